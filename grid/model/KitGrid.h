@@ -34,6 +34,7 @@
 #include "grid/model/KitGridCalc.h"
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridError.h"
+#include "grid/model/KitGridFilter.h"
 #include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridNode.h"
@@ -44,11 +45,11 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/Lists.h"
 #include "platform/rtl/StringList.h"
+#include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ImgList.h"
-#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/RichText.h"
-#include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/StdCtrls.h"
 
 class TKitHintInfo;
 class THTMLPictureCache;
@@ -354,7 +355,7 @@ class TKitStringGrid : public TBaseGrid,
   TComponent* SettingsComponent() override { return this; }
   void SettingsRepaint() override { Repaint(); }
   void SetVDXGradientColor(const QString& PropertyName, TColor Value) override;
-  int SettingsNodeCount() override { return 0; }
+  int SettingsNodeCount() override { return FNumNodes; }
   bool SettingsHasParent() override { return Parent() != nullptr; }
   void SettingsStretchColumn(int ACol, int NewWidth) override { StretchColumn(ACol, NewWidth); }
   // A fixed-cell gradient colour by its property name ("VDXGradientFrom",
@@ -1255,7 +1256,9 @@ class TKitStringGrid : public TBaseGrid,
   }
   virtual void BeforeShowColumnHeaders() {}
   virtual void EllipsClick(int ACol, int ARow, QString& S) {}
-  virtual bool MatchFilterRow(int ARow) { return true; }
+  // Whether the (display) row passes the whole filter: every enabled item
+  // in order, joined by its operation, then OnCustomFilter.
+  virtual bool MatchFilterRow(int ARow);
   virtual void PasteStarted() {}
   virtual void PasteFinished() {}
   // Marks the rows of R modified (ShowModified.Enabled); Source is the copied
@@ -1403,7 +1406,8 @@ class TKitStringGrid : public TBaseGrid,
   int GetNodeIndent(int ARow) override;
   bool HasNodes() override { return FNumNodes > 0; }
   bool IsNode(int ARow) override;
-  bool IsSummary(int ARow) override { return false; }
+  // Column 0 of the (display) row holds a ctSummary graphic.
+  bool IsSummary(int ARow) override;
   void HiddenLastRowChanged() override { UpdateFooter(); }
   bool HasCellCheckBox(int ACol, int ARow) override;
   // Sets the box to the state opposite to Value's (the undo path).
@@ -1638,8 +1642,10 @@ class TKitStringGrid : public TBaseGrid,
   void SetFilterDropDownAuto(bool Value) { FFilterDropDownAuto = Value; }
   bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
   void SetFilterDropDownCheck(bool Value) { FFilterDropDownCheck = Value; }
-  bool FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
-  void SetFilterDropDownCheckUnCheckAll(bool Value) { FFilterDropDownCheckUnCheckAll = Value; }
+  // The text of the check list's first entry that checks or unchecks every
+  // other entry; empty: no such entry.
+  const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
+  void SetFilterDropDownCheckUnCheckAll(const QString& Value) { FFilterDropDownCheckUnCheckAll = Value; }
   int FilterDropDownRow() const { return FFilterDropDownRow; }
   void SetFilterDropDownRow(int Value) { FFilterDropDownRow = Value; }
   bool FilterIncremental() const { return FFilterIncremental; }
@@ -2082,14 +2088,49 @@ class TKitStringGrid : public TBaseGrid,
   int MovedColumn() const { return FMovedColumn; }
   void SetMovedColumn(int Value) { FMovedColumn = Value; }
 
-  // Nodes: a ctNode graphic in the node column heads a span of rows whose
-  // node-column cell properties carry the level.
+  // Nodes (grid/dataops/KitGridNodes.cpp): a ctNode graphic in the node
+  // column heads a span of rows whose node-column cell properties carry the
+  // level. Rows are real unless said otherwise.
   void AddNode(int ARow, int Span);
-  // Every node expanded and removed; the rows stay as ordinary rows with
-  // level 0.
+  // Every node expanded and removed; the rows stay as ordinary rows.
   void RemoveAllNodes();
-  // Every node expanded (no node can be contracted yet: the flags only).
+  // One node expanded and removed.
+  void RemoveNode(int ARow);
+  // Contracting hides (ftHide) or suppresses (ftSuppress) the node's other
+  // rows; a contracted node inside comes back expanded with its parent.
+  void ContractNode(int ARow);
+  // With CellNode.ExpandOne every other expanded node (not those holding
+  // this one) is contracted first. Rows a filter hid inside the span stay
+  // hidden.
+  void ExpandNode(int ARow);
+  void ToggleNode(int ARow);
+  // Every node expanded: under ftHide every hidden row comes back in one
+  // pass (rows hidden by HideRow or a filter too).
   void ExpandAll();
+  // Every node contracted, inner ones first.
+  void ContractAll();
+  // The contracted state of a display row's node: writing contracts or
+  // expands it.
+  void SetNodeState(int ARow, bool Value);
+  // The span of a node row (its rows take the node row's level), and
+  // changes of the span and of the sub-node count.
+  void SetNodeSpan(int ARow, int Span);
+  void UpdateNodeSpan(int ARow, int Delta);
+  void UpdateSubNodeCount(int ARow, int Delta);
+  // Whether client X hits the expand glyph of a display node row (anywhere
+  // in the row without MouseActions.PreciseNodeClick).
+  bool IsInNodeButton(int ARow, int X);
+  // Puts a ctSummary graphic into column 0 of a display row.
+  void MarkSummaryRow(int ARow);
+  // Expandable cells: a collapsed (the row's height when added) and an
+  // expanded row height; applying them to the row is the caller's.
+  void AddExpand(int ACol, int ARow, int ExpandedHeight);
+  void RemoveExpand(int ACol, int ARow);
+  bool HasExpand(int ACol, int ARow);
+  // Flips the expanded flag and answers it (false without a graphic).
+  bool ToggleExpand(int ACol, int ARow);
+  bool GetExpandState(int ACol, int ARow);
+  int GetExpandHeight(int ACol, int ARow, bool Expanded);
   int NumNodes() const { return FNumNodes; }
   // The level of a node row; -1 for any other row.
   int GetNodeLevel(int ARow);
@@ -2253,11 +2294,18 @@ class TKitStringGrid : public TBaseGrid,
   // --- the steps the row operations share (grid/dataops/KitGridHiddenRows.cpp,
   // grid/dataops/KitGridRowsCols.cpp)
 
-  // A row entering the store: its final display position, its cells (texts
-  // with their records; nullptr: an empty row) and its height.
+  // A row entering the store: its final display position, the record
+  // holding its cells (texts with their records; nullptr: an empty row) and
+  // its height.
   struct TRowEntry {
     int Pos = 0;
-    TStrings* Cells = nullptr;
+    TGridItem* Item = nullptr;
+    int Height = 0;
+  };
+  // A row taken out of the store: its cells as the store held them and its
+  // height.
+  struct TTakenRow {
+    std::unique_ptr<TGridItem::TRowCells> Cells;
     int Height = 0;
   };
   // 1 while the floating footer row stands last in the store, else 0.
@@ -2269,7 +2317,7 @@ class TKitStringGrid : public TBaseGrid,
   // drops. With Taken, each taken row's cells (texts and record
   // references) and height are handed over there in list order; without,
   // the caller freed the rows' records before.
-  void TakeRowsOut(const std::vector<int>& Rows, std::vector<std::pair<std::unique_ptr<TStringList>, int>>* Taken);
+  void TakeRowsOut(const std::vector<int>& Rows, std::vector<TTakenRow>* Taken);
   // Puts rows into the store at their final display positions (ascending,
   // unique) in one pass from the bottom; the floating footer stays last.
   void PutRowsIn(const std::vector<TRowEntry>& Entries);
@@ -2289,8 +2337,22 @@ class TKitStringGrid : public TBaseGrid,
   void RestoreCurrentRow(int ARow, int ATopRow);
   // Frees every hidden-row record with the cell records it holds.
   void FreeHiddenRowRecords();
+  // Frees the cell records (and the user objects with OwnsObjects) a
+  // hidden-row record holds; the record stays.
+  void FreeHiddenRowCells(TGridItem* Item);
   // Shows the records (ascending real order) again and frees them.
   void UnHideRecords(const std::vector<TGridItem*>& Records);
+  // --- node steps (grid/dataops/KitGridNodes.cpp)
+  // The node at a real row opened, without ExpandOne.
+  void DoExpandNode(int ARow);
+  // The last real row of a node's span.
+  int NodeLastRealRow(int ARealRow);
+  void SetNodeRowCollapsed(int ADisplRow, bool Value);
+  // The records of real rows FromRow..ToRow that no filter made, shown.
+  void UnHideSpanRows(int FromRow, int ToRow);
+  // The node graphic of a display row gone, its rows a level up.
+  void ReleaseNode(int ADisplRow);
+  TCellGraphic* ExpandGraphic(int ACol, int ARow);
   // Makes the cell controls of a real row visible or invisible.
   void ShowRowControls(int RealRow, bool Visible);
 
@@ -2637,7 +2699,7 @@ class TKitStringGrid : public TBaseGrid,
   bool FFilterDropDownMultiCol = true;
   bool FFilterDropDownAuto = false;
   bool FFilterDropDownCheck = false;
-  bool FFilterDropDownCheckUnCheckAll = false;
+  QString FFilterDropDownCheckUnCheckAll;
   int FFilterDropDownRow = 0;
   bool FFilterIncremental = false;
   int FFilterLevel = 0;
@@ -2927,4 +2989,83 @@ class TKitStringGrid : public TBaseGrid,
   std::vector<int> FMultiColumns;
   std::vector<bool> FMultiCase;
   bool FIgnoreHTMLMulti = false;
+
+  // =========================================================================
+  // Filtering (grid/dataops/KitGridFiltering.cpp). The rows that fail the
+  // filter leave the view: hidden (one filter level per ApplyFilter, undone
+  // level by level) or suppressed, as FilterType says.
+ public:
+  using TCustomFilterEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)>;
+  using TFilterProgressEvent = std::function<void(TObject* Sender, int Progress)>;
+
+  // Tests the display row; a failing row is suppressed (ftSuppress) or
+  // hidden. True when the row left the view.
+  bool FilterRow(int ARow);
+  // Tests every data row (node and summary rows stay with
+  // FilterNormalCellsOnly) and takes the failing ones out of view as one new
+  // level (ftHide) or by suppressing them. Does not look at FilterActive.
+  void ApplyFilter();
+  // On: applies the filter; off: the last level comes back (ftHide) or every
+  // row is unsuppressed (ftSuppress). Ignored while loading.
+  void SetFilterActive(bool Value);
+  // Undoes the last level and deletes the last filter item; true when two
+  // or more levels remain. Always ends a narrow-down.
+  bool RemoveLastFilter();
+  // Undoes every level; no filter item remains, and rows a suppressing
+  // filter took out of view come back.
+  void RemoveAllFilters();
+  // The incremental filter of a search box, called on every change of its
+  // text: a text one character longer tests only the rows still shown and
+  // stacks a level, one character shorter drops the last level without
+  // testing; any other change filters again from all rows. An empty text
+  // shows every row the narrow-down took out. AColumn -1: the whole row.
+  void NarrowDown(const QString& ACondition, int AColumn = -1);
+  void NarrowDown(const QString& ACondition, bool DoRemoveAccented, int AColumn);
+  void NarrowDown(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  // The filter items as an INI file (written whole through a temporary
+  // file; a failure raises). LoadFilter replaces the items when the file
+  // names at least one (it neither applies them nor changes FilterActive);
+  // a file that does not exist or cannot be read raises.
+  void SaveFilter(const QString& FileName);
+  void LoadFilter(const QString& FileName);
+  bool IsNarrowDown() const { return FIsNarrowDown; }
+  const QString& LastFilter() const { return FLastFilter; }
+  int FilterFixedRows() const { return FFilterFixedRows; }
+
+  // Narrow-down conditions of a column match from the start of the cell
+  // text; a whole-row narrow-down matches where a cell starts with the text.
+  bool NarrowDownFromStart = false;
+  TCustomFilterEvent OnCustomFilter;
+  TFilterProgressEvent OnFilterProgress;
+
+ private:
+  // The text of the row an item tests, before trimming.
+  QString FilterItemText(TFilterData* Item, int ARow, QString& Prefix, QString& Suffix, QString& Marker);
+  bool MatchFilterItem(TFilterData* Item, int Index, int ARow);
+  // One filter item's condition prepared for many rows, rebuilt when the
+  // item's condition or matching changes.
+  struct TFilterMatcher {
+    bool Valid = false;
+    QString Condition;
+    bool CaseSensitive = true;
+    bool RemoveAccented = false;
+    QString Prepared;  // the condition as matched (accents removed, upper-cased for a row)
+    TCompiledCondition Compiled;
+    QStringList Alternatives;  // of a literal condition with "|"
+  };
+  std::vector<TFilterMatcher> FFilterMatchers;
+  void AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  int FFilterFixedRows = -1;
+  bool FIsNarrowDown = false;
+  QString FLastFilter;
+
+  // =========================================================================
+  // The filter drop-down and the filter edit row
+  // (grid/dataops/KitGridFilterDropDown.cpp)
+ public:
+  using TGetColumnFilterEvent = std::function<void(TObject* Sender, int Column, TStrings* Filter)>;
+  // The value list's order: numbers (whole texts in the run-time's
+  // notation) by value, anything else in natural order.
+  static int CompareFilterValues(const QString& A, const QString& B);
+  TGetColumnFilterEvent OnGetColumnFilter;
 };
