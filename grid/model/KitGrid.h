@@ -1368,10 +1368,14 @@ class TKitStringGrid : public TBaseGrid,
   virtual void RemoveCols(int ColIndex, int CCount);
   virtual void InsertCols(int ColIndex, int CCount);
   virtual void HideHoverButtons() {}
-  virtual void SubGroup(int ColIndex) {}
-  virtual void SubUnGroup(int ColIndex) {}
-  virtual void Group(int ColIndex) {}
-  virtual void UnGroup() {}
+  // Grouping (grid/dataops/KitGridGrouping.cpp): the rows of every group
+  // again grouped by another column, and those sub-groups removed.
+  virtual void SubGroup(int ColIndex);
+  virtual void SubUnGroup(int ColIndex);
+  // Groups by a (real) column: equal values under node header rows, the
+  // column removed; UnGroup puts the column back with each row's value.
+  virtual void Group(int ColIndex);
+  virtual void UnGroup();
   virtual void SetRowEx(int Value);
   virtual void NextEdit() {}
   virtual void SortSwapRows(int ARow1, int ARow2);
@@ -3058,6 +3062,51 @@ class TKitStringGrid : public TBaseGrid,
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;
+
+  // =========================================================================
+  // Group calculations (grid/dataops/KitGridGrouping.cpp)
+ public:
+  // -1 ungroups, a column above 0 groups by it, 0 does nothing.
+  void SetGroupColumn(int Value);
+  // One value per expanded group into its summary row (Grouping.Summary) or
+  // header row: 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 custom
+  // (OnGroupCalc), 7 distinct values, 8 standard deviation, over the
+  // group's rows in view. Contracted groups are skipped.
+  void GroupCalc(int ACol, int Method);
+  // The calculations by name; the first five also set the floating
+  // footer's calculation of the column when the footer shows.
+  void GroupSum(int ColIndex);
+  void GroupAvg(int ColIndex);
+  void GroupMin(int ColIndex);
+  void GroupMax(int ColIndex);
+  void GroupCount(int ColIndex);
+  void GroupCustomCalc(int ColIndex);
+  void GroupDistinct(int ColIndex);
+  void GroupStdDev(int ColIndex);
+  // OnGroupCalc's answer for the rows (0 without a handler).
+  double DoGroupCalc(int ACol, int FromRow, int ToRow);
+  // Header rows (MergeHeader) and summary rows (MergeSummary) merged from
+  // the first normal column across the row, or split again.
+  void MergeGroupRows();
+  void SplitGroupRows();
+  bool IsGrouping() const { return FIsGrouping; }
+  TGroupCalcEvent OnGroupCalc;
+
+ private:
+  // Empty rows entering at display positions (ascending, as they stand
+  // afterwards) in one pass.
+  void InsertRowsAt(const std::vector<int>& Positions);
+  void SetGroupRowColors(int ARow, bool Header);
+  void SetGroupCellColors(int ACol, int ARow, bool Header);
+  void ResetGroupRowColors(int ARow);
+  void SplitGroupRow(int ARow);
+  void GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer);
+  // Where a sub-group header shows its value.
+  int SubGroupValueColumn(int Colindex) const;
+  bool FIsGrouping = false;
+  int FGroupWidth = 0;
+  QString FGroupCaption;
+  QString FGroupFooter;
 
   // =========================================================================
   // The filter drop-down and the filter edit row
