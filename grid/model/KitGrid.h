@@ -2504,7 +2504,26 @@ class TKitStringGrid : public TBaseGrid,
   // Index, else by column ACol) with a budget of partition rounds; a range
   // that exhausts it is heap-sorted, which bounds the time on any data.
   void PartitionSortRows(bool Indexed, int ACol, int Index, int Left, int Right, int Budget);
-  void HeapSortRows(bool Indexed, int ACol, int Index, int Left, int Right);
+  struct TRowSortOps;
+  // The sort by keys (grid/dataops/KitGridSortKeys.cpp): without compare,
+  // format or display hooks, each row's keys are worked out once (the
+  // style's classification, numbers, dates, ranks of the texts) and the same
+  // partition runs over them; the rows then take their places in one pass.
+  // False (nothing done) where a hook, a merged cell or single-column
+  // exchanges make the keys unsafe.
+  bool SortByKeys(bool Indexed, int ACol, int Index, int Left, int Right, int Budget);
+  // Rows First.. take the places Perm gives (Perm[p]: the row, absolute,
+  // that goes to First + p) with everything SortSwapRows moves.
+  void ApplyRowPermutation(int First, const std::vector<int>& Perm);
+  friend class TSortKeyEngine;
+
+ protected:
+  // Whether a sort may work from keys read once per row. A descendant that
+  // changes the texts or the comparison of sorting by overriding a hook
+  // (GetFormat, GetDisplText) answers false.
+  virtual bool SortKeysAllowed() { return true; }
+
+ private:
   // 1 when row A sorts after row B in the running sort.
   int SortOrder(bool Indexed, int ACol, int Index, int A, int B);
   void QuickSortUnSort(int Left, int Right);
