@@ -16,6 +16,8 @@
 // other column is compared pair by pair from the keys, as the rows' own
 // comparison picks the style per pair.
 
+#include <bit>
+#include <cstring>
 #include <QHash>
 #include <QStringView>
 #include <algorithm>
@@ -42,10 +44,24 @@ enum : uint8_t {
   kfEmpty = 64,    // the text is empty
 };
 
+// Four UTF-16 units as one number that orders as they do (the first unit
+// most significant).
+inline uint64_t PackUnits(const char16_t* P) {
+  uint64_t x;
+  std::memcpy(&x, P, sizeof x);
+  if constexpr (std::endian::native == std::endian::little) {
+    x = (x >> 32) | (x << 32);
+    x = ((x & 0xFFFF0000FFFF0000ull) >> 16) | ((x & 0x0000FFFF0000FFFFull) << 16);
+  }
+  return x;
+}
+
 // Dense ranks of texts in ordinal UTF-16 order (Fold: a-z as A-Z first), as
 // CompareStr and CompareText order them: equal texts share a rank. The texts
-// are ordered by 8 units at a time (inline keys, no visit of the text per
-// comparison), and only texts equal so far look at their next 8 units.
+// are sorted by 8 units at a time (inline keys: no visit of a text per
+// comparison); only runs of texts equal so far look at their next 8 units.
+// Runs are refined in any order (each reorders its own range only); the
+// ranks then follow from neighbours in the sorted order.
 std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold) {
   const size_t n = Texts.size();
   std::vector<uint32_t> rank(n, 0);
@@ -58,29 +74,27 @@ std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::vector<TRec> recs(n);
-  struct TTask {
+  struct TRange {
     size_t Begin, End;
     qsizetype Depth;
-    bool Final;
   };
-  std::vector<TTask> tasks{{0, n, 0, false}};
-  uint32_t next = 0;
-  while (!tasks.empty()) {
-    const TTask t = tasks.back();
-    tasks.pop_back();
-    if (t.Final) {
-      for (size_t i = t.Begin; i < t.End; ++i) rank[order[i]] = next;
-      ++next;
-      continue;
-    }
+  std::vector<TRange> work{{0, n, 0}};
+  while (!work.empty()) {
+    const TRange t = work.back();
+    work.pop_back();
     for (size_t i = t.Begin; i < t.End; ++i) {
       const QStringView s = Texts[order[i]];
       uint64_t k[2] = {0, 0};
-      for (int u = 0; u < 8; ++u) {
-        const qsizetype at = t.Depth + u;
-        char16_t c = at < s.size() ? s[at].unicode() : 0;
-        if (Fold && c >= u'a' && c <= u'z') c = char16_t(c - 32);
-        k[u / 4] = (k[u / 4] << 16) | c;
+      if (!Fold && s.size() >= t.Depth + 8) {
+        k[0] = PackUnits(s.utf16() + t.Depth);
+        k[1] = PackUnits(s.utf16() + t.Depth + 4);
+      } else {
+        for (int u = 0; u < 8; ++u) {
+          const qsizetype at = t.Depth + u;
+          char16_t c = at < s.size() ? s[at].unicode() : 0;
+          if (Fold && c >= u'a' && c <= u'z') c = char16_t(c - 32);
+          k[u / 4] = (k[u / 4] << 16) | c;
+        }
       }
       const qsizetype rem = s.size() - t.Depth;
       recs[i] = TRec{k[0], k[1], uint32_t(std::clamp<qsizetype>(rem, 0, 9)), order[i]};
@@ -91,16 +105,29 @@ std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold
       return a.Rem < b.Rem;
     });
     for (size_t i = t.Begin; i < t.End; ++i) order[i] = recs[i].Idx;
-    // Runs of equal keys, pushed so that the leftmost is done first.
-    std::vector<TTask> runs;
+    // Texts equal so far that go on past these 8 units.
     for (size_t i = t.Begin; i < t.End;) {
       size_t j = i + 1;
       while (j < t.End && recs[j].K0 == recs[i].K0 && recs[j].K1 == recs[i].K1 && recs[j].Rem == recs[i].Rem) ++j;
-      // Texts that end within these 8 units are equal; longer ones go on.
-      runs.push_back(TTask{i, j, t.Depth + 8, j - i == 1 || recs[i].Rem <= 8});
+      if (j - i > 1 && recs[i].Rem > 8) work.push_back(TRange{i, j, t.Depth + 8});
       i = j;
     }
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) tasks.push_back(*it);
+  }
+  const auto same = [Fold](QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    if (!Fold) return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      char16_t x = a[i].unicode(), y = b[i].unicode();
+      if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
+      if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
+      if (x != y) return false;
+    }
+    return true;
+  };
+  uint32_t r = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && !same(Texts[order[i - 1]], Texts[order[i]])) ++r;
+    rank[order[i]] = r;
   }
   return rank;
 }
@@ -244,8 +271,13 @@ bool TSortKeyEngine::Read(int c, TColumn& K) {
     K.Text[size_t(i)] = text;
     if (text.isEmpty()) f |= kfEmpty;
     const QString s = QString::fromRawData(text.data(), text.size());
-    const int kind = GetNumberTextType(s);
-    if (kind == 0 || kind == 1 || kind == 5) f |= kfNumber;
+    // A text that starts with a letter other than e is no number (the
+    // classification needs digits, signs, separators or an exponent).
+    const QChar lead = text.isEmpty() ? QChar() : text[0];
+    if (!(lead.isLetter() && lead != u'e' && lead != u'E')) {
+      const int kind = GetNumberTextType(s);
+      if (kind == 0 || kind == 1 || kind == 5) f |= kfNumber;
+    }
     const qsizetype d = text.indexOf(dateSep);
     const qsizetype len = text.size();
     if (d >= 0) f |= kfDateSep;
@@ -582,6 +614,7 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
     TSortKeyEngine::TColumn* Column;
     bool Descending;
     bool Ignored;
+    int Col = -1;
   };
   std::vector<TSortEntry> entries;
   if (Indexed) {
@@ -595,29 +628,35 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
         k = engine.Column(col);
         if (k == nullptr) return false;
       }
-      entries.push_back(TSortEntry{k, (entry & kDescendingBit) != 0, ignored});
+      entries.push_back(TSortEntry{k, (entry & kDescendingBit) != 0, ignored, col});
       if (!full) break;
     }
   } else {
+    // The columns after the first are read when a tie first needs them.
     for (int c = ACol; c <= last && (c == ACol || full); ++c) {
       const bool ignored = FIgnoreColumns->HasValue(c);
       TSortKeyEngine::TColumn* k = nullptr;
-      if (!ignored) {
+      if (!ignored && c == ACol) {
         k = engine.Column(c);
         if (k == nullptr) return false;
       }
-      entries.push_back(TSortEntry{k, false, ignored});
+      entries.push_back(TSortEntry{k, false, ignored, c});
     }
   }
+  // A column read late that holds a covered cell ends the sort by keys
+  // before any row moved; the counters go back.
+  struct TCoveredCell {};
+  const int64_t compares = FCompares, swaps = FSwaps;
 
   const TSortDirection direction = FSortSettings->Direction();
   // The raw comparison of two local rows (CompareRows or CompareRowsIndexed)
   // from entry From on.
   const auto compareFrom = [&](size_t From, int a, int b) {
     for (size_t i = From; i < entries.size(); ++i) {
-      const TSortEntry& e = entries[i];
+      TSortEntry& e = entries[i];
       int r = 0;
       if (!e.Ignored) {
+        if (e.Column == nullptr && (e.Column = engine.Column(e.Col)) == nullptr) throw TCoveredCell();
         ++FCompares;
         r = engine.CompareCell(*e.Column, a, b, Indexed ? (e.Descending ? sdDescending : sdAscending) : direction);
       }
@@ -695,7 +734,13 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
       std::swap(Recs[size_t(i - Base)], Recs[size_t(j - Base)]);
     }
   } ops{recs, Left, want, Indexed, order, FSwaps};
-  PartitionSortT(ops, Left, Right, Budget);
+  try {
+    PartitionSortT(ops, Left, Right, Budget);
+  } catch (const TCoveredCell&) {
+    FCompares = compares;
+    FSwaps = swaps;
+    return false;
+  }
 
   std::vector<int> perm(static_cast<size_t>(n));
   for (int p = 0; p < n; ++p) perm[size_t(p)] = Left + recs[size_t(p)].Idx;

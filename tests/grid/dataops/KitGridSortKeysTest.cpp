@@ -170,14 +170,25 @@ TEST(GridSortKeysRows, RowStateTravelsWithTheRow) {
 }
 
 // A merged area in a compared column sends the sort to the rows (the
-// covered cells read their base cell's text); the order is the rows'.
+// covered cells read their base cell's text); the order is the rows'. In
+// the cascade column the area is met only when a tie first reads it, after
+// the keys began: the rows' sort then starts from the untouched grid.
 TEST(GridSortKeysRows, MergedCellsSortAsRows) {
-  auto keys = RandomGrid(200, 5);
-  auto plain = RandomGrid(200, 5);
-  keys->MergeCells(1, 10, 1, 3);
-  plain->MergeCells(1, 10, 1, 3);
-  plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
-  keys->Sort(1, sdDescending);
-  plain->Sort(1, sdDescending);
-  EXPECT_EQ(Names(*keys), Names(*plain));
+  const struct {
+    int Col;
+    TSortDirection Direction;
+  } cases[] = {{1, sdDescending}, {1, sdAscending}, {2, sdAscending}, {2, sdDescending}};
+  for (const auto& c : cases) {
+    auto keys = RandomGrid(200, 5);
+    auto plain = RandomGrid(200, 5);
+    keys->MergeCells(c.Col, 10, 1, 3);
+    plain->MergeCells(c.Col, 10, 1, 3);
+    plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
+    keys->ResetSortCounters();
+    plain->ResetSortCounters();
+    keys->Sort(1, c.Direction);
+    plain->Sort(1, c.Direction);
+    EXPECT_EQ(Names(*keys), Names(*plain)) << "merged column " << c.Col;
+    EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "merged column " << c.Col;
+  }
 }
