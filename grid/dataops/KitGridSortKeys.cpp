@@ -16,11 +16,11 @@
 // other column is compared pair by pair from the keys, as the rows' own
 // comparison picks the style per pair.
 
-#include <bit>
-#include <cstring>
 #include <QHash>
 #include <QStringView>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
