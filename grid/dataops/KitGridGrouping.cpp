@@ -137,11 +137,23 @@ void TKitStringGrid::Group(int Colindex) {
     for (const auto& group : groups) values.push_back(GetGridCell(Colindex, group.first));
     InsertRowsAt(positions);
     const int valueCol = Colindex == 1 ? 2 : 1;
+    // Spans in real rows: a group holds the rows hidden among its rows and
+    // those hidden after them up to the next header or summary row.
+    std::vector<int> spans(headers.size());
+    {
+      const int end = FFixedFooters > 0 ? DisplToRealRow(RowCount() - FFixedFooters) : TotalRowCount();
+      for (size_t k = 0; k < headers.size(); ++k) {
+        const int next = summary ? DisplToRealRow(summaries[k])
+                         : k + 1 < headers.size() ? DisplToRealRow(headers[k + 1])
+                                                  : end;
+        spans[k] = next - DisplToRealRow(headers[k]);
+      }
+    }
     for (size_t k = 0; k < headers.size(); ++k) {
       const int h = headers[k];
       if (valueCol < TotalColCount()) SetGridCell(valueCol, h, values[k]);
       if (!FGrouping->MergeHeader()) SetGroupRowColors(h, true);
-      AddNode(DisplToRealRow(h), groups[k].second + 1);
+      AddNode(DisplToRealRow(h), spans[k]);
     }
     for (int s : summaries) {
       MarkSummaryRow(s);

@@ -110,7 +110,8 @@ void TKitStringGrid::AddNode(int ARow, int Span) {
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(vaCenter);
   g->SetCellVar(-1);
-  for (int r = d; r < std::min(d + Span, RowCount()); ++r) {
+  // The span counts real rows: the levels go to the rows of it in view.
+  for (int r = d; r < RowCount() && DisplToRealRow(r) < ARow + Span; ++r) {
     TCellProperties* rec = GetCellProperties(col, r);
     rec->SetNodeLevel(rec->NodeLevel() + 1);
   }

@@ -221,3 +221,35 @@ TEST(GridGroup, SubGroupsInsideGroupsAndBack) {
   g->UnGroup();
   EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|p"_qs, u"x2|A|p"_qs, u"x3|A|q"_qs, u"x4|B|q"_qs}));
 }
+
+// A row hidden among a group's rows belongs to the group: its span counts
+// real rows, so contracting hides every row of the group and not the next
+// group's first rows, and expanding brings them back.
+TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
+  const struct {
+    int Hidden;  // real row hidden before grouping
+    QStringList Contracted;  // in view after contracting group A
+  } cases[] = {
+      {2, {u"h1|h3"_qs, u"+A|5.00"_qs, u"+B|24.00"_qs, u"x4|8"_qs, u"x5|16"_qs}},
+      {3, {u"h1|h3"_qs, u"+A|3.00"_qs, u"+B|24.00"_qs, u"x4|8"_qs, u"x5|16"_qs}},
+  };
+  for (const auto& c : cases) {
+    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
+                    {u"x2"_qs, u"A"_qs, u"2"_qs},
+                    {u"x3"_qs, u"A"_qs, u"4"_qs},
+                    {u"x4"_qs, u"B"_qs, u"8"_qs},
+                    {u"x5"_qs, u"B"_qs, u"16"_qs}});
+    g->HideRow(c.Hidden);
+    g->Group(2);
+    EXPECT_EQ(g->GetNodeSpan(1), 4) << "the header and three rows, one of them hidden";
+    g->GroupSum(2);
+    EXPECT_DOUBLE_EQ(g->Floats(2, 1), 7.0 - (c.Hidden == 2 ? 2 : 4)) << "the sum takes the rows in view";
+    g->ContractNode(1);
+    EXPECT_EQ(Layout(*g), c.Contracted) << "hidden row " << c.Hidden;
+    g->ExpandNode(1);
+    EXPECT_EQ(g->RowCount(), 8) << "the fixed row, two headers and every data row: HideRow's row is back too";
+    g->UnGroup();
+    EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|A|4"_qs, u"x4|B|8"_qs,
+                                       u"x5|B|16"_qs}));
+  }
+}
