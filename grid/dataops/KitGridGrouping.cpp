@@ -143,7 +143,7 @@ void TKitStringGrid::Group(int Colindex) {
     {
       const int end = FFixedFooters > 0 ? DisplToRealRow(RowCount() - FFixedFooters) : TotalRowCount();
       for (size_t k = 0; k < headers.size(); ++k) {
-        const int next = summary ? DisplToRealRow(summaries[k])
+        const int next = summary                  ? DisplToRealRow(summaries[k])
                          : k + 1 < headers.size() ? DisplToRealRow(headers[k + 1])
                                                   : end;
         spans[k] = next - DisplToRealRow(headers[k]);

@@ -49,8 +49,8 @@ struct TLead {
 enum THide { hShown, hUser, hLevel, hGroup };
 
 struct TRefRow {
-  int Lead = -1;  // index into the leads; -1: a group header
-  QString Value;  // a header's group value
+  int Lead = -1;              // index into the leads; -1: a group header
+  QString Value;              // a header's group value
   std::optional<double> Sum;  // a header's group sum
   THide Hide = hShown;
   int Level = 0;  // of hLevel
@@ -124,13 +124,15 @@ class TModel {
       return QStringLiteral("%1 rows in view, the reference shows %2").arg(g.RowCount()).arg(shown.size() + 1);
     if (g.NumHiddenRows() != hidden)
       return QStringLiteral("%1 hidden rows, the reference %2").arg(g.NumHiddenRows()).arg(hidden);
-    if (g.ColCount() != (FGroupColumn > 0 ? kCols - 1 : kCols))
-      return QStringLiteral("%1 columns").arg(g.ColCount());
+    if (g.ColCount() != (FGroupColumn > 0 ? kCols - 1 : kCols)) return QStringLiteral("%1 columns").arg(g.ColCount());
     for (size_t d = 0; d < shown.size(); ++d) {
       const int r = int(d) + 1;
       const TRefRow& ref = FRef[size_t(shown[d])];
       if (g.DisplToRealRow(r) != shown[d] + 1)
-        return QStringLiteral("row %1 is real row %2, the reference %3").arg(r).arg(g.DisplToRealRow(r)).arg(shown[d] + 1);
+        return QStringLiteral("row %1 is real row %2, the reference %3")
+            .arg(r)
+            .arg(g.DisplToRealRow(r))
+            .arg(shown[d] + 1);
       if (g.IsNode(r) != (ref.Lead < 0)) return QStringLiteral("row %1: node %2").arg(r).arg(g.IsNode(r));
       if (ref.Lead < 0) {
         if (g.Cells(1, r) != ref.Value)
@@ -375,9 +377,8 @@ class TModel {
 
   bool Unhide(QString& Done) {
     // Inside a contracted group the row waits for the expansion.
-    const std::vector<int> rows = Where([this](const TRefRow& r, int i) {
-      return r.Hide == hUser && (FGroupColumn < 0 || !Contracted(Header(i)));
-    });
+    const std::vector<int> rows = Where(
+        [this](const TRefRow& r, int i) { return r.Hide == hUser && (FGroupColumn < 0 || !Contracted(Header(i))); });
     if (rows.empty()) return false;
     const int i = Pick(rows);
     Done = QStringLiteral("unhide %1").arg(FLeads[size_t(FRef[size_t(i)].Lead)].Cells[kId]);
@@ -391,8 +392,8 @@ class TModel {
   std::unique_ptr<TKitStringGrid> FGrid;
   std::vector<TLead> FLeads;
   std::vector<TRefRow> FRef;
-  std::vector<TItem> FItems;       // one per filter level
-  std::vector<int> FContracted;    // header rows (reference indexes)
+  std::vector<TItem> FItems;     // one per filter level
+  std::vector<int> FContracted;  // header rows (reference indexes)
   int FGroupColumn = -1;
 };
 
@@ -412,8 +413,8 @@ TEST(GridDataOpsModel, RandomStepsAgreeWithTheReference) {
       history << done;
       if (history.size() > 8) history.removeFirst();
       const QString fault = model.Check();
-      ASSERT_EQ(fault, QString()) << "seed " << seed << " step " << applied << "; the last steps: "
-                                  << history.join(u"; "_qs).toStdString();
+      ASSERT_EQ(fault, QString()) << "seed " << seed << " step " << applied
+                                  << "; the last steps: " << history.join(u"; "_qs).toStdString();
       ASSERT_FALSE(done.endsWith(u"(answered wrongly)"_qs)) << "seed " << seed << " step " << applied;
     }
     EXPECT_EQ(applied, 600) << "seed " << seed;

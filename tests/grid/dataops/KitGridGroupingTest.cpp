@@ -227,7 +227,7 @@ TEST(GridGroup, SubGroupsInsideGroupsAndBack) {
 // group's first rows, and expanding brings them back.
 TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
   const struct {
-    int Hidden;  // real row hidden before grouping
+    int Hidden;              // real row hidden before grouping
     QStringList Contracted;  // in view after contracting group A
   } cases[] = {
       {2, {u"h1|h3"_qs, u"+A|5.00"_qs, u"+B|24.00"_qs, u"x4|8"_qs, u"x5|16"_qs}},
@@ -249,7 +249,7 @@ TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
     g->ExpandNode(1);
     EXPECT_EQ(g->RowCount(), 8) << "the fixed row, two headers and every data row: HideRow's row is back too";
     g->UnGroup();
-    EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|A|4"_qs, u"x4|B|8"_qs,
-                                       u"x5|B|16"_qs}));
+    EXPECT_EQ(Layout(*g),
+              (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|A|4"_qs, u"x4|B|8"_qs, u"x5|B|16"_qs}));
   }
 }
