@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridFilter.h"
@@ -520,5 +521,62 @@ TEST(CompiledCondition, AgreesWithTheMatcherOnRandomConditions) {
             << "seed round " << round << " condition [" << condition.toStdString() << "] value [" << v.toStdString()
             << "] case " << caseSensitive;
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The drop-down's value list and rows out of view
+
+// Rows out of view hold values of the column too: a row HideRow hid and the
+// rows another column's filter hid join the list (their stored texts, by
+// real row through OnGetDisplText), unless the list is incremental and
+// hidden rows were not asked for.
+TEST(GridFilterList, HiddenRowsJoinTheValueList) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Setup;
+    bool IncludeHidden;
+    QStringList Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"nothing hidden", [](TKitStringGrid&) {}, false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
+      {"a row HideRow hid", [](TKitStringGrid& g) { g.HideRow(3); }, false,
+       {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
+      {"rows another column's filter hid",
+       [](TKitStringGrid& g) {
+         g.Filter()->Add(1, u"n0"_qs, foNONE);
+         g.ApplyFilter();
+       },
+       false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
+      {"incremental list: only the rows in view",
+       [](TKitStringGrid& g) {
+         g.SetFilterIncremental(true);
+         g.HideRow(3);
+       },
+       false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs}},
+      {"incremental list asked for hidden rows",
+       [](TKitStringGrid& g) {
+         g.SetFilterIncremental(true);
+         g.HideRow(3);
+       },
+       true, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
+      {"hidden texts pass through OnGetDisplText by real row",
+       [](TKitStringGrid& g) {
+         g.HideRow(3);
+         g.OnGetDisplText = [](TObject*, int, int ARow, QString& Value) {
+           if (ARow == 3) Value = u"York-hidden"_qs;
+         };
+       },
+       false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York-hidden"_qs}},
+  };
+  for (const TCase& c : cases) {
+    auto g = Values({u"Bath"_qs, u"Leeds"_qs, u"York"_qs, u"Bath"_qs});
+    g->SetFilterDropDownAuto(true);
+    g->FilterDropDown()->SetSorted(true);
+    c.Setup(*g);
+    ASSERT_TRUE(g->BuildFilterList(0, false, c.IncludeHidden)) << c.Name;
+    QStringList got;
+    for (int i = 0; i < g->FilterList()->Count(); ++i) got << g->FilterList()->Strings(i);
+    EXPECT_EQ(got, c.Expected) << c.Name;
   }
 }
