@@ -540,26 +540,31 @@ TEST(GridFilterList, HiddenRowsJoinTheValueList) {
   };
   const std::vector<TCase> cases = {
       {"nothing hidden", [](TKitStringGrid&) {}, false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
-      {"a row HideRow hid", [](TKitStringGrid& g) { g.HideRow(3); }, false,
+      {"a row HideRow hid",
+       [](TKitStringGrid& g) { g.HideRow(3); },
+       false,
        {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
       {"rows another column's filter hid",
        [](TKitStringGrid& g) {
          g.Filter()->Add(1, u"n0"_qs, foNONE);
          g.ApplyFilter();
        },
-       false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
+       false,
+       {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
       {"incremental list: only the rows in view",
        [](TKitStringGrid& g) {
          g.SetFilterIncremental(true);
          g.HideRow(3);
        },
-       false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs}},
+       false,
+       {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs}},
       {"incremental list asked for hidden rows",
        [](TKitStringGrid& g) {
          g.SetFilterIncremental(true);
          g.HideRow(3);
        },
-       true, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
+       true,
+       {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York"_qs}},
       {"hidden texts pass through OnGetDisplText by real row",
        [](TKitStringGrid& g) {
          g.HideRow(3);
@@ -567,7 +572,8 @@ TEST(GridFilterList, HiddenRowsJoinTheValueList) {
            if (ARow == 3) Value = u"York-hidden"_qs;
          };
        },
-       false, {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York-hidden"_qs}},
+       false,
+       {u"(All)"_qs, u"Bath"_qs, u"Leeds"_qs, u"York-hidden"_qs}},
   };
   for (const TCase& c : cases) {
     auto g = Values({u"Bath"_qs, u"Leeds"_qs, u"York"_qs, u"Bath"_qs});
