@@ -1030,6 +1030,22 @@ class TKitStringGrid : public TBaseGrid,
   void SearchPanelCloseClick(TObject* Sender);
   void SearchPanelHighlightClick(TObject* Sender);
   void SearchPanelMatchCaseClick(TObject* Sender);
+  // Find next and previous of the search footer (the buttons, Enter and
+  // Ctrl+Enter in its edit): from the last match on, the counter following;
+  // past the last match OnSearchFooterSearchEnd may start over.
+  void SearchPanelForwardClick(TObject* Sender);
+  void SearchPanelBackwardClick(TObject* Sender);
+  void SearchFooterFindNext();
+  void SearchFooterFindPrevious();
+
+ private:
+  void SearchFooterStep(bool Backward);
+  // The result label from ResultPos and ResultTot.
+  void SearchFooterShowResult();
+  // A found row brought into the middle of the view when it is out of it.
+  void SearchFooterScrollTo(int ARow);
+
+ public:
   // Repaints the border (through the non-client paint).
   void PaintGridBorder();
   // The border on the window's device context (looks glSoft and glVDX to

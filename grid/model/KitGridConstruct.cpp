@@ -245,6 +245,8 @@ void TKitStringGrid::CreateOwnedObjects() {
   FSearchPanel->OnExitClick = [this](TObject* Sender) { SearchPanelCloseClick(Sender); };
   FSearchPanel->OnHighLightClick = [this](TObject* Sender) { SearchPanelHighlightClick(Sender); };
   FSearchPanel->OnMatchCaseClick = [this](TObject* Sender) { SearchPanelMatchCaseClick(Sender); };
+  FSearchPanel->OnForwardClick = [this](TObject* Sender) { SearchPanelForwardClick(Sender); };
+  FSearchPanel->OnBackwardClick = [this](TObject* Sender) { SearchPanelBackwardClick(Sender); };
 
   FAutoColor = std::make_unique<TAutoColor>();
   FCellFont = std::make_unique<TFont>();
