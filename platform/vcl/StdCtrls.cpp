@@ -35,8 +35,6 @@
 
 namespace {
 
-constexpr WORD LBN_SELCHANGE = 1;
-constexpr WORD LBN_DBLCLK = 2;
 
 constexpr const char* SScrollBarRange = "Scroll bar property out of range";
 
