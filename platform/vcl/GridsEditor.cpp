@@ -2,6 +2,7 @@
 // the protocol (show, hide, load, store).
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 
 #include "platform/vcl/Grids.h"
@@ -23,6 +24,7 @@ TInplaceEdit::~TInplaceEdit() {
 QWidget* TInplaceEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
   QWidget* w = TCustomEdit::CreateWidget(Params, ParentWidget);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setFrame(false);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->setFrameStyle(QFrame::NoFrame);
   return w;
 }
 

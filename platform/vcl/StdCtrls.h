@@ -149,12 +149,64 @@ class TStyleChangeLink {
 };
 
 // ---------------------------------------------------------------------------
-// TCustomEdit / TEdit: a single-line edit over QLineEdit.
+// TCustomEdit / TEdit: an edit control.
+//
+// The window: a single-line edit over QLineEdit, or, when CreateParams asks
+// for ES_MULTILINE (a descendant adds it; TCustomMemo always does), a
+// multi-line edit over QPlainTextEdit that wraps at its width unless
+// ES_AUTOHSCROLL stays in the style. ES_RIGHT and ES_CENTER align the text
+// (the base class sets them from Alignment), ES_READONLY makes it read-only,
+// ES_PASSWORD hides the text behind the password character ('*' when
+// PasswordChar is #0).
+//
+// A multi-line window cannot hide its text: the base class asks for
+// ES_PASSWORD while PasswordChar is set, and ES_PASSWORD makes the window
+// single-line whatever else the style holds; setting PasswordChar on a
+// multi-line window re-creates it single-line. EM_SETPASSWORDCHAR acts on
+// the window alone, as on Win32 (a multi-line window ignores it; the next
+// window takes PasswordChar again).
+//
+// Re-creating the window (RecreateWnd, a style change such as a descendant
+// switching between the two kinds) keeps the text, the selection, the
+// modified flag and the focus; the control sees no focus loss and no change
+// of its text.
 //
 // OnChange runs after every change of the text, typed or set by the program
 // (one call per change). MaxLength limits what the user types or pastes (0:
 // no limit); text set by the program is never cut. CharCase converts typed
 // and set text alike.
+//
+// The edit message contract, Win32's, positions counting a line break as
+// two characters (StdCtrlsPrivate.h has the rules): EM_GETSEL, EM_SETSEL,
+// EM_GETRECT, EM_SETRECT and EM_SETRECTNP (the formatting rectangle, kept
+// until the window's size changes), EM_CHARFROMPOS, EM_POSFROMCHAR,
+// EM_LINEFROMCHAR, EM_LINEINDEX, EM_LINELENGTH, EM_GETLINECOUNT (lines as
+// shown: each wrapped piece is a line), EM_REPLACESEL, EM_GETMODIFY,
+// EM_SETMODIFY, EM_CANUNDO, EM_UNDO, EM_EMPTYUNDOBUFFER, EM_SCROLLCARET,
+// EM_SETPASSWORDCHAR, EM_GETPASSWORDCHAR, EM_LIMITTEXT, EM_GETLIMITTEXT,
+// EM_SETREADONLY, EM_SHOWBALLOONTIP and EM_HIDEBALLOONTIP (a balloon below
+// the caret, a TBalloonTip; it goes with the next key, the loss of the
+// focus, EM_HIDEBALLOONTIP or its auto-pop delay).
+//
+// Clipboard and undo go through the window procedure, as on Win32: Ctrl+X,
+// Ctrl+C, Ctrl+V and Ctrl+Z (their WM_CHAR codes), Shift+Delete,
+// Ctrl+Insert, Shift+Insert, Alt+Backspace, the entries of the standard
+// context menu and CutToClipboard, CopyToClipboard, PasteFromClipboard,
+// Undo and ClearSelection send WM_CUT, WM_COPY, WM_PASTE, WM_UNDO and
+// WM_CLEAR to the control. A descendant's handler may refuse one (by not
+// calling inherited) or do more around it. The default handling copies the
+// selection (never out of a password edit), cuts it (not out of a password
+// or read-only edit: nothing leaves that the clipboard did not get), pastes
+// the clipboard's text (a single-line edit takes its first line; MaxLength
+// and CharCase apply), deletes the selection, undoes the last change.
+//
+// Not covered: EM_SETMARGINS, EM_SETTABSTOPS, EM_LINESCROLL, EM_SCROLL,
+// EM_GETLINE, EM_FMTLINES, word-break procedures, ES_NUMBER, ES_UPPERCASE and
+// ES_LOWERCASE in a descendant's style (CharCase converts), ES_AUTOVSCROLL
+// (a multi-line window always scrolls); Qt's line edit keeps two pixels of
+// its own inside the formatting rectangle on the left and right.
+
+class TBalloonTip;
 
 class TCustomEdit : public TWinControl {
  public:
@@ -180,8 +232,11 @@ class TCustomEdit : public TWinControl {
   // The user changed the text since the program last set it.
   bool Modified() const;
   void SetModified(bool Value);
+  // The window is a multi-line edit (false without a window).
+  bool IsMultiLine() const;
 
-  // Selection in characters (0 and 0 while the control has no window).
+  // Selection in characters (kept while the control has no window, and
+  // through a re-creation of the window).
   virtual int SelStart() const;
   virtual void SetSelStart(int Value);
   virtual int SelLength() const;
@@ -191,19 +246,28 @@ class TCustomEdit : public TWinControl {
   virtual void SetSelText(const QString& Value);
   virtual void SelectAll();
   void Clear();
-  void ClearSelection() { SetSelText(QString()); }
-  virtual void CopyToClipboard();
-  virtual void CutToClipboard();
-  virtual void PasteFromClipboard();
-  virtual void Undo();
+  // WM_CLEAR, WM_COPY, WM_CUT, WM_PASTE and EM_UNDO to the control.
+  void ClearSelection();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  void Undo();
+  bool CanUndo();
+
+  // The balloon EM_SHOWBALLOONTIP shows (nullptr before the first).
+  TBalloonTip* BalloonTip() const { return FBalloon.get(); }
 
   TNotifyEvent OnChange;
 
  protected:
   // Runs OnChange.
   virtual void Change();
+  void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void DestroyWnd() override;
+  void WndProc(TMessage& Message) override;
+  // The edit class's own handling: the clipboard keys send their messages.
+  void DefaultHandler(TMessage& Message) override;
   void CNCommand(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMGetTextLength(TMessage& Message);
@@ -212,13 +276,41 @@ class TCustomEdit : public TWinControl {
   void CMTextChanged(TMessage& Message);
   void CMEnter(TMessage& Message);
   void WMCreate(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void WMSize(TMessage& Message);
+  // A multi-line window takes line breaks and tabs as text and keeps
+  // MaxLength.
+  void WMChar(TMessage& Message);
+  // The messages answered by the window alone (StdCtrlsPrivate.h).
+  void EMWindow(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMCopy(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMClear(TMessage& Message);
+  // WM_UNDO and EM_UNDO.
+  void WMUndo(TMessage& Message);
+  void EMSetPasswordChar(TMessage& Message);
+  void EMGetPasswordChar(TMessage& Message);
+  void EMLimitText(TMessage& Message);
+  void EMGetLimitText(TMessage& Message);
+  void EMSetReadOnly(TMessage& Message);
+  void EMShowBalloonTip(TMessage& Message);
+  void EMHideBalloonTip(TMessage& Message);
+  // Types a line break (Enter, Ctrl+Enter) or a tab into a multi-line
+  // window, within MaxLength.
+  void TypeBreakOrTab(WPARAM Ch);
   // The text as the widget holds it, and setting it without further checks.
   virtual QString EditText() const;
   virtual void SetEditText(const QString& Value);
   virtual LRESULT DialogCode() const;
   QLineEdit* LineEdit() const;
+  QPlainTextEdit* PlainEdit() const;
   QString ApplyCharCase(const QString& Value) const;
   void ApplyEchoMode();
+  // Hands a message of the standard context menu to the window procedure.
+  void RouteEditCommand(UINT Msg);
+  // The characters of Text (a line break counting two).
+  int EditTextLength() const;
 
   int FMaxLength = 0;
   bool FReadOnly = false;
@@ -230,7 +322,14 @@ class TCustomEdit : public TWinControl {
   bool FModified = false;
 
  private:
+  QWidget* CreateMultiLineWidget(const TCreateParams& Params, QWidget* ParentWidget);
+  void HideBalloon();
   std::unique_ptr<TStyleChangeLink> FStyleLink;
+  std::unique_ptr<TBalloonTip> FBalloon;
+  QChar FWindowPassword;  // the window's password character (#0: none)
+  int FSavedSelStart = 0;  // the selection while there is no window
+  int FSavedSelLength = 0;
+  int FSettingText = 0;  // > 0 while the program sets a multi-line window's text
 };
 
 class TEdit : public TCustomEdit {
@@ -299,22 +398,23 @@ class TCustomMemo : public TCustomEdit {
   QString SelText() const override;
   void SetSelText(const QString& Value) override;
   void SelectAll() override;
-  void CopyToClipboard() override;
-  void CutToClipboard() override;
-  void PasteFromClipboard() override;
-  void Undo() override;
 
   // The document the widget shows (the layer's own bridge).
   QTextDocument* Document() const { return FDocument.get(); }
 
  protected:
   friend class TMemoStrings;
+  // ES_MULTILINE (and ES_WANTRETURN with WantReturns; no ES_AUTOHSCROLL
+  // with WordWrap).
+  void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void DestroyWnd() override;
   void CMTextChanged(TMessage& Message);
   void CMWantSpecialKey(TMessage& Message);
   void CMEnter(TMessage& Message);
   void WMCreate(TMessage& Message);
+  // Without WantReturns a plain Enter types nothing, without WantTabs
+  // neither does Tab.
   void WMChar(TMessage& Message);
   QString EditText() const override;
   void SetEditText(const QString& Value) override;
