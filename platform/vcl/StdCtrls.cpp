@@ -404,6 +404,7 @@ TF_MESSAGE_MAP(TCustomEdit, TWinControl) {
       TF_MESSAGE(WM_KILLFOCUS, WMKillFocus),
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
       TF_MESSAGE(EM_GETSEL, EMWindow),
       TF_MESSAGE(EM_SETSEL, EMWindow),
       TF_MESSAGE(EM_GETRECT, EMWindow),
@@ -519,6 +520,14 @@ void TCustomEdit::WMSize(TMessage& Message) {
   // As on Win32, a new size gives the default formatting rectangle back.
   TEditAccess(WidgetIfAllocated()).SizeChanged();
   TWinControl::WMSize(Message);
+}
+
+void TCustomEdit::CMWantSpecialKey(TMessage& Message) {
+  if (Message.WParam == VK_RETURN && IsMultiLine() && (WindowStyle() & ES_WANTRETURN)) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TWinControl>(Message);
 }
 
 void TCustomEdit::TypeBreakOrTab(WPARAM Ch) {
@@ -1042,7 +1051,8 @@ void TCustomMemo::CMWantSpecialKey(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  Inherited<TCustomEdit>(Message);
+  // WantReturns decides, whatever the window was made with.
+  Inherited<TWinControl>(Message);
 }
 
 void TCustomMemo::WMChar(TMessage& Message) {

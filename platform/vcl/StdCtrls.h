@@ -278,6 +278,9 @@ class TCustomEdit : public TWinControl {
   void WMCreate(TMessage& Message);
   void WMKillFocus(TMessage& Message);
   void WMSize(TMessage& Message);
+  // A multi-line window made with ES_WANTRETURN takes Enter (it starts a
+  // line) instead of the form's default button.
+  void CMWantSpecialKey(TMessage& Message);
   // A multi-line window takes line breaks and tabs as text and keeps
   // MaxLength.
   void WMChar(TMessage& Message);

@@ -100,6 +100,7 @@ void RoutedContextMenu(QMenu* Menu, const TEditCommandRoute& Route, const QPoint
 }
 
 const char* const kFormatRect = "tfFormatRect";
+const char* const kFormatSize = "tfFormatSize";  // the window's size when it was set
 const char* const kDocumentMargin = "tfDocumentMargin";
 
 // Qt's line edit keeps this much room inside its text area.
@@ -287,15 +288,27 @@ bool TEditAccess::PosFromChar(int Index, QPoint& Point) const {
 
 QRect TEditAccess::CaretRect() const {
   if (FLine) {
-    if (const auto* host = dynamic_cast<const TLineEditHost*>(FLine)) {
-      // Qt's caret rectangle is centred on the caret.
-      const QRect r = host->CaretRect();
-      return QRect(r.x() + r.width() / 2, r.y(), 1, r.height());
+    // The line's place, as Qt's line edit works it out when it paints.
+    QRect area = FLine->rect();
+    if (FLine->hasFrame()) {
+      const int frame = FLine->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, FLine);
+      area.adjust(frame, frame, -frame, -frame);
     }
-    // Another line edit: where its text starts, as if it never scrolled.
-    const QRect area = FormatRect();
+    area = area.marginsRemoved(FLine->textMargins());
     const int h = FLine->fontMetrics().height();
-    return QRect(area.x() + qRound(LayoutX(FLine, FLine->cursorPosition())), area.y() + (area.height() - h) / 2, 1, h);
+    int top = area.y() + (area.height() - h + 1) / 2;
+    if (FLine->alignment() & Qt::AlignTop) top = area.y() + kLineMarginY;
+    else if (FLine->alignment() & Qt::AlignBottom) top = area.y() + area.height() - h - kLineMarginY;
+    if (const auto* host = dynamic_cast<const TLineEditHost*>(FLine)) {
+      // Qt's caret rectangle is centred on the caret (and knows how far the
+      // text scrolled).
+      const QRect r = host->CaretRect();
+      return QRect(r.x() + r.width() / 2, top, 1, h);
+    }
+    // Another line edit: as if its text never scrolled.
+    int x = area.x() + kLineMarginX + qRound(LayoutX(FLine, FLine->cursorPosition()));
+    if (FLine->alignment() & Qt::AlignRight) x += area.width() - 2 * kLineMarginX - qRound(LayoutX(FLine, int(FLine->displayText().size())));
+    return QRect(x, top, 1, h);
   }
   if (FPlain) return FPlain->cursorRect().translated(FPlain->viewport()->geometry().topLeft());
   return QRect();
@@ -425,6 +438,7 @@ void TEditAccess::SetFormatRect(const QRect* Rect) {
     const QRect r = Rect->normalized();
     ApplyFormatRect(&r);
     w->setProperty(kFormatRect, r);
+    w->setProperty(kFormatSize, w->size());
   } else {
     w->setProperty(kFormatRect, QVariant());
     ApplyFormatRect(nullptr);
@@ -432,7 +446,8 @@ void TEditAccess::SetFormatRect(const QRect* Rect) {
 }
 
 void TEditAccess::SizeChanged() {
-  if (HasFormatRect()) SetFormatRect(nullptr);
+  QWidget* w = FLine ? static_cast<QWidget*>(FLine) : FPlain;
+  if (w && HasFormatRect() && w->property(kFormatSize).toSize() != w->size()) SetFormatRect(nullptr);
 }
 
 bool TEditAccess::Modified() const {
