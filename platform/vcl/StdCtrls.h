@@ -113,8 +113,8 @@ TF_ENUM_NAMES(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 TF_ENUM_NAMES(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
-TF_ENUM_NAMES(TComboBoxStyle, csDropDown, csSimple, csDropDownList)
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+TF_ENUM_NAMES(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 TF_ENUM_NAMES(TListBoxStyle, lbStandard, lbOwnerDrawFixed)
@@ -126,11 +126,26 @@ enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTra
 TF_ENUM_NAMES(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
               scEndScroll)
 
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+enum TOwnerDrawStateItem {
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect,
+  odReserved1,
+  odReserved2,
+  odComboBoxEdit
+};
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 // Accelerators ("&" in captions): IsAccel and StripHotkey come with the
 // menus (Menus.h).
@@ -722,18 +737,57 @@ class TCustomListControl : public TWinControl {
 };
 
 // ---------------------------------------------------------------------------
-// TComboBox over QComboBox. csDropDown (and csSimple) edit the text,
-// csDropDownList only picks items. When the user edits the text OnChange
-// runs; when the user picks an item OnClick runs, then OnSelect, or OnChange
-// when OnSelect is not assigned. Setting ItemIndex or Text from the program
-// runs none of them.
+// TCustomComboBox / TComboBox over QComboBox.
+//
+// Styles: csDropDown (and csSimple) edit the text, csDropDownList only picks
+// items; csOwnerDrawFixed and csOwnerDrawVariable pick items that OnDrawItem
+// paints on Canvas, in the list and in the selection field (with
+// odComboBoxEdit), each ItemHeight high (csOwnerDrawVariable: as
+// OnMeasureItem says). When the user edits the text OnChange runs; when the
+// user picks an item OnClick runs, then OnSelect, or OnChange when OnSelect
+// is not assigned. Setting ItemIndex or Text from the program runs none of
+// them.
+//
+// The list: before it opens the control tells its parent CBN_DROPDOWN
+// (reflected as CN_COMMAND: DropDown runs OnDropDown, which may still change
+// the items), after it closes CBN_CLOSEUP (CloseUp, OnCloseUp); a pick
+// closes the list before its CBN_SELCHANGE. It is at least as wide as the
+// combo box, or as CB_SETDROPPEDWIDTH asks when wider.
+//
+// Painting: the combo box paints itself into a back buffer through the DC
+// of its WM_PAINT (WParam), with Canvas on that DC; a descendant's WM_PAINT
+// handler may paint before and after the inherited one on that DC, and clip
+// the inherited painting (ExcludeClipRect), as a flat combo box paints its
+// own button and border. Called with a DC of its own (WParam not 0) the
+// default handling paints the combo box into it.
+//
+// The message contract (Win32's): CB_GETCOUNT, CB_GETCURSEL, CB_SETCURSEL,
+// CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_ADDSTRING, CB_INSERTSTRING,
+// CB_DELETESTRING, CB_RESETCONTENT, CB_FINDSTRING, CB_FINDSTRINGEXACT,
+// CB_SELECTSTRING, CB_LIMITTEXT, CB_GETEDITSEL, CB_SETEDITSEL (the edit
+// part's selection; CB_ERR for a list without one), CB_SHOWDROPDOWN,
+// CB_GETDROPPEDSTATE, CB_GETDROPPEDCONTROLRECT, CB_SETDROPPEDWIDTH,
+// CB_GETDROPPEDWIDTH, CB_SETITEMHEIGHT and CB_GETITEMHEIGHT (index -1: the
+// selection field, whose window is then 6 pixels higher; otherwise the list
+// items), CB_SETMINVISIBLE, CB_GETMINVISIBLE and CB_GETCOMBOBOXINFO
+// (GetComboBoxInfo): the edit part's and the button's rectangles, the
+// button's state (pressed while the list is open, invisible for csSimple),
+// the edit part's window (the combo box itself for a list without one),
+// which answers the edit messages (StdCtrlsPrivate.h; EM_SHOWBALLOONTIP
+// shows the balloon under its caret), and the list's window (LB_GETCOUNT,
+// LB_GETCURSEL, LB_GETITEMHEIGHT, LB_GETTEXT, LB_GETTEXTLEN).
+//
+// Not covered: the window has no non-client area (a border goes on the
+// WM_PAINT DC); the keys of the edit part reach Qt's editor through the
+// combo box (OnKeyDown and the rest see them) but its clipboard keys do not
+// send WM_CUT, WM_COPY and WM_PASTE; CB_DIR, CB_GETITEMDATA and
+// CB_SETITEMDATA, extended UI, locales and the horizontal extent.
 
-class TComboBox : public TCustomListControl {
+class TCustomComboBox : public TCustomListControl {
  public:
-  TF_DECLARE_MESSAGES(TComboBox)
-  TF_DECLARE_PUBLISHED(TComboBox)
-  explicit TComboBox(TComponent* AOwner);
-  ~TComboBox() override;
+  TF_DECLARE_MESSAGES(TCustomComboBox)
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
 
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle Value);
@@ -745,14 +799,55 @@ class TComboBox : public TCustomListControl {
   void SetDroppedDown(bool Value);
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int Value);
+  // The height of a list item (owner drawing: of every item but the
+  // variable ones).
+  int ItemHeight() const;
+  void SetItemHeight(int Value);
   void SelectAll();
+  // The edit part's selection (0 for a list without one).
+  int SelStart() const;
+  void SetSelStart(int Value);
+  int SelLength() const;
+  void SetSelLength(int Value);
+  QString SelText() const;
+  // Painting and owner drawing go on this canvas.
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // The edit part's window (nullptr without one) and the list's.
+  HWND EditHandle() const { return FEditHandle; }
+  HWND ListHandle() const { return FListHandle; }
+  // The balloon EM_SHOWBALLOONTIP shows on the edit part.
+  TBalloonTip* BalloonTip() const { return FBalloon.get(); }
+
+  // Paints item Index into Image (owner drawing; the layer's own bridge).
+  void DrawItemImage(int Index, QImage& Image, TOwnerDrawState State);
+  // The height of item Index as the list shows it (the layer's own bridge).
+  int MeasureItem(int Index);
+  // Called by the host widget around the list's opening and closing (the
+  // layer's own bridge).
+  void ListShowing();
+  void ListHidden();
+  // Shows the balloon of EM_SHOWBALLOONTIP under the edit part's caret.
+  bool ShowEditBalloon(LPARAM Tip);
+  void HideEditBalloon();
+
+  bool HostEvent(QEvent* Event) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
 
  protected:
   virtual void Change();
   virtual void Select();
+  virtual void DropDown();
+  virtual void CloseUp();
+  // Draws an item on Canvas: OnDrawItem, or its text on the state's colours.
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  bool IsOwnerDraw() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+  void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void DestroyWnd() override;
   void CNCommand(TMessage& Message);
@@ -760,16 +855,42 @@ class TComboBox : public TCustomListControl {
   void WMGetText(TMessage& Message);
   void WMSetText(TMessage& Message);
   void CMTextChanged(TMessage& Message);
+  // With a DC in WParam: paints the combo box into it.
+  void WMPaint(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  // The CB_ messages (see above).
+  void CBMessage(TMessage& Message);
   QComboBox* Combo() const;
   void ItemInserted(int Index) override;
   void ItemDeleted(int Index, int OldItemIndex) override;
   void ItemsReset() override;
 
  private:
+  class TEditPartWindow;
+  class TListWindow;
+  void PaintCombo(QEvent* Event);
+  void FillComboBoxInfo(COMBOBOXINFO& Info);
+  void ApplyItemHeight();
+
   TComboBoxStyle FStyle = csDropDown;
   int FDropDownCount = 8;
   int FItemIndex = -1;  // without a window
   int FMaxLength = 0;
+  int FItemHeight = 0;     // 0: the style's
+  int FDroppedWidth = 0;   // 0: the combo box's
+  bool FListShown = false;
+  std::unique_ptr<TCanvas> FCanvas;
+  std::unique_ptr<TBalloonTip> FBalloon;
+  std::unique_ptr<TEditPartWindow> FEditWindow;
+  std::unique_ptr<TListWindow> FListWindow;
+  HWND FEditHandle = nullptr;
+  HWND FListHandle = nullptr;
+};
+
+class TComboBox : public TCustomComboBox {
+ public:
+  TF_DECLARE_PUBLISHED(TComboBox)
+  explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,14 @@ LRESULT CopyTextTo(const QString& Text, TMessage& Message);
 // The text a WM_SETTEXT (or EM_REPLACESEL) carries in LParam.
 QString TextOfSetText(const TMessage& Message);
 
+// Counts a change the program makes (the widget's signals are then no user
+// action) for its lifetime.
+struct TProgrammatic {
+  int& Count;
+  explicit TProgrammatic(int& c) : Count(c) { ++Count; }
+  ~TProgrammatic() { --Count; }
+};
+
 // The commands of an edit window's standard context menu, as the messages
 // they send (WM_UNDO, WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR); the window's
 // control receives them through its window procedure.
