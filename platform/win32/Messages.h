@@ -421,8 +421,7 @@ struct COMBOBOXINFO {
   HWND hwndList;
 };
 using PCOMBOBOXINFO = COMBOBOXINFO*;
-inline constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
-inline constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
+// stateButton takes the accessibility states declared with DATETIMEPICKERINFO below.
 
 // List box messages.
 inline constexpr UINT LB_ADDSTRING = 0x0180;
@@ -639,7 +638,7 @@ struct DATETIMEPICKERINFO {
   HWND hwndDropDown;
 };
 
-// Accessibility states reported in DATETIMEPICKERINFO.
+// Accessibility states reported in COMBOBOXINFO and DATETIMEPICKERINFO.
 inline constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
 inline constexpr DWORD STATE_SYSTEM_CHECKED = 0x00000010;
 inline constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
