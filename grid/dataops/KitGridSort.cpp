@@ -192,12 +192,8 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
     case ssDateTime:
       result = SignOf(DateValue(s1) - DateValue(s2));
       break;
-    case ssShortDateEU:
-      result = SignOf(ParseShortDateDMY(s1) - ParseShortDateDMY(s2));
-      break;
-    case ssShortDateUS:
-      result = SignOf(ParseShortDateMDY(s1) - ParseShortDateMDY(s2));
-      break;
+    case ssShortDateEU: result = SignOf(ShortDateValue(s1, true) - ShortDateValue(s2, true)); break;
+    case ssShortDateUS: result = SignOf(ShortDateValue(s1, false) - ShortDateValue(s2, false)); break;
     case ssTime:
       result = SignOf(TimeValue(s1) - TimeValue(s2));
       break;

@@ -25,6 +25,17 @@ inline int SignOf(double Value) { return Value > 0 ? 1 : (Value < 0 ? -1 : 0); }
 
 inline int SignOf(int Value) { return Value > 0 ? 1 : (Value < 0 ? -1 : 0); }
 
+// A short date's value for sorting: a cell whose day or month is out of
+// range sorts as 0 (an undated cell) instead of ending the sort with an
+// error.
+inline double ShortDateValue(const QString& Text, bool DayFirst) {
+  try {
+    return double(DayFirst ? ParseShortDateDMY(Text) : ParseShortDateMDY(Text));
+  } catch (const EConvertError&) {
+    return 0;
+  }
+}
+
 // The float conversion of the run-time: leading blanks, a sign, digits with
 // one decimal point, an exponent; nothing may follow. Answers 0 when the
 // whole text converted, else the 1-based position of the first character

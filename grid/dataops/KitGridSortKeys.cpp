@@ -411,8 +411,8 @@ int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
       result = SignOf(K.Date[ia] - K.Date[ib]);
       break;
     case ssDateTime: result = values(K.DateTime, [](const QString& s) { return DateValue(s); }); break;
-    case ssShortDateEU: result = values(K.EU, [](const QString& s) { return double(ParseShortDateDMY(s)); }); break;
-    case ssShortDateUS: result = values(K.US, [](const QString& s) { return double(ParseShortDateMDY(s)); }); break;
+    case ssShortDateEU: result = values(K.EU, [](const QString& s) { return ShortDateValue(s, true); }); break;
+    case ssShortDateUS: result = values(K.US, [](const QString& s) { return ShortDateValue(s, false); }); break;
     case ssTime: result = values(K.Time, [](const QString& s) { return TimeValue(s); }); break;
     case ssVarDate: result = values(K.VarDate, [](const QString& s) { return VarDateValue(s); }); break;
     case ssImages:

@@ -82,13 +82,7 @@ TDateTime ParseShortDate(const QString& text, bool dayFirst) {
       !TryDecimal(view.mid(second + 1), year))
     return 0;
   if (DigitCount(view.mid(second + 1)) <= 2) year += year < 26 ? 2000 : 1900;
-  // A day or month out of range is malformed too: 0, never an error.
-  TDateTime result = 0;
-  const int day = dayFirst ? a : b;
-  const int month = dayFirst ? b : a;
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
-  if (!TryEncodeDate(Word(year), Word(month), Word(day), result)) return 0;
-  return result;
+  return dayFirst ? EncodeDate(year, b, a) : EncodeDate(year, a, b);
 }
 
 }  // namespace
