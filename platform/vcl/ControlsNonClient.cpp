@@ -234,7 +234,7 @@ bool TWinControl::DefaultNonClient(TMessage& Message) {
     }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: {
-      if (Message.Msg == WM_NCLBUTTONDOWN && SizingEdge(int(Message.WParam)) && !IsChildStyle(FStyle) && FWidget) {
+      if (SizingEdge(int(Message.WParam)) && !IsChildStyle(FStyle) && FWidget) {
         BeginSizing(int(Message.WParam), POINT{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
         return true;
       }

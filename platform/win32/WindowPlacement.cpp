@@ -163,14 +163,15 @@ HWND GetAncestor(HWND hWnd, UINT gaFlags) {
   switch (gaFlags) {
     case GA_PARENT: return w && !w->isWindow() && w->parentWidget() ? WindowFromWidget(w->parentWidget()) : nullptr;
     case GA_ROOT: {
+      // Up the parent widgets to the top-level one; the last that is a
+      // window of its own (a frame without a handle holding a form's
+      // window does not count).
       HWND h = hWnd;
       for (QWidget* x = w; x && !x->isWindow();) {
         x = x->parentWidget();
         if (!x) break;
-        if (HWND p = WindowFromWidget(x)) {
-          h = p;
-          x = FindWindowObject(p)->WindowWidget();
-        }
+        const HWND p = WindowFromWidget(x);
+        if (TWindowObject* o = FindWindowObject(p); o && o->WindowWidget() == x) h = p;
       }
       return h;
     }
