@@ -303,12 +303,15 @@ bool TCustomForm::PopupOutsideInput(QMouseEvent* Event) {
   }
   if (!replay) return true;
   // The press reaches the window under it, as the window system gives it.
+  // At once: the window system's release of the same click may already wait
+  // in the queue, and it has to find the press done.
   QWidget* target = QApplication::widgetAt(global);
   QWindow* window = target ? target->window()->windowHandle() : nullptr;
   if (!window) return true;
   const QPointF local = window->mapFromGlobal(Event->globalPosition());
-  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, Event->globalPosition(),
-                                                      Event->button(), Event->buttons(), Event->modifiers()));
+  QMouseEvent press(QEvent::MouseButtonPress, local, local, Event->globalPosition(), Event->button(), Event->buttons(),
+                    Event->modifiers());
+  QCoreApplication::sendEvent(window, &press);
   return true;
 }
 
