@@ -569,8 +569,12 @@ HWND SetFocus(HWND hWnd) {
   QWidget* w = WidgetOf(hWnd);
   if (!w) return nullptr;
   // A hidden window takes the focus when it is shown; activating it now
-  // would only disturb the window that is active.
-  if (w->window()->isVisible() && !w->window()->isActiveWindow()) w->window()->activateWindow();
+  // would only disturb the window that is active. Pop-up windows (Qt pop-ups
+  // and windows that take no focus) are never activated by the window
+  // system: the forms layer activates them.
+  QWidget* top = w->window();
+  const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+  if (top->isVisible() && !top->isActiveWindow() && !popup) top->activateWindow();
   w->setFocus(Qt::OtherFocusReason);
   return previous;
 }
