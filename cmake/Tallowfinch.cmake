@@ -14,6 +14,143 @@ set(TALLOWFINCH_SANITIZER_ENV
     "UBSAN_OPTIONS=print_stacktrace=1")
 set(TALLOWFINCH_ENGINE_SANITIZER_ENV "ASAN_OPTIONS=new_delete_type_mismatch=0")
 
+# Precompiled headers: the standard, Qt and platform headers nearly every
+# unit includes, compiled once per target instead of once per unit. Four
+# levels, each holding the one before it: "core" (the run-time layer),
+# "gui" (Qt's GUI modules), "widgets" (the framework layer) and "grid" (the
+# grid class). A library takes the level of the table below, else the
+# highest of its dependencies; a test binary the highest of its
+# dependencies, plus GoogleTest and the test support. Project headers are
+# named as the units name them (not by absolute path), so that the compiler
+# cache sees the same precompiled header in every clone. Targets with fewer
+# than three units compile without one (it would cost more than it saves).
+#
+# On by default with clang (the fuzz build), whose precompiled header is
+# small and read lazily; off with GCC, whose precompiled header of these
+# headers is 190 to 350 MB that every unit maps in whole: on the machines we
+# measured the page faults of loading it cost as much as the parsing it
+# saves (docs/PERFORMANCE.md). GCC builds save their parsing through the
+# unity groups below instead.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(tf_pch_default ON)
+else()
+  set(tf_pch_default OFF)
+endif()
+option(TALLOWFINCH_PCH "Precompile the headers every unit includes" ${tf_pch_default})
+set(TF_PCH_core <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+    <optional> <set> <string> <unordered_map> <utility> <vector> <QByteArray> <QCoreApplication> <QDateTime>
+    <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QRegularExpression>
+    <QString> <QStringList> <QVariant> [["platform/rtl/System.h"]] [["platform/rtl/SysUtils.h"]]
+    [["platform/rtl/Classes.h"]] [["platform/rtl/StringList.h"]] [["platform/rtl/Streams.h"]]
+    [["platform/rtl/TypInfo.h"]])
+set(TF_PCH_gui ${TF_PCH_core} <QApplication> <QColor> <QFont> <QGuiApplication> <QImage> <QPainter>
+    <QWidget>)
+set(TF_PCH_widgets ${TF_PCH_gui} [["platform/win32/Gdi.h"]] [["platform/vcl/Graphics.h"]]
+    [["platform/vcl/Controls.h"]] [["platform/vcl/Forms.h"]] [["platform/vcl/StdCtrls.h"]])
+set(TF_PCH_grid ${TF_PCH_widgets} [["grid/model/KitGrid.h"]])
+set(TF_PCH_LEVELS core gui widgets grid)
+set(TF_PCH_LEVEL_tf_rtl core)
+set(TF_PCH_LEVEL_tf_office core)
+set(TF_PCH_LEVEL_tf_win32 gui)
+set(TF_PCH_LEVEL_tf_vcl widgets)
+set(TF_PCH_LEVEL_tf_grid grid)
+
+# tf_pch_level(<out> <target> <deps...>): the level of a target (empty for
+# none).
+function(tf_pch_level out target)
+  set(best -1)
+  if(DEFINED TF_PCH_LEVEL_${target})
+    list(FIND TF_PCH_LEVELS ${TF_PCH_LEVEL_${target}} best)
+  endif()
+  foreach(dep ${ARGN})
+    if(TARGET ${dep})
+      get_target_property(level ${dep} TF_PCH_LEVEL)
+      if(level)
+        list(FIND TF_PCH_LEVELS ${level} index)
+        if(index GREATER best)
+          set(best ${index})
+        endif()
+      endif()
+    endif()
+  endforeach()
+  set(result "")
+  if(best GREATER -1)
+    list(GET TF_PCH_LEVELS ${best} result)
+  endif()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# tf_precompile(<target> <level> [TEST] <units>): the target's precompiled
+# header.
+function(tf_precompile target level units)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+  if(NOT TALLOWFINCH_PCH OR NOT level)
+    return()
+  endif()
+  set(headers ${TF_PCH_${level}})
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h> [["tests/support/TestSupport.h"]])
+  endif()
+  if(units GREATER_EQUAL 3)
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
+# Unity groups: units of one target compiled together as one unit, so the
+# headers they share are parsed once per group. The groups are chosen by
+# scripts/unity-groups from the files as they are (no two files of a group
+# declare or use each other's file-scope names, or leave macros defined) and
+# kept in cmake/UnityGroups.cmake; a unit in no group (every new file) is
+# compiled on its own, so adding files never breaks the build. scripts/test
+# checks the groups against the files before it builds.
+option(TALLOWFINCH_UNITY "Compile the unity groups of cmake/UnityGroups.cmake" ON)
+
+# tf_unity_group(<target> <file>...): one group (paths from the source root).
+function(tf_unity_group target)
+  list(JOIN ARGN "|" files)
+  set_property(GLOBAL APPEND PROPERTY TF_UNITY_GROUPS_${target} "${files}")
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/UnityGroups.cmake)
+
+# tf_unity(<target> <sources...>): the target's groups among its sources.
+function(tf_unity target)
+  set_property(GLOBAL APPEND PROPERTY TF_UNITY_TARGETS ${target})
+  if(NOT TALLOWFINCH_UNITY)
+    return()
+  endif()
+  get_property(groups GLOBAL PROPERTY TF_UNITY_GROUPS_${target})
+  set(sources)
+  foreach(source ${ARGN})
+    cmake_path(NORMAL_PATH source)
+    list(APPEND sources ${source})
+  endforeach()
+  set(index 0)
+  set(any OFF)
+  foreach(group ${groups})
+    string(REPLACE "|" ";" files "${group}")
+    set(members)
+    foreach(file ${files})
+      set(path ${PROJECT_SOURCE_DIR}/${file})
+      cmake_path(NORMAL_PATH path)
+      if(path IN_LIST sources)
+        list(APPEND members ${path})
+      endif()
+    endforeach()
+    list(LENGTH members count)
+    if(count GREATER 1)
+      math(EXPR index "${index} + 1")
+      set_source_files_properties(${members} PROPERTIES UNITY_GROUP ${target}_${index})
+      set(any ON)
+    endif()
+  endforeach()
+  if(any)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    # A unit included into another reads as a header to GCC, which then
+    # warns about every test fixture of an anonymous namespace.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # The sources of a target: every .cpp, .h and .qrc of the given folders
 # (relative to the current one; "." when none are given).
 function(tf_sources out)
@@ -55,6 +192,11 @@ function(tf_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${TALLOWFINCH_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  tf_pch_level(level ${target} ${ARG_DEPS})
+  set_target_properties(${target} PROPERTIES TF_PCH_LEVEL "${level}")
+  list(LENGTH compiled units)
+  tf_precompile(${target} "${level}" ${units})
+  tf_unity(${target} ${compiled})
 endfunction()
 
 # tf_test(<target> [FOLDERS <folders...>] DEPS <targets...>)
@@ -75,6 +217,10 @@ function(tf_test target)
   target_compile_options(${target} PRIVATE ${TALLOWFINCH_WARNINGS}
                          $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-else>)
   target_link_libraries(${target} PRIVATE tf_testmain ${ARG_DEPS})
+  tf_pch_level(level ${target} tf_rtl ${ARG_DEPS})
+  list(LENGTH compiled units)
+  tf_precompile(${target} "${level}" ${units} TEST)
+  tf_unity(${target} ${compiled})
   # LEAK_CHECK: every test process of the binary ends with a LeakSanitizer
   # check of the whole heap (the runtime intercepts malloc and free, so
   # uninstrumented libraries are covered too). Not combined with the address

@@ -1,0 +1,513 @@
+# Unity groups: the units of each target that compile together as one
+# (cmake/Tallowfinch.cmake applies them). Written by scripts/unity-groups
+# (6 units a group) from the files as they were; checked by
+# scripts/unity-groups --check. A unit not listed compiles on its own.
+
+tf_unity_group(test_app
+  tests/app/AppResourcesTest.cpp
+  tests/app/ListingParserTest.cpp
+)
+tf_unity_group(test_app_window
+  tests/app/window/CaptureTest.cpp
+  tests/app/window/ControlsTest.cpp
+  tests/app/window/GrabTest.cpp
+  tests/app/window/GridStylesTest.cpp
+  tests/app/window/GridTabTest.cpp
+  tests/app/window/SettingsTest.cpp
+)
+tf_unity_group(test_app_window
+  tests/app/window/MemoTest.cpp
+  tests/app/window/StartupTest.cpp
+  tests/app/window/UpdateTest.cpp
+)
+tf_unity_group(test_browser
+  tests/browser/CustomControlTest.cpp
+  tests/browser/DispatchTest.cpp
+  tests/browser/RemoteObjectPersistenceTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitAppStylerTest.cpp
+  tests/platform/win32/GdiTestSupport.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitClassesStreamingTest.cpp
+  tests/foundation/KitFilterTest.cpp
+  tests/foundation/KitGraphicsFacadeTest.cpp
+  tests/foundation/KitUndoTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitGDIPlusConventionsTest.cpp
+  tests/foundation/KitGraphicsPartsTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitGDIPlusDrawingTest.cpp
+  tests/foundation/KitGraphicsPathTest.cpp
+  tests/foundation/KitGraphicsSVGFilesTest.cpp
+  tests/foundation/KitGraphicsSVGParserTest.cpp
+  tests/foundation/KitGraphicsSVGPathDataTest.cpp
+  tests/foundation/KitGraphicsSVGValuesTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitGDIPlusObjectsTest.cpp
+  tests/foundation/KitGraphicsHTMLEngineTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitGDIPlusPensBrushesTest.cpp
+  tests/foundation/KitGraphicsSVGRenderTest.cpp
+  tests/foundation/KitGraphicsTypesTest.cpp
+  tests/foundation/KitJSONOperationsTest.cpp
+  tests/foundation/KitJSONReaderScanTest.cpp
+  tests/foundation/KitJSONReaderTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitGraphicsStylesTest.cpp
+  tests/foundation/KitPersistenceTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitJSONWriterTest.cpp
+  tests/foundation/KitPersistenceGenericsTest.cpp
+  tests/foundation/KitPicturesTest.cpp
+  tests/foundation/KitTypesTest.cpp
+)
+tf_unity_group(test_foundation
+  tests/foundation/KitMiniHTMLEngineTest.cpp
+  tests/foundation/KitUtilsDPITest.cpp
+)
+tf_unity_group(test_gdiplus
+  tests/gdiplus/GdipFixtures.cpp
+  tests/gdiplus/KitGDIPStartupTest.cpp
+)
+tf_unity_group(test_gdiplus
+  tests/gdiplus/KitHintInfoTest.cpp
+  tests/gdiplus/KitSmoothProgressBarTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/KitGridCellStoreTest.cpp
+  tests/grid/KitGridFilterTest.cpp
+  tests/grid/KitGridUndoTest.cpp
+  tests/grid/model/KitGridCellMarksTest.cpp
+  tests/grid/model/KitGridStyleTablesTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/KitGridConstructTest.cpp
+  tests/grid/KitGridUtilsTest.cpp
+  tests/grid/model/KitGridGraphicPaintTest.cpp
+  tests/grid/model/KitGridRichTextTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/KitGridDimensionsTest.cpp
+  tests/grid/KitGridWindowTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/KitGridGraphicTest.cpp
+  tests/grid/model/KitGridPaintBranchesTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/KitGridHooksTest.cpp
+  tests/grid/model/KitGridSearchPanelTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/KitGridHtmlFormatTest.cpp
+  tests/grid/KitGridListsTest.cpp
+  tests/grid/KitGridSettingsTest.cpp
+  tests/grid/KitGridTypesTest.cpp
+  tests/grid/io/KitGridWordTest.cpp
+  tests/grid/model/KitGridCalcTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/model/KitGridDrawTest.cpp
+  tests/grid/model/KitGridFooterTest.cpp
+  tests/grid/model/KitGridHintsTest.cpp
+  tests/grid/model/KitGridHoverTest.cpp
+  tests/grid/model/KitGridNodeGroupsTest.cpp
+  tests/grid/model/KitGridPaintTest.cpp
+)
+tf_unity_group(test_grid
+  tests/grid/model/KitGridNumberFormatTest.cpp
+  tests/grid/model/KitGridSearchControlsTest.cpp
+)
+tf_unity_group(test_grid_interop
+  tests/grid/interop/GridInteropTest.cpp
+  tests/grid/interop/KitGridNumberFormatInteropTest.cpp
+)
+tf_unity_group(test_grid_interop
+  tests/grid/interop/KitGridInteropTest.cpp
+  tests/grid/interop/KitGridPrintInteropTest.cpp
+)
+tf_unity_group(test_office
+  tests/platform/office/CallSequenceTest.cpp
+  tests/platform/office/ExcelReadTest.cpp
+  tests/platform/office/ExcelSaveTest.cpp
+  tests/platform/office/ExcelWriteTest.cpp
+  tests/platform/office/RobustnessTest.cpp
+)
+tf_unity_group(test_office
+  tests/platform/office/OdbcAdoTest.cpp
+  tests/platform/office/OfficeTestSupport.cpp
+)
+tf_unity_group(test_rtl
+  tests/platform/rtl/ClassesCollectionTest.cpp
+  tests/platform/rtl/ComponentStreamingTest.cpp
+  tests/platform/rtl/TypInfoOtherUnit.cpp
+)
+tf_unity_group(test_rtl
+  tests/platform/rtl/EncodingTest.cpp
+  tests/platform/rtl/RegistryTest.cpp
+)
+tf_unity_group(test_rtl
+  tests/platform/rtl/IniFilesTest.cpp
+  tests/platform/rtl/PerlRegExTest.cpp
+  tests/platform/rtl/ProcessStartTest.cpp
+  tests/platform/rtl/SysUtilsConvertTest.cpp
+  tests/platform/rtl/SysUtilsStringsTest.cpp
+  tests/platform/rtl/SystemTest.cpp
+)
+tf_unity_group(test_rtl
+  tests/platform/rtl/SysUtilsDateTimeTest.cpp
+  tests/platform/rtl/SysUtilsFilesTest.cpp
+  tests/platform/rtl/SysUtilsSettingsTest.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/BalloonTipTest.cpp
+  tests/platform/vcl/BitmapTest.cpp
+  tests/platform/vcl/CanvasTest.cpp
+  tests/platform/vcl/GridsInputTest.cpp
+  tests/platform/vcl/GridsStoreTest.cpp
+  tests/platform/vcl/GridsTest.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/BorderWidthTest.cpp
+  tests/platform/vcl/ComCtrlsTest.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/ClipbrdTest.cpp
+  tests/platform/vcl/ControlsTestSupport.cpp
+  tests/platform/vcl/ExceptionRouteTest.cpp
+  tests/platform/vcl/VclTestSupport.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/FormsTest.cpp
+  tests/platform/vcl/ImgListTest.cpp
+  tests/platform/vcl/PictureStreamingTest.cpp
+  tests/platform/vcl/PicturesTest.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/GraphicsObjectsTest.cpp
+  tests/platform/vcl/GraphicsTest.cpp
+  tests/platform/vcl/RichTextTest.cpp
+  tests/platform/vcl/ScalingTest.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/MessageMapTest.cpp
+  tests/platform/vcl/StylesTest.cpp
+)
+tf_unity_group(test_webview2
+  tests/platform/webview2/BridgeTest.cpp
+  tests/platform/webview2/DirectoryServerTest.cpp
+  tests/platform/webview2/EnvironmentTest.cpp
+  tests/platform/webview2/NavigationTest.cpp
+  tests/platform/webview2/ScriptTest.cpp
+  tests/platform/webview2/ViewTest.cpp
+)
+tf_unity_group(test_win32
+  tests/platform/win32/ClipboardTest.cpp
+  tests/platform/win32/GdiTestSupport.cpp
+)
+tf_unity_group(test_win32
+  tests/platform/win32/Controls3DTest.cpp
+  tests/platform/win32/DrawTextTest.cpp
+  tests/platform/win32/GdiBlitTest.cpp
+  tests/platform/win32/GdiObjectsTest.cpp
+  tests/platform/win32/GdiPathTest.cpp
+  tests/platform/win32/GdiRegionTest.cpp
+)
+tf_unity_group(test_win32
+  tests/platform/win32/GdiShapesTest.cpp
+  tests/platform/win32/GdiStateTest.cpp
+  tests/platform/win32/GdiTextTest.cpp
+  tests/platform/win32/ThemeTest.cpp
+)
+tf_unity_group(test_win32
+  tests/platform/win32/PrintingTest.cpp
+  tests/platform/win32/WinUserTest.cpp
+)
+tf_unity_group(tf_app
+  app/AppResources.cpp
+  app/ProgramStart.cpp
+  app/SiteHosts.cpp
+  app/WebData.cpp
+  app/uAddHTML.cpp
+  app/uFrancePJ20MAY2022.cpp
+)
+tf_unity_group(tf_app
+  app/uKestrelEntry.cpp
+  app/uPageAdvance.cpp
+  app/uSplashScreen.cpp
+  app/uSuperWB.cpp
+  app/uTallowfinch2.cpp
+)
+tf_unity_group(tf_browser
+  browser/KitCustomControl.cpp
+  browser/KitWebBrowser.cpp
+)
+tf_unity_group(tf_foundation
+  foundation/KitAppStyler.cpp
+  foundation/KitGDIPlusApi.cpp
+  foundation/KitGDIPlusClasses.cpp
+  foundation/KitGDIPlusClassesBrushes.cpp
+  foundation/KitGDIPlusClassesGraphics.cpp
+  foundation/KitGDIPlusClassesImages.cpp
+)
+tf_unity_group(tf_foundation
+  foundation/KitGraphics.General.cpp
+  foundation/KitGraphicsSVGEngine.cpp
+  foundation/KitGraphicsSVGEnginePath.cpp
+  foundation/KitGraphicsStyles.cpp
+  foundation/KitGraphicsText.cpp
+  foundation/KitJSONWriter.cpp
+)
+tf_unity_group(tf_foundation
+  foundation/KitGraphics.cpp
+  foundation/KitGraphicsParts.cpp
+  foundation/KitGraphicsSVGEngineRender.cpp
+  foundation/KitGraphicsTypes.cpp
+  foundation/KitMiniHTMLText.cpp
+  foundation/KitStyles.cpp
+)
+tf_unity_group(tf_foundation
+  foundation/KitGraphicsHTMLEngine.cpp
+  foundation/KitPersistence.cpp
+  foundation/KitUndo.cpp
+)
+tf_unity_group(tf_foundation
+  foundation/KitJSONReader.cpp
+  foundation/KitThemeNotifier.cpp
+  foundation/KitTypes.cpp
+)
+tf_unity_group(tf_gdiplus
+  gdiplus/GDIPFill.cpp
+  gdiplus/GDIPFillProgress.cpp
+  gdiplus/KitSmoothProgressBar.cpp
+)
+tf_unity_group(tf_gdiplus
+  gdiplus/GDIPicture.cpp
+  gdiplus/PictureContainer.cpp
+)
+tf_unity_group(tf_gdiplus
+  gdiplus/KitGDIP.cpp
+  gdiplus/KitGDIPBrushes.cpp
+  gdiplus/KitGDIPGraphics.cpp
+  gdiplus/KitGDIPImages.cpp
+  gdiplus/KitHintInfo.cpp
+)
+tf_unity_group(tf_gdiplusapi
+  platform/gdiplusapi/GdiPlusImages.cpp
+  platform/gdiplusapi/GdiPlusRuntime.cpp
+  platform/gdiplusapi/LogCategories.cpp
+)
+tf_unity_group(tf_grid
+  grid/dataops/KitGridFind.cpp
+  grid/dataops/KitGridHiddenCols.cpp
+  grid/dataops/KitGridHiddenRowIndex.cpp
+  grid/dataops/KitGridHiddenRows.cpp
+  grid/dataops/KitGridNodes.cpp
+  grid/dataops/KitGridRowsCols.cpp
+)
+tf_unity_group(tf_grid
+  grid/dataops/KitGridSearchFooter.cpp
+  grid/dataops/KitGridSwap.cpp
+  grid/io/KitGridAccess.cpp
+  grid/io/KitGridColumnStore.cpp
+  grid/io/KitGridCsv.cpp
+  grid/io/KitGridExcel.cpp
+)
+tf_unity_group(tf_grid
+  grid/dataops/KitGridSort.cpp
+  grid/model/BaseGridPaint.cpp
+  grid/model/KitGridHtmlFormat.cpp
+)
+tf_unity_group(tf_grid
+  grid/io/KitGridAscii.cpp
+  grid/io/KitGridBinStream.cpp
+  grid/io/KitGridClipboard.cpp
+  grid/io/KitGridDragDrop.cpp
+  grid/io/KitGridTextFile.cpp
+  grid/io/KitGridXml.cpp
+)
+tf_unity_group(tf_grid
+  grid/io/KitGridFuzzEntries.cpp
+  grid/io/KitGridIOSupport.cpp
+  grid/io/KitGridPrint.cpp
+  grid/io/KitGridSettingsFiles.cpp
+  grid/io/KitGridWord.cpp
+  grid/model/BaseGrid.cpp
+)
+tf_unity_group(tf_grid
+  grid/io/KitGridPrintCells.cpp
+  grid/model/BaseGridMerge.cpp
+  grid/model/KitGridCellGraphic.cpp
+  grid/model/KitGridCellText.cpp
+  grid/model/KitGridCheck.cpp
+  grid/model/KitGridConstruct.cpp
+)
+tf_unity_group(tf_grid
+  grid/model/KitGridCalc.cpp
+  grid/model/KitGridDragImage.cpp
+  grid/model/KitGridFooter.cpp
+  grid/model/KitGridGraphicPaint.cpp
+  grid/model/KitGridGraphics.cpp
+  grid/model/KitGridHints.cpp
+)
+tf_unity_group(tf_grid
+  grid/model/KitGridDimensions.cpp
+  grid/model/KitGridHooks.cpp
+  grid/model/KitGridHover.cpp
+  grid/model/KitGridIndicators.cpp
+  grid/model/KitGridLists.cpp
+  grid/model/KitGridLook.cpp
+)
+tf_unity_group(tf_grid
+  grid/model/KitGridDraw.cpp
+  grid/model/KitGridNode.cpp
+  grid/model/KitGridNotify.cpp
+  grid/model/KitGridNumberFormat.cpp
+  grid/model/KitGridShadow.cpp
+  grid/model/KitGridUndo.cpp
+)
+tf_unity_group(tf_grid
+  grid/model/KitGridFilter.cpp
+  grid/model/KitGridPaintParts.cpp
+  grid/model/KitGridSettingGroups.cpp
+  grid/model/KitGridSettings.cpp
+  grid/model/KitGridStyleTables.cpp
+  grid/model/KitObjAux.cpp
+)
+tf_unity_group(tf_grid
+  grid/model/KitGridPaint.cpp
+  grid/model/KitGridRichText.cpp
+  grid/model/KitGridSearchControls.cpp
+  grid/model/KitGridSelection.cpp
+  grid/model/KitGridStyle.cpp
+  grid/model/KitGridTyped.cpp
+)
+tf_unity_group(tf_grid
+  grid/model/KitGridSizing.cpp
+  grid/model/KitGridVisual.cpp
+  grid/model/KitGridWindow.cpp
+  grid/model/KitPopupAppearance.cpp
+)
+tf_unity_group(tf_office
+  platform/office/A1Notation.cpp
+  platform/office/OdbcAdo.cpp
+  platform/office/OleVariants.cpp
+  platform/office/SheetStore.cpp
+  platform/office/WordDocument.cpp
+  platform/office/XlsReader.cpp
+)
+tf_unity_group(tf_office
+  platform/office/XlsxPatch.cpp
+  platform/office/XlsxReader.cpp
+)
+tf_unity_group(tf_rtl
+  platform/rtl/Classes.cpp
+  platform/rtl/ComponentStreaming.cpp
+  platform/rtl/CurlTransfer.cpp
+  platform/rtl/GenericsCollections.cpp
+  platform/rtl/Lists.cpp
+  platform/rtl/LogCategories.cpp
+)
+tf_unity_group(tf_rtl
+  platform/rtl/Encoding.cpp
+  platform/rtl/ProcessStart.cpp
+  platform/rtl/Registry.cpp
+  platform/rtl/SyncObjs.cpp
+  platform/rtl/System.cpp
+  platform/rtl/Threads.cpp
+)
+tf_unity_group(tf_rtl
+  platform/rtl/HttpClient.cpp
+  platform/rtl/JSON.cpp
+  platform/rtl/NetEncoding.cpp
+  platform/rtl/Streams.cpp
+  platform/rtl/TypInfo.cpp
+  platform/rtl/WinError.cpp
+)
+tf_unity_group(tf_rtl
+  platform/rtl/StringList.cpp
+  platform/rtl/SysUtilsFormat.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/BalloonTip.cpp
+  platform/vcl/Clipbrd.cpp
+  platform/vcl/ComCtrls.cpp
+  platform/vcl/Controls.cpp
+  platform/vcl/ControlsNonClient.cpp
+  platform/vcl/Dialogs.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/Bitmaps.cpp
+  platform/vcl/GIFImg.cpp
+  platform/vcl/Jpeg.cpp
+  platform/vcl/Pictures.cpp
+  platform/vcl/PngImage.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/DialogsFile.cpp
+  platform/vcl/ExtCtrls.cpp
+  platform/vcl/ExtCtrlsBase.cpp
+  platform/vcl/Forms.cpp
+  platform/vcl/Graphics.cpp
+  platform/vcl/GraphicsColors.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/Grids.cpp
+  platform/vcl/GridsAxis.cpp
+  platform/vcl/GridsEditor.cpp
+  platform/vcl/GridsGeometry.cpp
+  platform/vcl/GridsInput.cpp
+  platform/vcl/GridsPaint.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/GridsStore.cpp
+  platform/vcl/GridsStringGrid.cpp
+  platform/vcl/ImgList.cpp
+  platform/vcl/LogCategories.cpp
+  platform/vcl/Printers.cpp
+  platform/vcl/RichText.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/Menus.cpp
+  platform/vcl/StdCtrls.cpp
+)
+tf_unity_group(tf_webview2
+  platform/webview2/LogCategories.cpp
+  platform/webview2/WebView2Host.cpp
+  platform/webview2/WebView2Keys.cpp
+  platform/webview2/WebView2Scripts.cpp
+)
+tf_unity_group(tf_win32
+  platform/win32/Blit.cpp
+  platform/win32/Controls3D.cpp
+  platform/win32/DeviceContext.cpp
+  platform/win32/GdiPaths.cpp
+  platform/win32/Printing.cpp
+  platform/win32/Regions.cpp
+)
+tf_unity_group(tf_win32
+  platform/win32/Clipboard.cpp
+  platform/win32/LogCategories.cpp
+  platform/win32/Messages.cpp
+)
+tf_unity_group(tf_win32
+  platform/win32/DrawText.cpp
+  platform/win32/GdiObjects.cpp
+  platform/win32/Shapes.cpp
+  platform/win32/Theme.cpp
+)
+tf_unity_group(tf_win32
+  platform/win32/OleAuto.cpp
+  platform/win32/Raster.cpp
+  platform/win32/ScrollBars.cpp
+  platform/win32/Shell.cpp
+  platform/win32/WinTypes.cpp
+)
