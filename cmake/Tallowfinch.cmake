@@ -25,18 +25,14 @@ set(TALLOWFINCH_ENGINE_SANITIZER_ENV "ASAN_OPTIONS=new_delete_type_mismatch=0")
 # cache sees the same precompiled header in every clone. Targets with fewer
 # than three units compile without one (it would cost more than it saves).
 #
-# On by default with clang (the fuzz build), whose precompiled header is
-# small and read lazily; off with GCC, whose precompiled header of these
-# headers is 190 to 350 MB that every unit maps in whole: on the machines we
-# measured the page faults of loading it cost as much as the parsing it
-# saves (docs/PERFORMANCE.md). GCC builds save their parsing through the
-# unity groups below instead.
-if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(tf_pch_default ON)
-else()
-  set(tf_pch_default OFF)
-endif()
-option(TALLOWFINCH_PCH "Precompile the headers every unit includes" ${tf_pch_default})
+# Off by default: not yet measured on a whole cold run nor run through the
+# whole test suite. With GCC the precompiled header of these headers is 190
+# to 350 MB that every unit maps in whole, and in the units we measured the
+# page faults of loading it cost about as much as the parsing it saves
+# (docs/PERFORMANCE.md); clang's is small and read lazily, so the fuzz build
+# (scripts/fuzz) is the place to try it first.
+# (The option TALLOWFINCH_PCH is declared with the compiler cache in the top
+# CMakeLists.txt, whose settings depend on it.)
 set(TF_PCH_core <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <mutex>
     <optional> <set> <string> <unordered_map> <utility> <vector> <QByteArray> <QCoreApplication> <QDateTime>
     <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QRegularExpression>
@@ -101,9 +97,13 @@ endfunction()
 # scripts/unity-groups from the files as they are (no two files of a group
 # declare or use each other's file-scope names, or leave macros defined) and
 # kept in cmake/UnityGroups.cmake; a unit in no group (every new file) is
-# compiled on its own, so adding files never breaks the build. scripts/test
-# checks the groups against the files before it builds.
-option(TALLOWFINCH_UNITY "Compile the unity groups of cmake/UnityGroups.cmake" ON)
+# compiled on its own, so adding files never breaks the build. An edit can
+# still make two files of one group clash (a name one declares that the other
+# uses): the test UnityGroupsHoldTheirFiles, registered when the option is
+# on, says which; regroup with scripts/unity-groups. Off by default: with
+# several branches landing at once, the groups go stale faster than anyone
+# regroups them, and CI must not fail for it (docs/PERFORMANCE.md).
+option(TALLOWFINCH_UNITY "Compile the unity groups of cmake/UnityGroups.cmake" OFF)
 
 # tf_unity_group(<target> <file>...): one group (paths from the source root).
 function(tf_unity_group target)
