@@ -139,11 +139,11 @@ tf_unity_group(test_office
   tests/platform/office/ExcelReadTest.cpp
   tests/platform/office/ExcelSaveTest.cpp
   tests/platform/office/ExcelWriteTest.cpp
-  tests/platform/office/RobustnessTest.cpp
 )
 tf_unity_group(test_office
   tests/platform/office/OdbcAdoTest.cpp
   tests/platform/office/OfficeTestSupport.cpp
+  tests/platform/office/XlsBuilder.cpp
 )
 tf_unity_group(test_rtl
   tests/platform/rtl/ClassesCollectionTest.cpp
@@ -177,7 +177,7 @@ tf_unity_group(test_vcl
 )
 tf_unity_group(test_vcl
   tests/platform/vcl/BorderWidthTest.cpp
-  tests/platform/vcl/ComCtrlsTest.cpp
+  tests/platform/vcl/CheckListBoxTest.cpp
 )
 tf_unity_group(test_vcl
   tests/platform/vcl/ClipbrdTest.cpp
@@ -186,7 +186,7 @@ tf_unity_group(test_vcl
   tests/platform/vcl/VclTestSupport.cpp
 )
 tf_unity_group(test_vcl
-  tests/platform/vcl/FormsTest.cpp
+  tests/platform/vcl/ComCtrlsTest.cpp
   tests/platform/vcl/ImgListTest.cpp
   tests/platform/vcl/PictureStreamingTest.cpp
   tests/platform/vcl/PicturesTest.cpp
@@ -196,6 +196,10 @@ tf_unity_group(test_vcl
   tests/platform/vcl/GraphicsTest.cpp
   tests/platform/vcl/RichTextTest.cpp
   tests/platform/vcl/ScalingTest.cpp
+)
+tf_unity_group(test_vcl
+  tests/platform/vcl/MaskTest.cpp
+  tests/platform/vcl/TrackBarTest.cpp
 )
 tf_unity_group(test_vcl
   tests/platform/vcl/MessageMapTest.cpp
@@ -228,7 +232,7 @@ tf_unity_group(test_win32
   tests/platform/win32/ThemeTest.cpp
 )
 tf_unity_group(test_win32
-  tests/platform/win32/PrintingTest.cpp
+  tests/platform/win32/KeyboardCursorsTest.cpp
   tests/platform/win32/WinUserTest.cpp
 )
 tf_unity_group(tf_app
@@ -270,7 +274,7 @@ tf_unity_group(tf_foundation
   foundation/KitGraphics.cpp
   foundation/KitGraphicsParts.cpp
   foundation/KitGraphicsSVGEngineRender.cpp
-  foundation/KitGraphicsTypes.cpp
+  foundation/KitMiniHTMLEngine.cpp
   foundation/KitMiniHTMLText.cpp
   foundation/KitStyles.cpp
 )
@@ -280,9 +284,13 @@ tf_unity_group(tf_foundation
   foundation/KitUndo.cpp
 )
 tf_unity_group(tf_foundation
-  foundation/KitJSONReader.cpp
+  foundation/KitGraphicsTypes.cpp
   foundation/KitThemeNotifier.cpp
   foundation/KitTypes.cpp
+)
+tf_unity_group(tf_foundation
+  foundation/KitJSONReader.cpp
+  foundation/KitXPVS.cpp
 )
 tf_unity_group(tf_gdiplus
   gdiplus/GDIPFill.cpp
@@ -398,15 +406,19 @@ tf_unity_group(tf_grid
 )
 tf_unity_group(tf_office
   platform/office/A1Notation.cpp
-  platform/office/OdbcAdo.cpp
+  platform/office/CompoundFile.cpp
   platform/office/OleVariants.cpp
   platform/office/SheetStore.cpp
   platform/office/WordDocument.cpp
-  platform/office/XlsReader.cpp
+  platform/office/XlsxPatch.cpp
 )
 tf_unity_group(tf_office
-  platform/office/XlsxPatch.cpp
+  platform/office/OdbcAdo.cpp
   platform/office/XlsxReader.cpp
+)
+tf_unity_group(tf_office
+  platform/office/XlsReader.cpp
+  platform/office/XlsxWriter.cpp
 )
 tf_unity_group(tf_rtl
   platform/rtl/Classes.cpp
@@ -438,11 +450,11 @@ tf_unity_group(tf_rtl
 )
 tf_unity_group(tf_vcl
   platform/vcl/BalloonTip.cpp
+  platform/vcl/Buttons.cpp
+  platform/vcl/CheckLst.cpp
   platform/vcl/Clipbrd.cpp
-  platform/vcl/ComCtrls.cpp
+  platform/vcl/ComCtrlsDateTimePanel.cpp
   platform/vcl/Controls.cpp
-  platform/vcl/ControlsNonClient.cpp
-  platform/vcl/Dialogs.cpp
 )
 tf_unity_group(tf_vcl
   platform/vcl/Bitmaps.cpp
@@ -452,32 +464,45 @@ tf_unity_group(tf_vcl
   platform/vcl/PngImage.cpp
 )
 tf_unity_group(tf_vcl
-  platform/vcl/DialogsFile.cpp
-  platform/vcl/ExtCtrls.cpp
+  platform/vcl/ComCtrls.cpp
+  platform/vcl/ControlsNonClient.cpp
+  platform/vcl/Dialogs.cpp
   platform/vcl/ExtCtrlsBase.cpp
   platform/vcl/Forms.cpp
-  platform/vcl/Graphics.cpp
   platform/vcl/GraphicsColors.cpp
 )
 tf_unity_group(tf_vcl
-  platform/vcl/Grids.cpp
-  platform/vcl/GridsAxis.cpp
+  platform/vcl/ComCtrlsDateTime.cpp
   platform/vcl/GridsEditor.cpp
-  platform/vcl/GridsGeometry.cpp
-  platform/vcl/GridsInput.cpp
-  platform/vcl/GridsPaint.cpp
+  platform/vcl/LogCategories.cpp
+  platform/vcl/Printers.cpp
 )
 tf_unity_group(tf_vcl
+  platform/vcl/ComCtrlsTrackBar.cpp
+  platform/vcl/DialogsFile.cpp
+  platform/vcl/ExtCtrls.cpp
+  platform/vcl/Grids.cpp
+  platform/vcl/GridsAxis.cpp
+  platform/vcl/GridsGeometry.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/ComCtrlsUpDown.cpp
+  platform/vcl/GridsInput.cpp
+  platform/vcl/GridsPaint.cpp
   platform/vcl/GridsStore.cpp
   platform/vcl/GridsStringGrid.cpp
   platform/vcl/ImgList.cpp
-  platform/vcl/LogCategories.cpp
-  platform/vcl/Printers.cpp
-  platform/vcl/RichText.cpp
 )
 tf_unity_group(tf_vcl
+  platform/vcl/Graphics.cpp
   platform/vcl/Menus.cpp
+  platform/vcl/RichText.cpp
+  platform/vcl/StdCtrlsEdit.cpp
+)
+tf_unity_group(tf_vcl
+  platform/vcl/Mask.cpp
   platform/vcl/StdCtrls.cpp
+  platform/vcl/StdCtrlsCombo.cpp
 )
 tf_unity_group(tf_webview2
   platform/webview2/LogCategories.cpp
@@ -491,23 +516,30 @@ tf_unity_group(tf_win32
   platform/win32/DeviceContext.cpp
   platform/win32/GdiPaths.cpp
   platform/win32/Printing.cpp
-  platform/win32/Regions.cpp
+  platform/win32/QtPainting.cpp
 )
 tf_unity_group(tf_win32
   platform/win32/Clipboard.cpp
+  platform/win32/ControlMessages.cpp
+  platform/win32/Keyboard.cpp
   platform/win32/LogCategories.cpp
+)
+tf_unity_group(tf_win32
+  platform/win32/Cursors.cpp
   platform/win32/Messages.cpp
-)
-tf_unity_group(tf_win32
-  platform/win32/DrawText.cpp
-  platform/win32/GdiObjects.cpp
-  platform/win32/Shapes.cpp
-  platform/win32/Theme.cpp
-)
-tf_unity_group(tf_win32
   platform/win32/OleAuto.cpp
   platform/win32/Raster.cpp
   platform/win32/ScrollBars.cpp
   platform/win32/Shell.cpp
+)
+tf_unity_group(tf_win32
+  platform/win32/DrawText.cpp
+  platform/win32/GdiObjects.cpp
+  platform/win32/Regions.cpp
+  platform/win32/Shapes.cpp
+  platform/win32/Theme.cpp
+)
+tf_unity_group(tf_win32
   platform/win32/WinTypes.cpp
+  platform/win32/WinUser.cpp
 )
