@@ -26,11 +26,10 @@ set(TALLOWFINCH_ENGINE_SANITIZER_ENV "ASAN_OPTIONS=new_delete_type_mismatch=0")
 # than three units compile without one (it would cost more than it saves).
 #
 # Off by default: not yet measured on a whole cold run nor run through the
-# whole test suite. With GCC the precompiled header of these headers is 190
-# to 350 MB that every unit maps in whole, and in the units we measured the
-# page faults of loading it cost about as much as the parsing it saves
-# (docs/PERFORMANCE.md); clang's is small and read lazily, so the fuzz build
-# (scripts/fuzz) is the place to try it first.
+# whole test suite. With GCC the precompiled header of these headers is
+# large (287 MB for the grid level) and every unit maps it in whole; clang's
+# is small and read lazily, so the fuzz build (scripts/fuzz) is the place to
+# try it first.
 # (The option TALLOWFINCH_PCH is declared with the compiler cache in the top
 # CMakeLists.txt, whose settings depend on it.)
 set(TF_PCH_core <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <mutex>
