@@ -456,4 +456,59 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
   EXPECT_TRUE(Demo->Running());
 }
 
+// A cell corrected by hand in the grid tab is still there after a look at
+// the results memo: the grid is filled again only when the results changed.
+TEST_F(DesktopDemo, AnEditInTheGridSurvivesALookAtTheResults) {
+  ASSERT_NO_FATAL_FAILURE(Capture());
+  const QString gridTab = QStringLiteral("MS Excel View");
+  const QString memoTab = QStringLiteral("CSV Results (text)");
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           GridInt(s, "rows") >= Lines;
+  })) << "the grid did not take the results";
+  const QString before = GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
+  const QString typed = QStringLiteral("Corrected 0607080910");
+  ASSERT_NE(before, typed);
+
+  // A click on the cell, the new text typed over it, Enter.
+  const QRect cell = RectOf(GridCell(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
+  ASSERT_TRUE(Display->Type(typed));
+  Shot("grid-cell-typed");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return GridCell(s, 1, 2).value(QStringLiteral("text")).toString() == typed;
+  })) << "the cell holds "
+      << GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+  Shot("grid-cell-edited");
+
+  // To the memo and back, twice, by the tabs.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Display->Click(TabRect(Demo->State(), memoTab).center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbResults");
+    }));
+    Shot("memo-tab");
+    ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+             s.contains(QStringLiteral("grid"));
+    }));
+    const QImage shown = Shot("grid-tab-again");
+    const QJsonObject s = Demo->State();
+    EXPECT_EQ(GridCell(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the edit is gone";
+    // The other cells still hold the results.
+    EXPECT_EQ(GridInt(s, "rows"), Lines);
+    EXPECT_FALSE(GridCell(s, 0, 2).value(QStringLiteral("text")).toString().isEmpty());
+    const QRect view = RectOf(Grid(s).value(QStringLiteral("rect")));
+    EXPECT_GT(Legibility(shown, QRect(view.topLeft(), QSize(view.width(), std::min(view.height(), 200))), 100).Ink,
+              500);
+  }
+  EXPECT_TRUE(Demo->Running());
+}
+
 }  // namespace

@@ -747,6 +747,53 @@ TEST_F(GridPaintTest, SortIndicatorAndBackgroundGradient) {
   EXPECT_EQ(qBlue(top), 255);
 }
 
+// The active row's text reads on the row's colour: a text colour without a
+// contrast of 4.5:1 to the row becomes black or white, whichever stands out
+// more; a readable one, other rows and the current cell keep theirs.
+TEST_F(GridPaintTest, ActiveRowTextContrastsWithTheRowColour) {
+  const struct {
+    const char* What;
+    TColor Row;
+    TColor Font;      // the grid's font colour
+    TColor CellFont;  // cell (0, 3)'s own font colour, clNone for none
+    uint32_t Shown;   // the text colour of the row's cells 0 and 2
+  } cases[] = {
+      {"light row, dark text", 0xE0FFFF, 0x2B1C24, clNone, 0x2B1C24},
+      {"dark row, dark text", 0x4D4034, 0x2B1C24, clNone, 0xFFFFFF},
+      {"near-black row, dark red text", 0x2D251E, 0x1010A0, clNone, 0xFFFFFF},
+      {"dark row, light text", 0x4D4034, 0xF2ECE4, clNone, 0xF2ECE4},
+      {"mid row, white text", 0x00D7FF, 0xFFFFFF, clNone, 0x000000},
+      {"dark row, the cell's own dark colour", 0x4D4034, 0x2B1C24, 0x000080, 0xFFFFFF},
+  };
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 6; ++c) Grid->SetCells(c, r, QStringLiteral("Text %1 %2").arg(c).arg(r));
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    Grid->SetActiveRowColor(k.Row);
+    Grid->Font()->SetColor(k.Font);
+    for (int c = 0; c < 6; ++c) Grid->SetFontColors(c, 3, c == 0 && k.CellFont != clNone ? k.CellFont : k.Font);
+    Grid->FocusCell(1, 3);
+    const QImage img = Paint();
+    Keep(img, QStringLiteral("active-row-text-%1.png").arg(++n));
+    // Pixels of the cell's inside within a small distance of the colour
+    // (the glyphs' stems; their edges blend into the ground).
+    auto ink = [&](int c, int r, uint32_t colour) {
+      const TRect cell = Grid->CellRect(c, r);
+      const QRgb argb = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+      return probe::Count(img, probe::NearTo(argb, 24),
+                          QRect(cell.Left + 2, cell.Top + 2, cell.Width() - 4, cell.Height() - 4));
+    };
+    for (int c : {0, 2}) {
+      EXPECT_EQ(Background(img, Grid->CellRect(c, 3)), uint32_t(k.Row)) << "the row keeps its colour";
+      EXPECT_GT(ink(c, 3, k.Shown), 15) << "column " << c;
+    }
+    if (k.Shown != uint32_t(k.Font)) EXPECT_EQ(ink(2, 3, uint32_t(k.Font)), 0) << "no text left in the old colour";
+    // Another row keeps the grid's font colour.
+    EXPECT_GT(ink(2, 5, uint32_t(k.Font)), 15);
+  }
+}
+
 TEST_F(GridLookTest, LookPresetsAndNames) {
   // The classic looks: button-face fixed cells, the system selection.
   Grid->SetLook(glClassic);
