@@ -1273,7 +1273,9 @@ void TfrmMyBrowser::Interface1Click(TObject*) {
   for (const QString& name : TStyleManager::StyleNames()) names.Add(name);
   names.Sort();
   const QString active = TStyleManager::ActiveStyle().Name();
-  for (int i = 0; i < names.Count() - 1; ++i) {
+  // Every style the style manager knows is offered, the last of the sorted
+  // list included.
+  for (int i = 0; i < names.Count(); ++i) {
     auto* item = new TMenuItem(Interface1);
     item->SetName(QStringLiteral("Mn%1").arg(i));
     item->SetHint(names.Strings(i));
