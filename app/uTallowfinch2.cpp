@@ -521,6 +521,7 @@ void TfrmMyBrowser::BuildResultsPane() {
   ToolBar2->SetParent(tbResults);
   ToolButton6 = AddToolButton(ToolBar2, QStringLiteral("ToolButton6"), QStringLiteral("DD"),
                               QStringLiteral("Remove duplicates"), 9);
+  ToolButton6->SetAutoSize(true);  // as wide as "DD" and its image need
   ToolButton6->OnClick = [this](TObject* Sender) { ToolButton6Click(Sender); };
   ToolButton2 = AddToolButton(ToolBar2, QStringLiteral("ToolButton2"), QStringLiteral("Save to CSV (text file)"),
                               QString(), 2, tbsTextButton);
