@@ -521,6 +521,7 @@ void TfrmMyBrowser::BuildResultsPane() {
   ToolBar2->SetParent(tbResults);
   ToolButton6 = AddToolButton(ToolBar2, QStringLiteral("ToolButton6"), QStringLiteral("DD"),
                               QStringLiteral("Remove duplicates"), 9);
+  ToolButton6->SetAutoSize(true);  // as wide as "DD" and its image need
   ToolButton6->OnClick = [this](TObject* Sender) { ToolButton6Click(Sender); };
   ToolButton2 = AddToolButton(ToolBar2, QStringLiteral("ToolButton2"), QStringLiteral("Save to CSV (text file)"),
                               QString(), 2, tbsTextButton);
@@ -1319,7 +1320,9 @@ void TfrmMyBrowser::Interface1Click(TObject*) {
   for (const QString& name : TStyleManager::StyleNames()) names.Add(name);
   names.Sort();
   const QString active = TStyleManager::ActiveStyle().Name();
-  for (int i = 0; i < names.Count() - 1; ++i) {
+  // Every style the style manager knows is offered, the last of the sorted
+  // list included.
+  for (int i = 0; i < names.Count(); ++i) {
     auto* item = new TMenuItem(Interface1);
     item->SetName(QStringLiteral("Mn%1").arg(i));
     item->SetHint(names.Strings(i));

@@ -148,6 +148,56 @@ TEST(GridWord, AppendAtTheBookmarkOrAtTheEnd) {
   EXPECT_LT(after.indexOf("</w:tbl>"), after.indexOf("<w:sectPr"));
 }
 
+// With a word processor already running, the export works in it: into its
+// active document unless asked for a new one or none is open, and the
+// instance keeps running with its documents afterwards.
+TEST(GridWord, ARunningWordProcessorIsUsedAndKeptRunning) {
+  struct Case {
+    const char* Name;
+    bool OpenDocument;
+    bool CreateNewDocument;
+    int DocumentsAfter;
+    QStringList Blocks;
+  };
+  const Case cases[] = {
+      {"active document", true, false, 1, {"tbl:2x3", "p:Caption", "p:First", "p:Marked", "p:Last"}},
+      {"new document asked for", true, true, 2, {"tbl:2x3", "p:Caption", "p:"}},
+      {"no document open", false, false, 1, {"tbl:2x3", "p:Caption", "p:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempDir dir;
+    auto g = Grid();
+    auto running = WordApi::CreateOleObject("word.application");
+    const QString source = MakeDocument(dir.File("source.docx"));
+    const QByteArray sourceBytes = testsupport::ReadBytes(source);
+    if (c.OpenDocument) running->DocumentsOpen(source);
+    const WordApi::ApplicationPtr before = WordApi::SetRunningInstance(running);
+    const QString file = dir.File("out.docx");
+    g->SaveToDOC(file, c.CreateNewDocument);
+    WordApi::SetRunningInstance(before);
+
+    EXPECT_EQ(Blocks(Part(file, "word/document.xml")), c.Blocks);
+    // Not quit: the documents are still open in it and it answers calls.
+    EXPECT_TRUE(running->Running());
+    EXPECT_EQ(running->DocumentsCount(), c.DocumentsAfter);
+    ASSERT_NE(running->ActiveDocument(), nullptr);
+    // The document it was opened from is saved only under the new name.
+    EXPECT_EQ(testsupport::ReadBytes(source), sourceBytes);
+  }
+
+  // An instance that has quit is not running: the export starts its own.
+  testsupport::TempDir dir;
+  auto quit = WordApi::CreateOleObject("word.application");
+  quit->Quit();
+  const WordApi::ApplicationPtr before = WordApi::SetRunningInstance(quit);
+  EXPECT_EQ(WordApi::GetActiveOleObject("Word.Application"), nullptr);
+  Grid()->SaveToDOC(dir.File("own.docx"), false);
+  WordApi::SetRunningInstance(before);
+  EXPECT_EQ(Blocks(Part(dir.File("own.docx"), "word/document.xml")), (QStringList{"tbl:2x3", "p:Caption", "p:"}));
+  EXPECT_FALSE(quit->Running());
+}
+
 TEST(GridWord, FilesThatAreNotDocumentsAreLeftAlone) {
   testsupport::TempDir dir;
   auto g = Grid();
