@@ -115,6 +115,9 @@ void TKitStringGrid::ApplyColumnOrder(const std::vector<int>& Order) {
       at.insert(at.begin() + i, moved);
     }
   }
+  // The moves kept the list in step from the arrangement before; the list
+  // now states the order asked for.
+  ColumnOrder()->Clear();
   for (int v : Order) ColumnOrder()->Add(v);
 }
 

@@ -410,6 +410,7 @@ void TKitStringGrid::Paint() {
   if ((FBackGround->Bitmap() != nullptr && !FBackGround->Bitmap()->Empty()) || FBackGround->ColorTo() != clNone)
     PaintOuterBackground();
   PaintDesignInfo();
+  PaintPanOrigin(Canvas());
   if (OnPainted) OnPainted(this);
 }
 

@@ -661,10 +661,14 @@ TEST_F(GridPaintTest, StretchColumnTakesTheRoomLeft) {
   Grid->SetBounds(0, 0, 400, 300);
   vcltest::Pump();
   EXPECT_EQ(Grid->ColWidths(1), Grid->ClientWidth() - 120);
-  // Narrower than the other columns: the stretch column keeps its width.
-  const int kept = Grid->ColWidths(1);
+  // A width change stretches again: once the other columns are wider than
+  // the view (scrolled fully left), the stretch column takes the default
+  // width.
   Grid->SetColWidths(0, 300);
   Grid->SetColWidths(2, 300);
+  EXPECT_EQ(Grid->ColWidths(1), Grid->DefaultColWidth());
+  // Narrower than the other columns: the stretch column keeps its width.
+  const int kept = Grid->ColWidths(1);
   Grid->SetBounds(0, 0, 380, 300);
   vcltest::Pump();
   EXPECT_EQ(Grid->ColWidths(1), kept);
