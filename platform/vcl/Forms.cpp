@@ -641,8 +641,9 @@ void TCustomForm::Deactivate() {
 TF_MESSAGE_MAP(TCustomForm, TWinControl) {
   return {
       TF_MESSAGE(WM_CLOSE, WMClose),           TF_MESSAGE(CM_RELEASE, CMRelease),
-      TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),   TF_MESSAGE(WM_ACTIVATE, WMActivate),
-      TF_MESSAGE(WM_NCACTIVATE, WMNCActivate), TF_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
+      TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),   TF_MESSAGE(WM_NEXTDLGCTL, WMNextDlgCtl),
+      TF_MESSAGE(WM_ACTIVATE, WMActivate),     TF_MESSAGE(WM_NCACTIVATE, WMNCActivate),
+      TF_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
       TF_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
   };
 }
@@ -690,6 +691,16 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
     }
   }
   TWinControl::CMDialogKey(Message);
+}
+
+void TCustomForm::WMNextDlgCtl(TMessage& Message) {
+  Message.Result = 0;
+  if (LOWORD(DWORD(Message.LParam)) != 0) {
+    TWinControl* control = FindControl(reinterpret_cast<HWND>(Message.WParam));
+    if (control && control != this && ContainsControl(control) && control->CanFocus()) control->SetFocus();
+    return;
+  }
+  SelectNext(FActiveControl, Message.WParam == 0, true);
 }
 
 void TCustomForm::WMActivate(TMessage& Message) {

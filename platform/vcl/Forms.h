@@ -195,6 +195,10 @@ class TCustomForm : public TWinControl {
   void WMClose(TMessage& Message);
   void CMRelease(TMessage& Message);
   void CMDialogKey(TMessage& Message);
+  // WM_NEXTDLGCTL: LOWORD(LParam) 0 moves the focus to the next control in
+  // tab order (WParam 0) or the previous one (WParam non-zero) from the
+  // active control; otherwise WParam is the handle of the control to focus.
+  void WMNextDlgCtl(TMessage& Message);
   void WMActivate(TMessage& Message);
   // Records the caption's state (CaptionActive) and answers TRUE.
   void WMNCActivate(TMessage& Message);
