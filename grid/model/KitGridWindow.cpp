@@ -13,11 +13,14 @@
 #include "platform/win32/Gdi.h"
 
 TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
-  return {
+  std::vector<TMessageMapEntry> table{
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_NCPAINT, WMNCPaint),
       TF_MESSAGE(WM_NOTIFY, WMNotify),
   };
+  // The keys and the editing messages (grid/interaction).
+  for (const TMessageMapEntry& entry : EditMessageTable()) table.push_back(entry);
+  return table;
 }
 
 void TKitStringGrid::InitOrigColSizes() {
