@@ -56,6 +56,7 @@ class THTMLHintWindow;
 class THeaderDragButton;
 class TScrollControl;
 class TPopupMenu;
+class TKitInplaceEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
@@ -1209,7 +1210,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual QString GetCurrentCellValue();
   virtual QString GetGridCellText(int c, int r) { return GetGridCell(c, r); }
   virtual void GetCurrentEditText(const QString& Value);
-  virtual void RestoreCellCache() {}
+  virtual void RestoreCellCache();
   virtual bool SkipScrollIntoView() { return false; }
   virtual int GetSearchPanelHeight();
   virtual void ColumnSize(int ACol, bool& Allow);
@@ -1343,7 +1344,7 @@ class TKitStringGrid : public TBaseGrid,
   // OnColorSelect or OnImageSelect for the current column and real row.
   virtual void ColorSelect(TObject* Sender);
   virtual void ImageSelect(TObject* Sender);
-  virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {}
+  virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
   virtual void ScrollCell(int ACol, int ARow) {}
   virtual void HoverButtonsShow(int X, int Y, bool& Allow);
   virtual bool CanShowFixedDropDown(int ACol);
@@ -1360,7 +1361,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
-  virtual bool ValidateCell(const QString& NewValue) { return true; }
+  virtual bool ValidateCell(const QString& NewValue);
   virtual bool ValidateCellWide(const QString& NewValue) { return true; }
   virtual void RemoveRowsEx(int RowIndex, int RCount);
   virtual void RemoveRows(int RowIndex, int RCount);
@@ -1387,7 +1388,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SetStyle(TVDXStyle AStyle) { SetStyleAndAppColor(AStyle, clNone); }
   virtual void SetStyleAndAppColor(TVDXStyle AStyle, TColor AppColor);
   // (Zoom and ZoomReset are declared with the zoom above.)
-  virtual void HideInplaceEdit() {}
+  virtual void HideInplaceEdit();
   // Sorting (grid/dataops/KitGridSort.cpp).
   virtual void QSort();
   virtual void QSortIndexed();
@@ -3364,5 +3365,152 @@ class TKitStringGrid : public TBaseGrid,
 
  private:
   void HideRowsBySelection(bool Selected);
+
+  // =========================================================================
+  // Editing by hand: the in-place editor's life cycle, the grid's keys,
+  // navigation between cells and the disjunct cell selection
+  // (grid/interaction/KitGridEditing.cpp, KitGridKeys.cpp,
+  // KitGridNavigation.cpp, KitGridSelect.cpp; the default text editor in
+  // KitGridInplaceEdit.h/.cpp). Cells are display columns and rows unless a
+  // member says "real".
+ public:
+  using TCellValidateEvent = std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)>;
+  using TEditCellDoneEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
+  using TAutoAdvanceEvent =
+      std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol, bool& Allow)>;
+  using TCellChangingEvent =
+      std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>;
+  using TColChangingEvent = std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)>;
+  using TClipboardEvent = std::function<void(TObject* Sender, bool& Allow)>;
+  using TClipboardDoneEvent = std::function<void(TObject* Sender, const TGridRect& CellRect)>;
+
+  // An editor is open for the current cell.
+  bool EditMode() const { return FEditMode; }
+  // The default text editor (nullptr until it was first shown).
+  TKitInplaceEdit* NormalEdit() const;
+  // The text the current cell had when it became current or its editor
+  // opened (Escape puts it back).
+  const QString& OriginalCellValue() const { return FCellCache; }
+  // Validation runs also when an edit left the text as it was.
+  bool AlwaysValidate() const { return FAlwaysValidate; }
+  void SetAlwaysValidate(bool Value) { FAlwaysValidate = Value; }
+  // The last validation accepted its value.
+  bool LastValidation() const { return FLastValidation; }
+  // The value the last validation produced (the corrected one when a
+  // handler changed it).
+  const QString& NewCellText() const { return FNewCellText; }
+  // A rejected value waits to go back into the editor (selection changes
+  // are refused until then).
+  bool InvalidEntryPending() const { return FInvalidSel; }
+  // The characters an edValidChars cell takes.
+  const QString& ValidChars() const { return FValidChars; }
+  void SetValidChars(const QString& Value) { FValidChars = Value; }
+
+  // Opens the editor for the current cell (scrolled into view first).
+  virtual void ShowInplaceEdit();
+  // Closes the editor (from a key in it): navigation keys then move, Enter
+  // advances when the navigation settings say so.
+  void DoneInplaceEdit(Word Key, TShiftState Shift);
+  // F2 to the grid (opens the editor through the key handling).
+  void ShowCellEdit();
+  // The end of an edit: OnEditingDone, the editor closed, then
+  // "GridEditDone" posted (OnEditCellDone when it arrives).
+  void EndEditing(int ACol, int ARow);
+  // True when the editor controls take Tab themselves.
+  bool EditorWantsTab() const;
+
+  // --- navigation (KitGridNavigation.cpp)
+  bool MustSkip(int ACol, int ARow);
+  int FirstDataCol();
+  bool IsNavigableCell(int ACol, int ARow);
+  int FirstCellInRow(int ARow);
+  int LastCellInRow(int ARow);
+  TPoint FindNextEditableCell(int ACol, int ARow);
+  bool IsOnLastRow();
+  void AutoAppendRow();
+  // The Enter advance. Read-only and hidden cells on the way are passed
+  // over in a loop (never by recursion), stopping when the walk comes back
+  // to its start cell.
+  void AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repeat, bool Forward, bool AutoEdit, bool Force);
+  // The Tab advance; false when the Tab went on to the parent window.
+  bool AdvanceToNextEdit(bool Backward);
+
+  // --- the disjunct cell selection and the selection's text
+  // (KitGridSelect.cpp)
+  void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow);
+  QString SelectedText();
+  void ClearSelectedCells();
+  TGridCoord GetSelectedCell(int Index) const;
+  int SelectedCellsCount();
+  bool GetSelectedCells(int ACol, int ARow) const;
+  void SetSelectedCells(int ACol, int ARow, bool Value);
+  int SelectedColCount();
+  int SelectedRowCount();
+  // (SelectedCellSet() is declared with the mouse handling above; the
+  // re-entry guards FForceSel and FBlockFocus and the FMoveSelection the
+  // key and mouse steps track are declared there too.)
+
+  TCellValidateEvent OnCellValidate;
+  TNotifyEvent OnEditingDone;
+  TEditCellDoneEvent OnEditCellDone;
+  TAutoAdvanceEvent OnAutoAdvance;
+  TAutoAddRowEvent OnAutoAddRow;
+  TAutoInsertColEvent OnAutoInsertCol;
+  TCellChangingEvent OnCellChanging;
+  TColChangingEvent OnColChanging;
+  TClipboardEvent OnClipboardCopy;
+  TClipboardEvent OnClipboardCut;
+  TClipboardEvent OnClipboardPaste;
+  TClipboardDoneEvent OnClipboardCopyDone;
+  TClipboardDoneEvent OnClipboardCutDone;
+
+ protected:
+  friend class TKitInplaceEdit;
+  // The framework editor protocol.
+  TInplaceEdit* CreateEditor() override;
+  // The framework asks before it shows its editor: the cell's editor kind,
+  // OnGetEditorType and OnBeforeEdit decide.
+  bool CanEditShow() override;
+  bool SelectCell(int ACol, int ARow) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // The keyboard messages and the registered editing messages.
+  static std::vector<TMessageMapEntry> EditMessageTable();
+  void WMKeyDown(TMessage& Message);
+  void WMChar(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+  void WMGridEditDone(TMessage& Message);
+  void WMGridEditShow(TMessage& Message);
+  void WMGridEditInvalid(TMessage& Message);
+  // The rejected text back into the editor with the balloon.
+  void ShowInvalidEntryBalloon();
+  void PostGridMessage(const char* Name, int WParam, int LParam);
+  // The clipboard shortcut keys; true when the key was one of them.
+  bool ClipboardKey(Word Key, TShiftState Shift);
+  // The default editor lost the focus to NewFocus (nullptr: none).
+  void EditorLostFocus(HWND NewFocus);
+
+  bool FEditMode = false;
+  bool FEditing = false;
+  bool FValidating = false;
+  bool FLastValidation = true;
+  bool FDoneEditing = false;
+  bool FIsEditHiding = false;
+  bool FEntered = false;
+  bool FNoEditChange = false;
+  bool FInvalidSel = false;
+  bool FAlwaysValidate = false;
+  bool FEditDone = false;   // the editing-done step ran for the open edit
+  bool FKeyMoving = false;  // the base grid's key step places the current cell
+  QChar FStartEditChar;
+  QString FCellCache;
+  QString FNewCellText;
+  QString FInvalidCache;
+  QString FEditText;
+  TEditorType FEditControl = edNormal;
+  int FLastTabCol = -1;
+  int FLastTabRow = -1;
+  QString FValidChars;
   TKitGridCellSet FSelectedCellSet;
 };

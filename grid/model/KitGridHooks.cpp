@@ -487,6 +487,7 @@ void TKitStringGrid::UnHideSelection() {
 
 bool TKitStringGrid::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < FixedRows()) return false;
+  if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Contains(ACol, ARow);
   if (FMouseActions->DisjunctRowSelect()) return GetRowSelect(ARow);
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
   return GetSelection().Contains(ACol, ARow);

@@ -20,6 +20,8 @@ TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   };
   // The mouse, the timers, the wheel and the scroll bars (grid/interaction).
   for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);
+  // The keys and the editing messages (grid/interaction).
+  for (const TMessageMapEntry& entry : EditMessageTable()) table.push_back(entry);
   return table;
 }
 
