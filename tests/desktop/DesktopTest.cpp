@@ -418,10 +418,11 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
            Grid(s).value(QStringLiteral("focused")).toBool();
   })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
   EXPECT_EQ(GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString(), cellText);
-  // The wheel goes down the rows: the grid moves its current row a row a
-  // notch, as the framework's grids do.
+  // The wheel goes down the rows: the grid moves its current row by the
+  // desktop's wheel lines a notch (Qt's default of 3 here, the grid's wheel
+  // increment being unset), so three notches from row 2 reach row 11.
   ASSERT_TRUE(Display->Wheel(view.center(), -3));
-  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 5; }))
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 + 3 * 3; }))
       << "row " << GridInt(Demo->State(), "row") << ", top row " << GridInt(Demo->State(), "topRow");
   Shot("grid-wheel-down");
 
