@@ -175,6 +175,19 @@ QImage TDisplay::Screenshot(const QString& File) const {
   return QImage(File).convertToFormat(QImage::Format_RGB32);
 }
 
+QImage TDisplay::SettledScreenshot(const QString& File, int TimeoutMs) const {
+  QImage last = Screenshot(File);
+  WaitFor(
+      [&] {
+        const QImage now = Screenshot(File);
+        const bool same = !now.isNull() && now == last;
+        last = now;
+        return same;
+      },
+      TimeoutMs);
+  return last;
+}
+
 QString TDisplay::Log() const {
   return QString::fromLocal8Bit(const_cast<QProcess&>(FWm).readAll() + const_cast<QProcess&>(FXvfb).readAllStandardError());
 }

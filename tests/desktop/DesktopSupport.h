@@ -56,6 +56,9 @@ class TDisplay {
   bool Drag(QPoint From, QPoint To, int Steps = 6) const;
   // The whole screen as PNG; also answered as an image (null on failure).
   QImage Screenshot(const QString& File) const;
+  // The screen once it stopped changing (two equal shots in a row, or the
+  // last one after TimeoutMs), kept in File.
+  QImage SettledScreenshot(const QString& File, int TimeoutMs) const;
   QString Log() const;
 
  private:

@@ -69,17 +69,9 @@ class DesktopPopup : public ::testing::Test {
   QImage Shot(const char* Name) {
     const QString file =
         QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    QImage last = Display->Screenshot(file);
-    WaitFor(
-        [&] {
-          const QImage now = Display->Screenshot(file);
-          const bool same = !now.isNull() && now == last;
-          last = now;
-          return same;
-        },
-        kStepMs);
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
     std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return last;
+    return shot;
   }
 
   bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
