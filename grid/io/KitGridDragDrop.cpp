@@ -155,11 +155,11 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
   }
   if (r == 0 && g->FixedRowAlways() && g->RowCount() == 1) r = 1;
   if (dd->OleInsertRows()) {
+    // The dragged rectangle moves down with the rows inserted above it; the
+    // picked rows' selection moves with them in InsertRows.
     if (g->FDropSelection.Top >= 0 && r <= g->FDropSelection.Top && !append) {
       g->FDropSelection.Top += rows + 1;
       g->FDropSelection.Bottom += rows + 1;
-      if (g->MouseActions()->DisjunctRowSelect() && r <= g->FRowSelect->Count())
-        for (int i = 0; i <= rows; ++i) g->FRowSelect->Insert(r, nullptr);
     }
     if (append) {
       g->SetRowCount(g->RowCount() + rows + 1);
@@ -468,9 +468,11 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
                           FDropSelection.Bottom + dd->FDeltaY};
     if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
       if (FMouseActions->DisjunctRowSelect()) {
+        // The picked rows: the selection is kept by real row, the removal
+        // takes display rows.
         TIntList rows(-1, -1);
         for (int r = FixedRows(); r < RowCount(); ++r)
-          if (GetRowSelect(r)) rows.Add(r);
+          if (GetRowSelect(DisplToRealRow(r))) rows.Add(r);
         ClearRowSelect();
         RemoveRowList(&rows);
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
@@ -478,7 +480,7 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       }
     } else if (FMouseActions->DisjunctRowSelect()) {
       for (int r = FixedRows(); r < RowCount(); ++r)
-        if (GetRowSelect(r)) ClearRows(r, 1);
+        if (GetRowSelect(DisplToRealRow(r))) ClearRows(r, 1);
     } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
       ClearRect(moved);
     }

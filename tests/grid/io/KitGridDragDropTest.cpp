@@ -394,6 +394,53 @@ TEST_F(GridDragDrop, MoveWithinOneGridAboveTheSourceRemovesTheShiftedRows) {
   }
 }
 
+// A move of rows picked one by one (DisjunctRowSelect) takes away the rows
+// that were dragged, wherever the drop put its copy and whichever rows are
+// hidden; without OleRemoveRows it empties them.
+TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
+  struct TCase {
+    const char* Name;
+    bool Remove;              // OleRemoveRows
+    std::vector<int> Hidden;  // real rows hidden before the drag
+    std::vector<int> Picked;  // real rows selected
+    int DropRow;              // display row of the drop
+    const char* After;        // column 0 of every row after, hidden rows shown again
+  };
+  const std::vector<TCase> cases = {
+      {"removed, drop above", true, {}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
+      // The drag carries the selection's rectangle (rows 1 to 5); the two
+      // picked rows go.
+      {"removed, drop below the first picked row", true, {}, {1, 5}, 3, "a2 a1 a2 a3 a4 a5 a3 a4"},
+      {"removed, a hidden row above", true, {2}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
+      {"removed, a hidden row between", true, {3}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
+      {"removed, hidden rows above the drop", true, {1, 2}, {4, 5}, 1, "a1 a2 a4 a5 a3"},
+      {"emptied, drop above", false, {}, {4, 5}, 1, "a4 a5 a1 a2 a3 - -"},
+      {"emptied, a hidden row above", false, {2}, {4, 5}, 1, "a4 a5 a1 a2 a3 - -"},
+  };
+  for (bool cells : {false, true})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.Name, cells ? "grid cells" : "text").toStdString());
+      auto g = MakeGrid(0);
+      g->Navigation()->SetAllowFmtClipboard(cells);
+      g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      g->DragDropSettings()->SetOleDropSource(true);
+      g->DragDropSettings()->SetOleRemoveRows(c.Remove);
+      g->DragDropSettings()->SetOleInsertRows(true);
+      g->DragDropSettings()->SetOleEntireRows(true);
+      for (int r : c.Hidden) g->HideRow(r);
+      for (int r : c.Picked) g->SetRowSelect(r, true);
+      const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
+      g->SetSelection(TGridRect{0, top, 3, bottom});
+      DragTo(*g, 0, c.DropRow);
+      EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
+      g->UnHideRowsAll();
+      QStringList after;
+      for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
+      EXPECT_EQ(after.join(' '), QString::fromLatin1(c.After));
+    }
+}
+
 TEST_F(GridDragDrop, CancelledDragFiresNoStopAndKeepsTheSource) {
   A->DragDropSettings()->SetOleDropSource(true);
   A->SetSelection(TGridRect{0, 1, 1, 1});
