@@ -545,6 +545,128 @@ TEST(IndicatorTest, DataImagesAndImageCells) {
   g->SetGridImages(nullptr);
 }
 
+// SetRotated turns any graphic into rotated text: the objects the old kind
+// owned (pictures the grid made, lists, balloon texts) are freed at once and
+// exactly once; objects of the caller stay the caller's.
+int gFreed = 0;
+template <class T>
+class TCounted : public T {
+ public:
+  using T::T;
+  ~TCounted() override { ++gFreed; }
+};
+
+TEST(IndicatorTest, RotatingFreesWhatTheOldKindOwned) {
+  struct TCase {
+    const char* Name;
+    // Makes the graphic; answers the objects the cell owns (counted) and
+    // may hand back an object of the caller's (counted too, never freed).
+    std::function<void(TKitStringGrid&, std::unique_ptr<TObject>&)> Make;
+    int Owned;
+  };
+  const auto balloonOnto = [](TKitStringGrid& g) {
+    TCellGraphic* c = g.GetCellGraphic(1, 1);
+    std::unique_ptr<TObject> made(c->CellBitmap());  // the grid's own list, swapped for a counted one
+    auto list = std::make_unique<TCounted<TStringList>>();
+    list->Add("title");
+    list->Add("text");
+    c->SetCellBitmap(list.release());
+  };
+  const std::vector<TCase> cases = {
+      {"bitmap made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetBitmap(new TCounted<TBitmap>(), false, haLeft, vaTop);
+         c->SetCellCreated(true);
+       },
+       1},
+      {"icon made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetIcon(new TCounted<TIcon>(), haLeft, vaTop);
+         c->SetCellCreated(true);
+       },
+       1},
+      {"picture made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetPicture(new TCounted<TPicture>(), false, noStretch, 0, haLeft, vaTop);
+         c->SetCellCreated(true);
+       },
+       1},
+      {"radio choices made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetCellType(ctRadio);
+         c->SetCellBitmap(new TCounted<TStringList>());
+         c->SetCellCreated(true);
+       },
+       1},
+      {"image indexes",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetCellType(ctImages);
+         c->SetCellBitmap(new TCounted<TIntList>(1, 1));
+       },
+       1},
+      {"a balloon of its own",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"check box with a balloon",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         g.AddCheckBox(1, 1, true, false);
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"radio button with a balloon",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         g.AddRadioButton(1, 1, true);
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"the caller's icon with a balloon",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>& Callers) {
+         Callers = std::make_unique<TCounted<TIcon>>();
+         g.CreateCellGraphic(1, 1)->SetIcon(static_cast<TIcon*>(Callers.get()), haLeft, vaTop);
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"the caller's bitmap",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>& Callers) {
+         Callers = std::make_unique<TCounted<TBitmap>>();
+         g.CreateCellGraphic(1, 1)->SetBitmap(static_cast<TBitmap*>(Callers.get()), false, haLeft, vaTop);
+       },
+       0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TObject> callers;
+    {
+      auto g = NewGrid();
+      c.Make(*g, callers);
+      g->SetCells(1, 1, "text");
+      gFreed = 0;
+      g->SetRotated(1, 1, 45);
+      EXPECT_EQ(gFreed, c.Owned) << "when rotated";
+      int angle = 0;
+      EXPECT_TRUE(g->IsRotated(1, 1, angle));
+      EXPECT_EQ(angle, 45);
+      EXPECT_EQ(g->GetCellGraphic(1, 1)->CellBitmap(), nullptr);
+      EXPECT_EQ(g->GetCellGraphic(1, 1)->CellIcon(), nullptr);
+      EXPECT_EQ(g->Cells(1, 1), "text");
+      g->SetRotated(1, 1, 90);  // rotating again frees nothing more
+    }
+    EXPECT_EQ(gFreed, c.Owned) << "after the grid";
+    callers.reset();
+  }
+}
+
 TEST(IndicatorTest, RotatedProgressShapesAndScrollBars) {
   auto g = NewGrid();
   g->AddCheckBox(1, 1, true, false);
