@@ -2276,7 +2276,7 @@ class TKitStringGrid : public TBaseGrid,
   // The per-row lists, the hidden-row records and the cell controls after
   // the listed real rows (ascending) left the grid, or after Count real rows
   // entered before real row RealAt.
-  void RealRowsRemoved(const std::vector<int>& RealRows);
+  void RealRowsRemoved(const std::vector<int>& RealRows, bool Controls = true);
   void RealRowsInserted(int RealAt, int Count, bool Controls);
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.
