@@ -248,12 +248,14 @@ void TGridDropTarget::DropCol(TPoint pt, int DropCol) {
   if (g->FOleDragCol != -1) {
     if (g->FOleDragList != nullptr && g->FOleDragIndex >= 0 && g->FOleDragIndex < g->FOleDragList->Items()->Count())
       g->FOleDragList->Items()->Delete(g->FOleDragIndex);
+    // The column's real position: where the column-order list has its
+    // unmoved index, or the index itself without a list.
     const int col = g->FOleDragCol;
-    int pos = 0;
+    int pos = col;
     if (TIntList* order = g->ColumnOrder())
       for (int i = 0; i < order->Count(); ++i)
         if (order->Items(i) == col) pos = i;
-    g->UnHideColumn(col);
+    g->UnHideColumn(pos);
     if (c >= 0 && c < g->ColCount()) {
       g->SetEnhRowColMove(true);
       g->MoveColumn(g->DisplColIndex(pos), c);

@@ -2249,6 +2249,29 @@ class TKitStringGrid : public TBaseGrid,
   bool IsRichTextCellSelected(int ACol, int ARow);
   std::unique_ptr<TRichEdit> FRichEdit;
 
+ protected:
+  // --- moving columns and rows (grid/dataops/KitGridMove.cpp): the hooks
+  // every column or row move of the base grid calls, after it moved the
+  // widths or heights and the current cell. They carry everything else that
+  // is kept by column or by row: cells and hidden-row texts, hidden-column
+  // flags and widths, ColumnOrder, the sort column and sort indexes, filter
+  // columns and cell controls (columns); the per-row lists, hidden-row
+  // records and cell controls (rows). A move of this grid's own that calls
+  // them must not move these a second time.
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void RowMoved(int FromIndex, int ToIndex) override;
+
+ private:
+  // A grid moved on behalf of its synchronised partner.
+  bool FSyncedMove = false;
+  // The base grid moving back a row move that a floating footer refused.
+  bool FRefusingRowMove = false;
+
+ private:
+  // --- loading binary grid streams (grid/io/KitGridBinStream.cpp)
+  // Stores as the node count the node graphics of the node column.
+  void CountNodeRows();
+
  private:
   // --- the steps the row operations share (grid/dataops/KitGridHiddenRows.cpp,
   // grid/dataops/KitGridRowsCols.cpp)

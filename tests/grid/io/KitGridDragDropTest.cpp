@@ -285,6 +285,45 @@ TEST_F(GridDragDrop, ColumnDropsTargetAndReorder) {
   EXPECT_EQ(A->Cells(1, 1), "c1");
 }
 
+// A column reorder moves the real column with everything it keeps: hidden
+// columns stay hidden, hidden rows keep their texts under their columns.
+TEST_F(GridDragDrop, ColumnReorderMovesRealColumnsPastHiddenOnes) {
+  A->DragDropSettings()->SetOleColumnReorder(true);
+  A->HideColumn(1);  // b
+  A->HideRow(2);
+  auto row = [&](int r) {
+    QStringList out;
+    for (int d = 0; d < A->ColCount(); ++d) out << A->Cells(A->RealColIndex(d), r);
+    return out.join(',');
+  };
+  ASSERT_EQ(row(1), "a1,c1,d1");
+  QMimeData d;
+  d.setData(ksgdd::GridColumnMimeType(), QByteArray("\x02\0\0\0", 4));  // display column 2: d
+  d.setText("");
+  Drag(*A, &d, At(*A, 0, 0));
+  EXPECT_EQ(row(1), "d1,a1,c1");
+  EXPECT_EQ(A->NumHiddenColumns(), 1);
+  A->UnHideColumnsAll();
+  A->UnHideRowsAll();
+  EXPECT_EQ(row(1), "d1,a1,b1,c1");
+  EXPECT_EQ(row(2), "d2,a2,b2,c2");
+}
+
+// A column dragged back from a column list: the hidden column it names is
+// shown and moved to the drop, also when no column was moved before.
+TEST_F(GridDragDrop, ColumnFromAListIsShownAndPlaced) {
+  A->HideColumn(2);  // c
+  A->OleColumnDragStart(2, -1, nullptr);
+  QMimeData d;
+  d.setData(ksgdd::GridColumnMimeType(), QByteArray("\x02\0\0\0", 4));
+  d.setText("");
+  Drag(*A, &d, At(*A, 0, 0));
+  QStringList row;
+  for (int c = 0; c < A->ColCount(); ++c) row << A->Cells(A->RealColIndex(c), 1);
+  EXPECT_EQ(row.join(','), "c1,a1,b1,d1");
+  EXPECT_EQ(A->NumHiddenColumns(), 0);
+}
+
 TEST_F(GridDragDrop, FileDropsByExtension) {
   QTemporaryDir dir;
   const QString csv = dir.filePath("list.csv");
