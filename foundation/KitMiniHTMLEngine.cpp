@@ -1034,7 +1034,7 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
     MeasurePlainText(ACanvas, AText, ARect, AParams, AResult);
     return false;
   }
-  const QString text = PrepareMiniHtml(AText, HtmlKeepLineBreaks());
+  const QString text = PrepareMiniHtml(AText, AParams.KeepLineBreaks.value_or(HtmlKeepLineBreaks()));
 
   HDC dc = ACanvas->Handle();
   // Everything the engine changes in the device context comes back at the
@@ -1067,8 +1067,8 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
     p.URLColor = AParams.URLColor;
     p.HoverColor = AParams.HoverColor;
     p.HoverFontColor = AParams.HoverFontColor;
-    p.HighlightColor = HtmlHighlightColor();
-    p.HighlightTextColor = HtmlHighlightTextColor();
+    p.HighlightColor = AParams.HighlightColor.value_or(HtmlHighlightColor());
+    p.HighlightTextColor = AParams.HighlightTextColor.value_or(HtmlHighlightTextColor());
     p.ScaleFactor = AParams.ScaleFactor > 0 ? AParams.ScaleFactor : 1.0;
     p.PrintFactor = std::max(1.0, AParams.PrintFactor);
     p.Printing = AParams.Printing;
@@ -1107,9 +1107,15 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
 TSize MeasureMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, bool AWordWrap,
                       double AScaleFactor) {
   TMiniHtmlDrawParams p;
-  p.MeasureOnly = true;
   p.WordWrap = AWordWrap;
   p.ScaleFactor = AScaleFactor;
+  return MeasureMiniHtml(ACanvas, AText, ARect, p);
+}
+
+TSize MeasureMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, const TMiniHtmlDrawParams& AParams) {
+  TMiniHtmlDrawParams p = AParams;
+  p.MeasureOnly = true;
+  p.HitTestOnly = false;
   TMiniHtmlDrawResult r;
   DrawMiniHtml(ACanvas, AText, ARect, p, r);
   return TSize(r.Width, r.Height);

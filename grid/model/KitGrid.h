@@ -55,6 +55,7 @@ class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
 class TXMLDOMDocument;
+struct TMiniHtmlDrawParams;
 
 // ---------------------------------------------------------------------------
 // Grid enumerations of this unit
@@ -2266,6 +2267,12 @@ class TKitStringGrid : public TBaseGrid,
   bool FSyncedMove = false;
   // The base grid moving back a row move that a floating footer refused.
   bool FRefusingRowMove = false;
+
+ public:
+  // --- the grid's own mini-HTML settings (grid/model/KitGridCellText.cpp):
+  // HTMLKeepLineBreak, HighlightColor and HighlightTextColor, for the
+  // engine's calls that draw, measure or print cell text.
+  void HtmlCellSettings(TMiniHtmlDrawParams& AParams) const;
 
  private:
   // --- loading binary grid streams (grid/io/KitGridBinStream.cpp)
