@@ -484,7 +484,17 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       for (int r = FixedRows(); r < RowCount(); ++r)
         if (GetRowSelect(DisplToRealRow(r))) ClearRows(r, 1);
     } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
-      ClearRect(moved);
+      // The dragged cells are display cells: the rectangle is cleared by
+      // display column (a hidden column between them keeps its cells).
+      const bool saveHidden = SaveHiddenCells();
+      SetSaveHiddenCells(true);
+      try {
+        ClearRect(moved);
+      } catch (...) {
+        SetSaveHiddenCells(saveHidden);
+        throw;
+      }
+      SetSaveHiddenCells(saveHidden);
     }
   }
   FDropSelection = TGridRect{-1, -1, -1, -1};

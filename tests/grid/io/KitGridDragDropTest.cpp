@@ -480,6 +480,26 @@ TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
     }
 }
 
+// A move that empties the dragged cells empties the cells that were shown
+// and dragged, not a hidden column's.
+TEST_F(GridDragDrop, MovedCellsAreEmptiedWhereTheyWereShown) {
+  A->DragDropSettings()->SetOleDropSource(true);
+  A->HideColumn(1);                            // b
+  A->SetSelection(TGridRect{1, 2, 2, 3});      // display columns 1 and 2: c and d
+  DragTo(*B, 0, 1);
+  EXPECT_EQ(A->StartOleDrag(1, 2), DRAGDROP_S_DROP);
+  EXPECT_EQ(B->Cells(0, 1), "c2");
+  EXPECT_EQ(B->Cells(1, 2), "d3");
+  A->UnHideColumnsAll();
+  QStringList row2, row3;
+  for (int c = 0; c < 4; ++c) {
+    row2 << A->Cells(c, 2);
+    row3 << A->Cells(c, 3);
+  }
+  EXPECT_EQ(row2.join(','), QString("a2,b2,,"));
+  EXPECT_EQ(row3.join(','), QString("a3,b3,,"));
+}
+
 TEST_F(GridDragDrop, CancelledDragFiresNoStopAndKeepsTheSource) {
   A->DragDropSettings()->SetOleDropSource(true);
   A->SetSelection(TGridRect{0, 1, 1, 1});
