@@ -154,7 +154,9 @@ TEST(GridMoveModel, RandomHidesMovesAndColumnStatesAgreeWithThePlainTable) {
     g->ColumnSize()->SetKey(ini);
     g->ColumnSize()->SetSection("Model");
     ASSERT_EQ(ModelFault(*g, m), QString()) << "seed " << seed << " at the start";
-    for (int step = 0; step < 120; ++step, ++steps) {
+    // Steps whose change cannot be made (nothing hidden to show, too few
+    // columns to hide) are drawn again and not counted.
+    for (int step = 0, draws = 0; step < 120 && draws < 2000; ++draws) {
       QString what;
       const std::vector<int> cols = m.VisibleCols(), rows = m.VisibleRows();
       const int normalCols = int(cols.size()) - TMoveModel::kFixedCols;
@@ -263,6 +265,8 @@ TEST(GridMoveModel, RandomHidesMovesAndColumnStatesAgreeWithThePlainTable) {
       }
       const QString fault = ModelFault(*g, m);
       ASSERT_EQ(fault, QString()) << "seed " << seed << ", step " << step << ": " << what.toStdString();
+      ++step;
+      ++steps;
     }
   }
   EXPECT_GE(steps, 2000);
