@@ -190,6 +190,22 @@ void TBalloonTip::Popup(const TPoint& ScreenPos) {
     Hide();
     return;
   }
+  ShowAt(ScreenPos);
+}
+
+void TBalloonTip::ShowText(const QString& Text, const TPoint& ScreenPos) {
+  StopTimer(FShowTimer);
+  StopTimer(FPopTimer);
+  FText = Text;
+  if (!FWindow) return;
+  if (FText.isEmpty()) {
+    Hide();
+    return;
+  }
+  ShowAt(ScreenPos);
+}
+
+void TBalloonTip::ShowAt(const TPoint& ScreenPos) {
   auto* w = static_cast<TBalloonWidget*>(FWindow.data());
   w->resize(w->Measure());
   w->move(ScreenPos.X, ScreenPos.Y);

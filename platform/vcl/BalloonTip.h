@@ -91,6 +91,10 @@ class TBalloonTip {
   std::function<QString()> OnNeedText;
   // Shows the balloon with its corner at a screen point now; hides it.
   void Popup(const TPoint& ScreenPos);
+  // Shows Text with its corner at a screen point now, without a tool and
+  // without asking OnNeedText (an edit's balloon); it goes after the
+  // auto-pop delay or with Hide. An empty text hides the balloon.
+  void ShowText(const QString& Text, const TPoint& ScreenPos);
   void Hide();
   // The owner's request to take the balloon away (see above).
   void Pop();
@@ -112,6 +116,8 @@ class TBalloonTip {
   // Starts (or restarts) timing the next balloon.
   void TimeShow(int Delay);
   void StopTimer(uint64_t& Timer);
+  // Shows FText at a screen point and times its going.
+  void ShowAt(const TPoint& ScreenPos);
   // The show timer ran out: ask for the text and show it below the mouse.
   void ShowTimed();
   void AutoPop();

@@ -110,75 +110,19 @@ struct TScan {
 };
 
 TScan ScanCodeOf(WORD vk, bool keypad) {
-  static const char* const kTopRow = "1234567890";
-  if (vk >= 'A' && vk <= 'Z') {
-    static const BYTE letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-    return {letters[vk - 'A'], false};
+  const UINT code = MapVirtualKey(vk, MAPVK_VK_TO_VSC_EX);
+  bool extended = (code & 0xFF00) == 0xE000;
+  // The navigation keys of the keypad are its own, not extended; its Enter
+  // is the extended one.
+  if (keypad) {
+    switch (vk) {
+      case VK_HOME: case VK_UP: case VK_PRIOR: case VK_LEFT: case VK_RIGHT:
+      case VK_END: case VK_DOWN: case VK_NEXT: case VK_INSERT: case VK_DELETE: extended = false; break;
+      case VK_RETURN: extended = true; break;
+      default: break;
+    }
   }
-  if (vk >= '0' && vk <= '9') {
-    const char* p = std::strchr(kTopRow, char(vk));
-    return {BYTE(0x02 + (p - kTopRow)), false};
-  }
-  if (vk >= VK_F1 && vk <= VK_F10) return {BYTE(0x3B + (vk - VK_F1)), false};
-  switch (vk) {
-    case VK_ESCAPE: return {0x01, false};
-    case VK_OEM_MINUS: return {0x0C, false};
-    case VK_OEM_PLUS: return {0x0D, false};
-    case VK_BACK: return {0x0E, false};
-    case VK_TAB: return {0x0F, false};
-    case VK_OEM_4: return {0x1A, false};
-    case VK_OEM_6: return {0x1B, false};
-    case VK_RETURN: return {0x1C, keypad};
-    case VK_CONTROL: case VK_LCONTROL: return {0x1D, false};
-    case VK_RCONTROL: return {0x1D, true};
-    case VK_OEM_1: return {0x27, false};
-    case VK_OEM_7: return {0x28, false};
-    case VK_OEM_3: return {0x29, false};
-    case VK_SHIFT: case VK_LSHIFT: return {0x2A, false};
-    case VK_OEM_5: return {0x2B, false};
-    case VK_OEM_COMMA: return {0x33, false};
-    case VK_OEM_PERIOD: return {0x34, false};
-    case VK_OEM_2: return {0x35, false};
-    case VK_RSHIFT: return {0x36, false};
-    case VK_MULTIPLY: return {0x37, false};
-    case VK_MENU: case VK_LMENU: return {0x38, false};
-    case VK_RMENU: return {0x38, true};
-    case VK_SPACE: return {0x39, false};
-    case VK_CAPITAL: return {0x3A, false};
-    case VK_NUMLOCK: return {0x45, true};
-    case VK_SCROLL: return {0x46, false};
-    case VK_NUMPAD7: return {0x47, false};
-    case VK_HOME: return {0x47, !keypad};
-    case VK_NUMPAD8: return {0x48, false};
-    case VK_UP: return {0x48, !keypad};
-    case VK_NUMPAD9: return {0x49, false};
-    case VK_PRIOR: return {0x49, !keypad};
-    case VK_SUBTRACT: return {0x4A, false};
-    case VK_NUMPAD4: return {0x4B, false};
-    case VK_LEFT: return {0x4B, !keypad};
-    case VK_NUMPAD5: case VK_CLEAR: return {0x4C, false};
-    case VK_NUMPAD6: return {0x4D, false};
-    case VK_RIGHT: return {0x4D, !keypad};
-    case VK_ADD: return {0x4E, false};
-    case VK_NUMPAD1: return {0x4F, false};
-    case VK_END: return {0x4F, !keypad};
-    case VK_NUMPAD2: return {0x50, false};
-    case VK_DOWN: return {0x50, !keypad};
-    case VK_NUMPAD3: return {0x51, false};
-    case VK_NEXT: return {0x51, !keypad};
-    case VK_NUMPAD0: return {0x52, false};
-    case VK_INSERT: return {0x52, !keypad};
-    case VK_DECIMAL: return {0x53, false};
-    case VK_DELETE: return {0x53, !keypad};
-    case VK_F11: return {0x57, false};
-    case VK_F12: return {0x58, false};
-    case VK_DIVIDE: return {0x35, true};
-    case VK_LWIN: return {0x5B, true};
-    case VK_RWIN: return {0x5C, true};
-    case VK_APPS: return {0x5D, true};
-    default: return {0, false};
-  }
+  return {BYTE(code & 0xFF), extended};
 }
 
 // The characters Win32 makes of a key press (WM_CHAR or WM_SYSCHAR codes).

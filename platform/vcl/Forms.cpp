@@ -437,7 +437,19 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   if (Control != this) FActiveControl = Control;
   // Exit from the old control up to the first ancestor shared with the new.
   for (TWinControl* c = old; c && c != this && !c->ContainsControl(Control); c = c->Parent()) {
-    c->Perform(CM_EXIT, 0, 0);
+    try {
+      c->Perform(CM_EXIT, 0, 0);
+    } catch (...) {
+      // A control whose exit raised (a mask edit holding an invalid text)
+      // refuses to be left: the focus goes back to the control that had it,
+      // which sees no new exit or entry.
+      if (FFocusedControl == Control) {
+        FFocusedControl = old;
+        FActiveControl = old;
+        if (old->HandleAllocated() && old->CanFocus()) ::SetFocus(old->Handle());
+      }
+      throw;
+    }
     if (FFocusedControl != Control) return false;  // moved elsewhere meanwhile
   }
   // Enter from that ancestor down to the new control.

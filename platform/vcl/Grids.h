@@ -136,8 +136,7 @@
 // Not covered: right-to-left layout, column and row moving by mouse
 // (goColMoving/goRowMoving keep their option bits; MoveColumn/MoveRow
 // exist), the themed and gradient drawing styles (DrawingStyle is kept,
-// painting is classic), hot-tracked fixed cells, edit masks (GetEditMask is
-// asked and handed to the editor, which keeps it without enforcing it).
+// painting is classic), hot-tracked fixed cells.
 
 #include <QString>
 #include <functional>
@@ -148,6 +147,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/GridsPrivate.h"
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 
 // ---------------------------------------------------------------------------
@@ -200,10 +200,10 @@ using TMovedEvent = std::function<void(TObject* Sender, int FromIndex, int ToInd
 using TFixedCellClickEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
 
 // ---------------------------------------------------------------------------
-// TInplaceEdit: the grid's text editor, a single-line edit laid over the
-// current cell.
+// TInplaceEdit: the grid's text editor, a mask edit (Mask.h) laid over the
+// current cell: the cell's edit mask applies while it is edited.
 
-class TInplaceEdit : public TCustomEdit {
+class TInplaceEdit : public TCustomMaskEdit {
  public:
   TF_DECLARE_MESSAGES(TInplaceEdit)
   explicit TInplaceEdit(TComponent* AOwner);
@@ -222,8 +222,6 @@ class TInplaceEdit : public TCustomEdit {
   bool PosEqual(const TRect& Rect) const;
   // Caret to the end, nothing selected.
   void Deselect();
-  const QString& EditMask() const { return FEditMask; }
-  void SetEditMask(const QString& Value) { FEditMask = Value; }
   // The text the editor was opened with (Escape puts it back).
   const QString& OriginalText() const { return FOriginalText; }
 
@@ -242,7 +240,6 @@ class TInplaceEdit : public TCustomEdit {
   friend class TCustomGrid;
   void SetGrid(TCustomGrid* Value) { FGrid = Value; }
   TCustomGrid* FGrid = nullptr;
-  QString FEditMask;
   QString FOriginalText;
   bool FLoading = false;  // text set by UpdateContents, not typed
 };

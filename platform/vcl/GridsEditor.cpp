@@ -2,6 +2,7 @@
 // the protocol (show, hide, load, store).
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <algorithm>
 
 #include "platform/vcl/Grids.h"
@@ -10,7 +11,7 @@
 // ---------------------------------------------------------------------------
 // TInplaceEdit
 
-TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomEdit(AOwner) {
+TInplaceEdit::TInplaceEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
   FVisible = false;
   FTabStop = false;
   FAutoSelect = false;
@@ -21,8 +22,9 @@ TInplaceEdit::~TInplaceEdit() {
 }
 
 QWidget* TInplaceEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
-  QWidget* w = TCustomEdit::CreateWidget(Params, ParentWidget);
+  QWidget* w = TCustomMaskEdit::CreateWidget(Params, ParentWidget);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setFrame(false);
+  else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) plain->setFrameStyle(QFrame::NoFrame);
   return w;
 }
 
@@ -36,7 +38,7 @@ void TInplaceEdit::UpdateContents() {
   const int col = FGrid->RawCol();
   const int row = FGrid->RawRow();
   SetText(QString());
-  FEditMask = FGrid->GetEditMask(col, row);
+  SetEditMask(FGrid->GetEditMask(col, row));
   const QString text = FGrid->GetEditText(col, row);
   SetText(text);
   FOriginalText = text;
@@ -85,7 +87,7 @@ void TInplaceEdit::SendToParent(Word& Key, TShiftState Shift) {
 
 void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (!FGrid) {
-    TCustomEdit::KeyDown(Key, Shift);
+    TCustomMaskEdit::KeyDown(Key, Shift);
     return;
   }
   const bool forwardMovement = FGrid->Options().Contains(goAlwaysShowEditor);
@@ -139,12 +141,12 @@ void TInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == 0) return;
   // The grid's own key event sees the editor's keys too.
   if (FGrid->OnKeyDown) FGrid->OnKeyDown(FGrid, Key, Shift);
-  if (Key != 0) TCustomEdit::KeyDown(Key, Shift);
+  if (Key != 0) TCustomMaskEdit::KeyDown(Key, Shift);
 }
 
 void TInplaceEdit::KeyPress(QChar& Key) {
   if (!FGrid) {
-    TCustomEdit::KeyPress(Key);
+    TCustomMaskEdit::KeyPress(Key);
     return;
   }
   TCustomGrid* grid = FGrid;
@@ -172,15 +174,15 @@ void TInplaceEdit::KeyPress(QChar& Key) {
       if ((k == 8 || k == 22 || k == 24 || k >= 32) && !grid->CanEditModify()) Key = QChar();
       break;
   }
-  if (!Key.isNull()) TCustomEdit::KeyPress(Key);
+  if (!Key.isNull()) TCustomMaskEdit::KeyPress(Key);
 }
 
 void TInplaceEdit::Change() {
-  TCustomEdit::Change();
+  TCustomMaskEdit::Change();
   if (!FLoading && FGrid) FGrid->UpdateText();
 }
 
-TF_MESSAGE_MAP(TInplaceEdit, TCustomEdit) {
+TF_MESSAGE_MAP(TInplaceEdit, TCustomMaskEdit) {
   return {
       TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   };

@@ -30,37 +30,16 @@
 #include <limits>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 
+using namespace stdctrls_detail;
+
 namespace {
 
-constexpr WORD LBN_SELCHANGE = 1;
-constexpr WORD LBN_DBLCLK = 2;
-
 constexpr const char* SScrollBarRange = "Scroll bar property out of range";
-
-// Copies Text into a WM_GETTEXT buffer; answers the characters copied.
-LRESULT CopyTextTo(const QString& Text, TMessage& Message) {
-  auto* buffer = reinterpret_cast<WCHAR*>(Message.LParam);
-  const qsizetype room = qsizetype(Message.WParam);
-  if (!buffer || room <= 0) return 0;
-  const qsizetype n = std::min(room - 1, Text.size());
-  std::copy_n(reinterpret_cast<const WCHAR*>(Text.utf16()), n, buffer);
-  buffer[n] = 0;
-  return n;
-}
-
-QString TextOfSetText(const TMessage& Message) {
-  return Message.LParam ? QString::fromUtf16(reinterpret_cast<const char16_t*>(Message.LParam)) : QString();
-}
-
-// Line breaks of any kind as Qt's paragraph breaks.
-QString ToQtLines(QString S) {
-  S.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  S.replace(u'\r', u'\n');
-  return S;
-}
 
 Qt::Alignment QtAlignment(TAlignment Value) {
   switch (Value) {
@@ -254,6 +233,20 @@ std::unique_ptr<TStyleChangeLink> RepaintOnStyleChange(TWinControl* Control) {
 // ---------------------------------------------------------------------------
 // TCustomEdit
 
+namespace {
+TAlignment AlignmentOfStyle(DWORD Style) {
+  if (Style & ES_RIGHT) return taRightJustify;
+  if (Style & ES_CENTER) return taCenter;
+  return taLeftJustify;
+}
+
+void SetDocumentAlignment(QTextDocument* Doc, TAlignment Value) {
+  QTextOption option = Doc->defaultTextOption();
+  option.setAlignment(QtAlignment(Value) & Qt::AlignHorizontal_Mask);
+  Doc->setDefaultTextOption(option);
+}
+}  // namespace
+
 TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   FQtBacked = true;
   FTabStop = true;
@@ -263,53 +256,129 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   FStyleLink = RepaintOnStyleChange(this);
 }
 
-TCustomEdit::~TCustomEdit() { DestroyHandle(); }
+TCustomEdit::~TCustomEdit() {
+  FBalloon.reset();
+  DestroyHandle();
+}
 
 QLineEdit* TCustomEdit::LineEdit() const { return qobject_cast<QLineEdit*>(WidgetIfAllocated()); }
 
+QPlainTextEdit* TCustomEdit::PlainEdit() const { return qobject_cast<QPlainTextEdit*>(WidgetIfAllocated()); }
+
+bool TCustomEdit::IsMultiLine() const { return PlainEdit() != nullptr; }
+
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+  TWinControl::CreateParams(Params);
+  Params.Style |= ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+  if (FAlignment == taRightJustify) Params.Style |= ES_RIGHT;
+  else if (FAlignment == taCenter) Params.Style |= ES_CENTER;
+  if (FReadOnly) Params.Style |= ES_READONLY;
+  if (!FPasswordChar.isNull()) Params.Style |= ES_PASSWORD;
+  if (FCharCase == ecUpperCase) Params.Style |= ES_UPPERCASE;
+  else if (FCharCase == ecLowerCase) Params.Style |= ES_LOWERCASE;
+}
+
+void TCustomEdit::RouteEditCommand(UINT Msg) {
+  CallGuarded([this, Msg] {
+    if (HandleAllocated()) Perform(Msg, 0, 0);
+  });
+}
+
 QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
-  auto* edit = new THostWidget<QLineEdit>(this, ParentWidget);
+  if ((Params.Style & ES_MULTILINE) && !(Params.Style & ES_PASSWORD)) return CreateMultiLineWidget(Params, ParentWidget);
+  auto* edit = new TLineEditHost(this, ParentWidget);
+  edit->OnCommand = [this](UINT Msg) { RouteEditCommand(Msg); };
   // The limit is the validator's: the program's text is never cut.
   edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setValidator(new TEditValidator(edit, &FMaxLength, &FCharCase));
   ProgramEdit(edit, [&] { edit->setText(ApplyCharCase(Params.Caption)); });
   edit->setModified(FModified);
-  edit->setReadOnly(FReadOnly);
-  edit->setAlignment(QtAlignment(FAlignment));
+  edit->setReadOnly(FReadOnly || (Params.Style & ES_READONLY));
+  edit->setAlignment(QtAlignment(AlignmentOfStyle(Params.Style)));
   edit->setPlaceholderText(FTextHint);
+  FWindowPassword = QChar();
+  if (Params.Style & ES_PASSWORD) FWindowPassword = FPasswordChar.isNull() ? QChar(u'*') : FPasswordChar;
+  TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { SendParentCommand(EN_CHANGE); });
+  return edit;
+}
+
+QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget* ParentWidget) {
+  auto* edit = new TPlainEditHost(this, ParentWidget);
+  edit->OnCommand = [this](UINT Msg) { RouteEditCommand(Msg); };
+  edit->setTabChangesFocus(false);
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setLineWrapMode((Params.Style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+  QTextDocument* doc = edit->document();
+  doc->setUndoRedoEnabled(true);
+  SetDocumentAlignment(doc, AlignmentOfStyle(Params.Style));
+  ++FSettingText;
+  edit->setPlainText(ToQtLines(ApplyCharCase(Params.Caption)));
+  --FSettingText;
+  doc->setModified(FModified);
+  SetMemoReadOnly(edit, FReadOnly || (Params.Style & ES_READONLY));
+  edit->setPlaceholderText(FTextHint);
+  FWindowPassword = QChar();
+  TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
+  new TViewportRouter(edit);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
+    if (FSettingText == 0) SendParentCommand(EN_CHANGE);
+  });
   return edit;
 }
 
 void TCustomEdit::ApplyEchoMode() {
   QLineEdit* edit = LineEdit();
   if (!edit) return;
-  if (FPasswordChar.isNull()) {
+  if (FWindowPassword.isNull()) {
     edit->setEchoMode(QLineEdit::Normal);
     edit->setStyle(QApplication::style());
     return;
   }
-  edit->setStyle(new TPasswordStyle(FPasswordChar, edit));
+  edit->setStyle(new TPasswordStyle(FWindowPassword, edit));
   edit->setEchoMode(QLineEdit::Password);
 }
 
 void TCustomEdit::DestroyWnd() {
-  if (QLineEdit* edit = LineEdit()) {
-    FText = edit->text();
-    FModified = edit->isModified();
+  TEditAccess edit(WidgetIfAllocated());
+  if (edit.Valid()) {
+    FText = edit.Text();
+    FModified = edit.Modified();
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    FSavedSelStart = start;
+    FSavedSelLength = end - start;
   }
+  FBalloon.reset();  // its window belongs to this one
   TWinControl::DestroyWnd();
 }
 
 QString TCustomEdit::EditText() const {
-  if (QLineEdit* edit = LineEdit()) return edit->text();
-  return FText;
+  TEditAccess edit(WidgetIfAllocated());
+  return edit.Valid() ? edit.Text() : FText;
 }
 
 void TCustomEdit::SetEditText(const QString& Value) {
-  if (QLineEdit* edit = LineEdit()) ProgramEdit(edit, [&] { edit->setText(Value); });
-  else FText = Value;
+  if (QLineEdit* edit = LineEdit()) {
+    ProgramEdit(edit, [&] { edit->setText(Value); });
+  } else if (QPlainTextEdit* plain = PlainEdit()) {
+    if (TEditAccess(plain).Text() != Value) {
+      ++FSettingText;
+      plain->setPlainText(ToQtLines(Value));
+      --FSettingText;
+      plain->document()->setModified(false);
+      SendParentCommand(EN_CHANGE);
+    }
+  } else {
+    FText = Value;
+  }
   FModified = false;
+}
+
+int TCustomEdit::EditTextLength() const {
+  TEditAccess edit(WidgetIfAllocated());
+  return edit.Valid() ? edit.Length() : int(FText.size());
 }
 
 QString TCustomEdit::ApplyCharCase(const QString& Value) const {
@@ -332,7 +401,84 @@ TF_MESSAGE_MAP(TCustomEdit, TWinControl) {
       TF_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
       TF_MESSAGE(CM_ENTER, CMEnter),
       TF_MESSAGE(WM_CREATE, WMCreate),
+      TF_MESSAGE(WM_KILLFOCUS, WMKillFocus),
+      TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+      TF_MESSAGE(EM_GETSEL, EMWindow),
+      TF_MESSAGE(EM_SETSEL, EMWindow),
+      TF_MESSAGE(EM_GETRECT, EMWindow),
+      TF_MESSAGE(EM_SETRECT, EMWindow),
+      TF_MESSAGE(EM_SETRECTNP, EMWindow),
+      TF_MESSAGE(EM_CHARFROMPOS, EMWindow),
+      TF_MESSAGE(EM_POSFROMCHAR, EMWindow),
+      TF_MESSAGE(EM_LINEFROMCHAR, EMWindow),
+      TF_MESSAGE(EM_LINEINDEX, EMWindow),
+      TF_MESSAGE(EM_LINELENGTH, EMWindow),
+      TF_MESSAGE(EM_GETLINECOUNT, EMWindow),
+      TF_MESSAGE(EM_GETMODIFY, EMWindow),
+      TF_MESSAGE(EM_SETMODIFY, EMWindow),
+      TF_MESSAGE(EM_CANUNDO, EMWindow),
+      TF_MESSAGE(EM_EMPTYUNDOBUFFER, EMWindow),
+      TF_MESSAGE(EM_SCROLLCARET, EMWindow),
+      TF_MESSAGE(EM_REPLACESEL, EMWindow),
+      TF_MESSAGE(WM_CUT, WMCut),
+      TF_MESSAGE(WM_COPY, WMCopy),
+      TF_MESSAGE(WM_PASTE, WMPaste),
+      TF_MESSAGE(WM_CLEAR, WMClear),
+      TF_MESSAGE(WM_UNDO, WMUndo),
+      TF_MESSAGE(EM_UNDO, WMUndo),
+      TF_MESSAGE(EM_SETPASSWORDCHAR, EMSetPasswordChar),
+      TF_MESSAGE(EM_GETPASSWORDCHAR, EMGetPasswordChar),
+      TF_MESSAGE(EM_LIMITTEXT, EMLimitText),
+      TF_MESSAGE(EM_GETLIMITTEXT, EMGetLimitText),
+      TF_MESSAGE(EM_SETREADONLY, EMSetReadOnly),
+      TF_MESSAGE(EM_SHOWBALLOONTIP, EMShowBalloonTip),
+      TF_MESSAGE(EM_HIDEBALLOONTIP, EMHideBalloonTip),
   };
+}
+
+void TCustomEdit::WndProc(TMessage& Message) {
+  // A key takes the balloon away, as typing does on Win32.
+  if (FBalloon && (Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_CHAR))
+    HideBalloon();
+  TWinControl::WndProc(Message);
+}
+
+void TCustomEdit::DefaultHandler(TMessage& Message) {
+  if (MouseToViewport(this, Message)) return;
+  UINT command = 0;
+  switch (Message.Msg) {
+    case WM_CHAR:
+      switch (Message.WParam) {
+        case 0x03: command = WM_COPY; break;   // Ctrl+C
+        case 0x16: command = WM_PASTE; break;  // Ctrl+V
+        case 0x18: command = WM_CUT; break;    // Ctrl+X
+        case 0x1A: command = WM_UNDO; break;   // Ctrl+Z
+        default: break;
+      }
+      break;
+    case WM_KEYDOWN: {
+      const bool shift = GetKeyState(VK_SHIFT) < 0;
+      const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      if (Message.WParam == VK_DELETE && shift && !ctrl) command = WM_CUT;
+      else if (Message.WParam == VK_INSERT && ctrl && !shift) command = WM_COPY;
+      else if (Message.WParam == VK_INSERT && shift && !ctrl) command = WM_PASTE;
+      break;
+    }
+    case WM_SYSKEYDOWN:
+      if (Message.WParam == VK_BACK) command = WM_UNDO;  // Alt+Backspace
+      break;
+    case WM_SYSCHAR:
+      if (Message.WParam == VK_BACK) return;  // undone on its key-down
+      break;
+    default: break;
+  }
+  if (command != 0) {
+    Perform(command, 0, 0);
+    return;
+  }
+  TWinControl::DefaultHandler(Message);
 }
 
 void TCustomEdit::CNCommand(TMessage& Message) {
@@ -365,6 +511,147 @@ void TCustomEdit::WMCreate(TMessage& Message) {
   Inherited<TWinControl>(Message);
 }
 
+void TCustomEdit::WMKillFocus(TMessage& Message) {
+  HideBalloon();
+  Inherited<TWinControl>(Message);
+}
+
+void TCustomEdit::WMSize(TMessage& Message) {
+  // As on Win32, a new size gives the default formatting rectangle back.
+  TEditAccess(WidgetIfAllocated()).SizeChanged();
+  TWinControl::WMSize(Message);
+}
+
+void TCustomEdit::CMWantSpecialKey(TMessage& Message) {
+  if (Message.WParam == VK_RETURN && IsMultiLine() && (WindowStyle() & ES_WANTRETURN)) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TWinControl>(Message);
+}
+
+void TCustomEdit::TypeBreakOrTab(WPARAM Ch) {
+  if (FMaxLength > 0) {
+    int start = 0, end = 0;
+    TEditAccess(WidgetIfAllocated()).GetSel(start, end);
+    if (EditTextLength() - (end - start) + (Ch == 9 ? 1 : 2) > FMaxLength) return;
+  }
+  // Enter and Ctrl+Enter start a new line as a plain Return (Qt would make
+  // Shift+Return a line separator inside the paragraph).
+  if (FHost) {
+    QKeyEvent e(QEvent::KeyPress, Ch == 9 ? Qt::Key_Tab : Qt::Key_Return, Qt::NoModifier,
+                Ch == 9 ? QStringLiteral("\t") : QStringLiteral("\r"));
+    FHost->BaseEvent(&e);
+  }
+}
+
+void TCustomEdit::WMChar(TMessage& Message) {
+  if (!IsMultiLine()) {
+    TWinControl::WMChar(Message);
+    return;
+  }
+  const WPARAM typed = Message.WParam;
+  if (typed == 13 || typed == 10 || typed == 9) {
+    if (DoKeyPress(Message)) return;
+    const WPARAM ch = Message.WParam;
+    if (ch == 13 || ch == 10 || ch == 9) TypeBreakOrTab(ch);
+    else DefaultHandler(Message);
+    return;
+  }
+  if (FMaxLength > 0 && typed >= 32 && typed != 127) {
+    // MaxLength limits typing (line breaks count two, as Win32 counts
+    // them); the program's text is never cut.
+    if (DoKeyPress(Message)) return;
+    int start = 0, end = 0;
+    TEditAccess(WidgetIfAllocated()).GetSel(start, end);
+    if (EditTextLength() - (end - start) >= FMaxLength) return;
+    DefaultHandler(Message);
+    return;
+  }
+  TWinControl::WMChar(Message);
+}
+
+void TCustomEdit::EMWindow(TMessage& Message) {
+  if (EditWindowMessage(WidgetIfAllocated(), Message)) return;
+  // Without a window: the selection and the modified flag are kept here.
+  switch (Message.Msg) {
+    case EM_GETSEL: {
+      const int end = FSavedSelStart + FSavedSelLength;
+      if (auto* p = reinterpret_cast<DWORD*>(Message.WParam)) *p = DWORD(FSavedSelStart);
+      if (auto* p = reinterpret_cast<DWORD*>(Message.LParam)) *p = DWORD(end);
+      Message.Result = MAKELRESULT(WORD(FSavedSelStart), WORD(end));
+      break;
+    }
+    case EM_SETSEL: {
+      const int length = int(FText.size());
+      int start = int(LONG(Message.WParam)), end = int(LONG(Message.LParam));
+      if (start == -1) start = end = FSavedSelStart + FSavedSelLength;
+      if (end < 0) end = length;
+      start = std::clamp(start, 0, length);
+      end = std::clamp(end, 0, length);
+      FSavedSelStart = std::min(start, end);
+      FSavedSelLength = std::abs(end - start);
+      break;
+    }
+    case EM_GETMODIFY: Message.Result = FModified ? TRUE : FALSE; break;
+    case EM_SETMODIFY: FModified = Message.WParam != 0; break;
+    default: Message.Result = 0; break;
+  }
+}
+
+void TCustomEdit::WMCut(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
+
+void TCustomEdit::WMCopy(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
+
+void TCustomEdit::WMPaste(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
+
+void TCustomEdit::WMClear(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
+
+void TCustomEdit::WMUndo(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
+
+void TCustomEdit::EMSetPasswordChar(TMessage& Message) {
+  Message.Result = 0;
+  if (!LineEdit()) return;  // a multi-line window shows its text
+  FWindowPassword = QChar(char16_t(Message.WParam));
+  ApplyEchoMode();
+}
+
+void TCustomEdit::EMGetPasswordChar(TMessage& Message) { Message.Result = LineEdit() ? FWindowPassword.unicode() : 0; }
+
+void TCustomEdit::EMLimitText(TMessage& Message) {
+  FMaxLength = int(std::clamp<LONG>(LONG(Message.WParam), 0, std::numeric_limits<LONG>::max()));
+  Message.Result = 0;
+}
+
+void TCustomEdit::EMGetLimitText(TMessage& Message) { Message.Result = FMaxLength > 0 ? FMaxLength : 0x7FFFFFFE; }
+
+void TCustomEdit::EMSetReadOnly(TMessage& Message) {
+  SetReadOnly(Message.WParam != 0);
+  Message.Result = TRUE;
+}
+
+void TCustomEdit::EMShowBalloonTip(TMessage& Message) {
+  QString title, text;
+  int icon = 0;
+  Message.Result = FALSE;
+  if (!HandleAllocated() || !ReadBalloonTip(Message.LParam, title, text, icon)) return;
+  if (!FBalloon || !FBalloon->Created()) FBalloon = std::make_unique<TBalloonTip>(this);
+  if (!FBalloon->Created()) return;
+  FBalloon->SetTitle(title, icon);
+  const QRect caret = TEditAccess(WidgetIfAllocated()).CaretRect();
+  FBalloon->ShowText(text, ClientToScreen(TPoint(caret.x(), caret.y() + caret.height())));
+  Message.Result = TRUE;
+}
+
+void TCustomEdit::EMHideBalloonTip(TMessage& Message) {
+  HideBalloon();
+  Message.Result = TRUE;
+}
+
+void TCustomEdit::HideBalloon() {
+  if (FBalloon) FBalloon->Hide();
+}
+
 void TCustomEdit::Change() {
   if (OnChange) OnChange(this);
 }
@@ -374,13 +661,20 @@ void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
 void TCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
   if (auto* edit = LineEdit()) edit->setReadOnly(Value);
-  else if (auto* memo = qobject_cast<QPlainTextEdit*>(WidgetIfAllocated())) SetMemoReadOnly(memo, Value);
+  else if (auto* memo = PlainEdit()) SetMemoReadOnly(memo, Value);
 }
 
 void TCustomEdit::SetPasswordChar(QChar Value) {
   if (FPasswordChar == Value) return;
   FPasswordChar = Value;
-  ApplyEchoMode();
+  if (!HandleAllocated()) return;
+  // The window's kind may change with it (a multi-line window cannot hide
+  // its text): then a new window; else the window takes the character.
+  TCreateParams params;
+  CreateParams(params);
+  const bool multiLine = (params.Style & ES_MULTILINE) && !(params.Style & ES_PASSWORD);
+  if (multiLine != IsMultiLine()) RecreateWnd();
+  else Perform(EM_SETPASSWORDCHAR, Value.unicode(), 0);
 }
 
 void TCustomEdit::SetCharCase(TEditCharCase Value) {
@@ -393,78 +687,99 @@ void TCustomEdit::SetCharCase(TEditCharCase Value) {
 
 void TCustomEdit::SetAlignment(TAlignment Value) {
   FAlignment = Value;
-  if (auto* edit = LineEdit()) edit->setAlignment(QtAlignment(Value));
+  if (auto* edit = LineEdit())
+    edit->setAlignment((QtAlignment(Value) & Qt::AlignHorizontal_Mask) | (edit->alignment() & Qt::AlignVertical_Mask));
+  else if (auto* plain = PlainEdit()) SetDocumentAlignment(plain->document(), Value);
 }
 
 void TCustomEdit::SetTextHint(const QString& Value) {
   FTextHint = Value;
   if (auto* edit = LineEdit()) edit->setPlaceholderText(Value);
-  else if (auto* memo = qobject_cast<QPlainTextEdit*>(WidgetIfAllocated())) memo->setPlaceholderText(Value);
+  else if (auto* memo = PlainEdit()) memo->setPlaceholderText(Value);
 }
 
 bool TCustomEdit::Modified() const {
-  if (auto* edit = LineEdit()) return edit->isModified();
-  return FModified;
+  TEditAccess edit(WidgetIfAllocated());
+  return edit.Valid() ? edit.Modified() : FModified;
 }
 
 void TCustomEdit::SetModified(bool Value) {
   FModified = Value;
-  if (auto* edit = LineEdit()) edit->setModified(Value);
+  TEditAccess(WidgetIfAllocated()).SetModified(Value);
 }
 
 int TCustomEdit::SelStart() const {
-  QLineEdit* edit = LineEdit();
-  if (!edit) return 0;
-  return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  TEditAccess edit(WidgetIfAllocated());
+  if (!edit.Valid()) return std::min(FSavedSelStart, int(FText.size()));
+  int start = 0, end = 0;
+  edit.GetSel(start, end);
+  return start;
 }
 
 void TCustomEdit::SetSelStart(int Value) {
-  if (QLineEdit* edit = LineEdit()) edit->setCursorPosition(std::clamp<int>(Value, 0, int(edit->text().size())));
+  TEditAccess edit(WidgetIfAllocated());
+  if (edit.Valid()) {
+    edit.SetSel(Value, Value);
+  } else {
+    FSavedSelStart = std::clamp(Value, 0, int(FText.size()));
+    FSavedSelLength = 0;
+  }
 }
 
 int TCustomEdit::SelLength() const {
-  QLineEdit* edit = LineEdit();
-  return edit ? int(edit->selectedText().size()) : 0;
+  TEditAccess edit(WidgetIfAllocated());
+  if (!edit.Valid()) return std::clamp(FSavedSelLength, 0, std::max(int(FText.size()) - FSavedSelStart, 0));
+  int start = 0, end = 0;
+  edit.GetSel(start, end);
+  return end - start;
 }
 
 void TCustomEdit::SetSelLength(int Value) {
-  QLineEdit* edit = LineEdit();
-  if (!edit) return;
   const int start = SelStart();
-  const int end = std::clamp<int>(start + Value, 0, int(edit->text().size()));
-  edit->setSelection(start, end - start);
+  TEditAccess edit(WidgetIfAllocated());
+  if (edit.Valid()) edit.SetSel(start, start + std::max(Value, 0));
+  else FSavedSelLength = std::clamp(Value, 0, int(FText.size()) - start);
 }
 
-QString TCustomEdit::SelText() const {
-  QLineEdit* edit = LineEdit();
-  return edit ? edit->selectedText() : QString();
-}
+QString TCustomEdit::SelText() const { return EditText().mid(SelStart(), SelLength()); }
 
 void TCustomEdit::SetSelText(const QString& Value) {
-  if (QLineEdit* edit = LineEdit()) ProgramEdit(edit, [&] { edit->insert(ApplyCharCase(Value)); });
+  if (QLineEdit* edit = LineEdit()) {
+    ProgramEdit(edit, [&] { edit->insert(ApplyCharCase(Value)); });
+  } else if (PlainEdit()) {
+    TEditAccess(WidgetIfAllocated()).ReplaceSel(ApplyCharCase(Value));
+  } else {
+    const int start = SelStart();
+    FText.replace(start, SelLength(), ApplyCharCase(Value));
+    FSavedSelStart = start + int(Value.size());
+    FSavedSelLength = 0;
+    Change();
+  }
 }
 
 void TCustomEdit::SelectAll() {
-  if (QLineEdit* edit = LineEdit()) edit->selectAll();
+  TEditAccess edit(WidgetIfAllocated());
+  if (edit.Valid()) {
+    edit.SetSel(0, edit.Length());
+  } else {
+    FSavedSelStart = 0;
+    FSavedSelLength = int(FText.size());
+  }
 }
 
 void TCustomEdit::Clear() { SetText(QString()); }
 
-void TCustomEdit::CopyToClipboard() {
-  if (QLineEdit* edit = LineEdit()) edit->copy();
-}
+void TCustomEdit::ClearSelection() { Perform(WM_CLEAR, 0, 0); }
 
-void TCustomEdit::CutToClipboard() {
-  if (QLineEdit* edit = LineEdit()) edit->cut();
-}
+void TCustomEdit::CopyToClipboard() { Perform(WM_COPY, 0, 0); }
 
-void TCustomEdit::PasteFromClipboard() {
-  if (QLineEdit* edit = LineEdit()) edit->paste();
-}
+void TCustomEdit::CutToClipboard() { Perform(WM_CUT, 0, 0); }
 
-void TCustomEdit::Undo() {
-  if (QLineEdit* edit = LineEdit()) edit->undo();
-}
+void TCustomEdit::PasteFromClipboard() { Perform(WM_PASTE, 0, 0); }
+
+void TCustomEdit::Undo() { Perform(EM_UNDO, 0, 0); }
+
+bool TCustomEdit::CanUndo() { return Perform(EM_CANUNDO, 0, 0) != 0; }
 
 TF_PUBLISHED(TEdit, TComponent) {
   return PublishedWinControl<TEdit>()
@@ -617,8 +932,17 @@ void TCustomMemo::DefaultHandler(TMessage& Message) {
   if (!MouseToViewport(this, Message)) TCustomEdit::DefaultHandler(Message);
 }
 
+void TCustomMemo::CreateParams(TCreateParams& Params) {
+  TCustomEdit::CreateParams(Params);
+  Params.Style |= ES_MULTILINE;
+  if (FWantReturns) Params.Style |= ES_WANTRETURN;
+  if (FWordWrap) Params.Style &= ~ES_AUTOHSCROLL;
+}
+
 QWidget* TCustomMemo::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
-  auto* memo = new THostWidget<QPlainTextEdit>(this, ParentWidget);
+  auto* memo = new TPlainEditHost(this, ParentWidget);
+  memo->OnCommand = [this](UINT Msg) { RouteEditCommand(Msg); };
+  SetDocumentAlignment(FDocument.get(), FAlignment);
   // Attaching the document sets its font and layout; that is no change of
   // the text.
   ++FSettingText;
@@ -727,7 +1051,21 @@ void TCustomMemo::CMWantSpecialKey(TMessage& Message) {
     Message.Result = 1;
     return;
   }
-  Inherited<TCustomEdit>(Message);
+  // WantReturns decides, whatever the window was made with.
+  Inherited<TWinControl>(Message);
+}
+
+void TCustomMemo::WMChar(TMessage& Message) {
+  const WPARAM typed = Message.WParam;
+  if (typed != 13 && typed != 10 && typed != 9) {
+    TCustomEdit::WMChar(Message);
+    return;
+  }
+  if (DoKeyPress(Message)) return;
+  const WPARAM ch = Message.WParam;
+  if ((ch == 13 && !FWantReturns) || (ch == 9 && !FWantTabs)) return;
+  if (ch == 13 || ch == 10 || ch == 9) TypeBreakOrTab(ch);
+  else DefaultHandler(Message);
 }
 
 void TCustomMemo::CMEnter(TMessage& Message) {
@@ -739,64 +1077,10 @@ void TCustomMemo::WMCreate(TMessage& Message) {
   Inherited<TWinControl>(Message);  // the edit's echo mode does not apply
 }
 
-void TCustomMemo::WMChar(TMessage& Message) {
-  // Enter (and Ctrl+Enter) start a new line as a plain Return (Qt would
-  // make Shift+Return a line separator inside the paragraph); without
-  // WantReturns a plain Enter types nothing, without WantTabs neither does
-  // Tab.
-  if (Message.WParam == 13 || Message.WParam == 10 || Message.WParam == 9) {
-    if (DoKeyPress(Message)) return;
-    const WPARAM ch = Message.WParam;
-    if ((ch == 13 && !FWantReturns) || (ch == 9 && !FWantTabs)) return;
-    if (FHost && (ch == 13 || ch == 10)) {
-      QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-      FHost->BaseEvent(&e);
-      return;
-    }
-    if (FHost && ch == 9) {
-      QKeyEvent e(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-      FHost->BaseEvent(&e);
-      return;
-    }
-    return;
-  }
-  if (FMaxLength > 0 && Message.WParam >= 32) {
-    // MaxLength limits typing (line breaks count two, as Win32 counts
-    // them); the program's text is never cut.
-    if (DoKeyPress(Message)) return;
-    if (GetTextLen() - SelLength() >= FMaxLength) return;
-    DefaultHandler(Message);
-    return;
-  }
-  TCustomEdit::WMChar(Message);
-}
-
 int TCustomMemo::GetTextLen() const {
   const int last = FDocument->characterCount() - 1;
   return last + std::max(FDocument->findBlock(last).blockNumber(), 0);
 }
-
-namespace {
-// Win32 counts a line break as two characters (CR LF), Qt as one.
-int ToWinPos(QTextDocument* Doc, int QtPos) {
-  const QTextBlock block = Doc->findBlock(QtPos);
-  return QtPos + std::max(block.blockNumber(), 0);
-}
-
-int ToQtPos(QTextDocument* Doc, int WinPos) {
-  WinPos = std::max(WinPos, 0);
-  int lo = 0, hi = Doc->blockCount() - 1;
-  while (lo < hi) {  // the last block whose start (in Win32 terms) is <= WinPos
-    const int mid = (lo + hi + 1) / 2;
-    const QTextBlock b = Doc->findBlockByNumber(mid);
-    if (b.position() + mid <= WinPos) lo = mid;
-    else hi = mid - 1;
-  }
-  const QTextBlock b = Doc->findBlockByNumber(lo);
-  const int offset = std::min(WinPos - (b.position() + lo), b.length() - 1);
-  return b.position() + offset;
-}
-}  // namespace
 
 int TCustomMemo::SelStart() const {
   if (QPlainTextEdit* memo = PlainEdit()) return ToWinPos(FDocument.get(), memo->textCursor().selectionStart());
@@ -880,20 +1164,6 @@ void TCustomMemo::SelectAll() {
     FSelLength = FDocument->characterCount() - 1;
   }
 }
-
-void TCustomMemo::CopyToClipboard() {
-  if (QPlainTextEdit* memo = PlainEdit()) memo->copy();
-}
-
-void TCustomMemo::CutToClipboard() {
-  if (QPlainTextEdit* memo = PlainEdit()) memo->cut();
-}
-
-void TCustomMemo::PasteFromClipboard() {
-  if (QPlainTextEdit* memo = PlainEdit()) memo->paste();
-}
-
-void TCustomMemo::Undo() { FDocument->undo(); }
 
 TPoint TCustomMemo::CaretPos() const {
   int pos = FSelStart + FSelLength;
@@ -1400,15 +1670,6 @@ void TItemModel::Reset(const QStringList& Texts, const QList<TObject*>& Objects)
 
 }  // namespace stdctrls_detail
 
-namespace {
-// Marks a change of items made by the program.
-struct TProgrammatic {
-  int& Count;
-  explicit TProgrammatic(int& c) : Count(c) { ++Count; }
-  ~TProgrammatic() { --Count; }
-};
-}  // namespace
-
 void TListControlItems::CheckIndex(int Index, int Limit) const {
   if (Index < 0 || Index >= Limit) Error(RtlConsts::SListIndexError, Index);
 }
@@ -1541,195 +1802,6 @@ void TCustomListControl::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
   if (Value) FItems->Sort();
-}
-
-// ---------------------------------------------------------------------------
-// TComboBox
-
-TComboBox::TComboBox(TComponent* AOwner) : TCustomListControl(AOwner) {
-  FWidth = 145;
-  FHeight = 21;
-}
-
-TComboBox::~TComboBox() { DestroyHandle(); }
-
-QComboBox* TComboBox::Combo() const { return qobject_cast<QComboBox*>(WidgetIfAllocated()); }
-
-QWidget* TComboBox::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
-  auto* combo = new THostWidget<QComboBox>(this, ParentWidget);
-  TProgrammatic p(FProgrammatic);
-  combo->setEditable(FStyle != csDropDownList);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  // A placeholder keeps Qt from selecting the first item of an empty list.
-  combo->setPlaceholderText(QStringLiteral(" "));
-  combo->setModel(FModel.get());
-  combo->setMaxVisibleItems(std::max(FDropDownCount, 1));
-  combo->setCurrentIndex(FItemIndex);
-  if (combo->isEditable()) {
-    combo->setEditText(FText);
-    if (FMaxLength > 0) combo->lineEdit()->setMaxLength(FMaxLength);
-    QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [this] { SendParentCommand(CBN_EDITCHANGE); });
-  }
-  QObject::connect(combo, &QComboBox::activated, combo, [this] {
-    if (FProgrammatic == 0) SendParentCommand(CBN_SELCHANGE);
-  });
-  return combo;
-}
-
-void TComboBox::DestroyWnd() {
-  if (QComboBox* combo = Combo()) {
-    FItemIndex = combo->currentIndex();
-    FText = combo->currentText();
-  }
-  TWinControl::DestroyWnd();
-}
-
-int TComboBox::ItemIndex() const {
-  if (QComboBox* combo = Combo()) return combo->currentIndex();
-  return FItemIndex;
-}
-
-void TComboBox::SetItemIndex(int Value) {
-  if (Value < -1 || Value >= FModel->Count()) Value = -1;
-  TProgrammatic p(FProgrammatic);
-  if (QComboBox* combo = Combo()) {
-    combo->setCurrentIndex(Value);
-    if (Value < 0 && combo->isEditable()) combo->setEditText(QString());
-  } else {
-    FItemIndex = Value;
-    FText = Value >= 0 ? FModel->Text(Value) : QString();
-  }
-}
-
-void TComboBox::ItemInserted(int Index) {
-  if (!Combo() && FItemIndex >= Index) ++FItemIndex;
-}
-
-void TComboBox::ItemDeleted(int Index, int OldItemIndex) {
-  if (QComboBox* combo = Combo()) {
-    // Deleting the selected item leaves none selected (Qt would pick another).
-    if (OldItemIndex == Index) {
-      combo->setCurrentIndex(-1);
-      if (combo->isEditable()) combo->setEditText(QString());
-    }
-    return;
-  }
-  if (FItemIndex == Index) FItemIndex = -1;
-  else if (FItemIndex > Index) --FItemIndex;
-}
-
-void TComboBox::ItemsReset() {
-  if (QComboBox* combo = Combo()) combo->setCurrentIndex(-1);
-  else FItemIndex = -1;
-}
-
-void TComboBox::SetStyle(TComboBoxStyle Value) {
-  if (FStyle == Value) return;
-  FStyle = Value;
-  RecreateWnd();
-}
-
-void TComboBox::SetDropDownCount(int Value) {
-  FDropDownCount = Value;
-  if (QComboBox* combo = Combo()) combo->setMaxVisibleItems(std::max(Value, 1));
-}
-
-void TComboBox::SetMaxLength(int Value) {
-  FMaxLength = std::max(Value, 0);
-  if (QComboBox* combo = Combo(); combo && combo->lineEdit())
-    combo->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
-}
-
-bool TComboBox::DroppedDown() const {
-  QComboBox* combo = Combo();
-  return combo && combo->view() && combo->view()->isVisible();
-}
-
-void TComboBox::SetDroppedDown(bool Value) {
-  QComboBox* combo = Combo();
-  if (!combo) return;
-  if (Value) combo->showPopup();
-  else combo->hidePopup();
-}
-
-void TComboBox::SelectAll() {
-  if (QComboBox* combo = Combo(); combo && combo->lineEdit()) combo->lineEdit()->selectAll();
-}
-
-void TComboBox::Change() {
-  if (OnChange) OnChange(this);
-}
-
-void TComboBox::Select() {
-  if (OnSelect) OnSelect(this);
-  else Change();
-}
-
-TF_MESSAGE_MAP(TComboBox, TWinControl) {
-  return {
-      TF_MESSAGE(CN_COMMAND, CNCommand),
-      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
-      TF_MESSAGE(WM_GETTEXTLENGTH, WMGetText),
-      TF_MESSAGE(WM_GETTEXT, WMGetText),
-      TF_MESSAGE(WM_SETTEXT, WMSetText),
-      TF_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
-  };
-}
-
-void TComboBox::CNCommand(TMessage& Message) {
-  switch (Message.WParamHi()) {
-    case CBN_SELCHANGE:
-      Click();
-      Select();
-      break;
-    case CBN_EDITCHANGE: Change(); break;
-    default: break;
-  }
-}
-
-void TComboBox::WMGetDlgCode(TMessage& Message) {
-  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FStyle != csDropDownList ? DLGC_HASSETSEL : 0);
-}
-
-// WM_GETTEXT and WM_GETTEXTLENGTH.
-void TComboBox::WMGetText(TMessage& Message) {
-  QString text = FText;
-  if (QComboBox* combo = Combo()) text = combo->currentText();
-  else if (FStyle == csDropDownList) text = FItemIndex >= 0 ? FModel->Text(FItemIndex) : QString();
-  Message.Result = Message.Msg == WM_GETTEXT ? CopyTextTo(text, Message) : text.size();
-}
-
-void TComboBox::WMSetText(TMessage& Message) {
-  const QString text = TextOfSetText(Message);
-  Message.Result = 1;
-  if (FStyle == csDropDownList) {
-    const int i = FItems->IndexOf(text);
-    if (i >= 0) SetItemIndex(i);
-    return;
-  }
-  TProgrammatic p(FProgrammatic);
-  if (QComboBox* combo = Combo()) combo->setEditText(text);
-  else FText = text;
-}
-
-void TComboBox::CMTextChanged(TMessage&) {}
-
-TF_PUBLISHED(TComboBox, TComponent) {
-  return PublishedWinControl<TComboBox>()
-      .Enum("Style", &TComboBox::Style, &TComboBox::SetStyle)
-      .Default(csDropDown)
-      .Object("Items", &TComboBox::Items, &TComboBox::SetItems)
-      .Integer("ItemIndex", &TComboBox::ItemIndex, &TComboBox::SetItemIndex)
-      .Default(-1)
-      .String("Text", &TComboBox::Text, &TComboBox::SetText)
-      .Boolean("Sorted", &TComboBox::Sorted, &TComboBox::SetSorted)
-      .Default(false)
-      .Integer("DropDownCount", &TComboBox::DropDownCount, &TComboBox::SetDropDownCount)
-      .Default(8)
-      .Integer("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength)
-      .Default(0)
-      .Event("OnChange", &TComboBox::OnChange)
-      .Event("OnSelect", &TComboBox::OnSelect);
 }
 
 // ---------------------------------------------------------------------------

@@ -113,8 +113,8 @@ TF_ENUM_NAMES(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 TF_ENUM_NAMES(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 
-enum TComboBoxStyle { csDropDown, csSimple, csDropDownList };
-TF_ENUM_NAMES(TComboBoxStyle, csDropDown, csSimple, csDropDownList)
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+TF_ENUM_NAMES(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed };
 TF_ENUM_NAMES(TListBoxStyle, lbStandard, lbOwnerDrawFixed)
@@ -126,11 +126,26 @@ enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTra
 TF_ENUM_NAMES(TScrollCode, scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom,
               scEndScroll)
 
-enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault };
+enum TOwnerDrawStateItem {
+  odSelected,
+  odGrayed,
+  odDisabled,
+  odChecked,
+  odFocused,
+  odDefault,
+  odHotLight,
+  odInactive,
+  odNoAccel,
+  odNoFocusRect,
+  odReserved1,
+  odReserved2,
+  odComboBoxEdit
+};
 using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
 using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 // Accelerators ("&" in captions): IsAccel and StripHotkey come with the
 // menus (Menus.h).
@@ -149,12 +164,64 @@ class TStyleChangeLink {
 };
 
 // ---------------------------------------------------------------------------
-// TCustomEdit / TEdit: a single-line edit over QLineEdit.
+// TCustomEdit / TEdit: an edit control.
+//
+// The window: a single-line edit over QLineEdit, or, when CreateParams asks
+// for ES_MULTILINE (a descendant adds it; TCustomMemo always does), a
+// multi-line edit over QPlainTextEdit that wraps at its width unless
+// ES_AUTOHSCROLL stays in the style. ES_RIGHT and ES_CENTER align the text
+// (the base class sets them from Alignment), ES_READONLY makes it read-only,
+// ES_PASSWORD hides the text behind the password character ('*' when
+// PasswordChar is #0).
+//
+// A multi-line window cannot hide its text: the base class asks for
+// ES_PASSWORD while PasswordChar is set, and ES_PASSWORD makes the window
+// single-line whatever else the style holds; setting PasswordChar on a
+// multi-line window re-creates it single-line. EM_SETPASSWORDCHAR acts on
+// the window alone, as on Win32 (a multi-line window ignores it; the next
+// window takes PasswordChar again).
+//
+// Re-creating the window (RecreateWnd, a style change such as a descendant
+// switching between the two kinds) keeps the text, the selection, the
+// modified flag and the focus; the control sees no focus loss and no change
+// of its text.
 //
 // OnChange runs after every change of the text, typed or set by the program
 // (one call per change). MaxLength limits what the user types or pastes (0:
 // no limit); text set by the program is never cut. CharCase converts typed
 // and set text alike.
+//
+// The edit message contract, Win32's, positions counting a line break as
+// two characters (StdCtrlsPrivate.h has the rules): EM_GETSEL, EM_SETSEL,
+// EM_GETRECT, EM_SETRECT and EM_SETRECTNP (the formatting rectangle, kept
+// until the window's size changes), EM_CHARFROMPOS, EM_POSFROMCHAR,
+// EM_LINEFROMCHAR, EM_LINEINDEX, EM_LINELENGTH, EM_GETLINECOUNT (lines as
+// shown: each wrapped piece is a line), EM_REPLACESEL, EM_GETMODIFY,
+// EM_SETMODIFY, EM_CANUNDO, EM_UNDO, EM_EMPTYUNDOBUFFER, EM_SCROLLCARET,
+// EM_SETPASSWORDCHAR, EM_GETPASSWORDCHAR, EM_LIMITTEXT, EM_GETLIMITTEXT,
+// EM_SETREADONLY, EM_SHOWBALLOONTIP and EM_HIDEBALLOONTIP (a balloon below
+// the caret, a TBalloonTip; it goes with the next key, the loss of the
+// focus, EM_HIDEBALLOONTIP or its auto-pop delay).
+//
+// Clipboard and undo go through the window procedure, as on Win32: Ctrl+X,
+// Ctrl+C, Ctrl+V and Ctrl+Z (their WM_CHAR codes), Shift+Delete,
+// Ctrl+Insert, Shift+Insert, Alt+Backspace, the entries of the standard
+// context menu and CutToClipboard, CopyToClipboard, PasteFromClipboard,
+// Undo and ClearSelection send WM_CUT, WM_COPY, WM_PASTE, WM_UNDO and
+// WM_CLEAR to the control. A descendant's handler may refuse one (by not
+// calling inherited) or do more around it. The default handling copies the
+// selection (never out of a password edit), cuts it (not out of a password
+// or read-only edit: nothing leaves that the clipboard did not get), pastes
+// the clipboard's text (a single-line edit takes its first line; MaxLength
+// and CharCase apply), deletes the selection, undoes the last change.
+//
+// Not covered: EM_SETMARGINS, EM_SETTABSTOPS, EM_LINESCROLL, EM_SCROLL,
+// EM_GETLINE, EM_FMTLINES, word-break procedures, ES_NUMBER, ES_UPPERCASE and
+// ES_LOWERCASE in a descendant's style (CharCase converts), ES_AUTOVSCROLL
+// (a multi-line window always scrolls); Qt's line edit keeps two pixels of
+// its own inside the formatting rectangle on the left and right.
+
+class TBalloonTip;
 
 class TCustomEdit : public TWinControl {
  public:
@@ -180,8 +247,11 @@ class TCustomEdit : public TWinControl {
   // The user changed the text since the program last set it.
   bool Modified() const;
   void SetModified(bool Value);
+  // The window is a multi-line edit (false without a window).
+  bool IsMultiLine() const;
 
-  // Selection in characters (0 and 0 while the control has no window).
+  // Selection in characters (kept while the control has no window, and
+  // through a re-creation of the window).
   virtual int SelStart() const;
   virtual void SetSelStart(int Value);
   virtual int SelLength() const;
@@ -191,19 +261,28 @@ class TCustomEdit : public TWinControl {
   virtual void SetSelText(const QString& Value);
   virtual void SelectAll();
   void Clear();
-  void ClearSelection() { SetSelText(QString()); }
-  virtual void CopyToClipboard();
-  virtual void CutToClipboard();
-  virtual void PasteFromClipboard();
-  virtual void Undo();
+  // WM_CLEAR, WM_COPY, WM_CUT, WM_PASTE and EM_UNDO to the control.
+  void ClearSelection();
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  void Undo();
+  bool CanUndo();
+
+  // The balloon EM_SHOWBALLOONTIP shows (nullptr before the first).
+  TBalloonTip* BalloonTip() const { return FBalloon.get(); }
 
   TNotifyEvent OnChange;
 
  protected:
   // Runs OnChange.
   virtual void Change();
+  void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void DestroyWnd() override;
+  void WndProc(TMessage& Message) override;
+  // The edit class's own handling: the clipboard keys send their messages.
+  void DefaultHandler(TMessage& Message) override;
   void CNCommand(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMGetTextLength(TMessage& Message);
@@ -212,13 +291,44 @@ class TCustomEdit : public TWinControl {
   void CMTextChanged(TMessage& Message);
   void CMEnter(TMessage& Message);
   void WMCreate(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void WMSize(TMessage& Message);
+  // A multi-line window made with ES_WANTRETURN takes Enter (it starts a
+  // line) instead of the form's default button.
+  void CMWantSpecialKey(TMessage& Message);
+  // A multi-line window takes line breaks and tabs as text and keeps
+  // MaxLength.
+  void WMChar(TMessage& Message);
+  // The messages answered by the window alone (StdCtrlsPrivate.h).
+  void EMWindow(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMCopy(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMClear(TMessage& Message);
+  // WM_UNDO and EM_UNDO.
+  void WMUndo(TMessage& Message);
+  void EMSetPasswordChar(TMessage& Message);
+  void EMGetPasswordChar(TMessage& Message);
+  void EMLimitText(TMessage& Message);
+  void EMGetLimitText(TMessage& Message);
+  void EMSetReadOnly(TMessage& Message);
+  void EMShowBalloonTip(TMessage& Message);
+  void EMHideBalloonTip(TMessage& Message);
+  // Types a line break (Enter, Ctrl+Enter) or a tab into a multi-line
+  // window, within MaxLength.
+  void TypeBreakOrTab(WPARAM Ch);
   // The text as the widget holds it, and setting it without further checks.
   virtual QString EditText() const;
   virtual void SetEditText(const QString& Value);
   virtual LRESULT DialogCode() const;
   QLineEdit* LineEdit() const;
+  QPlainTextEdit* PlainEdit() const;
   QString ApplyCharCase(const QString& Value) const;
   void ApplyEchoMode();
+  // Hands a message of the standard context menu to the window procedure.
+  void RouteEditCommand(UINT Msg);
+  // The characters of Text (a line break counting two).
+  int EditTextLength() const;
 
   int FMaxLength = 0;
   bool FReadOnly = false;
@@ -230,7 +340,14 @@ class TCustomEdit : public TWinControl {
   bool FModified = false;
 
  private:
+  QWidget* CreateMultiLineWidget(const TCreateParams& Params, QWidget* ParentWidget);
+  void HideBalloon();
   std::unique_ptr<TStyleChangeLink> FStyleLink;
+  std::unique_ptr<TBalloonTip> FBalloon;
+  QChar FWindowPassword;  // the window's password character (#0: none)
+  int FSavedSelStart = 0;  // the selection while there is no window
+  int FSavedSelLength = 0;
+  int FSettingText = 0;  // > 0 while the program sets a multi-line window's text
 };
 
 class TEdit : public TCustomEdit {
@@ -299,22 +416,23 @@ class TCustomMemo : public TCustomEdit {
   QString SelText() const override;
   void SetSelText(const QString& Value) override;
   void SelectAll() override;
-  void CopyToClipboard() override;
-  void CutToClipboard() override;
-  void PasteFromClipboard() override;
-  void Undo() override;
 
   // The document the widget shows (the layer's own bridge).
   QTextDocument* Document() const { return FDocument.get(); }
 
  protected:
   friend class TMemoStrings;
+  // ES_MULTILINE (and ES_WANTRETURN with WantReturns; no ES_AUTOHSCROLL
+  // with WordWrap).
+  void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void DestroyWnd() override;
   void CMTextChanged(TMessage& Message);
   void CMWantSpecialKey(TMessage& Message);
   void CMEnter(TMessage& Message);
   void WMCreate(TMessage& Message);
+  // Without WantReturns a plain Enter types nothing, without WantTabs
+  // neither does Tab.
   void WMChar(TMessage& Message);
   QString EditText() const override;
   void SetEditText(const QString& Value) override;
@@ -619,18 +737,57 @@ class TCustomListControl : public TWinControl {
 };
 
 // ---------------------------------------------------------------------------
-// TComboBox over QComboBox. csDropDown (and csSimple) edit the text,
-// csDropDownList only picks items. When the user edits the text OnChange
-// runs; when the user picks an item OnClick runs, then OnSelect, or OnChange
-// when OnSelect is not assigned. Setting ItemIndex or Text from the program
-// runs none of them.
+// TCustomComboBox / TComboBox over QComboBox.
+//
+// Styles: csDropDown (and csSimple) edit the text, csDropDownList only picks
+// items; csOwnerDrawFixed and csOwnerDrawVariable pick items that OnDrawItem
+// paints on Canvas, in the list and in the selection field (with
+// odComboBoxEdit), each ItemHeight high (csOwnerDrawVariable: as
+// OnMeasureItem says). When the user edits the text OnChange runs; when the
+// user picks an item OnClick runs, then OnSelect, or OnChange when OnSelect
+// is not assigned. Setting ItemIndex or Text from the program runs none of
+// them.
+//
+// The list: before it opens the control tells its parent CBN_DROPDOWN
+// (reflected as CN_COMMAND: DropDown runs OnDropDown, which may still change
+// the items), after it closes CBN_CLOSEUP (CloseUp, OnCloseUp); a pick
+// closes the list before its CBN_SELCHANGE. It is at least as wide as the
+// combo box, or as CB_SETDROPPEDWIDTH asks when wider.
+//
+// Painting: the combo box paints itself into a back buffer through the DC
+// of its WM_PAINT (WParam), with Canvas on that DC; a descendant's WM_PAINT
+// handler may paint before and after the inherited one on that DC, and clip
+// the inherited painting (ExcludeClipRect), as a flat combo box paints its
+// own button and border. Called with a DC of its own (WParam not 0) the
+// default handling paints the combo box into it.
+//
+// The message contract (Win32's): CB_GETCOUNT, CB_GETCURSEL, CB_SETCURSEL,
+// CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_ADDSTRING, CB_INSERTSTRING,
+// CB_DELETESTRING, CB_RESETCONTENT, CB_FINDSTRING, CB_FINDSTRINGEXACT,
+// CB_SELECTSTRING, CB_LIMITTEXT, CB_GETEDITSEL, CB_SETEDITSEL (the edit
+// part's selection; CB_ERR for a list without one), CB_SHOWDROPDOWN,
+// CB_GETDROPPEDSTATE, CB_GETDROPPEDCONTROLRECT, CB_SETDROPPEDWIDTH,
+// CB_GETDROPPEDWIDTH, CB_SETITEMHEIGHT and CB_GETITEMHEIGHT (index -1: the
+// selection field, whose window is then 6 pixels higher; otherwise the list
+// items), CB_SETMINVISIBLE, CB_GETMINVISIBLE and CB_GETCOMBOBOXINFO
+// (GetComboBoxInfo): the edit part's and the button's rectangles, the
+// button's state (pressed while the list is open, invisible for csSimple),
+// the edit part's window (the combo box itself for a list without one),
+// which answers the edit messages (StdCtrlsPrivate.h; EM_SHOWBALLOONTIP
+// shows the balloon under its caret), and the list's window (LB_GETCOUNT,
+// LB_GETCURSEL, LB_GETITEMHEIGHT, LB_GETTEXT, LB_GETTEXTLEN).
+//
+// Not covered: the window has no non-client area (a border goes on the
+// WM_PAINT DC); the keys of the edit part reach Qt's editor through the
+// combo box (OnKeyDown and the rest see them) but its clipboard keys do not
+// send WM_CUT, WM_COPY and WM_PASTE; CB_DIR, CB_GETITEMDATA and
+// CB_SETITEMDATA, extended UI, locales and the horizontal extent.
 
-class TComboBox : public TCustomListControl {
+class TCustomComboBox : public TCustomListControl {
  public:
-  TF_DECLARE_MESSAGES(TComboBox)
-  TF_DECLARE_PUBLISHED(TComboBox)
-  explicit TComboBox(TComponent* AOwner);
-  ~TComboBox() override;
+  TF_DECLARE_MESSAGES(TCustomComboBox)
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
 
   TComboBoxStyle Style() const { return FStyle; }
   void SetStyle(TComboBoxStyle Value);
@@ -642,14 +799,55 @@ class TComboBox : public TCustomListControl {
   void SetDroppedDown(bool Value);
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int Value);
+  // The height of a list item (owner drawing: of every item but the
+  // variable ones).
+  int ItemHeight() const;
+  void SetItemHeight(int Value);
   void SelectAll();
+  // The edit part's selection (0 for a list without one).
+  int SelStart() const;
+  void SetSelStart(int Value);
+  int SelLength() const;
+  void SetSelLength(int Value);
+  QString SelText() const;
+  // Painting and owner drawing go on this canvas.
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // The edit part's window (nullptr without one) and the list's.
+  HWND EditHandle() const { return FEditHandle; }
+  HWND ListHandle() const { return FListHandle; }
+  // The balloon EM_SHOWBALLOONTIP shows on the edit part.
+  TBalloonTip* BalloonTip() const { return FBalloon.get(); }
+
+  // Paints item Index into Image (owner drawing; the layer's own bridge).
+  void DrawItemImage(int Index, QImage& Image, TOwnerDrawState State);
+  // The height of item Index as the list shows it (the layer's own bridge).
+  int MeasureItem(int Index);
+  // Called by the host widget around the list's opening and closing (the
+  // layer's own bridge).
+  void ListShowing();
+  void ListHidden();
+  // Shows the balloon of EM_SHOWBALLOONTIP under the edit part's caret.
+  bool ShowEditBalloon(LPARAM Tip);
+  void HideEditBalloon();
+
+  bool HostEvent(QEvent* Event) override;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
 
  protected:
   virtual void Change();
   virtual void Select();
+  virtual void DropDown();
+  virtual void CloseUp();
+  // Draws an item on Canvas: OnDrawItem, or its text on the state's colours.
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  bool IsOwnerDraw() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+  void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void DestroyWnd() override;
   void CNCommand(TMessage& Message);
@@ -657,16 +855,42 @@ class TComboBox : public TCustomListControl {
   void WMGetText(TMessage& Message);
   void WMSetText(TMessage& Message);
   void CMTextChanged(TMessage& Message);
+  // With a DC in WParam: paints the combo box into it.
+  void WMPaint(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  // The CB_ messages (see above).
+  void CBMessage(TMessage& Message);
   QComboBox* Combo() const;
   void ItemInserted(int Index) override;
   void ItemDeleted(int Index, int OldItemIndex) override;
   void ItemsReset() override;
 
  private:
+  class TEditPartWindow;
+  class TListWindow;
+  void PaintCombo(QEvent* Event);
+  void FillComboBoxInfo(COMBOBOXINFO& Info);
+  void ApplyItemHeight();
+
   TComboBoxStyle FStyle = csDropDown;
   int FDropDownCount = 8;
   int FItemIndex = -1;  // without a window
   int FMaxLength = 0;
+  int FItemHeight = 0;     // 0: the style's
+  int FDroppedWidth = 0;   // 0: the combo box's
+  bool FListShown = false;
+  std::unique_ptr<TCanvas> FCanvas;
+  std::unique_ptr<TBalloonTip> FBalloon;
+  std::unique_ptr<TEditPartWindow> FEditWindow;
+  std::unique_ptr<TListWindow> FListWindow;
+  HWND FEditHandle = nullptr;
+  HWND FListHandle = nullptr;
+};
+
+class TComboBox : public TCustomComboBox {
+ public:
+  TF_DECLARE_PUBLISHED(TComboBox)
+  explicit TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {}
 };
 
 // ---------------------------------------------------------------------------

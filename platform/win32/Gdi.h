@@ -20,10 +20,13 @@
 // a font's character set does not choose its family, its face name and
 // pitch do (tf.text).
 
+#include <functional>
+
 #include "platform/win32/WinTypes.h"
 
 class QFont;
 class QImage;
+class QPainter;
 class QRegion;
 
 // ---------------------------------------------------------------------------
@@ -337,6 +340,12 @@ HDC CreateImageDC(QImage* image, int dpi = 96);
 // a region in device pixels (empty for an invalid handle).
 QImage* GetDCImage(HDC hdc);
 QRegion GetRegionArea(HRGN hrgn);
+// The layer's own bridge for Qt painting on a DC (a control's look drawn by
+// its Qt style): runs Paint with a QPainter on the DC's surface, the DC's
+// logical coordinates mapped to its pixels and its clipping applied. FALSE
+// (Paint not run) for an invalid DC, one without a surface or one that
+// clips everything.
+BOOL PaintWithQt(HDC hdc, const std::function<void(QPainter&)>& Paint);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
 int SaveDC(HDC hdc);

@@ -218,6 +218,7 @@ QString MessageName(UINT Msg) {
       {CN_NOTIFY, "CN_NOTIFY"},
   };
   const char* name = names.value(Msg, nullptr);
+  if (!name) name = ControlMessageName(Msg);
   if (name) return QString::fromLatin1(name);
   return QStringLiteral("0x%1").arg(Msg, 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
 }

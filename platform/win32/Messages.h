@@ -264,12 +264,523 @@ inline constexpr WORD CBN_CLOSEUP = 8;
 inline constexpr WORD CBN_SELENDOK = 9;
 inline constexpr WORD CBN_SELENDCANCEL = 10;
 
+// ---------------------------------------------------------------------------
+// Edit, combo box, list box and tooltip controls: their messages, styles,
+// notification codes and records, with the documented values.
+
+// Edit control messages.
+inline constexpr UINT EM_GETSEL = 0x00B0;
+inline constexpr UINT EM_SETSEL = 0x00B1;
+inline constexpr UINT EM_GETRECT = 0x00B2;
+inline constexpr UINT EM_SETRECT = 0x00B3;
+inline constexpr UINT EM_SETRECTNP = 0x00B4;
+inline constexpr UINT EM_SCROLL = 0x00B5;
+inline constexpr UINT EM_LINESCROLL = 0x00B6;
+inline constexpr UINT EM_SCROLLCARET = 0x00B7;
+inline constexpr UINT EM_GETMODIFY = 0x00B8;
+inline constexpr UINT EM_SETMODIFY = 0x00B9;
+inline constexpr UINT EM_GETLINECOUNT = 0x00BA;
+inline constexpr UINT EM_LINEINDEX = 0x00BB;
+inline constexpr UINT EM_SETHANDLE = 0x00BC;
+inline constexpr UINT EM_GETHANDLE = 0x00BD;
+inline constexpr UINT EM_GETTHUMB = 0x00BE;
+inline constexpr UINT EM_LINELENGTH = 0x00C1;
+inline constexpr UINT EM_REPLACESEL = 0x00C2;
+inline constexpr UINT EM_GETLINE = 0x00C4;
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;
+inline constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+inline constexpr UINT EM_CANUNDO = 0x00C6;
+inline constexpr UINT EM_UNDO = 0x00C7;
+inline constexpr UINT EM_FMTLINES = 0x00C8;
+inline constexpr UINT EM_LINEFROMCHAR = 0x00C9;
+inline constexpr UINT EM_SETTABSTOPS = 0x00CB;
+inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
+inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
+inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
+inline constexpr UINT EM_SETREADONLY = 0x00CF;
+inline constexpr UINT EM_SETWORDBREAKPROC = 0x00D0;
+inline constexpr UINT EM_GETWORDBREAKPROC = 0x00D1;
+inline constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;
+inline constexpr UINT EM_SETMARGINS = 0x00D3;
+inline constexpr UINT EM_GETMARGINS = 0x00D4;
+inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
+inline constexpr UINT EM_POSFROMCHAR = 0x00D6;
+inline constexpr UINT EM_CHARFROMPOS = 0x00D7;
+inline constexpr UINT EM_SETIMESTATUS = 0x00D8;
+inline constexpr UINT EM_GETIMESTATUS = 0x00D9;
+inline constexpr UINT ECM_FIRST = 0x1500;
+inline constexpr UINT EM_SETCUEBANNER = ECM_FIRST + 1;
+inline constexpr UINT EM_GETCUEBANNER = ECM_FIRST + 2;
+inline constexpr UINT EM_SHOWBALLOONTIP = ECM_FIRST + 3;
+inline constexpr UINT EM_HIDEBALLOONTIP = ECM_FIRST + 4;
+
+// Edit control styles (CreateParams).
+inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_CENTER = 0x0001;
+inline constexpr DWORD ES_RIGHT = 0x0002;
+inline constexpr DWORD ES_MULTILINE = 0x0004;
+inline constexpr DWORD ES_UPPERCASE = 0x0008;
+inline constexpr DWORD ES_LOWERCASE = 0x0010;
+inline constexpr DWORD ES_PASSWORD = 0x0020;
+inline constexpr DWORD ES_AUTOVSCROLL = 0x0040;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+inline constexpr DWORD ES_NOHIDESEL = 0x0100;
+inline constexpr DWORD ES_OEMCONVERT = 0x0400;
+inline constexpr DWORD ES_READONLY = 0x0800;
+inline constexpr DWORD ES_WANTRETURN = 0x1000;
+inline constexpr DWORD ES_NUMBER = 0x2000;
+
+// EM_SETMARGINS.
+inline constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+inline constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+inline constexpr WORD EC_USEFONTINFO = 0xFFFF;
+
+// EM_SHOWBALLOONTIP's record and the tooltip icons (TTI_*).
+struct EDITBALLOONTIP {
+  DWORD cbStruct;
+  LPCWSTR pszTitle;
+  LPCWSTR pszText;
+  int ttiIcon;
+};
+using PEDITBALLOONTIP = EDITBALLOONTIP*;
+inline constexpr int TTI_NONE = 0;
+inline constexpr int TTI_INFO = 1;
+inline constexpr int TTI_WARNING = 2;
+inline constexpr int TTI_ERROR = 3;
+inline constexpr int TTI_INFO_LARGE = 4;
+inline constexpr int TTI_WARNING_LARGE = 5;
+inline constexpr int TTI_ERROR_LARGE = 6;
+
+// Combo box messages.
+inline constexpr UINT CB_GETEDITSEL = 0x0140;
+inline constexpr UINT CB_LIMITTEXT = 0x0141;
+inline constexpr UINT CB_SETEDITSEL = 0x0142;
+inline constexpr UINT CB_ADDSTRING = 0x0143;
+inline constexpr UINT CB_DELETESTRING = 0x0144;
+inline constexpr UINT CB_DIR = 0x0145;
+inline constexpr UINT CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147;
+inline constexpr UINT CB_GETLBTEXT = 0x0148;
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_INSERTSTRING = 0x014A;
+inline constexpr UINT CB_RESETCONTENT = 0x014B;
+inline constexpr UINT CB_FINDSTRING = 0x014C;
+inline constexpr UINT CB_SELECTSTRING = 0x014D;
+inline constexpr UINT CB_SETCURSEL = 0x014E;
+inline constexpr UINT CB_SHOWDROPDOWN = 0x014F;
+inline constexpr UINT CB_GETITEMDATA = 0x0150;
+inline constexpr UINT CB_SETITEMDATA = 0x0151;
+inline constexpr UINT CB_GETDROPPEDCONTROLRECT = 0x0152;
+inline constexpr UINT CB_SETITEMHEIGHT = 0x0153;
+inline constexpr UINT CB_GETITEMHEIGHT = 0x0154;
+inline constexpr UINT CB_SETEXTENDEDUI = 0x0155;
+inline constexpr UINT CB_GETEXTENDEDUI = 0x0156;
+inline constexpr UINT CB_GETDROPPEDSTATE = 0x0157;
+inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+inline constexpr UINT CB_SETLOCALE = 0x0159;
+inline constexpr UINT CB_GETLOCALE = 0x015A;
+inline constexpr UINT CB_GETTOPINDEX = 0x015B;
+inline constexpr UINT CB_SETTOPINDEX = 0x015C;
+inline constexpr UINT CB_GETHORIZONTALEXTENT = 0x015D;
+inline constexpr UINT CB_SETHORIZONTALEXTENT = 0x015E;
+inline constexpr UINT CB_GETDROPPEDWIDTH = 0x015F;
+inline constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+inline constexpr UINT CB_INITSTORAGE = 0x0161;
+inline constexpr UINT CB_GETCOMBOBOXINFO = 0x0164;
+inline constexpr UINT CB_SETMINVISIBLE = 0x1701;
+inline constexpr UINT CB_GETMINVISIBLE = 0x1702;
+inline constexpr UINT CB_SETCUEBANNER = 0x1703;
+inline constexpr UINT CB_GETCUEBANNER = 0x1704;
+inline constexpr LRESULT CB_OKAY = 0;
+inline constexpr LRESULT CB_ERR = -1;
+inline constexpr LRESULT CB_ERRSPACE = -2;
+
+// Combo box styles (CreateParams).
+inline constexpr DWORD CBS_SIMPLE = 0x0001;
+inline constexpr DWORD CBS_DROPDOWN = 0x0002;
+inline constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+inline constexpr DWORD CBS_OWNERDRAWFIXED = 0x0010;
+inline constexpr DWORD CBS_OWNERDRAWVARIABLE = 0x0020;
+inline constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
+inline constexpr DWORD CBS_OEMCONVERT = 0x0080;
+inline constexpr DWORD CBS_SORT = 0x0100;
+inline constexpr DWORD CBS_HASSTRINGS = 0x0200;
+inline constexpr DWORD CBS_NOINTEGRALHEIGHT = 0x0400;
+inline constexpr DWORD CBS_DISABLENOSCROLL = 0x0800;
+inline constexpr DWORD CBS_UPPERCASE = 0x2000;
+inline constexpr DWORD CBS_LOWERCASE = 0x4000;
+
+// GetComboBoxInfo's record (CB_GETCOMBOBOXINFO) and its button states.
+struct COMBOBOXINFO {
+  DWORD cbSize;
+  RECT rcItem;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndCombo;
+  HWND hwndItem;
+  HWND hwndList;
+};
+using PCOMBOBOXINFO = COMBOBOXINFO*;
+// stateButton takes the accessibility states declared with DATETIMEPICKERINFO below.
+
+// List box messages.
+inline constexpr UINT LB_ADDSTRING = 0x0180;
+inline constexpr UINT LB_INSERTSTRING = 0x0181;
+inline constexpr UINT LB_DELETESTRING = 0x0182;
+inline constexpr UINT LB_SELITEMRANGEEX = 0x0183;
+inline constexpr UINT LB_RESETCONTENT = 0x0184;
+inline constexpr UINT LB_SETSEL = 0x0185;
+inline constexpr UINT LB_SETCURSEL = 0x0186;
+inline constexpr UINT LB_GETSEL = 0x0187;
+inline constexpr UINT LB_GETCURSEL = 0x0188;
+inline constexpr UINT LB_GETTEXT = 0x0189;
+inline constexpr UINT LB_GETTEXTLEN = 0x018A;
+inline constexpr UINT LB_GETCOUNT = 0x018B;
+inline constexpr UINT LB_SELECTSTRING = 0x018C;
+inline constexpr UINT LB_DIR = 0x018D;
+inline constexpr UINT LB_GETTOPINDEX = 0x018E;
+inline constexpr UINT LB_FINDSTRING = 0x018F;
+inline constexpr UINT LB_GETSELCOUNT = 0x0190;
+inline constexpr UINT LB_GETSELITEMS = 0x0191;
+inline constexpr UINT LB_SETTABSTOPS = 0x0192;
+inline constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;
+inline constexpr UINT LB_SETHORIZONTALEXTENT = 0x0194;
+inline constexpr UINT LB_SETCOLUMNWIDTH = 0x0195;
+inline constexpr UINT LB_ADDFILE = 0x0196;
+inline constexpr UINT LB_SETTOPINDEX = 0x0197;
+inline constexpr UINT LB_GETITEMRECT = 0x0198;
+inline constexpr UINT LB_GETITEMDATA = 0x0199;
+inline constexpr UINT LB_SETITEMDATA = 0x019A;
+inline constexpr UINT LB_SELITEMRANGE = 0x019B;
+inline constexpr UINT LB_SETANCHORINDEX = 0x019C;
+inline constexpr UINT LB_GETANCHORINDEX = 0x019D;
+inline constexpr UINT LB_SETCARETINDEX = 0x019E;
+inline constexpr UINT LB_GETCARETINDEX = 0x019F;
+inline constexpr UINT LB_SETITEMHEIGHT = 0x01A0;
+inline constexpr UINT LB_GETITEMHEIGHT = 0x01A1;
+inline constexpr UINT LB_FINDSTRINGEXACT = 0x01A2;
+inline constexpr UINT LB_SETLOCALE = 0x01A5;
+inline constexpr UINT LB_GETLOCALE = 0x01A6;
+inline constexpr UINT LB_SETCOUNT = 0x01A7;
+inline constexpr UINT LB_INITSTORAGE = 0x01A8;
+inline constexpr UINT LB_ITEMFROMPOINT = 0x01A9;
+inline constexpr UINT LB_GETLISTBOXINFO = 0x01B2;
+inline constexpr LRESULT LB_OKAY = 0;
+inline constexpr LRESULT LB_ERR = -1;
+inline constexpr LRESULT LB_ERRSPACE = -2;
+inline constexpr WORD LBN_ERRSPACE = WORD(-2);
+inline constexpr WORD LBN_SELCHANGE = 1;
+inline constexpr WORD LBN_DBLCLK = 2;
+inline constexpr WORD LBN_SELCANCEL = 3;
+inline constexpr WORD LBN_SETFOCUS = 4;
+inline constexpr WORD LBN_KILLFOCUS = 5;
+
+// Tooltip messages (the Unicode forms under the plain names), styles and
+// tool flags.
+inline constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+inline constexpr UINT TTM_SETDELAYTIME = WM_USER + 3;
+inline constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
+inline constexpr UINT TTM_GETTOOLCOUNT = WM_USER + 13;
+inline constexpr UINT TTM_WINDOWFROMPOINT = WM_USER + 16;
+inline constexpr UINT TTM_TRACKACTIVATE = WM_USER + 17;
+inline constexpr UINT TTM_TRACKPOSITION = WM_USER + 18;
+inline constexpr UINT TTM_SETTIPBKCOLOR = WM_USER + 19;
+inline constexpr UINT TTM_SETTIPTEXTCOLOR = WM_USER + 20;
+inline constexpr UINT TTM_GETDELAYTIME = WM_USER + 21;
+inline constexpr UINT TTM_GETTIPBKCOLOR = WM_USER + 22;
+inline constexpr UINT TTM_GETTIPTEXTCOLOR = WM_USER + 23;
+inline constexpr UINT TTM_SETMAXTIPWIDTH = WM_USER + 24;
+inline constexpr UINT TTM_GETMAXTIPWIDTH = WM_USER + 25;
+inline constexpr UINT TTM_SETMARGIN = WM_USER + 26;
+inline constexpr UINT TTM_GETMARGIN = WM_USER + 27;
+inline constexpr UINT TTM_POP = WM_USER + 28;
+inline constexpr UINT TTM_UPDATE = WM_USER + 29;
+inline constexpr UINT TTM_GETBUBBLESIZE = WM_USER + 30;
+inline constexpr UINT TTM_ADJUSTRECT = WM_USER + 31;
+inline constexpr UINT TTM_SETTITLE = WM_USER + 33;
+inline constexpr UINT TTM_POPUP = WM_USER + 34;
+inline constexpr UINT TTM_GETTITLE = WM_USER + 35;
+inline constexpr UINT TTM_ADDTOOL = WM_USER + 50;
+inline constexpr UINT TTM_DELTOOL = WM_USER + 51;
+inline constexpr UINT TTM_NEWTOOLRECT = WM_USER + 52;
+inline constexpr UINT TTM_GETTOOLINFO = WM_USER + 53;
+inline constexpr UINT TTM_SETTOOLINFO = WM_USER + 54;
+inline constexpr UINT TTM_HITTEST = WM_USER + 55;
+inline constexpr UINT TTM_GETTEXT = WM_USER + 56;
+inline constexpr UINT TTM_UPDATETIPTEXT = WM_USER + 57;
+inline constexpr UINT TTM_ENUMTOOLS = WM_USER + 58;
+inline constexpr UINT TTM_GETCURRENTTOOL = WM_USER + 59;
+inline constexpr UINT TTM_SETWINDOWTHEME = 0x2000 + 11;  // CCM_SETWINDOWTHEME
+inline constexpr DWORD TTS_ALWAYSTIP = 0x01;
+inline constexpr DWORD TTS_NOPREFIX = 0x02;
+inline constexpr DWORD TTS_NOANIMATE = 0x10;
+inline constexpr DWORD TTS_NOFADE = 0x20;
+inline constexpr DWORD TTS_BALLOON = 0x40;
+inline constexpr DWORD TTS_CLOSE = 0x80;
+inline constexpr UINT TTF_IDISHWND = 0x0001;
+inline constexpr UINT TTF_CENTERTIP = 0x0002;
+inline constexpr UINT TTF_RTLREADING = 0x0004;
+inline constexpr UINT TTF_SUBCLASS = 0x0010;
+inline constexpr UINT TTF_TRACK = 0x0020;
+inline constexpr UINT TTF_ABSOLUTE = 0x0080;
+inline constexpr UINT TTF_TRANSPARENT = 0x0100;
+inline constexpr UINT TTF_PARSELINKS = 0x1000;
+inline constexpr WPARAM TTDT_AUTOMATIC = 0;
+inline constexpr WPARAM TTDT_RESHOW = 1;
+inline constexpr WPARAM TTDT_AUTOPOP = 2;
+inline constexpr WPARAM TTDT_INITIAL = 3;
+
+// Names of the edit, combo box and list box ids of this block (MessageName
+// asks it), nullptr for other ids.
+const char* ControlMessageName(UINT Msg);
+
 // Header of every WM_NOTIFY record.
 struct NMHDR {
   HWND hwndFrom;
   UINT_PTR idFrom;
   UINT code;
 };
+
+// ---------------------------------------------------------------------------
+// Date-time picker, month calendar, up-down and track bar: their messages,
+// styles, notification codes and records. The picker and the calendar share
+// the 0x1000 range, and the up-down and track bar messages lie above WM_USER,
+// where other controls' messages lie too: an id means something only to the
+// control it is sent to (MessageName does not name them).
+
+// A date and time as the window system hands it over (wDayOfWeek: 0 =
+// Sunday).
+struct SYSTEMTIME {
+  WORD wYear;
+  WORD wMonth;
+  WORD wDayOfWeek;
+  WORD wDay;
+  WORD wHour;
+  WORD wMinute;
+  WORD wSecond;
+  WORD wMilliseconds;
+};
+
+// Date-time picker messages.
+inline constexpr UINT DTM_FIRST = 0x1000;
+inline constexpr UINT DTM_GETSYSTEMTIME = DTM_FIRST + 1;  // LParam: SYSTEMTIME*; answers GDT_*
+inline constexpr UINT DTM_SETSYSTEMTIME = DTM_FIRST + 2;  // WParam: GDT_VALID/GDT_NONE, LParam: SYSTEMTIME*
+inline constexpr UINT DTM_GETRANGE = DTM_FIRST + 3;       // LParam: SYSTEMTIME[2]; answers GDTR_*
+inline constexpr UINT DTM_SETRANGE = DTM_FIRST + 4;       // WParam: GDTR_*, LParam: SYSTEMTIME[2]
+inline constexpr UINT DTM_SETMCCOLOR = DTM_FIRST + 6;
+inline constexpr UINT DTM_GETMCCOLOR = DTM_FIRST + 7;
+inline constexpr UINT DTM_GETMONTHCAL = DTM_FIRST + 8;
+inline constexpr UINT DTM_SETMCFONT = DTM_FIRST + 9;
+inline constexpr UINT DTM_GETMCFONT = DTM_FIRST + 10;
+inline constexpr UINT DTM_SETMCSTYLE = DTM_FIRST + 11;  // LParam: MCS_* styles; answers the old ones
+inline constexpr UINT DTM_GETMCSTYLE = DTM_FIRST + 12;
+inline constexpr UINT DTM_CLOSEMONTHCAL = DTM_FIRST + 13;
+inline constexpr UINT DTM_GETDATETIMEPICKERINFO = DTM_FIRST + 14;  // LParam: DATETIMEPICKERINFO*
+inline constexpr UINT DTM_GETIDEALSIZE = DTM_FIRST + 15;           // LParam: SIZE*
+inline constexpr UINT DTM_SETFORMAT = DTM_FIRST + 50;              // LParam: const wchar_t* (null: the default)
+
+// What DTM_GETSYSTEMTIME answers and DTM_SETSYSTEMTIME takes.
+inline constexpr LRESULT GDT_ERROR = -1;
+inline constexpr LRESULT GDT_VALID = 0;
+inline constexpr LRESULT GDT_NONE = 1;
+// Which limits DTM_GETRANGE/DTM_SETRANGE (and MCM_GETRANGE/MCM_SETRANGE)
+// carry.
+inline constexpr DWORD GDTR_MIN = 0x0001;
+inline constexpr DWORD GDTR_MAX = 0x0002;
+
+// Date-time picker styles.
+inline constexpr DWORD DTS_UPDOWN = 0x0001;
+inline constexpr DWORD DTS_SHOWNONE = 0x0002;
+inline constexpr DWORD DTS_SHORTDATEFORMAT = 0x0000;
+inline constexpr DWORD DTS_LONGDATEFORMAT = 0x0004;
+inline constexpr DWORD DTS_SHORTDATECENTURYFORMAT = 0x000C;
+inline constexpr DWORD DTS_TIMEFORMAT = 0x0009;
+inline constexpr DWORD DTS_APPCANPARSE = 0x0010;
+inline constexpr DWORD DTS_RIGHTALIGN = 0x0020;
+
+// Date-time picker notifications (WM_NOTIFY codes).
+inline constexpr UINT DTN_FIRST = 0U - 740U;
+inline constexpr UINT DTN_FIRST2 = 0U - 753U;
+inline constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST2 - 6;  // NMDATETIMECHANGE
+inline constexpr UINT DTN_USERSTRING = DTN_FIRST - 5;       // NMDATETIMESTRING
+inline constexpr UINT DTN_WMKEYDOWN = DTN_FIRST - 4;
+inline constexpr UINT DTN_FORMAT = DTN_FIRST - 3;
+inline constexpr UINT DTN_FORMATQUERY = DTN_FIRST - 2;
+inline constexpr UINT DTN_DROPDOWN = DTN_FIRST2 - 1;  // NMHDR
+inline constexpr UINT DTN_CLOSEUP = DTN_FIRST2;       // NMHDR
+
+struct NMDATETIMECHANGE {
+  NMHDR nmhdr;
+  DWORD dwFlags;  // GDT_VALID or GDT_NONE
+  SYSTEMTIME st;
+};
+
+// The text the user typed (DTS_APPCANPARSE). The receiver answers with st
+// and dwFlags: GDT_VALID takes st, GDT_NONE the "no date" state (with
+// DTS_SHOWNONE), anything else keeps the value the picker had.
+struct NMDATETIMESTRING {
+  NMHDR nmhdr;
+  const wchar_t* pszUserString;
+  SYSTEMTIME st;
+  DWORD dwFlags;
+};
+
+// Parts of a picker in client coordinates; hwndEdit is the window the
+// fields are edited in, hwndDropDown the open calendar's (null when none).
+struct DATETIMEPICKERINFO {
+  DWORD cbSize;
+  RECT rcCheck;
+  DWORD stateCheck;
+  RECT rcButton;
+  DWORD stateButton;
+  HWND hwndEdit;
+  HWND hwndUD;
+  HWND hwndDropDown;
+};
+
+// Accessibility states reported in COMBOBOXINFO and DATETIMEPICKERINFO.
+inline constexpr DWORD STATE_SYSTEM_PRESSED = 0x00000008;
+inline constexpr DWORD STATE_SYSTEM_CHECKED = 0x00000010;
+inline constexpr DWORD STATE_SYSTEM_INVISIBLE = 0x00008000;
+
+// Month calendar messages.
+inline constexpr UINT MCM_FIRST = 0x1000;
+inline constexpr UINT MCM_GETCURSEL = MCM_FIRST + 1;  // LParam: SYSTEMTIME*
+inline constexpr UINT MCM_SETCURSEL = MCM_FIRST + 2;  // LParam: SYSTEMTIME*
+inline constexpr UINT MCM_GETMAXSELCOUNT = MCM_FIRST + 3;
+inline constexpr UINT MCM_SETMAXSELCOUNT = MCM_FIRST + 4;
+inline constexpr UINT MCM_GETSELRANGE = MCM_FIRST + 5;
+inline constexpr UINT MCM_SETSELRANGE = MCM_FIRST + 6;
+inline constexpr UINT MCM_GETMONTHRANGE = MCM_FIRST + 7;
+inline constexpr UINT MCM_SETDAYSTATE = MCM_FIRST + 8;
+inline constexpr UINT MCM_GETMINREQRECT = MCM_FIRST + 9;  // LParam: RECT*
+inline constexpr UINT MCM_SETCOLOR = MCM_FIRST + 10;
+inline constexpr UINT MCM_GETCOLOR = MCM_FIRST + 11;
+inline constexpr UINT MCM_SETTODAY = MCM_FIRST + 12;  // LParam: SYSTEMTIME* (null: the system's date)
+inline constexpr UINT MCM_GETTODAY = MCM_FIRST + 13;  // LParam: SYSTEMTIME*
+inline constexpr UINT MCM_HITTEST = MCM_FIRST + 14;
+inline constexpr UINT MCM_SETFIRSTDAYOFWEEK = MCM_FIRST + 15;  // LParam: 0 = Monday .. 6 = Sunday, -1 the locale's
+inline constexpr UINT MCM_GETFIRSTDAYOFWEEK = MCM_FIRST + 16;
+inline constexpr UINT MCM_GETRANGE = MCM_FIRST + 17;  // LParam: SYSTEMTIME[2]; answers GDTR_*
+inline constexpr UINT MCM_SETRANGE = MCM_FIRST + 18;  // WParam: GDTR_*, LParam: SYSTEMTIME[2]
+inline constexpr UINT MCM_GETMONTHDELTA = MCM_FIRST + 19;
+inline constexpr UINT MCM_SETMONTHDELTA = MCM_FIRST + 20;
+inline constexpr UINT MCM_GETMAXTODAYWIDTH = MCM_FIRST + 21;
+
+// Month calendar styles (also DTM_SETMCSTYLE).
+inline constexpr DWORD MCS_DAYSTATE = 0x0001;
+inline constexpr DWORD MCS_MULTISELECT = 0x0002;
+inline constexpr DWORD MCS_WEEKNUMBERS = 0x0004;
+inline constexpr DWORD MCS_NOTODAYCIRCLE = 0x0008;
+inline constexpr DWORD MCS_NOTODAY = 0x0010;
+
+// Month calendar notifications.
+inline constexpr UINT MCN_FIRST = 0U - 746U;
+inline constexpr UINT MCN_SELECT = MCN_FIRST;  // NMSELCHANGE: a date was picked
+inline constexpr UINT MCN_GETDAYSTATE = MCN_FIRST - 1;
+inline constexpr UINT MCN_SELCHANGE = MCN_FIRST - 3;  // NMSELCHANGE: the selection moved
+inline constexpr UINT MCN_VIEWCHANGE = MCN_FIRST - 4;
+
+struct NMSELCHANGE {
+  NMHDR nmhdr;
+  SYSTEMTIME stSelStart;
+  SYSTEMTIME stSelEnd;
+};
+
+// Up-down messages.
+inline constexpr UINT UDM_SETRANGE = WM_USER + 101;  // LParam: MAKELONG(max, min)
+inline constexpr UINT UDM_GETRANGE = WM_USER + 102;  // answers MAKELONG(max, min)
+inline constexpr UINT UDM_SETPOS = WM_USER + 103;    // LParam: the position (16 bits)
+inline constexpr UINT UDM_GETPOS = WM_USER + 104;    // low word: position; high word non-zero: error
+inline constexpr UINT UDM_SETBUDDY = WM_USER + 105;  // WParam: HWND; answers the previous buddy
+inline constexpr UINT UDM_GETBUDDY = WM_USER + 106;
+inline constexpr UINT UDM_SETACCEL = WM_USER + 107;
+inline constexpr UINT UDM_GETACCEL = WM_USER + 108;
+inline constexpr UINT UDM_SETBASE = WM_USER + 109;  // WParam: 10 or 16
+inline constexpr UINT UDM_GETBASE = WM_USER + 110;
+inline constexpr UINT UDM_SETRANGE32 = WM_USER + 111;  // WParam: min, LParam: max
+inline constexpr UINT UDM_GETRANGE32 = WM_USER + 112;  // WParam: int* min, LParam: int* max
+inline constexpr UINT UDM_SETPOS32 = WM_USER + 113;    // LParam: the position; answers the old one
+inline constexpr UINT UDM_GETPOS32 = WM_USER + 114;    // LParam: BOOL* error (may be null)
+
+// Up-down styles.
+inline constexpr DWORD UDS_WRAP = 0x0001;
+inline constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+inline constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+inline constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+inline constexpr DWORD UDS_AUTOBUDDY = 0x0010;
+inline constexpr DWORD UDS_ARROWKEYS = 0x0020;
+inline constexpr DWORD UDS_HORZ = 0x0040;
+inline constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+inline constexpr DWORD UDS_HOTTRACK = 0x0100;
+
+// Up-down notification: sent before the position changes; a non-zero
+// answer keeps it.
+inline constexpr UINT UDN_FIRST = 0U - 721U;
+inline constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
+
+struct NMUPDOWN {
+  NMHDR hdr;
+  int iPos;
+  int iDelta;
+};
+
+// Track bar messages.
+inline constexpr UINT TBM_GETPOS = WM_USER;
+inline constexpr UINT TBM_GETRANGEMIN = WM_USER + 1;
+inline constexpr UINT TBM_GETRANGEMAX = WM_USER + 2;
+inline constexpr UINT TBM_GETTIC = WM_USER + 3;
+inline constexpr UINT TBM_SETTIC = WM_USER + 4;
+inline constexpr UINT TBM_SETPOS = WM_USER + 5;       // WParam: redraw, LParam: position
+inline constexpr UINT TBM_SETRANGE = WM_USER + 6;     // WParam: redraw, LParam: MAKELONG(min, max)
+inline constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;  // WParam: redraw, LParam: min
+inline constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;  // WParam: redraw, LParam: max
+inline constexpr UINT TBM_CLEARTICS = WM_USER + 9;
+inline constexpr UINT TBM_SETSEL = WM_USER + 10;  // WParam: redraw, LParam: MAKELONG(start, end)
+inline constexpr UINT TBM_SETSELSTART = WM_USER + 11;
+inline constexpr UINT TBM_SETSELEND = WM_USER + 12;
+inline constexpr UINT TBM_GETPTICS = WM_USER + 14;
+inline constexpr UINT TBM_GETTICPOS = WM_USER + 15;
+inline constexpr UINT TBM_GETNUMTICS = WM_USER + 16;
+inline constexpr UINT TBM_GETSELSTART = WM_USER + 17;
+inline constexpr UINT TBM_GETSELEND = WM_USER + 18;
+inline constexpr UINT TBM_CLEARSEL = WM_USER + 19;
+inline constexpr UINT TBM_SETTICFREQ = WM_USER + 20;
+inline constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;  // answers the old page size
+inline constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
+inline constexpr UINT TBM_SETLINESIZE = WM_USER + 23;  // answers the old line size
+inline constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
+inline constexpr UINT TBM_GETTHUMBRECT = WM_USER + 25;    // LParam: RECT*
+inline constexpr UINT TBM_GETCHANNELRECT = WM_USER + 26;  // LParam: RECT*
+inline constexpr UINT TBM_SETTHUMBLENGTH = WM_USER + 27;
+inline constexpr UINT TBM_GETTHUMBLENGTH = WM_USER + 28;
+
+// Track bar styles.
+inline constexpr DWORD TBS_AUTOTICKS = 0x0001;
+inline constexpr DWORD TBS_VERT = 0x0002;
+inline constexpr DWORD TBS_HORZ = 0x0000;
+inline constexpr DWORD TBS_TOP = 0x0004;
+inline constexpr DWORD TBS_BOTTOM = 0x0000;
+inline constexpr DWORD TBS_LEFT = 0x0004;
+inline constexpr DWORD TBS_RIGHT = 0x0000;
+inline constexpr DWORD TBS_BOTH = 0x0008;
+inline constexpr DWORD TBS_NOTICKS = 0x0010;
+inline constexpr DWORD TBS_ENABLESELRANGE = 0x0020;
+inline constexpr DWORD TBS_FIXEDLENGTH = 0x0040;
+inline constexpr DWORD TBS_NOTHUMB = 0x0080;
+
+// Track bar scroll codes: the low word of the WM_HSCROLL / WM_VSCROLL a
+// track bar sends its parent (the position in the high word for
+// TB_THUMBPOSITION and TB_THUMBTRACK).
+inline constexpr WORD TB_LINEUP = 0;
+inline constexpr WORD TB_LINEDOWN = 1;
+inline constexpr WORD TB_PAGEUP = 2;
+inline constexpr WORD TB_PAGEDOWN = 3;
+inline constexpr WORD TB_THUMBPOSITION = 4;
+inline constexpr WORD TB_THUMBTRACK = 5;
+inline constexpr WORD TB_TOP = 6;
+inline constexpr WORD TB_BOTTOM = 7;
+inline constexpr WORD TB_ENDTRACK = 8;
 
 // ---------------------------------------------------------------------------
 // Virtual-key codes. Letters and digits are their upper-case ASCII codes.

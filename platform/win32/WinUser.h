@@ -265,5 +265,106 @@ inline constexpr int SM_CMONITORS = 80;
 
 int GetSystemMetrics(int nIndex);
 
+// ---------------------------------------------------------------------------
+// Keyboard layout: the US layout the input translator reads keys with
+// (set 1 scan codes; the "extended" keys carry the 0xE0 prefix in the _EX
+// forms).
+
+inline constexpr UINT MAPVK_VK_TO_VSC = 0;
+inline constexpr UINT MAPVK_VSC_TO_VK = 1;
+inline constexpr UINT MAPVK_VK_TO_CHAR = 2;
+inline constexpr UINT MAPVK_VSC_TO_VK_EX = 3;
+inline constexpr UINT MAPVK_VK_TO_VSC_EX = 4;
+
+// MAPVK_VK_TO_VSC: the key's scan code (the left form of Shift, Ctrl and
+// Alt for their generic keys; the arrows and the block above them share
+// their scan codes with the keypad). MAPVK_VSC_TO_VK: the key of a scan
+// code, the generic Shift, Ctrl and Alt, the navigation key (not the digit)
+// for a keypad scan code. MAPVK_VSC_TO_VK_EX: the same with the left and
+// right forms, an 0xE0 prefix for the extended keys. MAPVK_VK_TO_CHAR: the
+// unshifted character (upper-case letters; Enter 13, Tab 9, Backspace 8,
+// Escape 27). 0 when there is no translation.
+UINT MapVirtualKey(UINT uCode, UINT uMapType);
+inline UINT MapVirtualKeyW(UINT uCode, UINT uMapType) { return MapVirtualKey(uCode, uMapType); }
+// The 256 key states as GetKeyState sees them: 0x80 while down, 0x01 while
+// toggled. FALSE for a null buffer.
+BOOL GetKeyboardState(BYTE* lpKeyState);
+// The character a key makes with the given key states (0x80 down, 0x01
+// toggled, as GetKeyboardState fills them): Shift and Caps Lock choose the
+// case and the shifted signs, Ctrl makes the control codes Win32 makes
+// (Ctrl+letter 1..26, Ctrl+Enter 10, Ctrl+Backspace 127, Ctrl+[ 27,
+// Ctrl+backslash 28, Ctrl+] 29, Ctrl+Shift+6 30, Ctrl+Shift+- 31, Ctrl+Space
+// a blank), Ctrl with Alt makes none. Answers the number of characters (0 or 1; the US
+// layout has no dead keys). uScanCode and uFlags are not looked at.
+int ToAscii(UINT uVirtKey, UINT uScanCode, const BYTE* lpKeyState, WORD* lpChar, UINT uFlags);
+// As ToAscii into a UTF-16 buffer of cchBuff characters.
+int ToUnicode(UINT wVirtKey, UINT wScanCode, const BYTE* lpKeyState, LPWSTR pwszBuff, int cchBuff, UINT wFlags);
+
+// ---------------------------------------------------------------------------
+// Cursors
+//
+// LoadCursor with a null instance answers the system's cursors (IDC_*), with
+// the program's module (GetModuleHandle(nullptr), or any instance handle:
+// the program is one module) its own cursor resources, pictures drawn by
+// the layer:
+//   8000             panning, both directions (a ring with four heads)
+//   8001 .. 8004     panning down, left, right, up
+//   8005 .. 8008     panning up-right, up-left, down-right, down-left
+//   8010             row header selection (an arrow pointing right)
+//   8011             column header selection (an arrow pointing down)
+//   8012             select all and selection resizing (down-right)
+//   8014             cell selector (a cross over a cell)
+//   "VDX_POINTER"    the colour picker's pointer (a ring)
+// The same resource gives the same handle each time (shared cursors, which
+// DestroyCursor leaves alone); an unknown one gives null and
+// ERROR_RESOURCE_NAME_NOT_FOUND.
+
+struct HCURSOR__ {
+  int unused;
+};
+using HCURSOR = HCURSOR__*;
+
+inline LPCWSTR MAKEINTRESOURCE(WORD Id) { return reinterpret_cast<LPCWSTR>(uintptr_t(Id)); }
+inline bool IS_INTRESOURCE(LPCWSTR Name) { return (reinterpret_cast<uintptr_t>(Name) >> 16) == 0; }
+inline const LPCWSTR IDC_ARROW = MAKEINTRESOURCE(32512);
+inline const LPCWSTR IDC_IBEAM = MAKEINTRESOURCE(32513);
+inline const LPCWSTR IDC_WAIT = MAKEINTRESOURCE(32514);
+inline const LPCWSTR IDC_CROSS = MAKEINTRESOURCE(32515);
+inline const LPCWSTR IDC_UPARROW = MAKEINTRESOURCE(32516);
+inline const LPCWSTR IDC_SIZENWSE = MAKEINTRESOURCE(32642);
+inline const LPCWSTR IDC_SIZENESW = MAKEINTRESOURCE(32643);
+inline const LPCWSTR IDC_SIZEWE = MAKEINTRESOURCE(32644);
+inline const LPCWSTR IDC_SIZENS = MAKEINTRESOURCE(32645);
+inline const LPCWSTR IDC_SIZEALL = MAKEINTRESOURCE(32646);
+inline const LPCWSTR IDC_NO = MAKEINTRESOURCE(32648);
+inline const LPCWSTR IDC_HAND = MAKEINTRESOURCE(32649);
+inline const LPCWSTR IDC_APPSTARTING = MAKEINTRESOURCE(32650);
+inline const LPCWSTR IDC_HELP = MAKEINTRESOURCE(32651);
+
+// The program's module (lpModuleName null), null for any other name.
+HINSTANCE GetModuleHandle(LPCWSTR lpModuleName);
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCWSTR lpCursorName);
+// Shows the cursor over the window under the mouse (the capture window
+// while one has the mouse) and answers the one shown before; null hides
+// it. The framework's WM_SETCURSOR handling replaces it at the next move.
+HCURSOR SetCursor(HCURSOR hCursor);
+// The cursor SetCursor put up last (null before any).
+HCURSOR GetCursor();
+BOOL DestroyCursor(HCURSOR hCursor);
+// The layer's own bridges: the Qt cursor of a handle (the arrow for null or
+// an unknown handle), and the picture and hot spot of an application
+// cursor resource.
+class QCursor;
+QCursor CursorFromHandle(HCURSOR hCursor);
+
+// ---------------------------------------------------------------------------
+// Combo boxes
+
+// Fills pcbi (whose cbSize must be sizeof(COMBOBOXINFO)) with the parts of
+// a combo box window: CB_GETCOMBOBOXINFO to the window. FALSE (last error
+// ERROR_INVALID_PARAMETER) for another size, FALSE for a window that is no
+// combo box.
+BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi);
+
 // Message boxes are in platform/vcl/Dialogs.h, ShellExecute and MessageBeep
 // in platform/win32/Shell.h, each behind its replaceable service.

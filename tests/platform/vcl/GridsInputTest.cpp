@@ -370,6 +370,26 @@ TEST_F(GridEditorTest, TheLimitTheTextHookAndRowSelectionShapeTheEditor) {
   SUCCEED();
 }
 
+TEST_F(GridEditorTest, TheCellsEditMaskAppliesInTheEditor) {
+  Grid->SetCells(2, 2, QStringLiteral("1299"));
+  Grid->OnGetEditMask = [](TObject*, int c, int r, QString& Mask) {
+    if (c == 2 && r == 2) Mask = QStringLiteral("00-00;0;_");
+  };
+  Key(VK_F2);
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->EditText(), QStringLiteral("12-99"));
+  Key(VK_HOME);
+  Type(QStringLiteral("3x4"));  // the letter is refused, the caret skips "-"
+  EXPECT_EQ(editor->EditText(), QStringLiteral("34-99"));
+  EXPECT_EQ(Grid->Cells(2, 2), QStringLiteral("3499"));
+  // Another cell has no mask.
+  Key(VK_RETURN);
+  Grid->FocusCell(3, 2, true);
+  Key(VK_F2);
+  EXPECT_FALSE(editor->IsMasked());
+}
+
 TEST_F(GridEditorTest, ScrollingTheCellAwayTakesTheEditorAlong) {
   Key(VK_F2);
   ASSERT_TRUE(Grid->InplaceEditor()->Visible());
