@@ -391,6 +391,33 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
       << "row " << GridInt(Demo->State(), "row") << ", column " << GridInt(Demo->State(), "col");
   EXPECT_TRUE(Grid(Demo->State()).value(QStringLiteral("focused")).toBool());
   Shot("grid-cell-clicked");
+  // F2 opens the in-place editor on that cell; the report shows it with
+  // its text and caret; Escape closes it and leaves the cell as it was.
+  // No pop-up window is open meanwhile.
+  const QString cellText = GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
+  EXPECT_FALSE(GridEditor(Demo->State()).value(QStringLiteral("visible")).toBool());
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = GridEditor(s);
+    return e.value(QStringLiteral("visible")).toBool() && e.value(QStringLiteral("focused")).toBool();
+  })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  s = Demo->State();
+  EXPECT_EQ(GridEditor(s).value(QStringLiteral("text")).toString(), cellText);
+  EXPECT_TRUE(target.adjusted(-2, -2, 2, 2).contains(RectOf(GridEditor(s).value(QStringLiteral("rect")))))
+      << QJsonDocument(GridEditor(s)).toJson().toStdString();
+  EXPECT_TRUE(Popups(s).isEmpty()) << QJsonDocument(Popups(s)).toJson().toStdString();
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = GridEditor(s);
+    return e.value(QStringLiteral("selStart")).toInt(-1) == 0 && e.value(QStringLiteral("selLength")).toInt(-1) == 0;
+  })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  Shot("grid-editor-open");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !GridEditor(s).value(QStringLiteral("visible")).toBool() &&
+           Grid(s).value(QStringLiteral("focused")).toBool();
+  })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  EXPECT_EQ(GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString(), cellText);
   // The wheel goes down the rows: the grid moves its current row a row a
   // notch, as the framework's grids do.
   ASSERT_TRUE(Display->Wheel(view.center(), -3));
