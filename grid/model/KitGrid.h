@@ -61,6 +61,7 @@ class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
 class TXMLDOMDocument;
+struct TMiniHtmlDrawParams;
 
 // ---------------------------------------------------------------------------
 // Grid enumerations of this unit
@@ -2258,6 +2259,35 @@ class TKitStringGrid : public TBaseGrid,
   bool IsRichTextCellSelected(int ACol, int ARow);
   std::unique_ptr<TRichEdit> FRichEdit;
 
+ protected:
+  // --- moving columns and rows (grid/dataops/KitGridMove.cpp): the hooks
+  // every column or row move of the base grid calls, after it moved the
+  // widths or heights and the current cell. They carry everything else that
+  // is kept by column or by row: cells and hidden-row texts, hidden-column
+  // flags and widths, ColumnOrder, the sort column and sort indexes, filter
+  // columns and cell controls (columns); the per-row lists, hidden-row
+  // records and cell controls (rows). A move of this grid's own that calls
+  // them must not move these a second time.
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void RowMoved(int FromIndex, int ToIndex) override;
+
+ private:
+  // A grid moved on behalf of its synchronised partner.
+  bool FSyncedMove = false;
+  // The base grid moving back a row move that a floating footer refused.
+  bool FRefusingRowMove = false;
+
+ public:
+  // --- the grid's own mini-HTML settings (grid/model/KitGridCellText.cpp):
+  // HTMLKeepLineBreak, HighlightColor and HighlightTextColor, for the
+  // engine's calls that draw, measure or print cell text.
+  void HtmlCellSettings(TMiniHtmlDrawParams& AParams) const;
+
+ private:
+  // --- loading binary grid streams (grid/io/KitGridBinStream.cpp)
+  // Stores as the node count the node graphics of the node column.
+  void CountNodeRows();
+
  private:
   // --- the steps the row operations share (grid/dataops/KitGridHiddenRows.cpp,
   // grid/dataops/KitGridRowsCols.cpp)
@@ -2285,7 +2315,7 @@ class TKitStringGrid : public TBaseGrid,
   // The per-row lists, the hidden-row records and the cell controls after
   // the listed real rows (ascending) left the grid, or after Count real rows
   // entered before real row RealAt.
-  void RealRowsRemoved(const std::vector<int>& RealRows);
+  void RealRowsRemoved(const std::vector<int>& RealRows, bool Controls = true);
   void RealRowsInserted(int RealAt, int Count, bool Controls);
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.

@@ -128,6 +128,46 @@ TEST(GridWord, NewDocumentPackage) {
   EXPECT_TRUE(hidden.contains("herex"));
 }
 
+// Each table cell takes the alignment of the grid cell whose text it holds,
+// also when columns are hidden.
+TEST(GridWord, CellsTakeTheAlignmentOfTheirOwnColumn) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Hidden;  // real columns
+  };
+  for (const TCase& c :
+       {TCase{"no hidden column", {}}, TCase{"column 1 hidden", {1}}, TCase{"columns 0 and 2 hidden", {0, 2}}}) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempDir dir;
+    auto g = NewGrid();
+    g->SetColCount(5);
+    g->SetRowCount(2);
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    const TAlignment aligns[] = {taLeftJustify, taRightJustify, taCenter, taRightJustify, taLeftJustify};
+    for (int col = 0; col < 5; ++col) {
+      g->SetCells(col, 1, QStringLiteral("c%1").arg(col));
+      g->SetAlignments(col, 1, aligns[col]);
+    }
+    for (int h : c.Hidden) g->HideColumn(h);
+    const QString file = dir.File("a.docx");
+    g->SaveToDOC(file, true);
+    const QString xml = QString::fromUtf8(Part(file, "word/document.xml"));
+    for (int col = 0; col < 5; ++col) {
+      const bool hidden = std::find(c.Hidden.begin(), c.Hidden.end(), col) != c.Hidden.end();
+      const QString text = QStringLiteral("c%1").arg(col);
+      EXPECT_EQ(xml.contains(text), !hidden) << text.toStdString();
+      if (hidden) continue;
+      const char* jc = aligns[col] == taRightJustify ? "right" : aligns[col] == taCenter ? "center" : nullptr;
+      const QRegularExpression aligned(QStringLiteral("<w:jc w:val=\"[a-z]+\"/></w:pPr><w:r><w:t[^>]*>%1<").arg(text));
+      const QRegularExpression withJc(QStringLiteral("<w:jc w:val=\"%1\"/></w:pPr><w:r><w:t[^>]*>%2<")
+                                          .arg(QString::fromLatin1(jc ? jc : ""), text));
+      if (jc) EXPECT_TRUE(withJc.match(xml).hasMatch()) << text.toStdString() << " not " << jc;
+      else EXPECT_FALSE(aligned.match(xml).hasMatch()) << text.toStdString() << " aligned";
+    }
+  }
+}
+
 TEST(GridWord, AppendAtTheBookmarkOrAtTheEnd) {
   testsupport::TempDir dir;
   auto g = Grid();

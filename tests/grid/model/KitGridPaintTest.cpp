@@ -496,6 +496,53 @@ TEST_F(GridPaintTest, MeasuringFollowsLinesAndMarkup) {
   EXPECT_EQ(Grid->GetCellTextSize(3, 1, false, false).cx, Grid->Canvas()->TextWidth(QStringLiteral("example.com")));
 }
 
+// A grid's HTMLKeepLineBreak, HighlightColor and HighlightTextColor rule
+// its own cells, whatever the engine's unit-level values (which other grids
+// and callers keep).
+TEST_F(GridPaintTest, HtmlCellsFollowTheGridsLineBreakAndHighlightSettings) {
+  const bool unitKeep = HtmlKeepLineBreaks();
+  const TColor unitBg = HtmlHighlightColor(), unitText = HtmlHighlightTextColor();
+  Grid->SetColWidths(1, 200);
+  Grid->SetRowHeights(1, 60);
+  Grid->SetCells(1, 1, QStringLiteral("<b>one</b>\r\ntwo"));
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "line breaks kept" : "line breaks as blanks");
+    SetHtmlKeepLineBreaks(!keep);
+    Grid->SetHTMLKeepLineBreak(keep);
+    const TSize one = MeasureMiniHtml(Grid->Canvas(), QStringLiteral("<b>one</b> two"), TRect(0, 0, 65535, 65535));
+    const TSize size = Grid->GetCellTextSize(1, 1, false, false);
+    if (keep) EXPECT_GT(size.cy, one.cy + 2 + one.cy / 2);
+    else EXPECT_EQ(size.cy, one.cy + 2);
+    // Drawn: the text's ink spans one line or two.
+    const QImage img = Paint();
+    const TRect cell = Grid->CellRect(1, 1);
+    const QRect area(cell.Left, cell.Top, cell.Width(), cell.Height());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left() + 1; x < area.right() - 1; ++x)
+        if (probe::Luminance(img.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+    if (keep) EXPECT_GT(ink.height(), one.cy + 2);
+    else EXPECT_LE(ink.height(), one.cy);
+    Keep(img, keep ? "grid-html-keep-line-breaks.png" : "grid-html-line-breaks-as-blanks.png");
+  }
+  SetHtmlKeepLineBreaks(unitKeep);
+
+  // "<HI>": the grid's colours, not the unit's.
+  SetHtmlHighlightColors(0xFF0000, 0x00FFFF);  // blue on yellow, for other callers
+  Grid->SetCells(3, 2, QStringLiteral("a <HI>marked</HI> b"));
+  const TRect cell = Grid->CellRect(3, 2);
+  const QRect area(cell.Left, cell.Top, cell.Width(), cell.Height());
+  Grid->SetHighlightColor(0x00FF00);      // lime
+  Grid->SetHighlightTextColor(0x0000FF);  // red
+  QImage img = Paint();
+  EXPECT_GT(probe::Count(img, probe::IsBgr(0x00FF00), area), 20);
+  EXPECT_GT(probe::Count(img, probe::NearTo(qRgb(255, 0, 0), 60), area), 5);
+  EXPECT_EQ(probe::Count(img, probe::IsBgr(0xFF0000), area), 0);
+  EXPECT_EQ(probe::Count(img, probe::IsBgr(0x00FFFF), area), 0);
+  Keep(img, "grid-html-highlight.png");
+  SetHtmlHighlightColors(unitBg, unitText);
+}
+
 TEST_F(GridPaintTest, AutoSizeColumnsFitsTheWidestTextWithPadding) {
   Grid->SetCells(1, 0, QStringLiteral("short"));
   Grid->SetCells(1, 7, QStringLiteral("a considerably longer text"));
