@@ -165,9 +165,14 @@ void TKitStringGrid::ApplyFilter() {
   }
   if (FFilterType == ftSuppress) {
     for (int r : rows) SuppressRow(r);
-  } else if (!rows.empty()) {
+  } else {
+    const int level = FFilterLevel;
     for (int r : rows) failing.Add(r);
     HideRowList(&failing);
+    // An application that hides no row is a level too (an empty one):
+    // removing the last filter then undoes this application and its item,
+    // not the level of the filter before it.
+    if (FFilterLevel == level) ++FFilterLevel;
   }
   progress(tested);
 }

@@ -13,6 +13,7 @@
 // rows, and with Summary a summary row right after them.
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
@@ -159,6 +160,12 @@ void TKitStringGrid::Group(int Colindex) {
       MarkSummaryRow(s);
       if (!(FGrouping->MergeSummary() && summary)) SetGroupRowColors(s, false);
     }
+    // The hidden rows lose the column with the shown ones but belong to no
+    // group's value: each keeps its own for UnGroup.
+    if (NumHiddenRows() > 0) {
+      const THiddenRowIndex& lookup = HiddenRowLookup();
+      for (int i = 0; i < lookup.Count(); ++i) lookup.ItemAt(i)->SetGroupValue(lookup.ItemAt(i)->CellText(Colindex));
+    }
     RemoveCols(Colindex, 1);
     if (FGrouping->MergeHeader() || (FGrouping->MergeSummary() && summary)) {
       for (int r = first; r < RowCount(); ++r) {
@@ -183,6 +190,31 @@ void TKitStringGrid::Group(int Colindex) {
 
 void TKitStringGrid::UnGroup() {
   if (FGroupColumn < 0) return;
+  // Rows that were hidden when the grid was grouped kept their own value of
+  // the column. Where every hidden row comes back (ftHide) they come back
+  // now, and each is known by its place among the data rows, which neither
+  // removing the sub-group rows nor the header and summary rows changes.
+  std::map<int, QString> keptByOrdinal;
+  if (FFilterType != ftSuppress && NumHiddenRows() > 0) {
+    std::vector<std::pair<int, QString>> kept;  // real row, value
+    const THiddenRowIndex& lookup = HiddenRowLookup();
+    for (int i = 0; i < lookup.Count(); ++i)
+      if (lookup.ItemAt(i)->HasGroupValue()) kept.emplace_back(lookup.RealAt(i), lookup.ItemAt(i)->GroupValue());
+    if (!kept.empty()) {
+      const bool expandOne = FCellNode->ExpandOne();
+      FCellNode->SetExpandOne(false);
+      ExpandAll();  // every row is in view: display rows are real rows
+      FCellNode->SetExpandOne(expandOne);
+      size_t k = 0;
+      int ordinal = 0;
+      for (int r = FixedRows(); r < RowCount() - FFixedFooters && k < kept.size(); ++r) {
+        if (IsNode(r) || IsSummary(r)) continue;
+        while (k < kept.size() && kept[k].first < r) ++k;
+        if (k < kept.size() && kept[k].first == r) keptByOrdinal.emplace(ordinal, kept[k++].second);
+        ++ordinal;
+      }
+    }
+  }
   // Sub-groups first: their headers hold the values their column lost.
   std::set<int> subColumns;
   for (int r = FixedRows(); r < RowCount(); ++r)
@@ -205,18 +237,22 @@ void TKitStringGrid::UnGroup() {
     const int captionCol = col <= 1 ? 2 : 1;
     std::vector<int> gone;
     QString value;
+    int ordinal = 0;
     const int end = RowCount() - FFixedFooters;
     for (int r = FixedRows(); r < end; ++r) {
       if (!IsNode(r)) {
         if (std::binary_search(gone.begin(), gone.end(), r)) continue;
-        SetGridCell(col, r, value);
+        const auto kept = IsSummary(r) ? keptByOrdinal.end() : keptByOrdinal.find(ordinal++);
+        SetGridCell(col, r, kept != keptByOrdinal.end() ? kept->second : value);
         continue;
       }
-      const int span = GetNodeSpanRows(r);
-      if (FGrouping->Summary() && r + span < end && IsSummary(r + span)) {
-        if (FGrouping->MergeSummary()) SplitGroupRow(r + span);
-        else ResetGroupRowColors(r + span);
-        gone.push_back(r + span);
+      // The span counts real rows: rows that stay hidden (ftSuppress keeps
+      // HideRow's rows hidden) lie inside it but not in view.
+      const int summaryRow = RealToDisplRow(DisplToRealRow(r) + GetNodeSpanRows(r));
+      if (FGrouping->Summary() && summaryRow < end && IsSummary(summaryRow)) {
+        if (FGrouping->MergeSummary()) SplitGroupRow(summaryRow);
+        else ResetGroupRowColors(summaryRow);
+        gone.push_back(summaryRow);
       }
       value = captionCol < TotalColCount() ? GetGridCell(captionCol, r) : QString();
       ReleaseNode(r);
@@ -227,6 +263,18 @@ void TKitStringGrid::UnGroup() {
     }
     for (int r : gone) ClearRect(0, r, TotalColCount() - 1, r);
     RemoveDisplayRows(gone);
+    // Rows that stay hidden (HideRow's rows under ftSuppress) get their own
+    // value in their records.
+    if (NumHiddenRows() > 0) {
+      const THiddenRowIndex& lookup = HiddenRowLookup();
+      std::vector<std::pair<int, QString>> kept;
+      for (int i = 0; i < lookup.Count(); ++i)
+        if (TGridItem* item = lookup.ItemAt(i); item->HasGroupValue()) {
+          kept.emplace_back(lookup.RealAt(i), item->GroupValue());
+          item->ClearGroupValue();
+        }
+      for (const auto& [real, v] : kept) SetCellByRealRow(col, real, v);
+    }
   }
   FGroupColumn = -1;
   FCellNode->SetExpandOne(expandOne);

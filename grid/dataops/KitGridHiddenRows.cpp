@@ -407,6 +407,17 @@ void TKitStringGrid::UnHideRowsAll() {
   std::vector<TGridItem*> records;
   for (int i = 0; i < lookup.Count(); ++i) records.push_back(lookup.ItemAt(i));
   UnHideRecords(records);
+  // The rows every filter level hid are back: the filter is removed as
+  // RemoveAllFilters removes it, so that no level is left to undo rows that
+  // are no longer hidden and no item stays behind without its level.
+  if (FFilterLevel > 0) {
+    FFilterLevel = 0;
+    FFilter->Clear();
+    FFilterMatchers.clear();
+    FFilterActive = false;
+    FIsNarrowDown = false;
+    FLastFilter.clear();
+  }
 }
 
 void TKitStringGrid::UnHideRowList() {

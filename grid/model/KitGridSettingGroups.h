@@ -1077,6 +1077,19 @@ class TGridItem : public TCollectionItem {
   // Made by a filter level (HideRowList), not by hiding rows directly.
   bool FilterRecord() const { return FFilterRecord; }
   void SetFilterRecord(bool Value) { FFilterRecord = Value; }
+  // The row's own value of the grouped column, kept when the grid was
+  // grouped while the row was hidden (the column left the grid then);
+  // ungrouping gives it back.
+  bool HasGroupValue() const { return FHasGroupValue; }
+  const QString& GroupValue() const { return FGroupValue; }
+  void SetGroupValue(const QString& Value) {
+    FGroupValue = Value;
+    FHasGroupValue = true;
+  }
+  void ClearGroupValue() {
+    FGroupValue.clear();
+    FHasGroupValue = false;
+  }
 
  private:
   int FIdx = 0;
@@ -1084,6 +1097,8 @@ class TGridItem : public TCollectionItem {
   int FLevel = 0;
   int FWidth = 0;
   bool FFilterRecord = false;
+  bool FHasGroupValue = false;
+  QString FGroupValue;
   mutable std::unique_ptr<TRowCells> FRow;
   mutable std::unique_ptr<TStringList> FItems;
 };

@@ -586,3 +586,33 @@ TEST(GridFilterList, HiddenRowsJoinTheValueList) {
     EXPECT_EQ(got, c.Expected) << c.Name;
   }
 }
+
+// Every application of a filter is one level, also one that hides no row:
+// removing the last filter then undoes that application and its item, not
+// the level of the filter before it.
+TEST(GridFilterLevels, AFilterThatHidesNothingIsALevelOfItsOwn) {
+  const struct {
+    QStringList Conditions;  // applied one after the other on column 0
+    QStringList AfterRemovingTheLast;
+    int ItemsLeft;
+  } cases[] = {
+      {{u"a*"_qs, u"*"_qs}, {u"a1"_qs, u"a2"_qs, u"a3"_qs}, 1},
+      {{u"*"_qs, u"a*"_qs}, {u"a1"_qs, u"b1"_qs, u"a2"_qs, u"b2"_qs, u"a3"_qs}, 1},
+      {{u"a*"_qs, u"*"_qs, u"*2"_qs}, {u"a1"_qs, u"a2"_qs, u"a3"_qs}, 2},
+      {{u"a*"_qs, u"*"_qs, u"*"_qs}, {u"a1"_qs, u"a2"_qs, u"a3"_qs}, 2},
+  };
+  for (const auto& c : cases) {
+    auto g = Values({u"a1"_qs, u"b1"_qs, u"a2"_qs, u"b2"_qs, u"a3"_qs});
+    for (const QString& condition : c.Conditions) {
+      g->Filter()->Add(0, condition, g->Filter()->Count() == 0 ? foNONE : foAND);
+      g->ApplyFilter();
+    }
+    EXPECT_EQ(g->FilterLevel(), c.Conditions.size()) << c.Conditions.join(u',').toStdString();
+    g->RemoveLastFilter();
+    EXPECT_EQ(Shown(*g), c.AfterRemovingTheLast) << c.Conditions.join(u',').toStdString();
+    EXPECT_EQ(g->Filter()->Count(), c.ItemsLeft);
+    g->RemoveAllFilters();
+    EXPECT_EQ(Shown(*g), (QStringList{u"a1"_qs, u"b1"_qs, u"a2"_qs, u"b2"_qs, u"a3"_qs}));
+    EXPECT_EQ(g->FilterLevel(), 0);
+  }
+}

@@ -253,3 +253,85 @@ TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
               (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|A|4"_qs, u"x4|B|8"_qs, u"x5|B|16"_qs}));
   }
 }
+
+// Rows hidden when the grid is grouped lose the grouped column with it; on
+// ungrouping each gets its own value back, not that of the group it sat in
+// (a row whose value differs from the rows around it, a row above every
+// shown row). Under ftSuppress ungrouping leaves HideRow's rows hidden: they
+// get their value back there.
+TEST(GridGroup, UnGroupGivesHiddenRowsTheirOwnValues) {
+  const struct {
+    std::vector<int> Hidden;  // real rows hidden before grouping
+    bool Summary;
+    TGridFilterType Type;
+  } cases[] = {
+      {{2}, false, ftHide},   {{1}, false, ftHide},     {{1, 5}, false, ftHide},
+      {{2, 3}, true, ftHide}, {{2}, false, ftSuppress}, {{1, 4}, true, ftSuppress},
+  };
+  const std::vector<QStringList> rows = {{u"x1"_qs, u"A"_qs, u"1"_qs},
+                                         {u"x2"_qs, u"B"_qs, u"2"_qs},
+                                         {u"x3"_qs, u"A"_qs, u"4"_qs},
+                                         {u"x4"_qs, u"C"_qs, u"8"_qs},
+                                         {u"x5"_qs, u"B"_qs, u"16"_qs}};
+  for (const auto& c : cases) {
+    auto g = Table(rows);
+    g->SetFilterType(c.Type);
+    g->Grouping()->SetSummary(c.Summary);
+    for (auto it = c.Hidden.rbegin(); it != c.Hidden.rend(); ++it) g->HideRow(*it);
+    g->Group(2);
+    g->UnGroup();
+    ASSERT_EQ(g->GroupColumn(), -1);
+    g->UnHideRowsAll();
+    ASSERT_EQ(g->RowCount(), 6) << "no header or summary row is left: " << Layout(*g).join(u' ').toStdString()
+                                << ", hidden rows " << c.Hidden.front() << (c.Summary ? " summary" : "")
+                                << (c.Type == ftSuppress ? " suppress" : " hide");
+    // Each name keeps its own value and amount, in whatever order the
+    // grouping's sort left the rows.
+    for (int r = 1; r < g->RowCount(); ++r) {
+      const QString name = g->Cells(1, r);
+      const auto found = std::find_if(rows.begin(), rows.end(), [&](const QStringList& row) { return row[0] == name; });
+      ASSERT_NE(found, rows.end()) << name.toStdString();
+      EXPECT_EQ(g->Cells(2, r), (*found)[1]) << name.toStdString() << ", hidden rows " << c.Hidden.front()
+                                             << (c.Type == ftSuppress ? " suppress" : " hide");
+      EXPECT_EQ(g->Cells(3, r), (*found)[2]) << name.toStdString();
+    }
+  }
+}
+
+// Ungrouping brings back every row, also those a filter hid, and puts the
+// grouped column back, so the filter's levels and its items (whose columns
+// name the grouped layout) end with it: afterwards a new filter's level is
+// the only one, and removing it shows every row.
+TEST(GridGroup, UnGroupEndsTheFilter) {
+  const struct {
+    int Column;  // the filter's column in the grouped grid
+    const char* Condition;
+    int Levels;  // filters applied one after the other
+  } cases[] = {{2, "<10", 1}, {1, "x*", 1}, {2, "<10", 2}};
+  for (const auto& c : cases) {
+    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
+                    {u"y2"_qs, u"B"_qs, u"2"_qs},
+                    {u"x3"_qs, u"A"_qs, u"40"_qs},
+                    {u"y4"_qs, u"B"_qs, u"8"_qs}});
+    g->Group(2);
+    for (int level = 0; level < c.Levels; ++level) {
+      g->Filter()->Add(int16_t(c.Column), QString::fromUtf8(c.Condition), level == 0 ? foNONE : foAND);
+      g->ApplyFilter();
+    }
+    ASSERT_GE(g->FilterLevel(), 1);
+    g->UnGroup();
+    EXPECT_EQ(g->RowCount(), 5) << "every row is back";
+    EXPECT_EQ(g->FilterLevel(), 0);
+    EXPECT_EQ(g->Filter()->Count(), 0);
+    EXPECT_FALSE(g->FilterActive());
+    EXPECT_FALSE(g->RemoveLastFilter()) << "no level is left to undo";
+    EXPECT_EQ(g->RowCount(), 5);
+    g->Filter()->Add(3, u">5"_qs, foNONE);
+    g->ApplyFilter();
+    EXPECT_EQ(g->FilterLevel(), 1);
+    EXPECT_EQ(g->RowCount(), 3);
+    g->RemoveLastFilter();
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->Filter()->Count(), 0);
+  }
+}
