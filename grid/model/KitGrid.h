@@ -58,6 +58,10 @@ class THeaderDragButton;
 class TScrollControl;
 class TPopupMenu;
 class TKitInplaceEdit;
+class TPopupForm;
+class TCheckListBox;
+class TDropList;
+class TDropCheckList;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
@@ -1352,9 +1356,12 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SpareHook9(TObject* Sender) {}
   virtual void GotoFirstRow() { SetRowEx(FixedRows()); }
   virtual bool GetAllowFMTClipboard();
-  virtual void FilterListSelect(TObject* Sender) {}
+  // A pick in the filter drop-down's plain list becomes the column's filter.
+  virtual void FilterListSelect(TObject* Sender, int ItemIndex);
   virtual void FocusGrid(TObject* Sender);
-  virtual void FilterCheckListClick(TObject* Sender) {}
+  // A check box clicked in the filter drop-down's check list: the checked
+  // values become the column's filter.
+  virtual void FilterCheckListClick(TObject* Sender, int ItemIndex);
   virtual void PaintDesignInfo() {}
   virtual void QuickConfigClick(TObject* Sender) {}
   virtual void QuickConfigEditingChanged(TObject* Sender) {}
@@ -1505,8 +1512,6 @@ class TKitStringGrid : public TBaseGrid,
   void SetOfficeHint(TKitHintInfo* Value);
   TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
   TFilterDropDown* FilterDropDown() const { return FFilterDropDown.get(); }
-  TListBox* DropList() const { return FDropList; }
-  TListBox* DropCheckList() const { return FDropCheckList; }
   TStringList* FilterList() const { return FFilterList.get(); }
   TFilterEdit* FilterEdit() const { return FFilterEdit.get(); }
   void SetFilterEdit(TFilterEdit* Value) { FFilterEdit->Assign(Value); }
@@ -2606,8 +2611,6 @@ class TKitStringGrid : public TBaseGrid,
   std::unique_ptr<TKitHintInfo> FOfficeHint;
   std::unique_ptr<TIntList> FIgnoreColumns;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
-  TListBox* FDropList = nullptr;      // owned as a component
-  TListBox* FDropCheckList = nullptr;  // owned as a component
   std::unique_ptr<TStringList> FFilterList;
   std::unique_ptr<TFilterEdit> FFilterEdit;
   TImageList* FFilterImageList = nullptr;  // owned as a component
@@ -3188,6 +3191,57 @@ class TKitStringGrid : public TBaseGrid,
   // notation) by value, anything else in natural order.
   static int CompareFilterValues(const QString& A, const QString& B);
   TGetColumnFilterEvent OnGetColumnFilter;
+
+  using TFilterSelectEvent = std::function<void(TObject* Sender, int Column, int ItemIndex, const QString& FriendlyName,
+                                                QString& FilterCondition)>;
+  using TFilterCheckEvent = std::function<void(TObject* Sender, int Column, int ItemIndex, const QString& FriendlyName,
+                                               QString& FilterCondition, TCheckListBox* CheckList)>;
+  using TFilterCheckClickEvent =
+      std::function<void(TObject* Sender, int Column, int ItemIndex, bool State, TCheckListBox* CheckList)>;
+  using TFilterEditDoneEvent = TFilterEditUpdateEvent;
+
+  // The pop-up form that shows the drop-down's list, owned by the grid and
+  // made on first use, and the two lists in it: the plain list (a pick
+  // closes it) and the check list (FilterDropDownCheck; it stays open).
+  TPopupForm* FilterPopup();
+  TDropList* DropList();
+  TDropCheckList* DropCheckList();
+  // The drop-down of a display column at FilterDropDownRow.
+  void ShowFilterDropDown(int ACol);
+  // Fills, sizes, places and shows the list of the header cell (display
+  // column ACol, row ARow) for the real column FilterCol.
+  void BuildFilterDropDown(int ACol, int ARow);
+  // Hides an open drop-down (OnFilterClose for its column; FilterCol is
+  // then -1).
+  void CloseFilterDropDown();
+  // The filter edit row's text of a column (real index) becomes its filter
+  // item with the filter type (ftNone keeps the item's type; ftClear
+  // empties the cell and goes back to ftContains). Applied at once while
+  // DoAutoEditFilter stays set through OnFilterEditUpdate; a handler that
+  // clears it gets OnFilterEditDone once the current input is processed.
+  void ApplyFilterEdit(int ACol, TFilterType AFilterType);
+  // A handler of OnFilterEditUpdate clears it to apply the filter itself.
+  bool DoAutoEditFilter = true;
+
+  TFilterSelectEvent OnFilterSelect;
+  TFilterCheckEvent OnFilterCheck;
+  TFilterCheckClickEvent OnFilterCheckClick;
+  TFilterCheckClickEvent OnFilterCheckMouseDown;
+  TFilterEditDoneEvent OnFilterEditDone;
+
+ private:
+  // The click position decides over the glyph of the filter row; true when
+  // the release opened a drop-down.
+  bool FilterDropDownRelease(int ACol, int ARow, int X, int Y);
+  static std::vector<TMessageMapEntry> FilterMessageTable();
+  void WMFilterEditUpdate(TMessage& Message);
+  TPopupForm* FFilterPopup = nullptr;  // owned as a component
+  TDropList* FDropList = nullptr;      // owned by the pop-up
+  TDropCheckList* FDropCheckList = nullptr;
+  int FEditFilterColumn = -1;
+  QString FEditFilterCondition;
+  TFilterType FEditFilterType = ftContains;
+
   // The grid under the mouse: press, release, double click, movement,
   // cursors and hints, the window procedure with its timers and the wheel,
   // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,
