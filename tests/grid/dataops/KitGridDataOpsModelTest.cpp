@@ -11,11 +11,12 @@
 // - a sort orders the shown rows among the places they hold; hidden rows
 //   keep their real places;
 // - a filter level hides the shown data rows that fail every item so far
-//   (group header rows stay); removing the last level shows its rows again;
+//   (group header rows stay; a level may hide none); removing the last
+//   level shows its rows again;
 // - grouping (only without hidden rows) puts a header before every run of
-//   equal values and takes the column out; ungrouping (after removing the
-//   filters) expands everything, which shows rows HideRow hid too, and puts
-//   the column back;
+//   equal values and takes the column out; ungrouping expands everything,
+//   which shows rows HideRow and the filter hid too (the filter ends), and
+//   puts the column back;
 // - contracting hides the shown rows of the group; expanding shows the
 //   group's rows a contraction or HideRow hid, not those a filter hid;
 // - a group sum writes the sum of each expanded group's rows in view into
@@ -125,6 +126,11 @@ class TModel {
     if (g.NumHiddenRows() != hidden)
       return QStringLiteral("%1 hidden rows, the reference %2").arg(g.NumHiddenRows()).arg(hidden);
     if (g.ColCount() != (FGroupColumn > 0 ? kCols - 1 : kCols)) return QStringLiteral("%1 columns").arg(g.ColCount());
+    if (g.FilterLevel() != Levels() || g.Filter()->Count() != Levels())
+      return QStringLiteral("%1 filter levels and %2 items, the reference %3")
+          .arg(g.FilterLevel())
+          .arg(g.Filter()->Count())
+          .arg(Levels());
     for (size_t d = 0; d < shown.size(); ++d) {
       const int r = int(d) + 1;
       const TRefRow& ref = FRef[size_t(shown[d])];
@@ -236,9 +242,9 @@ class TModel {
       for (const TItem& earlier : FItems) pass = pass && earlier.Passes(FLeads[size_t(r.Lead)].Cells[earlier.Column]);
       if (!pass) failing.push_back(int(i));
     }
-    // A filter that fails no row makes no level (items and levels would part);
-    // one that fails every row of the flat grid leaves its first one.
-    if (failing.empty() || (FGroupColumn < 0 && int(failing.size()) == ShownData())) return false;
+    // A filter that fails no row is a level of its own (an empty one); one
+    // that fails every row of the flat grid leaves its first one.
+    if (FGroupColumn < 0 && !failing.empty() && int(failing.size()) == ShownData()) return false;
     Done = QStringLiteral("filter column %1 by %2").arg(item.Column).arg(item.Condition);
     FGrid->Filter()->Add(int16_t(GridCol(item.Column)), item.Condition, FItems.empty() ? foNONE : foAND);
     FGrid->ApplyFilter();
@@ -311,10 +317,9 @@ class TModel {
 
   bool UnGroup(QString& Done) {
     if (FGroupColumn < 0) return false;
-    // With filters the user removes them first (ungrouping shows every row
-    // but would leave the filter's levels counted).
-    Done = FItems.empty() ? u"ungroup"_qs : u"ungroup after removing all filters"_qs;
-    if (!FItems.empty()) FGrid->RemoveAllFilters();
+    // Ungrouping shows every row, also those the filter hid: the filter
+    // ends with it.
+    Done = FItems.empty() ? u"ungroup"_qs : u"ungroup, which ends the filter"_qs;
     FItems.clear();
     FGrid->UnGroup();
     FGroupColumn = -1;
