@@ -624,6 +624,8 @@ namespace {
 constexpr int kFilterOperations = 5;  // foSHORT .. foOR
 constexpr int kFilterMethods = 2;     // fmExpression, fmLiteral
 constexpr int kFilterTypes = 10;      // ftStartsWith .. ftNone
+// The most default items missing sections of a filter file give.
+constexpr int kMaxMissingFilterIniItems = 256;
 
 // The number of an "ITEM<n>" section name (no sign, no leading zeros), -1
 // for any other name.
@@ -654,14 +656,28 @@ bool ReadFilterIni(TCustomIniFile& Ini, std::vector<TFilterIniItem>& Items) {
   QStringList sections;
   Ini.ReadSections(sections);
   int present = 0;
+  std::vector<int> found;  // the item sections the file holds
   for (const QString& name : sections) {
     const int n = ItemSectionNumber(name);
-    if (n >= 0 && n < count) present = std::max(present, n + 1);
+    if (n >= 0 && n < count) {
+      present = std::max(present, n + 1);
+      found.push_back(n);
+    }
   }
+  std::sort(found.begin(), found.end());
+  // Missing sections below the last one read as default items, but no more
+  // of them than kMaxMissingFilterIniItems: a far section number must not
+  // make thousands of millions of items.
+  present = std::min(present, int(found.size()) + kMaxMissingFilterIniItems);
   Items.reserve(size_t(present));
   for (int i = 0; i < present; ++i) {
-    const QString section = u"ITEM"_qs + QString::number(i);
     TFilterIniItem item;
+    // A missing section is a default item (nothing to look up).
+    if (!std::binary_search(found.begin(), found.end(), i)) {
+      Items.push_back(item);
+      continue;
+    }
+    const QString section = u"ITEM"_qs + QString::number(i);
     item.Condition = Ini.ReadString(section, u"CONDITION"_qs, QString());
     const int column = Ini.ReadInteger(section, u"COLUMN"_qs, 0);
     item.Column = column >= -32768 && column <= 32767 ? column : 0;

@@ -99,7 +99,9 @@ struct TFilterIniItem {
 // CASE, ENABLED, REMOVEACCENTED, PREFIX, SUFFIX, FRIENDLYNAME, TYPE (missing
 // keys give their defaults). False when COUNT is missing or not positive
 // (the current filter stays). The count is capped by the item sections the
-// file holds (a count of two thousand million allocates nothing); a column
+// file holds (a count of two thousand million allocates nothing); missing
+// sections below the last one read as default items, at most 256 of them
+// (a far section number makes no more); a column
 // outside the 16-bit range and an ordinal outside its enumeration read as
 // their defaults.
 bool ReadFilterIni(TCustomIniFile& Ini, std::vector<TFilterIniItem>& Items);

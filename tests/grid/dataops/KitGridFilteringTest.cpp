@@ -452,6 +452,11 @@ TEST(GridFilterFile, HandWrittenFiles) {
       {"COUNT -1 keeps the filter", "[FILTER]\nCOUNT=-1\n", -1, "old"},
       {"no COUNT keeps the filter", "[ITEM0]\nCONDITION=q\n", -1, "old"},
       {"a huge COUNT reads the sections there are", "[FILTER]\nCOUNT=2000000000\n[ITEM0]\nCONDITION=q\n", 1, "q"},
+      // Missing sections below the last one read as default items, at most
+      // 256 of them: a far section number allocates no thousand million
+      // items.
+      {"a far section reads a bounded number of missing ones",
+       "[FILTER]\nCOUNT=2000000000\n[ITEM0]\nCONDITION=q\n[ITEM1999999999]\nCONDITION=z\n", 2 + 256, "q"},
       {"a bad ordinal reads as its default", "[FILTER]\nCOUNT=1\n[ITEM0]\nOPERATION=9\nTYPE=-3\nCOLUMN=99999\n", 1, ""},
   };
   for (const TCase& c : cases) {
