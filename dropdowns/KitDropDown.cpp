@@ -299,6 +299,13 @@ void TKitCustomDropDown::ContentKeyPress(TObject*, QChar& Key) {
 void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
   if (ComponentState().Contains(csDesigning)) return;
   const WORD key = WORD(Message.WParam);
+  // Alt+Up and Alt+Down forwarded from the pop-up or its content come as
+  // WM_KEYDOWN while Alt is held: toggle once and take the key. (Typed into
+  // the edit they come as system keys and toggle in KeyDown.)
+  if ((key == VK_UP || key == VK_DOWN) && GetKeyState(VK_MENU) < 0) {
+    Toggle();
+    return;
+  }
   if (!FEditorEnabled && Enabled()) {
     if (!ReadOnly()) {
       if (key == VK_RETURN) {
