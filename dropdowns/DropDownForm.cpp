@@ -1,5 +1,7 @@
 // The pop-up window of the drop-down edits.
 
+#include <cmath>
+
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
 
@@ -99,4 +101,36 @@ void TDropDownForm::PaintWindow(HDC DC) {
     canvas.FillRect(TRect(client.Right - w, client.Top, client.Right, client.Bottom));
   }
   canvas.SetHandle(nullptr);
+}
+
+void TDropDownForm::InitializeAndUpdate() {
+  TKitCustomDropDown* d = FKitDropDown;
+  if (!d) return;
+  const double scale = d->DpiScale();
+  if (FHeader || d->DropDownHeader()->Visible()) {
+    if (!FHeader) {
+      FHeader = new TKitHeader(this);
+      FHeader->SetParent(this);
+      FHeader->SetAlign(alTop);
+    }
+    FHeader->SetDropDown(d);
+    FHeader->SetHeight(int(std::nearbyint(d->DropDownHeader()->Height() * scale)));
+    FHeader->BuildButtons();
+    FHeader->SetVisible(d->DropDownHeader()->Visible());
+    FHeader->OnDrawBackGround = d->OnDrawHeader;
+    FHeader->OnGetText = d->OnGetHeaderText;
+  }
+  if (FFooter || d->DropDownFooter()->Visible()) {
+    if (!FFooter) {
+      FFooter = new TKitFooter(this);
+      FFooter->SetParent(this);
+      FFooter->SetAlign(alBottom);
+    }
+    FFooter->SetDropDown(d);
+    FFooter->SetHeight(int(std::nearbyint(d->DropDownFooter()->Height() * scale)));
+    FFooter->BuildButtons();
+    FFooter->SetVisible(d->DropDownFooter()->Visible());
+    FFooter->OnDrawBackGround = d->OnDrawFooter;
+    FFooter->OnGetText = d->OnGetFooterText;
+  }
 }

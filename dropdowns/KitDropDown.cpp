@@ -22,14 +22,21 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
     : TCustomMaskEdit(AOwner),
       FLabelFont(std::make_unique<TFont>()),
       FHeader(std::make_unique<THeaderAppearance>(this)),
-      FFooter(std::make_unique<TFooterAppearance>(this)) {
+      FFooter(std::make_unique<TFooterAppearance>(this)),
+      FButtonAppearance(std::make_unique<TKitButtonAppearance>()) {
   TCustomMaskEdit::SetBounds(Left(), Top(), 200, 21);
   TControlStyle style = ControlStyle();
   SetControlStyle(style.Exclude(csSetCaption));
   FLabelFont->Assign(Font());
   FLabelFont->OnChange = [this](TObject*) { PositionLabel(); };
-  FHeader->SetVisible(false);
-  FFooter->SetVisible(false);
+  // A change of a bar's settings or buttons refreshes the open pop-up.
+  auto refresh = [this](bool Footer) {
+    if (!FPopup || !FDroppedDown) return;
+    FPopup->InitializeAndUpdate();
+    if (TKitBar* bar = Footer ? static_cast<TKitBar*>(FPopup->Footer()) : FPopup->Header()) bar->Invalidate();
+  };
+  FHeader->OnChange = FHeader->OnButtonsChanged = [refresh](TObject*) { refresh(false); };
+  FFooter->OnChange = FFooter->OnButtonsChanged = [refresh](TObject*) { refresh(true); };
   BuildPopup();
   BuildEditButton();
 }
@@ -37,6 +44,7 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
 TKitCustomDropDown::~TKitCustomDropDown() {
   if (FControl) FControl->RemoveFreeNotification(this);
   if (FLabel) FLabel->RemoveFreeNotification(this);
+  if (FImages) FImages->RemoveFreeNotification(this);
   // The pop-up and the button go with the component tree; the pop-up
   // must no longer call back into this edit while it goes.
   if (FPopup) FPopup->SetKitDropDown(nullptr);
@@ -159,6 +167,7 @@ void TKitCustomDropDown::OpenPopup() {
     FControl->SetParent(FPopup);
     DockContent();
   }
+  FPopup->InitializeAndUpdate();
   FPopup->SetLeft(Left());
   FPopup->SetTop(Top());
   MeasurePopup();
@@ -242,6 +251,13 @@ void TKitCustomDropDown::DropDownButtonClick(TObject* Sender) {
   // wraps, so a deactivation long ago never blocks the button.
   if (FPopup->HasDeactivated() && GetTickCount64() - FPopup->DeActivate() <= kReopenDelayMs) return;
   OpenPopup();
+}
+
+void TKitCustomDropDown::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  Invalidate();
 }
 
 void TKitCustomDropDown::ResetPopupSize() {
@@ -655,6 +671,10 @@ void TKitCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
   if (AComponent == FLabel) FLabel = nullptr;
   if (AComponent == FPopup) FPopup = nullptr;
   if (AComponent == FButton) FButton = nullptr;
+  if (AComponent == FImages) {
+    FImages = nullptr;
+    Invalidate();
+  }
 }
 
 void TKitCustomDropDown::Assign(TPersistent* Source) {
@@ -676,6 +696,8 @@ void TKitCustomDropDown::Assign(TPersistent* Source) {
   FDefaultHandling = other->FDefaultHandling;
   FCanUndo = other->FCanUndo;
   FHeader->Assign(other->FHeader.get());
+  FButtonAppearance->Assign(other->FButtonAppearance.get());
+  SetImages(other->FImages);
   FFooter->Assign(other->FFooter.get());
   FDropPosition = other->FDropPosition;
   FFlat = other->FFlat;

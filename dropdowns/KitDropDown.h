@@ -36,6 +36,7 @@
 #include <memory>
 
 #include "grid/interaction/KitDateTimePicker.h"
+#include "dropdowns/DropDownBars.h"
 #include "grid/model/KitPopupAppearance.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Mask.h"
@@ -89,6 +90,13 @@ class TDropDownForm : public TPopupForm {
   bool BlockActivate() const { return FBlockActivate; }
   void SetBlockActivate(bool Value) { FBlockActivate = Value; }
 
+  // Creates or refreshes the header and footer bars from the drop-down:
+  // a bar is made the first time its appearance is visible, then only
+  // bound again, sized, rebuilt and shown or hidden.
+  void InitializeAndUpdate();
+  TKitHeader* Header() const { return FHeader; }
+  TKitFooter* Footer() const { return FFooter; }
+
   TNotifyEvent OnSizing;
   TNotifyEvent OnSize;
 
@@ -102,6 +110,8 @@ class TDropDownForm : public TPopupForm {
 
  private:
   TKitCustomDropDown* FKitDropDown = nullptr;
+  TKitHeader* FHeader = nullptr;
+  TKitFooter* FFooter = nullptr;
   bool FShadow = true;
   bool FCancelOnDeActivate = true;
   bool FIsDeactivating = false;
@@ -294,6 +304,9 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   // --- header and footer bars of the pop-up
   THeaderAppearance* DropDownHeader() const { return FHeader.get(); }
   TFooterAppearance* DropDownFooter() const { return FFooter.get(); }
+  TKitButtonAppearance* ButtonAppearance() const { return FButtonAppearance.get(); }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
 
   // --- text
   // Sets the value (the Text setter of every member).
@@ -317,6 +330,12 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   TDropUpEvent OnDropUp;
   TNotifyEvent OnLabelClick;
   TNotifyEvent OnLabelDblClick;
+  TDropDownButtonItemClick OnDropDownHeaderButtonClick;
+  TDropDownButtonItemClick OnDropDownFooterButtonClick;
+  TDrawBackGroundEvent OnDrawHeader;
+  TDrawBackGroundEvent OnDrawFooter;
+  TGetTextEvent OnGetHeaderText;
+  TGetTextEvent OnGetFooterText;
 
   // The button-click handler: opens unless the pop-up is visible or was
   // deactivated 250 ms ago or less.
@@ -404,6 +423,8 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   std::unique_ptr<TFont> FLabelFont;
   std::unique_ptr<THeaderAppearance> FHeader;
   std::unique_ptr<TFooterAppearance> FFooter;
+  std::unique_ptr<TKitButtonAppearance> FButtonAppearance;
+  TCustomImageList* FImages = nullptr;
 
   bool FDroppedDown = false;
   bool FOpening = false;

@@ -35,6 +35,8 @@ TEST_F(DropDownPaintTest, PopupBorderAndBackground) {
   Drop->SetDropDownWidth(120);
   Drop->SetDropDownHeight(90);
   Drop->SetDropDownBorderColor(TColor(kRed));
+  Drop->DropDownHeader()->SetVisible(false);
+  Drop->DropDownFooter()->SetVisible(false);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Drop->SetDropDownBorderWidth(c.Border);
@@ -149,9 +151,21 @@ TEST_F(DropDownPaintTest, PicturesOfTheEditClosedAndOpenInTwoLooks) {
     Pump();
     const QImage open = Grab(Drop->Popup());
     EXPECT_TRUE(open.save(PicturePath(QStringLiteral("dropdown-%1-open.png").arg(look.Name))));
-    // Inside the border: the background (the gradient's first band).
+    // Between the header and the footer: the background (for the
+    // gradient a colour between its two ends).
+    const uint32_t middle = probe::BgrAt(open, 100, 50);
+    const uint32_t to = uint32_t(ColorToRGB(Drop->DropDownColorTo() == clNone ? Drop->DropDownColor()
+                                                                              : Drop->DropDownColorTo()));
+    for (int shift : {0, 8, 16}) {
+      const int m = int(middle >> shift & 0xFF), a = int(look.Background >> shift & 0xFF), b = int(to >> shift & 0xFF);
+      EXPECT_GE(m, std::min(a, b)) << shift;
+      EXPECT_LE(m, std::max(a, b)) << shift;
+    }
+    // The header's default grey starts at its top, inside the border (its
+    // first band, or the second drawn over it: bands are thinner than a
+    // pixel in a bar 22 high).
     const int inside = Drop->DropDownBorderWidth();
-    EXPECT_EQ(probe::BgrAt(open, inside, inside), look.Background);
+    EXPECT_TRUE(probe::Near(probe::At(open, 50, inside), 0xFFC0C0C0, 2));
     Drop->HideDropDown(false);
     Pump();
   }
