@@ -96,6 +96,31 @@ QString FitTextToWidth(TCanvas* Canvas, const QString& Text, int Width, bool Ell
   return Text;
 }
 
+int ClassifyNumber(const QString& Text, const TFormatSettings& Settings) {
+  if (Text.isEmpty() || Text.count(u'-') > 1) return 2;
+  if (!Settings.DecimalSeparator.isNull() && Text.count(Settings.DecimalSeparator) > 1) return 2;
+  auto all = [&](auto&& Pred) { return std::all_of(Text.begin(), Text.end(), Pred); };
+  if (all([](QChar c) { return c.isDigit() && c.unicode() < 128 || c == u'-'; })) return 0;
+  if (all([](QChar c) { return (c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.'; })) {
+    // Thousand separators: the first not at position 1, each more than two
+    // positions after the one before.
+    int previous = -1;
+    bool spaced = true;
+    for (int i = 0; i < Text.size(); ++i) {
+      if (Text[i] != Settings.ThousandSeparator) continue;
+      const int pos = i + 1;
+      if ((previous < 0 && pos == 1) || (previous >= 0 && pos - previous <= 2)) spaced = false;
+      previous = pos;
+    }
+    if (spaced) return 1;
+  }
+  if (all([](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') || c == u'-';
+      }))
+    return 5;
+  return 2;
+}
+
 bool IsRangeSeparator(QChar Ch) { return Ch == u',' || Ch == u'-' || Ch == u';'; }
 
 QString RemoveThousandSeparators(const QString& Text, const TFormatSettings& Settings) {

@@ -45,6 +45,13 @@ TSize GetTextSize(TCanvas* Canvas, const QString& Text);
 // narrower than Width. When not even "..." fits, Text unchanged.
 QString FitTextToWidth(TCanvas* Canvas, const QString& Text, int Width, bool Ellipsis);
 
+// The number kind of a text: 0 an integer (digits and "-"), 1 a float
+// (digits, ",", "-", ".", thousand separators more than two apart, the
+// first not at position 1), 5 hexadecimal (0-9, A-F, a-f, "-"; no
+// integer), 2 anything else (also empty, or more than one "-" or decimal
+// separator).
+int ClassifyNumber(const QString& Text, const TFormatSettings& Settings = FormatSettings);
+
 // ",", "-" and ";" separate the numbers of a range.
 bool IsRangeSeparator(QChar Ch);
 // Text without any thousand separator of the settings.

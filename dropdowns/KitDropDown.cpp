@@ -63,6 +63,11 @@ TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
       TF_MESSAGE(CM_EXIT, CMExit),
       TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
       TF_MESSAGE(EM_SETREADONLY, EMSetReadOnly),
+      TF_MESSAGE(WM_LBUTTONUP, WMLButtonUp),
+      TF_MESSAGE(WM_CUT, WMCut),
+      TF_MESSAGE(WM_COPY, WMCopy),
+      TF_MESSAGE(WM_PASTE, WMPaste),
+      TF_MESSAGE(CN_COMMAND, CNCommand),
   };
 }
 
@@ -344,7 +349,9 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
     SelectAll();
     return;
   }
+  if (InputKeyDown(key)) return;
   Inherited<TCustomMaskEdit>(Message);
+  InputAfterKeyDown(key);
   if (key == VK_RETURN) {
     if (FReturnIsTab && HandleAllocated() && Visible()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
     ClosePopup(false);
@@ -376,7 +383,11 @@ void TKitCustomDropDown::WMChar(TMessage& Message) {
     if (OnKeyPress) OnKeyPress(this, key);
     return;
   }
-  Inherited<TCustomMaskEdit>(Message);
+  if (Message.WParam == 27) {
+    Inherited<TCustomMaskEdit>(Message);
+    return;
+  }
+  InputChar(Message);
 }
 
 void TKitCustomDropDown::CMWantSpecialKey(TMessage& Message) {
@@ -416,15 +427,6 @@ void TKitCustomDropDown::CMMouseLeave(TMessage& Message) {
 }
 
 // --- text -------------------------------------------------------------------
-
-void TKitCustomDropDown::SetText(const QString& Value) {
-  // The opening text a cancelled close restores is taken when the pop-up
-  // opens; setting the text meanwhile does not replace it.
-  TControl::SetText(Value);
-  SetModified(false);
-}
-
-void TKitCustomDropDown::SetTextDirect(const QString& Value) { TControl::SetText(Value); }
 
 QString TKitCustomDropDown::Version() const {
   const int v = GetVersionNr();
@@ -506,9 +508,29 @@ void TKitCustomDropDown::DoEnter() {
   TCustomMaskEdit::DoEnter();
   SetEditRect();
   if (!FEmptyTextFocused) SetTextHint(QString());
+  if (!ComponentState().Contains(csLoading) && FEditorEnabled) {
+    if (AutoSelect())
+      SelectAll();
+    else if (FEditType == etFloat || FEditType == etMoney)
+      SelectBeforeDecimal();
+  }
 }
 
 void TKitCustomDropDown::CMExit(TMessage& Message) {
+  if (!ComponentState().Contains(csLoading)) {
+    // Numbers are completed when the edit loses the focus.
+    const QString value = Text();
+    const bool keepEmpty = value.isEmpty() && AllowNumericNullValue();
+    if (FPrecision > 0 && (FEditType == etFloat || FEditType == etMoney) && !keepEmpty) {
+      const bool modified = Modified();
+      SetFloatValue(FloatValue());
+      SetModified(modified);
+    } else if (FEditType == etNumeric && value.isEmpty() && !AllowNumericNullValue()) {
+      SetText(QString::number(GetEmptyValue()));
+    } else if ((FEditType == etFloat || FEditType == etMoney) && value.isEmpty() && !AllowNumericNullValue()) {
+      SetFloatValue(0);
+    }
+  }
   Inherited<TCustomMaskEdit>(Message);
   SetTextHint(FEmptyText);
 }

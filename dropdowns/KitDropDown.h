@@ -56,7 +56,26 @@ TF_ENUM_NAMES(TDropPosition, dpAuto, dpDown, dpUp)
 enum TButtonStyle { bsButton, bsDropDown };
 TF_ENUM_NAMES(TButtonStyle, bsButton, bsDropDown)
 
+// The input filter of the edit.
+enum TDropDownEditType {
+  etString,
+  etNumeric,
+  etFloat,
+  etUppercase,
+  etMixedCase,
+  etLowerCase,
+  etPassword,
+  etMoney,
+  etRange,
+  etHex,
+  etAlphaNumeric,
+  etValidChars
+};
+TF_ENUM_NAMES(TDropDownEditType, etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword,
+              etMoney, etRange, etHex, etAlphaNumeric, etValidChars)
+
 using TDropDownEvent = std::function<void(TObject* Sender, bool& AcceptDrop)>;
+using TClipboardEvent = std::function<void(TObject* Sender, const QString& Value, bool& Allow)>;
 using TDropUpEvent = std::function<void(TObject* Sender, bool Cancelled)>;
 using TGetDropDownPosEvent = std::function<void(TObject* Sender, TPoint& Pos)>;
 
@@ -308,9 +327,55 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
 
-  // --- text
-  // Sets the value (the Text setter of every member).
+  // --- typed input (DropDownInput.cpp)
+  // The value: the window text without Prefix (when it starts with it) and
+  // without as many characters at its end as Suffix has.
+  QString Text() const;
+  // Sets the value: empty numbers become "0", Precision formats floats
+  // and money, hexadecimal texts are upper-cased; shown between Prefix and
+  // Suffix; the modified flag cleared.
   virtual void SetText(const QString& Value);
+  TDropDownEditType EditType() const { return FEditType; }
+  void SetEditType(TDropDownEditType Value);
+  const QString& Prefix() const { return FPrefix; }
+  void SetPrefix(const QString& Value);
+  const QString& Suffix() const { return FSuffix; }
+  void SetSuffix(const QString& Value);
+  bool Signed() const { return FSigned; }
+  void SetSigned(bool Value) { FSigned = Value; }
+  int LengthLimit() const { return FLengthLimit; }
+  void SetLengthLimit(int Value) { FLengthLimit = Value; }
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int Value);
+  const QString& ValidChars() const { return FValidChars; }
+  void SetValidChars(const QString& Value) { FValidChars = Value; }
+  bool AutoThousandSeparator() const { return FAutoThousandSeparator; }
+  void SetAutoThousandSeparator(bool Value) { FAutoThousandSeparator = Value; }
+  bool ExcelStyleDecimalSeparator() const { return FExcelStyleDecimalSeparator; }
+  void SetExcelStyleDecimalSeparator(bool Value) { FExcelStyleDecimalSeparator = Value; }
+  bool AllowNumericNullValue() const { return FAllowNumericNullValue; }
+  void SetAllowNumericNullValue(bool Value) { FAllowNumericNullValue = Value; }
+
+  // The value as a number (0 where it is none).
+  double FloatValue() const;
+  void SetFloatValue(double Value);
+  void SetIntValue(int Value);
+  // The locale's number of a text, thousand separators removed; 0 when it
+  // is none.
+  static double StrToFloatValue(const QString& Value);
+  // Selects the value only, not Prefix and Suffix.
+  void SelectAll() override;
+  void SelectAfterDecimal();
+  void SelectBeforeDecimal();
+  // Regroups the money value's integer part (thousand separators), keeping
+  // the caret where it was relative to the value's end.
+  void FormatMoney();
+
+  TClipboardEvent OnClipboardCut;
+  TClipboardEvent OnClipboardCopy;
+  TClipboardEvent OnClipboardPaste;
+
+  // --- text
   // Puts the text into the edit window unchanged.
   void SetTextDirect(const QString& Value);
   void GetEditRect(TRect& R) const { R = FEditRect; }
@@ -395,6 +460,23 @@ class TKitCustomDropDown : public TCustomMaskEdit {
 
   void WMKeyDown(TMessage& Message);
   void WMChar(TMessage& Message);
+  void WMLButtonUp(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMCopy(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void CNCommand(TMessage& Message);
+  // The caret keys around Prefix and Suffix and the Delete rules; true when
+  // the key is taken. After: what follows the edit's own handling.
+  bool InputKeyDown(WORD Key);
+  void InputAfterKeyDown(WORD Key);
+  // The typed-character rules of the edit type; the message is passed on
+  // or dropped here.
+  void InputChar(TMessage& Message);
+  // Sets the modified flag unless loading, the editor is disabled or read-only.
+  void SetModifiedState(bool Value);
+  // Writes Prefix + Value + Suffix with the caret at Caret (in the value).
+  void PutValue(const QString& Value, int Caret);
+  int ValueCaret() const;
   void WMLButtonDown(TMessage& Message);
   void WMSize(TMessage& Message);
   void WMPaint(TMessage& Message);
@@ -460,6 +542,18 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   bool FFocusDraw = true;
   bool FForceShadow = false;
   bool FFlat = false;
+  TDropDownEditType FEditType = etString;
+  QString FPrefix;
+  QString FSuffix;
+  bool FSigned = false;
+  int FLengthLimit = 0;
+  int FPrecision = 0;
+  QString FValidChars;
+  bool FAutoThousandSeparator = true;
+  bool FExcelStyleDecimalSeparator = false;
+  bool FAllowNumericNullValue = false;
+  bool FChangeBlocked = false;
+  bool FCutting = false;
   TLabelPosition FLabelPosition = lpLeftTop;
   int FLabelMargin = 4;
   bool FLabelTransparent = false;
