@@ -277,18 +277,22 @@ TSize TKitCustomDropDown::DropDownSize() const {
   return TSize{0, 0};
 }
 
-void TKitCustomDropDown::SetContent(TControl* Value, int NaturalWidth, int NaturalHeight) {
-  if (Value == this) return;
-  if (FControl) FControl->RemoveFreeNotification(this);
+void TKitCustomDropDown::SetControl(TControl* Value) {
+  if (Value == FControl || Value == this) return;
+  if (FControl) {
+    FControl->RemoveFreeNotification(this);
+    FControl->SetAlign(alNone);
+    FControl->SetVisible(false);
+  }
   FControl = Value;
-  FControlWidth = NaturalWidth;
-  FControlHeight = NaturalHeight;
-  if (FControl) FControl->FreeNotification(this);
-}
-
-void TKitDropDown::SetControl(TControl* Value) {
-  if (Value == this) return;
-  SetContent(Value, Value ? Value->Width() : 0, Value ? Value->Height() : 0);
+  if (!Value) return;
+  FControl->FreeNotification(this);
+  const double scale = FScale > 0 ? FScale : 1.0;
+  FControlWidth = RoundEven(Value->Width() / scale);
+  FControlHeight = RoundEven(Value->Height() / scale);
+  if (FDropDownWidth == 0 && FControlWidth < Width())
+    FControlWidth = RoundEven((Width() - GetSystemMetrics(SM_CXVSCROLL)) / scale);
+  if (!ComponentState().Contains(csDesigning)) FControl->SetVisible(false);
 }
 
 // --- forwarding of the pop-up's and the content's input -----------------------

@@ -239,6 +239,9 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   // DropDownWidth x DropDownHeight when both are set; else the content
   // control's size; else 0 x 0.
   TSize DropDownSize() const;
+  // The content control's natural size in 96-dpi pixels.
+  int ControlWidth() const { return FControlWidth; }
+  int ControlHeight() const { return FControlHeight; }
   // Forgets the remembered pop-up size.
   void ResetPopupSize();
   // The text of the moment the pop-up last opened.
@@ -443,10 +446,13 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   virtual void PaintGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Vertical, const TRect& Rect,
                              int Steps);
 
-  // The content control the pop-up carries, and its natural size in
-  // 96-dpi pixels (taken when it is handed over).
+  // The content control the pop-up carries. Handing one over keeps its
+  // natural size in 96-dpi pixels (at least the edit's width less a
+  // scroll bar when DropDownWidth is 0) and hides it until the pop-up
+  // opens; the previous one loses its alignment and is hidden. The
+  // drop-down itself is refused.
   TControl* Control() const { return FControl; }
-  void SetContent(TControl* Value, int NaturalWidth, int NaturalHeight);
+  virtual void SetControl(TControl* Value);
   // Places the label beside the edit (LabelPosition, LabelMargin).
   void PositionLabel();
 
@@ -564,7 +570,4 @@ class TKitCustomDropDown : public TCustomMaskEdit {
 class TKitDropDown : public TKitCustomDropDown {
  public:
   using TKitCustomDropDown::TKitCustomDropDown;
-  // Hands Value over as the pop-up's content (its size now as its natural size).
-  void SetControl(TControl* Value);
-  TControl* Control() const { return TKitCustomDropDown::Control(); }
 };
