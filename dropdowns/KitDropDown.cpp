@@ -115,6 +115,7 @@ void TKitCustomDropDown::CreateWnd() {
   SetButtonBounds();
   PositionLabel();
   SetEmptyText(FEmptyText);
+  ApplyColors();
 }
 
 // --- opening and closing -----------------------------------------------------
@@ -481,6 +482,22 @@ void TKitCustomDropDown::SetBorderColor(TColor Value) {
   FBorderColor = Value;
   Invalidate();
   if (FButton) FButton->SpeedButton()->Invalidate();
+}
+
+void TKitCustomDropDown::SetColor(TColor Value) {
+  FColor = Value;
+  ApplyColors();
+}
+
+void TKitCustomDropDown::ApplyColors() {
+  QLineEdit* edit = LineEdit();
+  if (!edit) return;
+  QPalette palette = edit->palette();
+  const TColor base = ColorToRGB(FColor);
+  const TColor text = ColorToRGB(Font()->Color());
+  palette.setColor(QPalette::Base, QColor(base & 0xFF, (base >> 8) & 0xFF, (base >> 16) & 0xFF));
+  palette.setColor(QPalette::Text, QColor(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF));
+  edit->setPalette(palette);
 }
 
 void TKitCustomDropDown::SetDisabledBorder(bool Value) {

@@ -37,6 +37,7 @@
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "dropdowns/DropDownBars.h"
+#include "foundation/KitStyles.h"
 #include "grid/model/KitPopupAppearance.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Mask.h"
@@ -51,6 +52,9 @@ using enum KitDateTimePicker::TLabelPosition;
 
 enum TDropPosition { dpAuto, dpDown, dpUp };
 TF_ENUM_NAMES(TDropPosition, dpAuto, dpDown, dpUp)
+
+enum TSelectionColorStyle { scCustom, scOffice2007, scWindowsVista, scWindows7 };
+TF_ENUM_NAMES(TSelectionColorStyle, scCustom, scOffice2007, scWindowsVista, scWindows7)
 
 // The looks of the drop-down speed button.
 enum TButtonStyle { bsButton, bsDropDown };
@@ -222,7 +226,7 @@ class TDropDownEditButton : public TWinControl {
 };
 
 // ---------------------------------------------------------------------------
-class TKitCustomDropDown : public TCustomMaskEdit {
+class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDXTones {
  public:
   TF_DECLARE_MESSAGES(TKitCustomDropDown)
   explicit TKitCustomDropDown(TComponent* AOwner);
@@ -329,6 +333,33 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   TKitButtonAppearance* ButtonAppearance() const { return FButtonAppearance.get(); }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
+
+  // The edit's background colour (clWindow by default) and, with the
+  // font's colour, applied to the edit's window.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+
+  // --- component styles (DropDownStyles.cpp)
+  // tsCustom changes nothing; every other style writes its colours into the
+  // edit, the pop-up, the header and footer, their buttons and the
+  // drop-down button (coloured only for the 2019 styles).
+  void SetComponentStyle(TVDXStyle AStyle) override;
+  TVDXStyle GetComponentStyle() const { return FComponentStyle; }
+  TVDXStyle UIStyle() const { return FComponentStyle; }
+  void SetUIStyle(TVDXStyle Value) { SetComponentStyle(Value); }
+  // The button's colours from the styler's tones, the edit's frame from
+  // the background tone's border.
+  void SetColorTones(const TColorTones& ATones) override;
+  virtual void ApplySelectionColorStyle(TSelectionColorStyle Style);
+  TSelectionColorStyle SelectionColorStyle() const { return FSelectionColorStyle; }
+  TColor SelectionColor() const { return FSelectionColor; }
+  // Switches the selection colour style to scCustom.
+  void SetSelectionColor(TColor Value);
+  TColor SelectionColorTo() const { return FSelectionColorTo; }
+  void SetSelectionColorTo(TColor Value) { FSelectionColorTo = Value; }
+  // The background of a selected item: a solid fill for scCustom, else the
+  // rounded selection frame in the style's colours.
+  virtual void PaintSelectionBackground(TCanvas* Canvas, const TRect& Rect, int Part, int Extra);
 
   // --- typed input (DropDownInput.cpp)
   // The value: the window text without Prefix (when it starts with it) and
@@ -498,6 +529,7 @@ class TKitCustomDropDown : public TCustomMaskEdit {
 
  private:
   void Toggle();
+  void ApplyColors();
   // The edit's window always has its sunken frame.
   bool HasBorder() const { return true; }
   void PaintFrame(TCanvas* Canvas);
@@ -548,6 +580,11 @@ class TKitCustomDropDown : public TCustomMaskEdit {
   bool FFocusDraw = true;
   bool FForceShadow = false;
   bool FFlat = false;
+  TColor FColor = clWindow;
+  TVDXStyle FComponentStyle = tsCustom;
+  TSelectionColorStyle FSelectionColorStyle = scCustom;
+  TColor FSelectionColor = clHighlight;
+  TColor FSelectionColorTo = clNone;
   TDropDownEditType FEditType = etString;
   QString FPrefix;
   QString FSuffix;
