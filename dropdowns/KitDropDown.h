@@ -45,6 +45,7 @@
 #include "platform/vcl/StdCtrls.h"
 
 class TKitCustomDropDown;
+class TItemAppearance;
 
 // Where the caption label sits: the 15 positions the grid's pickers use.
 using TLabelPosition = KitDateTimePicker::TLabelPosition;
@@ -360,6 +361,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // The background of a selected item: a solid fill for scCustom, else the
   // rounded selection frame in the style's colours.
   virtual void PaintSelectionBackground(TCanvas* Canvas, const TRect& Rect, int Part, int Extra);
+  // Stores the style as the edit's and writes the style's hot and selected
+  // item colours into Appearance (KitItemSelector.cpp).
+  void SetItemAppearanceStyle(TItemAppearance* Appearance, TVDXStyle AStyle);
 
   // --- typed input (DropDownInput.cpp)
   // The value: the window text without Prefix (when it starts with it) and

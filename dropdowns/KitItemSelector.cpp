@@ -551,6 +551,12 @@ TF_MESSAGE_MAP(TKitCustomItemSelector, TWinControl) {
   };
 }
 
+void TKitCustomItemSelector::Paint() {
+  Canvas()->Brush()->SetStyle(bsSolid);
+  Canvas()->Brush()->SetColor(FColor);
+  Canvas()->FillRect(ClientRect());
+}
+
 void TKitCustomItemSelector::CreateSelectorPanel() {
   if (FPanel) return;
   FPanel = new TCustomItemSelector(this);
@@ -721,4 +727,117 @@ void TKitCustomItemSelector::GetPanelSize(TSize& ASize) const {
     return;
   }
   ASize = TSize{FPanel->Width(), FPanel->Height()};
+}
+
+// --- the item colours of the component styles -------------------------------------
+
+void TKitCustomDropDown::SetItemAppearanceStyle(TItemAppearance* Appearance, TVDXStyle AStyle) {
+  FComponentStyle = AStyle;
+  if (!Appearance || AStyle == tsCustom) return;
+  TItemAppearance* a = Appearance;
+  a->BorderColorHot = clNone;
+  a->BorderColorSelected = clNone;
+  a->ColorSelectedText = 0;
+  a->ColorHotText = 0;
+  a->Font()->SetColor(0);
+  auto colours = [a](TColor Hot, TColor HotTo, TColor MirrorHot, TColor MirrorHotTo, TColor Selected,
+                     TColor SelectedTo, TColor MirrorSelected, TColor MirrorSelectedTo) {
+    a->ColorHot = Hot, a->ColorHotTo = HotTo, a->ColorMirrorHot = MirrorHot, a->ColorMirrorHotTo = MirrorHotTo;
+    a->ColorSelected = Selected, a->ColorSelectedTo = SelectedTo, a->ColorMirrorSelected = MirrorSelected,
+    a->ColorMirrorSelectedTo = MirrorSelectedTo;
+  };
+  auto frame = [a](TColor Border, TColor Top, TColor Bottom, TColor Edge) {
+    a->BorderColor = Border, a->BorderColorTop = Top, a->BorderColorBottom = Bottom, a->EdgeColor = Edge;
+  };
+  switch (AStyle) {
+    case tsOffice2003Blue:
+    case tsOffice2003Silver:
+    case tsOffice2003Olive:
+    case tsWhidbey:
+      colours(0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF, 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE);
+      frame(0x42AEFE, clNone, clNone, clNone);
+      break;
+    case tsOffice2007Luna:
+    case tsOffice2007Obsidian:
+    case tsOffice2007Silver:
+      colours(0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF, 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE);
+      frame(0x42AEFE, 0xF4FEFF, 0xCAF8FF, 0xC3D9DF);
+      break;
+    case tsOffice2003Classic:
+      colours(0xD2BDB6, 0xD2BDB6, clNone, clNone, 0xB59285, 0xB59285, clNone, clNone);
+      frame(0x808080, clNone, clNone, clNone);
+      break;
+    case tsWindowsXP:
+      colours(0xEFD3C6, 0xEFD3C6, clNone, clNone, clHighlight, clNone, clNone, clNone);
+      frame(clHighlight, clNone, clNone, clNone);
+      a->ColorSelectedText = clHighlightText;
+      break;
+    case tsWindowsVista:
+      colours(0xFFFDF9, 0xFFFAF0, clNone, clNone, 0xFEF9F0, 0xFDF0D7, clNone, clNone);
+      frame(0xFEDF9A, 0xFDFBF6, 0xFDF5E7, 0xFCEDCB);
+      break;
+    case tsWindows7:
+      colours(0xFDFBFA, 0xFDF3EB, clNone, clNone, 0xFCEBDC, 0xFCDBC1, clNone, clNone);
+      frame(0xCEA27D, 0xFDF4EB, 0xFDEADB, 0xE0C5AE);
+      break;
+    case tsTerminal:
+      colours(0xC0C0C0, 0xC0C0C0, clNone, clNone, clHighlight, clNone, clNone, clNone);
+      frame(0x808080, clNone, clNone, clNone);
+      a->ColorSelectedText = clHighlightText;
+      break;
+    case tsOffice2010Blue:
+    case tsOffice2010Silver:
+      colours(0xD9F9FD, 0x8AE3FD, 0x8AE3FD, 0xD9F9FD, 0x7BEEFF, 0x6CD0FF, 0x6CD0FF, 0x7BEEFF);
+      frame(0x308AC2, clNone, clNone, clNone);
+      break;
+    case tsOffice2010Black:
+      colours(0xD9F9FD, 0x8AE3FD, 0x8AE3FD, 0xD9F9FD, 0x7BEEFF, 0x6CD0FF, 0x6CD0FF, 0x7BEEFF);
+      a->BorderColorHot = 0x58CAF1;
+      a->BorderColorSelected = 0x308AC2;
+      a->BorderColorTop = a->BorderColorBottom = a->EdgeColor = clNone;
+      break;
+    case tsWindows8:
+    case tsWindows10:
+      colours(0xF7EFE8, 0xF7EFE8, 0xF7EFE8, 0xF7EFE8, 0xF7E0C9, clNone, clNone, clNone);
+      a->BorderColorHot = 0xF9CEA4;
+      a->BorderColorSelected = 0xE4A262;
+      break;
+    case tsOffice2013White:
+    case tsOffice2013LightGray:
+    case tsOffice2013Gray:
+      colours(0xFCF0E4, 0xFCF0E4, clNone, clNone, 0xFCE2C8, clNone, clNone, clNone);
+      a->BorderColorHot = 0xEAB47E;
+      a->BorderColorSelected = 0xE59D56;
+      break;
+    case tsOffice2016White:
+    case tsOffice2019White:
+      colours(0xF2E1D5, clNone, clNone, clNone, 0xE3BDA3, clNone, clNone, clNone);
+      a->BorderColorHot = 0xF2E1D5;
+      a->BorderColorSelected = 0xE3BDA3;
+      break;
+    case tsOffice2016Gray:
+      colours(0xF2E1D5, 0xF2E1D5, clNone, clNone, 0xE3BDA3, clNone, clNone, clNone);
+      a->BorderColorHot = 0xF2E1D5;
+      a->BorderColorSelected = 0xE3BDA3;
+      break;
+    case tsOffice2016Black:
+      colours(0x6A6A6A, 0x6A6A6A, clNone, clNone, 0x444444, clNone, clNone, clNone);
+      a->BorderColorHot = 0x6A6A6A;
+      a->BorderColorSelected = 0x444444;
+      a->Font()->SetColor(0xFFFFFF);
+      break;
+    case tsOffice2019Gray:
+      colours(0x969696, clNone, clNone, clNone, 0x656565, clNone, clNone, clNone);
+      a->BorderColorHot = 0xB8BBBE;
+      a->BorderColorSelected = 0x656565;
+      break;
+    case tsOffice2019Black:
+      colours(0x505050, 0x505050, clNone, clNone, 0x828282, clNone, clNone, clNone);
+      a->BorderColorHot = 0x505050;
+      a->BorderColorSelected = 0x828282;
+      a->Font()->SetColor(0xF0F0F0);
+      break;
+    case tsCustom:
+      break;
+  }
 }

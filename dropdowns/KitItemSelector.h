@@ -220,6 +220,8 @@ class TKitCustomItemSelector : public TCustomControl {
   TItemSizeEvent OnItemSize;
 
  protected:
+  // The area beside and below the panel in Color.
+  void Paint() override;
   void CreateSelectorPanel();
   void Notification(TComponent* AComponent, TOperation Operation) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
