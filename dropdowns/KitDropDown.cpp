@@ -2,12 +2,36 @@
 
 #include "dropdowns/KitDropDown.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <cmath>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/Forms.h"
+
+// Runs the edit's own painting, then the drop-down's frame over it.
+class TDropDownFramePainter : public QObject {
+ public:
+  explicit TDropDownFramePainter(TKitCustomDropDown* Edit) : FEdit(Edit) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::Paint || FPainting) return false;
+    auto* widget = static_cast<QWidget*>(Watched);
+    FPainting = true;
+    QCoreApplication::sendEvent(widget, Event);
+    FPainting = false;
+    FEdit->PaintFrameOver(widget);
+    return true;
+  }
+
+ private:
+  TKitCustomDropDown* FEdit;
+  bool FPainting = false;
+};
 
 namespace {
 
@@ -116,6 +140,31 @@ void TKitCustomDropDown::CreateWnd() {
   PositionLabel();
   SetEmptyText(FEmptyText);
   ApplyColors();
+  if (QLineEdit* edit = LineEdit()) {
+    FFramePainter = std::make_unique<TDropDownFramePainter>(this);
+    edit->installEventFilter(FFramePainter.get());
+  }
+}
+
+void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
+  TColor frame = clNone;
+  if (!Enabled()) {
+    if (FDisabledBorder) frame = 0xC0C0C0;
+  } else if (FFocusBorderColor != clNone && Focused()) {
+    frame = FFocusBorderColor;
+  } else if (FBorderColor != clNone && FFocusBorderColor == clNone) {
+    frame = FBorderColor;
+  } else if (FBorderColor != clNone && !Focused()) {
+    frame = FBorderColor;
+  } else if (FFlat) {
+    frame = FMouseInControl || Focused() ? TColor(0x808080) : (Parent() ? TColor(clBtnFace) : TColor(clNone));
+  }
+  if (frame == clNone) return;
+  const TColor c = ColorToRGB(frame);
+  QPainter painter(Widget);
+  painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(0, 0, Widget->width() - 1, Widget->height() - 1));
 }
 
 // --- opening and closing -----------------------------------------------------
@@ -424,11 +473,13 @@ bool TKitCustomDropDown::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint 
 void TKitCustomDropDown::CMMouseEnter(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   FMouseInControl = true;
+  if (FFlat) Invalidate();
 }
 
 void TKitCustomDropDown::CMMouseLeave(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   FMouseInControl = false;
+  if (FFlat) Invalidate();
 }
 
 // --- text -------------------------------------------------------------------
@@ -527,6 +578,7 @@ void TKitCustomDropDown::SetEmptyTextStyle(TFontStyles Value) {
 
 void TKitCustomDropDown::DoEnter() {
   TCustomMaskEdit::DoEnter();
+  Invalidate();
   SetEditRect();
   if (!FEmptyTextFocused) SetTextHint(QString());
   if (!ComponentState().Contains(csLoading) && FEditorEnabled) {
@@ -554,6 +606,7 @@ void TKitCustomDropDown::CMExit(TMessage& Message) {
   }
   Inherited<TCustomMaskEdit>(Message);
   SetTextHint(FEmptyText);
+  Invalidate();
 }
 
 void TKitCustomDropDown::PaintEmptyText(TCanvas*) {}
@@ -592,8 +645,11 @@ void TKitCustomDropDown::SetButtonBounds() {
   if (!FButton) return;
   const int m = HasBorder() ? 4 : 2;
   const int bw = FButton->ButtonWidth();
+  // The edit's window includes its sunken frame (2 pixels), which the
+  // button's client coordinates leave out: it sits inside the frame.
+  const int frame = HasBorder() && !FFlat ? 2 : 0;
   if (HasBorder())
-    FButton->SetBounds(Width() - bw - (FFlat ? 3 : m), FFlat ? 2 : 0, bw, Height() - (FFlat ? 3 : m));
+    FButton->SetBounds(frame + Width() - bw - (FFlat ? 3 : m), frame + (FFlat ? 2 : 0), bw, Height() - (FFlat ? 3 : m));
   else
     FButton->SetBounds(Width() - bw, 1, bw, Height() - 2);
   SetEditRect();

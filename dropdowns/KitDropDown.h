@@ -300,6 +300,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetFlat(bool Value) { FFlat = Value; }
 
   // --- frame and placeholder
+  // The frame painted over the edit's border: DisabledBorder's grey
+  // (0xC0C0C0) while disabled; FocusBorderColor while focused; else
+  // BorderColor; with Flat and neither colour a frame that shows the mouse
+  // over the edit (grey) or blends with the parent.
   TColor BorderColor() const override { return FBorderColor; }
   void SetBorderColor(TColor Value);
   TColor FocusBorderColor() const { return FFocusBorderColor; }
@@ -534,6 +538,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
  private:
   void Toggle();
   void ApplyColors();
+  // Paints the frame over the edit's window after the edit painted.
+  friend class TDropDownFramePainter;
+  void PaintFrameOver(QWidget* Widget);
+  std::unique_ptr<QObject> FFramePainter;
   // The edit's window always has its sunken frame.
   bool HasBorder() const { return true; }
   void PaintFrame(TCanvas* Canvas);

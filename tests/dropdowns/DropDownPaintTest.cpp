@@ -144,9 +144,9 @@ TEST_F(DropDownPaintTest, PicturesOfTheEditClosedAndOpenInTwoLooks) {
     const QImage closed = Grab(Drop);
     ASSERT_FALSE(closed.isNull());
     EXPECT_TRUE(closed.save(PicturePath(QStringLiteral("dropdown-%1-closed.png").arg(look.Name))));
-    // The button sits at the right edge inside the frame.
+    // The button sits at the right edge inside the edit's 2-pixel frame.
     const TRect b = Drop->Button()->BoundsRect();
-    EXPECT_EQ(b.Right, Drop->Width() - 4);
+    EXPECT_EQ(b, TRect(Drop->Width() - 2 - 17, 2, Drop->Width() - 2, Drop->Height() - 2));
     Drop->ShowDropDown();
     Pump();
     const QImage open = Grab(Drop->Popup());
@@ -169,4 +169,54 @@ TEST_F(DropDownPaintTest, PicturesOfTheEditClosedAndOpenInTwoLooks) {
     Drop->HideDropDown(false);
     Pump();
   }
+}
+
+TEST_F(DropDownPaintTest, TheFrameOverTheEdit) {
+  struct TCase {
+    const char* Name;
+    TColor Border, FocusBorder;
+    bool Enabled, Focused, DisabledBorder;
+    uint32_t Expected;  // the frame's colour, or 0xFFFFFFFF for no frame of ours
+  };
+  const TCase cases[] = {
+      {"border colour", 0x0000FF, clNone, true, false, true, 0x0000FF},
+      {"border colour while focused", 0x0000FF, clNone, true, true, true, 0x0000FF},
+      {"focus colour while focused", 0x0000FF, 0x00FF00, true, true, true, 0x00FF00},
+      {"focus colour, not focused: the border colour", 0x0000FF, 0x00FF00, true, false, true, 0x0000FF},
+      {"disabled: grey", 0x0000FF, clNone, false, false, true, 0xC0C0C0},
+      {"disabled without the grey border", clNone, clNone, false, false, false, 0xFFFFFFFF},
+      {"no colours", clNone, clNone, true, false, true, 0xFFFFFFFF},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetEnabled(true);
+    Drop->SetBorderColor(c.Border);
+    Drop->SetFocusBorderColor(c.FocusBorder);
+    Drop->SetDisabledBorder(c.DisabledBorder);
+    if (c.Focused) {
+      Drop->SetFocus();
+    } else {
+      Other->SetFocus();
+    }
+    Drop->SetEnabled(c.Enabled);
+    Drop->Invalidate();
+    Pump();
+    const QImage image = Grab(Drop);
+    const int w = image.width(), h = image.height();
+    const int perimeter = 2 * w + 2 * h - 4;
+    if (c.Expected == 0xFFFFFFFF) {
+      for (uint32_t colour : {0x0000FFu, 0x00FF00u, 0xC0C0C0u})
+        EXPECT_LT(probe::Count(image, probe::IsBgr(colour)), perimeter / 2) << std::hex << colour;
+    } else {
+      // The whole outline in the colour.
+      EXPECT_EQ(probe::Count(image, probe::IsBgr(c.Expected), QRect(0, 0, w, 1)), w);
+      EXPECT_EQ(probe::Count(image, probe::IsBgr(c.Expected), QRect(0, h - 1, w, 1)), w);
+      EXPECT_EQ(probe::Count(image, probe::IsBgr(c.Expected), QRect(0, 0, 1, h)), h);
+      EXPECT_EQ(probe::Count(image, probe::IsBgr(c.Expected), QRect(w - 1, 0, 1, h)), h);
+    }
+  }
+  Drop->SetEnabled(true);
+  Drop->SetBorderColor(0x0000FF);
+  Pump();
+  EXPECT_TRUE(Grab(Drop).save(PicturePath(QStringLiteral("dropdown-border-colour.png"))));
 }
