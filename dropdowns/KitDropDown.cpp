@@ -371,6 +371,8 @@ void TKitCustomDropDown::ContentKeyPress(TObject*, QChar& Key) {
 
 // --- keyboard ---------------------------------------------------------------
 
+// Enter with ReturnIsTab: a Tab is posted as the key path delivers keys
+// (CN_KEYDOWN), so the form moves the focus on as for a typed Tab.
 void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
   if (ComponentState().Contains(csDesigning)) return;
   const WORD key = WORD(Message.WParam);
@@ -385,7 +387,7 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
     if (!ReadOnly()) {
       if (key == VK_RETURN) {
         if (FReturnIsTab) {
-          if (HandleAllocated() && Visible()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+          if (HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
         } else {
           ClosePopup(false);
         }
@@ -407,7 +409,7 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   InputAfterKeyDown(key);
   if (key == VK_RETURN) {
-    if (FReturnIsTab && HandleAllocated() && Visible()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+    if (FReturnIsTab && HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
     ClosePopup(false);
   } else if (key == VK_ESCAPE) {
     ClosePopup(true);
@@ -803,4 +805,21 @@ void TKitCustomDropDown::Assign(TPersistent* Source) {
   SetDropDownButtonWidth(other->FDropDownButtonWidth);
   SetDropDownButtonHint(other->FDropDownButtonHint);
   FEditorEnabled = other->FEditorEnabled;
+  FEditType = other->FEditType;
+  FLengthLimit = other->FLengthLimit;
+  FPrecision = other->FPrecision;
+  FPrefix = other->FPrefix;
+  FSuffix = other->FSuffix;
+  FExcelStyleDecimalSeparator = other->FExcelStyleDecimalSeparator;
+  FValidChars = other->FValidChars;
+  FSigned = other->FSigned;
+  FAutoThousandSeparator = other->FAutoThousandSeparator;
+  if (FButton && other->FButton) {
+    FButton->SetGlyph(other->FButton->Glyph());
+    FButton->SetButtonCaption(other->FButton->ButtonCaption());
+    FButton->SpeedButton()->SetEtched(other->FButton->SpeedButton()->Etched());
+  }
+  FSelectionColorStyle = other->FSelectionColorStyle;
+  FSelectionColor = other->FSelectionColor;
+  FSelectionColorTo = other->FSelectionColorTo;
 }

@@ -395,3 +395,74 @@ TEST(DropDownVersion, FourBytesHighestFirst) {
   TKitDropDown d(nullptr);
   EXPECT_EQ(d.Version(), QStringLiteral("1.5.6.7"));
 }
+
+TEST(DropDownAssign, CopiesTheSettingsButNotTheText) {
+  TKitDropDown source(nullptr);
+  source.SetDropDownColor(0x112233);
+  source.SetDropDownWidth(222);
+  source.SetDropPosition(dpUp);
+  source.SetEditType(etFloat);
+  source.SetPrecision(2);
+  source.SetPrefix(QStringLiteral("$"));
+  source.SetSigned(true);
+  source.SetReturnIsTab(true);
+  source.SetDropDownButtonWidth(25);
+  source.ApplySelectionColorStyle(scWindows7);
+  source.SetText(QStringLiteral("1.5"));
+  TKitDropDown copy(nullptr);
+  copy.SetText(QStringLiteral("kept"));
+  copy.Assign(&source);
+  EXPECT_EQ(copy.DropDownColor(), 0x112233);
+  EXPECT_EQ(copy.DropDownWidth(), 222);
+  EXPECT_EQ(copy.DropPosition(), dpUp);
+  EXPECT_EQ(copy.EditType(), etFloat);
+  EXPECT_EQ(copy.Precision(), 2);
+  EXPECT_EQ(copy.Prefix(), QStringLiteral("$"));
+  EXPECT_TRUE(copy.Signed());
+  EXPECT_TRUE(copy.ReturnIsTab());
+  EXPECT_EQ(copy.DropDownButtonWidth(), 25);
+  EXPECT_EQ(copy.Button()->ButtonWidth(), 25);
+  EXPECT_EQ(copy.SelectionColorStyle(), scWindows7);
+  EXPECT_EQ(copy.SelectionColor(), 0xFCEBDC);
+  // The text is not copied (the window still holds the old one).
+  EXPECT_EQ(copy.Caption(), QStringLiteral("kept"));
+  // Anything else is ignored.
+  TStringList other;
+  copy.Assign(&other);
+  EXPECT_EQ(copy.DropDownWidth(), 222);
+}
+
+TEST_F(DropDownTest, EnterWithReturnIsTabMovesTheFocusOn) {
+  Drop->SetReturnIsTab(true);
+  Drop->SetFocus();
+  Pump();
+  ASSERT_EQ(GetFocus(), Drop->Handle());
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_NE(GetFocus(), Drop->Handle());
+  // Without it Enter keeps the focus.
+  Drop->SetReturnIsTab(false);
+  Drop->SetFocus();
+  Pump();
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(GetFocus(), Drop->Handle());
+}
+
+TEST_F(DropDownTest, TheWheelReachesTheMembersOverTheEditAndWhileOpen) {
+  struct TWheelCount : TKitDropDown {
+    using TKitDropDown::TKitDropDown;
+    int Down = 0, Up = 0;
+    void MouseWheelDown() override { ++Down; }
+    void MouseWheelUp() override { ++Up; }
+  };
+  auto* d = new TWheelCount(Form.get());
+  d->SetParent(Form.get());
+  d->SetBounds(80, 120, 150, 21);
+  Pump();
+  Wheel(d, -1, 20, 10);
+  Wheel(d, 2, 20, 10);
+  Pump();
+  EXPECT_EQ(d->Down, 1);
+  EXPECT_GE(d->Up, 1);
+}
