@@ -159,9 +159,22 @@ void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
   } else if (FFlat) {
     frame = FMouseInControl || Focused() ? TColor(0x808080) : (Parent() ? TColor(clBtnFace) : TColor(clNone));
   }
+  // The focus text and the placeholder, drawn on a canvas over the edit.
+  QImage overlay(Widget->size(), QImage::Format_ARGB32_Premultiplied);
+  overlay.fill(Qt::transparent);
+  HDC dc = CreateImageDC(&overlay, Screen ? Screen->PixelsPerInch() : 96);
+  {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    PaintFocusText(&canvas);
+    PaintEmptyText(&canvas);
+    canvas.SetHandle(nullptr);
+  }
+  DeleteDC(dc);
+  QPainter painter(Widget);
+  painter.drawImage(0, 0, overlay);
   if (frame == clNone) return;
   const TColor c = ColorToRGB(frame);
-  QPainter painter(Widget);
   painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(QRect(0, 0, Widget->width() - 1, Widget->height() - 1));
@@ -561,15 +574,6 @@ void TKitCustomDropDown::SetDisabledBorder(bool Value) {
 
 void TKitCustomDropDown::SetEmptyText(const QString& Value) {
   FEmptyText = Value;
-  // The placeholder is the edit's own hint text, shown in grey while the
-  // value is empty; it is withdrawn while focused unless EmptyTextFocused.
-  const bool show = FEmptyTextFocused || !Focused();
-  SetTextHint(show ? FEmptyText : QString());
-  if (QLineEdit* edit = LineEdit()) {
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::PlaceholderText, QColor(0x80, 0x80, 0x80));
-    edit->setPalette(palette);
-  }
   Invalidate();
 }
 
@@ -582,7 +586,6 @@ void TKitCustomDropDown::DoEnter() {
   TCustomMaskEdit::DoEnter();
   Invalidate();
   SetEditRect();
-  if (!FEmptyTextFocused) SetTextHint(QString());
   if (!ComponentState().Contains(csLoading) && FEditorEnabled) {
     if (AutoSelect())
       SelectAll();
@@ -607,12 +610,34 @@ void TKitCustomDropDown::CMExit(TMessage& Message) {
     }
   }
   Inherited<TCustomMaskEdit>(Message);
-  SetTextHint(FEmptyText);
   Invalidate();
 }
 
-void TKitCustomDropDown::PaintEmptyText(TCanvas*) {}
-void TKitCustomDropDown::PaintFocusText(TCanvas*) {}
+void TKitCustomDropDown::PaintEmptyText(TCanvas* Canvas) {
+  if (!Text().isEmpty() || FEmptyText.isEmpty() || (Focused() && !FEmptyTextFocused)) return;
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Font()->Assign(Font());
+  Canvas->Font()->SetStyle(FEmptyTextStyle);
+  Canvas->Font()->SetColor(0x808080);
+  const int height = Canvas->TextHeight(FEmptyText);
+  Canvas->TextOut(FEditRect.Left + 3, (Height() - height) / 2, FEmptyText);
+}
+
+void TKitCustomDropDown::PaintFocusText(TCanvas* Canvas) {
+  if (FEditorEnabled || !Focused() || !FFocusDraw || ComponentState().Contains(csDesigning)) return;
+  const TRect r(2, 2, Width() - RoundEven(FDropDownButtonWidth * FScale) - 1, Height() - 2);
+  Canvas->Pen()->SetColor(0);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(clHighlight);
+  Canvas->Rectangle(r);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Font()->Assign(Font());
+  Canvas->Font()->SetColor(clHighlightText);
+  TRect text(r.Left + 2, r.Top, r.Right - 3, r.Bottom);
+  QString value = Text();
+  Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfNoPrefix});
+}
+
 void TKitCustomDropDown::PaintFrame(TCanvas*) {}
 void TKitCustomDropDown::PaintWindow(HDC DC) { TCustomMaskEdit::PaintWindow(DC); }
 void TKitCustomDropDown::WMPaint(TMessage& Message) { Inherited<TCustomMaskEdit>(Message); }

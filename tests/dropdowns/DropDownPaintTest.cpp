@@ -220,3 +220,42 @@ TEST_F(DropDownPaintTest, TheFrameOverTheEdit) {
   Pump();
   EXPECT_TRUE(Grab(Drop).save(PicturePath(QStringLiteral("dropdown-border-colour.png"))));
 }
+
+TEST_F(DropDownPaintTest, PlaceholderAndFocusText) {
+  const uint32_t grey = 0x808080;
+  const uint32_t highlight = uint32_t(ColorToRGB(clHighlight));
+  struct TCase {
+    const char* Name;
+    const char* Value;
+    bool Focused, EmptyTextFocused, EditorEnabled;
+    bool Placeholder, FocusText;
+  };
+  const TCase cases[] = {
+      {"empty, not focused: placeholder", "", false, false, true, true, false},
+      {"empty, focused: none", "", true, false, true, false, false},
+      {"empty, focused with EmptyTextFocused", "", true, true, true, true, false},
+      {"a value: none", "x", false, false, true, false, false},
+      {"editor disabled and focused: the focus text", "Value", true, false, false, false, true},
+      {"editor disabled, not focused: plain", "Value", false, false, false, false, false},
+  };
+  Drop->SetEmptyText(QStringLiteral("Type here"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetEditorEnabled(c.EditorEnabled);
+    Drop->SetEmptyTextFocused(c.EmptyTextFocused);
+    Drop->SetText(QString::fromLatin1(c.Value));
+    if (c.Focused)
+      Drop->SetFocus();
+    else
+      Other->SetFocus();
+    Drop->Invalidate();
+    Pump();
+    const QImage image = Grab(Drop);
+    const QRect textArea(3, 3, 120, image.height() - 6);
+    EXPECT_EQ(probe::Count(image, probe::NearTo(0xFF000000 | 0x808080, 40), textArea) > 20, c.Placeholder)
+        << probe::Count(image, probe::NearTo(0xFF000000 | grey, 40), textArea);
+    EXPECT_EQ(probe::Count(image, probe::IsBgr(highlight), textArea) > 200, c.FocusText);
+    if (c.Placeholder) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-placeholder.png"))));
+    if (c.FocusText) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-focus-text.png"))));
+  }
+}
