@@ -418,6 +418,24 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
     SelectAll();
     return;
   }
+  FSwallowEscapeChar = false;
+  if (key == VK_ESCAPE && FSwallowEscape) {
+    // Its character goes no further either.
+    FSwallowEscape = false;
+    FSwallowEscapeChar = true;
+    return;
+  }
+  if (key == VK_ESCAPE && !FDefaultHandling && !FDroppedDown && Parent() && Parent()->HandleAllocated()) {
+    // Without DefaultHandling Escape goes on to the parent (unless the
+    // form previews keys) and no further here.
+    TCustomForm* form = GetParentForm(this);
+    if (!(form && form->KeyPreview())) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
+      FSwallowEscapeChar = true;
+      return;
+    }
+  }
   if (InputKeyDown(key)) return;
   Inherited<TCustomMaskEdit>(Message);
   InputAfterKeyDown(key);
@@ -447,12 +465,25 @@ void TKitCustomDropDown::KeyPress(QChar& Key) {
 void TKitCustomDropDown::WMChar(TMessage& Message) {
   if (!FEditorEnabled) return;
   if (Message.WParam == 13 && GetKeyState(VK_CONTROL) < 0) return;
+  TCustomForm* form = GetParentForm(this);
+  const bool preview = form && form->KeyPreview();
+  // Without DefaultHandling Enter and Escape go on to the parent (a host
+  // such as a grid acts on them), as key presses of its own.
+  const bool toParent = !FDefaultHandling && Parent() && Parent()->HandleAllocated();
   if (Message.WParam == 13) {
     QChar key(13);
     if (OnKeyPress) OnKeyPress(this, key);
+    if (toParent) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+      if (!preview) PostMessage(Parent()->Handle(), WM_KEYUP, VK_RETURN, 0);
+    }
     return;
   }
   if (Message.WParam == 27) {
+    if (FSwallowEscapeChar) {
+      FSwallowEscapeChar = false;
+      return;
+    }
     Inherited<TCustomMaskEdit>(Message);
     return;
   }
@@ -460,6 +491,21 @@ void TKitCustomDropDown::WMChar(TMessage& Message) {
 }
 
 void TKitCustomDropDown::CMWantSpecialKey(TMessage& Message) {
+  TCustomForm* form = GetParentForm(this);
+  if (form && Message.WParam == VK_ESCAPE && FCanUndo && !form->KeyPreview() && !FDroppedDown) {
+    // Escape selects the value and forgets the modification; the key goes
+    // no further than that (with DefaultHandling the parent gets it as a
+    // key of its own).
+    SelectAll();
+    SetModified(false);
+    FSwallowEscape = true;
+    if (FDefaultHandling && Parent() && Parent()->HandleAllocated()) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
+    }
+    Message.Result = 1;
+    return;
+  }
   Inherited<TCustomMaskEdit>(Message);
   // While the pop-up is open Escape is the edit's (it cancels the pop-up).
   if (Message.WParam == VK_ESCAPE && FDroppedDown) Message.Result = 1;

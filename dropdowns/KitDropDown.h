@@ -609,6 +609,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FAllowNumericNullValue = false;
   bool FChangeBlocked = false;
   bool FCutting = false;
+  bool FSwallowEscape = false;
+  bool FSwallowEscapeChar = false;
   TLabelPosition FLabelPosition = lpLeftTop;
   int FLabelMargin = 4;
   bool FLabelTransparent = false;

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include "platform/vcl/ExtCtrls.h"
+
 #include "tests/dropdowns/DropDownTestSupport.h"
 
 using namespace vcltest;
@@ -465,4 +467,44 @@ TEST_F(DropDownTest, TheWheelReachesTheMembersOverTheEditAndWhileOpen) {
   Pump();
   EXPECT_EQ(d->Down, 1);
   EXPECT_GE(d->Up, 1);
+}
+
+TEST_F(DropDownTest, WithoutDefaultHandlingEnterAndEscapeGoOnToTheParent) {
+  auto* host = new TPanel(Form.get());
+  host->SetName(QStringLiteral("host"));
+  host->SetParent(Form.get());
+  host->SetBounds(10, 120, 300, 60);
+  auto* d = new TKitDropDown(Form.get());
+  d->SetParent(host);
+  d->SetBounds(10, 10, 150, 21);
+  d->SetTabStop(true);
+  struct TCase {
+    bool DefaultHandling, CanUndo;
+    WORD Key;
+    QStringList Expected;
+  };
+  const TCase cases[] = {
+      {false, true, VK_RETURN, {"host WM_KEYDOWN 13", "host WM_KEYUP 13"}},
+      {true, true, VK_RETURN, {}},
+      // Escape with CanUndo selects the value; the parent gets the key
+      // only with DefaultHandling.
+      {true, true, VK_ESCAPE, {"host WM_KEYDOWN 27", "host WM_KEYUP 27"}},
+      {false, true, VK_ESCAPE, {}},
+      // Without CanUndo and DefaultHandling the key goes on to the parent.
+      {false, false, VK_ESCAPE, {"host WM_KEYDOWN 27", "host WM_KEYUP 27"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.DefaultHandling).arg(c.CanUndo).arg(c.Key).toStdString());
+    d->SetDefaultHandling(c.DefaultHandling);
+    d->SetCanUndo(c.CanUndo);
+    d->SetText(QStringLiteral("abc"));
+    d->SetFocus();
+    Pump();
+    TMessageLog log;
+    log.Attach(host, QStringLiteral("host"));
+    Key(c.Key);
+    Pump();
+    EXPECT_EQ(log.Lines({WM_KEYDOWN, WM_KEYUP}), c.Expected);
+    if (c.Key == VK_ESCAPE && c.CanUndo) EXPECT_EQ(d->SelText(), QStringLiteral("abc"));
+  }
 }
