@@ -202,7 +202,8 @@ int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
     const int h = CellContentHeight(c, rc, ARow, wraps, 0, &th);
     if (h == 0) continue;
     // The same room per line as the line count gives: two pixels.
-    const int lines = (kind == 0 || kind == 4 || kind == 5) && !wraps ? std::max(1, CountLines(text, FMultilinecells)) : 1;
+    const int lines =
+        (kind == 0 || kind == 4 || kind == 5) && !wraps ? std::max(1, CountLines(text, FMultilinecells)) : 1;
     tallest = std::max(tallest, h + 2 * lines);
   }
   if (tallest == 0) return 0;
@@ -218,8 +219,8 @@ void TKitStringGrid::AutoSizeRows(bool DoFixedRows, int Padding) {
     TUpdateScope update(this);
     FLineHeightCache.Valid = false;
     // Hooks and a zoom may change any cell's font: every cell is measured.
-    const bool measureAll = FZoomFactor != 0 || OnGetCellColor || OnGetWordWrap || OnGetDisplText ||
-                            OnGetDisplWideText || OnGetFloatFormat;
+    const bool measureAll =
+        FZoomFactor != 0 || OnGetCellColor || OnGetWordWrap || OnGetDisplText || OnGetDisplWideText || OnGetFloatFormat;
     {
       TFont fixedFont;
       AssignCellFont(&fixedFont, true, true);
@@ -290,9 +291,8 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
 
 void TKitStringGrid::AutoFitColumns(bool DoFixedCells) {
   if (ColCount() <= 0) return;
-  const bool vertBar = FScrollBarAlways == saVert ||
-                       ((FScrollBars == ssVertical || FScrollBars == ssBoth) &&
-                        VisibleRowCount() + RawFixedRows() < RowCount());
+  const bool vertBar = FScrollBarAlways == saVert || ((FScrollBars == ssVertical || FScrollBars == ssBoth) &&
+                                                      VisibleRowCount() + RawFixedRows() < RowCount());
   const int V = vertBar ? RoundEven(GetSystemMetrics(SM_CXVSCROLL) * GetDPIScale()) : 0;
   const int B = BorderStyle() == bsSingle ? (Ctl3D() ? 4 : 2) : 0;
   const int fixedLeft = std::min(RawFixedCols(), ColCount());
@@ -431,10 +431,8 @@ void TKitStringGrid::SizeRowForNewLine(const QString& EditorText) {
     columns->SetSynchWithGrid(false);
     try {
       const int lines = CountLines(EditorText + QStringLiteral("\r\n "), true);
-      if (lines < GetMaxLinesInRow(row))
-        AutoSizeRow(row, 0);
-      else
-        SizeRowToLines(row, lines, GetTextOffsetHeight());
+      if (lines < GetMaxLinesInRow(row)) AutoSizeRow(row, 0);
+      else SizeRowToLines(row, lines, GetTextOffsetHeight());
     } catch (...) {
       columns->SetSynchWithGrid(synch);
       throw;

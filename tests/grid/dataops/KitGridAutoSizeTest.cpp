@@ -43,8 +43,7 @@ class TReference {
     FBitmap.Canvas()->Font()->Assign(Font);
     TRect r(0, 0, Width, 20);
     QString text = Text;
-    FBitmap.Canvas()->TextRect(r, text,
-                               TTextFormat{tfCalcRect, tfWordBreak, tfEditControl, tfExpandTabs, tfNoPrefix});
+    FBitmap.Canvas()->TextRect(r, text, TTextFormat{tfCalcRect, tfWordBreak, tfEditControl, tfExpandTabs, tfNoPrefix});
     return TSize(r.Width(), r.Height());
   }
   int Width(TFont* Font, const QString& Text) {
@@ -215,9 +214,7 @@ TEST_F(GridAutoSize, RowsWithoutWordWrapHoldWhatTheirCellsPaint) {
          g.SetCells(2, 3, u"words that do not fit on one line of this narrow column at all"_qs);
          g.SetWordWraps(2, 3, true);
        },
-       [](GridAutoSize& t) {
-         return t.Ref.Wrapped(t.Grid->Font(), t.Grid->Cells(2, 3), t.WrapWidth(2, 3)).cy;
-       }},
+       [](GridAutoSize& t) { return t.Ref.Wrapped(t.Grid->Font(), t.Grid->Cells(2, 3), t.WrapWidth(2, 3)).cy; }},
       {"a zoom of 6 points",
        [](TKitStringGrid& g) {
          g.Zoom(6);
@@ -267,8 +264,8 @@ TEST_F(GridAutoSize, RowsWithWordWrapTakeTheirWrappedText) {
       {"one short line", u"short"_qs, false, 120},
       {"a sentence wrapped in a narrow column",
        u"A sentence long enough to wrap over several lines in a narrow column"_qs, false, 70},
-      {"the same in a wide column", u"A sentence long enough to wrap over several lines in a narrow column"_qs,
-       false, 400},
+      {"the same in a wide column", u"A sentence long enough to wrap over several lines in a narrow column"_qs, false,
+       400},
       {"explicit line breaks", u"first\r\nsecond\r\nthird"_qs, false, 120},
       {"margin at the top left only", u"A sentence long enough to wrap over lines"_qs, true, 60},
   };
@@ -535,8 +532,8 @@ TEST_F(GridAutoSize, NodeColumnAndSortMarkersGetTheirRoom) {
     TNodeType Type;
     int Glyph;
   };
-  for (const TNodeCase& k : {TNodeCase{cnFlat, 4}, TNodeCase{cn3D, 6}, TNodeCase{cnLeaf, 8}, TNodeCase{cnXP, 4},
-                             TNodeCase{cnGlyph, 0}}) {
+  for (const TNodeCase& k :
+       {TNodeCase{cnFlat, 4}, TNodeCase{cn3D, 6}, TNodeCase{cnLeaf, 8}, TNodeCase{cnXP, 4}, TNodeCase{cnGlyph, 0}}) {
     SCOPED_TRACE(int(k.Type));
     Grid->CellNode()->SetNodeType(k.Type);
     Grid->CellNode()->SetNodeIndent(60);
@@ -595,7 +592,8 @@ TEST_F(GridAutoSize, TypingGrowsTheCellWhereTheSettingsAsk) {
   // The column follows the editor's text.
   Grid->SizeWhileTyping()->SetWidth(true);
   Grid->SizeToTypedText();
-  EXPECT_EQ(Grid->ColWidths(2), Ref.Width(Grid->Font(), typed) + 2 * Grid->XYOffset().X + 2 * Grid->GridLineWidth() + 2);
+  EXPECT_EQ(Grid->ColWidths(2),
+            Ref.Width(Grid->Font(), typed) + 2 * Grid->XYOffset().X + 2 * Grid->GridLineWidth() + 2);
   EXPECT_TRUE(endRowSize.empty());
   Grid->SizeWhileTyping()->SetWidth(false);
 
@@ -739,7 +737,8 @@ TEST_F(GridAutoSize, PictureOfRowsSizedToMultiLineAndWrappedCells) {
   Keep(img, QStringLiteral("autosize-rows.png"));
 
   auto ink = [&](const TRect& R) {
-    return probe::Count(img, probe::FarFrom(qRgb(255, 255, 255), 60), QRect(R.Left + 1, R.Top + 1, R.Width() - 3, R.Height() - 3));
+    return probe::Count(img, probe::FarFrom(qRgb(255, 255, 255), 60),
+                        QRect(R.Left + 1, R.Top + 1, R.Width() - 3, R.Height() - 3));
   };
   // Row 1 holds three lines of the address and the wrapped note: each third
   // of the address cell carries text, and the note's last line is inside.
