@@ -624,6 +624,35 @@ TEST_F(GridAutoSize, TypingGrowsTheCellWhereTheSettingsAsk) {
   Grid->SizeRowForNewLine(u"one\r\ntwo\r\nthree"_qs);
   EXPECT_EQ(endRowSize.size(), 1u) << "off: nothing";
   Grid->OnEndRowSize = nullptr;
+
+  // A row grown while typing in a grid that showed every row: when rows go
+  // out of view the editor is laid over its cell again with the caret after
+  // the last character; while every row still shows, the caret stays.
+  Grid->SetMultilinecells(false);
+  Grid->SetWordWrap(true);
+  Grid->SizeWhileTyping()->SetHeight(true);
+  struct TReshowCase {
+    const char* Name;
+    int ColWidth;
+    bool CaretAtEnd;
+  };
+  for (const TReshowCase& k :
+       {TReshowCase{"the row still fits", 400, false}, TReshowCase{"rows scroll out of view", 30, true}}) {
+    SCOPED_TRACE(k.Name);
+    for (int r = 0; r < Grid->RowCount(); ++r) Grid->SetRowHeights(r, 22);
+    Grid->SetColWidths(2, k.ColWidth);
+    int total = 0;
+    for (int r = 0; r < Grid->RowCount(); ++r) total += Grid->RowHeights(r) + Grid->GridLineWidth();
+    Grid->SetBounds(0, 0, 600, total + 4);
+    vcltest::Pump();
+    ASSERT_GE(Grid->VisibleRowCount() + Grid->FixedRows(), Grid->RowCount());
+    Grid->NormalEdit()->SetText(typed);
+    Grid->NormalEdit()->SetSelStart(0);
+    Grid->SizeToTypedText();
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(Grid->VisibleRowCount() + Grid->FixedRows() < Grid->RowCount(), k.CaretAtEnd);
+    EXPECT_EQ(Grid->NormalEdit()->SelStart(), k.CaretAtEnd ? int(typed.size()) : 0);
+  }
 }
 
 // ---------------------------------------------------------------------------
