@@ -186,24 +186,16 @@ int TKitStringGrid::PaintedRowHeight(int ARow, int Padding, bool MeasureAll) {
     if (hasRecord && (IsYMergedCell(rc, ARow) || !IsBaseCell(rc, ARow))) continue;
     const bool fixed = ARow < RawFixedRows() || c < RawFixedCols();
     const bool wraps = CellWrapsAsPainted(rc, ARow);
-    QString text;
-    int kind = 0;
-    if (!MeasureAll && !hasRecord && !wraps && !(fixed && FFixedFontDiffers)) {
-      // A plain cell in the grid's font: its lines are what the line count
-      // gave the row.
-      text = GetGridCell(rc, ARow);
-      kind = text.isEmpty() ? 0 : GetCellTextKind(text, FEnableHTML);
-      if (kind == 0 || kind == 4 || kind == 5) continue;
-    } else {
-      text = GetGridCell(rc, ARow);
-      kind = text.isEmpty() ? 0 : GetCellTextKind(text, FEnableHTML);
-    }
-    int th = 0;
-    const int h = CellContentHeight(c, rc, ARow, wraps, 0, &th);
+    const QString text = GetGridCell(rc, ARow);
+    const int kind = text.isEmpty() ? 0 : GetCellTextKind(text, FEnableHTML);
+    const bool plainText = kind == 0 || kind == 4 || kind == 5;
+    // A plain cell in the grid's font: its lines are what the line count
+    // gave the row.
+    if (!MeasureAll && !hasRecord && !wraps && !(fixed && FFixedFontDiffers) && plainText) continue;
+    const int h = CellContentHeight(c, rc, ARow, wraps, 0);
     if (h == 0) continue;
     // The same room per line as the line count gives: two pixels.
-    const int lines =
-        (kind == 0 || kind == 4 || kind == 5) && !wraps ? std::max(1, CountLines(text, FMultilinecells)) : 1;
+    const int lines = plainText && !wraps ? std::max(1, CountLines(text, FMultilinecells)) : 1;
     tallest = std::max(tallest, h + 2 * lines);
   }
   if (tallest == 0) return 0;
@@ -268,17 +260,18 @@ void TKitStringGrid::AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY
       MeasureCellText(c, rc, text, false, CellWrapsAsPainted(rc, r), true, r);
       TPoint graphic(0, 0);
       if (GetCellGraphic(rc, r) != nullptr) graphic = GetCellGraphicSize(rc, r);
-      const bool merged = FindCellProperties(rc, r) != nullptr;
+      // Only a cell with a record can be merged.
+      const bool hasRecord = FindCellProperties(rc, r) != nullptr;
       int w = text.cx + graphic.X + PaddingX + FXYOffset.X;
       int h = text.cy + graphic.Y + PaddingY + FXYOffset.Y;
-      if (!(merged && IsXMergedCell(rc, r)) && w > running) {
+      if (!(hasRecord && IsXMergedCell(rc, r)) && w > running) {
         w = ApplySizeLimits(w, FMinColWidth, FMaxColWidth);
         if (w > running) {
           SetColWidths(c, w);
           running = w;
         }
       }
-      if (!(merged && IsYMergedCell(rc, r)) && h > RowHeights(r)) {
+      if (!(hasRecord && IsYMergedCell(rc, r)) && h > RowHeights(r)) {
         h = ApplySizeLimits(h, FMinRowHeight, FMaxRowHeight);
         if (h > RowHeights(r)) SetRowHeights(r, h);
       }
