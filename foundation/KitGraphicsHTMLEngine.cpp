@@ -388,12 +388,12 @@ class TFacadeSurface : public TMiniHtmlSurface {
     G->SetStrokeWidth(1);
   }
 
-  // The red zigzag under a marked run, along its bottom.
+  // The red zigzag under a marked run, along the line box's bottom.
   void ErrorMark(const TMiniHtmlRun& ARun) {
     Line(0x0000FF);
     int x = ARun.X - (((ARun.X % 2) + 2) % 2);
     int offset = ((x % 4) + 4) % 4 == 0 ? 2 : 0;
-    const int bottom = ARun.Bottom;
+    const int bottom = ARun.LineBottom;
     const int right = ARun.X + ARun.Width;
     TPointF from(float(x), float(bottom + offset - 1));
     while (x < right) {
