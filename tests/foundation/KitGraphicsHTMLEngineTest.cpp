@@ -283,10 +283,11 @@ TEST_P(KitGraphicsHTMLEngineTest, ErrorMarkAlongTheLineBoxBottom) {
     const QRect zig = InkOf(image, qRgb(255, 0, 0), 60);
     ASSERT_FALSE(zig.isEmpty()) << text;
     // Two units deep (a stroke of one unit: up to four rows with smoothing),
-    // its lowest row at the line box's bottom.
+    // its lowest row at the line box's bottom (a fraction of a unit, which
+    // the back-end rounds).
     EXPECT_GE(zig.height(), 3) << text;
     EXPECT_LE(zig.height(), 4) << text;
-    EXPECT_NEAR(zig.bottom(), int(r.Height), 1) << text;
+    EXPECT_NEAR(double(zig.bottom()), double(r.Height), 1.5) << text;
     // Under "wrong" only.
     const int before = int(s.Measure(QString::fromLatin1(text).section(QStringLiteral("<E>"), 0, 0)).Width) - 2;
     EXPECT_GE(zig.left(), before - 2) << text;
