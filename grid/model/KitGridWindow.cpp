@@ -22,6 +22,8 @@ TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);
   // The keys and the editing messages (grid/interaction).
   for (const TMessageMapEntry& entry : EditMessageTable()) table.push_back(entry);
+  // The filter edit row's deferred notification (grid/dataops).
+  for (const TMessageMapEntry& entry : FilterMessageTable()) table.push_back(entry);
   return table;
 }
 
