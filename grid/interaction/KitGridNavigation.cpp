@@ -459,3 +459,84 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Rows and columns the keys may land on (zero-size ones are skipped)
+
+int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
+  // Zero-width columns at the right end are not counted going forward.
+  int last = ColCount() - 1;
+  if (Forward)
+    while (last > FixedCols() && ColWidths(last) <= 0) --last;
+  const int asked = std::clamp(ACol, FixedCols(), std::max(FixedCols(), last));
+  int c = asked;
+  // From a merged cell of the current row the search starts past its span.
+  if (Row() >= 0 && Row() < RowCount() && Col() >= 0 && Col() < ColCount() && IsMergedCell(Col(), Row())) {
+    const TPoint base = BaseCell(Col(), Row());
+    const TPoint span = CellSpan(base.X, base.Y);
+    if (Forward && c <= base.X + span.X) c = base.X + span.X + 1;
+    if (!Forward && c >= base.X) c = base.X - 1;
+  }
+  const int rightFixed = ColCount() - FFixedRightCols;
+  if (Forward) {
+    while (c < rightFixed && ColWidths(c) <= 0) ++c;
+    if (c >= rightFixed) return asked;
+  } else {
+    while (c >= FixedCols() && ColWidths(c) <= 0) --c;
+    if (c < FixedCols()) return asked;
+  }
+  return c;
+}
+
+int TKitStringGrid::NearestVisibleCol(int ACol) {
+  const int c = std::clamp(ACol, FixedCols(), std::max(FixedCols(), ColCount() - 1));
+  return SkipToVisibleCol(c, Col() < c);
+}
+
+int TKitStringGrid::NearestVisibleRow(int ARow) {
+  int r = std::clamp(ARow, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  const bool down = Row() < r;
+  int start = r;
+  if (Col() >= 0 && Col() < ColCount() && Row() >= 0 && Row() < RowCount() && IsMergedCell(Col(), Row())) {
+    const TPoint base = BaseCell(Col(), Row());
+    const TPoint span = CellSpan(base.X, base.Y);
+    if (down && start <= base.Y + span.Y) start = base.Y + span.Y + 1;
+    if (!down && start >= base.Y) start = base.Y - 1;
+  }
+  if (down) {
+    const int footer = RowCount() - FFixedFooters;
+    int s = start;
+    while (s < footer && RowHeights(s) <= 0) ++s;
+    return s >= footer ? r : s;
+  }
+  int s = start;
+  while (s >= FixedRows() && RowHeights(s) <= 0) --s;
+  if (s < FixedRows()) return RowHeights(r) <= 0 ? -1 : r;
+  return s;
+}
+
+int TKitStringGrid::FirstVisibleRow() {
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+    if (RowHeights(r) > 0) return r;
+  return FixedRows();
+}
+
+int TKitStringGrid::FirstVisibleCol() {
+  for (int c = FixedCols(); c < ColCount() - FFixedRightCols; ++c)
+    if (ColWidths(c) > 0) return c;
+  return FixedCols();
+}
+
+int TKitStringGrid::LastVisibleRow() {
+  const int last = RowCount() - FFixedFooters - 1;
+  for (int r = last; r >= FixedRows(); --r)
+    if (RowHeights(r) > 0) return r;
+  return std::max(FixedRows(), last);
+}
+
+int TKitStringGrid::LastVisibleCol() {
+  const int last = ColCount() - FFixedRightCols - 1;
+  for (int c = last; c >= FixedCols(); --c)
+    if (ColWidths(c) > 0) return c;
+  return std::max(FixedCols(), last);
+}
