@@ -310,7 +310,12 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   }
   TInplaceEdit::KeyUp(Key, Shift);
   FKeyDownKey = 0;
-  if (FKitGrid && FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
+  if (!grid) return;
+  if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
+  // The column follows the text while it is typed. (The row's height
+  // follows with the grid's row sizing: AutoSizeRow(Row) here, then
+  // OnEndRowSize, when SizeWhileTyping.Height and WordWrap are on.)
+  if (grid->SizeWhileTyping()->Width() && Visible()) grid->SizeColumnToContents(grid->Col(), false);
 }
 
 void TKitInplaceEdit::Change() {

@@ -26,6 +26,9 @@ TShiftState KeyboardShift() {
 
 constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
 
+// A cell text holding a mini-HTML form control.
+bool HoldsFormControl(const QString& Text) { return Text.contains(QStringLiteral("<CONTROL"), Qt::CaseInsensitive); }
+
 }  // namespace
 
 bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
@@ -110,7 +113,16 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     consume();
     return;
   }
-  // 5. Enter and F2 on a cell that cannot be edited.
+  // 4. Ctrl+F to the search footer.
+  if (key == 'F' && shift.Contains(ssCtrl) && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Edit() &&
+      FSearchPanel->Edit()->CanFocus())
+    FSearchPanel->Edit()->SetFocus();
+  // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
+  // form controls take the keys.
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+    Message.Result = 1;
+    return;
+  }
   if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(realCol, Row())) {
     if (key == VK_RETURN) {
       // 6. The form sees the key with KeyPreview.
@@ -266,6 +278,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 25. The value before editing.
   if (enterOrF2) StoreOldCell(Col(), Row());
+  if (key == VK_F2) SpareHook2();
   // 26.
   notifySelection();
 }
@@ -573,6 +586,11 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMChar(TMessage& Message) {
+  // 1. The form controls of a cell's text take its characters.
+  if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+    Message.Result = 1;
+    return;
+  }
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = KeyHeld(VK_CONTROL);
   // 2./3. A cell that cannot be edited only tells OnKeyPress.

@@ -540,3 +540,31 @@ int TKitStringGrid::LastVisibleCol() {
     if (ColWidths(c) > 0) return c;
   return std::max(FixedCols(), last);
 }
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+void TKitStringGrid::TopLeftChanged() {
+  TBaseGrid::TopLeftChanged();
+  if (ComponentState().Contains(csDestroying)) return;
+  // A selection rectangle over several rows is drawn anew.
+  const TGridRect sel = Selection();
+  if (FSelectionRectangle && sel.Bottom > sel.Top) Invalidate();
+  // The text kinds keep their editor while the grid scrolls; the number
+  // kinds (and the kinds edited in their place) close it.
+  if (FEditMode && FEditControl != edNormal && FEditControl != edCapital && FEditControl != edLowerCase &&
+      FEditControl != edUpperCase && FEditControl != edValidChars)
+    HideInplaceEdit();
+  CellControlsUpdate(false);
+  // A synchronised grid scrolls along.
+  if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
+    if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {
+      if (FSyncGrid->ScrollVertical() && TopRow() < other->RowCount() && TopRow() >= other->FixedRows() &&
+          other->TopRow() != TopRow())
+        other->SetTopRow(TopRow());
+      if (FSyncGrid->ScrollHorizontal() && LeftCol() < other->ColCount() && LeftCol() >= other->FixedCols() &&
+          other->LeftCol() != LeftCol())
+        other->SetLeftCol(LeftCol());
+    }
+  }
+}

@@ -3528,6 +3528,9 @@ class TKitStringGrid : public TBaseGrid,
   // OnGetEditorType and OnBeforeEdit decide.
   bool CanEditShow() override;
   bool SelectCell(int ACol, int ARow) override;
+  // After a scroll: editors of the number kinds close, cell controls and a
+  // synchronised grid follow.
+  void TopLeftChanged() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;

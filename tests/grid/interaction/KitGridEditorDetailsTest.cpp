@@ -275,6 +275,55 @@ TEST_F(GridEditorDetails, ARejectedTextDoesNotWalk) {
   EXPECT_EQ(Edit()->Text(), u"bad"_qs);
 }
 
+// --- scrolling while editing ----------------------------------------------------------------
+
+TEST_F(GridEditorDetails, ScrollingClosesOnlyTheNumberKindsEditor) {
+  struct TCase {
+    TEditorType Kind;
+    bool StaysOpen;
+  };
+  const std::vector<TCase> cases = {
+      {edNormal, true}, {edUpperCase, true}, {edValidChars, true}, {edNumeric, false}, {edFloat, false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(int(tc.Kind));
+    Reset();
+    Grid->SetRowCount(200);
+    Grid->SetRow(8);
+    Kind(tc.Kind);
+    Grid->SetValidChars(u"0123456789"_qs);
+    vcltest::Type(u"7"_qs);
+    vcltest::Pump();
+    ASSERT_TRUE(EditorShown());
+    ASSERT_EQ(Grid->TopRow(), 1);
+    // Two rows down: the edited cell stays in view.
+    Grid->SetTopRow(3);
+    vcltest::Pump();
+    EXPECT_EQ(EditorShown(), tc.StaysOpen);
+    EXPECT_EQ(Grid->EditMode(), tc.StaysOpen);
+    if (tc.StaysOpen) EXPECT_EQ(Edit()->Text(), u"7"_qs);
+    else EXPECT_EQ(Grid->Cells(1, 8), u"7"_qs) << "the closed editor's text is kept";
+  }
+}
+
+TEST_F(GridEditorDetails, TheColumnGrowsWhileTypingWithSizeWhileTyping) {
+  struct TCase {
+    bool Width;
+    bool Grows;
+  };
+  for (const TCase& tc : {TCase{false, false}, TCase{true, true}}) {
+    SCOPED_TRACE(tc.Width);
+    Reset();
+    Grid->SizeWhileTyping()->SetWidth(tc.Width);
+    const int before = Grid->ColWidths(1);
+    vcltest::Type(u"a rather long text typed into the first column"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->ColWidths(1) > before, tc.Grows) << Grid->ColWidths(1) << " from " << before;
+    if (tc.Grows)
+      EXPECT_GE(Grid->ColWidths(1), Grid->Canvas()->TextWidth(u"a rather long text typed into the first column"_qs));
+  }
+}
+
 // --- placement and look -----------------------------------------------------------------------
 
 TEST_F(GridEditorDetails, TheTextSitsWhereTheVerticalAlignmentSays) {

@@ -348,6 +348,39 @@ TEST_F(GridKeys, SpaceTogglesACheckBox) {
   EXPECT_FALSE(state);
 }
 
+// --- cells holding form controls -----------------------------------------------------------
+
+TEST_F(GridKeys, FormControlCellsKeepTheirKeysWithHtmlOn) {
+  const QString control = u"Name: <CONTROL TYPE=\"EDIT\" ID=\"n\" VALUE=\"x\">"_qs;
+  struct TCase {
+    const char* Name;
+    bool Html;
+    bool Opens;  // F2 and typing open the editor
+  };
+  const std::vector<TCase> cases = {
+      {"with HTML on the keys belong to the form controls", true, false},
+      {"with HTML off the text is only text", false, true},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetEnableHTML(tc.Html);
+    Grid->SetCells(2, 2, control);
+    GoTo({2, 2});
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->EditMode(), tc.Opens) << "F2";
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Type(u"q"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->EditMode(), tc.Opens) << "typing";
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 2), control);
+  }
+}
+
 // --- header cells edited in place -------------------------------------------------------
 
 TEST_F(GridKeys, AHeaderCellIsEditedInPlace) {
