@@ -182,8 +182,11 @@ void TKitStringGrid::Clear() {
   // Nodes go first (their rows stay as ordinary rows), so no level or node
   // graphic survives.
   if (HasNodes()) ExpandAll();
+  // A header cell being edited is finished first.
+  StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  SearchInc.clear();
   if (FNumHidden > 0) Invalidate();
 }
 
@@ -197,6 +200,7 @@ void TKitStringGrid::ClearAll() {
   UnHideRowsAll();
   if (RowCount() > 0 && ColCount() > 0)
     ClearRect(0, 0, std::max(FMaxColCount, TotalColCount()) - 1, std::max(FMaxRowCount, RowCount()) - 1);
+  SearchInc.clear();
   // Rows that stayed hidden keep their place but no text.
   for (int i = 0; i < FHiddenRowStore->Count(); ++i)
     if (TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items())

@@ -62,6 +62,7 @@ class TPopupForm;
 class TCheckListBox;
 class TDropList;
 class TDropCheckList;
+class TGridTransEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
@@ -1258,7 +1259,8 @@ class TKitStringGrid : public TBaseGrid,
   virtual void AssignCellFont(TFont* AFont, bool Fixed, bool Scale);
   virtual void ClipboardPasteDone(const TGridRect& CellRect);
   virtual void PrintGetPageNum(int PageNr, QString& Value) {}
-  virtual void GetEditorProp(int ACol, int ARow, TObject* AEditLink) {}
+  // Fires OnGetEditorProp (the editing part of the grid declares it).
+  virtual void GetEditorProp(int ACol, int ARow, TObject* AEditLink);
   virtual void CheckBoxClick(int ACol, int ARow, bool State);
   virtual void FixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
   virtual bool IsSelectionVisible();
@@ -3743,6 +3745,14 @@ class TKitStringGrid : public TBaseGrid,
   void AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repeat, bool Forward, bool AutoEdit, bool Force);
   // The Tab advance; false when the Tab went on to the parent window.
   bool AdvanceToNextEdit(bool Backward);
+  // The rows and columns the keys land on, past zero-size ones.
+  int FirstVisibleRow();
+  int FirstVisibleCol();
+  int LastVisibleRow();
+  int LastVisibleCol();
+  int NearestVisibleRow(int ARow);
+  int NearestVisibleCol(int ACol);
+  int SkipToVisibleCol(int ACol, bool Forward);
 
   // --- the disjunct cell selection and the selection's text
   // (KitGridSelect.cpp)
@@ -3772,15 +3782,34 @@ class TKitStringGrid : public TBaseGrid,
   TClipboardEvent OnClipboardPaste;
   TClipboardDoneEvent OnClipboardCopyDone;
   TClipboardDoneEvent OnClipboardCutDone;
+  TCanDeleteRowEvent OnCanDeleteRow;
+  TAutoInsertRowEvent OnAutoInsertRow;
+  // The editor opened on a cell may be adjusted (the default editor asks
+  // after it loaded the cell).
+  std::function<void(TObject* Sender, int ACol, int ARow, TObject* AEditLink)> OnGetEditorProp;
+
+  // --- header cells edited in place (KitGridFixedEdit.cpp): a borderless
+  // edit laid over the fixed cell; Enter or leaving it validates and stores
+  // the text.
+  void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+  void StopFixedCellEdit();
+  virtual void HideFixedInplaceEdit();
+  TGridTransEdit* FixedCellEditor() const { return FFixedCellEditor; }
+  // The fixed cell being edited; (-1, -1) when none.
+  TPoint FixedCellEditing() const { return TPoint(FFixedColEdit, FFixedRowEdit); }
 
  protected:
   friend class TKitInplaceEdit;
+  friend class TGridTransEdit;
   // The framework editor protocol.
   TInplaceEdit* CreateEditor() override;
   // The framework asks before it shows its editor: the cell's editor kind,
   // OnGetEditorType and OnBeforeEdit decide.
   bool CanEditShow() override;
   bool SelectCell(int ACol, int ARow) override;
+  // After a scroll: editors of the number kinds close, cell controls and a
+  // synchronised grid follow.
+  void TopLeftChanged() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -3788,7 +3817,22 @@ class TKitStringGrid : public TBaseGrid,
   static std::vector<TMessageMapEntry> EditMessageTable();
   void WMKeyDown(TMessage& Message);
   void WMChar(TMessage& Message);
+  void WMKeyUp(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  // Home and End by Navigation.HomeEndKey; true when the key was handled
+  // here (false: the framework moves).
+  bool HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll);
+  // The arrow keys over cells MustSkip names; true when the key moved here.
+  bool SkipArrowKey(Word& Key, TShiftState Shift);
+  // Insert and Delete of whole rows.
+  void InsertRowKey();
+  void DeleteRowKey();
+  // The wrap of Navigation.CursorAdvance after the framework's move.
+  void CursorAdvanceKey(Word Key);
   void WMGridEditDone(TMessage& Message);
   void WMGridEditShow(TMessage& Message);
   void WMGridEditInvalid(TMessage& Message);
@@ -3812,6 +3856,10 @@ class TKitStringGrid : public TBaseGrid,
   bool FAlwaysValidate = false;
   bool FEditDone = false;   // the editing-done step ran for the open edit
   bool FKeyMoving = false;  // the base grid's key step places the current cell
+  TPoint FLastKeyCell{-1, -1};
+  TGridTransEdit* FFixedCellEditor = nullptr;  // owned as a component
+  int FFixedColEdit = -1;
+  int FFixedRowEdit = -1;
   QChar FStartEditChar;
   QString FCellCache;
   QString FNewCellText;

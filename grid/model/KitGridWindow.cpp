@@ -158,9 +158,7 @@ QString TKitStringGrid::BalloonTitle(const QString& Title) {
 void TKitStringGrid::ShowFixedInplaceEdit(int ACol, int ARow) {
   if (!(IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows()))
     throw EKitGridError(QStringLiteral("Cannot start fixed inplace editor in non-fixed cell"));
-  // The fixed-cell editor itself belongs to the editing of cells.
-  TGridFixedCellEditor editor = fceEdit;
-  FixedEdit(ACol, ARow, editor, nullptr);
+  StartFixedCellEdit(ACol, ARow, FFilterEdit->Enabled() && ARow == 0);
 }
 
 void TKitStringGrid::Click() {
