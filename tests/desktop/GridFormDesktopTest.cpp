@@ -141,7 +141,11 @@ class GridFormDesktop : public ::testing::Test {
 };
 
 TEST_F(GridFormDesktop, TypingReturnAndTabMoveAsTheSettingsSay) {
-  const QString typed = QStringLiteral("Müller & Söhne");
+  // Keys on the keyboard map only: xdotool types other characters by
+  // binding a spare key code on the fly, and on a busy machine the first
+  // such key can reach the program before the new binding does (the
+  // character is lost). Accented typing is covered in-process.
+  const QString typed = QStringLiteral("Muller & Sohne (42)");
   ASSERT_NO_FATAL_FAILURE(ClickCell(1, 3));
   ASSERT_NO_FATAL_FAILURE(ClickCell(1, 1));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !EditorOpen(s); }));
