@@ -521,6 +521,7 @@ void TfrmMyBrowser::BuildResultsPane() {
   ToolBar2->SetParent(tbResults);
   ToolButton6 = AddToolButton(ToolBar2, QStringLiteral("ToolButton6"), QStringLiteral("DD"),
                               QStringLiteral("Remove duplicates"), 9);
+  ToolButton6->SetAutoSize(true);  // as wide as "DD" and its image need
   ToolButton6->OnClick = [this](TObject* Sender) { ToolButton6Click(Sender); };
   ToolButton2 = AddToolButton(ToolBar2, QStringLiteral("ToolButton2"), QStringLiteral("Save to CSV (text file)"),
                               QString(), 2, tbsTextButton);
@@ -1120,10 +1121,37 @@ void TfrmMyBrowser::SaveResultFile(const QString& FileName) {
     throw EWriteError(MessageText(RtlConsts::SFCreateErrorEx, {FileName, file.errorString()}));
 }
 
+QString TfrmMyBrowser::ChooseSaveFile(const QStringList& Extensions) {
+  // The dialog serves both saves; its default extension is the CSV one
+  // between them.
+  struct TRestoreDefaultExt {
+    TSaveDialog* Dialog;
+    ~TRestoreDefaultExt() { Dialog->SetDefaultExt(QStringLiteral(".csv")); }
+  } restore{SaveDialog1};
+  SaveDialog1->SetDefaultExt(Extensions.first());
+  // The name offered is the last one chosen, under this kind's extension.
+  const QString proposed = SaveDialog1->FileName();
+  const QString ext = ExtractFileExt(proposed).mid(1);
+  if (!proposed.isEmpty() && !Extensions.contains(ext, Qt::CaseInsensitive))
+    SaveDialog1->SetFileName(ChangeFileExt(proposed, u'.' + Extensions.first()));
+  for (;;) {
+    if (!SaveDialog1->Execute()) return QString();
+    const QString chosen = SaveDialog1->FileName();
+    const QFileInfo info(chosen);
+    if (!info.exists() || info.isDir()) return chosen;
+    // An existing file is replaced only when the user says so (Enter
+    // answers No); otherwise the dialog comes back for another name.
+    if (MessageDlg(chosen + QStringLiteral(" already exists.\rDo you want to replace it?"), mtConfirmation,
+                   TMsgDlgButtons{mbYes, mbNo}, 0, mbNo) == mrYes)
+      return chosen;
+  }
+}
+
 void TfrmMyBrowser::ToolButton2Click(TObject*) {
   try {
-    if (!SaveDialog1->Execute()) return;
-    SaveResultFile(SaveDialog1->FileName());
+    const QString fileName = ChooseSaveFile({QStringLiteral("csv"), QStringLiteral("txt")});
+    if (fileName.isEmpty()) return;
+    SaveResultFile(fileName);
   } catch (...) {
     ShowMessage(QStringLiteral("Data cannot be saved!\rImpossible de sauvegarder..."));
   }
@@ -1161,10 +1189,27 @@ void HandOverToGrid(TCustomMemo* Memo, TKitStringGrid* Grid) {
   Grid->LoadFromCSVStream(&stream, count, -1);
 }
 
-void TfrmMyBrowser::ToolButton3Click(TObject*) { HandOverToGrid(mmResults, sgExcel); }
+void TfrmMyBrowser::ToolButton3Click(TObject*) {
+  const QString results = mmResults->Lines()->Text();
+  HandOverToGrid(mmResults, sgExcel);
+  FGridResults = results;
+  FGridFilled = true;
+}
+
+bool TfrmMyBrowser::GridIsEmpty() const {
+  for (int r = 0; r < sgExcel->RowCount(); ++r)
+    for (int c = 0; c < sgExcel->ColCount(); ++c)
+      if (!sgExcel->Cells(c, r).isEmpty()) return false;
+  return true;
+}
 
 void TfrmMyBrowser::PageControl1Change(TObject*) {
-  if (PageControl1->ActivePage() == tbSaveToExcel) {
+  // The grid shows the results: it is filled from the memo when the results
+  // changed since it was last filled (a capture, "DD", a clear) or when it
+  // is empty (a capture run empties it). Otherwise it keeps what it holds,
+  // with the user's edits.
+  if (PageControl1->ActivePage() == tbSaveToExcel &&
+      (!FGridFilled || mmResults->Lines()->Text() != FGridResults || GridIsEmpty())) {
     try {
       ToolButton3Click(nullptr);
     } catch (const Exception&) {
@@ -1181,8 +1226,10 @@ void TfrmMyBrowser::ToolButton5Click(TObject*) {
     SaveDialog1->SetFilter(QStringLiteral("Excel file|*.xls*|"));
     SaveDialog1->SetTitle(
         QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)"));
-    if (!SaveDialog1->Execute()) return;
-    fileName = SaveDialog1->FileName();
+    // A name typed without an extension is a workbook's: ".xlsx".
+    const QString chosen = ChooseSaveFile({QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("xlsm")});
+    if (chosen.isEmpty()) return;
+    fileName = chosen;
     TrimWorkingSet();
     if (StatusWindow) {
       StatusWindow->lblMessages->SetCaption(QStringLiteral("The data is being saved..."));
@@ -1273,7 +1320,9 @@ void TfrmMyBrowser::Interface1Click(TObject*) {
   for (const QString& name : TStyleManager::StyleNames()) names.Add(name);
   names.Sort();
   const QString active = TStyleManager::ActiveStyle().Name();
-  for (int i = 0; i < names.Count() - 1; ++i) {
+  // Every style the style manager knows is offered, the last of the sorted
+  // list included.
+  for (int i = 0; i < names.Count(); ++i) {
     auto* item = new TMenuItem(Interface1);
     item->SetName(QStringLiteral("Mn%1").arg(i));
     item->SetHint(names.Strings(i));

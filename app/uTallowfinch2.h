@@ -296,8 +296,23 @@ class TfrmMyBrowser : public TForm {
   // buttons back in their state outside a run.
   void EndCaptureState();
   void SaveResultFile(const QString& FileName);
+  // Shows SaveDialog1 for a file of one kind (Extensions, without dots, the
+  // first the one a name typed without an extension gets) and answers the
+  // chosen name, or an empty text when the user cancelled. A proposed name of
+  // another kind is offered with the kind's own extension; a name that exists
+  // is taken only after the user said yes to replacing it (else the dialog
+  // comes back). The dialog keeps its default extension ".csv" afterwards.
+  QString ChooseSaveFile(const QStringList& Extensions);
+  // True when the grid of the grid tab holds no text at all.
+  bool GridIsEmpty() const;
   TToolButton* AddToolButton(TToolBar* Bar, const QString& Name, const QString& Caption, const QString& Hint,
                              int ImageIndex, TToolButtonStyle Style = tbsButton);
+
+  // The memo's text as the grid was last filled from it; the grid tab hands
+  // the memo over again only when the results differ from it (or the grid
+  // is empty), so edits made in the grid survive a look at the memo.
+  QString FGridResults;
+  bool FGridFilled = false;
 };
 
 // The grid tab's hand-over: the memo's lines into the grid, each quoted field

@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "foundation/KitUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
@@ -31,11 +30,6 @@ void Guarded(TObject* Sender, Fn&& fn) {
   } catch (...) {
     Application->HandleException(Sender);
   }
-}
-
-// Shows a text in a modal information box with an OK button.
-int KitMessage(const QString& AMessage) {
-  return Application->MessageBox(AMessage, Application->Title(), MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
@@ -439,7 +433,7 @@ std::shared_ptr<ICoreWebView2Settings> TKitWinWebBrowser::Settings() const {
 
 void TKitWinWebBrowser::ShowInitMessage(const char* AMessage) const {
   if (SuppressInitMessages) return;
-  KitMessage(QString::fromLatin1(AMessage));
+  TKitUtils::Message(QString::fromLatin1(AMessage));
 }
 
 void TKitWinWebBrowser::FreeDispatch(std::shared_ptr<TKitObjectDispatch>& ADispatch) {
@@ -569,9 +563,15 @@ void TKitWinWebBrowser::UpdateBounds() {
   if (!FWebBrowserController || !control) return;
   QRect bounds(0, 0, control->Width(), control->Height());
   if (control->IsDesigning()) {
-    QFont font(QStringLiteral("Montserrat"));
-    font.setPointSize(12);
-    const int textHeight = QFontMetrics(font).height();
+    // A band above the view for the design-time caption: its text's height
+    // as the control's facade measures it.
+    std::unique_ptr<TKitGraphics> measure = TKitGraphics::CreateBitmapCanvas(1, 1, control->NativeCanvas(), true);
+    measure->Font()->BeginUpdate();
+    measure->Font()->SetName(QStringLiteral("Montserrat"));
+    measure->Font()->SetSize(12);
+    measure->Font()->EndUpdate();
+    const TRectF text = measure->CalculateText(QString::fromLatin1(TKitCustomWebBrowser::DesignCaption));
+    const int textHeight = int(Round(double(text.Bottom - text.Top)));
     const int top = control->ScalePaintValue(5) + textHeight;
     const int margin = control->ScalePaintValue(7);
     bounds = QRect(QPoint(margin, top), QPoint(control->Width() - margin - 1, control->Height() - margin - 1));

@@ -617,8 +617,7 @@ void TKitCustomWebBrowser::Draw(TKitGraphics* AGraphics, const TRectF& ARect) {
     TRectF r = ARect;
     const float inset = float(ScalePaintValue(5.0));
     r = TRectF(r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset);
-    AGraphics->DrawText(r, QStringLiteral("Selectable/Draggable area (only active at designtime)"), false, gtaCenter,
-                        gtaLeading);
+    AGraphics->DrawText(r, QString::fromLatin1(DesignCaption), false, gtaCenter, gtaLeading);
   } else {
     AGraphics->DrawText(ARect,
                         QStringLiteral("Could not initialize Edge Chromium! Please check if WebView2Loader_x86.dll "

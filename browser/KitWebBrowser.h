@@ -257,6 +257,8 @@ class TKitCustomWebBrowser : public TKitCustomControl {
 
   // Rounds of the synchronous script wait and of the engine start-up wait.
   static constexpr int SyncWaitRounds = 60001;
+  // The caption shown above the view while the control is being designed.
+  static constexpr const char* DesignCaption = "Selectable/Draggable area (only active at designtime)";
 
   QString GetVersion() override;
 

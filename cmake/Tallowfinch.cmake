@@ -79,8 +79,14 @@ function(tf_test target)
   # check of the whole heap (the runtime intercepts malloc and free, so
   # uninstrumented libraries are covered too). Not combined with the address
   # sanitizer of the debug preset, which checks leaks itself.
+  # It reads the same suppressions of libraries we do not build (fontconfig
+  # behind libgdiplus's text measuring, for one).
   if(ARG_LEAK_CHECK AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
     target_link_options(${target} PRIVATE -fsanitize=leak)
+    set(leakOptions ${PROJECT_SOURCE_DIR}/tests/sanitizers/SanitizerOptions.cpp)
+    target_sources(${target} PRIVATE ${leakOptions})
+    set_source_files_properties(${leakOptions} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_DEFINITIONS
+      "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\"")
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)

@@ -589,18 +589,22 @@ TKitSVGImport* SVGOf(TPicture* APicture) {
 
 }  // namespace
 
+void TKitGraphics::DrawSVG(TKitSVGImport* ASVG, const TRectF& ARect) {
+  // The engine's document draws through a new GDI+ facade on this canvas,
+  // after this facade's own transform, at the rectangle's exact place.
+  if (auto* engine = dynamic_cast<TKitGraphicsSVGImport*>(ASVG))
+    engine->Draw(this, ARect, true, true);
+  else
+    ASVG->Draw(Canvas(), ARect, true);
+}
+
 void TKitGraphics::DrawBitmap(double ALeft, double ATop, double ARight, double ABottom, TPicture* ABitmap,
                               bool AAspectRatio, bool AStretch, bool ACenter, bool ACropping) {
   if (ABitmap == nullptr) return;
   const TRectF d = GetBitmapDrawRectangle(ALeft, ATop, ARight, ABottom, ABitmap, AAspectRatio, AStretch, ACenter,
                                           ACropping);
   if (TKitSVGImport* svg = SVGOf(ABitmap)) {
-    // The engine's document draws through a new GDI+ facade on this
-    // canvas, after this facade's own transform.
-    if (auto* engine = dynamic_cast<TKitGraphicsSVGImport*>(svg))
-      engine->Draw(this, d, true, true);
-    else
-      svg->Draw(Canvas(), d, true);
+    DrawSVG(svg, d);
     return;
   }
   if (ABitmap->Graphic() == nullptr) return;
@@ -666,9 +670,9 @@ void TKitGraphics::DrawBitmapPart(double ASourceLeft, double ASourceTop, double 
   if (ADestinationRight <= ADestinationLeft || ADestinationBottom <= ADestinationTop) return;
   if (ASourceRight <= ASourceLeft || ASourceBottom <= ASourceTop) return;
   if (TKitSVGImport* svg = SVGOf(ABitmap)) {
-    const TRectF d = GetBitmapDrawRectangle(ADestinationLeft, ADestinationTop, ADestinationRight,
-                                            ADestinationBottom, ABitmap, AAspectRatio, AStretch, ACenter, ACropping);
-    svg->Draw(Canvas(), d, true);
+    // The whole document into the destination, as DrawBitmap draws it.
+    DrawSVG(svg, GetBitmapDrawRectangle(ADestinationLeft, ADestinationTop, ADestinationRight, ADestinationBottom,
+                                        ABitmap, AAspectRatio, AStretch, ACenter, ACropping));
     return;
   }
   std::unique_ptr<TKitBitmap> part =

@@ -513,6 +513,8 @@ class TKitGraphics : public TObject {
   bool FillVisible() const;
   bool StrokeVisible() const;
   void DrawTexture(const TRectF& ARect);
+  // An SVG picture's document drawn whole into ARect.
+  void DrawSVG(TKitSVGImport* ASVG, const TRectF& ARect);
   void DrawGlyphButton(const TRectF& ARect, int AGlyph, bool ADown, bool AFocused, bool AEnabled, bool ACenter,
                        bool AAdaptToStyle, float AScaleFactor);
   // Lays out marked-up text in ARect: measures (ADraw false) or draws and

@@ -254,6 +254,17 @@ class TFacadeSurface : public TMiniHtmlSurface {
                      gcrmNone);
   }
 
+  // The following lines of a P BGCOLOR paragraph: the stroke takes the fill
+  // colour, the fill goes off, and the band is drawn as a rectangle.
+  void OutlineBand(const QRect& ARect) override {
+    if (ARect.isEmpty()) return;
+    G->SetStrokeKind(gskSolid);
+    G->SetStrokeColor(G->Fill()->Color());
+    G->SetFillKind(gfkNone);
+    G->DrawRectangle(double(ARect.left()), double(ARect.top()), double(ARect.right() + 1), double(ARect.bottom() + 1),
+                     gcrmNone);
+  }
+
   QSize PictureSize(const TMiniHtmlPictureRef& ARef) {
     TPicture* picture = Picture(ARef);
     if (!picture || picture->Graphic() == nullptr || picture->Graphic()->Empty()) return QSize();

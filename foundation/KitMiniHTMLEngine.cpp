@@ -416,9 +416,20 @@ struct TLogFontHash {
 // (on plain device contexts: no mapping, no character spacing, where a width
 // depends on the font and the text only). Grid cells repeat their words, so
 // most runs are measured once.
+//
+// A call holds the fonts it takes until it ends (they stay selected into its
+// device context in turn): the cache counts the calls holding each font and
+// makes room by deleting only fonts no call holds, so a call that meets more
+// fonts than the cache keeps draws every run in its own font, and no font is
+// deleted while it is selected.
 struct TFontCache {
+  struct TEntry {
+    HFONT Font = nullptr;
+    int Users = 0;
+  };
   std::mutex Lock;
-  std::unordered_map<TLogFontKey, HFONT, TLogFontHash> Fonts;
+  std::unordered_map<TLogFontKey, TEntry, TLogFontHash> Fonts;
+  std::unordered_map<HFONT, TLogFontKey> Keys;
   std::unordered_map<HFONT, QHash<QString, int>> Widths;
   size_t WidthCount = 0;
 };
@@ -431,24 +442,50 @@ TFontCache& FontCache() {
 constexpr size_t kMaxFonts = 256;
 constexpr size_t kMaxWidths = 200000;
 
-HFONT CachedFont(const LOGFONTW& lf) {
+// The font of a logical font for a call, held until ReleaseFont.
+HFONT AcquireFont(const LOGFONTW& lf) {
   TFontCache& c = FontCache();
   TLogFontKey key{};
   std::memset(&key.Font, 0, sizeof(LOGFONTW));
   key.Font = lf;
   std::lock_guard guard(c.Lock);
   const auto it = c.Fonts.find(key);
-  if (it != c.Fonts.end()) return it->second;
+  if (it != c.Fonts.end()) {
+    ++it->second.Users;
+    return it->second.Font;
+  }
   if (c.Fonts.size() >= kMaxFonts) {
-    // Fonts of earlier calls are no longer selected anywhere.
-    for (auto& f : c.Fonts) DeleteObject(f.second);
-    c.Fonts.clear();
-    c.Widths.clear();
-    c.WidthCount = 0;
+    // Room from the fonts no call holds.
+    for (auto f = c.Fonts.begin(); f != c.Fonts.end();) {
+      if (f->second.Users > 0) {
+        ++f;
+        continue;
+      }
+      if (const auto w = c.Widths.find(f->second.Font); w != c.Widths.end()) {
+        c.WidthCount -= std::min(c.WidthCount, size_t(w->second.size()));
+        c.Widths.erase(w);
+      }
+      c.Keys.erase(f->second.Font);
+      DeleteObject(f->second.Font);
+      f = c.Fonts.erase(f);
+    }
   }
   HFONT font = CreateFontIndirectW(&lf);
-  if (font) c.Fonts.emplace(key, font);
+  if (font) {
+    c.Fonts.emplace(key, TFontCache::TEntry{font, 1});
+    c.Keys.emplace(font, key);
+  }
   return font;
+}
+
+void ReleaseFont(HFONT AFont) {
+  if (!AFont) return;
+  TFontCache& c = FontCache();
+  std::lock_guard guard(c.Lock);
+  const auto k = c.Keys.find(AFont);
+  if (k == c.Keys.end()) return;
+  const auto it = c.Fonts.find(k->second);
+  if (it != c.Fonts.end() && it->second.Users > 0) --it->second.Users;
 }
 
 // A measured width of a run in a font of the cache; -1 when not known.
@@ -482,6 +519,7 @@ class TCanvasSurface : public TMiniHtmlSurface {
                  TColor ABrushAtCall)
       : FCanvas(ACanvas), P(AParams), FBase(ABase), FBrushAtCall(ABrushAtCall) {
     FDC = ACanvas->Handle();
+    FFontAtCall = GetCurrentObject(FDC, OBJ_FONT);
     HFONT current = ACanvas->Font()->Handle();
     std::memset(&FBaseLog, 0, sizeof(FBaseLog));
     GetObjectW(current, sizeof(LOGFONTW), &FBaseLog);
@@ -493,6 +531,10 @@ class TCanvasSurface : public TMiniHtmlSurface {
     FMirror = middleEast && P.BiDiMode == bdRightToLeft;
   }
   ~TCanvasSurface() override {
+    // The call's fonts leave the device context before the cache may
+    // delete them.
+    if (FFontAtCall) SelectObject(FDC, FFontAtCall);
+    for (const auto& f : FFonts) ReleaseFont(f.second.Font);
     for (HGDIOBJ o : FObjects) DeleteObject(o);
   }
 
@@ -719,7 +761,7 @@ class TCanvasSurface : public TMiniHtmlSurface {
     lf.lfStrikeOut = AFont.StrikeOut ? 1 : 0;
     lf.lfEscapement = lf.lfOrientation = AFont.Orientation;
     TFontEntry e;
-    e.Font = CachedFont(lf);
+    e.Font = AcquireFont(lf);
     if (e.Font) SelectObject(FDC, e.Font);
     TEXTMETRICW tm{};
     GetTextMetricsW(FDC, &tm);
@@ -819,6 +861,7 @@ class TCanvasSurface : public TMiniHtmlSurface {
   TMiniHtmlFont FBase;
   TColor FBrushAtCall;
   HDC FDC = nullptr;
+  HGDIOBJ FFontAtCall = nullptr;
   LOGFONTW FBaseLog;
   LONG FBaseHeight = 0;
   int FPixelsPerInch = 96;
@@ -991,7 +1034,7 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
     MeasurePlainText(ACanvas, AText, ARect, AParams, AResult);
     return false;
   }
-  const QString text = PrepareMiniHtml(AText, HtmlKeepLineBreaks());
+  const QString text = PrepareMiniHtml(AText, AParams.KeepLineBreaks.value_or(HtmlKeepLineBreaks()));
 
   HDC dc = ACanvas->Handle();
   // Everything the engine changes in the device context comes back at the
@@ -1024,8 +1067,8 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
     p.URLColor = AParams.URLColor;
     p.HoverColor = AParams.HoverColor;
     p.HoverFontColor = AParams.HoverFontColor;
-    p.HighlightColor = HtmlHighlightColor();
-    p.HighlightTextColor = HtmlHighlightTextColor();
+    p.HighlightColor = AParams.HighlightColor.value_or(HtmlHighlightColor());
+    p.HighlightTextColor = AParams.HighlightTextColor.value_or(HtmlHighlightTextColor());
     p.ScaleFactor = AParams.ScaleFactor > 0 ? AParams.ScaleFactor : 1.0;
     p.PrintFactor = std::max(1.0, AParams.PrintFactor);
     p.Printing = AParams.Printing;
@@ -1064,9 +1107,15 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
 TSize MeasureMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, bool AWordWrap,
                       double AScaleFactor) {
   TMiniHtmlDrawParams p;
-  p.MeasureOnly = true;
   p.WordWrap = AWordWrap;
   p.ScaleFactor = AScaleFactor;
+  return MeasureMiniHtml(ACanvas, AText, ARect, p);
+}
+
+TSize MeasureMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, const TMiniHtmlDrawParams& AParams) {
+  TMiniHtmlDrawParams p = AParams;
+  p.MeasureOnly = true;
+  p.HitTestOnly = false;
   TMiniHtmlDrawResult r;
   DrawMiniHtml(ACanvas, AText, ARect, p, r);
   return TSize(r.Width, r.Height);

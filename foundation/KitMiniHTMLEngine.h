@@ -26,6 +26,7 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 
 #include "foundation/KitMiniHTML.h"
 #include "platform/rtl/Persistent.h"
@@ -87,6 +88,11 @@ struct TMiniHtmlDrawParams {
   // Right-to-left reading; it takes effect when the system locale reads
   // right to left (SysLocale.MiddleEast).
   TBiDiMode BiDiMode = bdLeftToRight;
+  // The caller's own line-break and "<HI>" settings (a grid's for its
+  // cells); unset, the unit-level values below.
+  std::optional<bool> KeepLineBreaks;
+  std::optional<TColor> HighlightColor;
+  std::optional<TColor> HighlightTextColor;
 };
 
 // What DrawMiniHtml reports.
@@ -117,6 +123,8 @@ bool DrawMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, co
 // The size AText takes in ARect (measure only, word wrap as given).
 TSize MeasureMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, bool AWordWrap = true,
                       double AScaleFactor = 1.0);
+// The same with the caller's parameters (measure only whatever they say).
+TSize MeasureMiniHtml(TCanvas* ACanvas, const QString& AText, const TRect& ARect, const TMiniHtmlDrawParams& AParams);
 
 // Unit-level values, shared by every caller.
 

@@ -155,17 +155,23 @@ class TLayout {
         second.Left = line.Left;
         second.Right = line.Right;
         second.X = left + (FCanvas ? 0 : St.LineOffset);
-        // A paragraph with a background colour fills every line of it.
-        if (!P.HitTestOnly && St.ParagraphBackground && St.ParagraphColor != FNoColor)
-          S.FillBand(QRect(QPoint(P.Rect.left(), second.Top), QPoint(P.Rect.right(), second.Bottom() - 1)),
-                     St.ParagraphColor);
+        // A paragraph with a background colour: the canvas engine fills
+        // every following line of it, the facade engine outlines them.
+        const QRect band(QPoint(P.Rect.left(), second.Top), QPoint(P.Rect.right(), second.Bottom() - 1));
+        if (!P.HitTestOnly && St.ParagraphBackground && FCanvas && St.ParagraphColor != FNoColor)
+          S.FillBand(band, St.ParagraphColor);
+        else if (!P.HitTestOnly && St.ParagraphBackground && !FCanvas) S.OutlineBand(band);
+        // A focused link that went on from the line before starts one unit
+        // after this line's left (the float area kept free).
+        if (FFocusActive && FFocusFromLineLeft) FFocusStartX = second.Left + 1;
+        FFocusFromLineLeft = false;
         FFixedHeight = true;
         Pass(pos, end, P.HitTestOnly ? pmHitTest : pmDraw, second);
         FFixedHeight = false;
         if (FFocusActive && !P.HitTestOnly) {
           // The focused link goes on on the next line.
           S.DrawFocusRect(FocusPiece(second, FFocusStartX, second.X));
-          FFocusStartX = P.Rect.left() + (FCanvas ? 1 : 0) + 1;
+          FFocusFromLineLeft = true;
         }
         if (second.ControlHit || second.ImageHit) R.Hit = true;
         if (second.OverLinkText) {
@@ -213,6 +219,7 @@ class TLayout {
   int FFloatLeft = 0;
   int FHoveredImage = -1;
   bool FFocusActive = false;
+  bool FFocusFromLineLeft = false;
   int FFocusStartX = 0;
 
   QRect FocusPiece(const TLine& L, int AFrom, int ATo) {
@@ -312,6 +319,8 @@ class TLayout {
           r.ErrorUnderline = St.Error;
           r.Mirrored = P.RightToLeft;
           S.DrawRun(r);
+          // The facade engine's run background covers the next run only.
+          if (!FCanvas) St.Background = FNoColor;
         }
         if (firstPass) R.PlainText += run;
         L.X += w;
@@ -708,7 +717,12 @@ class TLayout {
     if (found && (pfloat == u"LEFT" || pfloat == u"RIGHT") && mode != pmMeasure) FParagraphFloated = true;
     if (found && P.MeasureOnly && (pfloat == u"LEFT" || pfloat == u"RIGHT")) FParagraphFloated = true;
     const QString bg = MiniHtmlAttribute(t, 2, QStringLiteral("BGCOLOR"), true, &found);
-    if (found && mode == pmDraw) {
+    if (found && mode == pmDraw && !FCanvas && MiniHtmlUpperAscii(t).contains(u"BGCOLORTO")) {
+      // Facade engine, a gradient asked for: the paragraph background goes
+      // on with the colour it had, and no band is filled.
+      St.ParagraphBackground = true;
+      St.ParagraphSavedBackground = St.Background;
+    } else if (found && mode == pmDraw) {
       St.ParagraphBackground = true;
       St.ParagraphSavedBackground = St.Background;
       St.ParagraphColor = bg.isEmpty() ? FNoColor : MiniHtmlColor(bg, P.Engine);

@@ -75,6 +75,9 @@ class TMiniHtmlSurface {
   virtual void DrawHorzLine(int /*X1*/, int /*X2*/, int /*Y*/, TColor /*AColor*/) {}
   // A paragraph band of P BGCOLOR.
   virtual void FillBand(const QRect& /*ARect*/, TColor /*AColor*/) {}
+  // Facade engine: the band of a following line of a P BGCOLOR paragraph,
+  // outlined in the surface's current fill colour, not filled.
+  virtual void OutlineBand(const QRect& /*ARect*/) {}
   // An image in its box.
   virtual void DrawPicture(const TMiniHtmlPictureRef& /*ARef*/, const QRect& /*ABox*/) {}
   // A BODY background picture tiled over ARect (or, with ATiled false, drawn

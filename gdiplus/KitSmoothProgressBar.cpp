@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/rtl/ComponentStreaming.h"
+#include "platform/vcl/StdCtrls.h"
 
 using namespace KitGDIP;
 
@@ -87,7 +88,26 @@ TF_PUBLISHED(TKitSmoothProgressBar, TComponent) {
       .Event("OnChange", &B::OnChange)
       .Event("OnPositionChanged", &B::OnPositionChanged)
       .Enum("UIStyle", &B::UIStyle, &B::SetUIStyle)
-      .Default(tsCustom);
+      .Default(tsCustom)
+      // The framework's control properties and events, published again.
+      .Enum("Align", &B::Align, &B::SetAlign)
+      .Default(alNone)
+      .Set("Anchors", &B::Anchors, &B::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .String("Hint", &B::Hint, &B::SetHint)
+      .Boolean("ShowHint", &B::ShowHint, &B::SetShowHint)
+      .Boolean("Visible", &B::Visible, &B::SetVisible)
+      .Default(true)
+      .Boolean("TabStop", &B::TabStop, &B::SetTabStop)
+      .Default(true)
+      .Event("OnClick", &B::OnClick)
+      .Event("OnDblClick", &B::OnDblClick)
+      .Event("OnMouseDown", &B::OnMouseDown)
+      .Event("OnMouseMove", &B::OnMouseMove)
+      .Event("OnMouseUp", &B::OnMouseUp)
+      .Event("OnMouseEnter", &B::OnMouseEnter)
+      .Event("OnMouseLeave", &B::OnMouseLeave)
+      .Event("OnResize", &B::OnResize);
 }
 
 TF_MESSAGE_MAP(TKitSmoothProgressBar, TWinControl) {

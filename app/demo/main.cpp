@@ -9,7 +9,9 @@
 //
 // For the desktop tests, which drive the demo with real X input: with
 // TALLOWFINCH_DEMO_STATE naming a file, the demo keeps there (JSON, updated
-// on change) what its windows show and where, in screen coordinates.
+// on change) what its windows show and where, in screen coordinates: the
+// controls, the results, the grid with its in-place editor, the menus, the
+// open pop-up windows and the activation (tools/desktop/DesktopState.h).
 
 #include <QAction>
 #include <QApplication>
@@ -34,8 +36,8 @@
 
 #include "app/ProgramStart.h"
 #include "app/SiteHosts.h"
-#include "app/uSuperWB.h"
 #include "app/uSplashScreen.h"
+#include "app/uSuperWB.h"
 #include "app/uTallowfinch2.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/ComCtrls.h"
@@ -44,6 +46,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "tools/DirectoryServer.h"
+#include "tools/desktop/DesktopState.h"
 
 namespace {
 
@@ -263,8 +266,12 @@ class TStateReport : public QObject {
         }
       }
       g["cells"] = cells;
+      g["editor"] = desktopstate::GridEditor(grid);
       state["grid"] = g;
     }
+    // The pop-up windows open and the activation as the forms see it.
+    state["popups"] = desktopstate::PopupWindows();
+    state["activation"] = desktopstate::Activation();
     if (StatusWindow && StatusWindow->Visible())
       state["statusWindow"] = StatusWindow->lblMessages->Caption();
 

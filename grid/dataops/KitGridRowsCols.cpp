@@ -21,7 +21,7 @@ using kitgridops::TValueRestore;
 // ---------------------------------------------------------------------------
 // Bookkeeping of rows entering and leaving the grid
 
-void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows) {
+void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Controls) {
   if (RealRows.empty()) return;
   auto below = [&](int v) { return int(std::lower_bound(RealRows.begin(), RealRows.end(), v) - RealRows.begin()); };
   auto gone = [&](int v) { return std::binary_search(RealRows.begin(), RealRows.end(), v); };
@@ -54,6 +54,7 @@ void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows) {
     item->SetIdx(item->Idx() - below(item->Idx()));
   }
   ClearHiddenRowLookup();
+  if (!Controls) return;
   for (int i = FControlList->Count() - 1; i >= 0; --i) {
     TControlItem* item = FControlList->Control(i);
     if (gone(item->Y)) {
@@ -364,13 +365,13 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
     const int topRow = TopRow();
     const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     if (HasNodes() && row >= 0 && row < RowCount() && Col() != RawFixedCols()) SetCol(RawFixedCols());
-    // A removal frees what the caller left in the block; a hand-over only
-    // drops the references.
-    if (UpdateCellControls)
-      for (int d : rows) FreeRowObjects(d);
+    // The rows leave for good either way: what they hold is freed and the
+    // per-row lists and hidden rows after them move up; the cell controls
+    // are left as they are when the caller says so.
+    for (int d : rows) FreeRowObjects(d);
     const int countBefore = RowCount();
     TakeRowsOut(rows, nullptr);
-    if (UpdateCellControls) RealRowsRemoved(reals);
+    RealRowsRemoved(reals, UpdateCellControls);
     FMaxRowCount = std::max(FMaxRowCount - int(rows.size()), RowCount());
     // The rows leave as one block; OnRowMoved tells of each as a removal
     // row by row would: the row at RowIndex moved to the grid's end.

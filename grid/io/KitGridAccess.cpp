@@ -5,8 +5,8 @@
 // The connection and the statement are opened before the grid changes, so
 // a missing or unreadable database or a bad statement raises EOleException
 // with the driver's reason and leaves every cell as it was. A failure while
-// the records are read leaves the records read so far in place. Without a record count from the driver
-// the grid is neither cleared nor shrunk.
+// the records are read leaves the records read so far in place. Without a
+// record count from the driver the grid is neither cleared nor shrunk.
 
 #include <algorithm>
 #include <limits>
@@ -14,13 +14,38 @@
 #include "grid/model/KitGrid.h"
 #include "platform/office/Ado.h"
 
+namespace {
+
+// A table name as the statement names it: in brackets, so that names with
+// blanks or other characters ("Order Details") are read as one name. A name
+// the caller has already put in brackets or quotes goes as it is.
+QString QuotedTableName(const QString& Table) {
+  const QString t = Table.trimmed();
+  const bool quoted =
+      t.size() >= 2 && ((t.front() == u'[' && t.back() == u']') || (t.front() == u'"' && t.back() == u'"') ||
+                        (t.front() == u'`' && t.back() == u'`'));
+  if (quoted) return t;
+  QString inner = t;
+  inner.replace(u']', QStringLiteral("]]"));
+  return u'[' + inner + u']';
+}
+
+// The database file as the connection string's value: in braces when it
+// holds ';' (which would otherwise end the value) or blanks at its ends.
+QString FileValue(const QString& Filename) {
+  if (Filename.contains(u';') || Filename != Filename.trimmed()) return u'{' + Filename + u'}';
+  return Filename;
+}
+
+}  // namespace
+
 void TKitStringGrid::LoadFromMDBTable(const QString& Filename, const QString& Table) {
-  LoadFromMDBSQL(Filename, QStringLiteral("SELECT * FROM ") + Table);
+  LoadFromMDBSQL(Filename, QStringLiteral("SELECT * FROM ") + QuotedTableName(Table));
 }
 
 void TKitStringGrid::LoadFromMDBSQL(const QString& Filename, const QString& SQL) {
   Ado::ConnectionPtr conn = Ado::CreateConnection(QStringLiteral("ADODB.Connection"));
-  conn->Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};DBQ=") + Filename);
+  conn->Open(QStringLiteral("Driver={Microsoft Access Driver (*.mdb)};DBQ=") + FileValue(Filename));
   Ado::RecordsetPtr rs = Ado::CreateRecordset(QStringLiteral("ADODB.RecordSet"));
   rs->SetActiveConnection(conn);
   rs->Open(SQL);

@@ -576,9 +576,12 @@ THeaderRecord ReadHeader(TRecordReader& rd) {
 class TCellStore {
  public:
   virtual ~TCellStore() = default;
+  // The position the stream's first cell had in the grid that wrote it.
+  virtual void Start(qint64 FirstCol, qint64 FirstRow) = 0;
+  // After the last cell (also when there was none).
+  virtual void Finish() = 0;
   // The grid cell for the cell at (DCol, DRow) from the stream's first
-  // cell (from the grid's origin for a whole grid); false drops the cell
-  // (it is read, not stored).
+  // cell; false drops the cell (it is read, not stored).
   virtual bool Place(qint64 DCol, qint64 DRow, int& c, int& r) = 0;
   virtual void Text(int c, int r, const QString& Cell) = 0;
   // The cell's current properties, which the record's values replace.
@@ -591,7 +594,12 @@ class TCellStore {
 // load takes it (graphic data decoded too), and hands the cells to Store;
 // without a store nothing is kept. Damaged data raises the stream-read
 // error wherever it is met.
-void ReadCells(TRecordReader& rd, bool Full, int Dpi, TCellStore* Store) {
+//
+// Cells are placed by their offset from the stream's first cell. A whole
+// grid also keeps the place its first cell had: a grid saved without its
+// fixed cells starts after them, and the load makes the grid large enough
+// to hold every cell there.
+void ReadCells(TRecordReader& rd, const THeaderRecord& H, int Dpi, TCellStore* Store) {
   bool first = true;
   qint64 originCol = 0, originRow = 0;
   while (rd.Left() >= 2) {
@@ -609,10 +617,17 @@ void ReadCells(TRecordReader& rd, bool Full, int Dpi, TCellStore* Store) {
     }
     if (first) {
       first = false;
-      if (!Full) {
-        originCol = cell.Col;
-        originRow = cell.Row;
+      originCol = cell.Col;
+      originRow = cell.Row;
+      if (H.Full) {
+        // The grid the whole stream makes: its first cell's place and the
+        // rectangle after it.
+        const qint64 cols = originCol + H.Cols, rows = originRow + H.Rows;
+        if (originCol < 0 || originRow < 0 || cols > MaxLoadCols || rows > MaxLoadRows)
+          CheckLoadSize(MaxLoadCols + 1, MaxLoadRows + 1, QStringLiteral("binary grid stream"));
+        CheckLoadSize(int(cols), int(rows), QStringLiteral("binary grid stream"));
       }
+      if (Store) Store->Start(originCol, originRow);
     }
     int c = -1, r = -1;
     const bool inside = Store && Store->Place(cell.Col - originCol, cell.Row - originRow, c, r);
@@ -807,6 +822,7 @@ void ReadCells(TRecordReader& rd, bool Full, int Dpi, TCellStore* Store) {
     // The cell takes the graphic (replacing the one it had).
     if (inside) Store->Graphic(c, r, std::move(g));
   }
+  if (Store) Store->Finish();
 }
 
 }  // namespace
@@ -825,11 +841,15 @@ void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, boo
 
   TRecordWriter w(Stream);
   {
+    // Each column's width is its own: the real column written at i.
     QStringList widths, heights;
-    for (int c = left; c <= right; ++c) widths << QString::number(AllColWidths(c));
+    for (int i = left; i <= right; ++i) widths << QString::number(AllColWidths(SaveHidden ? i : DisplToRealCol(i)));
     for (int r = top; r <= bottom; ++r) heights << QString::number(RowHeights(r));
-    const bool full = SaveFixedCells() ? (RowCount() == rows && ColCount() == cols)
-                                       : (RowCount() - FixedRows() == rows && ColCount() - FixedCols() == cols);
+    // The whole grid: every column it saves, hidden ones counted when they
+    // are saved.
+    const int allCols = SaveHidden ? AllColCount() : ColCount();
+    const bool full = SaveFixedCells() ? (RowCount() == rows && allCols == cols)
+                                       : (RowCount() - FixedRows() == rows && allCols - FixedCols() == cols);
     w.Begin("TGridPropIO");
     w.Int("ColCount", cols);
     w.Int("RowCount", rows);
@@ -1001,28 +1021,48 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
 
   const THeaderRecord h = ReadHeader(rd);
   CheckLoadSize(h.Cols, h.Rows, QStringLiteral("binary grid stream"));
+  QList<int> widths, heights;
   if (h.Full) {
-    const QList<int> widths = ParseIntList(h.Widths, h.Cols);
-    const QList<int> heights = ParseIntList(h.Heights, h.Rows);
+    // A whole grid replaces what the grid held, hidden rows and columns
+    // included: none of them may come back into the loaded cells.
+    widths = ParseIntList(h.Widths, h.Cols);
+    heights = ParseIntList(h.Heights, h.Rows);
+    UnHideColumnsAll();
+    FreeHiddenRowRecords();
     ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
     FreeAllCellProperties();
     SetRowCount(h.Rows);
     SetColCount(h.Cols);
-    for (int c = 0; c < std::min<int>(widths.size(), ColCount()); ++c) SetColWidths(c, widths[c]);
-    for (int r = 0; r < std::min<int>(heights.size(), RowCount()); ++r) SetRowHeights(r, heights[r]);
   }
 
   class TGridStore : public TCellStore {
    public:
-    TGridStore(TKitStringGrid& G, const TPoint& At, const THeaderRecord& H)
-        : G(G), At(At), H(H), Progress(G.OnFileProgress ? [&G](short p) { G.OnFileProgress(&G, p); }
-                                                        : std::function<void(short)>()) {}
+    TGridStore(TKitStringGrid& G, const TPoint& At, const THeaderRecord& H, const QList<int>& Widths,
+               const QList<int>& Heights)
+        : G(G),
+          At(At),
+          H(H),
+          Widths(Widths),
+          Heights(Heights),
+          Progress(G.OnFileProgress ? [&G](short p) { G.OnFileProgress(&G, p); } : std::function<void(short)>()) {}
+    void Start(qint64 FirstCol, qint64 FirstRow) override {
+      if (!H.Full) return;
+      // A whole grid's cells keep their places: the grid holds the
+      // rectangle after its first cell.
+      Base = TPoint(int(At.X + FirstCol), int(At.Y + FirstRow));
+      if (G.ColCount() < Base.X + H.Cols) G.SetColCount(Base.X + H.Cols);
+      if (G.RowCount() < Base.Y + H.Rows) G.SetRowCount(Base.Y + H.Rows);
+      Sizes();
+    }
+    void Finish() override {
+      if (H.Full && !Sized) Sizes();
+    }
     bool Place(qint64 DCol, qint64 DRow, int& c, int& r) override {
       // Cells that would land outside the grid are read and dropped. So do
       // cells outside the rectangle the header declares: a damaged stream
       // never reaches cells beyond what it says it loads.
       if (DCol < 0 || DRow < 0 || DCol >= H.Cols || DRow >= H.Rows) return false;
-      const qint64 tc = At.X + DCol, tr = At.Y + DRow;
+      const qint64 tc = qint64(Base.X) + DCol, tr = qint64(Base.Y) + DRow;
       if (tc < 0 || tr < 0 || tc >= G.ColCount() || tr >= G.RowCount()) return false;
       c = int(tc);
       r = int(tr);
@@ -1096,13 +1136,43 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     }
 
    private:
+    // The widths and heights of a whole grid, from its first cell's place.
+    void Sizes() {
+      Sized = true;
+      for (int i = 0; i < Widths.size() && Base.X + i < G.ColCount(); ++i)
+        if (Base.X + i >= 0) G.SetColWidths(Base.X + i, Widths[i]);
+      for (int i = 0; i < Heights.size() && Base.Y + i < G.RowCount(); ++i)
+        if (Base.Y + i >= 0) G.SetRowHeights(Base.Y + i, Heights[i]);
+    }
+
     TKitStringGrid& G;
     TPoint At;
+    TPoint Base = At;
     const THeaderRecord& H;
+    const QList<int>& Widths;
+    const QList<int>& Heights;
     TProgress Progress;
     int LastRow = -1;
-  } store(*this, Point, h);
-  ReadCells(rd, h.Full, dpi, &store);
+    bool Sized = false;
+  } store(*this, Point, h, widths, heights);
+  try {
+    ReadCells(rd, h, dpi, &store);
+  } catch (...) {
+    CountNodeRows();
+    throw;
+  }
+  CountNodeRows();
+}
+
+void TKitStringGrid::CountNodeRows() {
+  // The grid's node count is the node graphics it holds in the node column
+  // (the rows of a load among them).
+  int nodes = 0;
+  const int nodeCol = CellNode()->NodeColumn();
+  if (nodeCol >= 0 && nodeCol < TotalColCount())
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (TCellGraphic* g = GetCellGraphic(nodeCol, r); g != nullptr && g->CellType() == ctNode) ++nodes;
+  FNumNodes = nodes;
 }
 
 namespace {
@@ -1115,7 +1185,7 @@ void CheckRecords(TRecordReader& rd) {
     ParseIntList(h.Heights, h.Rows);
   }
   // Font sizes are checked before they are converted: any resolution does.
-  ReadCells(rd, h.Full, 96, nullptr);
+  ReadCells(rd, h, 96, nullptr);
 }
 
 }  // namespace
@@ -1132,13 +1202,8 @@ void TKitStringGrid::CheckBinStream(TStream* Stream) {
 
 
 void TKitStringGrid::LoadFromBinStream(TStream* Stream) {
-  LoadAtPointFromBinStream(TPoint(0, 0), Stream);
-  int nodes = 0;
-  const int nodeCol = CellNode()->NodeColumn();
-  if (nodeCol >= 0 && nodeCol < ColCount())
-    for (int r = FixedRows(); r < RowCount(); ++r)
-      if (TCellGraphic* g = GetCellGraphic(nodeCol, r); g != nullptr && g->CellType() == ctNode) ++nodes;
-  if (nodes > 0) RepaintCol(0);
+  LoadAtPointFromBinStream(TPoint(0, 0), Stream);  // counts the node rows
+  if (FNumNodes > 0) RepaintCol(0);
 }
 
 void TKitStringGrid::LoadFromBinFile(const QString& FileName) {

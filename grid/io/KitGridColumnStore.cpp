@@ -88,34 +88,42 @@ void TKitStringGrid::LoadColPositions() {
     order.push_back(v);
   }
   if (static_cast<int>(order.size()) != n) return;
-  // Hidden columns are shown for the move and hidden again afterwards, by
-  // the same real index.
-  std::vector<int> hidden;
-  for (int i = 0; i < n; ++i)
-    if (IsHiddenColumn(i)) hidden.push_back(i);
-  UnHideColumnsAll();
   ApplyColumnOrder(order);
-  for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) HideColumn(*it);
   store->UpdateFile();
 }
 
 void TKitStringGrid::ApplyColumnOrder(const std::vector<int>& Order) {
-  // Display position i takes the column whose unmoved index is Order[i];
-  // the column-order list then holds Order itself.
-  const int n = static_cast<int>(Order.size());
-  ColumnOrder()->Clear();
-  std::vector<int> at(n);
-  for (int i = 0; i < n; ++i) at[i] = i;
-  for (int i = 0; i < n && i < ColCount(); ++i) {
-    const int from = static_cast<int>(std::find(at.begin(), at.end(), Order[i]) - at.begin());
-    if (from != i && from < n && from < ColCount()) {
-      MoveColumn(from, i);
-      const int moved = at[from];
-      at.erase(at.begin() + from);
-      at.insert(at.begin() + i, moved);
-    }
+  // Real position i takes the column whose unmoved index is Order[i]; the
+  // column-order list then holds Order itself. The arrangement the columns
+  // have is the one the list describes, so a grid whose columns were moved
+  // already ends as a fresh one does (a list that does not cover the
+  // columns makes the arrangement they have the unmoved one). Hidden
+  // columns are shown for the moves and the same columns are hidden again
+  // afterwards; every move carries the columns' cells and state along.
+  TIntList* list = ColumnOrder();
+  const int total = TotalColCount();
+  if (list->Count() != total) {
+    list->Clear();
+    for (int i = 0; i < total; ++i) list->Add(i);
   }
-  for (int v : Order) ColumnOrder()->Add(v);
+  std::vector<int> hidden;  // unmoved indexes of the hidden columns
+  for (int p = 0; p < total; ++p)
+    if (IsHiddenColumn(p)) hidden.push_back(list->Items(p));
+  UnHideColumnsAll();
+  const int n = std::min(static_cast<int>(Order.size()), total);
+  for (int i = 0; i < n; ++i) {
+    for (int p = i + 1; p < total; ++p)
+      if (list->Items(p) == Order[size_t(i)]) {
+        MoveColumn(p, i);  // the column-order list follows in ColumnMoved
+        break;
+      }
+  }
+  for (int v : hidden)
+    for (int p = 0; p < total; ++p)
+      if (list->Items(p) == v) {
+        HideColumn(p);
+        break;
+      }
 }
 
 // ---------------------------------------------------------------------------
@@ -170,10 +178,13 @@ void TKitStringGrid::StringToColumnStates(const QString& Value) {
   }
   if (static_cast<int>(hide.size()) >= n) hide.pop_back();  // one column always stays
 
-  ColumnOrder()->Clear();
+  // The order is taken from the unmoved arrangement the column-order list
+  // knows (a string applied twice gives the same arrangement); without an
+  // order the arrangement as it is becomes the unmoved one.
   UnHideColumnsAll();
   SetColCount(n);
   if (static_cast<int>(order.size()) == n) ApplyColumnOrder(order);
+  else ColumnOrder()->Clear();
   // From the last column to the first, by real index.
   for (int c : hide) HideColumn(c);
   // Widths by display position; a width of 0 suppresses the column.

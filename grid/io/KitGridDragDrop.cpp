@@ -155,11 +155,11 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
   }
   if (r == 0 && g->FixedRowAlways() && g->RowCount() == 1) r = 1;
   if (dd->OleInsertRows()) {
+    // The dragged rectangle moves down with the rows inserted above it; the
+    // picked rows' selection moves with them in InsertRows.
     if (g->FDropSelection.Top >= 0 && r <= g->FDropSelection.Top && !append) {
       g->FDropSelection.Top += rows + 1;
       g->FDropSelection.Bottom += rows + 1;
-      if (g->MouseActions()->DisjunctRowSelect() && r <= g->FRowSelect->Count())
-        for (int i = 0; i <= rows; ++i) g->FRowSelect->Insert(r, nullptr);
     }
     if (append) {
       g->SetRowCount(g->RowCount() + rows + 1);
@@ -248,12 +248,14 @@ void TGridDropTarget::DropCol(TPoint pt, int DropCol) {
   if (g->FOleDragCol != -1) {
     if (g->FOleDragList != nullptr && g->FOleDragIndex >= 0 && g->FOleDragIndex < g->FOleDragList->Items()->Count())
       g->FOleDragList->Items()->Delete(g->FOleDragIndex);
+    // The column's real position: where the column-order list has its
+    // unmoved index, or the index itself without a list.
     const int col = g->FOleDragCol;
-    int pos = 0;
+    int pos = col;
     if (TIntList* order = g->ColumnOrder())
       for (int i = 0; i < order->Count(); ++i)
         if (order->Items(i) == col) pos = i;
-    g->UnHideColumn(col);
+    g->UnHideColumn(pos);
     if (c >= 0 && c < g->ColCount()) {
       g->SetEnhRowColMove(true);
       g->MoveColumn(g->DisplColIndex(pos), c);
@@ -468,9 +470,11 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
                           FDropSelection.Bottom + dd->FDeltaY};
     if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
       if (FMouseActions->DisjunctRowSelect()) {
+        // The picked rows: the selection is kept by real row, the removal
+        // takes display rows.
         TIntList rows(-1, -1);
         for (int r = FixedRows(); r < RowCount(); ++r)
-          if (GetRowSelect(r)) rows.Add(r);
+          if (GetRowSelect(DisplToRealRow(r))) rows.Add(r);
         ClearRowSelect();
         RemoveRowList(&rows);
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
@@ -478,9 +482,19 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       }
     } else if (FMouseActions->DisjunctRowSelect()) {
       for (int r = FixedRows(); r < RowCount(); ++r)
-        if (GetRowSelect(r)) ClearRows(r, 1);
+        if (GetRowSelect(DisplToRealRow(r))) ClearRows(r, 1);
     } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
-      ClearRect(moved);
+      // The dragged cells are display cells: the rectangle is cleared by
+      // display column (a hidden column between them keeps its cells).
+      const bool saveHidden = SaveHiddenCells();
+      SetSaveHiddenCells(true);
+      try {
+        ClearRect(moved);
+      } catch (...) {
+        SetSaveHiddenCells(saveHidden);
+        throw;
+      }
+      SetSaveHiddenCells(saveHidden);
     }
   }
   FDropSelection = TGridRect{-1, -1, -1, -1};

@@ -152,7 +152,7 @@ QString TKitGridPrinter::CellText(int c, int Row, int& Kind) {
   return text;
 }
 
-void TKitGridPrinter::DrawHtmlDevice(const TRect& R, const QString& Html, TFont* Font, bool WordWrap) {
+void TKitGridPrinter::DrawHtmlDevice(const TRect& R, const QString& Html, TFont* Font, bool WordWrap, bool CellText) {
   const HDC h = C->Handle();
   POINT pts[2] = {{R.Left, Ly(R.Top)}, {R.Right, Ly(R.Bottom)}};
   LPtoDP(h, pts, 2);
@@ -171,6 +171,7 @@ void TKitGridPrinter::DrawHtmlDevice(const TRect& R, const QString& Html, TFont*
   params.PrintFactor = r;
   params.ScaleFactor = r;
   params.WordWrap = WordWrap;
+  if (CellText) G.HtmlCellSettings(params);
   TMiniHtmlDrawResult res;
   DrawMiniHtml(C, Html, TRect(pts[0].x, pts[0].y, pts[1].x, pts[1].y), params, res);
   C->Font()->Assign(&saved);
@@ -215,7 +216,11 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
     saved.Assign(C->Font());
     C->Font()->Assign(FCellFont.get());
     C->Font()->SetHeight(-RoundI(FCellFont->Size() * G.FFontscalefactor * dpi / 72.0));
-    const TSize sz = MeasureMiniHtml(C, text, TRect(0, 0, wpx, 65535), PS.NoAutoSize(), r);
+    TMiniHtmlDrawParams params;
+    params.WordWrap = PS.NoAutoSize();
+    params.ScaleFactor = r;
+    G.HtmlCellSettings(params);
+    const TSize sz = MeasureMiniHtml(C, text, TRect(0, 0, wpx, 65535), params);
     C->Font()->Assign(&saved);
     SetMapMode(h, mode);
     size = TPoint(RoundI(sz.cx * 254.0 / dpi), std::max(0, RoundI(sz.cy * 254.0 / dpi) - RoundI(gap * pixel)));
@@ -391,7 +396,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
       TRect hr = tr;
       hr.Right -= halfG + RoundI(2 * pixel);
       hr.Top += gap;
-      DrawHtmlDevice(hr, text, FCellFont.get(), ww);
+      DrawHtmlDevice(hr, text, FCellFont.get(), ww, true);
     } else if (kind == 2) {
       TRect rr = tr;
       rr.Left += 4;

@@ -47,7 +47,8 @@ class TKitGridPrinter {
   void StartNextPage();
   void SetPrintFont(TFont* Font, double Scale);
   int TextH(const QString& s);
-  void DrawHtmlDevice(const TRect& R, const QString& Html, TFont* Font, bool WordWrap);
+  // Cell text takes the grid's own mini-HTML settings (CellText).
+  void DrawHtmlDevice(const TRect& R, const QString& Html, TFont* Font, bool WordWrap, bool CellText = false);
   // The rich text of the real cell (c, Row) in R (page distances).
   void DrawRichText(const TRect& R, int c, int Row);
   void PrintCell(int y, int B, int Row, int Step, int FromCol, int ToCol);

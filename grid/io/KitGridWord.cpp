@@ -89,11 +89,13 @@ void TKitStringGrid::WriteDOC(const QString& Filename, const QString& Bookmark, 
     for (int r = 0; r < RowCount(); ++r) {
       ExportNotification(esExportNextRow, r);
       for (int c = 0; c < ColCount(); ++c) {
+        // Text and alignment of one cell: the real column of display column c.
+        const int rc = DisplToRealCol(c);
         WordApi::Cell cell = table.GetCell(r + 1, c + 1);
-        cell.InsertAfter(SaveCell(DisplToRealCol(c), r));
+        cell.InsertAfter(SaveCell(rc, r));
         TAlignment ha = taLeftJustify;
         TVAlignment va = vtaTop;
-        GetCellAlignment(c, r, ha, va);
+        GetCellAlignment(rc, r, ha, va);
         if (ha == taRightJustify) cell.SetAlignment(WordApi::wdAlignParagraphRight);
         else if (ha == taCenter) cell.SetAlignment(WordApi::wdAlignParagraphCenter);
       }

@@ -33,6 +33,7 @@
 #include "grid/model/BaseGrid.h"
 #include "grid/model/KitGridCalc.h"
 #include "grid/model/KitGridCellGraphic.h"
+#include "grid/model/KitGridCellSet.h"
 #include "grid/model/KitGridError.h"
 #include "grid/model/KitGridFilter.h"
 #include "grid/model/KitGridLists.h"
@@ -52,10 +53,16 @@
 #include "platform/vcl/StdCtrls.h"
 
 class TKitHintInfo;
+class THTMLHintWindow;
+class THeaderDragButton;
+class TScrollControl;
+class TPopupMenu;
+class TKitInplaceEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
 class TXMLDOMDocument;
+struct TMiniHtmlDrawParams;
 
 // ---------------------------------------------------------------------------
 // Grid enumerations of this unit
@@ -110,6 +117,9 @@ static_assert(fnIgnoreAccents == 16);
 // enumeration).
 enum TFindMultiType { stStartsWith, stEndsWith, stContains, stEqual, stNotEqual, stNotContains };
 TF_ENUM_NAMES(TFindMultiType, stStartsWith, stEndsWith, stContains, stEqual, stNotEqual, stNotContains)
+// Where ScrollInView puts a cell.
+enum TScrollPosition { spMiddle, spTrailing, spLeading };
+TF_ENUM_NAMES(TScrollPosition, spMiddle, spTrailing, spLeading)
 
 // ---------------------------------------------------------------------------
 // Grid event types of this unit
@@ -1011,9 +1021,6 @@ class TKitStringGrid : public TBaseGrid,
   int ColumnPosition(int ACol) const;
   void UpdateFooter();
   void CalcFooter(int ACol) { DoCalcFooter(ACol); }
-  void UpdateVertScrollProportional() {}
-  void UpdateHorzScrollProportional() {}
-  void UpdateAlwaysScrollBars(bool Flag) {}
   void UpdateFlatScrollBars() {}
   // Lays the search panel along the grid's bottom (only with a window and
   // a visible search footer).
@@ -1055,14 +1062,12 @@ class TKitStringGrid : public TBaseGrid,
   // colour).
   bool DrawsGridBorder();
   void ClearRows(int RowIndex, int RCount);
-  void StretchColumn(int ACol, int NewWidth) {}
   void HideInplaceEditNow() {}
   bool IsSelected(int ACol, int ARow);
   bool QueryPasswordCell(int ACol, int ARow);
 
   int WheelScrollLines() const { return FWheelScrollLines; }
   UINT WheelMessage() const { return FWheelMessage; }
-  void FreeScrollControls() {}
   bool IsDesignTime() const { return FDesignTime; }
   bool IsLoadedFlag() const { return FLoaded; }
   double DPIScale() const { return FDPIScale; }
@@ -1223,7 +1228,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual QString GetCurrentCellValue();
   virtual QString GetGridCellText(int c, int r) { return GetGridCell(c, r); }
   virtual void GetCurrentEditText(const QString& Value);
-  virtual void RestoreCellCache() {}
+  virtual void RestoreCellCache();
   virtual bool SkipScrollIntoView() { return false; }
   virtual int GetSearchPanelHeight();
   virtual void ColumnSize(int ACol, bool& Allow);
@@ -1359,7 +1364,7 @@ class TKitStringGrid : public TBaseGrid,
   // OnColorSelect or OnImageSelect for the current column and real row.
   virtual void ColorSelect(TObject* Sender);
   virtual void ImageSelect(TObject* Sender);
-  virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {}
+  virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
   virtual void ScrollCell(int ACol, int ARow) {}
   virtual void HoverButtonsShow(int X, int Y, bool& Allow);
   virtual bool CanShowFixedDropDown(int ACol);
@@ -1376,7 +1381,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
-  virtual bool ValidateCell(const QString& NewValue) { return true; }
+  virtual bool ValidateCell(const QString& NewValue);
   virtual bool ValidateCellWide(const QString& NewValue) { return true; }
   virtual void RemoveRowsEx(int RowIndex, int RCount);
   virtual void RemoveRows(int RowIndex, int RCount);
@@ -1397,7 +1402,8 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SortSwapRows(int ARow1, int ARow2);
   virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
   virtual void ClearRect(const TGridRect& ARect) { ClearRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom); }
-  virtual void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {}
+  // Leading and trailing blanks and control characters off every cell.
+  virtual void TrimRect(int ACol1, int ARow1, int ACol2, int ARow2);
   // The column positions store (grid/io/KitGridColumnStore.cpp).
   virtual void SaveColPositions();
   virtual void LoadColPositions();
@@ -1406,7 +1412,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SetStyle(TVDXStyle AStyle) { SetStyleAndAppColor(AStyle, clNone); }
   virtual void SetStyleAndAppColor(TVDXStyle AStyle, TColor AppColor);
   // (Zoom and ZoomReset are declared with the zoom above.)
-  virtual void HideInplaceEdit() {}
+  virtual void HideInplaceEdit();
   // Sorting (grid/dataops/KitGridSort.cpp).
   virtual void QSort();
   virtual void QSortIndexed();
@@ -1696,7 +1702,9 @@ class TKitStringGrid : public TBaseGrid,
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
   TScrollType ScrollType() const { return FScrollType; }
-  void SetScrollType(TScrollType Value) { FScrollType = Value; }
+  // ssMetro makes the thin scroll controls (the window bars go); leaving it
+  // frees them and brings both bars back.
+  void SetScrollType(TScrollType Value);
   TColor ScrollColor() const { return FScrollColor; }
   void SetScrollColor(TColor Value) { FScrollColor = Value; }
   int ScrollWidth() const { return FScrollWidth; }
@@ -2185,7 +2193,9 @@ class TKitStringGrid : public TBaseGrid,
   // The grid's built-in bitmaps by resource name ("KSGFILT", "metrocheckon",
   // "metrocheckoff", "metroradioon", "metroradiooff", and the search panel's
   // "KSGARDOWN", "KSGARUP", "KSGCLOSE", "KSGHI" with their disabled ("...D")
-  // and the close glyph's hot and pressed looks "KSGCLOSEH", "KSGCLOSED");
+  // and the close glyph's hot and pressed looks "KSGCLOSEH", "KSGCLOSED";
+  // the panning origins "INTLI1" (both directions), "INTLI2" (horizontal),
+  // "INTLI3" (vertical));
   // false for another name.
   static bool LoadGridBitmap(const QString& Name, TBitmap* Bitmap);
 
@@ -2310,6 +2320,35 @@ class TKitStringGrid : public TBaseGrid,
   bool IsRichTextCellSelected(int ACol, int ARow);
   std::unique_ptr<TRichEdit> FRichEdit;
 
+ protected:
+  // --- moving columns and rows (grid/dataops/KitGridMove.cpp): the hooks
+  // every column or row move of the base grid calls, after it moved the
+  // widths or heights and the current cell. They carry everything else that
+  // is kept by column or by row: cells and hidden-row texts, hidden-column
+  // flags and widths, ColumnOrder, the sort column and sort indexes, filter
+  // columns and cell controls (columns); the per-row lists, hidden-row
+  // records and cell controls (rows). A move of this grid's own that calls
+  // them must not move these a second time.
+  void ColumnMoved(int FromIndex, int ToIndex) override;
+  void RowMoved(int FromIndex, int ToIndex) override;
+
+ private:
+  // A grid moved on behalf of its synchronised partner.
+  bool FSyncedMove = false;
+  // The base grid moving back a row move that a floating footer refused.
+  bool FRefusingRowMove = false;
+
+ public:
+  // --- the grid's own mini-HTML settings (grid/model/KitGridCellText.cpp):
+  // HTMLKeepLineBreak, HighlightColor and HighlightTextColor, for the
+  // engine's calls that draw, measure or print cell text.
+  void HtmlCellSettings(TMiniHtmlDrawParams& AParams) const;
+
+ private:
+  // --- loading binary grid streams (grid/io/KitGridBinStream.cpp)
+  // Stores as the node count the node graphics of the node column.
+  void CountNodeRows();
+
  private:
   // --- the steps the row operations share (grid/dataops/KitGridHiddenRows.cpp,
   // grid/dataops/KitGridRowsCols.cpp)
@@ -2344,7 +2383,7 @@ class TKitStringGrid : public TBaseGrid,
   // The per-row lists, the hidden-row records and the cell controls after
   // the listed real rows (ascending) left the grid, or after Count real rows
   // entered before real row RealAt.
-  void RealRowsRemoved(const std::vector<int>& RealRows);
+  void RealRowsRemoved(const std::vector<int>& RealRows, bool Controls = true);
   void RealRowsInserted(int RealAt, int Count, bool Controls);
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.
@@ -2409,9 +2448,6 @@ class TKitStringGrid : public TBaseGrid,
   void BalloonDone();
   // The balloon tooltip goes with the window (it is made again with it).
   void DestroyWnd() override;
-  // Reaching another cell than the one of the balloon shown (its base cell
-  // when merged) takes the balloon away (KitGridHints.cpp).
-  void MouseMove(TShiftState Shift, int X, int Y) override;
   // The grid's balloon asks its text through the grid's WM_NOTIFY.
   QString BalloonNeedText();
 
@@ -3152,4 +3188,582 @@ class TKitStringGrid : public TBaseGrid,
   // notation) by value, anything else in natural order.
   static int CompareFilterValues(const QString& A, const QString& B);
   TGetColumnFilterEvent OnGetColumnFilter;
+  // The grid under the mouse: press, release, double click, movement,
+  // cursors and hints, the window procedure with its timers and the wheel,
+  // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,
+  // KitGridMouseUp.cpp, KitGridMouseMove.cpp, KitGridWndProc.cpp,
+  // KitGridScroll.cpp). Positions are client pixels of the grid window;
+  // cells are display columns and rows unless a member says "real".
+ public:
+  // The grid's own cursors, application cursor ids: wheel-click panning
+  // (neutral and the eight directions), row header select, column header
+  // select, select all and the selection resize handle, cell-selector mode.
+  static constexpr TCursor crPanNeutral = 8000;
+  static constexpr TCursor crPanDown = 8001;
+  static constexpr TCursor crPanLeft = 8002;
+  static constexpr TCursor crPanRight = 8003;
+  static constexpr TCursor crPanUp = 8004;
+  static constexpr TCursor crPanUpRight = 8005;
+  static constexpr TCursor crPanUpLeft = 8006;
+  static constexpr TCursor crPanDownRight = 8007;
+  static constexpr TCursor crPanDownLeft = 8008;
+  static constexpr TCursor crGridRowSelect = 8010;
+  static constexpr TCursor crGridColSelect = 8011;
+  static constexpr TCursor crGridAllSelect = 8012;
+  static constexpr TCursor crGridCellSelector = 8014;
+  // The cursor shown for one of the ids above (their pictures are
+  // registered with the screen under the same ids).
+  static TCursor GridCursor(int Id) { return TCursor(Id); }
+
+  // What a left press over a header, the select-all corner or the selection
+  // resize handle does, as the last mouse move found it.
+  enum TMouseSelectMode { msNormal = 0, msColSelect = 1, msRowSelect = 2, msAllSelect = 3, msSelectionResize = 5 };
+  int MouseSelectMode() const { return FMouseSelectMode; }
+  // The grid's window timers: the 500 ms grid timer, the 10 ms panning
+  // timer and the timer of a row or column move.
+  static constexpr UINT_PTR GridTimerID = 111;
+  static constexpr UINT_PTR PanTimerID = 999;
+  static constexpr UINT_PTR MoveTimerID = 1;
+  static constexpr UINT GridTimerInterval = 500;
+  static constexpr UINT PanTimerInterval = 10;
+
+  void WndProc(TMessage& Message) override;
+
+  // The shift value a left press hands its events: one of ssCtrl, ssShift
+  // and ssAlt (Alt before Shift before Ctrl), or nothing.
+  static TShiftState PressShiftValue();
+  // Within 3 pixels of the left or right edge of a header cell with
+  // goColSizing, or of the top or bottom edge of a fixed-column cell with
+  // goRowSizing.
+  bool IsOnSizingBorder(int X, int Y);
+  // The primary button is down (the right one with swapped buttons).
+  bool IsLeftButtonDown();
+  // The hint of the cell under the mouse, into the hint record.
+  void GetCellHintText(QString& HintStr, THintInfo& HintInfo);
+  // Picks the radio item of a radio-group cell under the offset from the
+  // cell's top-left corner.
+  void RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs);
+  // The framework's press (and release) at the cell's top-left + (2, 2),
+  // forced through the selection check, with OnMouseDown/OnMouseUp quiet.
+  void SimulateCellClick(int ACol, int ARow, bool WithRelease);
+  // Passes the current cell through SelectCell.
+  void Select();
+  // The wheel-click panning origin (its picture and the square it covers).
+  void DrawPanOrigin();
+  void ErasePanOrigin();
+  bool Panning() const { return FWheelPan; }
+  TPoint PanOrigin() const { return wheelpanpos; }
+  // The cursor panning shows (an id of the panning set).
+  TCursor PanCursor() const { return FPanCursor; }
+  // The grid timer's ticks since the window was made.
+  int TimerTicks() const { return FTimerTicks; }
+  // Kinetic scrolling after a flick: the steps still to come.
+  int TouchScrollSteps() const { return FScrollSteps; }
+  int TouchScrollDelta() const { return FScrollDelta; }
+  bool TouchScrollVertical() const { return FScrollVert; }
+  // The cell whose button is held down, (-1, -1) when none.
+  TPoint PushedCellButton() const { return FPushedCellButton; }
+  // The column (row) a header drag is moving, -1 when none, and where the
+  // drop would put it.
+  int MoveCell() const { return Movecell; }
+  int MoveTargetCol() const { return FMoveColInd; }
+  int MoveTargetRow() const { return FMoveRowInd; }
+  THeaderDragButton* MoveButton() const { return FMoveButton; }
+  // The cell whose scroll bar the mouse is over, (-1, -1) when none.
+  TPoint ScrollBarCell() const { return TPoint(FScrollCol, FScrollRow); }
+  // The sizing hint or the scroll hint while one shows.
+  bool ScrollHintShowing() const { return FScrollHintShow; }
+  const QString& ScrollHintText() const { return FScrollHintText; }
+  THTMLHintWindow* ScrollHintWindow() const { return FScrollHintWnd; }
+  // The cell and text of the last cell hint, (-2, -2) after a cancel.
+  TPoint LastHintPos() const { return FLastHintPos; }
+  // The anchor under the mouse (empty when none).
+  const QString& HoveredAnchor() const { return FAnchor; }
+  // The schemes an anchor of a cell may open with the desktop's program;
+  // any other anchor goes to OnAnchorClick alone.
+  static bool IsShellAnchor(const QString& Anchor);
+
+  // --- scroll bars and scrolling
+  void UpdateVertScrollProportional();
+  void UpdateHorzScrollProportional();
+  void UpdateAlwaysScrollBars(bool Flag);
+  void StretchColumn(int ACol, int NewWidth);
+  void StretchColumns();
+  void StretchRightColumn() { StretchColumn(-1, -1); }
+  void ScreenToCell(TPoint Point, int& ACol, int& ARow);
+  // Drag scrolling while something is dragged over the grid: X, Y in
+  // client coordinates; Leave when the drag left the grid.
+  void DragScrollOver(int X, int Y, bool Leave);
+  void DragScrollTimer();
+  void TouchScrollTimer();
+  bool DragScrolling() const { return FDragTimer != 0; }
+  int DragScrollDirection() const { return FDragScrollDirection; }
+  void CreateScrollControls();
+  void FreeScrollControls();
+  TScrollControl* VertScrollControl() const { return vscrlctrl; }
+  TScrollControl* HorzScrollControl() const { return hscrlctrl; }
+  // The thumb values the last proportional update set (nPage 0 when it
+  // set none).
+  int LastThumbMax(bool Vertical) const { return Vertical ? FLastVThumb.Max : FLastHThumb.Max; }
+  int LastThumbPage(bool Vertical) const { return Vertical ? FLastVThumb.Page : FLastHThumb.Page; }
+  int LastThumbPos(bool Vertical) const { return Vertical ? FLastVThumb.Pos : FLastHThumb.Pos; }
+
+  bool HintShowSizing() const { return FHintShowSizing; }
+  void SetHintShowSizing(bool Value) { FHintShowSizing = Value; }
+  bool URLEdit() const { return FURLEdit; }
+  void SetURLEdit(bool Value) { FURLEdit = Value; }
+  TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
+  void SetFixedDropDownMenu(TPopupMenu* Value) { FFixedDropDownMenu = Value; }
+
+  // Events of the mouse handling.
+  std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;
+  TDblClickCellEvent OnDblClickCell;
+  TClickCellEvent OnRightClickCell;
+  std::function<void(TObject* Sender, int ACol, int ARow, int AIdx)> OnRadioClick;
+  std::function<void(TObject* Sender, int ACol, int ARow)> OnRadioButtonClick;
+  TAnchorClickEvent OnAnchorClick;
+  TAnchorEvent OnAnchorEnter;
+  TAnchorEvent OnAnchorExit;
+  TAnchorHintEvent OnAnchorHint;
+  std::function<void(TObject* Sender, int ARow, int ACol, const QString& CtrlID, const QString& CtrlType,
+                     const QString& CtrlVal)>
+      OnControlClick;
+  TEllipsClickEvent OnEllipsClick;
+  TCanDisjunctRowSelectDragEvent OnCanDisjunctRowSelectDrag;
+  std::function<void(TObject* Sender, int ACol, int ARow, bool State)> OnCheckBoxMouseUp;
+  std::function<void(TObject* Sender, int ACol, int ARow, int ItemIndex)> OnRadioMouseUp;
+  TEndColumnSizeEvent OnEndColumnSize;
+  TEndRowSizeEvent OnEndRowSize;
+  std::function<void(TObject* Sender, const TGridRect& OrigSelection, const TGridRect& NewSelection)> OnSelectionResize;
+  std::function<void(TObject* Sender, const TGridRect& OrigSelection, const TGridRect& NewSelection)>
+      OnSelectionResized;
+  TNotifyEvent OnStartBlockFocus;
+  TNotifyEvent OnEndBlockFocus;
+  std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnMove;
+  std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowMove;
+  std::function<void(TObject* Sender, int ACol, bool& Allow)> OnColumnMoving;
+  std::function<void(TObject* Sender, int ARow, bool& Allow)> OnRowMoving;
+  TColumnSizingEvent OnColumnSizing;
+  TRowSizingEvent OnRowSizing;
+  TScrollHintEvent OnScrollHint;
+  std::function<void(TObject* Sender, int ACol, int ARow, int ScrollPosition, int ScrollMin, int ScrollMax)>
+      OnScrollCell;
+  std::function<void(TObject* Sender, int ATopRow, int ALeftCol, int& DragScrollDir, bool& CanScroll)> OnDragScroll;
+  std::function<void(TObject* Sender, int ACol, int ARow, TPopupMenu*& AMenu, bool& KeepFixedCellHighlighted)>
+      OnFixedDropDownClick;
+  // Drag-scroll directions (a set).
+  static constexpr int dsdUp = 1, dsdDown = 2, dsdLeft = 4, dsdRight = 8;
+
+ protected:
+  // --- messages of the mouse, timers, wheel and scroll bars
+  void WMLButtonDown(TMessage& Message);
+  void WMLButtonUp(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message);
+  void WMRButtonDown(TMessage& Message);
+  void WMRButtonUp(TMessage& Message);
+  void WMSetCursor(TMessage& Message);
+  void WMTimer(TMessage& Message);
+  void WMHScroll(TMessage& Message);
+  void WMVScroll(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
+  void CMHintShow(TMessage& Message);
+  // --- overrides of the framework grid's mouse operations
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  void ColWidthsChanged() override;
+  void RowHeightsChanged() override;
+  void DoEnter() override;
+  void DoExit() override;
+  // The entries of the grid's message map this part handles.
+  static std::vector<TMessageMapEntry> MouseMessageTable();
+
+ private:
+  // --- the steps
+  void LeftButtonDown(TMessage& Message);
+  void LeftButtonUp(TMessage& Message);
+  void LeftButtonDblClk(TMessage& Message);
+  void RightButtonDown(TMessage& Message);
+  void PressSelectionResizer(TMessage& Message, int X, int Y, bool SetSelecting, bool SkipFramework);
+  void PressAnchor(int ACol, int ARow, const QString& Anchor, const QString& CtrlID, const QString& CtrlType,
+                   const QString& CtrlValue);
+  bool PressCheckBox(int ACol, int ARow, int X, int Y, bool Editable);
+  void EndTouchGesture(int X, int Y);
+  void TouchTapAction(int ACol, int ARow);
+  void HeaderClickSort(int ACol, int ARow);
+  void DropHeaderMove(bool NoDrop);
+  void MoveHeaderDrag(int X, int Y);
+  void HideMoveVisuals();
+  void StartOleSelectionDrag(int ACol, int ARow);
+  void UpdateHoverCell(int ACol, int ARow, int X, int Y);
+  void PlaceCellScrollBar(int ACol, int ARow, bool Over);
+  void UpdateLinkHover(int ACol, int ARow, int X, int Y);
+  void ShowSizingHint(int X, int Y);
+  void HideScrollHint();
+  void ShowScrollHint(const QString& Text, int MaxWidth);
+  // The HTML anchor (or form control) under a client point of a cell.
+  bool AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID, QString& CtrlType,
+                QString& CtrlValue);
+  // The square of the selection resize handle; empty when there is none.
+  TRect SelectionResizerRect();
+  // Wheel and panning (KitGridWndProc.cpp).
+  bool WheelMessage(TMessage& Message);
+  void StartPanning(int X, int Y);
+  void StopPanning();
+  void PanTick();
+  void GridTimerTick();
+  void RangeSelectTimerTick(TMessage& Message);
+
+ public:
+  // Starts the 500 ms grid timer on the window (window creation).
+  void StartGridTimer();
+  // Draws the panning origin's picture while panning (the paint step).
+  void PaintPanOrigin(TCanvas* ACanvas);
+  // The incremental search text typed so far and the grid timer's ticks
+  // since the last key (the key handling resets them; the grid timer lets
+  // the text lapse).
+  QString SearchInc;
+  int SearchTics = 0;
+  // SelectCell accepts the next selection unconditionally while set.
+  bool FForceSel = false;
+  // Re-entry guards shared with the editing: while set, losing the focus
+  // does nothing, taking it does nothing, and selection changes are not
+  // told.
+  bool FBlockKill = false;
+  bool FBlockFocus = false;
+  bool FBlockSelChange = false;
+  // The last cell hint prepared, and the milliseconds the last header-click
+  // sort took.
+  const QString& LastCellHint() const { return FLastCellHint; }
+  uint64_t LastSortTime() const { return FLastSortTime; }
+
+ private:
+  bool ColumnHasFilter(int ACol);
+
+  // --- state of the press and release
+  bool FDoOnClick = false;
+  bool FMouseDownMove = false;
+  bool FMouseKeepDown = false;
+  bool FSpinUpClick = false;
+  bool FSpinDnClick = false;
+  bool FAnchorClick = false;
+  TGridRect FOrigSelection{-1, -1, -1, -1};
+  bool FMouseResize = false;
+  bool FSelectionClick = false;
+  int FMoveColInd = -1;
+  int FMoveRowInd = -1;
+  TPoint FPushedCellButton{-1, -1};
+  TRect FPushedFixedCell;
+  bool FFixedCellPushed = false;
+  int FOldTopRow = 0;
+  int FOldKeepLeftCol = 0;
+  int FOldLeftColAtPress = 0;
+  int Colclicked = -1;
+  int Rowclicked = -1;
+  int Colclickedsize = 0;
+  int Rowclickedsize = 0;
+  int Clickposx = 0;
+  int Clickposy = 0;
+  int Clickposdx = 0;
+  int Clickposdy = 0;
+  int Movecell = -1;
+  int MoveOfsX = 0;
+  int MoveOfsY = 0;
+  int FMouseSelectMode = msNormal;
+  int FMouseSelectStart = -1;
+  bool FMouseSelectScrolledUp = false;
+  bool FDeselectState = false;
+  bool FSizeFixed = false;
+  bool FSizingFixed = false;
+  int FSizeFixedX = 0;
+  int FSizingFixedCol = -1;
+  bool FSizeFixedR = false;
+  bool FSizingFixedR = false;
+  int FSizeFixedY = 0;
+  int FSizingFixedRow = -1;
+  TPoint ptdown{-1, -1};
+  int FTopDown = 0;
+  int FLeftRight = 0;
+  uint64_t FTimeStart = 0;
+  bool FScrollStart = false;
+  int FScrollSteps = 0;
+  int FScrollDelta = 0;
+  bool FScrollVert = false;
+  bool FScrollEnd = false;
+  uint64_t FScrollTimer = 0;  // scheduler id of the kinetic scroll timer
+  TGridCoord FMouseDownPt{-1, -1};
+  int FFltrPopPressCol = -1;
+  bool FEditStart = false;
+  bool FDblClk = false;
+  bool LButFlg = false;
+  TPoint FCtrlXY{-1, -1};
+  bool FCtrlDown = false;
+  QString FCtrlDownId;
+  bool FEditDisable = false;
+  bool FColMoveFlg = false;  // the last release moved a column
+  bool FColSizeFlg = false;  // the last release sized a column
+  bool FMovedByDrag = false;
+  // --- state of the movement
+  TGridRect FSizeSelection{-1, -1, -1, -1};
+  TGridRect FMoveSelection{-1, -1, -1, -1};
+  int FScrollCol = -1;
+  int FScrollRow = -1;
+  int FHoverButtonRow = -1;
+  TPoint FHotFixedCell{-1, -1};
+  TPoint FHoverCell{-1, -1};
+  int FHoverlink = -1;
+  TPoint FLastHintPos{-2, -2};
+  QString FLastAnchorHint;
+  QString FAnchor;
+  bool Invokedchange = false;
+  bool InvokedFocusChange = false;
+  bool ColSized = false;
+  bool RowSized = false;
+  int FOldColWidth = -1;
+  int FOldRowHeight = -1;
+  THTMLHintWindow* FScrollHintWnd = nullptr;  // owned as a component
+  bool FScrollHintShow = false;
+  QString FScrollHintText;
+  THeaderDragButton* FMoveButton = nullptr;  // owned as a component
+  TForm* FMoveForm = nullptr;                // owned as a component
+  TForm* FOleDragForm = nullptr;             // owned as a component
+  bool FInMouseMove = false;
+  THTMLHintWindow* FCellHintWnd = nullptr;  // owned as a component
+  QString FLastCellHint;
+  int FLastReleaseX = 0;
+  uint64_t FLastSortTime = 0;
+  void PlaceMoveArrow(TArrowDirection Dir, TPoint Screen);
+  bool InGrid(int ACol, int ARow) const;
+  bool FHintShowSizing = false;
+  bool FURLEdit = false;
+  TPopupMenu* FFixedDropDownMenu = nullptr;
+  // --- window procedure, timers and wheel
+  UINT_PTR FGridTimerID = 0;
+  bool FGridBlink = false;
+  TPoint wheelpanpos{0, 0};
+  UINT_PTR wheeltimer = 0;
+  TCursor prevcurs = crDefault;
+  TCursor FPanCursor = crPanNeutral;
+  bool FUseScrollStyles = false;
+  int FPaintCount = 0;
+  bool FWheelHandled = false;
+  // --- scroll bars
+  TScrollControl* vscrlctrl = nullptr;  // owned as a component
+  TScrollControl* hscrlctrl = nullptr;  // owned as a component
+  uint64_t FDragTimer = 0;              // scheduler id of the drag-scroll timer
+  int FDragScrollDirection = 0;
+  bool FIsColChanging = false;
+  bool ColchgFlg = true;
+  struct TThumb {
+    int Max = 0;
+    int Page = 0;
+    int Pos = 0;
+  };
+  TThumb FLastVThumb;
+  TThumb FLastHThumb;
+
+  // =========================================================================
+  // Moving rows and columns, the column order, merged columns and a cell
+  // scrolled into view (grid/dataops/KitGridColumnOrder.cpp); removal, hiding,
+  // trimming and merging by selection and by content
+  // (grid/dataops/KitGridRemoveBySelection.cpp). Moves follow one rule: the
+  // moved item goes from F to T, the items between close up.
+ public:
+  // Display columns. The column order list is recorded first when empty.
+  void MoveColumn(int FromIndex, int ToIndex) override;
+  void MoveRow(int FromIndex, int ToIndex) override;
+  // A block of Count rows from FromIndex lands before the row that stood
+  // at ToIndex; the moved rows take the default row height.
+  void MoveRows(int FromIndex, int ToIndex, int Count);
+  // The current arrangement becomes the original order.
+  void SetColumnOrder();
+  // Shows every hidden column and moves the columns back to the original
+  // order.
+  void ResetColumnOrder();
+  // The original column now at a position.
+  int ColumnAtPosition(int APosition);
+  // The first real column whose row-0 text is AValue; -1 when none.
+  int ColumnByHeader(const QString& AValue);
+  void SplitAllColumnCells();
+  void ApplyMergedColumns();
+  void ScrollInView(int ACol, int ARow, TScrollPosition Position = spMiddle);
+  void UpdateEditMode();
+
+  void RemoveSelectedRows();
+  void RemoveUnSelectedRows();
+  void RemoveSelectedCols();
+  void RemoveUnSelectedCols();
+  void HideSelectedRows() { HideRowsBySelection(true); }
+  void HideUnSelectedRows() { HideRowsBySelection(false); }
+  void TrimColumn(int ACol) { TrimRect(ACol, 0, ACol, RowCount() - 1); }
+  void TrimRow(int ARow) { TrimRect(0, ARow, ColCount() - 1, ARow); }
+  void TrimAll() { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); }
+  void ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor);
+  void MergeColumnCells(int ColIndex, bool MainMerge);
+  void MergeRowCells(int RowIndex, bool MainMerge);
+  void SplitColumnCells(int ColIndex);
+  void SplitRowCells(int RowIndex);
+  void SplitAllCells();
+  void MergeCols(int ColIndex1, int ColIndex2, const QString& Separator);
+  bool IsCell(const QString& SubStr, int& ACol, int& ARow);
+
+  // The disjunct cell selection (MouseActions.DisjunctCellSelect).
+  TKitGridCellSet& SelectedCellSet() { return FSelectedCellSet; }
+  const TKitGridCellSet& SelectedCellSet() const { return FSelectedCellSet; }
+
+ private:
+  void HideRowsBySelection(bool Selected);
+
+  // =========================================================================
+  // Editing by hand: the in-place editor's life cycle, the grid's keys,
+  // navigation between cells and the disjunct cell selection
+  // (grid/interaction/KitGridEditing.cpp, KitGridKeys.cpp,
+  // KitGridNavigation.cpp, KitGridSelect.cpp; the default text editor in
+  // KitGridInplaceEdit.h/.cpp). Cells are display columns and rows unless a
+  // member says "real".
+ public:
+  using TCellValidateEvent = std::function<void(TObject* Sender, int ACol, int ARow, QString& Value, bool& Valid)>;
+  using TEditCellDoneEvent = std::function<void(TObject* Sender, int ACol, int ARow)>;
+  using TAutoAdvanceEvent =
+      std::function<void(TObject* Sender, int OldRow, int OldCol, int& NewRow, int& NewCol, bool& Allow)>;
+  using TCellChangingEvent =
+      std::function<void(TObject* Sender, int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow)>;
+  using TColChangingEvent = std::function<void(TObject* Sender, int OldCol, int NewCol, bool& Allow)>;
+  using TClipboardEvent = std::function<void(TObject* Sender, bool& Allow)>;
+  using TClipboardDoneEvent = std::function<void(TObject* Sender, const TGridRect& CellRect)>;
+
+  // An editor is open for the current cell.
+  bool EditMode() const { return FEditMode; }
+  // The default text editor (nullptr until it was first shown).
+  TKitInplaceEdit* NormalEdit() const;
+  // The text the current cell had when it became current or its editor
+  // opened (Escape puts it back).
+  const QString& OriginalCellValue() const { return FCellCache; }
+  // Validation runs also when an edit left the text as it was.
+  bool AlwaysValidate() const { return FAlwaysValidate; }
+  void SetAlwaysValidate(bool Value) { FAlwaysValidate = Value; }
+  // The last validation accepted its value.
+  bool LastValidation() const { return FLastValidation; }
+  // The value the last validation produced (the corrected one when a
+  // handler changed it).
+  const QString& NewCellText() const { return FNewCellText; }
+  // A rejected value waits to go back into the editor (selection changes
+  // are refused until then).
+  bool InvalidEntryPending() const { return FInvalidSel; }
+  // The characters an edValidChars cell takes.
+  const QString& ValidChars() const { return FValidChars; }
+  void SetValidChars(const QString& Value) { FValidChars = Value; }
+
+  // Opens the editor for the current cell (scrolled into view first).
+  virtual void ShowInplaceEdit();
+  // Closes the editor (from a key in it): navigation keys then move, Enter
+  // advances when the navigation settings say so.
+  void DoneInplaceEdit(Word Key, TShiftState Shift);
+  // F2 to the grid (opens the editor through the key handling).
+  void ShowCellEdit();
+  // The end of an edit: OnEditingDone, the editor closed, then
+  // "GridEditDone" posted (OnEditCellDone when it arrives).
+  void EndEditing(int ACol, int ARow);
+  // True when the editor controls take Tab themselves.
+  bool EditorWantsTab() const;
+
+  // --- navigation (KitGridNavigation.cpp)
+  bool MustSkip(int ACol, int ARow);
+  int FirstDataCol();
+  bool IsNavigableCell(int ACol, int ARow);
+  int FirstCellInRow(int ARow);
+  int LastCellInRow(int ARow);
+  TPoint FindNextEditableCell(int ACol, int ARow);
+  bool IsOnLastRow();
+  void AutoAppendRow();
+  // The Enter advance. Read-only and hidden cells on the way are passed
+  // over in a loop (never by recursion), stopping when the walk comes back
+  // to its start cell.
+  void AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repeat, bool Forward, bool AutoEdit, bool Force);
+  // The Tab advance; false when the Tab went on to the parent window.
+  bool AdvanceToNextEdit(bool Backward);
+
+  // --- the disjunct cell selection and the selection's text
+  // (KitGridSelect.cpp)
+  void SelectCells(int FromCol, int FromRow, int ToCol, int ToRow);
+  QString SelectedText();
+  void ClearSelectedCells();
+  TGridCoord GetSelectedCell(int Index) const;
+  int SelectedCellsCount();
+  bool GetSelectedCells(int ACol, int ARow) const;
+  void SetSelectedCells(int ACol, int ARow, bool Value);
+  int SelectedColCount();
+  int SelectedRowCount();
+  // (SelectedCellSet() is declared with the mouse handling above; the
+  // re-entry guards FForceSel and FBlockFocus and the FMoveSelection the
+  // key and mouse steps track are declared there too.)
+
+  TCellValidateEvent OnCellValidate;
+  TNotifyEvent OnEditingDone;
+  TEditCellDoneEvent OnEditCellDone;
+  TAutoAdvanceEvent OnAutoAdvance;
+  TAutoAddRowEvent OnAutoAddRow;
+  TAutoInsertColEvent OnAutoInsertCol;
+  TCellChangingEvent OnCellChanging;
+  TColChangingEvent OnColChanging;
+  TClipboardEvent OnClipboardCopy;
+  TClipboardEvent OnClipboardCut;
+  TClipboardEvent OnClipboardPaste;
+  TClipboardDoneEvent OnClipboardCopyDone;
+  TClipboardDoneEvent OnClipboardCutDone;
+
+ protected:
+  friend class TKitInplaceEdit;
+  // The framework editor protocol.
+  TInplaceEdit* CreateEditor() override;
+  // The framework asks before it shows its editor: the cell's editor kind,
+  // OnGetEditorType and OnBeforeEdit decide.
+  bool CanEditShow() override;
+  bool SelectCell(int ACol, int ARow) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  // The keyboard messages and the registered editing messages.
+  static std::vector<TMessageMapEntry> EditMessageTable();
+  void WMKeyDown(TMessage& Message);
+  void WMChar(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+  void WMGridEditDone(TMessage& Message);
+  void WMGridEditShow(TMessage& Message);
+  void WMGridEditInvalid(TMessage& Message);
+  // The rejected text back into the editor with the balloon.
+  void ShowInvalidEntryBalloon();
+  void PostGridMessage(const char* Name, int WParam, int LParam);
+  // The clipboard shortcut keys; true when the key was one of them.
+  bool ClipboardKey(Word Key, TShiftState Shift);
+  // The default editor lost the focus to NewFocus (nullptr: none).
+  void EditorLostFocus(HWND NewFocus);
+
+  bool FEditMode = false;
+  bool FEditing = false;
+  bool FValidating = false;
+  bool FLastValidation = true;
+  bool FDoneEditing = false;
+  bool FIsEditHiding = false;
+  bool FEntered = false;
+  bool FNoEditChange = false;
+  bool FInvalidSel = false;
+  bool FAlwaysValidate = false;
+  bool FEditDone = false;   // the editing-done step ran for the open edit
+  bool FKeyMoving = false;  // the base grid's key step places the current cell
+  QChar FStartEditChar;
+  QString FCellCache;
+  QString FNewCellText;
+  QString FInvalidCache;
+  QString FEditText;
+  TEditorType FEditControl = edNormal;
+  int FLastTabCol = -1;
+  int FLastTabRow = -1;
+  QString FValidChars;
+  TKitGridCellSet FSelectedCellSet;
 };

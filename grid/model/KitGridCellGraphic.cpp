@@ -52,7 +52,9 @@ void FreeOwned(TObject*& Object) {
 }
 }  // namespace
 
-TBaseCellGraphic::~TBaseCellGraphic() {
+TBaseCellGraphic::~TBaseCellGraphic() { ReleaseObjects(); }
+
+void TBaseCellGraphic::ReleaseObjects() {
   switch (FCellType) {
     case ctBitmap:
     case ctRadio:
@@ -81,6 +83,10 @@ TBaseCellGraphic::~TBaseCellGraphic() {
     default:
       break;
   }
+  FCellBitmap = nullptr;
+  FCellIcon = nullptr;
+  FCellCreated = false;
+  FCellBalloon = false;
 }
 
 void TBaseCellGraphic::Assign(TPersistent* Source) {
@@ -214,6 +220,7 @@ void TBaseCellGraphic::SetImageIdx(int idx, TCellHAlign hal, TCellVAlign val) {
 }
 
 void TBaseCellGraphic::SetAngle(int16_t AAngle) {
+  ReleaseObjects();
   FCellType = ctRotated;
   int a = AAngle;
   while (a < 0) a += 360;

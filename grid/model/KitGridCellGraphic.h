@@ -108,8 +108,12 @@ class TBaseCellGraphic : public TPersistent {
   // Creates (and owns) the index list of a multi-image cell.
   void SetMultiImage(int Col, int Row, int dir, TCellHAlign hal, TCellVAlign val, TImageChangeEvent Notifier);
   void SetImageIdx(int idx, TCellHAlign hal, TCellVAlign val);
-  // Brings the angle into 0..360 (360 stays 360).
+  // Brings the angle into 0..360 (360 stays 360). Rotated text holds no
+  // object: what the kind before owned is freed, other references dropped.
   void SetAngle(int16_t AAngle);
+  // Frees the objects the current kind owns and drops every object
+  // reference (the kind and the other fields stay).
+  void ReleaseObjects();
 
   // The size a picture takes in an area of cw x rh pixels, by the stretch
   // mode: applies to ctPicture and ctFilePicture, and to ctDataPicture when

@@ -233,6 +233,7 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     params.ImageList = GetGridImages();
     params.WordWrap = Ctx.WordWrap;
     params.Selected = selected && IsSelectionVisible() && !Ctx.Fixed;
+    HtmlCellSettings(params);
     TMiniHtmlDrawResult result;
     DrawMiniHtml(canvas, text, r, params, result);
     Ctx.TextWidth = result.Width + 2;
@@ -443,7 +444,11 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
   if (kind == 1) {
     if (FreeWidth) r.Right = 65535;
     r.Bottom = 65535;
-    const TSize s = MeasureMiniHtml(canvas, text, r, !FreeWidth || VS, GetDPIScale());
+    TMiniHtmlDrawParams params;
+    params.WordWrap = !FreeWidth || VS;
+    params.ScaleFactor = GetDPIScale();
+    HtmlCellSettings(params);
+    const TSize s = MeasureMiniHtml(canvas, text, r, params);
     Size = TSize(s.cx + 2, s.cy + 2);
     return;
   }
@@ -554,4 +559,10 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
     Canvas->Draw(X - 4, Y - 4, glyph);
     Canvas->Brush()->SetColor(FixedColor());
   }
+}
+
+void TKitStringGrid::HtmlCellSettings(TMiniHtmlDrawParams& AParams) const {
+  AParams.KeepLineBreaks = FHTMLKeepLineBreak;
+  AParams.HighlightColor = FHighlightColor;
+  AParams.HighlightTextColor = FHighlightTextColor;
 }

@@ -9,6 +9,10 @@
 // grayed). A node's toggle that changed its rows is one undo step; undo
 // restores the rows and the nodes then show their rows' agreement again.
 //
+// Rows are display rows (the rows in the store), as for every cell of the
+// grid, the undo entries of toggles included; a row check box reads and
+// writes the row selection, which is kept by real row, through its real row.
+//
 // Radio button groups are not stored: a group is the contiguous run of
 // radio-button cells in the column (rgCol) or row (rgRow) found when a
 // button is checked.
@@ -116,7 +120,7 @@ bool TKitStringGrid::IsDataCheckBoxColumn(int ACol) {
 bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State) {
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     if (ARow < 0) return false;
-    State = GetRowSelect(ARow);
+    State = GetRowSelect(DisplToRealRow(ARow));
     return true;
   }
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
@@ -134,9 +138,7 @@ bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State) {
     case ctTriStateCheckBox:
       State = g->CellCheckBoxState() == cbChecked;
       return true;
-    case ctRowCheckBox:
-      State = GetRowSelect(ARow);
-      return true;
+    case ctRowCheckBox: State = GetRowSelect(DisplToRealRow(ARow)); return true;
     default:
       return false;
   }
@@ -163,7 +165,7 @@ bool TKitStringGrid::IsChecked(int ACol, int ARow) {
 bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     if (ARow < 0) return false;
-    SetRowSelect(ARow, State);
+    SetRowSelect(DisplToRealRow(ARow), State);
     return true;
   }
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
@@ -186,9 +188,7 @@ bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
       RepaintCell(DisplColIndex(ACol), ARow);
       return true;
     }
-    case ctRowCheckBox:
-      SetRowSelect(ARow, State);
-      return true;
+    case ctRowCheckBox: SetRowSelect(DisplToRealRow(ARow), State); return true;
     default:
       return false;
   }
@@ -207,6 +207,8 @@ void TKitStringGrid::SetCheckBoxText(int ACol, int ARow, const QString& Value) {
 }
 
 bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
+  // The box is looked up in the display row; only the row-selection list
+  // is kept by real row.
   const int row = DisplToRealRow(ARow);
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     if (row < 0) return false;
@@ -215,27 +217,26 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
     if (was != Value) CheckBoxChange(ACol, ARow, Value);
     return true;
   }
-  TCellGraphic* g = GetCellGraphic(ACol, row);
+  TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr) return false;
   switch (g->CellType()) {
     case ctCheckBox: {
       const bool was = g->CellBoolean();
-      SetCheckBoxState(ACol, row, Value);
+      SetCheckBoxState(ACol, ARow, Value);
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
-    case ctTriStateCheckBox:
-      SetCheckBoxState(ACol, row, Value);
-      return false;
+    case ctTriStateCheckBox: SetCheckBoxState(ACol, ARow, Value); return false;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
       bool was = false;
-      GetCheckBoxState(ACol, row, was);
-      SetCheckBoxState(ACol, row, Value);
+      GetCheckBoxState(ACol, ARow, was);
+      SetCheckBoxState(ACol, ARow, Value);
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
     case ctRowCheckBox: {
+      if (row < 0) return false;
       const bool was = GetRowSelect(row);
       SetRowSelect(row, Value);
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
@@ -272,7 +273,7 @@ void TKitStringGrid::UpdateNodeCheck(int ACol, int ANode) {
   }
   if (!anyChecked && !anyUnchecked) return;
   const TCheckBoxState state = !anyUnchecked ? cbChecked : (!anyChecked ? cbUnchecked : cbGrayed);
-  SetCheckBoxState(ACol, DisplToRealRow(ANode), state);
+  SetCheckBoxState(ACol, ANode, state);
 }
 
 void TKitStringGrid::UpdateAncestorChecks(int ACol, int ARow) {
@@ -288,6 +289,7 @@ void TKitStringGrid::UpdateAncestorChecks(int ACol, int ARow) {
 }
 
 void TKitStringGrid::UndoSetCheckBoxText(int ACol, int ARow, const QString& Value) {
+  // Entries address display rows, as every entry of the undo list does.
   SetCheckBoxText(ACol, ARow, Value);
   if (!InCheckGroup(ARow)) return;
   // A node's box shows its rows' agreement (they are restored by their own
@@ -309,7 +311,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   switch (type) {
     case ctDataCheckBox:
     case ctVirtCheckBox: state = GetCellEx(ACol, ARow) == checkTrue; break;
-    case ctRowCheckBox: state = ARow >= 0 && GetRowSelect(ARow); break;
+    case ctRowCheckBox: state = ARow >= 0 && GetRowSelect(DisplToRealRow(ARow)); break;
     case ctTriStateCheckBox: state = g->CellCheckBoxState() == cbChecked; break;
     default: state = g->CellBoolean(); break;
   }
@@ -321,7 +323,6 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   const bool group = InCheckGroup(ARow);
   const bool nodeRow = group && IsNode(ARow);
   const int nodeSpan = nodeRow ? GetNodeSpanRows(ARow) : 0;
-  const bool contracted = nodeRow && NodeState(ARow);
 
   // 4. Only boxes toggle, and only editable ones unless always active.
   if (!kCheckKinds.Contains(type)) return false;
@@ -345,7 +346,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
       break;
     case ctRowCheckBox:
       newState = !state;
-      if (ARow >= 0) SetRowSelect(ARow, newState);
+      if (ARow >= 0) SetRowSelect(DisplToRealRow(ARow), newState);
       break;
     case ctTriStateCheckBox: {
       TCheckBoxState next = cbUnchecked;
@@ -364,9 +365,8 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
       break;
   }
 
-  // 6. Repaint, then the group follows: a node's rows take its state (by
-  // real row, from the node's real row while it is contracted); the node
-  // above a row (and each node above that) shows whether its rows agree.
+  // 6. Repaint, then the group follows: a node's rows take its state; the
+  // node above a row (and each node above that) shows whether its rows agree.
   // The rows a node changed are kept for undo with their state before.
   RepaintCell(DisplColIndex(ACol), ARow);
   struct TChanged {
@@ -375,9 +375,11 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   };
   std::vector<TChanged> changed;
   if (nodeRow) {
-    const int first = contracted ? DisplToRealRow(ARow) : ARow;
+    // The node's rows are the display rows below it: a contracted node
+    // keeps its rows in the store (no node hides rows yet).
     for (int i = 1; i < nodeSpan; ++i) {
-      const int r = first + i;
+      const int r = ARow + i;
+      if (r >= RowCount()) break;
       bool before = false;
       const bool readable = GetCheckBoxState(ACol, r, before);
       TCheckBoxState three = cbUnchecked;
@@ -404,7 +406,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
     const QString before = state ? checkFalse : checkTrue;
     const QString after = newState ? checkFalse : checkTrue;
     if (changed.empty()) {
-      undo->RegisterCheckBoxChange(ACol, DisplToRealRow(ARow), before, after);
+      undo->RegisterCheckBoxChange(ACol, ARow, before, after);
     } else {
       undo->StartSequence();
       for (const TChanged& c : changed) {
@@ -413,7 +415,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
         GetCheckFalse(ACol, c.Row, rowFalse);
         undo->RegisterCheckBoxChange(ACol, c.Row, c.Before ? rowFalse : rowTrue, newState ? rowFalse : rowTrue);
       }
-      undo->RegisterCheckBoxChange(ACol, DisplToRealRow(ARow), before, after);
+      undo->RegisterCheckBoxChange(ACol, ARow, before, after);
       undo->StopSequence();
     }
   }

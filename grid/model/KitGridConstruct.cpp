@@ -464,6 +464,8 @@ void TKitStringGrid::CreateWnd() {
   if (ComponentState().Contains(csDesigning) && !FLoaded && !FLoading) {
     Font()->SetName(QStringLiteral("Tahoma"));
   }
+  if (!FDesignTime && !ComponentState().Contains(csDesigning) && FScrollType == ssMetro) CreateScrollControls();
+  StartGridTimer();
   InitMouseWheel(true);
 }
 

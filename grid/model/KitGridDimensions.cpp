@@ -238,13 +238,6 @@ void TKitStringGrid::SetOriginalCells(int c, int r, const QString& Value) {
   SetCellEx(p, r, Value);
 }
 
-int TKitStringGrid::ColumnPosition(int ACol) const {
-  if (FColumnOrder->Count() == 0) return -1;
-  for (int i = 0; i < FColumnOrder->Count(); ++i)
-    if (FColumnOrder->Items(i) == ACol) return i;
-  return -1;
-}
-
 QString TKitStringGrid::UnSortedCells(int c, int r) { return GetCellEx(c, UnSortedRowIndex(r)); }
 
 void TKitStringGrid::SetUnSortedCells(int c, int r, const QString& Value) { SetCellEx(c, UnSortedRowIndex(r), Value); }

@@ -55,23 +55,6 @@ QString TKitStringGrid::BalloonNeedText() {
   return n.Text;
 }
 
-void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FBalloon->Enable() && FBalloonTip != nullptr) {
-    int c = -1, r = -1;
-    MouseToCell(X, Y, c, r);
-    TGridCoord cell{c, r};
-    if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount()) {
-      const TPoint base = BaseCell(c, r);
-      cell = TGridCoord{base.X, base.Y};
-    }
-    if (!(cell == FLastBalloonCell)) {
-      FBalloonTip->Pop();
-      FLastBalloonCell = TGridCoord{-2, -2};
-    }
-  }
-  TBaseGrid::MouseMove(Shift, X, Y);
-}
-
 // ---------------------------------------------------------------------------
 // The HTML hint window
 

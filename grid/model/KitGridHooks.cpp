@@ -6,11 +6,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "gdiplus/KitHintInfo.h"
 #include "foundation/KitMiniHTMLText.h"
+#include "gdiplus/KitHintInfo.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/RichText.h"
 
 // ---------------------------------------------------------------------------
 // Dispatch hooks, in slot order
@@ -408,10 +409,19 @@ QString TKitStringGrid::SaveCell(int ACol, int ARow) {
     }
   }
   // Marked-up text is saved as its plain text unless asked otherwise; rich
-  // text keeps its markup on one line.
+  // text keeps its markup on one line, or leaves as its plain text (its
+  // paragraphs as line breaks), read through the hidden rich edit.
   const int kind = GetCellTextKind(value, true);
   if (kind == 1 && !FSaveWithHTML) value = MiniHtmlToText(value);
-  if (kind == 2 && FSaveWithRTF) value.remove(u'\r').remove(u'\n');
+  if (kind == 2) {
+    if (FSaveWithRTF) {
+      value.remove(u'\r').remove(u'\n');
+    } else {
+      TRichEdit* re = RichEdit();
+      re->LoadFromRtf(RtfTextToBytes(value));
+      value = re->Text();
+    }
+  }
   if (OnSaveCell) OnSaveCell(this, ACol, ARow, value);
   return value;
 }
@@ -487,6 +497,7 @@ void TKitStringGrid::UnHideSelection() {
 
 bool TKitStringGrid::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < FixedRows()) return false;
+  if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Contains(ACol, ARow);
   if (FMouseActions->DisjunctRowSelect()) return GetRowSelect(ARow);
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
   return GetSelection().Contains(ACol, ARow);

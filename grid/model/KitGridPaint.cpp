@@ -14,6 +14,7 @@
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridShadow.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/vcl/StyleDefinitions.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
@@ -66,6 +67,20 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     const int size = Canvas->Font()->Size() + FZoomFactor;
     // A sum of 0 or less would be no font at all: the smallest is 1 point.
     Canvas->Font()->SetSize(size <= 0 ? 1 : size);
+  }
+  // The text of the active row reads on the row's colour: a text colour
+  // below a contrast of 4.5:1 to it becomes black or white, whichever
+  // stands out more (on both ends of a gradient). The row's colour is a
+  // system colour the active visual style gives, which can be dark while
+  // the cells keep a dark text.
+  const bool activeRowCell = ActiveRowShow() && ARow == RawRow() && !IsFixed(ACol, ARow) && ACol >= FixedCols() &&
+                             (ACol != RawCol() || !FShowSel || Options().Contains(goRowSelect));
+  if (!ctx.State.Contains(gdSelected) && activeRowCell && ActiveRowColor() != clNone) {
+    const TColor from = ColorToRGB(ActiveRowColor());
+    const TColor to = ActiveRowColorTo() != clNone ? ColorToRGB(ActiveRowColorTo()) : from;
+    const TColor text = ColorToRGB(Canvas->Font()->Color());
+    auto contrast = [&](TColor c) { return std::min(vclstyles::Contrast(c, from), vclstyles::Contrast(c, to)); };
+    if (contrast(text) < 4.5) Canvas->Font()->SetColor(contrast(clBlack) >= contrast(clWhite) ? clBlack : clWhite);
   }
   ctx.SavedBrush = Canvas->Brush()->Color();
   ctx.SavedFont = Canvas->Font()->Color();
@@ -395,6 +410,7 @@ void TKitStringGrid::Paint() {
   if ((FBackGround->Bitmap() != nullptr && !FBackGround->Bitmap()->Empty()) || FBackGround->ColorTo() != clNone)
     PaintOuterBackground();
   PaintDesignInfo();
+  PaintPanOrigin(Canvas());
   if (OnPainted) OnPainted(this);
 }
 

@@ -301,6 +301,27 @@ bool TKitStringGrid::LoadGridBitmap(const QString& Name, TBitmap* Bitmap) {
     c->FillRect(TRect(0, 0, W, H));
     return c;
   };
+  if (name == u"intli1" || name == u"intli2" || name == u"intli3") {
+    // The wheel-click panning origin: a ring with arrow heads for the
+    // directions it pans (both, horizontal only, vertical only).
+    TCanvas* c = start(32, 32);
+    c->Pen()->SetColor(0x404040);
+    c->Brush()->SetColor(0xFFFFFF);
+    c->Ellipse(TRect(4, 4, 28, 28));
+    c->Brush()->SetColor(0x404040);
+    c->FillRect(TRect(14, 14, 18, 18));
+    const bool horz = name != u"intli3";
+    const bool vert = name != u"intli2";
+    if (vert) {
+      c->Polygon({TPoint(16, 6), TPoint(12, 11), TPoint(20, 11)});
+      c->Polygon({TPoint(16, 26), TPoint(12, 21), TPoint(20, 21)});
+    }
+    if (horz) {
+      c->Polygon({TPoint(6, 16), TPoint(11, 12), TPoint(11, 20)});
+      c->Polygon({TPoint(26, 16), TPoint(21, 12), TPoint(21, 20)});
+    }
+    return true;
+  }
   if (name == u"ksgfilt") {
     // A funnel: a wide top narrowing to a stem.
     TCanvas* c = start(16, 16);

@@ -57,6 +57,18 @@ TKitGridButton::~TKitGridButton() = default;
 
 void TKitGridButton::Click() { TGraphicControl::Click(); }
 
+void TKitGridButton::SetDropDownMenu(TPopupMenu* Value) {
+  if (FDropDownMenu == Value) return;
+  if (FDropDownMenu != nullptr) FDropDownMenu->RemoveFreeNotification(this);
+  FDropDownMenu = Value;
+  if (FDropDownMenu != nullptr) FDropDownMenu->FreeNotification(this);
+}
+
+void TKitGridButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TGraphicControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
 void TKitGridButton::Loaded() {
   if (FShaded) FGlyphShade = ShadeGlyphOf(FGlyph.get());
   if (FAutoThemeAdapt) SetAutoThemeAdapt(true);

@@ -79,7 +79,8 @@ class TKitGridButton : public TGraphicControl {
   bool DropDownButton() const { return FDropDownButton; }
   void SetDropDownButton(bool Value) { Store(FDropDownButton, Value); }
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
-  void SetDropDownMenu(TPopupMenu* Value) { FDropDownMenu = Value; }
+  // Not owned: the button forgets the menu when the menu is freed.
+  void SetDropDownMenu(TPopupMenu* Value);
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value) { Store(FFlat, Value); }
   // The glyphs are copied; setting Glyph while GlyphDisabled is empty makes
@@ -128,6 +129,7 @@ class TKitGridButton : public TGraphicControl {
 
  protected:
   void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -228,8 +228,7 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   }
   // 16. Disjunct cell selection.
   if (FMouseActions->DisjunctCellSelect() && IsSelectionVisible()) {
-    const int key = (ARow << 16) | (ACol & 0xFFFF);
-    if (FSelectedCells->HasValue(key)) {
+    if (FSelectedCellSet.Contains(ACol, ARow)) {
       selectionColours(false);
       AState.Include(gdSelected);
     } else if (ACol == Col() && ARow == Row()) {

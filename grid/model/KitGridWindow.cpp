@@ -13,11 +13,16 @@
 #include "platform/win32/Gdi.h"
 
 TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
-  return {
+  std::vector<TMessageMapEntry> table{
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_NCPAINT, WMNCPaint),
       TF_MESSAGE(WM_NOTIFY, WMNotify),
   };
+  // The mouse, the timers, the wheel and the scroll bars (grid/interaction).
+  for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);
+  // The keys and the editing messages (grid/interaction).
+  for (const TMessageMapEntry& entry : EditMessageTable()) table.push_back(entry);
+  return table;
 }
 
 void TKitStringGrid::InitOrigColSizes() {
@@ -81,6 +86,7 @@ void TKitStringGrid::WMSize(TMessage& Message) {
   // 4. No stretching: the base grid's size handling.
   if (!FColumnSize->Stretch() || FScrollBarAlways == saHorz || FScrollBarAlways == saBoth) {
     TCustomGrid::WMSize(Message);
+    UpdateAlwaysScrollBars(false);
     return;
   }
   // 5. The stretch column takes the room the others leave.
@@ -97,6 +103,7 @@ void TKitStringGrid::WMSize(TMessage& Message) {
   FSizingInProgress = false;
   TCustomGrid::WMSize(Message);
   if (stretched && FScrollBarAlways == saNone && OnResize) OnResize(this);
+  UpdateAlwaysScrollBars(false);
   Message.Result = 1;
 }
 

@@ -4,7 +4,8 @@
 // the member names of the data-access objects they stand in for. They run
 // over unixODBC:
 //
-// - Connection::Open takes "Driver={...};DBQ=file" style strings. Driver
+// - Connection::Open takes "Driver={...};DBQ=file" style strings; a value
+//   in braces may hold ';' ("DBQ={/data/a;b.mdb}"). Driver
 //   names of the desktop database drivers ("Microsoft Access Driver (*.mdb)"
 //   and "Microsoft Access Driver (*.mdb, *.accdb)") are looked up in an alias
 //   table and go to the MDBTools driver; SetDriverAlias adds or replaces an
@@ -46,6 +47,11 @@ using RecordsetPtr = std::shared_ptr<Recordset>;
 struct TDriverAlias {
   QString Driver;
   QString FileKey;
+  // False for a driver that splits its connection string at every ';', braces
+  // or not (MDBTools): a database file whose path holds ';' is then reached
+  // through a link without one, made in a private temporary folder that
+  // lives as long as the connection.
+  bool TakesBraces = true;
 };
 // Adds or replaces the alias for Name (compared without regard to case).
 void SetDriverAlias(const QString& Name, const TDriverAlias& Alias);

@@ -6,8 +6,12 @@
 #include <sqlext.h>
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QTime>
+#include <charconv>
 #include <map>
 
 #include "platform/office/Ado.h"
@@ -19,7 +23,7 @@ namespace {
 QMutex gAliasLock;
 
 std::map<QString, TDriverAlias> BuiltInAliases() {
-  const TDriverAlias mdb{QStringLiteral("MDBTools"), QStringLiteral("DBQ")};
+  const TDriverAlias mdb{QStringLiteral("MDBTools"), QStringLiteral("DBQ"), false};
   return {{QStringLiteral("microsoft access driver (*.mdb)"), mdb},
           {QStringLiteral("microsoft access driver (*.mdb, *.accdb)"), mdb}};
 }
@@ -98,10 +102,13 @@ void ResetDriverAliases() {
   Aliases() = BuiltInAliases();
 }
 
-QString MapConnectionString(const QString& ConnectionString) {
+namespace {
+
+// The pairs of ConnectionString with the driver's alias applied; Alias and
+// Mapped tell which alias (if any) applied.
+std::vector<TPair> MapPairs(const QString& ConnectionString, TDriverAlias& alias, bool& mapped) {
   std::vector<TPair> pairs = SplitConnectionString(ConnectionString);
-  TDriverAlias alias;
-  bool mapped = false;
+  mapped = false;
   {
     QMutexLocker lock(&gAliasLock);
     for (const TPair& p : pairs)
@@ -113,7 +120,6 @@ QString MapConnectionString(const QString& ConnectionString) {
         }
       }
   }
-  QStringList out;
   for (TPair& p : pairs) {
     if (mapped && p.Key.compare(QStringLiteral("Driver"), Qt::CaseInsensitive) == 0) {
       p.Value = alias.Driver;
@@ -121,6 +127,13 @@ QString MapConnectionString(const QString& ConnectionString) {
     } else if (mapped && p.Key.compare(QStringLiteral("DBQ"), Qt::CaseInsensitive) == 0) {
       p.Key = alias.FileKey;
     }
+  }
+  return pairs;
+}
+
+QString JoinPairs(const std::vector<TPair>& pairs) {
+  QStringList out;
+  for (const TPair& p : pairs) {
     // A value holding ';', '{' or '}' or blanks at its ends goes in braces.
     const bool brace = p.Braced || p.Value.contains(u';') || p.Value != p.Value.trimmed();
     out << p.Key + u'=' + (brace ? u'{' + p.Value + u'}' : p.Value);
@@ -128,10 +141,21 @@ QString MapConnectionString(const QString& ConnectionString) {
   return out.join(u';');
 }
 
+}  // namespace
+
+QString MapConnectionString(const QString& ConnectionString) {
+  TDriverAlias alias;
+  bool mapped = false;
+  return JoinPairs(MapPairs(ConnectionString, alias, mapped));
+}
+
 struct Connection::TImpl {
   SQLHENV Env = SQL_NULL_HENV;
   SQLHDBC Dbc = SQL_NULL_HDBC;
   bool Connected = false;
+  // The private folder of a link to a database file whose path the driver
+  // cannot take (see TDriverAlias::TakesBraces).
+  std::unique_ptr<QTemporaryDir> LinkFolder;
 
   void Free() {
     if (Connected) SQLDisconnect(Dbc);
@@ -140,6 +164,7 @@ struct Connection::TImpl {
     Dbc = SQL_NULL_HDBC;
     if (Env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, Env);
     Env = SQL_NULL_HENV;
+    LinkFolder.reset();
   }
 };
 
@@ -159,7 +184,25 @@ void Connection::Open(const QString& ConnectionString) {
     d.Free();
     throw EOleException(QStringLiteral("Cannot create a database connection: ") + detail);
   }
-  const QByteArray cs = MapConnectionString(ConnectionString).toUtf8();
+  TDriverAlias alias;
+  bool mapped = false;
+  std::vector<TPair> pairs = MapPairs(ConnectionString, alias, mapped);
+  if (mapped && !alias.TakesBraces)
+    for (TPair& p : pairs) {
+      if (p.Key.compare(alias.FileKey, Qt::CaseInsensitive) != 0 || !p.Value.contains(u';')) continue;
+      // The driver would cut the path at its ';': it gets a link without one.
+      d.LinkFolder = std::make_unique<QTemporaryDir>();
+      const QFileInfo target(p.Value);
+      const QString link = d.LinkFolder->filePath(QStringLiteral("database.") + target.suffix());
+      if (!d.LinkFolder->isValid() || d.LinkFolder->path().contains(u';') ||
+          !QFile::link(target.absoluteFilePath(), link)) {
+        d.Free();
+        throw EOleException(QStringLiteral("Cannot open the database: no link can be made to \"%1\"").arg(p.Value));
+      }
+      p.Value = link;
+      p.Braced = false;
+    }
+  const QByteArray cs = JoinPairs(pairs).toUtf8();
   SQLCHAR outText[1024] = {};
   SQLSMALLINT outLen = 0;
   const SQLRETURN rc =
@@ -288,7 +331,17 @@ void Recordset::Fetch() {
     switch (f.FSqlType) {
       case SQL_INTEGER:
       case SQL_SMALLINT:
-      case SQL_TINYINT:
+      case SQL_TINYINT: {
+        // As 32 bits: some drivers (MDBTools) convert their integer columns
+        // to no wider type.
+        SQLINTEGER v = 0;
+        check(SQLGetData(stmt, col, SQL_C_SLONG, &v, sizeof v, &ind));
+        if (ind != SQL_NULL_DATA) {
+          f.FValue = QVariant::fromValue(qlonglong(v));
+          f.FActualSize = sizeof v;
+        }
+        break;
+      }
       case SQL_BIGINT: {
         SQLBIGINT v = 0;
         check(SQLGetData(stmt, col, SQL_C_SBIGINT, &v, sizeof v, &ind));
@@ -300,14 +353,40 @@ void Recordset::Fetch() {
       }
       case SQL_REAL:
       case SQL_FLOAT:
-      case SQL_DOUBLE:
-      case SQL_NUMERIC:
-      case SQL_DECIMAL: {
-        double v = 0;
+      case SQL_DOUBLE: {
+        union {
+          double Double;
+          float Single;
+          char Room[16];
+        } v{};
         check(SQLGetData(stmt, col, SQL_C_DOUBLE, &v, sizeof v, &ind));
         if (ind != SQL_NULL_DATA) {
-          f.FValue = v;
-          f.FActualSize = sizeof v;
+          // A driver that hands a single-precision column over as it is
+          // (MDBTools) fills 4 bytes: that float, as its shortest decimal
+          // (0.15, not 0.150000006).
+          double value = v.Double;
+          if (ind == SQLLEN(sizeof(float))) {
+            char text[32];
+            const auto written = std::to_chars(text, text + sizeof text, v.Single);
+            std::from_chars(text, written.ptr, value);
+          }
+          f.FValue = value;
+          f.FActualSize = sizeof(double);
+        }
+        break;
+      }
+      case SQL_NUMERIC:
+      case SQL_DECIMAL: {
+        // As the decimal text the driver holds (currency, say), read as a
+        // number; every driver can give that, not every one a double.
+        char text[128] = {};
+        check(SQLGetData(stmt, col, SQL_C_CHAR, text, sizeof text, &ind));
+        if (ind != SQL_NULL_DATA) {
+          const QString digits = QString::fromLatin1(text).trimmed();
+          bool ok = false;
+          const double value = digits.toDouble(&ok);
+          f.FValue = ok ? QVariant(value) : QVariant(digits);
+          f.FActualSize = sizeof(double);
         }
         break;
       }
@@ -326,7 +405,13 @@ void Recordset::Fetch() {
       case SQL_TYPE_TIME: {
         SQL_TIMESTAMP_STRUCT v{};
         check(SQLGetData(stmt, col, SQL_C_TYPE_TIMESTAMP, &v, sizeof v, &ind));
-        if (ind != SQL_NULL_DATA) {
+        // A date the driver cannot convert comes as no calendar day (the
+        // MDBTools driver gives day 0 of January 1900 for dates before 30
+        // December 1899 and for far-future ones such as the year 9999): no
+        // value, rather than a false date. A time without a date is the time
+        // on day 0.
+        const bool timeOnly = v.year == 0 && v.month == 0 && v.day == 0;
+        if (ind != SQL_NULL_DATA && (QDate(v.year, v.month, v.day).isValid() || timeOnly)) {
           f.FValue = QVariant::fromValue(TOleDate{ToDateTime(v)});
           f.FActualSize = sizeof v;
         }

@@ -139,6 +139,8 @@ class Application {
   Selection& GetSelection() { return FSelection; }
   // Closes every document without saving; later calls raise.
   void Quit();
+  // False once Quit has run.
+  bool Running() const { return !FQuit; }
   // Where the selection stands: the active document and a block index.
   int SelectionPos = 0;
 
@@ -150,8 +152,14 @@ class Application {
   bool FQuit = false;
 };
 
-// The running instance: there never is one in this system (nullptr).
+// The running instance for "word.application" (any letter case): the one
+// registered with SetRunningInstance while it has not quit, else nullptr.
+// Nothing registers one in this system; tests stand one in to drive the
+// export's branch for a word processor that is already running.
 ApplicationPtr GetActiveOleObject(const QString& ClassName);
+// Registers App as the running instance (nullptr: none); answers the
+// previous one.
+ApplicationPtr SetRunningInstance(ApplicationPtr App);
 // A new instance for "word.application" (any letter case); other names
 // raise EOleSysError "Invalid class string".
 ApplicationPtr CreateOleObject(const QString& ClassName);

@@ -503,7 +503,24 @@ void Application::Quit() {
   FQuit = true;
 }
 
-ApplicationPtr GetActiveOleObject(const QString&) { return nullptr; }
+namespace {
+ApplicationPtr& RunningInstance() {
+  static ApplicationPtr running;
+  return running;
+}
+}  // namespace
+
+ApplicationPtr GetActiveOleObject(const QString& ClassName) {
+  if (ClassName.compare(QStringLiteral("word.application"), Qt::CaseInsensitive) != 0) return nullptr;
+  const ApplicationPtr& running = RunningInstance();
+  return running && running->Running() ? running : nullptr;
+}
+
+ApplicationPtr SetRunningInstance(ApplicationPtr App) {
+  ApplicationPtr previous = std::move(RunningInstance());
+  RunningInstance() = std::move(App);
+  return previous;
+}
 
 ApplicationPtr CreateOleObject(const QString& ClassName) {
   if (ClassName.compare(QStringLiteral("word.application"), Qt::CaseInsensitive) != 0)

@@ -482,6 +482,7 @@ void TPageControl::Paint() {
 TF_PUBLISHED(TToolButton, TComponent) {
   return PublishedControl<TToolButton>()
       .Boolean("AllowAllUp", &TToolButton::AllowAllUp, &TToolButton::SetAllowAllUp).Default(false)
+      .Boolean("AutoSize", &TToolButton::AutoSize, &TToolButton::SetAutoSize).Default(false)
       .String("Caption", &TToolButton::Caption, &TToolButton::SetCaption)
       .Boolean("Down", &TToolButton::Down, &TToolButton::SetDown).Default(false)
       .Object("DropdownMenu", &TToolButton::DropdownMenu, &TToolButton::SetDropdownMenu)
@@ -519,6 +520,12 @@ void TToolButton::SetStyle(TToolButtonStyle Value) {
   const bool wasSeparator = IsSeparator();
   FStyle = Value;
   if (IsSeparator() && !wasSeparator) SetWidth(8);
+  Changed(true);
+}
+
+void TToolButton::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
   Changed(true);
 }
 
@@ -920,7 +927,9 @@ TSize TToolBar::ButtonSizeOf(const TToolButton* Button) {
   const bool painting = PaintDC() != nullptr;
   const int imgW = FImages ? FImages->Width() : 0;
   const int imgH = FImages ? FImages->Height() : 0;
-  int w = FButtonWidth;
+  // An auto-sized button takes what its image and caption need; the others
+  // are ButtonWidth wide at least.
+  int w = Button->AutoSize() ? 0 : FButtonWidth;
   int h = FButtonHeight;
   const QString caption = FShowCaptions ? Button->Caption() : QString();
   if (!caption.isEmpty()) {
@@ -936,6 +945,7 @@ TSize TToolBar::ButtonSizeOf(const TToolButton* Button) {
     if (FImages) w = std::max(w, imgW + 7);
     h = std::max(h, imgH + 6);
   }
+  if (w == 0) w = FButtonWidth;  // an auto-sized button with nothing to show
   return TSize{w, h};
 }
 
@@ -957,7 +967,7 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
     if (b && !b->IsSeparator()) {
       size = ButtonSizeOf(b);
       buttonHeight = std::max(buttonHeight, size.cy);
-      if (!FList) uniformWidth = std::max(uniformWidth, size.cx);
+      if (!FList && !b->AutoSize()) uniformWidth = std::max(uniformWidth, size.cx);
     }
     places.push_back({c, size});
   }
@@ -972,7 +982,7 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect) {
     auto* b = dynamic_cast<TToolButton*>(p.Control);
     TSize size = p.Size;
     if (b) {
-      if (!b->IsSeparator() && !FList) size.cx = uniformWidth;
+      if (!b->IsSeparator() && !FList && !b->AutoSize()) size.cx = uniformWidth;
       if (b->Style() == tbsDropDown) size.cx += 14;
       size.cy = buttonHeight;
     }

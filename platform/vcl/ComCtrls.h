@@ -190,6 +190,11 @@ class TToolButton : public TGraphicControl {
   // The next button starts a new row.
   bool Wrap() const { return FWrap; }
   void SetWrap(bool Value);
+  // Sized to its image and caption instead of the bar's ButtonWidth (which
+  // is then no lower bound), and not made as wide as the widest button of a
+  // bar without List.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
   bool IsSeparator() const { return FStyle == tbsSeparator || FStyle == tbsDivider; }
 
   // OnClick (or the bound item's click when OnClick is unassigned).
@@ -225,6 +230,7 @@ class TToolButton : public TGraphicControl {
   bool FGrouped = false;
   bool FAllowAllUp = false;
   bool FWrap = false;
+  bool FAutoSize = false;
   bool FHot = false;
   bool FPressed = false;  // left button held on the main part
   TImageIndex FImageIndex = -1;

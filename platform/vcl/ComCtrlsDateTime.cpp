@@ -51,6 +51,31 @@ TDateTime SystemTimeToDateTime(const SYSTEMTIME& SystemTime) {
 
 namespace {
 
+// The limits of DTM_GETRANGE and MCM_GETRANGE: GDTR_MIN and GDTR_MAX for the
+// limits that are set (0 is none), written into Range[0] and Range[1].
+DWORD RangeToSystemTimes(TDateTime Min, TDateTime Max, SYSTEMTIME* Range) {
+  DWORD flags = 0;
+  if (Min != 0) {
+    flags |= GDTR_MIN;
+    if (Range) DateTimeToSystemTime(Min, Range[0]);
+  }
+  if (Max != 0) {
+    flags |= GDTR_MAX;
+    if (Range) DateTimeToSystemTime(Max, Range[1]);
+  }
+  return flags;
+}
+
+// The limits of DTM_SETRANGE and MCM_SETRANGE: false when a limit the flags
+// name is missing or not a valid time; a limit the flags leave out is 0.
+bool SystemTimesToRange(WPARAM Flags, const SYSTEMTIME* Range, TDateTime& Min, TDateTime& Max) {
+  Min = 0;
+  Max = 0;
+  if ((Flags & GDTR_MIN) && (!Range || !TrySystemTimeToDateTime(Range[0], Min))) return false;
+  if ((Flags & GDTR_MAX) && (!Range || !TrySystemTimeToDateTime(Range[1], Max))) return false;
+  return true;
+}
+
 RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 
 QDate ToQDate(TDateTime Value) {
@@ -727,24 +752,12 @@ void TDateTimePicker::DTMSetSystemTime(TMessage& Message) {
 }
 
 void TDateTimePicker::DTMGetRange(TMessage& Message) {
-  auto* st = reinterpret_cast<SYSTEMTIME*>(Message.LParam);
-  DWORD flags = 0;
-  if (FMinDate != 0) {
-    flags |= GDTR_MIN;
-    if (st) DateTimeToSystemTime(FMinDate, st[0]);
-  }
-  if (FMaxDate != 0) {
-    flags |= GDTR_MAX;
-    if (st) DateTimeToSystemTime(FMaxDate, st[1]);
-  }
-  Message.Result = flags;
+  Message.Result = RangeToSystemTimes(FMinDate, FMaxDate, reinterpret_cast<SYSTEMTIME*>(Message.LParam));
 }
 
 void TDateTimePicker::DTMSetRange(TMessage& Message) {
-  auto* st = reinterpret_cast<const SYSTEMTIME*>(Message.LParam);
   TDateTime lo = 0, hi = 0;
-  if ((Message.WParam & GDTR_MIN) && (!st || !TrySystemTimeToDateTime(st[0], lo))) return;
-  if ((Message.WParam & GDTR_MAX) && (!st || !TrySystemTimeToDateTime(st[1], hi))) return;
+  if (!SystemTimesToRange(Message.WParam, reinterpret_cast<const SYSTEMTIME*>(Message.LParam), lo, hi)) return;
   FMinDate = lo;
   FMaxDate = hi;
   // The value follows the new limits (the program's change: no notification).
@@ -1690,24 +1703,12 @@ void TMonthCalendar::MCMSetCurSel(TMessage& Message) {
 }
 
 void TMonthCalendar::MCMGetRange(TMessage& Message) {
-  auto* st = reinterpret_cast<SYSTEMTIME*>(Message.LParam);
-  DWORD flags = 0;
-  if (FMinDate != 0) {
-    flags |= GDTR_MIN;
-    if (st) DateTimeToSystemTime(FMinDate, st[0]);
-  }
-  if (FMaxDate != 0) {
-    flags |= GDTR_MAX;
-    if (st) DateTimeToSystemTime(FMaxDate, st[1]);
-  }
-  Message.Result = flags;
+  Message.Result = RangeToSystemTimes(FMinDate, FMaxDate, reinterpret_cast<SYSTEMTIME*>(Message.LParam));
 }
 
 void TMonthCalendar::MCMSetRange(TMessage& Message) {
-  auto* st = reinterpret_cast<const SYSTEMTIME*>(Message.LParam);
   TDateTime lo = 0, hi = 0;
-  if ((Message.WParam & GDTR_MIN) && (!st || !TrySystemTimeToDateTime(st[0], lo))) return;
-  if ((Message.WParam & GDTR_MAX) && (!st || !TrySystemTimeToDateTime(st[1], hi))) return;
+  if (!SystemTimesToRange(Message.WParam, reinterpret_cast<const SYSTEMTIME*>(Message.LParam), lo, hi)) return;
   FMinDate = lo;
   FMaxDate = hi;
   if (lo != 0 && FDate < ToQDate(lo)) FDate = ToQDate(lo);

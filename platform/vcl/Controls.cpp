@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/win32/Gdi.h"
-#include "platform/win32/Scheduler.h"
 #include "platform/vcl/ControlsConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Scheduler.h"
+#include "platform/win32/WindowPlacement.h"
 
 namespace {
 
@@ -1095,6 +1096,7 @@ void TWinControl::DestroyHandle() {
 }
 
 void TWinControl::DestroyWnd() {
+  EndSizing(false);
   const HWND h = FHandle;
   FHandle = nullptr;
   if (FocusLostBy == h) FocusLostBy = nullptr;
@@ -1179,6 +1181,36 @@ void TWinControl::InvalidateWindowRect(const RECT* Rect) {
 }
 
 LRESULT TWinControl::WindowMessage(UINT Msg, WPARAM wParam, LPARAM lParam) { return Perform(Msg, wParam, lParam); }
+
+void TWinControl::ApplyWindowPos(WINDOWPOS& Pos) {
+  if (!FHandle) return;
+  const HWND self = FHandle;
+  if (!(Pos.flags & SWP_NOMOVE) || !(Pos.flags & SWP_NOSIZE)) {
+    SetBounds((Pos.flags & SWP_NOMOVE) ? FLeft : Pos.x, (Pos.flags & SWP_NOMOVE) ? FTop : Pos.y,
+              (Pos.flags & SWP_NOSIZE) ? FWidth : Pos.cx, (Pos.flags & SWP_NOSIZE) ? FHeight : Pos.cy);
+    if (!IsWindow(self)) return;
+  }
+  if (Pos.flags & SWP_FRAMECHANGED) WindowFrameChanged();
+  if (!(Pos.flags & SWP_NOZORDER)) {
+    if (Pos.hwndInsertAfter == HWND_TOP || Pos.hwndInsertAfter == HWND_TOPMOST) {
+      BringToFront();
+    } else if (Pos.hwndInsertAfter == HWND_BOTTOM) {
+      SendToBack();
+    } else if (TWinControl* sibling = FindControl(Pos.hwndInsertAfter);
+               sibling && sibling != this && FParent && sibling->FParent == FParent) {
+      // Right under the sibling: before it in the control list (the list
+      // runs from the bottom up).
+      FParent->FControls.removeOne(this);
+      FParent->FControls.insert(FParent->FControls.indexOf(sibling), this);
+      if (FWidget && sibling->FWidget) FWidget->stackUnder(sibling->FWidget);
+      Invalidate();
+    }
+  }
+  if (FWidget && !FWidget->isWindow()) {
+    if (Pos.flags & SWP_SHOWWINDOW) FWidget->show();
+    if (Pos.flags & SWP_HIDEWINDOW) FWidget->hide();
+  }
+}
 
 // --- geometry and alignment
 
@@ -1703,6 +1735,18 @@ void TWinControl::CMFontChanged(TMessage& Message) {
 void TWinControl::DefaultHandler(TMessage& Message) {
   if (DefaultNonClient(Message)) return;
   switch (Message.Msg) {
+    case WM_MOUSEACTIVATE:
+      // The parent window has the first say; a top-level window is
+      // activated by a click unless it is made not to be.
+      if ((FStyle & WS_CHILD) && FParent && FParent->FHandle) {
+        const LRESULT parent = SendMessage(FParent->FHandle, WM_MOUSEACTIVATE, Message.WParam, Message.LParam);
+        if (parent != 0) {
+          Message.Result = parent;
+          return;
+        }
+      }
+      Message.Result = (FExStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
+      return;
     case WM_RBUTTONUP: {
       if (!(FQtBacked && ForwardToQt(Message))) TControl::DefaultHandler(Message);
       // As the default window procedure does: the release of the right
@@ -2071,6 +2115,7 @@ void TWinControl::TranslateKey(QKeyEvent* Event) {
   if (!press && Event->isAutoRepeat()) return;  // Qt pairs each repeat with a release
   const WORD vk = VirtualKeyFromQt(Event->key(), Event->modifiers(), Event->text());
   if (vk == 0) return;
+  if (press && CancelSizingKey(vk)) return;
   const bool altBefore = GetKeyState(VK_MENU) < 0;
   SyncModifiers(Event->modifiers());
   SetInputKeyState(vk, press);
@@ -2142,6 +2187,14 @@ void TWinControl::TranslateMouse(QMouseEvent* Event) {
   const POINT screen{int(std::floor(global.x())), int(std::floor(global.y()))};
   SetInputCursorPos(screen);
   SyncModifiers(Event->modifiers());
+  if (Event->type() == QEvent::MouseMove) {
+    // A move tells which buttons are down: a release the program never saw
+    // (outside its windows, after a pop-up closed) is made good.
+    const std::pair<int, Qt::MouseButton> buttons[] = {
+        {VK_LBUTTON, Qt::LeftButton}, {VK_RBUTTON, Qt::RightButton}, {VK_MBUTTON, Qt::MiddleButton}};
+    for (const auto& [key, button] : buttons)
+      if ((GetKeyState(key) < 0) != Event->buttons().testFlag(button)) SetInputKeyState(key, !(GetKeyState(key) < 0));
+  }
 
   TWinControl* target = this;
   const HWND capture = GetCapture();
@@ -2186,6 +2239,15 @@ void TWinControl::TranslateMouse(QMouseEvent* Event) {
     msg = up;
   } else if (Event->type() != QEvent::MouseMove) {
     return;
+  }
+  if ((msg == down || msg == dbl) && vk && !capture) {
+    // A press in a window that is not the active one asks it whether to
+    // activate it (WM_MOUSEACTIVATE), and may be dropped.
+    const HWND top = GetAncestor(h, GA_ROOT);
+    if (top && top != GetActiveWindow()) {
+      if (!MouseActivateWindow(target, msg)) return;
+      if (!IsWindow(h)) return;
+    }
   }
   if (target->NonClientMouse(target == this ? Event : nullptr, msg, widgetPos, screen, capture != nullptr)) return;
   if (msg != up && !capture) {

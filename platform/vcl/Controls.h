@@ -542,6 +542,11 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   void InvalidateWindowRect(const RECT* Rect) override;
   void DestroyWindowObject() override { DestroyHandle(); }
   RECT WindowClientArea() const override;
+  // SetWindowPos on a child window: its bounds in the parent's client area,
+  // its place among its siblings (HWND_TOP, HWND_BOTTOM, or right under a
+  // sibling's window; the control list follows), showing and hiding the
+  // window (not the Visible property). Forms have their own.
+  void ApplyWindowPos(WINDOWPOS& Pos) override;
 
   // --- non-client area (custom-painted child windows only)
   // A child window that paints itself can have a border (WS_BORDER,
@@ -557,6 +562,23 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   // Mouse input outside the client area arrives as WM_NC* messages with the
   // hit-test code in WParam and the screen point in LParam; a left press on
   // a bar tracks it until the release.
+  //
+  // Top-level windows without a caption (WS_POPUP without WS_CAPTION) are
+  // asked WM_NCHITTEST for the mouse over their own surface too, so that a
+  // window can make a corner or an edge of its client area a sizing border
+  // (HTBOTTOMRIGHT and the other edge codes); WM_SETCURSOR's default shows
+  // the sizing cursor there. WM_NCLBUTTONDOWN with an edge code (sent by the
+  // input translator, or by a child such as a size grip) starts the sizing
+  // of a top-level window: WM_ENTERSIZEMOVE, then for each mouse move
+  // WM_SIZING (WParam the WMSZ_ edge, LParam the window's rectangle on the
+  // screen, which the handler may change), the sizes WM_GETMINMAXINFO
+  // allows (ptMinTrackSize, ptMaxTrackSize; 1 x 1 up to the screen by
+  // default) and SetWindowPos; the left button's release ends it
+  // (WM_EXITSIZEMOVE), Escape puts the first rectangle back and ends it, and
+  // losing the capture ends it where it is. The window holds the capture
+  // meanwhile. Unlike Win32 the sizing runs on the messages that follow
+  // instead of inside the WM_NCLBUTTONDOWN call.
+  bool Sizing() const { return FSizingEdge != 0; }
   TRect ClientRect() const override;
   // The client area in the window's (widget's) coordinates.
   TRect ClientArea() const { return FClientArea; }
@@ -572,6 +594,10 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
 
   // Called by the host widget for each Qt event; true when consumed.
   virtual bool HostEvent(QEvent* Event);
+  // The styles the window was created with (the extended style's top-most
+  // bit follows SetWindowPos).
+  DWORD WindowStyle() const { return FStyle; }
+  DWORD WindowExStyle() const { return FExStyle; }
   // The back buffer custom painting went into (tests read it).
   const QImage& BackBuffer() const { return FBackBuffer; }
   // The cursor WM_SETCURSOR last put on the widget.
@@ -652,9 +678,6 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   // The colour BorderWidth's border is painted in (the face colour unless a
   // control has its own colour).
   virtual TColor BorderColor() const;
-  // The styles the window was created with.
-  DWORD WindowStyle() const { return FStyle; }
-  DWORD WindowExStyle() const { return FExStyle; }
 
   // Message handlers
   // CN_KEYDOWN, CN_SYSKEYDOWN: Tab, arrows, Enter and Escape go to the
@@ -708,6 +731,7 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   friend class TControlCanvas;
   friend class TCustomForm;
   friend bool HostWidgetEvent(TWidgetHost*, QEvent*);
+  friend bool CancelSizingKey(WORD Vk);
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
   void UpdateChildWidgets();
@@ -733,6 +757,12 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   // scroll bar is tracked; true when it was one.
   bool NonClientMouse(QMouseEvent* Event, UINT Msg, const QPoint& WidgetPos, const POINT& Screen, bool Capture);
   bool HasFrame() const { return FHasFrame; }
+  // A top-level window without a caption: WM_NCHITTEST for its surface too.
+  bool AsksHitTestEverywhere() const;
+  // The sizing of a top-level window from an edge (see Sizing()).
+  void BeginSizing(int Hit, POINT Screen);
+  void TrackSizing(POINT Screen, bool Release);
+  void EndSizing(bool Restore);
 
   // The key event being translated: its key, the characters it makes and
   // whether Qt already got it (Qt-backed controls).
@@ -761,6 +791,9 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   TControl* FMouseControl = nullptr;  // windowless child under the mouse
   int FWheelAccumulator = 0;
   int FHWheelAccumulator = 0;
+  WPARAM FSizingEdge = 0;  // WMSZ_ edge while the window is being sized
+  POINT FSizingStart{0, 0};
+  TRect FSizingBounds;
 };
 
 // ---------------------------------------------------------------------------
@@ -829,5 +862,8 @@ TCustomForm* GetParentForm(const TControl* Control);
 // The windowless control that has the mouse captured, if any.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);
+// Escape while a window is being sized from an edge puts its first
+// rectangle back and ends the sizing; true when it did (the key is taken).
+bool CancelSizingKey(WORD Vk);
 // Virtual-key code of a Qt key (0 when it has none) and its scan code.
 WORD VirtualKeyFromQt(int QtKey, Qt::KeyboardModifiers Modifiers, const QString& Text);

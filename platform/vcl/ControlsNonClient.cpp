@@ -9,6 +9,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/WindowPlacement.h"
 
 namespace {
 
@@ -27,7 +28,48 @@ int StyleBorderWidth(DWORD Style, DWORD ExStyle) {
   return width;
 }
 
+// The sizing edge (WMSZ_) of a hit-test code, 0 for none.
+WPARAM SizingEdge(int Hit) {
+  switch (Hit) {
+    case HTLEFT: return WMSZ_LEFT;
+    case HTRIGHT: return WMSZ_RIGHT;
+    case HTTOP: return WMSZ_TOP;
+    case HTTOPLEFT: return WMSZ_TOPLEFT;
+    case HTTOPRIGHT: return WMSZ_TOPRIGHT;
+    case HTBOTTOM: return WMSZ_BOTTOM;
+    case HTBOTTOMLEFT: return WMSZ_BOTTOMLEFT;
+    case HTBOTTOMRIGHT: return WMSZ_BOTTOMRIGHT;
+    default: return 0;
+  }
+}
+
+bool MovesLeft(WPARAM Edge) { return Edge == WMSZ_LEFT || Edge == WMSZ_TOPLEFT || Edge == WMSZ_BOTTOMLEFT; }
+bool MovesRight(WPARAM Edge) { return Edge == WMSZ_RIGHT || Edge == WMSZ_TOPRIGHT || Edge == WMSZ_BOTTOMRIGHT; }
+bool MovesTop(WPARAM Edge) { return Edge == WMSZ_TOP || Edge == WMSZ_TOPLEFT || Edge == WMSZ_TOPRIGHT; }
+bool MovesBottom(WPARAM Edge) { return Edge == WMSZ_BOTTOM || Edge == WMSZ_BOTTOMLEFT || Edge == WMSZ_BOTTOMRIGHT; }
+
+TCursor SizingCursor(WPARAM Edge) {
+  switch (Edge) {
+    case WMSZ_LEFT:
+    case WMSZ_RIGHT: return crSizeWE;
+    case WMSZ_TOP:
+    case WMSZ_BOTTOM: return crSizeNS;
+    case WMSZ_TOPLEFT:
+    case WMSZ_BOTTOMRIGHT: return crSizeNWSE;
+    default: return crSizeNESW;
+  }
+}
+
+// The window being sized (Escape ends its sizing).
+TWinControl* SizingWindow = nullptr;
+
 }  // namespace
+
+bool CancelSizingKey(WORD Vk) {
+  if (Vk != VK_ESCAPE || !SizingWindow) return false;
+  SizingWindow->EndSizing(true);
+  return true;
+}
 
 TRect TWinControl::ClientRect() const {
   if (FHasFrame) return TRect(0, 0, FClientArea.Width(), FClientArea.Height());
@@ -192,14 +234,24 @@ bool TWinControl::DefaultNonClient(TMessage& Message) {
     }
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK: {
+      if (SizingEdge(int(Message.WParam)) && !IsChildStyle(FStyle) && FWidget) {
+        BeginSizing(int(Message.WParam), POINT{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+        return true;
+      }
       if (!FScrollBars || !FWidget || (Message.WParam != HTHSCROLL && Message.WParam != HTVSCROLL)) return false;
       const QPoint p = FWidget->mapFromGlobal(QPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
       FScrollBars->BeginTrack(Message.WParam == HTVSCROLL ? SB_VERT : SB_HORZ, POINT{p.x(), p.y()});
       return true;
     }
     case WM_SETCURSOR: {
-      // Over the border and the bars: the arrow.
       TWMSetCursor c(Message);
+      // Over a sizing edge: the sizing cursor.
+      if (c.CursorWnd() == FHandle && SizingEdge(c.HitTest())) {
+        ApplyCursor(SizingCursor(SizingEdge(c.HitTest())));
+        Message.Result = 1;
+        return true;
+      }
+      // Over the border and the bars: the arrow.
       if (c.CursorWnd() != FHandle || c.HitTest() == HTCLIENT || !FWidget || !FHasFrame) return false;
       ApplyCursor(crArrow);
       Message.Result = 1;
@@ -208,6 +260,9 @@ bool TWinControl::DefaultNonClient(TMessage& Message) {
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
       if (FScrollBars && FScrollBars->Tracking()) FScrollBars->CancelTrack();
+      // Losing the capture ends a sizing where it is.
+      if (FSizingEdge && (Message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(Message.LParam) != FHandle))
+        EndSizing(false);
       return false;
     default:
       return false;
@@ -223,7 +278,18 @@ bool TWinControl::NonClientMouse(QMouseEvent* Event, UINT Msg, const QPoint& Wid
     if (Msg == WM_MOUSEMOVE || release) FScrollBars->TrackMouse(POINT{WidgetPos.x(), WidgetPos.y()}, release);
     return true;
   }
-  if (!FHasFrame || Capture || FClientArea.Contains(TPoint(WidgetPos.x(), WidgetPos.y()))) return false;
+  if (FSizingEdge) {
+    if (GetCapture() != h) {
+      EndSizing(false);
+      return false;
+    }
+    // The sizing has the mouse until the left button comes up.
+    if (Msg == WM_MOUSEMOVE || Msg == WM_LBUTTONUP) TrackSizing(Screen, Msg == WM_LBUTTONUP);
+    return true;
+  }
+  const bool everywhere = Event && !Capture && AsksHitTestEverywhere();
+  if (!everywhere && (!FHasFrame || Capture || FClientArea.Contains(TPoint(WidgetPos.x(), WidgetPos.y()))))
+    return false;
   const LPARAM screen = PointToLParam(Screen.x, Screen.y);
   const LRESULT hit = Perform(WM_NCHITTEST, 0, screen);
   if (!IsWindow(h)) return true;
@@ -240,4 +306,65 @@ bool TWinControl::NonClientMouse(QMouseEvent* Event, UINT Msg, const QPoint& Wid
   m.Origin = Event;
   Perform(m);
   return true;
+}
+
+// --- sizing of top-level windows
+
+bool TWinControl::AsksHitTestEverywhere() const {
+  return FHandle && !IsChildStyle(FStyle) && (FStyle & WS_POPUP) && (FStyle & WS_CAPTION) != WS_CAPTION;
+}
+
+void TWinControl::BeginSizing(int Hit, POINT Screen) {
+  if (FSizingEdge) return;
+  FSizingEdge = SizingEdge(Hit);
+  FSizingStart = Screen;
+  FSizingBounds = BoundsRect();
+  SizingWindow = this;
+  const HWND h = FHandle;
+  Perform(WM_ENTERSIZEMOVE, 0, 0);
+  if (IsWindow(h) && FSizingEdge && GetCapture() != h) SetCapture(h);
+}
+
+void TWinControl::TrackSizing(POINT Screen, bool Release) {
+  const HWND h = FHandle;
+  const WPARAM edge = FSizingEdge;
+  const int dx = Screen.x - FSizingStart.x;
+  const int dy = Screen.y - FSizingStart.y;
+  RECT r{FSizingBounds.Left, FSizingBounds.Top, FSizingBounds.Right, FSizingBounds.Bottom};
+  if (MovesLeft(edge)) r.left += dx;
+  if (MovesRight(edge)) r.right += dx;
+  if (MovesTop(edge)) r.top += dy;
+  if (MovesBottom(edge)) r.bottom += dy;
+  Perform(WM_SIZING, edge, reinterpret_cast<LPARAM>(&r));
+  if (!IsWindow(h) || FSizingEdge != edge) return;
+  MINMAXINFO mmi{};
+  const RECT desktop{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  mmi.ptMinTrackSize = POINT{1, 1};
+  mmi.ptMaxTrackSize = POINT{std::max<LONG>(desktop.right, 1), std::max<LONG>(desktop.bottom, 1)};
+  mmi.ptMaxSize = mmi.ptMaxTrackSize;
+  Perform(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  if (!IsWindow(h) || FSizingEdge != edge) return;
+  // The dragged edges give way; the others stay where they are.
+  const auto fit = [](LONG& low, LONG& high, bool lowMoves, LONG minimum, LONG maximum) {
+    const LONG size = std::clamp<LONG>(high - low, std::max<LONG>(minimum, 0), std::max(maximum, minimum));
+    if (lowMoves) low = high - size;
+    else high = low + size;
+  };
+  fit(r.left, r.right, MovesLeft(edge), mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x);
+  fit(r.top, r.bottom, MovesTop(edge), mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y);
+  SetWindowPos(h, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (Release && IsWindow(h)) EndSizing(false);
+}
+
+void TWinControl::EndSizing(bool Restore) {
+  if (!FSizingEdge) return;
+  const HWND h = FHandle;
+  const TRect start = FSizingBounds;
+  FSizingEdge = 0;
+  if (SizingWindow == this) SizingWindow = nullptr;
+  if (Restore)
+    SetWindowPos(h, nullptr, start.Left, start.Top, start.Width(), start.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!IsWindow(h)) return;
+  Perform(WM_EXITSIZEMOVE, 0, 0);
+  if (IsWindow(h) && GetCapture() == h) ReleaseCapture();
 }

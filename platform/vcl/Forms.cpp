@@ -6,14 +6,16 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/win32/Scheduler.h"
 #include "platform/vcl/ControlsConsts.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win32/Scheduler.h"
+#include "platform/win32/WindowPlacement.h"
 
 // The top-level window of a form with a menu: the menu bar above the form's
 // own widget, which stays the form's client area.
@@ -120,13 +122,19 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 }
 
 QWidget* TCustomForm::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
+  // An owned window is a top-level widget with the owner's window as its Qt
+  // parent (the transient parent on X11).
+  ResolveOwner(Params);
+  QWidget* owner = OwnerWidget();
   QWidget* frame = nullptr;
   if (FMenu) {
     frame = new TFormFrame(this);
+    if (owner) frame->setParent(owner, Qt::Window);
     FFrame = frame;
     FMenuBar = FMenu->CreateMenuBar(frame);
   }
-  auto* w = new THostWidget<QWidget>(this, frame);
+  auto* w = frame ? new THostWidget<QWidget>(this, frame)
+                  : new THostWidget<QWidget>(this, owner, Qt::Window | Qt::FramelessWindowHint);
   w->setFocusPolicy(Qt::NoFocus);
   w->setMouseTracking(true);
   w->setAttribute(Qt::WA_QuitOnClose, false);
@@ -231,7 +239,7 @@ void TCustomForm::UpdateMenuFrame() {
     QWidget* frame = FFrame.data();
     FFrame = nullptr;
     FMenuBar = nullptr;
-    w->setParent(nullptr, Qt::Window);
+    w->setParent(OwnerWidget(), Qt::Window);
     ApplyWindowFlags();
     w->setWindowTitle(Text());
     w->setGeometry(FLeft, FTop, FWidth, FHeight);
@@ -280,6 +288,10 @@ void TCustomForm::BoundsChanged() {
 }
 
 void TCustomForm::DestroyWnd() {
+  ReleaseOwnedWindows();
+  FOwnerWindow = nullptr;
+  FPopupState = TPopupState::None;
+  FCaptionActive = false;
   QWidget* frame = FFrame.data();
   FFrame = nullptr;
   FMenuBar = nullptr;
@@ -290,6 +302,23 @@ void TCustomForm::DestroyWnd() {
 void TCustomForm::ApplyWindowFlags() {
   QWidget* w = WindowFrame();
   if (!w) return;
+  if (IsPopupWindow()) {
+    // The active pop-up is a Qt pop-up (it holds the keyboard and the
+    // pointer and leaves its owner active in the window manager's eyes);
+    // an inactive one is a window that takes no focus. Either way the
+    // forms decide where a press outside goes (no replay by Qt).
+    const bool active = FPopupState == TPopupState::Active;
+    const Qt::WindowFlags popupFlags = (active ? Qt::Popup : Qt::ToolTip) | Qt::FramelessWindowHint;
+    w->setAttribute(Qt::WA_ShowWithoutActivating, !active);
+    w->setAttribute(Qt::WA_NoMouseReplay, true);
+    if (w->windowFlags() == popupFlags) return;
+    const bool shown = w->isVisible();
+    ++FReflagging;
+    w->setWindowFlags(popupFlags);
+    if (shown) w->show();
+    --FReflagging;
+    return;
+  }
   Qt::WindowFlags flags = Qt::Window;
   switch (FBorderStyle) {
     case bsNone: flags |= Qt::FramelessWindowHint; break;
@@ -298,21 +327,30 @@ void TCustomForm::ApplyWindowFlags() {
     case bsSizeToolWin: flags = Qt::Tool; break;
     default: break;
   }
-  if (FFormStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (FFormStyle == fsStayOnTop || (FExStyle & WS_EX_TOPMOST)) flags |= Qt::WindowStaysOnTopHint;
   const bool wasVisible = w->isVisible();
+  ++FReflagging;
   w->setWindowFlags(flags);
   if (wasVisible) w->show();
+  --FReflagging;
 }
 
 void TCustomForm::SetBorderStyle(TFormBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
-  ApplyWindowFlags();
+  // An owned window's style decides whether it is a pop-up: it is made
+  // again with the new one.
+  if (FOwnerWindow) RecreateWnd();
+  else ApplyWindowFlags();
 }
 
 void TCustomForm::SetFormStyle(TFormStyle Value) {
   if (FFormStyle == Value) return;
   FFormStyle = Value;
+  // The window's top-most band follows (as SetWindowPos's HWND_TOPMOST
+  // and HWND_NOTOPMOST change it).
+  if (Value == fsStayOnTop) FExStyle |= WS_EX_TOPMOST;
+  else FExStyle &= ~WS_EX_TOPMOST;
   ApplyWindowFlags();
 }
 
@@ -356,7 +394,17 @@ void TCustomForm::PlaceForFirstShow() {
 }
 
 void TCustomForm::SetVisible(bool Value) {
-  if (FVisible == Value) return;
+  if (FVisible == Value) {
+    // SetWindowPos or ShowWindow may have shown or hidden the window alone,
+    // or the window was made anew: it follows the property once the
+    // property is set again.
+    if (Value) HandleNeeded();
+    if (QWidget* w = WindowFrame(); w && w->isVisible() != Value) {
+      if (Value) ShowFormWindow(true);
+      else HideFormWindow();
+    }
+    return;
+  }
   if (Value) {
     HandleNeeded();
     PlaceForFirstShow();
@@ -367,12 +415,12 @@ void TCustomForm::SetVisible(bool Value) {
     if (!FActiveControl) {
       if (TWinControl* first = FindNextControl(nullptr, true, true, false)) FActiveControl = first;
     }
-    ShowWidget();
+    ShowFormWindow(true);
   } else {
     if (FFormState.Contains(fsModal) && FModalResult == mrNone) FModalResult = mrCancel;
     TControl::SetVisible(false);
     FFormState.Exclude(fsVisible);
-    if (QWidget* w = WindowFrame()) w->hide();
+    HideFormWindow();
     DoHide();
   }
 }
@@ -383,6 +431,11 @@ void TCustomForm::Show() {
 }
 
 void TCustomForm::BringToFront() {
+  if (IsPopupWindow()) {
+    // A pop-up comes to the front as the active window.
+    if (QWidget* w = WindowFrame(); w && w->isVisible()) ShowFormWindow(true);
+    return;
+  }
   if (QWidget* w = WindowFrame(); w && w->isVisible()) {
     // The offscreen platform has no stacking order to change.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->raise();
@@ -392,7 +445,11 @@ void TCustomForm::BringToFront() {
 
 bool TCustomForm::Active() const {
   QWidget* w = WidgetIfAllocated();
-  return w && w->isActiveWindow();
+  if (!w) return false;
+  // The window activated last (a pop-up over its owner counts, its owner
+  // then does not); a form in a frame of its own is known by its frame.
+  if (const HWND active = GetActiveWindow()) return active == FHandle;
+  return w->isActiveWindow();
 }
 
 bool TCustomForm::CanFocus() const { return FVisible && FEnabled; }
@@ -583,10 +640,9 @@ void TCustomForm::Deactivate() {
 
 TF_MESSAGE_MAP(TCustomForm, TWinControl) {
   return {
-      TF_MESSAGE(WM_CLOSE, WMClose),
-      TF_MESSAGE(CM_RELEASE, CMRelease),
-      TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),
-      TF_MESSAGE(WM_ACTIVATE, WMActivate),
+      TF_MESSAGE(WM_CLOSE, WMClose),           TF_MESSAGE(CM_RELEASE, CMRelease),
+      TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),   TF_MESSAGE(WM_NEXTDLGCTL, WMNextDlgCtl),
+      TF_MESSAGE(WM_ACTIVATE, WMActivate),     TF_MESSAGE(WM_NCACTIVATE, WMNCActivate),
       TF_MESSAGE(CM_TEXTCHANGED, CMTextChanged),
       TF_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
   };
@@ -637,6 +693,16 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
   TWinControl::CMDialogKey(Message);
 }
 
+void TCustomForm::WMNextDlgCtl(TMessage& Message) {
+  Message.Result = 0;
+  if (LOWORD(DWORD(Message.LParam)) != 0) {
+    TWinControl* control = FindControl(reinterpret_cast<HWND>(Message.WParam));
+    if (control && control != this && ContainsControl(control) && control->CanFocus()) control->SetFocus();
+    return;
+  }
+  SelectNext(FActiveControl, Message.WParam == 0, true);
+}
+
 void TCustomForm::WMActivate(TMessage& Message) {
   if (LOWORD(DWORD(Message.WParam)) != WA_INACTIVE) {
     Activate();
@@ -660,9 +726,23 @@ bool TCustomForm::HostEvent(QEvent* Event) {
     case QEvent::WindowDeactivate: {
       const HWND self = Handle();
       FHost->BaseEvent(Event);
-      if (IsWindow(self)) Perform(WM_ACTIVATE, Event->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE, 0);
+      if (IsWindow(self)) QtActivationChanged(Event->type() == QEvent::WindowActivate);
       return true;
     }
+    case QEvent::Hide: {
+      const bool handled = FHost->BaseEvent(Event);
+      QWidget* w = WidgetIfAllocated();
+      if (w && w->isWindow()) QtHidWindow();
+      return handled;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+      // An active pop-up gets the input outside it too: Qt's pop-ups hold
+      // the pointer.
+      if (FPopupState == TPopupState::Active && PopupOutsideInput(static_cast<QMouseEvent*>(Event))) return true;
+      return TWinControl::HostEvent(Event);
     case QEvent::WindowStateChange: {
       QWidget* w = WidgetIfAllocated();
       if (w && !FFrame) FWindowState = w->isMinimized() ? wsMinimized : w->isMaximized() ? wsMaximized : wsNormal;
@@ -863,11 +943,20 @@ void TScreen::SetMonitorPixelsPerInch(int Index, int Value) {
 }
 
 TMonitor TScreen::MonitorFromPoint(const TPoint& Point) const {
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  for (int i = 0; i < screens.size(); ++i)
-    if (screens[i]->geometry().contains(QPoint(Point.X, Point.Y))) return Monitors(i);
-  const int primary = int(screens.indexOf(QGuiApplication::primaryScreen()));
-  return Monitors(primary < 0 ? 0 : primary);
+  if (std::optional<TMonitor> m = MonitorFromPoint(Point, mdNearest)) return *m;
+  return TMonitor();
+}
+
+std::optional<TMonitor> TScreen::MonitorFromPoint(const TPoint& Point, TMonitorDefaultTo MonitorDefault) const {
+  const DWORD flags = MonitorDefault == mdNearest   ? MONITOR_DEFAULTTONEAREST
+                      : MonitorDefault == mdPrimary ? MONITOR_DEFAULTTOPRIMARY
+                                                    : MONITOR_DEFAULTTONULL;
+  MONITORINFO info{sizeof(MONITORINFO), {}, {}, 0};
+  if (!GetMonitorInfo(::MonitorFromPoint(POINT{Point.X, Point.Y}, flags), &info)) return std::nullopt;
+  const TRect bounds(info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom);
+  for (int i = 0; i < MonitorCount(); ++i)
+    if (Monitors(i).BoundsRect() == bounds) return Monitors(i);
+  return std::nullopt;
 }
 
 TRect TScreen::WorkAreaRect() const {

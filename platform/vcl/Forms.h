@@ -8,6 +8,27 @@
 // Geometry: a form's Left, Top, Width and Height are those of its client
 // area on the screen; the window frame belongs to the window manager
 // (GetWindowRect includes it).
+//
+// Activation (FormsWindows.cpp). The forms keep Win32's activation
+// messages: when the active window changes, the old one gets
+// WM_NCACTIVATE(FALSE) and WM_ACTIVATE(WA_INACTIVE, the window being
+// activated), then the new one WM_NCACTIVATE(TRUE) and WM_ACTIVATE(WA_ACTIVE
+// or WA_CLICKACTIVE, the window deactivated), in that order; LParam is null
+// when the other window is none of the program's. The default handling of
+// WM_NCACTIVATE records the caption's state (CaptionActive) and answers
+// TRUE. GetActiveWindow and Screen->ActiveForm answer the window activated
+// last. A window the window manager activates on a click gets WA_ACTIVE.
+//
+// Owned windows and pop-ups (FormsWindows.cpp). A form whose CreateParams
+// name an owner window (WndParent; a child window stands for its top-level
+// window) is owned: its window stays above the owner's (the owner is its
+// transient parent on X11) and is destroyed before the owner's. An owned
+// form without a caption (WS_POPUP without WS_CAPTION, as BorderStyle bsNone
+// gives) is a pop-up window, and the rules of platform/vcl/PopupForms.h
+// apply to it: shown with activation it becomes the active window while its
+// owner's window keeps the window manager's activation (and its title bar
+// drawn active); shown without activation (SWP_NOACTIVATE, SW_SHOWNA,
+// WS_EX_NOACTIVATE) it never takes the focus.
 
 #include <QCursor>
 #include <QEventLoop>
@@ -15,6 +36,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"
@@ -34,6 +56,7 @@ enum TPosition {
 };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TMonitorDefaultTo { mdNearest, mdNull, mdPrimary };
 enum TFormStateItem { fsCreating, fsVisible, fsShowing, fsModal, fsCreatedMDIChild, fsActivated };
 using TFormState = TSet<TFormStateItem>;
 
@@ -121,6 +144,7 @@ class TCustomForm : public TWinControl {
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value);
   TFormState FormState() const { return FFormState; }
+  // True while the form's window is the active window (GetActiveWindow).
   bool Active() const;
 
   // The colour of the client area, filled when the background is erased;
@@ -154,10 +178,30 @@ class TCustomForm : public TWinControl {
   void SetVisible(bool Value) override;
   void BringToFront();
 
+  // --- owned windows and pop-ups (FormsWindows.cpp, see the top of the
+  // file and platform/vcl/PopupForms.h)
+  // The top-level window owning the form's window; nullptr when it has no
+  // owner (or no window yet).
+  HWND OwnerWindow() const { return FOwnerWindow; }
+  // An owned window without a caption (WS_POPUP without WS_CAPTION).
+  bool IsPopupWindow() const;
+  // Whether the caption is drawn active, as the last WM_NCACTIVATE said.
+  bool CaptionActive() const { return FCaptionActive; }
+  // SetWindowPos and ShowWindow on the form's window: its bounds on the
+  // screen, the top-most band (WS_EX_TOPMOST), showing and hiding the window
+  // (not the Visible property) and activation.
+  void ApplyWindowPos(WINDOWPOS& Pos) override;
+
   void WMClose(TMessage& Message);
   void CMRelease(TMessage& Message);
   void CMDialogKey(TMessage& Message);
+  // WM_NEXTDLGCTL: LOWORD(LParam) 0 moves the focus to the next control in
+  // tab order (WParam 0) or the previous one (WParam non-zero) from the
+  // active control; otherwise WParam is the handle of the control to focus.
+  void WMNextDlgCtl(TMessage& Message);
   void WMActivate(TMessage& Message);
+  // Records the caption's state (CaptionActive) and answers TRUE.
+  void WMNCActivate(TMessage& Message);
   void CMTextChanged(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
   bool HostEvent(QEvent* Event) override;
@@ -189,6 +233,32 @@ class TCustomForm : public TWinControl {
 
  private:
   friend class TWinControl;
+  friend struct TFormWindows;
+  friend bool MouseActivateWindow(TWinControl* Clicked, UINT MouseMsg);
+  // How a pop-up window is shown: not at all yet, as the active window (a Qt
+  // pop-up, holding the keyboard and the pointer), or inactive (a window
+  // that takes no focus).
+  enum class TPopupState { None, Active, Inactive };
+  // Shows the window (a pop-up with or without activation), hides it.
+  void ShowFormWindow(bool Activate);
+  void HideFormWindow();
+  // Makes a pop-up the active window or an inactive one (the Qt window type
+  // follows).
+  void SetPopupState(TPopupState State);
+  // Before an active pop-up shows: the widget that gets the focus.
+  void PresetPopupFocus();
+  // Input of an active pop-up outside its window; true when taken.
+  bool PopupOutsideInput(QMouseEvent* Event);
+  // The owner's top-level widget (nullptr without owner).
+  QWidget* OwnerWidget() const;
+  // Takes the owner from the creation parameters (FOwnerWindow).
+  void ResolveOwner(const TCreateParams& Params);
+  // Qt's activation events and a hide Qt did by itself.
+  void QtActivationChanged(bool Activated);
+  void QtHidWindow();
+  // Before the window goes: owned windows are destroyed, a shown pop-up is
+  // hidden (handing the activation on).
+  void ReleaseOwnedWindows();
   void ApplyWindowFlags();
   void PlaceForFirstShow();
   void SetWindowFocus();
@@ -220,7 +290,19 @@ class TCustomForm : public TWinControl {
   TMainMenu* FMenu = nullptr;
   QPointer<QWidget> FFrame;
   QPointer<QWidget> FMenuBar;
+  HWND FOwnerWindow = nullptr;
+  bool FCaptionActive = false;
+  TPopupState FPopupState = TPopupState::None;
+  int FReflagging = 0;  // > 0 while the window's Qt type changes
 };
+
+// The window of a click on an inactive window: sends WM_MOUSEACTIVATE to
+// Clicked (WParam the top-level window, LParam the hit-test code and the
+// mouse message) and activates the top-level window as the answer says.
+// False when the click is to be dropped (MA_ACTIVATEANDEAT,
+// MA_NOACTIVATEANDEAT). The input translator calls it for a press in a
+// window whose top-level window is not the active one.
+bool MouseActivateWindow(TWinControl* Clicked, UINT MouseMsg);
 
 class TForm : public TCustomForm {
  public:
@@ -348,7 +430,11 @@ class TScreen : public TComponent {
   int MonitorCount() const;
   // Raises EListError for an index out of range.
   TMonitor Monitors(int Index) const;
+  // The monitor holding Point; when none does, the nearest one.
   TMonitor MonitorFromPoint(const TPoint& Point) const;
+  // The monitor holding Point; when none does: the nearest (mdNearest), the
+  // primary one (mdPrimary) or none (mdNull).
+  std::optional<TMonitor> MonitorFromPoint(const TPoint& Point, TMonitorDefaultTo MonitorDefault) const;
   // The resolution the system reports for a monitor, as its display
   // settings would change it (tests move a form to a 120 or 144 DPI
   // monitor this way); 0 goes back to the screen's own. Raises EListError

@@ -84,10 +84,14 @@
 // - Mouse: a left press in the fixed rows on a column border (7 pixels
 //   around it, goColSizing) sizes that column by dragging (gsColSizing),
 //   likewise rows in the fixed columns (goRowSizing); the release sets the
-//   width (at least 1). A press on a scrolled cell makes it current with
-//   the anchor; dragging (gsSelecting) moves the anchor with goRangeSelect;
-//   Shift+press moves only the anchor; with goEditing a press on the current
-//   cell opens the editor and no range is dragged. Leaving the cells while
+//   width (at least 1). Elsewhere on a fixed row's scrolled column with
+//   goColMoving the press starts moving that column (gsColMoving): the
+//   drag follows the column under the mouse (kept among the scrolled
+//   columns) and the release moves the column there through MoveColumn
+//   unless it is its own place (then it is a fixed-cell click); rows
+//   likewise with goRowMoving in the fixed columns (gsRowMoving, MoveRow). A press on a scrolled cell makes it current
+//   with the anchor; dragging (gsSelecting) moves the anchor with goRangeSelect; Shift+press moves only the anchor;
+//   with goEditing a press on the current cell opens the editor and no range is dragged. Leaving the cells while
 //   selecting scrolls every 60 ms (window timer 1). The wheel moves the
 //   current row (DoMouseWheelDown/Up) unless OnMouseWheel* handled it.
 // - Editor: InplaceEditor is null until the editor is first shown.
@@ -133,10 +137,10 @@
 // CanGridAcceptKey, GetEditText, SetEditText, GetEditMask, GetEditLimit,
 // SetSelection, FixedCellClick, TimedScroll, ScrollData.
 //
-// Not covered: right-to-left layout, column and row moving by mouse
-// (goColMoving/goRowMoving keep their option bits; MoveColumn/MoveRow
-// exist), the themed and gradient drawing styles (DrawingStyle is kept,
-// painting is classic), hot-tracked fixed cells.
+// Not covered: right-to-left layout, a drawn marker of the place a moved
+// column or row would take (descendants draw their own), the themed and
+// gradient drawing styles (DrawingStyle is kept, painting is classic),
+// hot-tracked fixed cells.
 
 #include <QString>
 #include <functional>
@@ -536,6 +540,14 @@ class TCustomGrid : public TCustomControl {
   bool FSelectTimer = false;
   TPoint FLastMouse;
   TGridCoord FFixedPress{-1, -1};  // fixed cell pressed for FixedCellClick
+  int FMoveIndex = -1;             // the column (row) being moved
+  int FMovePos = -1;               // where the release would put it
+
+ public:
+  // The column (row) a mouse move is moving and where it would go; -1
+  // outside gsColMoving and gsRowMoving.
+  int MoveIndex() const { return FMoveIndex; }
+  int MovePos() const { return FMovePos; }
 };
 
 // ---------------------------------------------------------------------------

@@ -139,6 +139,7 @@ void TCustomGrid::CMCancelMode(TMessage& Message) {
   if (HandleAllocated()) KillTimer(Handle(), kSelectTimer);
   if (FGridState == gsColSizing || FGridState == gsRowSizing) InvalidateGrid();
   FGridState = gsNormal;
+  FMoveIndex = FMovePos = -1;
 }
 
 void TCustomGrid::WMEraseBkgnd(TMessage& Message) { Message.Result = 1; }
@@ -365,6 +366,13 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
       }
     } else if (cell.X >= 0 && cell.Y >= 0) {
       FFixedPress = cell;
+      if (cell.Y < FFixedRows && cell.X >= FFixedCols && FOptions.Contains(goColMoving)) {
+        FGridState = gsColMoving;
+        FMoveIndex = FMovePos = cell.X;
+      } else if (cell.X < FFixedCols && cell.Y >= FFixedRows && FOptions.Contains(goRowMoving)) {
+        FGridState = gsRowMoving;
+        FMoveIndex = FMovePos = cell.Y;
+      }
     }
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -389,6 +397,19 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
         FSizingPos = pos;
         InvalidateGrid();
       }
+      break;
+    }
+    case gsColMoving:
+    case gsRowMoving: {
+      // The scrolled column (row) under the mouse; beyond the cells the
+      // nearest end of those in view.
+      const bool horz = FGridState == gsColMoving;
+      const TAxisInfo info = CalcAxis(horz);
+      const int p = horz ? X : Y;
+      int target = CoordFromPoint(info, Axis(horz), p);
+      if (target < 0) target = p < info.FixedBoundary ? info.FirstGridCell : info.LastVisibleCell;
+      const int count = horz ? ColCount() : RowCount();
+      FMovePos = std::clamp(target, horz ? FFixedCols : FFixedRows, count - 1);
       break;
     }
     default: break;
@@ -429,6 +450,20 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
       ResizeLine(horz, FSizingIndex, pos);
       InvalidateGrid();
       break;
+    }
+    case gsColMoving:
+    case gsRowMoving: {
+      const bool horz = FGridState == gsColMoving;
+      const int from = FMoveIndex, to = FMovePos;
+      FGridState = gsNormal;
+      FMoveIndex = FMovePos = -1;
+      const int count = horz ? ColCount() : RowCount();
+      if (from >= 0 && to >= 0 && from != to && from < count && to < count) {
+        if (horz) MoveColumn(from, to);
+        else MoveRow(from, to);
+        break;
+      }
+      [[fallthrough]];
     }
     default: {
       UpdateEdit();

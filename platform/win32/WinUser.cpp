@@ -14,9 +14,11 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Scheduler.h"
 
 namespace {
@@ -56,6 +58,7 @@ struct TWindowState {
   POINT CursorPos{0, 0};
   bool CursorKnown = false;
   HWND Capture = nullptr;
+  HWND ActiveRecord = nullptr;
 };
 
 TWindowState& State() {
@@ -122,6 +125,35 @@ void Deliver(const MSG& msg) {
   CallGuarded([&] { window->WindowMessage(msg.message, msg.wParam, msg.lParam); });
 }
 
+// --- pointer grab of a capture taken with no button down ----------------------
+
+QPointer<QWidget>& GrabbedWidget() {
+  static QPointer<QWidget> grabbed;
+  return grabbed;
+}
+
+bool AnyMouseButtonDown() {
+  for (int vk : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2})
+    if (GetKeyState(vk) < 0) return true;
+  return false;
+}
+
+// The capture window holds the pointer while no button is down and no Qt
+// pop-up holds it already, so that it sees clicks outside every window of
+// the program; otherwise nothing holds it (a pressed button holds it for the
+// window pressed, as the window system does).
+void UpdatePointerGrab(HWND Capture) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  QWidget* want = nullptr;
+  if (Capture && !AnyMouseButtonDown() && !QApplication::activePopupWidget())
+    if (QWidget* w = WidgetOf(Capture); w && w->isVisible()) want = w;
+  QPointer<QWidget>& grabbed = GrabbedWidget();
+  if (grabbed.data() == want) return;
+  if (grabbed && QWidget::mouseGrabber() == grabbed.data()) grabbed->releaseMouse();
+  grabbed = want;
+  if (want) want->grabMouse();
+}
+
 }  // namespace
 
 // --- windows ----------------------------------------------------------------
@@ -150,11 +182,14 @@ HWND AllocateWindowHandle(TWindowObject* Window, QWidget* Widget) {
 void ReleaseWindowHandle(HWND hWnd) {
   TWindowState& s = State();
   std::vector<TScheduler::TTimerId> timers;
+  HRGN region = nullptr;
+  bool hadCapture = false;
   {
     std::lock_guard lock(s.Lock);
     const int i = SlotOf(hWnd);
     if (i < 0) return;
     TSlot& slot = s.Slots[i];
+    region = std::exchange(slot.Window->FWindowRegion, nullptr);
     if (slot.Widget) slot.Widget->setProperty(kHandleProperty, QVariant());
     slot.Window = nullptr;
     slot.Widget = nullptr;
@@ -169,9 +204,15 @@ void ReleaseWindowHandle(HWND hWnd) {
         ++it;
       }
     }
-    if (s.Capture == hWnd) s.Capture = nullptr;
+    if (s.Capture == hWnd) {
+      s.Capture = nullptr;
+      hadCapture = true;
+    }
+    if (s.ActiveRecord == hWnd) s.ActiveRecord = nullptr;
   }
   for (auto id : timers) TScheduler::Instance().Stop(id);
+  if (region) DeleteObject(region);
+  if (hadCapture) UpdatePointerGrab(nullptr);
 }
 
 TWindowObject* FindWindowObject(HWND hWnd) {
@@ -497,6 +538,7 @@ HWND SetCapture(HWND hWnd) {
     previous = s.Capture && SlotOf(s.Capture) >= 0 ? s.Capture : nullptr;
     s.Capture = SlotOf(hWnd) >= 0 ? hWnd : nullptr;
   }
+  UpdatePointerGrab(GetCapture());
   if (previous && previous != hWnd) SendMessage(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
   return previous;
 }
@@ -509,6 +551,7 @@ BOOL ReleaseCapture() {
     previous = s.Capture && SlotOf(s.Capture) >= 0 ? s.Capture : nullptr;
     s.Capture = nullptr;
   }
+  UpdatePointerGrab(nullptr);
   if (previous) SendMessage(previous, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
@@ -525,12 +568,31 @@ HWND SetFocus(HWND hWnd) {
   const HWND previous = GetFocus();
   QWidget* w = WidgetOf(hWnd);
   if (!w) return nullptr;
-  if (!w->window()->isActiveWindow()) w->window()->activateWindow();
+  // A hidden window takes the focus when it is shown; activating it now
+  // would only disturb the window that is active. Pop-up windows (Qt pop-ups
+  // and windows that take no focus) are never activated by the window
+  // system: the forms layer activates them.
+  QWidget* top = w->window();
+  const bool popup = top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip;
+  if (top->isVisible() && !top->isActiveWindow() && !popup) top->activateWindow();
   w->setFocus(Qt::OtherFocusReason);
   return previous;
 }
 
-HWND GetActiveWindow() { return WindowFromWidget(QApplication::activeWindow()); }
+HWND GetActiveWindow() {
+  HWND record;
+  {
+    std::lock_guard lock(State().Lock);
+    record = State().ActiveRecord && SlotOf(State().ActiveRecord) >= 0 ? State().ActiveRecord : nullptr;
+  }
+  if (record && IsWindowVisible(record)) return record;
+  return WindowFromWidget(QApplication::activeWindow());
+}
+
+void SetActiveWindowRecord(HWND hWnd) {
+  std::lock_guard lock(State().Lock);
+  State().ActiveRecord = hWnd;
+}
 
 // --- geometry and painting -------------------------------------------------------------
 

@@ -21,6 +21,7 @@
 #include "platform/win32/Messages.h"
 
 class QWidget;
+struct WINDOWPOS;
 
 // ---------------------------------------------------------------------------
 // Windows
@@ -42,6 +43,19 @@ class TWindowObject {
   // window has non-client parts (a border, scroll bars). Client coordinates
   // (GetClientRect, ClientToScreen, InvalidateRect) count from its corner.
   virtual RECT WindowClientArea() const;
+  // Carries out SetWindowPos and ShowWindow for the window, the window
+  // manager's part (WindowPlacement.h): moves, sizes, restacks, shows, hides
+  // and activates it as Pos says, and leaves in Pos what was done. The
+  // default works on the widget alone.
+  virtual void ApplyWindowPos(WINDOWPOS& Pos);
+  // The window's region (SetWindowRgn), owned by the window; nullptr when it
+  // has none. Deleted when the window's handle is released.
+  HRGN WindowRegion() const { return FWindowRegion; }
+
+ private:
+  friend int SetWindowRgn(HWND, HRGN, BOOL);
+  friend void ReleaseWindowHandle(HWND);
+  HRGN FWindowRegion = nullptr;
 };
 
 // Gives Window a fresh handle.
@@ -159,15 +173,28 @@ BOOL SetCursorPos(int X, int Y);
 // Called by the input translator with each mouse event's screen position.
 void SetInputCursorPos(POINT pt);
 
+// Mouse capture: while a window has it, mouse input goes to it wherever the
+// mouse is. Set while no mouse button is down (a drop-down list watching for
+// a click outside itself), it also sees the clicks outside every window of
+// the program: the window then holds the pointer (QWidget::grabMouse) until
+// the capture ends. Inside an open Qt pop-up the pop-up holds the pointer
+// already.
 HWND SetCapture(HWND hWnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
 HWND GetFocus();
-// Gives hWnd the keyboard focus (activating its window); returns the window
-// that had it.
+// Gives hWnd the keyboard focus (activating its window when it is shown);
+// returns the window that had it. A window whose top-level window is hidden
+// takes the focus when that window is shown.
 HWND SetFocus(HWND hWnd);
+// The active top-level window: the one the forms layer activated last while
+// it is a live, visible window (a pop-up shown over its owner, which Qt does
+// not count as active), else the window Qt reports active.
 HWND GetActiveWindow();
+// Called by the forms layer with each window it activates (nullptr when none
+// is).
+void SetActiveWindowRecord(HWND hWnd);
 
 // ---------------------------------------------------------------------------
 // Geometry and painting

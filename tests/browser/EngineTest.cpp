@@ -249,12 +249,61 @@ TEST(KitWebBrowserEngine, FailuresAreReportedOnceEach) {
     EXPECT_EQ(rounds, 0) << "no view: no wait";
     ASSERT_EQ(dialogs.Requests.size(), c.Message ? 1 : 0);
     if (c.Message) {
-      EXPECT_EQ(dialogs.Requests.front().Text, QString::fromLatin1(c.Message));
+      // The library's own message box: information, one OK button.
+      const TMessageDialogRequest& shown = dialogs.Requests.front();
+      EXPECT_EQ(shown.Text, QString::fromLatin1(c.Message));
+      EXPECT_EQ(shown.DlgType, mtInformation);
+      EXPECT_EQ(shown.Caption, QStringLiteral("Information"));
+      EXPECT_EQ(shown.Buttons, QList<TModalResult>({mrOk}));
     }
   }
   KitWebBrowserWin::CreateCoreWebView2EnvironmentWithOptionsProc = savedProc;
   KitWebBrowserWin::LoaderLoaded = savedLoaded;
   KitWebBrowserWin::SuppressInitMessages = false;
+}
+
+// While the control is being designed the view leaves a band at the top for
+// the design-time caption, as high as the facade measures the caption's
+// text (plus 5 units), and 7 units at the other sides; at run time it fills
+// the control.
+TEST(KitWebBrowserEngine, TheViewLeavesTheDesignCaptionItsBand) {
+  for (const bool native : {false, true}) {
+    SCOPED_TRACE(native ? "GDI+ facade" : "GDI facade");
+    BrowserWindow window([&](TKitWebBrowser* browser) {
+      browser->SetNativeCanvas(native);
+      browser->SetDesigning(true);
+    });
+    TKitWebBrowser* browser = window.Browser;
+    ASSERT_TRUE(PumpUntil([&] { return window.Platform()->NativeBrowser() != nullptr; }));
+    auto* controller = static_cast<ICoreWebView2Controller*>(window.Platform()->NativeBrowser());
+    browser->SetBounds(0, 0, 400, 300);
+    QRect bounds;
+    ASSERT_EQ(controller->get_Bounds(&bounds), S_OK);
+
+    std::unique_ptr<TKitGraphics> reference = TKitGraphics::CreateBitmapCanvas(1, 1, native, true);
+    reference->Font()->SetName(QStringLiteral("Montserrat"));
+    reference->Font()->SetSize(12);
+    const TRectF text = reference->CalculateText(QString::fromLatin1(TKitCustomWebBrowser::DesignCaption));
+    EXPECT_EQ(bounds.top(), 5 + int(std::lround(text.Bottom - text.Top)));
+    EXPECT_EQ(bounds.left(), 7);
+    EXPECT_EQ(bounds.right(), 400 - 7 - 1);
+    EXPECT_EQ(bounds.bottom(), 300 - 7 - 1);
+
+    // The caption's ink lies within the band (inside the control's border).
+    std::unique_ptr<TKitGraphics> g = TKitGraphics::CreateBitmapCanvas(400, 300, native, true);
+    browser->Export(g.get(), TRectF(0, 0, 400, 300));
+    int lowest = -1;
+    for (int y = 2; y < 298; ++y)
+      for (int x = 2; x < 398; ++x)
+        if (g->Bitmap()->Canvas()->Pixels(x, y) != TColor(0xFFFFFF)) lowest = std::max(lowest, y);
+    EXPECT_GT(lowest, 5);
+    EXPECT_LT(lowest, bounds.top());
+
+    browser->SetDesigning(false);
+    browser->SetBounds(0, 0, 401, 300);
+    ASSERT_EQ(controller->get_Bounds(&bounds), S_OK);
+    EXPECT_EQ(bounds, QRect(0, 0, 401, 300));
+  }
 }
 
 TEST(KitWebBrowserEngine, TheCacheFolderIsPrivateSharedAndGoesWithTheLastBrowser) {

@@ -1,5 +1,6 @@
 #include "tests/desktop/DesktopSupport.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,10 +9,10 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <map>
-#include <unistd.h>
 
 #include "platform/rtl/ProcessStart.h"
 
@@ -148,6 +149,24 @@ bool TDisplay::Activate(const QString& Title) const {
   return XDo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), list.last()});
 }
 
+qulonglong TDisplay::ActiveXWindow() const {
+  QString out;
+  if (!XDo({QStringLiteral("getactivewindow")}, &out)) return 0;
+  return out.trimmed().toULongLong();
+}
+
+bool TDisplay::Drag(QPoint From, QPoint To, int Steps) const {
+  if (!XDo({QStringLiteral("mousemove"), QString::number(From.x()), QString::number(From.y()),
+            QStringLiteral("mousedown"), QStringLiteral("1")}))
+    return false;
+  Steps = std::max(Steps, 1);
+  for (int i = 1; i <= Steps; ++i) {
+    const QPoint p = From + (To - From) * i / Steps;
+    if (!XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())})) break;
+  }
+  return XDo({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 QImage TDisplay::Screenshot(const QString& File) const {
   QProcess p;
   p.setProcessEnvironment(Environment());
@@ -156,13 +175,26 @@ QImage TDisplay::Screenshot(const QString& File) const {
   return QImage(File).convertToFormat(QImage::Format_RGB32);
 }
 
+QImage TDisplay::SettledScreenshot(const QString& File, int TimeoutMs) const {
+  QImage last = Screenshot(File);
+  WaitFor(
+      [&] {
+        const QImage now = Screenshot(File);
+        const bool same = !now.isNull() && now == last;
+        last = now;
+        return same;
+      },
+      TimeoutMs);
+  return last;
+}
+
 QString TDisplay::Log() const {
   return QString::fromLocal8Bit(const_cast<QProcess&>(FWm).readAll() + const_cast<QProcess&>(FXvfb).readAllStandardError());
 }
 
 // --- TDemo
 
-TDemo::TDemo(const TDisplay& Display, const QString& Folder) {
+TDemo::TDemo(const TDisplay& Display, const QString& Folder, const QString& Program) {
   QDir().mkpath(Folder + QStringLiteral("/home"));
   QDir().mkpath(Folder + QStringLiteral("/runtime"));
   QDir().mkpath(Folder + QStringLiteral("/tmp"));
@@ -192,7 +224,7 @@ TDemo::TDemo(const TDisplay& Display, const QString& Folder) {
   FProcess.setProcessEnvironment(env);
   FProcess.setProcessChannelMode(QProcess::MergedChannels);
   OwnGroup(FProcess);
-  FProcess.start(QStringLiteral(TALLOWFINCH_DEMO), {Folder + QStringLiteral("/output")});
+  FProcess.start(Program, {Folder + QStringLiteral("/output")});
   FProcess.waitForStarted(10000);
 }
 
@@ -232,6 +264,31 @@ QJsonObject MenuItem(const QJsonObject& State, const QString& List, const QStrin
   for (const QJsonValue& v : items)
     if (v.toObject().value(QStringLiteral("text")).toString() == Text) return v.toObject();
   return QJsonObject();
+}
+
+QJsonArray Popups(const QJsonObject& State) { return State.value(QStringLiteral("popups")).toArray(); }
+
+QJsonObject PopupNamed(const QJsonObject& State, const QString& Name) {
+  for (const QJsonValue& v : Popups(State))
+    if (v.toObject().value(QStringLiteral("name")).toString() == Name) return v.toObject();
+  return QJsonObject();
+}
+
+QString ActiveForm(const QJsonObject& State) {
+  return State.value(QStringLiteral("activation")).toObject().value(QStringLiteral("active")).toString();
+}
+
+QJsonObject FormEntry(const QJsonObject& State, const QString& Name) {
+  const QJsonArray forms =
+      State.value(QStringLiteral("activation")).toObject().value(QStringLiteral("forms")).toArray();
+  for (const QJsonValue& v : forms)
+    if (v.toObject().value(QStringLiteral("name")).toString() == Name) return v.toObject();
+  return QJsonObject();
+}
+
+QJsonObject GridEditor(const QJsonObject& State) {
+  if (State.contains(QStringLiteral("editor"))) return State.value(QStringLiteral("editor")).toObject();
+  return State.value(QStringLiteral("grid")).toObject().value(QStringLiteral("editor")).toObject();
 }
 
 QString ScreenshotFolder(const QString& Test) {

@@ -7,6 +7,7 @@
 // polls its condition; nothing waits a fixed time.
 
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
@@ -47,8 +48,17 @@ class TDisplay {
   // Raises and focuses the top-level window titled Title (the window
   // system may add " — program" to it).
   bool Activate(const QString& Title) const;
+  // The X window the window manager has active (_NET_ACTIVE_WINDOW), 0 when
+  // none or when it cannot be read.
+  qulonglong ActiveXWindow() const;
+  // Presses the left button at From, moves in Steps to To, releases there
+  // (real input: a drag).
+  bool Drag(QPoint From, QPoint To, int Steps = 6) const;
   // The whole screen as PNG; also answered as an image (null on failure).
   QImage Screenshot(const QString& File) const;
+  // The screen once it stopped changing (two equal shots in a row, or the
+  // last one after TimeoutMs), kept in File.
+  QImage SettledScreenshot(const QString& File, int TimeoutMs) const;
   QString Log() const;
 
  private:
@@ -58,11 +68,12 @@ class TDisplay {
   bool FReady = false;
 };
 
-// The demo on a display: its own home (settings), runtime folder, output
-// folder and state report.
+// The demo (or another program keeping the same state report, such as the
+// pop-up probe) on a display: its own home (settings), runtime folder,
+// output folder and state report.
 class TDemo {
  public:
-  TDemo(const TDisplay& Display, const QString& Folder);
+  TDemo(const TDisplay& Display, const QString& Folder, const QString& Program = QStringLiteral(TALLOWFINCH_DEMO));
   ~TDemo();
   bool Running() const { return FProcess.state() == QProcess::Running; }
   // The last state the demo reported (empty before its first report).
@@ -86,6 +97,20 @@ QRect ControlRect(const QJsonObject& State, const QString& Name);
 // The reported item of the open menu or of the menu bar with that text
 // (empty object when none).
 QJsonObject MenuItem(const QJsonObject& State, const QString& List, const QString& Text);
+
+// The pop-up windows the state reports open (tools/desktop/DesktopState.h:
+// class, name, rect, owner, active, holdsInput), and the one named Name
+// (empty object when it is not open).
+QJsonArray Popups(const QJsonObject& State);
+QJsonObject PopupNamed(const QJsonObject& State, const QString& Name);
+// The activation the state reports: the active form's name, and a form's
+// entry (name, caption, captionActive, windowId, visible) by name.
+QString ActiveForm(const QJsonObject& State);
+QJsonObject FormEntry(const QJsonObject& State, const QString& Name);
+// The grid's in-place editor as reported (present, class, visible, focused,
+// rect, text, selStart, selLength): the report's "editor", else the one in
+// its "grid" object (the demo's).
+QJsonObject GridEditor(const QJsonObject& State);
 
 // The folder keeping the screenshots of one test: <build>/tests/desktop/
 // screenshots/<test>.

@@ -68,17 +68,9 @@ class DesktopDemo : public ::testing::Test {
   // equal shots in a row), kept as NN-Name.png.
   QImage Shot(const char* Name) {
     const QString file = QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    QImage last = Display->Screenshot(file);
-    WaitFor(
-        [&] {
-          const QImage now = Display->Screenshot(file);
-          const bool same = !now.isNull() && now == last;
-          last = now;
-          return same;
-        },
-        kStepMs);
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
     std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return last;
+    return shot;
   }
 
   bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
@@ -391,10 +383,38 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
       << "row " << GridInt(Demo->State(), "row") << ", column " << GridInt(Demo->State(), "col");
   EXPECT_TRUE(Grid(Demo->State()).value(QStringLiteral("focused")).toBool());
   Shot("grid-cell-clicked");
-  // The wheel goes down the rows: the grid moves its current row a row a
-  // notch, as the framework's grids do.
+  // F2 opens the in-place editor on that cell; the report shows it with
+  // its text and caret; Escape closes it and leaves the cell as it was.
+  // No pop-up window is open meanwhile.
+  const QString cellText = GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
+  EXPECT_FALSE(GridEditor(Demo->State()).value(QStringLiteral("visible")).toBool());
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = GridEditor(s);
+    return e.value(QStringLiteral("visible")).toBool() && e.value(QStringLiteral("focused")).toBool();
+  })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  s = Demo->State();
+  EXPECT_EQ(GridEditor(s).value(QStringLiteral("text")).toString(), cellText);
+  EXPECT_TRUE(target.adjusted(-2, -2, 2, 2).contains(RectOf(GridEditor(s).value(QStringLiteral("rect")))))
+      << QJsonDocument(GridEditor(s)).toJson().toStdString();
+  EXPECT_TRUE(Popups(s).isEmpty()) << QJsonDocument(Popups(s)).toJson().toStdString();
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = GridEditor(s);
+    return e.value(QStringLiteral("selStart")).toInt(-1) == 0 && e.value(QStringLiteral("selLength")).toInt(-1) == 0;
+  })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  Shot("grid-editor-open");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !GridEditor(s).value(QStringLiteral("visible")).toBool() &&
+           Grid(s).value(QStringLiteral("focused")).toBool();
+  })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  EXPECT_EQ(GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString(), cellText);
+  // The wheel goes down the rows: the grid moves its current row by the
+  // desktop's wheel lines a notch (Qt's default of 3 here, the grid's wheel
+  // increment being unset), so three notches from row 2 reach row 11.
   ASSERT_TRUE(Display->Wheel(view.center(), -3));
-  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 5; }))
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 + 3 * 3; }))
       << "row " << GridInt(Demo->State(), "row") << ", top row " << GridInt(Demo->State(), "topRow");
   Shot("grid-wheel-down");
 
@@ -426,6 +446,61 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
   const QStringList out = QString::fromUtf8(python.Out).split(u'\n');
   EXPECT_EQ(out.value(0), first);
   EXPECT_GE(out.value(1).toInt(), Lines);
+  EXPECT_TRUE(Demo->Running());
+}
+
+// A cell corrected by hand in the grid tab is still there after a look at
+// the results memo: the grid is filled again only when the results changed.
+TEST_F(DesktopDemo, AnEditInTheGridSurvivesALookAtTheResults) {
+  ASSERT_NO_FATAL_FAILURE(Capture());
+  const QString gridTab = QStringLiteral("MS Excel View");
+  const QString memoTab = QStringLiteral("CSV Results (text)");
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           GridInt(s, "rows") >= Lines;
+  })) << "the grid did not take the results";
+  const QString before = GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
+  const QString typed = QStringLiteral("Corrected 0607080910");
+  ASSERT_NE(before, typed);
+
+  // A click on the cell, the new text typed over it, Enter.
+  const QRect cell = RectOf(GridCell(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
+  ASSERT_TRUE(Display->Type(typed));
+  Shot("grid-cell-typed");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return GridCell(s, 1, 2).value(QStringLiteral("text")).toString() == typed;
+  })) << "the cell holds "
+      << GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+  Shot("grid-cell-edited");
+
+  // To the memo and back, twice, by the tabs.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Display->Click(TabRect(Demo->State(), memoTab).center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbResults");
+    }));
+    Shot("memo-tab");
+    ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+             s.contains(QStringLiteral("grid"));
+    }));
+    const QImage shown = Shot("grid-tab-again");
+    const QJsonObject s = Demo->State();
+    EXPECT_EQ(GridCell(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the edit is gone";
+    // The other cells still hold the results.
+    EXPECT_EQ(GridInt(s, "rows"), Lines);
+    EXPECT_FALSE(GridCell(s, 0, 2).value(QStringLiteral("text")).toString().isEmpty());
+    const QRect view = RectOf(Grid(s).value(QStringLiteral("rect")));
+    EXPECT_GT(Legibility(shown, QRect(view.topLeft(), QSize(view.width(), std::min(view.height(), 200))), 100).Ink,
+              500);
+  }
   EXPECT_TRUE(Demo->Running());
 }
 

@@ -80,17 +80,9 @@ class PickerDesktop : public ::testing::Test {
   QImage Shot(const char* Name) {
     const QString file =
         QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    QImage last = Display->Screenshot(file);
-    desktoptest::WaitFor(
-        [&] {
-          const QImage now = Display->Screenshot(file);
-          const bool same = !now.isNull() && now == last;
-          last = now;
-          return same;
-        },
-        kStepMs);
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
     std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return last;
+    return shot;
   }
   // Gives the picker the focus with a click on its day field.
   void FocusThePicker() {

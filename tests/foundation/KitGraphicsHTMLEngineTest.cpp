@@ -232,6 +232,46 @@ TEST_P(KitGraphicsHTMLEngineTest, HighlightInBothPasses) {
   EXPECT_GT(blue, 5);
 }
 
+// A paragraph with a background colour: its first line's band filled, the
+// bands of its following lines outlined in that colour; a FONT background
+// (cyan) behind its first run only.
+TEST_P(KitGraphicsHTMLEngineTest, ParagraphBandsAndRunBackgrounds) {
+  TFacadeSheet s(GetParam());
+  const int h = int(s.Measure(QStringLiteral("a")).Height);
+  ASSERT_GT(h, 6);
+  s.Draw(
+      QStringLiteral("<P BGCOLOR=\"#FF0000\">a<BR>b<BR>c</P>"
+                     "<FONT BGCOLOR=\"#00FFFF\">mmmm<B>mmmm</B></FONT>"));
+  const QImage image = s.Image();
+  const QRgb red = qRgb(255, 0, 0), cyan = qRgb(0, 255, 255);
+  struct Case {
+    const char* What;
+    QRect Area;
+    QRgb Color;
+    int AtLeast, AtMost;  // longest run of the colour in one row
+  };
+  const Case cases[] = {
+      {"first line filled", QRect(40, 2, 270, h - 4), red, 260, 270},
+      {"second line's top edge", QRect(40, h, 270, 1), red, 260, 270},
+      {"second line's inside", QRect(40, h + 2, 270, h - 4), red, 0, 0},
+      {"second line's left edge", QRect(0, h + 2, 1, h - 4), red, 1, 1},
+      {"third line's bottom edge", QRect(40, 3 * h - 1, 270, 1), red, 260, 270},
+      {"no band below the paragraph", QRect(40, 3 * h + 1, 270, h - 2), red, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const int n = LongestRow(image, c.Area, c.Color, 40);
+    EXPECT_GE(n, c.AtLeast) << c.What;
+    EXPECT_LE(n, c.AtMost) << c.What;
+  }
+  // The cyan background lies behind "mmmm" only, not behind the bold run.
+  const int plain = int(s.Measure(QStringLiteral("mmmm")).Width) - 2;
+  const QRect back = InkOf(image, cyan, 40);
+  ASSERT_FALSE(back.isEmpty());
+  EXPECT_EQ(back.left(), 0);
+  EXPECT_LE(back.right(), plain + 1);
+  EXPECT_GE(back.top(), 3 * h - 1);
+}
+
 TEST_P(KitGraphicsHTMLEngineTest, PicturesFromDataFilesTheContainerAndImageLists) {
   TTestPictures pictures;
   const QString base64 = QString::fromLatin1(PngOf(TwoColours()).toBase64());

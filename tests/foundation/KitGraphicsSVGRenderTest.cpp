@@ -285,6 +285,65 @@ TEST(KitSVGRender, PicturesOfSVGFilesDrawOnCanvasesAndFacades) {
   EXPECT_TRUE(Shows(image, 4, 8, White));
 }
 
+// A part of an SVG picture is the whole document drawn into the destination,
+// exactly as DrawBitmap draws it there: after the facade's transform, at the
+// destination's fractional place. Each case draws both ways on a facade of
+// either back-end and compares the pictures.
+TEST(KitSVGRender, APartOfAnSVGPictureDrawsAsTheWholePictureDoes) {
+  testsupport::TempDir dir;
+  const QString file = dir.File(QStringLiteral("part.svg"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 16'><rect width='8' height='16' fill='#f00'/>"
+          "<rect x='8' width='8' height='8' fill='#00f'/></svg>");
+  f.close();
+  TKitBitmap picture;
+  picture.LoadFromFile(file);
+  ASSERT_TRUE(picture.HasSVG());
+  const struct {
+    const char* Name;
+    TKitGraphicsMatrix Matrix;
+    TRectF Destination;
+    TRectF Source;
+  } cases[] = {
+      {"no transform, whole pixels", {}, TRectF(4, 4, 20, 20), TRectF(0, 0, 8, 8)},
+      {"no transform, fractional place", {}, TRectF(3.5f, 5.25f, 19.5f, 21.25f), TRectF(2, 2, 6, 6)},
+      {"scaled, fractional place", {}, TRectF(1.5f, 1.5f, 41.5f, 33.5f), TRectF(0, 0, 16, 16)},
+      {"translated", MatrixCreateTranslation(16, 3), TRectF(2.5f, 0, 18.5f, 16), TRectF(0, 0, 4, 4)},
+      {"scaled by the facade", MatrixCreateScaling(2, 2), TRectF(1.5f, 2.5f, 17.5f, 18.5f), TRectF(8, 8, 16, 16)},
+  };
+  for (const bool native : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (native ? " (GDI+)" : " (GDI)"));
+      auto draw = [&](bool part) {
+        TBitmap target(48, 48);
+        target.SetPixelFormat(pf32bit);
+        target.Canvas()->Brush()->SetColor(clWhite);
+        target.Canvas()->FillRect(TRect(0, 0, 48, 48));
+        TKitGraphics facade(target.Canvas(), native);
+        if (!MatrixIsEmpty(c.Matrix)) facade.SetMatrix(c.Matrix);
+        if (part)
+          facade.DrawBitmapPart(c.Source, c.Destination, &picture, false, true, false, false);
+        else
+          facade.DrawBitmap(c.Destination, &picture, false, true, false, false);
+        return target.ToImage();
+      };
+      const QImage whole = draw(false);
+      const QImage part = draw(true);
+      EXPECT_GT(probe::Count(whole, probe::IsBgr(Red)), 0);
+      EXPECT_EQ(probe::Count(part, probe::IsBgr(Red)), probe::Count(whole, probe::IsBgr(Red)));
+      EXPECT_EQ(probe::Count(part, probe::IsBgr(Blue)), probe::Count(whole, probe::IsBgr(Blue)));
+      int differing = 0;
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) differing += part.pixel(x, y) != whole.pixel(x, y);
+      EXPECT_EQ(differing, 0);
+      if (native && c.Name[0] == 't') {
+        whole.save(OutputFolder() + QStringLiteral("/svg-part-translated.png"));
+      }
+    }
+  }
+}
+
 // Documents drawn right, on both back-ends: each case a small document of
 // 40 x 40 user units drawn into 40 x 40 pixels, and the colours of a few
 // pixels (0xBBGGRR) within a tolerance per channel.

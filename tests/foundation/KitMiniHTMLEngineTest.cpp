@@ -275,6 +275,45 @@ TEST(KitMiniHTMLEngineTest, LineBreaksFollowTheKeepFlag) {
   EXPECT_EQ(n.Draw(QStringLiteral("aaaaa&nbsp;bbbbb")).LineCount, 2);
 }
 
+// The engine keeps its fonts for the process, a few hundred at most. A
+// call that meets more fonts than that (many FONT SIZE values, or the
+// styles of many sizes) still draws every run in its own font: the text
+// after them is as wide as the same text drawn alone, measured and drawn.
+TEST(KitMiniHTMLEngineTest, FontsOfACallStayWhileTheCacheTurnsOver) {
+  QString many;
+  for (int size = 6; size < 26; ++size)
+    for (int style = 0; style < 16; ++style) {
+      QString open = QStringLiteral("<FONT SIZE=\"%1\">").arg(size), close = QStringLiteral("</FONT>");
+      const char* tags[] = {"B", "I", "U", "S"};
+      for (int k = 0; k < 4; ++k)
+        if (style & (1 << k)) {
+          open += QStringLiteral("<%1>").arg(tags[k]);
+          close.prepend(QStringLiteral("</%1>").arg(tags[k]));
+        }
+      many += open + "." + close;
+    }
+  TSheet alone(400, 60);
+  const int lineHeight = alone.Draw(QStringLiteral("WWWW")).Height;
+  const QRect reference = Ink(alone.Image());
+  ASSERT_FALSE(reference.isEmpty());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "fonts new to the cache" : "the same fonts again");
+    TSheet s(2400, 140);
+    const TMiniHtmlDrawResult r = s.Draw(many + "<BR>WWWW", NoWrap());
+    EXPECT_EQ(r.LineCount, 2);
+    const QImage image = s.Image();
+    // The last line: the line height of the base font at the bottom.
+    const QRect last = Ink(image.copy(0, r.Height - lineHeight, image.width(), lineHeight));
+    EXPECT_EQ(last.width(), reference.width());
+    EXPECT_EQ(last.height(), reference.height());
+    // Measured alone after the many fonts: the base font's width.
+    TMiniHtmlDrawParams measure = NoWrap();
+    measure.MeasureOnly = true;
+    const TMiniHtmlDrawResult m = s.Draw(many + "<BR>" + many + "<BR>WWWW", measure);
+    EXPECT_EQ(m.Width, r.Width);
+  }
+}
+
 TEST(KitMiniHTMLEngineTest, FontColoursAndHighlight) {
   TRestoreUnit restore;
   struct C {

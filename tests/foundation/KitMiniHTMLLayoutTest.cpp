@@ -26,6 +26,7 @@ class TFakeSurface : public TMiniHtmlSurface {
   QList<QRect> Pictures;
   QList<QPair<TMiniHtmlControl, QRect>> Controls;
   QList<QRect> Bands;
+  QList<QRect> Outlines;
   QList<QPair<QString, QRect>> Backgrounds;
   QList<QString> PictureNames;
   QList<QRect> FocusRects;
@@ -46,6 +47,7 @@ class TFakeSurface : public TMiniHtmlSurface {
     PictureNames.append(ARef.Name);
   }
   void FillBand(const QRect& ARect, TColor) override { Bands.append(ARect); }
+  void OutlineBand(const QRect& ARect) override { Outlines.append(ARect); }
   void DrawBackgroundPicture(const TMiniHtmlPictureRef& ARef, const QRect& ARect, bool) override {
     Backgrounds.append({ARef.Name, ARect});
   }
@@ -445,6 +447,86 @@ TEST(KitMiniHTMLLayoutTest, BodyBlinkFocusAndHoveredImages) {
   EXPECT_TRUE(r.Hit);
   EXPECT_EQ(r.Anchor, "go");
   EXPECT_EQ(h.PictureNames, QList<QString>({"TWO", "THREE"}));
+}
+
+// A P BGCOLOR paragraph: the canvas engine fills the band of every line of
+// it; the facade engine fills the first line's band and outlines the bands
+// of the following ones, and with BGCOLORTO fills none (the paragraph
+// background still goes on: its following lines are outlined).
+TEST(KitMiniHTMLLayoutTest, ParagraphBackgroundsOfTheTwoEngines) {
+  struct Case {
+    const char* Text;
+    TMiniHtmlEngine Engine;
+    QList<QRect> Bands;
+    QList<QRect> Outlines;
+  };
+  const QRect line1(0, 0, 200, 13), line2(0, 13, 200, 13), line3(0, 26, 200, 13);
+  const Case cases[] = {
+      {"<P BGCOLOR=\"#FF0000\">a<BR>b<BR>c</P>d", mheCanvas, {line1, line2, line3}, {}},
+      {"<P BGCOLOR=\"#FF0000\">a<BR>b<BR>c</P>d", mheFacade, {line1}, {line2, line3}},
+      {"<P BGCOLOR=\"#FF0000\" BGCOLORTO=\"#0000FF\">a<BR>b</P>c", mheFacade, {}, {line2}},
+      {"<P BGCOLOR=\"#FF0000\" BGCOLORTO=\"#0000FF\">a<BR>b</P>c", mheCanvas, {line1, line2}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + (c.Engine == mheCanvas ? " (canvas)" : " (facade)"));
+    TFakeSurface s;
+    auto p = Params(200, 200, c.Engine);
+    p.Background = c.Engine == mheCanvas ? mhNoColorCanvas : mhNoColorFacade;
+    LayoutMiniHtml(QString::fromUtf8(c.Text), p, s);
+    EXPECT_EQ(s.Bands, c.Bands);
+    EXPECT_EQ(s.Outlines, c.Outlines);
+    EXPECT_EQ(s.DrawnText(), QString::fromUtf8(c.Text).contains("<BR>c") ? "abcd" : "abc");
+  }
+}
+
+// A background colour from FONT BGCOLOR or HI: the canvas engine keeps it up
+// to the closing tag; the facade engine puts it behind the next run only.
+TEST(KitMiniHTMLLayoutTest, RunBackgroundsOfTheTwoEngines) {
+  struct Case {
+    const char* Text;
+    TMiniHtmlEngine Engine;
+    QList<bool> Backgrounds;  // per drawn run: has a background
+  };
+  const Case cases[] = {
+      {"<FONT BGCOLOR=\"#FF0000\">ab<B>cd</B></FONT>ef", mheCanvas, {true, true, false}},
+      {"<FONT BGCOLOR=\"#FF0000\">ab<B>cd</B></FONT>ef", mheFacade, {true, false, false}},
+      {"<HI>ab<I>cd</I></HI>ef", mheCanvas, {true, true, false}},
+      {"<HI>ab<I>cd</I></HI>ef", mheFacade, {true, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Text) + (c.Engine == mheCanvas ? " (canvas)" : " (facade)"));
+    TFakeSurface s;
+    auto p = Params(200, 200, c.Engine);
+    const TColor none = c.Engine == mheCanvas ? mhNoColorCanvas : mhNoColorFacade;
+    p.Background = none;
+    p.HighlightColor = 0x00FFFF;
+    LayoutMiniHtml(QString::fromUtf8(c.Text), p, s);
+    QList<bool> backgrounds;
+    for (const TMiniHtmlRun& r : s.Runs) backgrounds << (r.Background != none);
+    EXPECT_EQ(backgrounds, c.Backgrounds);
+  }
+}
+
+// A focused link that runs over several lines beside a floating picture:
+// every piece after the first starts at its line's left, after the float.
+TEST(KitMiniHTMLLayoutTest, FocusRectangleKeepsClearOfTheFloatArea) {
+  struct Case {
+    const char* Float;
+    int Left;  // of the continued pieces
+  };
+  const Case cases[] = {{"LEFT", 33}, {"RIGHT", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Float);
+    TFakeSurface s;
+    auto p = Params(120, 100);
+    p.FocusLink = 0;
+    p.PictureSize = [](const TMiniHtmlPictureRef&) { return QSize(30, 30); };
+    const QString text = QStringLiteral("<IMG SRC=\"pic\" FLOAT=\"%1\"><A HREF=\"b\">long words here</A>").arg(c.Float);
+    const auto r = LayoutMiniHtml(text, p, s);
+    EXPECT_EQ(r.FocusAnchor, "b");
+    ASSERT_GE(s.FocusRects.size(), 2);
+    for (qsizetype i = 1; i < s.FocusRects.size(); ++i) EXPECT_EQ(s.FocusRects[i].left(), c.Left) << i;
+  }
 }
 
 TEST(KitMiniHTMLLayoutTest, BottomDropsRemainingTextUnlessMeasuring) {

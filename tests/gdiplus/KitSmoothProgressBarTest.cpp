@@ -9,9 +9,12 @@
 
 #include <QImage>
 #include <cmath>
+#include <cstring>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/gdiplus/GdipFixtures.h"
 #include "tests/harness/Harness.h"
 
@@ -226,6 +229,74 @@ TEST_F(BarTest, StreamsWithTheOldStyleProperty) {
   stream.ReadComponent(copy.get());
   EXPECT_EQ(copy->MarqueeSize(), 33);
   EXPECT_EQ(copy->UIStyle(), tsCustom);
+}
+
+// The framework's control properties are in the bar's published table: set
+// through it they reach the control, and they survive a stream round trip
+// (a value other than the default is written, the default is not).
+TEST_F(BarTest, ControlPropertiesArePublishedAgain) {
+  struct Case {
+    const char* Name;
+    TTypeKind Kind;
+    std::function<void(TKitSmoothProgressBar*)> Change;
+    std::function<bool(TKitSmoothProgressBar*)> Changed;
+  };
+  const Case cases[] = {
+      {"Align", tkEnumeration, [](auto* b) { b->SetAlign(alBottom); }, [](auto* b) { return b->Align() == alBottom; }},
+      {"Anchors", tkSet,
+       [](auto* b) {
+         b->SetAnchors({akLeft, akRight});
+       },
+       [](auto* b) {
+         return b->Anchors() == TAnchors{akLeft, akRight};
+       }},
+      {"Hint", tkUString, [](auto* b) { b->SetHint("Zoë's bar"); },
+       [](auto* b) { return b->Hint() == u"Zoë's bar"_qs; }},
+      {"ShowHint", tkEnumeration, [](auto* b) { b->SetShowHint(true); }, [](auto* b) { return b->ShowHint(); }},
+      {"Visible", tkEnumeration, [](auto* b) { b->SetVisible(false); }, [](auto* b) { return !b->Visible(); }},
+      {"TabStop", tkEnumeration, [](auto* b) { b->SetTabStop(false); }, [](auto* b) { return !b->TabStop(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPropInfo* info = GetPropInfo(bar_, QString::fromLatin1(c.Name));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Kind(), c.Kind);
+    auto source = CreateUnique<TKitSmoothProgressBar>(nullptr);
+    source->SetName(QStringLiteral("Bar"));
+    TMemoryStream plain;
+    plain.WriteComponent(source.get());
+    c.Change(source.get());
+    TMemoryStream changed;
+    changed.WriteComponent(source.get());
+    // The name as the stream writes it: its length byte first ("Hint" is
+    // not found inside "ShowHint").
+    const QByteArray name = char(std::strlen(c.Name)) + QByteArray(c.Name);
+    auto holds = [&](TMemoryStream& stream) {
+      return QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size())).contains(name);
+    };
+    EXPECT_TRUE(holds(changed));
+    // Left at its default (an empty text) it is not written; a Boolean
+    // without a default always is.
+    EXPECT_EQ(holds(plain), c.Name == std::string_view("ShowHint"));
+    changed.SetPosition(0);
+    auto copy = CreateUnique<TKitSmoothProgressBar>(nullptr);
+    EXPECT_FALSE(c.Changed(copy.get()));
+    changed.ReadComponent(copy.get());
+    EXPECT_TRUE(c.Changed(copy.get()));
+  }
+  for (const char* event : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter",
+                            "OnMouseLeave", "OnResize"}) {
+    const TPropInfo* info = GetPropInfo(bar_, QString::fromLatin1(event));
+    ASSERT_NE(info, nullptr) << event;
+    EXPECT_EQ(info->Kind(), tkMethod) << event;
+  }
+  // A handler set through the table runs on a click.
+  int clicks = 0;
+  TMethod click;
+  click.Handler = TNotifyEvent([&](TObject*) { ++clicks; });
+  SetMethodProp(bar_, "OnClick", click);
+  bar_->Click();
+  EXPECT_EQ(clicks, 1);
 }
 
 // The bar's picture in the window for each style: the progress part in the

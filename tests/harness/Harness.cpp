@@ -391,6 +391,30 @@ void ClickWidget(QWidget* Widget, int X, int Y, TMouseButton Button) {
   Pump();
 }
 
+bool ClickScreen(TPoint Screen, TMouseButton Button) {
+  const QPoint global(Screen.X, Screen.Y);
+  auto holder = [&]() -> QWidget* {
+    if (QWidget* popup = QApplication::activePopupWidget()) return popup->window();
+    if (QWidget* grabber = QWidget::mouseGrabber()) return grabber->window();
+    return QApplication::topLevelAt(global);
+  };
+  QWidget* top = holder();
+  if (!top || !top->windowHandle()) return false;
+  TWindowPoint p{top, top->mapFromGlobal(QPointF(global)), QPointF(global)};
+  SendMouseAt(p, QEvent::MouseButtonPress, QtButton(Button), TShiftState());
+  Pump();
+  // The press may have closed a pop-up: the release goes where it goes now.
+  top = holder();
+  if (top && top->windowHandle()) {
+    p = TWindowPoint{top, top->mapFromGlobal(QPointF(global)), QPointF(global)};
+    SendMouseAt(p, QEvent::MouseButtonRelease, QtButton(Button), TShiftState());
+  } else {
+    PressedButtons &= ~Qt::MouseButtons(QtButton(Button));
+  }
+  Pump();
+  return true;
+}
+
 void WheelWidget(QWidget* Widget, int Notches, int X, int Y) {
   TWindowPoint p;
   if (WindowPoint(Widget, QPoint(X, Y), p)) SendWheelAt(p, QPoint(0, Notches * 120), TShiftState());
@@ -485,6 +509,9 @@ QStringList TMessageLog::Lines(const QList<UINT>& Only) const {
     if (e.Msg == WM_SETFOCUS || e.Msg == WM_KILLFOCUS) {
       TWinControl* other = FindControl(reinterpret_cast<HWND>(e.WParam));
       param = other ? other->Name() : QStringLiteral("-");
+    } else if (e.Msg == WM_ACTIVATE) {
+      TWinControl* other = FindControl(reinterpret_cast<HWND>(e.LParam));
+      param = QStringLiteral("%1 %2").arg(LOWORD(DWORD(e.WParam))).arg(other ? other->Name() : QStringLiteral("-"));
     } else {
       param = QString::number(qulonglong(e.WParam));
     }

@@ -68,6 +68,13 @@ void Wheel(TControl* Control, int Notches, int X, int Y, TShiftState Shift = TSh
 // A raw wheel delta (high-resolution wheels send parts of a notch).
 void WheelDelta(TControl* Control, int Delta, int X, int Y);
 
+// A press and release at a point of the screen, delivered as the window
+// system delivers them: to the window holding the pointer (an open Qt
+// pop-up, a widget that grabbed the mouse), else to the top-level window
+// under the point. False when no window of the program is there and none
+// holds the pointer (a click on the bare desktop reaches nobody).
+bool ClickScreen(TPoint Screen, TMouseButton Button = mbLeft);
+
 // --- Qt widgets that are no control (a form's menu bar, an open menu, a
 // control's scroll bar), X, Y in the widget's coordinates -----------------------
 
@@ -111,7 +118,9 @@ class TMessageLog {
   const std::vector<TLoggedMessage>& Entries() const { return FEntries; }
   // "name MESSAGE wparam" for each entry whose id is in Only (all when
   // empty). Focus messages show the other window's control name ("-" for
-  // none) instead of the handle; CN_/CM_/WM_ names come from MessageName.
+  // none) instead of the handle; WM_ACTIVATE shows its code and the other
+  // window's name ("f WM_ACTIVATE 0 p"); CN_/CM_/WM_ names come from
+  // MessageName.
   QStringList Lines(const QList<UINT>& Only = {}) const;
   // Lines without the mouse-move, cursor and paint traffic.
   QStringList Significant() const;

@@ -73,6 +73,16 @@ QString TestOutputFolder() {
   return dir;
 }
 
+QString SharedFixture(const QString& relative) {
+  for (QDir dir(QStringLiteral(TF_PROJECT_SOURCE_DIR)); dir.cdUp();) {
+    const QString file = dir.filePath(QStringLiteral("shared/fixtures/") + relative);
+    if (QFileInfo(file).isFile()) return file;
+    if (dir.isRoot()) break;
+  }
+  ADD_FAILURE() << "shared fixture " << relative.toStdString() << " not found above " TF_PROJECT_SOURCE_DIR;
+  return QString();
+}
+
 QByteArray ReadBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");

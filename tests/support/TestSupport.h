@@ -68,6 +68,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
 // the test binary (made when missing).
 QString TestOutputFolder();
 
+// A file of the shared fixtures (files others made, kept outside the
+// project): shared/fixtures/<relative> in the nearest folder above the
+// project's root that has it. Empty, with a test failure naming the file,
+// when there is none.
+QString SharedFixture(const QString& relative);
+
 // Format settings of a "," locale, for tests that run the same table under
 // the pinned "." settings and a "," settings record.
 const TFormatSettings& GermanSettings();

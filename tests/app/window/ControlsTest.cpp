@@ -162,6 +162,18 @@ TEST(MainWindowControls, ToolButtonsAreBuiltAsListed) {
   EXPECT_EQ(w->ImageList1->Width(), 24);
   EXPECT_EQ(w->ImageList1->Count(), 14);
   EXPECT_EQ(w->ImageList2->Count(), 11);
+
+  // "DD" is sized to its caption; the other buttons of its bar are 135 wide
+  // at least.
+  EXPECT_TRUE(w->ToolButton6->AutoSize());
+  EXPECT_LT(w->ToolButton6->Width(), 135);
+  EXPECT_GT(w->ToolButton6->Width(), w->ImageList2->Width());
+  EXPECT_EQ(w->ToolButton2->Left(), w->ToolButton6->Left() + w->ToolButton6->Width());
+  for (TToolButton* b : {w->ToolButton2, w->ToolButton7}) {
+    EXPECT_FALSE(b->AutoSize()) << b->Name().toStdString();
+    EXPECT_GE(b->Width(), 135) << b->Name().toStdString();
+  }
+  EXPECT_TRUE(vcltest::GrabToPng(w->ToolBar2, OutputFolder() + QStringLiteral("/results-toolbar.png")));
 }
 
 TEST(MainWindowControls, MenusPanelsAndDialogsAreBuiltAsListed) {

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "app/uSplashScreen.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
 #include "platform/office/Excel.h"
 #include "tests/app/window/WindowSupport.h"
 
@@ -160,4 +161,58 @@ TEST(MainWindowGridTab, HandOverSplitsAtQuoteCommaQuoteAndKeepsUncoveredColumns)
   // page become question marks.
   EXPECT_EQ(RowOf(g, 1, 4), (QStringList{"Value ", " with", "inside", "?\u00F3d? \u20AC"}));
   EXPECT_EQ(g->Cells(5, 1), QStringLiteral("kept"));
+}
+
+// The results grid edited in place with the application's own settings:
+// typing replaces a cell's text and Return commits it where the current
+// cell is (the application keeps AdvanceOnEnter off); F2 opens the editor
+// on the cell's text and Escape puts it back; "Save to XLS" writes the
+// edited text into the right cell.
+TEST(MainWindowGridTab, TypingIntoTheResultsGridIsWhatSaveToXlsWrites) {
+  Environment* env = Shared();
+  ASSERT_TRUE(env);
+  TTestWindow* w = env->Window.get();
+  TKitStringGrid* g = w->sgExcel;
+  g->Clear();
+  g->SetRowCount(3);
+  g->SetCells(0, 0, QStringLiteral("Name"));
+  g->SetCells(1, 0, QStringLiteral("Town"));
+  g->SetCells(0, 1, QStringLiteral("Dupont"));
+  g->SetCells(1, 1, QStringLiteral("Lyon"));
+  w->PageControl1->SetActivePage(w->tbSaveToExcel);
+  ASSERT_TRUE(vcltest::ShowAndActivate(w));
+  g->SetFocus();
+  g->SetCol(1);
+  g->SetRow(1);
+  vcltest::Pump();
+  EXPECT_FALSE(g->Navigation()->AdvanceOnEnter());
+
+  vcltest::Type(QStringLiteral("Paris 8e"));
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(g->Cells(1, 1), QStringLiteral("Paris 8e"));
+  EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(1, 1)) << "Return commits in place";
+  EXPECT_FALSE(g->EditMode());
+
+  vcltest::Key(VK_F2);
+  ASSERT_NE(g->NormalEdit(), nullptr);
+  EXPECT_EQ(g->NormalEdit()->Text(), QStringLiteral("Paris 8e"));
+  vcltest::Type(QStringLiteral("xx"));
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  EXPECT_EQ(g->Cells(1, 1), QStringLiteral("Paris 8e")) << "Escape puts the text back";
+
+  testsupport::TempDir dir;
+  const QString file = dir.File(QStringLiteral("edited.xls"));
+  {
+    testsupport::FakeFileDialogs files;
+    testsupport::FakeMessageDialogs dialogs;
+    files.Answers = {Chosen(file)};
+    w->ToolButton5->Click();
+  }
+  Excel::WorkbookPtr book = Excel::NewApplication()->WorkBooks()->Open(file);
+  Excel::WorksheetPtr sheet = book->Sheets(1);
+  EXPECT_EQ(sheet->Rows()->Cells(2, 2)->Value().toString(), QStringLiteral("Paris 8e"));
+  EXPECT_EQ(sheet->Rows()->Cells(2, 1)->Value().toString(), QStringLiteral("Dupont"));
+  book->Close(false);
 }

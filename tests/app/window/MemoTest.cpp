@@ -122,15 +122,18 @@ TEST(MainWindowMemo, SavesTheResultFile) {
     SCOPED_TRACE(c.What);
     SetLines(w->mmResults, c.Lines);
     const QString target = dir.File(QStringLiteral("out%1.csv").arg(++n));
-    // An existing file is replaced.
+    // An existing file is replaced once the user said yes.
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content that is longer than the new one\r\n");
     old.close();
     files.Answers = {Chosen(target)};
+    dialogs.Answers = {mrYes};
     w->ToolButton2->Click();
     EXPECT_EQ(testsupport::ReadBytes(target), c.Bytes);
-    EXPECT_TRUE(dialogs.Requests.isEmpty());
+    ASSERT_EQ(dialogs.Requests.size(), 1);
+    EXPECT_EQ(dialogs.Requests[0].Text, target + QStringLiteral(" already exists.\rDo you want to replace it?"));
+    dialogs.Requests.clear();
   }
   ASSERT_FALSE(files.Requests.isEmpty());
   const TFileDialogParams& asked = files.Requests.first();

@@ -125,7 +125,8 @@ TEST(MainWindowSettings, AppearanceMenuListsTheStylesAndSwitches) {
   for (const QString& active : {QStringLiteral("Cyan Night"), QStringLiteral("Turquoise Gray")}) {
     TStyleManager::SetStyle(active);
     w->Interface1->Click();
-    ASSERT_EQ(w->Interface1->Count(), sorted.Count() - 1);
+    // Every style is offered, the last of the sorted list ("Windows") too.
+    ASSERT_EQ(w->Interface1->Count(), sorted.Count());
     for (int i = 0; i < w->Interface1->Count(); ++i) {
       TMenuItem* item = w->Interface1->Items(i);
       EXPECT_EQ(item->Name(), QStringLiteral("Mn%1").arg(i));
@@ -134,15 +135,21 @@ TEST(MainWindowSettings, AppearanceMenuListsTheStylesAndSwitches) {
       EXPECT_EQ(item->Checked(), sorted.Strings(i) == active) << item->Caption().toStdString();
     }
   }
-  // Choosing an item switches the style and writes it.
-  w->Interface1->Click();
-  TMenuItem* chosen = nullptr;
-  for (int i = 0; i < w->Interface1->Count(); ++i)
-    if (w->Interface1->Items(i)->Caption() == QStringLiteral("Emerald Light Slate")) chosen = w->Interface1->Items(i);
-  ASSERT_TRUE(chosen);
-  chosen->Click();
-  EXPECT_EQ(TStyleManager::ActiveStyle().Name(), QStringLiteral("Emerald Light Slate"));
-  EXPECT_EQ(ReadStored().Interface, QStringLiteral("Emerald Light Slate"));
+  // Choosing an item switches the style and writes it; the last name of the
+  // sorted list is a choice like any other.
+  const QString before = TStyleManager::ActiveStyle().Name();
+  for (const QString& name : {QStringLiteral("Emerald Light Slate"), sorted.Strings(sorted.Count() - 1)}) {
+    SCOPED_TRACE(name.toStdString());
+    w->Interface1->Click();
+    TMenuItem* chosen = nullptr;
+    for (int i = 0; i < w->Interface1->Count(); ++i)
+      if (w->Interface1->Items(i)->Caption() == name) chosen = w->Interface1->Items(i);
+    ASSERT_TRUE(chosen);
+    chosen->Click();
+    EXPECT_EQ(TStyleManager::ActiveStyle().Name(), name);
+    EXPECT_EQ(ReadStored().Interface, name);
+  }
+  TStyleManager::SetStyle(before);
 }
 
 // The same through the menu bar, as the user opens it: the menu opens with
@@ -161,7 +168,7 @@ TEST(MainWindowSettings, AppearanceOpensFromTheMenuBarAndSwitchesTheStyle) {
     QMenu* open = vcltest::OpenMenu();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open, w->Interface1->QtMenu());
-    EXPECT_EQ(open->actions().size(), TStyleManager::StyleNames().size() - 1);
+    EXPECT_EQ(open->actions().size(), TStyleManager::StyleNames().size());
     TMenuItem* choice = nullptr;
     for (int i = 0; i < w->Interface1->Count(); ++i) {
       TMenuItem* item = w->Interface1->Items(i);

@@ -277,6 +277,46 @@ TEST(GridRows, RecordsAndOwnedObjectsAreFreedOnce) {
   EXPECT_EQ(freed, 9);
 }
 
+// DeleteRowsEx called from outside, with or without updating the cell
+// controls: the rows' records and owned objects are freed, the hidden rows
+// below and the per-row lists keep their rows; only the cell controls stay
+// as they are when the call says so.
+TEST(GridRows, DeleteRowsExFreesAndRenumbersWithOrWithoutControls) {
+  for (bool controls : {true, false}) {
+    SCOPED_TRACE(controls ? "with controls" : "without controls");
+    int freed = 0;
+    const int live = TCellProperties::LiveCount();
+    {
+      auto g = Filled(3, 9);
+      g->SetOwnsObjects(true);
+      g->ShowModified()->SetEnabled(true);
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      for (int r = 0; r < 9; ++r) g->SetObjects(2, r, new Counted(&freed));
+      g->SetColors(1, 2, 0x33);
+      auto* edit = new TEdit(g.get());  // owned by the grid
+      g->SetCellControls(1, 6, edit);
+      g->SetRowModified(5, true);
+      g->SetRowSelect(6, true);
+      g->HideRow(7);
+      const int before = TCellProperties::LiveCount();
+      g->DeleteRowsEx(1, 2, controls);  // rows a1 and a2
+      EXPECT_EQ(freed, 2);
+      EXPECT_EQ(TCellProperties::LiveCount(), before - 3);  // column 2 of both rows, column 1 of a2
+      EXPECT_EQ(Column(*g, 0), (QStringList{"a0", "a3", "a4", "a5", "a6", "a8"}));
+      EXPECT_TRUE(g->RowModified(3));  // a5
+      EXPECT_TRUE(g->RowSelect(4));    // a6
+      EXPECT_FALSE(g->RowModified(5));
+      ASSERT_EQ(g->ControlList()->Count(), 1);
+      EXPECT_EQ(g->ControlList()->Control(0)->Y, controls ? 4 : 6);
+      g->UnHideRowsAll();
+      EXPECT_EQ(Column(*g, 0), (QStringList{"a0", "a3", "a4", "a5", "a6", "a7", "a8"}));
+      g->Clear();
+      EXPECT_EQ(freed, 9);
+    }
+    EXPECT_EQ(TCellProperties::LiveCount(), live);
+  }
+}
+
 TEST(GridClear, KeepsCountsWidthsAndHiddenRows) {
   auto g = Filled(3, 6);
   g->SetColWidths(1, 41);

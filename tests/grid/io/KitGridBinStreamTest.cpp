@@ -7,7 +7,9 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <random>
+#include <set>
 
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
@@ -323,6 +325,349 @@ TEST(BinStream, FontSizeTravelsInPoints) {
     EXPECT_EQ(dst->CellProperties(1, 1)->FontSize(), k.Back) << k.Height << " at " << k.ReadDpi;
   }
   kitgridio::SetBinStreamPixelsPerInch(0);
+}
+
+// ---------------------------------------------------------------------------
+// Round trips of whole grids: random grids (fixed rows and columns, texts,
+// properties, merged cells, nodes, check boxes, comments, sizes, hidden rows
+// and columns) saved with every combination of SaveFixedCells and
+// SaveHiddenCells and loaded into a new grid, or into a grid that already
+// holds cells, hidden rows, hidden columns and nodes of its own. Each
+// result is compared cell for cell with a plain table of what the grid was
+// given: the stream carries the rows shown (hidden rows never travel), the
+// columns shown or, with SaveHiddenCells, every column, and with
+// SaveFixedCells off the fixed cells stay empty.
+
+struct TRefCell {
+  QString Text;
+  TColor Brush = clNone, Font = clNone;
+  TAlignment Align = taLeftJustify;
+  bool HasAlign = false;
+  int FontSize = 0;
+  int Check = -1;  // -1 no box, 0 unchecked, 1 checked
+  QString Comment;
+};
+
+struct TRefGrid {
+  int Cols = 0, Rows = 0, FixedCols = 0, FixedRows = 0;
+  std::vector<std::vector<TRefCell>> Cells;  // [real col][real row]
+  std::vector<int> Widths, Heights;
+  std::set<int> HiddenCols, HiddenRows;
+  struct TArea {
+    int Col, Row, Cols, Rows;
+  };
+  std::vector<TArea> Merges;
+  struct TNode {
+    int Row, Span;
+  };
+  std::vector<TNode> Nodes;
+  // A cell lies in a merged area or a node's rows.
+  bool Taken(int c, int r) const {
+    for (const TArea& a : Merges)
+      if (c >= a.Col && c < a.Col + a.Cols && r >= a.Row && r < a.Row + a.Rows) return true;
+    return false;
+  }
+  bool InNode(int r) const {
+    for (const TNode& n : Nodes)
+      if (r >= n.Row && r < n.Row + n.Span) return true;
+    return false;
+  }
+  // The base cell of a merged cell, in real indexes (the cell itself when
+  // not merged).
+  std::pair<int, int> Base(int c, int r) const {
+    for (const TArea& a : Merges)
+      if (c >= a.Col && c < a.Col + a.Cols && r >= a.Row && r < a.Row + a.Rows) return {a.Col, a.Row};
+    return {c, r};
+  }
+};
+
+// Builds a random grid and its table.
+std::unique_ptr<TKitStringGrid> RandomGrid(std::mt19937& rng, TRefGrid& ref) {
+  auto pick = [&rng](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+  ref = TRefGrid();
+  ref.Cols = pick(2, 8);
+  ref.Rows = pick(3, 10);
+  ref.FixedCols = pick(0, std::min(2, ref.Cols - 1));
+  ref.FixedRows = pick(0, std::min(2, ref.Rows - 2));
+  auto g = NewGrid();
+  g->SetColCount(ref.Cols);
+  g->SetRowCount(ref.Rows);
+  g->SetFixedCols(ref.FixedCols);
+  g->SetFixedRows(ref.FixedRows);
+  ref.Cells.assign(size_t(ref.Cols), std::vector<TRefCell>(size_t(ref.Rows)));
+  for (int c = 0; c < ref.Cols; ++c) {
+    ref.Widths.push_back(pick(20, 120));
+    g->SetColWidths(c, ref.Widths.back());
+  }
+  for (int r = 0; r < ref.Rows; ++r) {
+    ref.Heights.push_back(pick(10, 40));
+    g->SetRowHeights(r, ref.Heights.back());
+  }
+  const QString texts[] = {"", "", "word", QString::fromUtf8("Zoë €"), "two\r\nlines", "x<b>y</b>", "12", "-3.5"};
+  for (int c = 0; c < ref.Cols; ++c)
+    for (int r = 0; r < ref.Rows; ++r) {
+      TRefCell& cell = ref.Cells[size_t(c)][size_t(r)];
+      cell.Text = texts[rng() % std::size(texts)];
+      if (!cell.Text.isEmpty() && rng() % 2) cell.Text += QStringLiteral("%1.%2").arg(c).arg(r).replace('.', '_');
+      g->SetCells(c, r, cell.Text);
+      if (rng() % 4 == 0) {
+        cell.Brush = TColor(rng() & 0xFFFFFF);
+        g->SetColors(c, r, cell.Brush);
+      }
+      if (rng() % 5 == 0) {
+        cell.Font = TColor(rng() & 0xFFFFFF);
+        g->SetFontColors(c, r, cell.Font);
+      }
+      if (rng() % 5 == 0) {
+        cell.Align = rng() % 2 ? taRightJustify : taCenter;
+        cell.HasAlign = true;
+        g->SetAlignments(c, r, cell.Align);
+      }
+      if (rng() % 6 == 0) {
+        const int sizes[] = {-12, -16, -20};
+        cell.FontSize = sizes[rng() % 3];
+        g->CellProperties(c, r)->SetFontSize(cell.FontSize);
+      }
+    }
+  // Merged areas in the normal cells, apart from each other.
+  const int normalCols = ref.Cols - ref.FixedCols, normalRows = ref.Rows - ref.FixedRows;
+  for (int m = pick(0, 2); m > 0 && normalCols >= 2 && normalRows >= 2; --m) {
+    TRefGrid::TArea a{pick(ref.FixedCols, ref.Cols - 2), pick(ref.FixedRows, ref.Rows - 2), 0, 0};
+    a.Cols = pick(1, std::min(3, ref.Cols - a.Col));
+    a.Rows = pick(1, std::min(3, ref.Rows - a.Row));
+    if (a.Cols * a.Rows < 2) continue;
+    bool clash = false;
+    for (int c = a.Col - 1; c <= a.Col + a.Cols; ++c)
+      for (int r = a.Row - 1; r <= a.Row + a.Rows; ++r) clash = clash || ref.Taken(c, r);
+    if (clash) continue;
+    ref.Merges.push_back(a);
+    g->MergeCells(a.Col, a.Row, a.Cols, a.Rows);
+  }
+  // A node over some of the normal rows.
+  if (rng() % 2 && normalRows >= 3) {
+    const int row = pick(ref.FixedRows, ref.Rows - 2);
+    const int span = pick(2, ref.Rows - row);
+    ref.Nodes.push_back({row, span});
+    g->AddNode(row, span);
+  }
+  // Check boxes and comments in cells outside merges and the node column.
+  for (int k = pick(0, 3); k > 0; --k) {
+    const int c = pick(1, ref.Cols - 1), r = pick(0, ref.Rows - 1);
+    TRefCell& cell = ref.Cells[size_t(c)][size_t(r)];
+    // One graphic a cell: a check box with a comment travels as the
+    // comment alone (the stream has one kind per cell).
+    if (ref.Taken(c, r) || cell.Check >= 0 || !cell.Comment.isEmpty()) continue;
+    if (rng() % 2) {
+      cell.Check = int(rng() % 2);
+      cell.Text.clear();
+      g->SetCells(c, r, QString());
+      g->AddCheckBox(c, r, cell.Check == 1, false);
+    } else {
+      cell.Comment = QStringLiteral("note %1").arg(k);
+      g->AddComment(c, r, cell.Comment);
+    }
+  }
+  // Hidden rows and columns: normal ones, outside merges and nodes; the
+  // last row and the node column always show.
+  for (int k = pick(0, 2); k > 0; --k) {
+    const int r = pick(ref.FixedRows, ref.Rows - 2);
+    bool free = !ref.InNode(r);
+    for (int c = 0; c < ref.Cols; ++c) free = free && !ref.Taken(c, r);
+    if (!free || ref.HiddenRows.count(r)) continue;
+    ref.HiddenRows.insert(r);
+  }
+  for (int k = pick(0, 2); k > 0; --k) {
+    const int c = pick(std::max(1, ref.FixedCols), ref.Cols - 1);
+    bool free = int(ref.HiddenCols.size()) + 1 < ref.Cols - ref.FixedCols;
+    for (int r = 0; r < ref.Rows; ++r) free = free && !ref.Taken(c, r);
+    if (!free || ref.HiddenCols.count(c)) continue;
+    ref.HiddenCols.insert(c);
+  }
+  // From the last to the first, so the real indexes stay as they are.
+  for (auto it = ref.HiddenRows.rbegin(); it != ref.HiddenRows.rend(); ++it) g->HideRow(*it);
+  for (auto it = ref.HiddenCols.rbegin(); it != ref.HiddenCols.rend(); ++it) g->HideColumn(*it);
+  return g;
+}
+
+// A grid that already holds things of its own, for loads that must replace
+// them.
+std::unique_ptr<TKitStringGrid> UsedGrid(const TRefGrid& ref) {
+  auto d = NewGrid();
+  d->SetColCount(9);
+  d->SetRowCount(12);
+  for (int c = 0; c < 9; ++c)
+    for (int r = 0; r < 12; ++r) d->SetCells(c, r, QStringLiteral("old%1_%2").arg(c).arg(r));
+  d->SetColors(3, 3, clRed);
+  d->AddNode(5, 3);
+  d->HideRow(9);
+  d->HideColumn(4);
+  d->SetFixedCols(ref.FixedCols);
+  d->SetFixedRows(ref.FixedRows);
+  return d;
+}
+
+// Compares the loaded grid with the table; "" when they agree.
+QString RoundTripFault(TKitStringGrid& d, TKitStringGrid& src, const TRefGrid& ref, bool fixedSaved, bool hiddenSaved) {
+  std::vector<int> cols, rows;  // the real columns and rows of the loaded grid, in order
+  for (int c = 0; c < ref.Cols; ++c)
+    if (hiddenSaved || !ref.HiddenCols.count(c)) cols.push_back(c);
+  for (int r = 0; r < ref.Rows; ++r)
+    if (!ref.HiddenRows.count(r)) rows.push_back(r);
+  if (d.ColCount() != int(cols.size()) || d.RowCount() != int(rows.size()))
+    return QStringLiteral("size %1 x %2, expected %3 x %4")
+        .arg(d.ColCount())
+        .arg(d.RowCount())
+        .arg(cols.size())
+        .arg(rows.size());
+  if (d.NumHiddenColumns() != 0 || d.NumHiddenRows() != 0)
+    return QStringLiteral("%1 hidden columns and %2 hidden rows left").arg(d.NumHiddenColumns()).arg(d.NumHiddenRows());
+  // Where a real cell of the table stands in the loaded grid (-1 not there).
+  auto colOf = [&](int c) { return int(std::find(cols.begin(), cols.end(), c) - cols.begin()); };
+  auto rowOf = [&](int r) { return int(std::find(rows.begin(), rows.end(), r) - rows.begin()); };
+  int nodes = 0;
+  for (int j = 0; j < int(cols.size()); ++j)
+    for (int i = 0; i < int(rows.size()); ++i) {
+      const int c = cols[size_t(j)], r = rows[size_t(i)];
+      const QString at = QStringLiteral("cell %1,%2 (real %3,%4): ").arg(j).arg(i).arg(c).arg(r);
+      const bool saved = fixedSaved || (c >= ref.FixedCols && r >= ref.FixedRows);
+      if (!saved) {
+        if (!d.Cells(j, i).isEmpty() || d.FindCellProperties(j, i) != nullptr)
+          return at + "a fixed cell not saved is not empty";
+        continue;
+      }
+      if (j >= ref.FixedCols || fixedSaved)
+        if (d.ColWidths(j) != ref.Widths[size_t(c)])
+          return at + QStringLiteral("width %1, expected %2").arg(d.ColWidths(j)).arg(ref.Widths[size_t(c)]);
+      if (i >= ref.FixedRows || fixedSaved)
+        if (d.RowHeights(i) != ref.Heights[size_t(r)])
+          return at + QStringLiteral("height %1, expected %2").arg(d.RowHeights(i)).arg(ref.Heights[size_t(r)]);
+      const auto [bc, br] = ref.Base(c, r);
+      const TRefCell& cell = ref.Cells[size_t(c)][size_t(r)];
+      const QString text = ref.Cells[size_t(bc)][size_t(br)].Text;
+      if (d.Cells(j, i) != text) return at + QStringLiteral("text \"%1\", expected \"%2\"").arg(d.Cells(j, i), text);
+      if (d.BaseCell(j, i) != TPoint(colOf(bc), rowOf(br)))
+        return at + QStringLiteral("base %1,%2").arg(d.BaseCell(j, i).X).arg(d.BaseCell(j, i).Y);
+      if (bc == c && br == r) {
+        // What the table gave the cell, and every property of the record
+        // the saved cell had (records carry the grid's defaults besides).
+        TCellProperties* rec = d.FindCellProperties(j, i);
+        if (cell.Brush != clNone && d.Colors(j, i) != cell.Brush) return at + "brush";
+        if (cell.Font != clNone && (rec == nullptr || rec->FontColor() != cell.Font)) return at + "font colour";
+        if (cell.HasAlign && (rec == nullptr || rec->Alignment() != cell.Align)) return at + "alignment";
+        if (cell.FontSize != 0 && (rec == nullptr || rec->FontSize() != cell.FontSize)) return at + "font size";
+        TCellProperties* was = src.FindCellProperties(c, i);
+        if ((rec == nullptr) != (was == nullptr)) return at + (rec ? "a record too many" : "the record is missing");
+        if (rec != nullptr && (rec->BrushColor() != was->BrushColor() || rec->FontColor() != was->FontColor() ||
+                               rec->Alignment() != was->Alignment() || rec->FontSize() != was->FontSize() ||
+                               rec->FontStyle() != was->FontStyle() || rec->FontName() != was->FontName() ||
+                               rec->NodeLevel() != was->NodeLevel() || rec->ReadOnly() != was->ReadOnly()))
+          return at + "a property of the record";
+      }
+      TCellGraphic* gr = d.GetCellGraphic(j, i);
+      if (cell.Check >= 0) {
+        if (gr == nullptr || gr->CellType() != ctCheckBox || gr->CellBoolean() != (cell.Check == 1))
+          return at + "check box";
+      }
+      if (d.GetComment(j, i) != cell.Comment) return at + QStringLiteral("comment \"%1\"").arg(d.GetComment(j, i));
+      if (gr != nullptr && gr->CellType() == ctNode) ++nodes;
+    }
+  // Nodes: counted, with their rows.
+  int expectedNodes = 0;
+  for (const TRefGrid::TNode& n : ref.Nodes) {
+    if (!(fixedSaved || ref.FixedCols == 0)) break;  // the node column was not saved
+    ++expectedNodes;
+    const int row = rowOf(n.Row);
+    if (d.GetNodeSpan(row) != n.Span) return QStringLiteral("node of row %1: span %2").arg(row).arg(d.GetNodeSpan(row));
+    for (int r = row; r < row + n.Span; ++r)
+      if (d.GetParentRow(r) != row)
+        return QStringLiteral("row %1: parent %2, expected %3").arg(r).arg(d.GetParentRow(r)).arg(row);
+  }
+  if (nodes != expectedNodes || d.NumNodes() != expectedNodes)
+    return QStringLiteral("%1 node cells, NumNodes %2, expected %3").arg(nodes).arg(d.NumNodes()).arg(expectedNodes);
+  return QString();
+}
+
+TEST(BinStream, WholeGridsComeBackCellForCell) {
+  // Fixed seeds; 600 grids in four saves and loads each.
+  int steps = 0;
+  for (unsigned seed = 1; seed <= 600; ++seed) {
+    std::mt19937 rng(seed);
+    TRefGrid ref;
+    auto g = RandomGrid(rng, ref);
+    for (int combo = 0; combo < 4; ++combo) {
+      const bool fixedSaved = combo & 1, hiddenSaved = combo & 2;
+      g->SetSaveFixedCells(fixedSaved);
+      g->SetSaveHiddenCells(hiddenSaved);
+      TMemoryStream ms;
+      g->SaveToBinStream(&ms);
+      ms.SetPosition(0);
+      auto d = (seed + combo) % 3 == 0 ? UsedGrid(ref) : NewGrid();
+      d->SetFixedCols(ref.FixedCols);
+      d->SetFixedRows(ref.FixedRows);
+      d->LoadFromBinStream(&ms);
+      const QString fault = RoundTripFault(*d, *g, ref, fixedSaved, hiddenSaved);
+      ASSERT_EQ(fault, QString()) << "seed " << seed << ", SaveFixedCells " << fixedSaved << ", SaveHiddenCells "
+                                  << hiddenSaved << (((seed + combo) % 3 == 0) ? ", into a used grid" : "");
+      ++steps;
+    }
+  }
+  EXPECT_GE(steps, 2000);
+}
+
+// Streams of whole grids as they have always been written: saved with the
+// fixed cells, the cells start at 0,0; saved without them, the cells keep
+// their places after the fixed ones. Both load with every cell where it
+// was, widths and heights on their own columns and rows.
+TEST(BinStream, StoredWholeGridStreamsLoadEveryCellInPlace) {
+  auto cell = [](int c, int r, const char* text) {
+    return Record("TGridCellIO", Short("Col") + Int(c) + Short("Row") + Int(r) + Short("Cell") + Str(text) +
+                                     Short("HasProp") + kFalse);
+  };
+  auto header = [](int cols, int rows, const char* widths, const char* heights) {
+    return Record("TGridPropIO", Short("ColCount") + Int(cols) + Short("RowCount") + Int(rows) + Short("ColWidths") +
+                                     Str(widths) + Short("RowHeights") + Str(heights) + Short("FullGrid") + kTrue +
+                                     Short("ID") + Int(77));
+  };
+  struct TCase {
+    const char* Name;
+    QByteArray Stream;
+    int Cols, Rows;
+    std::vector<std::tuple<int, int, const char*>> Cells;
+    std::vector<std::pair<int, int>> Widths, Heights;
+  };
+  const std::vector<TCase> cases = {
+      {"with the fixed cells",
+       header(3, 2, "40,50,60", "20,30") + cell(0, 0, "h") + cell(1, 0, "a") + cell(2, 0, "b") + cell(0, 1, "r") +
+           cell(1, 1, "c") + cell(2, 1, "d"),
+       3,
+       2,
+       {{0, 0, "h"}, {1, 0, "a"}, {2, 1, "d"}},
+       {{0, 40}, {2, 60}},
+       {{0, 20}, {1, 30}}},
+      // Written from a 4 x 3 grid with one fixed column and one fixed row.
+      {"without the fixed cells",
+       header(3, 2, "50,60,70", "30,35") + cell(1, 1, "a") + cell(2, 1, "b") + cell(3, 1, "c") + cell(1, 2, "d") +
+           cell(2, 2, "e") + cell(3, 2, "f"),
+       4,
+       3,
+       {{1, 1, "a"}, {3, 1, "c"}, {1, 2, "d"}, {3, 2, "f"}, {0, 0, ""}},
+       {{1, 50}, {3, 70}},
+       {{1, 30}, {2, 35}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NewGrid();
+    g->SetCells(0, 0, "old");
+    g->HideRow(2);
+    TBytesStream bs(c.Stream);
+    g->LoadFromBinStream(&bs);
+    EXPECT_EQ(g->ColCount(), c.Cols);
+    EXPECT_EQ(g->RowCount(), c.Rows);
+    EXPECT_EQ(g->NumHiddenRows(), 0);
+    for (const auto& [col, row, text] : c.Cells) EXPECT_EQ(g->Cells(col, row), text) << col << "," << row;
+    for (const auto& [col, w] : c.Widths) EXPECT_EQ(g->ColWidths(col), w) << "column " << col;
+    for (const auto& [row, h] : c.Heights) EXPECT_EQ(g->RowHeights(row), h) << "row " << row;
+  }
 }
 
 TEST(BinStream, StreamEmbeddedInALargerStream) {

@@ -170,10 +170,12 @@ TEST(ColumnStore, LoadedPositionsRearrangeTheColumnsAndKeepHiddenOnes) {
   g->ColumnSize()->SetSection("P");
   g->LoadColPositions();
   EXPECT_EQ(g->ColumnOrder()->StrValue(), "3,0,1,2");
-  EXPECT_TRUE(g->IsHiddenColumn(1));
   EXPECT_EQ(g->ColCount(), 3);
-  // Real order D,A,B,C with real index 1 (now A) hidden.
-  EXPECT_EQ(Row1(*g), "D,B,C");
+  // Real order D,A,B,C; the column that was hidden (B, now at real index
+  // 2) stays hidden, and no other column is.
+  EXPECT_TRUE(g->IsHiddenColumn(2));
+  EXPECT_FALSE(g->IsHiddenColumn(1));
+  EXPECT_EQ(Row1(*g), "D,A,C");
 }
 
 }  // namespace

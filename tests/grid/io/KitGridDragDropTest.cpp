@@ -285,6 +285,45 @@ TEST_F(GridDragDrop, ColumnDropsTargetAndReorder) {
   EXPECT_EQ(A->Cells(1, 1), "c1");
 }
 
+// A column reorder moves the real column with everything it keeps: hidden
+// columns stay hidden, hidden rows keep their texts under their columns.
+TEST_F(GridDragDrop, ColumnReorderMovesRealColumnsPastHiddenOnes) {
+  A->DragDropSettings()->SetOleColumnReorder(true);
+  A->HideColumn(1);  // b
+  A->HideRow(2);
+  auto row = [&](int r) {
+    QStringList out;
+    for (int d = 0; d < A->ColCount(); ++d) out << A->Cells(A->RealColIndex(d), r);
+    return out.join(',');
+  };
+  ASSERT_EQ(row(1), "a1,c1,d1");
+  QMimeData d;
+  d.setData(ksgdd::GridColumnMimeType(), QByteArray("\x02\0\0\0", 4));  // display column 2: d
+  d.setText("");
+  Drag(*A, &d, At(*A, 0, 0));
+  EXPECT_EQ(row(1), "d1,a1,c1");
+  EXPECT_EQ(A->NumHiddenColumns(), 1);
+  A->UnHideColumnsAll();
+  A->UnHideRowsAll();
+  EXPECT_EQ(row(1), "d1,a1,b1,c1");
+  EXPECT_EQ(row(2), "d2,a2,b2,c2");
+}
+
+// A column dragged back from a column list: the hidden column it names is
+// shown and moved to the drop, also when no column was moved before.
+TEST_F(GridDragDrop, ColumnFromAListIsShownAndPlaced) {
+  A->HideColumn(2);  // c
+  A->OleColumnDragStart(2, -1, nullptr);
+  QMimeData d;
+  d.setData(ksgdd::GridColumnMimeType(), QByteArray("\x02\0\0\0", 4));
+  d.setText("");
+  Drag(*A, &d, At(*A, 0, 0));
+  QStringList row;
+  for (int c = 0; c < A->ColCount(); ++c) row << A->Cells(A->RealColIndex(c), 1);
+  EXPECT_EQ(row.join(','), "c1,a1,b1,d1");
+  EXPECT_EQ(A->NumHiddenColumns(), 0);
+}
+
 TEST_F(GridDragDrop, FileDropsByExtension) {
   QTemporaryDir dir;
   const QString csv = dir.filePath("list.csv");
@@ -392,6 +431,73 @@ TEST_F(GridDragDrop, MoveWithinOneGridAboveTheSourceRemovesTheShiftedRows) {
     const std::vector<QString> expected = {"a4", "a5", "a1", "a2", "a3"};
     for (int r = 1; r < 6; ++r) EXPECT_EQ(g->Cells(0, r), expected[r - 1]) << r;
   }
+}
+
+// A move of rows picked one by one (DisjunctRowSelect) takes away the rows
+// that were dragged, wherever the drop put its copy and whichever rows are
+// hidden; without OleRemoveRows it empties them.
+TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
+  struct TCase {
+    const char* Name;
+    bool Remove;              // OleRemoveRows
+    std::vector<int> Hidden;  // real rows hidden before the drag
+    std::vector<int> Picked;  // real rows selected
+    int DropRow;              // display row of the drop
+    const char* After;        // column 0 of every row after, hidden rows shown again
+  };
+  const std::vector<TCase> cases = {
+      {"removed, drop above", true, {}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
+      // The drag carries the selection's rectangle (rows 1 to 5); the two
+      // picked rows go.
+      {"removed, drop below the first picked row", true, {}, {1, 5}, 3, "a2 a1 a2 a3 a4 a5 a3 a4"},
+      {"removed, a hidden row above", true, {2}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
+      {"removed, a hidden row between", true, {3}, {4, 5}, 1, "a4 a5 a1 a2 a3"},
+      {"removed, hidden rows above the drop", true, {1, 2}, {4, 5}, 1, "a1 a2 a4 a5 a3"},
+      {"emptied, drop above", false, {}, {4, 5}, 1, "a4 a5 a1 a2 a3 - -"},
+      {"emptied, a hidden row above", false, {2}, {4, 5}, 1, "a4 a5 a1 a2 a3 - -"},
+  };
+  for (bool cells : {false, true})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.Name, cells ? "grid cells" : "text").toStdString());
+      auto g = MakeGrid(0);
+      g->Navigation()->SetAllowFmtClipboard(cells);
+      g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      g->DragDropSettings()->SetOleDropSource(true);
+      g->DragDropSettings()->SetOleRemoveRows(c.Remove);
+      g->DragDropSettings()->SetOleInsertRows(true);
+      g->DragDropSettings()->SetOleEntireRows(true);
+      for (int r : c.Hidden) g->HideRow(r);
+      for (int r : c.Picked) g->SetRowSelect(r, true);
+      const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
+      g->SetSelection(TGridRect{0, top, 3, bottom});
+      DragTo(*g, 0, c.DropRow);
+      EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
+      g->UnHideRowsAll();
+      QStringList after;
+      for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
+      EXPECT_EQ(after.join(' '), QString::fromLatin1(c.After));
+    }
+}
+
+// A move that empties the dragged cells empties the cells that were shown
+// and dragged, not a hidden column's.
+TEST_F(GridDragDrop, MovedCellsAreEmptiedWhereTheyWereShown) {
+  A->DragDropSettings()->SetOleDropSource(true);
+  A->HideColumn(1);                            // b
+  A->SetSelection(TGridRect{1, 2, 2, 3});      // display columns 1 and 2: c and d
+  DragTo(*B, 0, 1);
+  EXPECT_EQ(A->StartOleDrag(1, 2), DRAGDROP_S_DROP);
+  EXPECT_EQ(B->Cells(0, 1), "c2");
+  EXPECT_EQ(B->Cells(1, 2), "d3");
+  A->UnHideColumnsAll();
+  QStringList row2, row3;
+  for (int c = 0; c < 4; ++c) {
+    row2 << A->Cells(c, 2);
+    row3 << A->Cells(c, 3);
+  }
+  EXPECT_EQ(row2.join(','), QString("a2,b2,,"));
+  EXPECT_EQ(row3.join(','), QString("a3,b3,,"));
 }
 
 TEST_F(GridDragDrop, CancelledDragFiresNoStopAndKeepsTheSource) {

@@ -128,6 +128,46 @@ TEST(GridWord, NewDocumentPackage) {
   EXPECT_TRUE(hidden.contains("herex"));
 }
 
+// Each table cell takes the alignment of the grid cell whose text it holds,
+// also when columns are hidden.
+TEST(GridWord, CellsTakeTheAlignmentOfTheirOwnColumn) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> Hidden;  // real columns
+  };
+  for (const TCase& c :
+       {TCase{"no hidden column", {}}, TCase{"column 1 hidden", {1}}, TCase{"columns 0 and 2 hidden", {0, 2}}}) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempDir dir;
+    auto g = NewGrid();
+    g->SetColCount(5);
+    g->SetRowCount(2);
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    const TAlignment aligns[] = {taLeftJustify, taRightJustify, taCenter, taRightJustify, taLeftJustify};
+    for (int col = 0; col < 5; ++col) {
+      g->SetCells(col, 1, QStringLiteral("c%1").arg(col));
+      g->SetAlignments(col, 1, aligns[col]);
+    }
+    for (int h : c.Hidden) g->HideColumn(h);
+    const QString file = dir.File("a.docx");
+    g->SaveToDOC(file, true);
+    const QString xml = QString::fromUtf8(Part(file, "word/document.xml"));
+    for (int col = 0; col < 5; ++col) {
+      const bool hidden = std::find(c.Hidden.begin(), c.Hidden.end(), col) != c.Hidden.end();
+      const QString text = QStringLiteral("c%1").arg(col);
+      EXPECT_EQ(xml.contains(text), !hidden) << text.toStdString();
+      if (hidden) continue;
+      const char* jc = aligns[col] == taRightJustify ? "right" : aligns[col] == taCenter ? "center" : nullptr;
+      const QRegularExpression aligned(QStringLiteral("<w:jc w:val=\"[a-z]+\"/></w:pPr><w:r><w:t[^>]*>%1<").arg(text));
+      const QRegularExpression withJc(QStringLiteral("<w:jc w:val=\"%1\"/></w:pPr><w:r><w:t[^>]*>%2<")
+                                          .arg(QString::fromLatin1(jc ? jc : ""), text));
+      if (jc) EXPECT_TRUE(withJc.match(xml).hasMatch()) << text.toStdString() << " not " << jc;
+      else EXPECT_FALSE(aligned.match(xml).hasMatch()) << text.toStdString() << " aligned";
+    }
+  }
+}
+
 TEST(GridWord, AppendAtTheBookmarkOrAtTheEnd) {
   testsupport::TempDir dir;
   auto g = Grid();
@@ -146,6 +186,56 @@ TEST(GridWord, AppendAtTheBookmarkOrAtTheEnd) {
             (QStringList{"p:Caption", "p:First", "p:Marked", "p:Last", "tbl:2x3", "p:"}));
   const QByteArray after = Part(ended, "word/document.xml");
   EXPECT_LT(after.indexOf("</w:tbl>"), after.indexOf("<w:sectPr"));
+}
+
+// With a word processor already running, the export works in it: into its
+// active document unless asked for a new one or none is open, and the
+// instance keeps running with its documents afterwards.
+TEST(GridWord, ARunningWordProcessorIsUsedAndKeptRunning) {
+  struct Case {
+    const char* Name;
+    bool OpenDocument;
+    bool CreateNewDocument;
+    int DocumentsAfter;
+    QStringList Blocks;
+  };
+  const Case cases[] = {
+      {"active document", true, false, 1, {"tbl:2x3", "p:Caption", "p:First", "p:Marked", "p:Last"}},
+      {"new document asked for", true, true, 2, {"tbl:2x3", "p:Caption", "p:"}},
+      {"no document open", false, false, 1, {"tbl:2x3", "p:Caption", "p:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempDir dir;
+    auto g = Grid();
+    auto running = WordApi::CreateOleObject("word.application");
+    const QString source = MakeDocument(dir.File("source.docx"));
+    const QByteArray sourceBytes = testsupport::ReadBytes(source);
+    if (c.OpenDocument) running->DocumentsOpen(source);
+    const WordApi::ApplicationPtr before = WordApi::SetRunningInstance(running);
+    const QString file = dir.File("out.docx");
+    g->SaveToDOC(file, c.CreateNewDocument);
+    WordApi::SetRunningInstance(before);
+
+    EXPECT_EQ(Blocks(Part(file, "word/document.xml")), c.Blocks);
+    // Not quit: the documents are still open in it and it answers calls.
+    EXPECT_TRUE(running->Running());
+    EXPECT_EQ(running->DocumentsCount(), c.DocumentsAfter);
+    ASSERT_NE(running->ActiveDocument(), nullptr);
+    // The document it was opened from is saved only under the new name.
+    EXPECT_EQ(testsupport::ReadBytes(source), sourceBytes);
+  }
+
+  // An instance that has quit is not running: the export starts its own.
+  testsupport::TempDir dir;
+  auto quit = WordApi::CreateOleObject("word.application");
+  quit->Quit();
+  const WordApi::ApplicationPtr before = WordApi::SetRunningInstance(quit);
+  EXPECT_EQ(WordApi::GetActiveOleObject("Word.Application"), nullptr);
+  Grid()->SaveToDOC(dir.File("own.docx"), false);
+  WordApi::SetRunningInstance(before);
+  EXPECT_EQ(Blocks(Part(dir.File("own.docx"), "word/document.xml")), (QStringList{"tbl:2x3", "p:Caption", "p:"}));
+  EXPECT_FALSE(quit->Running());
 }
 
 TEST(GridWord, FilesThatAreNotDocumentsAreLeftAlone) {

@@ -216,6 +216,191 @@ TEST(CheckBoxTest, RowCheckBoxesFollowTheRowSelection) {
 }
 
 // ---------------------------------------------------------------------------
+// Check boxes while rows are hidden: the calls take display rows, the boxes
+// of the rows shown change and those of hidden rows do not; undo and redo of
+// a toggle find the box that was toggled. Compared with a plain table of
+// the states by real row.
+
+enum class BoxKind { Plain, Data, Row };
+
+struct HiddenBoxesGrid {
+  std::unique_ptr<TKitStringGrid> Grid = NewGrid();
+  std::unique_ptr<TKitGridUndoRedo> Undo = std::make_unique<TKitGridUndoRedo>(nullptr);
+  BoxKind Kind;
+  int Col;
+  std::vector<bool> Expected;  // by real row; row 0 is fixed and has no box
+
+  HiddenBoxesGrid(BoxKind AKind, bool Start, const std::vector<int>& Hidden)
+      : Kind(AKind), Col(AKind == BoxKind::Row ? 0 : 2), Expected(10, false) {
+    TKitStringGrid& g = *Grid;
+    g.SetRowCount(10);
+    g.SetColCount(4);
+    g.SetUndoRedo(Undo.get());
+    for (int r = 1; r < 10; ++r) {
+      g.SetCells(1, r, QStringLiteral("r%1").arg(r));
+      Expected[size_t(r)] = Start;
+      switch (Kind) {
+        case BoxKind::Plain: g.AddCheckBox(Col, r, Start, false); break;
+        case BoxKind::Data: g.AddCheckBox(Col, r, Start, true); break;
+        case BoxKind::Row: break;
+      }
+    }
+    if (Kind == BoxKind::Row) {
+      g.MouseActions()->SetDisjunctRowSelect(true);
+      g.MouseActions()->SetHotmailRowSelect(true);
+      for (int r = 1; r < 10; ++r) g.SetRowSelect(r, Start);
+    }
+    for (int r : Hidden) g.HideRow(r);
+  }
+  ~HiddenBoxesGrid() { Grid->SetUndoRedo(nullptr); }
+
+  // The state of the box of a display row, read from where it is kept.
+  bool Shown(int DisplayRow) {
+    TKitStringGrid& g = *Grid;
+    switch (Kind) {
+      case BoxKind::Plain: return g.GetCellGraphic(Col, DisplayRow)->CellBoolean();
+      case BoxKind::Data: return g.Cells(Col, DisplayRow) == "Y";
+      case BoxKind::Row: return g.RowSelect(g.DisplToRealRow(DisplayRow));
+    }
+    return false;
+  }
+  // Every shown row against the table; "" when they agree.
+  QString ShownFault() {
+    for (int d = 1; d < Grid->RowCount(); ++d) {
+      const int real = Grid->DisplToRealRow(d);
+      if (Shown(d) != Expected[size_t(real)])
+        return QStringLiteral("display row %1 (real %2) is %3")
+            .arg(d)
+            .arg(real)
+            .arg(Shown(d) ? "checked" : "unchecked");
+      if (Grid->Cells(1, d) != QStringLiteral("r%1").arg(real))
+        return QStringLiteral("display row %1 holds %2").arg(d).arg(Grid->Cells(1, d));
+    }
+    return QString();
+  }
+  // Every row, hidden ones shown again.
+  QString AllFault() {
+    Grid->UnHideRowsAll();
+    return ShownFault();
+  }
+};
+
+struct HiddenRowsCase {
+  const char* Name;
+  std::vector<int> Hidden;  // real rows
+};
+
+const HiddenRowsCase kHiddenRows[] = {
+    {"no hidden rows", {}},   {"hidden above", {1, 2}},     {"hidden inside", {4, 5}},
+    {"hidden below", {8, 9}}, {"hidden around", {1, 4, 9}},
+};
+
+const BoxKind kBoxKinds[] = {BoxKind::Plain, BoxKind::Data, BoxKind::Row};
+const char* KindName(BoxKind K) { return K == BoxKind::Plain ? "plain" : K == BoxKind::Data ? "data" : "row"; }
+
+TEST(CheckBoxHiddenRows, CheckAllAndUnCheckAllChangeTheShownRowsOnly) {
+  for (const HiddenRowsCase& h : kHiddenRows)
+    for (BoxKind kind : kBoxKinds)
+      for (bool check : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 boxes, %3")
+                         .arg(h.Name, KindName(kind), check ? "CheckAll" : "UnCheckAll")
+                         .toStdString());
+        HiddenBoxesGrid t(kind, !check, h.Hidden);
+        std::vector<int> events;
+        t.Grid->OnCheckBoxChange = [&](TObject*, int, int ARow, bool State) {
+          EXPECT_EQ(State, check);
+          events.push_back(ARow);
+        };
+        if (check) t.Grid->CheckAll(t.Col);
+        else t.Grid->UnCheckAll(t.Col);
+        std::vector<int> changed;
+        for (int d = 1; d < t.Grid->RowCount(); ++d) {
+          t.Expected[size_t(t.Grid->DisplToRealRow(d))] = check;
+          changed.push_back(d);
+        }
+        EXPECT_EQ(t.ShownFault(), QString());
+        EXPECT_EQ(events, changed);
+        EXPECT_EQ(t.AllFault(), QString());
+      }
+}
+
+TEST(CheckBoxHiddenRows, ChangeCheckBoxStateTakesADisplayRow) {
+  for (const HiddenRowsCase& h : kHiddenRows)
+    for (BoxKind kind : kBoxKinds) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 boxes").arg(h.Name, KindName(kind)).toStdString());
+      HiddenBoxesGrid t(kind, false, h.Hidden);
+      std::vector<int> events;
+      t.Grid->OnCheckBoxChange = [&](TObject*, int, int ARow, bool) { events.push_back(ARow); };
+      for (int d : {1, 3, t.Grid->RowCount() - 1}) {
+        EXPECT_TRUE(t.Grid->ChangeCheckBoxState(t.Col, d, true));
+        t.Expected[size_t(t.Grid->DisplToRealRow(d))] = true;
+        EXPECT_EQ(t.ShownFault(), QString()) << "after row " << d;
+        bool state = false;
+        EXPECT_TRUE(t.Grid->GetCheckBoxState(t.Col, d, state));
+        EXPECT_TRUE(state);
+      }
+      EXPECT_EQ(events, (std::vector<int>{1, 3, t.Grid->RowCount() - 1}));
+      EXPECT_EQ(t.AllFault(), QString());
+    }
+}
+
+TEST(CheckBoxHiddenRows, ToggleUndoAndRedoFindTheToggledBox) {
+  for (const HiddenRowsCase& h : kHiddenRows)
+    for (BoxKind kind : kBoxKinds) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 boxes").arg(h.Name, KindName(kind)).toStdString());
+      HiddenBoxesGrid t(kind, false, h.Hidden);
+      const int d = 3, real = t.Grid->DisplToRealRow(d);
+      ASSERT_TRUE(t.Grid->ToggleCheckBox(t.Col, d));
+      t.Expected[size_t(real)] = true;
+      EXPECT_EQ(t.ShownFault(), QString()) << "toggled";
+      t.Undo->Undo();
+      t.Expected[size_t(real)] = false;
+      EXPECT_EQ(t.ShownFault(), QString()) << "undone";
+      t.Undo->Redo();
+      t.Expected[size_t(real)] = true;
+      EXPECT_EQ(t.ShownFault(), QString()) << "redone";
+      EXPECT_EQ(t.AllFault(), QString());
+    }
+}
+
+// A node's box shows whether its rows agree also when rows above the node
+// are hidden, and undo brings the agreement back.
+TEST(CheckBoxHiddenRows, ANodeBelowHiddenRowsShowsItsRowsAgreement) {
+  auto g = NewGrid();
+  auto undo = std::make_unique<TKitGridUndoRedo>(nullptr);
+  g->SetUndoRedo(undo.get());
+  g->SetRowCount(8);
+  g->AddNode(3, 3);
+  g->Grouping()->SetAutoCheckGroup(true);
+  g->AddCheckBoxColumn(2, false, false);
+  g->HideRows(1, 2);
+  ASSERT_EQ(g->GetCellType(2, 1), ctTriStateCheckBox);  // the node, now display row 1
+  auto node = [&] {
+    TCheckBoxState s = cbUnchecked;
+    EXPECT_TRUE(g->GetCheckBoxState(2, 1, s));
+    return s;
+  };
+  ASSERT_TRUE(g->ToggleCheckBox(2, 2));
+  EXPECT_EQ(node(), cbGrayed);
+  ASSERT_TRUE(g->ToggleCheckBox(2, 3));
+  EXPECT_EQ(node(), cbChecked);
+  undo->Undo();
+  EXPECT_EQ(node(), cbGrayed);
+  EXPECT_TRUE(g->IsChecked(2, 2));
+  EXPECT_FALSE(g->IsChecked(2, 3));
+  undo->Undo();
+  EXPECT_EQ(node(), cbUnchecked);
+  // The node's own toggle sets its rows.
+  ASSERT_TRUE(g->ToggleCheckBox(2, 1));
+  EXPECT_TRUE(g->IsChecked(2, 2));
+  EXPECT_TRUE(g->IsChecked(2, 3));
+  EXPECT_FALSE(g->IsChecked(2, 4));  // below the node
+  g->UnHideRowsAll();
+  for (int r : {1, 2}) EXPECT_FALSE(g->IsChecked(2, r)) << r;
+  g->SetUndoRedo(nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // Radio buttons: the contiguous run is the group.
 
 struct RadioCase {
@@ -358,6 +543,128 @@ TEST(IndicatorTest, DataImagesAndImageCells) {
   g->CellImages(3, 3)->Add(1);
   EXPECT_EQ(g->CellImages(3, 3)->Count(), 1);
   g->SetGridImages(nullptr);
+}
+
+// SetRotated turns any graphic into rotated text: the objects the old kind
+// owned (pictures the grid made, lists, balloon texts) are freed at once and
+// exactly once; objects of the caller stay the caller's.
+int gFreed = 0;
+template <class T>
+class TCounted : public T {
+ public:
+  using T::T;
+  ~TCounted() override { ++gFreed; }
+};
+
+TEST(IndicatorTest, RotatingFreesWhatTheOldKindOwned) {
+  struct TCase {
+    const char* Name;
+    // Makes the graphic; answers the objects the cell owns (counted) and
+    // may hand back an object of the caller's (counted too, never freed).
+    std::function<void(TKitStringGrid&, std::unique_ptr<TObject>&)> Make;
+    int Owned;
+  };
+  const auto balloonOnto = [](TKitStringGrid& g) {
+    TCellGraphic* c = g.GetCellGraphic(1, 1);
+    std::unique_ptr<TObject> made(c->CellBitmap());  // the grid's own list, swapped for a counted one
+    auto list = std::make_unique<TCounted<TStringList>>();
+    list->Add("title");
+    list->Add("text");
+    c->SetCellBitmap(list.release());
+  };
+  const std::vector<TCase> cases = {
+      {"bitmap made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetBitmap(new TCounted<TBitmap>(), false, haLeft, vaTop);
+         c->SetCellCreated(true);
+       },
+       1},
+      {"icon made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetIcon(new TCounted<TIcon>(), haLeft, vaTop);
+         c->SetCellCreated(true);
+       },
+       1},
+      {"picture made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetPicture(new TCounted<TPicture>(), false, noStretch, 0, haLeft, vaTop);
+         c->SetCellCreated(true);
+       },
+       1},
+      {"radio choices made by the grid",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetCellType(ctRadio);
+         c->SetCellBitmap(new TCounted<TStringList>());
+         c->SetCellCreated(true);
+       },
+       1},
+      {"image indexes",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         TCellGraphic* c = g.CreateCellGraphic(1, 1);
+         c->SetCellType(ctImages);
+         c->SetCellBitmap(new TCounted<TIntList>(1, 1));
+       },
+       1},
+      {"a balloon of its own",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"check box with a balloon",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         g.AddCheckBox(1, 1, true, false);
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"radio button with a balloon",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>&) {
+         g.AddRadioButton(1, 1, true);
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"the caller's icon with a balloon",
+       [&](TKitStringGrid& g, std::unique_ptr<TObject>& Callers) {
+         Callers = std::make_unique<TCounted<TIcon>>();
+         g.CreateCellGraphic(1, 1)->SetIcon(static_cast<TIcon*>(Callers.get()), haLeft, vaTop);
+         g.AddBalloon(1, 1, "t", "x", biInfo);
+         balloonOnto(g);
+       },
+       1},
+      {"the caller's bitmap",
+       [](TKitStringGrid& g, std::unique_ptr<TObject>& Callers) {
+         Callers = std::make_unique<TCounted<TBitmap>>();
+         g.CreateCellGraphic(1, 1)->SetBitmap(static_cast<TBitmap*>(Callers.get()), false, haLeft, vaTop);
+       },
+       0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::unique_ptr<TObject> callers;
+    {
+      auto g = NewGrid();
+      c.Make(*g, callers);
+      g->SetCells(1, 1, "text");
+      gFreed = 0;
+      g->SetRotated(1, 1, 45);
+      EXPECT_EQ(gFreed, c.Owned) << "when rotated";
+      int angle = 0;
+      EXPECT_TRUE(g->IsRotated(1, 1, angle));
+      EXPECT_EQ(angle, 45);
+      EXPECT_EQ(g->GetCellGraphic(1, 1)->CellBitmap(), nullptr);
+      EXPECT_EQ(g->GetCellGraphic(1, 1)->CellIcon(), nullptr);
+      EXPECT_EQ(g->Cells(1, 1), "text");
+      g->SetRotated(1, 1, 90);  // rotating again frees nothing more
+    }
+    EXPECT_EQ(gFreed, c.Owned) << "after the grid";
+    callers.reset();
+  }
 }
 
 TEST(IndicatorTest, RotatedProgressShapesAndScrollBars) {

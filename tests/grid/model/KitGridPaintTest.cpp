@@ -496,6 +496,53 @@ TEST_F(GridPaintTest, MeasuringFollowsLinesAndMarkup) {
   EXPECT_EQ(Grid->GetCellTextSize(3, 1, false, false).cx, Grid->Canvas()->TextWidth(QStringLiteral("example.com")));
 }
 
+// A grid's HTMLKeepLineBreak, HighlightColor and HighlightTextColor rule
+// its own cells, whatever the engine's unit-level values (which other grids
+// and callers keep).
+TEST_F(GridPaintTest, HtmlCellsFollowTheGridsLineBreakAndHighlightSettings) {
+  const bool unitKeep = HtmlKeepLineBreaks();
+  const TColor unitBg = HtmlHighlightColor(), unitText = HtmlHighlightTextColor();
+  Grid->SetColWidths(1, 200);
+  Grid->SetRowHeights(1, 60);
+  Grid->SetCells(1, 1, QStringLiteral("<b>one</b>\r\ntwo"));
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "line breaks kept" : "line breaks as blanks");
+    SetHtmlKeepLineBreaks(!keep);
+    Grid->SetHTMLKeepLineBreak(keep);
+    const TSize one = MeasureMiniHtml(Grid->Canvas(), QStringLiteral("<b>one</b> two"), TRect(0, 0, 65535, 65535));
+    const TSize size = Grid->GetCellTextSize(1, 1, false, false);
+    if (keep) EXPECT_GT(size.cy, one.cy + 2 + one.cy / 2);
+    else EXPECT_EQ(size.cy, one.cy + 2);
+    // Drawn: the text's ink spans one line or two.
+    const QImage img = Paint();
+    const TRect cell = Grid->CellRect(1, 1);
+    const QRect area(cell.Left, cell.Top, cell.Width(), cell.Height());
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left() + 1; x < area.right() - 1; ++x)
+        if (probe::Luminance(img.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+    if (keep) EXPECT_GT(ink.height(), one.cy + 2);
+    else EXPECT_LE(ink.height(), one.cy);
+    Keep(img, keep ? "grid-html-keep-line-breaks.png" : "grid-html-line-breaks-as-blanks.png");
+  }
+  SetHtmlKeepLineBreaks(unitKeep);
+
+  // "<HI>": the grid's colours, not the unit's.
+  SetHtmlHighlightColors(0xFF0000, 0x00FFFF);  // blue on yellow, for other callers
+  Grid->SetCells(3, 2, QStringLiteral("a <HI>marked</HI> b"));
+  const TRect cell = Grid->CellRect(3, 2);
+  const QRect area(cell.Left, cell.Top, cell.Width(), cell.Height());
+  Grid->SetHighlightColor(0x00FF00);      // lime
+  Grid->SetHighlightTextColor(0x0000FF);  // red
+  QImage img = Paint();
+  EXPECT_GT(probe::Count(img, probe::IsBgr(0x00FF00), area), 20);
+  EXPECT_GT(probe::Count(img, probe::NearTo(qRgb(255, 0, 0), 60), area), 5);
+  EXPECT_EQ(probe::Count(img, probe::IsBgr(0xFF0000), area), 0);
+  EXPECT_EQ(probe::Count(img, probe::IsBgr(0x00FFFF), area), 0);
+  Keep(img, "grid-html-highlight.png");
+  SetHtmlHighlightColors(unitBg, unitText);
+}
+
 TEST_F(GridPaintTest, AutoSizeColumnsFitsTheWidestTextWithPadding) {
   Grid->SetCells(1, 0, QStringLiteral("short"));
   Grid->SetCells(1, 7, QStringLiteral("a considerably longer text"));
@@ -661,10 +708,14 @@ TEST_F(GridPaintTest, StretchColumnTakesTheRoomLeft) {
   Grid->SetBounds(0, 0, 400, 300);
   vcltest::Pump();
   EXPECT_EQ(Grid->ColWidths(1), Grid->ClientWidth() - 120);
-  // Narrower than the other columns: the stretch column keeps its width.
-  const int kept = Grid->ColWidths(1);
+  // A width change stretches again: once the other columns are wider than
+  // the view (scrolled fully left), the stretch column takes the default
+  // width.
   Grid->SetColWidths(0, 300);
   Grid->SetColWidths(2, 300);
+  EXPECT_EQ(Grid->ColWidths(1), Grid->DefaultColWidth());
+  // Narrower than the other columns: the stretch column keeps its width.
+  const int kept = Grid->ColWidths(1);
   Grid->SetBounds(0, 0, 380, 300);
   vcltest::Pump();
   EXPECT_EQ(Grid->ColWidths(1), kept);
@@ -745,6 +796,53 @@ TEST_F(GridPaintTest, SortIndicatorAndBackgroundGradient) {
   const QRgb low = img.pixel(Grid->CellRect(1, 10).Left + 40, Grid->CellRect(1, 10).Top + 5);
   EXPECT_GT(qRed(top), qRed(low));
   EXPECT_EQ(qBlue(top), 255);
+}
+
+// The active row's text reads on the row's colour: a text colour without a
+// contrast of 4.5:1 to the row becomes black or white, whichever stands out
+// more; a readable one, other rows and the current cell keep theirs.
+TEST_F(GridPaintTest, ActiveRowTextContrastsWithTheRowColour) {
+  const struct {
+    const char* What;
+    TColor Row;
+    TColor Font;      // the grid's font colour
+    TColor CellFont;  // cell (0, 3)'s own font colour, clNone for none
+    uint32_t Shown;   // the text colour of the row's cells 0 and 2
+  } cases[] = {
+      {"light row, dark text", 0xE0FFFF, 0x2B1C24, clNone, 0x2B1C24},
+      {"dark row, dark text", 0x4D4034, 0x2B1C24, clNone, 0xFFFFFF},
+      {"near-black row, dark red text", 0x2D251E, 0x1010A0, clNone, 0xFFFFFF},
+      {"dark row, light text", 0x4D4034, 0xF2ECE4, clNone, 0xF2ECE4},
+      {"mid row, white text", 0x00D7FF, 0xFFFFFF, clNone, 0x000000},
+      {"dark row, the cell's own dark colour", 0x4D4034, 0x2B1C24, 0x000080, 0xFFFFFF},
+  };
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 6; ++c) Grid->SetCells(c, r, QStringLiteral("Text %1 %2").arg(c).arg(r));
+  int n = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    Grid->SetActiveRowColor(k.Row);
+    Grid->Font()->SetColor(k.Font);
+    for (int c = 0; c < 6; ++c) Grid->SetFontColors(c, 3, c == 0 && k.CellFont != clNone ? k.CellFont : k.Font);
+    Grid->FocusCell(1, 3);
+    const QImage img = Paint();
+    Keep(img, QStringLiteral("active-row-text-%1.png").arg(++n));
+    // Pixels of the cell's inside within a small distance of the colour
+    // (the glyphs' stems; their edges blend into the ground).
+    auto ink = [&](int c, int r, uint32_t colour) {
+      const TRect cell = Grid->CellRect(c, r);
+      const QRgb argb = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+      return probe::Count(img, probe::NearTo(argb, 24),
+                          QRect(cell.Left + 2, cell.Top + 2, cell.Width() - 4, cell.Height() - 4));
+    };
+    for (int c : {0, 2}) {
+      EXPECT_EQ(Background(img, Grid->CellRect(c, 3)), uint32_t(k.Row)) << "the row keeps its colour";
+      EXPECT_GT(ink(c, 3, k.Shown), 15) << "column " << c;
+    }
+    if (k.Shown != uint32_t(k.Font)) EXPECT_EQ(ink(2, 3, uint32_t(k.Font)), 0) << "no text left in the old colour";
+    // Another row keeps the grid's font colour.
+    EXPECT_GT(ink(2, 5, uint32_t(k.Font)), 15);
+  }
 }
 
 TEST_F(GridLookTest, LookPresetsAndNames) {

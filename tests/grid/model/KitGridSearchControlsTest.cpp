@@ -7,7 +7,9 @@
 
 #include "grid/model/KitGridSearchControls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
 #include "tests/support/PixelProbes.h"
 
 namespace {
@@ -103,6 +105,33 @@ TEST_F(SearchControlsTest, ClickOnlyWhenReleasedInside) {
   b->Press(5, 5);
   b->Release(5, 5);
   EXPECT_FALSE(b->Down());
+}
+
+// The drop-down part pops the button's menu up; a menu freed before that is
+// forgotten by the button, whichever of the two goes first.
+TEST_F(SearchControlsTest, DropDownMenuIsForgottenWhenItIsFreed) {
+  testsupport::FakePopupMenus menus;
+  for (bool buttonFirst : {false, true}) {
+    SCOPED_TRACE(buttonFirst ? "button freed first" : "menu freed first");
+    TButton_* b = NewButton(0);
+    b->SetDropDownButton(true);
+    auto menu = std::make_unique<TPopupMenu>(nullptr);
+    b->SetDropDownMenu(menu.get());
+    menus.Requests.clear();
+    b->Press(b->Width() - 4, 5);
+    ASSERT_EQ(menus.Requests.size(), 1);
+    EXPECT_EQ(menus.Requests[0].Menu, menu.get());
+    if (buttonFirst) {
+      delete b;
+      menu.reset();  // the menu no longer tells a freed button
+      continue;
+    }
+    menu.reset();
+    EXPECT_EQ(b->DropDownMenu(), nullptr);
+    b->Press(b->Width() - 4, 5);
+    EXPECT_EQ(menus.Requests.size(), 1);
+    delete b;
+  }
 }
 
 TEST_F(SearchControlsTest, GroupsKeepOneButtonDown) {

@@ -1,8 +1,8 @@
 // The database objects over ODBC: connection strings mapped to the installed
 // drivers, typed values, NULL and empty texts, zero rows and driver errors,
-// against the SQLite driver with databases Python's sqlite3 module makes, and
-// the MDBTools driver's errors for files it cannot read (no free tool on
-// Debian writes .mdb databases, so there is no .mdb fixture).
+// against the SQLite driver with databases Python's sqlite3 module makes; the
+// MDBTools driver's typed values from a real Access database (the shared
+// fixtures) and its errors for files it cannot read.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +95,52 @@ TEST(OdbcRecordset, DriverErrorsRaiseWithTheDriversText) {
   EXPECT_TRUE(rs->Eof());
   EXPECT_EQ(testsupport::ErrorOf<EOleSysError>([] { Ado::CreateConnection("ADODB.Command"); }),
             "Invalid class string");
+}
+
+// Each column type of a real Access database as the MDBTools driver hands it
+// over: long and short integers, currency, a single-precision number (as its
+// shortest decimal), a yes/no field, a date, a text with an accent.
+TEST(OdbcRecordset, MdbToolsValuesOfARealDatabase) {
+  REQUIRE_ODBC_DRIVER("MDBTools");
+  const QString nwind = testsupport::SharedFixture("access/nwind.mdb");
+  ASSERT_FALSE(nwind.isEmpty());
+  struct Case {
+    const char* Statement;
+    int Record;  // 0-based, in the table's order
+    QMetaType::Type Type;
+    QVariant Value;
+  };
+  const Case cases[] = {
+      {"SELECT OrderID FROM [Order Details]", 0, QMetaType::LongLong, qlonglong(10248)},
+      {"SELECT Quantity FROM [Order Details]", 0, QMetaType::LongLong, qlonglong(12)},
+      {"SELECT UnitPrice FROM [Order Details]", 1, QMetaType::Double, 9.8},
+      {"SELECT Discount FROM [Order Details]", 6, QMetaType::Double, 0.15},
+      {"SELECT Discontinued FROM Products", 4, QMetaType::Bool, true},
+      {"SELECT OrderDate FROM Orders", 0, QMetaType::User, 34654.0},  // 16 November 1994
+      {"SELECT ShipAddress FROM [Umsätze]", 0, QMetaType::QString,
+       u"Carrera 52 con Ave. Bolívar #65-98 Llano Largo"_qs},
+  };
+  auto conn = Ado::CreateConnection();
+  conn->Open("Driver={Microsoft Access Driver (*.mdb)};DBQ=" + nwind);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    auto rs = Ado::CreateRecordset();
+    rs->SetActiveConnection(conn);
+    rs->Open(c.Statement);
+    for (int i = 0; i < c.Record && !rs->Eof(); ++i) rs->MoveNext();
+    ASSERT_FALSE(rs->Eof());
+    const QVariant v = rs->Fields(0).Value();
+    EXPECT_GT(rs->Fields(0).ActualSize(), 0);
+    if (c.Type == QMetaType::User) {
+      ASSERT_TRUE(v.canConvert<TOleDate>());
+      EXPECT_DOUBLE_EQ(v.value<TOleDate>().Value, c.Value.toDouble());
+    } else {
+      EXPECT_EQ(v.typeId(), int(c.Type));
+      EXPECT_EQ(v, c.Value);
+    }
+    rs->Close();
+  }
+  conn->Close();
 }
 
 TEST(OdbcRecordset, MdbToolsRefusesFilesItCannotRead) {

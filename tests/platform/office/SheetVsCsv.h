@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <cmath>
 
 #include "platform/office/Excel.h"
+#include "tests/support/OfficeTools.h"
 
 namespace officetest {
 
@@ -100,6 +103,27 @@ inline int ExpectSheetMatchesCsv(const Excel::WorksheetPtr& sheet, const QList<Q
       EXPECT_TRUE(why.isEmpty()) << sheet->Name().toStdString() << " " << RangeAddress({r, c, r, c}).toStdString()
                                  << ": " << why.toStdString();
     }
+  return filled;
+}
+
+// The workbook's sheet names, its active sheet, and every sheet against the
+// CSV LibreOffice exported of it (CsvDir/<Stem>-<sheet>.csv); answers the
+// number of cells that hold a value on either side.
+inline int ExpectWorkbookMatchesCsvs(const Excel::WorkbookPtr& book, const QString& CsvDir, const QString& Stem,
+                                     const QStringList& Sheets, const QString& Active) {
+  QStringList names;
+  for (int i = 1; i <= book->Sheets()->Count(); ++i) names << book->Sheets(i)->Name();
+  EXPECT_EQ(names, Sheets);
+  EXPECT_EQ(book->ActiveSheet()->Name(), Active);
+  int filled = 0;
+  for (int i = 1; i <= book->Sheets()->Count(); ++i) {
+    QFile f(QDir(CsvDir).filePath(Stem + u'-' + book->Sheets(i)->Name() + QStringLiteral(".csv")));
+    if (!f.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "no CSV " << f.fileName().toStdString();
+      continue;
+    }
+    filled += ExpectSheetMatchesCsv(book->Sheets(i), ParseCsv(QString::fromUtf8(f.readAll())));
+  }
   return filled;
 }
 

@@ -770,20 +770,10 @@ TEST_F(XlsReadTest, WorkbooksLibreOfficeWroteMatchItsOwnCsv) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     WorkbookPtr book = App->WorkBooks()->Open(fixtures.filePath(QString::fromLatin1(c.File)));
-    QStringList names;
-    for (int i = 1; i <= book->Sheets()->Count(); ++i) names << book->Sheets(i)->Name();
-    EXPECT_EQ(names, c.Sheets);
-    EXPECT_EQ(book->ActiveSheet()->Name(), c.Active);
-    int filled = 0;
-    for (int i = 1; i <= book->Sheets()->Count(); ++i) {
-      const QString csv = fixtures.filePath(QFileInfo(QString::fromLatin1(c.File)).completeBaseName() + u'-' +
-                                            book->Sheets(i)->Name() + QStringLiteral(".csv"));
-      QFile f(csv);
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << csv.toStdString();
-      filled +=
-          officetest::ExpectSheetMatchesCsv(book->Sheets(i), officetest::ParseCsv(QString::fromUtf8(f.readAll())));
-    }
-    EXPECT_EQ(filled, c.Cells);
+    EXPECT_EQ(officetest::ExpectWorkbookMatchesCsvs(book, fixtures.path(),
+                                                    QFileInfo(QString::fromLatin1(c.File)).completeBaseName(), c.Sheets,
+                                                    c.Active),
+              c.Cells);
   }
   // The kinds behind the texts: a formula's number, text, boolean and error,
   // a boolean, currency, a percentage (a number) and dates.

@@ -333,6 +333,63 @@ TEST_F(ToolBarTest, CaptionsBelowOrBesideTheImage) {
   EXPECT_GT(capture->Width(), 16 + text.width());
 }
 
+// An auto-sized button is as wide as its image and caption need, below the
+// bar's button width as well as above it; the others keep the bar's width
+// (at least), and a bar without List does not widen it to its widest button.
+TEST_F(ToolBarTest, AutoSizedButtonsFitTheirCaption) {
+  const struct {
+    bool List;
+    const char* Caption;
+    bool AutoSize;
+  } cases[] = {
+      {true, "DD", true},
+      {true, "DD", false},
+      {true, "A caption much wider than the bar's buttons", true},
+      {false, "DD", true},
+      {false, "DD", false},
+  };
+  Bar->SetShowCaptions(true);
+  Bar->SetButtonWidth(135);
+  Bar->SetWrapable(false);
+  TToolButton* wide = Button(QStringLiteral("Save to CSV (text file) and more"));
+  TToolButton* b = Button(QStringLiteral("x"));
+  Show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Caption) + (c.List ? " list" : " below") + (c.AutoSize ? " auto" : ""));
+    Bar->SetList(c.List);
+    b->SetAutoSize(c.AutoSize);
+    b->SetCaption(QString::fromLatin1(c.Caption));
+    Pump();
+    const QImage image = Grab(b);
+    const QRect red = InkOf(image, clRed);
+    const QRect text = TextInk(image, {clRed});
+    ASSERT_FALSE(red.isEmpty());
+    ASSERT_FALSE(text.isEmpty());
+    // The caption shows whole inside the button.
+    EXPECT_GT(text.left(), 0);
+    EXPECT_LT(text.right(), b->Width() - 1);
+    EXPECT_EQ(b->Left(), wide->Left() + wide->Width());
+    if (!c.AutoSize) {
+      EXPECT_GE(b->Width(), 135);
+      if (!c.List) EXPECT_EQ(b->Width(), wide->Width());
+      continue;
+    }
+    // Snug: little room beside the image and the caption.
+    const int content = c.List ? text.right() + 1 : std::max(red.right(), text.right()) + 1;
+    EXPECT_LE(b->Width() - content, 12);
+    const QString caption = QString::fromLatin1(c.Caption);
+    if (caption.size() < 5) EXPECT_LT(b->Width(), 135);
+    else EXPECT_GT(b->Width(), 135);
+    EXPECT_EQ(b->Height(), wide->Height());
+  }
+  // Switched off again, the button takes the bar's width.
+  b->SetAutoSize(false);
+  b->SetCaption(QStringLiteral("DD"));
+  Bar->SetList(true);
+  Pump();
+  EXPECT_EQ(b->Width(), 135);
+}
+
 TEST_F(ToolBarTest, WrapableBarsWrapAndAutoSizeFollowsTheRows) {
   Bar->SetAutoSize(true);
   Bar->SetButtonWidth(75);

@@ -267,19 +267,7 @@ TEST_F(OfficeInterop, LegacyWorkbooksLibreOfficeWritesReadAsItExportsThem) {
     const auto& c = cases[k];
     SCOPED_TRACE(c.Name);
     WorkbookPtr book = NewApplication()->WorkBooks()->Open(xls[qsizetype(k)]);
-    QStringList names;
-    for (int i = 1; i <= book->Sheets()->Count(); ++i) names << book->Sheets(i)->Name();
-    EXPECT_EQ(names, c.Sheets);
-    EXPECT_EQ(book->ActiveSheet()->Name(), c.Active);
-    int filled = 0;
-    for (int i = 1; i <= book->Sheets()->Count(); ++i) {
-      // LibreOffice names each sheet's file <workbook>-<sheet>.csv.
-      QFile f(
-          QDir(csvDir).filePath(QString::fromLatin1(c.Name) + u'-' + book->Sheets(i)->Name() + QStringLiteral(".csv")));
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-      filled += ExpectSheetMatchesCsv(book->Sheets(i), ParseCsv(QString::fromUtf8(f.readAll())));
-    }
-    EXPECT_GT(filled, 0);
+    EXPECT_GT(ExpectWorkbookMatchesCsvs(book, csvDir, QString::fromLatin1(c.Name), c.Sheets, c.Active), 0);
   }
 }
 
@@ -376,18 +364,7 @@ TEST_F(OfficeInterop, HandmadeLegacyWorkbooksReadAsLibreOfficeReadsThem) {
     const auto& c = cases[k];
     SCOPED_TRACE(c.Name);
     WorkbookPtr book = NewApplication()->WorkBooks()->Open(files[qsizetype(k)]);
-    QStringList names;
-    for (int i = 1; i <= book->Sheets()->Count(); ++i) names << book->Sheets(i)->Name();
-    EXPECT_EQ(names, c.Sheets);
-    EXPECT_EQ(book->ActiveSheet()->Name(), c.Active);
-    int filled = 0;
-    for (int i = 1; i <= book->Sheets()->Count(); ++i) {
-      QFile f(
-          QDir(csvDir).filePath(QString::fromLatin1(c.Name) + u'-' + book->Sheets(i)->Name() + QStringLiteral(".csv")));
-      ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-      filled += ExpectSheetMatchesCsv(book->Sheets(i), ParseCsv(QString::fromUtf8(f.readAll())));
-    }
-    EXPECT_GT(filled, 5);
+    EXPECT_GT(ExpectWorkbookMatchesCsvs(book, csvDir, QString::fromLatin1(c.Name), c.Sheets, c.Active), 5);
   }
 }
 

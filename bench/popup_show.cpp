@@ -1,0 +1,119 @@
+// From a click to a pop-up shown: the time from the press of a click,
+// delivered as the window system delivers input (tests/harness), to the
+// pop-up's first paint, on the offscreen platform:
+//  - BM_PopupFormFromClick: a button whose click opens a TPopupForm under it
+//    holding a list box of 20 items (the forms' activation messages, the Qt
+//    pop-up, the focus moving into the list);
+//  - BM_QComboBoxPopupFromClick: a QComboBox of 20 items, whose press opens
+//    its list pop-up: the plain Qt widget doing the same.
+// Each iteration closes the pop-up again outside the timing.
+//
+//   nice cmake --build build/default -j3 --target bench_popup_show
+//   build/default/bench/bench_popup_show
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <memory>
+
+#include "bench/support/BenchSupport.h"
+#include "platform/vcl/PopupForms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+constexpr int kItems = 20;
+
+// Counts the paints of a widget and of its children.
+class TPaintCounter : public QObject {
+ public:
+  int Paints = 0;
+  void Watch(QWidget* Widget) {
+    Widget->installEventFilter(this);
+    for (QWidget* child : Widget->findChildren<QWidget*>()) child->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+struct TFormFixture {
+  std::unique_ptr<TForm> Owner;
+  TButton* Button = nullptr;
+  TPopupForm* Popup = nullptr;
+  TPaintCounter Counter;
+  TFormFixture() {
+    Owner = std::make_unique<TForm>(nullptr);
+    Owner->SetBounds(100, 100, 400, 300);
+    Button = new TButton(Owner.get());
+    Button->SetBounds(20, 20, 120, 28);
+    Button->SetParent(Owner.get());
+    Popup = new TPopupForm(Owner.get());
+    auto* list = new TListBox(Popup);
+    list->SetAlign(alClient);
+    list->SetParent(Popup);
+    list->SetTabStop(true);
+    for (int i = 0; i < kItems; ++i) list->Items()->Add(QStringLiteral("Item %1").arg(i));
+    Button->OnClick = [this](TObject*) {
+      const TPoint at = Button->ClientToScreen(TPoint(0, 0));
+      Popup->PopupAt(TRect(at.X, at.Y, at.X + Button->Width(), at.Y + Button->Height()), 160, 240);
+    };
+    vcltest::ShowAndActivate(Owner.get());
+    Popup->HandleNeeded();
+    Counter.Watch(Popup->Widget());
+  }
+};
+
+void BM_PopupFormFromClick(benchmark::State& state) {
+  TFormFixture f;
+  for (auto _ : state) {
+    f.Counter.Paints = 0;
+    vcltest::Click(f.Button, 10, 10);
+    if (!PumpUntil([&] { return f.Popup->DroppedDown() && f.Counter.Paints > 0; }, 5000)) {
+      state.SkipWithError("the pop-up did not show");
+      break;
+    }
+    state.PauseTiming();
+    f.Popup->ClosePopup(true);
+    vcltest::Pump();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PopupFormFromClick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_QComboBoxPopupFromClick(benchmark::State& state) {
+  QWidget window;
+  window.setGeometry(100, 100, 400, 300);
+  auto* combo = new QComboBox(&window);
+  combo->setGeometry(20, 20, 120, 28);
+  for (int i = 0; i < kItems; ++i) combo->addItem(QStringLiteral("Item %1").arg(i));
+  window.show();
+  window.activateWindow();
+  PumpUntil([&] { return window.isActiveWindow(); }, 2000);
+  TPaintCounter counter;
+  QWidget* popup = combo->view()->window();
+  counter.Watch(popup);
+  for (auto _ : state) {
+    counter.Paints = 0;
+    vcltest::ClickWidget(combo, 10, 10);
+    if (!PumpUntil([&] { return popup->isVisible() && counter.Paints > 0; }, 5000)) {
+      state.SkipWithError("the combo box's list did not show");
+      break;
+    }
+    state.PauseTiming();
+    combo->hidePopup();
+    vcltest::Pump();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_QComboBoxPopupFromClick)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

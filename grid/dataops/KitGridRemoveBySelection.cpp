@@ -1,0 +1,224 @@
+// Operations by selection and by content: removing or hiding the selected
+// (or unselected) rows and columns, trimming and colouring rectangles of
+// cells, merging runs of equal neighbouring cells and splitting merged
+// areas, joining two columns, and finding a cell by its exact text.
+
+#include <algorithm>
+
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+
+using kitgridops::TUpdateGuard;
+
+// ---------------------------------------------------------------------------
+// Removal and hiding
+
+void TKitStringGrid::RemoveSelectedRows() {
+  TUpdateGuard update(this);
+  if (FMouseActions->DisjunctRowSelect()) {
+    const bool persistent = FMouseActions->RowSelectPersistent();
+    std::vector<int> selected;
+    for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
+      if (GetRowSelect(persistent ? DisplToRealRow(r) : r)) selected.push_back(r);
+    // From the last selected row up: each run of neighbouring rows goes in
+    // one removal.
+    int i = int(selected.size()) - 1;
+    while (i >= 0) {
+      int first = selected[size_t(i)];
+      int length = 1;
+      while (i - length >= 0 && selected[size_t(i - length)] == first - 1) {
+        --first;
+        ++length;
+      }
+      RemoveRowRange(first, length);
+      i -= length;
+    }
+    ClearRowSelectList();
+    return;
+  }
+  const TGridRect sel = Selection();
+  const int top = std::min(sel.Top, sel.Bottom);
+  const int bottom = std::max(sel.Top, sel.Bottom);
+  for (int r = bottom; r >= top; --r)
+    if (r >= 0 && r < RowCount()) RemoveRowRange(r, 1);
+}
+
+void TKitStringGrid::RemoveUnSelectedRows() {
+  TUpdateGuard update(this);
+  if (FMouseActions->DisjunctRowSelect()) {
+    const bool persistent = FMouseActions->RowSelectPersistent();
+    for (int r = RowCount() - FFixedFooters - 1; r >= FixedRows(); --r)
+      if (!GetRowSelect(persistent ? DisplToRealRow(r) : r)) RemoveRowRange(r, 1);
+  } else {
+    const TGridRect sel = Selection();
+    const int top = std::min(sel.Top, sel.Bottom);
+    const int bottom = std::max(sel.Top, sel.Bottom);
+    if (bottom + 1 < RowCount()) RemoveRows(bottom + 1, RowCount() - bottom - 1);
+    if (FixedRows() < top) RemoveRows(FixedRows(), top - FixedRows());
+  }
+  if (FMouseActions->RowSelectPersistent()) SelectRows(FixedRows(), RowCount() - FixedRows());
+  else ClearRowSelectList();
+}
+
+void TKitStringGrid::RemoveSelectedCols() {
+  if (FMouseActions->DisjunctColSelect()) {
+    for (int c = ColCount() - 1; c >= FixedCols(); --c) {
+      if (!GetColSelect(c)) continue;
+      RemoveCols(c, 1);
+      if (c < FColSelect->Count()) FColSelect->Delete(c);
+    }
+    return;
+  }
+  const TGridRect sel = Selection();
+  const int left = std::min(sel.Left, sel.Right);
+  const int right = std::max(sel.Left, sel.Right);
+  if (left >= 0 && right < ColCount()) RemoveCols(left, right - left + 1);
+}
+
+void TKitStringGrid::RemoveUnSelectedCols() {
+  if (FMouseActions->DisjunctColSelect()) {
+    for (int c = ColCount() - 1; c >= FixedCols(); --c) {
+      if (GetColSelect(c)) continue;
+      RemoveCols(c, 1);
+      if (c < FColSelect->Count()) FColSelect->Delete(c);
+    }
+  } else {
+    const TGridRect sel = Selection();
+    const int left = std::min(sel.Left, sel.Right);
+    const int right = std::max(sel.Left, sel.Right);
+    // The columns right of the selection: as many as stand there, never a
+    // hidden column beyond them.
+    if (right + 1 < ColCount()) RemoveCols(right + 1, ColCount() - right - 1);
+    if (FixedCols() < left) RemoveCols(FixedCols(), left - FixedCols());
+  }
+  ClearColSelect();
+}
+
+void TKitStringGrid::HideRowsBySelection(bool Selected) {
+  TUpdateGuard update(this);
+  const bool persistent = FMouseActions->RowSelectPersistent();
+  TIntList rows(0, 0);
+  for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
+    const int index = persistent ? r : RealRowIndex(r);
+    if (GetRowSelect(index) == Selected) rows.Add(r);
+  }
+  if (rows.Count() > 0) HideRowList(&rows);
+}
+
+// ---------------------------------------------------------------------------
+// Trimming and colouring
+
+void TKitStringGrid::TrimRect(int ACol1, int ARow1, int ACol2, int ARow2) {
+  for (int r = ARow1; r <= ARow2; ++r) {
+    for (int c = ACol1; c <= ACol2; ++c) {
+      const int rc = FSaveHiddenCells ? DisplToRealCol(c) : c;
+      const QString text = GetCellEx(rc, r);
+      qsizetype from = 0, to = text.size();
+      while (from < to && text[from].unicode() <= 32) ++from;
+      while (to > from && text[to - 1].unicode() <= 32) --to;
+      if (from != 0 || to != text.size()) SetCellEx(rc, r, text.mid(from, to - from));
+    }
+  }
+}
+
+void TKitStringGrid::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor) {
+  for (int r = ARow1; r <= ARow2; ++r)
+    for (int c = ACol1; c <= ACol2; ++c) SetColors(c, r, AColor);
+}
+
+// ---------------------------------------------------------------------------
+// Merging and splitting by content
+
+void TKitStringGrid::MergeColumnCells(int ColIndex, bool MainMerge) {
+  const int first = FixedRows();
+  const int last = RowCount() - FFixedFooters - 1;
+  if (ColIndex < 0 || ColIndex >= ColCount() || last < first) return;
+  int start = first;
+  int length = 1;
+  for (int r = first + 1; r <= last; ++r) {
+    if (GetCellEx(ColIndex, r) == GetCellEx(ColIndex, r - 1) && (MainMerge || RowSpanIdentical(r, r - 1))) {
+      ++length;
+    } else {
+      if (length > 1) MergeCells(ColIndex, start, 1, length);
+      start = r;
+      length = 1;
+    }
+  }
+  if (length > 1) MergeCells(ColIndex, start, 1, length);
+}
+
+void TKitStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
+  const int first = FixedCols();
+  const int last = ColCount() - FFixedRightCols - 1;
+  if (RowIndex < 0 || RowIndex >= RowCount() || last < first) return;
+  int start = first;
+  int length = 1;
+  for (int c = first + 1; c <= last; ++c) {
+    if (GetCellEx(c, RowIndex) == GetCellEx(c - 1, RowIndex) && (MainMerge || ColSpanIdentical(c, c - 1))) {
+      ++length;
+    } else {
+      MergeCells(start, RowIndex, length, 1);
+      start = c;
+      length = 1;
+    }
+  }
+  MergeCells(start, RowIndex, length, 1);
+}
+
+void TKitStringGrid::SplitColumnCells(int ColIndex) {
+  if (ColIndex < 0 || ColIndex >= ColCount()) return;
+  int r = 0;
+  while (r < RowCount() - FFixedFooters - 1) {
+    if (IsYMergedCell(ColIndex, r)) {
+      const TPoint base = BaseCell(ColIndex, r);
+      const TPoint span = CellSpan(base.X, base.Y);
+      SplitCells(base.X, base.Y);
+      r = base.Y + std::max(span.Y, 0) + 1;
+    } else {
+      ++r;
+    }
+  }
+}
+
+void TKitStringGrid::SplitRowCells(int RowIndex) {
+  if (RowIndex < 0 || RowIndex >= RowCount()) return;
+  int c = 0;
+  while (c < ColCount() - FFixedRightCols - 1) {
+    if (IsMergedCell(c, RowIndex)) {
+      const TPoint base = BaseCell(c, RowIndex);
+      const TPoint span = CellSpan(base.X, base.Y);
+      SplitCells(base.X, base.Y);
+      c = base.X + std::max(span.X, 0) + 1;
+    } else {
+      ++c;
+    }
+  }
+}
+
+void TKitStringGrid::SplitAllCells() {
+  for (int r = 0; r < RowCount(); ++r)
+    for (int c = 0; c < ColCount(); ++c)
+      if (IsMergedCell(c, r)) {
+        const TPoint base = BaseCell(c, r);
+        SplitCells(base.X, base.Y);
+      }
+}
+
+void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Separator) {
+  if (ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= ColCount() || ColIndex2 >= ColCount() || ColIndex1 == ColIndex2)
+    return;
+  for (int r = FixedRows(); r < RowCount(); ++r)
+    SetCellEx(ColIndex1, r, (GetCellEx(ColIndex1, r) + Separator + GetCellEx(ColIndex2, r)).trimmed());
+  RemoveCols(ColIndex2, 1);
+}
+
+bool TKitStringGrid::IsCell(const QString& SubStr, int& ACol, int& ARow) {
+  for (int r = 0; r < RowCount(); ++r)
+    for (int c = 0; c < ColCount(); ++c)
+      if (GetCellEx(RealColIndex(c), r) == SubStr) {
+        ACol = c;
+        ARow = r;
+        return true;
+      }
+  return false;
+}

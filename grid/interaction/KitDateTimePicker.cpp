@@ -1,0 +1,906 @@
+// The flat date-time picker with automatic field advance, and the combined
+// date-time picker.
+
+#include "grid/interaction/KitDateTimePicker.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Themes.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Theme.h"
+#include "platform/win32/WinUser.h"
+
+// The border styles' names, as the panels publish them.
+TF_ENUM_NAMES(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+
+namespace KitDateTimePicker {
+
+using namespace KsgFlatLook;
+
+namespace {
+
+TDateTime DayPart(TDateTime Value) { return std::floor(Value); }
+TDateTime TimePart(TDateTime Value) { return Value - std::floor(Value); }
+
+// The time of day without its milliseconds.
+TDateTime WholeSeconds(TDateTime Value) {
+  Word h = 0, m = 0, s = 0, ms = 0;
+  DecodeTime(Value, h, m, s, ms);
+  return EncodeTime(h, m, s, 0);
+}
+
+QString TwoDigits(int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QChar(u'0')); }
+
+// The registration at the unit's start.
+[[maybe_unused]] const UINT kShiftFocusAtStart = DTPShiftFocusMessage();
+
+}  // namespace
+
+UINT DTPShiftFocusMessage() {
+  static const UINT id = RegisterWindowMessage(QStringLiteral("DTPShiftFocus"));
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// TCustomDateTimePicker
+
+TCustomDateTimePicker::TCustomDateTimePicker(TComponent* AOwner) : TDateTimePicker(AOwner), TPickerLook(this) {
+  SetCtl3D(false);
+  FBorderColor = clBlack;
+}
+
+TCustomDateTimePicker::~TCustomDateTimePicker() = default;
+
+TF_MESSAGE_MAP(TCustomDateTimePicker, TDateTimePicker) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDown),       TF_MESSAGE(WM_SETFOCUS, WMSetFocus),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode), TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
+      TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+  };
+}
+
+void TCustomDateTimePicker::SetAutoTab(bool Value) { FAutoTab = Value; }
+
+void TCustomDateTimePicker::SetAutoTabToNext(bool Value) { FAutoTabToNext = Value; }
+
+void TCustomDateTimePicker::WndProc(TMessage& Message) {
+  if (Message.Msg == DTPShiftFocusMessage() && Message.Msg != 0) {
+    if (FAutoTab) AutoTabNextField();
+    Message.Result = 0;
+    return;
+  }
+  TDateTimePicker::WndProc(Message);
+}
+
+TDateTime TCustomDateTimePicker::ShownValue() {
+  SYSTEMTIME st{};
+  if (Perform(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return TDateTimePicker::DateTime();
+  TDateTime value = 0;
+  return TrySystemTimeToDateTime(st, value) ? value : TDateTimePicker::DateTime();
+}
+
+void TCustomDateTimePicker::RecordParts() { DecodeTime(ShownValue(), Fh, Fm, Fs, Fms); }
+
+void TCustomDateTimePicker::PostKey(WORD Vk) { PostMessage(Handle(), WM_KEYDOWN, Vk, 0); }
+
+void TCustomDateTimePicker::FocusNextControl() {
+  TCustomForm* form = GetParentForm(this);
+  if (form && Visible()) form->Perform(WM_NEXTDLGCTL, 0, 0);
+}
+
+void TCustomDateTimePicker::AutoTabNextField() {
+  if (Kind() != dtkTime) return;
+  Word h = 0, m = 0, s = 0, ms = 0;
+  DecodeTime(ShownValue(), h, m, s, ms);
+  if (h == Fh && m == Fm && s == Fs) return;
+  if (h == Fh && m == Fm && FAutoTabToNext) {
+    FocusNextControl();
+    return;
+  }
+  PostKey(VK_RIGHT);
+}
+
+void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
+  const WORD vk = WORD(Message.WParam);
+  const bool digit = (vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9);
+  if (digit && FAutoTab && !EditingText() && GetKeyState(VK_SHIFT) >= 0 && HandleAllocated()) {
+    RecordParts();
+    const QChar ch(char16_t(vk >= VK_NUMPAD0 ? u'0' + (vk - VK_NUMPAD0) : vk));
+    // The digits since the picker was entered; only the last two and four
+    // are ever compared.
+    FLast2Keys = (FLast2Keys + ch).right(2);
+    FLast4Keys = (FLast4Keys + ch).right(4);
+    PostMessage(Handle(), DTPShiftFocusMessage(), 0, 0);
+  }
+  TDateTimePicker::WMKeyDown(Message);
+}
+
+void TCustomDateTimePicker::WMSetFocus(TMessage& Message) {
+  TDateTimePicker::WMSetFocus(Message);
+  FLast2Keys.clear();
+  FLast4Keys.clear();
+  if (FAutoTab && !DroppedDown() && HandleAllocated()) {
+    const LPARAM at = ShowCheckbox() ? MAKELPARAM(24, 2) : MAKELPARAM(2, 2);
+    PostMessage(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessage(Handle(), WM_LBUTTONUP, 0, at);
+  }
+}
+
+void TCustomDateTimePicker::WMGetDlgCode(TMessage& Message) {
+  TDateTimePicker::WMGetDlgCode(Message);
+  if (!FGridTabhandling) return;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  if (FIsTimePicker ? !shift : shift) Message.Result |= DLGC_WANTTAB;
+}
+
+TCustomDateTimePicker* TCustomDateTimePicker::BorderOwner() {
+  if (IsEmbeddedPicker())
+    if (auto* owner = dynamic_cast<TCustomDateTimePicker*>(Parent())) return owner;
+  return this;
+}
+
+void TCustomDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
+  TDateTimePicker::MouseMove(Shift, X, Y);
+  if (TrackMouseMove(X)) Invalidate();
+}
+
+void TCustomDateTimePicker::DoEnter() {
+  if (TrackFocus(true)) {
+    Invalidate();
+    if (BorderOwner() != this) BorderOwner()->Invalidate();
+  }
+  TDateTimePicker::DoEnter();
+}
+
+void TCustomDateTimePicker::DoExit() {
+  if (TrackFocus(false)) {
+    Invalidate();
+    if (BorderOwner() != this) BorderOwner()->Invalidate();
+  }
+  TDateTimePicker::DoExit();
+}
+
+void TCustomDateTimePicker::CMMouseEnter(TMessage& Message) {
+  Inherited<TDateTimePicker>(Message);
+  if (TrackMouseEnter()) {
+    Invalidate();
+    if (BorderOwner() != this) BorderOwner()->Invalidate();
+  }
+}
+
+void TCustomDateTimePicker::CMMouseLeave(TMessage& Message) {
+  TDateTimePicker::CMMouseLeave(Message);
+  if (TrackMouseLeave()) {
+    Invalidate();
+    if (BorderOwner() != this) BorderOwner()->Invalidate();
+  }
+}
+
+void TCustomDateTimePicker::Paint() {
+  TDateTimePicker::Paint();
+  HDC dc = PaintDC();
+  if (!dc) return;
+  OnWindowDC(dc, this, [&] { PaintFlat(dc); });
+}
+
+void TCustomDateTimePicker::PaintFlat(HDC DC) {
+  const bool metro = MetroLook();
+  const int w = Width(), h = Height();
+  if (!Ctl3D() || metro) {
+    if (metro && Kind() != dtkTime) PaintMetroButton(DC, ClientWidth() - FButtonWidth - 4);
+    if (!Ctl3D()) {
+      const TColor outline = FBorderStyle == bsNone ? ParentColor(this) : FIsThemed ? DisabledFrameColor : FBorderColor;
+      HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(outline)));
+      RECT r{0, 0, w, h};
+      FrameRect(DC, &r, brush);
+      if (!IsThemeActive()) {
+        InflateRect(&r, -1, -1);
+        FrameRect(DC, &r, brush);
+      }
+      DeleteObject(brush);
+    }
+  }
+  // An embedded picker's border is its flat parent's to draw.
+  if (BorderOwner() != this) return;
+  PaintBorder(DC, TRect(0, 0, w, h), BorderParams());
+}
+
+TF_PUBLISHED(TCustomDateTimePicker, TDateTimePicker) {
+  return TPublished<TCustomDateTimePicker>()
+      .Boolean("AutoTab", &TCustomDateTimePicker::AutoTab, &TCustomDateTimePicker::SetAutoTab)
+      .Default(false)
+      .Boolean("AutoTabToNext", &TCustomDateTimePicker::AutoTabToNext, &TCustomDateTimePicker::SetAutoTabToNext)
+      .Default(true);
+}
+
+// ---------------------------------------------------------------------------
+// TKitDateTimePicker
+
+TKitDateTimePicker::TKitDateTimePicker(TComponent* AOwner)
+    : TCustomDateTimePicker(AOwner), FLabelFont(std::make_unique<TFont>()) {
+  FLabelFont->Assign(Font());
+  FLabelFont->OnChange = [this](TObject*) {
+    if (!FLblUpdate) FLblFntHeight = FLabelFont->Height();
+    UpdateLabel();
+  };
+  FLblFntHeight = FLabelFont->Height();
+  FBorderStyle = bsSingle;
+  SetCtl3D(true);
+  FFocusTimer = new TTimer(this);
+  FFocusTimer->SetEnabled(false);
+  FFocusTimer->SetInterval(20);
+  FFocusTimer->SetOnTimer([this](TObject*) { FFocusTimer->SetEnabled(false); });
+}
+
+TKitDateTimePicker::~TKitDateTimePicker() {
+  Destroying();
+  if (FToolTip) FToolTip->RemoveFreeNotification(this);
+  FToolTip = nullptr;
+  // The label lives on the parent: it leaves it before it goes.
+  if (FLabel) FLabel->SetParent(nullptr);
+}
+
+TF_MESSAGE_MAP(TKitDateTimePicker, TCustomDateTimePicker) {
+  return {
+      TF_MESSAGE(CN_NOTIFY, CNNotify),
+      TF_MESSAGE(DTM_SETSYSTEMTIME, DTMSetSystemTime),
+      TF_MESSAGE(WM_SETFOCUS, WMSetFocus),
+      TF_MESSAGE(WM_KILLFOCUS, WMKillFocus),
+      TF_MESSAGE(WM_KEYUP, WMKeyUp),
+      TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
+      TF_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
+  };
+}
+
+QString TKitDateTimePicker::Version() const { return VersionText(GetVersionNr()); }
+
+void TKitDateTimePicker::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomDateTimePicker::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FLabel) FLabel = nullptr;
+  if (AComponent == FTimePicker) FTimePicker = nullptr;
+  if (AComponent == FToolTipWindow) FToolTipWindow = nullptr;
+  if (AComponent == FToolTip) FToolTip = nullptr;
+}
+
+// --- kind and value ---------------------------------------------------------------
+
+void TKitDateTimePicker::SetKind(TKitDateTimeKind Value) {
+  if (FKind == Value) return;
+  const TDateTime keep = DateTime();
+  FKind = Value;
+  TDateTimePicker::SetKind(Value == dkTime ? dtkTime : dtkDate);
+  if (Value == dkTime && !FTimeFormat.isEmpty()) TDateTimePicker::SetFormat(FTimeFormat);
+  if (Value == dkDateTime) {
+    CreateTimePicker();
+    SetDateTimeValue(keep);
+  }
+  LayoutTimePicker();
+}
+
+TDateTime TKitDateTimePicker::DateTime() const {
+  const TDateTime value = TDateTimePicker::DateTime();
+  if (FKind == dkDateTime && FTimePicker) return DayPart(value) + TimePart(FTimePicker->TDateTimePicker::DateTime());
+  return value;
+}
+
+void TKitDateTimePicker::SetDateTime(TDateTime Value) {
+  SetDateTimeValue(Value);
+  FInternalChangedFlag = false;
+}
+
+TDateTime TKitDateTimePicker::Date() const { return DayPart(DateTime()); }
+
+void TKitDateTimePicker::SetDate(TDateTime Value) { SetDateTime(DayPart(Value) + WholeSeconds(TimePart(DateTime()))); }
+
+TDateTime TKitDateTimePicker::Time() const {
+  if (FKind == dkDateTime && FTimePicker) return TimePart(FTimePicker->TDateTimePicker::DateTime());
+  return TimePart(TDateTimePicker::DateTime());
+}
+
+void TKitDateTimePicker::SetTime(TDateTime Value) {
+  const TDateTime day = DayPart(TDateTimePicker::DateTime());
+  if (day == 0) return;
+  TDateTimePicker::SetDateTime(day + TimePart(Value));
+  if (FTimePicker) FTimePicker->SetDateTime(DayPart(::Date()) + TimePart(Value));
+  LayoutTimePicker();
+}
+
+void TKitDateTimePicker::SetDateTimeValue(TDateTime Value) {
+  const TDateTime time = WholeSeconds(TimePart(Value));
+  if (FKind == dkDateTime) CreateTimePicker();
+  TDateTime x = Value;
+  if (MinDate() != 0 && x < MinDate()) x = MinDate();
+  if (MaxDate() != 0 && x > MaxDate()) x = MaxDate();
+  TDateTime shown = DayPart(x) + time;
+  if (DayPart(x) == 0 && FNullDateIsToday) shown = DayPart(::Date()) + time;
+  TDateTimePicker::SetDateTime(shown);
+  if (FTimePicker) FTimePicker->SetDateTime(DayPart(::Date()) + time);
+  NullDateCheck();
+}
+
+TDateTime TKitDateTimePicker::ClampTime(TDateTime Value) const {
+  if (FMinTime == FMaxTime) return Value;
+  const TDateTime lo = TimePart(FMinTime), hi = TimePart(FMaxTime);
+  if (Value < lo) return lo;
+  if (Value > hi) return hi;
+  return Value;
+}
+
+void TKitDateTimePicker::TimePickerChanged() {
+  DoChange();
+  if (FTimePicker && FMinTime != FMaxTime) {
+    const TDateTime t = TimePart(FTimePicker->TDateTimePicker::DateTime());
+    const TDateTime clamped = ClampTime(t);
+    if (clamped != t) FTimePicker->SetDateTime(DayPart(FTimePicker->TDateTimePicker::DateTime()) + clamped);
+  }
+  if (OnTimeChange) OnTimeChange(this);
+}
+
+void TKitDateTimePicker::Change() {
+  TCustomDateTimePicker::Change();
+  FInternalChangedFlag = false;
+  if (FKind == dkTime && FMinTime != FMaxTime) {
+    const TDateTime v = TDateTimePicker::DateTime();
+    const TDateTime clamped = ClampTime(TimePart(v));
+    if (clamped != TimePart(v)) TDateTimePicker::SetDateTime(DayPart(v) + clamped);
+  }
+}
+
+void TKitDateTimePicker::CheckClick() {
+  if (OnCheckClick) OnCheckClick(this);
+}
+
+void TKitDateTimePicker::DoChange() {
+  if (OnChange) OnChange(this);
+}
+
+void TKitDateTimePicker::DoClick() {
+  if (OnClick) OnClick(this);
+}
+
+// --- null date and formats -----------------------------------------------------------
+
+void TKitDateTimePicker::SetNullDateDate(TDateTime Value) {
+  FNullDateDate = Value;
+  NullDateCheck();
+}
+
+void TKitDateTimePicker::SetNullDateFormat(const QString& Value) {
+  FNullDateFormat = Value;
+  NullDateCheck();
+}
+
+void TKitDateTimePicker::SetFormat(const QString& Value) {
+  if (Value != FNullDateFormat || FNullDateFormat.isEmpty()) FOriginalFormat = Value;
+  if (FKind != dkTime) TDateTimePicker::SetFormat(Value);
+}
+
+void TKitDateTimePicker::SetTimeFormat(const QString& Value) {
+  FTimeFormat = Value;
+  if (Value != FNullDateFormat || FNullDateFormat.isEmpty()) FOriginalTimeFormat = Value;
+  if (FTimePicker) FTimePicker->SetFormat(Value);
+  if (FKind == dkTime) TDateTimePicker::SetFormat(Value);
+  LayoutTimePicker();
+}
+
+void TKitDateTimePicker::ApplyFormats(const QString& AFormat, const QString& ATimeFormat) {
+  if (FSettingFormats) return;
+  FSettingFormats = true;
+  if (TDateTimePicker::Format() != (FKind == dkTime ? ATimeFormat : AFormat)) SetFormat(AFormat);
+  if (FTimeFormat != ATimeFormat) SetTimeFormat(ATimeFormat);
+  FSettingFormats = false;
+}
+
+void TKitDateTimePicker::NullDateCheck() {
+  if (!FNullDateFormat.isEmpty() && DateTime() == FNullDateDate) ApplyFormats(FNullDateFormat, FNullDateFormat);
+  else ApplyFormats(FOriginalFormat, FOriginalTimeFormat);
+}
+
+void TKitDateTimePicker::DoEnter() {
+  FInternalChangedFlag = false;
+  if (DateTime() == FNullDateDate) {
+    SetDateTimeValue(DayPart(::Date()));
+    FInternalChangedFlag = true;
+  }
+  ApplyFormats(FOriginalFormat, FOriginalTimeFormat);
+  TCustomDateTimePicker::DoEnter();
+}
+
+void TKitDateTimePicker::DoExit() {
+  if (FInternalChangedFlag) {
+    FInternalChangedFlag = false;
+    SetDateTimeValue(FNullDateDate);
+  }
+  NullDateCheck();
+  TCustomDateTimePicker::DoExit();
+}
+
+void TKitDateTimePicker::WMKeyUp(TMessage& Message) {
+  const bool ctrlDelete = Message.WParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0;
+  TDateTimePicker::WMKeyUp(Message);
+  if (ctrlDelete && !FNullDateFormat.isEmpty()) SetDateTime(0);
+}
+
+// --- things passed on to the embedded picker -----------------------------------------
+
+void TKitDateTimePicker::SetTabStop(bool Value) {
+  TDateTimePicker::SetTabStop(Value);
+  if (FTimePicker) FTimePicker->SetTabStop(Value);
+}
+
+void TKitDateTimePicker::SetAutoTab(bool Value) {
+  TCustomDateTimePicker::SetAutoTab(Value);
+  if (FTimePicker) FTimePicker->SetAutoTab(Value);
+}
+
+void TKitDateTimePicker::SetAutoTabToNext(bool Value) {
+  TCustomDateTimePicker::SetAutoTabToNext(Value);
+  if (FTimePicker) FTimePicker->SetAutoTabToNext(Value);
+}
+
+void TKitDateTimePicker::SetBorderStyle(TBorderStyle Value) {
+  TCustomDateTimePicker::SetBorderStyle(Value);
+  LayoutTimePicker();
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::SetEnabled(bool Value) {
+  TCustomDateTimePicker::SetEnabled(Value);
+  if (FTimePicker) FTimePicker->SetEnabled(Value && (Checked() || !ShowCheckbox()));
+  const bool loading = ComponentState().Contains(csLoading) || ComponentState().Contains(csDesigning);
+  if (FLabel && !FLabelAlwaysEnabled && !loading) FLabel->SetEnabled(Value);
+}
+
+void TKitDateTimePicker::SetVisible(bool Value) {
+  TCustomDateTimePicker::SetVisible(Value);
+  if (FLabel) FLabel->SetVisible(Value);
+}
+
+void TKitDateTimePicker::SetColor(TColor Value) {
+  TDateTimePicker::SetColor(Value);
+  LayoutTimePicker();
+}
+
+void TKitDateTimePicker::SetParent(TWinControl* AParent) {
+  TCustomDateTimePicker::SetParent(AParent);
+  if (FLabel) {
+    FLabel->SetParent(AParent);
+    UpdateLabel();
+  }
+}
+
+void TKitDateTimePicker::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FLabel && Align() != alNone) {
+    const int margin = int(std::lround(DPIFactor() * FLabelMargin));
+    const int lw = FLabel->Width(), lh = FLabel->Height();
+    const TAlign a = Align();
+    const bool horizontalBand = a == alTop || a == alBottom || a == alClient;
+    if (FLabelPosition <= lpLeftBottom && horizontalBand) {
+      ALeft += lw + margin;
+      AWidth -= lw + margin;
+    } else if ((FLabelPosition == lpTopLeft || FLabelPosition == lpTopCenter || FLabelPosition == lpTopRight) &&
+               (a == alTop || a == alLeft || a == alRight || a == alClient)) {
+      ATop += lh;
+      AHeight -= lh;
+    } else if (FLabelPosition >= lpRightTop && FLabelPosition <= lpRighBottom && horizontalBand) {
+      AWidth -= lw + margin;
+    }
+  }
+  TCustomDateTimePicker::SetBounds(ALeft, ATop, std::max(AWidth, 0), std::max(AHeight, 0));
+  UpdateLabel();
+}
+
+// --- the embedded time picker --------------------------------------------------------
+
+void TKitDateTimePicker::CreateTimePicker() {
+  if (FTimePicker || FKind != dkDateTime || ComponentState().Contains(csDestroying)) return;
+  FTimePicker = Create<TCustomDateTimePicker>(this);
+  FTimePicker->SetName(QStringLiteral("TimePicker1"));
+  FTimePicker->SetIsTimePicker(true);
+  FTimePicker->SetVisible(false);
+  FTimePicker->SetBounds(0, 0, 90, 17);
+  FTimePicker->SetEnabled(Enabled());
+  FTimePicker->SetKind(dtkTime);
+  FTimePicker->SetFormat(FTimeFormat);
+  FTimePicker->SetDateTime(DayPart(::Date()) + WholeSeconds(TimePart(TDateTimePicker::DateTime())));
+  FTimePicker->OnChange = [this](TObject*) { TimePickerChanged(); };
+  FTimePicker->OnClick = [this](TObject*) { DoClick(); };
+  FTimePicker->OnKeyPress = [this](TObject*, QChar& Key) { TimePickerKeyPress(Key); };
+  FTimePicker->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { KeyDown(Key, Shift); };
+  FTimePicker->OnExit = [this](TObject*) { Invalidate(); };
+  FTimePicker->SetAutoTab(FAutoTab);
+  FTimePicker->SetAutoTabToNext(FAutoTabToNext);
+  FTimePicker->SetGridTabhandling(FGridTabhandling);
+  FTimePicker->SetTabStop(TabStop());
+  if (!(ComponentState().Contains(csDesigning) && ComponentState().Contains(csLoading))) FTimePicker->SetParent(this);
+}
+
+void TKitDateTimePicker::LayoutTimePicker() {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (!FTimePicker && FKind == dkDateTime && HandleAllocated()) CreateTimePicker();
+  TCustomDateTimePicker* tp = FTimePicker;
+  if (!tp) return;
+  const bool loading = ComponentState().Contains(csLoading);
+  if (tp->Parent() != this && !(ComponentState().Contains(csDesigning) && loading)) tp->SetParent(this);
+  tp->SetColor(Color());
+  tp->SetFont(Font());
+  tp->SetBorderStyle(FBorderStyle);
+  tp->SetEnabled(Enabled() && (Checked() || !ShowCheckbox()));
+  tp->SetVisible(FKind == dkDateTime);
+  if (tp->Format() != FTimeFormat) tp->SetFormat(FTimeFormat);
+  if (tp->Visible() || loading) {
+    const int c = int(std::nearbyint(FDPIScale * 21));
+    QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+    HDC dc = CreateImageDC(&scratch);
+    HGDIOBJ old = SelectObject(dc, Font()->Handle());
+    const std::u16string text = tp->DisplayText().left(255).toStdU16String();
+    RECT r{0, 0, 1000, 255};
+    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    const int w = r.right - r.left;
+    const int d = w + c + 10;
+    const int p = 0;  // no bevels
+    const int W = Width(), H = Height();
+    if (!IsThemeActive()) tp->SetBounds(W - d - c - p, 2, d, H - p - 4);
+    else if (MetroLook()) tp->SetBounds(W - d - c - p, 1, d, H - p - 2);
+    else tp->SetBounds(W - d - c - p - 13, 1, d, H - p - 2);
+    return;
+  }
+  // Not needed any more.
+  FTimePicker = nullptr;
+  delete tp;
+}
+
+// --- messages ---------------------------------------------------------------------------
+
+void TKitDateTimePicker::CreateWnd() {
+  TCustomDateTimePicker::CreateWnd();
+  FOldCheck = Checked();
+  if (FKind == dkDateTime) CreateTimePicker();
+  LayoutTimePicker();
+  const bool designing = ComponentState().Contains(csDesigning);
+  if (FLabel && !designing && !ParentFont() && !FLabel->Caption().isEmpty()) {
+    FLblUpdate = true;
+    FLabelFont->SetHeight(int(std::nearbyint(DPIFactor() * FLblFntHeight)));
+    FLblUpdate = false;
+  }
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::Resize() {
+  TCustomDateTimePicker::Resize();
+  LayoutTimePicker();
+}
+
+void TKitDateTimePicker::CNNotify(TMessage& Message) {
+  auto* header = reinterpret_cast<NMHDR*>(Message.LParam);
+  if (!header) return;
+  if (header->code == DTN_USERSTRING) {
+    auto* user = reinterpret_cast<NMDATETIMESTRING*>(header);
+    const QString text =
+        user->pszUserString ? QString::fromUtf16(reinterpret_cast<const char16_t*>(user->pszUserString)) : QString();
+    TDateTime value = 0;
+    bool valid = false;
+    if (FKind == dkTime) {
+      TDateTime time = 0;
+      valid = TryStrToTime(text, time);
+      value = DayPart(TDateTimePicker::DateTime()) + TimePart(time);
+    } else {
+      valid = TryStrToDateTime(text, value);
+    }
+    if (!valid) value = 0;
+    if (OnUserInput) OnUserInput(this, text, value, valid);
+    if (valid) {
+      DateTimeToSystemTime(value, user->st);
+      user->dwFlags = DWORD(GDT_VALID);
+    } else {
+      user->dwFlags = DWORD(GDT_ERROR);
+    }
+  } else if (header->code == DTN_DATETIMECHANGE) {
+    const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(header);
+    const bool none = change->dwFlags == DWORD(GDT_NONE);
+    const TDateTime old = TDateTimePicker::DateTime();
+    TDateTimePicker::CNNotify(Message);
+    Word oy = 0, om = 0, od = 0, ny = 0, nm = 0, nd = 0;
+    DecodeDate(old, oy, om, od);
+    DecodeDate(TDateTimePicker::DateTime(), ny, nm, nd);
+    bool point = true;
+    if (oy != ny) Fpt = TPoint(80, 5);
+    else if (om != nm) Fpt = TPoint(46, 5);
+    else if (od != nd) Fpt = TPoint(28, 5);
+    else point = false;
+    if (point) FFocusTimer->SetEnabled(true);
+    if (FTimePicker) {
+      if (!FIgnoreTimePickerCheck) FTimePicker->SetEnabled(Enabled() && Checked());
+      if (none) FTimePicker->SetEnabled(false);
+    }
+    FIgnoreTimePickerCheck = false;
+  } else {
+    TDateTimePicker::CNNotify(Message);
+  }
+  if (Checked() != FOldCheck) {
+    FOldCheck = Checked();
+    CheckClick();
+  }
+}
+
+void TKitDateTimePicker::DTMSetSystemTime(TMessage& Message) {
+  TDateTimePicker::DTMSetSystemTime(Message);
+  if (!ShowCheckbox() || !FTimePicker) return;
+  const bool on = Enabled() && LRESULT(Message.WParam) != GDT_NONE;
+  FTimePicker->SetEnabled(on);
+  FIgnoreTimePickerCheck = on;
+}
+
+void TKitDateTimePicker::WMSetFocus(TMessage& Message) {
+  TCustomDateTimePicker::WMSetFocus(Message);
+  if (ComponentState().Contains(csLoading)) return;
+  if (FLabel && FFocusLabel) UpdateLabel();
+  Invalidate();
+}
+
+void TKitDateTimePicker::WMKillFocus(TMessage& Message) {
+  TDateTimePicker::WMKillFocus(Message);
+  if (ComponentState().Contains(csLoading)) return;
+  if (FLabel && FFocusLabel) UpdateLabel();
+  Invalidate();
+}
+
+void TKitDateTimePicker::CMFontChanged(TMessage& Message) {
+  TDateTimePicker::CMFontChanged(Message);
+  const bool early = ComponentState().Contains(csDesigning) || ComponentState().Contains(csLoading);
+  if (FLabel && ParentFont() && early) FLabel->SetFont(Font());
+  LayoutTimePicker();
+}
+
+void TKitDateTimePicker::CMParentFontChanged(TMessage& Message) {
+  Inherited<TCustomDateTimePicker>(Message);
+  if (FLabel && ParentFont()) FLabel->SetFont(Font());
+  UpdateLabel();
+}
+
+// --- automatic advance through the date fields -----------------------------------------
+
+void TKitDateTimePicker::RecordParts() {
+  TCustomDateTimePicker::RecordParts();
+  DecodeDate(ShownValue(), Fy, Fm, Fd);
+}
+
+void TKitDateTimePicker::AutoTabNextField() {
+  if (FKind == dkTime) {
+    TCustomDateTimePicker::AutoTabNextField();
+    return;
+  }
+  Word y = 0, m = 0, d = 0;
+  DecodeDate(ShownValue(), y, m, d);
+  const bool dayChanged = d != Fd, monthChanged = m != Fm, yearChanged = y != Fy;
+  const bool anyChanged = dayChanged || monthChanged || yearChanged;
+  auto toTimePart = [this] {
+    if (FTimePicker && FTimePicker->Visible() && FTimePicker->CanFocus()) FTimePicker->SetFocus();
+  };
+  const QString format = TDateTimePicker::Format();
+  if (!format.isEmpty()) {
+    // The field the format ends with (its last field letter).
+    QChar last;
+    for (qsizetype i = format.size() - 1; i >= 0 && last.isNull(); --i) {
+      const QChar c = format[i];
+      if (QStringLiteral("dDMmyY").contains(c)) last = c;
+    }
+    bool named = false;
+    if (last == u'd' || last == u'D') named = dayChanged;
+    else if (last == u'M' || last == u'm') named = monthChanged;
+    else if (last == u'y' || last == u'Y') named = yearChanged;
+    if (!named && anyChanged) PostKey(VK_RIGHT);
+    else if (named) toTimePart();
+  } else {
+    bool yearDone = yearChanged;
+    if (dayChanged || monthChanged) {
+      PostKey(VK_RIGHT);
+    } else if (!yearChanged) {
+      if (FLast2Keys.size() == 2 && (FLast2Keys == TwoDigits(d) || FLast2Keys == TwoDigits(m))) {
+        FLast4Keys.clear();
+        PostKey(VK_RIGHT);
+      } else if (FLast4Keys.size() == 4 && FLast4Keys == QStringLiteral("%1").arg(y, 4, 10, QChar(u'0'))) {
+        yearDone = true;
+      }
+    }
+    if (yearDone) {
+      if (FKind == dkDateTime) toTimePart();
+      else FocusNextControl();
+    }
+  }
+  if (FLast2Keys.size() == 2) FLast2Keys.clear();
+  if (FLast4Keys.size() == 4) FLast4Keys.clear();
+}
+
+// --- the label --------------------------------------------------------------------------
+
+TLabel* TKitDateTimePicker::MakeLabel() {
+  if (FLabel) return FLabel;
+  FLabel = Create<TLabel>(this);
+  FLabel->SetFocusControl(this);
+  FLabel->SetParentFont(ParentFont());
+  if (!ParentFont()) FLabel->SetFont(FLabelFont.get());
+  FLabel->OnClick = [this](TObject*) {
+    if (OnLabelClick) OnLabelClick(this);
+  };
+  FLabel->OnDblClick = [this](TObject*) {
+    if (OnLabelDblClick) OnLabelDblClick(this);
+  };
+  FLabel->SetVisible(Visible());
+  FLabel->SetParent(Parent());
+  return FLabel;
+}
+
+QString TKitDateTimePicker::LabelCaption() const { return FLabel ? FLabel->Caption() : QString(); }
+
+void TKitDateTimePicker::SetLabelCaption(const QString& Value) {
+  MakeLabel()->SetCaption(Value);
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::SetLabelPosition(TLabelPosition Value) {
+  FLabelPosition = Value;
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::SetLabelMargin(int Value) {
+  FLabelMargin = Value;
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::SetLabelTransparent(bool Value) {
+  FLabelTransparent = Value;
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::SetLabelAlwaysEnabled(bool Value) {
+  FLabelAlwaysEnabled = Value;
+  if (FLabel && Value) FLabel->SetEnabled(true);
+  UpdateLabel();
+}
+
+void TKitDateTimePicker::SetLabelFont(TFont* Value) {
+  FLabelFont->Assign(Value);
+  FLblFntHeight = FLabelFont->Height();
+}
+
+double TKitDateTimePicker::DPIFactor() const {
+  const TCustomForm* form = GetParentForm(this);
+  const int ppi = form ? form->CurrentPPI() : 96;
+  if (ppi == 96 || ppi <= 0) return 1.0;
+  auto height = [](int Ppi) {
+    TFont font;
+    font.SetPixelsPerInch(Ppi);
+    font.SetSize(9);
+    QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+    HDC dc = CreateImageDC(&scratch, Ppi);
+    HGDIOBJ old = SelectObject(dc, font.Handle());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, reinterpret_cast<LPCWSTR>(u"0"), 1, &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return size.cy;
+  };
+  const int at96 = height(96);
+  return at96 > 0 ? double(height(ppi)) / at96 : 1.0;
+}
+
+void TKitDateTimePicker::UpdateLabel() {
+  if (!FLabel || !FLabel->Parent() || ComponentState().Contains(csDestroying)) return;
+  FLabel->SetTransparent(FLabelTransparent);
+  if (FParentFnt || ParentFont()) FLabel->SetFont(Font());
+  else FLabel->SetFont(FLabelFont.get());
+  TFontStyles style = FLabel->Font()->Style();
+  if (FFocusLabel && Focused()) style.Include(fsBold);
+  else style.Exclude(fsBold);
+  FLabel->Font()->SetStyle(style);
+  if (!FLabel->Parent()->HandleAllocated() && !HandleAllocated()) return;
+  const int margin = int(std::lround(DPIFactor() * FLabelMargin));
+  const int w = CaptionWidth(FLabel->Font(), FLabel->Caption());
+  const int b = FBorderStyle == bsSingle ? 2 : 0;
+  const TPoint at = LabelTopLeft(TLabelPlace(FLabelPosition), BoundsRect(), w, FLabel->Height(), margin, b);
+  FLabel->SetBounds(at.X, at.Y, FLabel->Width(), FLabel->Height());
+  FLabel->Invalidate();
+}
+
+void TKitDateTimePicker::ChangeScale(int M, int D, bool isDpiChange) {
+  TCustomDateTimePicker::ChangeScale(M, D, isDpiChange);
+  if (D != 0) {
+    FLblUpdate = true;
+    FLabelFont->SetHeight(MulDiv(FLabelFont->Height(), M, D));
+    FLblUpdate = false;
+  }
+  if (M > 1) FDPIScale = float(M) / 96.0f;
+  LayoutTimePicker();
+}
+
+// --- validation -----------------------------------------------------------------------
+
+void TKitDateTimePicker::SetToolTip(TKitToolTip* Value) {
+  if (FToolTip == Value) return;
+  if (FToolTip) FToolTip->RemoveFreeNotification(this);
+  FToolTip = Value;
+  if (FToolTip) FToolTip->FreeNotification(this);
+}
+
+void TKitDateTimePicker::ShowValidation(const QString& AText) {
+  if (!FToolTipWindow) FToolTipWindow = Create<TKitToolTipWindow>(this);
+  FToolTipWindow->SetText(AText);
+  FToolTipWindow->Show(this, FToolTip);
+}
+
+void TKitDateTimePicker::HideValidation() {
+  TKitToolTipWindow* window = FToolTipWindow;
+  FToolTipWindow = nullptr;
+  delete window;
+}
+
+// --- loading --------------------------------------------------------------------------
+
+void TKitDateTimePicker::Loaded() {
+  TCustomDateTimePicker::Loaded();
+  FOriginalFormat = TDateTimePicker::Format();
+  FOriginalTimeFormat = FTimeFormat;
+  if (ComponentState().Contains(csDesigning)) return;
+  CreateTimePicker();
+  LayoutTimePicker();
+  if (ShowCheckbox() && !Checked()) {
+    SetChecked(false);
+    if (FTimePicker) FTimePicker->SetEnabled(false);
+  }
+  if (FLabel) {
+    if (!FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
+    if (ParentFont()) FLabel->SetFont(Font());
+    if (TStyleManager::IsCustomStyleActive()) FLabel->SetTransparent(true);
+  }
+  UpdateLabel();
+}
+
+TF_PUBLISHED(TKitDateTimePicker, TCustomDateTimePicker) {
+  return TPublished<TKitDateTimePicker>()
+      .Enum("BorderStyle", &TKitDateTimePicker::BorderStyle, &TKitDateTimePicker::SetBorderStyle)
+      .Default(bsSingle)
+      .DateTime("Date", &TKitDateTimePicker::Date, &TKitDateTimePicker::SetDate)
+      .Stored(false)
+      .DateTime("DateTime", &TKitDateTimePicker::DateTime, &TKitDateTimePicker::SetDateTime)
+      .String("Format", &TKitDateTimePicker::Format, &TKitDateTimePicker::SetFormat)
+      .DateTime("MinTime", &TKitDateTimePicker::MinTime, &TKitDateTimePicker::SetMinTime)
+      .DateTime("MaxTime", &TKitDateTimePicker::MaxTime, &TKitDateTimePicker::SetMaxTime)
+      .Enum("Kind", &TKitDateTimePicker::Kind, &TKitDateTimePicker::SetKind)
+      .Default(dkDateTime)
+      .Boolean("TabStop", &TKitDateTimePicker::TabStop, &TKitDateTimePicker::SetTabStop)
+      .Default(true)
+      .DateTime("Time", &TKitDateTimePicker::Time, &TKitDateTimePicker::SetTime)
+      .Stored(false)
+      .String("TimeFormat", &TKitDateTimePicker::TimeFormat, &TKitDateTimePicker::SetTimeFormat)
+      .Object("ToolTip", &TKitDateTimePicker::ToolTip, &TKitDateTimePicker::SetToolTip)
+      .String("Version", &TKitDateTimePicker::Version)
+      .Stored(false)
+      .Boolean("FocusLabel", &TKitDateTimePicker::FocusLabel, &TKitDateTimePicker::SetFocusLabel)
+      .Default(false)
+      .String("LabelCaption", &TKitDateTimePicker::LabelCaption, &TKitDateTimePicker::SetLabelCaption)
+      .Enum("LabelPosition", &TKitDateTimePicker::LabelPosition, &TKitDateTimePicker::SetLabelPosition)
+      .Default(lpLeftTop)
+      .Integer("LabelMargin", &TKitDateTimePicker::LabelMargin, &TKitDateTimePicker::SetLabelMargin)
+      .Default(4)
+      .Boolean("LabelTransparent", &TKitDateTimePicker::LabelTransparent, &TKitDateTimePicker::SetLabelTransparent)
+      .Default(false)
+      .Boolean("LabelAlwaysEnabled", &TKitDateTimePicker::LabelAlwaysEnabled,
+               &TKitDateTimePicker::SetLabelAlwaysEnabled)
+      .Default(false)
+      .Object("LabelFont", &TKitDateTimePicker::LabelFont, &TKitDateTimePicker::SetLabelFont)
+      .DateTime("NullDateDate", &TKitDateTimePicker::NullDateDate, &TKitDateTimePicker::SetNullDateDate)
+      .String("NullDateFormat", &TKitDateTimePicker::NullDateFormat, &TKitDateTimePicker::SetNullDateFormat)
+      .Event("OnCheckClick", &TKitDateTimePicker::OnCheckClick)
+      .Event("OnLabelClick", &TKitDateTimePicker::OnLabelClick)
+      .Event("OnLabelDblClick", &TKitDateTimePicker::OnLabelDblClick);
+}
+
+}  // namespace KitDateTimePicker

@@ -1,0 +1,388 @@
+// The grid's in-place editing: whether and with which editor kind a cell is
+// edited, opening and closing the editor, validating the value and storing
+// it or sending the user back into the cell, and the registered messages
+// that finish that work after the current key or click.
+//
+// Rules kept here on purpose:
+// - The editing-done step (OnEditingDone, then "GridEditDone" and with it
+//   OnEditCellDone) runs once per edit, however the edit ends.
+// - A rejected value never loses what the user typed: the editor keeps it
+//   (with the balloon saying why when InvalidEntryTitle or InvalidEntryText
+//   is set); when the focus went to another control, the grid takes it back
+//   and the editor reopens on its cell with that text.
+// - Every editor kind opens the default text editor until the grid has the
+//   kind's own control; the kind's character rules apply for the text kinds.
+
+#include <QtGlobal>
+#include <exception>
+
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+// Restores a Boolean when the scope ends, also on exceptions.
+class TFlagScope {
+ public:
+  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+  ~TFlagScope() { FFlag = FSaved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
+}  // namespace
+
+std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
+  TKitGridUnit::Startup();
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDown),
+      TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditDone")), WMGridEditDone),
+      TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditShow")), WMGridEditShow),
+      TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditInvalid")), WMGridEditInvalid),
+  };
+}
+
+TKitInplaceEdit* TKitStringGrid::NormalEdit() const { return dynamic_cast<TKitInplaceEdit*>(InplaceEditor()); }
+
+TInplaceEdit* TKitStringGrid::CreateEditor() { return new TKitInplaceEdit(this); }
+
+bool TKitStringGrid::EditorWantsTab() const { return Options().Contains(goTabs) || static_cast<bool>(OnCellValidate); }
+
+void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
+  if (!HandleAllocated()) return;
+  PostMessage(Handle(), TKitGridUnit::MessageId(QString::fromLatin1(Name)), WPARAM(WParam), LPARAM(LParam));
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+bool TKitStringGrid::CanEditShow() {
+  // 1.
+  if (FValidating) return false;
+  // 2. The framework's answer (editing on, a window, the grid active).
+  bool answer = TBaseGrid::CanEditShow();
+  if (FDesignTime || ComponentState().Contains(csDesigning)) return answer;
+  // 3. The base cell of the current cell.
+  const TPoint base = BaseCell(Col(), Row());
+  const int realCol = DisplToRealCol(base.X);
+  if (answer && !FEditMode) {
+    // 4. Controls operated in place open no editor.
+    if (HasClickableControl(realCol, base.Y)) {
+      HideEditor();
+      return false;
+    }
+    // 5. The editor kind, and the application's say.
+    FNoEditChange = true;
+    FCellCache = Cells(Col(), Row());
+    FEditControl = FDefaultEditor;
+    GetCellEditorType(realCol, base.Y, FEditControl);
+    bool allow = FEditControl != edNone;
+    if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
+    if (!allow) {
+      FNoEditChange = false;
+      HideEditor();
+      return false;
+    }
+    FEditMode = true;
+    FEditDone = false;
+    FCurrentEditor = FEditControl;
+    // The value to compare and to restore is the cell's as editing starts.
+    StoreOldCell(Col(), Row());
+  }
+  // 6.
+  if (answer) {
+    FEntered = true;
+    FEditing = true;
+  }
+  return answer;
+}
+
+void TKitStringGrid::ShowInplaceEdit() {
+  if (HasClickableControl(DisplToRealCol(Col()), Row())) return;
+  if (Row() < TopRow()) SetTopRow(Row());
+  if (Col() < LeftCol()) SetLeftCol(Col());
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
+    SetOptions(Options() + TGridOptions{goEditing});
+  FEditText = Cells(Col(), Row());
+  ShowEditor();
+}
+
+void TKitStringGrid::ShowCellEdit() {
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
+    SetOptions(Options() + TGridOptions{goEditing});
+  if (HandleAllocated()) Perform(WM_KEYDOWN, VK_F2, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TKitStringGrid::HideInplaceEdit() {
+  if (!FEditMode) return;
+  TFlagScope hiding(FIsEditHiding, true);
+  FEditMode = false;
+  // The framework stores the editor's text in the cell and hides it.
+  HideEditor();
+  FNoEditChange = false;
+}
+
+void TKitStringGrid::EndEditing(int ACol, int ARow) {
+  if (FEditDone) return;
+  FEditDone = true;
+  if (OnEditingDone) OnEditingDone(this);
+  HideInplaceEdit();
+  PostGridMessage("GridEditDone", ACol, ARow);
+}
+
+void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
+  TFlagScope block(FBlockFocus, true);
+  FEditing = false;
+  HideInplaceEdit();
+  if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsOnLastRow()) AutoAppendRow();
+  if (Key == VK_TAB || (Key >= VK_LEFT && Key <= VK_DOWN)) {
+    Word k = Key;
+    KeyDown(k, Shift);
+  }
+  if (OnEnter) OnEnter(this);
+  if (Key == VK_RETURN) AdvanceCell(Col(), Row(), true, false, !Shift.Contains(ssShift), false, false);
+}
+
+void TKitStringGrid::RestoreCellCache() {
+  const int rc = DisplToRealCol(Col());
+  SetCellEx(rc, Row(), FCellCache);
+}
+
+void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
+  FStartEditChar = QChar();
+  TKitInplaceEdit* edit = NormalEdit();
+  if (!edit) return;
+  const int col = edit->EditCol();
+  const int row = edit->EditRow();
+  const QString typed = edit->Text();
+  // The edit ends once, whichever way the focus went.
+  EndEditing(DisplToRealCol(col), row);
+  const bool toGrid = HandleAllocated() && NewFocus == Handle();
+  if (toGrid || !FEditing || ComponentState().Contains(csDestroying)) return;
+  // The focus went to another control: the value is validated before it
+  // stays in the cell.
+  if (ValidateCell(typed)) {
+    FEditing = false;
+    return;
+  }
+  // Rejected: the cell keeps its old value, and the typed text goes back
+  // into the editor on its cell once this focus change is over.
+  FInvalidCache = typed;
+  FInvalidSel = true;
+  FEditing = false;
+  PostGridMessage("GridEditInvalid", col, row);
+}
+
+// ---------------------------------------------------------------------------
+// Moving between cells
+
+void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {
+  if (FBlockCellChanging) return;
+  if (NewCol != OldCol && OnColChanging) OnColChanging(this, OldCol, NewCol, Allow);
+  if (NewRow != OldRow && OnRowChanging) OnRowChanging(this, OldRow, NewRow, Allow);
+  if ((NewCol != OldCol || NewRow != OldRow) && OnCellChanging)
+    OnCellChanging(this, OldRow, OldCol, NewRow, NewCol, Allow);
+}
+
+bool TKitStringGrid::SelectCell(int ACol, int ARow) {
+  // 1.
+  if (ACol < 0 || ARow < 0) return false;
+  // 2.
+  if (FForceSel) {
+    TBaseGrid::SelectCell(ACol, ARow);
+    FCellCache = Cells(ACol, ARow);
+    return true;
+  }
+  // 3. A rejected value waits to go back into the editor.
+  if (FInvalidSel) return false;
+  // 4.
+  if (!Parent()) return TBaseGrid::SelectCell(ACol, ARow);
+  // 5.
+  FEditText = Cells(ACol, ARow);
+  // 6. A merged area is entered at its base cell.
+  // (The base grid's key step walks over an area by its edge cells and
+  // ends on the base cell itself.)
+  if (!FKeyMoving && IsMergedNonBaseCell(ACol, ARow)) {
+    const TPoint base = BaseCell(ACol, ARow);
+    if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
+    RepaintCell(base.X, base.Y);
+    return false;
+  }
+  // 7.1 Disabled rows are not entered.
+  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
+  const QString cacheText = Cells(ACol, ARow);
+  TKitInplaceEdit* edit = NormalEdit();
+  const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
+  bool result;
+  if (!FEditing || editorFocused) {
+    // 7.5
+    bool allow = true;
+    CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (FEditMode && !allow) PostGridMessage("GridEditShow", ACol, ARow);
+    if (IsFixed(ACol, ARow) || !allow)
+      result = (allow && Options().Contains(goRowSelect)) || (FFixedRowAlways && RowCount() == FixedRows());
+    else result = TBaseGrid::SelectCell(ACol, ARow);
+  } else {
+    // 7.6 The cell was edited and the editor no longer has the focus: its
+    // value is validated before the current cell moves.
+    const QString value = Cells(Col(), Row());
+    bool allow = ValidateCell(value);
+    const bool valid = allow;
+    if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);
+    result = allow && TBaseGrid::SelectCell(ACol, ARow);
+    if (!valid) {
+      FInvalidCache = value;
+      FInvalidSel = true;
+      PostGridMessage("GridEditInvalid", FOldCol, FOldRow);
+    }
+    if (!result) return false;
+  }
+  if (!result) return false;
+  // 8.
+  if (!FLoaded || !ComponentState().Contains(csLoading)) {
+    if (ARow != FOldRowSel && OnRowChanged) {
+      const int old = FOldRowSel;
+      FOldRowSel = ARow;
+      OnRowChanged(this, old, ARow);
+    }
+  }
+  // 9.
+  FCellCache = cacheText;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Validation
+
+bool TKitStringGrid::ValidateCell(const QString& NewValue) {
+  // 1.
+  if (!FEditing || FValidating) return true;
+  // 2.
+  FEditing = false;
+  FValidating = true;
+  bool valid = true;
+  // A handler that raises leaves the edit open (its value is validated
+  // again) and the validation ready for it.
+  struct TClose {
+    TKitStringGrid* Grid;
+    int Exceptions = std::uncaught_exceptions();
+    ~TClose() {
+      if (std::uncaught_exceptions() > Exceptions) {
+        Grid->FEditing = true;
+        Grid->FValidating = false;
+        return;
+      }
+      Grid->StoreOldCell(Grid->Col(), Grid->Row());
+      Grid->FValidating = false;
+    }
+  } close{this};
+  const int col = FOldCol >= 0 ? FOldCol : Col();
+  const int row = FOldRow >= 0 ? FOldRow : Row();
+  const int rc = DisplToRealCol(col);
+  FNewCellText = NewValue;
+  // 3.
+  if (NewValue != FOldCellText || FAlwaysValidate) {
+    const bool changed = NewValue != FOldCellText;
+    const bool advance = FNavigation->AdvanceOnEnter();
+    FNavigation->SetAdvanceOnEnter(false);
+    struct TAdvance {
+      TNavigation* Nav;
+      bool Value;
+      ~TAdvance() { Nav->SetAdvanceOnEnter(Value); }
+    } restoreAdvance{FNavigation.get(), advance};
+    QString value = NewValue;
+    if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    if (value != FOldCellText) {
+      FGridModified = true;
+      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), true);
+    }
+    if (valid) RecalcFooterColumn(rc);
+    if (valid && changed && UndoRedo()) UndoRedo()->RegisterChange(rc, row, FOldCellText, value);
+    FNewCellText = value;
+    if (valid) {
+      SetCellEx(rc, row, value);
+      if (changed) CellsChanged(TRect(rc, row, rc, row));
+    } else {
+      FLastValidation = false;
+      const bool corrected = value != NewValue;
+      HideEditor();
+      FEditMode = false;
+      SetCellEx(rc, row, corrected ? value : FOldCellText);
+      if (col != Col() || row != Row()) {
+        TFlagScope force(FForceSel, true);
+        TCustomGrid::FocusCell(col, row, true);
+      }
+      FEditing = true;
+      FValidating = false;
+      ShowInplaceEdit();
+      FValidating = true;
+      ShowInvalidEntryBalloon();
+    }
+    // 14.
+    FOldCellText = GetGridCellText(rc, row);
+  }
+  if (valid) FLastValidation = true;
+  return valid;
+}
+
+void TKitStringGrid::ShowInvalidEntryBalloon() {
+  if (FInvalidEntryTitle.isEmpty() && FInvalidEntryText.isEmpty()) return;
+  TKitInplaceEdit* edit = NormalEdit();
+  if (!edit || !edit->HandleAllocated() || !edit->Visible()) return;
+  const QString title = FInvalidEntryTitle;
+  const QString text = FInvalidEntryText;
+  EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), reinterpret_cast<LPCWSTR>(title.utf16()),
+                     reinterpret_cast<LPCWSTR>(text.utf16()), int(FInvalidEntryIcon)};
+  edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+}
+
+// ---------------------------------------------------------------------------
+// The registered messages
+
+void TKitStringGrid::WMGridEditDone(TMessage& Message) {
+  if (OnEditCellDone) OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
+  if (FMouseActions->EditOnDblClickOnly()) {
+    HideEditor();
+    SetOptions(Options() - TGridOptions{goEditing});
+  }
+  Message.Result = 0;
+}
+
+void TKitStringGrid::WMGridEditShow(TMessage& Message) {
+  Message.Result = 0;
+  if (!FEditMode && Options().Contains(goEditing)) ShowInplaceEdit();
+}
+
+void TKitStringGrid::WMGridEditInvalid(TMessage& Message) {
+  Message.Result = 0;
+  if (!FInvalidSel) return;
+  const int col = int(Message.WParam);
+  const int row = int(Message.LParam);
+  FInvalidSel = false;
+  if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
+  {
+    TFlagScope force(FForceSel, true);
+    if (col != Col() || row != Row()) TCustomGrid::FocusCell(col, row, true);
+  }
+  if (CanFocus()) SetFocus();
+  ShowInplaceEdit();
+  TKitInplaceEdit* edit = NormalEdit();
+  if (!edit || !edit->Visible()) return;
+  // The rejected text back in the editor, as the user typed it; the value
+  // compared and restored stays the cell's old one until a value validates.
+  edit->SetText(FInvalidCache);
+  edit->SelectAll();
+  FEditing = true;
+  FOldCol = col;
+  FOldRow = row;
+  ShowInvalidEntryBalloon();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The grid's default text editor: the framework's cell editor (a mask edit
+// laid over the current cell) with the grid's rules on top.
+//
+// Rules map
+// - Kinds: the text kinds edNormal, edNumeric, edPositiveNumeric, edFloat,
+//   edPositiveFloat, edCapital, edMixedCase, edLowerCase, edUpperCase,
+//   edPassword and edValidChars filter typed characters by the grid's
+//   EditControl of the cell being edited. An editor kind the grid cannot
+//   show yet (every control kind) opens this editor with the edNormal rules.
+// - Length: LengthLimit (the grid's MaxEditLength, 0 none) drops further
+//   characters silently while nothing is selected; Backspace, Escape and
+//   Enter always pass.
+// - Keys: Escape puts back the text the cell had when editing began and
+//   closes; Ctrl+A selects the whole text; Enter, Tab (when the grid takes
+//   Tab in its editor) and Up/Down validate the text through the grid's
+//   ValidateCell first. A rejected text stays in the editor, as typed or as
+//   the validation handler corrected it, and the editor stays open.
+// - Focus loss ends the edit once: OnEditingDone, then "GridEditDone"
+//   (OnEditCellDone). When the focus goes to another control the text is
+//   validated; a rejected text is kept and brought back into the editor on
+//   its cell (see TKitStringGrid::WMGridEditInvalid).
+// - Lookup completion: with the grid's Lookup on, the first LookupItems
+//   entry that begins with the text before the caret completes it, the
+//   completed part selected; the whole entry is taken however long.
+
+#include "platform/vcl/Grids.h"
+
+class TKitStringGrid;
+
+class TKitInplaceEdit : public TInplaceEdit {
+ public:
+  TF_DECLARE_MESSAGES(TKitInplaceEdit)
+  explicit TKitInplaceEdit(TComponent* AOwner);
+
+  TKitStringGrid* KitGrid() const { return FKitGrid; }
+  int LengthLimit() const { return FLengthLimit; }
+  void SetLengthLimit(int Value) { FLengthLimit = Value; }
+  // The cell being edited (display column, row).
+  int EditCol() const { return FColE; }
+  int EditRow() const { return FRowE; }
+
+  void UpdateContents() override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void Change() override;
+  void WMChar(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+
+ private:
+  // The rule of the cell's kind for a typed character: the character to
+  // pass (changed for the case kinds), or a null character to drop; Beep
+  // set when the drop sounds.
+  QChar FilterChar(QChar Ch, bool Ctrl, bool& Beep) const;
+  // Completes the text before the caret from the grid's lookup items.
+  void DoLookup();
+  // Validates the text (Enter, Tab, Up/Down); false when rejected, the
+  // editor then holds the value the validation produced.
+  bool ValidateText();
+
+  TKitStringGrid* FKitGrid = nullptr;
+  int FLengthLimit = 0;
+  int FColE = -1;
+  int FRowE = -1;
+  bool FWorkmode = true;
+  Word FKeyDownKey = 0;
+  bool FEnterValidated = false;  // Enter's press validated already
+  bool FEnterRejected = false;
+};

@@ -1,0 +1,1119 @@
+// The left button going down over the grid: the grid's decision tree over
+// what the press hit (selection resize handle, touch gesture, fixed-cell
+// sizing border, pushed header, radio group, selection drag, rating stars,
+// cell button, expand button, hyperlink or form control, header selection,
+// check box, edit button, direct edit), falling back to the framework
+// grid's own press for what it does not consume; the right button; and the
+// override of the framework's mouse-down (edit on click into the current
+// cell, the header drop-down button, synchronised grids).
+
+#include <algorithm>
+#include <cmath>
+
+#include <QUrl>
+
+#include "foundation/KitMiniHTMLEngine.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Shell.h"
+
+using kitgridops::TValueRestore;
+
+namespace {
+
+bool IsKeyDown(int Vk) { return GetKeyState(Vk) < 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Small answers
+
+TShiftState TKitStringGrid::PressShiftValue() {
+  // One value, the later test replacing the earlier: Ctrl, then Shift, then
+  // Alt.
+  TShiftState shift;
+  if (IsKeyDown(VK_CONTROL)) shift = TShiftState{ssCtrl};
+  if (IsKeyDown(VK_SHIFT)) shift = TShiftState{ssShift};
+  if (IsKeyDown(VK_MENU)) shift = TShiftState{ssAlt};
+  return shift;
+}
+
+bool TKitStringGrid::IsLeftButtonDown() {
+  const int vk = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
+  return GetAsyncKeyState(vk) < 0;
+}
+
+bool TKitStringGrid::IsOnSizingBorder(int X, int Y) {
+  int c = -1, r = -1;
+  MouseToCell(X, Y, c, r);
+  if (c < 0 || r < 0) return false;
+  const TRect cr = CellRect(c, r);
+  if (r < FixedRows() && Options().Contains(goColSizing))
+    if (std::abs(X - cr.Left) <= 3 || std::abs(X - cr.Right) <= 3) return true;
+  if (c < FixedCols() && Options().Contains(goRowSizing))
+    if (std::abs(Y - cr.Top) <= 3 || std::abs(Y - cr.Bottom) <= 3) return true;
+  return false;
+}
+
+bool TKitStringGrid::IsShellAnchor(const QString& Anchor) {
+  // Cell texts come from scraped pages and files: only web and mail
+  // addresses leave the program for the desktop's default program.
+  const QString a = Anchor.trimmed();
+  const qsizetype colon = a.indexOf(u':');
+  if (colon <= 0) return false;
+  const QString scheme = a.left(colon).toLower();
+  if (scheme == u"mailto") return a.size() > colon + 1;
+  if (scheme != u"http" && scheme != u"https") return false;
+  const QUrl url(a, QUrl::StrictMode);
+  return url.isValid() && !url.host().isEmpty();
+}
+
+TRect TKitStringGrid::SelectionResizerRect() {
+  if (!FSelectionResizer || !FSelectionRectangle) return TRect();
+  const TGridRect sel = Selection();
+  if (sel.Right < 0 || sel.Bottom < 0 || sel.Right >= ColCount() || sel.Bottom >= RowCount()) return TRect();
+  TRect r = CellRect(sel.Right, sel.Bottom);
+  if (r.IsEmpty()) return TRect();
+  if (sel.Right >= FixedCols() && sel.Bottom >= FixedRows() && FControlLook->DropDownAlwaysVisible()) {
+    TEditorType editor = FDefaultEditor;
+    GetCellEditorType(sel.Right, sel.Bottom, editor);
+    if (HasComboBox(sel.Right, sel.Bottom, editor))
+      r.Right -= int(Round(FControlLook->DropDownButtonWidth() * FDPIScale));
+  }
+  const int s = int(Round(6 * FDPIScale));
+  return TRect(r.Right - s, r.Bottom - s, r.Right, r.Bottom);
+}
+
+// ---------------------------------------------------------------------------
+// WM_LBUTTONDOWN
+
+void TKitStringGrid::WMLButtonDown(TMessage& Message) { LeftButtonDown(Message); }
+
+void TKitStringGrid::PressSelectionResizer(TMessage& Message, int X, int Y, bool SetSelecting, bool SkipFramework) {
+  if (SetSelecting) SetGridState(gsSelecting);
+  FDropSelection = Selection();
+  // The copy feeds the paste that fills the new selection at the release;
+  // without smart clipboard nothing is pasted, and the user's clipboard
+  // stays as it was.
+  if (FNavigation->AllowSmartClipboard()) CopySelectionToClipboard();
+  FMouseResize = true;
+  const TGridRect sel = Selection();
+  const int col = Col(), row = Row();
+  if (!SkipFramework) DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  if (!(Selection() == sel) || Col() != col || Row() != row) TCustomGrid::SetSelection(sel);
+  MouseMove(TShiftState(), X, Y);
+}
+
+void TKitStringGrid::LeftButtonDown(TMessage& Message) {
+  TWMMouse m(Message);
+  int X = m.XPos();
+  int Y = m.YPos();
+  const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
+
+  // 1. The press starts.
+  FDoOnClick = true;
+  FMouseDownMove = true;
+  FMouseKeepDown = true;
+  FSpinUpClick = false;
+  FSpinDnClick = false;
+  FAnchorClick = false;
+  FColMoveFlg = false;
+  FColSizeFlg = false;
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  const TShiftState shift = PressShiftValue();
+  TCustomForm* form = GetParentForm(this);
+  const bool normalForm = form == nullptr || form->FormStyle() == fsNormal;
+
+  // 2. The selection at the press.
+  FOrigSelection = Selection();
+  if (FMouseActions->DisjunctRowSelect()) {
+    const int top = FOrigSelection.Top;
+    if (top >= 0 && top < RowCount() && !GetRowSelect(top)) FOrigSelection = TGridRect{-1, -1, -1, -1};
+  }
+
+  // 3. The selection resize handle.
+  if (ACol >= 0 && ARow >= 0) {
+    const TRect handle = SelectionResizerRect();
+    if (!handle.IsEmpty() && handle.Contains(TPoint(X, Y))) {
+      const bool skip = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+      PressSelectionResizer(Message, X, Y, true, skip);
+      Message.Result = 1;
+      return;
+    }
+  }
+
+  // 4. Touch scrolling.
+  if (FMouseActions->TouchScroll() && !EditorMode() && !(ACol == Col() && ARow == Row()) && ACol >= FixedCols() &&
+      ARow >= FixedRows() && shift != TShiftState{ssShift}) {
+    ClickCell(ARow, ACol);
+    FTimeStart = GetTickCount64();
+    ptdown = TPoint(X, Y);
+    FTopDown = TopRow();
+    FLeftRight = LeftCol();
+    FScrollStart = true;
+    Message.Result = 1;
+    FScrollSteps = 0;
+    if (Options().Contains(goRowSelect) && FMouseActions->DisjunctRowSelect()) {
+      if (shift.Contains(ssCtrl)) SetRowSelect(ARow, !GetRowSelect(ARow));
+      else ClearRowSelect();
+    }
+    DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    // The finger scrolls the grid; it selects no range, so the framework's
+    // range selection (and its timer scrolling towards the mouse) ends at
+    // once.
+    if (GridState() == gsSelecting) {
+      SetGridState(gsNormal);
+      if (HandleAllocated()) KillTimer(Handle(), MoveTimerID);
+    }
+    Message.Result = 1;
+    SetMouseCapture(true);
+    return;
+  }
+
+  // 5. A press outside the selection with RangeSelectAndEdit opens no
+  // editor.
+  if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() && !Selection().Contains(ACol, ARow))
+    SetOptions(Options() - TGridOptions{goEditing});
+
+  // 6. Fresh press state.
+  SearchInc.clear();
+  FMoveColInd = -1;
+  FMoveRowInd = -1;
+  FSelectionClick = false;
+  FPushedCellButton = TPoint(-1, -1);
+  FOldLeftColAtPress = LeftCol();
+  FOldKeepLeftCol = LeftCol();
+  FOldTopRow = TopRow();
+
+  // 7. The application may refuse the click.
+  bool allow = true;
+  if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
+  if (!allow) return;
+
+  // 9. A press on the resize handle as the mouse move saw it.
+  if (FMouseSelectMode == msSelectionResize) {
+    PressSelectionResizer(Message, X, Y, false, Options().Contains(goEditing));
+    return;
+  }
+
+  // 10. Disjunct cells, the clicked cell for sizing, the press point.
+  if (FMouseActions->DisjunctCellSelect() && !IsKeyDown(VK_CONTROL) && ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow) &&
+      ACol >= FixedCols() && ARow >= FixedRows()) {
+    if (!FSelectedCellSet.Empty()) {
+      FSelectedCellSet.Clear();
+      Invalidate();
+    }
+  }
+  {
+    int cc = -1, cr = -1;
+    if (ARow == 0) MouseToCell(X - 5, Y, cc, cr);
+    else if (ACol == 0) MouseToCell(X, Y - 4, cc, cr);
+    else MouseToCell(X - 5, Y - 4, cc, cr);
+    Colclicked = cc;
+    Rowclicked = cr;
+    if (cc >= 0 && cr >= 0) {
+      Colclickedsize = ColWidths(cc);
+      Rowclickedsize = RowHeights(cr);
+    }
+  }
+  if (FLook == glListView && FHotFixedCell.X >= 0 && FHotFixedCell.Y >= 0)
+    RepaintCell(FHotFixedCell.X, FHotFixedCell.Y);
+  Clickposx = X;
+  Clickposy = Y;
+
+  // 11. A fixed cell.
+  const bool fixedClick = ACol >= 0 && ARow >= 0 && (ACol < FixedCols() || ARow < FixedRows());
+
+  // 12. Outside all cells.
+  if (ACol == -1 || ARow == -1) {
+    HideInplaceEdit();
+    if (FFixedRowAlways) {
+      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (Enabled() && RowCount() > FixedRows()) DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    } else {
+      DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    }
+    return;
+  }
+
+  // 13. The merged base cell and its rectangle.
+  {
+    const TPoint base = BaseCell(RealColIndex(ACol), ARow);
+    ACol = DisplColIndex(base.X);
+    ARow = base.Y;
+  }
+  TRect R = CellRect(ACol, ARow);
+  if (FFixedColAlways && ACol == 0 && ColCount() == FixedCols()) return;
+  const int rc = RealColIndex(ACol);
+
+  // 14. The editor places its caret at the click.
+  if (FMouseActions->CaretPositioning()) LButFlg = true;
+
+  // 15. Fixed column (row) sizing, as the hover found the border.
+  if (FSizeFixed) {
+    FSizingFixed = true;
+    FSizeFixedX = X;
+    DrawColSizingLine(X);
+    int edge = 0;
+    for (int c = 0; c < FixedCols(); ++c) {
+      edge += ColWidths(c) + 1;
+      if (std::abs(edge - X) < 3 && runTime) FSizingFixedCol = c;
+    }
+    return;
+  }
+  if (FSizeFixedR) {
+    FSizingFixedR = true;
+    FSizeFixedY = Y;
+    DrawRowSizingLine(Y);
+    int edge = 0;
+    for (int r = 0; r < FixedRows(); ++r) {
+      edge += RowHeights(r) + 1;
+      if (std::abs(edge - Y) < 3 && runTime) FSizingFixedRow = r;
+    }
+    return;
+  }
+
+  // 16. A fixed cell hides the editor.
+  const bool isFixed = IsFixed(ACol, ARow);
+  if (fixedClick || isFixed) HideInplaceEdit();
+  const bool userFixed = isFixed && ACol >= FixedCols() && ARow >= FixedRows();
+
+  // 17. Fixed cells drawn as buttons.
+  const bool look3D = FLook != glXP && FLook != glListView && !FFlat;
+  if (FFixedAsButtons && Options().Contains(goFixedVertLine) && Options().Contains(goFixedHorzLine) && look3D &&
+      (fixedClick || userFixed)) {
+    FPushedFixedCell = R;
+    FPushedCellButton = TPoint(ACol, ARow);
+    FFixedCellPushed = true;
+    RepaintCell(ACol, ARow);
+  }
+
+  // 18. Dragging picked rows: the framework's own drag is not part of this
+  // platform; the press goes on as a press.
+
+  // 19. Always-visible spin buttons.
+  TEditorType editor = FDefaultEditor;
+  GetCellEditorType(ACol, ARow, editor);
+  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow, editor) && X > R.Right - 18) {
+    if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
+    else FSpinUpClick = true;
+  }
+
+  // 22. A radio group.
+  if (runTime && IsRadio(rc, ARow)) {
+    bool editable = true;
+    IsCellEditable(ACol, ARow, editable);
+    if (editable || FControlLook->RadioAlwaysActive()) {
+      HideInplaceEdit();
+      RadioGroupClick(ACol, ARow, X - R.Left, Y - R.Top);
+      if (CanFocus()) SetFocus();
+      return;
+    }
+  }
+
+  // 24. A press inside the selection may become a drag of it.
+  const bool hasButton = HasButton(rc, ARow);
+  const bool hasCheck = HasCheckBox(rc, ARow);
+  const bool onSizingEdge =
+      Options().Contains(goColSizing) && ARow < FixedRows() && (X - R.Left <= 3 || R.Right - X <= 3);
+  if (runTime && FDragDropSettings->OleDropSource()) {
+    const bool selected = Selection().Contains(ACol, ARow) || IsSelected(ACol, ARow);
+    const bool unselectedHeader = ARow < FixedRows() && !Selection().Contains(ACol, ARow) && !FEnhRowColMove;
+    const bool headerSelect = ARow < FixedRows() && (FMouseActions->ColSelect() || FMouseActions->AllSelect());
+    const bool edge = Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3);
+    if ((selected || unselectedHeader) && !hasButton && !hasCheck && !headerSelect && ACol >= FixedCols() && !edge) {
+      if (CanFocus()) SetFocus();
+      if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      FSelectionClick = true;
+      if (!Options().Contains(goEditing)) {
+        ClickCell(ARow, ACol);
+        return;
+      }
+    }
+  }
+
+  // 25. Rating stars: 9 pixels per half star.
+  if (runTime && HasRating(rc, ARow) && IsEditable(rc, ARow)) {
+    HideInplaceEdit();
+    double value = std::trunc(double(X - R.Left) / 9.0) / 2.0;
+    if (RatingChange(ACol, ARow, value)) {
+      SetFloats(ACol, ARow, value);
+      RepaintCell(ACol, ARow);
+    }
+    return;
+  }
+
+  // 26. A cell button.
+  if (runTime && hasButton) {
+    HideInplaceEdit();
+    if (!isFixed && !fixedClick) {
+      const TValueRestore<bool> force(FForceSel, true);
+      FocusCell(ACol, ARow);
+    }
+    const TRect b = GetButtonRect(ACol, ARow);
+    if (b.Contains(TPoint(X, Y))) {
+      PushButton(ACol, ARow, true);
+      FPushedCellButton = TPoint(ACol, ARow);
+      SetMouseCapture(true);
+      ClickCell(ARow, ACol);
+      return;
+    }
+    if (!FMouseActions->DisjunctRowSelect()) {
+      bool allowed = true;
+      CellChanging(Row(), Col(), ARow, ACol, allowed);
+      if (allowed) {
+        TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+        if (CanFocus()) SetFocus();
+      }
+      if (Options().Contains(goEditing)) return;
+    }
+  }
+
+  // 27. An expand button.
+  if (runTime && HasCellType(rc, ARow, TCellTypes{ctExpand})) {
+    HideInplaceEdit();
+    if (!isFixed && !fixedClick) {
+      const TValueRestore<bool> force(FForceSel, true);
+      FocusCell(ACol, ARow);
+    }
+    if (GetExpandRect(ACol, ARow).Contains(TPoint(X, Y))) {
+      PushButton(ACol, ARow, true);
+      FPushedCellButton = TPoint(ACol, ARow);
+      ClickCell(ARow, ACol);
+      SetMouseCapture(true);
+      return;
+    }
+  }
+
+  // 28. An always-visible combo button.
+  const bool comboAlways =
+      !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasComboBox(ACol, ARow, editor);
+
+  // 29. A press in a merged cell is handed on inside its base cell.
+  if (!fixedClick && IsMergedCell(rc, ARow) && !OnMouseDown && !comboAlways) {
+    X = R.Left + 2;
+    Y = R.Top + 2;
+    Message.LParam = PointToLParam(X, Y);
+  }
+
+  // 30. Beyond the grid: the framework only.
+  if (ACol >= ColCount() || ARow >= RowCount()) {
+    DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    return;
+  }
+
+  // 31. Offsets of the press, disjunct rows and columns.
+  if (Colclicked >= 0 && Rowclicked >= 0) {
+    const TRect cc = CellRect(Colclicked, Rowclicked);
+    Clickposdx = Clickposx - cc.Left;
+    Clickposdy = Clickposy - cc.Top;
+  } else {
+    Clickposdx = 0;
+    Clickposdy = 0;
+  }
+  if (FSelHidden) UnHideSelection();
+  if (FMouseActions->DisjunctRowSelect() && ARow >= FixedRows() &&
+      (ACol >= FixedCols() || (!FMouseActions->HotmailRowSelect() && !FMouseActions->RowSelect()))) {
+    if (shift.Contains(ssShift)) {
+      const TGridCoord anchor = SelectionAnchor();
+      DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      TCustomGrid::SetSelection(GridRect(TGridCoord{ACol, ARow}, anchor));
+      return;
+    }
+    const int selRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+    if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) && GetRowSelect(selRow)) {
+      FDeselectState = true;
+    } else {
+      FMouseDown = true;
+      if (!shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && !FMouseActions->DisjunctRowSelectNoCtrl())
+        ClearRowSelectList();
+    }
+  }
+  if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {
+    if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctColSelectNoCtrl()) && GetColSelect(ACol)) {
+      FDeselectState = true;
+    } else {
+      FMouseDown = true;
+      if (!shift.Contains(ssCtrl) && !FMouseActions->DisjunctColSelectNoCtrl()) ClearColSelect();
+    }
+  }
+
+  // 32. Hyperlinks and form controls.
+  {
+    const QString text = GetCellEx(rc, ARow);
+    const int kind = GetCellTextKind(text, FEnableHTML);
+    if (FURLShow || kind == 1) {
+      QString anchor, title, ctrlId, ctrlType, ctrlValue;
+      if (kind != 1) {
+        if (FURLShow && ContainsUrl(text)) anchor = text.trimmed();
+      } else {
+        AnchorAt(ACol, ARow, X, Y, anchor, title, ctrlId, ctrlType, ctrlValue);
+      }
+      if (anchor.isEmpty()) {
+        if (kind == 1 && text.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive)) {
+          ClickCell(ARow, ACol);
+          HideInplaceEdit();
+          FocusCell(ACol, ARow);
+          if (!Options().Contains(goRowSelect) && !FMouseActions->RowSelect()) return;
+        }
+      } else {
+        PressAnchor(ACol, ARow, anchor, ctrlId, ctrlType, ctrlValue);
+        return;
+      }
+    }
+  }
+
+  // 33. The select-all corner.
+  Movecell = -1;
+  const bool inFixedRow = ARow < FixedRows();
+  const bool inFixedCol = ACol < FixedCols();
+  if (inFixedRow && (ACol == 0 || (inFixedCol && FMouseActions->AllSelectAllFixedColumns())) &&
+      FMouseActions->AllSelect() && (Options().Contains(goRangeSelect) || FMouseActions->DisjunctRowSelect()) &&
+      FMouseSelectMode == msAllSelect) {
+    if (CanFocus()) SetFocus();
+    ExportNotification(esExportStart, -1);
+    ExportNotification(esExportNewRow, RowCount() - 1);
+    ExportNotification(esExportFail, -1);
+    HideSelection();
+    FSelHidden = false;
+    TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
+    SpareHook7();
+    TCustomGrid::SetSelection(all);
+    if (FMouseActions->DisjunctRowSelect())
+      for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(r, true);
+    DoExit();
+    if (FActiveCellShow) {
+      RepaintRow(0);
+      RepaintCol(0);
+    }
+    return;
+  }
+
+  // 34. Row header select.
+  if (inFixedCol && !inFixedRow && FMouseActions->RowSelect() && FMouseSelectMode == msRowSelect) {
+    if (EditorMode() && CanFocus()) SetFocus();
+    if (FMouseActions->DisjunctRowSelect() && shift.Contains(ssCtrl)) {
+      SetRowSelect(ARow, !GetRowSelect(ARow));
+    } else {
+      if (FMouseActions->DisjunctRowSelect()) ClearRowSelectList();
+      HideSelection();
+      FSelHidden = false;
+      if (FMouseActions->DisjunctCellSelect()) FSelectedCellSet.Clear();
+      const TGridRect old = FOrigSelection;
+      if (shift.Contains(ssShift) && old.Top >= FixedRows()) {
+        const int from = Row() >= FixedRows() && Row() < RowCount() ? Row() : old.Top;
+        TCustomGrid::SetSelection(TGridRect{FixedCols(), std::min(from, ARow), ColCount() - 1, std::max(from, ARow)});
+      } else {
+        bool rowAllow = true;
+        if (OnRowChanging) OnRowChanging(this, Row(), ARow, rowAllow);
+        if (rowAllow) {
+          TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+          if (FMouseActions->DisjunctRowSelect()) SetRowSelect(ARow, true);
+        }
+      }
+      DoExit();
+      FMouseSelectStart = ARow;
+    }
+    if (FActiveCellShow) {
+      RepaintRow(0);
+      RepaintCol(0);
+    }
+    if (RowIndicator() != nullptr && !RowIndicator()->Empty()) RepaintCol(0);
+    return;
+  }
+
+  // 35. Column header select.
+  if (!inFixedCol && inFixedRow && FMouseActions->ColSelect() && Options().Contains(goRangeSelect) &&
+      FMouseSelectMode == msColSelect) {
+    if (CanFocus()) SetFocus();
+    HideSelection();
+    FSelHidden = false;
+    if (FMouseActions->DisjunctCellSelect()) FSelectedCellSet.Clear();
+    const TGridRect old = FOrigSelection;
+    if (shift.Contains(ssShift) && old.Left >= FixedCols()) {
+      const int from = old.Left < ACol ? old.Left : old.Right;
+      TCustomGrid::SetSelection(TGridRect{std::min(from, ACol), FixedRows(), std::max(from, ACol), RowCount() - 1});
+    } else {
+      TCustomGrid::SetSelection(TGridRect{ACol, FixedRows(), ACol, RowCount() - 1});
+    }
+    DoExit();
+    FMouseSelectStart = ACol;
+    if (FActiveCellShow) {
+      RepaintRow(0);
+      RepaintCol(0);
+    }
+    return;
+  }
+
+  // 36. A header press may become a move of its column (row).
+  if (inFixedRow && !inFixedCol) Movecell = ACol;
+  else if (inFixedCol && !inFixedRow) Movecell = ARow;
+  MoveOfsX = X - R.Left;
+  MoveOfsY = Y - R.Top;
+
+  // 37. Check boxes and radio buttons.
+  bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
+  IsCellEditable(ACol, ARow, editable);
+  {
+    const bool radioButton = HasRadioButton(rc, ARow);
+    const bool alwaysActive = radioButton ? FControlLook->RadioAlwaysActive() : FControlLook->CheckAlwaysActive();
+    if ((editable || alwaysActive || (ACol == 0 && FMouseActions->HotmailRowSelect())) && (radioButton || hasCheck)) {
+      if (PressCheckBox(ACol, ARow, X, Y, editable)) return;
+    }
+  }
+
+  // 38. An always-visible edit button.
+  if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(ACol, ARow, editor) &&
+      X >= R.Right - FControlLook->DropDownButtonWidth() - 2 && X <= R.Right - 2) {
+    HideInplaceEdit();
+    TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+    FocusCell(ACol, ARow);
+    if (CanFocus()) SetFocus();
+    ShowEditor();
+    if (OnEllipsClick) {
+      QString s = GetCellEx(rc, ARow);
+      const QString before = InplaceEditor() != nullptr && EditorMode() ? InplaceEditor()->Text() : s;
+      OnEllipsClick(this, ACol, ARow, s);
+      if (s != before) {
+        if (EditorMode() && InplaceEditor() != nullptr) InplaceEditor()->SetText(s);
+        else SetCellEx(rc, ARow, s);
+      }
+      if (CanFocus()) SetFocus();
+      ShowEditor();
+      return;
+    }
+  }
+
+  // 39. Starting an edit by the click.
+  if (!fixedClick && !isFixed && (editable || (FMouseActions->EditOnDblClickOnly() && comboAlways)) &&
+      ((FMouseActions->DirectEdit() && normalForm) || (FControlLook->DropDownAlwaysVisible() && comboAlways))) {
+    if (EditorMode()) {
+      const QString value =
+          InplaceEditor() != nullptr ? InplaceEditor()->Text() : GetCellEx(RealColIndex(Col()), Row());
+      if (FMouseActions->DirectEdit()) HideInplaceEdit();
+      if (!ValidateCell(value)) return;
+    }
+    bool canSelect = true;
+    if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
+    if (canSelect) {
+      bool cellAllow = true;
+      CellChanging(Row(), Col(), ARow, ACol, cellAllow);
+      if (cellAllow && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, cellAllow);
+      if (cellAllow) {
+        TSelectCellEvent quiet = std::move(OnSelectCell);
+        OnSelectCell = nullptr;
+        struct TRestore {
+          TSelectCellEvent& E;
+          TSelectCellEvent& Q;
+          ~TRestore() { E = std::move(Q); }
+        } restore{OnSelectCell, quiet};
+        HideInplaceEdit();
+        FocusCell(ACol, ARow);
+        if (ActiveRowShow()) Invalidate();
+      }
+    }
+    if (CanFocus()) SetFocus();
+  }
+
+  // 40. A press outside the current cell with RangeSelectAndEdit.
+  const TGridRect sel = Selection();
+  const bool pressOnSelected = sel.Left == ACol && sel.Right == ACol && sel.Top == ARow && sel.Bottom == ARow;
+  bool selectingAtEnd = false;
+  if (!pressOnSelected && FMouseActions->RangeSelectAndEdit() && !fixedClick && !isFixed && !editable) {
+    SetOptions(Options() - TGridOptions{goEditing});
+    selectingAtEnd = true;
+  }
+
+  // 41. A data cell declared fixed only clicks.
+  if (userFixed) {
+    const bool footerRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;
+    if (!footerRow) ClickCell(ARow, ACol);
+    return;
+  }
+
+  // 42. The partly shown edges of the view.
+  const int lastFullRow = TopRow() + VisibleRowCount() - 1;
+  const int lastFullCol = LeftCol() + VisibleColCount() - 1;
+  const bool partialEdge =
+      ARow == lastFullRow + 1 || ACol == lastFullCol + 1 || (ACol == LeftCol() && LeftCol() > FixedCols());
+
+  // 43. A press on the current cell that may not be edited.
+  if (ACol == Col() && ARow == Row() && !editable && !fixedClick) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    SelectCell(ACol, ARow);
+    ClickCell(ARow, ACol);
+    Click();
+    return;
+  }
+
+  // 44. The framework's press.
+  {
+    const bool alwaysEdit = FNavigation->AlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    const bool keep = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
+    const int left = LeftCol();
+    const int top = TopRow();
+    BeginUpdate();
+    try {
+      if (!FSelHidden) DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    } catch (...) {
+      FNavigation->SetAlwaysEdit(alwaysEdit);
+      EndUpdate();
+      throw;
+    }
+    FNavigation->SetAlwaysEdit(alwaysEdit);
+    if (keep && LeftCol() != left) SetLeftCol(left);
+    EndUpdate();
+    if (GridState() == gsSelecting && partialEdge && FMouseActions->NoAutoRangeScroll()) SetGridState(gsNormal);
+    if (FMouseActions->NoScrollOnPartialRow() && TopRow() != top) {
+      SetTopRow(std::clamp(top + FMouseActions->PartialScrollDelta(), FixedRows(), RowCount() - 1));
+      if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONUP, 0, PointToLParam(X, Y));
+    }
+    if (FMouseActions->NoScrollOnPartialCol() && LeftCol() != left) {
+      SetLeftCol(std::clamp(left + FMouseActions->PartialScrollDelta(), FixedCols(), ColCount() - 1));
+      if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONUP, 0, PointToLParam(X, Y));
+    }
+    if (!(inFixedRow && onSizingEdge)) ClickCell(ARow, ACol);
+  }
+
+  // 45. The old cell for validation; a merged cell shows its editor.
+  StoreOldCell(Col(), Row());
+  if (IsMergedCell(rc, ARow) && !fixedClick && editable && (pressOnSelected || FMouseActions->DirectEdit()) &&
+      Options().Contains(goEditing))
+    ShowEditor();
+
+  // 46. Direct edit.
+  if (X - R.Left <= 3 || R.Right - X <= 3) return;
+  if (!fixedClick && (editable || (comboAlways && FMouseActions->EditOnDblClickOnly())) &&
+      (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && editable && comboAlways)) &&
+      !HasClickableControl(rc, ARow)) {
+    if (comboAlways && FMouseActions->EditOnDblClickOnly() && !Options().Contains(goEditing)) {
+      SetOptions(Options() + TGridOptions{goEditing});
+      if (CanFocus()) SetFocus();
+    }
+    bool allowed = true;
+    CellChanging(Row(), Col(), ARow, ACol, allowed);
+    if (allowed && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allowed);
+    if (allowed) {
+      const TPoint base = BaseCell(rc, ARow);
+      const int bc = DisplColIndex(base.X);
+      TCustomGrid::SetSelection(TGridRect{bc, base.Y, bc, base.Y});
+      StoreOldCell(bc, base.Y);
+      if (Options().Contains(goEditing)) ShowEditor();
+    }
+  }
+  if (selectingAtEnd) SetGridState(gsSelecting);
+}
+
+// ---------------------------------------------------------------------------
+// Anchors and form controls
+
+bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID,
+                              QString& CtrlType, QString& CtrlValue) {
+  Anchor.clear();
+  Title.clear();
+  CtrlID.clear();
+  CtrlType.clear();
+  CtrlValue.clear();
+  const int rc = RealColIndex(ACol);
+  const QString text = GetCellEx(rc, ARow);
+  if (GetCellTextKind(text, FEnableHTML) != 1) return false;
+  TRect r = CellRect(ACol, ARow);
+  if (r.IsEmpty()) return false;
+  r.Left += FXYOffset.X + 1;
+  if (HasCheckBox(rc, ARow)) r.Left += int(Round(FControlLook->CheckSize() * FDPIScale));
+  r.Top += FXYOffset.Y + 1;
+  r.Right -= FXYOffset.X;
+  int y = Y;
+  if (HasScrollBar(rc, ARow)) {
+    r.Right -= GetSystemMetrics(SM_CXVSCROLL);
+    const int pos = GetScrollPosition(rc, ARow);
+    r.Bottom += pos;
+    y += pos;
+  }
+  TCanvas* canvas = Canvas();
+  TGridDrawState state;
+  std::unique_ptr<TFont> font = std::make_unique<TFont>();
+  font->Assign(Font());
+  TBrush brush;
+  GetFontProperties(ACol, rc, ARow, state, font.get(), &brush);
+  canvas->Font()->Assign(font.get());
+  TMiniHtmlDrawParams params;
+  params.HitTestOnly = true;
+  params.PointerX = X;
+  params.PointerY = y;
+  params.ScaleFactor = GetDPIScale();
+  params.PictureContainer = FPictureContainer;
+  params.PictureCache = FImageCache.get();
+  params.ImageList = GetGridImages();
+  bool ww = FWordWrapEx;
+  GetWordWrap(ACol, ARow, ww);
+  params.WordWrap = ww;
+  TMiniHtmlDrawResult result;
+  const bool hit = DrawMiniHtml(canvas, text, r, params, result);
+  if (!hit) return false;
+  if (!result.ControlID.isEmpty() && result.Anchor == u"ctrl") {
+    Anchor = result.Anchor;
+    CtrlID = result.ControlID;
+    CtrlType = result.ControlType;
+    CtrlValue = result.ControlValue;
+    return true;
+  }
+  Anchor = result.Anchor;
+  Title = result.AnchorTitle;
+  return !Anchor.isEmpty();
+}
+
+void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, const QString& CtrlID,
+                                 const QString& CtrlType, const QString& CtrlValue) {
+  const int rc = RealColIndex(ACol);
+  bool editable = (Options().Contains(goEditing) || FEditDisable) && !GetReadOnly(rc, ARow);
+  FCtrlDownId = CtrlID;
+  FAnchorClick = true;
+  if (!CtrlID.isEmpty()) CanEditCell(ACol, ARow, editable);
+  if (!CtrlID.isEmpty() && editable) {
+    const QString type = CtrlType.toUpper();
+    QString text = GetCellEx(rc, ARow);
+    if (type == u"BUTTON") {
+      FCtrlXY = TPoint(rc, ARow);
+      FCtrlDown = true;
+      RepaintCell(ACol, ARow);
+    } else if (type == u"CHECK") {
+      SetControlValues(rc, ARow, CtrlID,
+                       CtrlValue.toUpper() == u"TRUE" ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+    } else if (type == u"RADIO") {
+      // Every radio control of the cell off, this one on.
+      QString cell = GetCellEx(rc, ARow);
+      QString id;
+      int from = 0;
+      while (true) {
+        const qsizetype p = cell.indexOf(QLatin1String("<CONTROL"), from, Qt::CaseInsensitive);
+        if (p < 0) break;
+        const qsizetype e = cell.indexOf(u'>', p);
+        if (e < 0) break;
+        const QString tag = cell.mid(p, e - p).toUpper();
+        from = int(e);
+        if (!tag.contains(QLatin1String("TYPE=\"RADIO\"")) && !tag.contains(QLatin1String("TYPE=RADIO"))) continue;
+        const qsizetype idp = tag.indexOf(QLatin1String("ID=\""));
+        if (idp < 0) continue;
+        const qsizetype ide = tag.indexOf(u'"', idp + 4);
+        if (ide < 0) continue;
+        id = cell.mid(p + idp + 4, ide - idp - 4);
+        if (id != CtrlID) SetControlValues(rc, ARow, id, QStringLiteral("FALSE"));
+        cell = GetCellEx(rc, ARow);
+      }
+      SetControlValues(rc, ARow, CtrlID, QStringLiteral("TRUE"));
+    }
+    if (OnControlClick) OnControlClick(this, ARow, ACol, CtrlID, CtrlType, ControlValues(rc, ARow, CtrlID));
+    return;
+  }
+  bool autoHandle = true;
+  if (OnAnchorClick) OnAnchorClick(this, ARow, ACol, Anchor, autoHandle);
+  if (!autoHandle) return;
+  if (Anchor.toUpper().contains(QLatin1String("CELL://"))) {
+    TPoint p;
+    const qsizetype at = Anchor.toUpper().indexOf(QLatin1String("CELL://"));
+    if (ParseRCReference(Anchor.mid(at + 7), p)) {
+      if (p.X >= 0 && p.Y >= 0 && p.X < ColCount() && p.Y < RowCount()) {
+        FocusCell(p.X, p.Y);
+        ScrollInView(p.X, p.Y, spMiddle);
+      }
+    }
+    return;
+  }
+  // Only web and mail addresses go to the desktop; a file, a script or a
+  // command in a cell never runs from a click.
+  if (IsShellAnchor(Anchor))
+    ShellExecute(HandleAllocated() ? Handle() : nullptr, QStringLiteral("open"), Anchor.trimmed(), QString(), QString(),
+                 SW_SHOWNORMAL);
+}
+
+// ---------------------------------------------------------------------------
+// Check boxes and radio buttons
+
+bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editable) {
+  const int rc = RealColIndex(ACol);
+  const bool rowSelectKeep = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
+  const int left = LeftCol();
+  if (rowSelectKeep) BeginUpdate();
+  struct TEnd {
+    TKitStringGrid* G;
+    bool Keep;
+    int Left;
+    ~TEnd() {
+      if (!Keep) return;
+      if (G->LeftCol() != Left) G->SetLeftCol(Left);
+      G->EndUpdate();
+    }
+  } end{this, rowSelectKeep, left};
+  if (FEditDisable) {
+    FEditDisable = false;
+    SetOptions(Options() + TGridOptions{goEditing});
+  }
+  HideInplaceEdit();
+  if (CanFocus()) SetFocus();
+  bool toggled = true;
+  const bool hit = IsInCheckBox(rc, ARow, X, Y);
+  const bool radioButton = HasRadioButton(rc, ARow);
+  if (hit && radioButton) {
+    ToggleCellRadio(rc, ARow, true);
+    if (OnRadioButtonClick) OnRadioButtonClick(this, ACol, ARow);
+  } else if (hit) {
+    if (ARow < FixedRows() && FMouseActions->CheckAllCheck()) toggled = true;
+    else toggled = ToggleCellCheckBox(rc, ARow, true);
+  }
+  if (toggled) {
+    if (FShowModified->Enabled()) {
+      SetRowModified(ARow, true);
+      RepaintCol(0);
+    }
+    if (ACol == 0 && FMouseActions->HotmailRowSelect() && ARow >= FixedRows()) {
+      TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+      SetRowSelect(ARow, !GetRowSelect(ARow));
+      if (ARow == Row() && !GetRowSelect(ARow) && !IsKeyDown(VK_CONTROL)) HideSelection();
+    }
+    bool state = false;
+    GetCheckBoxState(rc, ARow, state);
+    if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
+    if (hit && !radioButton) CheckBoxClick(ACol, ARow, state);
+    RepaintCell(ACol, ARow);
+    if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && hit) {
+      // The header box sets every row.
+      bool header = false;
+      GetCheckBoxState(rc, ARow, header);
+      header = !header;
+      SetCheckBoxState(rc, ARow, header);
+      if (FMouseActions->HotmailRowSelect()) {
+        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(r, header);
+      } else {
+        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, r, header);
+        if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, header);
+      }
+      Invalidate();
+    }
+  }
+  if (OnMouseDown) OnMouseDown(this, mbLeft, KeyboardStateToShiftState(), X, Y);
+  Click();
+  return true;
+}
+
+void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
+  const TPoint base = BaseCell(RealColIndex(ACol), ARow);
+  TCellGraphic* g = GetCellGraphic(base.X, base.Y);
+  const int dc = DisplColIndex(base.X);
+  if (dc >= FixedCols() && base.Y >= FixedRows() && (dc != Col() || base.Y != Row())) FocusCell(dc, base.Y);
+  if (g == nullptr || g->CellType() != ctRadio) {
+    RepaintCell(dc, base.Y);
+    return;
+  }
+  TStrings* items = GetRadioStrings(base.X, base.Y);
+  TCanvas* canvas = Canvas();
+  TGridDrawState state;
+  TBrush brush;
+  TFont font;
+  font.Assign(Font());
+  GetCellColor(dc, base.Y, state, &brush, &font);
+  canvas->Font()->Assign(&font);
+  const int glyph = FControlLook->ControlStyle() >= TControlLook::csWinXP ? 16 : FControlLook->RadioSize();
+  int chosen = -1;
+  if (items != nullptr) {
+    const bool horizontal = g->CellBoolean();
+    int end = 0;
+    for (int i = 0; i < items->Count(); ++i) {
+      const int prev = end;
+      if (horizontal) end += glyph + canvas->TextWidth(items->Strings(i));
+      else end += std::max(glyph, canvas->TextHeight(QStringLiteral("gh")));
+      const int ofs = horizontal ? XOfs : YOfs;
+      if (prev < ofs && ofs < end) {
+        chosen = i;
+        break;
+      }
+    }
+  }
+  if (chosen >= 0) {
+    int current = -1;
+    GetRadioIdx(base.X, base.Y, current);
+    SetCellEx(base.X, base.Y, items->Strings(chosen));
+    SetRadioIdx(base.X, base.Y, chosen);
+    if (OnRadioClick) OnRadioClick(this, dc, base.Y, chosen);
+  }
+  RepaintCell(dc, base.Y);
+}
+
+// ---------------------------------------------------------------------------
+// The framework's mouse-down
+
+void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FFltrPopPressCol = -1;
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  FMouseDownPt = TGridCoord{ACol, ARow};
+  if (Shift.Contains(ssDouble)) {
+    TBaseGrid::MouseDown(Button, Shift, X, Y);
+    return;
+  }
+  // Edit on a click into the current cell.
+  if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly()) {
+    if (ACol == Col() && ARow == Row() && !Options().Contains(goEditing)) {
+      bool editable = true;
+      IsCellEditable(ACol, ARow, editable);
+      if (editable) {
+        SetOptions(Options() + TGridOptions{goEditing});
+        TBaseGrid::MouseDown(Button, Shift, X, Y);
+        ShowEditor();
+        return;
+      }
+    } else if (Options().Contains(goEditing) && Shift.Contains(ssShift)) {
+      SetOptions(Options() - TGridOptions{goEditing});
+      TBaseGrid::MouseDown(Button, Shift, X, Y);
+      return;
+    }
+  }
+  TRect R = ACol >= 0 && ARow >= 0 ? CellRect(ACol, ARow) : TRect();
+  // The header drop-down button.
+  if (ACol >= 0 && ARow >= 0 && FControlLook->FixedDropDownButton() && IsFixedHoverCell(ACol, ARow)) {
+    const int right = Options().Contains(goColSizing) ? R.Right - 2 : R.Right;
+    if (X >= R.Right - 16 && X < right) {
+      FFixedDropDownPressed = true;
+      if (CanShowFixedDropDown(ACol) && (FFixedDropDownMenu != nullptr || OnFixedDropDownClick)) {
+        TPopupMenu* menu = FFixedDropDownMenu;
+        bool keep = false;
+        if (menu != nullptr) menu->SetTag(ACol);
+        if (OnFixedDropDownClick) OnFixedDropDownClick(this, ACol, ARow, menu, keep);
+        if (menu != nullptr) {
+          FHoverFixedCell = TGridCoord{ACol, ARow};
+          RepaintCell(ACol, ARow);
+          const TPoint at = ClientToScreen(TPoint(R.Right - 16, R.Bottom));
+          menu->Popup(at.X, at.Y);
+          FFixedDropDownPressed = false;
+          if (!keep) FHoverFixedCell = TGridCoord{-1, -1};
+          RepaintCell(ACol, ARow);
+        }
+        FNoMouseLeave = keep;
+      }
+      return;
+    }
+  }
+  if (FControlLook->FixedGradientDownTo() != clNone && ARow == FixedRows() - 1 && ACol >= 0) RepaintCell(ACol, ARow);
+  // A current cell outside the grid.
+  if ((Col() >= ColCount() || (Row() >= RowCount() && ACol >= 0 && ARow >= 0)) &&
+      (Button == mbLeft || (Button == mbRight && FMouseActions->SelectOnRightClick())) && ACol >= 0 && ARow >= 0) {
+    bool allow = true;
+    CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (allow) FocusCell(ACol, ARow);
+  }
+  {
+    const TValueRestore<bool> start(FEditStart, true);
+    TBaseGrid::MouseDown(Button, Shift, X, Y);
+  }
+  if (Shift.Contains(ssShift) && FSelectionRectangle) Invalidate();
+  // Synchronised grids follow the column and row.
+  if (FSyncGrid && FSyncGrid->Grid() != nullptr && !IsUpdating() && ACol >= 0 && ARow >= 0) {
+    if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
+      if (other != this) {
+        TNotifyEvent click = std::move(other->OnClick);
+        other->OnClick = nullptr;
+        if (FSyncGrid->SelectionColumn() && ACol < other->ColCount() && ACol >= other->FixedCols()) other->SetCol(ACol);
+        if (FSyncGrid->SelectionRow() && ARow < other->RowCount() && ARow >= other->FixedRows()) other->SetRowEx(ARow);
+        other->OnClick = std::move(click);
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Right button
+
+void TKitStringGrid::WMRButtonDown(TMessage& Message) { RightButtonDown(Message); }
+
+void TKitStringGrid::WMRButtonUp(TMessage& Message) {
+  if (FEnhRowColMove && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
+    Message.Result = 0;
+    return;
+  }
+  DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+}
+
+void TKitStringGrid::RightButtonDown(TMessage& Message) {
+  // 1. The framework first.
+  DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  TWMMouse m(Message);
+  const int X = m.XPos(), Y = m.YPos();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  const TShiftState shift = KeyboardStateToShiftState();
+  const bool valid = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+  // 2. A row header.
+  if (FMouseActions->SelectOnRightClick() && FMouseActions->RowSelect() && ACol >= 0 && ACol < FixedCols() &&
+      ARow >= 0) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (ARow >= FixedRows()) SetRowEx(ARow);
+    ClickCell(ARow, FixedCols());
+    return;
+  }
+  // 3.-7. Select on a right click.
+  if (FMouseActions->SelectOnRightClick() && valid && !IsFixed(ACol, ARow) && ACol >= FixedCols() &&
+      ARow >= FixedRows()) {
+    const bool selected = IsSelected(ACol, ARow) || Selection().Contains(ACol, ARow);
+    if (selected && FMouseActions->SelectOnRightClickNewSelectionOnly()) return;
+    if (shift.Contains(ssShift) && FMouseActions->HotmailRowSelect()) {
+      for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(r, true);
+      ClickCell(ARow, FixedCols());
+      if (OnCheckBoxChange) OnCheckBoxChange(this, FixedCols(), ARow, true);
+      return;
+    }
+    const bool cellPicked = FMouseActions->DisjunctCellSelect() && FSelectedCellSet.Contains(ACol, ARow);
+    if (!cellPicked) {
+      const bool keep = FNavigation->KeepHorizScroll();
+      const int left = LeftCol();
+      if (!HasClickableControl(RealColIndex(ACol), ARow)) {
+        if (OnRightClickCell) {
+          FocusCell(ACol, ARow);
+        } else {
+          BeginUpdate();
+          TMessage down;
+          down.Msg = WM_LBUTTONDOWN;
+          down.WParam = MK_LBUTTON;
+          down.LParam = PointToLParam(X, Y);
+          LeftButtonDown(down);
+          TMessage up;
+          up.Msg = WM_LBUTTONUP;
+          up.LParam = PointToLParam(X, Y);
+          LeftButtonUp(up);
+          if (keep && LeftCol() != left) SetLeftCol(left);
+          EndUpdate();
+        }
+      }
+      if (!selected || Options().Contains(goRowSelect)) {
+        BeginUpdate();
+        const TPoint base = BaseCell(RealColIndex(ACol), ARow);
+        FocusCell(DisplColIndex(base.X), base.Y);
+        if (keep && LeftCol() != left) SetLeftCol(left);
+        EndUpdate();
+      } else if (OnSelectCell) {
+        bool can = true;
+        OnSelectCell(this, ACol, ARow, can);
+      }
+      if (FMouseActions->DisjunctRowSelect()) {
+        if (shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+          SetRowSelect(ARow, !GetRowSelect(ARow));
+        } else if (!(GetRowSelectCount() >= 2 && PopupMenu() != nullptr && GetRowSelect(ARow))) {
+          ClearRowSelectList();
+          SetRowSelect(ARow, true);
+        }
+      }
+    }
+  }
+  // 8. The event, and URL editing.
+  if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
+  if (FURLShow && FURLEdit && valid && ContainsUrl(GetCellEx(RealColIndex(ACol), ARow))) {
+    FocusCell(ACol, ARow);
+    ShowEditor();
+  }
+}

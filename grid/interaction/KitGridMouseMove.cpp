@@ -1,0 +1,803 @@
+// The mouse moving over the grid: touch dragging, hover effects (hover row,
+// hovered fixed cells, the list-view hot header, hovered cell buttons, the
+// cell scroll bar, hover buttons), the selection modes a press acts on
+// (row and column header select, select all, the selection resize handle),
+// fixed-cell sizing borders, the start of a drag of the selection, the drag
+// of a header that moves its column or row, hyperlinks under the mouse, the
+// sizing hint; the cursor (WM_SETCURSOR), the cell hint, entering and
+// leaving, and the focus messages.
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/KitMiniHTMLEngine.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHints.h"
+#include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/vcl/Forms.h"
+
+using kitgridops::TValueRestore;
+
+namespace {}  // namespace
+
+// ---------------------------------------------------------------------------
+// MouseMove
+
+void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  const TValueRestore<bool> inMove(FInMouseMove, true);
+  const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
+  const TGridRect entrySel = Selection();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  const bool valid = InGrid(ACol, ARow);
+  Invokedchange = false;
+
+  // 1. Dragging a range never opens an editor.
+  if (FMouseActions->RangeSelectAndEdit() && FMouseDownMove && Options().Contains(goEditing) && !EditorMode())
+    SetOptions(Options() - TGridOptions{goEditing});
+
+  // 2. Touch drag: whole rows (columns) for the finger's way, the view kept
+  // inside the grid at both ends.
+  if (FScrollStart) {
+    const int dy = ptdown.Y - Y;
+    const int dx = ptdown.X - X;
+    if (std::abs(dy) >= std::abs(dx)) {
+      const int height = DefaultRowHeight();
+      if (VisibleRowCount() + FixedRows() < RowCount() && height > 0) {
+        const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
+        const int top = std::clamp(dy / height + FTopDown, FixedRows(), maxTop);
+        if (top != TopRow()) SetTopRow(top);
+      }
+    } else {
+      const int width = DefaultColWidth();
+      if (VisibleColCount() + FixedCols() < ColCount() && width > 0) {
+        const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
+        const int left = std::clamp(dx / width + FLeftRight, FixedCols(), maxLeft);
+        if (left != LeftCol()) SetLeftCol(left);
+      }
+    }
+  }
+
+  // 3. The selection rectangle follows the selection.
+  if (GridState() == gsSelecting && FSelectionRectangle) FSizeSelection = Selection();
+
+  // 5. Run time, over a cell: hover row, cell scroll bar, hover buttons.
+  if (runTime) {
+    if (FHoverRow && valid && ARow != FHoverRowIdx) {
+      const int old = FHoverRowIdx;
+      FHoverRowIdx = ARow;
+      RepaintRow(ARow);
+      if (old >= 0 && old < RowCount()) RepaintRow(old);
+    }
+    PlaceCellScrollBar(ACol, ARow, valid && HasScrollBar(RealColIndex(ACol), ARow));
+    if (FHoverButtons->Enabled() && FHoverButtons->Buttons()->Count() > 0 && FHoverButtonForm != nullptr) {
+      bool allow = valid && (FHoverButtons->Rows() == hrAll || (ARow >= FixedRows() && Focused()));
+      if (allow) HoverButtonsShow(X, Y, allow);
+      if (allow) {
+        FHoverButtonRow = ARow;
+        if (FHoverButtons->MoveActiveRow() && ARow >= FixedRows() && ARow != Row()) {
+          if (Options().Contains(goRowSelect)) SetRowEx(ARow);
+          else if (ACol >= FixedCols()) FocusCell(ACol, ARow);
+        }
+      } else {
+        HideButtonForm();
+      }
+    }
+  }
+
+  // 6. Hovered fixed cells.
+  if (FHoverFixedCells != hfNone && !FNoMouseLeave) {
+    const TGridCoord old = FHoverFixedCell;
+    const TGridCoord now = valid ? TGridCoord{ACol, ARow} : TGridCoord{-1, -1};
+    if (!(old == now)) {
+      FHoverFixedCell = now;
+      if (old.X >= 0 && old.Y >= 0 && InGrid(old.X, old.Y) && (old.X < FixedCols() || old.Y < FixedRows()))
+        RepaintCell(old.X, old.Y);
+      if (valid && (ACol < FixedCols() || ARow < FixedRows())) RepaintCell(ACol, ARow);
+    }
+  }
+
+  // 7. The list-view look's hot header.
+  if (FLook == glListView) {
+    const TPoint now = valid ? TPoint(ACol, ARow) : TPoint(-1, -1);
+    if (!(now == FHotFixedCell)) {
+      const TPoint old = FHotFixedCell;
+      FHotFixedCell = now;
+      if (old.X >= 0 && old.Y >= 0 && old.Y < FixedRows() && InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+      if (valid && ARow < FixedRows()) RepaintCell(ACol, ARow);
+    }
+  }
+
+  // 8. A hovered cell button or expand button.
+  {
+    TGridCoord now{-1, -1};
+    if (valid) {
+      const int rc = RealColIndex(ACol);
+      if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(X, Y))) ||
+          (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(X, Y))))
+        now = TGridCoord{ACol, ARow};
+    }
+    if (!(now == FHoverButtonCell)) {
+      const TGridCoord old = FHoverButtonCell;
+      FHoverButtonCell = now;
+      if (old.X >= 0 && InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+      if (now.X >= 0) RepaintCell(now.X, now.Y);
+    }
+  }
+
+  // 9. Dragging over the row headers selects rows.
+  if (FMouseSelectStart != -1 && FMouseActions->RowSelect() && FMouseSelectMode == msRowSelect && ARow >= FixedRows() &&
+      ARow <= RowCount() - FFixedFooters) {
+    const int r = std::clamp(ARow, FixedRows(), RowCount() - 1);
+    const TGridRect sel{FixedCols(), std::max(FixedRows(), std::min(FMouseSelectStart, r)), ColCount() - 1,
+                        std::max(FMouseSelectStart, r)};
+    if (!(sel == Selection())) {
+      TCustomGrid::SetSelection(sel);
+      if (FSelectionRectangle) {
+        Invalidate();
+        FSizeSelection = sel;
+      }
+    }
+    if (Y > Height() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+    if (FixedRows() > 0 && Y < RowHeights(0) && TopRow() > FixedRows()) {
+      SetTopRow(TopRow() - 1);
+      FMouseSelectScrolledUp = true;
+    }
+  }
+
+  // 10. Dragging over the column headers selects columns.
+  if (FMouseSelectStart != -1 && FMouseActions->ColSelect() && FMouseSelectMode == msColSelect && ACol >= 0) {
+    const int c = std::clamp(ACol, FixedCols(), ColCount() - 1);
+    const TGridRect sel{std::max(FixedCols(), std::min(FMouseSelectStart, c)), FixedRows(),
+                        std::max(FMouseSelectStart, c), RowCount() - 1};
+    if (!(sel == Selection())) {
+      TCustomGrid::SetSelection(sel);
+      if (FSelectionRectangle) {
+        Invalidate();
+        FSizeSelection = sel;
+      }
+    }
+  }
+
+  // 11. The borders of the fixed columns (rows) size them.
+  FSizeFixed = false;
+  if (valid && runTime && Options().Contains(goColSizing)) {
+    int edge = 0;
+    for (int c = 0; c < FixedCols(); ++c) {
+      edge += ColWidths(c) + 1;
+      if (std::abs(edge - X) < 3) {
+        bool allow = FMouseActions->SizeFixedCol();
+        if (allow) ColumnSize(c, allow);
+        FSizeFixed = allow;
+      }
+    }
+  }
+  if (FSizingFixed) {
+    DrawColSizingLine(FSizeFixedX);
+    FSizeFixedX = X;
+    DrawColSizingLine(FSizeFixedX);
+  }
+  FSizeFixedR = false;
+  if (valid && runTime && Options().Contains(goRowSizing)) {
+    int edge = 0;
+    for (int r = 0; r < FixedRows(); ++r) {
+      edge += RowHeights(r) + 1;
+      if (std::abs(edge - Y) < 3) FSizeFixedR = FMouseActions->SizeFixedRow();
+    }
+  }
+  if (FSizingFixedR) {
+    DrawRowSizingLine(FSizeFixedY);
+    FSizeFixedY = Y;
+    DrawRowSizingLine(FSizeFixedY);
+  }
+
+  // 12. The selection resize handle.
+  const TRect handle = SelectionResizerRect();
+  const bool overHandle = !handle.IsEmpty() && handle.Contains(TPoint(X, Y));
+
+  // 13. A press inside the selection starts a drag of it once the mouse has
+  // moved more than 3 pixels.
+  if (FSelectionClick && IsLeftButtonDown() && valid) {
+    const bool far = std::abs(X - Clickposx) > 3 || std::abs(Y - Clickposy) > 3;
+    if (far && FDragDropSettings->OleDropSource() && GridState() != gsColSizing && !overHandle) {
+      FSelectionClick = false;
+      StartOleSelectionDrag(ACol, ARow);
+      return;
+    }
+    if (!far && GridState() == gsNormal) SetGridState(gsSelecting);
+  }
+
+  // 14. Sizing and moving as the framework started them.
+  if (runTime) {
+    if (GridState() == gsColSizing) ColSized = true;
+    if (GridState() == gsRowSizing) RowSized = true;
+    if (GridState() == gsColMoving) {
+      // Not onto the filter row.
+      bool allow = !(FFilterEdit->Enabled() && FFilterEdit->Row() == 0 && ARow == 0);
+      if (allow && OnColumnMove) OnColumnMove(this, Movecell, allow);
+      if (!allow) SetGridState(gsNormal);
+    } else if (GridState() == gsRowMoving) {
+      bool allow = true;
+      if (OnRowMove) OnRowMove(this, Movecell, allow);
+      if (!allow) SetGridState(gsNormal);
+    }
+  }
+
+  // 15. A header dragged to move its column or row.
+  if ((GridState() == gsColMoving || GridState() == gsRowMoving) && RowCount() > 1 &&
+      !(X == Clickposx && Y == Clickposy) && FEnhRowColMove && !FSizingFixed && !FSizingFixedR)
+    MoveHeaderDrag(X, Y);
+
+  // 16. - 17. The selection modes a press acts on.
+  if (runTime) {
+    FMouseSelectMode = overHandle ? msSelectionResize : msNormal;
+    if (overHandle) Invokedchange = true;
+    if (valid && !overHandle && GridState() == gsNormal) {
+      const bool fixedRow = ARow < FixedRows();
+      const bool fixedCol = ACol < FixedCols();
+      const bool sizing = IsOnSizingBorder(X, Y);
+      if (fixedRow && (ACol == 0 || (fixedCol && FMouseActions->AllSelectAllFixedColumns())) &&
+          FMouseActions->AllSelect()) {
+        bool ok = true;
+        if (FFilterDropDownAuto && ARow == FFilterDropDownRow) {
+          const TRect cr = CellRect(ACol, ARow);
+          ok = ColumnHasFilter(RealColIndex(ACol)) && X < cr.Right - 18;
+        }
+        if (ok) {
+          FMouseSelectMode = msAllSelect;
+          Invokedchange = true;
+        }
+      } else if (fixedRow && !fixedCol && FMouseActions->ColSelect() && !sizing) {
+        FMouseSelectMode = msColSelect;
+        Invokedchange = true;
+      } else if (fixedCol && (ARow >= FixedRows() || FMouseSelectScrolledUp) &&
+                 ARow <= RowCount() - (FloatingFooter()->Visible() ? 2 : 1) && FMouseActions->RowSelect() && !sizing) {
+        FMouseSelectMode = msRowSelect;
+        Invokedchange = true;
+      }
+    }
+  }
+
+  // 18. Hyperlinks under the mouse.
+  if (valid && runTime) UpdateLinkHover(ACol, ARow, X, Y);
+
+  // 19. No cursor chosen: the grid's own again.
+  if (!Invokedchange && TControl::Cursor() != FOldCursor && !FWheelPan) TControl::SetCursor(FOldCursor);
+
+  // 20. The hint and the balloon of another cell go.
+  {
+    TPoint base(-1, -1);
+    if (valid) {
+      const TPoint b = BaseCell(RealColIndex(ACol), ARow);
+      base = TPoint(DisplColIndex(b.X), b.Y);
+    }
+    if (!(base == FLastHintPos)) {
+      if (Application) Application->CancelHint();
+      if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
+      FLastHintPos = TPoint(-2, -2);
+    }
+    if (FBalloon->Enable() && FBalloonTip != nullptr) {
+      const TGridCoord cell = valid ? TGridCoord{base.X, base.Y} : TGridCoord{ACol, ARow};
+      if (!(cell == FLastBalloonCell)) {
+        FBalloonTip->Pop();
+        FLastBalloonCell = TGridCoord{-2, -2};
+      }
+    }
+  }
+
+  // 21. The selection rectangle repaints what changed.
+  if (GridState() == gsSelecting && FSelectionRectangle && !(Selection() == FMoveSelection)) {
+    FMoveSelection = Selection();
+    Invalidate();
+  }
+
+  // 22. The framework's move.
+  TBaseGrid::MouseMove(Shift, X, Y);
+
+  // 23. The left column stays with KeepHorizScroll while the button is held.
+  if (FNavigation->KeepHorizScroll() && FMouseKeepDown && GridState() != gsColMoving && LeftCol() != FOldKeepLeftCol &&
+      FOldKeepLeftCol >= FixedCols() && FOldKeepLeftCol < ColCount()) {
+    BeginUpdate();
+    SetLeftCol(FOldKeepLeftCol);
+    EndUpdate();
+  }
+
+  // 24. Sizing feedback.
+  const bool colSizing = GridState() == gsColSizing || FSizingFixed;
+  const bool rowSizing = GridState() == gsRowSizing || FSizingFixedR;
+  if (colSizing && OnColumnSizing) {
+    if (FSizingFixed) OnColumnSizing(this, 0, FSizeFixedX);
+    else if (Colclicked >= 0 && Rowclicked >= 0)
+      OnColumnSizing(this, Colclicked, X - CellRect(Colclicked, Rowclicked).Left - Clickposdx);
+  }
+  if (rowSizing && OnRowSizing) {
+    if (FSizingFixedR) OnRowSizing(this, 0, FSizeFixedY);
+    else if (Colclicked >= 0 && Rowclicked >= 0)
+      OnRowSizing(this, Rowclicked, Y - CellRect(Colclicked, Rowclicked).Top - Clickposdy);
+  }
+
+  // 25. The sizing hint.
+  if ((FDesignTime || FHintShowSizing) && (colSizing || rowSizing)) ShowSizingHint(X, Y);
+
+  // 26. The window shows the move at once; a changed selection is told.
+  if (FEnhRowColMove && (GridState() == gsColMoving || GridState() == gsRowMoving) && FMoveButton != nullptr)
+    FMoveButton->Update();
+  const TGridRect now = Selection();
+  if (!(now == entrySel)) SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+}
+
+// ---------------------------------------------------------------------------
+// Pieces of the move
+
+void TKitStringGrid::PlaceCellScrollBar(int ACol, int ARow, bool Over) {
+  if (FCellScrollBar == nullptr) return;
+  if (!Over) {
+    if (FCellScrollBar->Visible()) FCellScrollBar->SetVisible(false);
+    FScrollCol = -1;
+    FScrollRow = -1;
+    return;
+  }
+  const int rc = RealColIndex(ACol);
+  const TScrollProp prop = GetScrollProp(rc, ARow);
+  const int pos = GetScrollPosition(rc, ARow);
+  const bool sameCell = FScrollCol == ACol && FScrollRow == ARow && FCellScrollBar->Visible();
+  FScrollCol = ACol;
+  FScrollRow = ARow;
+  if (prop.PageSize < prop.Range && !sameCell) {
+    const int gl = GridLineWidth();
+    const TRect r = CellRect(ACol, ARow);
+    FCellScrollBar->SetSmallChange(10);
+    FCellScrollBar->SetLargeChange(100);
+    FCellScrollBar->SetPageSize(0);
+    FCellScrollBar->SetParams(std::clamp(pos, 0, std::max(0, prop.Range)), 0, std::max(0, prop.Range));
+    FCellScrollBar->SetPageSize(std::max(0, prop.PageSize));
+    FCellScrollBar->SetBounds(r.Right - 17 - gl, r.Top + gl, 17, r.Height() - 2 * gl);
+    FCellScrollBar->SetVisible(true);
+  } else if (sameCell && FCellScrollBar->Position() != pos) {
+    FCellScrollBar->SetPosition(pos);
+  }
+}
+
+void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
+  const int rc = RealColIndex(ACol);
+  const QString text = GetCellEx(rc, ARow);
+  const int kind = GetCellTextKind(text, FEnableHTML);
+  if (kind != 1) {
+    if (FURLShow && ContainsUrl(text)) {
+      Invokedchange = true;
+      if (TControl::Cursor() != crHandPoint) TControl::SetCursor(crHandPoint);
+    }
+    if (!FAnchor.isEmpty()) {
+      if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, FAnchor);
+      FAnchor.clear();
+    }
+    if (FHoverCell.X >= 0) {
+      const TPoint old = FHoverCell;
+      FHoverCell = TPoint(-1, -1);
+      FHoverlink = -1;
+      if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+    }
+    return;
+  }
+  QString anchor, title, id, type, value;
+  AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value);
+  if (FURLUnderline && FHTMLSettings != nullptr) {
+    const TPoint now = anchor.isEmpty() ? TPoint(-1, -1) : TPoint(ACol, ARow);
+    if (!(now == FHoverCell)) {
+      const TPoint old = FHoverCell;
+      FHoverCell = now;
+      if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+      if (now.X >= 0) RepaintCell(now.X, now.Y);
+    }
+  }
+  if (!anchor.isEmpty()) {
+    QString hint = title.isEmpty() ? anchor : title;
+    if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
+    if (!FLastAnchorHint.isEmpty() && hint != FLastAnchorHint && anchor != FAnchor) {
+      FLastAnchorHint = hint;
+      if (Application) Application->CancelHint();
+    }
+    Invokedchange = true;
+    if (TControl::Cursor() != crHandPoint) TControl::SetCursor(crHandPoint);
+    if (anchor != FAnchor) {
+      if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
+      FAnchor = anchor;
+    }
+  } else if (!FAnchor.isEmpty()) {
+    if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, FAnchor);
+    FAnchor.clear();
+  }
+}
+
+void TKitStringGrid::StartOleSelectionDrag(int ACol, int ARow) {
+  if (FDragDropSettings->OleColumnsOnly() && ARow >= FixedRows()) return;
+  StartBlockFocus();
+  if (OnStartBlockFocus) OnStartBlockFocus(this);
+  // The drag shows the dragged cells (or the header) at the mouse itself
+  // (the drop source's picture), so no picture form is made here.
+  const int res = StartOleDrag(ACol, ARow);
+  (void)res;
+  EndBlockFocus();
+  if (OnEndBlockFocus) OnEndBlockFocus(this);
+  HideDropMarkers(true, true, true);
+  SetGridState(gsNormal);
+}
+
+void TKitStringGrid::PlaceMoveArrow(TArrowDirection Dir, TPoint Screen) {
+  TArrowWindow* arrow = FArrows[Dir];
+  if (arrow == nullptr) return;
+  if (Screen.X == -1 && Screen.Y == -1) {
+    arrow->SetVisible(false);
+    return;
+  }
+  TWinControl* host = this;
+  while (host->Parent() != nullptr) host = host->Parent();
+  if (!host->HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  if (arrow->Parent() != host) arrow->SetParent(host);
+  const TPoint p = host->ScreenToClient(Screen);
+  const TRect box = TArrowWindow::ArrowBounds(Dir);
+  arrow->SetBounds(p.X, p.Y, box.Right, box.Bottom);
+  arrow->HandleNeeded();
+  arrow->SetVisible(true);
+  arrow->BringToFront();
+}
+
+void TKitStringGrid::HideMoveVisuals() {
+  for (TArrowDirection d : {arrUp, arrDown, arrLeft, arrRight}) PlaceMoveArrow(d, TPoint(-1, -1));
+  if (FMoveButton != nullptr) {
+    FMoveButton->SetEnabled(false);
+    FMoveButton->SetVisible(false);
+  }
+}
+
+void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
+  bool allow = true;
+  StartBlockFocus();
+  const bool columns = GridState() == gsColMoving;
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  if (Movecell < 0) return;
+  // The button that stands for the header at the mouse.
+  if (FMoveButton == nullptr) {
+    FMoveButton = new THeaderDragButton(this);
+    FMoveButton->SetGrid(this);
+  }
+  if (columns && Movecell >= FixedCols() && Movecell < ColCount()) {
+    FMoveButton->SetCaption(GetCellEx(RealColIndex(Movecell), 0));
+    FMoveButton->SetWidth(ColWidths(Movecell));
+    FMoveButton->SetHeight(RowHeights(0));
+    FMovedColumn = Movecell;
+  } else if (!columns && Movecell >= FixedRows() && Movecell < RowCount()) {
+    FMoveButton->SetCaption(GetCellEx(RealColIndex(0), Movecell));
+    FMoveButton->SetWidth(ColWidths(0));
+    FMoveButton->SetHeight(RowHeights(Movecell));
+  }
+  const TPoint at = ClientToScreen(TPoint(X - MoveOfsX, Y - MoveOfsY));
+  FMoveButton->SetBounds(at.X, at.Y, FMoveButton->Width(), FMoveButton->Height());
+  if (columns) {
+    // The target column: the arrows stand at its left edge when it lies
+    // before the moved column, else at its right edge.
+    const int target = ACol >= 0 ? ACol : (X < 0 ? LeftCol() : LeftCol() + VisibleColCount() - 1);
+    const bool shown =
+        target >= FixedCols() && target < ColCount() && target >= LeftCol() && target <= LeftCol() + VisibleColCount();
+    FMoveColInd = std::clamp(target, FixedCols(), ColCount() - 1);
+    if (shown) {
+      const TRect r = CellRect(target, 0);
+      const int edge = target < Movecell ? r.Left : r.Right;
+      const int headerBottom = CellRect(target, FixedRows() - 1).Bottom;
+      PlaceMoveArrow(arrUp, ClientToScreen(TPoint(edge - 5, headerBottom)));
+      PlaceMoveArrow(arrDown, ClientToScreen(TPoint(edge - 5, r.Top - 8)));
+    } else {
+      PlaceMoveArrow(arrUp, TPoint(-1, -1));
+      PlaceMoveArrow(arrDown, TPoint(-1, -1));
+    }
+    if (OnColumnMoving) OnColumnMoving(this, FMoveColInd, allow);
+    // Auto-scroll at the ends.
+    int fixedWidth = 0;
+    for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
+    if (VisibleColCount() + FixedCols() < ColCount()) {
+      if (X < fixedWidth && LeftCol() > FixedCols()) {
+        SetLeftCol(LeftCol() - 1);
+        Repaint();
+      } else if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) {
+        SetLeftCol(LeftCol() + 1);
+        Repaint();
+      }
+    }
+  } else {
+    const bool footer = FloatingFooter()->Visible() && ARow == RowCount() - 1;
+    const int target = ARow >= 0 ? ARow : (Y < 0 ? TopRow() : TopRow() + VisibleRowCount() - 1);
+    const bool shown = !footer && target >= FixedRows() && target < RowCount() && target >= TopRow() &&
+                       target <= TopRow() + VisibleRowCount();
+    if (!footer) FMoveRowInd = std::clamp(target, FixedRows(), RowCount() - 1);
+    if (shown) {
+      const TRect r = CellRect(0, target);
+      const int edge = target < Movecell ? r.Top : r.Bottom;
+      PlaceMoveArrow(arrLeft, ClientToScreen(TPoint(-10, edge - 5)));
+      PlaceMoveArrow(arrRight, ClientToScreen(TPoint(ClientWidth(), edge - 5)));
+    } else {
+      PlaceMoveArrow(arrLeft, TPoint(-1, -1));
+      PlaceMoveArrow(arrRight, TPoint(-1, -1));
+    }
+    if (OnRowMoving) OnRowMoving(this, FMoveRowInd, allow);
+    int fixedHeight = 0;
+    for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
+    if (VisibleRowCount() + FixedRows() < RowCount()) {
+      if (Y < fixedHeight && TopRow() > FixedRows()) {
+        SetTopRow(TopRow() - 1);
+        Repaint();
+      } else if (Y > Height() && TopRow() + VisibleRowCount() < RowCount()) {
+        SetTopRow(TopRow() + 1);
+        Repaint();
+      }
+    }
+  }
+  if (!FMoveButton->Visible()) {
+    FMoveButton->SetEnabled(true);
+    FMoveButton->SetVisible(true);
+  }
+  if (Screen) Screen->SetCursor(allow ? crDrag : crNoDrop);
+  if (!allow && GridState() == gsNormal) TControl::SetCursor(FOldCursor);
+  Invokedchange = true;
+}
+
+void TKitStringGrid::ShowSizingHint(int X, int Y) {
+  QString value;
+  const bool fixed = FSizingFixed || FSizingFixedR;
+  const bool cols = GridState() == gsColSizing || FSizingFixed;
+  if (FSizingFixed) {
+    value = QString::number(FSizeFixedX);
+  } else if (FSizingFixedR) {
+    value = QString::number(FSizeFixedY);
+  } else if (cols) {
+    const int col = Colclicked >= 0 ? Colclicked : ColCount() - 1;
+    const int row = Rowclicked >= 0 ? Rowclicked : 0;
+    value = QString::number(X - CellRect(col, row).Left - Clickposdx);
+  } else {
+    const int col = Colclicked >= 0 ? Colclicked : 0;
+    const int row = Rowclicked >= 0 ? Rowclicked : 0;
+    value = QString::number(Y - CellRect(col, row).Top - Clickposdy);
+  }
+  const QString text = (cols ? QStringLiteral("cw=<b>") : QStringLiteral("rh=<b>")) + value + QStringLiteral("</b>");
+  FScrollHintText = text;
+  TPoint at = fixed ? CellRect(0, 0).TopLeft() : CellRect(std::max(Colclicked, 0), std::max(Rowclicked, 0)).TopLeft();
+  if (!HandleAllocated()) {
+    FScrollHintShow = true;
+    return;
+  }
+  if (FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
+  FScrollHintWnd->SetColor(FHintColor);
+  const TPoint s = ClientToScreen(at);
+  FScrollHintWnd->ActivateHint(TRect(s.X, s.Y, s.X + 200, s.Y + 20), text);
+  FScrollHintShow = true;
+}
+
+void TKitStringGrid::HideScrollHint() {
+  if (FScrollHintWnd != nullptr) FScrollHintWnd->SetVisible(false);
+  FScrollHintShow = false;
+  FScrollHintText.clear();
+}
+
+void TKitStringGrid::ShowScrollHint(const QString& Text, int MaxWidth) {
+  FScrollHintText = Text;
+  FScrollHintShow = true;
+  if (!HandleAllocated()) return;
+  if (FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
+  FScrollHintWnd->SetColor(FHintColor);
+  POINT p;
+  GetCursorPos(&p);
+  FScrollHintWnd->ActivateHint(TRect(p.x + 10, p.y, p.x + 10 + MaxWidth, p.y + 20), Text);
+}
+
+// ---------------------------------------------------------------------------
+// Cursor
+
+void TKitStringGrid::WMSetCursor(TMessage& Message) {
+  TWMSetCursor s(Message);
+  const bool client = s.HitTest() == HTCLIENT && HandleAllocated() && s.CursorWnd() == Handle();
+  if (client && FWheelPan) {
+    ApplyCursor(GridCursor(FPanCursor));
+    Message.Result = 1;
+    return;
+  }
+  const bool sizing = GridState() == gsColSizing || GridState() == gsRowSizing || FSizingFixed || FSizingFixedR;
+  if (client && FMouseSelectMode != msNormal && !sizing) {
+    TCursor c = crDefault;
+    switch (FMouseSelectMode) {
+      case msColSelect: c = GridCursor(crGridColSelect); break;
+      case msRowSelect: c = GridCursor(crGridRowSelect); break;
+      case msAllSelect:
+      case msSelectionResize: c = GridCursor(crGridAllSelect); break;
+      default: break;
+    }
+    if (c != crDefault) {
+      ApplyCursor(c);
+      Message.Result = 1;
+      return;
+    }
+  }
+  TCustomGrid::WMSetCursor(Message);
+  if (client) {
+    POINT p;
+    GetCursorPos(&p);
+    const TPoint pt = ScreenToClient(TPoint(p.x, p.y));
+    int c = -1, r = -1;
+    MouseToCell(pt.X, pt.Y, c, r);
+    if (InGrid(c, r)) GetCellCursor(c, r, pt.X, pt.Y);
+    if (FSizeFixed || FSizingFixed) {
+      ApplyCursor(crHSplit);
+      Message.Result = 1;
+    } else if (FSizeFixedR || FSizingFixedR) {
+      ApplyCursor(crVSplit);
+      Message.Result = 1;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Entering and leaving
+
+void TKitStringGrid::CMMouseEnter(TMessage& Message) {
+  Inherited<TCustomGrid>(Message);
+  if (FMouseActions->AutoFocus() && !Focused() && CanFocus()) SetFocus();
+}
+
+void TKitStringGrid::CMMouseLeave(TMessage& Message) {
+  Inherited<TCustomGrid>(Message);
+  FMouseSelectMode = msNormal;
+  FSizeFixed = false;
+  FSizeFixedR = false;
+  if (!FNoMouseLeave && FHoverFixedCell.X >= 0) {
+    const TGridCoord old = FHoverFixedCell;
+    FHoverFixedCell = TGridCoord{-1, -1};
+    if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+  }
+  if (FLook == glListView && FHotFixedCell.X >= 0) {
+    const TPoint old = FHotFixedCell;
+    FHotFixedCell = TPoint(-1, -1);
+    if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+  }
+  if (FHoverRow && FHoverRowIdx >= 0) {
+    const int old = FHoverRowIdx;
+    FHoverRowIdx = -1;
+    if (old < RowCount()) RepaintRow(old);
+  }
+  if (FHoverButtonForm != nullptr && FHoverButtonForm->Visible()) {
+    POINT p;
+    GetCursorPos(&p);
+    if (!FHoverButtonForm->BoundsRect().Contains(TPoint(p.x, p.y))) HideButtonForm();
+  }
+  if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
+}
+
+// ---------------------------------------------------------------------------
+// Focus
+
+void TKitStringGrid::WMKillFocus(TMessage& Message) {
+  if (FBlockKill) {
+    Message.Result = 1;
+    return;
+  }
+  TCustomGrid::WMKillFocus(Message);
+  if (IsMergedCell(RealColIndex(Col()), Row())) RepaintCell(Col(), Row());
+  if (FCtrlDown) {
+    FCtrlDown = false;
+    const int dc = DisplColIndex(FCtrlXY.X);
+    if (dc >= 0 && FCtrlXY.Y >= 0 && InGrid(dc, FCtrlXY.Y)) RepaintCell(dc, FCtrlXY.Y);
+  }
+  HideHoverButtons();
+}
+
+void TKitStringGrid::WMSetFocus(TMessage& Message) {
+  if (InvokedFocusChange) return;
+  TCustomGrid::WMSetFocus(Message);
+  if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row())) return;
+  if (InGrid(Col(), Row()) && IsMergedCell(RealColIndex(Col()), Row())) {
+    const TGridRect full = FullCell(RealColIndex(Col()), Row());
+    for (int r = full.Top; r <= full.Bottom; ++r)
+      for (int c = full.Left; c <= full.Right; ++c)
+        if (InGrid(DisplColIndex(c), r)) RepaintCell(DisplColIndex(c), r);
+  }
+}
+
+void TKitStringGrid::DoEnter() {
+  if (FBlockFocus) return;
+  TBaseGrid::DoEnter();
+  if ((Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) && InGrid(Col(), Row()))
+    SelectCell(Col(), Row());
+  StoreOldCell(Col(), Row());
+  if (FMouseActions->HotmailRowSelect() && Col() == ColCount() && LeftCol() < ColCount() && TopRow() < RowCount())
+    FocusCell(LeftCol(), TopRow());
+}
+
+void TKitStringGrid::DoExit() {
+  if (FBlockKill) return;
+  if (FSelChange && FMouseActions->DisjunctRowSelect()) SelectionToRowSelect(false);
+  FSelChange = false;
+  TBaseGrid::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Cell hints
+
+void TKitStringGrid::CMHintShow(TMessage& Message) {
+  auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
+  if (info == nullptr) return;
+  QString hint = info->HintStr;
+  GetCellHintText(hint, *info);
+  info->HintStr = hint;
+  // Markup and wide text go to the grid's own hint window.
+  const int kind = GetCellTextKind(hint, true);
+  if (FUseInternalHintClass && !hint.isEmpty() && (kind == 1 || kind == 5) && HandleAllocated()) {
+    if (FCellHintWnd == nullptr) FCellHintWnd = new THTMLHintWindow(this);
+    FCellHintWnd->SetColor(info->HintColor);
+    FCellHintWnd->SetWideFontName(Font()->Name());
+    FCellHintWnd->ActivateHintData(TRect(info->HintPos.X, info->HintPos.Y, info->HintPos.X + 1, info->HintPos.Y + 1),
+                                   hint, this);
+    FLastCellHint = hint;
+    Message.Result = 1;  // the framework's plain hint stays away
+    return;
+  }
+  FLastCellHint = hint;
+  Message.Result = 0;
+}
+
+void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
+  if (FControlLook->HintMaxWidth() > 0) HintInfo.HintMaxWidth = FControlLook->HintMaxWidth();
+  const TPoint mouse = HintInfo.CursorPos;
+  int ACol = -1, ARow = -1;
+  MouseToCell(mouse.X, mouse.Y, ACol, ARow);
+  QString wide;
+  if (!InGrid(ACol, ARow)) {
+    GridHint(-1, -1, wide, HintStr);
+    return;
+  }
+  const TPoint b = BaseCell(RealColIndex(ACol), ARow);
+  ACol = DisplColIndex(b.X);
+  ARow = b.Y;
+  const int rc = b.X;
+  FLastHintPos = TPoint(ACol, ARow);
+  const TRect cell = CellRect(ACol, ARow);
+  TPoint pos(mouse.X, cell.Bottom + 6);
+  QString comment;
+  if (IsComment(rc, ARow, comment)) pos = TPoint(cell.Right, cell.Top);
+  const QString text = GetCellEx(rc, ARow);
+  const int kind = GetCellTextKind(text, FEnableHTML);
+  bool anchorHint = false;
+  if (kind == 1 && FAnchorHint) {
+    QString anchor, title, id, type, value;
+    if (AnchorAt(ACol, ARow, mouse.X, mouse.Y, anchor, title, id, type, value) && !anchor.isEmpty()) {
+      QString h = title.isEmpty() ? anchor : title;
+      if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, h);
+      FLastAnchorHint = h;
+      HintStr = h;
+      pos = TPoint(mouse.X + 8, mouse.Y - 16);
+      anchorHint = true;
+    }
+  }
+  const bool footerRow = FFixedFooters > 0 && ARow >= RowCount() - FFixedFooters;
+  const bool rightFixed = FFixedRightCols > 0 && ACol >= ColCount() - FFixedRightCols;
+  auto cellText = [&]() {
+    if (kind == 5 || FHTMLHint || kind != 1) return text;
+    return GetStrippedCell(rc, ARow);
+  };
+  if (!anchorHint && FHintShowCells && ACol >= FixedCols() && ARow >= FixedRows() && !rightFixed && !footerRow) {
+    HintStr = cellText();
+    pos = TPoint(mouse.X, cell.Top);
+  }
+  if (!anchorHint && FHintShowLargeText) {
+    const TSize need = GetCellTextSize(ACol, ARow, false, false);
+    if (need.cx > cell.Width() || need.cy > cell.Height()) {
+      HintStr = cellText();
+      pos = FHintShowLargeTextPos == hpMouse ? mouse : cell.TopLeft();
+    }
+  }
+  const bool floatingFooterRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;
+  if (!floatingFooterRow) GridHint(ACol, ARow, wide, HintStr);
+  const int finalKind = GetCellTextKind(HintStr, true);
+  if (FUseInternalHintClass && (finalKind == 1 || finalKind == 5)) HintInfo.HintData = this;
+  HintInfo.HintPos = ClientToScreen(pos);
+  HintInfo.HintColor = FHintColor;
+}

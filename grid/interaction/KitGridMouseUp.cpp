@@ -1,0 +1,635 @@
+// The left button coming up over the grid (it ends every gesture the press
+// started: selection resize, touch scroll with its kinetic flick, pushed
+// buttons, fixed-cell sizing, header moving; fires the click events; sorts on
+// a header click), the left double click (node toggle, autosize on a header
+// border, edit on double click) and the override of the framework's
+// mouse-up (disjunct cells, the selection change notification).
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Scheduler.h"
+
+using kitgridops::TValueRestore;
+
+namespace {
+bool IsKeyDown(int Vk) { return GetKeyState(Vk) < 0; }
+}  // namespace
+
+void TKitStringGrid::WMLButtonUp(TMessage& Message) { LeftButtonUp(Message); }
+
+void TKitStringGrid::WMLButtonDblClk(TMessage& Message) { LeftButtonDblClk(Message); }
+
+// ---------------------------------------------------------------------------
+// The touch gesture
+
+void TKitStringGrid::EndTouchGesture(int X, int Y) {
+  FScrollStart = false;
+  // The press handed to the framework started a range selection whose
+  // release never comes: it ends here, with the timer that would go on
+  // scrolling towards the mouse.
+  if (GridState() == gsSelecting) {
+    SetGridState(gsNormal);
+    if (HandleAllocated()) KillTimer(Handle(), MoveTimerID);
+  }
+  const int dx = X - ptdown.X;
+  const int dy = Y - ptdown.Y;
+  const bool quick = GetTickCount64() - FTimeStart < 500;
+  int c = -1, r = -1;
+  MouseToCell(X, Y, c, r);
+  auto startKinetic = [&]() {
+    FScrollSteps = 10;
+    FScrollEnd = true;
+    TScheduler& s = TScheduler::Instance();
+    if (FScrollTimer == 0 || !s.IsActive(FScrollTimer)) FScrollTimer = s.Start(10, [this] { TouchScrollTimer(); });
+  };
+  if (std::abs(dy) >= std::abs(dx)) {
+    FScrollDelta = dy > 0 ? -1 : 1;
+    FScrollVert = true;
+    if (quick && TopRow() != FTopDown) {
+      startKinetic();
+    } else if (TopRow() == FTopDown) {
+      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() &&
+          !Options().Contains(goRowSelect)) {
+        FocusCell(c, r);
+        TCustomGrid::SetSelection(TGridRect{c, r, c, r});
+      }
+      if (FTopDown >= FixedRows() && FTopDown < RowCount()) SetTopRow(FTopDown);
+      TouchTapAction(c, r);
+    }
+  } else {
+    FScrollDelta = dx > 0 ? -1 : 1;
+    FScrollVert = false;
+    if (quick && LeftCol() != FLeftRight) {
+      startKinetic();
+    } else if (LeftCol() == FLeftRight) {
+      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount()) {
+        FocusCell(c, r);
+        TCustomGrid::SetSelection(TGridRect{c, r, c, r});
+      }
+      SetLeftCol(std::max(FixedCols(), FLeftRight));
+      TouchTapAction(c, r);
+    }
+  }
+  ptdown = TPoint(-1, -1);
+  SetMouseCapture(false);
+  if (CanFocus() && Showing()) SetFocus();
+  if (ActiveRowShow()) Invalidate();
+}
+
+void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  const int rc = RealColIndex(ACol);
+  bool allow = true;
+  IsCellEditable(ACol, ARow, allow);
+  if (HasCheckBox(rc, ARow) && allow) {
+    if (ToggleCheckBox(rc, ARow)) {
+      bool state = false;
+      GetCheckBoxState(rc, ARow, state);
+      CheckBoxClick(ACol, ARow, state);
+    }
+  } else if (HasButton(rc, ARow)) {
+    ButtonClick(ACol, ARow);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// WM_LBUTTONUP
+
+void TKitStringGrid::LeftButtonUp(TMessage& Message) {
+  TWMMouse m(Message);
+  const int X = m.XPos(), Y = m.YPos();
+  FLastReleaseX = X;
+  const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  const bool validCell = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+
+  // 1. The press's flags go.
+  const bool movedColumn = FColMoveFlg;
+  FColMoveFlg = false;
+  FColSizeFlg = false;
+  FMouseDown = false;
+  FMouseKeepDown = false;
+  FMouseSelectMode = msNormal;
+  if (FAnchorClick) {
+    FAnchorClick = false;
+    FMouseDownMove = false;
+    FMouseSelectStart = -1;
+    Message.Result = 1;
+    return;
+  }
+
+  // 2. A touch gesture ends (a tap, or a flick that goes on by itself).
+  if (FScrollStart) {
+    EndTouchGesture(X, Y);
+    FMouseDownMove = false;
+    FMouseSelectStart = -1;
+    return;
+  }
+
+  // 3. Hover state of the press.
+  if (FCtrlDown) {
+    FCtrlDown = false;
+    const int dc = DisplColIndex(FCtrlXY.X);
+    if (dc >= 0 && FCtrlXY.Y >= 0) RepaintCell(dc, FCtrlXY.Y);
+  }
+  FMouseDownMove = false;
+  if (FLook == glListView) {
+    RepaintRow(0);
+    if (FixedCols() > 0) RepaintCol(0);
+  }
+  FMouseSelectStart = -1;
+  FMouseSelectScrolledUp = false;
+  if (runTime) HideMoveVisuals();
+
+  // 4. Fixed column (row) sizing ends.
+  if (FSizingFixed) {
+    DrawColSizingLine(FSizeFixedX);
+    const int col = FSizingFixedCol;
+    if (col >= 0 && col < ColCount()) {
+      int before = 0;
+      for (int c = 0; c < col; ++c) before += ColWidths(c);
+      int width = std::max(X - before, 1);
+      SetColWidths(col, width);
+      if (OnEndColumnSize) OnEndColumnSize(this, col);
+      int w = ColWidths(col);
+      UpdateColumnSize(col, w);
+      if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, w);
+      if (w != ColWidths(col)) SetColWidths(col, w);
+    }
+  }
+  if (FSizingFixedR) {
+    DrawRowSizingLine(FSizeFixedY);
+    const int row = FSizingFixedRow;
+    if (row >= 0 && row < RowCount()) {
+      int before = 0;
+      for (int r = 0; r < row; ++r) before += RowHeights(r);
+      SetRowHeights(row, std::max(Y - before, 1));
+      if (OnEndRowSize) OnEndRowSize(this, row);
+    }
+  }
+  const bool fixedSizingRelease = FSizingFixed || FSizingFixedR;
+  FSizeFixed = false;
+  FSizingFixed = false;
+  FSizeFixedR = false;
+  FSizingFixedR = false;
+  FSizingFixedCol = -1;
+  FSizingFixedRow = -1;
+
+  // 5. A pushed fixed cell comes up.
+  if (FFixedCellPushed) {
+    FFixedCellPushed = false;
+    if (FPushedCellButton.X >= 0) RepaintCell(FPushedCellButton.X, FPushedCellButton.Y);
+  }
+
+  // 6. A pushed cell button comes up and clicks.
+  if (FPushedCellButton.X >= 0 && FPushedCellButton.Y >= 0) {
+    const TPoint P = FPushedCellButton;
+    bool enabled = Options().Contains(goEditing);
+    if (validCell && !FControlLook->NoDisabledButtonLook()) {
+      const TPoint b = BaseCell(RealColIndex(ACol), ARow);
+      bool e = true;
+      IsCellEditable(DisplColIndex(b.X), b.Y, e);
+      enabled = e && !IsFixed(DisplColIndex(b.X), b.Y);
+    }
+    const bool pFixed = P.X < FixedCols() || P.Y < FixedRows();
+    const bool expandHere = validCell && HasCellType(RealColIndex(ACol), ARow, TCellTypes{ctExpand});
+    if (enabled || FFixedAsButtons || FControlLook->NoDisabledButtonLook() || expandHere || pFixed) {
+      if (!IsNode(P.Y)) PushButton(P.X, P.Y, false);
+      if (validCell) {
+        const TPoint base = BaseCell(RealColIndex(ACol), ARow);
+        const int bc = DisplColIndex(base.X);
+        if (GetButtonRect(bc, base.Y).Contains(TPoint(X, Y)) || FFixedAsButtons || pFixed) {
+          if (HasButton(RealColIndex(P.X), P.Y)) ButtonClick(P.X, P.Y);
+        }
+        const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
+        if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(X, Y))) || P.Y < FixedRows() ||
+            (FFixedAsButtons && P.X < FixedCols())) {
+          TCellGraphic* g = GetCellGraphic(RealColIndex(P.X), P.Y);
+          if (g != nullptr && g->CellType() == ctExpand) {
+            g->SetCellBoolean(!g->CellBoolean());
+            RepaintCell(P.X, P.Y);
+            ExpandClick(P.X, P.Y, g->CellBoolean());
+          }
+        }
+      }
+    }
+    FPushedCellButton = TPoint(-1, -1);
+    SetMouseCapture(false);
+  }
+
+  // 7. The sizing hint goes.
+  if (FHintShowSizing || FDesignTime) HideScrollHint();
+
+  // 8. A header move is dropped where the drag cursor shows it.
+  const TCursor screenCursor = Screen ? Screen->Cursor() : crDefault;
+  const bool moving = GridState() == gsColMoving || GridState() == gsRowMoving;
+  const bool moveDrop = (screenCursor == crDrag || screenCursor == crNoDrop) && moving && FEnhRowColMove;
+
+  // 9. A release on a button ends here.
+  if (!moveDrop && validCell) {
+    const int rc = RealColIndex(ACol);
+    if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(X, Y))) ||
+        (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(X, Y))))
+      return;
+  }
+
+  // 10. OnClick for a fixed cell.
+  bool sizeRelease = false;
+  if (validCell && ARow < FixedRows() && Options().Contains(goColSizing) && AppliedCursor() == crHSplit)
+    sizeRelease = true;
+  if (validCell && (ARow < FixedRows() || ACol < FixedCols()) && FDoOnClick && !sizeRelease && !fixedSizingRelease)
+    Click();
+  FDoOnClick = false;
+
+  // 11. A press inside the selection that stayed a click.
+  if (FSelectionClick) {
+    FSelectionClick = false;
+    if (validCell && ACol >= FixedCols() && ARow >= FixedRows()) {
+      if (FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource()) {
+        if (IsKeyDown(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+          SetRowSelect(ARow, !GetRowSelect(ARow));
+          if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
+          return;
+        }
+        ClearRowSelect();
+      }
+      if (RowIndicator() != nullptr && !RowIndicator()->Empty()) RepaintCol(0);
+      if (Options().Contains(goRowSelect))
+        TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+      else FocusCell(ACol, ARow);
+      if (RowIndicator() != nullptr && !RowIndicator()->Empty()) RepaintCol(0);
+    }
+  }
+
+  // 12. Disjunct rows.
+  bool unselected = false;
+  if (FMouseActions->DisjunctRowSelect() && validCell && (!IsNode(ARow) || ACol != 0)) {
+    bool can = true;
+    if (OnSelectCell) OnSelectCell(this, ACol, ARow, can);
+    if (IsKeyDown(VK_CONTROL) || IsKeyDown(VK_SHIFT)) FDisSelection = TGridRect{-1, -1, -1, -1};
+    const bool pressFixed = FMouseDownPt.X < FixedCols() || FMouseDownPt.Y < FixedRows();
+    const bool releaseFixed = ACol < FixedCols() || ARow < FixedRows();
+    if (can && (ACol != 0 || FMouseDownPt.X != 0 || !FMouseActions->HotmailRowSelect()) &&
+        !(releaseFixed && pressFixed)) {
+      FDisSelection = TGridRect{-1, -1, -1, -1};
+      const TValueRestore<bool> block(FBlockCellChanging, true);
+      SelectionToRowSelect(false);
+      CheckBoxChange(ACol, ARow, true);
+    }
+    if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
+    if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
+      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      unselected = true;
+      if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
+    }
+    FDeselectState = false;
+  }
+
+  // 14. Disjunct columns.
+  if (FMouseActions->DisjunctColSelect() && validCell) {
+    SelectionToColSelect(false);
+    if (FDeselectState && ACol < ColCount() - FFixedRightCols) SetColSelect(ACol, false);
+    FDeselectState = false;
+  }
+
+  // 15. A header move is dropped.
+  if (moveDrop) {
+    const bool noDrop = screenCursor == crNoDrop;
+    DropHeaderMove(noDrop);
+  }
+
+  // 16. The framework's release; a fixed cell clicks.
+  const int widthsBefore = -1;
+  (void)widthsBefore;
+  DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  if (validCell && (ACol < FixedCols() || ARow < FixedRows()) && !sizeRelease && !fixedSizingRelease &&
+      OnFixedCellClick)
+    OnFixedCellClick(this, ACol, ARow);
+  if (unselected) FSelChange = false;
+  if (GridState() == gsSelecting) SetGridState(gsNormal);
+
+  // 17. The selection resize ends (a smart paste fills the new selection).
+  if (FMouseResize) {
+    const TGridRect now = Selection();
+    if (OnSelectionResize) OnSelectionResize(this, FDropSelection, now);
+    if (FNavigation->AllowSmartClipboard()) {
+      const TValueRestore<bool> disable(FEditDisable, true);
+      PasteSelectionFromClipboard();
+    }
+    FMouseResize = false;
+    if (OnSelectionResized) OnSelectionResized(this, FDropSelection, now);
+    FDropSelection = TGridRect{-1, -1, -1, -1};
+  }
+
+  // 18. A moved or sized column ends here; boxes and radio groups tell
+  // their release.
+  if (FColMoveFlg || FColSizeFlg || movedColumn || !validCell) return;
+  {
+    const int rc = RealColIndex(ACol);
+    if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
+      bool state = false;
+      GetCheckBoxState(rc, ARow, state);
+      OnCheckBoxMouseUp(this, ACol, ARow, state);
+    }
+    if (IsRadio(rc, ARow) && OnRadioMouseUp) {
+      int idx = -1;
+      GetRadioIdx(rc, ARow, idx);
+      OnRadioMouseUp(this, ACol, ARow, idx);
+    }
+  }
+
+  // 19. A header click sorts.
+  if (moveDrop || fixedSizingRelease || sizeRelease) return;
+  HeaderClickSort(ACol, ARow);
+  Message.Result = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting by a header click
+
+void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
+  if (ACol < FixedCols() && !FSortSettings->FixedCols()) return;
+  if (FDblClk) {
+    FDblClk = false;
+    return;
+  }
+  const TRect R = CellRect(ACol, ARow);
+  const int X = FLastReleaseX;
+  if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
+  const int rc = RealColIndex(ACol);
+  if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
+  if (ARow == FFilterDropDownRow && ColumnHasFilter(rc) && X > R.Right - 16) return;
+  int pressCol = -1, pressRow = -1;
+  MouseToCell(Clickposx, Clickposy, pressCol, pressRow);
+  const int sortRow = FSortSettings->Row();
+  bool onSortRow = ARow == sortRow && ARow == pressRow;
+  if (!onSortRow && ARow == pressRow && IsYMergedCell(rc, ARow)) {
+    const TPoint base = BaseCell(rc, ARow);
+    const TPoint span = CellSpan(base.X, base.Y);
+    onSortRow = sortRow >= base.Y && sortRow <= base.Y + span.Y;
+  }
+  if (!onSortRow) return;
+  if (FixedRows() <= 0 || HasCheckBox(rc, ARow) || !FSortSettings->Show() || RowCount() <= 2) return;
+  bool allow = !IsIgnoredColumn(rc);
+  CanSort(rc, allow);
+  if (!allow) {
+    RepaintCell(ACol, ARow);
+    return;
+  }
+  HideInplaceEdit();
+  if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
+  const bool merge = FSortSettings->AutoColumnMerge();
+  if (merge) SplitAllColumnCells();
+  const bool keep = FNavigation->KeepHorizScroll() && Options().Contains(goRowSelect);
+  const int left = LeftCol();
+  if (keep) BeginUpdate();
+  const uint64_t start = GetTickCount64();
+  try {
+    if (FSortSettings->IndexShow()) {
+      const bool key = FSortSettings->IndexSortKey() == ikCtrl ? IsKeyDown(VK_CONTROL) : IsKeyDown(VK_SHIFT);
+      const bool initUp = FSortSettings->InitSortDirection() == sdAscending;
+      if (key) {
+        if (FSortIndexes->FindIndex(rc) < 0) FSortIndexes->AddIndex(rc, initUp);
+        else FSortIndexes->ToggleIndex(rc);
+      } else if (FSortIndexes->Count() == 1 && FSortIndexes->SortColumns(0) == rc) {
+        FSortIndexes->ToggleIndex(rc);
+      } else {
+        FSortIndexes->Clear();
+        FSortIndexes->AddIndex(rc, initUp);
+      }
+      if (HasNodes()) QSortGroupIndexed();
+      else QSortIndexed();
+      FSortSettings->SetColumn(FSortIndexes->Count() > 0 ? FSortIndexes->SortColumns(0) : -1);
+    } else {
+      if (FSortSettings->Column() == rc) {
+        const TSortDirection old = FSortSettings->Direction();
+        FSortSettings->SetDirection(old == sdAscending ? sdDescending : sdAscending);
+        if (FSortSettings->UndoSort() && old != FSortSettings->InitSortDirection()) {
+          QUnSort();
+          FSortSettings->SetColumn(-1);
+        } else if (HasNodes()) {
+          QSortGroup();
+        } else {
+          QSort();
+        }
+      } else {
+        FSortSettings->SetColumn(rc);
+        FSortSettings->SetDirection(FSortSettings->InitSortDirection());
+        if (HasNodes()) QSortGroup();
+        else QSort();
+      }
+    }
+  } catch (...) {
+    if (keep) EndUpdate();
+    throw;
+  }
+  FLastSortTime = GetTickCount64() - start;
+  if (keep) {
+    if (LeftCol() != left) SetLeftCol(left);
+    EndUpdate();
+  }
+  if (merge) ApplyMergedColumns();
+  CellControlsUpdate(false);
+  Invalidate();
+  ClickSort(FSortSettings->Column());
+}
+
+bool TKitStringGrid::ColumnHasFilter(int ACol) {
+  for (int i = 0; i < FFilter->Count(); ++i)
+    if (FFilter->Items(i)->Column() == ACol) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// The header move's drop
+
+void TKitStringGrid::DropHeaderMove(bool NoDrop) {
+  HideMoveVisuals();
+  if (FMoveForm != nullptr) {
+    std::unique_ptr<TForm> form(FMoveForm);
+    FMoveForm = nullptr;
+  }
+  EndBlockFocus();
+  if (OnEndBlockFocus) OnEndBlockFocus(this);
+  if (Screen) Screen->SetCursor(crDefault);
+  const bool columns = GridState() == gsColMoving;
+  // The framework's release must not move again.
+  SetGridState(gsNormal);
+  if (HandleAllocated()) KillTimer(Handle(), MoveTimerID);
+  if (!NoDrop) {
+    if (columns && Movecell >= 0 && FMoveColInd >= FixedCols() && FMoveColInd < ColCount() && FMoveColInd != Movecell) {
+      MoveColumn(Movecell, FMoveColInd);
+      FColMoveFlg = true;
+    } else if (!columns && Movecell >= 0 && FMoveRowInd >= FixedRows() && FMoveRowInd < RowCount() &&
+               FMoveRowInd != Movecell) {
+      MoveRow(Movecell, FMoveRowInd);
+      FColMoveFlg = true;
+    }
+  } else if (columns) {
+    RepaintRow(0);
+  } else {
+    RepaintCol(0);
+  }
+  FMovedColumn = -1;
+  Movecell = -1;
+  FMoveColInd = -1;
+  FMoveRowInd = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Double click
+
+void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
+  TWMMouse m(Message);
+  const int X = m.XPos(), Y = m.YPos();
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  // 1.
+  if (FMouseActions->RangeSelectAndEdit() && !(ACol >= 0 && ARow >= 0 && HasClickableControl(RealColIndex(ACol), ARow)))
+    FForceSel = true;
+  // 2. Outside the columns.
+  if (ACol < 0) {
+    if (FFixedRowAlways) {
+      DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      return;
+    }
+    ACol = ColCount() - 1;
+    ARow = 0;
+  }
+  if (ARow < 0) {
+    DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    FForceSel = false;
+    return;
+  }
+  const int rc = RealColIndex(ACol);
+  // 3. Node toggle: the node operations are the node part's; the click goes
+  // on as a plain double click meanwhile.
+  // 4. A header border autosizes its column.
+  if (ARow < FixedRows() && Options().Contains(goColSizing) && FMouseActions->AutoSizeColOnDblClick()) {
+    const TRect R = CellRect(ACol, ARow);
+    int col = -1;
+    if (X - R.Left <= 3) {
+      col = ACol - 1;
+      if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
+        --col;
+      else if (col >= 0 && ColWidths(col) == 0) --col;
+    } else if (R.Right - X <= 3) {
+      col = ACol;
+    }
+    if (col >= FixedCols() && col < ColCount()) {
+      FDblClk = true;
+      bool allow = true;
+      ColumnSize(col, allow);
+      if (allow) {
+        AutoSizeCol(col, 0);
+        if (OnEndColumnSize) OnEndColumnSize(this, col);
+      }
+      FForceSel = false;
+      DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      return;
+    }
+  }
+  // 5. Inside a cell button or expand button nothing happens.
+  if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(X, Y))) ||
+      (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(X, Y)))) {
+    FForceSel = false;
+    return;
+  }
+  // 6. The framework, then the event.
+  DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
+  // 7. A clickable control without a button.
+  if (HasClickableControl(rc, ARow) && !HasButton(rc, ARow)) {
+    FForceSel = false;
+    return;
+  }
+  bool editable = true;
+  IsCellEditable(ACol, ARow, editable);
+  const bool normalCell = ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow);
+  // 8. Edit on a double click only.
+  if (FMouseActions->EditOnDblClickOnly() && normalCell) {
+    if (editable) {
+      SetOptions(Options() + TGridOptions{goEditing});
+      FocusCell(ACol, ARow);
+      ShowEditor();
+    }
+  } else if (FMouseActions->RangeSelectAndEdit() && normalCell && editable) {
+    // 9. A press at the base cell's corner opens the editor.
+    SetOptions(Options() + TGridOptions{goEditing});
+    const TPoint base = BaseCell(rc, ARow);
+    const TRect br = CellRect(DisplColIndex(base.X), base.Y);
+    TBaseGrid::MouseDown(mbLeft, TShiftState(), br.Left + 4, br.Top + 4);
+  }
+  // 10.
+  FForceSel = false;
+}
+
+// ---------------------------------------------------------------------------
+// The framework's mouse-up
+
+void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FLastReleaseX = X;
+  int ACol = -1, ARow = -1;
+  MouseToCell(X, Y, ACol, ARow);
+  const bool valid = ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+  const TGridRect entry = Selection();
+  const bool nonFixed = valid && ACol >= FixedCols() && ARow >= FixedRows();
+  bool selChanged = !(Selection() == FOrigSelection) &&
+                    (Button == mbLeft || (Button == mbRight && FMouseActions->SelectOnRightClick() && nonFixed));
+  const bool colSizing = GridState() == gsColSizing;
+  (void)colSizing;
+  FFixedDropDownPressed = false;
+  // Sizing ended beyond the window.
+  if ((GridState() == gsColSizing && X > ClientWidth()) || (GridState() == gsRowSizing && Y > ClientHeight())) {
+    SetGridState(gsNormal);
+    return;
+  }
+  // Disjunct cells.
+  if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && valid) {
+    const TPoint base = BaseCell(RealColIndex(ACol), ARow);
+    const int bc = DisplColIndex(base.X);
+    if ((bc < FixedCols() || base.Y < FixedRows() || IsFixed(bc, base.Y)) && !Shift.Contains(ssCtrl)) {
+      FSelectedCellSet.Clear();
+      Invalidate();
+      selChanged = true;
+    } else {
+      bool can = true;
+      if (OnSelectCell) OnSelectCell(this, bc, base.Y, can);
+      if (!can) return;
+      if (Shift.Contains(ssShift)) {
+        FSelectedCellSet.Add(ACol, ARow);
+      } else if (Shift.Contains(ssCtrl)) {
+        FSelectedCellSet.Toggle(bc, base.Y);
+      } else {
+        for (const TGridCoord& c : FSelectedCellSet.Cells()) RepaintCell(c.X, c.Y);
+        FSelectedCellSet.Clear();
+        FSelectedCellSet.Add(bc, base.Y);
+      }
+      const TGridRect sel = Selection();
+      if (sel.Left == sel.Right && sel.Top == sel.Bottom) {
+        RepaintCell(ACol, ARow);
+      } else {
+        for (int r = sel.Top; r <= sel.Bottom; ++r)
+          for (int c = sel.Left; c <= sel.Right; ++c) FSelectedCellSet.Add(c, r);
+        for (const TGridCoord& c : FSelectedCellSet.Cells()) RepaintCell(c.X, c.Y);
+        RepaintCell(ACol, ARow);
+      }
+    }
+  }
+  if (selChanged && !FBlockSelChange) SelectionChanged(entry.Left, entry.Top, entry.Right, entry.Bottom);
+  // The framework's release (not a right release while moving columns).
+  if (!(Button == mbRight && GridState() == gsColMoving)) {
+    const TGridRect before = Selection();
+    TBaseGrid::MouseUp(Button, Shift, X, Y);
+    if (FControlLook->FixedGradientDownTo() != clNone && valid && ARow == FixedRows() - 1) RepaintCell(ACol, ARow);
+    const TGridRect after = Selection();
+    if (!(after == before)) SelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+  }
+}

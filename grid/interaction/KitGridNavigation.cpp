@@ -1,0 +1,461 @@
+// Moving the current cell for the keyboard and the editors: which cells
+// navigation may enter, the Enter advance (AdvanceCell) and the Tab advance
+// (AdvanceToNextEdit), and appending a row at the grid's end.
+//
+// Both advances pass over cells they may not stop on (read-only, hidden,
+// inside a merged area) by taking another step from there. They do so in a
+// loop, never by calling themselves again: a long run of such cells (a
+// read-only column of a million rows) costs steps, not stack. The visiting
+// order is the one a step-by-step walk gives; the walk stops when it comes
+// back to the cell it started from, and after at most one visit per cell.
+
+#include <algorithm>
+
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+class TFlagScope {
+ public:
+  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+  ~TFlagScope() { FFlag = FSaved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
+}  // namespace
+
+bool TKitStringGrid::MustSkip(int ACol, int ARow) {
+  if (FNavigation->SkipFixedCells()) return IsFixed(ACol, ARow);
+  if (FNavigation->SkipReadOnly()) {
+    bool can = true;
+    IsCellEditable(DisplToRealCol(ACol), ARow, can);
+    return !can;
+  }
+  return false;
+}
+
+int TKitStringGrid::FirstDataCol() { return FixedCols() == 0 && FNumNodes > 0 ? 1 : FixedCols(); }
+
+bool TKitStringGrid::IsNavigableCell(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  bool result;
+  if (Options().Contains(goEditing)) result = IsEditable(DisplToRealCol(ACol), ARow);
+  else result = !IsFixed(ACol, ARow) && ACol >= FixedCols() && ARow >= FixedRows();
+  if (ColWidths(ACol) <= 0) result = false;
+  if (OnSelectCell) OnSelectCell(this, ACol, ARow, result);
+  return result;
+}
+
+int TKitStringGrid::FirstCellInRow(int ARow) {
+  for (int c = 0; c < ColCount(); ++c)
+    if (IsNavigableCell(c, ARow)) return c;
+  return -1;
+}
+
+int TKitStringGrid::LastCellInRow(int ARow) {
+  for (int c = ColCount() - 1; c >= 0; --c)
+    if (IsNavigableCell(c, ARow)) return c;
+  return -1;
+}
+
+TPoint TKitStringGrid::FindNextEditableCell(int ACol, int ARow) {
+  const int firstCol = FirstDataCol();
+  const int lastCol = ColCount() - FFixedRightCols - 1;
+  const int firstRow = FixedRows();
+  const int lastRow = RowCount() - FFixedFooters - 1;
+  const TAdvanceDirection dir = FNavigation->AdvanceDirection();
+  int c = ACol, r = ARow;
+  for (;;) {
+    if (dir == adLeftRight || dir == adLeftRightInRow) {
+      if (++c > lastCol) {
+        if (dir == adLeftRightInRow || r >= lastRow) return TPoint(-1, -1);
+        c = firstCol;
+        ++r;
+      }
+    } else {
+      if (++r > lastRow) {
+        if (dir == adTopBottomInCol || c >= lastCol) return TPoint(-1, -1);
+        r = firstRow;
+        ++c;
+      }
+    }
+    if (IsNavigableCell(c, r)) return TPoint(c, r);
+  }
+}
+
+bool TKitStringGrid::IsOnLastRow() {
+  return Row() == RowCount() - FFixedFooters - 1 || (FFloatingFooter->Visible() && Row() + 2 == RowCount());
+}
+
+void TKitStringGrid::AutoAppendRow() {
+  bool allow = true;
+  CanAddRow(allow);
+  if (!allow) return;
+  const int cols = ColCount() + NumHiddenColumns();
+  if (FFloatingFooter->Visible()) {
+    const int footer = RowCount() - 1;
+    QStringList saved;
+    for (int c = 0; c < cols; ++c) saved << GetGridCell(c, footer);
+    AppendRow();
+    for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 2, QString());
+    for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, saved[c]);
+  } else {
+    AppendRow();
+    for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, QString());
+  }
+  if (FFloatingFooter->Visible() || FFixedFooters > 0) SetRow(std::min(Row() + 1, RowCount() - 1));
+  if (FFloatingFooter->Visible()) CalcFooter(-1);
+  if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+}
+
+// ---------------------------------------------------------------------------
+// The Enter advance
+
+void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repeat, bool Forward, bool AutoEdit,
+                                 bool Force) {
+  // 1.
+  if (!FNavigation->AdvanceOnEnter() && !Force) return;
+  // 2.
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
+    SetOptions(Options() + TGridOptions{goEditing});
+  const TAdvanceDirection dir = FNavigation->AdvanceDirection();
+  const bool loop = FNavigation->AdvanceOnEnterLoop();
+  const int firstCol = FirstDataCol();
+  const int lastDataCol = ColCount() - FFixedRightCols - 1;
+  const int firstRow = FixedRows();
+  const int lastDataRow = RowCount() - FFixedFooters - 1;
+  // 3.
+  if (!Repeat) {
+    FAECol = ACol;
+    FAERow = ARow;
+  }
+  const TPoint start(ACol, ARow);
+  // At most one step per cell: the walk cannot circle for ever even when
+  // it never lands on its start cell again.
+  long long steps = (long long)ColCount() * RowCount() + 2;
+  TPoint target(ACol, ARow);
+  for (;; Repeat = true) {
+    if (--steps < 0) return;
+    if (Repeat && ACol == FAECol && ARow == FAERow) return;
+    // 4.
+    const TPoint s(ACol, ARow);
+    FStartEditChar = QChar();
+    const TPoint span = CellSpan(ACol, ARow);
+    bool skipForward = true;
+    // 5. / 6.
+    if (Forward) {
+      if (dir == adLeftRight || dir == adLeftRightInRow) {
+        if (ACol + span.X < LastCellInRow(ARow)) {
+          ACol += span.X + 1;
+        } else if (dir == adLeftRightInRow) {
+          if (!loop) return;
+          ACol = firstCol;
+        } else if (ARow < lastDataRow) {
+          ++ARow;
+          ACol = firstCol;
+        } else if (FNavigation->AdvanceInsert()) {
+          ACol = firstCol;
+          bool allow = true;
+          CanAddRow(allow);
+          if (allow) {
+            AddRow();
+            ARow = RowCount() - FFixedFooters - 1;
+            if (OnAutoAddRow) OnAutoAddRow(this, ARow);
+            bool any = false;
+            for (int c = firstCol; c <= lastDataCol && !any; ++c) any = IsEditable(DisplToRealCol(c), ARow);
+            if (!any) return;
+            skipForward = false;
+          }
+        } else if (loop) {
+          ACol = firstCol;
+          ARow = firstRow;
+        } else {
+          return;
+        }
+      } else {
+        if (ARow < lastDataRow) {
+          ++ARow;
+        } else if (dir == adTopBottomInCol) {
+          if (FNavigation->AdvanceInsert()) {
+            bool allow = true;
+            CanAddRow(allow);
+            if (!allow) return;
+            AddRow();
+            ARow = RowCount() - FFixedFooters - 1;
+            if (OnAutoAddRow) OnAutoAddRow(this, ARow);
+          } else if (loop) {
+            ARow = firstRow;
+          } else {
+            return;
+          }
+        } else if (ACol + span.X >= lastDataCol) {
+          if (FNavigation->AdvanceInsert()) {
+            bool allow = true;
+            CanAddCol(allow);
+            if (!allow) return;
+            SetColCount(ColCount() + 1);
+            ACol += span.X + 1;
+            ARow = firstRow;
+            if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FFixedRightCols - 1);
+          } else if (loop) {
+            ACol = firstCol;
+            ARow = firstRow;
+          } else {
+            return;
+          }
+        } else {
+          ARow = firstRow;
+          ACol = ACol + 1 > lastDataCol ? firstCol : ACol + 1;
+          Invalidate();
+        }
+      }
+    } else {
+      if (dir == adLeftRight) {
+        if (ACol > firstCol) {
+          --ACol;
+        } else {
+          ARow = ARow > firstRow ? ARow - 1 : lastDataRow;
+          ACol = lastDataCol;
+        }
+      } else if (dir == adTopBottom) {
+        if (ARow > firstRow) {
+          --ARow;
+        } else {
+          ACol = ACol > firstCol ? ACol - 1 : lastDataCol;
+          ARow = lastDataRow;
+        }
+      } else {
+        return;
+      }
+    }
+    // 7. Past zero-width columns.
+    if (Forward && skipForward) {
+      const int before = ACol;
+      while (ACol <= lastDataCol && ColWidths(ACol) <= 0) ++ACol;
+      if (ACol > lastDataCol) ACol = before;
+      if (ACol == before && LastCellInRow(FAERow) == FAECol && ColWidths(ACol) <= 0) {
+        if (loop) ACol = std::max(FirstCellInRow(ARow), firstCol);
+      }
+    }
+    // 8.
+    bool canGo = !IsFixed(ACol, ARow);
+    if (canGo) IsCellEditable(DisplToRealCol(ACol), ARow, canGo);
+    target = TPoint(ACol, ARow);
+    // 9.
+    if (canGo) {
+      bool allow = true;
+      int newRow = target.Y, newCol = target.X;
+      if (OnAutoAdvance) OnAutoAdvance(this, FAERow, FAECol, newRow, newCol, allow);
+      if (allow) CellChanging(Row(), Col(), newRow, newCol, allow);
+      if (!allow) {
+        SelectCell(s.X, s.Y);
+        return;
+      }
+      target = TPoint(std::clamp(newCol, 0, ColCount() - 1), std::clamp(newRow, 0, RowCount() - 1));
+    }
+    // 10.
+    if (!canGo && !loop) {
+      const TPoint next = FindNextEditableCell(ACol, ARow);
+      if (next.X < 0) return;
+      bool editable = !IsFixed(next.X, next.Y);
+      if (editable) IsCellEditable(DisplToRealCol(next.X), next.Y, editable);
+      if (editable) {
+        target = next;
+        canGo = true;
+      }
+    }
+    if (!FNavigation->AdvanceSkipReadOnlyCells() || canGo) {
+      TCustomGrid::FocusCell(target.X, target.Y, true);
+      break;
+    }
+    // The cell is passed over: the next step starts from it.
+    ACol = target.X;
+    ARow = target.Y;
+  }
+  (void)start;
+  // 11.
+  if (!FocusAfter) return;
+  // 13.
+  if (AutoEdit && FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+  // 14.
+  if (FMouseActions->DisjunctRowSelect()) {
+    ClearRowSelectList();
+    SetRowSelect(Row(), true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The Tab advance
+
+bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
+  // 1.
+  if (FNavigation->AlwaysEdit()) HideInplaceEdit();
+  // 2.
+  Word key = VK_TAB;
+  if (OnKeyDown) OnKeyDown(this, key, Backward ? TShiftState{ssShift} : TShiftState());
+  if (key != VK_TAB) return true;
+  // 3. The re-entry guard.
+  if (Col() == FLastTabCol && Row() == FLastTabRow) return true;
+  struct TGuard {
+    TKitStringGrid* Grid;
+    ~TGuard() {
+      Grid->FLastTabCol = -1;
+      Grid->FLastTabRow = -1;
+    }
+  } guard{this};
+  if (Col() < 0 || Row() < 0 || Col() >= ColCount() || Row() >= RowCount()) return true;
+  const int firstCol = FirstDataCol();
+  const int firstRow = FixedRows();
+  const int lastDataRow = RowCount() - FFixedFooters - 1;
+  const int lastCol = ColCount() - FFixedRightCols - 1;
+  const TPoint origin(Col(), Row());
+  long long steps = (long long)ColCount() * RowCount() + 2;
+  const auto formControls = [this] {
+    TCustomForm* form = GetParentForm(this);
+    int count = 0;
+    std::function<void(TWinControl*)> walk = [&](TWinControl* w) {
+      for (int i = 0; i < w->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(w->Controls(i))) {
+          ++count;
+          walk(child);
+        }
+    };
+    if (form) walk(form);
+    return count;
+  };
+  const auto tabToParent = [&]() -> bool {
+    if (Parent() && FNavigation->TabToNextAtEnd() && formControls() > 1 && Parent()->HandleAllocated()) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_TAB, 0);
+      return true;
+    }
+    return false;
+  };
+  for (;;) {
+    if (--steps < 0) return true;
+    FLastTabCol = Col();
+    FLastTabRow = Row();
+    bool again = false;
+    const int col = Col();
+    const int row = Row();
+    if (Backward && FNavigation->TabAdvanceDirection() != adLeftRight) {
+      // 4.
+      if (row > firstRow) {
+        SetRow(row - 1);
+      } else {
+        SetRow(lastDataRow);
+        SetCol(col > firstCol ? col - 1 : ColCount() - FFixedRightCols - 1);
+      }
+    } else if (Backward) {
+      // 5.
+      int c = col - 1;
+      while (c >= firstCol && !(IsNavigableCell(c, row) && IsBaseCell(c, row))) --c;
+      if (c >= firstCol) {
+        SetCol(c);
+      } else {
+        int r = row;
+        int found = -1;
+        for (int n = 0; n <= lastDataRow - firstRow && found < 0; ++n) {
+          r = r > firstRow ? r - 1 : lastDataRow;
+          found = LastCellInRow(r);
+        }
+        if (found < 0) return true;
+        TFlagScope force(FForceSel, true);
+        GotoCell(found, r);
+        const TPoint base = BaseCell(Col(), Row());
+        if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
+      }
+    } else if (FNavigation->TabAdvanceDirection() != adLeftRight) {
+      // 6.
+      const int below = row + CellSpan(col, row).Y + 1;
+      if (below <= lastDataRow) {
+        SetRow(below);
+      } else {
+        GotoFirstRow();
+        if (col >= lastCol) {
+          SetCol(firstCol);
+          if (tabToParent()) return false;
+        } else {
+          SetCol(col + 1);
+        }
+      }
+    } else {
+      const int spanEnd = col + CellSpan(col, row).X;
+      if (LastCellInRow(row) > spanEnd) {
+        // 8.
+        int c = spanEnd + 1;
+        while (c < ColCount() && !IsNavigableCell(c, row)) ++c;
+        SetCol(std::min(c, ColCount() - 1));
+        if (!IsBaseCell(Col(), Row())) again = true;
+      } else if (row < lastDataRow) {
+        // 7., before the last data row.
+        int d = firstCol;
+        while (d < ColCount() && !(IsNavigableCell(d, row + 1) && IsBaseCell(d, row + 1))) ++d;
+        if (d >= ColCount()) {
+          int r = row + 2;
+          int first = -1;
+          for (; r <= lastDataRow && first < 0; ++r) first = FirstCellInRow(r);
+          if (first >= 0) {
+            TFlagScope force(FForceSel, true);
+            TCustomGrid::FocusCell(std::max(first, FixedCols()), r - 1, true);
+          } else {
+            TFlagScope force(FForceSel, true);
+            TCustomGrid::FocusCell(ColCount() - 1, RowCount() - 1, true);
+            again = true;
+          }
+        } else {
+          bool allow = true;
+          if (OnRowChanging) OnRowChanging(this, row, row + 1, allow);
+          if (OnCellChanging) OnCellChanging(this, row, col, row + 1, FixedCols(), allow);
+          if (OnColChanging) OnColChanging(this, col, FixedCols(), allow);
+          if (allow && CanForceSelect(d, row + 1)) {
+            TFlagScope force(FForceSel, true);
+            SetCol(d);
+            SetRow(row + 1);
+          }
+        }
+      } else {
+        // 7., on the last data row.
+        bool added = false;
+        if (!FNavigation->TabToNextAtEnd() && FNavigation->AdvanceInsert()) {
+          bool allow = true;
+          CanAddRow(allow);
+          if (allow) {
+            if (FFloatingFooter->Visible()) {
+              InsertRows(RowCount() - 1, 1);
+              SetRow(RowCount() - 2);
+            } else {
+              SetRowCount(RowCount() + 1);
+              SetRow(RowCount() - 1);
+            }
+            if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+            added = true;
+          }
+        }
+        if (!added) GotoFirstRow();
+        SetCol(std::max(FirstCellInRow(Row()), FixedCols()));
+        if (tabToParent()) return false;
+      }
+    }
+    // 9. Read-only cells are passed over while editing is on.
+    if (!again && Options().Contains(goEditing) && !IsEditable(DisplToRealCol(Col()), Row())) again = true;
+    if (!again) break;
+    // The next step would start where this one did (no progress), or the
+    // walk came round to its start: stop.
+    if ((Col() == FLastTabCol && Row() == FLastTabRow) || (Col() == origin.X && Row() == origin.Y)) return true;
+  }
+  if (FNavigation->AdvanceAutoEdit() && Options().Contains(goEditing) &&
+      !HasClickableControl(DisplToRealCol(Col()), Row()))
+    ShowInplaceEdit();
+  // 10.
+  if (FMouseActions->DisjunctRowSelect()) {
+    ClearRowSelectList();
+    SetRowSelect(Row(), true);
+  }
+  return true;
+}

@@ -1,0 +1,458 @@
+// The grid's scroll bars and scrolling: the scroll messages with their
+// position hints and the cell scroll bar, proportional thumbs, bars that
+// stay, the thin scroll controls of the metro scroll type, drag scrolling
+// while something is dragged over the grid, the kinetic continuation of a
+// touch flick, column stretching, and the reactions to column-width and
+// row-height changes.
+
+#include <algorithm>
+#include <cmath>
+
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Themes.h"
+#include "platform/win32/Scheduler.h"
+
+using kitgridops::TValueRestore;
+
+namespace {
+bool HasHorzBar(TScrollStyle S) { return S == ssHorizontal || S == ssBoth; }
+bool HasVertBar(TScrollStyle S) { return S == ssVertical || S == ssBoth; }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Scroll messages
+
+void TKitStringGrid::WMHScroll(TMessage& Message) {
+  if (Message.LParam != 0) {
+    TCustomGrid::WMHScroll(Message);
+    return;
+  }
+  const WORD code = Message.WParamLo();
+  const int pos = SHORT(Message.WParamHi());
+  FLastScrollCode = code;
+  const int column = MulDiv(pos, std::max(0, ColCount() - VisibleColCount() - FixedCols()), 127) + FixedCols();
+  if (FScrollHints == shHorizontal || FScrollHints == shBoth) {
+    if (code == SB_ENDSCROLL) {
+      HideScrollHint();
+    } else if (code == SB_THUMBTRACK) {
+      QString hint = QStringLiteral("Col : ") + QString::number(column);
+      if (OnScrollHint) OnScrollHint(this, column, hint);
+      ShowScrollHint(hint, 100);
+    }
+  }
+  if (FNavigation->AlwaysEdit() && EditorMode()) HideInplaceEdit();
+  if (FScrollSynch && !TStyleManager::IsCustomStyleActive() && code == SB_THUMBTRACK) {
+    const int c = std::clamp(column, FixedCols(), std::max(FixedCols(), ColCount() - 1));
+    if (c != LeftCol()) SetLeftCol(c);
+  }
+  if (FixedCols() == 0 && code != SB_ENDSCROLL && code != SB_THUMBTRACK && column >= Col()) HideInplaceEdit();
+  const int oldLeft = LeftCol();
+  TCustomGrid::WMHScroll(Message);
+  if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && LeftCol() != oldLeft) Invalidate();
+  if (code == SB_ENDSCROLL && ColCount() == 1) Invalidate();
+  if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
+  if (FloatingFooter()->Visible()) UpdateFooter();
+}
+
+void TKitStringGrid::WMVScroll(TMessage& Message) {
+  if (FDesignTime || ComponentState().Contains(csDesigning)) {
+    TCustomGrid::WMVScroll(Message);
+    return;
+  }
+  const WORD code = Message.WParamLo();
+  FLastScrollCode = code;
+  // The cell's own scroll bar.
+  if (FCellScrollBar != nullptr && FCellScrollBar->HandleAllocated() &&
+      Message.LParam == reinterpret_cast<LPARAM>(FCellScrollBar->Handle())) {
+    if (FScrollCol < 0 || FScrollRow < 0 || !InGrid(FScrollCol, FScrollRow)) return;
+    const int rc = RealColIndex(FScrollCol);
+    const int old = GetScrollPosition(rc, FScrollRow);
+    const int lo = FCellScrollBar->Min();
+    const int hi = std::max(lo, FCellScrollBar->Max() - std::max(0, FCellScrollBar->PageSize() - 1));
+    int pos = old;
+    switch (code) {
+      case SB_LINEUP: pos = old - 10; break;
+      case SB_LINEDOWN: pos = old + 10; break;
+      case SB_PAGEUP: pos = old - 100; break;
+      case SB_PAGEDOWN: pos = old + 100; break;
+      case SB_TOP: pos = lo; break;
+      case SB_BOTTOM: pos = hi; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: pos = FCellScrollBar->Position(); break;
+      default: break;
+    }
+    pos = std::clamp(pos, lo, hi);
+    if (FCellScrollBar->Position() != pos) FCellScrollBar->SetPosition(pos);
+    if (pos != old) {
+      Message.Result = 1;
+      SetScrollPosition(rc, FScrollRow, pos);
+      RepaintCell(FScrollCol, FScrollRow);
+      ScrollCell(FScrollCol, FScrollRow);
+      if (OnScrollCell) OnScrollCell(this, FScrollCol, FScrollRow, pos, lo, FCellScrollBar->Max());
+    }
+    return;
+  }
+  if (Message.LParam != 0) {
+    TCustomGrid::WMVScroll(Message);
+    return;
+  }
+  const int pos = SHORT(Message.WParamHi());
+  const int row = MulDiv(pos, std::max(0, RowCount() - VisibleRowCount() - FixedRows()), 127) + FixedRows();
+  if (FScrollHints == shVertical || FScrollHints == shBoth) {
+    if (code == SB_ENDSCROLL) {
+      HideScrollHint();
+    } else if (code == SB_THUMBTRACK) {
+      QString hint = QStringLiteral("Row : ") + QString::number(row);
+      if (OnScrollHint) OnScrollHint(this, row, hint);
+      ShowScrollHint(hint, 100);
+    }
+  }
+  if (FNavigation->AlwaysEdit() && EditorMode()) HideInplaceEdit();
+  if (FScrollSynch && !TStyleManager::IsCustomStyleActive() && code == SB_THUMBTRACK) {
+    const int r = std::clamp(row, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+    if (r != TopRow()) SetTopRow(r);
+  }
+  const int oldTop = TopRow();
+  TCustomGrid::WMVScroll(Message);
+  if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && TopRow() != oldTop) Invalidate();
+  if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
+}
+
+bool TKitStringGrid::InGrid(int ACol, int ARow) const {
+  return ACol >= 0 && ARow >= 0 && ACol < ColCount() && ARow < RowCount();
+}
+
+// ---------------------------------------------------------------------------
+// Proportional thumbs
+
+void TKitStringGrid::UpdateHorzScrollProportional() {
+  if (FSearchPanel != nullptr && FSearchFooter->Visible()) FSearchPanel->Invalidate();
+  if (FLoading || FDesignTime || !HasHorzBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
+      FScrollLock || !HandleAllocated())
+    return;
+  // The client width already leaves out the vertical bar and the border.
+  const int W = ClientWidth();
+  const int L = Options().Contains(goVertLine) ? GridLineWidth() : 0;
+  int F = L, T = L, S = L;
+  for (int c = 0; c < FixedCols() && c < ColCount(); ++c) F += L + ColWidths(c);
+  for (int c = FixedCols(); c < ColCount(); ++c) {
+    T += L + ColWidths(c);
+    if (c < LeftCol()) S += L + ColWidths(c);
+  }
+  // Nothing to scroll, or fixed columns wider than the view: the share is
+  // clamped to the bar instead of dividing by nothing.
+  if (T - L <= 0) return;
+  float r = float(W - F) / float(T);
+  r = std::clamp(r, 0.0f, 1.0f);
+  if (r >= 0.99999f || F + T < W) return;
+  const int nMax = int(std::trunc((r + 127.0f) / (1.0f - r)));
+  const int nPage = nMax - 126;
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  GetScrollInfo(Handle(), SB_HORZ, &si);
+  int nPos = si.nPos;
+  if (W < T) nPos = int(std::trunc(double(S) / double(T - W) * 128.0));
+  nPos = std::clamp(nPos, 0, 127);
+  if (nPage >= 10000) return;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = nMax;
+  si.nPage = UINT(std::max(nPage, 1));
+  si.nPos = nPos;
+  SetScrollInfo(Handle(), SB_HORZ, &si, TRUE);
+  FLastHThumb = TThumb{nMax, nPage, nPos};
+}
+
+void TKitStringGrid::UpdateVertScrollProportional() {
+  if (FLoading || FDesignTime || !HasVertBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
+      FScrollLock || !HandleAllocated())
+    return;
+  if (VisibleRowCount() + FixedRows() >= RowCount()) return;
+  const int H = ClientHeight();
+  const int L = Options().Contains(goHorzLine) ? GridLineWidth() : 0;
+  int F = L, T = L, S = L;
+  for (int r = 0; r < FixedRows() && r < RowCount(); ++r) F += L + RowHeights(r);
+  for (int r = FixedRows(); r < RowCount(); ++r) {
+    T += L + RowHeights(r);
+    if (r < TopRow()) S += L + RowHeights(r);
+  }
+  if (T <= 0) return;
+  float rr = std::clamp(float(H - F) / float(T), 0.0f, 1.0f);
+  if (rr >= 0.9999f) return;
+  const int nMax = int(std::trunc((rr + 127.0f) / (1.0f - rr)));
+  const int nPage = nMax - 126;
+  int nPos = H < T ? int(std::trunc(double(S) / double(T - H) * 128.0)) : 127;
+  nPos = std::clamp(nPos, 0, 127);
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = nMax;
+  si.nPage = UINT(std::max(nPage, 1));
+  si.nPos = nPos;
+  SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+  FLastVThumb = TThumb{nMax, nPage, nPos};
+}
+
+// ---------------------------------------------------------------------------
+// Bars that stay
+
+void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
+  if (!HandleAllocated()) return;
+  const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
+  const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
+  if (FScrollBarAlways != saNone) {
+    if (HasVertBar(FScrollBars)) {
+      const bool keep = FScrollBarAlways == saVert || FScrollBarAlways == saBoth;
+      if (rowsFit) ShowScrollBar(Handle(), SB_VERT, keep);
+      EnableScrollBar(Handle(), SB_VERT, rowsFit ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+    }
+    if (HasHorzBar(FScrollBars)) {
+      const bool keep = FScrollBarAlways == saHorz || FScrollBarAlways == saBoth;
+      if (colsFit) ShowScrollBar(Handle(), SB_HORZ, keep);
+      EnableScrollBar(Handle(), SB_HORZ, colsFit ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
+    }
+  } else if (Flag) {
+    if (rowsFit && HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
+    if (colsFit && HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The metro scroll type
+
+void TKitStringGrid::SetScrollType(TScrollType Value) {
+  if (FScrollType == Value) return;
+  const TScrollType old = FScrollType;
+  FScrollType = Value;
+  if (!HandleAllocated()) return;
+  if (Value == ssMetro) {
+    CreateScrollControls();
+    SetScrollBars(ssNone);
+  } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
+    FreeScrollControls();
+    SetScrollBars(ssBoth);
+  }
+}
+
+void TKitStringGrid::CreateScrollControls() {
+  const TScrollStyle bars = FScrollBars;
+  if (vscrlctrl == nullptr && (HasVertBar(bars) || bars == ssNone)) {
+    vscrlctrl = new TScrollControl(this);
+    vscrlctrl->SetDirection(sdVertical);
+    vscrlctrl->SetWidth(6);
+    vscrlctrl->SetAlign(alRight);
+    vscrlctrl->SetVisible(true);
+  }
+  if (hscrlctrl == nullptr && (HasHorzBar(bars) || bars == ssNone)) {
+    hscrlctrl = new TScrollControl(this);
+    hscrlctrl->SetDirection(sdHorizontal);
+    hscrlctrl->SetHeight(6);
+    hscrlctrl->SetAlign(alBottom);
+    hscrlctrl->SetVisible(true);
+  }
+}
+
+void TKitStringGrid::FreeScrollControls() {
+  std::unique_ptr<TScrollControl> v(vscrlctrl), h(hscrlctrl);
+  vscrlctrl = nullptr;
+  hscrlctrl = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Drag scrolling
+
+void TKitStringGrid::DragScrollOver(int X, int Y, bool Leave) {
+  TScheduler& s = TScheduler::Instance();
+  auto stop = [&] {
+    if (FDragTimer != 0) s.Stop(FDragTimer);
+    FDragTimer = 0;
+  };
+  if (!FDragScrollOptions->Active() || Leave) {
+    stop();
+    FDragScrollDirection = 0;
+    return;
+  }
+  const TDragScrollMargins* m = FDragScrollOptions->Margins();
+  int dir = 0;
+  if (Y < m->TopMargin()) dir |= dsdUp;
+  else if (Y > Height() - m->BottomMargin()) dir |= dsdDown;
+  if (X < m->LeftMargin()) dir |= dsdLeft;
+  else if (X > Width() - m->RightMargin()) dir |= dsdRight;
+  const int before = FDragScrollDirection;
+  FDragScrollDirection = dir;
+  if (dir == 0) {
+    stop();
+    return;
+  }
+  const int initial = std::max(1, FDragScrollOptions->Delays()->InitialDelay());
+  if (FDragTimer == 0 || !s.IsActive(FDragTimer))
+    FDragTimer = s.Start(uint64_t(initial), [this] { DragScrollTimer(); });
+  else if (before == 0) s.Restart(FDragTimer, uint64_t(initial));
+}
+
+void TKitStringGrid::DragScrollTimer() {
+  TScheduler& s = TScheduler::Instance();
+  if (!FDragScrollOptions->Active()) {
+    if (FDragTimer != 0) s.Stop(FDragTimer);
+    FDragTimer = 0;
+    return;
+  }
+  s.Restart(FDragTimer, uint64_t(std::max(1, FDragScrollOptions->Delays()->RepeatDelay())));
+  int dir = FDragScrollDirection;
+  bool can = true;
+  if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), dir, can);
+  if (!can) return;
+  if ((dir & dsdUp) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+  if ((dir & dsdDown) && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+  if ((dir & dsdLeft) && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+  if ((dir & dsdRight) && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Kinetic touch scrolling
+
+void TKitStringGrid::TouchScrollTimer() {
+  TScheduler& s = TScheduler::Instance();
+  if (FScrollSteps <= 0) {
+    if (FScrollTimer != 0) s.Stop(FScrollTimer);
+    FScrollTimer = 0;
+    return;
+  }
+  if (FScrollVert) {
+    const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
+    SetTopRow(std::clamp(TopRow() + FScrollDelta, FixedRows(), maxTop));
+  } else {
+    const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
+    SetLeftCol(std::clamp(LeftCol() + FScrollDelta, FixedCols(), maxLeft));
+  }
+  --FScrollSteps;
+  FScrollEnd = false;
+  if (FScrollSteps <= 0 && FScrollTimer != 0) {
+    s.Stop(FScrollTimer);
+    FScrollTimer = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Column stretching
+
+void TKitStringGrid::StretchColumn(int ACol, int NewWidth) {
+  if (FLoading || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (ACol < -1 || ACol >= ColCount()) return;
+  if (ColCount() == 0 || !FColumnSize->Stretch() || FIsColChanging) return;
+  const TValueRestore<bool> guard(FIsColChanging, true);
+  const TValueRestore<bool> flag(ColchgFlg, false);
+  const int width = NewWidth == -1 ? ClientWidth() : NewWidth;
+  const int col = ACol == -1 ? ColCount() - 1 : ACol;
+  auto allowed = [&](int c) {
+    bool allow = true;
+    ColumnSize(c, allow);
+    return allow;
+  };
+  if (ColCount() == 1) {
+    if (allowed(0)) SetColWidths(0, std::max(0, width));
+  } else if (FColumnSize->StretchAll()) {
+    const int first = FixedCols();
+    const int last = ColCount() - FFixedRightCols - 1;
+    const int n = last - first + 1;
+    if (n > 0) {
+      int rest = width;
+      for (int c = 0; c < first; ++c) rest -= ColWidths(c);
+      for (int c = last + 1; c < ColCount(); ++c) rest -= ColWidths(c);
+      rest = std::max(rest, 0);
+      const int each = rest / n;
+      const int extra = rest % n;
+      for (int i = 0; i < n; ++i)
+        if (allowed(first + i)) SetColWidths(first + i, each + (i < extra ? 1 : 0));
+    }
+  } else {
+    int others = 0;
+    for (int c = 0; c < ColCount(); ++c)
+      if (c != col) others += ColWidths(c);
+    if (others < width) {
+      SetColWidths(col, width - others);
+    } else if (LeftCol() == FixedCols()) {
+      SetColWidths(col, DefaultColWidth());
+    }
+  }
+  if (FFooterPanel != nullptr && FloatingFooter()->Visible()) FFooterPanel->Invalidate();
+}
+
+void TKitStringGrid::StretchColumns() {
+  FColumnSize->SetStretch(true);
+  FColumnSize->SetStretchAll(true);
+  StretchColumn(-1, -1);
+}
+
+void TKitStringGrid::ScreenToCell(TPoint Point, int& ACol, int& ARow) {
+  const TPoint p = ScreenToClient(Point);
+  MouseToCell(p.X, p.Y, ACol, ARow);
+}
+
+// ---------------------------------------------------------------------------
+// Widths and heights changed
+
+void TKitStringGrid::ColWidthsChanged() {
+  if (ColchgFlg && FColumnSize->Stretch() && !FIsColChanging) StretchColumn(FColumnSize->StretchColumn(), -1);
+  if (FDesignTime) HideScrollHint();
+  TBaseGrid::ColWidthsChanged();
+  FColSizeFlg = true;
+  if (ColSized) {
+    ColSized = false;
+    const int col = Colclicked;
+    if (FMouseActions->AllColumnSize() && col >= 0 && col < ColCount() && Colclickedsize > 0) {
+      const double factor = double(ColWidths(col)) / double(Colclickedsize);
+      const TValueRestore<bool> flag(ColchgFlg, false);
+      for (int c = FixedCols(); c < ColCount(); ++c)
+        if (c != col) SetColWidths(c, int(std::lround(ColWidths(c) * factor)));
+    }
+    if (col >= 0 && col < ColCount()) {
+      if (OnEndColumnSize) OnEndColumnSize(this, col);
+      int w = ColWidths(col);
+      UpdateColumnSize(col, w);
+      if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, w);
+      if (w != ColWidths(col)) SetColWidths(col, w);
+    }
+    Colclicked = -1;
+    Rowclicked = -1;
+  }
+  if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
+  if (FloatingFooter()->Visible()) UpdateFooter();
+  CellControlsUpdate(false);
+  if (FColumnSize->Stretch() && FScrollProportional && FScrollType != ssMetro) UpdateVertScrollProportional();
+}
+
+void TKitStringGrid::RowHeightsChanged() {
+  if (FDesignTime) HideScrollHint();
+  if (FRHChanging) return;
+  TBaseGrid::RowHeightsChanged();
+  if (RowSized) {
+    RowSized = false;
+    const int row = Rowclicked;
+    if (FMouseActions->AllRowSize() && row >= 0 && row < RowCount() && Rowclickedsize > 0) {
+      const double factor = double(RowHeights(row)) / double(Rowclickedsize);
+      const int current = Row();
+      const TValueRestore<bool> changing(FRHChanging, true);
+      BeginUpdate();
+      for (int r = FixedRows(); r < RowCount(); ++r)
+        if (r != row) SetRowHeights(r, int(std::lround(RowHeights(r) * factor)));
+      if (FixedRows() < RowCount()) {
+        std::vector<int> fixedHeights;
+        for (int r = 0; r < FixedRows(); ++r) fixedHeights.push_back(RowHeights(r));
+        TCustomGrid::SetDefaultRowHeight(RowHeights(FixedRows()));
+        for (int r = 0; r < int(fixedHeights.size()); ++r) SetRowHeights(r, fixedHeights[size_t(r)]);
+      }
+      EndUpdate();
+      if (current < RowCount() && current >= FixedRows() && Row() != current) SetRow(current);
+    }
+    if (row >= 0 && OnEndRowSize) OnEndRowSize(this, row);
+    Colclicked = -1;
+    Rowclicked = -1;
+  }
+  if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
+  CellControlsUpdate(false);
+}

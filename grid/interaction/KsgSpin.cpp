@@ -1,0 +1,843 @@
+// The spin edit, its button pair and the repeating buttons.
+
+#include "grid/interaction/KsgSpin.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Shell.h"
+#include "platform/win32/Theme.h"
+#include "platform/win32/WinUser.h"
+
+namespace KsgSpin {
+
+namespace {
+
+TDateTime DayPart(TDateTime Value) { return std::floor(Value); }
+
+// The 1-based place of the n-th (1, 2) occurrence of Ch in Text; 0 when
+// there is none.
+int NthPos(const QString& Text, QChar Ch, int N) {
+  int from = 0;
+  for (int i = 0; i < N; ++i) {
+    const qsizetype at = Text.indexOf(Ch, from);
+    if (at < 0) return 0;
+    from = int(at) + 1;
+  }
+  return from;
+}
+
+bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The arrow glyphs
+
+TBitmap* MakeArrowGlyph(TButtonDirection Direction) {
+  auto* bmp = new TBitmap();
+  const bool horizontal = Direction == bdLeft || Direction == bdRight;
+  const int w = horizontal ? 6 : 9, h = horizontal ? 9 : 6;
+  bmp->SetSize(w, h);
+  TCanvas* c = bmp->Canvas();
+  c->Brush()->SetColor(clOlive);  // the lower-left pixel: transparent
+  c->FillRect(TRect(0, 0, w, h));
+  for (int row = 0; row < 4; ++row) {
+    // Rows of 1, 3, 5, 7 pixels from the point outwards.
+    for (int k = -row; k <= row; ++k) {
+      int x = 0, y = 0;
+      switch (Direction) {
+        case bdUp: x = 4 + k, y = 1 + row; break;
+        case bdDown: x = 4 + k, y = 4 - row; break;
+        case bdLeft: x = 1 + row, y = 4 + k; break;
+        case bdRight: x = 4 - row, y = 4 + k; break;
+      }
+      c->SetPixels(x, y, clBlack);
+    }
+  }
+  return bmp;
+}
+
+// ---------------------------------------------------------------------------
+// TKitTimerSpeedButton
+
+void TKitTimerSpeedButton::SetButtonDirection(TButtonDirection Value) {
+  if (FButtonDirection == Value) return;
+  FButtonDirection = Value;
+  Invalidate();
+}
+
+void TKitTimerSpeedButton::SetIsWinXP(bool Value) {
+  if (FIsWinXP == Value) return;
+  FIsWinXP = Value;
+  Invalidate();
+}
+
+TKsgSpinButton* TKitTimerSpeedButton::Pair() const { return dynamic_cast<TKsgSpinButton*>(Parent()); }
+
+void TKitTimerSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TTimerSpeedButton::MouseDown(Button, Shift, X, Y);
+  if (Parent()) Parent()->Invalidate();
+}
+
+void TKitTimerSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TTimerSpeedButton::MouseUp(Button, Shift, X, Y);
+  if (Parent()) Parent()->Invalidate();
+}
+
+void TKitTimerSpeedButton::Paint() {
+  TKsgSpinButton* pair = Pair();
+  const bool pressed = FState == bsDown || FState == bsExclusive;
+  const TRect r(0, 0, Width(), Height());
+  TCanvas* canvas = Canvas();
+  if (pair && pair->ButtonColor() != clNone) {
+    TColor face = pair->ButtonColor();
+    if (pressed && pair->ButtonColorDown() != clNone) face = pair->ButtonColorDown();
+    else if (HasMouse() && pair->ButtonColorHot() != clNone) face = pair->ButtonColorHot();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(face);
+    canvas->FillRect(r);
+    const int L = r.Left, T = r.Top;
+    TPoint p[3];
+    switch (FButtonDirection) {
+      case bdLeft: p[0] = TPoint(L + 5, T + 5), p[1] = TPoint(L + 3, T + 7), p[2] = TPoint(L + 5, T + 9); break;
+      case bdRight: p[0] = TPoint(L + 3, T + 5), p[1] = TPoint(L + 5, T + 7), p[2] = TPoint(L + 3, T + 9); break;
+      case bdUp: p[0] = TPoint(L + 4, T + 4), p[1] = TPoint(L + 8, T + 4), p[2] = TPoint(L + 6, T + 2); break;
+      case bdDown: p[0] = TPoint(L + 4, T + 2), p[1] = TPoint(L + 8, T + 2), p[2] = TPoint(L + 6, T + 4); break;
+    }
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Brush()->SetColor(clBlack);
+    canvas->Polygon(std::span<const TPoint>(p, 3));
+    return;
+  }
+  HDC dc = PaintDC();
+  if (FIsWinXP && dc && pair && pair->HandleAllocated()) {
+    if (HTHEME theme = OpenThemeData(pair->Handle(), u"spin")) {
+      int part = 1;
+      switch (FButtonDirection) {
+        case bdUp: part = 1; break;
+        case bdDown: part = 2; break;
+        case bdRight: part = 3; break;
+        case bdLeft: part = 4; break;
+      }
+      const int state = pressed ? 3 : HasMouse() ? 2 : 1;
+      RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+      DrawThemeBackground(theme, dc, part, state, &rc, nullptr);
+      CloseThemeData(theme);
+      return;
+    }
+  }
+  if ((FButtonDirection == bdLeft || FButtonDirection == bdRight) && dc) {
+    UINT state = FButtonDirection == bdLeft ? DFCS_SCROLLLEFT : DFCS_SCROLLRIGHT;
+    if (pressed) state |= DFCS_PUSHED;
+    if (Flat()) state |= DFCS_FLAT;
+    RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+    DrawFrameControl(dc, &rc, DFC_SCROLL, state);
+    return;
+  }
+  TTimerSpeedButton::Paint();
+}
+
+// ---------------------------------------------------------------------------
+// TKsgSpinButton
+
+TKsgSpinButton::TKsgSpinButton(TComponent* AOwner) : TWinControl(AOwner) {
+  FControlStyle.Exclude(csAcceptsControls);
+  FControlStyle.Exclude(csSetCaption);
+  FControlStyle.Include(csOpaque);
+  FUpButton = CreateButton(bdUp);
+  FDownButton = CreateButton(bdDown);
+  ApplyGlyphs();
+  FFocusedButton = FUpButton;
+  SetBounds(0, 0, 15, 25);
+}
+
+TKsgSpinButton::~TKsgSpinButton() {
+  Destroying();
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = nullptr;
+}
+
+TF_MESSAGE_MAP(TKsgSpinButton, TWinControl) {
+  return {
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+      TF_MESSAGE(WM_SETFOCUS, WMSetFocus),
+      TF_MESSAGE(WM_KILLFOCUS, WMKillFocus),
+      TF_MESSAGE(WM_SIZE, WMSize),
+  };
+}
+
+TKitTimerSpeedButton* TKsgSpinButton::CreateButton(TButtonDirection Direction) {
+  auto* b = new TKitTimerSpeedButton(this);
+  b->SetButtonDirection(Direction);
+  b->SetVisible(true);
+  b->SetEnabled(true);
+  b->SetTimeBtnState(TTimeBtnState{tbAllowTimer});
+  b->OnClick = [this](TObject* Sender) { BtnClick(Sender); };
+  b->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    BtnMouseDown(Sender, Button, Shift, X, Y);
+  };
+  b->SetParent(this);
+  return b;
+}
+
+void TKsgSpinButton::ApplyGlyphs() {
+  const bool horizontal = FDirection == spHorizontal;
+  if (FOwnUpGlyph) {
+    std::unique_ptr<TBitmap> g(MakeArrowGlyph(horizontal ? bdRight : bdUp));
+    FUpButton->SetGlyph(g.get());
+    FUpButton->SetNumGlyphs(1);
+  }
+  if (FOwnDownGlyph) {
+    std::unique_ptr<TBitmap> g(MakeArrowGlyph(horizontal ? bdLeft : bdDown));
+    FDownButton->SetGlyph(g.get());
+    FDownButton->SetNumGlyphs(1);
+  }
+}
+
+void TKsgSpinButton::BtnClick(TObject* Sender) {
+  if (Sender == FUpButton) {
+    if (OnUpClick) OnUpClick(this);
+  } else if (Sender == FDownButton) {
+    if (OnDownClick) OnDownClick(this);
+  }
+}
+
+void TKsgSpinButton::BtnMouseDown(TObject* Sender, TMouseButton Button, TShiftState, int, int) {
+  if (Button != mbLeft) return;
+  auto* btn = dynamic_cast<TKitTimerSpeedButton*>(Sender);
+  if (btn && TabStop() && CanFocus()) SetFocusBtn(btn);
+  if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
+    FFocusControl->SetFocus();
+  else if (TabStop() && !Focused() && CanFocus()) SetFocus();
+}
+
+void TKsgSpinButton::SetFocusBtn(TKitTimerSpeedButton* Btn) {
+  if (!Btn || Btn == FFocusedButton) return;
+  if (Focused()) {
+    TTimeBtnState s = FFocusedButton->TimeBtnState();
+    s.Exclude(tbFocusRect);
+    FFocusedButton->SetTimeBtnState(s);
+    s = Btn->TimeBtnState();
+    s.Include(tbFocusRect);
+    Btn->SetTimeBtnState(s);
+  }
+  FFocusedButton = Btn;
+  if (FIsWinXP) FFocusedButton->SetIsWinXP(true);
+}
+
+void TKsgSpinButton::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
+
+void TKsgSpinButton::WMSetFocus(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  TTimeBtnState s = FFocusedButton->TimeBtnState();
+  s.Include(tbFocusRect);
+  FFocusedButton->SetTimeBtnState(s);
+}
+
+void TKsgSpinButton::WMKillFocus(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  TTimeBtnState s = FFocusedButton->TimeBtnState();
+  s.Exclude(tbFocusRect);
+  FFocusedButton->SetTimeBtnState(s);
+}
+
+void TKsgSpinButton::KeyDown(Word& Key, TShiftState Shift) {
+  switch (Key) {
+    case VK_SPACE: FFocusedButton->Click(); break;
+    case VK_UP:
+      SetFocusBtn(FUpButton);
+      FUpButton->Click();
+      break;
+    case VK_DOWN:
+      SetFocusBtn(FDownButton);
+      FDownButton->Click();
+      break;
+    default: break;
+  }
+  TWinControl::KeyDown(Key, Shift);
+}
+
+void TKsgSpinButton::AdjustSize(int& W, int& H) {
+  if (!FUpButton || !FDownButton || ComponentState().Contains(csLoading)) return;
+  if (FDirection == spVertical) {
+    W = std::max(W, 15);
+    const int half = H / 2;
+    FUpButton->SetBounds(0, 0, W, half);
+    FDownButton->SetBounds(0, half - 1, W, H - half + 1);
+  } else {
+    W = std::max(W, 20);
+    const int half = W / 2;
+    FDownButton->SetBounds(0, 0, half, H);
+    FUpButton->SetBounds(half + 1, 0, half, H);
+  }
+}
+
+void TKsgSpinButton::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  int w = AWidth, h = AHeight;
+  AdjustSize(w, h);
+  TWinControl::SetBounds(ALeft, ATop, w, h);
+}
+
+void TKsgSpinButton::WMSize(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  int w = Width(), h = Height();
+  AdjustSize(w, h);
+  if (w != Width() || h != Height()) TWinControl::SetBounds(Left(), Top(), w, h);
+}
+
+void TKsgSpinButton::WMPaint(TMessage& Message) { Inherited<TWinControl>(Message); }
+
+void TKsgSpinButton::Loaded() {
+  TWinControl::Loaded();
+  int w = Width(), h = Height();
+  AdjustSize(w, h);
+  if (w != Width() || h != Height()) TWinControl::SetBounds(Left(), Top(), w, h);
+}
+
+void TKsgSpinButton::SetDirection(TSpinDirection Value) {
+  if (FDirection == Value) return;
+  FDirection = Value;
+  if (Value == spHorizontal) {
+    FUpButton->SetButtonDirection(bdRight);
+    FDownButton->SetButtonDirection(bdLeft);
+  } else {
+    FUpButton->SetButtonDirection(bdUp);
+    FDownButton->SetButtonDirection(bdDown);
+  }
+  ApplyGlyphs();
+  if (HandleAllocated()) RecreateWnd();
+  SetBounds(Left(), Top(), Value == spHorizontal ? 20 : 15, Height());
+}
+
+void TKsgSpinButton::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
+  // Both buttons follow (not only the one with the focus mark).
+  FUpButton->SetIsWinXP(Value);
+  FDownButton->SetIsWinXP(Value);
+}
+
+void TKsgSpinButton::SetButtonColor(TColor Value) {
+  if (FButtonColor == Value) return;
+  FButtonColor = Value;
+  FUpButton->Invalidate();
+  FDownButton->Invalidate();
+}
+
+void TKsgSpinButton::SetFocusControl(TWinControl* Value) {
+  if (FFocusControl == Value) return;
+  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
+  FFocusControl = Value;
+  if (FFocusControl) FFocusControl->FreeNotification(this);
+}
+
+void TKsgSpinButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FFocusControl) FFocusControl = nullptr;
+}
+
+TBitmap* TKsgSpinButton::UpGlyph() const { return FUpButton->Glyph(); }
+
+void TKsgSpinButton::SetUpGlyph(TBitmap* Value) {
+  FOwnUpGlyph = Value == nullptr;
+  if (Value) FUpButton->SetGlyph(Value);
+  else ApplyGlyphs();
+  FUpButton->Invalidate();
+}
+
+TBitmap* TKsgSpinButton::DownGlyph() const { return FDownButton->Glyph(); }
+
+void TKsgSpinButton::SetDownGlyph(TBitmap* Value) {
+  FOwnDownGlyph = Value == nullptr;
+  if (Value) FDownButton->SetGlyph(Value);
+  else ApplyGlyphs();
+  FDownButton->Invalidate();
+}
+
+TNumGlyphs TKsgSpinButton::UpNumGlyphs() const { return FUpButton->NumGlyphs(); }
+void TKsgSpinButton::SetUpNumGlyphs(TNumGlyphs Value) { FUpButton->SetNumGlyphs(Value); }
+TNumGlyphs TKsgSpinButton::DownNumGlyphs() const { return FDownButton->NumGlyphs(); }
+void TKsgSpinButton::SetDownNumGlyphs(TNumGlyphs Value) { FDownButton->SetNumGlyphs(Value); }
+
+TF_PUBLISHED(TKsgSpinButton, TComponent) {
+  using B = TKsgSpinButton;
+  return PublishedWinControl<B>()
+      .Enum("Direction", &B::Direction, &B::SetDirection)
+      .Default(spVertical)
+      .Color("ButtonColor", &B::ButtonColor, &B::SetButtonColor)
+      .Default(clNone)
+      .Color("ButtonColorHot", &B::ButtonColorHot, &B::SetButtonColorHot)
+      .Default(clNone)
+      .Color("ButtonColorDown", &B::ButtonColorDown, &B::SetButtonColorDown)
+      .Default(clNone)
+      .Color("ButtonBorderColor", &B::ButtonBorderColor, &B::SetButtonBorderColor)
+      .Default(clNone)
+      .Color("ButtonTextColor", &B::ButtonTextColor, &B::SetButtonTextColor)
+      .Default(clNone)
+      .Color("ButtonTextColorHot", &B::ButtonTextColorHot, &B::SetButtonTextColorHot)
+      .Default(clNone)
+      .Color("ButtonTextColorDown", &B::ButtonTextColorDown, &B::SetButtonTextColorDown)
+      .Default(clNone)
+      .Integer("UpNumGlyphs", &B::UpNumGlyphs, &B::SetUpNumGlyphs)
+      .Default(1)
+      .Integer("DownNumGlyphs", &B::DownNumGlyphs, &B::SetDownNumGlyphs)
+      .Default(1)
+      .Event("OnUpClick", &B::OnUpClick)
+      .Event("OnDownClick", &B::OnDownClick);
+}
+
+// ---------------------------------------------------------------------------
+// TKsgSpinEdit
+
+TKsgSpinEdit::TKsgSpinEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
+  FButton = new TKsgSpinButton(this);
+  FButton->SetBounds(0, 0, 15, 25);
+  FButton->SetVisible(true);
+  FButton->SetFocusControl(this);
+  FButton->SetTabStop(false);
+  FButton->OnUpClick = [this](TObject*) { UpClick(); };
+  FButton->OnDownClick = [this](TObject*) { DownClick(); };
+  FButton->SetParent(this);
+  SetText(QStringLiteral("0"));
+  FControlStyle.Exclude(csSetCaption);
+}
+
+TKsgSpinEdit::~TKsgSpinEdit() {
+  Destroying();
+  FButton = nullptr;  // a child: the control frees it
+}
+
+TF_MESSAGE_MAP(TKsgSpinEdit, TCustomMaskEdit) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDown), TF_MESSAGE(WM_CHAR, WMChar), TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_PASTE, WMPaste),     TF_MESSAGE(WM_CUT, WMCut),   TF_MESSAGE(CM_ENTER, CMEnter),
+      TF_MESSAGE(CM_EXIT, CMExit),
+  };
+}
+
+// --- values -------------------------------------------------------------------------
+
+int TKsgSpinEdit::ClampInt(int Value) const {
+  if (FMinValue == FMaxValue) return Value;
+  return std::clamp(Value, std::min(FMinValue, FMaxValue), std::max(FMinValue, FMaxValue));
+}
+
+double TKsgSpinEdit::ClampFloat(double Value) const {
+  if (FMinFloatValue == FMaxFloatValue) return Value;
+  return std::clamp(Value, std::min(FMinFloatValue, FMaxFloatValue), std::max(FMinFloatValue, FMaxFloatValue));
+}
+
+TDateTime TKsgSpinEdit::ClampDate(TDateTime Value) const {
+  if (FMinDateValue == FMaxDateValue) return Value;
+  return std::clamp(Value, std::min(FMinDateValue, FMaxDateValue), std::max(FMinDateValue, FMaxDateValue));
+}
+
+void TKsgSpinEdit::SetTextKeepCaret(const QString& Value) {
+  const int caret = HandleAllocated() ? SelStart() : 0;
+  SetText(Value);
+  if (HandleAllocated()) SetSelStart(std::min<int>(caret, int(Value.size())));
+}
+
+int TKsgSpinEdit::Value() const {
+  const QString text = Text().trimmed();
+  if (text.isEmpty()) return 0;
+  int v = 0;
+  return TryStrToInt(text, v) ? v : FMinValue;
+}
+
+void TKsgSpinEdit::SetValue(int Value) {
+  SetText(IntToStr(ClampInt(Value)));
+  if (!FEditorEnabled && HandleAllocated()) SelectAll();
+}
+
+double TKsgSpinEdit::FloatValue() const {
+  Extended v = 0;
+  // Text that is no number falls back to the float minimum (not to the
+  // integer one, which has nothing to do with a float spin).
+  if (!TryStrToFloat(Text().trimmed(), v)) return FMinFloatValue;
+  return double(v);
+}
+
+void TKsgSpinEdit::SetFloatValue(double Value) {
+  const double v = ClampFloat(Value);
+  if (FPrecision > 0) SetText(FloatToStrF(v, ffFixed, 15, FPrecision));
+  else SetText(FloatToStr(v));
+}
+
+TDateTime TKsgSpinEdit::DateValue() const {
+  const QString text = Text().trimmed();
+  if (text.isEmpty() || text == QStringLiteral("0")) return Now();
+  TDateTime v = 0;
+  return TryStrToDate(text, v) ? v : FMinDateValue;
+}
+
+void TKsgSpinEdit::SetDateValue(TDateTime Value) {
+  FDateValue = Value;
+  if (ComponentState().Contains(csLoading)) return;
+  SetTextKeepCaret(DateToStr(ClampDate(Value)));
+}
+
+TDateTime TKsgSpinEdit::TimeValue() const {
+  TDateTime v = 0;
+  return TryStrToTime(Text().trimmed(), v) ? v : 0;
+}
+
+void TKsgSpinEdit::SetTimeValue(TDateTime Value) {
+  FTimeValue = Value;
+  if (ComponentState().Contains(csLoading)) return;
+  const TDateTime v = ClampDate(Value);
+  SetTextKeepCaret(FShowSeconds ? TimeToStr(v) : FormatDateTime(QStringLiteral("h:nn"), v));
+}
+
+void TKsgSpinEdit::SetSpinType(TKsgSpinType Value) {
+  FSpinType = Value;
+  switch (Value) {
+    case sptNormal: SetValue(this->Value()); break;
+    case sptFloat: SetFloatValue(FloatValue()); break;
+    case sptDate: SetDateValue(DateValue()); break;
+    case sptTime: SetTimeValue(TimeValue()); break;
+  }
+}
+
+void TKsgSpinEdit::SetPrecision(int Value) {
+  FPrecision = Value;
+  if (FSpinType == sptFloat) SetFloatValue(FloatValue());
+}
+
+void TKsgSpinEdit::SetEditAlign(TEditAlign Value) {
+  if (FEditAlign == Value) return;
+  FEditAlign = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TKsgSpinEdit::SetDirection(TSpinDirection Value) {
+  if (FDirection == Value) return;
+  FDirection = Value;
+  FButton->SetDirection(Value);
+  // A resize by one pixel and back lays the edit out again.
+  SetBounds(Left(), Top(), Width() + 1, Height());
+  SetBounds(Left(), Top(), Width() - 1, Height());
+}
+
+void TKsgSpinEdit::SetIsWinXP(bool Value) {
+  FIsWinXP = Value;
+  FButton->SetIsWinXP(Value);
+}
+
+void TKsgSpinEdit::SetSpinFlat(bool Value) {
+  FSpinFlat = Value;
+  FButton->UpButton()->SetFlat(Value);
+  FButton->DownButton()->SetFlat(Value);
+}
+
+void TKsgSpinEdit::SetSpinTransparent(bool Value) {
+  FSpinTransparent = Value;
+  FButton->UpButton()->SetTransparent(Value);
+  FButton->DownButton()->SetTransparent(Value);
+  SetEditRect();
+}
+
+// --- steps ----------------------------------------------------------------------------
+
+TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
+  const QString text = Text();
+  const QChar sep = FormatSettings.DateSeparator;
+  const int p1 = NthPos(text, sep, 1), p2 = NthPos(text, sep, 2);
+  const QString fmt = FormatSettings.ShortDateFormat.toUpper();
+  const qsizetype mAt = fmt.indexOf(u'M'), dAt = fmt.indexOf(u'D');
+  FUsDates = mAt >= 0 && dAt >= 0 && mAt < dAt;
+  const int caret = SelStart();
+  const int field = caret < p1 ? 0 : caret < p2 ? 1 : 2;
+  enum { Day, Month, Year } what = Year;
+  if (field == 0) what = FUsDates ? Month : Day;
+  else if (field == 1) what = FUsDates ? Day : Month;
+  switch (what) {
+    case Day: return Value + Sign;
+    case Month: return IncMonth(Value, Sign);
+    case Year: {
+      Word y = 0, m = 0, d = 0;
+      DecodeDate(Value, y, m, d);
+      TDateTime out = 0;
+      // 29 February into a year without it is 28 February (the encoding
+      // would fail, out of a key handler).
+      if (!TryEncodeDate(y + Sign, m, d, out) && !TryEncodeDate(y + Sign, m, 28, out)) return Value;
+      return out + (Value - DayPart(Value));
+    }
+  }
+  return Value;
+}
+
+TDateTime TKsgSpinEdit::StepTime(TDateTime Value, int Sign) {
+  const QString text = Text();
+  const QChar sep = FormatSettings.TimeSeparator;
+  const int t1 = NthPos(text, sep, 1), t2 = NthPos(text, sep, 2);
+  const int caret = SelStart();
+  double span = 0;
+  if (caret < t1) span = FIncrementHours / 24.0;
+  else if (FShowSeconds && caret >= t2) span = FIncrementSeconds / 86400.0;
+  else span = FIncrementMinutes / 1440.0;
+  if (Sign > 0) return Value + span;
+  const double x = Value + 1 - span;
+  return x > 1 ? x - 1 : x;
+}
+
+void TKsgSpinEdit::Step(int Sign, bool Page) {
+  if (ReadOnly()) {
+    MessageBeep(0);
+    return;
+  }
+  switch (FSpinType) {
+    case sptNormal: SetValue(Value() + Sign * FIncrement); break;
+    case sptFloat: SetFloatValue(FloatValue() + Sign * (Page ? FIncrementFloatPage : FIncrementFloat)); break;
+    case sptDate: SetDateValue(StepDate(DateValue(), Sign)); break;
+    case sptTime: SetTimeValue(StepTime(TimeValue(), Sign)); break;
+  }
+}
+
+void TKsgSpinEdit::IncrementValue(bool Page) { Step(+1, Page); }
+void TKsgSpinEdit::DecrementValue(bool Page) { Step(-1, Page); }
+void TKsgSpinEdit::UpClick() { IncrementValue(false); }
+void TKsgSpinEdit::DownClick() { DecrementValue(false); }
+
+// --- keys and characters ------------------------------------------------------------
+
+void TKsgSpinEdit::WMKeyDown(TMessage& Message) {
+  switch (WORD(Message.WParam)) {
+    case VK_PRIOR: IncrementValue(true); break;
+    case VK_NEXT: DecrementValue(true); break;
+    case VK_UP: UpClick(); break;
+    case VK_DOWN: DownClick(); break;
+    case VK_TAB:
+      // The Tab posted for Enter goes the way of a typed one.
+      if (!Message.Origin && Perform(CN_KEYDOWN, Message.WParam, Message.LParam) != 0) return;
+      Inherited<TCustomMaskEdit>(Message);
+      return;
+    default: Inherited<TCustomMaskEdit>(Message); return;
+  }
+  Message.Result = 0;
+}
+
+void TKsgSpinEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && FReturnIsTab) {
+    Key = VK_TAB;
+    PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+  if (Key == VK_DELETE && !FEditorEnabled) Key = 0;
+  TCustomMaskEdit::KeyDown(Key, Shift);
+}
+
+void TKsgSpinEdit::WMChar(TMessage& Message) {
+  // The keypad's "." (scan code bit 0x40: bit 22 of the key data).
+  if (FExcelStyleDecimalSeparator && Message.WParam == u'.' && (Message.LParam & (LPARAM(1) << 22)))
+    Message.WParam = FormatSettings.DecimalSeparator.unicode();
+  Inherited<TCustomMaskEdit>(Message);
+}
+
+void TKsgSpinEdit::KeyPress(QChar& Key) {
+  if (!IsValidChar(Key)) {
+    Key = QChar();
+    MessageBeep(0);
+  }
+  if (!Key.isNull()) TCustomMaskEdit::KeyPress(Key);
+}
+
+bool TKsgSpinEdit::IsValidChar(QChar& Key) {
+  const QChar dec = FormatSettings.DecimalSeparator, th = FormatSettings.ThousandSeparator;
+  const QChar ds = FormatSettings.DateSeparator, ts = FormatSettings.TimeSeparator;
+  const char16_t k = Key.unicode();
+  if (k == VK_BACK) return FEditorEnabled;
+  const bool control = k < 32;
+  bool result = Key == dec || (!th.isNull() && Key == th) || Key == ts || Key == ds || (k >= u'0' && k <= u'9') ||
+                k == u'-' || (control && k != VK_RETURN);
+  const bool numeric = FSpinType == sptNormal || FSpinType == sptFloat;
+  auto sharesNumericSign = [&](QChar Sep) { return Sep == dec || Sep == th || Sep == u'-' || Sep == u'+'; };
+  if (Key == ts && FSpinType != sptTime) result = result && sharesNumericSign(ts) && numeric;
+  if (Key == ds && FSpinType != sptDate) result = result && sharesNumericSign(ds) && numeric;
+  const QString text = Text();
+  const int selStart = SelStart(), selLength = SelLength();
+  if (k == u'-') {
+    const qsizetype minus = text.indexOf(u'-');
+    if (minus < 0) result = result && selStart == 0;
+    else result = result && selStart == 0 && minus >= selStart && minus < selStart + selLength;
+  }
+  if (FSpinType == sptNormal && !control) result = result && ((k >= u'0' && k <= u'9') || k == u'-');
+  if (FSpinType == sptFloat && k != VK_ESCAPE && k != VK_RETURN) {
+    if (!th.isNull() && Key == th && th != dec) result = false;
+    const qsizetype f = text.indexOf(dec);
+    if (Key == dec && f >= 0 && !(f >= selStart && f < selStart + selLength)) result = false;
+    if (FPrecision > 0 && f >= 0 && selStart > f && selLength == 0 && text.size() >= f + 1 + FPrecision) result = false;
+  }
+  if (FSpinType == sptTime && Key == ts && text.count(ts) >= 2) result = false;
+  if (!FEditorEnabled) result = control;
+  return result;
+}
+
+void TKsgSpinEdit::WMPaste(TMessage& Message) {
+  if (!FEditorEnabled || ReadOnly()) return;
+  Inherited<TCustomMaskEdit>(Message);
+}
+
+void TKsgSpinEdit::WMCut(TMessage& Message) {
+  if (!FEditorEnabled || ReadOnly()) return;
+  Inherited<TCustomMaskEdit>(Message);
+}
+
+// --- focus ------------------------------------------------------------------------------
+
+void TKsgSpinEdit::CMEnter(TMessage& Message) {
+  const bool mouseOnEdit = LeftButtonDown() && FEditorEnabled && HandleAllocated() && GetCapture() == nullptr &&
+                           PtInRect(ClientRect(), ScreenToClient(Mouse->CursorPos()));
+  if (AutoSelect() && !mouseOnEdit) SelectAll();
+  Inherited<TCustomMaskEdit>(Message);
+}
+
+void TKsgSpinEdit::CMExit(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  switch (FSpinType) {
+    case sptNormal: {
+      const int v = Value();
+      if (ClampInt(v) != v) SetValue(v);
+      break;
+    }
+    case sptFloat: {
+      const double v = FloatValue();
+      if (ClampFloat(v) != v) SetFloatValue(v);
+      break;
+    }
+    case sptDate: {
+      const TDateTime v = DateValue();
+      if (ClampDate(v) != v) SetDateValue(v);
+      break;
+    }
+    case sptTime: {
+      const TDateTime v = TimeValue();
+      if (ClampDate(v) != v) SetTimeValue(v);
+      break;
+    }
+  }
+}
+
+// --- window and layout ------------------------------------------------------------------
+
+void TKsgSpinEdit::CreateParams(TCreateParams& Params) {
+  TCustomMaskEdit::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+  Params.Style &= ~DWORD(ES_RIGHT | ES_CENTER);
+  if (FEditAlign == eaRight) Params.Style |= ES_RIGHT;
+  else if (FEditAlign == eaCenter) Params.Style |= ES_CENTER;
+}
+
+void TKsgSpinEdit::CreateWnd() {
+  TCustomMaskEdit::CreateWnd();
+  SetEditRect();
+}
+
+int TKsgSpinEdit::MinHeight() {
+  auto textHeight = [](HFONT Font) {
+    QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+    HDC dc = CreateImageDC(&scratch);
+    HGDIOBJ old = Font ? SelectObject(dc, Font) : nullptr;
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    if (old) SelectObject(dc, old);
+    DeleteDC(dc);
+    return int(tm.tmHeight);
+  };
+  const int h = textHeight(Font()->Handle());
+  const int s = textHeight(HFONT(GetStockObject(SYSTEM_FONT)));
+  return h + std::min(h, s) / 4 + 4 * GetSystemMetrics(SM_CYBORDER) + 2;
+}
+
+void TKsgSpinEdit::SetEditRect() {
+  if (!FButton || !HandleAllocated()) return;
+  const int bw = FButton->Width();
+  // Inside the edit's single border.
+  FButton->SetBounds(Width() - bw - 5, 0, bw, Height() - 5);
+  RECT r{0, 0, ClientWidth() - bw - 2, ClientHeight() + 1};
+  SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TKsgSpinEdit::WMSize(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (FSizing || ComponentState().Contains(csLoading)) return;
+  const int least = MinHeight();
+  if (Height() < least) {
+    FSizing = true;
+    SetBounds(Left(), Top(), Width(), least);
+    FSizing = false;
+  }
+  SetEditRect();
+}
+
+void TKsgSpinEdit::Loaded() {
+  TCustomMaskEdit::Loaded();
+  if (FSpinType == sptDate) SetDateValue(FDateValue);
+  if (FSpinType == sptTime) SetTimeValue(FTimeValue);
+  SetSpinType(FSpinType);
+  SetEditRect();
+}
+
+TF_PUBLISHED(TKsgSpinEdit, TComponent) {
+  using E = TKsgSpinEdit;
+  return PublishedWinControl<E>()
+      .String("EditMask", &E::EditMask, &E::SetEditMask)
+      .String("Text", &E::Text, &E::SetText)
+      .Integer("MaxLength", &E::MaxLength, &E::SetMaxLength)
+      .Default(0)
+      .Boolean("ReadOnly", &E::ReadOnly, &E::SetReadOnly)
+      .Default(false)
+      .Boolean("AutoSelect", &E::AutoSelect, &E::SetAutoSelect)
+      .Default(true)
+      .Event("OnChange", &E::OnChange)
+      .Boolean("ExcelStyleDecimalSeparator", &E::ExcelStyleDecimalSeparator, &E::SetExcelStyleDecimalSeparator)
+      .Default(false)
+      .Enum("Direction", &E::Direction, &E::SetDirection)
+      .Default(spVertical)
+      .Boolean("ReturnIsTab", &E::ReturnIsTab, &E::SetReturnIsTab)
+      .Default(false)
+      .Integer("Precision", &E::Precision, &E::SetPrecision)
+      .Default(0)
+      .Enum("SpinType", &E::SpinType, &E::SetSpinType)
+      .Default(sptNormal)
+      .Integer("Value", &E::Value, &E::SetValue)
+      .Float("FloatValue", &E::FloatValue, &E::SetFloatValue)
+      .DateTime("TimeValue", &E::TimeValue, &E::SetTimeValue)
+      .DateTime("DateValue", &E::DateValue, &E::SetDateValue)
+      .Boolean("ShowSeconds", &E::ShowSeconds, &E::SetShowSeconds)
+      .Default(true)
+      .Boolean("SpinFlat", &E::SpinFlat, &E::SetSpinFlat)
+      .Default(false)
+      .Boolean("SpinTransparent", &E::SpinTransparent, &E::SetSpinTransparent)
+      .Default(false)
+      .Boolean("AllowEmptyValue", &E::AllowEmptyValue, &E::SetAllowEmptyValue)
+      .Default(false)
+      .Enum("EditAlign", &E::EditAlign, &E::SetEditAlign)
+      .Default(eaLeft)
+      .Boolean("EditorEnabled", &E::EditorEnabled, &E::SetEditorEnabled)
+      .Default(true)
+      .Integer("Increment", &E::Increment, &E::SetIncrement)
+      .Default(1)
+      .Float("IncrementFloat", &E::IncrementFloat, &E::SetIncrementFloat)
+      .Float("IncrementFloatPage", &E::IncrementFloatPage, &E::SetIncrementFloatPage)
+      .Integer("IncrementMinutes", &E::IncrementMinutes, &E::SetIncrementMinutes)
+      .Default(1)
+      .Integer("IncrementSeconds", &E::IncrementSeconds, &E::SetIncrementSeconds)
+      .Default(1)
+      .Integer("IncrementHours", &E::IncrementHours, &E::SetIncrementHours)
+      .Default(1)
+      .Integer("MinValue", &E::MinValue, &E::SetMinValue)
+      .Default(0)
+      .Integer("MaxValue", &E::MaxValue, &E::SetMaxValue)
+      .Default(100)
+      .Float("MinFloatValue", &E::MinFloatValue, &E::SetMinFloatValue)
+      .Float("MaxFloatValue", &E::MaxFloatValue, &E::SetMaxFloatValue)
+      .DateTime("MinDateValue", &E::MinDateValue, &E::SetMinDateValue)
+      .DateTime("MaxDateValue", &E::MaxDateValue, &E::SetMaxDateValue);
+}
+
+}  // namespace KsgSpin

@@ -1,0 +1,253 @@
+// The two saves of the results pane and the grid tab's hand-over, where
+// they could lose the user's data: a save replaces an existing file only
+// after the user's yes (else the dialog comes back), each save offers and
+// gives names of its own kind (a workbook typed without an extension gets
+// ".xlsx"); the grid tab fills the grid from the memo only when the results
+// changed since it was last filled or the grid is empty, so edits made in
+// the grid survive a look at the memo.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "tests/app/window/WindowSupport.h"
+
+using namespace windowtest;
+
+namespace {
+
+const QString kInitialLine = QStringLiteral("Scraping results, one page at a time...");
+const QString kCsvFilter = QStringLiteral("CSV database or excel text file|*.csv|Text file|*.txt");
+const QString kCsvTitle = QStringLiteral("Save data as...");
+const QString kXlsTitle =
+    QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
+
+void SetLines(TMemo* Memo, const QStringList& Lines) {
+  Memo->Lines()->Clear();
+  for (const QString& line : Lines) Memo->Lines()->Add(line);
+}
+
+TFileDialogResult Chosen(const QString& FileName) {
+  TFileDialogResult r;
+  r.Accepted = true;
+  r.Files << FileName;
+  return r;
+}
+
+QString Question(const QString& FileName) {
+  return FileName + QStringLiteral(" already exists.\rDo you want to replace it?");
+}
+
+// The save dialog as the window starts with it.
+void ResetSaveDialog(TTestWindow* W) {
+  W->SaveDialog1->SetFilter(kCsvFilter);
+  W->SaveDialog1->SetTitle(kCsvTitle);
+  W->SaveDialog1->SetFileName(QStringLiteral("tfn1.csv"));
+  W->SaveDialog1->SetDefaultExt(QStringLiteral(".csv"));
+}
+
+void WriteFile(const QString& FileName, const QByteArray& Bytes) {
+  QFile f(FileName);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(Bytes);
+}
+
+}  // namespace
+
+// Both saves over an existing file: the question, and what each answer
+// does. Cancelling the dialog that comes back after a No writes nothing.
+TEST(MainWindowSaves, AnExistingFileIsReplacedOnlyAfterTheUsersYes) {
+  Environment* env = Shared();
+  ASSERT_TRUE(env);
+  TTestWindow* w = env->Window.get();
+  testsupport::TempDir dir;
+  const QByteArray kept = "\"Earlier results\",\"01 02 03 04 05\"\r\n";
+  const struct {
+    const char* What;
+    bool Workbook;
+    QString Name;                 // the first name chosen, in dir
+    QList<TModalResult> Answers;  // to the question(s)
+    QString SecondName;           // chosen when the dialog comes back; empty cancels
+    int Questions;
+    bool Replaced;  // the existing file holds the new save
+    bool SecondWritten;
+  } cases[] = {
+      {"CSV, no, then cancel", false, "results.csv", {mrNo}, "", 1, false, false},
+      {"CSV, no, then another name", false, "results.csv", {mrNo}, "other.csv", 1, false, true},
+      {"CSV, yes", false, "results.csv", {mrYes}, "", 1, true, false},
+      {"CSV, Enter answers no", false, "results.csv", {}, "", 1, false, false},
+      {"CSV, no twice, then cancel", false, "results.csv", {mrNo, mrNo}, "results.csv", 2, false, false},
+      {"workbook, no, then cancel", true, "results.xlsx", {mrNo}, "", 1, false, false},
+      {"workbook, yes", true, "results.xlsx", {mrYes}, "", 1, true, false},
+      {"workbook over a CSV file, no", true, "results.csv", {mrNo}, "", 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ResetSaveDialog(w);
+    // Before any capture the memo holds its one start line: the case the
+    // user met, a placeholder written over a file of results.
+    SetLines(w->mmResults, {kInitialLine});
+    const QString target = dir.File(c.Name);
+    const QString second = c.SecondName.isEmpty() ? QString() : dir.File(c.SecondName);
+    QFile::remove(target);
+    if (!second.isEmpty() && second != target) QFile::remove(second);
+    WriteFile(target, kept);
+    testsupport::FakeFileDialogs files;
+    testsupport::FakeMessageDialogs dialogs;
+    files.Answers = {Chosen(target)};
+    if (!second.isEmpty()) files.Answers << Chosen(second);
+    dialogs.Answers = c.Answers;
+    if (c.Workbook) w->ToolButton5->Click();
+    else w->ToolButton2->Click();
+    int questions = 0;
+    for (const TMessageDialogRequest& r : dialogs.Requests) {
+      if (r.Text.endsWith(QStringLiteral("Do you want to replace it?"))) {
+        ++questions;
+        EXPECT_EQ(r.Text, Question(target));
+        EXPECT_EQ(r.DlgType, mtConfirmation);
+        EXPECT_EQ(r.DefaultResult, mrNo) << "Enter must not replace a file";
+      } else {
+        ADD_FAILURE() << "unexpected box: " << r.Text.toStdString();
+      }
+    }
+    EXPECT_EQ(questions, c.Questions);
+    EXPECT_EQ(files.Requests.size(), 1 + (c.Replaced ? 0 : qsizetype(c.Questions)));
+    const QByteArray now = testsupport::ReadBytes(target);
+    if (c.Replaced) {
+      EXPECT_NE(now, kept);
+      if (c.Workbook) EXPECT_TRUE(now.startsWith("PK"));
+      else EXPECT_EQ(now, (kInitialLine + QStringLiteral("\r\n")).toLatin1());
+    } else {
+      EXPECT_EQ(now, kept) << "the existing file was replaced without a yes";
+    }
+    if (c.SecondWritten) {
+      EXPECT_EQ(testsupport::ReadBytes(second), (kInitialLine + QStringLiteral("\r\n")).toLatin1());
+    }
+  }
+  ResetSaveDialog(w);
+}
+
+// The names each save offers and gives: the dialog's texts as they are,
+// each save proposing the last name under its own extension, a name typed
+// without an extension getting the save's own, and the CSV dialog after a
+// workbook save keeping the workbook's filter and title (as it always did)
+// but its ".csv" default extension.
+TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
+  Environment* env = Shared();
+  ASSERT_TRUE(env);
+  TTestWindow* w = env->Window.get();
+  testsupport::TempDir dir;
+  ResetSaveDialog(w);
+  SetLines(w->mmResults, {QStringLiteral("\"A\",\"B\"")});
+  w->ToolButton3Click(nullptr);
+
+  const struct {
+    const char* What;
+    bool Workbook;
+    QString Typed;    // what the user types (in dir)
+    QString Offered;  // the name the dialog proposed
+    QString Title;
+    QString DefaultExt;  // as the dialog was shown
+    QString Saved;       // the file written (in dir)
+  } steps[] = {
+      {"a workbook first", true, "leads", "tfn1.xlsx", kXlsTitle, "xlsx", "leads.xlsx"},
+      {"then the CSV file", false, "leads", dir.File("leads.csv"), kXlsTitle, "csv", "leads.csv"},
+      {"then a workbook again", true, "book.xls", dir.File("leads.xlsx"), kXlsTitle, "xlsx", "book.xls"},
+      {"a name of another kind is taken as typed", true, "sheet.data", dir.File("book.xls"), kXlsTitle, "xlsx",
+       "sheet.data"},
+      {"a text file", false, "notes.txt", dir.File("sheet.csv"), kXlsTitle, "csv", "notes.txt"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.What);
+    testsupport::FakeFileDialogs files;
+    testsupport::FakeMessageDialogs dialogs;
+    files.Answers = {Chosen(dir.File(s.Typed))};
+    if (s.Workbook) w->ToolButton5->Click();
+    else w->ToolButton2->Click();
+    ASSERT_EQ(files.Requests.size(), 1);
+    const TFileDialogParams& shown = files.Requests[0];
+    EXPECT_EQ(shown.Kind, fdkSave);
+    EXPECT_EQ(shown.FileName, s.Offered);
+    EXPECT_EQ(shown.Title, s.Title);
+    EXPECT_EQ(shown.DefaultExt, s.DefaultExt);
+    if (s.Workbook) {
+      ASSERT_EQ(shown.Filters.size(), 1);
+      EXPECT_EQ(shown.Filters[0].Description, QStringLiteral("Excel file"));
+      EXPECT_EQ(shown.Filters[0].Masks, QStringList{QStringLiteral("*.xls*")});
+    }
+    EXPECT_TRUE(dialogs.Requests.isEmpty()) << dialogs.Requests.value(0).Text.toStdString();
+    EXPECT_GT(QFileInfo(dir.File(s.Saved)).size(), 0) << s.Saved.toStdString();
+    // The dialog's default extension between saves stays the CSV one.
+    EXPECT_EQ(w->SaveDialog1->DefaultExt(), QStringLiteral("csv"));
+  }
+  EXPECT_TRUE(testsupport::ReadBytes(dir.File(QStringLiteral("leads.xlsx"))).startsWith("PK"));
+  EXPECT_EQ(testsupport::ReadBytes(dir.File(QStringLiteral("leads.csv"))), QByteArray("\"A\",\"B\"\r\n"));
+  EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("leads.csv.xlsx"))));
+  ResetSaveDialog(w);
+}
+
+// The grid tab against a plain model of what the grid should show: after
+// each step, a visit to the grid tab shows the memo's results when they
+// changed since the grid was last filled or the grid was empty, else the
+// grid as the user left it, with the edit.
+TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
+  Environment* env = Shared();
+  ASSERT_TRUE(env);
+  TTestWindow* w = env->Window.get();
+  TKitStringGrid* g = w->sgExcel;
+  const QString edit = QStringLiteral("corrected by hand");
+  auto toGrid = [&] {
+    w->PageControl1->SetActivePage(w->tbResults);
+    w->PageControl1->SelectNextPage(true);
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->tbSaveToExcel);
+  };
+  auto toMemo = [&] {
+    w->PageControl1->SelectNextPage(false);
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->tbResults);
+  };
+  // Two lines that differ only in letter case: "DD" keeps one.
+  const QStringList results = {QStringLiteral("\"Zeta\",\"01\""), QStringLiteral("\"alpha\",\"02\""),
+                               QStringLiteral("\"Alpha\",\"02\"")};
+
+  const struct {
+    const char* What;
+    std::function<void()> Step;  // done on the memo tab
+    bool Refilled;               // the grid shows the memo again
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"nothing, a second look", [] {}, false},
+      {"a line more (a capture adds one)", [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Eta\",\"04\"")); }, true},
+      {"DD removing a duplicate", [&] { w->ToolButton6Click(nullptr); }, true},
+      {"DD again, nothing left to remove", [&] { w->ToolButton6Click(nullptr); }, false},
+      {"the grid emptied (a capture starts so)", [&] { g->Clear(); }, true},
+      {"the memo set to the same text",
+       [&] {
+         const QString text = w->mmResults->Lines()->Text();
+         w->mmResults->Lines()->SetText(text);
+       },
+       false},
+  };
+  SetLines(w->mmResults, results);
+  toGrid();
+  ASSERT_EQ(g->Cells(0, 0), QStringLiteral("Zeta"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    // The user corrects a cell of the first row and looks at the memo.
+    g->SetCells(0, 0, edit);
+    toMemo();
+    c.Step();
+    toGrid();
+    // What the grid should show: the memo's first field, or the edit.
+    const QString first = w->mmResults->Lines()->Strings(0).section(QStringLiteral("\",\""), 0, 0).mid(1);
+    EXPECT_EQ(g->Cells(0, 0), c.Refilled ? first : edit);
+    EXPECT_GE(g->RowCount(), w->mmResults->Lines()->Count());
+  }
+  // "btnClear": memo and grid empty, and they stay so on the grid tab.
+  toMemo();
+  w->ToolButton7->Click();
+  toGrid();
+  for (int r = 0; r < g->RowCount(); ++r)
+    for (int c = 0; c < g->ColCount(); ++c) ASSERT_EQ(g->Cells(c, r), QString()) << c << "," << r;
+  toMemo();
+}

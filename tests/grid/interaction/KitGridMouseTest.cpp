@@ -1,0 +1,495 @@
+// The grid under the mouse through the real input path: anchors and the
+// shell, the selection resize handle and the clipboard, header clicks that
+// sort, the drag threshold of a selection, the touch flick and its kinetic
+// steps on the manual clock, the wheel with refused rows, wheel-click
+// panning on timer 999, the grid timer 111, and the proportional thumbs.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <set>
+
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+// A grid of 64 x 22 pixel cells (one fixed row and column), 400 x 300,
+// without border, on a shown and active form.
+class GridMouseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Every test runs on the manual clock: the window's timers with it, and
+    // the input's time stamps (clicks a second apart are no double click).
+    Clock = std::make_unique<vcltest::TManualClock>();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(10, 10, 520, 400);
+    Grid = Create<TKitStringGrid>(Form.get());
+    Grid->SetBounds(0, 0, 400, 300);
+    Grid->SetBorderStyle(bsNone);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetDefaultColWidth(64);
+    Grid->SetDefaultRowHeight(22);
+    Grid->SetFixedRowHeight(22);
+    Grid->SetColCount(6);
+    Grid->SetRowCount(40);
+    Grid->SetParent(Form.get());
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    Form.reset();
+    Clock.reset();
+  }
+  // A second passes: the next press is a press of its own.
+  void Apart() { Clock->Advance(1000); }
+  // The centre of a cell in client pixels.
+  TPoint Centre(int ACol, int ARow) {
+    const TRect r = Grid->CellRect(ACol, ARow);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  std::unique_ptr<vcltest::TManualClock> Clock;
+  std::unique_ptr<TForm> Form;
+  TKitStringGrid* Grid = nullptr;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Anchors
+
+TEST(GridAnchorScheme, OnlyWebAndMailGoToTheShell) {
+  struct Case {
+    const char* Anchor;
+    bool Shell;
+  };
+  const Case cases[] = {
+      {"http://example.org/a?b=1", true},
+      {"https://example.org", true},
+      {"HTTPS://Example.org/x", true},
+      {"  https://example.org  ", true},
+      {"mailto:someone@example.org", true},
+      {"mailto:", false},
+      {"http://", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"/usr/bin/xterm", false},
+      {"xterm -e sh", false},
+      {"C:\\Windows\\system32\\cmd.exe", false},
+      {"ftp://example.org/file", false},
+      {"smb://server/share", false},
+      {"", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TKitStringGrid::IsShellAnchor(QString::fromUtf8(c.Anchor)), c.Shell) << c.Anchor;
+}
+
+TEST_F(GridMouseTest, AnchorClickOpensOnlyWebAddresses) {
+  struct Case {
+    const char* Href;
+    bool Opened;
+  };
+  const Case cases[] = {
+      {"https://example.org/page", true}, {"mailto:a@example.org", true}, {"file:///bin/sh", false},
+      {"javascript:alert(1)", false},     {"/usr/bin/xterm", false},
+  };
+  Grid->SetColWidths(1, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Href);
+    vcltest::TSeamRecorder seams;
+    QStringList told;
+    Grid->OnAnchorClick = [&](TObject*, int, int, const QString& Anchor, bool&) { told << Anchor; };
+    Grid->SetCells(1, 2, QStringLiteral("<a href=\"%1\">linklinklinklink</a>").arg(QString::fromUtf8(c.Href)));
+    vcltest::Pump();
+    Apart();
+    const TRect r = Grid->CellRect(1, 2);
+    vcltest::Click(Grid, r.Left + 12, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    ASSERT_EQ(told.size(), 1) << "the click reached the anchor";
+    EXPECT_EQ(told.front(), QString::fromUtf8(c.Href));
+    EXPECT_EQ(seams.Shell.Opened.size(), c.Opened ? 1 : 0);
+    if (c.Opened && !seams.Shell.Opened.isEmpty())
+      EXPECT_EQ(seams.Shell.Opened.front().toString(), QString::fromUtf8(c.Href));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The selection resize handle
+
+TEST_F(GridMouseTest, SelectionHandleCopiesOnlyForSmartClipboard) {
+  for (int c = 1; c < 4; ++c)
+    for (int r = 1; r < 4; ++r) Grid->SetCells(c, r, QStringLiteral("%1-%2").arg(c).arg(r));
+  Grid->SetSelectionRectangle(true);
+  Grid->SetSelectionResizer(true);
+  for (bool smart : {false, true}) {
+    SCOPED_TRACE(smart ? "smart clipboard" : "plain");
+    Grid->Navigation()->SetAllowSmartClipboard(smart);
+    QGuiApplication::clipboard()->setText(QStringLiteral("the user's text"));
+    Grid->SetSelection(TGridRect{1, 1, 2, 2});
+    vcltest::Pump();
+    const TRect cell = Grid->CellRect(2, 2);
+    const TPoint handle(cell.Right - 2, cell.Bottom - 2);
+    Apart();
+    vcltest::MouseDown(Grid, handle.X, handle.Y);
+    vcltest::MouseUp(Grid, handle.X, handle.Y);
+    vcltest::Pump();
+    if (smart) EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("1-1\t2-1\r\n1-2\t2-2\r\n"));
+    else EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("the user's text"));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Header clicks
+
+TEST_F(GridMouseTest, HeaderClickSortsAndAgainReverses) {
+  const QStringList values = {"pear", "apple", "fig", "kiwi", "date"};
+  Grid->SetRowCount(int(values.size()) + 1);
+  for (int i = 0; i < values.size(); ++i) Grid->SetCells(1, i + 1, values[i]);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  QStringList sortedUp = values;
+  std::sort(sortedUp.begin(), sortedUp.end());
+  QStringList sortedDown = sortedUp;
+  std::reverse(sortedDown.begin(), sortedDown.end());
+  auto column = [&] {
+    QStringList out;
+    for (int r = 1; r < Grid->RowCount(); ++r) out << Grid->Cells(1, r);
+    return out;
+  };
+  const TPoint header = Centre(1, 0);
+  vcltest::Click(Grid, header.X, header.Y);
+  EXPECT_EQ(column(), sortedUp);
+  Apart();
+  vcltest::Click(Grid, header.X, header.Y);
+  EXPECT_EQ(column(), sortedDown);
+  Apart();
+  vcltest::Click(Grid, header.X, header.Y);
+  EXPECT_EQ(column(), sortedUp);
+}
+
+TEST_F(GridMouseTest, ReleaseNearAColumnBorderNeverSorts) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing});
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  Grid->SetRowCount(4);
+  Grid->SetCells(1, 1, "b");
+  Grid->SetCells(1, 2, "c");
+  Grid->SetCells(1, 3, "a");
+  const TRect r = Grid->CellRect(1, 0);
+  struct Case {
+    const char* Name;
+    int X;
+    bool Sorts;
+  };
+  // The framework's own sizing zone reaches a few pixels into the cell;
+  // beyond 3 pixels from the right border the click sorts.
+  const Case cases[] = {
+      {"3 px left of the right border", r.Right - 3, false},
+      {"middle", (r.Left + r.Right) / 2, true},
+  };
+  int sorts = 0;
+  Grid->OnClickSort = [&](TObject*, int) { ++sorts; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int before = sorts;
+    Apart();
+    vcltest::Click(Grid, c.X, (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(sorts - before, c.Sorts ? 1 : 0);
+  }
+  // A double click on the border sizes the column to its texts; neither of
+  // its releases sorts.
+  Grid->MouseActions()->SetAutoSizeColOnDblClick(true);
+  Grid->SetCells(1, 2, QStringLiteral("a text far wider than sixty-four pixels"));
+  const int before = sorts;
+  Apart();
+  vcltest::DblClick(Grid, r.Right - 1, (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(sorts, before);
+  EXPECT_GT(Grid->ColWidths(1), 150);
+}
+
+// ---------------------------------------------------------------------------
+// Dragging a selection out: more than 3 pixels
+
+TEST_F(GridMouseTest, SelectionDragStartsBeyondThreePixels) {
+  Grid->DragDropSettings()->SetOleDropSource(true);
+  Grid->SetCells(2, 2, "x");
+  struct Case {
+    int Dx;
+    bool Starts;
+  };
+  const Case cases[] = {{0, false}, {2, false}, {3, false}, {4, true}, {-4, true}, {12, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Dx);
+    Grid->SetSelection(TGridRect{2, 2, 3, 3});
+    vcltest::Pump();
+    int asked = 0;
+    Grid->OnOleDrag = [&](TObject*, int, int, const QString&, bool& Allow) {
+      ++asked;
+      Allow = false;  // the drag itself is not run here
+    };
+    const TPoint p = Centre(2, 2);
+    Apart();
+    vcltest::MouseDown(Grid, p.X, p.Y);
+    vcltest::MouseMove(Grid, p.X + c.Dx, p.Y);
+    vcltest::MouseUp(Grid, p.X + c.Dx, p.Y);
+    vcltest::Pump();
+    EXPECT_EQ(asked, c.Starts ? 1 : 0);
+    Grid->OnOleDrag = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Touch scrolling and the flick
+
+TEST_F(GridMouseTest, TouchDragScrollsWholeRowsAndTheFlickGoesOn) {
+  Grid->MouseActions()->SetTouchScroll(true);
+  struct Case {
+    uint64_t HeldMs;
+    int KineticSteps;
+  };
+  // A flick released within half a second goes on for ten more rows.
+  const Case cases[] = {{100, 10}, {499, 10}, {500, 0}, {900, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.HeldMs);
+    vcltest::TManualClock& clock = *Clock;
+    Grid->SetTopRow(1);
+    Grid->FocusCell(1, 1);
+    vcltest::Pump();
+    const TPoint from = Centre(2, 8);
+    Apart();
+    vcltest::MouseDown(Grid, from.X, from.Y);
+    // The finger goes up 65 pixels: two whole rows of 22.
+    vcltest::MouseMove(Grid, from.X, from.Y - 65);
+    EXPECT_EQ(Grid->TopRow(), 3);
+    clock.Advance(c.HeldMs);
+    vcltest::MouseUp(Grid, from.X, from.Y - 65);
+    EXPECT_EQ(Grid->TouchScrollSteps(), c.KineticSteps);
+    for (int i = 0; i < 20; ++i) clock.Advance(10);
+    EXPECT_EQ(Grid->TopRow(), 3 + c.KineticSteps);
+    EXPECT_EQ(Grid->TouchScrollSteps(), 0);
+  }
+}
+
+TEST_F(GridMouseTest, TouchDragStaysInsideTheGrid) {
+  Grid->MouseActions()->SetTouchScroll(true);
+  vcltest::TManualClock& clock = *Clock;
+  const int maxTop = Grid->RowCount() - Grid->VisibleRowCount();
+  struct Case {
+    int StartTop;
+    int Dy;  // finger movement, up negative
+    int Top;
+  };
+  const Case cases[] = {
+      {1, 60, 1},                     // pulled down at the top: stays
+      {maxTop - 1, -22 * 6, maxTop},  // far past the end: the last page
+      {5, -44, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.StartTop);
+    Grid->SetTopRow(c.StartTop);
+    Grid->FocusCell(1, c.StartTop);
+    vcltest::Pump();
+    const TPoint from = Centre(3, c.StartTop + 4);
+    Apart();
+    vcltest::MouseDown(Grid, from.X, from.Y);
+    vcltest::MouseMove(Grid, from.X, from.Y + c.Dy / 2);
+    vcltest::MouseMove(Grid, from.X, from.Y + c.Dy);
+    EXPECT_EQ(Grid->TopRow(), c.Top);
+    clock.Advance(1000);
+    vcltest::MouseUp(Grid, from.X, from.Y + c.Dy);
+    // A slow release: no flick, and nothing scrolls on afterwards.
+    clock.Advance(1000);
+    EXPECT_EQ(Grid->TopRow(), c.Top);
+    EXPECT_EQ(Grid->GridState(), gsNormal);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The wheel
+
+TEST_F(GridMouseTest, WheelMovesTheSelectionAndStopsAtRefusedRows) {
+  Grid->MouseActions()->SetWheelAction(waMoveSelection);
+  Grid->MouseActions()->SetWheelIncrement(1);
+  struct Case {
+    const char* Name;
+    std::set<int> Refused;
+    int Start;
+    int Notches;  // negative: towards the user (down)
+    int Row;
+  };
+  const Case cases[] = {
+      {"one row down", {}, 3, -1, 4},
+      {"one row up", {}, 3, 1, 2},
+      {"every other row refused: stays", {2, 4}, 3, -1, 3},
+      {"all rows refused but the current", {1, 2, 4, 5, 6, 7, 8, 9, 10}, 3, -2, 3},
+      {"last row stays", {}, 39, -1, 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->OnSelectCell = nullptr;
+    Grid->FocusCell(1, c.Start);
+    Grid->OnSelectCell = [&](TObject*, int, int ARow, bool& Can) { Can = c.Refused.count(ARow) == 0; };
+    vcltest::Pump();
+    const TPoint p = Centre(2, Grid->TopRow() + 1);
+    vcltest::Wheel(Grid, c.Notches, p.X, p.Y);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Row(), c.Row);
+  }
+  Grid->OnSelectCell = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Wheel-click panning (timer 999)
+
+TEST_F(GridMouseTest, MiddleButtonPansWithTheDirectionCursor) {
+  vcltest::TManualClock& clock = *Clock;
+  Grid->SetIntelliPan(ipBoth);
+  Grid->SetColCount(30);
+  Grid->MouseActions()->SetWheelAction(waScroll);
+  Grid->SetTopRow(5);
+  Grid->SetLeftCol(3);
+  vcltest::Pump();
+  const TPoint origin(150, 150);
+  vcltest::MouseDown(Grid, origin.X, origin.Y, mbMiddle);
+  vcltest::MouseUp(Grid, origin.X, origin.Y, mbMiddle);
+  ASSERT_TRUE(Grid->Panning());
+  EXPECT_EQ(Grid->PanCursor(), TKitStringGrid::crPanNeutral);
+  struct Case {
+    int Dx, Dy;
+    TCursor Cursor;
+    int DLeft, DTop;  // per tick
+  };
+  const Case cases[] = {
+      {0, 40, TKitStringGrid::crPanDown, 0, 1},    {0, -40, TKitStringGrid::crPanUp, 0, -1},
+      {40, 0, TKitStringGrid::crPanRight, 1, 0},   {-40, 0, TKitStringGrid::crPanLeft, -1, 0},
+      {3, -3, TKitStringGrid::crPanNeutral, 0, 0}, {40, 40, TKitStringGrid::crPanDownRight, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.Dx).arg(c.Dy).toStdString());
+    vcltest::MouseMove(Grid, origin.X + c.Dx, origin.Y + c.Dy);
+    const int top = Grid->TopRow(), left = Grid->LeftCol();
+    clock.Advance(TKitStringGrid::PanTimerInterval);
+    EXPECT_EQ(Grid->PanCursor(), c.Cursor);
+    EXPECT_EQ(Grid->TopRow() - top, c.DTop);
+    EXPECT_EQ(Grid->LeftCol() - left, c.DLeft);
+  }
+  // Any press ends it, here the second press of a double click (the
+  // press that started panning was a few ticks ago).
+  vcltest::MouseDown(Grid, origin.X, origin.Y, mbMiddle);
+  vcltest::MouseUp(Grid, origin.X, origin.Y, mbMiddle);
+  EXPECT_FALSE(Grid->Panning());
+  const int top = Grid->TopRow();
+  clock.Advance(100);
+  EXPECT_EQ(Grid->TopRow(), top);
+}
+
+TEST_F(GridMouseTest, PanningFollowsItsDirectionsAndNeedsRows) {
+  vcltest::TManualClock& clock = *Clock;
+  Grid->MouseActions()->SetWheelAction(waScroll);
+  Grid->SetColCount(30);
+  struct Case {
+    const char* Name;
+    TIntelliPan Pan;
+    int Rows;
+    bool Pans;
+    int DTop, DLeft;
+  };
+  const Case cases[] = {
+      {"both", ipBoth, 40, true, 1, 1},
+      {"horizontal never scrolls rows", ipHorizontal, 40, true, 0, 1},
+      {"vertical never scrolls columns", ipVertical, 40, true, 1, 0},
+      {"none", ipNone, 40, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetRowCount(c.Rows);
+    Grid->SetIntelliPan(c.Pan);
+    Grid->SetTopRow(Grid->FixedRows() < c.Rows ? std::min(2, c.Rows - 1) : 0);
+    Grid->SetLeftCol(2);
+    vcltest::Pump();
+    Apart();
+    vcltest::MouseDown(Grid, 100, 100, mbMiddle);
+    vcltest::MouseUp(Grid, 100, 100, mbMiddle);
+    EXPECT_EQ(Grid->Panning(), c.Pans);
+    vcltest::MouseMove(Grid, 160, 160);
+    const int top = Grid->TopRow(), left = Grid->LeftCol();
+    clock.Advance(TKitStringGrid::PanTimerInterval);
+    EXPECT_EQ(Grid->TopRow() - top, c.DTop);
+    EXPECT_EQ(Grid->LeftCol() - left, c.DLeft);
+    if (c.Pan == ipHorizontal) EXPECT_NE(Grid->PanCursor(), TKitStringGrid::crPanDownRight);
+    if (Grid->Panning()) {
+      Apart();
+      vcltest::MouseDown(Grid, 160, 160, mbMiddle);
+      vcltest::MouseUp(Grid, 160, 160, mbMiddle);
+    }
+    EXPECT_FALSE(Grid->Panning());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The grid timer (111)
+
+TEST_F(GridMouseTest, GridTimerLetsTheSearchTextLapseAtTheFourthTick) {
+  vcltest::TManualClock& clock = *Clock;
+  // The timer runs from the window's making on the manual clock.
+  Grid->RecreateWnd();
+  vcltest::Pump();
+  Grid->Navigation()->SetAutoGotoIncremental(true);
+  Grid->SearchInc = QStringLiteral("ab");
+  Grid->SearchTics = 0;
+  const int ticks = Grid->TimerTicks();
+  for (int i = 1; i <= 3; ++i) {
+    clock.Advance(TKitStringGrid::GridTimerInterval);
+    EXPECT_EQ(Grid->TimerTicks(), ticks + i);
+    EXPECT_EQ(Grid->SearchInc, QStringLiteral("ab")) << "tick " << i;
+  }
+  clock.Advance(TKitStringGrid::GridTimerInterval - 1);
+  EXPECT_EQ(Grid->SearchInc, QStringLiteral("ab")) << "just before the fourth tick";
+  clock.Advance(1);
+  EXPECT_TRUE(Grid->SearchInc.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Proportional thumbs
+
+TEST_F(GridMouseTest, HorizontalThumbGuardsItsTotal) {
+  Grid->SetScrollBars(ssBoth);
+  Grid->SetScrollProportional(true);
+  Grid->SetOptions(Grid->Options() - TGridOptions{goVertLine});
+  vcltest::Pump();
+  const int W = Grid->ClientWidth();
+  struct Case {
+    const char* Name;
+    int Cols, Fixed, FixedWidth, Width;  // Width: each scrolled column
+    bool Set;
+    int Max, Page;  // when set
+  };
+  // Ten scrolled columns of 40 with room for four of them: a share of 0.4.
+  const Case cases[] = {
+      {"ten columns, four in view", 11, 1, W - 4 * 40, 40, true, 212, 86},
+      {"scrolled columns of no width", 3, 1, 64, 0, false, 0, 0},
+      {"fixed columns wider than the view", 11, 1, W + 50, 40, true, 127, 1},
+      {"fixed columns as wide as the view", 11, 1, W, 40, true, 127, 1},
+      {"everything fits", 3, 1, 40, 40, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetFixedCols(0);
+    Grid->SetColCount(c.Cols);
+    Grid->SetFixedCols(c.Fixed);
+    for (int i = 0; i < c.Cols; ++i) Grid->SetColWidths(i, i < c.Fixed ? c.FixedWidth : c.Width);
+    const int maxBefore = Grid->LastThumbMax(false), pageBefore = Grid->LastThumbPage(false);
+    Grid->UpdateHorzScrollProportional();
+    if (c.Set) {
+      EXPECT_EQ(Grid->LastThumbMax(false), c.Max);
+      EXPECT_EQ(Grid->LastThumbPage(false), c.Page);
+      EXPECT_GE(Grid->LastThumbPos(false), 0);
+      EXPECT_LE(Grid->LastThumbPos(false), 127);
+    } else {
+      EXPECT_EQ(Grid->LastThumbMax(false), maxBefore) << "no thumb set";
+      EXPECT_EQ(Grid->LastThumbPage(false), pageBefore) << "no thumb set";
+    }
+  }
+}
