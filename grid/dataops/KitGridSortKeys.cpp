@@ -57,79 +57,172 @@ inline uint64_t PackUnits(const char16_t* P) {
 }
 
 // Dense ranks of texts in ordinal UTF-16 order (Fold: a-z as A-Z first), as
-// CompareStr and CompareText order them: equal texts share a rank. The texts
-// are sorted by 8 units at a time (inline keys: no visit of a text per
-// comparison); only runs of texts equal so far look at their next 8 units.
-// Runs are refined in any order (each reorders its own range only); the
-// ranks then follow from neighbours in the sorted order.
+// CompareStr and CompareText order them: equal texts share a rank.
+//
+// Each text is read once, in row order, into words of four units (the first
+// unit most significant; units past the text's end are 0) covering its
+// first kInlineUnits units, and its length (clamped one past them). The
+// ranks then come from the least significant word to the most significant
+// one: each round replaces every row's rank by the dense rank of the pair
+// (this word, rank so far), with one stable counting pass over the order
+// of the previous round. No text is visited again, no comparison sort runs
+// over a million rows, and every pass reads arrays in sequence or in the
+// order of the previous pass. Texts longer than the inline units that tie
+// on them are finally ordered by a comparison of the whole texts.
+constexpr qsizetype kInlineUnits = 32;
+
+inline char16_t FoldUnit(char16_t c, bool Fold) { return Fold && c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+
+int CompareUnits(QStringView A, QStringView B, bool Fold) {
+  const qsizetype n = std::min(A.size(), B.size());
+  const char16_t* a = A.utf16();
+  const char16_t* b = B.utf16();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t x = FoldUnit(a[i], Fold), y = FoldUnit(b[i], Fold);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+// Dense ids of 64-bit values in their numeric order (an open hash of the
+// distinct values, which are then sorted): the ids a counting pass needs.
+uint32_t DenseWordRanks(const uint64_t* Words, size_t Count, std::vector<uint32_t>& Out) {
+  std::vector<uint64_t> slotKey(1024);
+  std::vector<uint32_t> slotId(1024, UINT32_MAX);
+  std::vector<uint64_t> distinct;
+  int shift = 64 - 10;
+  const auto slotOf = [&](uint64_t v) { return size_t((v * 0x9E3779B97F4A7C15ull) >> shift); };
+  Out.resize(Count);
+  for (size_t i = 0; i < Count; ++i) {
+    const uint64_t v = Words[i];
+    size_t s = slotOf(v);
+    const size_t mask = slotKey.size() - 1;
+    while (slotId[s] != UINT32_MAX && slotKey[s] != v) s = (s + 1) & mask;
+    if (slotId[s] == UINT32_MAX) {
+      slotKey[s] = v;
+      slotId[s] = uint32_t(distinct.size());
+      distinct.push_back(v);
+      if (distinct.size() * 2 > slotKey.size()) {  // grow: twice the slots
+        std::vector<uint64_t> keys(slotKey.size() * 2);
+        std::vector<uint32_t> ids(slotKey.size() * 2, UINT32_MAX);
+        --shift;
+        const size_t m = keys.size() - 1;
+        for (size_t d = 0; d < distinct.size(); ++d) {
+          size_t t = slotOf(distinct[d]);
+          while (ids[t] != UINT32_MAX) t = (t + 1) & m;
+          keys[t] = distinct[d];
+          ids[t] = uint32_t(d);
+        }
+        slotKey.swap(keys);
+        slotId.swap(ids);
+      }
+      Out[i] = uint32_t(distinct.size() - 1);
+    } else {
+      Out[i] = slotId[s];
+    }
+  }
+  // Ids in the order of first sight to ids in the values' order.
+  std::vector<uint32_t> byValue(distinct.size());
+  std::iota(byValue.begin(), byValue.end(), 0u);
+  std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
+  std::vector<uint32_t> rankOf(distinct.size());
+  for (size_t r = 0; r < byValue.size(); ++r) rankOf[byValue[r]] = uint32_t(r);
+  for (size_t i = 0; i < Count; ++i) Out[i] = rankOf[Out[i]];
+  return uint32_t(distinct.size());
+}
+
 std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold) {
   const size_t n = Texts.size();
   std::vector<uint32_t> rank(n, 0);
   if (n == 0) return rank;
-  struct TRec {
-    uint64_t K0, K1;
-    uint32_t Rem;
-    uint32_t Idx;
+  qsizetype longest = 0;
+  for (const QStringView& s : Texts) longest = std::max(longest, s.size());
+  const qsizetype inlineUnits = std::min(longest, kInlineUnits);
+  const size_t words = size_t((inlineUnits + 3) / 4);
+  // Word w of text i: four units from unit 4w on, the first most
+  // significant, 0 past the text's end.
+  const auto wordOf = [&](size_t i, size_t w) {
+    const QStringView t = Texts[i];
+    const qsizetype at = qsizetype(w) * 4;
+    const qsizetype len = std::min(t.size(), inlineUnits);
+    if (!Fold && at + 4 <= len) return PackUnits(t.utf16() + at);
+    uint64_t k = 0;
+    for (qsizetype u = at; u < at + 4; ++u) k = (k << 16) | (u < len ? FoldUnit(t.utf16()[u], Fold) : 0);
+    return k;
   };
-  std::vector<uint32_t> order(n);
-  std::iota(order.begin(), order.end(), 0u);
-  std::vector<TRec> recs(n);
-  struct TRange {
-    size_t Begin, End;
-    qsizetype Depth;
-  };
-  std::vector<TRange> work{{0, n, 0}};
-  while (!work.empty()) {
-    const TRange t = work.back();
-    work.pop_back();
-    for (size_t i = t.Begin; i < t.End; ++i) {
-      const QStringView s = Texts[order[i]];
-      uint64_t k[2] = {0, 0};
-      if (!Fold && s.size() >= t.Depth + 8) {
-        k[0] = PackUnits(s.utf16() + t.Depth);
-        k[1] = PackUnits(s.utf16() + t.Depth + 4);
-      } else {
-        for (int u = 0; u < 8; ++u) {
-          const qsizetype at = t.Depth + u;
-          char16_t c = at < s.size() ? s[at].unicode() : 0;
-          if (Fold && c >= u'a' && c <= u'z') c = char16_t(c - 32);
-          k[u / 4] = (k[u / 4] << 16) | c;
-        }
+  // The first round: the (clamped) lengths, least significant of all.
+  std::vector<uint32_t> order(n), next(n), id;
+  {
+    std::vector<uint32_t> counts(size_t(inlineUnits) + 3, 0);
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t len = uint32_t(std::min(Texts[i].size(), inlineUnits + 1));
+      rank[i] = len;
+      ++counts[len + 1];
+    }
+    for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
+    for (size_t i = 0; i < n; ++i) order[counts[rank[i]]++] = uint32_t(i);
+    // Dense.
+    uint32_t r = 0;
+    uint32_t prev = rank[order[0]];
+    for (size_t p = 0; p < n; ++p) {
+      const uint32_t i = order[p];
+      if (rank[i] != prev) {
+        ++r;
+        prev = rank[i];
       }
-      const qsizetype rem = s.size() - t.Depth;
-      recs[i] = TRec{k[0], k[1], uint32_t(std::clamp<qsizetype>(rem, 0, 9)), order[i]};
-    }
-    std::sort(recs.begin() + ptrdiff_t(t.Begin), recs.begin() + ptrdiff_t(t.End), [](const TRec& a, const TRec& b) {
-      if (a.K0 != b.K0) return a.K0 < b.K0;
-      if (a.K1 != b.K1) return a.K1 < b.K1;
-      return a.Rem < b.Rem;
-    });
-    for (size_t i = t.Begin; i < t.End; ++i) order[i] = recs[i].Idx;
-    // Texts equal so far that go on past these 8 units.
-    for (size_t i = t.Begin; i < t.End;) {
-      size_t j = i + 1;
-      while (j < t.End && recs[j].K0 == recs[i].K0 && recs[j].K1 == recs[i].K1 && recs[j].Rem == recs[i].Rem) ++j;
-      if (j - i > 1 && recs[i].Rem > 8) work.push_back(TRange{i, j, t.Depth + 8});
-      i = j;
+      rank[i] = r;
     }
   }
-  const auto same = [Fold](QStringView a, QStringView b) {
-    if (a.size() != b.size()) return false;
-    if (!Fold) return a == b;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-      char16_t x = a[i].unicode(), y = b[i].unicode();
-      if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
-      if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
-      if (x != y) return false;
+  std::vector<uint32_t> counts;
+  std::vector<uint64_t> word(n);
+  for (size_t w = words; w-- > 0;) {
+    for (size_t i = 0; i < n; ++i) word[i] = wordOf(i, w);
+    const uint32_t distinct = DenseWordRanks(word.data(), n, id);
+    if (distinct == 1) continue;  // the same word everywhere: nothing changes
+    counts.assign(size_t(distinct) + 1, 0);
+    for (size_t i = 0; i < n; ++i) ++counts[id[i] + 1];
+    for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
+    for (size_t p = 0; p < n; ++p) {
+      const uint32_t i = order[p];
+      next[counts[id[i]]++] = i;
     }
-    return true;
-  };
+    order.swap(next);
+    // The dense rank of (word, rank so far), read along the new order.
+    uint32_t r = 0;
+    uint32_t prevWord = id[order[0]], prevRank = rank[order[0]];
+    for (size_t p = 0; p < n; ++p) {
+      const uint32_t i = order[p];
+      if (id[i] != prevWord || rank[i] != prevRank) {
+        ++r;
+        prevWord = id[i];
+        prevRank = rank[i];
+      }
+      next[i] = r;  // next holds the new ranks meanwhile
+    }
+    std::copy(next.begin(), next.end(), rank.begin());
+  }
+  if (longest <= kInlineUnits) return rank;
+  // Ties among texts longer than the inline units: the whole texts decide.
+  bool anyTie = false;
+  for (size_t p = 1; p < n && !anyTie; ++p)
+    anyTie = rank[order[p]] == rank[order[p - 1]] && Texts[order[p]].size() > kInlineUnits;
+  if (!anyTie) return rank;
   uint32_t r = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && !same(Texts[order[i - 1]], Texts[order[i]])) ++r;
-    rank[order[i]] = r;
+  std::vector<uint32_t> result(n);
+  for (size_t p = 0; p < n;) {
+    size_t q = p + 1;
+    while (q < n && rank[order[q]] == rank[order[p]]) ++q;
+    if (q - p > 1 && Texts[order[p]].size() > kInlineUnits)
+      std::sort(order.begin() + ptrdiff_t(p), order.begin() + ptrdiff_t(q),
+                [&](uint32_t a, uint32_t b) { return CompareUnits(Texts[a], Texts[b], Fold) < 0; });
+    for (size_t k = p; k < q; ++k) {
+      if (k > p && CompareUnits(Texts[order[k - 1]], Texts[order[k]], Fold) != 0) ++r;
+      result[order[k]] = r;
+    }
+    ++r;
+    p = q;
   }
-  return rank;
+  return result;
 }
 
 // Dense ranks of numbers (equal values, 0 and -0 too, share a rank).

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <iterator>
 
 #include "grid/model/KitGrid.h"
 #include "tests/grid/GridTestSupport.h"
@@ -190,5 +192,104 @@ TEST(GridSortKeysRows, MergedCellsSortAsRows) {
     plain->Sort(1, c.Direction);
     EXPECT_EQ(Names(*keys), Names(*plain)) << "merged column " << c.Col;
     EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "merged column " << c.Col;
+  }
+}
+
+// Texts where ranking by packed keys could part from comparing the texts:
+// long texts alike far past the first 32 units (told apart at the end or by
+// their length only), texts that are the start of others, NUL and units at
+// the top of the range, a character outside the basic plane next to
+// U+E000..U+FFFF, accents and case, digits, empty cells, numbers mixed with
+// text, US and European dates, and every text several times (equal keys).
+// The keys and the rows' own comparison must give the same order for every
+// style, both directions, and by one column and by an index list.
+TEST(GridSortKeysTexts, TrickyTextsSortAsTheRowsDo) {
+  FormatSettings = TFormatSettings::Create(QStringLiteral("en-GB"));
+  const QString longBase = QStringLiteral("Boulangerie Dupont et Fils, rue de la Gare ");  // 43 units
+  const QString texts[] = {
+      QString(),
+      u"a"_qs,
+      u"A"_qs,
+      u"ab"_qs,
+      u"abcd"_qs,
+      u"abcd "_qs,
+      u"abcde"_qs,
+      u"abcD"_qs,
+      QString(u"ab\0c"_qs),
+      QString(u"ab\0"_qs),
+      QString(QChar(0xFFFF)) + u"x"_qs,
+      QString(QChar(0xE000)),
+      QString::fromUcs4(U"\U0001F600"),
+      u"Éclair"_qs,
+      u"eclair"_qs,
+      u"Eclair"_qs,
+      u"éclair"_qs,
+      u"zèbre"_qs,
+      u"Zebre"_qs,
+      u"10"_qs,
+      u"9"_qs,
+      u"-3.5"_qs,
+      u"1e3"_qs,
+      u"a10"_qs,
+      u"a9"_qs,
+      u"x 2"_qs,
+      u"12/03/2024"_qs,
+      u"03/12/2024"_qs,
+      u"31/12/1999"_qs,
+      u"12/31/1999"_qs,
+      longBase,
+      longBase + u"1"_qs,
+      longBase + u"2"_qs,
+      longBase + u"10"_qs,
+      longBase + u"A"_qs,
+      longBase + u"a"_qs,
+      longBase.left(32),
+      longBase.left(33),
+      longBase.left(31) + u"Z"_qs,
+      longBase + QString(QChar(0)),
+      longBase + longBase,
+  };
+  const int kinds = int(std::size(texts));
+  const TSortStyle styles[] = {ssAutomatic,   ssAlphabetic,  ssAlphaCase,  ssAlphaNoCase,  ssAnsiAlphaCase,
+                               ssAnsiAlphaNoCase, ssNumeric, ssShortDateEU, ssShortDateUS, ssNatural,
+                               ssAlphaNumeric, ssAlphaNumericNoCase, ssHTML,       ssDate};
+  const TVariant variants[] = {
+      {false, sdAscending, false, blFirst, false},
+      {false, sdDescending, true, blLast, false},
+      {true, sdAscending, false, blFirst, true},
+      {true, sdDescending, true, blFirst, false},
+  };
+  for (const TSortStyle style : styles) {
+    int n = 0;
+    for (const TVariant& v : variants) {
+      // Every text three times in a shuffled order; column 2 ties often.
+      QRandomGenerator rng(31 + quint32(style) * 7 + quint32(n));
+      std::vector<int> pick;
+      for (int k = 0; k < 3; ++k)
+        for (int t = 0; t < kinds; ++t) pick.push_back(t);
+      std::shuffle(pick.begin(), pick.end(), rng);
+      const auto fill = [&](TKitStringGrid& g) {
+        g.SetFixedCols(0);
+        g.SetColCount(3);
+        g.SetRowCount(int(pick.size()) + 1);
+        g.SetFixedRows(1);
+        for (size_t r = 0; r < pick.size(); ++r) {
+          g.SetCells(0, int(r) + 1, QStringLiteral("row%1").arg(r + 1));
+          g.SetCells(1, int(r) + 1, texts[pick[r]]);
+          g.SetCells(2, int(r) + 1, texts[(pick[r] * 7) % kinds]);
+        }
+        Configure(g, style, v);
+      };
+      auto keys = NewGrid();
+      auto plain = NewGrid();
+      fill(*keys);
+      fill(*plain);
+      plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
+      Sort(*keys, v);
+      Sort(*plain, v);
+      ASSERT_EQ(Names(*keys), Names(*plain)) << "style " << int(style) << " variant " << n;
+      EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "style " << int(style) << " variant " << n;
+      ++n;
+    }
   }
 }
