@@ -329,6 +329,15 @@ TEST_F(GridDragOutDesktop, ACellBlockDroppedOnATextEditorDeliversItsText) {
   };
   ASSERT_TRUE(desktoptest::WaitFor([&] { return dropped() == expected; }, kStepMs))
       << "editor: [" << dropped().toStdString() << "] expected: [" << expected.toStdString() << "]\n"
+      << QJsonDocument(EditorState()).toJson().toStdString() << "\n"
       << QString::fromLocal8Bit(Editor.readAll()).toStdString();
+  // The editor took it as a move: the block left the grid, the cells
+  // around it stayed.
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    const QJsonArray shown = s.value(QStringLiteral("shown")).toArray();
+    auto at = [&](int c, int r) { return shown.at(r).toArray().at(c).toString(); };
+    return at(2, top).isEmpty() && at(3, top + 1).isEmpty() && at(1, top) == cell(1, top) &&
+           at(4, top + 1) == cell(4, top + 1) && at(2, top + 2) == cell(2, top + 2);
+  }));
   Shot("dropped");
 }
