@@ -5,7 +5,8 @@
 //   widget painted at once (QWidget::repaint); on 1,000,000 x 12 cells;
 // - BM_GridThumbStep / peer BM_TableViewThumbStep: one step of a thumb
 //   drag (WM_VSCROLL SB_THUMBTRACK for the grid, the scroll bar's slider
-//   moved for the view), then the repaint;
+//   moved for the view), then the repaint; the grid tracks the thumb
+//   (goThumbTracking);
 // - BM_GridHeaderClickSort: a left click on a header cell of 100,000 rows
 //   with the results grid's look and a header row (the click sorts), to the
 //   repaint; peer BM_TableViewHeaderClickSort: a click on the view's
@@ -88,6 +89,8 @@ struct TRig {
       for (int c = 0; c < kCols; ++c) Grid->SetCells(c, r, Text(c, r));
     Grid->EndUpdate();
     Grid->MouseActions()->SetWheelAction(waScroll);
+    // The rows follow the thumb while it is dragged (as the view's do).
+    Grid->SetOptions(Grid->Options() + TGridOptions{goThumbTracking});
     Grid->SetParent(Form.get());
 
     // The results grid's look with a header row that sorts.
