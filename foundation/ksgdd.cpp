@@ -743,8 +743,10 @@ HRESULT QtDoDragDrop(std::shared_ptr<IDataObject> DataObject, std::shared_ptr<TK
       default: return DROPEFFECT_NONE;
     }
   };
-  QObject::connect(drag, &QDrag::actionChanged, &scope, [&](Qt::DropAction a) { DropSource->GiveFeedback(toEffect(a)); });
-  QObject::connect(drag, &QDrag::targetChanged, &scope, [&](QObject*) { DropSource->QueryContinueDrag(false, MK_LBUTTON); });
+  QObject::connect(drag, &QDrag::actionChanged, &scope,
+                   [&](Qt::DropAction a) { DropSource->GiveFeedback(toEffect(a)); });
+  QObject::connect(drag, &QDrag::targetChanged, &scope,
+                   [&](QObject*) { DropSource->QueryContinueDrag(false, MK_LBUTTON); });
   Qt::DropActions actions;
   if (OKEffects & DROPEFFECT_COPY) actions |= Qt::CopyAction;
   if (OKEffects & DROPEFFECT_MOVE) actions |= Qt::MoveAction;

@@ -45,8 +45,8 @@ class GridMouseDesktop : public ::testing::Test {
     Form.setProcessChannelMode(QProcess::MergedChannels);
     Form.start(QStringLiteral(TALLOWFINCH_GRID_FORM), Arguments());
     ASSERT_TRUE(Form.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("grid"))).isValid(); },
-                        kStartMs))
+    ASSERT_TRUE(
+        WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("grid"))).isValid(); }, kStartMs))
         << Output().toStdString();
     ASSERT_TRUE(Display->Activate(QStringLiteral("Grid test")));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
@@ -89,7 +89,9 @@ class GridMouseDesktop : public ::testing::Test {
   static QRect Header(const QJsonObject& S, int Col) {
     return RectOf(S.value(QStringLiteral("headers")).toArray().at(Col));
   }
-  static int Width(const QJsonObject& S, int Col) { return S.value(QStringLiteral("widths")).toArray().at(Col).toInt(); }
+  static int Width(const QJsonObject& S, int Col) {
+    return S.value(QStringLiteral("widths")).toArray().at(Col).toInt();
+  }
   // The texts of a column, rows 1 on: all rows, hidden ones included (at
   // their place in the store), or the rows shown.
   static QStringList Column(const QJsonObject& S, int Col, const char* Which = "cells") {
@@ -224,8 +226,8 @@ TEST_F(GridMouseDesktop, TheMiddleButtonPans) {
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("panning")).toBool(); }));
   Shot("panning-started");
   const int top = s0.value(QStringLiteral("topRow")).toInt();
-  ASSERT_TRUE(Display->XDo({QStringLiteral("mousemove"), QString::number(origin.x()),
-                            QString::number(origin.y() + 80)}));
+  ASSERT_TRUE(
+      Display->XDo({QStringLiteral("mousemove"), QString::number(origin.x()), QString::number(origin.y() + 80)}));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("topRow")).toInt() >= top + 3; }))
       << State().value(QStringLiteral("topRow")).toInt();
   Shot("panned-down");
@@ -240,12 +242,12 @@ TEST_F(GridMouseDesktop, TheHintOfAClippedCellShowsItsWholeText) {
   ASSERT_TRUE(cell.isValid());
   ASSERT_EQ(s0.value(QStringLiteral("topRow")).toInt(), 1);
   const QString text = QStringLiteral("a text that the narrow column clips");
-  // A cell that shows its whole text first: no hint.
+  // The mouse comes from a cell that shows its whole text.
   const QRect other = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(2));
-  ASSERT_TRUE(Display->XDo({QStringLiteral("mousemove"), QString::number(other.center().x()),
-                            QString::number(other.center().y())}));
-  ASSERT_TRUE(Display->XDo({QStringLiteral("mousemove"), QString::number(cell.center().x()),
-                            QString::number(cell.center().y())}));
+  ASSERT_TRUE(Display->XDo(
+      {QStringLiteral("mousemove"), QString::number(other.center().x()), QString::number(other.center().y())}));
+  ASSERT_TRUE(Display->XDo(
+      {QStringLiteral("mousemove"), QString::number(cell.center().x()), QString::number(cell.center().y())}));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("hint")).toString() == text; }))
       << State().value(QStringLiteral("hint")).toString().toStdString();
   Shot("hint-shown");
@@ -283,8 +285,8 @@ TEST_F(GridDragOutDesktop, ACellBlockDroppedOnATextEditorDeliversItsText) {
   Editor.setProcessChannelMode(QProcess::MergedChannels);
   Editor.start(QStringLiteral(TALLOWFINCH_GRID_FORM), {QStringLiteral("--text-editor")});
   ASSERT_TRUE(Editor.waitForStarted(10000));
-  ASSERT_TRUE(desktoptest::WaitFor(
-      [&] { return RectOf(EditorState().value(QStringLiteral("editor"))).isValid(); }, kStartMs));
+  ASSERT_TRUE(
+      desktoptest::WaitFor([&] { return RectOf(EditorState().value(QStringLiteral("editor"))).isValid(); }, kStartMs));
   ASSERT_TRUE(Display->Activate(QStringLiteral("Grid test")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
 

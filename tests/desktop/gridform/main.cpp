@@ -16,12 +16,12 @@
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QPlainTextEdit>
-#include <QToolTip>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTimer>
+#include <QToolTip>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
