@@ -2,17 +2,20 @@
 // shell, the selection resize handle and the clipboard, header clicks that
 // sort, the drag threshold of a selection, the touch flick and its kinetic
 // steps on the manual clock, the wheel with refused rows, wheel-click
-// panning on timer 999, the grid timer 111, the proportional thumbs, and
-// the full-text hint of clipped cells.
+// panning on timer 999 with the pictures of its cursors, the grid timer
+// 111, the proportional thumbs, the full-text hint of clipped cells, and
+// merged areas under the mouse.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <set>
 
+#include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
@@ -375,6 +378,10 @@ TEST_F(GridMouseTest, MiddleButtonPansWithTheDirectionCursor) {
     const int top = Grid->TopRow(), left = Grid->LeftCol();
     clock.Advance(TKitStringGrid::PanTimerInterval);
     EXPECT_EQ(Grid->PanCursor(), c.Cursor);
+    // The grid shows the picture of that cursor.
+    const QCursor shown = Grid->Widget()->cursor();
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.pixmap().toImage(), Screen->Cursors(c.Cursor).pixmap().toImage());
     EXPECT_EQ(Grid->TopRow() - top, c.DTop);
     EXPECT_EQ(Grid->LeftCol() - left, c.DLeft);
   }
@@ -602,5 +609,26 @@ TEST_F(GridMouseTest, MergedAreasAnswerForTheirBaseCell) {
     } else {
       EXPECT_TRUE(shown.front().HintStr.isEmpty()) << "a cell that shows its whole text has no hint";
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cursor pictures
+
+TEST(GridCursors, EachOfTheGridsCursorsShowsAPictureOfItsOwn) {
+  const int ids[] = {TKitStringGrid::crPanNeutral,    TKitStringGrid::crPanDown,       TKitStringGrid::crPanLeft,
+                     TKitStringGrid::crPanRight,      TKitStringGrid::crPanUp,         TKitStringGrid::crPanUpRight,
+                     TKitStringGrid::crPanUpLeft,     TKitStringGrid::crPanDownRight,  TKitStringGrid::crPanDownLeft,
+                     TKitStringGrid::crGridRowSelect, TKitStringGrid::crGridColSelect, TKitStringGrid::crGridAllSelect};
+  std::vector<QImage> pictures;
+  for (int id : ids) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(kitgridcursors::Shown(id), TCursor(id));
+    const QCursor cursor = Screen->Cursors(TCursor(id));
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    const QImage picture = cursor.pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (const QImage& other : pictures) EXPECT_NE(picture, other) << "a picture of its own";
+    pictures.push_back(picture);
   }
 }
