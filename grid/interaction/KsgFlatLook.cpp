@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
@@ -48,6 +49,8 @@ TColor Rgb(TColor Color) { return ColorToRGB(StyleServices().GetSystemColor(Colo
 TColor ParentColor(const TControl* Control) {
   const TWinControl* parent = Control ? Control->Parent() : nullptr;
   if (!parent) return clBtnFace;
+  // A form keeps its colour unpublished.
+  if (const auto* form = dynamic_cast<const TCustomForm*>(parent)) return form->Color();
   if (const TPropInfo* prop = GetPropInfo(parent, QStringLiteral("Color"));
       prop && prop->HasGetter() && prop->Kind() != tkClass)
     return TColor(prop->GetOrd(parent));

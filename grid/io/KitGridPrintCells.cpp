@@ -103,7 +103,8 @@ int TKitStringGrid::GetTextOffsetWidth() const { return FXYOffsetTopLeftOnly ? F
 int TKitStringGrid::GetMaxLinesInRow(int ARow) {
   if (!FMultilinecells || ColCount() == 0) return 1;
   int n = 1;
-  for (int c = 0; c < ColCount(); ++c) n = std::max(n, CountLines(Cells(c, ARow), true));
+  // Display columns, read at their real columns (hidden columns not counted).
+  for (int c = 0; c < ColCount(); ++c) n = std::max(n, CountLines(Cells(DisplToRealCol(c), ARow), true));
   return n;
 }
 

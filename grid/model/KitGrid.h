@@ -3554,4 +3554,72 @@ class TKitStringGrid : public TBaseGrid,
   int FLastTabRow = -1;
   QString FValidChars;
   TKitGridCellSet FSelectedCellSet;
+
+  // =========================================================================
+  // Sizing rows and cells to their content, fitting the columns into the
+  // control's width and the control to its cells, and the sizing that
+  // follows the user's typing (grid/dataops/KitGridAutoSize.cpp). Rows are
+  // display rows, columns display columns; a cell's data is read at its real
+  // column. Suppressed rows and columns (size 0) keep their size, and no
+  // sizing leaves a row at 0 or below.
+ public:
+  // Every row from 0 (DoFixedRows) or the first normal row: with word wrap
+  // sized to its content, else to its number of lines in the grid's font
+  // and at least as high as its cells paint; Padding added within the row
+  // limits.
+  void AutoSizeRows(bool DoFixedRows, int Padding);
+  void AutoSizeRow(int Index, int Padding);
+  void SizeRowToContents(int ARow, bool GrowOnly, int Padding);
+  // Lines single lines of the grid's font: Padding + Lines * (line + 2)
+  // within the limits, plus XYOffset.Y.
+  void SizeRowToLines(int ARow, int Lines, int Padding);
+  // Widens columns and heightens rows until every cell fits (rows only
+  // grow; a column grows only with SizeGrowOnly).
+  void AutoSizeCells(bool DoFixedCells, int PaddingX, int PaddingY);
+  // Scales the columns to fill the control's width.
+  void AutoFitColumns(bool DoFixedCells);
+  // The client width (height, both) made to show every column (row) with
+  // its grid line; the scroll bars are off meanwhile.
+  void SizeToCols();
+  void SizeToRows();
+  void SizeToCells();
+  // For the in-place editors, on each key release: with SizeWhileTyping
+  // .Width the current column is sized to its text, with .Height and word
+  // wrap the current row (then OnEndRowSize). The editor's text is measured
+  // while the grid is in edit mode.
+  void SizeToTypedText();
+  // For the in-place editors, before a line break is added to EditorText in
+  // a multi-line cell (SizeWhileTyping.Height): the current row grows for
+  // the new line (then OnEndRowSize).
+  void SizeRowForNewLine(const QString& EditorText);
+  // The width column 0 of a grid with nodes takes for its node boxes: the
+  // largest of glyph + level * NodeIndent over the rows.
+  int NodeColumnWidth();
+  // The extent of all columns (rows), grid lines included.
+  int CellsWidth();
+  int CellsHeight();
+
+ protected:
+  // Whether the painter wraps the cell: the grid's word wrap, the cell's
+  // own, then OnGetWordWrap.
+  bool CellWrapsAsPainted(int RCol, int ARow);
+  // The height of the text "gh" in the grid's font as the colour hook gives
+  // it for the row's first normal cell.
+  int RowLineHeight(int ARow);
+  // The height a cell's text and graphic take as painted.
+  int CellContentHeight(int ACol, int RCol, int ARow, bool Wrapped, int Padding, int* TextHeight = nullptr);
+  // A row's height measured from the cells that do not paint as plain lines
+  // of the grid's font (all with MeasureAll); 0 when there are none.
+  int PaintedRowHeight(int ARow, int Padding, bool MeasureAll);
+  // Height, or one empty line when Height is 0 or below.
+  int SizedRowHeight(int Height, int ARow);
+
+ private:
+  struct TLineHeightCache {
+    bool Valid = false;
+    QString FontKey;
+    int Height = 0;
+  };
+  TLineHeightCache FLineHeightCache;
+  bool FFixedFontDiffers = false;
 };

@@ -286,6 +286,8 @@ void TKitStringGrid::AutoGrowColumns(bool DoFixedCols, int Padding) {
 
 void TKitStringGrid::AutoSizeCol(int Index, int Padding) {
   if (Index < 0 || Index >= ColCount()) return;
+  // Column 0 of a grid with nodes is first as wide as its deepest node box.
+  if (Index == 0 && HasNodes()) SetColWidths(0, NodeColumnWidth());
   SizeColumnToContents(Index, FSizeGrowOnly);
   if (Padding != 0) SetColWidths(Index, ApplySizeLimits(ColWidths(Index) + Padding, FMinColWidth, FMaxColWidth));
 }
@@ -407,7 +409,10 @@ void TKitStringGrid::SizeColumnToContents(int Index, bool GrowOnly) {
         if (HasComboBox(rc, r, editor)) w += dropDown;
       }
       if (FFilterDropDownAuto && r == FFilterDropDownRow && BuildFilterList(rc, true, false)) w += 16;
-      if (IsSortIndicatorCell(Index, r) && rc == FSortSettings->Column()) w += 10;
+      // Room for the sort marker of the sort column or of a sort index
+      // column.
+      if (IsSortIndicatorCell(Index, r) && (rc == FSortSettings->Column() || FSortIndexes->FindIndex(rc) >= 0))
+        w += 10;
     }
     any = true;
     widest = std::max(widest, w);

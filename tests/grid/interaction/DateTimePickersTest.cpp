@@ -644,25 +644,28 @@ TEST_F(CombinedTest, PicturesOfThePickersInTheirStates) {
                   shown, [](QRgb c) { return qGray(c) < 90; }, QRect(104, 44, 100, 16)),
               20);
   }
-  // Dropped: the calendar of the date part open.
-  TStyleManager::SetStyle("Windows");
-  Kit->SetFocus();
-  Pump();
-  Key(VK_F4);
-  Pump();
-  ASSERT_TRUE(Kit->DroppedDown());
-  ASSERT_NE(Kit->Calendar(), nullptr);
-  QWidget* popup = Kit->Calendar()->Window();
-  ASSERT_NE(popup, nullptr);
-  const QImage calendar = popup->grab().toImage();
-  EXPECT_TRUE(KeepPicture(calendar, QStringLiteral("pickers-dropped-calendar")));
-  EXPECT_GT(calendar.width(), 100);
-  EXPECT_GT(probe::Count(
-                calendar, [](QRgb c) { return qGray(c) < 90; }, calendar.rect()),
-            100);
-  Key(VK_ESCAPE);
-  Pump();
-  EXPECT_FALSE(Kit->DroppedDown());
+  // Dropped: the calendar of the date part open, in each style.
+  for (const char* style : kStyles) {
+    SCOPED_TRACE(style);
+    TStyleManager::SetStyle(style);
+    Kit->SetFocus();
+    Pump();
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(Kit->DroppedDown());
+    ASSERT_NE(Kit->Calendar(), nullptr);
+    QWidget* popup = Kit->Calendar()->Window();
+    ASSERT_NE(popup, nullptr);
+    const QImage calendar = popup->grab().toImage();
+    EXPECT_TRUE(KeepPicture(calendar, QStringLiteral("pickers-dropped-calendar-%1").arg(StyleTag(style))));
+    EXPECT_GT(calendar.width(), 100);
+    EXPECT_GT(probe::Count(
+                  calendar, [](QRgb c) { return qGray(c) < 90; }, calendar.rect()),
+              100);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(Kit->DroppedDown());
+  }
 }
 
 }  // namespace

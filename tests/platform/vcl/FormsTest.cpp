@@ -207,6 +207,46 @@ TEST_F(VclFormTest, TheFirstTabStopGetsTheFocusWhenAFormOpens) {
   EXPECT_EQ(Form->ActiveControl(), nullptr);
 }
 
+// WM_NEXTDLGCTL moves the focus on in tab order, back, or to a given
+// control of the form (never to one elsewhere or one that cannot take it).
+TEST_F(VclFormTest, NextDialogControlMovesTheFocus) {
+  TForm other(nullptr);
+  auto* stranger = new TRecordingControl(&other, &Events, QStringLiteral("stranger"));
+  stranger->SetParent(&other);
+  ASSERT_TRUE(A->Focused());
+  struct TStep {
+    const char* Name;
+    std::function<WPARAM()> WParam;
+    LPARAM LParam;
+    TRecordingControl* Focused;
+  };
+  const TStep steps[] = {
+      {"next", [] { return WPARAM(0); }, 0, B},
+      {"next again", [] { return WPARAM(0); }, 0, C},
+      {"next from the last wraps", [] { return WPARAM(0); }, 0, A},
+      {"previous wraps back", [] { return WPARAM(1); }, 0, C},
+      {"previous", [] { return WPARAM(1); }, 0, B},
+      {"a given control", [&] { return reinterpret_cast<WPARAM>(A->Handle()); }, 1, A},
+      {"a control of another form", [&] { return reinterpret_cast<WPARAM>(stranger->Handle()); }, 1, A},
+      {"no window", [] { return WPARAM(0); }, 1, A},
+      {"a disabled control",
+       [&] {
+         C->SetEnabled(false);
+         return reinterpret_cast<WPARAM>(C->Handle());
+       },
+       1, A},
+      {"next skips the disabled control", [] { return WPARAM(0); }, 0, B},
+      {"and wraps past it", [] { return WPARAM(0); }, 0, A},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    Form->Perform(WM_NEXTDLGCTL, step.WParam(), step.LParam);
+    Pump();
+    EXPECT_TRUE(step.Focused->Focused());
+    EXPECT_EQ(Form->ActiveControl(), step.Focused);
+  }
+}
+
 TEST_F(FormsTest, ScreenAndMouse) {
   EXPECT_EQ(Screen->PixelsPerInch(), 96);
   ASSERT_GE(Screen->MonitorCount(), 1);

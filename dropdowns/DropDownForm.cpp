@@ -1,0 +1,136 @@
+// The pop-up window of the drop-down edits.
+
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/KitDropDown.h"
+
+TDropDownForm::TDropDownForm(TComponent* AOwner) : TPopupForm(AOwner) {
+  // The drop-down decides what a deactivation does (WMActivate below).
+  SetCloseOnDeactivate(false);
+}
+
+TDropDownForm::~TDropDownForm() = default;
+
+TF_MESSAGE_MAP(TDropDownForm, TPopupForm) {
+  return {
+      TF_MESSAGE(WM_ACTIVATE, WMActivate),
+      TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+      TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),
+  };
+}
+
+void TDropDownForm::WMActivate(TMessage& Message) {
+  if (FBlockActivate) {
+    Inherited<TCustomForm>(Message);
+    return;
+  }
+  // The platform's pop-up keeps the owner's caption active when activated
+  // (CloseOnDeactivate is off: it closes nothing itself).
+  TPopupForm::WMActivate(Message);
+  if (LOWORD(DWORD(Message.WParam)) != WA_INACTIVE || !DroppedDown()) return;
+  FIsDeactivating = true;
+  FDeActivate = GetTickCount64();
+  FHasDeactivated = true;
+  // A window the pop-up owns (a pop-up opened from it) took over: stay.
+  const HWND other = reinterpret_cast<HWND>(Message.LParam);
+  if (other && HandleAllocated()) {
+    const HWND self = Handle();
+    for (HWND h = GetParent(other); h; h = GetParent(h))
+      if (h == self) return;
+  }
+  if (FKitDropDown)
+    FKitDropDown->ClosePopup(FCancelOnDeActivate);
+  else
+    SetVisible(false);
+  FIsDeactivating = false;
+}
+
+void TDropDownForm::WMSize(TMessage& Message) {
+  Inherited<TPopupForm>(Message);
+  Invalidate();
+  if (OnSize) OnSize(this);
+}
+
+void TDropDownForm::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
+
+void TDropDownForm::CMDialogKey(TMessage& Message) {
+  // Enter and Escape go to the drop-down's keyboard, as every key of the
+  // pop-up does (it accepts and cancels there).
+  if ((Message.WParam == VK_ESCAPE || Message.WParam == VK_RETURN) && FKitDropDown && DroppedDown()) {
+    Word key = Word(Message.WParam);
+    if (OnKeyDown) OnKeyDown(this, key, TShiftState());
+    Message.Result = 1;
+    return;
+  }
+  TPopupForm::CMDialogKey(Message);
+}
+
+void TDropDownForm::AlignControls(TControl* AControl, TRect& Rect) {
+  const int w = FKitDropDown ? FKitDropDown->DropDownBorderWidth() : 0;
+  Rect = TRect(Rect.Left + w, Rect.Top + w, Rect.Right - w, Rect.Bottom - w);
+  TPopupForm::AlignControls(AControl, Rect);
+}
+
+void TDropDownForm::PaintWindow(HDC DC) {
+  TPopupForm::PaintWindow(DC);
+  if (!FKitDropDown) return;
+  TCanvas canvas;
+  canvas.SetHandle(DC);
+  const TRect client = ClientRect();
+  const int w = FKitDropDown->DropDownBorderWidth();
+  const TRect inner(client.Left + w, client.Top + w, client.Right - w, client.Bottom - w);
+  const TColor color = FKitDropDown->DropDownColor();
+  const TColor colorTo = FKitDropDown->DropDownColorTo();
+  if (color != clNone && colorTo != clNone) {
+    dropdowns::PaintSteppedGradient(&canvas, color, colorTo, FKitDropDown->DropDownGradient() == gdHorizontal, inner,
+                                    80);
+  } else if (color != clNone) {
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(color);
+    canvas.FillRect(inner);
+  }
+  if (w > 0) {
+    // A frame of w pixels just inside the window's edges.
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(FKitDropDown->DropDownBorderColor());
+    canvas.FillRect(TRect(client.Left, client.Top, client.Right, client.Top + w));
+    canvas.FillRect(TRect(client.Left, client.Bottom - w, client.Right, client.Bottom));
+    canvas.FillRect(TRect(client.Left, client.Top, client.Left + w, client.Bottom));
+    canvas.FillRect(TRect(client.Right - w, client.Top, client.Right, client.Bottom));
+  }
+  canvas.SetHandle(nullptr);
+}
+
+void TDropDownForm::InitializeAndUpdate() {
+  TKitCustomDropDown* d = FKitDropDown;
+  if (!d) return;
+  const double scale = d->DpiScale();
+  if (FHeader || d->DropDownHeader()->Visible()) {
+    if (!FHeader) {
+      FHeader = new TKitHeader(this);
+      FHeader->SetParent(this);
+      FHeader->SetAlign(alTop);
+    }
+    FHeader->SetDropDown(d);
+    FHeader->SetHeight(int(std::nearbyint(d->DropDownHeader()->Height() * scale)));
+    FHeader->BuildButtons();
+    FHeader->SetVisible(d->DropDownHeader()->Visible());
+    FHeader->OnDrawBackGround = d->OnDrawHeader;
+    FHeader->OnGetText = d->OnGetHeaderText;
+  }
+  if (FFooter || d->DropDownFooter()->Visible()) {
+    if (!FFooter) {
+      FFooter = new TKitFooter(this);
+      FFooter->SetParent(this);
+      FFooter->SetAlign(alBottom);
+    }
+    FFooter->SetDropDown(d);
+    FFooter->SetHeight(int(std::nearbyint(d->DropDownFooter()->Height() * scale)));
+    FFooter->BuildButtons();
+    FFooter->SetVisible(d->DropDownFooter()->Visible());
+    FFooter->OnDrawBackGround = d->OnDrawFooter;
+    FFooter->OnGetText = d->OnGetFooterText;
+  }
+}

@@ -1,0 +1,174 @@
+// Drawing and text routines of the drop-down edits.
+
+#include "dropdowns/DropDownHelpers.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/vcl/Forms.h"
+
+namespace dropdowns {
+
+namespace {
+
+int RoundEven(double Value) { return int(std::nearbyint(Value)); }
+int Red(TColor C) { return C & 0xFF; }
+int Green(TColor C) { return (C >> 8) & 0xFF; }
+int Blue(TColor C) { return (C >> 16) & 0xFF; }
+TColor Rgb(int R, int G, int B) {
+  return TColor(std::clamp(R, 0, 255) | std::clamp(G, 0, 255) << 8 | std::clamp(B, 0, 255) << 16);
+}
+
+}  // namespace
+
+void PaintSteppedGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& Rect,
+                          int Steps) {
+  const int n = std::max(Steps, 1);
+  const TColor from = ColorToRGB(FromColor);
+  const TColor to = ColorToRGB(ToColor);
+  const double size = double((Horizontal ? Rect.Width() : Rect.Height()) - 1) / n;
+  const int length = RoundEven(size) + 1;
+  for (int i = 0; i < n; ++i) {
+    const TColor band = Rgb(Red(from) + RoundEven(double(i) * (Red(to) - Red(from)) / n),
+                            Green(from) + RoundEven(double(i) * (Green(to) - Green(from)) / n),
+                            Blue(from) + RoundEven(double(i) * (Blue(to) - Blue(from)) / n));
+    Canvas->Pen()->SetColor(band);
+    Canvas->Brush()->SetColor(band);
+    Canvas->Brush()->SetStyle(bsSolid);
+    const int start = RoundEven(i * size);
+    const TRect r = Horizontal ? TRect(Rect.Left + start, Rect.Top, Rect.Left + start + length, Rect.Bottom)
+                               : TRect(Rect.Left, Rect.Top + start, Rect.Right, Rect.Top + start + length);
+    Canvas->FillRect(r);
+  }
+}
+
+TColor MixColors(TColor A, TColor B, int Percent) {
+  if (Percent >= 100) return A;
+  if (Percent <= 0) return B;
+  const TColor a = ColorToRGB(A);
+  const TColor b = ColorToRGB(B);
+  const double p = Percent / 100.0;
+  return Rgb(RoundEven(p * Red(a) + (1 - p) * Red(b)), RoundEven(p * Green(a) + (1 - p) * Green(b)),
+             RoundEven(p * Blue(a) + (1 - p) * Blue(b)));
+}
+
+TColor DarkenColor(TColor Color, int DR, int DG, int DB) {
+  const TColor c = ColorToRGB(Color);
+  auto channel = [](int Value, int D) {
+    if (Value == 0) return std::max(D, 0);
+    return RoundEven(std::min(100 + D, 100) / 100.0 * Value);
+  };
+  return Rgb(channel(Red(c), DR), channel(Green(c), DG), channel(Blue(c), DB));
+}
+
+void FillItemRect(TCanvas* Canvas, const TRect& Rect, TColor Color, bool Vertical, int BorderWidth,
+                  TColor BorderColor, TColor ColorTo) {
+  if (ColorTo != clNone) {
+    PaintSteppedGradient(Canvas, Color, ColorTo, !Vertical, Rect, 80);
+  } else if (Color != clNone) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(Color);
+    Canvas->FillRect(Rect);
+  }
+  if (BorderColor == clNone || BorderWidth <= 0) return;
+  Canvas->Pen()->SetColor(BorderColor);
+  Canvas->Pen()->SetWidth(BorderWidth);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Rectangle(Rect);
+  Canvas->Pen()->SetWidth(1);
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+TSize GetTextSize(TCanvas* Canvas, const QString& Text) {
+  if (Text.isEmpty()) return TSize{0, 0};
+  return Canvas->TextExtent(Text);
+}
+
+QString FitTextToWidth(TCanvas* Canvas, const QString& Text, int Width, bool Ellipsis) {
+  if (Canvas->TextWidth(Text) <= Width) return Text;
+  const QString tail = Ellipsis ? QStringLiteral("...") : QString();
+  for (qsizetype n = Text.size() - 1; n >= 0; --n) {
+    const QString candidate = Text.left(n) + tail;
+    if (Canvas->TextWidth(candidate) < Width) return candidate;
+  }
+  return Text;
+}
+
+int ClassifyNumber(const QString& Text, const TFormatSettings& Settings) {
+  if (Text.isEmpty() || Text.count(u'-') > 1) return 2;
+  if (!Settings.DecimalSeparator.isNull() && Text.count(Settings.DecimalSeparator) > 1) return 2;
+  auto all = [&](auto&& Pred) { return std::all_of(Text.begin(), Text.end(), Pred); };
+  if (all([](QChar c) { return c.isDigit() && c.unicode() < 128 || c == u'-'; })) return 0;
+  if (all([](QChar c) { return (c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.'; })) {
+    // Thousand separators: the first not at position 1, each more than two
+    // positions after the one before.
+    int previous = -1;
+    bool spaced = true;
+    for (int i = 0; i < Text.size(); ++i) {
+      if (Text[i] != Settings.ThousandSeparator) continue;
+      const int pos = i + 1;
+      if ((previous < 0 && pos == 1) || (previous >= 0 && pos - previous <= 2)) spaced = false;
+      previous = pos;
+    }
+    if (spaced) return 1;
+  }
+  if (all([](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f') || c == u'-';
+      }))
+    return 5;
+  return 2;
+}
+
+bool IsRangeSeparator(QChar Ch) { return Ch == u',' || Ch == u'-' || Ch == u';'; }
+
+QString RemoveThousandSeparators(const QString& Text, const TFormatSettings& Settings) {
+  QString result = Text;
+  if (!Settings.ThousandSeparator.isNull()) result.remove(Settings.ThousandSeparator);
+  return result;
+}
+
+QString CaseText(const QString& Text, bool CaseSensitive) { return CaseSensitive ? Text : Text.toUpper(); }
+
+int HexToInt(const QString& Text) {
+  constexpr int64_t kMax = 0x7FFFFFFF;
+  int64_t value = 0;
+  for (QChar ch : Text) {
+    int digit = 0;
+    const char16_t c = ch.unicode();
+    if (c >= u'0' && c <= u'9')
+      digit = c - u'0';
+    else if (c >= u'a' && c <= u'f')
+      digit = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F')
+      digit = c - u'A' + 10;
+    value = value * 16 + digit;
+    if (value > kMax) return int(kMax);
+  }
+  return int(value);
+}
+
+double DpiScaleFor(int PixelsPerInch) {
+  if (PixelsPerInch <= 0 || PixelsPerInch == 96) return 1.0;
+  auto height = [](int Ppi) {
+    QFont font;
+    font.setPixelSize(std::max(1, RoundEven(9.0 * Ppi / 72.0)));
+    return QFontMetrics(font).height();
+  };
+  const int base = height(96);
+  return base > 0 ? double(height(PixelsPerInch)) / base : 1.0;
+}
+
+double GetDropDownDpiScale(const TControl* Control) {
+  int ppi = Screen ? Screen->PixelsPerInch() : 96;
+  if (TCustomForm* form = Control ? GetParentForm(Control) : nullptr) {
+    if (!form->Scaled())
+      ppi = 96;
+    else if (Screen)
+      ppi = Screen->MonitorFromPoint(form->BoundsRect().CenterPoint()).PixelsPerInch();
+  }
+  return DpiScaleFor(ppi);
+}
+
+}  // namespace dropdowns

@@ -1,0 +1,79 @@
+#pragma once
+// Drawing and text routines the drop-down edits, their pop-ups, buttons and
+// members share: the stepped two-colour gradient, colour mixing and
+// darkening, item rectangles, text measuring and fitting, the small text
+// classifiers of typed input, hexadecimal texts and the DPI scale.
+
+#include <QString>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Controls.h"
+#include "platform/vcl/Graphics.h"
+
+namespace dropdowns {
+
+// Fills Rect with Steps solid bands (0 counts as 1) from FromColor towards
+// ToColor: band i has each channel at start + round(i x (end - start) / N)
+// (half to even; the last band stops one step short of the end colour).
+// Horizontal: the bands stand side by side (the colour changes from left to
+// right), each (width - 1) / N wide, starting at round(i x size) and
+// round(size) + 1 pixels long, so neighbours overlap by a pixel; else they
+// are stacked from top to bottom the same way.
+void PaintSteppedGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& Rect,
+                          int Steps);
+
+// Percent >= 100: A; <= 0: B; else each channel round(p/100 x A + (1 - p/100) x B).
+TColor MixColors(TColor A, TColor B, int Percent);
+
+// Per channel: a non-zero channel becomes round(min(100 + d, 100) / 100 x
+// channel) (a positive d leaves it as it is); a zero channel becomes
+// max(d, 0).
+TColor DarkenColor(TColor Color, int DR, int DG, int DB);
+
+// A gradient (80 steps; stacked when Vertical) when ColorTo is not clNone,
+// else a solid fill when Color is not clNone; then a hollow rectangle of
+// BorderWidth in BorderColor unless that is clNone or the width <= 0.
+void FillItemRect(TCanvas* Canvas, const TRect& Rect, TColor Color, bool Vertical, int BorderWidth,
+                  TColor BorderColor, TColor ColorTo);
+
+// Width and height of Text on one line in the canvas's font; 0 x 0 for an
+// empty text.
+TSize GetTextSize(TCanvas* Canvas, const QString& Text);
+
+// Text when it fits Width; else the longest prefix (dropping one character
+// at a time from the end) that, with "..." appended when Ellipsis, is
+// narrower than Width. When not even "..." fits, Text unchanged.
+QString FitTextToWidth(TCanvas* Canvas, const QString& Text, int Width, bool Ellipsis);
+
+// The number kind of a text: 0 an integer (digits and "-"), 1 a float
+// (digits, ",", "-", ".", thousand separators more than two apart, the
+// first not at position 1), 5 hexadecimal (0-9, A-F, a-f, "-"; no
+// integer), 2 anything else (also empty, or more than one "-" or decimal
+// separator).
+int ClassifyNumber(const QString& Text, const TFormatSettings& Settings = FormatSettings);
+
+// ",", "-" and ";" separate the numbers of a range.
+bool IsRangeSeparator(QChar Ch);
+// Text without any thousand separator of the settings.
+QString RemoveThousandSeparators(const QString& Text, const TFormatSettings& Settings = FormatSettings);
+// Text, or its upper-case form when not CaseSensitive.
+QString CaseText(const QString& Text, bool CaseSensitive);
+
+// The value of a hexadecimal text (0-9, A-F, a-f; any other character
+// counts 0). A value beyond the largest Integer (more than 31 bits) is held
+// at 0x7FFFFFFF instead of wrapping into a negative or unrelated number.
+int HexToInt(const QString& Text);
+
+// 1.0 at 96 dpi; else the ratio of the height of "0" in a 9-point font at
+// the control's resolution to the same at 96 dpi. The resolution is the
+// monitor's of the control's form (96 for a form that does not scale), the
+// screen's without a form.
+double GetDropDownDpiScale(const TControl* Control);
+// The ratio above for a given resolution.
+double DpiScaleFor(int PixelsPerInch);
+
+// Windows version probes: this system is never Windows.
+inline bool IsWindows10() { return false; }
+inline bool IsWindows6x() { return false; }
+
+}  // namespace dropdowns

@@ -1,0 +1,640 @@
+// Typed input of the drop-down edit: the value between Prefix and Suffix,
+// the edit types' rules for typed characters, pastes and deletions, number
+// formats, the caret around Prefix and Suffix, and the clipboard events.
+
+#include <QLineEdit>
+#include <cmath>
+#include <limits>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/KitDropDown.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/vcl/Clipbrd.h"
+
+namespace {
+
+QChar Decimal() { return FormatSettings.DecimalSeparator; }
+QChar Thousand() { return FormatSettings.ThousandSeparator; }
+
+bool IsNumberType(TDropDownEditType Type) { return Type == etNumeric || Type == etFloat || Type == etMoney; }
+
+// The integer part's length of a value (see LengthLimit).
+int IntegerPartLength(const QString& Value, bool CountsSign) {
+  const QString plain = dropdowns::RemoveThousandSeparators(Value);
+  const qsizetype dot = plain.indexOf(Decimal());
+  int length = int(dot < 0 ? plain.size() : dot);
+  if (CountsSign && plain.contains(u'-')) --length;
+  return length;
+}
+
+// A double as Int64, held at the ends of its range (NaN: 0).
+int64_t ClampToInt64(double Value) {
+  if (std::isnan(Value)) return 0;
+  if (Value >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (Value <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return int64_t(std::trunc(Value));
+}
+
+// Value with Precision decimals in the locale's separators, grouped in
+// thousands when Grouped ("%.*n"), else plain ("%.*f"). Values of 15 and
+// more integer digits are written out digit by digit (the general
+// formatter would switch to an exponent, which a money or float edit
+// cannot take back).
+QString FixedText(double Value, int Precision, bool Grouped) {
+  const QString pattern = Grouped ? QStringLiteral("%.*n") : QStringLiteral("%.*f");
+  if (!std::isfinite(Value) || std::fabs(Value) < 1e15) return Format(pattern, {Precision, Value});
+  QString digits = QString::number(std::fabs(Value), 'f', std::max(Precision, 0));
+  QString decimals;
+  const qsizetype dot = digits.indexOf(u'.');
+  if (dot >= 0) {
+    decimals = Decimal() + digits.mid(dot + 1);
+    digits.truncate(dot);
+  }
+  if (Grouped && !Thousand().isNull())
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, Thousand());
+  return (Value < 0 ? QStringLiteral("-") : QString()) + digits + decimals;
+}
+
+}  // namespace
+
+// --- value ------------------------------------------------------------------
+
+QString TKitCustomDropDown::Text() const {
+  QString text = TControl::Text();
+  if (!FPrefix.isEmpty() && text.startsWith(FPrefix)) text.remove(0, FPrefix.size());
+  if (!FSuffix.isEmpty()) text.chop(std::min(text.size(), FSuffix.size()));
+  return text;
+}
+
+void TKitCustomDropDown::SetText(const QString& Value) {
+  QString value = Value;
+  if (value.isEmpty() && (FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney || FEditType == etHex))
+    value = QStringLiteral("0");
+  if (FPrecision > 0 && !value.isEmpty() && value != QStringLiteral("Error")) {
+    if (FEditType == etMoney)
+      value = FixedText(StrToFloatValue(value), FPrecision, true);
+    else if (FEditType == etFloat)
+      value = FixedText(StrToFloatValue(value), FPrecision, false);
+  }
+  if (FEditType == etHex) value = value.toUpper();
+  // The opening text a cancelled close restores is taken when the pop-up
+  // opens; setting the text while it is open does not replace it.
+  TControl::SetText(FPrefix + value + FSuffix);
+  SetModified(false);
+}
+
+void TKitCustomDropDown::SetTextDirect(const QString& Value) { TControl::SetText(Value); }
+
+void TKitCustomDropDown::SetPrefix(const QString& Value) {
+  const QString value = Text();
+  FPrefix = Value;
+  TControl::SetText(FPrefix + value + FSuffix);
+}
+
+void TKitCustomDropDown::SetSuffix(const QString& Value) {
+  const QString value = Text();
+  FSuffix = Value;
+  TControl::SetText(FPrefix + value + FSuffix);
+}
+
+void TKitCustomDropDown::PutValue(const QString& Value, int Caret) {
+  TControl::SetText(FPrefix + Value + FSuffix);
+  SetSelStart(int(FPrefix.size()) + std::clamp(Caret, 0, int(Value.size())));
+  SetSelLength(0);
+}
+
+int TKitCustomDropDown::ValueCaret() const { return SelStart() - int(FPrefix.size()); }
+
+void TKitCustomDropDown::SetModifiedState(bool Value) {
+  if (ComponentState().Contains(csLoading) || !FEditorEnabled || ReadOnly()) return;
+  SetModified(Value);
+}
+
+double TKitCustomDropDown::StrToFloatValue(const QString& Value) {
+  Extended result = 0;
+  if (!TryStrToFloat(dropdowns::RemoveThousandSeparators(Value), result)) return 0;
+  return std::isfinite(double(result)) ? double(result) : 0;
+}
+
+double TKitCustomDropDown::FloatValue() const {
+  const QString text = Text();
+  switch (FEditType) {
+    case etString: {
+      // The leading number of the text, as far as it reads.
+      Extended v = 0;
+      for (qsizetype n = text.size(); n > 0; --n)
+        if (TryStrToFloat(text.left(n), v, TFormatSettings{})) return std::isfinite(double(v)) ? double(v) : 0;
+      return 0;
+    }
+    case etNumeric:
+    case etFloat:
+    case etValidChars:
+      if (text.isEmpty() || text == QStringLiteral("Error") || text == QStringLiteral("-")) return 0;
+      return StrToFloatValue(text);
+    case etMoney: {
+      QString plain = dropdowns::RemoveThousandSeparators(text);
+      if (plain.endsWith(Decimal())) plain.chop(1);
+      if (plain.isEmpty() || plain == QStringLiteral("-")) return 0;
+      return StrToFloatValue(plain);
+    }
+    case etHex:
+      return text.isEmpty() ? 0 : dropdowns::HexToInt(text);
+    default:
+      return 0;
+  }
+}
+
+void TKitCustomDropDown::SetFloatValue(double Value) {
+  const bool general = FPrecision < 0;
+  switch (FEditType) {
+    case etString:
+    case etFloat:
+    case etValidChars:
+      SetText(general ? Format(QStringLiteral("%g"), {Value}) : FixedText(Value, FPrecision, false));
+      break;
+    case etNumeric:
+      SetText(general ? Format(QStringLiteral("%g"), {Value}) : FixedText(Value, FPrecision, true));
+      break;
+    case etMoney:
+      SetText(general ? Format(QStringLiteral("%g"), {Value}) : FixedText(Value, FPrecision, false));
+      FormatMoney();
+      break;
+    case etHex:
+      // Values beyond the 64-bit range are held at its ends, not wrapped.
+      SetText(IntToHex(ClampToInt64(Value), 0));
+      break;
+    default:
+      return;
+  }
+  SetModifiedState(true);
+}
+
+void TKitCustomDropDown::SetIntValue(int Value) {
+  switch (FEditType) {
+    case etNumeric:
+    case etFloat:
+      SetText(QString::number(Value));
+      break;
+    case etMoney:
+      SetText(QString::number(Value));
+      FormatMoney();
+      break;
+    case etHex:
+      SetText(IntToHex(Value, 0));
+      break;
+    default:
+      break;
+  }
+  SetModifiedState(true);
+}
+
+void TKitCustomDropDown::SetEditType(TDropDownEditType Value) {
+  if (FEditType == Value) return;
+  FEditType = Value;
+  if (Value == etPassword) {
+    SetPasswordChar(u'*');
+    FCanUndo = false;
+  } else {
+    SetPasswordChar(QChar(0));
+  }
+  const int kind = dropdowns::ClassifyNumber(Text());
+  if (Value == etNumeric && kind != 0)
+    SetIntValue(0);
+  else if ((Value == etFloat || Value == etMoney) && kind >= 2)
+    SetFloatValue(0);
+  else if (Value == etHex && kind != 0 && kind != 5)
+    SetIntValue(0);
+}
+
+void TKitCustomDropDown::SetPrecision(int Value) {
+  if (FPrecision == Value) return;
+  if (FEditType != etString && FEditType != etFloat && FEditType != etMoney && FEditType != etValidChars) return;
+  FPrecision = Value;
+  if (dropdowns::ClassifyNumber(Text()) >= 2)
+    SetFloatValue(0);
+  else
+    SetFloatValue(FloatValue());
+}
+
+void TKitCustomDropDown::FormatMoney() {
+  const QString value = Text();
+  if (value.isEmpty()) return;
+  const int caret = ValueCaret();
+  const qsizetype oldLength = value.size();
+  const bool negative = value.startsWith(u'-');
+  const qsizetype dot = value.indexOf(Decimal());
+  const QString decimals = dot < 0 ? QString() : value.mid(dot);
+  // The integer part of the magnitude, formatted from the double itself:
+  // no conversion to a machine integer, so no value is too large.
+  const double whole = std::trunc(std::fabs(FloatValue()));
+  QString integer = FixedText(whole, 0, AutoThousandSeparator());
+  const qsizetype cut = integer.indexOf(Decimal());
+  if (cut >= 0) integer.truncate(cut);
+  const QString result = (negative ? QStringLiteral("-") : QString()) + integer + decimals;
+  if (result != value) FChangeBlocked = true;
+  TControl::SetText(FPrefix + result + FSuffix);
+  const int moved = caret + int(result.size() - oldLength);
+  SetSelStart(int(FPrefix.size()) + std::clamp(moved, 0, int(result.size())));
+  SetSelLength(0);
+}
+
+// --- selection --------------------------------------------------------------
+
+void TKitCustomDropDown::SelectAll() {
+  SetSelStart(int(FPrefix.size()));
+  SetSelLength(int(Text().size()));
+}
+
+void TKitCustomDropDown::SelectAfterDecimal() {
+  const qsizetype dot = Text().indexOf(Decimal());
+  SetSelStart(int(FPrefix.size()) + (dot < 0 ? 0 : int(dot) + 1));
+  SetSelLength(0);
+}
+
+void TKitCustomDropDown::SelectBeforeDecimal() {
+  const qsizetype dot = Text().indexOf(Decimal());
+  SetSelStart(int(FPrefix.size()) + (dot < 0 ? 0 : int(dot)));
+  SetSelLength(0);
+}
+
+// --- typed characters -----------------------------------------------------------
+
+void TKitCustomDropDown::InputChar(TMessage& Message) {
+  QChar ch(char16_t(Message.WParam));
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const QString value = Text();
+  const int prefix = int(FPrefix.size());
+  const int caret = ValueCaret();
+  const int selLength = SelLength();
+  const bool wholeSelected = !value.isEmpty() && SelStart() == prefix && selLength == value.size();
+  auto passOn = [&](QChar c) {
+    Message.WParam = WPARAM(c.unicode());
+    const QString before = TControl::Text();
+    Inherited<TCustomMaskEdit>(Message);
+    if (TControl::Text() != before) SetModifiedState(true);
+  };
+  // Replacing the whole value by typing fires no change for the replacement.
+  if (!ctrl && wholeSelected) FChangeBlocked = true;
+  if (ctrl && (ch == QChar(3) || ch == QChar(22) || ch == QChar(24))) {
+    Inherited<TCustomMaskEdit>(Message);
+    return;
+  }
+  if (FExcelStyleDecimalSeparator && (ch == u'.' || ch == u',') && (Message.LParam & (1 << 22))) ch = Decimal();
+  const QChar backspace(8);
+  if (ch == backspace && !FPrefix.isEmpty() && SelStart() <= prefix && selLength == 0) {
+    FChangeBlocked = false;
+    return;
+  }
+  const qsizetype dot = value.indexOf(Decimal());
+  const bool signedNumber = FSigned && IsNumberType(FEditType);
+  if (FLengthLimit > 0 && ch != backspace && selLength == 0 && (dot < 0 || caret <= dot) &&
+      IntegerPartLength(value, signedNumber) >= FLengthLimit && ch != Decimal() && !(signedNumber && ch == u'-')) {
+    FChangeBlocked = false;
+    return;
+  }
+  if (ch == backspace) {
+    Inherited<TCustomMaskEdit>(Message);
+    SetModifiedState(true);
+    if (wholeSelected) {
+      FChangeBlocked = false;
+      Change();
+    }
+    if (FEditType == etMoney && !Text().isEmpty() && Text() != QStringLiteral("-")) FormatMoney();
+    return;
+  }
+  if ((ch == QChar(10) && ctrl) || (ch == u'-' && IsNumberType(FEditType) && !FSigned)) {
+    FChangeBlocked = false;
+    return;
+  }
+  const bool isDigit = ch >= u'0' && ch <= u'9';
+  const bool control = ch == QChar(9) || ch == QChar(13);
+  auto drop = [&] { FChangeBlocked = false; };
+
+  // The sign toggle of the number types.
+  auto toggleSign = [&] {
+    if (FEditType == etNumeric && wholeSelected) {
+      PutValue(QStringLiteral("-"), 1);
+    } else if (!value.contains(u'-')) {
+      PutValue(QStringLiteral("-") + value, caret + 1);
+    } else {
+      const QString rest = value.mid(1);
+      PutValue(rest, caret >= 1 && caret - 1 <= rest.size() ? caret - 1 : int(rest.size()));
+    }
+    SetModifiedState(true);
+  };
+
+  // The decimal rules of floats and money; true when the character was handled.
+  auto decimalRules = [&]() -> bool {
+    const QString selected = SelText();
+    if (ch == Decimal()) {
+      const bool hasDot = dot >= 0 && !(FEditType == etFloat && selected.contains(Decimal()));
+      if (hasDot || FPrecision == 0) {
+        if (FPrecision > 0) {
+          if (FEditType == etMoney && wholeSelected) {
+            SetText(QStringLiteral("0"));
+            SetModifiedState(true);
+          }
+          SelectAfterDecimal();
+        }
+        return true;
+      }
+      if (value.isEmpty() && caret == 0) {
+        PutValue(QStringLiteral("0") + Decimal(), 2);
+        SetModifiedState(true);
+        return true;
+      }
+    }
+    if (ch == Decimal() || ch == Thousand()) {
+      if (value.contains(Thousand())) {
+        int nearest = std::numeric_limits<int>::max();
+        for (int i = 0; i < value.size(); ++i)
+          if (value[i] == Thousand()) nearest = std::min(nearest, std::abs((i + 1) - caret));
+        if (nearest != 3) return true;
+      }
+    }
+    if (FPrecision > 0 && dot >= 0 && caret > dot && value.size() - dot - 1 >= FPrecision &&
+        value.size() - caret <= FPrecision) {
+      if (isDigit && selLength == 0) {
+        if (caret >= value.size()) return true;  // at the very end: dropped
+        SetSelLength(1);                         // overwrite the next digit
+        passOn(ch);
+        return true;
+      }
+      if (ch == Decimal()) return true;
+    }
+    return false;
+  };
+
+  switch (FEditType) {
+    case etString:
+    case etPassword:
+      passOn(ch);
+      break;
+    case etNumeric:
+      if (ch == u'-') {
+        toggleSign();
+      } else if (isDigit || control || ctrl) {
+        passOn(ch);
+      } else {
+        drop();
+      }
+      break;
+    case etFloat:
+    case etMoney: {
+      const bool separator = ch == Decimal() || ch == Thousand();
+      const bool accepted = isDigit || control || ch == u'-' ||
+                            (FEditType == etFloat ? (ch == u',' || ch == u'.') && separator : ch == Decimal());
+      if (!accepted) {
+        drop();
+        break;
+      }
+      if (ch == u'-' && selLength == 0) {
+        const int precision = FPrecision;
+        FPrecision = 0;
+        toggleSign();
+        FPrecision = precision;
+        break;
+      }
+      if (decimalRules()) {
+        drop();
+        break;
+      }
+      passOn(ch);
+      if (FEditType == etMoney && ch != Decimal() && !Text().isEmpty() && Text() != QStringLiteral("-"))
+        FormatMoney();
+      break;
+    }
+    case etUppercase:
+      passOn(ch.toUpper());
+      break;
+    case etLowerCase:
+      passOn(ch.toLower());
+      break;
+    case etMixedCase: {
+      passOn(ch);
+      const int at = ValueCaret();
+      PutValue(ToProperCase(Text()), at);
+      break;
+    }
+    case etRange:
+      if (dropdowns::IsRangeSeparator(ch)) {
+        const bool atStart = caret <= 0;
+        const bool nextToSeparator = (caret > 0 && caret <= value.size() && dropdowns::IsRangeSeparator(value[caret - 1])) ||
+                                     (caret >= 0 && caret < value.size() && dropdowns::IsRangeSeparator(value[caret]));
+        if (atStart || nextToSeparator) {
+          drop();
+          break;
+        }
+        passOn(ch);
+      } else if (isDigit || control) {
+        passOn(ch);
+      } else {
+        drop();
+      }
+      break;
+    case etHex:
+      if (isDigit || control || ch == u'-' || (ch >= u'A' && ch <= u'F') || (ch >= u'a' && ch <= u'f'))
+        passOn(ch);
+      else
+        drop();
+      break;
+    case etAlphaNumeric:
+      if (isDigit || control || (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z'))
+        passOn(ch);
+      else
+        drop();
+      break;
+    case etValidChars:
+      if (FValidChars.contains(ch))
+        passOn(ch);
+      else
+        drop();
+      break;
+  }
+}
+
+// --- caret keys -------------------------------------------------------------------
+
+bool TKitCustomDropDown::InputKeyDown(WORD Key) {
+  const QString value = Text();
+  const int start = int(FPrefix.size());
+  const int end = start + int(value.size());
+  const int selEnd = SelStart() + SelLength();
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  switch (Key) {
+    case VK_RIGHT:
+      return !FSuffix.isEmpty() && selEnd >= end && !shift;
+    case VK_LEFT:
+      return !FPrefix.isEmpty() && SelStart() <= start && SelLength() == 0;
+    case VK_END:
+      if (FSuffix.isEmpty()) return false;
+      if (shift) {
+        const int from = SelStart();
+        SetSelStart(from);
+        SetSelLength(end - from);
+      } else {
+        SetSelStart(end);
+        SetSelLength(0);
+      }
+      return true;
+    case VK_HOME:
+      if (FPrefix.isEmpty()) return false;
+      if (shift) {
+        SetSelStart(start);
+        SetSelLength(end - start);
+      } else {
+        SetSelStart(start);
+        SetSelLength(0);
+      }
+      return true;
+    case VK_DELETE: {
+      if (!FSuffix.isEmpty() && SelStart() >= end && SelLength() == 0) return true;
+      const int caret = ValueCaret();
+      if (FLengthLimit > 0 && caret >= 0 && caret < value.size()) {
+        QString after = value;
+        if (SelLength() > 0)
+          after.remove(caret, SelLength());
+        else
+          after.remove(caret, 1);
+        if (IntegerPartLength(after, FSigned && IsNumberType(FEditType)) > FLengthLimit) return true;
+      }
+      SetModifiedState(true);
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void TKitCustomDropDown::InputAfterKeyDown(WORD Key) {
+  if (Key == VK_DELETE && FEditType == etMoney) FormatMoney();
+  if (!FPrefix.isEmpty() && SelStart() < FPrefix.size()) {
+    SetSelStart(int(FPrefix.size()));
+    SetSelLength(0);
+  }
+}
+
+void TKitCustomDropDown::WMLButtonUp(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  const int start = int(FPrefix.size());
+  const int end = start + int(Text().size());
+  if (!FPrefix.isEmpty() && SelStart() < start) {
+    SelectAll();
+    return;
+  }
+  if (!FSuffix.isEmpty()) {
+    if (SelStart() > end) {
+      SetSelStart(end);
+      SetSelLength(0);
+    } else if (SelStart() + SelLength() > end) {
+      SetSelLength(end - SelStart());
+    }
+  }
+}
+
+void TKitCustomDropDown::CNCommand(TMessage& Message) {
+  if (HIWORD(DWORD(Message.WParam)) == EN_CHANGE && FChangeBlocked) {
+    FChangeBlocked = false;
+    return;
+  }
+  Inherited<TCustomMaskEdit>(Message);
+}
+
+// --- clipboard ------------------------------------------------------------------
+
+void TKitCustomDropDown::WMCut(TMessage& Message) {
+  if (!FEditorEnabled || ReadOnly()) return;
+  FCutting = true;
+  bool allow = true;
+  if (OnClipboardCut) OnClipboardCut(this, SelText(), allow);
+  if (allow) Inherited<TCustomMaskEdit>(Message);
+  FCutting = false;
+}
+
+void TKitCustomDropDown::WMCopy(TMessage& Message) {
+  bool allow = true;
+  if (OnClipboardCopy && !FCutting) OnClipboardCopy(this, SelText(), allow);
+  if (allow) Inherited<TCustomMaskEdit>(Message);
+}
+
+void TKitCustomDropDown::WMPaste(TMessage& Message) {
+  if (ReadOnly() || !Clipboard()->HasFormat(CF_TEXT)) return;
+  const QString clip = Clipboard()->AsText();
+  const QString value = Text();
+  const int caret = std::clamp(ValueCaret(), 0, int(value.size()));
+  const int selLength = std::clamp(SelLength(), 0, int(value.size()) - caret);
+  const QString candidate = value.left(caret) + clip + value.mid(caret + selLength);
+  const int selectFrom = caret;
+  const int selectLength = selLength > 0 ? int(clip.size()) : 0;
+  const int caretAfter = selLength > 0 ? caret : caret + int(clip.size());
+  bool allow = true;
+  if (OnClipboardPaste) OnClipboardPaste(this, candidate, allow);
+  if (!allow) return;
+  if (MaxLength() > 0 && MaxLength() < clip.size() + value.size() - selLength) return;
+  auto onlyOf = [&](auto&& Pred) { return std::all_of(candidate.begin(), candidate.end(), Pred); };
+  const int kind = dropdowns::ClassifyNumber(candidate);
+  bool taken = false;
+  switch (FEditType) {
+    case etString:
+    case etPassword:
+      SetText(candidate);
+      taken = true;
+      break;
+    case etNumeric:
+      if (kind == 0 && (FSigned || !candidate.contains(u'-'))) {
+        SetText(candidate);
+        SetModifiedState(true);
+        taken = true;
+      }
+      break;
+    case etFloat:
+    case etMoney:
+      if ((kind == 0 || kind == 1) && (FPrecision != 0 || !clip.contains(Decimal())) &&
+          (FSigned || !candidate.contains(u'-'))) {
+        SetText(candidate);
+        SetFloatValue(FloatValue());
+        SetModifiedState(true);
+        taken = true;
+      }
+      break;
+    case etUppercase:
+      SetText(candidate.toUpper());
+      taken = true;
+      break;
+    case etLowerCase:
+      SetText(candidate.toLower());
+      taken = true;
+      break;
+    case etMixedCase:
+      SetText(ToProperCase(candidate));
+      taken = true;
+      break;
+    case etAlphaNumeric:
+      if (onlyOf([](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); })) {
+        SetText(candidate);
+        SetModifiedState(true);
+        taken = true;
+      }
+      break;
+    case etValidChars:
+      if (onlyOf([this](QChar c) { return FValidChars.contains(c); })) {
+        SetText(candidate);
+        SetModifiedState(true);
+        taken = true;
+      }
+      break;
+    case etRange:
+    case etHex:
+      break;
+  }
+  const int length = int(Text().size());
+  if (FEditType == etMoney && length > 3) {
+    SelectAll();
+  } else if (taken) {
+    SetSelStart(int(FPrefix.size()) + std::min(selectLength > 0 ? selectFrom : caretAfter, length));
+    SetSelLength(std::min(selectLength, length));
+  }
+  if (FEditType == etString || FEditType == etUppercase || FEditType == etMixedCase || FEditType == etLowerCase ||
+      FEditType == etPassword)
+    SetModifiedState(true);
+}

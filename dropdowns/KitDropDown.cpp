@@ -1,0 +1,896 @@
+// The drop-down edit: its pop-up contract, keyboard, label and placeholder.
+
+#include "dropdowns/KitDropDown.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPalette>
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "platform/vcl/Forms.h"
+
+// Runs the edit's own painting, then the drop-down's frame over it.
+class TDropDownFramePainter : public QObject {
+ public:
+  explicit TDropDownFramePainter(TKitCustomDropDown* Edit) : FEdit(Edit) {}
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() != QEvent::Paint || FPainting) return false;
+    auto* widget = static_cast<QWidget*>(Watched);
+    FPainting = true;
+    QCoreApplication::sendEvent(widget, Event);
+    FPainting = false;
+    FEdit->PaintFrameOver(widget);
+    return true;
+  }
+
+ private:
+  TKitCustomDropDown* FEdit;
+  bool FPainting = false;
+};
+
+namespace {
+
+int RoundEven(double Value) { return int(std::nearbyint(Value)); }
+
+// How long after a deactivation of the pop-up the button does not open it.
+constexpr UInt64 kReopenDelayMs = 250;
+
+}  // namespace
+
+TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
+    : TCustomMaskEdit(AOwner),
+      FLabelFont(std::make_unique<TFont>()),
+      FHeader(std::make_unique<THeaderAppearance>(this)),
+      FFooter(std::make_unique<TFooterAppearance>(this)),
+      FButtonAppearance(std::make_unique<TKitButtonAppearance>()) {
+  TCustomMaskEdit::SetBounds(Left(), Top(), 200, 21);
+  TControlStyle style = ControlStyle();
+  SetControlStyle(style.Exclude(csSetCaption));
+  FLabelFont->Assign(Font());
+  FLabelFont->OnChange = [this](TObject*) { PositionLabel(); };
+  // A change of a bar's settings or buttons refreshes the open pop-up.
+  auto refresh = [this](bool Footer) {
+    if (!FPopup || !FDroppedDown) return;
+    FPopup->InitializeAndUpdate();
+    if (TKitBar* bar = Footer ? static_cast<TKitBar*>(FPopup->Footer()) : FPopup->Header()) bar->Invalidate();
+  };
+  FHeader->OnChange = FHeader->OnButtonsChanged = [refresh](TObject*) { refresh(false); };
+  FFooter->OnChange = FFooter->OnButtonsChanged = [refresh](TObject*) { refresh(true); };
+  BuildPopup();
+  BuildEditButton();
+}
+
+TKitCustomDropDown::~TKitCustomDropDown() {
+  if (FControl) FControl->RemoveFreeNotification(this);
+  if (FLabel) FLabel->RemoveFreeNotification(this);
+  if (FImages) FImages->RemoveFreeNotification(this);
+  // The pop-up and the button go with the component tree; the pop-up
+  // must no longer call back into this edit while it goes.
+  if (FPopup) FPopup->SetKitDropDown(nullptr);
+}
+
+TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDown),
+      TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(WM_LBUTTONDOWN, WMLButtonDown),
+      TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
+      TF_MESSAGE(CM_VISIBLECHANGED, CMVisibleChanged),
+      TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
+      TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+      TF_MESSAGE(CM_EXIT, CMExit),
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+      TF_MESSAGE(EM_SETREADONLY, EMSetReadOnly),
+      TF_MESSAGE(WM_LBUTTONUP, WMLButtonUp),
+      TF_MESSAGE(WM_CUT, WMCut),
+      TF_MESSAGE(WM_COPY, WMCopy),
+      TF_MESSAGE(WM_PASTE, WMPaste),
+      TF_MESSAGE(CN_COMMAND, CNCommand),
+  };
+}
+
+// --- building ---------------------------------------------------------------
+
+void TKitCustomDropDown::BuildPopup() {
+  if (FPopup || ComponentState().Contains(csDesigning)) return;
+  FPopup = new TDropDownForm(this);
+  FPopup->SetKitDropDown(this);
+  FPopup->SetVisible(false);
+  FPopup->SetWidth(std::max(FDropDownWidth, 80));
+  FPopup->SetHeight(std::max(FDropDownHeight, 50));
+  FPopup->OnHide = [this](TObject* Sender) { PopupClosed(Sender); };
+  FPopup->OnKeyPress = [this](TObject* Sender, QChar& Key) { PopupKeyPress(Sender, Key); };
+  FPopup->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { PopupKeyDown(Sender, Key, Shift); };
+  FPopup->OnKeyUp = [this](TObject* Sender, Word& Key, TShiftState Shift) { PopupKeyUp(Sender, Key, Shift); };
+  FPopup->OnMouseWheelDown = [this](TObject* Sender, TShiftState Shift, TPoint Pos, bool& Handled) {
+    PopupMouseWheelDown(Sender, Shift, Pos, Handled);
+  };
+  FPopup->OnMouseWheelUp = [this](TObject* Sender, TShiftState Shift, TPoint Pos, bool& Handled) {
+    PopupMouseWheelUp(Sender, Shift, Pos, Handled);
+  };
+  FPopup->OnSizing = [this](TObject* Sender) { PopupResized(Sender); };
+  FPopup->OnSize = [this](TObject* Sender) { PopupResized(Sender); };
+}
+
+void TKitCustomDropDown::BuildEditButton() {
+  if (FButton) return;
+  FButton = new TDropDownEditButton(this);
+  FButton->SetParent(this);
+  LayoutEditButton();
+}
+
+void TKitCustomDropDown::LayoutEditButton() {
+  FButton->SetButtonWidth(RoundEven(FDropDownButtonWidth * FScale));
+  FButton->SetHeight(17);
+  FButton->SetVisible(true);
+  FButton->SetFocusControl(this);
+  SetButtonBounds();
+}
+
+void TKitCustomDropDown::CreateWnd() {
+  TCustomMaskEdit::CreateWnd();
+  SetEditRect();
+  SetButtonBounds();
+  PositionLabel();
+  SetEmptyText(FEmptyText);
+  ApplyColors();
+  if (QLineEdit* edit = LineEdit()) {
+    FFramePainter = std::make_unique<TDropDownFramePainter>(this);
+    edit->installEventFilter(FFramePainter.get());
+  }
+}
+
+void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
+  TColor frame = clNone;
+  if (!Enabled()) {
+    if (FDisabledBorder) frame = 0xC0C0C0;
+  } else if (FFocusBorderColor != clNone && Focused()) {
+    frame = FFocusBorderColor;
+  } else if (FBorderColor != clNone && FFocusBorderColor == clNone) {
+    frame = FBorderColor;
+  } else if (FBorderColor != clNone && !Focused()) {
+    frame = FBorderColor;
+  } else if (FFlat) {
+    frame = FMouseInControl || Focused() ? TColor(0x808080) : (Parent() ? TColor(clBtnFace) : TColor(clNone));
+  }
+  // The focus text and the placeholder, drawn on a canvas over the edit.
+  QImage overlay(Widget->size(), QImage::Format_ARGB32_Premultiplied);
+  overlay.fill(Qt::transparent);
+  HDC dc = CreateImageDC(&overlay, Screen ? Screen->PixelsPerInch() : 96);
+  {
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    PaintFocusText(&canvas);
+    PaintEmptyText(&canvas);
+    canvas.SetHandle(nullptr);
+  }
+  DeleteDC(dc);
+  QPainter painter(Widget);
+  painter.drawImage(0, 0, overlay);
+  if (frame == clNone) return;
+  const TColor c = ColorToRGB(frame);
+  painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRect(0, 0, Widget->width() - 1, Widget->height() - 1));
+}
+
+// --- opening and closing -----------------------------------------------------
+
+void TKitCustomDropDown::PreparePopup() {
+  if (OnBeforeDropDown) OnBeforeDropDown(this);
+}
+
+void TKitCustomDropDown::PopupShown() {
+  if (OnAfterDropDown) OnAfterDropDown(this);
+}
+
+void TKitCustomDropDown::DockContent() {
+  if (!FPopup || !FControl) return;
+  FControl->SetParent(FPopup);
+  FControl->SetTop(FHeader->Visible() ? FHeader->Height() + 2 : FDropDownBorderWidth);
+  FControl->SetAlign(alClient);
+  FControl->SetVisible(true);
+}
+
+void TKitCustomDropDown::MeasurePopup() {
+  int width;
+  if (FDropDownWidth > 0)
+    width = RoundEven(FDropDownWidth * FScale);
+  else if (FControl && FControl->Visible())
+    width = RoundEven(FControlWidth * FScale);
+  else
+    width = Width();
+  int height;
+  if (FDropDownHeight > 0) {
+    height = RoundEven(FDropDownHeight * FScale);
+  } else {
+    height = 2 * FDropDownBorderWidth;
+    if (FHeader->Visible()) height += RoundEven(FHeader->Height() * FScale);
+    if (FFooter->Visible()) height += RoundEven(FFooter->Height() * FScale);
+    if (FControl && FControl->Visible()) height += RoundEven(FControlHeight * FScale);
+  }
+  FPopup->SetBounds(FPopup->Left(), FPopup->Top(), width, height);
+}
+
+void TKitCustomDropDown::OpenPopup() {
+  if (ComponentState().Contains(csDesigning) || !FPopup || FPopup->DroppedDown() || !Enabled() || ReadOnly() ||
+      FPopup->IsDeactivating() || FOpening)
+    return;
+  FOpening = true;
+  struct TClear {
+    bool& Flag;
+    ~TClear() { Flag = false; }
+  } clear{FOpening};
+  FScale = dropdowns::GetDropDownDpiScale(this);
+  PreparePopup();
+  if (!FPopup) return;
+  FPopup->SetShadow(FDropDownShadow);
+  if (FControl) {
+    FControl->SetParent(FPopup);
+    DockContent();
+  }
+  FPopup->InitializeAndUpdate();
+  FPopup->SetLeft(Left());
+  FPopup->SetTop(Top());
+  MeasurePopup();
+  DockContent();
+  if (auto* content = dynamic_cast<TWinControl*>(FControl)) {
+    content->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { ContentKeyDown(Sender, Key, Shift); };
+    content->OnKeyUp = [this](TObject* Sender, Word& Key, TShiftState Shift) { ContentKeyUp(Sender, Key, Shift); };
+    content->OnKeyPress = [this](TObject* Sender, QChar& Key) { ContentKeyPress(Sender, Key); };
+  }
+  const TPoint origin = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top())) : ClientToScreen(TPoint(0, 0));
+  int w = std::max(FPopup->Width(), 80);
+  int h = std::max(FPopup->Height(), 50);
+  if (FRememberedHeight >= 0) h = std::max(RoundEven(FRememberedHeight * FScale), 50);
+  const TMonitor monitor = Screen->MonitorFromPoint(origin);
+  const int off = HasBorder() ? 0 : 2;
+  TPoint pos(origin.X - off, origin.Y + Height() + off - 1);
+  const bool below = FDropPosition == dpDown || (FDropPosition == dpAuto && h + origin.Y < monitor.BoundsRect().Bottom);
+  if (!below) pos.Y = origin.Y + off - h;
+
+  FOldText = Text();
+  bool accept = true;
+  if (OnDropDown) OnDropDown(this, accept);
+  if (!accept || !FPopup) return;
+
+  const TRect work = monitor.WorkareaRect();
+  if (FRememberedWidth >= 0) w = std::max(RoundEven(FRememberedWidth * FScale), 80);
+  if (work.Left >= 0 && pos.X + w > work.Right && pos.X < work.Right) pos.X = work.Right - w;
+  if (OnGetDropDownPos) OnGetDropDownPos(this, pos);
+  // Whatever the placement and the handler chose, the pop-up stays on the
+  // work area's height: its bottom edge inside, then its top.
+  if (pos.Y + h > work.Bottom) pos.Y = work.Bottom - h;
+  if (pos.Y < work.Top) pos.Y = work.Top;
+  AdjustPopupHeight(h);
+  FDroppedDown = true;
+  FPopup->Popup(TRect(pos.X, pos.Y, pos.X + w, pos.Y + h));
+  if (!FPopup->DroppedDown()) {
+    FDroppedDown = false;
+    return;
+  }
+  if (auto* content = dynamic_cast<TWinControl*>(FControl))
+    if (content->CanFocus()) content->SetFocus();
+  if (FButton) FButton->SpeedButton()->Invalidate();
+  PopupShown();
+}
+
+void TKitCustomDropDown::ClosePopup(bool Cancel) {
+  if (ComponentState().Contains(csDesigning) || !FPopup || !FPopup->DroppedDown()) return;
+  if (OnBeforeDropUp) OnBeforeDropUp(this);
+  if (!FPopup->DroppedDown()) return;
+  FRememberedWidth = RoundEven(FPopup->Width() / FScale);
+  FRememberedHeight = RoundEven(FPopup->Height() / FScale);
+  FPopup->SetVisible(false);
+  if (Cancel) {
+    SetText(FOldText);
+    SetModified(false);
+  }
+  if (OnDropUp) OnDropUp(this, Cancel);
+  if (FButton) FButton->SpeedButton()->Invalidate();
+}
+
+void TKitCustomDropDown::PopupClosed(TObject* Sender) {
+  FDroppedDown = false;
+  if (TabStop() && CanFocus() && !Focused() && !ComponentState().Contains(csDestroying)) SetFocus();
+}
+
+void TKitCustomDropDown::HideDropDown(bool CancelChanges) {
+  ClosePopup(CancelChanges);
+  if (FPopup) FPopup->SetIsDeactivating(false);
+}
+
+void TKitCustomDropDown::Toggle() {
+  if (FPopup && FPopup->DroppedDown())
+    ClosePopup(false);
+  else
+    OpenPopup();
+}
+
+void TKitCustomDropDown::DropDownButtonClick(TObject* Sender) {
+  if (ComponentState().Contains(csDesigning) || !FPopup || FPopup->DroppedDown()) return;
+  // The monotonic 64-bit clock: the difference is never negative and never
+  // wraps, so a deactivation long ago never blocks the button.
+  if (FPopup->HasDeactivated() && GetTickCount64() - FPopup->DeActivate() <= kReopenDelayMs) return;
+  OpenPopup();
+}
+
+void TKitCustomDropDown::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  Invalidate();
+}
+
+void TKitCustomDropDown::ResetPopupSize() {
+  FRememberedWidth = -1;
+  FRememberedHeight = -1;
+}
+
+TSize TKitCustomDropDown::DropDownSize() const {
+  if (FPopup && FDropDownSizeable) return TSize{FPopup->Width(), FPopup->Height()};
+  if (FDropDownWidth != 0 && FDropDownHeight != 0) return TSize{FDropDownWidth, FDropDownHeight};
+  if (FControl) return TSize{FControl->Width(), FControl->Height()};
+  return TSize{0, 0};
+}
+
+void TKitCustomDropDown::SetControl(TControl* Value) {
+  if (Value == FControl || Value == this) return;
+  if (FControl) {
+    FControl->RemoveFreeNotification(this);
+    FControl->SetAlign(alNone);
+    FControl->SetVisible(false);
+  }
+  FControl = Value;
+  if (!Value) return;
+  FControl->FreeNotification(this);
+  const double scale = FScale > 0 ? FScale : 1.0;
+  FControlWidth = RoundEven(Value->Width() / scale);
+  FControlHeight = RoundEven(Value->Height() / scale);
+  if (FDropDownWidth == 0 && FControlWidth < Width())
+    FControlWidth = RoundEven((Width() - GetSystemMetrics(SM_CXVSCROLL)) / scale);
+  if (!ComponentState().Contains(csDesigning)) FControl->SetVisible(false);
+}
+
+// --- forwarding of the pop-up's and the content's input -----------------------
+
+void TKitCustomDropDown::PopupMouseWheelDown(TObject*, TShiftState, TPoint, bool&) { MouseWheelDown(); }
+void TKitCustomDropDown::PopupMouseWheelUp(TObject*, TShiftState, TPoint, bool&) { MouseWheelUp(); }
+
+void TKitCustomDropDown::PopupKeyPress(TObject*, QChar& Key) {
+  if (HandleAllocated()) SendMessage(Handle(), WM_CHAR, WPARAM(Key.unicode()), 0);
+}
+void TKitCustomDropDown::PopupKeyDown(TObject*, Word& Key, TShiftState) {
+  if (HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, WPARAM(Key), 0);
+}
+void TKitCustomDropDown::PopupKeyUp(TObject*, Word& Key, TShiftState) {
+  if (HandleAllocated()) SendMessage(Handle(), WM_KEYUP, WPARAM(Key), 0);
+}
+void TKitCustomDropDown::ContentKeyDown(TObject*, Word& Key, TShiftState) {
+  if (HandleAllocated()) SendMessage(Handle(), WM_KEYDOWN, WPARAM(Key), 0);
+}
+void TKitCustomDropDown::ContentKeyUp(TObject*, Word& Key, TShiftState) {
+  if (HandleAllocated()) SendMessage(Handle(), WM_KEYUP, WPARAM(Key), 0);
+}
+void TKitCustomDropDown::ContentKeyPress(TObject*, QChar& Key) {
+  if (HandleAllocated()) SendMessage(Handle(), WM_CHAR, WPARAM(Key.unicode()), 0);
+}
+
+// --- keyboard ---------------------------------------------------------------
+
+// Enter with ReturnIsTab: a Tab is posted as the key path delivers keys
+// (CN_KEYDOWN), so the form moves the focus on as for a typed Tab.
+void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
+  if (ComponentState().Contains(csDesigning)) return;
+  const WORD key = WORD(Message.WParam);
+  // Alt+Up and Alt+Down forwarded from the pop-up or its content come as
+  // WM_KEYDOWN while Alt is held: toggle once and take the key. (Typed into
+  // the edit they come as system keys and toggle in KeyDown.)
+  if ((key == VK_UP || key == VK_DOWN) && GetKeyState(VK_MENU) < 0) {
+    Toggle();
+    return;
+  }
+  if (!FEditorEnabled && Enabled()) {
+    if (!ReadOnly()) {
+      if (key == VK_RETURN) {
+        if (FReturnIsTab) {
+          if (HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
+        } else {
+          ClosePopup(false);
+        }
+      } else if (key == VK_ESCAPE) {
+        ClosePopup(true);
+      } else if (key == VK_F4) {
+        Toggle();
+      }
+    }
+    if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN))
+      Inherited<TCustomMaskEdit>(Message);
+    return;
+  }
+  if (key == 'A' && GetKeyState(VK_CONTROL) < 0) {
+    SelectAll();
+    return;
+  }
+  FSwallowEscapeChar = false;
+  if (key == VK_ESCAPE && FSwallowEscape) {
+    // Its character goes no further either.
+    FSwallowEscape = false;
+    FSwallowEscapeChar = true;
+    return;
+  }
+  if (key == VK_ESCAPE && !FDefaultHandling && !FDroppedDown && Parent() && Parent()->HandleAllocated()) {
+    // Without DefaultHandling Escape goes on to the parent (unless the
+    // form previews keys) and no further here.
+    TCustomForm* form = GetParentForm(this);
+    if (!(form && form->KeyPreview())) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
+      FSwallowEscapeChar = true;
+      return;
+    }
+  }
+  if (InputKeyDown(key)) return;
+  Inherited<TCustomMaskEdit>(Message);
+  InputAfterKeyDown(key);
+  if (key == VK_RETURN) {
+    if (FReturnIsTab && HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
+    ClosePopup(false);
+  } else if (key == VK_ESCAPE) {
+    ClosePopup(true);
+  } else if (key == VK_F4) {
+    Toggle();
+  }
+}
+
+void TKitCustomDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
+    Toggle();
+    Key = 0;
+  }
+}
+
+void TKitCustomDropDown::KeyPress(QChar& Key) {
+  TCustomMaskEdit::KeyPress(Key);
+  if (Key == QChar(13)) Key = QChar(0);
+}
+
+void TKitCustomDropDown::WMChar(TMessage& Message) {
+  if (!FEditorEnabled) return;
+  if (Message.WParam == 13 && GetKeyState(VK_CONTROL) < 0) return;
+  TCustomForm* form = GetParentForm(this);
+  const bool preview = form && form->KeyPreview();
+  // Without DefaultHandling Enter and Escape go on to the parent (a host
+  // such as a grid acts on them), as key presses of its own.
+  const bool toParent = !FDefaultHandling && Parent() && Parent()->HandleAllocated();
+  if (Message.WParam == 13) {
+    QChar key(13);
+    if (OnKeyPress) OnKeyPress(this, key);
+    if (toParent) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+      if (!preview) PostMessage(Parent()->Handle(), WM_KEYUP, VK_RETURN, 0);
+    }
+    return;
+  }
+  if (Message.WParam == 27) {
+    if (FSwallowEscapeChar) {
+      FSwallowEscapeChar = false;
+      return;
+    }
+    Inherited<TCustomMaskEdit>(Message);
+    return;
+  }
+  InputChar(Message);
+}
+
+void TKitCustomDropDown::CMWantSpecialKey(TMessage& Message) {
+  TCustomForm* form = GetParentForm(this);
+  if (form && Message.WParam == VK_ESCAPE && FCanUndo && !form->KeyPreview() && !FDroppedDown) {
+    // Escape selects the value and forgets the modification; the key goes
+    // no further than that (with DefaultHandling the parent gets it as a
+    // key of its own).
+    SelectAll();
+    SetModified(false);
+    FSwallowEscape = true;
+    if (FDefaultHandling && Parent() && Parent()->HandleAllocated()) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
+    }
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TCustomMaskEdit>(Message);
+  // While the pop-up is open Escape is the edit's (it cancels the pop-up).
+  if (Message.WParam == VK_ESCAPE && FDroppedDown) Message.Result = 1;
+  if (Message.WParam == VK_RETURN && FDroppedDown) Message.Result = 1;
+}
+
+// --- mouse ------------------------------------------------------------------
+
+void TKitCustomDropDown::WMLButtonDown(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (!FEditorEnabled) DropDownButtonClick(this);
+}
+
+bool TKitCustomDropDown::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  const bool handled = TCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  const TPoint p = ScreenToClient(MousePos);
+  if (FDroppedDown || ClientRect().Contains(p)) {
+    if (WheelDelta < 0)
+      MouseWheelDown();
+    else
+      MouseWheelUp();
+  }
+  return handled;
+}
+
+void TKitCustomDropDown::CMMouseEnter(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  FMouseInControl = true;
+  if (FFlat) Invalidate();
+}
+
+void TKitCustomDropDown::CMMouseLeave(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  FMouseInControl = false;
+  if (FFlat) Invalidate();
+}
+
+// --- text -------------------------------------------------------------------
+
+QString TKitCustomDropDown::Version() const {
+  const int v = GetVersionNr();
+  return QStringLiteral("%1.%2.%3.%4").arg((v >> 24) & 0xFF).arg((v >> 16) & 0xFF).arg((v >> 8) & 0xFF).arg(v & 0xFF);
+}
+
+// --- settings ---------------------------------------------------------------
+
+void TKitCustomDropDown::SetDropDownWidth(int Value) {
+  FDropDownWidth = Value;
+  FRememberedWidth = -1;
+}
+
+void TKitCustomDropDown::SetDropDownHeight(int Value) {
+  if (Value < 0) return;
+  FDropDownHeight = Value;
+  FRememberedHeight = -1;
+}
+
+void TKitCustomDropDown::SetDropDownEnabled(bool Value) {
+  FDropDownEnabled = Value;
+  if (FButton) FButton->SetEnabled(Value);
+}
+
+void TKitCustomDropDown::SetDropDownButtonWidth(int Value) {
+  if (!FButton || Value == FDropDownButtonWidth) return;
+  FDropDownButtonWidth = Value;
+  FButton->SetButtonWidth(RoundEven(Value * FScale));
+  SetButtonBounds();
+}
+
+void TKitCustomDropDown::SetDropDownButtonHint(const QString& Value) {
+  if (Value == FDropDownButtonHint) return;
+  FDropDownButtonHint = Value;
+  if (FButton) {
+    FButton->SetHint(Value);
+    FButton->SetShowHint(!Value.isEmpty());
+  }
+}
+
+void TKitCustomDropDown::SetEditorEnabled(bool Value) {
+  FEditorEnabled = Value;
+  TControlStyle style = ControlStyle();
+  SetControlStyle(Value ? style.Include(csDoubleClicks) : style.Exclude(csDoubleClicks));
+}
+
+void TKitCustomDropDown::SetBorderColor(TColor Value) {
+  FBorderColor = Value;
+  Invalidate();
+  if (FButton) FButton->SpeedButton()->Invalidate();
+}
+
+void TKitCustomDropDown::SetColor(TColor Value) {
+  FColor = Value;
+  ApplyColors();
+}
+
+void TKitCustomDropDown::ApplyColors() {
+  QLineEdit* edit = LineEdit();
+  if (!edit) return;
+  QPalette palette = edit->palette();
+  const TColor base = ColorToRGB(FColor);
+  const TColor text = ColorToRGB(Font()->Color());
+  palette.setColor(QPalette::Base, QColor(base & 0xFF, (base >> 8) & 0xFF, (base >> 16) & 0xFF));
+  palette.setColor(QPalette::Text, QColor(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF));
+  edit->setPalette(palette);
+}
+
+void TKitCustomDropDown::SetDisabledBorder(bool Value) {
+  if (FDisabledBorder == Value) return;
+  FDisabledBorder = Value;
+  Invalidate();
+}
+
+void TKitCustomDropDown::SetEmptyText(const QString& Value) {
+  FEmptyText = Value;
+  Invalidate();
+}
+
+void TKitCustomDropDown::SetEmptyTextStyle(TFontStyles Value) {
+  FEmptyTextStyle = Value;
+  Invalidate();
+}
+
+void TKitCustomDropDown::DoEnter() {
+  TCustomMaskEdit::DoEnter();
+  Invalidate();
+  SetEditRect();
+  if (!ComponentState().Contains(csLoading) && FEditorEnabled) {
+    if (AutoSelect())
+      SelectAll();
+    else if (FEditType == etFloat || FEditType == etMoney)
+      SelectBeforeDecimal();
+  }
+}
+
+void TKitCustomDropDown::CMExit(TMessage& Message) {
+  if (!ComponentState().Contains(csLoading)) {
+    // Numbers are completed when the edit loses the focus.
+    const QString value = Text();
+    const bool keepEmpty = value.isEmpty() && AllowNumericNullValue();
+    if (FPrecision > 0 && (FEditType == etFloat || FEditType == etMoney) && !keepEmpty) {
+      const bool modified = Modified();
+      SetFloatValue(FloatValue());
+      SetModified(modified);
+    } else if (FEditType == etNumeric && value.isEmpty() && !AllowNumericNullValue()) {
+      SetText(QString::number(GetEmptyValue()));
+    } else if ((FEditType == etFloat || FEditType == etMoney) && value.isEmpty() && !AllowNumericNullValue()) {
+      SetFloatValue(0);
+    }
+  }
+  Inherited<TCustomMaskEdit>(Message);
+  Invalidate();
+}
+
+void TKitCustomDropDown::PaintEmptyText(TCanvas* Canvas) {
+  if (!Text().isEmpty() || FEmptyText.isEmpty() || (Focused() && !FEmptyTextFocused)) return;
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Font()->Assign(Font());
+  Canvas->Font()->SetStyle(FEmptyTextStyle);
+  Canvas->Font()->SetColor(0x808080);
+  const int height = Canvas->TextHeight(FEmptyText);
+  Canvas->TextOut(FEditRect.Left + 3, (Height() - height) / 2, FEmptyText);
+}
+
+void TKitCustomDropDown::PaintFocusText(TCanvas* Canvas) {
+  if (FEditorEnabled || !Focused() || !FFocusDraw || ComponentState().Contains(csDesigning)) return;
+  const TRect r(2, 2, Width() - RoundEven(FDropDownButtonWidth * FScale) - 1, Height() - 2);
+  Canvas->Pen()->SetColor(0);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(clHighlight);
+  Canvas->Rectangle(r);
+  Canvas->Brush()->SetStyle(bsClear);
+  Canvas->Font()->Assign(Font());
+  Canvas->Font()->SetColor(clHighlightText);
+  TRect text(r.Left + 2, r.Top, r.Right - 3, r.Bottom);
+  QString value = Text();
+  Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfNoPrefix});
+}
+
+void TKitCustomDropDown::PaintFrame(TCanvas*) {}
+void TKitCustomDropDown::PaintWindow(HDC DC) { TCustomMaskEdit::PaintWindow(DC); }
+void TKitCustomDropDown::WMPaint(TMessage& Message) { Inherited<TCustomMaskEdit>(Message); }
+
+void TKitCustomDropDown::PaintGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Vertical,
+                                       const TRect& Rect, int Steps) {
+  dropdowns::PaintSteppedGradient(Canvas, FromColor, ToColor, !Vertical, Rect, Steps);
+}
+
+void TKitCustomDropDown::EMSetReadOnly(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (FButton) FButton->SpeedButton()->Invalidate();
+}
+
+// --- geometry ---------------------------------------------------------------
+
+void TKitCustomDropDown::SetEditRect() {
+  if (!HandleAllocated()) return;
+  FScale = dropdowns::GetDropDownDpiScale(this);
+  const int buttonWidth = FButton ? FButton->Width() : RoundEven(FDropDownButtonWidth * FScale);
+  RECT r{0, 0, 0, 0};
+  const int inset = HasBorder() ? RoundEven(FScale) : RoundEven(FScale * 2);
+  r.left = inset;
+  r.top = inset;
+  r.right = ClientWidth() - buttonWidth - 3;
+  r.bottom = ClientHeight() + 1;
+  FEditRect = TRect(r.left, r.top, r.right, r.bottom);
+  SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TKitCustomDropDown::SetButtonBounds() {
+  if (!FButton) return;
+  const int m = HasBorder() ? 4 : 2;
+  const int bw = FButton->ButtonWidth();
+  // The edit's window includes its sunken frame (2 pixels), which the
+  // button's client coordinates leave out: it sits inside the frame.
+  const int frame = HasBorder() && !FFlat ? 2 : 0;
+  if (HasBorder())
+    FButton->SetBounds(frame + Width() - bw - (FFlat ? 3 : m), frame + (FFlat ? 2 : 0), bw, Height() - (FFlat ? 3 : m));
+  else
+    FButton->SetBounds(Width() - bw, 1, bw, Height() - 2);
+  SetEditRect();
+  Invalidate();
+}
+
+void TKitCustomDropDown::WMSize(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  SetButtonBounds();
+}
+
+void TKitCustomDropDown::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  TCustomMaskEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (FButton) SetButtonBounds();
+  if (FLabel && FLabel->Parent()) PositionLabel();
+}
+
+void TKitCustomDropDown::SetParent(TWinControl* AParent) {
+  TCustomMaskEdit::SetParent(AParent);
+  if (FLabel) {
+    FLabel->SetParent(AParent);
+    PositionLabel();
+  }
+}
+
+void TKitCustomDropDown::CMEnabledChanged(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (FButton) FButton->SetEnabled(Enabled() && FDropDownEnabled);
+  if (FLabel && !FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
+}
+
+void TKitCustomDropDown::CMVisibleChanged(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (FLabel && !FLabel->Caption().isEmpty()) FLabel->SetVisible(Visible());
+}
+
+// --- label ------------------------------------------------------------------
+
+QString TKitCustomDropDown::LabelCaption() const { return FLabel ? FLabel->Caption() : QString(); }
+
+void TKitCustomDropDown::SetLabelCaption(const QString& Value) {
+  if (!FLabel) {
+    FLabel = new TLabel(this);
+    FLabel->FreeNotification(this);
+    FLabel->SetFocusControl(this);
+    FLabel->Font()->Assign(FLabelFont.get());
+    FLabel->OnClick = [this](TObject* Sender) { LabelClick(Sender); };
+    FLabel->OnDblClick = [this](TObject* Sender) { LabelDblClick(Sender); };
+    if (Parent()) FLabel->SetParent(Parent());
+  }
+  FLabel->SetCaption(Value);
+  PositionLabel();
+}
+
+void TKitCustomDropDown::SetLabelPosition(TLabelPosition Value) {
+  FLabelPosition = Value;
+  PositionLabel();
+}
+
+void TKitCustomDropDown::SetLabelMargin(int Value) {
+  FLabelMargin = Value;
+  PositionLabel();
+}
+
+void TKitCustomDropDown::SetLabelTransparent(bool Value) {
+  FLabelTransparent = Value;
+  PositionLabel();
+}
+
+void TKitCustomDropDown::LabelClick(TObject*) {
+  if (OnLabelClick) OnLabelClick(this);
+}
+
+void TKitCustomDropDown::LabelDblClick(TObject*) {
+  if (OnLabelDblClick) OnLabelDblClick(this);
+}
+
+void TKitCustomDropDown::PositionLabel() {
+  if (!FLabel) return;
+  FLabel->SetTransparent(FLabelTransparent);
+  FLabel->Font()->Assign(FLabelFont.get());
+  const int w = FLabel->Parent() ? FLabel->Width() : 0;
+  const TRect e = BoundsRect();
+  const int m = FLabelMargin;
+  const int lh = FLabel->Height();
+  const int lw = FLabel->Width();
+  const int centredTop = e.Top + (e.Height() - lh) / 2;
+  const int centredLeft = e.Left + (e.Width() - lw) / 2;
+  int top = e.Top;
+  int left = e.Left;
+  switch (FLabelPosition) {
+    case lpLeftTop: top = e.Top; left = e.Left - w - m; break;
+    case lpLeftCenter: top = centredTop; left = e.Left - w - m; break;
+    case lpLeftBottom: top = e.Bottom - lh; left = e.Left - w - m; break;
+    case lpTopLeft: top = e.Top - lh - m; left = e.Left; break;
+    case lpBottomLeft: top = e.Bottom + m; left = e.Left; break;
+    case lpLeftTopLeft: top = e.Top; left = e.Left - m; break;
+    case lpLeftCenterLeft: top = centredTop; left = e.Left - m; break;
+    case lpLeftBottomLeft: top = e.Bottom - lh; left = e.Left - m; break;
+    case lpTopCenter: top = e.Top - lh - m; left = centredLeft; break;
+    case lpBottomCenter: top = e.Bottom + m; left = centredLeft; break;
+    case lpRightTop: top = e.Top; left = e.Right + m; break;
+    case lpRightCenter: top = centredTop; left = e.Right + m; break;
+    case lpRighBottom: top = e.Bottom - lh; left = e.Right + m; break;
+    case lpTopRight: top = e.Top - lh - m; left = e.Right - lw; break;
+    case lpBottomRight: top = e.Bottom + m; left = e.Right - lw; break;
+  }
+  FLabel->SetBounds(left, top, lw, lh);
+  FLabel->SetVisible(Visible());
+}
+
+// --- components -------------------------------------------------------------
+
+void TKitCustomDropDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomMaskEdit::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FControl) FControl = nullptr;
+  if (AComponent == FLabel) FLabel = nullptr;
+  if (AComponent == FPopup) FPopup = nullptr;
+  if (AComponent == FButton) FButton = nullptr;
+  if (AComponent == FImages) {
+    FImages = nullptr;
+    Invalidate();
+  }
+}
+
+void TKitCustomDropDown::Assign(TPersistent* Source) {
+  auto* other = dynamic_cast<TKitCustomDropDown*>(Source);
+  if (!other) return;
+  FFocusDraw = other->FFocusDraw;
+  FForceShadow = other->FForceShadow;
+  SetDropDownEnabled(other->FDropDownEnabled);
+  FDropDownColor = other->FDropDownColor;
+  FDropDownColorTo = other->FDropDownColorTo;
+  FDropDownGradient = other->FDropDownGradient;
+  FDropDownBorderColor = other->FDropDownBorderColor;
+  FDropDownBorderWidth = other->FDropDownBorderWidth;
+  FDropDownShadow = other->FDropDownShadow;
+  SetDropDownWidth(other->FDropDownWidth);
+  SetDropDownHeight(other->FDropDownHeight);
+  FDropDownSizeable = other->FDropDownSizeable;
+  FReturnIsTab = other->FReturnIsTab;
+  FDefaultHandling = other->FDefaultHandling;
+  FCanUndo = other->FCanUndo;
+  FHeader->Assign(other->FHeader.get());
+  FButtonAppearance->Assign(other->FButtonAppearance.get());
+  SetImages(other->FImages);
+  FFooter->Assign(other->FFooter.get());
+  FDropPosition = other->FDropPosition;
+  FFlat = other->FFlat;
+  SetDropDownButtonWidth(other->FDropDownButtonWidth);
+  SetDropDownButtonHint(other->FDropDownButtonHint);
+  FEditorEnabled = other->FEditorEnabled;
+  FEditType = other->FEditType;
+  FLengthLimit = other->FLengthLimit;
+  FPrecision = other->FPrecision;
+  FPrefix = other->FPrefix;
+  FSuffix = other->FSuffix;
+  FExcelStyleDecimalSeparator = other->FExcelStyleDecimalSeparator;
+  FValidChars = other->FValidChars;
+  FSigned = other->FSigned;
+  FAutoThousandSeparator = other->FAutoThousandSeparator;
+  if (FButton && other->FButton) {
+    FButton->SetGlyph(other->FButton->Glyph());
+    FButton->SetButtonCaption(other->FButton->ButtonCaption());
+    FButton->SpeedButton()->SetEtched(other->FButton->SpeedButton()->Etched());
+  }
+  FSelectionColorStyle = other->FSelectionColorStyle;
+  FSelectionColor = other->FSelectionColor;
+  FSelectionColorTo = other->FSelectionColorTo;
+}

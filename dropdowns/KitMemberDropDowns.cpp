@@ -1,0 +1,294 @@
+// The track bar, memo and control drop-downs.
+
+#include "dropdowns/KitMemberDropDowns.h"
+
+#include "dropdowns/DropDownHelpers.h"
+
+// --- track bar ------------------------------------------------------------------
+
+TKitTrackBarDropDown::TKitTrackBarDropDown(TComponent* AOwner) : TKitCustomDropDown(AOwner) {
+  SetEditorEnabled(false);
+  SetDropDownEnabled(true);
+  SetEditType(etNumeric);
+  DropDownHeader()->SetVisible(false);
+  DropDownFooter()->SetVisible(false);
+  SetForceShadow(true);
+  BuildPopup();
+}
+
+TF_MESSAGE_MAP(TKitTrackBarDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownTrack),
+  };
+}
+
+void TKitTrackBarDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (FTrackBar || !Popup()) return;
+  FTrackBar = new TTrackBar(this);
+  FTrackBar->SetParent(Popup());
+  FTrackBar->SetBounds(0, 0, FTrackBar->Width(), 40);
+  FTrackBar->OnChange = [this](TObject* Sender) { TrackChange(Sender); };
+}
+
+void TKitTrackBarDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  if (!FTrackBar) return;
+  Popup()->SetCancelOnDeActivate(false);
+  FTrackBar->SetMin(FMin);
+  FTrackBar->SetMax(FMax);
+  FTrackBar->SetPosition(FPosition);
+  FTrackBar->SetPageSize(FPageSize);
+  FTrackBar->SetFrequency(FFrequency);
+  FTrackBar->SetWidth(Width());
+  SetControl(FTrackBar);
+}
+
+void TKitTrackBarDropDown::TrackChange(TObject*) {
+  FPosition = FTrackBar->Position();
+  SetTextDirect(QString::number(FPosition));
+  if (OnTrackChange) OnTrackChange(this);
+}
+
+void TKitTrackBarDropDown::Change() {
+  TKitCustomDropDown::Change();
+  const QString text = Text();
+  if (text.isEmpty()) {
+    SetPosition(FMin);
+    return;
+  }
+  // A text that is no integer leaves the position as it is.
+  bool ok = false;
+  const int value = text.trimmed().toInt(&ok);
+  if (ok) SetPosition(value);
+}
+
+void TKitTrackBarDropDown::SetMin(int Value) {
+  FMin = Value;
+  if (FTrackBar) {
+    FTrackBar->SetMin(Value);
+    FMin = FTrackBar->Min();
+  }
+}
+
+void TKitTrackBarDropDown::SetMax(int Value) {
+  FMax = Value;
+  if (FTrackBar) {
+    FTrackBar->SetMax(Value);
+    FMax = FTrackBar->Max();
+  }
+}
+
+void TKitTrackBarDropDown::SetPosition(int Value) {
+  if (FTrackBar) {
+    // The track bar holds it in its range; its change handler shows it.
+    FTrackBar->SetMin(FMin);
+    FTrackBar->SetMax(FMax);
+    FTrackBar->SetPosition(Value);
+    FPosition = FTrackBar->Position();
+    if (Text() != QString::number(FPosition)) SetTextDirect(QString::number(FPosition));
+  } else {
+    FPosition = Value;
+  }
+}
+
+void TKitTrackBarDropDown::SetPageSize(int Value) {
+  FPageSize = Value;
+  if (FTrackBar && Value > 0) FTrackBar->SetPageSize(Value);
+}
+
+void TKitTrackBarDropDown::SetFrequency(int Value) {
+  FFrequency = Value;
+  if (FTrackBar) FTrackBar->SetFrequency(Value);
+}
+
+void TKitTrackBarDropDown::WMKeyDownTrack(TMessage& Message) {
+  const WPARAM key = Message.WParam;
+  if (EditorEnabled() || GetKeyState(VK_MENU) < 0 || (key != VK_UP && key != VK_DOWN)) {
+    Inherited<TKitCustomDropDown>(Message);
+    return;
+  }
+  // The arrows step the value and are taken (they do not go on to the
+  // form's dialog keys, which would move the focus).
+  if (key == VK_UP && FPosition - FFrequency >= FMin) SetPosition(FPosition - FFrequency);
+  if (key == VK_DOWN && FPosition + FFrequency <= FMax) SetPosition(FPosition + FFrequency);
+}
+
+void TKitTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TKitCustomDropDown::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft && DropDownEnabled() && !EditorEnabled()) {
+    FLastX = X;
+    FDragging = true;
+  }
+}
+
+void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
+  TKitCustomDropDown::MouseMove(Shift, X, Y);
+  if (!FDragging || !DropDownEnabled() || EditorEnabled()) return;
+  // A page size of 0 or less gives no step: the drag changes nothing.
+  if (FPageSize > 0) {
+    const int steps = (X - FLastX) / FPageSize;
+    if (steps != 0) SetPosition(FPosition + steps);
+  }
+  FLastX = X;
+}
+
+void TKitTrackBarDropDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TKitCustomDropDown::MouseUp(Button, Shift, X, Y);
+  FDragging = false;
+}
+
+// --- memo -------------------------------------------------------------------------
+
+TKitMemoDropDown::TKitMemoDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner), FLines(std::make_unique<TStringList>()) {
+  FLines->OnChange = [this](TObject*) { ShowMemoSummary(); };
+  BuildPopup();
+}
+
+TKitMemoDropDown::~TKitMemoDropDown() { FLines->OnChange = nullptr; }
+
+void TKitMemoDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (FMemo || !Popup() || !FLines) return;
+  FMemo = new TMemo(this);
+  FMemo->SetParent(Popup());
+  FMemo->SetHeight(100);
+  FMemo->SetWantTabs(true);
+  FMemo->SetTabStop(true);
+  FMemo->OnChange = [this](TObject* Sender) { MemoChange(Sender); };
+  SetControl(FMemo);
+}
+
+TStrings* TKitMemoDropDown::MemoText() const { return FMemo ? FMemo->Lines() : static_cast<TStrings*>(FLines.get()); }
+
+void TKitMemoDropDown::SetMemoText(TStrings* Value) {
+  FLines->Assign(Value);
+  if (FMemo) FMemo->Lines()->Assign(Value);
+}
+
+void TKitMemoDropDown::SetMemoReadOnly(bool Value) {
+  FMemoReadOnly = Value;
+  if (FMemo && DroppedDown()) FMemo->SetReadOnly(Value);
+}
+
+void TKitMemoDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  Popup()->SetCancelOnDeActivate(false);
+  if (!FMemo) return;
+  FMemo->SetPopupMenu(FMemoPopup);
+  FMemo->SetMaxLength(MaxLength());
+  FMemo->SetScrollBars(FMemoScrollBars);
+  FMemo->SetReadOnly(FMemoReadOnly);
+  FMemo->Font()->Assign(Font());
+  FMemo->Lines()->Assign(FLines.get());
+  FOpeningLines = FLines->Text();
+}
+
+void TKitMemoDropDown::MemoChange(TObject*) {
+  FLines->Assign(FMemo->Lines());
+  if (OnMemoChange) OnMemoChange(this);
+}
+
+void TKitMemoDropDown::ShowMemoSummary() {
+  QString summary;
+  if (FLines->Count() > 0) {
+    summary = FLines->Strings(0);
+    if (!EditorEnabled()) {
+      TRect r;
+      GetEditRect(r);
+      TBitmap measure;
+      measure.Canvas()->Font()->Assign(Font());
+      if (measure.Canvas()->TextWidth(summary) < r.Width()) {
+        if (FLines->Count() > 1) summary += QStringLiteral("...");
+      } else {
+        summary = dropdowns::FitTextToWidth(measure.Canvas(), summary, r.Width(), true);
+      }
+    }
+  }
+  FInternalUpdate = true;
+  SetTextDirect(summary);
+  FInternalUpdate = false;
+}
+
+void TKitMemoDropDown::Change() {
+  if (!FInternalUpdate) {
+    const TNotifyEvent saved = FLines->OnChange;
+    FLines->OnChange = nullptr;
+    FLines->SetText(Text());
+    if (FMemo) FMemo->Lines()->SetText(Text());
+    FLines->OnChange = saved;
+  }
+  TKitCustomDropDown::Change();
+}
+
+void TKitMemoDropDown::PopupClosed(TObject* Sender) {
+  TKitCustomDropDown::PopupClosed(Sender);
+  if (FMemo) {
+    const TNotifyEvent saved = FLines->OnChange;
+    FLines->OnChange = nullptr;
+    FLines->SetText(FMemo->Lines()->Text());
+    FLines->OnChange = saved;
+  }
+  ShowMemoSummary();
+  SetSelStart(0);
+  SetSelLength(0);
+}
+
+void TKitMemoDropDown::ClosePopup(bool Cancel) {
+  if (!DroppedDown()) return;
+  const bool autoDrop = FAutoDrop;
+  FAutoDrop = false;
+  // A cancelled close brings back the lines of the moment the pop-up
+  // opened, whatever the memo and the edit showed meanwhile.
+  if (Cancel && FMemo) FMemo->Lines()->SetText(FOpeningLines);
+  TKitCustomDropDown::ClosePopup(Cancel);
+  if (Cancel) {
+    const TNotifyEvent saved = FLines->OnChange;
+    FLines->OnChange = nullptr;
+    FLines->SetText(FOpeningLines);
+    if (FMemo) FMemo->Lines()->SetText(FOpeningLines);
+    FLines->OnChange = saved;
+    ShowMemoSummary();
+  }
+  FAutoDrop = autoDrop;
+}
+
+void TKitMemoDropDown::DoEnter() {
+  TKitCustomDropDown::DoEnter();
+  if (FAutoDrop) OpenPopup();
+}
+
+void TKitMemoDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) {
+    HideDropDown(false);
+    SelectAll();
+    Key = 0;
+    return;
+  }
+  if (Shift.Contains(ssAlt) || Key == VK_ESCAPE || Key == VK_F4) {
+    TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+    return;
+  }
+  if ((Key == 'A' || Key == 'a') && Shift.Contains(ssCtrl) && FMemo) FMemo->SelectAll();
+}
+
+void TKitMemoDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Shift.Contains(ssAlt) || Key == VK_ESCAPE || Key == VK_F4) TKitCustomDropDown::ContentKeyUp(Sender, Key, Shift);
+}
+
+void TKitMemoDropDown::ContentKeyPress(TObject* Sender, QChar& Key) {
+  if (Key == QChar(9)) {
+    Key = QChar(0);
+    SelectAll();
+    return;
+  }
+  if (GetKeyState(VK_MENU) < 0 || Key == QChar(27)) TKitCustomDropDown::ContentKeyPress(Sender, Key);
+}
+
+// --- control ---------------------------------------------------------------------
+
+void TKitControlDropDown::Loaded() {
+  TKitDropDown::Loaded();
+  if (!ComponentState().Contains(csDesigning)) DockContent();
+}

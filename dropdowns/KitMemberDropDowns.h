@@ -1,0 +1,117 @@
+#pragma once
+// The simplest members of the drop-down family:
+// - TKitTrackBarDropDown edits an integer with a track bar in its pop-up;
+//   with the editor disabled Up and Down step it by Frequency and a drag
+//   on the edit moves it by the distance divided by PageSize.
+// - TKitMemoDropDown edits lines in a memo in its pop-up while the edit
+//   shows the first line ("..." when more follow). Tab in the memo accepts,
+//   Escape cancels: a cancelled close brings back the lines of the moment
+//   the pop-up opened (never a one-line summary of them).
+// - TKitControlDropDown shows any control of the form as its pop-up.
+//
+// Sound behaviour where a plain port would go wrong: a PageSize of 0 or
+// less makes a drag change nothing (no division by zero), and a text that
+// is no integer leaves Position as it is (no conversion error out of the
+// change handling).
+
+#include "dropdowns/KitDropDown.h"
+#include "platform/rtl/StringList.h"
+#include "platform/vcl/ComCtrlsTrackBar.h"
+#include "platform/vcl/Menus.h"
+
+class TKitTrackBarDropDown : public TKitCustomDropDown {
+ public:
+  TF_DECLARE_MESSAGES(TKitTrackBarDropDown)
+  explicit TKitTrackBarDropDown(TComponent* AOwner);
+
+  int Min() const { return FMin; }
+  void SetMin(int Value);
+  int Max() const { return FMax; }
+  void SetMax(int Value);
+  int Position() const { return FPosition; }
+  void SetPosition(int Value);
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int Value);
+  int Frequency() const { return FFrequency; }
+  void SetFrequency(int Value);
+  TTrackBar* TrackBar() const { return FTrackBar; }
+
+  TNotifyEvent OnTrackChange;
+
+ protected:
+  void BuildPopup() override;
+  void PreparePopup() override;
+  int GetEmptyValue() const override { return FMin; }
+  void Change() override;
+  void WMKeyDownTrack(TMessage& Message);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  void TrackChange(TObject* Sender);
+  TTrackBar* FTrackBar = nullptr;
+  int FMin = 0;
+  int FMax = 10;
+  int FPosition = 0;
+  int FPageSize = 2;
+  int FFrequency = 1;
+  int FLastX = 0;
+  bool FDragging = false;
+};
+
+class TKitMemoDropDown : public TKitCustomDropDown {
+ public:
+  explicit TKitMemoDropDown(TComponent* AOwner);
+  ~TKitMemoDropDown() override;
+
+  bool AutoDrop() const { return FAutoDrop; }
+  void SetAutoDrop(bool Value) { FAutoDrop = Value; }
+  // The memo's lines while it exists, else the kept list.
+  TStrings* MemoText() const;
+  void SetMemoText(TStrings* Value);
+  TPopupMenu* MemoPopup() const { return FMemoPopup; }
+  void SetMemoPopup(TPopupMenu* Value) { FMemoPopup = Value; }
+  TScrollStyle MemoScrollBars() const { return FMemoScrollBars; }
+  void SetMemoScrollBars(TScrollStyle Value) { FMemoScrollBars = Value; }
+  bool MemoReadOnly() const { return FMemoReadOnly; }
+  void SetMemoReadOnly(bool Value);
+  TMemo* Memo() const { return FMemo; }
+  // Shows the first line (with "..." as described) in the edit.
+  void ShowMemoSummary();
+
+  TNotifyEvent OnMemoChange;
+
+  void ClosePopup(bool Cancel) override;
+
+ protected:
+  void BuildPopup() override;
+  void PreparePopup() override;
+  void PopupClosed(TObject* Sender) override;
+  void Change() override;
+  void DoEnter() override;
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyPress(TObject* Sender, QChar& Key) override;
+
+ private:
+  void MemoChange(TObject* Sender);
+  std::unique_ptr<TStringList> FLines;
+  QString FOpeningLines;  // the lines when the pop-up opened
+  TMemo* FMemo = nullptr;
+  TPopupMenu* FMemoPopup = nullptr;
+  TScrollStyle FMemoScrollBars = ssNone;
+  bool FMemoReadOnly = false;
+  bool FAutoDrop = false;
+  bool FInternalUpdate = false;
+};
+
+class TKitControlDropDown : public TKitDropDown {
+ public:
+  using TKitDropDown::TKitDropDown;
+  TControl* Control() const { return TKitCustomDropDown::Control(); }
+  void SetControl(TControl* Value) override { TKitCustomDropDown::SetControl(Value); }
+
+ protected:
+  void Loaded() override;
+};

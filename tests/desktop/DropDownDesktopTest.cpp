@@ -1,0 +1,176 @@
+// The drop-down editors on a real X display (Xvfb with openbox), driven
+// with real X input: a click on the button opens the pop-up under the edit
+// (above it near the bottom of the screen), a pick in the item selector
+// sets the text and closes it, a click outside closes it and keeps the
+// text, and a numeric drop-down refuses a typed letter. A small form of its
+// own (dropdownform/) reports where everything is. Screenshots of each
+// step under <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+class DropDownDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(1024, 700);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_DROPDOWN_STATE"), StateFile);
+    // The form's bottom drop-down ends some 40 pixels above the screen's bottom.
+    env.insert(QStringLiteral("TALLOWFINCH_DROPDOWN_FORM_POS"), QStringLiteral("100,440"));
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_DROPDOWN_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(Edit(s, "top").value("rect")).isValid(); }, kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Drop-down test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    Shot("started");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+
+  static QJsonObject Edit(const QJsonObject& State, const char* Name) {
+    return State.value(QLatin1String(Name)).toObject();
+  }
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  // A real click on the drop-down button of Name; waits for the pop-up.
+  void OpenByButton(const char* Name) {
+    const QRect button = RectOf(Edit(State(), Name).value(QStringLiteral("button")));
+    ASSERT_TRUE(button.isValid());
+    ASSERT_TRUE(Display->Click(button.center()));
+    ASSERT_TRUE(WaitFor([Name](const QJsonObject& s) {
+      return Edit(s, Name).value(QStringLiteral("droppedDown")).toBool() &&
+             RectOf(Edit(s, Name).value(QStringLiteral("popup"))).isValid() &&
+             !Edit(s, Name).value(QStringLiteral("items")).toObject().isEmpty();
+    })) << Name << " did not open";
+  }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+}  // namespace
+
+TEST_F(DropDownDesktop, PopupUnderTheEditAPickSetsTheTextAClickOutsideCloses) {
+  ASSERT_NO_FATAL_FAILURE(OpenByButton("top"));
+  QJsonObject s = State();
+  const QRect edit = RectOf(Edit(s, "top").value(QStringLiteral("rect")));
+  const QRect popup = RectOf(Edit(s, "top").value(QStringLiteral("popup")));
+  // Under the edit, its left edge at the edit's.
+  EXPECT_EQ(popup.top(), edit.bottom());
+  EXPECT_EQ(popup.left(), edit.left());
+  QImage shot = Shot("top-open");
+  // The pop-up shows on the screen: its border (black) and the red box of
+  // the first item.
+  const QRect red = RectOf(Edit(s, "top").value(QStringLiteral("items")).toObject().value(QStringLiteral("Red")));
+  ASSERT_TRUE(red.isValid());
+  EXPECT_GT(probe::Count(shot, probe::IsRgb(0xFF0000), red), 50);
+
+  // A click on "Blue" sets the text and closes the pop-up.
+  const QRect blue = RectOf(Edit(s, "top").value(QStringLiteral("items")).toObject().value(QStringLiteral("Blue")));
+  ASSERT_TRUE(blue.isValid());
+  ASSERT_TRUE(Display->Click(blue.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Edit(s, "top").value(QStringLiteral("droppedDown")).toBool() &&
+           Edit(s, "top").value(QStringLiteral("text")).toString() == QStringLiteral("Blue");
+  })) << "the pick did not reach the edit";
+  Shot("top-picked");
+
+  // Open again; a click outside (on the form's empty area) closes it and
+  // keeps the text.
+  ASSERT_NO_FATAL_FAILURE(OpenByButton("top"));
+  const QRect window = RectOf(State().value(QStringLiteral("window")));
+  ASSERT_TRUE(Display->Click(QPoint(window.right() - 20, window.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "top").value(QStringLiteral("droppedDown")).toBool(); }))
+      << "a click outside did not close the pop-up";
+  EXPECT_EQ(Edit(State(), "top").value(QStringLiteral("text")).toString(), QStringLiteral("Blue"));
+  shot = Shot("top-closed-by-click-outside");
+  EXPECT_EQ(probe::Count(shot, probe::IsRgb(0xFF0000), red), 0);
+}
+
+TEST_F(DropDownDesktop, NearTheBottomOfTheScreenThePopupOpensAbove) {
+  ASSERT_NO_FATAL_FAILURE(OpenByButton("bottom"));
+  const QJsonObject s = State();
+  const QRect edit = RectOf(Edit(s, "bottom").value(QStringLiteral("rect")));
+  const QRect popup = RectOf(Edit(s, "bottom").value(QStringLiteral("popup")));
+  EXPECT_EQ(popup.bottom() + 1, edit.top());
+  EXPECT_GE(popup.top(), 0);
+  const QImage shot = Shot("bottom-open-above");
+  const QRect yellow =
+      RectOf(Edit(s, "bottom").value(QStringLiteral("items")).toObject().value(QStringLiteral("Yellow")));
+  EXPECT_GT(probe::Count(shot, probe::IsRgb(0xFFFF00), yellow), 50);
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(
+      WaitFor([](const QJsonObject& s) { return !Edit(s, "bottom").value(QStringLiteral("droppedDown")).toBool(); }));
+}
+
+TEST_F(DropDownDesktop, ANumericDropDownRefusesALetter) {
+  const QRect number = RectOf(Edit(State(), "number").value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(number.left() + 30, number.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "number").value(QStringLiteral("focused")).toBool(); }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("12a3")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Edit(s, "number").value(QStringLiteral("text")).toString() == QStringLiteral("123");
+  })) << "text: " << Edit(State(), "number").value(QStringLiteral("text")).toString().toStdString();
+  Shot("number-typed");
+}

@@ -1,0 +1,222 @@
+// The library's editor controls on a real X display (Xvfb with openbox),
+// driven with real X input: the spin edit's up button held down repeats,
+// the unit edit's button opens the menu of units and a chosen one becomes
+// the unit, the flat date-time picker's calendar opens with F4 and a click
+// on a day takes it, and the combined picker moves between its date and
+// time parts with Right and Tab. A small form of its own (editorform/)
+// reports where everything is. Screenshots of each step under
+// <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+class EditorDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(1024, 700);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_EDITOR_STATE"), StateFile);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_EDITOR_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(Part(s, "spin", "rect")).isValid(); }, kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Editor test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    Shot("started");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+
+  static QJsonValue Part(const QJsonObject& State, const char* Control, const char* Key) {
+    return State.value(QLatin1String(Control)).toObject().value(QLatin1String(Key));
+  }
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  // The screen once it stopped changing (or at once, for a screen that is
+  // still changing), kept as NN-Name.png.
+  QImage Shot(const char* Name, bool Settled = true) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Settled ? Display->SettledScreenshot(file, kStepMs) : Display->Screenshot(file);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  int SpinValue() { return Part(State(), "spin", "text").toString().toInt(); }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+TEST_F(EditorDesktop, TheSpinEditsUpButtonRepeatsWhileHeldDown) {
+  const QRect up = RectOf(Part(State(), "spin", "up"));
+  ASSERT_TRUE(up.isValid());
+  const QPoint at = up.center();
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  // Held down, the button goes on stepping by itself: one press reaches 5.
+  const bool repeated = WaitFor([](const QJsonObject& s) { return Part(s, "spin", "text").toString().toInt() >= 5; });
+  Shot("held-down", false);
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+  ASSERT_TRUE(repeated) << "the held button stopped at " << SpinValue();
+  EXPECT_TRUE(Part(State(), "spin", "focused").toBool()) << "the press focuses the edit";
+  // Released, it stops: once the release has arrived, reports a good while
+  // apart agree.
+  int released = -1;
+  ASSERT_TRUE(desktoptest::WaitFor(
+      [&] {
+        const int before = SpinValue();
+        QThread::msleep(400);
+        released = SpinValue();
+        return before == released;
+      },
+      kStepMs));
+  QThread::msleep(800);
+  EXPECT_EQ(SpinValue(), released);
+  // The arrow keys step it once each.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down Down")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Part(s, "spin", "text").toString().toInt() == released - 2; }))
+      << SpinValue();
+  Shot("released");
+}
+
+TEST_F(EditorDesktop, TheUnitEditsMenuChoosesTheUnit) {
+  const QRect button = RectOf(Part(State(), "unit", "button"));
+  ASSERT_TRUE(button.isValid());
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("menuOpen")).toBool(); }))
+      << "the button opened no menu";
+  const QImage open = Shot("menu-open");
+  // The menu hangs below the edit's right end, over the form.
+  const QRect edit = RectOf(Part(State(), "unit", "rect"));
+  EXPECT_GT(probe::DistinctColors(open, QRect(edit.right() - 15, edit.bottom() + 4, 40, 40)), 3);
+  EXPECT_EQ(Part(State(), "unit", "events").toArray(), QJsonArray{QStringLiteral("click")});
+  // The second entry, chosen with the keyboard.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down Down Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !s.value(QStringLiteral("menuOpen")).toBool() && Part(s, "unit", "unit").toString() == QLatin1String("mm");
+  })) << Part(State(), "unit", "unit").toString().toStdString();
+  EXPECT_EQ(Part(State(), "unit", "events").toArray(),
+            (QJsonArray{QStringLiteral("click"), QStringLiteral("unit mm")}));
+  EXPECT_EQ(Part(State(), "unit", "text").toString(), QStringLiteral("12"));
+  Shot("unit-chosen");
+  // Escape leaves the unit as it is.
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("menuOpen")).toBool(); }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("menuOpen")).toBool(); }));
+  EXPECT_EQ(Part(State(), "unit", "unit").toString(), QStringLiteral("mm"));
+  EXPECT_EQ(Part(State(), "unit", "events").toArray().size(), 3);
+}
+
+TEST_F(EditorDesktop, ThePickersCalendarTakesAClickedDay) {
+  const QRect picker = RectOf(Part(State(), "picker", "rect"));
+  ASSERT_TRUE(Display->Click(QPoint(picker.left() + 12, picker.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "picker", "focused").toBool(); }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return RectOf(Part(s, "picker", "calendar").toObject().value(QStringLiteral("rect"))).isValid();
+  })) << "F4 did not open the calendar";
+  const QJsonObject calendar = Part(State(), "picker", "calendar").toObject();
+  const QRect area = RectOf(calendar.value(QStringLiteral("rect")));
+  // Just below the picker (its reported place is its client area's).
+  EXPECT_LE(std::abs(area.top() - (picker.bottom() + 1)), 3);
+  EXPECT_LE(std::abs(area.left() - picker.left()), 3);
+  const QImage open = Shot("calendar-open");
+  EXPECT_GT(probe::DistinctColors(open, area), 10);
+  const QRect day = RectOf(calendar.value(QStringLiteral("days")).toObject().value(QStringLiteral("2024-03-21")));
+  ASSERT_TRUE(day.isValid());
+  ASSERT_TRUE(Display->Click(day.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "picker", "date").toString() == QLatin1String("3/21/2024") &&
+           !Part(s, "picker", "droppedDown").toBool();
+  })) << Part(State(), "picker", "date").toString().toStdString();
+  EXPECT_EQ(Part(State(), "picker", "text").toString(), QStringLiteral("21/03/2024"));
+  Shot("day-taken");
+}
+
+TEST_F(EditorDesktop, TheCombinedPickerMovesFromDateToTimeWithRightAndTab) {
+  const QRect kit = RectOf(Part(State(), "kit", "rect"));
+  ASSERT_TRUE(Display->Click(QPoint(kit.left() + 10, kit.center().y())));
+  ASSERT_TRUE(WaitFor(
+      [](const QJsonObject& s) { return Part(s, "kit", "focused").toBool() && Part(s, "kit", "field").toInt() == 0; }));
+  struct TStep {
+    const char* Keys;
+    const char* Name;
+    std::function<bool(const QJsonObject&)> Reached;
+  };
+  const TStep steps[] = {
+      {"Right Right", "on-the-year",
+       [](const QJsonObject& s) { return Part(s, "kit", "focused").toBool() && Part(s, "kit", "field").toInt() == 2; }},
+      {"Tab", "in-the-time", [](const QJsonObject& s) { return Part(s, "kit", "timeFocused").toBool(); }},
+      {"Right", "on-the-minutes",
+       [](const QJsonObject& s) {
+         return Part(s, "kit", "timeFocused").toBool() && Part(s, "kit", "timeField").toInt() == 1;
+       }},
+      {"Up", "minute-stepped",
+       [](const QJsonObject& s) { return Part(s, "kit", "dateTime").toString() == QLatin1String("2024-03-05 14:08"); }},
+      {"Tab", "on-to-the-next-control", [](const QJsonObject& s) { return Part(s, "next", "focused").toBool(); }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    ASSERT_TRUE(Display->Keys(QString::fromLatin1(step.Keys)));
+    ASSERT_TRUE(WaitFor(step.Reached))
+        << QJsonDocument(State().value(QStringLiteral("kit")).toObject()).toJson(QJsonDocument::Compact).toStdString();
+    Shot(step.Name);
+  }
+}
+
+}  // namespace

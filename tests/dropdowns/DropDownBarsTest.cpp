@@ -1,0 +1,270 @@
+// The pop-up's header and footer: the button row in both alignments and the
+// caption cut before it, footer buttons closing by their modal result (and
+// a keyboard click closing without the event), the size grip (drawn, and
+// sizing the pop-up when dragged; none when the drop-down is not sizeable),
+// the face colours by state, a bar painted by its owner, and the checked
+// list of buttons.
+
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+class DropDownBarsTest : public DropDownFormTest {
+ public:
+  void SetUp() override {
+    DropDownFormTest::SetUp();
+    Drop->SetDropDownWidth(240);
+    Drop->SetDropDownHeight(140);
+  }
+  void Open() {
+    Drop->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(Drop->DroppedDown());
+  }
+  TKitHeader* Header() const { return Drop->Popup()->Header(); }
+  TKitFooter* Footer() const { return Drop->Popup()->Footer(); }
+};
+
+}  // namespace
+
+TEST_F(DropDownBarsTest, ButtonRowInBothAlignmentsAndTheCaptionCutBeforeIt) {
+  THeaderButtons* buttons = Drop->DropDownHeader()->Buttons();
+  buttons->Add()->SetCaption(QStringLiteral("A"));
+  buttons->Add()->SetCaption(QStringLiteral("Bbb"));
+  Drop->DropDownHeader()->SetCaption(QStringLiteral("A <b>long</b> caption that does not fit beside the buttons"));
+  for (TButtonAlignment alignment : {baRight, baLeft}) {
+    SCOPED_TRACE(int(alignment));
+    Drop->DropDownHeader()->SetButtonAlignment(alignment);
+    Open();
+    ASSERT_NE(Header(), nullptr);
+    ASSERT_EQ(Header()->ButtonCount(), 2);
+    TKitButton* a = Header()->Button(0);
+    TKitButton* b = Header()->Button(1);
+    EXPECT_EQ(a->Caption(), QStringLiteral("A"));
+    const TRect area = Header()->ButtonArea();
+    EXPECT_EQ(area, TRect(2, 2, Header()->ClientWidth() - 2, Header()->ClientHeight() - 3));
+    if (alignment == baRight) {
+      EXPECT_EQ(a->BoundsRect().Right, area.Right);  // the first button is the rightmost
+      EXPECT_EQ(b->BoundsRect().Right, a->Left());
+      Header()->Repaint();
+      Pump();
+      Grab(Header());
+      EXPECT_EQ(Header()->CaptionRect().Right, b->Left() - 2);
+    } else {
+      EXPECT_EQ(a->Left(), area.Left);
+      EXPECT_EQ(b->Left(), a->BoundsRect().Right);
+    }
+    // Each button is its caption's width + 8, no taller than the area.
+    for (TKitButton* k : {a, b}) EXPECT_LE(k->Height(), area.Height());
+    EXPECT_GT(b->Width(), a->Width());
+    Drop->HideDropDown(false);
+    Pump();
+  }
+}
+
+TEST_F(DropDownBarsTest, FooterButtonsCloseByTheirModalResult) {
+  struct TCase {
+    const char* Name;
+    TModalResult Result;
+    bool Closes, Cancelled;
+  };
+  const TCase cases[] = {
+      {"ok", mrOk, true, false},        {"cancel", mrCancel, true, true}, {"abort", mrAbort, true, true},
+      {"ignore", mrIgnore, true, true}, {"yes", mrYes, true, false},      {"no", mrNo, true, true},
+      {"all", mrAll, true, false},      {"no to all", mrNoToAll, true, true},
+      {"yes to all", mrYesToAll, true, false},
+      {"retry", mrRetry, false, false}, {"none", mrNone, false, false},   {"close", mrClose, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->DropDownFooter()->Buttons()->Clear();
+    Drop->DropDownFooter()->Buttons()->Add()->SetCaption(QStringLiteral("first"));
+    TFooterButton* item = Drop->DropDownFooter()->Buttons()->Add();
+    item->SetCaption(QStringLiteral("Go"));
+    item->SetModalResult(c.Result);
+    QList<int> clicked;
+    Drop->OnDropDownFooterButtonClick = [&](TObject* Sender, int Index) {
+      EXPECT_EQ(Sender, Drop);
+      clicked << Index;
+    };
+    QStringList ups;
+    Drop->OnDropUp = [&](TObject*, bool Cancelled) { ups << (Cancelled ? "cancelled" : "accepted"); };
+    Drop->SetText(QStringLiteral("before"));
+    Open();
+    Drop->SetText(QStringLiteral("after"));
+    ASSERT_EQ(Footer()->ButtonCount(), 2);
+    TKitButton* go = Footer()->Button(1);
+    Click(go, 3, 3);
+    Pump();
+    EXPECT_EQ(clicked, QList<int>{1});
+    EXPECT_EQ(Drop->DroppedDown(), !c.Closes);
+    if (c.Closes) {
+      EXPECT_EQ(ups, QStringList{c.Cancelled ? "cancelled" : "accepted"});
+      EXPECT_EQ(Drop->Text(), c.Cancelled ? QStringLiteral("before") : QStringLiteral("after"));
+    } else {
+      EXPECT_TRUE(ups.isEmpty());
+    }
+    Drop->HideDropDown(false);
+    Pump();
+    Clock->Advance(1000);
+  }
+}
+
+TEST_F(DropDownBarsTest, AKeyboardClickClosesWithoutTheEvent) {
+  TFooterButton* item = Drop->DropDownFooter()->Buttons()->Add();
+  item->SetCaption(QStringLiteral("Cancel"));
+  item->SetModalResult(mrCancel);
+  int clicks = 0;
+  Drop->OnDropDownFooterButtonClick = [&](TObject*, int) { ++clicks; };
+  Drop->SetText(QStringLiteral("kept"));
+  Open();
+  Drop->SetText(QStringLiteral("typed"));
+  TKitButton* button = Footer()->Button(0);
+  button->SetTabStop(true);
+  button->SetFocus();
+  Pump();
+  Key(VK_SPACE);
+  Pump();
+  EXPECT_FALSE(Drop->DroppedDown());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(Drop->Text(), QStringLiteral("kept"));
+}
+
+TEST_F(DropDownBarsTest, SizeGripDrawnAndDraggedOrAbsent) {
+  Drop->DropDownFooter()->SetBorderColor(TColor(0x0000FF));
+  Open();
+  TKitFooter* footer = Footer();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_TRUE(footer->GripActive());
+  EXPECT_EQ(footer->ButtonArea().Right, footer->ClientWidth() - 14);
+  QImage image = Grab(footer);
+  const int l = footer->ClientWidth() - 1 - 16, b = footer->ClientHeight();
+  for (TPoint d : {TPoint(l + 4, b - 5), TPoint(l + 8, b - 5), TPoint(l + 12, b - 5), TPoint(l + 12, b - 9),
+                   TPoint(l + 12, b - 13), TPoint(l + 8, b - 9)}) {
+    EXPECT_EQ(probe::BgrAt(image, d.X, d.Y), 0x0000FFu) << d.X << "," << d.Y;
+    EXPECT_EQ(probe::BgrAt(image, d.X + 2, d.Y + 2), 0xFFFFFFu) << d.X << "," << d.Y;
+  }
+  EXPECT_TRUE(image.save(PicturePath(QStringLiteral("footer-grip.png"))));
+  // Dragging the grip sizes the pop-up.
+  const TRect before = Drop->Popup()->BoundsRect();
+  const TPoint grip(footer->ClientWidth() - 5, footer->ClientHeight() - 5);
+  // The footer moves down as the pop-up grows: the moves are given in the
+  // pop-up's coordinates, whose corner stays.
+  const TPoint start = Drop->Popup()->ScreenToClient(footer->ClientToScreen(grip));
+  MouseDown(footer, grip.X, grip.Y);
+  for (int step = 1; step <= 4; ++step) MouseMove(Drop->Popup(), start.X + 10 * step, start.Y + 15 * step / 2);
+  MouseUp(Drop->Popup(), start.X + 40, start.Y + 30);
+  Pump();
+  const TRect after = Drop->Popup()->BoundsRect();
+  EXPECT_EQ(after.TopLeft(), before.TopLeft());
+  EXPECT_EQ(after.Width(), before.Width() + 40);
+  EXPECT_EQ(after.Height(), before.Height() + 30);
+  Drop->HideDropDown(false);
+  Pump();
+  // Not sizeable: no grip, the buttons reach 2 pixels from the right.
+  Drop->SetDropDownSizeable(false);
+  Open();
+  EXPECT_FALSE(Footer()->GripActive());
+  EXPECT_EQ(Footer()->ButtonArea().Right, Footer()->ClientWidth() - 2);
+  image = Grab(Footer());
+  EXPECT_EQ(probe::Count(image, probe::IsBgr(0xFFFFFF), QRect(Footer()->ClientWidth() - 17, 0, 17, b)), 0);
+}
+
+TEST_F(DropDownBarsTest, ButtonFaceByState) {
+  Drop->DropDownHeader()->Buttons()->Add()->SetCaption(QStringLiteral("Hover me"));
+  TKitButtonAppearance* a = Drop->ButtonAppearance();
+  a->SetColor(TColor(0x00FFFF));
+  a->SetBorderColor(TColor(0x000000));
+  Open();
+  TKitButton* button = Header()->Button(0);
+  TColor color, to, border;
+  struct TCase {
+    const char* Name;
+    std::function<void()> Make;
+    TColor Color, To, Border;
+  };
+  const TCase cases[] = {
+      {"rest", [] {}, a->Color(), a->ColorTo(), a->BorderColor()},
+      {"hovered: ColorHot for the whole face", [&] { MouseMove(button, 3, 3); }, a->ColorHot(), a->ColorHot(),
+       a->BorderColorHot()},
+      {"disabled", [&] { button->SetEnabled(false); }, a->ColorDisabled(), a->ColorDisabledTo(),
+       a->BorderColorDisabled()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Make();
+    Pump();
+    button->FaceColors(color, to, border);
+    EXPECT_EQ(color, c.Color);
+    EXPECT_EQ(to, c.To);
+    EXPECT_EQ(border, c.Border);
+    const QImage face = Grab(button);
+    EXPECT_EQ(probe::BgrAt(face, button->Width() / 2, 2), uint32_t(ColorToRGB(c.Color)));
+  }
+}
+
+TEST_F(DropDownBarsTest, ABarPaintedByItsOwnerPaintsNothingElse) {
+  Drop->DropDownHeader()->SetCaption(QStringLiteral("Caption"));
+  int calls = 0;
+  Drop->OnDrawHeader = [&](TObject*, TCanvas* Canvas, const TRect& R) {
+    ++calls;
+    Canvas->Brush()->SetColor(TColor(0x00FF00));
+    Canvas->FillRect(R);
+  };
+  Open();
+  const QImage image = Grab(Header());
+  EXPECT_GE(calls, 1);
+  EXPECT_EQ(probe::Count(image, probe::IsBgr(0x00FF00)), image.width() * image.height());
+  EXPECT_TRUE(Header()->CaptionRect().IsEmpty());
+}
+
+TEST_F(DropDownBarsTest, PictureOfThePopupWithHeaderAndFooter) {
+  Drop->DropDownHeader()->SetCaption(QStringLiteral("<b>Pick</b> a value"));
+  Drop->DropDownHeader()->Buttons()->Add()->SetCaption(QStringLiteral("X"));
+  Drop->DropDownFooter()->SetCaption(QStringLiteral("Footer"));
+  TFooterButton* ok = Drop->DropDownFooter()->Buttons()->Add();
+  ok->SetCaption(QStringLiteral("OK"));
+  ok->SetModalResult(mrOk);
+  Open();
+  const QImage image = Grab(Drop->Popup());
+  EXPECT_TRUE(image.save(PicturePath(QStringLiteral("popup-header-footer.png"))));
+  // The caption's text shows as dark ink on the header's light ground.
+  const probe::TLegibility caption = probe::Legibility(image, QRect(4, 2, 80, 20), 100);
+  EXPECT_GT(caption.Ink, 10);
+}
+
+TEST(DbgList, ReadsAndWritesCheckBothEnds) {
+  TDbgList<int> list;
+  list.Add(10);
+  list.Add(20);
+  struct TCase {
+    int Index;
+    bool Valid;
+  };
+  const TCase cases[] = {{-1, false}, {0, true}, {1, true}, {2, false}, {-100, false}, {1000, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Index);
+    if (c.Valid) {
+      EXPECT_NO_THROW(list.SetItems(c.Index, list.Items(c.Index) + 1));
+      continue;
+    }
+    try {
+      list.Items(c.Index);
+      ADD_FAILURE() << "read did not raise";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Index out of bounds in list read access"));
+    }
+    try {
+      list.SetItems(c.Index, 0);
+      ADD_FAILURE() << "write did not raise";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Index out of bounds in list write access"));
+    }
+  }
+  EXPECT_EQ(list.Items(0), 11);
+  EXPECT_EQ(list.Items(1), 21);
+}

@@ -1,0 +1,241 @@
+// The track bar, memo and control drop-downs: stepping by keys and by a
+// drag on the edit (a page size of 0 or less changes nothing), a text that
+// is no integer leaving the position alone, the track bar in the pop-up
+// driving the text, the memo's summary, Tab and Escape in the memo (a
+// cancelled close bringing back the opening lines, not a summary of
+// them), and the content hand-over.
+
+#include "dropdowns/KitMemberDropDowns.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+class MemberTest : public DropDownFormTest {
+ public:
+  template <class T>
+  T* Make(const QString& Name, int Top, int Width = 200) {
+    auto* d = new T(Form.get());
+    d->SetName(Name);
+    d->SetParent(Form.get());
+    d->SetBounds(80, Top, Width, 21);
+    d->SetTabStop(true);
+    return d;
+  }
+};
+
+}  // namespace
+
+TEST_F(MemberTest, TrackBarKeysStepByFrequencyWithinTheRange) {
+  struct TCase {
+    const char* Name;
+    int Position, Frequency;
+    WORD Key;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"down at the maximum", 10, 1, VK_DOWN, 10}, {"up from 1", 1, 1, VK_UP, 0},
+      {"up at the minimum", 0, 1, VK_UP, 0},       {"down by 3", 5, 3, VK_DOWN, 8},
+      {"down by 3 past the end", 8, 3, VK_DOWN, 8}, {"up by 3", 5, 3, VK_UP, 2},
+  };
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetFocus();
+  Pump();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    t->SetPosition(c.Position);
+    t->SetFrequency(c.Frequency);
+    Key(c.Key);
+    Pump();
+    EXPECT_EQ(GetFocus(), t->Handle());
+    EXPECT_EQ(t->Position(), c.Expected);
+    EXPECT_EQ(t->Text(), QString::number(c.Expected));
+  }
+}
+
+TEST_F(MemberTest, TrackBarDragOnTheEditMovesByDistanceOverPageSize) {
+  struct TCase {
+    const char* Name;
+    int PageSize;
+    QList<int> Moves;  // X positions after the press at 50
+    int Expected;      // from Position 5
+  };
+  const TCase cases[] = {
+      {"5 pixels at page size 2: +2", 2, {55}, 7},
+      {"short moves are not added up", 2, {51, 52, 53}, 5},
+      {"left: toward zero", 2, {45}, 3},
+      {"two long moves", 3, {56, 62}, 9},
+      {"page size 0: nothing", 0, {60, 70}, 5},
+      {"negative page size: nothing", -4, {60}, 5},
+  };
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    t->SetPosition(5);
+    t->SetPageSize(c.PageSize);
+    MouseDown(t, 50, 10);
+    for (int x : c.Moves) MouseMove(t, x, 10, TShiftState{ssLeft});
+    MouseUp(t, c.Moves.last(), 10);
+    Pump();
+    t->HideDropDown(false);  // the press opens the pop-up of an edit acting as a button
+    Pump();
+    EXPECT_EQ(t->Position(), c.Expected);
+    Clock->Advance(1000);
+  }
+}
+
+TEST_F(MemberTest, TrackBarTextThatIsNoIntegerLeavesThePosition) {
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetMin(2);
+  t->SetPosition(6);
+  struct TCase {
+    const char* Text;
+    int Expected;
+  };
+  const TCase cases[] = {{"8", 8}, {"abc", 8}, {"4.5", 8}, {"99999999999999", 8}, {"", 2}, {"3", 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    t->SetTextDirect(QString::fromLatin1(c.Text));
+    Pump();
+    EXPECT_EQ(t->Position(), c.Expected);
+  }
+}
+
+TEST_F(MemberTest, TrackBarInThePopupDrivesTheTextAndAClickOutsideKeepsIt) {
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetPosition(3);
+  int changes = 0;
+  t->OnTrackChange = [&](TObject*) { ++changes; };
+  t->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(t->DroppedDown());
+  EXPECT_EQ(t->TrackBar()->Parent(), t->Popup());
+  EXPECT_EQ(t->TrackBar()->Position(), 3);
+  EXPECT_EQ(t->Popup()->Header(), nullptr);  // header and footer off
+  t->TrackBar()->SetPosition(7);
+  Pump();
+  EXPECT_EQ(t->Text(), QStringLiteral("7"));
+  EXPECT_EQ(changes, 1);
+  ClickScreen(Other->ClientToScreen(TPoint(3, 3)));
+  Pump();
+  EXPECT_FALSE(t->DroppedDown());
+  EXPECT_EQ(t->Text(), QStringLiteral("7"));  // not cancelled by the deactivation
+  EXPECT_EQ(t->Position(), 7);
+}
+
+TEST_F(MemberTest, MemoSummary) {
+  struct TCase {
+    const char* Name;
+    bool EditorEnabled;
+    int Width;
+    const char* Lines;
+    const char* Expected;  // "*" ends: a prefix of the line with "..."
+  };
+  const TCase cases[] = {
+      {"two lines, editor disabled", false, 200, "Alpha\nBeta", "Alpha..."},
+      {"two lines, editor enabled", true, 200, "Alpha\nBeta", "Alpha"},
+      {"one line", false, 200, "Alpha", "Alpha"},
+      {"no lines", false, 200, "", ""},
+      {"too long for the edit", false, 70, "A rather long first line\nB", "*"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100, c.Width);
+    m->SetEditorEnabled(c.EditorEnabled);
+    TStringList lines;
+    lines.SetText(QString::fromLatin1(c.Lines));
+    m->SetMemoText(&lines);
+    Pump();
+    if (QByteArray(c.Expected) == "*") {
+      const QString shown = m->Text();
+      ASSERT_TRUE(shown.endsWith(QStringLiteral("...")));
+      EXPECT_TRUE(QStringLiteral("A rather long first line").startsWith(shown.chopped(3)));
+      EXPECT_LT(shown.size(), 24);
+    } else {
+      EXPECT_EQ(m->Text(), QString::fromLatin1(c.Expected));
+    }
+    delete m;
+  }
+}
+
+TEST_F(MemberTest, MemoTabAcceptsAndEscapeBringsBackTheOpeningLines) {
+  struct TCase {
+    const char* Name;
+    WORD Key;
+    QStringList Lines;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"Tab accepts", VK_TAB, {"XAlpha", "Beta"}, "XAlpha..."},
+      {"Escape cancels", VK_ESCAPE, {"Alpha", "Beta"}, "Alpha..."},
+  };
+  auto linesOf = [](TStrings* Lines) {
+    QStringList list;
+    for (int i = 0; i < Lines->Count(); ++i) list << Lines->Strings(i);
+    return list;
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    m->SetEditorEnabled(false);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));
+    m->SetMemoText(&lines);
+    m->SetFocus();
+    Pump();
+    m->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(m->DroppedDown());
+    EXPECT_EQ(GetFocus(), m->Memo()->Handle());
+    Key(VK_HOME, TShiftState{ssCtrl});
+    Type(QStringLiteral("X"));
+    Pump();
+    EXPECT_EQ(linesOf(m->MemoText()), (QStringList{"XAlpha", "Beta"}));
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(m->DroppedDown());
+    EXPECT_EQ(linesOf(m->MemoText()), c.Lines);
+    EXPECT_EQ(m->Text(), QString::fromLatin1(c.Shown));
+    delete m;
+    Clock->Advance(1000);
+  }
+}
+
+TEST_F(MemberTest, ControlHandOver) {
+  auto* c = Make<TKitControlDropDown>(QStringLiteral("ctl"), 100);
+  auto* first = new TPanel(Form.get());
+  first->SetParent(Form.get());
+  first->SetBounds(0, 0, 250, 90);
+  auto* second = new TPanel(Form.get());
+  second->SetParent(Form.get());
+  second->SetBounds(0, 0, 60, 40);
+  c->SetControl(first);
+  EXPECT_EQ(c->Control(), first);
+  EXPECT_FALSE(first->Visible());  // hidden until the pop-up opens
+  EXPECT_EQ(c->ControlWidth(), 250);
+  EXPECT_EQ(c->ControlHeight(), 90);
+  c->SetControl(c);  // itself: ignored
+  EXPECT_EQ(c->Control(), first);
+  c->SetControl(second);
+  EXPECT_EQ(c->Control(), second);
+  EXPECT_EQ(first->Align(), alNone);
+  EXPECT_FALSE(first->Visible());
+  // Narrower than the edit: the edit's width less a scroll bar.
+  EXPECT_EQ(c->ControlWidth(), 200 - GetSystemMetrics(SM_CXVSCROLL));
+  c->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(c->DroppedDown());
+  EXPECT_EQ(second->Parent(), c->Popup());
+  EXPECT_TRUE(second->Visible());
+  EXPECT_EQ(c->Popup()->Width(), 200 - GetSystemMetrics(SM_CXVSCROLL));
+  // Header and footer (22 each) and the border (1 each side) around it.
+  EXPECT_EQ(c->Popup()->Height(), 40 + 22 + 22 + 2);
+  c->HideDropDown(false);
+  Pump();
+  // A content control that goes away is let go.
+  delete second;
+  EXPECT_EQ(c->Control(), nullptr);
+}

@@ -1,0 +1,383 @@
+// Typed input of the drop-down edit, through real keys in the harness:
+// every edit type's characters, the value between Prefix and Suffix and
+// the caret around them, the decimal rules, money regrouping, the sign
+// toggle, LengthLimit, pastes with their refusals and events, completion
+// on focus loss, and values too large for a machine integer; under two
+// pinned locale settings ("." with "," and "," with ".").
+
+#include "dropdowns/DropDownHelpers.h"
+#include "platform/vcl/Clipbrd.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+struct TLocale {
+  const char* Name;
+  QChar Decimal, Thousand;
+};
+const TLocale kLocales[] = {{"point", u'.', u','}, {"comma", u',', u'.'}};
+
+// Replaces the locale's separators in a text written with "." and ","
+// (for the types whose separators are the locale's).
+QString L(const char* Text, const TLocale& Locale, TDropDownEditType Type = etFloat) {
+  QString s = QString::fromUtf8(Text);
+  if (Type != etFloat && Type != etMoney && Type != etNumeric) return s;
+  for (QChar& c : s) {
+    if (c == u'.')
+      c = Locale.Decimal;
+    else if (c == u',')
+      c = Locale.Thousand;
+  }
+  return s;
+}
+
+class TypedInputTest : public DropDownFormTest {
+ public:
+  void SetUp() override {
+    Saved = FormatSettings;
+    DropDownFormTest::SetUp();
+    Drop->OnChange = [this](TObject*) { ++Changes; };
+  }
+  void TearDown() override {
+    DropDownFormTest::TearDown();
+    FormatSettings = Saved;
+  }
+  void Use(const TLocale& Locale) {
+    FormatSettings.DecimalSeparator = Locale.Decimal;
+    FormatSettings.ThousandSeparator = Locale.Thousand;
+  }
+  // Keys: characters are typed; \b Backspace, \x7f Delete, \x01 Home,
+  // \x02 End, \x03 Left, \x04 Right.
+  void Press(const QString& Keys) {
+    for (QChar c : Keys) {
+      switch (c.unicode()) {
+        case 8: Key(VK_BACK); break;
+        case 0x7f: Key(VK_DELETE); break;
+        case 1: Key(VK_HOME); break;
+        case 2: Key(VK_END); break;
+        case 3: Key(VK_LEFT); break;
+        case 4: Key(VK_RIGHT); break;
+        default: Type(QString(c)); break;
+      }
+    }
+    Pump();
+  }
+  // The value with the caret in it (selection start, in the value).
+  void Start(const QString& Value, int Caret, int SelLength = 0) {
+    Drop->SetFocus();
+    Pump();
+    Drop->SetText(Value);
+    Drop->SetSelStart(int(Drop->Prefix().size()) + Caret);
+    Drop->SetSelLength(SelLength);
+    Changes = 0;
+  }
+  int Caret() const { return Drop->SelStart() - int(Drop->Prefix().size()); }
+
+  TFormatSettings Saved;
+  int Changes = 0;
+};
+
+struct TTyping {
+  const char* Name;
+  TDropDownEditType Type;
+  const char* Start;  // written with "." decimal and "," thousand separators
+  int Caret, SelLength;
+  const char* Keys;
+  const char* Value;
+  int CaretAfter;
+  int Precision = 0;
+  bool Signed = false;
+  int LengthLimit = 0;
+};
+
+}  // namespace
+
+TEST_F(TypedInputTest, TypingByEditType) {
+  const TTyping cases[] = {
+      {"string takes everything", etString, "", 0, 0, "a-1.,", "a-1.,", 5},
+      {"numeric: digits only", etNumeric, "1", 1, 0, "2a.b3", "123", 3},
+      {"numeric: no minus unless signed", etNumeric, "12", 2, 0, "-", "12", 2},
+      {"numeric signed: minus toggles", etNumeric, "12", 2, 0, "-", "-12", 3, 0, true},
+      {"numeric signed: twice back", etNumeric, "12", 2, 0, "--", "12", 2, 0, true},
+      {"numeric signed, all selected: just the minus", etNumeric, "12", 0, 2, "-", "-", 1, 0, true},
+      {"float: precision 2 overwrites the decimals", etFloat, "3.14", 2, 0, "9", "3.94", 3, 2},
+      {"float: at the end with full decimals refused", etFloat, "3.14", 4, 0, "9", "3.14", 4, 2},
+      {"float: a second decimal separator jumps", etFloat, "3.14", 0, 0, ".", "3.14", 2, 2},
+      {"float: no decimal separator without precision", etFloat, "3", 1, 0, ".5", "35", 2},
+      {"float: letters refused", etFloat, "1", 1, 0, "x", "1", 1},
+      {"float: minus without signed refused", etFloat, "1.00", 1, 0, "-", "1.00", 1, 2},
+      {"float signed: minus toggles", etFloat, "1.00", 1, 0, "-", "-1.00", 2, 2, true},
+      {"money: regrouped while typing", etMoney, "0", 0, 1, "1234", "1,234", 5},
+      {"money: more digits", etMoney, "1,234", 5, 0, "567", "1,234,567", 9},
+      {"money: the thousand separator is never typed", etMoney, "12", 2, 0, ",", "12", 2},
+      {"money: backspace regroups", etMoney, "1,234", 5, 0, "\b", "123", 3},
+      {"uppercase", etUppercase, "", 0, 0, "abC", "ABC", 3},
+      {"lowercase", etLowerCase, "", 0, 0, "AbC", "abc", 3},
+      {"mixed case", etMixedCase, "", 0, 0, "hello world", "Hello World", 11},
+      {"range: no separator first", etRange, "", 0, 0, ",1", "1", 1},
+      {"range: no two separators in a row", etRange, "1", 1, 0, ",-;2", "1,2", 3},
+      {"range: letters refused", etRange, "1", 1, 0, "a", "1", 1},
+      {"hex", etHex, "0", 0, 1, "1gA-z", "1A-", 3},
+      {"alphanumeric", etAlphaNumeric, "", 0, 0, "a-1 B", "a1B", 3},
+      {"length limit: no more integer digits", etNumeric, "123", 3, 0, "4", "123", 3, 0, false, 3},
+      {"length limit: the decimal part stays free", etFloat, "123.4", 5, 0, "5", "123.45", 6, 2, false, 3},
+      {"length limit: before the point refused", etFloat, "123.45", 1, 0, "7", "123.45", 1, 2, false, 3},
+      {"length limit: delete of the point refused", etFloat, "123.45", 3, 0, "\x7f", "123.45", 3, 2, false, 3},
+      {"length limit: a minus does not count when signed", etNumeric, "123", 3, 0, "-", "-123", 4, 0, true, 3},
+  };
+  for (const TLocale& locale : kLocales) {
+    Use(locale);
+    for (const TTyping& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(locale.Name, c.Name).toStdString());
+      Drop->SetEditType(etString);
+      Drop->SetPrecision(0);
+      Drop->SetEditType(c.Type);
+      Drop->SetPrecision(c.Precision);
+      Drop->SetSigned(c.Signed);
+      Drop->SetLengthLimit(c.LengthLimit);
+      Start(L(c.Start, locale, c.Type), c.Caret, c.SelLength);
+      Press(L(c.Keys, locale, c.Type));
+      EXPECT_EQ(Drop->Text(), L(c.Value, locale, c.Type));
+      EXPECT_EQ(Caret(), c.CaretAfter);
+    }
+  }
+}
+
+TEST_F(TypedInputTest, PrefixAndSuffixKeepTheCaretOnTheValue) {
+  Drop->SetPrefix(QStringLiteral("$"));
+  Drop->SetSuffix(QStringLiteral(" kg"));
+  Drop->SetEditType(etNumeric);
+  Start(QStringLiteral("12"), 1);
+  EXPECT_EQ(Drop->Text(), QStringLiteral("12"));
+  EXPECT_EQ(Drop->Caption(), QStringLiteral("$12 kg"));
+  struct TStep {
+    const char* Keys;
+    const char* Value;
+    int Caret;
+  };
+  const TStep steps[] = {
+      {"\x01", "12", 0},   // Home: before the 1
+      {"\b", "12", 0},     // Backspace at the value's start: nothing
+      {"\x03", "12", 0},   // Left: stays on the value
+      {"\x02", "12", 2},   // End: after the 2
+      {"\x04", "12", 2},   // Right at the end: nothing
+      {"\x7f", "12", 2},   // Delete at the end: nothing (the suffix stays)
+      {"3", "123", 3},
+      {"\x01\x7f", "23", 0},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Keys);
+    Press(QString::fromLatin1(s.Keys));
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(s.Value));
+    EXPECT_EQ(Caret(), s.Caret);
+    EXPECT_EQ(Drop->Caption(), QStringLiteral("$%1 kg").arg(QString::fromLatin1(s.Value)));
+  }
+  // SelectAll selects the value only.
+  Drop->SelectAll();
+  EXPECT_EQ(Drop->SelText(), QStringLiteral("23"));
+}
+
+TEST_F(TypedInputTest, SettingTheValue) {
+  struct TCase {
+    const char* Name;
+    TDropDownEditType Type;
+    int Precision;
+    const char* Set;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"empty numeric shows 0", etNumeric, 0, "", "0"},
+      {"empty float shows 0", etFloat, 0, "", "0"},
+      {"float with precision 2", etFloat, 2, "1.5", "1.50"},
+      {"money with precision 2 groups", etMoney, 2, "1234567.5", "1,234,567.50"},
+      {"hex is upper-cased", etHex, 0, "ff", "FF"},
+      {"Error is left as it is", etFloat, 2, "Error", "Error"},
+      {"a string stays empty", etString, 0, "", ""},
+  };
+  for (const TLocale& locale : kLocales) {
+    Use(locale);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(locale.Name, c.Name).toStdString());
+      Drop->SetEditType(etString);
+      Drop->SetPrecision(0);
+      Drop->SetEditType(c.Type);
+      Drop->SetPrecision(c.Precision);
+      Drop->SetText(L(c.Set, locale));
+      EXPECT_EQ(Drop->Text(), L(c.Shown, locale));
+      EXPECT_FALSE(Drop->Modified());
+    }
+  }
+}
+
+TEST_F(TypedInputTest, ValuesBeyondAMachineIntegerAreHeldOrFormattedWhole) {
+  Drop->SetEditType(etHex);
+  struct THex {
+    double Value;
+    const char* Shown;
+  };
+  const THex hexes[] = {
+      {255.9, "FF"},
+      {1e30, "7FFFFFFFFFFFFFFF"},   // held at the largest 64-bit value
+      {-1e30, "8000000000000000"},  // held at the smallest
+      {std::nan(""), "0"},
+  };
+  for (const THex& h : hexes) {
+    Drop->SetFloatValue(h.Value);
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(h.Shown)) << h.Value;
+  }
+  // Money regroups the whole integer part, however large.
+  Drop->SetEditType(etMoney);
+  Drop->SetPrecision(2);
+  Drop->SetFloatValue(1e20);
+  EXPECT_EQ(Drop->Text(), QStringLiteral("100,000,000,000,000,000,000.00"));
+  Drop->SetFloatValue(-12345678901234567890.0);
+  EXPECT_EQ(Drop->Text(), QStringLiteral("-12,345,678,901,234,567,168.00"));
+  EXPECT_DOUBLE_EQ(Drop->FloatValue(), -12345678901234567890.0);
+}
+
+TEST_F(TypedInputTest, ReplacingTheWholeValueByTypingFiresNoChangeForTheReplacement) {
+  Drop->SetEditType(etString);
+  Start(QStringLiteral("abc"), 0, 3);
+  Press(QStringLiteral("x"));
+  EXPECT_EQ(Drop->Text(), QStringLiteral("x"));
+  EXPECT_EQ(Changes, 0);
+  Press(QStringLiteral("y"));
+  EXPECT_EQ(Drop->Text(), QStringLiteral("xy"));
+  EXPECT_EQ(Changes, 1);
+  EXPECT_TRUE(Drop->Modified());
+}
+
+TEST_F(TypedInputTest, PasteByEditType) {
+  struct TCase {
+    const char* Name;
+    TDropDownEditType Type;
+    const char* Start;
+    int Caret, SelLength;
+    const char* Clip;
+    const char* Value;
+    int Precision = 0;
+    bool Signed = false;
+  };
+  const TCase cases[] = {
+      {"string", etString, "ab", 1, 0, "XY", "aXYb"},
+      {"numeric takes digits", etNumeric, "12", 2, 0, "34", "1234"},
+      {"numeric refuses 12a", etNumeric, "5", 1, 0, "12a", "5"},
+      {"numeric refuses a minus unless signed", etNumeric, "5", 0, 0, "-", "5"},
+      {"numeric signed takes a minus", etNumeric, "5", 0, 0, "-", "-5", 0, true},
+      {"float reformats", etFloat, "1.00", 0, 4, "2.5", "2.50", 2},
+      {"float without precision refuses a decimal separator", etFloat, "1", 1, 0, "2.5", "1"},
+      {"hex takes nothing", etHex, "A", 1, 0, "B", "A"},
+      {"range takes nothing", etRange, "1", 1, 0, ",2", "1"},
+      {"uppercase", etUppercase, "", 0, 0, "abc", "ABC"},
+      {"alphanumeric refuses a blank", etAlphaNumeric, "a", 1, 0, "b c", "a"},
+      {"replaces the selection", etNumeric, "1999", 1, 3, "23", "123"},
+  };
+  for (const TLocale& locale : kLocales) {
+    Use(locale);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(locale.Name, c.Name).toStdString());
+      Drop->SetEditType(etString);
+      Drop->SetPrecision(0);
+      Drop->SetEditType(c.Type);
+      Drop->SetPrecision(c.Precision);
+      Drop->SetSigned(c.Signed);
+      Start(L(c.Start, locale), c.Caret, c.SelLength);
+      Clipboard()->SetAsText(L(c.Clip, locale));
+      SendMessage(Drop->Handle(), WM_PASTE, 0, 0);
+      Pump();
+      EXPECT_EQ(Drop->Text(), L(c.Value, locale));
+    }
+  }
+}
+
+TEST_F(TypedInputTest, ClipboardEventsMayRefuse) {
+  struct TCase {
+    const char* Name;
+    UINT Msg;
+    bool Allow;
+    const char* Value;
+    const char* Clip;
+  };
+  const TCase cases[] = {
+      {"paste allowed", WM_PASTE, true, "aCLIPd", "CLIP"},
+      {"paste refused", WM_PASTE, false, "abcd", "CLIP"},
+      {"cut allowed", WM_CUT, true, "ad", "bc"},
+      {"cut refused", WM_CUT, false, "abcd", "CLIP"},
+      {"copy allowed", WM_COPY, true, "abcd", "bc"},
+      {"copy refused", WM_COPY, false, "abcd", "CLIP"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList seen;
+    auto record = [&, c](const QString& Kind) {
+      return [&, c, Kind](TObject*, const QString& Value, bool& Allow) {
+        seen << Kind + QLatin1Char(' ') + Value;
+        Allow = c.Allow;
+      };
+    };
+    Drop->OnClipboardPaste = record(QStringLiteral("paste"));
+    Drop->OnClipboardCut = record(QStringLiteral("cut"));
+    Drop->OnClipboardCopy = record(QStringLiteral("copy"));
+    Start(QStringLiteral("abcd"), 1, 2);
+    Clipboard()->SetAsText(QStringLiteral("CLIP"));
+    SendMessage(Drop->Handle(), c.Msg, 0, 0);
+    Pump();
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
+    EXPECT_EQ(Clipboard()->AsText(), QString::fromLatin1(c.Clip));
+    // Each event once, with the candidate (paste) or the selection; a cut
+    // reports no copy of its own.
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0], c.Msg == WM_PASTE ? QStringLiteral("paste aCLIPd") : c.Msg == WM_CUT ? "cut bc" : "copy bc");
+  }
+}
+
+TEST_F(TypedInputTest, CompletionWhenTheFocusLeaves) {
+  struct TCase {
+    const char* Name;
+    TDropDownEditType Type;
+    int Precision;
+    bool AllowNull;
+    const char* Typed;  // the value the user leaves behind
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"empty numeric becomes 0", etNumeric, 0, false, "", "0"},
+      {"empty numeric may stay empty", etNumeric, 0, true, "", ""},
+      {"float is completed to its precision", etFloat, 2, false, "3.1", "3.10"},
+      {"empty float becomes 0", etFloat, 0, false, "", "0"},
+      {"empty float with precision may stay empty", etFloat, 2, true, "", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetEditType(etString);
+    Drop->SetPrecision(0);
+    Drop->SetEditType(c.Type);
+    Drop->SetPrecision(c.Precision);
+    Drop->SetAllowNumericNullValue(c.AllowNull);
+    Drop->SetFocus();
+    Pump();
+    Drop->SetTextDirect(QString::fromLatin1(c.Typed));
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.After));
+  }
+}
+
+TEST(NumberKind, Classify) {
+  TFormatSettings s;
+  s.DecimalSeparator = u'.';
+  s.ThousandSeparator = u',';
+  struct TCase {
+    const char* Text;
+    int Kind;
+  };
+  const TCase cases[] = {
+      {"123", 0}, {"-12", 0},    {"1.5", 1},     {"1,234.5", 1}, {",123", 2},  {"1,2", 1},  {"1,,2", 2},
+      {"ff", 5},  {"-1A", 5},    {"", 2},        {"1-2-3", 2},   {"1.2.3", 2}, {"abc", 5},
+      {"xyz", 2}, {"1,234,567", 1},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(dropdowns::ClassifyNumber(QString::fromLatin1(c.Text), s), c.Kind) << c.Text;
+}
