@@ -718,13 +718,21 @@ HRESULT QtDoDragDrop(std::shared_ptr<IDataObject> DataObject, std::shared_ptr<TK
                      DWORD OKEffects, DWORD& Effect) {
   QObject* owner = QGuiApplication::focusObject();
   if (owner == nullptr) owner = qApp;
-  QDrag drag(owner);
-  drag.setMimeData(SourceMimeData(DataObject));
+  // The drag lives on the heap and Qt deletes it: a drop into another
+  // program may ask for the data after exec() returned (the window system
+  // delivers the drop, and the target fetches the data, asynchronously),
+  // so the drag and its data must outlive this call. The data object is
+  // held by the MIME data, so a move that clears the source cells at once
+  // leaves the dropped text intact.
+  auto* drag = new QDrag(owner);
+  drag->setMimeData(SourceMimeData(DataObject));
+  // The feedback connections end with this call (the drag may outlive it).
+  QObject scope;
   QPoint hot;
   const QPixmap pic = DropSource->DragPixmap(hot);
   if (!pic.isNull()) {
-    drag.setPixmap(pic);
-    drag.setHotSpot(hot);
+    drag->setPixmap(pic);
+    drag->setHotSpot(hot);
   }
   auto toEffect = [](Qt::DropAction a) -> DWORD {
     switch (a) {
@@ -735,13 +743,15 @@ HRESULT QtDoDragDrop(std::shared_ptr<IDataObject> DataObject, std::shared_ptr<TK
       default: return DROPEFFECT_NONE;
     }
   };
-  QObject::connect(&drag, &QDrag::actionChanged, [&](Qt::DropAction a) { DropSource->GiveFeedback(toEffect(a)); });
-  QObject::connect(&drag, &QDrag::targetChanged, [&](QObject*) { DropSource->QueryContinueDrag(false, MK_LBUTTON); });
+  QObject::connect(drag, &QDrag::actionChanged, &scope,
+                   [&](Qt::DropAction a) { DropSource->GiveFeedback(toEffect(a)); });
+  QObject::connect(drag, &QDrag::targetChanged, &scope,
+                   [&](QObject*) { DropSource->QueryContinueDrag(false, MK_LBUTTON); });
   Qt::DropActions actions;
   if (OKEffects & DROPEFFECT_COPY) actions |= Qt::CopyAction;
   if (OKEffects & DROPEFFECT_MOVE) actions |= Qt::MoveAction;
   if (OKEffects & DROPEFFECT_LINK) actions |= Qt::LinkAction;
-  const Qt::DropAction result = drag.exec(actions, (OKEffects & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction);
+  const Qt::DropAction result = drag->exec(actions, (OKEffects & DROPEFFECT_MOVE) ? Qt::MoveAction : Qt::CopyAction);
   Effect = toEffect(result);
   if (Effect == DROPEFFECT_NONE) return DropSource->QueryContinueDrag(true, 0);
   DropSource->GiveFeedback(Effect);

@@ -12,6 +12,7 @@
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
@@ -598,7 +599,7 @@ void TKitStringGrid::WMSetCursor(TMessage& Message) {
   TWMSetCursor s(Message);
   const bool client = s.HitTest() == HTCLIENT && HandleAllocated() && s.CursorWnd() == Handle();
   if (client && FWheelPan) {
-    ApplyCursor(GridCursor(FPanCursor));
+    ApplyCursor(kitgridcursors::Shown(FPanCursor));
     Message.Result = 1;
     return;
   }
@@ -606,10 +607,10 @@ void TKitStringGrid::WMSetCursor(TMessage& Message) {
   if (client && FMouseSelectMode != msNormal && !sizing) {
     TCursor c = crDefault;
     switch (FMouseSelectMode) {
-      case msColSelect: c = GridCursor(crGridColSelect); break;
-      case msRowSelect: c = GridCursor(crGridRowSelect); break;
+      case msColSelect: c = kitgridcursors::Shown(crGridColSelect); break;
+      case msRowSelect: c = kitgridcursors::Shown(crGridRowSelect); break;
       case msAllSelect:
-      case msSelectionResize: c = GridCursor(crGridAllSelect); break;
+      case msSelectionResize: c = kitgridcursors::Shown(crGridAllSelect); break;
       default: break;
     }
     if (c != crDefault) {

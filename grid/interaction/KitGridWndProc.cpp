@@ -5,10 +5,13 @@
 // wheel notifications of the framework grid, and the small services the
 // editors and the navigation call (Select, SimulateCellClick).
 
+#include <QCursor>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
@@ -324,8 +327,8 @@ void TKitStringGrid::StartPanning(int X, int Y) {
   wheelpanpos = TPoint(X, Y);
   SetMouseCapture(true);
   if (Application) Application->SetShowHint(false);
-  TControl::SetCursor(GridCursor(FPanCursor));
-  ApplyCursor(GridCursor(FPanCursor));
+  TControl::SetCursor(kitgridcursors::Shown(FPanCursor));
+  ApplyCursor(kitgridcursors::Shown(FPanCursor));
   DrawPanOrigin();
 }
 
@@ -363,8 +366,8 @@ void TKitStringGrid::PanTick() {
   const TCursor cursor = table[dy + 1][dx + 1];
   if (cursor != FPanCursor) {
     FPanCursor = cursor;
-    TControl::SetCursor(GridCursor(cursor));
-    ApplyCursor(GridCursor(cursor));
+    TControl::SetCursor(kitgridcursors::Shown(cursor));
+    ApplyCursor(kitgridcursors::Shown(cursor));
   }
   const TGridRect before = RawSelection();
   // The current cell inside the scrollable area.
@@ -423,6 +426,19 @@ void TKitStringGrid::PaintPanOrigin(TCanvas* ACanvas) {
   bmp.SetTransparent(true);
   bmp.SetTransparentColor(bmp.Canvas()->Pixels(0, 0));
   ACanvas->Draw(wheelpanpos.X, wheelpanpos.Y, &bmp);
+}
+
+// ---------------------------------------------------------------------------
+// The grid's own cursors
+
+TCursor kitgridcursors::Shown(int Id) {
+  static QSet<int> registered;
+  if (!registered.contains(Id) && Screen != nullptr) {
+    if (HCURSOR h = LoadCursor(GetModuleHandle(nullptr), MAKEINTRESOURCE(WORD(Id))))
+      Screen->SetCursors(TCursor(Id), CursorFromHandle(h));
+    registered.insert(Id);
+  }
+  return TCursor(Id);
 }
 
 // ---------------------------------------------------------------------------

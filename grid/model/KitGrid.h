@@ -3246,6 +3246,18 @@ class TKitStringGrid : public TBaseGrid,
   QString FEditFilterCondition;
   TFilterType FEditFilterType = ftContains;
 
+  // =========================================================================
+  // The border's 3-D look follows Flat (SetFlat, and the painting in
+  // grid/model/KitGridPaint.cpp). A change of it recreates the window of a
+  // grid with a single border, which must not happen while that window
+  // paints: there the change waits until the event loop is back.
+ public:
+  void SyncCtl3DWithFlat();
+
+ private:
+  bool FCtl3DSyncPending = false;
+
+  // =========================================================================
   // The grid under the mouse: press, release, double click, movement,
   // cursors and hints, the window procedure with its timers and the wheel,
   // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,

@@ -695,7 +695,9 @@ void TKitStringGrid::SetAutoSize(bool Value) {
 
 void TKitStringGrid::SetFlat(bool Value) {
   FFlat = Value;
-  if (!ComponentState().Contains(csLoading)) Invalidate();
+  if (ComponentState().Contains(csLoading)) return;
+  SetCtl3D(!Value);
+  Invalidate();
 }
 
 void TKitStringGrid::SetUseStyleServices(bool Value) {

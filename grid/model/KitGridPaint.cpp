@@ -7,6 +7,7 @@
 // background beyond the cells, the sizing lines).
 
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -43,7 +44,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   ctx.Row = ARow;
 
   // 1, 2.
-  SetCtl3D(!FFlat);
+  if (Ctl3D() == FFlat) SyncCtl3DWithFlat();
   ctx.RealCol = DisplToRealCol(ACol);
   ctx.SelRow = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow;
   ctx.FilterGlyph = ARow == FFilterDropDownRow && BuildFilterList(ctx.RealCol, true, false);
@@ -542,4 +543,19 @@ void TKitStringGrid::MoveFocusWindow() {
   const TRect r = CellRect(Col(), Row());
   const TPoint at = ClientToScreen(TPoint(r.Left, r.Top));
   FFocusWindow->SetBounds(at.X - 4, at.Y - 4, r.Width() + 9, r.Height() + 9);
+}
+
+void TKitStringGrid::SyncCtl3DWithFlat() {
+  if (Ctl3D() != FFlat) return;
+  if (!HandleAllocated() || BorderStyle() != bsSingle || Widget() == nullptr) {
+    SetCtl3D(!FFlat);
+    return;
+  }
+  // Recreating the window now would take away the widget being painted.
+  if (FCtl3DSyncPending) return;
+  FCtl3DSyncPending = true;
+  QTimer::singleShot(0, Widget(), [this] {
+    FCtl3DSyncPending = false;
+    SetCtl3D(!FFlat);
+  });
 }

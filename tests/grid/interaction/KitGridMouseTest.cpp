@@ -2,14 +2,20 @@
 // shell, the selection resize handle and the clipboard, header clicks that
 // sort, the drag threshold of a selection, the touch flick and its kinetic
 // steps on the manual clock, the wheel with refused rows, wheel-click
-// panning on timer 999, the grid timer 111, and the proportional thumbs.
+// panning on timer 999 with the pictures of its cursors, the grid timer
+// 111, the proportional thumbs, the full-text hint of clipped cells, and
+// merged areas under the mouse.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <set>
 
+#include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
@@ -372,6 +378,10 @@ TEST_F(GridMouseTest, MiddleButtonPansWithTheDirectionCursor) {
     const int top = Grid->TopRow(), left = Grid->LeftCol();
     clock.Advance(TKitStringGrid::PanTimerInterval);
     EXPECT_EQ(Grid->PanCursor(), c.Cursor);
+    // The grid shows the picture of that cursor.
+    const QCursor shown = Grid->Widget()->cursor();
+    EXPECT_EQ(shown.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(shown.pixmap().toImage(), Screen->Cursors(c.Cursor).pixmap().toImage());
     EXPECT_EQ(Grid->TopRow() - top, c.DTop);
     EXPECT_EQ(Grid->LeftCol() - left, c.DLeft);
   }
@@ -491,5 +501,134 @@ TEST_F(GridMouseTest, HorizontalThumbGuardsItsTotal) {
       EXPECT_EQ(Grid->LastThumbMax(false), maxBefore) << "no thumb set";
       EXPECT_EQ(Grid->LastThumbPage(false), pageBefore) << "no thumb set";
     }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Hints
+
+TEST_F(GridMouseTest, ClippedCellsHintTheirFullText) {
+  // The hints the framework would show, recorded instead.
+  std::vector<THintInfo> shown;
+  struct TRestore {
+    THintShower Previous;
+    ~TRestore() { SetHintShower(std::move(Previous)); }
+  } restore{SetHintShower([&](const THintInfo& Info) { shown.push_back(Info); })};
+  Grid->SetShowHint(true);
+  const QString longText = QStringLiteral("a much longer text than the cell shows");
+  const QString shortText = QStringLiteral("short");
+  struct Case {
+    const char* Name;
+    const QString& Text;
+    int Width;
+    bool LargeText;
+    THintShowLargeTextPos Pos;
+    bool Hinted;
+  };
+  const Case cases[] = {
+      {"clipped, at the cell", longText, 64, true, hpCell, true},
+      {"clipped, at the mouse", longText, 64, true, hpMouse, true},
+      {"fits", shortText, 64, true, hpCell, false},
+      {"clipped text once the column is narrowed", shortText, 12, true, hpCell, true},
+      {"wide enough for the long text", longText, 380, true, hpCell, false},
+      {"clipped without large-text hints", longText, 64, false, hpCell, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCells(2, 3, c.Text);
+    Grid->SetColWidths(2, c.Width);
+    Grid->SetHintShowLargeText(c.LargeText);
+    Grid->SetHintShowLargeTextPos(c.Pos);
+    vcltest::Pump();
+    const TRect cell = Grid->CellRect(2, 3);
+    const TPoint mouse(cell.Left + 5, cell.Top + 7);
+    shown.clear();
+    QWidget* w = Grid->Widget();
+    QHelpEvent help(QEvent::ToolTip, QPoint(mouse.X, mouse.Y), w->mapToGlobal(QPoint(mouse.X, mouse.Y)));
+    QApplication::sendEvent(w, &help);
+    ASSERT_EQ(shown.size(), 1u);
+    const THintInfo& info = shown.front();
+    if (!c.Hinted) {
+      EXPECT_TRUE(info.HintStr.isEmpty()) << info.HintStr.toStdString();
+      continue;
+    }
+    EXPECT_EQ(info.HintStr, c.Text);
+    const TPoint at = Grid->ClientToScreen(c.Pos == hpCell ? cell.TopLeft() : mouse);
+    EXPECT_EQ(info.HintPos.X, at.X);
+    EXPECT_EQ(info.HintPos.Y, at.Y);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Merged cells
+
+TEST_F(GridMouseTest, MergedAreasAnswerForTheirBaseCell) {
+  std::vector<THintInfo> shown;
+  struct TRestore {
+    THintShower Previous;
+    ~TRestore() { SetHintShower(std::move(Previous)); }
+  } restore{SetHintShower([&](const THintInfo& Info) { shown.push_back(Info); })};
+  Grid->SetShowHint(true);
+  Grid->SetHintShowLargeText(true);
+  Grid->SetHintShowLargeTextPos(hpCell);
+  // Two columns by two rows from (1, 2); the text needs more than the two
+  // columns together.
+  const QString text = QStringLiteral("a text far wider than the two merged columns together");
+  Grid->SetCells(1, 2, text);
+  Grid->SetCells(3, 3, QStringLiteral("apart"));
+  Grid->MergeCells(1, 2, 2, 2);
+  vcltest::Pump();
+  struct Case {
+    int Col, Row;          // the cell under the mouse
+    int BaseCol, BaseRow;  // what becomes current and is hinted
+  };
+  const Case cases[] = {{1, 2, 1, 2}, {2, 2, 1, 2}, {1, 3, 1, 2}, {2, 3, 1, 2}, {3, 3, 3, 3}, {3, 2, 3, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "cell " << c.Col << "," << c.Row);
+    // A point inside the cell's own square of the area (the area's rectangle
+    // is the base cell's, so the square is worked out from the widths).
+    const TRect base = Grid->CellRect(c.BaseCol, c.BaseRow);
+    int x = base.Left + 10, y = base.Top + 8;
+    for (int i = c.BaseCol; i < c.Col; ++i) x += Grid->ColWidths(i) + 1;
+    for (int i = c.BaseRow; i < c.Row; ++i) y += Grid->RowHeights(i) + 1;
+    Apart();
+    vcltest::Click(Grid, x, y);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), c.BaseCol);
+    EXPECT_EQ(Grid->Row(), c.BaseRow);
+    shown.clear();
+    QWidget* w = Grid->Widget();
+    QHelpEvent help(QEvent::ToolTip, QPoint(x, y), w->mapToGlobal(QPoint(x, y)));
+    QApplication::sendEvent(w, &help);
+    ASSERT_EQ(shown.size(), 1u);
+    if (c.BaseCol == 1) {
+      EXPECT_EQ(shown.front().HintStr, text);
+      const TPoint at = Grid->ClientToScreen(base.TopLeft());
+      EXPECT_EQ(shown.front().HintPos.X, at.X);
+      EXPECT_EQ(shown.front().HintPos.Y, at.Y);
+    } else {
+      EXPECT_TRUE(shown.front().HintStr.isEmpty()) << "a cell that shows its whole text has no hint";
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Cursor pictures
+
+TEST(GridCursors, EachOfTheGridsCursorsShowsAPictureOfItsOwn) {
+  const int ids[] = {TKitStringGrid::crPanNeutral,    TKitStringGrid::crPanDown,       TKitStringGrid::crPanLeft,
+                     TKitStringGrid::crPanRight,      TKitStringGrid::crPanUp,         TKitStringGrid::crPanUpRight,
+                     TKitStringGrid::crPanUpLeft,     TKitStringGrid::crPanDownRight,  TKitStringGrid::crPanDownLeft,
+                     TKitStringGrid::crGridRowSelect, TKitStringGrid::crGridColSelect, TKitStringGrid::crGridAllSelect};
+  std::vector<QImage> pictures;
+  for (int id : ids) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(kitgridcursors::Shown(id), TCursor(id));
+    const QCursor cursor = Screen->Cursors(TCursor(id));
+    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    const QImage picture = cursor.pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (const QImage& other : pictures) EXPECT_NE(picture, other) << "a picture of its own";
+    pictures.push_back(picture);
   }
 }

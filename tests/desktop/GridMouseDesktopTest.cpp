@@ -1,0 +1,345 @@
+// The string grid under real X input on a display of the test's own (Xvfb
+// with openbox), on a small form made for these tests (mouseform/): a header
+// click sorts and a second one reverses; a header dragged sideways moves its
+// column with the cells, the width and the hidden row's cells; a header
+// border dragged sizes the column; a double click on a border sizes the
+// column to its text; Shift picks a run of rows and Ctrl single rows; the
+// middle button pans; the hint of a clipped cell shows its whole text; a
+// cell block dragged out of the grid and dropped on a text editor of
+// another program (the same form started as a plain text editor) delivers
+// its text there. Screenshots of each step under
+// <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+class GridMouseDesktop : public ::testing::Test {
+ protected:
+  virtual QStringList Arguments() const { return {}; }
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(1024, 700);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_GRID_STATE"), StateFile);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_MOUSE_FORM), Arguments());
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(
+        WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("grid"))).isValid(); }, kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Grid test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    Shot("started");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage settled = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return settled;
+  }
+  static QRect Header(const QJsonObject& S, int Col) {
+    return RectOf(S.value(QStringLiteral("headers")).toArray().at(Col));
+  }
+  static int Width(const QJsonObject& S, int Col) {
+    return S.value(QStringLiteral("widths")).toArray().at(Col).toInt();
+  }
+  // The texts of a column, rows 1 on: all rows, hidden ones included (at
+  // their place in the store), or the rows shown.
+  static QStringList Column(const QJsonObject& S, int Col, const char* Which = "cells") {
+    QStringList out;
+    const QJsonArray rows = S.value(QLatin1String(Which)).toArray();
+    for (int r = 1; r < rows.size(); ++r) out << rows.at(r).toArray().at(Col).toString();
+    return out;
+  }
+  // A press at From, moves in steps to To, a release there.
+  bool DragMouse(QPoint From, QPoint To, int Button = 1, const QString& Modifier = QString()) {
+    auto xy = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    if (!Modifier.isEmpty() && !Display->XDo({QStringLiteral("keydown"), Modifier})) return false;
+    bool ok = Display->XDo(QStringList{QStringLiteral("mousemove")} + xy(From));
+    ok = ok && Display->XDo({QStringLiteral("mousedown"), QString::number(Button)});
+    for (int i = 1; ok && i <= 6; ++i) {
+      const QPoint p = From + (To - From) * i / 6;
+      ok = Display->XDo(QStringList{QStringLiteral("mousemove")} + xy(p));
+    }
+    ok = ok && Display->XDo({QStringLiteral("mouseup"), QString::number(Button)});
+    if (!Modifier.isEmpty()) ok = Display->XDo({QStringLiteral("keyup"), Modifier}) && ok;
+    return ok;
+  }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+}  // namespace
+
+TEST_F(GridMouseDesktop, HeaderClickSortsAndASecondClickReverses) {
+  const QJsonObject s0 = State();
+  QStringList up = Column(s0, 1, "shown");
+  std::sort(up.begin(), up.end());
+  QStringList down = up;
+  std::reverse(down.begin(), down.end());
+  const QRect header = Header(s0, 1);
+  ASSERT_TRUE(header.isValid());
+  ASSERT_TRUE(Display->Click(header.center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == up; }))
+      << Column(State(), 1, "shown").join(u' ').toStdString();
+  Shot("sorted-up");
+  ASSERT_TRUE(Display->Click(header.center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == down; }))
+      << Column(State(), 1, "shown").join(u' ').toStdString();
+  Shot("sorted-down");
+}
+
+TEST_F(GridMouseDesktop, DraggingAHeaderMovesItsColumnWithCellsWidthAndHiddenRow) {
+  const QJsonObject s0 = State();
+  const QStringList col2 = Column(s0, 2), col5 = Column(s0, 5);
+  const int width2 = Width(s0, 2);
+  ASSERT_TRUE(col2.contains(QStringLiteral("c2r4"))) << "the hidden row's cell is reported";
+  const QRect from = Header(s0, 2), to = Header(s0, 5);
+  ASSERT_TRUE(DragMouse(from.center(), to.center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 5) == col2; }))
+      << Column(State(), 5).join(u' ').toStdString();
+  const QJsonObject s = State();
+  EXPECT_EQ(Width(s, 5), width2);
+  EXPECT_EQ(Column(s, 4), col5) << "the columns between closed up";
+  Shot("column-moved");
+}
+
+TEST_F(GridMouseDesktop, DraggingAHeaderBorderSizesTheColumn) {
+  const QJsonObject s0 = State();
+  const QRect header = Header(s0, 3);
+  const int width = Width(s0, 3);
+  const QPoint border(header.right() + 1, header.center().y());
+  ASSERT_TRUE(DragMouse(border, border + QPoint(40, 0)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Width(s, 3) >= width + 30; })) << Width(State(), 3);
+  EXPECT_LE(Width(State(), 3), width + 50);
+  Shot("column-sized");
+}
+
+TEST_F(GridMouseDesktop, DoubleClickOnABorderSizesTheColumnToItsText) {
+  const QJsonObject s0 = State();
+  const QRect header = Header(s0, 3);
+  const int width = Width(s0, 3);
+  const QPoint border(header.right() + 1, header.center().y());
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousemove"), QString::number(border.x()), QString::number(border.y()),
+                            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                            QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("1")}));
+  // The long text of column 3 needs far more than its 90 pixels.
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Width(s, 3) > width + 60; })) << Width(State(), 3);
+  EXPECT_EQ(State().value(QStringLiteral("sortColumn")).toInt(), -1) << "the double click did not sort";
+  Shot("column-autosized");
+}
+
+TEST_F(GridMouseDesktop, ShiftPicksARunOfRowsAndCtrlPicksSingleRows) {
+  // The form picks rows (disjunct row selection): Shift picks the rows from
+  // the current one to the clicked one; the selection rectangle extended by
+  // Shift is shown by the drag-out form below.
+  const QJsonObject s0 = State();
+  const QJsonArray first = s0.value(QStringLiteral("firstRow")).toArray();
+  const QRect a = RectOf(first.at(2));
+  ASSERT_TRUE(a.isValid());
+  const int rowH = a.height() + 1;
+  ASSERT_TRUE(Display->Click(a.center()));
+  const QPoint b = a.center() + QPoint(RectOf(first.at(3)).left() - a.left(), 3 * rowH);
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("shift")}));
+  ASSERT_TRUE(Display->Click(b));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("shift")}));
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{top, top + 1, top + 2, top + 3};
+  })) << QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString();
+  EXPECT_EQ(State().value(QStringLiteral("selection")).toArray(), (QJsonArray{3, top + 3, 3, top + 3}));
+  Shot("shift-picked");
+  // Ctrl picks rows one by one.
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(Display->Click(a.center() + QPoint(0, 6 * rowH)));
+  ASSERT_TRUE(Display->Click(a.center() + QPoint(0, 8 * rowH)));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    const QJsonArray picked = s.value(QStringLiteral("picked")).toArray();
+    return picked.contains(top + 6) && picked.contains(top + 8) && !picked.contains(top + 7);
+  })) << QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString();
+  Shot("ctrl-picked");
+}
+
+TEST_F(GridMouseDesktop, TheMiddleButtonPans) {
+  const QJsonObject s0 = State();
+  const QRect grid = RectOf(s0.value(QStringLiteral("grid")));
+  const QPoint origin = grid.center();
+  ASSERT_TRUE(Display->Click(origin, 2));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("panning")).toBool(); }));
+  Shot("panning-started");
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  ASSERT_TRUE(
+      Display->XDo({QStringLiteral("mousemove"), QString::number(origin.x()), QString::number(origin.y() + 80)}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("topRow")).toInt() >= top + 3; }))
+      << State().value(QStringLiteral("topRow")).toInt();
+  Shot("panned-down");
+  ASSERT_TRUE(Display->Click(origin + QPoint(0, 80), 2));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("panning")).toBool(); }));
+  Shot("panning-ended");
+}
+
+TEST_F(GridMouseDesktop, TheHintOfAClippedCellShowsItsWholeText) {
+  const QJsonObject s0 = State();
+  const QRect cell = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(5));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_EQ(s0.value(QStringLiteral("topRow")).toInt(), 1);
+  const QString text = QStringLiteral("a text that the narrow column clips");
+  // The mouse comes from a cell that shows its whole text.
+  const QRect other = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(2));
+  ASSERT_TRUE(Display->XDo(
+      {QStringLiteral("mousemove"), QString::number(other.center().x()), QString::number(other.center().y())}));
+  ASSERT_TRUE(Display->XDo(
+      {QStringLiteral("mousemove"), QString::number(cell.center().x()), QString::number(cell.center().y())}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("hint")).toString() == text; }))
+      << State().value(QStringLiteral("hint")).toString().toStdString();
+  Shot("hint-shown");
+}
+
+// The same form as a drag source, beside a text editor of its own process.
+class GridDragOutDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--drag-out")}; }
+  void TearDown() override {
+    if (Editor.state() != QProcess::NotRunning) {
+      Editor.terminate();
+      if (!Editor.waitForFinished(5000)) {
+        Editor.kill();
+        Editor.waitForFinished(5000);
+      }
+    }
+    GridMouseDesktop::TearDown();
+  }
+  QJsonObject EditorState() const {
+    QFile f(EditorFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  QProcess Editor;
+  QString EditorFile;
+};
+
+TEST_F(GridDragOutDesktop, ACellBlockDroppedOnATextEditorDeliversItsText) {
+  EditorFile = Dir.File(QStringLiteral("editor.json"));
+  QProcessEnvironment env = Display->Environment();
+  env.insert(QStringLiteral("TALLOWFINCH_GRID_STATE"), EditorFile);
+  env.insert(QStringLiteral("HOME"), Dir.Path());
+  Editor.setProcessEnvironment(env);
+  Editor.setProcessChannelMode(QProcess::MergedChannels);
+  Editor.start(QStringLiteral(TALLOWFINCH_MOUSE_FORM), {QStringLiteral("--text-editor")});
+  ASSERT_TRUE(Editor.waitForStarted(10000));
+  ASSERT_TRUE(
+      desktoptest::WaitFor([&] { return RectOf(EditorState().value(QStringLiteral("editor"))).isValid(); }, kStartMs));
+  ASSERT_TRUE(Display->Activate(QStringLiteral("Grid test")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+
+  // Select two columns by two rows: a click, then Shift and a click.
+  const QJsonObject s0 = State();
+  const QJsonArray first = s0.value(QStringLiteral("firstRow")).toArray();
+  const QRect a = RectOf(first.at(2)), b = RectOf(first.at(3));
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  ASSERT_TRUE(Display->Click(a.center()));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("shift")}));
+  ASSERT_TRUE(Display->Click(b.center() + QPoint(0, a.height() + 1)));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("shift")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("selection")).toArray() == QJsonArray{2, top, 3, top + 1};
+  }));
+  const QJsonArray rows = s0.value(QStringLiteral("cells")).toArray();
+  auto cell = [&](int c, int r) { return rows.at(r).toArray().at(c).toString(); };
+  const QString expected = cell(2, top) + u'\t' + cell(3, top) + u'\n' + cell(2, top + 1) + u'\t' + cell(3, top + 1);
+  Shot("block-selected");
+
+  // The drag: a press inside the selection, past the threshold, over to the
+  // editor, a few moves there (the editor answers the window system's drag
+  // messages), the release.
+  const QRect editor = RectOf(EditorState().value(QStringLiteral("editor")));
+  auto move = [&](QPoint p) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+  };
+  const QPoint from = a.center();
+  ASSERT_TRUE(move(from));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  ASSERT_TRUE(move(from + QPoint(6, 0)));
+  ASSERT_TRUE(move(from + QPoint(12, 4)));
+  for (int i = 1; i <= 8; ++i) ASSERT_TRUE(move(from + (editor.center() - from) * i / 8));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(move(editor.center() + QPoint(i % 2 ? 3 : -3, i)));
+  Shot("dragging-over-the-editor");
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+  auto dropped = [&] {
+    QString t = EditorState().value(QStringLiteral("text")).toString();
+    t.remove(u'\r');
+    while (t.endsWith(u'\n')) t.chop(1);
+    return t;
+  };
+  ASSERT_TRUE(desktoptest::WaitFor([&] { return dropped() == expected; }, kStepMs))
+      << "editor: [" << dropped().toStdString() << "] expected: [" << expected.toStdString() << "]\n"
+      << QJsonDocument(EditorState()).toJson().toStdString() << "\n"
+      << QString::fromLocal8Bit(Editor.readAll()).toStdString();
+  // The editor took it as a move: the block left the grid, the cells
+  // around it stayed.
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    const QJsonArray shown = s.value(QStringLiteral("shown")).toArray();
+    auto at = [&](int c, int r) { return shown.at(r).toArray().at(c).toString(); };
+    return at(2, top).isEmpty() && at(3, top + 1).isEmpty() && at(1, top) == cell(1, top) &&
+           at(4, top + 1) == cell(4, top + 1) && at(2, top + 2) == cell(2, top + 2);
+  }));
+  Shot("dropped");
+}

@@ -1,0 +1,170 @@
+// A form with one string grid for the desktop tests, which drive it with
+// real X input: a header row that sorts on a click, columns and rows sized
+// and columns moved by the mouse, range selection with Shift and row
+// selection with Ctrl, wheel-click panning, and one hidden row. With
+// TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON, written when
+// it changes) what the grid shows and where, in screen coordinates: the
+// grid, the rectangle of every header cell and of the first cells, every
+// cell's text as shown and in the store (the hidden row's too), the column widths and row heights,
+// the selection, the rows picked, the top row and left column, and whether
+// the grid is panning, and the hint on show.
+//
+// With --drag-out the grid is a drag source: a cell block dragged out of it
+// carries its text to other programs. With --text-editor the program is a
+// plain text editor window instead ("Text editor"), which reports its text
+// in the same state file: the target of such a drag.
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTimer>
+#include <QToolTip>
+#include <memory>
+
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/ProcessStart.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TProcessOptions options;
+  PrepareProcess(options);
+  QApplication app(argc, argv);
+  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
+  QByteArray last;
+  auto keep = [&](const QJsonObject& State) {
+    const QByteArray json = QJsonDocument(State).toJson(QJsonDocument::Indented);
+    if (stateFile.isEmpty() || json == last) return;
+    QSaveFile file(stateFile);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(json);
+      if (file.commit()) last = json;
+    }
+  };
+  QTimer report;
+
+  const QStringList args = app.arguments();
+  if (args.contains(QStringLiteral("--text-editor"))) {
+    QPlainTextEdit editor;
+    editor.setWindowTitle(QStringLiteral("Text editor"));
+    editor.setGeometry(620, 420, 360, 220);
+    editor.show();
+    QObject::connect(&report, &QTimer::timeout, [&] {
+      const QPoint origin = editor.mapToGlobal(QPoint(0, 0));
+      keep(QJsonObject{{"title", editor.windowTitle()},
+                       {"editor", Rect(QRect(origin, editor.size()))},
+                       {"active", editor.isActiveWindow()},
+                       {"text", editor.toPlainText()}});
+    });
+    report.start(100);
+    return app.exec();
+  }
+
+  auto form = CreateUnique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("Grid test"));
+  form->SetBounds(60, 60, 700, 460);
+  auto* grid = Create<TKitStringGrid>(form.get());
+  grid->SetName(QStringLiteral("grid"));
+  grid->SetBounds(10, 10, 660, 400);
+  grid->SetParent(form.get());
+  grid->SetDefaultColWidth(90);
+  grid->SetDefaultRowHeight(22);
+  grid->SetColCount(8);
+  grid->SetRowCount(60);
+  grid->SetOptions(grid->Options() + TGridOptions{goColSizing, goRowSizing, goColMoving, goRangeSelect});
+  grid->SortSettings()->SetShow(true);
+  grid->SortSettings()->SetRow(0);
+  grid->MouseActions()->SetDisjunctRowSelect(true);
+  grid->SetIntelliPan(ipBoth);
+  grid->MouseActions()->SetWheelAction(waScroll);
+  const QStringList names = {"pear", "apple", "fig", "kiwi", "date", "lime", "plum", "quince"};
+  grid->SetCells(0, 0, QString());
+  for (int c = 1; c < grid->ColCount(); ++c) grid->SetCells(c, 0, QStringLiteral("Col %1").arg(c));
+  for (int r = 1; r < grid->RowCount(); ++r) {
+    grid->SetCells(0, r, QString::number(r));
+    grid->SetCells(1, r, names[(r * 5) % names.size()] + QString::number(r));
+    for (int c = 2; c < grid->ColCount(); ++c) grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+  }
+  // A long text for the autosize of its column.
+  grid->SetCells(3, 2, QStringLiteral("a much longer text than the column shows"));
+  grid->SetColWidths(2, 70);
+  grid->HideRow(4);
+  // A cell too narrow for its text hints the whole text.
+  grid->SetCells(5, 1, QStringLiteral("a text that the narrow column clips"));
+  grid->SetShowHint(true);
+  grid->SetHintShowLargeText(true);
+  if (args.contains(QStringLiteral("--drag-out"))) {
+    // Shift extends the selection rectangle here (not the picked rows).
+    grid->DragDropSettings()->SetOleDropSource(true);
+    grid->MouseActions()->SetDisjunctRowSelect(false);
+  }
+  form->Show();
+
+  QObject::connect(&report, &QTimer::timeout, [&] {
+    QJsonObject state;
+    state["title"] = form->Caption();
+    QWidget* w = grid->Widget();
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    state["grid"] = Rect(QRect(origin, w->size()));
+    state["active"] = form->Widget()->isActiveWindow();
+    auto cellRect = [&](int c, int r) {
+      const TRect cr = grid->CellRect(c, r);
+      return Rect(QRect(origin.x() + cr.Left, origin.y() + cr.Top, cr.Right - cr.Left, cr.Bottom - cr.Top));
+    };
+    QJsonArray headers, widths, first;
+    for (int c = 0; c < grid->ColCount(); ++c) {
+      headers.append(cellRect(c, 0));
+      widths.append(grid->ColWidths(c));
+      first.append(cellRect(c, grid->TopRow()));
+    }
+    state["headers"] = headers;
+    state["widths"] = widths;
+    state["firstRow"] = first;
+    QJsonArray heights;
+    for (int r = 0; r < 8; ++r) heights.append(grid->RowHeights(r));
+    state["heights"] = heights;
+    // Every cell, the hidden row's included (by its real row).
+    QJsonArray cells;
+    const int all = grid->RowCount() + grid->NumHiddenRows();
+    for (int r = 0; r < all; ++r) {
+      QJsonArray row;
+      for (int c = 0; c < grid->ColCount(); ++c) row.append(grid->AllCells(c, r));
+      cells.append(row);
+    }
+    state["cells"] = cells;
+    // The texts as shown (display rows).
+    QJsonArray shown;
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      QJsonArray row;
+      for (int c = 0; c < grid->ColCount(); ++c) row.append(grid->Cells(c, r));
+      shown.append(row);
+    }
+    state["shown"] = shown;
+    const TGridRect sel = grid->Selection();
+    state["selection"] = QJsonArray{sel.Left, sel.Top, sel.Right, sel.Bottom};
+    QJsonArray picked;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      if (grid->GetRowSelect(r)) picked.append(r);
+    state["picked"] = picked;
+    state["topRow"] = grid->TopRow();
+    state["leftCol"] = grid->LeftCol();
+    state["panning"] = grid->Panning();
+    state["sortColumn"] = grid->SortSettings()->Column();
+    state["hint"] = QToolTip::isVisible() ? QToolTip::text() : QString();
+    keep(state);
+  });
+  report.start(100);
+  const int status = app.exec();
+  form.reset();
+  return status;
+}
