@@ -52,7 +52,11 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
   TControlStyle style = ControlStyle();
   SetControlStyle(style.Exclude(csSetCaption));
   FLabelFont->Assign(Font());
-  FLabelFont->OnChange = [this](TObject*) { PositionLabel(); };
+  FLabelFont->OnChange = [this](TObject*) {
+    // Choosing a label font at design time gives up the parent's font.
+    if (ComponentState().Contains(csDesigning) && !FCopyingFontToLabel) SetParentFont(false);
+    PositionLabel();
+  };
   // A change of a bar's settings or buttons refreshes the open pop-up.
   auto refresh = [this](bool Footer) {
     if (!FPopup || !FDroppedDown) return;
@@ -82,6 +86,8 @@ TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_VISIBLECHANGED, CMVisibleChanged),
+      TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
+      TF_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
       TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(CM_EXIT, CMExit),
@@ -514,7 +520,23 @@ void TKitCustomDropDown::CMWantSpecialKey(TMessage& Message) {
 
 // --- mouse ------------------------------------------------------------------
 
+int TKitCustomDropDown::CharAt(LPARAM Pos) {
+  if (!HandleAllocated()) return -1;
+  return int(LOWORD(DWORD(SendMessage(Handle(), EM_CHARFROMPOS, 0, Pos))));
+}
+
 void TKitCustomDropDown::WMLButtonDown(TMessage& Message) {
+  // A press on the current selection keeps it: the caret is placed where
+  // the button is released (WMLButtonUp).
+  FClickInSelection = false;
+  if (FEditorEnabled && Focused() && SelLength() > 0) {
+    const int at = CharAt(Message.LParam);
+    if (at >= SelStart() && at < SelStart() + SelLength()) {
+      FClickInSelection = true;
+      Message.Result = 0;
+      return;
+    }
+  }
   Inherited<TCustomMaskEdit>(Message);
   if (!FEditorEnabled) DropDownButtonClick(this);
 }
@@ -754,6 +776,32 @@ void TKitCustomDropDown::CMEnabledChanged(TMessage& Message) {
   if (FLabel && !FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
 }
 
+void TKitCustomDropDown::CMFontChanged(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  // While designing or loading, the label font follows the edit's font.
+  const TComponentState state = ComponentState();
+  if (state.Contains(csDesigning) || state.Contains(csLoading)) {
+    FCopyingFontToLabel = true;
+    FLabelFont->Assign(Font());
+    FCopyingFontToLabel = false;
+  }
+}
+
+void TKitCustomDropDown::CMParentFontChanged(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (ParentFont()) PositionLabel();
+}
+
+void TKitCustomDropDown::Loaded() {
+  TCustomMaskEdit::Loaded();
+  FParentFontAtLoad = ParentFont();
+  SetEditRect();
+  SetButtonBounds();
+  if (FButton) FButton->SetEnabled(Enabled() && FDropDownEnabled);
+  if (FLabel && !FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
+  PositionLabel();
+}
+
 void TKitCustomDropDown::CMVisibleChanged(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   if (FLabel && !FLabel->Caption().isEmpty()) FLabel->SetVisible(Visible());
@@ -803,7 +851,9 @@ void TKitCustomDropDown::LabelDblClick(TObject*) {
 void TKitCustomDropDown::PositionLabel() {
   if (!FLabel) return;
   FLabel->SetTransparent(FLabelTransparent);
-  FLabel->Font()->Assign(FLabelFont.get());
+  // An edit that showed its parent's font when it was loaded lends the
+  // label that font; otherwise the label shows LabelFont.
+  FLabel->Font()->Assign(FParentFontAtLoad && ParentFont() ? Font() : FLabelFont.get());
   const int w = FLabel->Parent() ? FLabel->Width() : 0;
   const TRect e = BoundsRect();
   const int m = FLabelMargin;

@@ -496,6 +496,13 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void PositionLabel();
 
   void CreateWnd() override;
+ public:
+  // After reading: remembers ParentFont, lays out the edit rectangle and the
+  // button, and gives button and label the edit's enabled state (the label
+  // keeps its own with LabelAlwaysEnabled).
+  void Loaded() override;
+
+ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void DoEnter() override;
@@ -523,10 +530,15 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void PutValue(const QString& Value, int Caret);
   int ValueCaret() const;
   void WMLButtonDown(TMessage& Message);
+  // The character under a mouse position (client coordinates packed as in
+  // a mouse message); -1 without a window.
+  int CharAt(LPARAM Pos);
   void WMSize(TMessage& Message);
   void WMPaint(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMVisibleChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMExit(TMessage& Message);
@@ -611,6 +623,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FCutting = false;
   bool FSwallowEscape = false;
   bool FSwallowEscapeChar = false;
+  bool FClickInSelection = false;
+  bool FParentFontAtLoad = false;    // ParentFont when the edit was loaded
+  bool FCopyingFontToLabel = false;  // the edit's font is being copied into LabelFont  // a press on the selection waits for the release
   TLabelPosition FLabelPosition = lpLeftTop;
   int FLabelMargin = 4;
   bool FLabelTransparent = false;
