@@ -60,6 +60,7 @@ class TDbgList {
 // The colours of the bar buttons.
 class TKitButtonAppearance : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TKitButtonAppearance)
   TKitButtonAppearance();
   ~TKitButtonAppearance() override;
   // Every colour and Gradient (not the font).

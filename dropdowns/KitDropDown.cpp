@@ -2,6 +2,9 @@
 
 #include "dropdowns/KitDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+#include "platform/rtl/ComponentStreaming.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -791,6 +794,27 @@ void TKitCustomDropDown::CMParentFontChanged(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   if (ParentFont()) PositionLabel();
 }
+
+void TKitCustomDropDown::DefineProperties(TFiler* Filer) {
+  TCustomMaskEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      QStringLiteral("SelectionColorStyle"),
+      [this](TReader* Reader) {
+        const int v = Reader->ReadInteger();
+        // A style this version does not know leaves the colours as they are.
+        if (v >= scCustom && v <= scWindows7) FSelectionColorStyle = TSelectionColorStyle(v);
+      },
+      [this](TWriter* Writer) { Writer->WriteInteger(int(FSelectionColorStyle)); }, true);
+  Filer->DefineProperty(
+      QStringLiteral("VDXStyle"),
+      [this](TReader* Reader) {
+        const int v = Reader->ReadInteger();
+        if (v >= tsOffice2003Blue && v <= tsOffice2019Black) FComponentStyle = TVDXStyle(v);
+      },
+      [this](TWriter* Writer) { Writer->WriteInteger(int(FComponentStyle)); }, true);
+}
+
+TF_PUBLISHED(TKitDropDown, TComponent) { return dropdowns::PublishedDropDown<TKitDropDown>(); }
 
 void TKitCustomDropDown::Loaded() {
   TCustomMaskEdit::Loaded();

@@ -497,6 +497,12 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 
   void CreateWnd() override;
  public:
+  // Besides the published properties, "SelectionColorStyle" and "VDXStyle"
+  // (the component style's ordinal) are always written and read.
+  void DefineProperties(TFiler* Filer) override;
+  // The edit's own parts (label, button, pop-up and what a member puts in
+  // it) are built by the edit: none is written as a child.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
   // After reading: remembers ParentFont, lays out the edit rectangle and the
   // button, and gives button and label the edit's enabled state (the label
   // keeps its own with LabelAlwaysEnabled).
@@ -635,5 +641,6 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 // The plain drop-down edit (a pop-up with no content of its own).
 class TKitDropDown : public TKitCustomDropDown {
  public:
+  TF_DECLARE_PUBLISHED(TKitDropDown)
   using TKitCustomDropDown::TKitCustomDropDown;
 };
