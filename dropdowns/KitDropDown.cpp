@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
+#include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/Forms.h"
@@ -752,6 +753,19 @@ void TKitCustomDropDown::SetButtonBounds() {
     FButton->SetBounds(Width() - bw, 1, bw, Height() - 2);
   SetEditRect();
   Invalidate();
+}
+
+void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
+  TCustomMaskEdit::ChangeScale(M, D, isDpiChange);
+  FScale = dropdowns::GetDropDownDpiScale(this);
+  if (FButton) {
+    FButton->SetButtonWidth(RoundEven(FDropDownButtonWidth * FScale));
+    SetButtonBounds();
+  }
+  // No label re-layout for the font: the label was scaled with its parent.
+  auto onChange = std::exchange(FLabelFont->OnChange, nullptr);
+  FLabelFont->SetHeight(MulDiv(FLabelFont->Height(), M, D));
+  FLabelFont->OnChange = std::move(onChange);
 }
 
 void TKitCustomDropDown::WMSize(TMessage& Message) {

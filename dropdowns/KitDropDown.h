@@ -512,6 +512,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void DoEnter() override;
+  // A resolution change: the button takes DropDownButtonWidth at the new
+  // scale and LabelFont's height is scaled by M/D (the label itself is
+  // scaled with its parent).
+  void ChangeScale(int M, int D, bool isDpiChange) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void PaintWindow(HDC DC) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/ExtCtrls.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -630,4 +633,29 @@ TEST_F(DropDownTest, ChoosingALabelFontAtDesignTimeGivesUpTheParentsFont) {
     d->SetDesigning(false, false);
     delete d;
   }
+}
+
+// --- resolution changes ---------------------------------------------------------------
+
+TEST_F(DropDownTest, AResolutionChangeScalesTheButtonAndTheLabelFont) {
+  Drop->SetLabelCaption(QStringLiteral("Name:"));
+  Drop->LabelFont()->SetHeight(-11);
+  int labelHeight = -11;  // the reference: each step scales by new/old
+  int ppi = 96;
+  for (int next : {120, 144, 192, 96}) {
+    SCOPED_TRACE(next);
+    Form->ScaleForPPI(next);
+    Pump();
+    labelHeight = MulDiv(labelHeight, next, ppi);
+    ppi = next;
+    EXPECT_EQ(Drop->CurrentPPI(), next);
+    EXPECT_EQ(Drop->LabelFont()->Height(), labelHeight);
+    const int width = int(std::nearbyint(17 * dropdowns::DpiScaleFor(next)));
+    EXPECT_EQ(Drop->Button()->Width(), width);
+    if (next > 96) EXPECT_GT(width, 17);
+    // The button stays at the edit's right edge, inside it.
+    EXPECT_LE(Drop->Button()->Left() + Drop->Button()->Width(), Drop->Width());
+    EXPECT_GE(Drop->Button()->Left() + Drop->Button()->Width(), Drop->Width() - 6);
+  }
+  EXPECT_EQ(Drop->Button()->Width(), 17);
 }
