@@ -2,6 +2,8 @@
 
 #include "dropdowns/DropDownBars.h"
 
+#include "platform/vcl/Menus.h"
+
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
@@ -91,7 +93,17 @@ TF_MESSAGE_MAP(TKitButton, TWinControl) {
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_BUTTONPRESSED, CMButtonPressed),
+      TF_MESSAGE(CM_DIALOGCHAR, CMDialogChar),
   };
+}
+
+void TKitButton::CMDialogChar(TMessage& Message) {
+  if (Enabled() && IsAccel(Word(Message.WParam), Caption())) {
+    Click();
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TCustomControl>(Message);
 }
 
 void TKitButton::SetImages(TCustomImageList* Value) {

@@ -159,6 +159,8 @@ class TKitButton : public TCustomControl {
   void CMMouseLeave(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMButtonPressed(TMessage& Message);
+  // An enabled button clicks on its caption's accelerator ("&Apply": Alt+A).
+  void CMDialogChar(TMessage& Message);
 
  private:
   TKitButtonAppearance* FAppearance = nullptr;
