@@ -1019,7 +1019,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual TRect GetUsedCells();
   int ColumnPosition(int ACol) const;
   void UpdateFooter();
-  void CalcFooter(int ACol) { DoCalcFooter(ACol); }
+  // Recalculates the floating footer of column ACol (-1: every column);
+  // descendants may take the calculation over.
+  virtual void CalcFooter(int ACol) { DoCalcFooter(ACol); }
   void UpdateFlatScrollBars() {}
   // Lays the search panel along the grid's bottom (only with a window and
   // a visible search footer).
