@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include "grid/model/KitGridFilter.h"
 #include "platform/rtl/SysUtils.h"
@@ -191,7 +190,11 @@ TEST_F(FilterTest, Helpers) {
 }
 
 TEST_F(FilterTest, PathologicalPatternsRunInBoundedTime) {
-  // Plain backtracking needs about C(1000, 5) steps for the first pattern.
+  // Plain backtracking needs about C(1000, 5) steps for the first pattern,
+  // and recursion over 200,000 nested groups overflows the stack: a matcher
+  // of either kind never gets through this test inside its time-out, while
+  // one bounded by the lengths takes milliseconds. No clock is read here, so
+  // a busy machine cannot fail it.
   const QString as(1000, u'a');
   const QString mixed = QString(u"ab"_qs).repeated(500);
   const struct {
@@ -208,21 +211,16 @@ TEST_F(FilterTest, PathologicalPatternsRunInBoundedTime) {
       {u"!"_qs + QString(u"*a"_qs).repeated(400) + u"b"_qs, as, true},
       {u"*a*a*a*a*a*b|*b*b*b*b*b*c"_qs, as, false},
   };
-  QElapsedTimer timer;
-  timer.start();
   for (const auto& c : cases) {
     for (int caseSensitive = 0; caseSensitive < 2; ++caseSensitive)
       EXPECT_EQ(MatchConditionExpr(c.Condition, c.Value, caseSensitive != 0), c.Expected)
           << c.Condition.left(40).toStdString();
   }
-  EXPECT_LT(timer.elapsed(), 2000);
 
   // Deep nesting is evaluated without recursion.
   const int depth = 200000;
   const QString nested = QString(depth, u'(') + u"a|b"_qs + QString(depth, u')');
-  timer.restart();
   EXPECT_TRUE(MatchConditionExpr(nested, u"b"_qs, true));
   EXPECT_FALSE(MatchConditionExpr(nested, u"c"_qs, true));
   EXPECT_TRUE(MatchConditionExpr(QString(depth, u'(') + u"a"_qs, QString(depth, u'(') + u"a"_qs, true));
-  EXPECT_LT(timer.elapsed(), 2000);
 }

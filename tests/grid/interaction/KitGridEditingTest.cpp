@@ -288,6 +288,12 @@ TEST_F(GridEditing, CharactersFollowTheCellsKind) {
       {"upper case", edUpperCase, 0, [] { Type(u"abC"_qs); }, u"ABC"_qs, 0},
       {"lower case", edLowerCase, 0, [] { Type(u"AbC"_qs); }, u"abc"_qs, 0},
       {"a control kind falls back to the text rules", edSpinEdit, 0, [] { Type(u"a1"_qs); }, u"a1"_qs, 0},
+      // Accented letters open the editor and stay as typed (leads carry
+      // names such as these).
+      {"accented letters", edNormal, 0, [] { Type(u"Müller & Söhne, Hôtel de l'Étoile, œuvre"_qs); },
+       u"Müller & Söhne, Hôtel de l'Étoile, œuvre"_qs, 0},
+      {"upper case of accented letters", edUpperCase, 0, [] { Type(u"éçàü"_qs); }, u"ÉÇÀÜ"_qs, 0},
+      {"lower case of accented letters", edLowerCase, 0, [] { Type(u"ÉÇÀÜ"_qs); }, u"éçàü"_qs, 0},
   };
   for (const TCharCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
