@@ -2,6 +2,8 @@
 
 #include "dropdowns/DropDownBars.h"
 
+#include "platform/vcl/Menus.h"
+
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
@@ -16,6 +18,38 @@ void TKitButtonAppearance::SetGradient(TGradientDirection Value) {
   if (FGradient == Value) return;
   FGradient = Value;
   Changed();
+}
+
+TF_PUBLISHED(TKitButtonAppearance, TPersistent) {
+  using A = TKitButtonAppearance;
+  return TPublished<A>()
+      .Color("BorderColor", &A::BorderColor, &A::SetBorderColor)
+      .Default(clNone)
+      .Color("BorderColorHot", &A::BorderColorHot, &A::SetBorderColorHot)
+      .Default(0x808080)
+      .Color("BorderColorDown", &A::BorderColorDown, &A::SetBorderColorDown)
+      .Default(0x800000)
+      .Color("BorderColorDisabled", &A::BorderColorDisabled, &A::SetBorderColorDisabled)
+      .Default(0x808080)
+      .Color("Color", &A::Color, &A::SetColor)
+      .Default(clNone)
+      .Color("ColorTo", &A::ColorTo, &A::SetColorTo)
+      .Default(clNone)
+      .Color("ColorDisabled", &A::ColorDisabled, &A::SetColorDisabled)
+      .Default(0xF2F2F2)
+      .Color("ColorDisabledTo", &A::ColorDisabledTo, &A::SetColorDisabledTo)
+      .Default(clNone)
+      .Color("ColorDown", &A::ColorDown, &A::SetColorDown)
+      .Default(0xF5D8CA)
+      .Color("ColorDownTo", &A::ColorDownTo, &A::SetColorDownTo)
+      .Default(0xF9BDA0)
+      .Color("ColorHot", &A::ColorHot, &A::SetColorHot)
+      .Default(0xF5F0E1)
+      .Color("ColorHotTo", &A::ColorHotTo, &A::SetColorHotTo)
+      .Default(0xF9D2B2)
+      .Object("Font", &A::Font, &A::SetFont)
+      .Enum("Gradient", &A::Gradient, &A::SetGradient)
+      .Default(gdVertical);
 }
 
 void TKitButtonAppearance::Assign(TPersistent* Source) {
@@ -59,7 +93,17 @@ TF_MESSAGE_MAP(TKitButton, TWinControl) {
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_BUTTONPRESSED, CMButtonPressed),
+      TF_MESSAGE(CM_DIALOGCHAR, CMDialogChar),
   };
+}
+
+void TKitButton::CMDialogChar(TMessage& Message) {
+  if (Enabled() && IsAccel(Word(Message.WParam), Caption())) {
+    Click();
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TCustomControl>(Message);
 }
 
 void TKitButton::SetImages(TCustomImageList* Value) {

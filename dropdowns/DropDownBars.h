@@ -60,6 +60,7 @@ class TDbgList {
 // The colours of the bar buttons.
 class TKitButtonAppearance : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TKitButtonAppearance)
   TKitButtonAppearance();
   ~TKitButtonAppearance() override;
   // Every colour and Gradient (not the font).
@@ -158,6 +159,8 @@ class TKitButton : public TCustomControl {
   void CMMouseLeave(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMButtonPressed(TMessage& Message);
+  // An enabled button clicks on its caption's accelerator ("&Apply": Alt+A).
+  void CMDialogChar(TMessage& Message);
 
  private:
   TKitButtonAppearance* FAppearance = nullptr;

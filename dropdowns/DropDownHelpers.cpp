@@ -161,6 +161,7 @@ double DpiScaleFor(int PixelsPerInch) {
 }
 
 double GetDropDownDpiScale(const TControl* Control) {
+  if (Control && Control->CurrentPPI() != 96) return DpiScaleFor(Control->CurrentPPI());
   int ppi = Screen ? Screen->PixelsPerInch() : 96;
   if (TCustomForm* form = Control ? GetParentForm(Control) : nullptr) {
     if (!form->Scaled())

@@ -65,7 +65,8 @@ QString CaseText(const QString& Text, bool CaseSensitive);
 int HexToInt(const QString& Text);
 
 // 1.0 at 96 dpi; else the ratio of the height of "0" in a 9-point font at
-// the control's resolution to the same at 96 dpi. The resolution is the
+// the control's resolution to the same at 96 dpi. The resolution is the one
+// the control was scaled to (CurrentPPI) once it was; before that the
 // monitor's of the control's form (96 for a form that does not scale), the
 // screen's without a form.
 double GetDropDownDpiScale(const TControl* Control);

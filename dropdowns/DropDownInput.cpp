@@ -516,6 +516,14 @@ void TKitCustomDropDown::InputAfterKeyDown(WORD Key) {
 
 void TKitCustomDropDown::WMLButtonUp(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
+  if (FClickInSelection) {
+    FClickInSelection = false;
+    const int at = CharAt(Message.LParam);
+    if (at >= 0) {
+      SetSelStart(at);
+      SetSelLength(0);
+    }
+  }
   const int start = int(FPrefix.size());
   const int end = start + int(Text().size());
   if (!FPrefix.isEmpty() && SelStart() < start) {

@@ -2,12 +2,16 @@
 
 #include "dropdowns/KitDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+#include "platform/rtl/ComponentStreaming.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
+#include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/Forms.h"
@@ -52,7 +56,11 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
   TControlStyle style = ControlStyle();
   SetControlStyle(style.Exclude(csSetCaption));
   FLabelFont->Assign(Font());
-  FLabelFont->OnChange = [this](TObject*) { PositionLabel(); };
+  FLabelFont->OnChange = [this](TObject*) {
+    // Choosing a label font at design time gives up the parent's font.
+    if (ComponentState().Contains(csDesigning) && !FCopyingFontToLabel) SetParentFont(false);
+    PositionLabel();
+  };
   // A change of a bar's settings or buttons refreshes the open pop-up.
   auto refresh = [this](bool Footer) {
     if (!FPopup || !FDroppedDown) return;
@@ -82,6 +90,8 @@ TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_VISIBLECHANGED, CMVisibleChanged),
+      TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
+      TF_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
       TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(CM_EXIT, CMExit),
@@ -514,7 +524,23 @@ void TKitCustomDropDown::CMWantSpecialKey(TMessage& Message) {
 
 // --- mouse ------------------------------------------------------------------
 
+int TKitCustomDropDown::CharAt(LPARAM Pos) {
+  if (!HandleAllocated()) return -1;
+  return int(LOWORD(DWORD(SendMessage(Handle(), EM_CHARFROMPOS, 0, Pos))));
+}
+
 void TKitCustomDropDown::WMLButtonDown(TMessage& Message) {
+  // A press on the current selection keeps it: the caret is placed where
+  // the button is released (WMLButtonUp).
+  FClickInSelection = false;
+  if (FEditorEnabled && Focused() && SelLength() > 0) {
+    const int at = CharAt(Message.LParam);
+    if (at >= SelStart() && at < SelStart() + SelLength()) {
+      FClickInSelection = true;
+      Message.Result = 0;
+      return;
+    }
+  }
   Inherited<TCustomMaskEdit>(Message);
   if (!FEditorEnabled) DropDownButtonClick(this);
 }
@@ -729,6 +755,19 @@ void TKitCustomDropDown::SetButtonBounds() {
   Invalidate();
 }
 
+void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
+  TCustomMaskEdit::ChangeScale(M, D, isDpiChange);
+  FScale = dropdowns::GetDropDownDpiScale(this);
+  if (FButton) {
+    FButton->SetButtonWidth(RoundEven(FDropDownButtonWidth * FScale));
+    SetButtonBounds();
+  }
+  // No label re-layout for the font: the label was scaled with its parent.
+  auto onChange = std::exchange(FLabelFont->OnChange, nullptr);
+  FLabelFont->SetHeight(MulDiv(FLabelFont->Height(), M, D));
+  FLabelFont->OnChange = std::move(onChange);
+}
+
 void TKitCustomDropDown::WMSize(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   SetButtonBounds();
@@ -752,6 +791,53 @@ void TKitCustomDropDown::CMEnabledChanged(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
   if (FButton) FButton->SetEnabled(Enabled() && FDropDownEnabled);
   if (FLabel && !FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
+}
+
+void TKitCustomDropDown::CMFontChanged(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  // While designing or loading, the label font follows the edit's font.
+  const TComponentState state = ComponentState();
+  if (state.Contains(csDesigning) || state.Contains(csLoading)) {
+    FCopyingFontToLabel = true;
+    FLabelFont->Assign(Font());
+    FCopyingFontToLabel = false;
+  }
+}
+
+void TKitCustomDropDown::CMParentFontChanged(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  if (ParentFont()) PositionLabel();
+}
+
+void TKitCustomDropDown::DefineProperties(TFiler* Filer) {
+  TCustomMaskEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      QStringLiteral("SelectionColorStyle"),
+      [this](TReader* Reader) {
+        const int v = Reader->ReadInteger();
+        // A style this version does not know leaves the colours as they are.
+        if (v >= scCustom && v <= scWindows7) FSelectionColorStyle = TSelectionColorStyle(v);
+      },
+      [this](TWriter* Writer) { Writer->WriteInteger(int(FSelectionColorStyle)); }, true);
+  Filer->DefineProperty(
+      QStringLiteral("VDXStyle"),
+      [this](TReader* Reader) {
+        const int v = Reader->ReadInteger();
+        if (v >= tsOffice2003Blue && v <= tsOffice2019Black) FComponentStyle = TVDXStyle(v);
+      },
+      [this](TWriter* Writer) { Writer->WriteInteger(int(FComponentStyle)); }, true);
+}
+
+TF_PUBLISHED(TKitDropDown, TComponent) { return dropdowns::PublishedDropDown<TKitDropDown>(); }
+
+void TKitCustomDropDown::Loaded() {
+  TCustomMaskEdit::Loaded();
+  FParentFontAtLoad = ParentFont();
+  SetEditRect();
+  SetButtonBounds();
+  if (FButton) FButton->SetEnabled(Enabled() && FDropDownEnabled);
+  if (FLabel && !FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
+  PositionLabel();
 }
 
 void TKitCustomDropDown::CMVisibleChanged(TMessage& Message) {
@@ -803,7 +889,9 @@ void TKitCustomDropDown::LabelDblClick(TObject*) {
 void TKitCustomDropDown::PositionLabel() {
   if (!FLabel) return;
   FLabel->SetTransparent(FLabelTransparent);
-  FLabel->Font()->Assign(FLabelFont.get());
+  // An edit that showed its parent's font when it was loaded lends the
+  // label that font; otherwise the label shows LabelFont.
+  FLabel->Font()->Assign(FParentFontAtLoad && ParentFont() ? Font() : FLabelFont.get());
   const int w = FLabel->Parent() ? FLabel->Width() : 0;
   const TRect e = BoundsRect();
   const int m = FLabelMargin;

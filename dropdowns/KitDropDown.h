@@ -496,9 +496,26 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void PositionLabel();
 
   void CreateWnd() override;
+ public:
+  // Besides the published properties, "SelectionColorStyle" and "VDXStyle"
+  // (the component style's ordinal) are always written and read.
+  void DefineProperties(TFiler* Filer) override;
+  // The edit's own parts (label, button, pop-up and what a member puts in
+  // it) are built by the edit: none is written as a child.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
+  // After reading: remembers ParentFont, lays out the edit rectangle and the
+  // button, and gives button and label the edit's enabled state (the label
+  // keeps its own with LabelAlwaysEnabled).
+  void Loaded() override;
+
+ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void DoEnter() override;
+  // A resolution change: the button takes DropDownButtonWidth at the new
+  // scale and LabelFont's height is scaled by M/D (the label itself is
+  // scaled with its parent).
+  void ChangeScale(int M, int D, bool isDpiChange) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void PaintWindow(HDC DC) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
@@ -523,10 +540,15 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void PutValue(const QString& Value, int Caret);
   int ValueCaret() const;
   void WMLButtonDown(TMessage& Message);
+  // The character under a mouse position (client coordinates packed as in
+  // a mouse message); -1 without a window.
+  int CharAt(LPARAM Pos);
   void WMSize(TMessage& Message);
   void WMPaint(TMessage& Message);
   void CMEnabledChanged(TMessage& Message);
   void CMVisibleChanged(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMParentFontChanged(TMessage& Message);
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMExit(TMessage& Message);
@@ -611,6 +633,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FCutting = false;
   bool FSwallowEscape = false;
   bool FSwallowEscapeChar = false;
+  bool FClickInSelection = false;
+  bool FParentFontAtLoad = false;    // ParentFont when the edit was loaded
+  bool FCopyingFontToLabel = false;  // the edit's font is being copied into LabelFont  // a press on the selection waits for the release
   TLabelPosition FLabelPosition = lpLeftTop;
   int FLabelMargin = 4;
   bool FLabelTransparent = false;
@@ -620,5 +645,6 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 // The plain drop-down edit (a pop-up with no content of its own).
 class TKitDropDown : public TKitCustomDropDown {
  public:
+  TF_DECLARE_PUBLISHED(TKitDropDown)
   using TKitCustomDropDown::TKitCustomDropDown;
 };

@@ -3,6 +3,7 @@
 #include "dropdowns/KitMemberDropDowns.h"
 
 #include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/DropDownPublished.h"
 
 // --- track bar ------------------------------------------------------------------
 
@@ -291,4 +292,61 @@ void TKitMemoDropDown::ContentKeyPress(TObject* Sender, QChar& Key) {
 void TKitControlDropDown::Loaded() {
   TKitDropDown::Loaded();
   if (!ComponentState().Contains(csDesigning)) DockContent();
+}
+
+// --- published properties ------------------------------------------------------
+
+TF_PUBLISHED(TKitTrackBarDropDown, TComponent) {
+  using T = TKitTrackBarDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = x.DropDownColors = x.EmptyText = x.EmptyTextLook = x.OpeningEvents = x.LabelEvents = x.CharCase = false;
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, false);
+  // Min and Max before Position, which they bound.
+  return p.Integer("Min", &T::Min, &T::SetMin)
+      .Default(0)
+      .Integer("Max", &T::Max, &T::SetMax)
+      .Default(10)
+      .Integer("Position", &T::Position, &T::SetPosition)
+      .Default(0)
+      .Integer("PageSize", &T::PageSize, &T::SetPageSize)
+      .Default(2)
+      .Integer("Frequency", &T::Frequency, &T::SetFrequency)
+      .Default(1)
+      .Event("OnTrackChange", &T::OnTrackChange);
+}
+
+TF_PUBLISHED(TKitMemoDropDown, TComponent) {
+  using T = TKitMemoDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = x.DropDownColors = x.EmptyTextLook = x.DropDownEnabled = x.LabelEvents = x.CharCase = false;
+  x.OpeningEvents = false;
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, true);
+  return p.Boolean("EmptyTextFocused", &T::EmptyTextFocused, &T::SetEmptyTextFocused)
+      .Default(false)
+      .Event("OnGetDropDownPos", &T::OnGetDropDownPos)
+      .Boolean("AutoDrop", &T::AutoDrop, &T::SetAutoDrop)
+      .Default(false)
+      .Object("MemoText", &T::MemoText, &T::SetMemoText)
+      .Object("MemoPopup", &T::MemoPopup, &T::SetMemoPopup)
+      .Enum("MemoScrollBars", &T::MemoScrollBars, &T::SetMemoScrollBars)
+      .Default(ssNone)
+      .Boolean("MemoReadOnly", &T::MemoReadOnly, &T::SetMemoReadOnly)
+      .Default(false)
+      .Event("OnMemoChange", &T::OnMemoChange);
+}
+
+TF_PUBLISHED(TKitControlDropDown, TKitDropDown) {
+  using T = TKitControlDropDown;
+  TPublished<T> p;
+  dropdowns::PublishMemberSettings(p, true);
+  // Any control may be the content; the table holds it as a component.
+  return p.Object(
+      "Control", [](const T& d) -> TComponent* { return d.Control(); },
+      [](T& d, TComponent* v) {
+        auto* control = dynamic_cast<TControl*>(v);
+        if (v && !control) throw EPropertyError(QStringLiteral("Invalid property value"));
+        d.SetControl(control);
+      });
 }

@@ -22,6 +22,7 @@
 class TKitTrackBarDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_MESSAGES(TKitTrackBarDropDown)
+  TF_DECLARE_PUBLISHED(TKitTrackBarDropDown)
   explicit TKitTrackBarDropDown(TComponent* AOwner);
 
   int Min() const { return FMin; }
@@ -62,6 +63,7 @@ class TKitTrackBarDropDown : public TKitCustomDropDown {
 
 class TKitMemoDropDown : public TKitCustomDropDown {
  public:
+  TF_DECLARE_PUBLISHED(TKitMemoDropDown)
   explicit TKitMemoDropDown(TComponent* AOwner);
   ~TKitMemoDropDown() override;
 
@@ -108,6 +110,7 @@ class TKitMemoDropDown : public TKitCustomDropDown {
 
 class TKitControlDropDown : public TKitDropDown {
  public:
+  TF_DECLARE_PUBLISHED(TKitControlDropDown)
   using TKitDropDown::TKitDropDown;
   TControl* Control() const { return TKitCustomDropDown::Control(); }
   void SetControl(TControl* Value) override { TKitCustomDropDown::SetControl(Value); }

@@ -268,3 +268,109 @@ TEST(DbgList, ReadsAndWritesCheckBothEnds) {
   EXPECT_EQ(list.Items(0), 11);
   EXPECT_EQ(list.Items(1), 21);
 }
+
+// --- bar buttons on a plain form: accelerators, groups ------------------------------
+
+namespace {
+
+class KitButtonTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Clock = std::make_unique<TManualClock>();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 320, 200);
+    Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 150, 100, 21);
+    for (int i = 0; i < 6; ++i) {
+      auto* b = new TKitButton(Form.get());
+      b->SetParent(Form.get());
+      b->SetBounds(10 + i * 40, 10, 36, 22);
+      b->SetAppearance(&Appearance);
+      Buttons.push_back(b);
+    }
+    ASSERT_TRUE(ShowAndActivate(Form.get()));
+    Edit->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    Form.reset();
+    Pump();
+  }
+  std::unique_ptr<TManualClock> Clock;
+  std::unique_ptr<TForm> Form;
+  TKitButtonAppearance Appearance;
+  TEdit* Edit = nullptr;
+  std::vector<TKitButton*> Buttons;
+};
+
+}  // namespace
+
+TEST_F(KitButtonTest, TheCaptionsAcceleratorClicksAnEnabledButton) {
+  struct TCase {
+    const char* Caption;
+    bool Enabled;
+    WORD Key;
+    bool Clicks;
+  };
+  const TCase cases[] = {
+      {"&Apply", true, 'A', true},  {"&Apply", true, 'P', false}, {"&Apply", false, 'A', false},
+      {"Apply", true, 'A', false},  {"Sa&ve", true, 'V', true},   {"&&Apply", true, 'A', false},
+  };
+  TKitButton* b = Buttons[0];
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Caption << " " << char(c.Key) << " " << c.Enabled);
+    b->SetCaption(QString::fromLatin1(c.Caption));
+    b->SetEnabled(c.Enabled);
+    clicks = 0;
+    Key(c.Key, TShiftState{ssAlt});
+    Pump();
+    EXPECT_EQ(clicks, c.Clicks ? 1 : 0);
+  }
+}
+
+// Buttons 0-2 form group 1, button 3 is alone in group 2, button 4 is a
+// plain button (group 0) and button 5 a check button (group 0).
+TEST_F(KitButtonTest, GroupsKeepOneButtonDownAndAllowAllUpLetsItGo) {
+  for (int i : {0, 1, 2}) Buttons[size_t(i)]->SetGroupIndex(1);
+  Buttons[3]->SetGroupIndex(2);
+  Buttons[5]->SetStyle(tasCheck);
+  struct TStep {
+    const char* Name;
+    std::function<void(std::vector<TKitButton*>&)> Act;
+    const char* Down;  // '1' for each button down
+  };
+  const TStep steps[] = {
+      {"0 down", [](auto& b) { b[0]->SetDown(true); }, "100000"},
+      {"1 down takes the group", [](auto& b) { b[1]->SetDown(true); }, "010000"},
+      {"1 cannot go up alone", [](auto& b) { b[1]->SetDown(false); }, "010000"},
+      {"another group is apart", [](auto& b) { b[3]->SetDown(true); }, "010100"},
+      {"a plain button never stays down", [](auto& b) { b[4]->SetDown(true); }, "010100"},
+      {"a check button toggles", [](auto& b) { b[5]->SetDown(true); }, "010101"},
+      {"and back", [](auto& b) { b[5]->SetDown(false); }, "010100"},
+      {"2 with AllowAllUp takes the group",
+       [](auto& b) {
+         b[2]->SetAllowAllUp(true);
+         b[2]->SetDown(true);
+       },
+       "001100"},
+      {"the group took AllowAllUp", [](auto& b) { b[0]->SetDown(true); }, "100100"},
+      {"so the last one goes up", [](auto& b) { b[0]->SetDown(false); }, "000100"},
+      {"a click on a group button puts it down", [](auto& b) { Click(b[1], 5, 5); }, "010100"},
+      {"a second click lets it go (AllowAllUp)", [](auto& b) { Click(b[1], 5, 5); }, "000100"},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Act(Buttons);
+    Pump();
+    QString down;
+    for (TKitButton* b : Buttons) down += b->Down() ? u'1' : u'0';
+    EXPECT_EQ(down, QString::fromLatin1(s.Down));
+    for (int i : {0, 1, 2}) {
+      TKitButton* b = Buttons[size_t(i)];
+      EXPECT_EQ(b->State(), b->Down() ? absExclusive : absUp) << i;
+    }
+  }
+}

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/ExtCtrls.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -507,4 +510,152 @@ TEST_F(DropDownTest, WithoutDefaultHandlingEnterAndEscapeGoOnToTheParent) {
     EXPECT_EQ(log.Lines({WM_KEYDOWN, WM_KEYUP}), c.Expected);
     if (c.Key == VK_ESCAPE && c.CanUndo) EXPECT_EQ(d->SelText(), QStringLiteral("abc"));
   }
+}
+
+// --- a press on the selection ------------------------------------------------------
+
+namespace {
+// The client x just right of the left edge of character Index
+// (EM_POSFROMCHAR), so the press lands on that character.
+int CharX(TKitCustomDropDown* Edit, int Index) {
+  const LRESULT r = SendMessage(Edit->Handle(), EM_POSFROMCHAR, WPARAM(Index), 0);
+  return short(LOWORD(DWORD(r))) + 1;
+}
+}  // namespace
+
+TEST_F(DropDownTest, APressOnTheSelectionKeepsItAndTheReleasePlacesTheCaret) {
+  struct TCase {
+    const char* Name;
+    int SelStart, SelLength;  // before the press
+    int PressAt, ReleaseAt;   // characters
+    int HeldStart, HeldLength;  // between press and release
+    int CaretAfter;
+  };
+  const TCase cases[] = {
+      {"on the selection, released elsewhere", 2, 4, 4, 8, 2, 4, 8},
+      {"on the selection, released on it", 2, 4, 3, 3, 2, 4, 3},
+      {"on the first selected character", 2, 4, 2, 0, 2, 4, 0},
+      {"beyond the selection", 2, 4, 8, 8, 8, 0, 8},
+      {"nothing selected", 5, 0, 3, 3, 3, 0, 3},
+  };
+  Drop->SetText(QStringLiteral("abcdefghij"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetFocus();
+    Pump();
+    Drop->SetSelStart(c.SelStart);
+    Drop->SetSelLength(c.SelLength);
+    const int y = Drop->ClientHeight() / 2;
+    MouseDown(Drop, CharX(Drop, c.PressAt), y);
+    Pump();
+    EXPECT_EQ(Drop->SelStart(), c.HeldStart);
+    EXPECT_EQ(Drop->SelLength(), c.HeldLength);
+    MouseUp(Drop, CharX(Drop, c.ReleaseAt), y);
+    Pump();
+    EXPECT_EQ(Drop->SelLength(), 0);
+    EXPECT_EQ(Drop->SelStart(), c.CaretAfter);
+  }
+}
+
+// --- the label's font and enabled state at load time ---------------------------------
+
+TEST_F(DropDownTest, LoadingGivesTheLabelTheEnabledStateUnlessAlwaysEnabled) {
+  struct TCase {
+    bool Enabled, AlwaysEnabled, LabelEnabled;
+  };
+  const TCase cases[] = {{true, false, true}, {false, false, false}, {false, true, true}, {true, true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Enabled << c.AlwaysEnabled);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetComponentStateFlag(csLoading, true);
+    d->SetParent(Form.get());
+    d->SetLabelCaption(QStringLiteral("Name"));
+    d->EditLabel()->SetEnabled(true);
+    d->SetEnabled(c.Enabled);
+    d->EditLabel()->SetEnabled(true);  // as read: the label enabled
+    d->SetLabelAlwaysEnabled(c.AlwaysEnabled);
+    d->SetDropDownEnabled(true);
+    d->Loaded();
+    EXPECT_EQ(d->EditLabel()->Enabled(), c.LabelEnabled);
+    EXPECT_EQ(d->Button()->Enabled(), c.Enabled);
+    delete d;
+  }
+}
+
+TEST_F(DropDownTest, TheLabelShowsTheEditsFontWhenTheEditHadTheParentsFontAtLoad) {
+  Form->Font()->SetSize(15);
+  struct TCase {
+    bool ParentFont;
+    int LabelSize;
+  };
+  for (const TCase& c : {TCase{true, 15}, TCase{false, 7}}) {
+    SCOPED_TRACE(c.ParentFont);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetComponentStateFlag(csLoading, true);
+    d->SetParent(Form.get());
+    d->LabelFont()->SetSize(7);
+    d->SetLabelCaption(QStringLiteral("Name"));
+    if (!c.ParentFont) d->SetParentFont(false);
+    d->Loaded();
+    EXPECT_EQ(d->EditLabel()->Font()->Size(), c.LabelSize);
+    // With the parent's font the label follows the form's next font.
+    Form->Font()->SetSize(11);
+    Pump();
+    EXPECT_EQ(d->EditLabel()->Font()->Size(), c.ParentFont ? 11 : 7);
+    Form->Font()->SetSize(15);
+    delete d;
+  }
+}
+
+TEST_F(DropDownTest, AFontChangeIsCopiedIntoLabelFontOnlyWhileLoading) {
+  for (bool loading : {true, false}) {
+    SCOPED_TRACE(loading);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->LabelFont()->SetSize(7);
+    d->SetComponentStateFlag(csLoading, loading);
+    d->Font()->SetSize(13);
+    EXPECT_EQ(d->LabelFont()->Size(), loading ? 13 : 7);
+    if (loading) d->Loaded();
+    delete d;
+  }
+}
+
+TEST_F(DropDownTest, ChoosingALabelFontAtDesignTimeGivesUpTheParentsFont) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetDesigning(designing, false);
+    ASSERT_TRUE(d->ParentFont());
+    d->LabelFont()->SetSize(12);
+    EXPECT_EQ(d->ParentFont(), !designing);
+    d->SetDesigning(false, false);
+    delete d;
+  }
+}
+
+// --- resolution changes ---------------------------------------------------------------
+
+TEST_F(DropDownTest, AResolutionChangeScalesTheButtonAndTheLabelFont) {
+  Drop->SetLabelCaption(QStringLiteral("Name:"));
+  Drop->LabelFont()->SetHeight(-11);
+  int labelHeight = -11;  // the reference: each step scales by new/old
+  int ppi = 96;
+  for (int next : {120, 144, 192, 96}) {
+    SCOPED_TRACE(next);
+    Form->ScaleForPPI(next);
+    Pump();
+    labelHeight = MulDiv(labelHeight, next, ppi);
+    ppi = next;
+    EXPECT_EQ(Drop->CurrentPPI(), next);
+    EXPECT_EQ(Drop->LabelFont()->Height(), labelHeight);
+    const int width = int(std::nearbyint(17 * dropdowns::DpiScaleFor(next)));
+    EXPECT_EQ(Drop->Button()->Width(), width);
+    if (next > 96) EXPECT_GT(width, 17);
+    // The button stays at the edit's right edge, inside it.
+    EXPECT_LE(Drop->Button()->Left() + Drop->Button()->Width(), Drop->Width());
+    EXPECT_GE(Drop->Button()->Left() + Drop->Button()->Width(), Drop->Width() - 6);
+  }
+  EXPECT_EQ(Drop->Button()->Width(), 17);
 }

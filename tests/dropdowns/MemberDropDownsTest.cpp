@@ -239,3 +239,44 @@ TEST_F(MemberTest, ControlHandOver) {
   delete second;
   EXPECT_EQ(c->Control(), nullptr);
 }
+
+// MemoReadOnly and MemoScrollBars reach the memo when the pop-up opens; a
+// read-only memo takes no typing, and MemoReadOnly set while open applies
+// at once.
+TEST_F(MemberTest, MemoReadOnlyAndScrollBarsReachTheMemo) {
+  struct TCase {
+    bool ReadOnly;
+    TScrollStyle Bars;
+    const char* FirstLine;  // after typing "X" at the start
+  };
+  const TCase cases[] = {{false, ssNone, "XAlpha"}, {true, ssVertical, "Alpha"}, {false, ssBoth, "XAlpha"},
+                         {true, ssHorizontal, "Alpha"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ReadOnly << " " << int(c.Bars));
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    m->SetEditorEnabled(false);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));
+    m->SetMemoText(&lines);
+    m->SetMemoReadOnly(c.ReadOnly);
+    m->SetMemoScrollBars(c.Bars);
+    m->SetFocus();
+    Pump();
+    m->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(m->DroppedDown());
+    EXPECT_EQ(m->Memo()->ReadOnly(), c.ReadOnly);
+    EXPECT_EQ(m->Memo()->ScrollBars(), c.Bars);
+    Key(VK_HOME, TShiftState{ssCtrl});
+    Type(QStringLiteral("X"));
+    Pump();
+    EXPECT_EQ(m->MemoText()->Strings(0), QString::fromLatin1(c.FirstLine));
+    // Switched while open: the memo follows now.
+    m->SetMemoReadOnly(!c.ReadOnly);
+    EXPECT_EQ(m->Memo()->ReadOnly(), !c.ReadOnly);
+    Key(VK_ESCAPE);
+    Pump();
+    delete m;
+    Clock->Advance(1000);
+  }
+}

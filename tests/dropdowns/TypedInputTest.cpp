@@ -274,6 +274,8 @@ TEST_F(TypedInputTest, PasteByEditType) {
       {"uppercase", etUppercase, "", 0, 0, "abc", "ABC"},
       {"alphanumeric refuses a blank", etAlphaNumeric, "a", 1, 0, "b c", "a"},
       {"replaces the selection", etNumeric, "1999", 1, 3, "23", "123"},
+      {"mixed case", etMixedCase, "", 0, 0, "hello world", "Hello World"},
+      {"mixed case in the middle", etMixedCase, "ab", 2, 0, " cd", "Ab Cd"},
   };
   for (const TLocale& locale : kLocales) {
     Use(locale);
@@ -380,4 +382,40 @@ TEST(NumberKind, Classify) {
       {"xyz", 2}, {"1,234,567", 1},
   };
   for (const TCase& c : cases) EXPECT_EQ(dropdowns::ClassifyNumber(QString::fromLatin1(c.Text), s), c.Kind) << c.Text;
+}
+
+// The keypad's decimal key gives the locale's separator with
+// ExcelStyleDecimalSeparator, whatever the key prints; otherwise, and on the
+// main keyboard, "." stays what it is (the thousand separator where ","
+// is the decimal one).
+TEST_F(TypedInputTest, ExcelStyleTurnsTheKeypadDecimalKeyIntoTheSeparator) {
+  struct TCase {
+    const char* Name;
+    bool Excel;
+    bool Keypad;  // else the main keyboard's "."
+    const char* PointLocale;  // the value after the key where "." is the separator
+    const char* CommaLocale;  // ... where "," is
+  };
+  const TCase cases[] = {
+      {"keypad, Excel style", true, true, "12.", "12,"},
+      {"keypad, plain", false, true, "12.", "12."},  // "." groups thousands there
+      {"main keyboard, Excel style", true, false, "12.", "12."},
+      {"main keyboard, plain", false, false, "12.", "12."},
+  };
+  for (const TLocale& locale : kLocales) {
+    Use(locale);
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(locale.Name, c.Name).toStdString());
+      Drop->SetEditType(etFloat);
+      Drop->SetPrecision(-1);
+      Drop->SetExcelStyleDecimalSeparator(c.Excel);
+      Start(QStringLiteral("12"), 2);
+      if (c.Keypad)
+        KeypadKey(VK_DECIMAL);
+      else
+        Type(QStringLiteral("."));
+      Pump();
+      EXPECT_EQ(Drop->Text(), QString::fromLatin1(locale.Decimal == u'.' ? c.PointLocale : c.CommaLocale));
+    }
+  }
 }
