@@ -509,8 +509,12 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     return;
   }
   const int rc = RealColIndex(ACol);
-  // 3. Node toggle: the node operations are the node part's; the click goes
-  // on as a plain double click meanwhile.
+  // 3. A node row's normal cell opens or closes the node.
+  if (FMouseActions->ToggleNodeOnDblClick() && ACol >= FixedCols() && IsNode(ARow)) {
+    ToggleNode(DisplToRealRow(ARow));
+    FForceSel = false;
+    return;
+  }
   // 4. A header border autosizes its column.
   if (ARow < FixedRows() && Options().Contains(goColSizing) && FMouseActions->AutoSizeColOnDblClick()) {
     const TRect R = CellRect(ACol, ARow);

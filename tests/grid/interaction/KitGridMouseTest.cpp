@@ -215,6 +215,30 @@ TEST_F(GridMouseTest, ReleaseNearAColumnBorderNeverSorts) {
   EXPECT_GT(Grid->ColWidths(1), 150);
 }
 
+// A double click on a node row's normal cell contracts the node and a second
+// one expands it again, when the grid is asked to; otherwise nothing changes.
+TEST_F(GridMouseTest, DoubleClickOnANodeRowTogglesItsNode) {
+  Grid->SetRowCount(8);
+  for (int r = 1; r < 8; ++r) Grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+  Grid->AddNode(2, 3);  // rows 2 (the node), 3 and 4
+  const TRect r = Grid->CellRect(1, 2);
+  const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+  Apart();
+  vcltest::DblClick(Grid, x, y);
+  EXPECT_FALSE(Grid->NodeState(2)) << "the setting is off: the node stays open";
+  EXPECT_EQ(Grid->RowCount(), 8);
+
+  Grid->MouseActions()->SetToggleNodeOnDblClick(true);
+  Apart();
+  vcltest::DblClick(Grid, x, y);
+  EXPECT_TRUE(Grid->NodeState(2));
+  EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("r5")) << "rows 3 and 4 went out of view";
+  Apart();
+  vcltest::DblClick(Grid, x, y);
+  EXPECT_FALSE(Grid->NodeState(2));
+  EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("r3"));
+}
+
 // ---------------------------------------------------------------------------
 // Dragging a selection out: more than 3 pixels
 
