@@ -495,8 +495,8 @@ void TKitWatch::KeyDown(Word& Key, TShiftState Shift) {
   if (FTime != before) Fire();
 }
 
-void TKitWatch::HandleKey(Word Key) {
-  if (FSettings->Auto()) return;
+bool TKitWatch::HandleKey(Word Key) {
+  if (FSettings->Auto()) return false;
   const THms p = Split(GetDisplayTime());
   auto direct = [this](int Hour) {
     FInternalCall = true;
@@ -528,8 +528,9 @@ void TKitWatch::HandleKey(Word Key) {
       else SetMinute(0);
       break;
     case VK_END: SetMinute(0); break;
-    default: break;
+    default: return false;
   }
+  return true;
 }
 
 void TKitWatch::WMGetDlgCode(TMessage& Message) {
@@ -556,7 +557,7 @@ void TKitWatch::Resize() {
 
 void TKitWatch::RenderDial() {
   FBKGCache = QImage(std::max(1, ClientWidth()), std::max(1, ClientHeight()), QImage::Format_ARGB32_Premultiplied);
-  FBKGCache.fill(Qc(clBtnFace));
+  FBKGCache.fill(Qc(FColor));
   QPainter p(&FBKGCache);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);

@@ -184,6 +184,14 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   void SetAppearance(TWatchAppearance* Value) { FAppearance->Assign(Value); }
   TWatchSettings* Settings() const { return FSettings.get(); }
   void SetSettings(TWatchSettings* Value) { FSettings->Assign(Value); }
+  // The colour around the dial (the square shapes cover it).
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) {
+    if (FColor == Value) return;
+    FColor = Value;
+    FCacheValid = false;
+    Invalidate();
+  }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value) { FReadOnly = Value; }
   int Resolution() const { return FResolution; }
@@ -208,8 +216,10 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   // Hit tests in client coordinates.
   int XYToHour(int X, int Y) const;
   int XYToMinute(int X, int Y) const;
-  // Key commands (virtual-key codes) handed on by a pop-up holding the clock.
-  void HandleKey(Word Key);
+  // Key commands (virtual-key codes) handed on by a pop-up holding the clock;
+  // true when Key is one of them (A, P, Page Up and Down, Home, End, Left,
+  // Right), so that the caller can take it.
+  bool HandleKey(Word Key);
   bool IsAM() const { return FAM; }
   bool Animating() const;
 
@@ -276,6 +286,7 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   TWatchStyle FStyle = wsClassic;
   bool FReadOnly = false;
   int FResolution = 1;
+  TColor FColor = clBtnFace;
 };
 
 // Round half to even, as the clock's arithmetic rounds.
