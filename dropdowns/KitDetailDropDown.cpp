@@ -1,0 +1,429 @@
+// The detail drop-down: items with caption, picture and notes in an item
+// selector, completion while typing, keys and wheel over the list.
+
+#include "dropdowns/KitDetailDropDown.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/KitMiniHTMLEngine.h"
+#include "foundation/KitStyles.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/WinUser.h"
+
+// --- items -------------------------------------------------------------------------
+
+TDetailItem::TDetailItem(TCollection* Collection) : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
+TDetailItem::~TDetailItem() = default;
+
+void TDetailItem::Changed() {
+  if (auto* items = dynamic_cast<TDetailItems*>(Collection()))
+    if (items->OnChange) items->OnChange(items);
+}
+
+void TDetailItem::SetCaption(const QString& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Changed();
+}
+
+void TDetailItem::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Changed();
+}
+
+void TDetailItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TDetailItem*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FCaption = s->FCaption;
+  FImageIndex = s->FImageIndex;
+  FImage->Assign(s->FImage.get());
+  FEnabled = s->FEnabled;
+  FTag = s->FTag;
+  FItemObject = s->FItemObject;
+  FNotes = s->FNotes;
+}
+
+TDetailItems::TDetailItems(TPersistent* AOwner) : TOwnedCollection(AOwner, CollectionItemClassOf<TDetailItem>()) {}
+
+int TDetailItems::IndexOf(const QString& AValue) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Caption() == AValue) return i;
+  return -1;
+}
+
+// --- the drop-down -------------------------------------------------------------------
+
+TKitDetailDropDown::TKitDetailDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner),
+      FItems(std::make_unique<TDetailItems>(this)),
+      FItemAppearance(std::make_unique<TItemAppearance>(this)),
+      FCaptionFont(std::make_unique<TFont>()),
+      FNotesFont(std::make_unique<TFont>()) {
+  FItems->OnChange = [](TObject*) {};
+  SetEditorEnabled(true);
+  SetDropDownEnabled(true);
+  FLookupTimer = new TTimer(this);
+  FLookupTimer->SetEnabled(false);
+  FLookupTimer->SetInterval(500);
+  FLookupTimer->SetOnTimer([this](TObject*) {
+    FLookupTimer->SetEnabled(false);
+    FLookup.clear();
+  });
+  FCaptionFont->Assign(Font());
+  FNotesFont->Assign(Font());
+  BuildPopup();
+}
+
+TKitDetailDropDown::~TKitDetailDropDown() = default;
+
+TF_MESSAGE_MAP(TKitDetailDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownDetail),
+  };
+}
+
+void TKitDetailDropDown::SetItemIndex(int Value) {
+  if (Value == FItemIndex) return;
+  if (Value == -1) {
+    FItemIndex = -1;
+    SetText(QString());
+    return;
+  }
+  if (Value < 0 || Value >= FItems->Count()) return;
+  FItemIndex = Value;
+  SetText(FItems->Items(Value)->Caption());
+  SelectAll();
+  Invalidate();
+  if (FList && DroppedDown()) FList->Invalidate();
+  if (OnSelect) OnSelect(this);
+}
+
+void TKitDetailDropDown::SelectFirst() {
+  if (FItems->Count() > 0) SetItemIndex(0);
+}
+void TKitDetailDropDown::SelectLast() {
+  if (FItems->Count() > 0) SetItemIndex(FItems->Count() - 1);
+}
+void TKitDetailDropDown::SelectNext() {
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex + 1 < FItems->Count()) SetItemIndex(FItemIndex + 1);
+}
+void TKitDetailDropDown::SelectPrevious() {
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+}
+
+void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
+}
+
+// --- pop-up ------------------------------------------------------------------------
+
+void TKitDetailDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (!Popup()) return;
+  if (!FList) {
+    FList = new TKitCustomItemSelector(this);
+    FList->SetParent(Popup());
+    FList->SetSelectorType(stImage);
+    FList->SetBounds(0, 0, FList->Width(), 150);
+    FList->OnDrawItem = [this](TObject* S, TCanvas* C, const TRect& R, int I) { DrawDetailItem(S, C, R, I); };
+    FList->OnItemSize = [this](TObject* S, TSize& Size) { DetailItemSize(S, Size); };
+  }
+  FList->SetColor(DropDownColor());
+  FList->UpdateSelectorPanel();
+  SetControl(FList);
+}
+
+void TKitDetailDropDown::LoadList() {
+  if (!FList) return;
+  FList->Items()->Clear();
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TDetailItem* d = FItems->Items(i);
+    TSelectorItem* s = FList->Items()->Add();
+    s->SetCaption(d->Caption());
+    s->SetImage(d->Image());
+    s->SetImageIndex(d->ImageIndex());
+  }
+  FList->UpdateSelectorPanel();
+}
+
+void TKitDetailDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  if (!FList) return;
+  FList->OnItemSelect = nullptr;
+  FList->SetColumns(1);
+  FList->SetImages(FImages);
+  FList->SetItemLayout(FLayout);
+  FList->SetColor(DropDownColor());
+  FList->SetItemAppearance(FItemAppearance.get());
+  FScale = GetControlDpiScale(this, nullptr);
+  if (FScale <= 0) FScale = 1.0;
+  LoadList();
+  FList->SetItemIndex(FItemIndex);
+  FList->OnItemSelect = [this](TObject* S) { ListSelect(S); };
+  FOpeningIndex = FItemIndex;
+}
+
+void TKitDetailDropDown::OpenPopup() {
+  TKitCustomDropDown::OpenPopup();
+  if (DroppedDown() && FList && FList->CanFocus()) FList->SetFocus();
+}
+
+void TKitDetailDropDown::MeasurePopup() {
+  if (FList) {
+    FList->SetAlign(alNone);
+    if (DropDownWidth() <= 0) FList->SetWidth(Width());
+    if (DropDownHeight() <= 0) FList->SetHeight(100);
+  }
+  TKitCustomDropDown::MeasurePopup();
+}
+
+void TKitDetailDropDown::ClosePopup(bool Cancel) {
+  TKitCustomDropDown::ClosePopup(Cancel);
+  if (Cancel && FOpeningIndex != -1) SetItemIndex(FOpeningIndex);
+}
+
+void TKitDetailDropDown::PopupResized(TObject* Sender) {
+  TKitCustomDropDown::PopupResized(Sender);
+  if (FList) FList->UpdateSelectorPanel();
+}
+
+void TKitDetailDropDown::ListSelect(TObject*) {
+  if (!FList) return;
+  const int index = FList->ItemIndex();
+  if (index < 0 || index >= FItems->Count()) return;
+  SetItemIndex(index);
+  SetText(FItems->Items(index)->Caption());
+  SelectAll();
+  if (!FInternalCall && DroppedDown()) HideDropDown(false);
+}
+
+// Selects Index in the list under the internal-call flag (the pop-up stays).
+void TKitDetailDropDown::ListIndex(int Index) {
+  if (!FList || FItems->Count() == 0) return;
+  Index = std::clamp(Index, 0, FItems->Count() - 1);
+  FInternalCall = true;
+  FList->SetItemIndex(Index);
+  FInternalCall = false;
+  FList->ScrollItemInView(Index);
+  Invalidate();
+}
+
+void TKitDetailDropDown::DetailItemSize(TObject*, TSize& ASize) {
+  int width = DropDownWidth() > 0 ? DropDownWidth() : (Popup() ? Popup()->Width() : Width());
+  if (FList && FList->VertScrollBar() && FList->VertScrollBar()->Visible()) width -= FList->VertScrollBar()->Width();
+  width -= 2 * GetSystemMetrics(SM_CXBORDER) + 4;
+  ASize.cx = std::max(width, 1);
+  ASize.cy = int(std::lround(FItemHeight * FScale));
+}
+
+void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& Rect, int Index) {
+  if (OnDrawSelectedImage) {
+    OnDrawSelectedImage(this, Canvas, Rect);
+    return;
+  }
+  if (Index < 0 || Index >= FItems->Count()) return;
+  const TDetailItem* item = FItems->Items(Index);
+  TRect r = Rect;
+  int imageW = 0, imageH = 0;
+  TGraphic* picture = item->Image()->Graphic();
+  const bool hasPicture = picture && !picture->Empty();
+  const bool hasListImage = !hasPicture && FImages && item->ImageIndex() >= 0;
+  if (hasPicture) {
+    imageW = picture->Width();
+    imageH = picture->Height();
+  } else if (hasListImage) {
+    imageW = FImages->Width();
+    imageH = FImages->Height();
+  }
+  if (hasPicture || hasListImage) {
+    const int x = item->Caption().isEmpty() ? r.Left + (r.Width() - imageW) / 2 : r.Left + 2;
+    int y = r.Top + (r.Height() - imageH) / 2;
+    if (FImageVAlign == taAlignTop) y = r.Top;
+    if (FImageVAlign == taAlignBottom) y = r.Bottom - imageH;
+    if (hasPicture) Canvas->Draw(x, y, picture);
+    else FImages->Draw(Canvas, x, y, item->ImageIndex(), true);
+    r.Left += imageW + 4;
+  }
+  const TItemAppearance* a = FList ? FList->ItemAppearance() : FItemAppearance.get();
+  TColor textColor = FCaptionFont->Color();
+  if (FList && Index == FList->ItemHot()) textColor = a->ColorHotText;
+  if (FList && Index == FList->ItemIndex()) textColor = a->ColorSelectedText;
+  Canvas->Font()->Assign(FCaptionFont.get());
+  Canvas->Font()->SetHeight(int(std::lround(FCaptionFont->Height() * FScale)));
+  Canvas->Font()->SetColor(textColor);
+  Canvas->Brush()->SetStyle(bsClear);
+  SetTextColor(Canvas->Handle(), ColorToRGB(textColor));
+  SetBkMode(Canvas->Handle(), TRANSPARENT);
+  RECT caption{r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom};
+  const QString text = item->Caption();
+  DrawTextW(Canvas->Handle(), reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &caption,
+            DT_SINGLELINE | DT_END_ELLIPSIS);
+  if (!item->Notes().isEmpty()) {
+    r.Top += Canvas->TextHeight(QStringLiteral("gh"));
+    Canvas->Font()->Assign(FNotesFont.get());
+    Canvas->Font()->SetHeight(int(std::lround(FNotesFont->Height() * FScale)));
+    Canvas->Font()->SetColor(textColor == FCaptionFont->Color() ? FNotesFont->Color() : textColor);
+    TMiniHtmlDrawParams params;
+    params.ImageList = FImages;
+    params.WordWrap = false;
+    TMiniHtmlDrawResult result;
+    DrawMiniHtml(Canvas, item->Notes(), TRect(r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom), params, result);
+  }
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+// --- completion and keys -------------------------------------------------------------
+
+void TKitDetailDropDown::Change() {
+  TKitCustomDropDown::Change();
+  FCompleting = false;
+  if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall) return;
+  const QString text = Text();
+  SetModified(!text.isEmpty());
+  const int caret = std::clamp(SelStart(), 0, int(text.size()));
+  const QString typed = text.left(caret);
+  if (typed.isEmpty()) return;
+  const QString key = FMatchCase ? typed : typed.toUpper();
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const QString caption = FItems->Items(i)->Caption();
+    const QString compared = FMatchCase ? caption : caption.toUpper();
+    if (!compared.startsWith(key)) continue;
+    // The whole rest of the caption, however long.
+    const QString completed = typed + caption.mid(key.size());
+    FInternalCall = true;
+    if (completed != text) SetTextDirect(completed);
+    SetSelStart(int(completed.size()));
+    SetSelLength(-(int(completed.size()) - int(typed.size())));
+    SetSelStart(int(typed.size()));
+    SetSelLength(int(completed.size()) - int(typed.size()));
+    FInternalCall = false;
+    FItemIndex = i;
+    FCompleting = true;
+    return;
+  }
+  FInternalCall = true;
+  if (typed != text) SetTextDirect(typed);
+  SetSelStart(int(typed.size()));
+  SetSelLength(0);
+  FInternalCall = false;
+}
+
+void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  if (FItems->Count() == 0) {
+    TKitCustomDropDown::KeyDown(Key, Shift);
+    return;
+  }
+  switch (Key) {
+    case VK_BACK:
+    case VK_DELETE: FAutoComplete = false; break;
+    case VK_ESCAPE: FAutoComplete = false; break;
+    case VK_RETURN: {
+      const int index = FItems->IndexOf(Text());
+      if (index >= 0) {
+        SetText(FItems->Items(index)->Caption());
+        SetItemIndex(index);
+        Change();
+      }
+      break;
+    }
+    default: FAutoComplete = true; break;
+  }
+  const Word pressed = Key;
+  TKitCustomDropDown::KeyDown(Key, Shift);
+  if (pressed == VK_ESCAPE) {
+    const int index = FItems->IndexOf(Text());
+    if (index >= 0) SetItemIndex(index);
+  }
+}
+
+void TKitDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
+  TKitCustomDropDown::KeyUp(Key, Shift);
+  FCompleting = false;
+}
+
+void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (!Enabled() || GetKeyState(VK_MENU) < 0) {
+    Inherited<TKitCustomDropDown>(Message);
+    return;
+  }
+  const bool open = DroppedDown() && FList;
+  switch (key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (FList) {
+        if (FList->Items()->Count() != FItems->Count()) LoadList();
+        const int page = std::max(1, FList->GetVisibleItemCount());
+        const int from = FList->ItemIndex();
+        ListIndex(key == VK_PRIOR ? from - page : from + page);
+      }
+      break;
+    case VK_END:
+    case VK_HOME:
+      if (open) {
+        FInternalCall = true;
+        key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        FInternalCall = false;
+      } else if (!EditorEnabled()) {
+        key == VK_END ? SelectLast() : SelectFirst();
+      }
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (open && !EditorEnabled()) {
+        FInternalCall = true;
+        key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        FInternalCall = false;
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (open) {
+        const int from = FList->ItemIndex();
+        ListIndex(from < 0 ? 0 : (key == VK_UP ? from - 1 : from + 1));
+      } else {
+        key == VK_UP ? SelectPrevious() : SelectNext();
+      }
+      break;
+    default:
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
+        FLookup += QChar(key);
+        FInternalCall = true;
+        FList->LookupItem(FLookup);
+        FInternalCall = false;
+        if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
+      }
+      break;
+  }
+  const bool swallowed = open && (key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_UP ||
+                                  key == VK_RIGHT || key == VK_DOWN);
+  if (!swallowed) Inherited<TKitCustomDropDown>(Message);
+}
+
+void TKitDetailDropDown::MouseWheelDown() {
+  if (!DroppedDown() || !FList) {
+    SelectNext();
+  } else {
+    const int from = FList->ItemIndex();
+    ListIndex(from < 0 ? 0 : from + 1);
+  }
+  Invalidate();
+}
+
+void TKitDetailDropDown::MouseWheelUp() {
+  if (!DroppedDown() || !FList) {
+    SelectPrevious();
+  } else {
+    const int from = FList->ItemIndex();
+    ListIndex(from < 0 ? 0 : from - 1);
+  }
+  Invalidate();
+}

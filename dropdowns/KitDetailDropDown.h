@@ -1,0 +1,142 @@
+#pragma once
+// TKitDetailDropDown: an editable drop-down whose pop-up lists detail items
+// (a caption, an optional picture or image-list image, and a line of
+// mini-HTML notes under the caption). Typing completes the text from the
+// captions; choosing an item puts its caption into the edit. The value is
+// the text and ItemIndex.
+//
+// Sound behaviour where a plain port would go wrong: completion writes the
+// whole caption, however long (no cut at 255 characters).
+
+#include "dropdowns/KitItemSelector.h"
+#include "platform/vcl/ExtCtrlsBase.h"
+
+enum TVerticalAlignment { taAlignTop, taAlignBottom, taVerticalCenter };
+TF_ENUM_NAMES(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
+
+class TDetailItem : public TCollectionItem {
+ public:
+  explicit TDetailItem(TCollection* Collection);
+  ~TDetailItem() override;
+  void Assign(TPersistent* Source) override;
+
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& Value);
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value);
+  TPicture* Image() const { return FImage.get(); }
+  void SetImage(TPicture* Value) { FImage->Assign(Value); }
+  const QString& Notes() const { return FNotes; }
+  void SetNotes(const QString& Value) { FNotes = Value; }
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
+  TObject* ItemObject() const { return FItemObject; }
+  void SetItemObject(TObject* Value) { FItemObject = Value; }
+  bool Enabled() const { return FEnabled; }
+
+ private:
+  void Changed();
+  QString FCaption;
+  int FImageIndex = -1;
+  std::unique_ptr<TPicture> FImage;
+  QString FNotes;
+  int FTag = 0;
+  TObject* FItemObject = nullptr;
+  bool FEnabled = true;
+};
+
+class TDetailItems : public TOwnedCollection {
+ public:
+  explicit TDetailItems(TPersistent* AOwner);
+  TDetailItem* Add() { return static_cast<TDetailItem*>(TCollection::Add()); }
+  TDetailItem* Insert(int Index) { return static_cast<TDetailItem*>(TCollection::Insert(Index)); }
+  TDetailItem* Items(int Index) const { return static_cast<TDetailItem*>(TCollection::Items(Index)); }
+  // The first item whose caption is AValue exactly (case counts), -1 when none.
+  int IndexOf(const QString& AValue) const;
+  TNotifyEvent OnChange;
+};
+
+using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
+
+class TKitDetailDropDown : public TKitCustomDropDown {
+ public:
+  TF_DECLARE_MESSAGES(TKitDetailDropDown)
+  explicit TKitDetailDropDown(TComponent* AOwner);
+  ~TKitDetailDropDown() override;
+
+  TDetailItems* Items() const { return FItems.get(); }
+  void SetItems(TDetailItems* Value) { FItems->Assign(Value); }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Value);
+  int ItemHeight() const { return FItemHeight; }
+  void SetItemHeight(int Value) { FItemHeight = Value; }
+  TItemLayout Layout() const { return FLayout; }
+  void SetLayout(TItemLayout Value) { FLayout = Value; }
+  TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  void SetItemAppearance(TItemAppearance* Value) { FItemAppearance->Assign(Value); }
+  TFont* CaptionFont() const { return FCaptionFont.get(); }
+  void SetCaptionFont(TFont* Value) { FCaptionFont->Assign(Value); }
+  TFont* NotesFont() const { return FNotesFont.get(); }
+  void SetNotesFont(TFont* Value) { FNotesFont->Assign(Value); }
+  TVerticalAlignment ImageVAlign() const { return FImageVAlign; }
+  void SetImageVAlign(TVerticalAlignment Value) { FImageVAlign = Value; }
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value) { FImages = Value; }
+  bool MatchCase() const { return FMatchCase; }
+  void SetMatchCase(bool Value) { FMatchCase = Value; }
+  bool MatchStart() const { return FMatchStart; }
+  void SetMatchStart(bool Value) { FMatchStart = Value; }
+
+  void SelectFirst();
+  void SelectLast();
+  void SelectNext();
+  void SelectPrevious();
+
+  void SetComponentStyle(TVDXStyle AStyle) override;
+  void OpenPopup() override;
+  void ClosePopup(bool Cancel) override;
+
+  // The list in the pop-up (nullptr until built).
+  TKitCustomItemSelector* List() const { return FList; }
+
+  TNotifyEvent OnSelect;
+  TOnDrawSelectedItem OnDrawSelectedImage;
+
+ protected:
+  void BuildPopup() override;
+  void PreparePopup() override;
+  void MeasurePopup() override;
+  void PopupResized(TObject* Sender) override;
+  void MouseWheelDown() override;
+  void MouseWheelUp() override;
+  void Change() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void WMKeyDownDetail(TMessage& Message);
+
+ private:
+  void LoadList();
+  void ListSelect(TObject*);
+  void ListIndex(int Index);
+  void DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& R, int Index);
+  void DetailItemSize(TObject*, TSize& ASize);
+
+  std::unique_ptr<TDetailItems> FItems;
+  std::unique_ptr<TItemAppearance> FItemAppearance;
+  std::unique_ptr<TFont> FCaptionFont, FNotesFont;
+  TKitCustomItemSelector* FList = nullptr;
+  TCustomImageList* FImages = nullptr;
+  TTimer* FLookupTimer = nullptr;
+  QString FLookup;
+  int FItemIndex = -1;
+  int FItemHeight = 22;
+  int FOpeningIndex = -1;
+  TItemLayout FLayout = ilCaptionRight;
+  TVerticalAlignment FImageVAlign = taVerticalCenter;
+  bool FMatchCase = false;
+  bool FMatchStart = false;
+  bool FInternalCall = false;
+  bool FAutoComplete = true;
+  bool FCompleting = false;
+  double FScale = 1.0;
+};

@@ -1,0 +1,332 @@
+// The image picker drop-down: images from files or an image list in an
+// item selector pop-up, the selected image shown in the edit.
+
+#include "dropdowns/KitImagePickerDropDown.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "platform/win32/WinUser.h"
+
+// --- items -------------------------------------------------------------------------
+
+TImageItem::TImageItem(TCollection* Collection) : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
+TImageItem::~TImageItem() = default;
+
+void TImageItem::Changed() {
+  if (auto* items = dynamic_cast<TImageItems*>(Collection()))
+    if (items->OnChange) items->OnChange(items);
+}
+void TImageItem::SetCaption(const QString& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Changed();
+}
+void TImageItem::SetImageIndex(int Value) {
+  if (Value == FImageIndex) return;
+  FImageIndex = Value;
+  Changed();
+}
+void TImageItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TImageItem*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FCaption = s->FCaption;
+  FImageIndex = s->FImageIndex;
+  FImage->Assign(s->FImage.get());
+  FEnabled = s->FEnabled;
+  FHint = s->FHint;
+}
+
+TImageItems::TImageItems(TPersistent* AOwner) : TOwnedCollection(AOwner, CollectionItemClassOf<TImageItem>()) {}
+
+// --- the picker ------------------------------------------------------------------------
+
+TKitImagePickerDropDown::TKitImagePickerDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner),
+      FItems(std::make_unique<TImageItems>(this)),
+      FItemAppearance(std::make_unique<TItemAppearance>(this)) {
+  FItems->OnChange = [](TObject*) {};
+  SetEditorEnabled(false);
+  SetDropDownEnabled(true);
+  FLookupTimer = new TTimer(this);
+  FLookupTimer->SetEnabled(false);
+  FLookupTimer->SetInterval(500);
+  FLookupTimer->SetOnTimer([this](TObject*) {
+    FLookupTimer->SetEnabled(false);
+    FLookup.clear();
+  });
+  SetCursor(crArrow);
+  BuildPopup();
+}
+
+TKitImagePickerDropDown::~TKitImagePickerDropDown() = default;
+
+TF_MESSAGE_MAP(TKitImagePickerDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownImage),
+  };
+}
+
+void TKitImagePickerDropDown::SetItemIndex(int Value) {
+  if (Value == FItemIndex || Value >= FItems->Count() || Value < -1) return;
+  FItemIndex = Value;
+  Invalidate();
+  if (Widget()) Widget()->update();
+  Change();
+  if (OnSelect) OnSelect(this);
+}
+
+int TKitImagePickerDropDown::ImageIndex() const {
+  return FItemIndex >= 0 && FItemIndex < FItems->Count() ? FItems->Items(FItemIndex)->ImageIndex() : -1;
+}
+
+void TKitImagePickerDropDown::SetImageIndex(int Value) {
+  for (int i = 0; i < FItems->Count(); ++i)
+    if (FItems->Items(i)->ImageIndex() == Value) {
+      SetItemIndex(i);
+      return;
+    }
+  SetItemIndex(-1);
+}
+
+void TKitImagePickerDropDown::AddImagesFromFolder(const QString& AFolder, bool SetImageCaption) {
+  const QFileInfo spec(AFolder);
+  QDir dir(spec.path());
+  const QStringList entries = dir.entryList(
+      {spec.fileName()}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+  for (const QString& name : entries) {
+    TImageItem* item = FItems->Add();
+    try {
+      item->Image()->LoadFromFile(dir.filePath(name));
+      if (SetImageCaption) item->SetCaption(name);
+    } catch (const std::exception&) {
+      // Not a picture (or a folder): the item stays empty.
+      TPicture empty;
+      item->SetImage(&empty);
+    }
+  }
+}
+
+void TKitImagePickerDropDown::AddImagesFromImageList() {
+  if (!FImages) return;
+  for (int i = 0; i < FImages->Count(); ++i) FItems->Add()->SetImageIndex(i);
+}
+
+void TKitImagePickerDropDown::SelectFirst() {
+  if (FItems->Count() > 0) SetItemIndex(0);
+}
+void TKitImagePickerDropDown::SelectLast() {
+  if (FItems->Count() > 0) SetItemIndex(FItems->Count() - 1);
+}
+void TKitImagePickerDropDown::SelectNext() {
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex + 1 < FItems->Count()) SetItemIndex(FItemIndex + 1);
+}
+void TKitImagePickerDropDown::SelectPrevious() {
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+}
+
+void TKitImagePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
+}
+
+// --- pop-up ----------------------------------------------------------------------------
+
+void TKitImagePickerDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (!Popup()) return;
+  if (!FList) {
+    FList = new TKitCustomItemSelector(this);
+    FList->SetParent(Popup());
+    FList->SetSelectorType(stImage);
+    FList->SetBounds(0, 0, FList->Width(), 150);
+  }
+  FList->SetColor(DropDownColor());
+  FList->UpdateSelectorPanel();
+  SetControl(FList);
+}
+
+void TKitImagePickerDropDown::ApplyListSettings() {
+  if (!FList) return;
+  FList->OnItemSelect = nullptr;
+  FList->SetColumns(FColumns);
+  FList->SetImages(FImages);
+  FList->SetItemLayout(FLayout);
+  FList->SetColor(DropDownColor());
+  FList->SetItemAppearance(FItemAppearance.get());
+  FList->Items()->Clear();
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TImageItem* from = FItems->Items(i);
+    TSelectorItem* to = FList->Items()->Add();
+    to->SetCaption(from->Caption());
+    to->SetImage(from->Image());
+    to->SetImageIndex(from->ImageIndex());
+    to->SetHint(from->Hint());
+  }
+  FList->UpdateSelectorPanel();
+  FList->SetItemIndex(FItemIndex);
+  FList->OnItemSelect = [this](TObject* S) { ListSelect(S); };
+  FList->SetShowHint(ShowHint());
+}
+
+void TKitImagePickerDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  ApplyListSettings();
+  if (FList) {
+    if (OnDrawItem)
+      FList->OnDrawItem = [this](TObject*, TCanvas* C, const TRect& R, int I) { OnDrawItem(this, C, R, I); };
+    else FList->OnDrawItem = nullptr;
+  }
+  FOpeningIndex = FItemIndex;
+}
+
+void TKitImagePickerDropDown::MeasurePopup() {
+  if (FList) {
+    FList->SetAlign(alNone);
+    TSize size;
+    FList->GetPanelSize(size);
+    if (DropDownWidth() < 1) FList->SetWidth(size.cx + 4);
+    if (DropDownHeight() < 1) FList->SetHeight(size.cy + 4);
+  }
+  TKitCustomDropDown::MeasurePopup();
+  if (FList && FList->VertScrollBar() && FList->VertScrollBar()->Visible() && Popup())
+    Popup()->SetWidth(Popup()->Width() + GetSystemMetrics(SM_CXVSCROLL));
+}
+
+void TKitImagePickerDropDown::ClosePopup(bool Cancel) {
+  TKitCustomDropDown::ClosePopup(Cancel);
+  if (Cancel) SetItemIndex(FOpeningIndex);
+}
+
+void TKitImagePickerDropDown::ListSelect(TObject*) {
+  if (!FList) return;
+  SetItemIndex(FList->ItemIndex());
+  if (!FInternalCall && DroppedDown()) HideDropDown(false);
+}
+
+void TKitImagePickerDropDown::ListIndex(int Index) {
+  if (!FList || FList->Items()->Count() == 0) return;
+  Index = std::clamp(Index, 0, FList->Items()->Count() - 1);
+  FInternalCall = true;
+  FList->SetItemIndex(Index);
+  FInternalCall = false;
+  FList->ScrollItemInView(Index);
+}
+
+// --- painting ------------------------------------------------------------------------
+
+void TKitImagePickerDropDown::PaintFocusText(TCanvas* Canvas) {
+  TKitCustomDropDown::PaintFocusText(Canvas);
+  TRect r;
+  GetEditRect(r);
+  if (OnDrawSelectedImage) {
+    OnDrawSelectedImage(this, Canvas, r);
+    return;
+  }
+  if (FItemIndex < 0 || FItemIndex >= FItems->Count()) return;
+  const TImageItem* item = FItems->Items(FItemIndex);
+  TGraphic* picture = item->Image()->Graphic();
+  if (picture && !picture->Empty()) {
+    Canvas->Draw(r.Left + (r.Width() - picture->Width()) / 2, r.Top + (r.Height() - picture->Height()) / 2, picture);
+  } else if (FImages && item->ImageIndex() >= 0) {
+    FImages->Draw(Canvas, r.Left + (r.Width() - FImages->Width()) / 2, r.Top + (r.Height() - FImages->Height()) / 2,
+                  item->ImageIndex(), Enabled());
+  }
+}
+
+// --- keys and wheel ----------------------------------------------------------------------
+
+void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  const bool open = DroppedDown() && FList;
+  bool handled = false;
+  if (key == VK_RETURN && open && FList->ItemHot() >= 0) {
+    FList->SetItemIndex(FList->ItemHot());
+    handled = true;
+  }
+  if (!handled) Inherited<TKitCustomDropDown>(Message);
+  if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
+  const bool nowOpen = DroppedDown() && FList;
+  switch (key) {
+    case VK_RETURN:
+      if (!handled && OnSelect) OnSelect(this);
+      break;
+    case VK_PRIOR:
+    case VK_NEXT:
+      if (FList) {
+        if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+        const int page = std::max(1, FList->GetVisibleItemCount());
+        ListIndex(key == VK_PRIOR ? FList->ItemIndex() - page : FList->ItemIndex() + page);
+      }
+      break;
+    case VK_END:
+    case VK_HOME:
+      if (nowOpen) {
+        FInternalCall = true;
+        key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        FInternalCall = false;
+      } else {
+        key == VK_END ? SelectLast() : SelectFirst();
+      }
+      break;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (nowOpen) {
+        FInternalCall = true;
+        key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        FInternalCall = false;
+      }
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (nowOpen) {
+        const int from = FList->ItemIndex();
+        const int to = from < 0 ? 0 : (key == VK_UP ? from - FColumns : from + FColumns);
+        if (to >= 0 && to < FList->Items()->Count()) ListIndex(to);
+      } else {
+        FInternalCall = true;
+        key == VK_UP ? SelectPrevious() : SelectNext();
+        FInternalCall = false;
+      }
+      break;
+    default:
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
+        FLookup += QChar(key);
+        FInternalCall = true;
+        FList->LookupItem(FLookup);
+        FInternalCall = false;
+        if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
+      }
+      break;
+  }
+}
+
+void TKitImagePickerDropDown::MouseWheelDown() {
+  if (!Enabled() || ReadOnly() || !FList) return;
+  if (DroppedDown()) {
+    FList->HotNext();
+  } else {
+    if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+    FInternalCall = true;
+    FList->SelectNext();
+    FInternalCall = false;
+  }
+}
+
+void TKitImagePickerDropDown::MouseWheelUp() {
+  if (!Enabled() || ReadOnly() || !FList) return;
+  if (DroppedDown()) {
+    FList->HotPrevious();
+  } else {
+    if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+    FInternalCall = true;
+    FList->SelectPrevious();
+    FInternalCall = false;
+  }
+}

@@ -1,0 +1,369 @@
+// The time picker drop-down: masked time text, parsing, stepping by keys,
+// and the clock pop-up kept in step with the text.
+
+#include "dropdowns/KitTimePickerDropDown.h"
+
+#include <algorithm>
+
+namespace {
+
+QString TwoDigits(int V) { return QStringLiteral("%1").arg(V, 2, 10, QLatin1Char('0')); }
+
+// The first character, when there is one, is a digit, and so is the second.
+bool IsDigitPair(const QString& S) {
+  if (S.size() > 2) return false;
+  for (QChar c : S)
+    if (!c.isDigit()) return false;
+  return true;
+}
+
+struct THms {
+  int H, M, S, Ms;
+};
+THms Split(TDateTime T) {
+  Word h, m, s, ms;
+  DecodeTime(T, h, m, s, ms);
+  return {h, m, s, ms};
+}
+
+}  // namespace
+
+TKitTimePickerDropDown::TKitTimePickerDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner), FWatchAppearance(std::make_unique<TWatchAppearance>()),
+      FWatchSettings(std::make_unique<TWatchSettings>()) {
+  FWatchAppearance->OnChange = [](TObject*) {};
+  SetEditorEnabled(false);
+  SetDropDownEnabled(true);
+  FInternalCall = true;
+  SetTimeMask();
+  SetTextDirect(FormatTimeText(0, 0, 0));
+  FInternalCall = false;
+  DropDownHeader()->SetVisible(false);
+  DropDownFooter()->SetVisible(false);
+  SetComponentStyle(tsCustom);
+  BuildPopup();
+}
+
+TKitTimePickerDropDown::~TKitTimePickerDropDown() = default;
+
+QChar TKitTimePickerDropDown::Separator() { return FormatSettings.TimeSeparator; }
+
+QString TKitTimePickerDropDown::FormatTimeText(int H, int M, int S) const {
+  QString t = TwoDigits(H) + Separator() + TwoDigits(M);
+  if (FShowSeconds) t += Separator() + TwoDigits(S);
+  return t;
+}
+
+void TKitTimePickerDropDown::SetTimeMask() {
+  const QString sep = QString(Separator());
+  SetEditMask(FShowSeconds ? QStringLiteral("!90") + sep + QStringLiteral("00") + sep + QStringLiteral("00;1; ")
+                           : QStringLiteral("!90") + sep + QStringLiteral("00;1; "));
+}
+
+void TKitTimePickerDropDown::SetTime(TDateTime Value) {
+  if (Value == FTime) return;
+  if (EditorEnabled() && Value != 0 && EditMask().isEmpty()) {
+    FInternalCall = true;
+    SetTimeMask();
+    FInternalCall = false;
+  }
+  FTime = Value;
+  const THms p = Split(Value);
+  // The value stands as given (seconds not shown and milliseconds kept):
+  // its own text is not read back into it.
+  FInternalCall = true;
+  SetTextDirect(FormatTimeText(p.H, p.M, p.S));
+  FInternalCall = false;
+  if (DroppedDown() && FKitWatch) {
+    FKitWatch->SetTime(Value);
+    if (FShowTimePicker && FDateTimePicker) FDateTimePicker->SetTime(Value);
+  }
+}
+
+void TKitTimePickerDropDown::SetShowSeconds(bool Value) {
+  if (Value == FShowSeconds) return;
+  FShowSeconds = Value;
+  const TDateTime t = FTime;
+  FInternalCall = true;
+  SetEditMask(QString());
+  SetTextDirect(QString());
+  SetTimeMask();
+  FInternalCall = false;
+  // Made to differ so that the text is written again in the new form.
+  FTime = t + 1;
+  SetTime(t);
+}
+
+void TKitTimePickerDropDown::SetText(const QString& Value) {
+  FInternalCall = true;
+  if (!Value.isEmpty())
+    SetTimeMask();
+  else
+    SetEditMask(QString());
+  FInternalCall = false;
+  TKitCustomDropDown::SetText(Value);
+}
+
+void TKitTimePickerDropDown::Change() {
+  TKitCustomDropDown::Change();
+  const QString text = Text();
+  if (text.isEmpty() || FInternalCall) return;
+  const QChar sep = Separator();
+  // The shape: one separator, a second one exactly with seconds, nothing after.
+  const QStringList parts = text.split(sep);
+  if (parts.size() != (FShowSeconds ? 3 : 2)) return;
+  QString s = text;
+  s.replace(QLatin1Char(' '), QLatin1Char('0'));
+  const QStringList fields = s.split(sep);
+  int values[3] = {0, 0, 0};
+  for (int i = 0; i < fields.size(); ++i) {
+    const QString f = fields[i].trimmed();
+    if (!IsDigitPair(f)) return;
+    values[i] = f.isEmpty() ? 0 : f.toInt();
+  }
+  const int h = values[0], m = values[1], sec = values[2];
+  TDateTime t = 0;
+  if (TryEncodeTime(h, m, sec, 0, t)) {
+    FTime = t;
+    const QString formatted = FormatTimeText(h, m, sec);
+    if (formatted != text && m == 0 && sec == 0) SetText(formatted);
+    return;
+  }
+  // Hours above 23 or minutes or seconds above 59: the current time of day.
+  const THms now = Split(::Time());
+  SetText(FormatTimeText(now.H, now.M, now.S));
+}
+
+TDateTime TKitTimePickerDropDown::ReadText() const {
+  const QString text = Text();
+  TDateTime t = 0;
+  if (text.trimmed().isEmpty() || !TryStrToTime(text, t, FormatSettings)) return 0;
+  return t;
+}
+
+bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
+  if (ComponentState().Contains(csDesigning)) return TKitCustomDropDown::Validate(Value, Pos);
+  TDateTime t = 0;
+  if (!TryStrToTime(Text(), t, FormatSettings)) SetText(TimeToStr(::Time(), FormatSettings));
+  return true;
+}
+
+void TKitTimePickerDropDown::DoExit() {
+  // The text was made readable by Validate; a text that still is not a
+  // time reads as 0 rather than raising out of the exit handling.
+  SetTime(ReadText());
+  TKitCustomDropDown::DoExit();
+}
+
+void TKitTimePickerDropDown::SetPart(int Index, int Value) {
+  const THms p = Split(FTime);
+  int parts[3] = {p.H, p.M, p.S};
+  const int limit = Index == 0 ? 23 : 59;
+  if (Value == parts[Index] || Value < 0 || Value > limit) return;
+  parts[Index] = Value;
+  SetTime(std::trunc(FTime) + EncodeTime(parts[0], parts[1], parts[2], p.Ms));
+  if (OnTimeChange) OnTimeChange(this);
+}
+void TKitTimePickerDropDown::SetHourPart(int H) { SetPart(0, H); }
+void TKitTimePickerDropDown::SetMinutePart(int M) { SetPart(1, M); }
+void TKitTimePickerDropDown::SetSecondPart(int S) { SetPart(2, S); }
+
+void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  TKitCustomDropDown::KeyDown(Key, Shift);
+  if (Key != VK_UP && Key != VK_DOWN) return;
+  if (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || GetKeyState(VK_MENU) < 0) return;
+  const QString text = Text();
+  const int caret = SelStart();
+  const int p1 = int(text.indexOf(Separator())) + 1;  // 1-based, 0 when none
+  const THms t = Split(FTime);
+  const bool up = Key == VK_UP;
+  if (caret < p1) {
+    SetHourPart(up ? (t.H + 23) % 24 : (t.H + 1) % 24);
+  } else {
+    const int p2 = int(text.mid(p1).indexOf(Separator())) + 1;
+    if (caret - p1 >= p2 && FShowSeconds)
+      SetSecondPart(up ? (t.S + 59) % 60 : (t.S + 1) % 60);
+    else
+      SetMinutePart(up ? (t.M + 59) % 60 : (t.M + 1) % 60);
+  }
+  SetSelStart(caret);
+  Key = 0;  // taken: not on to the form's dialog keys
+}
+
+// --- pop-up ------------------------------------------------------------------------
+
+void TKitTimePickerDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (!Popup()) return;
+  if (!FPanelCtrl) {
+    FPanelCtrl = new TPanel(this);
+    FPanelCtrl->SetParent(Popup());
+    FPanelCtrl->SetBevelOuter(bvNone);
+    FPanelCtrl->SetBevelInner(bvNone);
+    FPanelCtrl->SetBorderWidth(0);
+    FPanelCtrl->SetBounds(0, 0, 170, 180);
+  }
+  if (!FKitWatch) {
+    FKitWatch = new TKitWatch(this);
+    FKitWatch->SetParent(FPanelCtrl);
+    FKitWatch->SetTabStop(true);
+    FKitWatch->SetAlign(alClient);
+    // The clock holds the focus in the pop-up: its keys are the pop-up's.
+    FKitWatch->OnKeyDown = [this](TObject* S, Word& K, TShiftState Sh) { PopupKeyDown(S, K, Sh); };
+    FKitWatch->OnKeyUp = [this](TObject* S, Word& K, TShiftState Sh) { PopupKeyUp(S, K, Sh); };
+    FKitWatch->OnKeyPress = [this](TObject* S, QChar& K) { PopupKeyPress(S, K); };
+  }
+  SetControl(FPanelCtrl);
+}
+
+void TKitTimePickerDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  if (!FKitWatch) return;
+  FPanelCtrl->SetBounds(0, 0, 170, 170);
+  Popup()->SetCancelOnDeActivate(false);
+  FPanelCtrl->SetColor(DropDownColor());
+  FKitWatch->SetColor(DropDownColor());
+  FKitWatch->SetAppearance(FWatchAppearance.get());
+  FKitWatch->SetSettings(FWatchSettings.get());
+  FKitWatch->SetShowAMPM(FShowWatchAMPM);
+  FKitWatch->SetShowNumbers(FShowWatchNumbers);
+  FKitWatch->SetAnimation(FAnimation);
+  FKitWatch->SetAnimationFactor(FAnimationFactor);
+  FKitWatch->SetResolution(FResolution);
+  FKitWatch->OnChange = nullptr;
+  if (!FWatchSettings->Auto()) FKitWatch->SetTime(FTime);
+  FKitWatch->SetTime(ReadText());
+  FKitWatch->OnChange = [this](TObject* S) { WatchChanged(S); };
+  if (FShowTimePicker) {
+    if (!FDateTimePicker) {
+      FDateTimePicker = new TDateTimePicker(this);
+      FDateTimePicker->SetParent(FPanelCtrl);
+      FDateTimePicker->SetKind(dtkTime);
+    }
+    FDateTimePicker->OnChange = nullptr;
+    FDateTimePicker->SetAlign(alBottom);
+    FDateTimePicker->SetVisible(true);
+    FDateTimePicker->SetTime(FKitWatch->Time());
+    FDateTimePicker->BringToFront();
+    FDateTimePicker->OnChange = [this](TObject* S) { TimePickerChanged(S); };
+    FDateTimePicker->OnKeyDown = [this](TObject* S, Word& K, TShiftState Sh) { ContentKeyDown(S, K, Sh); };
+    FDateTimePicker->OnKeyUp = [this](TObject* S, Word& K, TShiftState Sh) { ContentKeyUp(S, K, Sh); };
+    FDateTimePicker->OnKeyPress = [this](TObject* S, QChar& K) { ContentKeyPress(S, K); };
+    FDateTimePicker->SetFormat(FShowSeconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    FPanelCtrl->SetHeight(FDateTimePicker->Height() + 170);
+    SetDropDownHeight(FDateTimePicker->Height() + 171);
+  } else if (FDateTimePicker) {
+    FDateTimePicker->SetVisible(false);
+  }
+}
+
+void TKitTimePickerDropDown::OpenPopup() {
+  TKitCustomDropDown::OpenPopup();
+  if (DroppedDown() && FKitWatch && FKitWatch->CanFocus()) FKitWatch->SetFocus();
+}
+
+void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
+  TKitCustomDropDown::ClosePopup(Cancel);
+  if (!FKitWatch) return;
+  if (Cancel) {
+    FKitWatch->OnChange = nullptr;
+    FKitWatch->SetTime(FTime);
+  } else {
+    SetTime(FKitWatch->Time());
+  }
+}
+
+void TKitTimePickerDropDown::PopupClosed(TObject* Sender) {
+  TKitCustomDropDown::PopupClosed(Sender);
+  if (FKitWatch) SetTime(FKitWatch->Time());
+}
+
+void TKitTimePickerDropDown::WatchChanged(TObject*) {
+  if (FShowTimePicker && FDateTimePicker && FDateTimePicker->Time() != FKitWatch->Time()) {
+    FDateTimePicker->SetTime(FKitWatch->Time());
+    if (OnTimeChange) OnTimeChange(this);
+  }
+  SetTime(FKitWatch->Time());
+}
+
+void TKitTimePickerDropDown::TimePickerChanged(TObject*) {
+  if (!FDateTimePicker || !FKitWatch || FWatchSettings->Auto()) return;
+  FKitWatch->SetTime(FDateTimePicker->Time());
+  const THms p = Split(FDateTimePicker->Time());
+  const QString t = FormatTimeText(p.H, p.M, p.S);
+  if (t != Text()) SetText(t);
+}
+
+namespace {
+bool KeptFromTheEdit(Word Key, TShiftState Shift) {
+  return !Shift.Contains(ssAlt) && (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN);
+}
+}  // namespace
+
+void TKitTimePickerDropDown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
+  // A key command of the clock is applied once: the clock's own key
+  // handling does not step the time a second time.
+  if (Key && FKitWatch && Popup() && Popup()->Visible() && FKitWatch->HandleKey(Key)) Key = 0;
+}
+void TKitTimePickerDropDown::PopupKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::PopupKeyUp(Sender, Key, Shift);
+}
+void TKitTimePickerDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+}
+void TKitTimePickerDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::ContentKeyUp(Sender, Key, Shift);
+}
+
+// --- styles ----------------------------------------------------------------------------
+
+namespace {
+struct TPickerColours {
+  TVDXStyle Style;
+  TColor Edit, EditFont, Font, Ground, Border, CP, Hour, Minute, HourPtr, MinutePtr, SecondPtr;
+};
+constexpr TPickerColours PickerColours[] = {
+    {tsOffice2019White, clWindow, 0x444648, 0x444648, clWhite, 0xC4C6C8, 0xE3BDA3, 0xB0784A, 0x444648, 0xE3BDA3,
+     0xF2E1D5, 0xFAECE3},
+    {tsOffice2019Gray, 0xD4D4D4, 0x232425, 0x232425, 0xB8BBBE, 0x666666, 0x666666, 0x86888A, 0x232425, 0x666666,
+     0x969696, 0x939597},
+    {tsOffice2019Black, 0x444444, clWhite, clWhite, 0x303132, 0xADB0B3, 0x828282, clWhite, clWhite, 0x828282, 0x686868,
+     0x444648},
+};
+}  // namespace
+
+void TKitTimePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  if (AStyle == tsCustom) return;
+  SetColor(clWindow);
+  Font()->SetColor(clWindowText);
+  TWatchAppearance* a = FWatchAppearance.get();
+  if (AStyle <= tsOffice2010Black) {
+    ApplyWatchComponentStyle(a, AStyle);
+    return;
+  }
+  a->SetCenterPointOuterBorderColor(clBlack);
+  a->HourFont()->SetColor(clBlack);
+  a->AMPMFont()->SetColor(clBlack);
+  for (const TPickerColours& c : PickerColours) {
+    if (c.Style != AStyle) continue;
+    SetColor(c.Edit);
+    Font()->SetColor(c.EditFont);
+    a->HourFont()->SetColor(c.Font);
+    a->AMPMFont()->SetColor(c.Font);
+    a->SetAMPMColorsQuietly(c.Ground, c.Ground);
+    a->SetBackgroundColor(c.Ground);
+    a->SetBackgroundColorTo(c.Ground);
+    a->SetBorderColor(c.Border);
+    a->SetCenterPointBorderColor(c.CP);
+    a->SetCenterPointColor(c.CP);
+    a->SetHourColor(c.Hour);
+    a->SetMinuteColor(c.Minute);
+    a->SetHourPointerShadow(clNone);
+    a->SetMinutePointerShadow(clNone);
+    a->SetHourPointer(c.HourPtr);
+    a->SetMinutePointer(c.MinutePtr);
+    a->SetSecondPointer(c.SecondPtr);
+  }
+}

@@ -1,0 +1,97 @@
+#pragma once
+// TKitTimePickerDropDown: a drop-down edit holding a time of day. The edit
+// shows two-digit hours, minutes and (optionally) seconds joined by the
+// locale's time separator under an edit mask; Up and Down step the part
+// under the caret; the pop-up shows an analog clock (and, optionally, a
+// time picker below it) that follows the text and writes it back.
+//
+// Sound behaviour where a plain port would go wrong: leaving the control
+// with a text that is no time never raises out of the exit handling (the
+// text becomes the current time first, and the reading is checked).
+
+#include "dropdowns/KitDropDown.h"
+#include "dropdowns/KitWatch.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
+#include "platform/vcl/ExtCtrls.h"
+
+class TKitTimePickerDropDown : public TKitCustomDropDown {
+ public:
+  explicit TKitTimePickerDropDown(TComponent* AOwner);
+  ~TKitTimePickerDropDown() override;
+
+  TDateTime Time() const { return FTime; }
+  void SetTime(TDateTime Value);
+  bool ShowSeconds() const { return FShowSeconds; }
+  void SetShowSeconds(bool Value);
+  int Resolution() const { return FResolution; }
+  // Values above 30 are refused.
+  void SetResolution(int Value) {
+    if (Value <= 30) FResolution = Value;
+  }
+  TWatchAppearance* WatchAppearance() const { return FWatchAppearance.get(); }
+  void SetWatchAppearance(TWatchAppearance* Value) { FWatchAppearance->Assign(Value); }
+  TWatchSettings* WatchSettings() const { return FWatchSettings.get(); }
+  void SetWatchSettings(TWatchSettings* Value) { FWatchSettings->Assign(Value); }
+  bool ShowWatchAMPM() const { return FShowWatchAMPM; }
+  void SetShowWatchAMPM(bool Value) { FShowWatchAMPM = Value; }
+  bool ShowWatchNumbers() const { return FShowWatchNumbers; }
+  void SetShowWatchNumbers(bool Value) { FShowWatchNumbers = Value; }
+  bool Animation() const { return FAnimation; }
+  void SetAnimation(bool Value) { FAnimation = Value; }
+  int AnimationFactor() const { return FAnimationFactor; }
+  void SetAnimationFactor(int Value) { FAnimationFactor = Value; }
+  bool ShowTimePicker() const { return FShowTimePicker; }
+  void SetShowTimePicker(bool Value) { FShowTimePicker = Value; }
+
+  void SetText(const QString& Value) override;
+  void SetComponentStyle(TVDXStyle AStyle) override;
+  void OpenPopup() override;
+  void ClosePopup(bool Cancel) override;
+  bool Validate(const QString& Value, int& Pos) override;
+
+  // The pop-up's parts (nullptr until built; the picker until first needed).
+  TKitWatch* Watch() const { return FKitWatch; }
+  TDateTimePicker* TimePicker() const { return FDateTimePicker; }
+  // "09:05:07", or "09:05" without seconds, with the locale's separator.
+  QString FormatTimeText(int H, int M, int S) const;
+
+  TNotifyEvent OnTimeChange;
+
+ protected:
+  void BuildPopup() override;
+  void PreparePopup() override;
+  void PopupClosed(TObject* Sender) override;
+  void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void PopupKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void Change() override;
+  void DoExit() override;
+
+ private:
+  static QChar Separator();
+  void SetTimeMask();
+  void SetHourPart(int H);
+  void SetMinutePart(int M);
+  void SetSecondPart(int S);
+  void SetPart(int Index, int Value);
+  void WatchChanged(TObject*);
+  void TimePickerChanged(TObject*);
+  TDateTime ReadText() const;
+
+  std::unique_ptr<TWatchAppearance> FWatchAppearance;
+  std::unique_ptr<TWatchSettings> FWatchSettings;
+  TPanel* FPanelCtrl = nullptr;
+  TKitWatch* FKitWatch = nullptr;
+  TDateTimePicker* FDateTimePicker = nullptr;
+  TDateTime FTime = 0;
+  bool FShowSeconds = true;
+  int FResolution = 1;
+  bool FShowWatchAMPM = true;
+  bool FShowWatchNumbers = true;
+  bool FAnimation = true;
+  int FAnimationFactor = 10;
+  bool FShowTimePicker = false;
+  bool FInternalCall = false;
+};

@@ -1,0 +1,167 @@
+// The time picker drop-down on a real X display (Xvfb with openbox), driven
+// with real X input: the button opens the clock under the edit; dragging
+// to the 2 o'clock mark sets the hour, a click on the AM/PM box turns it
+// into the afternoon, dragging below the dial at 6 o'clock sets the
+// minutes, and Enter writes 14:30:00 into the edit. A small form of its own
+// (clockform/) reports where everything is. Screenshots of each step under
+// <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cmath>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+class TimePickerDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(1024, 700);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_CLOCK_STATE"), StateFile);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_CLOCK_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(
+        WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("rect"))).isValid(); }, kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Clock test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    Shot("started");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  // Waits until the clock shows Time and no hand is moving.
+  bool WaitForClock(const char* Time) {
+    return WaitFor([Time](const QJsonObject& s) {
+      return s.value(QStringLiteral("clockTime")).toString() == QLatin1String(Time) &&
+             !s.value(QStringLiteral("animating")).toBool();
+    });
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  // The point at Minutes on the clock face (0 at 12 o'clock), Distance from
+  // the centre, in screen coordinates.
+  static QPoint OnFace(const QJsonObject& S, double Minutes, double Distance) {
+    const QJsonArray c = S.value(QStringLiteral("centre")).toArray();
+    const double a = Minutes * 6.0 * 3.14159265358979 / 180.0;
+    return QPoint(c.at(0).toInt() + int(std::lround(std::sin(a) * Distance)),
+                  c.at(1).toInt() - int(std::lround(std::cos(a) * Distance)));
+  }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+}  // namespace
+
+TEST_F(TimePickerDesktop, TheClockIsDraggedToHalfPastTwoInTheAfternoon) {
+  EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));
+  const QRect button = RectOf(State().value(QStringLiteral("button")));
+  ASSERT_TRUE(button.isValid());
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("droppedDown")).toBool() && RectOf(s.value(QStringLiteral("popup"))).isValid() &&
+           !s.value(QStringLiteral("centre")).toArray().isEmpty();
+  })) << "the pop-up did not open";
+  QJsonObject s = State();
+  const QRect edit = RectOf(s.value(QStringLiteral("rect")));
+  const QRect popup = RectOf(s.value(QStringLiteral("popup")));
+  EXPECT_EQ(popup.top(), edit.bottom());
+  const double radius = s.value(QStringLiteral("radius")).toDouble();
+  ASSERT_GT(radius, 40);
+  QImage shot = Shot("open");
+  // The dial shows: white ground beside the centre, a dark hand from the
+  // centre up to 12 (both hands at 00:00).
+  EXPECT_EQ(probe::Count(shot, probe::IsRgb(0xFFFFFF), QRect(OnFace(s, 45, radius / 2), QSize(6, 6))), 36);
+  EXPECT_GT(
+      probe::Count(shot, probe::NearTo(0xFF000000, 60), QRect(OnFace(s, 0, radius / 2) - QPoint(3, 3), QSize(7, 7))),
+      4);
+
+  // The hour: a drag from near the centre to the 2 o'clock mark.
+  ASSERT_TRUE(Display->Drag(OnFace(s, 0, radius * 0.3), OnFace(s, 10, radius * 0.6)));
+  ASSERT_TRUE(WaitForClock("02:00:00")) << State().value(QStringLiteral("clockTime")).toString().toStdString();
+  EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("02:00:00"));
+  Shot("hour-two");
+
+  // The afternoon: a click on the AM/PM box.
+  const QRect ampm = RectOf(s.value(QStringLiteral("ampm")));
+  ASSERT_TRUE(ampm.isValid());
+  ASSERT_TRUE(Display->Click(ampm.center()));
+  ASSERT_TRUE(WaitForClock("14:00:00")) << State().value(QStringLiteral("clockTime")).toString().toStdString();
+  Shot("afternoon");
+
+  // The minutes: a drag to below the dial at 6 o'clock (outside the dial).
+  ASSERT_TRUE(Display->Drag(OnFace(s, 0, radius * 0.5), OnFace(s, 30, radius + 6)));
+  ASSERT_TRUE(WaitForClock("14:30:00")) << State().value(QStringLiteral("clockTime")).toString().toStdString();
+  shot = Shot("half-past-two");
+  // The minute hand now points down: dark pixels below the centre.
+  s = State();
+  EXPECT_GT(
+      probe::Count(shot, probe::NearTo(0xFF000000, 60), QRect(OnFace(s, 30, radius / 2) - QPoint(3, 3), QSize(7, 7))),
+      4);
+
+  // Enter accepts: the edit reads 14:30:00 and the pop-up is gone.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !s.value(QStringLiteral("droppedDown")).toBool() &&
+           s.value(QStringLiteral("text")).toString() == QStringLiteral("14:30:00");
+  })) << "text: "
+      << State().value(QStringLiteral("text")).toString().toStdString();
+  Shot("accepted");
+}

@@ -1,0 +1,213 @@
+// The detail drop-down: completion while typing (case, no match, long
+// captions), the index setter and the select steps, Enter and Escape, the
+// list in the pop-up with its keys and a cancelled close, and its picture
+// in two styles.
+
+#include "dropdowns/KitDetailDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+class DetailDropDownTest : public DropDownFormTest {
+ public:
+  TKitDetailDropDown* Make(const QStringList& Captions) {
+    auto* d = new TKitDetailDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    for (const QString& c : Captions) {
+      TDetailItem* item = d->Items()->Add();
+      item->SetCaption(c);
+      item->SetNotes(QStringLiteral("<b>%1</b> notes").arg(c.left(3)));
+    }
+    d->OnSelect = [this](TObject*) { ++Selects; };
+    return d;
+  }
+  int Selects = 0;
+};
+
+}  // namespace
+
+TEST_F(DetailDropDownTest, TypingCompletesFromTheCaptions) {
+  const QString longCaption = QStringLiteral("Long") + QString(296, QLatin1Char('x'));
+  struct TCase {
+    const char* Name;
+    bool MatchCase;
+    QString Typed;
+    QString Text;
+    int SelStart, SelLength, Index;
+  };
+  const TCase cases[] = {
+      {"A completes Apple", false, QStringLiteral("A"), QStringLiteral("Apple"), 1, 4, 0},
+      {"a completes Apple", false, QStringLiteral("a"), QStringLiteral("apple"), 1, 4, 0},
+      {"Ap then r gives Apricot", false, QStringLiteral("Apr"), QStringLiteral("Apricot"), 3, 4, 1},
+      {"no match keeps what was typed", false, QStringLiteral("Ax"), QStringLiteral("Ax"), 2, 0, 0},
+      {"x matches nothing", false, QStringLiteral("x"), QStringLiteral("x"), 1, 0, -1},
+      {"match case: a completes nothing", true, QStringLiteral("a"), QStringLiteral("a"), 1, 0, -1},
+      {"match case: A completes Apple", true, QStringLiteral("A"), QStringLiteral("Apple"), 1, 4, 0},
+      {"a 300-character caption in full", false, QStringLiteral("Lo"), longCaption, 2, 298, 2},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("Apricot"), longCaption});
+    d->SetMatchCase(k.MatchCase);
+    d->SetFocus();
+    Pump();
+    Selects = 0;
+    Type(k.Typed);
+    EXPECT_EQ(d->Text(), k.Text);
+    EXPECT_EQ(d->SelStart(), k.SelStart);
+    EXPECT_EQ(d->SelLength(), k.SelLength);
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(Selects, 0);  // completion selects silently
+    delete d;
+  }
+}
+
+TEST_F(DetailDropDownTest, BackspaceDoesNotCompleteAgainAndEnterSelectsAnExactCaption) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("Apricot")});
+  d->SetFocus();
+  Pump();
+  Type(QStringLiteral("Apr"));
+  ASSERT_EQ(d->Text(), QStringLiteral("Apricot"));
+  Key(VK_BACK);  // removes the completed part
+  EXPECT_EQ(d->Text(), QStringLiteral("Apr"));
+  Key(VK_BACK);
+  EXPECT_EQ(d->Text(), QStringLiteral("Ap"));
+  Type(QStringLiteral("ricot"));
+  // The typed word already made Apricot the index silently: Enter keeps it
+  // and reports nothing, since the index does not change.
+  Selects = 0;
+  Key(VK_RETURN);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(Selects, 0);
+  // Enter on an exact caption that is not the index selects it, reported
+  // (Backspace first turns completion off, so the text stays as written).
+  d->SetItemIndex(0);
+  Key(VK_BACK);
+  EXPECT_EQ(d->Text(), QString());
+  d->SetTextDirect(QStringLiteral("Apricot"));
+  Selects = 0;
+  Key(VK_RETURN);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(Selects, 1);
+  d->SetItemIndex(-1);
+  EXPECT_EQ(d->Text(), QString());
+  d->SetItemIndex(0);
+  d->SetTextDirect(QStringLiteral("apricot"));
+  Selects = 0;
+  Key(VK_RETURN);
+  EXPECT_EQ(Selects, 0);  // no caption is "apricot" exactly: Enter selects nothing
+}
+
+TEST_F(DetailDropDownTest, TheIndexSetterAndTheSelectSteps) {
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+  struct TCase {
+    const char* Step;
+    int Before, After, Selects;
+  };
+  const TCase cases[] = {
+      {"set 1", -1, 1, 1},   {"set 3", 1, 1, 0},    {"set -2", 1, 1, 0}, {"set -1", 1, -1, 0},
+      {"next", -1, 0, 1},    {"next", 2, 2, 0},     {"next", 0, 1, 1},   {"previous", -1, 0, 1},
+      {"previous", 0, 0, 0}, {"previous", 2, 1, 1}, {"first", 2, 0, 1},  {"last", 0, 2, 1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Step << " from " << k.Before);
+    d->SetItemIndex(k.Before);
+    Selects = 0;
+    const QString step = QString::fromLatin1(k.Step);
+    if (step == QStringLiteral("set 1")) d->SetItemIndex(1);
+    if (step == QStringLiteral("set 3")) d->SetItemIndex(3);
+    if (step == QStringLiteral("set -2")) d->SetItemIndex(-2);
+    if (step == QStringLiteral("set -1")) d->SetItemIndex(-1);
+    if (step == QStringLiteral("next")) d->SelectNext();
+    if (step == QStringLiteral("previous")) d->SelectPrevious();
+    if (step == QStringLiteral("first")) d->SelectFirst();
+    if (step == QStringLiteral("last")) d->SelectLast();
+    EXPECT_EQ(d->ItemIndex(), k.After);
+    EXPECT_EQ(d->Text(), k.After < 0 ? QString() : d->Items()->Items(k.After)->Caption());
+    EXPECT_EQ(Selects, k.Selects);
+  }
+  EXPECT_EQ(d->Items()->IndexOf(QStringLiteral("Two")), 1);
+  EXPECT_EQ(d->Items()->IndexOf(QStringLiteral("two")), -1);
+}
+
+TEST_F(DetailDropDownTest, TheListInThePopupStepsAndACancelBringsTheIndexBack) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d =
+      Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+  d->SetItemIndex(1);
+  d->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Name;
+    std::vector<WORD> Keys;
+    WORD Close;
+    int ListIndex, After;
+  };
+  const TCase cases[] = {
+      {"down twice, escape", {VK_DOWN, VK_DOWN}, VK_ESCAPE, 3, 1},
+      {"up, enter", {VK_UP}, VK_RETURN, 0, 0},
+      {"up at the first stays", {VK_UP}, VK_RETURN, 0, 0},
+      {"page down goes to the last", {VK_NEXT}, VK_RETURN, 3, 3},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    ASSERT_NE(d->List(), nullptr);
+    EXPECT_EQ(d->List()->Items()->Count(), 4);
+    for (WORD key : k.Keys) Key(key);
+    Pump();
+    EXPECT_TRUE(d->DroppedDown());  // moves in the list keep it open
+    EXPECT_EQ(d->List()->ItemIndex(), k.ListIndex);
+    Key(k.Close);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->ItemIndex(), k.After);
+    EXPECT_EQ(d->Text(), d->Items()->Items(k.After)->Caption());
+  }
+}
+
+TEST_F(DetailDropDownTest, OpenInTwoStyles) {
+  struct TStyle {
+    const char* Name;
+    TVDXStyle Style;
+  };
+  const TStyle styles[] = {{"windows7", tsWindows7}, {"office2019black", tsOffice2019Black}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TStyle& st : styles) {
+    SCOPED_TRACE(st.Name);
+    TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("Apricot"), QStringLiteral("Banana")});
+    d->SetComponentStyle(st.Style);
+    d->SetItemIndex(1);
+    d->SetDropDownHeight(130);
+    d->SetItemHeight(36);  // room for the notes under each caption
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    const QImage open = Grab(d->Popup());
+    open.save(PicturePath(QStringLiteral("detail-%1-open.png").arg(QString::fromLatin1(st.Name))));
+    // The selected item's row differs from the list's ground, and each row
+    // carries text (pixels far from the row's own ground).
+    TRect selected;
+    d->List()->ItemSelectorPanel()->GetItemRect(1, selected);
+    const TPoint origin = d->List()->ItemSelectorPanel()->ClientToScreen(TPoint(0, 0));
+    const TPoint popup = d->Popup()->ClientToScreen(TPoint(0, 0));
+    const QRect row(origin.X - popup.X + selected.Left, origin.Y - popup.Y + selected.Top, selected.Width(),
+                    selected.Height());
+    const QRgb ground = probe::At(open, row.right() - 3, row.top() - 4);
+    const QRgb rowGround = probe::At(open, row.right() - 3, row.center().y());
+    EXPECT_FALSE(probe::Near(ground, rowGround, 4));
+    EXPECT_GT(probe::Count(open, probe::FarFrom(rowGround, 60), row.adjusted(2, 2, -2, -2)), 20);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}

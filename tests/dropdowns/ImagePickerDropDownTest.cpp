@@ -1,0 +1,192 @@
+// The image picker drop-down: items from an image list and from picture
+// files, the index setters, the list keys over columns, a cancelled close,
+// and its picture in two styles (the selected image in the edit, the
+// images in the pop-up).
+
+#include <QDir>
+#include <QFile>
+
+#include "dropdowns/KitImagePickerDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+#include "tests/support/TestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+constexpr TColor kColours[] = {0x0000FF, 0x00A000, 0xFF0000, 0x00FFFF, 0xFF00FF,
+                               0x008080, 0x800000, 0x000080, 0x808000, 0x404040};
+
+class ImagePickerTest : public DropDownFormTest {
+ public:
+  // An image list of Count solid squares of 16 pixels in the colours above.
+  TImageList* MakeImages(int Count) {
+    auto* images = new TImageList(Form.get());
+    TBitmap strip;
+    strip.SetPixelFormat(pf24bit);
+    strip.SetSize(16 * Count, 16);
+    for (int i = 0; i < Count; ++i) {
+      strip.Canvas()->Brush()->SetColor(kColours[i % 10]);
+      strip.Canvas()->FillRect(TRect(i * 16, 0, i * 16 + 16, 16));
+    }
+    images->SetSize(16, 16);
+    images->Add(&strip, nullptr);
+    return images;
+  }
+  TKitImagePickerDropDown* Make() {
+    auto* p = new TKitImagePickerDropDown(Form.get());
+    p->SetParent(Form.get());
+    p->SetBounds(80, 80, 120, 24);
+    p->OnSelect = [this](TObject*) { ++Selects; };
+    return p;
+  }
+  int Selects = 0;
+};
+
+}  // namespace
+
+TEST_F(ImagePickerTest, ItemsFromAnImageListAndTheIndexSetters) {
+  TKitImagePickerDropDown* p = Make();
+  p->Items()->Add()->SetCaption(QStringLiteral("first"));
+  p->Items()->Add()->SetCaption(QStringLiteral("second"));
+  p->AddImagesFromImageList();  // no list: nothing
+  EXPECT_EQ(p->Items()->Count(), 2);
+  p->SetImages(MakeImages(5));
+  p->AddImagesFromImageList();
+  ASSERT_EQ(p->Items()->Count(), 7);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(p->Items()->Items(2 + i)->ImageIndex(), i);
+  struct TCase {
+    const char* Step;
+    int Value, Index, ImageIndex, Selects;
+  };
+  const TCase cases[] = {
+      {"index", 4, 4, 2, 1},    {"index", 4, 4, 2, 0}, {"index", 7, 4, 2, 0},    {"index", -5, 4, 2, 0},
+      {"index", -1, -1, -1, 1}, {"image", 3, 5, 3, 1}, {"image", 99, -1, -1, 1}, {"image", 99, -1, -1, 0},
+      {"image", -1, 0, -1, 1},  // the first item without a list image has index -1
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.Step << " " << k.Value);
+    Selects = 0;
+    if (QLatin1String(k.Step) == QLatin1String("index")) p->SetItemIndex(k.Value);
+    else p->SetImageIndex(k.Value);
+    EXPECT_EQ(p->ItemIndex(), k.Index);
+    EXPECT_EQ(p->ImageIndex(), k.ImageIndex);
+    EXPECT_EQ(Selects, k.Selects);
+  }
+  EXPECT_EQ(p->Text(), QString());  // the picker never writes the text
+}
+
+TEST_F(ImagePickerTest, ItemsFromPictureFiles) {
+  testsupport::TempDir dir;
+  for (const char* name : {"red.png", "blue.png"}) {
+    QImage image(12, 12, QImage::Format_RGB32);
+    image.fill(QLatin1String(name) == QLatin1String("red.png") ? Qt::red : Qt::blue);
+    ASSERT_TRUE(image.save(dir.File(QString::fromLatin1(name))));
+  }
+  {
+    QFile bad(dir.File(QStringLiteral("broken.png")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+  }
+  ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("folder.png")));
+  QFile other(dir.File(QStringLiteral("notes.txt")));
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.close();
+
+  TKitImagePickerDropDown* p = Make();
+  p->AddImagesFromFolder(dir.File(QStringLiteral("*.gif")), true);
+  EXPECT_EQ(p->Items()->Count(), 0);
+  p->AddImagesFromFolder(dir.File(QStringLiteral("*.png")), true);
+  ASSERT_EQ(p->Items()->Count(), 4);
+  QStringList loaded, empty;
+  for (int i = 0; i < 4; ++i) {
+    TImageItem* item = p->Items()->Items(i);
+    TGraphic* g = item->Image()->Graphic();
+    if (g && !g->Empty()) {
+      EXPECT_EQ(g->Width(), 12);
+      loaded << item->Caption();
+    } else {
+      EXPECT_EQ(item->Caption(), QString());
+      empty << QStringLiteral("x");
+    }
+  }
+  loaded.sort();
+  EXPECT_EQ(loaded, QStringList({QStringLiteral("blue.png"), QStringLiteral("red.png")}));
+  EXPECT_EQ(empty.size(), 2);  // the broken file and the folder
+}
+
+TEST_F(ImagePickerTest, ListKeysOverColumnsAndACancelBringsTheIndexBack) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(10));
+  p->AddImagesFromImageList();
+  p->SetColumns(4);
+  p->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Name;
+    int Start;
+    std::vector<WORD> Keys;
+    WORD Close;
+    int ListIndex, After;
+  };
+  const TCase cases[] = {
+      {"down from 1 goes to 5", 1, {VK_DOWN}, VK_RETURN, 5, 5},
+      {"down from 9 of 10 stays", 9, {VK_DOWN}, VK_RETURN, 9, 9},
+      {"up from 6 goes to 2", 6, {VK_UP}, VK_RETURN, 2, 2},
+      {"right twice, escape restores", 3, {VK_RIGHT, VK_RIGHT}, VK_ESCAPE, 5, 3},
+      {"end, escape restores", 0, {VK_END}, VK_ESCAPE, 9, 0},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    p->SetItemIndex(k.Start);
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    for (WORD key : k.Keys) Key(key);
+    Pump();
+    EXPECT_TRUE(p->DroppedDown());
+    EXPECT_EQ(p->List()->ItemIndex(), k.ListIndex);
+    Key(k.Close);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), k.After);
+  }
+}
+
+TEST_F(ImagePickerTest, OpenInTwoStyles) {
+  struct TStyle {
+    const char* Name;
+    TVDXStyle Style;
+  };
+  const TStyle styles[] = {{"windows7", tsWindows7}, {"office2019black", tsOffice2019Black}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TStyle& st : styles) {
+    SCOPED_TRACE(st.Name);
+    TKitImagePickerDropDown* p = Make();
+    p->SetImages(MakeImages(6));
+    p->AddImagesFromImageList();
+    p->SetColumns(3);
+    p->SetComponentStyle(st.Style);
+    p->SetItemIndex(2);  // blue
+    Pump();
+    const QImage closed = Grab(p);
+    closed.save(PicturePath(QStringLiteral("imagepicker-%1-closed.png").arg(QString::fromLatin1(st.Name))));
+    // The selected image, centred in the edit area.
+    TRect r;
+    p->GetEditRect(r);
+    EXPECT_GT(probe::Count(closed, probe::IsBgr(0xFF0000), QRect(r.Left, r.Top, r.Width(), r.Height())), 100);
+    p->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    const QImage open = Grab(p->Popup());
+    open.save(PicturePath(QStringLiteral("imagepicker-%1-open.png").arg(QString::fromLatin1(st.Name))));
+    // Every image of the list shows in the pop-up.
+    for (int i = 0; i < 6; ++i) EXPECT_GT(probe::Count(open, probe::IsBgr(kColours[i]), open.rect()), 100) << i;
+    p->HideDropDown(true);
+    Pump();
+    delete p;
+  }
+}

@@ -1,0 +1,205 @@
+// The time picker drop-down: its text, the parsing of typed and assigned
+// texts, the arrow keys on the part under the caret, the clock pop-up kept
+// in step with the text, and its picture in two styles.
+
+#include "dropdowns/KitTimePickerDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+class TimePickerTest : public DropDownFormTest {
+ public:
+  TKitTimePickerDropDown* Make() {
+    auto* t = new TKitTimePickerDropDown(Form.get());
+    t->SetParent(Form.get());
+    t->SetBounds(80, 80, 120, 21);
+    t->OnTimeChange = [this](TObject*) { ++TimeChanges; };
+    return t;
+  }
+  static QString Hms(TDateTime T) { return FormatDateTime(QStringLiteral("hh:nn:ss"), T); }
+  static TDateTime At(int H, int M, int S = 0) { return EncodeTime(H, M, S, 0); }
+  // The text is the formatted form of Time.
+  static bool Consistent(TKitTimePickerDropDown* T) {
+    Word h, m, s, ms;
+    DecodeTime(T->Time(), h, m, s, ms);
+    return T->Text() == T->FormatTimeText(h, m, s);
+  }
+  int TimeChanges = 0;
+};
+
+}  // namespace
+
+TEST_F(TimePickerTest, ANewControlShowsMidnightInBothForms) {
+  TKitTimePickerDropDown* t = Make();
+  EXPECT_EQ(t->Text(), QStringLiteral("00:00:00"));
+  EXPECT_EQ(t->Time(), 0.0);
+  EXPECT_FALSE(t->EditorEnabled());
+  t->SetShowSeconds(false);
+  EXPECT_EQ(t->Text(), QStringLiteral("00:00"));
+  EXPECT_EQ(t->Time(), 0.0);
+  t->SetTime(At(9, 5, 7));
+  EXPECT_EQ(t->Text(), QStringLiteral("09:05"));
+  t->SetShowSeconds(true);
+  EXPECT_EQ(t->Text(), QStringLiteral("09:05:07"));
+  t->SetResolution(31);
+  EXPECT_EQ(t->Resolution(), 1);
+}
+
+TEST_F(TimePickerTest, AssignedTextsAreReadOrReplacedByTheCurrentTime) {
+  struct TCase {
+    bool Seconds;
+    const char* Text;
+    const char* Shown;  // nullptr: the current time of day
+    const char* Time;
+  };
+  const TCase cases[] = {
+      {true, "12:34:56", "12:34:56", "12:34:56"},
+      {true, " 7:  :  ", "07:00:00", "07:00:00"},  // blanks are zeros; rewritten since minutes and seconds are 0
+      {true, "23:59:59", "23:59:59", "23:59:59"},
+      {true, "25:00:00", nullptr, nullptr},
+      {true, "12:60:00", nullptr, nullptr},
+      {true, "12:00:61", nullptr, nullptr},
+      {false, "08:15", "08:15", "08:15:00"},
+      {false, "24:00", nullptr, nullptr},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Text);
+    TKitTimePickerDropDown* t = Make();
+    t->SetShowSeconds(k.Seconds);
+    TimeChanges = 0;
+    t->SetText(QString::fromLatin1(k.Text));
+    if (k.Shown) {
+      EXPECT_EQ(t->Text(), QString::fromLatin1(k.Shown));
+      EXPECT_EQ(Hms(t->Time()), QString::fromLatin1(k.Time));
+    } else {
+      EXPECT_NE(t->Text(), QString::fromLatin1(k.Text));
+    }
+    EXPECT_TRUE(Consistent(t)) << t->Text().toStdString() << " " << Hms(t->Time()).toStdString();
+    EXPECT_EQ(TimeChanges, 0);  // typing and assignments do not report
+    delete t;
+  }
+}
+
+TEST_F(TimePickerTest, ArrowsStepThePartUnderTheCaret) {
+  TKitTimePickerDropDown* t = Make();
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  struct TCase {
+    bool Seconds;
+    TDateTime From;
+    int Caret;
+    WORD Key;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {true, At(0, 10, 20), 0, VK_UP, "23:10:20"},   {true, At(23, 10, 20), 2, VK_DOWN, "00:10:20"},
+      {true, At(12, 34, 56), 1, VK_DOWN, "13:34:56"}, {true, At(12, 59, 0), 3, VK_DOWN, "12:00:00"},
+      {true, At(12, 0, 0), 5, VK_UP, "12:59:00"},    {true, At(12, 34, 56), 6, VK_UP, "12:34:55"},
+      {true, At(12, 34, 59), 8, VK_DOWN, "12:34:00"}, {false, At(12, 34, 0), 5, VK_DOWN, "12:35:00"},
+      {false, At(12, 34, 0), 4, VK_UP, "12:33:00"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Result);
+    t->SetShowSeconds(k.Seconds);
+    t->SetTime(k.From);
+    t->SetSelStart(k.Caret);
+    TimeChanges = 0;
+    Key(k.Key);
+    EXPECT_EQ(Hms(t->Time()), QString::fromLatin1(k.Result));
+    EXPECT_TRUE(Consistent(t));
+    EXPECT_EQ(TimeChanges, 1);
+    EXPECT_EQ(t->SelStart(), k.Caret);
+    EXPECT_TRUE(t->Focused());
+  }
+  // The same value again: nothing rewritten, nothing reported.
+  t->SetShowSeconds(true);
+  t->SetTime(At(6, 6, 6));
+  TimeChanges = 0;
+  t->SetTime(At(6, 6, 6));
+  EXPECT_EQ(TimeChanges, 0);
+  EXPECT_EQ(t->Text(), QStringLiteral("06:06:06"));
+}
+
+TEST_F(TimePickerTest, TheClockFollowsTheTextAndCancelBringsTheOldTimeBack) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetAnimation(false);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  t->SetTime(At(10, 20, 30));
+  Pump();
+  struct TCase {
+    const char* Name;
+    std::vector<WORD> Keys;
+    WORD Close;
+    const char* WhileOpen;
+    const char* After;
+  };
+  const TCase cases[] = {
+      {"page up, accepted", {VK_PRIOR}, VK_RETURN, "11:20:30", "11:20:30"},
+      {"left twice, accepted", {VK_LEFT, VK_LEFT}, VK_RETURN, "11:18:30", "11:18:30"},
+      {"p for the afternoon, cancelled", {'P'}, VK_ESCAPE, "23:18:30", "11:18:30"},
+      {"page down, cancelled", {VK_NEXT, VK_NEXT}, VK_ESCAPE, "09:18:30", "11:18:30"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    t->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    ASSERT_NE(t->Watch(), nullptr);
+    EXPECT_EQ(Hms(t->Watch()->Time()), Hms(t->Time()));
+    for (WORD key : k.Keys) Key(key);
+    EXPECT_EQ(Hms(t->Watch()->Time()), QString::fromLatin1(k.WhileOpen));
+    EXPECT_EQ(t->Text(), QString::fromLatin1(k.WhileOpen));  // the text follows the clock
+    Key(k.Close);
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(t->Text(), QString::fromLatin1(k.After));
+    EXPECT_EQ(Hms(t->Time()), QString::fromLatin1(k.After));
+    EXPECT_EQ(Hms(t->Watch()->Time()), QString::fromLatin1(k.After));
+  }
+}
+
+TEST_F(TimePickerTest, OpenInTwoStyles) {
+  struct TStyle {
+    const char* Name;
+    TVDXStyle Style;
+    uint32_t EditGround, Dial;
+  };
+  const TStyle styles[] = {{"office2019white", tsOffice2019White, 0xFFFFFF, 0xFFFFFF},
+                           {"office2019black", tsOffice2019Black, 0x444444, 0x303132}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TStyle& st : styles) {
+    SCOPED_TRACE(st.Name);
+    TKitTimePickerDropDown* t = Make();
+    t->SetAnimation(false);
+    t->SetComponentStyle(st.Style);
+    t->SetTime(At(15, 40, 0));
+    Pump();
+    const QImage closed = Grab(t);
+    closed.save(PicturePath(QStringLiteral("timepicker-%1-closed.png").arg(QString::fromLatin1(st.Name))));
+    EXPECT_EQ(probe::BgrAt(closed, 8, closed.height() / 2 - 6), st.EditGround);
+    t->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    const QImage open = Grab(t->Popup());
+    open.save(PicturePath(QStringLiteral("timepicker-%1-open.png").arg(QString::fromLatin1(st.Name))));
+    const TPoint c = t->Watch()->GetCenterPoint();
+    const TPoint origin = t->Watch()->ClientToScreen(TPoint(0, 0));
+    const TPoint popup = t->Popup()->ClientToScreen(TPoint(0, 0));
+    const int cx = origin.X - popup.X + c.X, cy = origin.Y - popup.Y + c.Y;
+    // The dial's ground left of the centre, above 9 o'clock's number.
+    EXPECT_EQ(probe::BgrAt(open, cx - 30, cy - 25), st.Dial);
+    // The corner around the round dial has the pop-up's colour.
+    EXPECT_EQ(probe::BgrAt(open, origin.X - popup.X + 3, origin.Y - popup.Y + 3), ColorToRGB(t->DropDownColor()));
+    // At 15:40 the minute hand points to 8 o'clock: not the ground there.
+    EXPECT_NE(probe::BgrAt(open, cx - 28, cy + 17), st.Dial);
+    t->HideDropDown(true);
+    Pump();
+    delete t;
+  }
+}
