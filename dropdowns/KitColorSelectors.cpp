@@ -138,7 +138,7 @@ void TKitColorCubePanel::DrawCell(TCanvas* Canvas, int Index) {
 
 void TKitColorCubePanel::Paint() {
   Canvas()->Brush()->SetStyle(bsSolid);
-  Canvas()->Brush()->SetColor(clBtnFace);
+  Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
   for (int i = 1; i <= CellCount; ++i) DrawCell(Canvas(), i);
   auto frame = [&](int Index, TColor Outer) {
@@ -222,7 +222,7 @@ void TKitColorSpectrumPanel::LayoutSpectrum() {
 
 void TKitColorSpectrumPanel::Paint() {
   Canvas()->Brush()->SetStyle(bsSolid);
-  Canvas()->Brush()->SetColor(clBtnFace);
+  Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
   PaintWithQt(Canvas()->Handle(), [&](QPainter& p) { p.drawImage(FPicture.Left, FPicture.Top, SpectrumImage()); });
   Canvas()->Brush()->SetStyle(bsClear);
@@ -289,8 +289,13 @@ TCustomColorSelector::TCustomColorSelector(TComponent* AOwner) : TKitCustomColor
 TF_MESSAGE_MAP(TCustomColorSelector, TWinControl) {
   return {
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   };
 }
+
+// The arrows and the page keys are the palette's (its owner moves the
+// selection with them), not the form's dialog keys.
+void TCustomColorSelector::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
 TColorBoxItem& TCustomColorSelector::Items(int Index) {
   if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
@@ -484,7 +489,7 @@ void TCustomColorSelector::CMMouseLeave(TMessage& Message) {
 
 void TCustomColorSelector::Paint() {
   Canvas()->Brush()->SetStyle(bsSolid);
-  Canvas()->Brush()->SetColor(Parent() ? clBtnFace : clWindow);
+  Canvas()->Brush()->SetColor(Color());
   Canvas()->FillRect(ClientRect());
   for (int i = 0; i < Count(); ++i) DrawBox(i, Canvas());
 }

@@ -21,7 +21,16 @@
 class TKitCustomColorSelectorPanel : public TCustomControl {
  public:
   using TCustomControl::TCustomControl;
+  // The ground around the cells, boxes or picture.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) {
+    FColor = Value;
+    Invalidate();
+  }
   TNotifyEvent OnShouldHide;
+
+ private:
+  TColor FColor = clBtnFace;
 };
 
 class TKitColorCubePanel : public TKitCustomColorSelectorPanel {
@@ -173,6 +182,7 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void CMMouseLeave(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
 
  private:
   bool Usable(int Index) const;
