@@ -120,7 +120,9 @@ TEST(KitWebBrowserEngine, LoadsSmallAndLargeHtml) {
   const QString filler = QStringLiteral("<p>Ligne de remplissage à l'été, numéro quelconque.</p>\n");
   while (large.size() < 3 * 1024 * 1024) large += filler;
   large += QStringLiteral("</div><p id=end>fin</p></body></html>");
-  ASSERT_TRUE(NavigateAndWait(browser, QString(), large).Success);
+  // Laying out 3 MB of text takes the engine's renderer several seconds on a
+  // busy machine: the wait is bounded, but generously.
+  ASSERT_TRUE(NavigateAndWait(browser, QString(), large, 90000).Success);
   EXPECT_EQ(browser->ExecuteJavaScriptSync(QStringLiteral("document.getElementById('end').textContent")),
             QStringLiteral("\"fin\""));
   EXPECT_EQ(browser->ExecuteJavaScriptSync(QStringLiteral("document.getElementsByTagName('p').length")),

@@ -152,7 +152,7 @@ Engine* Shared() {
 }
 
 TKitCustomWebBrowserNavigateCompleteParams NavigateAndWait(TKitWebBrowser* Browser, const QString& Uri,
-                                                           const QString& Html) {
+                                                           const QString& Html, int TimeoutMs) {
   TKitCustomWebBrowserNavigateCompleteParams result;
   bool done = false;
   Browser->OnNavigateComplete = [&](TObject*, TKitCustomWebBrowserNavigateCompleteParams& P) {
@@ -161,7 +161,7 @@ TKitCustomWebBrowserNavigateCompleteParams NavigateAndWait(TKitWebBrowser* Brows
   };
   if (Uri.isEmpty()) Browser->LoadHTML(Html);
   else Browser->Navigate(Uri);
-  PumpUntil([&] { return done; });
+  PumpUntil([&] { return done; }, TimeoutMs);
   Browser->OnNavigateComplete = nullptr;
   if (!done) result.URL.clear();
   return result;

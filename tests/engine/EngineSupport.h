@@ -67,9 +67,10 @@ struct Engine {
 Engine* Shared();
 
 // Navigates (or loads the HTML when Uri is empty) and waits for the
-// navigation to complete; answers its record (URL empty on time-out).
+// navigation to complete, at most TimeoutMs; answers its record (URL empty
+// on time-out).
 TKitCustomWebBrowserNavigateCompleteParams NavigateAndWait(TKitWebBrowser* Browser, const QString& Uri,
-                                                           const QString& Html = QString());
+                                                           const QString& Html = QString(), int TimeoutMs = 20000);
 
 // --- The WebView2-shaped interfaces ----------------------------------------
 
