@@ -65,6 +65,26 @@ int TrailingBlanks(const QString& s) {
 // underline) from being left out when the run is drawn.
 constexpr char16_t kZeroWidthSpace = 0x200B;
 
+// The layout runs in sixty-fourths of the facade's units, so that measured
+// widths and heights keep their fractions: runs follow one another where
+// the back-end's measures put them, not at whole units rounded up.
+constexpr int kUnits = 64;
+
+// Sub-units to the facade's units.
+float F(int AValue) { return float(AValue) / kUnits; }
+// A rectangle of sub-units (right and bottom inclusive) in the facade's
+// units (right and bottom exclusive).
+TRectF FRect(const QRect& ARect) {
+  return TRectF(F(ARect.left()), F(ARect.top()), F(ARect.right() + 1), F(ARect.bottom() + 1));
+}
+// The whole units a rectangle of sub-units covers (for pixel work: tiles,
+// image lists).
+QRect Whole(const QRect& ARect) {
+  const int l = int(std::floor(F(ARect.left()))), t = int(std::floor(F(ARect.top())));
+  const int r = int(std::ceil(F(ARect.right() + 1))), b = int(std::ceil(F(ARect.bottom() + 1)));
+  return QRect(QPoint(l, t), QPoint(r - 1, b - 1));
+}
+
 // Emoji (code points from U+1F004 up, as the canvas engine has them) are
 // drawn in colour from the emoji font, in a square one text line high: a
 // back-end font may hold a plain glyph for them.
@@ -130,10 +150,10 @@ class TFacadeSurface : public TMiniHtmlSurface {
     // Trailing blanks count with their width, whatever the back-end leaves
     // out of its measure.
     const int blanks = TrailingBlanks(AText);
-    float w = 0;
+    double w = 0;
     if (blanks < AText.size()) w = Measure(AText.left(AText.size() - blanks)).Width();
-    if (blanks > 0) w += blanks * Measure(QStringLiteral(" ")).Width();
-    const int width = int(std::ceil(w - 0.001f));
+    if (blanks > 0) w += blanks * double(Measure(QStringLiteral(" ")).Width());
+    const int width = int(std::lround(w * kUnits));
     FWidths.emplace(key, width);
     return width;
   }
@@ -144,7 +164,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
     Use(AFont);
     const auto it = FHeights.find(FCurrentKey);
     if (it != FHeights.end()) return it->second;
-    const int h = int(std::ceil(Measure(QStringLiteral("gh")).Height() + 1 - 0.001f));
+    const int h = int(std::lround((double(Measure(QStringLiteral("gh")).Height()) + 1) * kUnits));
     FHeights.emplace(FCurrentKey, h);
     return h;
   }
@@ -154,8 +174,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
     if (!IsNoColor(ARun.Background)) {
       // The run's background: fill and stroke in its colour.
       Solid(ARun.Background);
-      G->DrawRectangle(double(ARun.X), double(ARun.Top), double(ARun.X + ARun.Width), double(ARun.Top + height),
-                       gcrmNone);
+      G->DrawRectangle(F(ARun.X), F(ARun.Top), F(ARun.X + ARun.Width), F(ARun.Top + height), gcrmNone);
     }
     if (HasEmoji(ARun.Text)) {
       // Text and emoji one after the other.
@@ -169,8 +188,8 @@ class TFacadeSurface : public TMiniHtmlSurface {
         part.Right = i + 1 == segments.size() ? ARun.Right : part.X + part.Width;
         if (segment.Emoji) {
           const int side = EmojiSide(ARun.Font);
-          const QImage image =
-              MiniHtmlEmojiImage(segment.Text, side, int(std::lround(ARun.Font.Size * 96.0 / 72.0)));
+          const QImage image = MiniHtmlEmojiImage(segment.Text, std::max(1, int(std::lround(F(side)))),
+                                                  int(std::lround(ARun.Font.Size * 96.0 / 72.0)));
           // As a PNG: its alpha survives on both back-ends (the GDI+ one
           // reads a bitmap's fourth byte as nothing, which would show the
           // square around the glyph black).
@@ -187,8 +206,8 @@ class TFacadeSurface : public TMiniHtmlSurface {
           png.LoadFromStream(&stream);
           TPicture picture;
           picture.SetGraphic(&png);
-          G->DrawBitmap(double(part.X), double(ARun.Bottom - 1 - side), double(part.X + side),
-                        double(ARun.Bottom - 1), &picture, false, true, false, false);
+          G->DrawBitmap(F(part.X), F(ARun.Bottom - kUnits - side), F(part.X + side), F(ARun.Bottom - kUnits), &picture,
+                        false, true, false, false);
         } else {
           DrawText(part);
         }
@@ -206,8 +225,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
     if (ARun.Font.Underline && TrailingBlanks(text) > 0) text += QChar(kZeroWidthSpace);
     // Bottom-aligned; the unit the facade adds to a text line's height stays
     // below the text, where the GDI+ library's descenders reach.
-    const TRectF box(float(ARun.X), float(ARun.Top), float(std::max(ARun.Right, ARun.X + ARun.Width)),
-                     float(ARun.Bottom - 1));
+    const TRectF box(F(ARun.X), F(ARun.Top), F(std::max(ARun.Right, ARun.X + ARun.Width)), F(ARun.Bottom - kUnits));
     if (ARun.Shadow && P.ShadowOffset != 0) {
       TMiniHtmlFont shadow = ARun.Font;
       shadow.Color = P.ShadowColor;
@@ -227,9 +245,9 @@ class TFacadeSurface : public TMiniHtmlSurface {
     if (!AShape.isEmpty()) {
       Solid(color);
       if (AShape == u"CIRCLE")
-        G->DrawEllipse(double(X), double(Top), double(X + 8), double(Top + 8), gcrmNone);
+        G->DrawEllipse(F(X), F(Top), F(X) + 8, F(Top) + 8, gcrmNone);
       else
-        G->DrawRectangle(double(X), double(Top), double(X + 8), double(Top + 8), gcrmNone);
+        G->DrawRectangle(F(X), F(Top), F(X) + 8, F(Top) + 8, gcrmNone);
       return;
     }
     // Text bullets with the font style cleared.
@@ -238,20 +256,20 @@ class TFacadeSurface : public TMiniHtmlSurface {
     font.Color = color;
     Use(font);
     const int w = TextWidth(AText, font), h = TextHeight(font);
-    G->Context()->DrawText(AText, TRectF(float(X), float(Top), float(X + w + 1), float(Top + h)), false, gtaLeading,
-                           gtaLeading, gttNone, 0);
+    G->Context()->DrawText(AText, TRectF(F(X), F(Top), F(X + w) + 1, F(Top + h)), false, gtaLeading, gtaLeading,
+                           gttNone, 0);
   }
 
   void DrawHorzLine(int X1, int X2, int Y, TColor AColor) override {
     Line(AColor);
-    G->DrawLine(TPointF(float(X1), float(Y)), TPointF(float(X2), float(Y)), gcpmNone, gcpmNone);
+    G->DrawLine(TPointF(F(X1), F(Y)), TPointF(F(X2), F(Y)), gcpmNone, gcpmNone);
   }
 
   void FillBand(const QRect& ARect, TColor AColor) override {
     if (IsNoColor(AColor) || ARect.isEmpty()) return;
     Solid(AColor);
-    G->DrawRectangle(double(ARect.left()), double(ARect.top()), double(ARect.right() + 1), double(ARect.bottom() + 1),
-                     gcrmNone);
+    const TRectF r = FRect(ARect);
+    G->DrawRectangle(r.Left, r.Top, r.Right, r.Bottom, gcrmNone);
   }
 
   // The following lines of a P BGCOLOR paragraph: the stroke takes the fill
@@ -261,14 +279,14 @@ class TFacadeSurface : public TMiniHtmlSurface {
     G->SetStrokeKind(gskSolid);
     G->SetStrokeColor(G->Fill()->Color());
     G->SetFillKind(gfkNone);
-    G->DrawRectangle(double(ARect.left()), double(ARect.top()), double(ARect.right() + 1), double(ARect.bottom() + 1),
-                     gcrmNone);
+    const TRectF r = FRect(ARect);
+    G->DrawRectangle(r.Left, r.Top, r.Right, r.Bottom, gcrmNone);
   }
 
   QSize PictureSize(const TMiniHtmlPictureRef& ARef) {
     TPicture* picture = Picture(ARef);
     if (!picture || picture->Graphic() == nullptr || picture->Graphic()->Empty()) return QSize();
-    return QSize(picture->Width(), picture->Height());
+    return QSize(picture->Width() * kUnits, picture->Height() * kUnits);
   }
 
   void DrawPicture(const TMiniHtmlPictureRef& ARef, const QRect& ABox) override {
@@ -276,21 +294,22 @@ class TFacadeSurface : public TMiniHtmlSurface {
       // The image list draws on the facade's canvas, in whole pixels; not
       // when printing.
       if (P.Printing || !P.ImageList || !G->Canvas() || ARef.Index < 0 || ARef.Index >= P.ImageList->Count()) return;
-      P.ImageList->Draw(G->Canvas(), ABox.left(), ABox.top(), ARef.Index, true);
+      const QRect box = Whole(ABox);
+      P.ImageList->Draw(G->Canvas(), box.left(), box.top(), ARef.Index, true);
       return;
     }
     TPicture* picture = Picture(ARef);
     if (!picture || !picture->Graphic() || picture->Graphic()->Empty()) return;
-    G->DrawBitmap(double(ABox.left()), double(ABox.top()), double(ABox.right() + 1), double(ABox.bottom() + 1),
-                  picture, false, true, false, false);
+    const TRectF box = FRect(ABox);
+    G->DrawBitmap(box.Left, box.Top, box.Right, box.Bottom, picture, false, true, false, false);
   }
 
   void DrawBackgroundPicture(const TMiniHtmlPictureRef& ARef, const QRect& ARect, bool ATiled) override {
     TPicture* picture = Picture(ARef);
     if (!picture || !picture->Graphic() || picture->Graphic()->Empty()) return;
     if (!ATiled) {
-      G->DrawBitmap(double(ARect.left()), double(ARect.top()), double(ARect.right() + 1), double(ARect.bottom() + 1),
-                    picture, false, true, false, false);
+      const TRectF box = FRect(ARect);
+      G->DrawBitmap(box.Left, box.Top, box.Right, box.Bottom, picture, false, true, false, false);
       return;
     }
     // Tiles at the picture's size over the rectangle, as far as the surface
@@ -298,20 +317,21 @@ class TFacadeSurface : public TMiniHtmlSurface {
     // one drawing call.
     const QImage tile = picture->Graphic()->ToImage();
     if (tile.isNull()) return;
-    QRect area = ARect;
+    const QRect whole = Whole(ARect);
+    QRect area = whole;
     if (TCanvas* canvas = G->Canvas()) {
       RECT clip{};
       if (GetClipBox(canvas->Handle(), &clip) != ERROR)
         area &= QRect(QPoint(clip.left, clip.top), QPoint(clip.right - 1, clip.bottom - 1));
     }
-    area &= QRect(ARect.topLeft(), QSize(4096, 4096));
+    area &= QRect(whole.topLeft(), QSize(4096, 4096));
     if (area.isEmpty()) return;
     QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
       QPainter p(&image);
       p.drawTiledPixmap(QRect(QPoint(0, 0), area.size()), QPixmap::fromImage(tile),
-                        QPoint((area.left() - ARect.left()) % tile.width(), (area.top() - ARect.top()) % tile.height()));
+                        QPoint((area.left() - whole.left()) % tile.width(), (area.top() - whole.top()) % tile.height()));
     }
     TBitmap bitmap;
     bitmap.AssignImage(image);
@@ -322,13 +342,12 @@ class TFacadeSurface : public TMiniHtmlSurface {
   }
 
   void DrawControl(const TMiniHtmlControl& AControl, const TMiniHtmlControlPlace& APlace) override {
-    const QRect& b = APlace.Box;
+    const TRectF b = FRect(APlace.Box);
     const bool pressed = P.MouseDown && !AControl.ID.isEmpty() && P.PressedControlID == AControl.ID;
     const bool checked = AControl.Value.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
     if (AControl.ControlType == u"CHECK" || AControl.ControlType == u"RADIO") {
       // The box less one unit on each side.
-      const TRectF r(float(b.left() + 1), float(b.top() + 1), float(b.left() + b.width() - 1),
-                     float(b.top() + b.height() - 1));
+      const TRectF r(b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1);
       if (AControl.ControlType == u"CHECK")
         G->DrawCheckBox(r, checked, pressed, true);
       else
@@ -336,8 +355,8 @@ class TFacadeSurface : public TMiniHtmlSurface {
       return;
     }
     if (AControl.ControlType == u"BUTTON") {
-      const TRectF r(float(b.left() + 2), float(b.top()), float(b.left() + b.width() - 2), float(b.top() + b.height()));
-      const bool hot = b.contains(QPoint(P.PointerX, P.PointerY));
+      const TRectF r(b.Left + 2, b.Top, b.Right - 2, b.Bottom);
+      const bool hot = P.PointerX >= b.Left && P.PointerX < b.Right && P.PointerY >= b.Top && P.PointerY < b.Bottom;
       // Pressed while the mouse is down on it; hot (the focused look) under
       // the pointer.
       G->DrawButton(r, pressed, hot, true, false);
@@ -356,7 +375,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
   }
 
   // The side of an emoji's square: the back-end's text line.
-  int EmojiSide(const TMiniHtmlFont& AFont) { return std::max(1, TextHeight(AFont) - 1); }
+  int EmojiSide(const TMiniHtmlFont& AFont) { return std::max(kUnits, TextHeight(AFont) - kUnits); }
 
   // The font of a run on the back-end, colour included.
   void Use(const TMiniHtmlFont& AFont) {
@@ -388,17 +407,19 @@ class TFacadeSurface : public TMiniHtmlSurface {
     G->SetStrokeWidth(1);
   }
 
-  // The red zigzag under a marked run, along its bottom.
+  // The red zigzag under a marked run, along the line box's bottom.
   void ErrorMark(const TMiniHtmlRun& ARun) {
     Line(0x0000FF);
-    int x = ARun.X - (((ARun.X % 2) + 2) % 2);
+    // In whole units from the run's left rounded down to an even unit.
+    const int left = int(std::floor(F(ARun.X)));
+    int x = left - (((left % 2) + 2) % 2);
     int offset = ((x % 4) + 4) % 4 == 0 ? 2 : 0;
-    const int bottom = ARun.Bottom;
-    const int right = ARun.X + ARun.Width;
-    TPointF from(float(x), float(bottom + offset - 1));
-    while (x < right) {
+    const float bottom = F(ARun.LineBottom);
+    const float right = F(ARun.X + ARun.Width);
+    TPointF from(float(x), bottom + float(offset - 1));
+    while (float(x) < right) {
       offset = 2 - offset;
-      const TPointF to(float(x + 2), float(bottom + offset - 1));
+      const TPointF to(float(x + 2), bottom + float(offset - 1));
       G->DrawLine(from, to, gcpmNone, gcpmNone);
       from = to;
       x += 2;
@@ -491,8 +512,9 @@ bool DrawGraphicsHtml(TKitGraphics* AGraphics, const QString& AText, const TRect
 
   TMiniHtmlLayoutParams p;
   p.Engine = mheFacade;
-  p.Rect = QRect(QPoint(int(std::lround(ARect.Left)), int(std::lround(ARect.Top))),
-                 QPoint(int(std::lround(ARect.Right)) - 1, int(std::lround(ARect.Bottom)) - 1));
+  p.Units = kUnits;
+  auto sub = [](float AValue) { return int(std::lround(double(AValue) * kUnits)); };
+  p.Rect = QRect(QPoint(sub(ARect.Left), sub(ARect.Top)), QPoint(sub(ARect.Right) - 1, sub(ARect.Bottom) - 1));
   p.Font.Name = font->Name();
   p.Font.Size = font->Size();
   const TFontStyles style = font->Style();
@@ -507,7 +529,7 @@ bool DrawGraphicsHtml(TKitGraphics* AGraphics, const QString& AText, const TRect
   p.MeasureOnly = AParams.MeasureOnly;
   p.HitTestOnly = AParams.HitTestOnly;
   p.HitControlID = AParams.HitTestOnly ? AParams.ControlID : QString();
-  p.Pointer = QPoint(AParams.PointerX, AParams.PointerY);
+  p.Pointer = QPoint(AParams.PointerX * kUnits, AParams.PointerY * kUnits);
   p.HoverLink = AParams.HoverLink;
   p.FocusLink = AParams.FocusLink;
   p.HoverOnly = AParams.HoverOnly;
@@ -532,8 +554,8 @@ bool DrawGraphicsHtml(TKitGraphics* AGraphics, const QString& AText, const TRect
     int dpi = 96;
     if (TCanvas* canvas = AGraphics->Canvas()) dpi = std::max(1, GetDeviceCaps(canvas->Handle(), LOGPIXELSY));
     p.ImageCount = AParams.ImageList->Count();
-    p.ImageSize = QSize(int(std::lround(AParams.ImageList->Width() * dpi / 96.0)),
-                        int(std::lround(AParams.ImageList->Height() * dpi / 96.0)));
+    p.ImageSize = QSize(int(std::lround(AParams.ImageList->Width() * dpi / 96.0)) * kUnits,
+                        int(std::lround(AParams.ImageList->Height() * dpi / 96.0)) * kUnits);
   }
   TMiniHtmlLayoutResult r;
   try {
@@ -558,13 +580,11 @@ bool DrawGraphicsHtml(TKitGraphics* AGraphics, const QString& AText, const TRect
   AResult.Anchor = r.Anchor;
   AResult.PlainText = r.PlainText;
   AResult.FocusAnchor = r.FocusAnchor;
-  AResult.Width = float(r.Width);
-  AResult.Height = float(r.Height);
+  AResult.Width = F(r.Width);
+  AResult.Height = F(r.Height);
   AResult.LinkCount = r.LinkCount;
   AResult.HoverLink = r.HoverLink;
-  auto toF = [](const QRect& q) {
-    return q.isNull() ? TRectF() : TRectF(float(q.left()), float(q.top()), float(q.right() + 1), float(q.bottom() + 1));
-  };
+  auto toF = [](const QRect& q) { return q.isNull() ? TRectF() : FRect(q); };
   AResult.HoverRect = toF(r.HoverRect);
   AResult.ControlRect = toF(r.ControlRect);
   if (!r.ControlID.isEmpty() || !r.ControlType.isEmpty()) {

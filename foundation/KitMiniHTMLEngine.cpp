@@ -785,12 +785,13 @@ class TCanvasSurface : public TMiniHtmlSurface {
   }
   void SelectClearBrush() { SelectObject(FDC, GetStockObject(NULL_BRUSH)); }
 
-  // The red zigzag under a marked run.
+  // The red zigzag under a marked run, along the line box's bottom (below
+  // a subscript elsewhere in the line, below text raised by an image).
   void DrawErrorMark(const TMiniHtmlRun& ARun) {
     SelectObject(FDC, Pen(0x0000FF));
     int x = ARun.X - (((ARun.X % 2) + 2) % 2);
     int offset = ((x % 4) + 4) % 4 == 0 ? 2 : 0;
-    const int bottom = ARun.Bottom;
+    const int bottom = ARun.LineBottom;
     const int right = ARun.X + ARun.Width;
     MoveToEx(FDC, x, bottom + offset - 1, nullptr);
     while (x < right) {

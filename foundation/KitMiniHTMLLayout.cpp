@@ -87,7 +87,7 @@ struct TLine {
 class TLayout {
  public:
   TLayout(const QString& AText, const TMiniHtmlLayoutParams& AParams, TMiniHtmlSurface& ASurface)
-      : FText(AText), P(AParams), S(ASurface), FCanvas(AParams.Engine == mheCanvas) {
+      : FText(AText), P(AParams), S(ASurface), FCanvas(AParams.Engine == mheCanvas), U(std::max(1, AParams.Units)) {
     FNoColor = FCanvas ? mhNoColorCanvas : mhNoColorFacade;
     St.Font = P.Font;
     // No background of its own anywhere, until a tag gives one.
@@ -131,7 +131,7 @@ class TLayout {
       if (end <= pos) end = pos + 1;  // every line takes something
       if (FCanvas && St.LineHeightFactor != 1.0)
         line.Height = int(std::nearbyint(line.Height * St.LineHeightFactor));
-      if (!FCanvas) line.Height = std::max(0, line.Height + P.LineSpacing);
+      if (!FCanvas) line.Height = std::max(0, line.Height + P.LineSpacing * U);
       const int width = line.Width;
       const int height = line.Height + line.SubDepth + line.SupRise;
 
@@ -163,7 +163,7 @@ class TLayout {
         else if (!P.HitTestOnly && St.ParagraphBackground && !FCanvas) S.OutlineBand(band);
         // A focused link that went on from the line before starts one unit
         // after this line's left (the float area kept free).
-        if (FFocusActive && FFocusFromLineLeft) FFocusStartX = second.Left + 1;
+        if (FFocusActive && FFocusFromLineLeft) FFocusStartX = second.Left + U;
         FFocusFromLineLeft = false;
         FFixedHeight = true;
         Pass(pos, end, P.HitTestOnly ? pmHitTest : pmDraw, second);
@@ -198,7 +198,7 @@ class TLayout {
     }
     if (R.Height == 0) R.Height = textHeight0;
     // The facade engine adds 2 to the widest line (when a line has a width).
-    if (!FCanvas && R.Width > 0) R.Width += 2;
+    if (!FCanvas && R.Width > 0) R.Width += 2 * U;
     R.LineCount = lineIndex;
     R.LinkCount = St.LinkCounter;
     return R;
@@ -209,6 +209,8 @@ class TLayout {
   const TMiniHtmlLayoutParams& P;
   TMiniHtmlSurface& S;
   const bool FCanvas;
+  // Sub-units per unit (see TMiniHtmlLayoutParams::Units).
+  const int U;
   TColor FNoColor = 0;
   TState St;
   TMiniHtmlLayoutResult R;
@@ -225,7 +227,7 @@ class TLayout {
   QRect FocusPiece(const TLine& L, int AFrom, int ATo) {
     const int bottom = L.Bottom() - L.TextOffset;
     const int th = S.TextHeight(St.Font);
-    return VisRect(L, QRect(AFrom - 1, bottom - th, ATo - AFrom + 2, th));
+    return VisRect(L, QRect(AFrom - U, bottom - th, ATo - AFrom + 2 * U, th));
   }
 
   int Scaled(int v) const { return int(std::nearbyint(v * P.ScaleFactor)); }
@@ -283,7 +285,7 @@ class TLayout {
           if (FCanvas)
             fits = fits || newWidth < L.Available() || !L.Text.endsWith(u' ');
           else
-            fits = fits || newWidth < L.Available() - St.LineOffset + 1 || L.Text.isEmpty();
+            fits = fits || newWidth < L.Available() - St.LineOffset + U || L.Text.isEmpty();
           if (!fits) {
             L.Ended = true;
             break;
@@ -485,9 +487,9 @@ class TLayout {
                              : int(std::nearbyint(std::min<double>(v * pf * (firstPass ? 3 : 1), MiniHtmlMaxExtent)));
           L.X = L.Left + indent;
           if (firstPass) L.Width = std::max(L.Width, indent);
-        } else if (L.Width < v) {
-          if (firstPass) L.Width = v;
-          L.X = L.Left + v;
+        } else if (L.Width < v * U) {
+          if (firstPass) L.Width = v * U;
+          L.X = L.Left + v * U;
         }
         break;
       }
@@ -501,7 +503,7 @@ class TLayout {
       case mhtOF: {
         const qsizetype x = MiniHtmlUpperAscii(t).indexOf(u'X', 3);
         if (x < 0) break;
-        St.LineOffset = MiniHtmlLeadingNumber(MiniHtmlAttribute(t.mid(x + 1), 0, QString(), false));
+        St.LineOffset = MiniHtmlLeadingNumber(MiniHtmlAttribute(t.mid(x + 1), 0, QString(), false)) * U;
         L.X = L.Left + St.LineOffset;
         if (firstPass) L.Width = St.LineOffset;
         break;
@@ -661,7 +663,8 @@ class TLayout {
       if (FCanvas) {
         if (bg.contains(u'#') || bg.contains(u"CL")) S.FillBand(P.Rect, MiniHtmlColor(bg, P.Engine));
       } else if (!upper.contains(u"BGCOLORTO")) {
-        S.FillBand(QRect(QPoint(P.Rect.left() - 2, P.Rect.top()), P.Rect.bottomRight()), MiniHtmlColor(bg, P.Engine));
+        S.FillBand(QRect(QPoint(P.Rect.left() - 2 * U, P.Rect.top()), P.Rect.bottomRight()),
+                   MiniHtmlColor(bg, P.Engine));
       }
     }
     QString background = MiniHtmlAttribute(t, 5, QStringLiteral("BACKGROUND"), FCanvas, &found);
@@ -701,7 +704,7 @@ class TLayout {
       if (align.contains(u"CENTER")) St.Align = 2;
     }
     const QString indent = MiniHtmlAttribute(t, 2, QStringLiteral("INDENT"), false, &found);
-    if (found) L.Indent = MiniHtmlLeadingNumber(indent);
+    if (found) L.Indent = MiniHtmlLeadingNumber(indent) * U;
     if (FCanvas) {
       const QString lh = MiniHtmlAttribute(t, 2, QStringLiteral("LINE-HEIGHT"), false, &found);
       if (found) {
@@ -738,8 +741,9 @@ class TLayout {
     }
     L.HasListItem = true;
     L.HasContent = true;
-    if (mode == pmMeasure) L.Width += kListIndent * St.ListLevel;
-    L.X += kListIndent * St.ListLevel - kListIndent;
+    const int indent = kListIndent * U;
+    if (mode == pmMeasure) L.Width += indent * St.ListLevel;
+    L.X += indent * St.ListLevel - indent;
     const QString type = MiniHtmlAttribute(t, 3, QStringLiteral("TYPE"), true);
     bool hasColor = false;
     const QString color = MiniHtmlAttribute(t, 3, QStringLiteral("COLOR"), true, &hasColor);
@@ -753,23 +757,24 @@ class TLayout {
       ref.Name = MiniHtmlAttribute(t, 3, QStringLiteral("NAME"), true);
       const QSize size = P.PictureSize && !ref.Name.isEmpty() ? P.PictureSize(ref) : QSize();
       if (!size.isEmpty()) {
-        if (mode == pmDraw && !St.Hidden) S.DrawPicture(ref, VisRect(L, QRect(QPoint(L.X, L.Top + 2), size)));
-        if (size.width() > kListIndent) extra = size.width() - kListIndent;
+        if (mode == pmDraw && !St.Hidden) S.DrawPicture(ref, VisRect(L, QRect(QPoint(L.X, L.Top + 2 * U), size)));
+        if (size.width() > indent) extra = size.width() - indent;
       }
     } else if (type == u"SQUARE" || type == u"CIRCLE") {
-      if (mode == pmDraw && !St.Hidden) S.DrawBullet(Vis(L, L.X, 8), L.Top + 2, QString(), type, bulletColor, St.Font);
+      if (mode == pmDraw && !St.Hidden)
+        S.DrawBullet(Vis(L, L.X, 8 * U), L.Top + 2 * U, QString(), type, bulletColor, St.Font);
     } else if (FCanvas && St.Ordered) {
       const QString number = QString::number(St.OrderCounter++) + QStringLiteral(". ");
       const int w = S.TextWidth(number, St.Font);
       if (mode == pmDraw && !St.Hidden) S.DrawBullet(Vis(L, L.X, w), L.Top, number, QString(), bulletColor, St.Font);
-      extra = w - kListIndent;
+      extra = w - indent;
     } else if (mode == pmDraw && !St.Hidden) {
       const QString bullet = St.ListLevel % 2 == 1 ? QString(QChar(0x2022)) : QStringLiteral("o");
       S.DrawBullet(Vis(L, L.X, S.TextWidth(bullet, St.Font)), L.Top, bullet, QString(), bulletColor, St.Font);
     }
     L.X += extra;
     if (mode == pmMeasure) L.Width += extra;
-    L.X += kListIndent;
+    L.X += indent;
     return true;
   }
 
@@ -788,9 +793,13 @@ class TLayout {
     int w = MiniHtmlLeadingNumber(MiniHtmlAttribute(t, 4, QStringLiteral("WIDTH"), false, &hasW));
     int h = MiniHtmlLeadingNumber(MiniHtmlAttribute(t, 4, QStringLiteral("HEIGHT"), false, &hasH));
     if (hasW && hasH) {
+      w *= U;
+      h *= U;
     } else if (hasW) {
+      w *= U;
       h = int(std::nearbyint(double(w) * natural.height() / natural.width()));
     } else if (hasH) {
+      h *= U;
       w = int(std::nearbyint(double(h) * natural.width() / natural.height()));
     } else {
       w = natural.width();
@@ -801,7 +810,7 @@ class TLayout {
       h = Scaled(h);
     }
     if (w <= 0 || h <= 0) return true;
-    const int extent = w + 2;
+    const int extent = w + 2 * U;
     bool hasFloat = false;
     const QString imgFloat = MiniHtmlAttribute(t, 4, QStringLiteral("FLOAT"), true, &hasFloat);
     if (hasFloat && (imgFloat == u"LEFT" || imgFloat == u"RIGHT")) {
@@ -920,15 +929,15 @@ class TLayout {
     } else {
       // The facade engine's sizes are not scaled.
       if (checkLike) {
-        w = h = int(std::nearbyint(16 * printFactor)) + 2;
-        lineHeight = 16;
+        w = h = (int(std::nearbyint(16 * printFactor)) + 2) * U;
+        lineHeight = 16 * U;
       } else {
-        w = MiniHtmlLeadingNumber(c.Width);
-        h = c.ControlType == u"COMBO" ? 25 : c.ControlType == u"BUTTON" ? 22 : th + 10;
-        lineHeight = 23;
+        w = MiniHtmlLeadingNumber(c.Width) * U;
+        h = c.ControlType == u"COMBO" ? 25 * U : c.ControlType == u"BUTTON" ? 22 * U : th + 10 * U;
+        lineHeight = 23 * U;
       }
       const int height = MiniHtmlLeadingNumber(c.Height);
-      if (c.HasHeight && height > 25) lineHeight = height - 2;
+      if (c.HasHeight && height > 25) lineHeight = (height - 2) * U;
     }
     if (mode == pmMeasure) {
       if (P.WordWrap && L.Width + w > L.Available() && w <= L.Available() && L.HasContent) {

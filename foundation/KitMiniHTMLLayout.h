@@ -140,7 +140,15 @@ struct TMiniHtmlLayoutParams {
   bool RightToLeft = false;
   // Facade engine: added to every line's height after its measuring pass.
   int LineSpacing = 0;
-  // The image list for "IDX:" references: count and image size.
+  // Sub-units per unit of the surface. The facade engine lays out in
+  // fractions of its units: the rectangle, the pointer, the surface's
+  // measures and every position handed to the surface count in sub-units,
+  // and every length the markup gives (widths, heights, indents, offsets)
+  // and every fixed distance of the layout counts Units sub-units per unit.
+  // The canvas engine works in whole pixels: 1.
+  int Units = 1;
+  // The image list for "IDX:" references: count and image size (in
+  // sub-units).
   int ImageCount = 0;
   QSize ImageSize;
   // Natural size of a picture by reference (container, URL, file...); an

@@ -253,6 +253,8 @@ class TStateReport : public QObject {
       g["col"] = grid->Col();
       g["topRow"] = grid->TopRow();
       g["focused"] = grid->Focused();
+      const TGridRect sel = grid->Selection();
+      g["selection"] = QJsonArray{sel.Left, sel.Top, sel.Right, sel.Bottom};
       QJsonArray cells;
       for (int r = grid->TopRow(); r < std::min(grid->RowCount(), grid->TopRow() + 5); ++r) {
         for (int c = 0; c < std::min(grid->ColCount(), 3); ++c) {

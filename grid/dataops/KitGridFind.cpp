@@ -93,9 +93,26 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
 }
 
 void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
-  // Hidden rows are not stored yet, so a found row is always shown and needs
-  // no node expanded; it is its own display row.
-  const int row = FFindParams.Contains(fnIncludeHiddenRows) ? DisplRowIndex(ARow) : ARow;
+  int row = ARow;
+  if (FFindParams.Contains(fnIncludeHiddenRows)) {
+    // A found row hidden in a contracted node comes into view: the shown
+    // contracted node whose span reaches it opens, then any node inside
+    // that still holds it.
+    while (HasNodes() && IsHiddenRow(ARow)) {
+      int node = -1;
+      for (int d = FixedRows(); d < RowCount() && node < 0; ++d) {
+        if (!IsNode(d) || !NodeState(d)) continue;
+        const int real = DisplToRealRow(d);
+        if (real < ARow && NodeLastRealRow(real) >= ARow) node = real;
+      }
+      if (node < 0) break;
+      ExpandNode(node);
+    }
+    // A row HideRow or a filter hid has no place in view: the current cell
+    // stays (its display index would name the next shown row).
+    if (IsHiddenRow(ARow)) return;
+    row = RealToDisplRow(ARow);
+  }
   if (MouseActions()->DisjunctRowSelect()) {
     ClearRowSelect();
     SetRowSelect(row, true);

@@ -69,16 +69,32 @@ int TKitStringGrid::FloatingFooterRows() const {
 }
 
 void TKitStringGrid::FreeHiddenRowRecords() {
-  for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
-    TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items();
-    if (cells == nullptr) continue;
-    for (int c = 0; c < cells->Count(); ++c) {
-      std::unique_ptr<TCellProperties> rec(dynamic_cast<TCellProperties*>(cells->Objects(c)));
-      cells->SetObjects(c, nullptr);
-    }
-  }
+  for (int i = 0; i < FHiddenRowStore->Count(); ++i)
+    FreeHiddenRowCells(static_cast<TGridItem*>(FHiddenRowStore->Items(i)));
   FHiddenRowStore->Clear();
   ClearHiddenRowLookup();
+}
+
+void TKitStringGrid::FreeHiddenRowCells(TGridItem* Item) {
+  const auto freeObject = [this](TObject* Object) {
+    auto* rec = dynamic_cast<TCellProperties*>(Object);
+    if (rec == nullptr) return;
+    if (FOwnsObjects && rec->CellObject() != nullptr) {
+      std::unique_ptr<TObject> owned(rec->CellObject());
+      rec->SetCellObject(nullptr);
+    }
+    std::unique_ptr<TCellProperties> freed(rec);
+  };
+  if (Item->HoldsRow()) {
+    if (std::unique_ptr<TGridItem::TRowCells> cells = Item->TakeRow())
+      for (auto& cell : *cells) freeObject(cell.Object);
+    return;
+  }
+  TStringList* cells = Item->Items();
+  for (int c = 0; c < cells->Count(); ++c) {
+    freeObject(cells->Objects(c));
+    cells->SetObjects(c, nullptr);
+  }
 }
 
 void TKitStringGrid::ShowRowControls(int RealRow, bool Visible) {
@@ -101,41 +117,40 @@ int RememberedSize(TIntList* Sizes, int Row, int Height) {
 
 }  // namespace
 
-void TKitStringGrid::TakeRowsOut(const std::vector<int>& Rows,
-                                 std::vector<std::pair<std::unique_ptr<TStringList>, int>>* Taken) {
+void TKitStringGrid::TakeRowsOut(const std::vector<int>& Rows, std::vector<TTakenRow>* Taken) {
   if (Rows.empty()) return;
   const int n = RowCount();
   const int f = FloatingFooterRows();
-  const int cols = TotalColCount();
+  auto& store = Store();
   std::vector<int> heights(static_cast<size_t>(n));
   std::vector<int> sizes(static_cast<size_t>(n));
   for (int r = 0; r < n; ++r) {
     heights[size_t(r)] = RowHeights(r);
     sizes[size_t(r)] = RememberedSize(FSuppressRowSizes.get(), r, heights[size_t(r)]);
   }
-  auto& store = Store();
+  if (Taken != nullptr) Taken->reserve(Taken->size() + Rows.size());
   size_t k = 0;
   int w = 0;
   std::vector<int> keptSizes;
   keptSizes.reserve(size_t(n));
+  // Rows change places as whole rows: the taken ones leave the store with
+  // their cells, the kept ones close up.
   for (int i = 0; i < n - f; ++i) {
     if (k < Rows.size() && Rows[k] == i) {
-      if (Taken != nullptr) {
-        auto cells = std::make_unique<TStringList>();
-        for (int c = 0; c < cols; ++c) cells->AddObject(store.Text(c, i), store.Object(c, i));
-        Taken->emplace_back(std::move(cells), heights[size_t(i)]);
-      }
+      if (Taken != nullptr) Taken->push_back(TTakenRow{store.TakeRow(i), heights[size_t(i)]});
+      else store.ClearRow(i);
       ++k;
       continue;
     }
     if (i != w) {
-      for (int c = 0; c < cols; ++c) store.SetCell(c, w, store.Text(c, i), store.Object(c, i));
+      store.ExchangeRows(w, i);
       if (RowHeights(w) != heights[size_t(i)]) SetRowHeights(w, heights[size_t(i)]);
     }
     keptSizes.push_back(sizes[size_t(i)]);
     ++w;
   }
-  // The rows left behind hold references that now live elsewhere.
+  // The rows left behind hold nothing any more (what they held lives
+  // elsewhere now).
   for (int r = w; r < n - f; ++r) store.ClearRow(r);
   if (f > 0) keptSizes.push_back(sizes[size_t(n - 1)]);
   SetRowCount(n - int(k));  // a floating footer row moves up to the new end
@@ -167,26 +182,41 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
   for (int r = 0; r < n - f; ++r) newSizes[size_t(r)] = sizes[size_t(r)];
   if (f > 0) newSizes[size_t(RowCount() - 1)] = sizes[size_t(n - 1)];
   // Merge from the bottom: each position takes the next entry that belongs
-  // there or at a lower place, else the next old row.
+  // there or at a lower place, else the next old row. A position is empty
+  // when it is filled: the old row that stood there has moved down already.
   int j = k - 1;
   int i = n - 1 - f;
   for (int t = RowCount() - 1 - f; t >= 0 && j >= 0; --t) {
     if (Entries[size_t(j)].Pos >= t || i < 0) {
       const TRowEntry& e = Entries[size_t(j)];
       store.ClearRow(t);
-      if (e.Cells != nullptr)
-        for (int c = 0; c < e.Cells->Count(); ++c) {
-          TObject* o = e.Cells->Objects(c);
-          if (o != nullptr) FHasCellProps = true;
-          store.SetCell(c, t, e.Cells->Strings(c), o);
+      if (e.Item != nullptr) {
+        if (e.Item->HoldsRow()) {
+          std::unique_ptr<TGridItem::TRowCells> cells = e.Item->TakeRow();
+          if (cells)
+            for (const auto& cell : *cells)
+              if (cell.Object != nullptr) {
+                FHasCellProps = true;
+                break;
+              }
+          store.PutRow(t, std::move(cells));
+        } else {
+          TStringList* list = e.Item->Items();
+          for (int c = 0; c < list->Count(); ++c) {
+            TObject* o = list->Objects(c);
+            if (o != nullptr) FHasCellProps = true;
+            store.SetCell(c, t, list->Strings(c), o);
+          }
+          // The cells belong to the store again.
+          list->Clear();
         }
+      }
       SetRowHeights(t, e.Height);
       newSizes[size_t(t)] = e.Height > 0 ? e.Height : DefaultRowHeight();
       --j;
     } else {
       if (i != t) {
-        store.ClearRow(t);
-        for (int c = 0; c < cols; ++c) store.SetCell(c, t, store.Text(c, i), store.Object(c, i));
+        store.ExchangeRows(t, i);
         SetRowHeights(t, heights[size_t(i)]);
       }
       newSizes[size_t(t)] = sizes[size_t(i)];
@@ -240,18 +270,21 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   const int row = Row();
   const int topRow = TopRow();
   const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
-  std::vector<std::pair<std::unique_ptr<TStringList>, int>> taken;
+  std::vector<TTakenRow> taken;
+  const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
   // Records go in at their sorted place, each with its real index.
   int at = HiddenRowLookup().CountBelow(reals.front());
+  FHiddenRowStore->BeginUpdate();
   for (size_t i = 0; i < taken.size(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Insert(at++));
     item->SetIdx(reals[i]);
-    item->SetHeight(taken[i].second);
+    item->SetHeight(taken[i].Height);
     item->SetLevel(0);
-    item->SetItems(std::move(taken[i].first));
+    item->SetRow(std::move(taken[i].Cells), width);
     ShowRowControls(reals[i], false);
   }
+  FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
   RestoreCurrentRow(row, topRow);
@@ -284,9 +317,11 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   }
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  // At least one row after the fixed rows stays: the first listed rows are
-  // kept shown.
-  const int keep = std::max(RawFixedRows() + 1, 1) + FloatingFooterRows();
+  // At least one row after the fixed rows stays (the first listed rows are
+  // kept shown), unless the grid keeps its fixed rows fixed however few rows
+  // it has (FixedRowAlways): then a filter nothing passes shows no row.
+  const int keep =
+      (FFixedRowAlways && RawFixedRows() > 0 ? RawFixedRows() : std::max(RawFixedRows() + 1, 1)) + FloatingFooterRows();
   const size_t room = size_t(std::max(RowCount() - keep, 0));
   if (rows.size() > room) rows.erase(rows.begin(), rows.end() - ptrdiff_t(room));
   if (rows.empty()) return;
@@ -297,17 +332,21 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   for (int d : rows) reals.push_back(DisplToRealRow(d));
   const int row = Row();
   const int topRow = TopRow();
-  std::vector<std::pair<std::unique_ptr<TStringList>, int>> taken;
+  std::vector<TTakenRow> taken;
+  const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
+  const bool controls = FControlList->Count() > 0;
+  FHiddenRowStore->BeginUpdate();
   for (size_t i = 0; i < taken.size(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Add());
     item->SetIdx(reals[i]);
-    item->SetHeight(taken[i].second);
+    item->SetHeight(taken[i].Height);
     item->SetLevel(FFilterLevel);
     item->SetFilterRecord(true);
-    item->SetItems(std::move(taken[i].first));
-    ShowRowControls(reals[i], false);
+    item->SetRow(std::move(taken[i].Cells), width);
+    if (controls) ShowRowControls(reals[i], false);
   }
+  FHiddenRowStore->EndUpdate();
   ++FFilterLevel;
   ClearHiddenRowLookup();
   RestoreCurrentRow(row, topRow);
@@ -334,19 +373,18 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
       ++staying;
       continue;
     }
-    entries.push_back(TRowEntry{item->Idx() - staying, item->Items(), item->Height()});
+    entries.push_back(TRowEntry{item->Idx() - staying, item, item->Height()});
   }
   const int row = Row();
   const int topRow = TopRow();
   const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
   PutRowsIn(entries);
-  // The cells belong to the store again: the records let go of them.
-  for (TGridItem* item : Records) {
-    if (item->Items() != nullptr) item->Items()->Clear();
-    ShowRowControls(item->Idx(), true);
-  }
+  if (FControlList->Count() > 0)
+    for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
+  FHiddenRowStore->BeginUpdate();
   for (int i = FHiddenRowStore->Count() - 1; i >= 0; --i)
     if (leaving.count(static_cast<TGridItem*>(FHiddenRowStore->Items(i))) != 0) FHiddenRowStore->Delete(i);
+  FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
   RestoreCurrentRow(row, topRow);
@@ -369,6 +407,17 @@ void TKitStringGrid::UnHideRowsAll() {
   std::vector<TGridItem*> records;
   for (int i = 0; i < lookup.Count(); ++i) records.push_back(lookup.ItemAt(i));
   UnHideRecords(records);
+  // The rows every filter level hid are back: the filter is removed as
+  // RemoveAllFilters removes it, so that no level is left to undo rows that
+  // are no longer hidden and no item stays behind without its level.
+  if (FFilterLevel > 0) {
+    FFilterLevel = 0;
+    FFilter->Clear();
+    FFilterMatchers.clear();
+    FFilterActive = false;
+    FIsNarrowDown = false;
+    FLastFilter.clear();
+  }
 }
 
 void TKitStringGrid::UnHideRowList() {

@@ -1,16 +1,26 @@
-// Node rows as far as painting, clearing and the row hooks need them: a
-// ctNode graphic in the node column heads a span of rows, the node-column
-// cell properties of every row carry its level; adding and removing nodes,
-// levels, spans, parents, the tree-line kind, node-aware row insertion and
-// removal. Contracting and expanding single nodes (hiding their rows) is
-// not part of the grid yet: every node stays expanded.
+// Node rows: a ctNode graphic in the node column heads a span of rows (the
+// span counts every row of the tree, contracted or not), the node-column
+// cell properties of every row carry its level. Adding and removing nodes,
+// contracting (the children are hidden or suppressed) and expanding them
+// singly or all at once, levels, spans, parents, the tree-line kind,
+// node-aware row insertion and removal, the glyph hit test, summary rows
+// and expandable cells.
 //
-// Also the filter value list of a column that the filter glyph asks for.
+// A contracted node's children under ftHide are hidden-row records by real
+// index; expanding a node brings back the records of its own span that no
+// filter made, so rows a filter hid stay hidden and rows after the span stay
+// where they are.
 
-#include <QSet>
+#include <QWidget>
 #include <algorithm>
+#include <vector>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/win32/WinUser.h"
+
+using kitgridops::TUpdateGuard;
+using kitgridops::TValueRestore;
 
 namespace {
 
@@ -87,7 +97,7 @@ int TKitStringGrid::GetParentRow(int ARow) {
 }
 
 void TKitStringGrid::AddNode(int ARow, int Span) {
-  if (Span <= 0 || ARow < 0 || ARow >= RowCount()) return;
+  if (Span <= 0 || ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const int col = FCellNode->NodeColumn();
   const int d = RealToDisplRow(ARow);
   TCellGraphic* g = NodeGraphic(this, d);
@@ -100,7 +110,8 @@ void TKitStringGrid::AddNode(int ARow, int Span) {
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(vaCenter);
   g->SetCellVar(-1);
-  for (int r = d; r < std::min(d + Span, RowCount()); ++r) {
+  // The span counts real rows: the levels go to the rows of it in view.
+  for (int r = d; r < RowCount() && DisplToRealRow(r) < ARow + Span; ++r) {
     TCellProperties* rec = GetCellProperties(col, r);
     rec->SetNodeLevel(rec->NodeLevel() + 1);
   }
@@ -109,28 +120,326 @@ void TKitStringGrid::AddNode(int ARow, int Span) {
   if (Col() == 0 && ColCount() > 1) SetCol(1);
 }
 
+// ---------------------------------------------------------------------------
+// Contracting and expanding
+
+void TKitStringGrid::SetNodeRowCollapsed(int ADisplRow, bool Value) {
+  for (int c = 0; c < TotalColCount(); ++c)
+    if (TCellProperties* rec = FindCellProperties(c, ADisplRow)) rec->SetMergeCollaps(Value);
+}
+
+int TKitStringGrid::NodeLastRealRow(int ARealRow) {
+  const int d = RealToDisplRow(ARealRow);
+  const TCellGraphic* g = NodeGraphic(this, d);
+  if (g == nullptr) return ARealRow;
+  int last;
+  if (g->CellIndex() > 0) {
+    last = ARealRow + g->CellIndex() - 1;
+  } else {
+    // Up to the next node row shown below, before the footer rows.
+    const int end = RowCount() - std::max(FFixedFooters, FloatingFooterRows());
+    int e = d + 1;
+    while (e < end && !IsNode(e)) ++e;
+    last = e < RowCount() ? DisplToRealRow(e) - 1 : TotalRowCount() - 1;
+  }
+  return std::min(last, TotalRowCount() - 1);
+}
+
+void TKitStringGrid::ContractNode(int ARow) {
+  HideInplaceEdit();
+  if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
+  const int d = RealToDisplRow(ARow);
+  TCellGraphic* g = NodeGraphic(this, d);
+  if (g == nullptr || g->CellBoolean()) return;
+  const int last = NodeLastRealRow(ARow);
+  g->SetCellBoolean(true);
+  SetNodeRowCollapsed(d, true);
+  if (last > ARow) {
+    // The display rows the node's span covers now.
+    const int dLast = RealToDisplRow(last + 1) - 1;
+    if (FFilterType == ftSuppress) {
+      SuppressRows(d + 1, std::min(dLast, RowCount() - 1));
+    } else {
+      // A contracted node inside travels with the parent's hidden rows and
+      // comes back expanded with them.
+      for (int r = d + 1; r <= dLast && r < RowCount(); ++r)
+        if (TCellGraphic* inner = NodeGraphic(this, r); inner != nullptr && inner->CellBoolean()) {
+          inner->SetCellBoolean(false);
+          SetNodeRowCollapsed(r, false);
+        }
+      HideRows(ARow + 1, last);
+    }
+  }
+  CalcFooter(-1);
+}
+
+void TKitStringGrid::UnHideSpanRows(int FromRow, int ToRow) {
+  if (NumHiddenRows() == 0 || ToRow < FromRow) return;
+  const THiddenRowIndex& lookup = HiddenRowLookup();
+  std::vector<TGridItem*> records;
+  for (int i = lookup.CountBelow(FromRow); i < lookup.Count() && lookup.RealAt(i) <= ToRow; ++i)
+    if (!lookup.ItemAt(i)->FilterRecord()) records.push_back(lookup.ItemAt(i));
+  UnHideRecords(records);
+}
+
+void TKitStringGrid::DoExpandNode(int ARow) {
+  if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
+  const int d = RealToDisplRow(ARow);
+  TCellGraphic* g = NodeGraphic(this, d);
+  if (g == nullptr || !g->CellBoolean()) return;
+  g->SetCellBoolean(false);
+  SetNodeRowCollapsed(d, false);
+  const int last = NodeLastRealRow(ARow);
+  const bool rowSelect = Options().Contains(goRowSelect);
+  struct TDisjunctBack {
+    TMouseActions* Actions;
+    bool On;
+    ~TDisjunctBack() { Actions->SetDisjunctRowSelectDirect(On); }
+  } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect()};
+  FMouseActions->SetDisjunctRowSelectDirect(false);
+  if (rowSelect) SetOptions(Options() - TGridOptions{goRowSelect});
+  const int row = Row();
+  const int topRow = TopRow();
+  {
+    TUpdateGuard update(this);
+    if (last > ARow) {
+      if (FFilterType == ftSuppress) {
+        const int dLast = std::min(RealToDisplRow(last + 1) - 1, RowCount() - 1);
+        UnSuppressRows(d + 1, dLast);
+        for (int r = d + 1; r <= dLast; ++r)
+          if (TCellGraphic* inner = NodeGraphic(this, r)) {
+            inner->SetCellBoolean(false);
+            SetNodeRowCollapsed(r, false);
+          }
+      } else {
+        UnHideSpanRows(ARow + 1, last);
+      }
+    }
+  }
+  if (rowSelect) {
+    SetOptions(Options() + TGridOptions{goRowSelect});
+    if (row >= FixedRows() && row < RowCount()) SetRow(row);
+    if (topRow >= FixedRows() && topRow < RowCount()) SetTopRow(topRow);
+  }
+  CalcFooter(-1);
+}
+
+void TKitStringGrid::ExpandNode(int ARow) {
+  if (FCellNode->ExpandOne()) {
+    // Every other expanded node is contracted first, inner ones first; the
+    // nodes that hold this one stay open.
+    std::vector<int> others;
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      TCellGraphic* g = NodeGraphic(this, r);
+      if (g == nullptr || g->CellBoolean()) continue;
+      const int real = DisplToRealRow(r);
+      if (real == ARow || (real < ARow && NodeLastRealRow(real) >= ARow)) continue;
+      others.push_back(real);
+    }
+    for (auto it = others.rbegin(); it != others.rend(); ++it) ContractNode(*it);
+  }
+  DoExpandNode(ARow);
+}
+
+void TKitStringGrid::ToggleNode(int ARow) {
+  if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
+  const TCellGraphic* g = NodeGraphic(this, RealToDisplRow(ARow));
+  if (g == nullptr) return;
+  if (g->CellBoolean()) ExpandNode(ARow);
+  else ContractNode(ARow);
+}
+
+void TKitStringGrid::SetNodeState(int ARow, bool Value) {
+  const TCellGraphic* g = NodeGraphic(this, ARow);
+  if (g == nullptr || g->CellBoolean() == Value) return;
+  if (Value) ContractNode(DisplToRealRow(ARow));
+  else ExpandNode(DisplToRealRow(ARow));
+}
+
 void TKitStringGrid::ExpandAll() {
-  // No node can be contracted (no rows are hidden under one): marking every
-  // node expanded is all there is to do.
   if (!HasNodes()) return;
-  for (int r = 0; r < RowCount(); ++r)
-    if (TCellGraphic* g = NodeGraphic(this, r)) g->SetCellBoolean(false);
+  if (FFilterType == ftSuppress) {
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (TCellGraphic* g = NodeGraphic(this, r); g != nullptr && g->CellBoolean()) DoExpandNode(DisplToRealRow(r));
+    return;
+  }
+  // Every hidden row comes back in one pass, also rows a filter or HideRow
+  // hid.
+  if (Row() >= RowCount() && RowCount() > FixedRows()) FocusCell(FixedCols(), FixedRows());
+  UnHideRowsAll();
+  {
+    TUpdateGuard update(this);
+    for (int r = 0; r < RowCount(); ++r)
+      if (TCellGraphic* g = NodeGraphic(this, r); g != nullptr && g->CellBoolean()) {
+        g->SetCellBoolean(false);
+        SetNodeRowCollapsed(r, false);
+      }
+  }
+  if (FSearchFooter->Visible()) UpdateSearchFooter();
+  if (FFloatingFooter->Visible()) CalcFooter(-1);
+}
+
+void TKitStringGrid::ContractAll() {
+  if (!HasNodes()) return;
+  if (FFilterType == ftSuppress) {
+    for (int r = FixedRows(); r < RowCount(); ++r)
+      if (IsNode(r)) ContractNode(DisplToRealRow(r));
+    return;
+  }
+  bool anyExpanded = false;
+  for (int r = 0; r < RowCount() && !anyExpanded; ++r)
+    if (const TCellGraphic* g = NodeGraphic(this, r)) anyExpanded = !g->CellBoolean();
+  if (!anyExpanded) return;
+  {
+    TUpdateGuard update(this);
+    ExpandAll();
+    // From the bottom: inner nodes first, each contraction one block.
+    for (int r = RowCount() - 1; r >= FixedRows(); --r)
+      if (IsNode(r)) ContractNode(DisplToRealRow(r));
+  }
+  CellControlsUpdate(false);
+  if (FSearchFooter->Visible()) UpdateSearchFooter();
+  CalcFooter(-1);
+}
+
+void TKitStringGrid::ReleaseNode(int ADisplRow) {
+  const int col = FCellNode->NodeColumn();
+  const int span = GetNodeSpanRows(ADisplRow);
+  for (int s = ADisplRow; s < std::min(ADisplRow + span, RowCount()); ++s)
+    if (TCellProperties* rec = FindCellProperties(col, s)) rec->SetNodeLevel(std::max(0, rec->NodeLevel() - 1));
+  RemoveCellGraphic(col, ADisplRow);
+  FNumNodes = std::max(0, FNumNodes - 1);
+}
+
+void TKitStringGrid::RemoveNode(int ARow) {
+  DoExpandNode(ARow);
+  if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
+  const int d = RealToDisplRow(ARow);
+  if (NodeGraphic(this, d) == nullptr) return;
+  ReleaseNode(d);
+  Invalidate();
 }
 
 void TKitStringGrid::RemoveAllNodes() {
-  const int col = FCellNode->NodeColumn();
   for (int r = 0; r < RowCount(); ++r) {
-    TCellGraphic* g = NodeGraphic(this, r);
-    if (g == nullptr) continue;
-    g->SetCellBoolean(false);
-    // A span of 0 reaches the next node row.
-    const int span = GetNodeSpanRows(r);
-    for (int s = r; s < std::min(r + span, RowCount()); ++s)
-      if (TCellProperties* rec = FindCellProperties(col, s)) rec->SetNodeLevel(std::max(0, rec->NodeLevel() - 1));
-    RemoveCellGraphic(col, r);
+    if (NodeGraphic(this, r) == nullptr) continue;
+    DoExpandNode(DisplToRealRow(r));
+    ReleaseNode(r);
   }
-  FNumNodes = 0;
   Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Spans, counts, the glyph
+
+void TKitStringGrid::SetNodeSpan(int ARow, int Span) {
+  const int d = RealToDisplRow(ARow);
+  TCellGraphic* g = NodeGraphic(this, d);
+  if (g == nullptr) return;
+  g->SetCellIndex(Span);
+  const int col = FCellNode->NodeColumn();
+  const int level = GetRowLevel(d);
+  for (int r = d; r < std::min(d + Span, RowCount()); ++r) GetCellProperties(col, r)->SetNodeLevel(level);
+}
+
+void TKitStringGrid::UpdateNodeSpan(int ARow, int Delta) {
+  if (TCellGraphic* g = NodeGraphic(this, RealToDisplRow(ARow))) g->SetCellIndex(g->CellIndex() + Delta);
+}
+
+void TKitStringGrid::UpdateSubNodeCount(int ARow, int Delta) {
+  if (TCellGraphic* g = NodeGraphic(this, RealToDisplRow(ARow))) g->SetCellErrFrom(g->CellErrFrom() + Delta);
+}
+
+bool TKitStringGrid::IsInNodeButton(int ARow, int X) {
+  if (!FMouseActions->PreciseNodeClick()) return true;
+  const int dcol = RealToDisplCol(FCellNode->NodeColumn());
+  const TRect cell = CellRect(dcol, ARow);
+  const int v = GetNodeLevel(ARow);
+  const int I = FCellNode->NodeIndent();
+  int w = 4, m = 4;
+  switch (FCellNode->NodeType()) {
+    case cnFlat:
+    case cnXP:
+      w = 4;
+      m = 4;
+      break;
+    case cn3D:
+      w = 6;
+      m = 0;
+      break;
+    case cnGlyph: {
+      TBitmap* glyph = FCellNode->ExpandGlyph();
+      const bool empty = glyph == nullptr || glyph->Empty();
+      w = empty ? 0 : glyph->Width() / 2;
+      m = empty ? 0 : 2;
+      break;
+    }
+    case cnLeaf:
+      w = 8;
+      m = 2;
+      break;
+  }
+  int x = X - cell.Left;
+  // Right-to-left reading is the layout direction of the grid's window.
+  const QWidget* window = WidgetIfAllocated();
+  if (window != nullptr && window->layoutDirection() == Qt::RightToLeft) {
+    if (VisibleRowCount() < RowCount() - FixedRows()) x += GetSystemMetrics(SM_CXVSCROLL);
+    const int width = cell.Right - cell.Left;
+    return width - v * I - w - 2 <= x && x < width - (v - 1) * I;
+  }
+  return m + (v - 1) * I < x && x < w + v * I;
+}
+
+// ---------------------------------------------------------------------------
+// Summary rows and expandable cells
+
+bool TKitStringGrid::IsSummary(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) return false;
+  const TCellGraphic* g = GetCellGraphic(0, ARow);
+  return g != nullptr && g->CellType() == ctSummary;
+}
+
+void TKitStringGrid::MarkSummaryRow(int ARow) {
+  if (ARow < 0 || ARow >= RowCount()) return;
+  TCellGraphic* g = GetCellGraphic(0, ARow);
+  if (g == nullptr || g->CellType() != ctSummary) g = CreateCellGraphic(0, ARow);
+  g->SetCellType(ctSummary);
+}
+
+void TKitStringGrid::AddExpand(int ACol, int ARow, int ExpandedHeight) {
+  TCellGraphic* g = CreateCellGraphic(ACol, ARow);
+  g->SetCellType(ctExpand);
+  g->SetCellVar(false);
+  g->SetCellIndex(RowHeights(ARow));
+  g->SetCellAngle(ExpandedHeight);
+}
+
+void TKitStringGrid::RemoveExpand(int ACol, int ARow) { RemoveCellGraphicType(ACol, ARow, ctExpand); }
+
+TCellGraphic* TKitStringGrid::ExpandGraphic(int ACol, int ARow) {
+  const TPoint base = BaseCell(ACol, ARow);
+  TCellGraphic* g = GetCellGraphic(base.X, base.Y);
+  return g != nullptr && g->CellType() == ctExpand ? g : nullptr;
+}
+
+bool TKitStringGrid::HasExpand(int ACol, int ARow) { return ExpandGraphic(ACol, ARow) != nullptr; }
+
+bool TKitStringGrid::ToggleExpand(int ACol, int ARow) {
+  TCellGraphic* g = ExpandGraphic(ACol, ARow);
+  if (g == nullptr) return false;
+  g->SetCellVar(!g->CellVar().toBool());
+  return g->CellVar().toBool();
+}
+
+bool TKitStringGrid::GetExpandState(int ACol, int ARow) {
+  const TCellGraphic* g = ExpandGraphic(ACol, ARow);
+  return g != nullptr && g->CellVar().toBool();
+}
+
+int TKitStringGrid::GetExpandHeight(int ACol, int ARow, bool Expanded) {
+  const TCellGraphic* g = ExpandGraphic(ACol, ARow);
+  if (g == nullptr) return DefaultRowHeight();
+  return Expanded ? g->CellAngle() : g->CellIndex();
 }
 
 void TKitStringGrid::InsertNormalRow(int ARow) { InsertRows(DisplRowIndex(ARow), 1, true); }
@@ -147,10 +456,12 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
   const int n = isNode ? d : GetParentRow(d);
   int level = 0;
   if (n >= 0) {
+    // The node opens before it grows, so that its children come back at
+    // their places.
+    DoExpandNode(DisplToRealRow(n));
     TCellGraphic* g = NodeGraphic(this, n);
     g->SetCellIndex(g->CellIndex() + 1);
     g->SetCellErrFrom(g->CellErrFrom() + 1);
-    g->SetCellBoolean(false);
     level = GetRowLevel(n);
     int current = level;
     int last = n;
@@ -160,11 +471,11 @@ void TKitStringGrid::InsertChildRow(int ARow, int InsertAt) {
       const int p = GetParentRow(last);
       if (p < 0 || p == last) break;
       if (GetRowLevel(p) < current) {
+        if (NodeGraphic(this, p) == nullptr) break;
+        DoExpandNode(DisplToRealRow(p));
         TCellGraphic* pg = NodeGraphic(this, p);
-        if (pg == nullptr) break;
         pg->SetCellIndex(pg->CellIndex() + 1);
         pg->SetCellErrFrom(pg->CellErrFrom() + 1);
-        pg->SetCellBoolean(false);
         current = GetRowLevel(p);
       }
       last = p;
@@ -196,13 +507,13 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
     const int firstLevel = GetRowLevel(first);
     int p = first;
     while (p >= 0) {
+      if (NodeGraphic(this, p) == nullptr) break;
+      DoExpandNode(DisplToRealRow(p));
       TCellGraphic* g = NodeGraphic(this, p);
-      if (g == nullptr) break;
       if (g->CellIndex() > 1) {
         g->SetCellIndex(g->CellIndex() - 1);
         g->SetCellErrFrom(std::max(0, g->CellErrFrom() - 1));
       }
-      g->SetCellBoolean(false);
       if (GetRowLevel(p) <= 1) break;
       // The node's own parent (a node without one answers itself).
       const int next = GetParentRow(p);
@@ -223,67 +534,4 @@ void TKitStringGrid::InsertRowWithNodes(int ARow) {
     InsertNormalRow(ARow);
   else
     InsertChildRow(ARow, 0);
-}
-
-// ---------------------------------------------------------------------------
-// The filter value list
-
-bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHidden) {
-  FFilterList->Clear();
-  // Without the automatic drop-down nothing is listed: the common case of a
-  // painted grid costs nothing more.
-  if (!FFilterDropDownAuto) return false;
-  FFilterList->SetCaseSensitive(FFilterDropDown->CaseSensitive());
-  FFilterList->SetSorted(false);
-  const bool eligible = ACol >= RawFixedCols() || FFilterDropDownColumns == fdAll;
-  if (eligible && ACol >= 0 && ACol < TotalColCount()) {
-    const QString checked = FFilterDropDown->TextChecked();
-    const QString unchecked = FFilterDropDown->TextUnChecked();
-    const bool dataCheck = RowCount() > RawFixedRows() && IsDataCell(ACol, RawFixedRows()) &&
-                           HasCellCheckBox(ACol, RawFixedRows());
-    if (dataCheck && !checked.isEmpty() && !unchecked.isEmpty()) {
-      FFilterList->Add(checked);
-      FFilterList->Add(unchecked);
-    } else {
-      QSet<QString> seen;
-      for (int r = RawFixedRows(); r < RowCount() - FFixedFooters; ++r) {
-        if (IsNode(r)) continue;
-        QString v = (FFilterDropDown->IgnoreHTML() ? GetStrippedCell(ACol, r) : GetCellEx(ACol, r)).trimmed();
-        QString entry;
-        if (v.isEmpty()) {
-          entry = QStringLiteral("\t\"\"");
-        } else if (FFilterDropDown->Method() == fmExpression && v.contains(u' ')) {
-          QString condition = v;
-          condition.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-          entry = v + u'\t' + u'"' + condition + u'"';
-        } else {
-          entry = v;
-        }
-        const QString key = FFilterDropDown->CaseSensitive() ? entry : entry.toUpper();
-        if (seen.contains(key)) continue;
-        seen.insert(key);
-        FFilterList->Add(entry);
-        if (StopAtFirst) break;
-      }
-    }
-    if (FFilterDropDown->Sorted() && FFilterList->Count() > 1) {
-      QStringList items;
-      for (int i = 0; i < FFilterList->Count(); ++i) items << FFilterList->Strings(i);
-      std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
-        bool na = false, nb = false;
-        const double da = a.toDouble(&na);
-        const double db = b.toDouble(&nb);
-        if (na && nb) return da < db;
-        return NaturalCompareText(a, b) < 0;
-      });
-      FFilterList->Clear();
-      for (const QString& s : items) FFilterList->Add(s);
-    }
-  }
-  (void)IncludeHidden;  // no row of the grid can be hidden yet
-  // A plain list starts with the entry that clears the filter (a check list
-  // has no check-all text in this grid). A column that cannot be filtered
-  // gets no list at all, so its header shows no filter glyph.
-  if (eligible && !FFilterDropDownCheck && !FFilterDropDownClear.isEmpty()) FFilterList->Insert(0, FFilterDropDownClear);
-  return FFilterList->Count() > 0;
 }

@@ -182,8 +182,11 @@ void TKitStringGrid::Clear() {
   // Nodes go first (their rows stay as ordinary rows), so no level or node
   // graphic survives.
   if (HasNodes()) ExpandAll();
+  // A header cell being edited is finished first.
+  StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  SearchInc.clear();
   if (FNumHidden > 0) Invalidate();
 }
 
@@ -197,6 +200,7 @@ void TKitStringGrid::ClearAll() {
   UnHideRowsAll();
   if (RowCount() > 0 && ColCount() > 0)
     ClearRect(0, 0, std::max(FMaxColCount, TotalColCount()) - 1, std::max(FMaxRowCount, RowCount()) - 1);
+  SearchInc.clear();
   // Rows that stayed hidden keep their place but no text.
   for (int i = 0; i < FHiddenRowStore->Count(); ++i)
     if (TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items())
@@ -308,6 +312,11 @@ void TKitStringGrid::RemoveRows(int RowIndex, int RCount) {
   for (int d = RowIndex; d < end; ++d) rows.push_back(d);
   RemoveDisplayRows(rows);
   CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
+  // No empty space below the last row.
+  const int visible = VisibleRowCount();
+  if (TopRow() >= RowCount() + FixedRows() - visible - 2 && RowCount() - visible - 1 > 0)
+    SetTopRow(RowCount() + FixedRows() - visible - 2);
+  if (FControlList->Count() > 0) CellControlsUpdate(false);
   if (FSearchFooter->Visible()) UpdateSearchPanel();
 }
 
@@ -338,7 +347,8 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
   const int end = std::min(RowIndex + RCount, RowCount() - FloatingFooterRows());
   if (end <= RowIndex) return;
   bool allow = true;
-  if (Row() == RowCount() - 1 && OnRowChanging) OnRowChanging(this, Row(), Row() - RCount, allow);
+  // Grouping removes header rows as it goes: no row change is asked then.
+  if (Row() == RowCount() - 1 && OnRowChanging && !FIsGrouping) OnRowChanging(this, Row(), Row() - RCount, allow);
   if (allow) {
     std::vector<int> rows;
     std::vector<int> reals;
@@ -363,9 +373,14 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
     // per-row lists and hidden rows after them move up; the cell controls
     // are left as they are when the caller says so.
     for (int d : rows) FreeRowObjects(d);
+    const int countBefore = RowCount();
     TakeRowsOut(rows, nullptr);
     RealRowsRemoved(reals, UpdateCellControls);
     FMaxRowCount = std::max(FMaxRowCount - int(rows.size()), RowCount());
+    // The rows leave as one block; OnRowMoved tells of each as a removal
+    // row by row would: the row at RowIndex moved to the grid's end.
+    if (OnRowMoved)
+      for (size_t k = 0; k < rows.size(); ++k) OnRowMoved(this, RowIndex, countBefore - 1 - int(k));
     if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
     RestoreCurrentRow(row, topRow);
   }

@@ -1,8 +1,9 @@
 // The search footer: the settings applied to the search panel, and the
-// grid's handlers behind the panel's events. Finding and narrowing down
-// belong to the grid's search; the panel's find next and find previous wait
-// for it.
+// grid's handlers behind the panel's events: typing finds (or narrows the
+// rows down) as the text changes, find next and previous step through the
+// matches with a counter, and a failed search shows in the edit's colours.
 
+#include <algorithm>
 #include <cmath>
 
 #include "grid/model/KitGrid.h"
@@ -10,6 +11,9 @@
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
+
+// The find's answer when nothing was found.
+bool IsNoCell(TPoint P) { return P.X == -1 && P.Y == -1; }
 
 int TextWidthIn(TFont* Font, const QString& Text) {
   TBitmap measure(1, 1);
@@ -124,18 +128,155 @@ void TKitStringGrid::UpdateSearchFooter() {
   }
 }
 
+void TKitStringGrid::SearchFooterShowResult() {
+  TSearchFooter* settings = FSearchFooter.get();
+  const bool show = settings->ShowResults() && settings->ResultTot() > 0 && settings->ResultPos() > 0;
+  FSearchPanel->ResultLabel()->SetCaption(
+      show ? Format(settings->ResultFormat(), {settings->ResultPos(), settings->ResultTot()}) : QString());
+}
+
+void TKitStringGrid::SearchFooterScrollTo(int ARow) {
+  if (ARow < FixedRows() || ARow >= RowCount()) return;
+  const int visible = std::max(VisibleRowCount(), 1);
+  if (ARow >= TopRow() && ARow < TopRow() + visible) return;
+  SetTopRow(std::clamp(ARow - visible / 2, FixedRows(), std::max(RowCount() - visible, FixedRows())));
+}
+
 void TKitStringGrid::SearchEditChange(TObject*) {
   const QString text = FSearchPanel->EditText();
+  TSearchFooter* settings = FSearchFooter.get();
+  TRetEdit* edit = FSearchPanel->Edit();
   bool defaultSearch = true;
   if (OnSearchEditChange) OnSearchEditChange(this, text, defaultSearch);
+
+  // Narrowing down: the rows that hold the text stay, and nothing else.
+  if (settings->SearchType() == stNarrowDown) {
+    const QString condition = SearchFooterSearch(text);
+    TNarrowDownOptions options{ndRemoveAccented};
+    if (FSearchPanel->MatchCase()) options.Include(ndCaseSensitive);
+    NarrowDown(condition, options, settings->SearchColumn());
+    return;
+  }
+
+  const bool highlight = FSearchPanel->HighLightDown() || settings->AlwaysHighLight();
   // An emptied box shows in its normal colours again.
-  if (text.isEmpty()) FSearchPanel->Edit()->SetColors(FSearchFooter->SearchColor(), FSearchFooter->SearchTextColor());
-  // The highlighted matches follow the text.
-  if (FSearchPanel->HighLightDown() || FSearchFooter->AlwaysHighLight()) Invalidate();
+  if (text.isEmpty()) edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
+  if (!defaultSearch || !settings->AutoSearch()) {
+    // The highlighted matches follow the text.
+    if (highlight) Invalidate();
+    return;
+  }
+  TFindParameters params{fnAutoGoto};
+  if (highlight || settings->IgnoreHTML()) params.Include(fnIgnoreHTMLTags);
+  if (settings->IgnoreAccents()) params.Include(fnIgnoreAccents);
+  if (FSearchPanel->MatchCase()) params.Include(fnMatchCase);
+  if (settings->SearchActiveColumnOnly()) params.Include(fnFindInCurrentCol);
+  if (settings->SearchMatchStart()) params.Include(fnMatchStart);
+  if (settings->SearchFixedCells()) params.Include(fnIncludeFixed);
+  if (settings->SearchHiddenRows()) params.Include(fnIncludeHiddenRows);
+  if (settings->SearchDirection() == sdLeftRight) params.Include(fnDirectionLeftRight);
+  const int column = settings->SearchColumn();
+  if (column >= 0 && column < TotalColCount()) {
+    FindCol = RealToDisplCol(column);
+    params.Include(fnFindInPresetCol);
+  }
+  if (highlight) Invalidate();
+  settings->SetResultTot(0);
+  if (text.isEmpty()) {
+    settings->SetResultPos(0);
+    SearchFooterShowResult();
+    return;
+  }
+
+  TPoint found(-1, -1);
+  if (settings->ShowResults()) {
+    int count = 0;
+    FindAll(text, params, found, count);
+    settings->SetResultTot(count);
+  } else {
+    Find(settings->SearchFromFocusCell() ? TPoint(Col(), Row()) : TPoint(-1, -1), text, found, params);
+  }
+  SearchCell = found;
+  // The typing goes on in the edit.
+  if (FSearchPanel->Visible() && edit->HandleAllocated() && edit->Enabled() && !edit->Focused() && edit->CanFocus())
+    edit->SetFocus();
+  SearchFooterAction(text, found.X, found.Y, saFindFirst);
+  if (IsNoCell(found)) {
+    settings->SetResultPos(-1);
+    edit->SetColors(settings->SearchErrorColor(), settings->SearchErrorTextColor());
+  } else {
+    settings->SetResultPos(1);
+    edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
+    SearchFooterScrollTo(found.Y);
+  }
+  SearchFooterShowResult();
+}
+
+void TKitStringGrid::SearchPanelForwardClick(TObject*) {
+  HideInplaceEdit();
+  SearchFooterFindNext();
+}
+
+void TKitStringGrid::SearchPanelBackwardClick(TObject*) {
+  HideInplaceEdit();
+  SearchFooterFindPrevious();
+}
+
+void TKitStringGrid::SearchFooterFindNext() { SearchFooterStep(false); }
+
+void TKitStringGrid::SearchFooterFindPrevious() { SearchFooterStep(true); }
+
+void TKitStringGrid::SearchFooterStep(bool Backward) {
+  TSearchFooter* settings = FSearchFooter.get();
+  const QString text = FSearchPanel->EditText();
+  if (!settings->AutoSearch()) {
+    // Without searching as one types, a new text starts from the top.
+    if (text != settings->LastSearch()) SearchCell = TPoint(-1, -1);
+    settings->SetLastSearch(text);
+  }
+  if (settings->SearchFromFocusCell()) SearchCell = TPoint(Col(), Row());
+  const bool highlight = FSearchPanel->HighLightDown() || settings->AlwaysHighLight();
+  TFindParameters params{fnAutoGoto};
+  if (highlight) params.Include(fnIgnoreHTMLTags);
+  if (FSearchPanel->MatchCase()) params.Include(fnMatchCase);
+  if (settings->SearchActiveColumnOnly()) params.Include(fnFindInCurrentCol);
+  if (settings->SearchMatchStart()) params.Include(fnMatchStart);
+  if (settings->SearchDirection() == sdLeftRight) params.Include(fnDirectionLeftRight);
+  if (settings->SearchFixedCells()) params.Include(fnIncludeFixed);
+  const int column = settings->SearchColumn();
+  if (column >= 0 && column < TotalColCount()) {
+    FindCol = RealToDisplCol(column);
+    params.Include(fnFindInPresetCol);
+    params.Exclude(fnDirectionLeftRight);
+  }
+  if (Backward) params.Include(fnBackward);
+
+  TPoint found(-1, -1);
+  const auto step = [&](TPoint From) {
+    Find(From, text, found, params);
+    SearchCell = found;
+    if (!IsNoCell(found)) SearchFooterScrollTo(found.Y);
+  };
+  step(SearchCell);
+  SearchFooterAction(text, found.X, found.Y, Backward ? saFindPrevious : saFindNext);
+  if (!IsNoCell(found)) {
+    settings->SetResultPos(settings->ResultPos() + (Backward ? -1 : 1));
+  } else {
+    bool continueFromStart = true;
+    SearchFooterSearchEnd(continueFromStart);
+    if (continueFromStart) {
+      step(TPoint(-1, -1));
+      settings->SetResultPos(Backward ? settings->ResultTot() : 1);
+    }
+  }
+  FSearchPanel->Invalidate();
+  SearchFooterShowResult();
 }
 
 void TKitStringGrid::SearchPanelCloseClick(TObject*) {
   if (OnSearchFooterClose) OnSearchFooterClose(this);
+  // A narrowed-down grid shows every row again.
+  if (FSearchFooter->SearchType() == stNarrowDown) NarrowDown(QString(), -1);
   FSearchFooter->SetVisible(false);
 }
 

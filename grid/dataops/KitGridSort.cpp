@@ -19,129 +19,13 @@
 #include <vector>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/dataops/KitGridSortInternal.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/OleAuto.h"
 
-namespace {
-
-constexpr int kScratchRows = 3;
-constexpr uint32_t kDescendingBit = 0x80000000u;
-constexpr uint32_t kColumnBits = 0x7FFFFFFFu;
-
-int SignOf(double Value) { return Value > 0 ? 1 : (Value < 0 ? -1 : 0); }
-
-int SignOf(int Value) { return Value > 0 ? 1 : (Value < 0 ? -1 : 0); }
-
-// The float conversion of the run-time: leading blanks, a sign, digits with
-// one decimal point, an exponent; nothing may follow. Answers 0 when the
-// whole text converted, else the 1-based position of the first character
-// it could not take (Value is then 0).
-int ValFloat(const QString& Text, double& Value) {
-  Value = 0;
-  const qsizetype n = Text.size();
-  qsizetype i = 0;
-  while (i < n && Text[i] == u' ') ++i;
-  const qsizetype start = i;
-  if (i < n && (Text[i] == u'+' || Text[i] == u'-')) ++i;
-  bool digits = false;
-  while (i < n && Text[i] >= u'0' && Text[i] <= u'9') {
-    ++i;
-    digits = true;
-  }
-  if (i < n && Text[i] == u'.') {
-    ++i;
-    while (i < n && Text[i] >= u'0' && Text[i] <= u'9') {
-      ++i;
-      digits = true;
-    }
-  }
-  if (!digits) return int(std::min<qsizetype>(i, n) + 1);
-  if (i < n && (Text[i] == u'e' || Text[i] == u'E')) {
-    qsizetype k = i + 1;
-    if (k < n && (Text[k] == u'+' || Text[k] == u'-')) ++k;
-    const qsizetype expStart = k;
-    while (k < n && Text[k] >= u'0' && Text[k] <= u'9') ++k;
-    if (k == expStart) return int(k + 1);
-    i = k;
-  }
-  if (i < n) return int(i + 1);
-  bool ok = false;
-  const double v = Text.mid(start, i - start).toDouble(&ok);
-  if (!ok || !std::isfinite(v)) return int(start + 1);
-  Value = v;
-  return 0;
-}
-
-void RemoveFirst(QString& Text, const QString& Part) {
-  if (Part.isEmpty()) return;
-  const qsizetype at = Text.indexOf(Part);
-  if (at >= 0) Text.remove(at, Part.size());
-}
-
-bool IsDigitAt(const QString& Text, qsizetype Index) {
-  return Index >= 0 && Index < Text.size() && Text[Index].isDigit();
-}
-
-// The style an automatic comparison takes for a pair of texts: numbers by
-// the first text, otherwise text, dates or times by the separators.
-TSortStyle DetectStyle(const QString& S1, const QString& S2, bool IgnoreCase) {
-  const int kind = GetNumberTextType(S1);
-  if (kind == 0 || kind == 1 || kind == 5) return ssNumeric;
-  TSortStyle style = IgnoreCase ? ssAlphaNoCase : ssAlphabetic;
-  const QChar dateSep = GetDateSeparatorChar();
-  const QChar timeSep = GetTimeSeparatorChar();
-  const qsizetype d = S1.indexOf(dateSep);
-  const qsizetype len = S1.size();
-  if (d == 2 && (len == 8 || len == 10 || len == 19) && IsDigitAt(S1, d - 1) && IsDigitAt(S1, d + 1)) {
-    if (S2.contains(dateSep)) style = S1.contains(timeSep) ? ssDateTime : ssDate;
-    return style;
-  }
-  const qsizetype t = S1.indexOf(timeSep);
-  if ((t == 1 || t == 2) && t < len - 1 && IsDigitAt(S1, t - 1) && IsDigitAt(S1, t + 1) && S2.contains(timeSep))
-    style = ssTime;
-  return style;
-}
-
-double DateValue(const QString& Text) {
-  if (Text.isEmpty()) return 0;
-  TDateTime v = 0;
-  return TryStrToDateTime(Text, v, FormatSettings) ? v : 0;
-}
-
-double TimeValue(const QString& Text) {
-  TDateTime v = 0;
-  return !Text.isEmpty() && TryStrToTime(Text, v, FormatSettings) ? v : 0;
-}
-
-double VarDateValue(const QString& Text) {
-  double v = 0;
-  return VarDateFromStr(Text, 1033, 0, &v) == S_OK ? v : 0;
-}
-
-// The number of a text in the numeric styles: prefix and suffix (first
-// occurrence) removed; for ssFinancial the currency text, blanks at the
-// ends and every thousand separator too; the decimal separator as ".".
-QString NumberText(QString Text, const QString& Prefix, const QString& Suffix, bool Financial) {
-  RemoveFirst(Text, Prefix);
-  RemoveFirst(Text, Suffix);
-  if (Financial) {
-    const QString currency = GetCurrencyText();
-    if (!currency.isEmpty()) Text.remove(currency);
-    Text = Trim(Text);
-    const QChar thousand = GetThousandSeparatorChar();
-    if (!thousand.isNull()) Text.remove(thousand);
-  }
-  const QChar decimal = GetDecimalSeparatorChar();
-  if (decimal != u'.') {
-    const qsizetype at = Text.indexOf(decimal);
-    if (at >= 0) Text[at] = u'.';
-  }
-  return Text;
-}
-
-}  // namespace
+using namespace kitgridsort;
 
 // ---------------------------------------------------------------------------
 // A whole-grid sort run: the settings and rows it changes for its duration,
@@ -308,12 +192,8 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
     case ssDateTime:
       result = SignOf(DateValue(s1) - DateValue(s2));
       break;
-    case ssShortDateEU:
-      result = SignOf(ParseShortDateDMY(s1) - ParseShortDateDMY(s2));
-      break;
-    case ssShortDateUS:
-      result = SignOf(ParseShortDateMDY(s1) - ParseShortDateMDY(s2));
-      break;
+    case ssShortDateEU: result = SignOf(ShortDateValue(s1, true) - ShortDateValue(s2, true)); break;
+    case ssShortDateUS: result = SignOf(ShortDateValue(s1, false) - ShortDateValue(s2, false)); break;
     case ssTime:
       result = SignOf(TimeValue(s1) - TimeValue(s2));
       break;
@@ -398,25 +278,32 @@ void TKitStringGrid::EmptyScratchRows(int FromRow, int Count) {
   for (int r = FromRow; r < FromRow + Count; ++r) Store().ClearRow(r);
 }
 
-namespace {
-
-// Partition rounds allowed on the way to any range of Count rows before the
-// heap sort takes over: four times the depth a balanced partition needs
-// (ordinary data stays well below: its deepest ranges lie about three times
-// that depth down), so only data that keeps the partition lopsided, made
-// for it or not, ends in the heap sort, and the time stays n log n.
-int PartitionBudget(int Count) {
-  int depth = 0;
-  for (int n = std::max(Count, 1); n > 1; n >>= 1) ++depth;
-  return 4 * depth + 8;
-}
-
-}  // namespace
-
 int TKitStringGrid::SortOrder(bool Indexed, int ACol, int Index, int A, int B) {
   if (Indexed) return CompareRowsIndexed(Index, A, B);
   return CompareRows(ACol, A, B) == FSortDir ? 1 : 0;
 }
+
+// The partition's steps on the grid's rows: the pivot is copied into the
+// middle scratch row, rows change places with SortSwapRows.
+struct TKitStringGrid::TRowSortOps {
+  TKitStringGrid* G;
+  bool Indexed;
+  int ACol;
+  int Index;
+  int Scratch;
+  bool RowPivot;
+  int Pivot = 0;
+  void SetPivot(int m) {
+    G->CopyRowToScratch(m, Scratch);
+    Pivot = RowPivot ? m : Scratch;
+  }
+  bool PivotAfter(int i) { return G->SortOrder(Indexed, ACol, Index, Pivot, i) == 1; }
+  bool AfterPivot(int j) { return G->SortOrder(Indexed, ACol, Index, j, Pivot) == 1; }
+  bool After(int a, int b) { return G->SortOrder(Indexed, ACol, Index, a, b) == 1; }
+  // The single-column sort never exchanges rows that compare equal.
+  bool MaySwap(int i, int j) { return Indexed || G->CompareRows(ACol, i, j) != 0; }
+  void Swap(int i, int j) { G->SortSwapRows(i, j); }
+};
 
 void TKitStringGrid::QuickSortRows(int ACol, int Left, int Right) {
   FSortDir = FSortSettings->Direction() == sdDescending ? -1 : 1;
@@ -428,59 +315,18 @@ void TKitStringGrid::QuickSortRowsIndexed(int Index, int Left, int Right) {
 }
 
 void TKitStringGrid::PartitionSortRows(bool Indexed, int ACol, int Index, int Left, int Right, int Budget) {
-  const int scratch = RowCount() - 2;
-  while (Left < Right) {
-    if (Budget-- <= 0) {
-      HeapSortRows(Indexed, ACol, Index, Left, Right);
-      return;
-    }
-    const int m = Left + (Right - Left) / 2;
-    CopyRowToScratch(m, scratch);
-    // Only a raw comparison of virtual cells needs the row itself (its
-    // index, wherever its content moves); the indexed sort never does.
-    const bool rowPivot =
-        !Indexed && FSortSettings->SortOnVirtualCells() && OnGetDisplText && OnRawCompare;
-    const int pivot = rowPivot ? m : scratch;
-    int i = Left, j = Right;
-    do {
-      while (SortOrder(Indexed, ACol, Index, pivot, i) == 1 && i < Right) ++i;
-      while (SortOrder(Indexed, ACol, Index, j, pivot) == 1 && j > Left) --j;
-      if (i <= j) {
-        // The single-column sort never exchanges rows that compare equal.
-        if (i != j && (Indexed || CompareRows(ACol, i, j) != 0)) SortSwapRows(i, j);
-        ++i;
-        --j;
-      }
-    } while (j >= i);
-    // The smaller part recursively, the larger one by the loop.
-    if (j - Left < Right - i) {
-      if (Left < j) PartitionSortRows(Indexed, ACol, Index, Left, j, Budget);
-      Left = i;
-    } else {
-      if (i < Right) PartitionSortRows(Indexed, ACol, Index, i, Right, Budget);
-      Right = j;
-    }
-  }
-}
-
-void TKitStringGrid::HeapSortRows(bool Indexed, int ACol, int Index, int Left, int Right) {
-  const int count = Right - Left + 1;
-  const auto after = [&](int A, int B) { return SortOrder(Indexed, ACol, Index, Left + A, Left + B) == 1; };
-  const auto sift = [&](int Root, int Count) {
-    for (;;) {
-      int child = 2 * Root + 1;
-      if (child >= Count) return;
-      if (child + 1 < Count && after(child + 1, child)) ++child;
-      if (!after(child, Root)) return;
-      SortSwapRows(Left + Root, Left + child);
-      Root = child;
-    }
-  };
-  for (int start = count / 2 - 1; start >= 0; --start) sift(start, count);
-  for (int end = count - 1; end > 0; --end) {
-    SortSwapRows(Left, Left + end);
-    sift(0, end);
-  }
+  if (Left >= Right) return;
+  // Without hooks each row's keys are worked out once and the keys are
+  // sorted; the rows then take their places in one pass. The order is the
+  // one the rows' own comparison gives.
+  if (SortByKeys(Indexed, ACol, Index, Left, Right, Budget)) return;
+  // Only a raw comparison of virtual cells needs the row itself as the
+  // pivot (its index, wherever its content moves); the indexed sort never
+  // does.
+  TRowSortOps ops{this,           Indexed,
+                  ACol,           Index,
+                  RowCount() - 2, !Indexed && FSortSettings->SortOnVirtualCells() && OnGetDisplText && OnRawCompare};
+  PartitionSortT(ops, Left, Right, Budget);
 }
 
 void TKitStringGrid::QuickSortUnSort(int Left, int Right) {

@@ -42,6 +42,11 @@ std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
   return {
       TF_MESSAGE(WM_KEYDOWN, WMKeyDown),
       TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(WM_KEYUP, WMKeyUp),
+      TF_MESSAGE(CM_DIALOGCHAR, CMDialogChar),
+      TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
+      TF_MESSAGE(CM_COLORCHANGED, CMColorChanged),
+      TF_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
       TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditDone")), WMGridEditDone),
       TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditShow")), WMGridEditShow),
       TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditInvalid")), WMGridEditInvalid),

@@ -2,8 +2,13 @@
 
 #include "grid/interaction/KitGridInplaceEdit.h"
 
+#include <QPalette>
+#include <QWidget>
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+
+#include "platform/vcl/Clipbrd.h"
+#include "platform/vcl/Graphics.h"
 #include "platform/win32/Shell.h"
 
 namespace {
@@ -17,11 +22,19 @@ constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
 }  // namespace
 
 TF_MESSAGE_MAP(TKitInplaceEdit, TInplaceEdit) {
+  TKitGridUnit::Startup();
   return {
       TF_MESSAGE(WM_CHAR, WMChar),
       TF_MESSAGE(WM_SETFOCUS, WMSetFocus),
       TF_MESSAGE(WM_KILLFOCUS, WMKillFocus),
       TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
+      TF_MESSAGE(TKitGridUnit::MessageId(QStringLiteral("GridEditProp")), WMGridEditProp),
+      TF_MESSAGE(WM_COPY, WMCopy),
+      TF_MESSAGE(WM_CUT, WMCut),
+      TF_MESSAGE(WM_PASTE, WMPaste),
+      TF_MESSAGE(WM_LBUTTONDBLCLK, WMLButtonDblClk),
+      TF_MESSAGE(WM_SYSKEYDOWN, WMSysKeyDown),
+      TF_MESSAGE(WM_SYSKEYUP, WMSysKeyUp),
   };
 }
 
@@ -42,6 +55,72 @@ void TKitInplaceEdit::UpdateContents() {
   FRowE = FKitGrid->Row();
   FLengthLimit = FKitGrid->MaxEditLength();
   FWorkmode = true;
+  // A password cell shows the grid's password character.
+  SetPasswordChar(FKitGrid->FEditControl == edPassword ? FKitGrid->PasswordChar() : QChar());
+  // The cell's look follows once the editor is placed.
+  if (HandleAllocated()) PostMessage(Handle(), TKitGridUnit::MessageId(QStringLiteral("GridEditProp")), 0, 0);
+}
+
+void TKitInplaceEdit::WMGridEditProp(TMessage& Message) {
+  Message.Result = 0;
+  if (FKitGrid && Visible()) ApplyCellLook();
+}
+
+void TKitInplaceEdit::ApplyCellLook() {
+  TKitStringGrid* grid = FKitGrid;
+  const int col = grid->Col();
+  const int row = grid->Row();
+  TCanvas* canvas = grid->Canvas();
+  canvas->SetFont(grid->Font());
+  canvas->Brush()->SetColor(grid->Color());
+  TGridDrawState state;
+  TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+  TAlignment ha = taLeftJustify;
+  TVAlignment va = vtaTop;
+  bool ww = false;
+  TCellGradientDirection gd = GradientVertical;
+  grid->GetVisualProperties(col, row, state, false, false, true, canvas->Brush(), colorTo, mirror, mirrorTo,
+                            canvas->Font(), ha, va, ww, gd);
+  SetCellColor(canvas->Brush()->Color());
+  Font()->Assign(canvas->Font());
+  SetAlignment(ha);
+  FColE = col;
+  FRowE = row;
+  grid->GetEditorProp(grid->DisplToRealCol(col), row, nullptr);
+  PlaceText();
+}
+
+void TKitInplaceEdit::SetCellColor(TColor Value) {
+  FCellColor = Value;
+  QWidget* w = WidgetIfAllocated();
+  if (!w || Value == clNone) return;
+  const TColor rgb = ColorToRGB(Value);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  w->setPalette(palette);
+}
+
+void TKitInplaceEdit::PlaceText() {
+  TKitStringGrid* grid = FKitGrid;
+  if (!HandleAllocated()) return;
+  const int col = grid->Col();
+  const int row = grid->Row();
+  if (col < grid->LeftCol() || col > grid->LeftCol() + grid->VisibleColCount() || row < grid->TopRow() ||
+      row > grid->TopRow() + grid->VisibleRowCount())
+    return;
+  const TRect cell = grid->CellRect(col, row);
+  const int cellHeight = cell.Bottom - cell.Top;
+  grid->Canvas()->SetFont(Font());
+  const int textHeight = grid->Canvas()->TextHeight(QStringLiteral("gh"));
+  int d = 1;
+  if (!grid->WordWrap()) {
+    if (grid->VAlignment() == vtaCenter) d = (cellHeight - (textHeight + 2)) / 2;
+    else if (grid->VAlignment() == vtaBottom) d = cellHeight - textHeight - 4;
+  }
+  d = std::max(0, d);
+  RECT r{3, d + 2, Width() - 4, Height()};
+  Perform(EM_SETRECTNP, 0, LPARAM(&r));
+  Perform(EM_SCROLLCARET, 0, 0);
 }
 
 bool TKitInplaceEdit::ValidateText() {
@@ -70,8 +149,23 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   grid->EditorWMKeyDown(Key, Shift);
   if (Key == 0) return;
   FKeyDownKey = Key;
+  FSelKeyDown = SelStart();
+  FOldSelStart = SelStart();
+  FOldSelLength = SelLength();
   TNavigation* nav = grid->Navigation();
   const bool ctrl = Shift.Contains(ssCtrl);
+  // Shift+Left at the start or Shift+Right at the end: the text is
+  // validated and the grid takes over on the same cell.
+  if (nav->CursorWalkEditor() && Shift.Contains(ssShift) && !ctrl &&
+      ((Key == VK_LEFT && SelStart() == 0 && SelLength() == 0) ||
+       (Key == VK_RIGHT && SelStart() == int(Text().size()) && SelLength() == 0))) {
+    if (ValidateForWalk()) {
+      grid->HideInplaceEdit();
+      if (grid->CanFocus()) grid->SetFocus();
+    }
+    Key = 0;
+    return;
+  }
   switch (Key) {
     case VK_ESCAPE: {
       // Back to the text the cell had when editing began, and closed.
@@ -157,10 +251,71 @@ void TKitInplaceEdit::KeyPress(QChar& Key) {
   TInplaceEdit::KeyPress(Key);
 }
 
+bool TKitInplaceEdit::ValidateForWalk() {
+  TKitStringGrid* grid = FKitGrid;
+  const QString kept = Text();
+  grid->SetEditText(grid->Col(), grid->Row(), kept);
+  if (ValidateText()) return true;
+  Invalidate();
+  return false;
+}
+
 void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
+  TKitStringGrid* grid = FKitGrid;
+  // Walking out of the text with Left and Right.
+  if (grid && !Shift.Contains(ssShift) && grid->Navigation()->CursorWalkEditor() && Key == FKeyDownKey &&
+      (Key == VK_LEFT || Key == VK_RIGHT)) {
+    TNavigation* nav = grid->Navigation();
+    const int length = int(Text().size());
+    bool walk = false;
+    int target = -1;
+    if (Key == VK_LEFT) {
+      walk = SelLength() == 0 && SelStart() == 0 && FSelKeyDown == 0;
+      target = grid->Col() - 1;
+    } else {
+      walk =
+          (FOldSelStart == length && FOldSelLength == 0 && SelLength() == 0) || (length > 0 && FOldSelLength == length);
+      const TPoint span = grid->CellSpan(grid->Col(), grid->Row());
+      target = grid->Col() + span.X + 1;
+      if (grid->Col() >= grid->ColCount() - grid->FixedRightCols() - 1) walk = false;
+    }
+    if (walk) {
+      const QString kept = Text();
+      const bool forward = Key == VK_RIGHT;
+      Key = 0;
+      FKeyDownKey = 0;
+      if (target >= grid->FixedCols() && target < grid->ColCount() &&
+          grid->HasClickableControl(grid->DisplToRealCol(target), grid->Row())) {
+        if (ValidateForWalk()) {
+          grid->HideInplaceEdit();
+          grid->SetCol(target);
+        }
+        return;
+      }
+      if (!ValidateForWalk()) {
+        SetText(kept);
+        SelectAll();
+        return;
+      }
+      grid->HideInplaceEdit();
+      const TAdvanceDirection direction = nav->AdvanceDirection();
+      if (direction == adTopBottom || direction == adTopBottomInCol) nav->SetAdvanceDirection(adLeftRight);
+      grid->AdvanceCell(grid->Col(), grid->Row(), false, false, forward, false, true);
+      nav->SetAdvanceDirection(direction);
+      // With CursorWalkAlwaysEdit the walk goes on editing in the new cell.
+      if (nav->CursorWalkAlwaysEdit()) grid->ShowInplaceEdit();
+      else if (grid->CanFocus()) grid->SetFocus();
+      return;
+    }
+  }
   TInplaceEdit::KeyUp(Key, Shift);
   FKeyDownKey = 0;
-  if (FKitGrid && FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
+  if (!grid) return;
+  if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
+  // The column follows the text while it is typed. (The row's height
+  // follows with the grid's row sizing: AutoSizeRow(Row) here, then
+  // OnEndRowSize, when SizeWhileTyping.Height and WordWrap are on.)
+  if (grid->SizeWhileTyping()->Width() && Visible()) grid->SizeColumnToContents(grid->Col(), false);
 }
 
 void TKitInplaceEdit::Change() {
@@ -299,12 +454,134 @@ void TKitInplaceEdit::WMSetFocus(TMessage& Message) {
   if (!grid) return;
   grid->FNoEditChange = false;
   FLengthLimit = grid->MaxEditLength();
+  if (!EditMask().isEmpty() && !grid->LButFlg && grid->Navigation()->ImproveMaskSel()) {
+    SetSelStart(0);
+    SetSelLength(1);
+    return;
+  }
   if (!grid->Navigation()->EditSelectAll()) Deselect();
+  // An edit started by a click: the caret goes to the clicked character.
+  if (grid->LButFlg) {
+    POINT p;
+    GetCursorPos(&p);
+    const TPoint local = ScreenToClient(TPoint(p.x, p.y));
+    if (local.X >= 0 && local.X <= Width() && local.Y >= 0 && local.Y <= Height()) {
+      const LRESULT at = Perform(EM_CHARFROMPOS, 0, MAKELPARAM(local.X, local.Y));
+      if (at != -1) {
+        SetSelStart(LOWORD(at));
+        SetSelLength(0);
+        grid->LButFlg = false;
+      }
+    }
+  }
 }
 
 void TKitInplaceEdit::WMKillFocus(TMessage& Message) {
+  TKitStringGrid* grid = FKitGrid;
+  // LookupHistory: the text left with joins the lookup items.
+  if (grid && grid->LookupHistory() && grid->LookupItems() && grid->LookupItems()->IndexOf(Text()) == -1)
+    grid->LookupItems()->Add(Text());
   Inherited<TInplaceEdit>(Message);
-  if (FKitGrid) FKitGrid->EditorLostFocus(HWND(Message.WParam));
+  if (grid && !FAltBack) grid->EditorLostFocus(HWND(Message.WParam));
+}
+
+void TKitInplaceEdit::WMSysKeyDown(TMessage& Message) {
+  if (Message.WParam == VK_BACK) FAltBack = true;
+  Inherited<TInplaceEdit>(Message);
+}
+
+void TKitInplaceEdit::WMSysKeyUp(TMessage& Message) {
+  if (Message.WParam == VK_BACK) FAltBack = false;
+  Inherited<TInplaceEdit>(Message);
+}
+
+void TKitInplaceEdit::WMLButtonDblClk(TMessage& Message) {
+  Inherited<TInplaceEdit>(Message);
+  if (FKitGrid && FKitGrid->OnDblClickCell) FKitGrid->OnDblClickCell(FKitGrid, FKitGrid->Row(), FKitGrid->Col());
+}
+
+void TKitInplaceEdit::WMCopy(TMessage& Message) {
+  bool allow = true;
+  if (FKitGrid && FKitGrid->OnClipboardCopy) FKitGrid->OnClipboardCopy(this, allow);
+  if (allow) Inherited<TInplaceEdit>(Message);
+}
+
+void TKitInplaceEdit::WMCut(TMessage& Message) {
+  bool allow = true;
+  if (FKitGrid && FKitGrid->OnClipboardCut) FKitGrid->OnClipboardCut(this, allow);
+  if (allow) Inherited<TInplaceEdit>(Message);
+}
+
+void TKitInplaceEdit::WMPaste(TMessage& Message) {
+  TKitStringGrid* grid = FKitGrid;
+  Message.Result = 0;
+  if (!grid) {
+    Inherited<TInplaceEdit>(Message);
+    return;
+  }
+  // 1. Text only.
+  bool allow = false;
+  QString value;
+  try {
+    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
+      value = Clipboard()->AsText();
+      allow = true;
+    }
+  } catch (const std::exception&) {
+    return;  // an unreadable clipboard pastes nothing
+  }
+  // 2.
+  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
+  if (allow && grid->OnClipboardBeforePasteCell)
+    grid->OnClipboardBeforePasteCell(this, grid->Col(), grid->Row(), value, allow);
+  if (!allow) return;
+  // 3. One line break at the very end goes.
+  if (FLengthLimit < 1 || value.size() <= FLengthLimit) {
+    const qsizetype crlf = value.indexOf(QStringLiteral("\r\n"));
+    if (crlf >= 0 && crlf == value.size() - 2) value.chop(2);
+  }
+  // 4. The text the paste makes.
+  const QString text = Text();
+  const int start = SelStart();
+  const int length = SelLength();
+  QString result = text.left(start) + value + text.mid(start + length);
+  // 5. Taken when it fits and follows the cell's kind.
+  bool take = FLengthLimit < 1 || result.size() <= FLengthLimit;
+  if (take) {
+    switch (grid->FEditControl) {
+      case edNumeric:
+      case edPositiveNumeric:
+        take = GetNumberTextType(result) == 0 && (!result.contains(u'-') || grid->FEditControl == edNumeric);
+        break;
+      case edFloat:
+      case edPositiveFloat: {
+        const int type = GetNumberTextType(result);
+        take = (type == 0 || type == 1) && (!result.contains(u'-') || grid->FEditControl == edFloat);
+        break;
+      }
+      case edMixedCase: result = ToProperCase(result); break;
+      case edLowerCase: result = result.toLower(); break;
+      case edUpperCase: result = result.toUpper(); break;
+      case edValidChars:
+        for (QChar ch : result)
+          if (!grid->ValidChars().contains(ch)) take = false;
+        break;
+      default: break;
+    }
+  }
+  if (take) {
+    SetText(result);
+    if (length > 0) {
+      SetSelStart(start);
+      SetSelLength(int(value.size()));
+    } else {
+      SetSelStart(start + int(value.size()));
+      SetSelLength(0);
+    }
+  }
+  // 6. The grid hears of the text either way.
+  grid->SetEditText(grid->Col(), grid->Row(), Text());
+  if (grid->OnClipboardAfterPasteCell) grid->OnClipboardAfterPasteCell(this, grid->Col(), grid->Row(), Text());
 }
 
 void TKitInplaceEdit::WMGetDlgCode(TMessage& Message) {

@@ -22,7 +22,21 @@
 //   its cell (see TKitStringGrid::WMGridEditInvalid).
 // - Lookup completion: with the grid's Lookup on, the first LookupItems
 //   entry that begins with the text before the caret completes it, the
-//   completed part selected; the whole entry is taken however long.
+//   completed part selected; the whole entry is taken however long. With
+//   LookupHistory each text the editor leaves with joins LookupItems.
+// - Look: loading a cell posts "GridEditProp" to the editor, which takes
+//   the cell's colour, font and alignment, lets OnGetEditorProp adjust it
+//   and places the text by the grid's vertical alignment.
+// - Caret: an edit started by a click puts the caret at the clicked
+//   character.
+// - Walking out: with Navigation.CursorWalkEditor, Left at the start and
+//   Right at the end of the text validate it and move to the neighbour
+//   cell; Shift with them validates and returns to the grid in place.
+// - Clipboard: copy and cut ask OnClipboardCopy/OnClipboardCut; a paste
+//   asks OnClipboardPaste and OnClipboardBeforePasteCell, drops one line
+//   break at the very end, and is taken only when the result follows the
+//   cell's kind and the length limit.
+// - edPassword cells are edited with the grid's PasswordChar shown.
 
 #include "platform/vcl/Grids.h"
 
@@ -39,6 +53,9 @@ class TKitInplaceEdit : public TInplaceEdit {
   // The cell being edited (display column, row).
   int EditCol() const { return FColE; }
   int EditRow() const { return FRowE; }
+  // The cell's colour the editor shows as its ground.
+  TColor CellColor() const { return FCellColor; }
+  void SetCellColor(TColor Value);
 
   void UpdateContents() override;
 
@@ -51,8 +68,22 @@ class TKitInplaceEdit : public TInplaceEdit {
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  void WMGridEditProp(TMessage& Message);
+  void WMCopy(TMessage& Message);
+  void WMCut(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message);
+  void WMSysKeyDown(TMessage& Message);
+  void WMSysKeyUp(TMessage& Message);
 
  private:
+  // The cell's colour, font and alignment, then OnGetEditorProp, then the
+  // text placed by the vertical alignment.
+  void ApplyCellLook();
+  void PlaceText();
+  // Validates the text for a walk out of the editor; true when valid (the
+  // editor then holds the value the validation produced).
+  bool ValidateForWalk();
   // The rule of the cell's kind for a typed character: the character to
   // pass (changed for the case kinds), or a null character to drop; Beep
   // set when the drop sounds.
@@ -71,4 +102,9 @@ class TKitInplaceEdit : public TInplaceEdit {
   Word FKeyDownKey = 0;
   bool FEnterValidated = false;  // Enter's press validated already
   bool FEnterRejected = false;
+  TColor FCellColor = clNone;
+  bool FAltBack = false;  // Alt+Backspace held: focus loss ends nothing
+  int FSelKeyDown = 0;    // caret when the key went down
+  int FOldSelStart = 0;   // selection when the key went down
+  int FOldSelLength = 0;
 };

@@ -7,7 +7,10 @@
 
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSearchControls.h"
+#include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 
 namespace {
 
@@ -22,6 +25,9 @@ TShiftState KeyboardShift() {
 }
 
 constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
+
+// A cell text holding a mini-HTML form control.
+bool HoldsFormControl(const QString& Text) { return Text.contains(QStringLiteral("<CONTROL"), Qt::CaseInsensitive); }
 
 }  // namespace
 
@@ -96,6 +102,9 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   const int realCol = DisplToRealCol(Col());
   const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
+  const int oldCol = Col();
+  const bool keepScroll = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
+                          Options().Contains(goRowSelect) && LeftCol() != FixedCols() && FNavigation->KeepHorizScroll();
   // 2./3. Editing switched on by the key.
   if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing) && IsEditable(realCol, Row()))
     SetOptions(Options() + TGridOptions{goEditing});
@@ -104,7 +113,16 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     consume();
     return;
   }
-  // 5. Enter and F2 on a cell that cannot be edited.
+  // 4. Ctrl+F to the search footer.
+  if (key == 'F' && shift.Contains(ssCtrl) && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Edit() &&
+      FSearchPanel->Edit()->CanFocus())
+    FSearchPanel->Edit()->SetFocus();
+  // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
+  // form controls take the keys.
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+    Message.Result = 1;
+    return;
+  }
   if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(realCol, Row())) {
     if (key == VK_RETURN) {
       // 6. The form sees the key with KeyPreview.
@@ -117,6 +135,58 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     consume();
     return;
   }
+  // 7. Enter and Space on a cell holding a check box, a radio entry or a
+  // button.
+  if ((key == VK_RETURN || key == VK_SPACE) && HasClickableControl(realCol, Row())) {
+    bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
+    IsCellEditable(realCol, Row(), canEdit);
+    if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
+      ToggleCellCheckBox(realCol, Row(), false);
+      if (FShowModified->Enabled()) {
+        SetRowModified(Row(), true);
+        RepaintCell(0, Row());
+      }
+      bool state = false;
+      GetCheckBoxState(realCol, DisplToRealRow(Row()), state);
+      CheckBoxClick(realCol, Row(), state);
+    } else if (key == VK_SPACE && IsRadio(realCol, Row()) && (canEdit || FControlLook->RadioAlwaysActive())) {
+      NextRadioIdx(realCol, Row(), false);
+      int idx = -1;
+      GetRadioIdx(realCol, Row(), idx);
+      if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
+    } else if (key == VK_SPACE && HasRadioButton(realCol, Row()) && (canEdit || FControlLook->RadioAlwaysActive())) {
+      if (HasRadioButtonGroup(realCol, Row(), rgRow)) SetRadioButtonRowIndex(Row(), realCol);
+      else SetRadioButtonColumnIndex(realCol, Row());
+      if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
+    } else if (HasButton(realCol, Row()) && canEdit) {
+      ButtonClick(realCol, Row());
+    }
+    RepaintCell(Col(), Row());
+  }
+  // 8. Home and End by Navigation.HomeEndKey.
+  if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, shift, keepScroll)) {
+    Word k = key;
+    if (OnKeyDown) OnKeyDown(this, k, shift);
+    Message.Result = 0;
+    notifySelection();
+    return;
+  }
+  // 10. Row selection scrolls sideways with the horizontal arrows.
+  if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && !IsNode(Row()) &&
+      VisibleColCount() < ColCount() - FixedCols()) {
+    const bool ctrl = shift.Contains(ssCtrl);
+    const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : true;
+    if (scrollKey) {
+      if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (key == VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      if (!FNavigation->LeftRightRowSelect()) {
+        Word k = key;
+        if (OnKeyDown) OnKeyDown(this, k, shift);
+        Message.Result = 0;
+        return;
+      }
+    }
+  }
   // 11. Tab walks the editable cells; the framework never sees it.
   if (key == VK_TAB && !shift.Contains(ssCtrl) && Options().Contains(goTabs)) {
     AdvanceToNextEdit(shift.Contains(ssShift));
@@ -124,30 +194,322 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     Message.Result = 0;
     return;
   }
+  // 12. The arrows pass over the cells that must be skipped.
+  if (key >= VK_LEFT && key <= VK_DOWN && (FNavigation->SkipFixedCells() || FNavigation->SkipReadOnly()) &&
+      SkipArrowKey(key, shift)) {
+    Message.WParam = key;
+    if (key == 0) {
+      notifySelection();
+      return;
+    }
+  }
   // 13. Down on the last data row appends first.
   if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsOnLastRow()) AutoAppendRow();
   // 16. The framework's handling (KeyDown below).
-  TWinControl::WMKeyDown(Message);
+  {
+    const int left = LeftCol();
+    if (keepScroll) BeginUpdate();
+    TWinControl::WMKeyDown(Message);
+    if (keepScroll) {
+      // 17. The view keeps its left column in row selection.
+      if (LeftCol() != left && left < ColCount()) SetLeftCol(left);
+      EndUpdate();
+    }
+  }
   if (ComponentState().Contains(csDestroying)) return;
   // 19. The clipboard keys.
   if (ClipboardKey(key, shift)) {
     notifySelection();
     return;
   }
-  // 23. Delete empties the selected cells.
-  if (key == VK_DELETE && !KeyHeld(VK_MENU) && !shift.Contains(ssShift) && FNavigation->AllowDeleteCells() &&
-      !FEditMode) {
-    const TGridRect sel = Selection();
-    ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
-    FGridModified = true;
+  // 18. The row the row selection keys act on.
+  const int selRow =
+      FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(Row()) : Row();
+  // 20. Insert adds a row.
+  if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
+      !KeyHeld(VK_MENU) && !FEditMode)
+    InsertRowKey();
+  // 21. The paging and arrow keys keep the disjunct row or column lists.
+  if (key >= VK_PRIOR && key <= VK_DOWN) {
+    const bool plain = !shift.Contains(ssShift) && !shift.Contains(ssCtrl);
+    if (FMouseActions->DisjunctRowSelect()) {
+      if (plain) ClearRowSelectList();
+      {
+        const bool saved = FBlockSelChange;
+        FBlockSelChange = true;
+        if (shift.Contains(ssShift)) {
+          const TGridRect sel = Selection();
+          for (int r = sel.Top; r <= sel.Bottom; ++r)
+            SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+        } else {
+          SetRowSelect(selRow, true);
+        }
+        FBlockSelChange = saved;
+      }
+      const TGridRect sel = Selection();
+      if (OnSelectionChanged) OnSelectionChanged(this, sel.Left, sel.Top, sel.Right, sel.Bottom);
+    }
+    if (FMouseActions->DisjunctColSelect()) {
+      if (plain) ClearColSelect();
+      if (shift.Contains(ssShift)) SelectionToColSelect(false);
+      else SetColSelect(Col(), true);
+    }
+  }
+  // 22. Space toggles the row or the column.
+  if (key == VK_SPACE) {
+    if (FMouseActions->DisjunctRowSelect()) SetRowSelect(selRow, !RowSelect(selRow));
+    if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
+  }
+  // 23. Delete empties the selected cells, or the current row goes.
+  if (key == VK_DELETE && !KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
+    if (FNavigation->AllowDeleteCells()) {
+      const TGridRect sel = Selection();
+      ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
+      FGridModified = true;
+    }
+    if (FNavigation->AllowDeleteRow()) DeleteRowKey();
+  }
+  // 24. Ctrl+Tab past the last column before the right fixed ones.
+  if (key == VK_TAB && shift.Contains(ssCtrl) && Options().Contains(goTabs) && FFixedRightCols > 0 &&
+      oldCol == ColCount() - FFixedRightCols - 1) {
+    const int lastData = RowCount() - FFixedFooters - 1;
+    SetRow(Row() >= lastData ? FixedRows() : Row() + 1);
+    SetCol(FirstDataCol());
   }
   // 25. The value before editing.
   if (enterOrF2) StoreOldCell(Col(), Row());
+  if (key == VK_F2) SpareHook2();
   // 26.
   notifySelection();
 }
 
+bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
+  const THomeEndAction mode = FNavigation->HomeEndKey();
+  const bool ctrl = Shift.Contains(ssCtrl);
+  const bool withShift = Shift.Contains(ssShift);
+  const bool rowSelect = Options().Contains(goRowSelect);
+  const bool singleRowAlways = FFixedRowAlways && RowCount() == 1;
+  const int oldRow = Row();
+  const int left = LeftCol();
+  // The row lists follow a row move; the view keeps its left column in row
+  // selection with KeepHorizScroll.
+  const auto rowListsAndScroll = [&] {
+    if (FMouseActions->DisjunctRowSelect()) {
+      if (!withShift) ClearRowSelectList();
+      SelectionToRowSelect(false);
+    }
+    if (KeepScroll || (rowSelect && FNavigation->KeepHorizScroll())) {
+      BeginUpdate();
+      if (LeftCol() != left && left < ColCount()) SetLeftCol(left);
+      EndUpdate();
+    }
+  };
+  if (Key == VK_HOME) {
+    if (mode == heFirstLastCell && !ctrl) {
+      SetCol(FixedCols());
+      SetRow(FixedRows());
+      MoveToBaseCell();
+      return true;
+    }
+    if (mode == heFirstLastRow && !ctrl) {
+      if (singleRowAlways) return false;
+      SetRow(FixedRows());
+      MoveToBaseCell();
+      if (withShift) SetSelection(TGridRect{0, FixedRows(), ColCount() - 1, oldRow});
+      rowListsAndScroll();
+      return true;
+    }
+    if (mode == heFirstLastColumn && ctrl) {
+      SetRow(FixedRows());
+      SetCol(std::max(FirstCellInRow(Row()), FixedCols()));
+      MoveToBaseCell();
+      SetLeftCol(FirstDataCol());
+      return true;
+    }
+    if (mode == heFirstLastColumn && !rowSelect && !ctrl) {
+      if (singleRowAlways) return false;
+      if (withShift) {
+        SetSelection(TGridRect{FixedCols(), Row(), Col(), Row()});
+        RepaintRow(Row());
+      } else {
+        SetCol(std::max(FirstCellInRow(Row()), FixedCols()));
+        MoveToBaseCell();
+        SetLeftCol(FirstDataCol());
+      }
+      return true;
+    }
+    return false;
+  }
+  // End
+  if (mode == heFirstLastCell && !ctrl && !withShift) {
+    SetCol(ColCount() - 1);
+    SetRow(RowCount() - 1);
+    MoveToBaseCell();
+    return true;
+  }
+  if (!ctrl && (mode == heFirstLastRow || rowSelect || FMouseActions->DisjunctRowSelect())) {
+    if (singleRowAlways) return false;
+    SetRow(LastVisibleRow());
+    const int visible = VisibleRowCount();
+    if (FFixedFooters > 0 && !FFloatingFooter->Visible()) SetTopRow(std::max(FixedRows(), RowCount() - visible));
+    if (withShift) SetSelection(TGridRect{0, std::min(oldRow, Row()), ColCount() - 1, std::max(oldRow, Row())});
+    if (FFloatingFooter->Visible()) SetTopRow(std::max(FixedRows(), RowCount() - visible));
+    rowListsAndScroll();
+    return true;
+  }
+  if (mode == heFirstLastColumn && !rowSelect && !ctrl) {
+    if (singleRowAlways) return false;
+    if (withShift) {
+      SetSelection(TGridRect{Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
+      RepaintRow(Row());
+    } else {
+      SetCol(LastVisibleCol());
+      MoveToBaseCell();
+      SetLeftCol(std::max(FixedCols(), ColCount() - VisibleColCount()));
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
+  const int firstCol = FixedCols();
+  const int lastCol = ColCount() - FFixedRightCols - 1;
+  const int lastRow = RowCount() - FFixedFooters - 1;
+  const auto fire = [&] {
+    const Word before = Key;
+    if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    return Key == before;
+  };
+  int step = 0;
+  bool horizontal = true;
+  switch (Key) {
+    case VK_LEFT: step = -1; break;
+    case VK_RIGHT: step = 1; break;
+    case VK_UP:
+      step = -1;
+      horizontal = false;
+      break;
+    case VK_DOWN:
+      step = 1;
+      horizontal = false;
+      break;
+    default: return false;
+  }
+  if (horizontal) {
+    const int next = Col() + step;
+    if (next < firstCol || next > lastCol || !MustSkip(next, Row())) return false;
+    if (!fire()) return true;
+    for (int c = next + step; c >= firstCol && c <= lastCol; c += step)
+      if (!MustSkip(c, Row())) {
+        SetCol(c);
+        break;
+      }
+    Key = 0;
+    return true;
+  }
+  const int next = Row() + step;
+  if (next < FixedRows() || next > lastRow || !MustSkip(Col(), next)) return false;
+  if (!fire()) return true;
+  if (Options().Contains(goRowSelect)) {
+    SetRow(next);
+  } else {
+    for (int r = next + step; r >= FixedRows() && r <= lastRow; r += step)
+      if (!MustSkip(Col(), r)) {
+        SetRow(r);
+        break;
+      }
+  }
+  Key = 0;
+  return true;
+}
+
+void TKitStringGrid::InsertRowKey() {
+  bool allow = true;
+  CanInsertRow(DisplToRealRow(Row()), allow);
+  if (!allow) return;
+  const bool after = FNavigation->InsertPosition() == pInsertAfter;
+  const bool noDataRow = RowCount() - FixedRows() - FFixedFooters <= 0;
+  int at;
+  if (after && FFixedRowAlways && noDataRow) at = Row();
+  else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
+  else at = DisplToRealRow(Row());
+  InsertRowWithNodes(at);
+  if (OnAutoInsertRow) OnAutoInsertRow(this, at);
+  FGridModified = true;
+  if (after && FFixedRowAlways && noDataRow) SetRow(std::min(1, RowCount() - 1));
+  else if (after && Row() + 1 < RowCount()) SetRow(Row() + 1);
+  CalcFooter(-1);
+}
+
+void TKitStringGrid::DeleteRowKey() {
+  if (RowCount() - FixedRows() - FFixedFooters <= 0) return;
+  bool allow = true;
+  if (OnCanDeleteRow) OnCanDeleteRow(this, DisplToRealRow(Row()), allow);
+  if (!allow) return;
+  ClearRows(Row(), 1);
+  AutoDeleteRow(Row());
+  if (FFloatingFooter->Visible() && Row() == RowCount() - 1 && Row() > FixedRows()) SetRow(Row() - 1);
+  StoreOldCell(Col(), Row());
+  FGridModified = true;
+  CalcFooter(-1);
+}
+
+void TKitStringGrid::CursorAdvanceKey(Word Key) {
+  const TCursorAdvance mode = FNavigation->CursorAdvance();
+  if (mode == caDefault) return;
+  const bool snake = mode == caSnake;
+  const int firstCol = FixedCols();
+  const int lastCol = ColCount() - FFixedRightCols - 1;
+  const int firstRow = FixedRows();
+  const int lastRow = RowCount() - FFixedFooters - 1;
+  if (lastCol < firstCol || lastRow < firstRow) return;
+  const TPoint from = FLastKeyCell;
+  if (Key == VK_LEFT && from.X == firstCol) {
+    SetCol(lastCol);
+    if (snake && Row() > firstRow) SetRow(Row() - 1);
+  } else if (Key == VK_UP && from.Y == firstRow) {
+    SetRow(lastRow);
+    if (snake && Col() > firstCol) SetCol(Col() - 1);
+  } else if (Key == VK_RIGHT && from.X == lastCol) {
+    SetCol(firstCol);
+    if (snake && Row() < lastRow) SetRow(Row() + 1);
+  } else if (Key == VK_DOWN && from.Y == lastRow) {
+    SetRow(firstRow);
+    if (snake && Col() < lastCol) SetCol(Col() + 1);
+  }
+}
+
 void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
+  // The cell a plain key aims at, past zero-size rows and columns.
+  int targetCol = -1, targetRow = -1;
+  if (!Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+    const THomeEndAction mode = FNavigation->HomeEndKey();
+    switch (Key) {
+      case VK_END:
+        if (mode == heFirstLastColumn) targetCol = LastVisibleCol();
+        if (mode == heFirstLastRow) targetRow = LastVisibleRow();
+        break;
+      case VK_HOME:
+        if (mode == heFirstLastColumn) targetCol = FirstVisibleCol();
+        if (mode == heFirstLastRow) targetRow = FirstVisibleRow();
+        break;
+      case VK_LEFT: targetCol = NearestVisibleCol(Col() - 1); break;
+      case VK_RIGHT: targetCol = NearestVisibleCol(Col() + 1); break;
+      case VK_UP:
+        targetRow = NearestVisibleRow(Row() - 1);
+        if (targetRow < 0) targetRow = Row();
+        break;
+      case VK_DOWN:
+        targetRow = NearestVisibleRow(Row() + 1);
+        if (targetRow < 0) targetRow = Row();
+        break;
+      default: break;
+    }
+  }
+  // 1.
+  FLastKeyCell = TPoint(Col(), Row());
+  const int rowBefore = Row();
   // 2. Ctrl+A selects everything.
   if (Key == 'A' && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
     Key = 0;
@@ -163,10 +525,72 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
     bool Value;
     ~TRestore() { Flag = Value; }
   } restore{FKeyMoving, saved};
+  const Word key = Key;
   TBaseGrid::KeyDown(Key, Shift);
+  FKeyMoving = saved;
+  if (Key == 0 || ComponentState().Contains(csDestroying)) return;
+  // 5. Zero-size rows and columns are not landed on.
+  if (targetCol >= 0 && targetCol != Col() && targetCol < ColCount()) SetCol(targetCol);
+  if (targetRow > 0 && targetRow != Row() && targetRow < RowCount()) SetRow(targetRow);
+  // 6. Ctrl+Up and Ctrl+Down move the selected rows.
+  if ((key == VK_UP || key == VK_DOWN) && Shift.Contains(ssCtrl) && FNavigation->CursorMoveRows()) {
+    const TGridRect sel = Selection();
+    const int lastRow = RowCount() - 1;
+    if (key == VK_DOWN && sel.Bottom < lastRow) {
+      if (sel.Top == sel.Bottom) {
+        MoveRow(sel.Top, sel.Top + 1);
+        SetRow(sel.Top + 1);
+      } else {
+        MoveRows(sel.Top, sel.Top + 1, sel.Bottom - sel.Top + 1);
+        SetSelection(TGridRect{FixedCols(), sel.Top + 1, ColCount() - 1, sel.Bottom + 1});
+      }
+    } else if (key == VK_UP && sel.Top > FixedRows()) {
+      if (sel.Top == sel.Bottom) {
+        MoveRow(sel.Top, sel.Top - 1);
+        SetRow(sel.Top - 1);
+      } else {
+        MoveRows(sel.Top, sel.Top - 1, sel.Bottom - sel.Top + 1);
+        SetSelection(TGridRect{FixedCols(), sel.Top - 1, ColCount() - 1, sel.Bottom - 1});
+      }
+    }
+  }
+  // 7. The cursor wraps at the grid's edges.
+  if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) CursorAdvanceKey(key);
+  // 8. Disabled rows are passed over.
+  if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
+    if (key == VK_UP) {
+      for (int r = Row() - 1; r >= FixedRows(); --r)
+        if (RowEnabled(r)) {
+          SetRow(r);
+          break;
+        }
+    } else if (key == VK_DOWN) {
+      for (int r = Row() + 1; r < RowCount(); ++r)
+        if (RowEnabled(r)) {
+          SetRow(r);
+          break;
+        }
+    }
+  }
+  // 9. A synchronised grid follows.
+  if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
+    if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {
+      TNotifyEvent click = std::move(other->OnClick);
+      other->OnClick = nullptr;
+      if (FSyncGrid->SelectionColumn() && Col() < other->ColCount() && Col() >= other->FixedCols())
+        other->SetCol(Col());
+      if (FSyncGrid->SelectionRow() && Row() < other->RowCount() && Row() >= other->FixedRows()) other->SetRow(Row());
+      other->OnClick = std::move(click);
+    }
+  }
 }
 
 void TKitStringGrid::WMChar(TMessage& Message) {
+  // 1. The form controls of a cell's text take its characters.
+  if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+    Message.Result = 1;
+    return;
+  }
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = KeyHeld(VK_CONTROL);
   // 2./3. A cell that cannot be edited only tells OnKeyPress.
@@ -235,6 +659,16 @@ void TKitStringGrid::KeyPress(QChar& Key) {
       Key = QChar();
       return;
     }
+    // 3. A grid with no data row.
+    if (FNavigation->AdvanceOnEnter() && RowCount() == FFixedRowsMin) {
+      if (OnKeyPress) OnKeyPress(this, Key);
+      if (FNavigation->AdvanceInsert()) {
+        SetRowCount(RowCount() + 1);
+        ClearRows(RowCount() - 1, 1);
+      }
+      Key = QChar();
+      return;
+    }
     if (FNavigation->AdvanceOnEnter() && !Options().Contains(goEditing)) {
       if (OnKeyPress) OnKeyPress(this, Key);
       AdvanceCell(Col(), Row(), false, false, !KeyHeld(VK_SHIFT), false, false);
@@ -242,11 +676,68 @@ void TKitStringGrid::KeyPress(QChar& Key) {
       return;
     }
   }
+  // 5. Incremental search in a grid that is not edited.
+  if (!Options().Contains(goEditing) && FNavigation->AutoGotoWhenSorted() && (k >= 32 || k == 8)) {
+    if (FNavigation->AutoGotoIncremental()) {
+      if (k == 8) SearchInc.chop(1);
+      else SearchInc += Key;
+      SearchTics = 0;
+    } else {
+      SearchInc = k == 8 ? QString() : QString(Key);
+    }
+    const int found = SearchInc.isEmpty() ? -1 : Search(SearchInc.toUpper());
+    if (found < 0) SearchInc.clear();
+    else SetRow(found);
+  }
   // 6. The framework: OnKeyPress, Enter opens the editor.
   TBaseGrid::KeyPress(Key);
 }
 
+void TKitStringGrid::WMKeyUp(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  TWinControl::WMKeyUp(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  // Range selection with editing: Enter and F2 open the editor.
+  if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && (key == VK_RETURN || key == VK_F2) &&
+      IsEditable(DisplToRealCol(Col()), Row())) {
+    SetOptions(Options() + TGridOptions{goEditing});
+    ShowInplaceEdit();
+  }
+}
+
+void TKitStringGrid::CMDialogChar(TMessage& Message) {
+  // Only the search footer's buttons answer accelerators.
+  Message.Result = 0;
+  if (FSearchPanel == nullptr || !FSearchFooter->Visible()) return;
+  for (TKitGridButton* button :
+       {FSearchPanel->ForwardButton(), FSearchPanel->BackwardButton(), FSearchPanel->HiliteButton()}) {
+    if (button && button->Visible() && button->Enabled() && IsAccel(Word(Message.WParam), button->Caption())) {
+      button->Click();
+      Message.Result = 1;
+      return;
+    }
+  }
+}
+
+void TKitStringGrid::CMEnabledChanged(TMessage& Message) {
+  Inherited<TCustomGrid>(Message);
+  Invalidate();
+}
+
+void TKitStringGrid::CMColorChanged(TMessage& Message) {
+  Inherited<TCustomGrid>(Message);
+  if (FFloatingFooter->Visible() && FFooterPanel != nullptr) FFooterPanel->Invalidate();
+}
+
+void TKitStringGrid::CMCursorChanged(TMessage& Message) {
+  Inherited<TCustomGrid>(Message);
+  if (!Invokedchange) FMouseSelectMode = msNormal;
+  Invokedchange = false;
+}
+
 void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
+  // 1. Moving on ends the incremental search.
+  if ((Key >= VK_PRIOR && Key <= VK_DOWN && Key != VK_HOME) || Key == VK_INSERT || Key == VK_DELETE) SearchInc.clear();
   const TGridRect before = FMoveSelection;
   TBaseGrid::KeyUp(Key, Shift);
   // 3. Always editing: the editor follows the current cell.

@@ -584,13 +584,16 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   bool selChanged = !(Selection() == FOrigSelection) &&
                     (Button == mbLeft || (Button == mbRight && FMouseActions->SelectOnRightClick() && nonFixed));
   const bool colSizing = GridState() == gsColSizing;
-  (void)colSizing;
   FFixedDropDownPressed = false;
   // Sizing ended beyond the window.
   if ((GridState() == gsColSizing && X > ClientWidth()) || (GridState() == gsRowSizing && Y > ClientHeight())) {
     SetGridState(gsNormal);
     return;
   }
+  // The glyph of the filter row opens the column's filter drop-down; any
+  // other release closes an open one.
+  if (Button == mbLeft && !colSizing) FilterDropDownRelease(ACol, ARow, X, Y);
+  else if (FFilterCol >= 0) CloseFilterDropDown();
   // Disjunct cells.
   if (FMouseActions->DisjunctCellSelect() && Button == mbLeft && valid) {
     const TPoint base = BaseCell(RealColIndex(ACol), ARow);

@@ -459,3 +459,112 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   }
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Rows and columns the keys may land on (zero-size ones are skipped)
+
+int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
+  // Zero-width columns at the right end are not counted going forward.
+  int last = ColCount() - 1;
+  if (Forward)
+    while (last > FixedCols() && ColWidths(last) <= 0) --last;
+  const int asked = std::clamp(ACol, FixedCols(), std::max(FixedCols(), last));
+  int c = asked;
+  // From a merged cell of the current row the search starts past its span.
+  if (Row() >= 0 && Row() < RowCount() && Col() >= 0 && Col() < ColCount() && IsMergedCell(Col(), Row())) {
+    const TPoint base = BaseCell(Col(), Row());
+    const TPoint span = CellSpan(base.X, base.Y);
+    if (Forward && c <= base.X + span.X) c = base.X + span.X + 1;
+    if (!Forward && c >= base.X) c = base.X - 1;
+  }
+  const int rightFixed = ColCount() - FFixedRightCols;
+  if (Forward) {
+    while (c < rightFixed && ColWidths(c) <= 0) ++c;
+    if (c >= rightFixed) return asked;
+  } else {
+    while (c >= FixedCols() && ColWidths(c) <= 0) --c;
+    if (c < FixedCols()) return asked;
+  }
+  return c;
+}
+
+int TKitStringGrid::NearestVisibleCol(int ACol) {
+  const int c = std::clamp(ACol, FixedCols(), std::max(FixedCols(), ColCount() - 1));
+  return SkipToVisibleCol(c, Col() < c);
+}
+
+int TKitStringGrid::NearestVisibleRow(int ARow) {
+  int r = std::clamp(ARow, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+  const bool down = Row() < r;
+  int start = r;
+  if (Col() >= 0 && Col() < ColCount() && Row() >= 0 && Row() < RowCount() && IsMergedCell(Col(), Row())) {
+    const TPoint base = BaseCell(Col(), Row());
+    const TPoint span = CellSpan(base.X, base.Y);
+    if (down && start <= base.Y + span.Y) start = base.Y + span.Y + 1;
+    if (!down && start >= base.Y) start = base.Y - 1;
+  }
+  if (down) {
+    const int footer = RowCount() - FFixedFooters;
+    int s = start;
+    while (s < footer && RowHeights(s) <= 0) ++s;
+    return s >= footer ? r : s;
+  }
+  int s = start;
+  while (s >= FixedRows() && RowHeights(s) <= 0) --s;
+  if (s < FixedRows()) return RowHeights(r) <= 0 ? -1 : r;
+  return s;
+}
+
+int TKitStringGrid::FirstVisibleRow() {
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
+    if (RowHeights(r) > 0) return r;
+  return FixedRows();
+}
+
+int TKitStringGrid::FirstVisibleCol() {
+  for (int c = FixedCols(); c < ColCount() - FFixedRightCols; ++c)
+    if (ColWidths(c) > 0) return c;
+  return FixedCols();
+}
+
+int TKitStringGrid::LastVisibleRow() {
+  const int last = RowCount() - FFixedFooters - 1;
+  for (int r = last; r >= FixedRows(); --r)
+    if (RowHeights(r) > 0) return r;
+  return std::max(FixedRows(), last);
+}
+
+int TKitStringGrid::LastVisibleCol() {
+  const int last = ColCount() - FFixedRightCols - 1;
+  for (int c = last; c >= FixedCols(); --c)
+    if (ColWidths(c) > 0) return c;
+  return std::max(FixedCols(), last);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling
+
+void TKitStringGrid::TopLeftChanged() {
+  TBaseGrid::TopLeftChanged();
+  if (ComponentState().Contains(csDestroying)) return;
+  // A selection rectangle over several rows is drawn anew.
+  const TGridRect sel = Selection();
+  if (FSelectionRectangle && sel.Bottom > sel.Top) Invalidate();
+  // The text kinds keep their editor while the grid scrolls; the number
+  // kinds (and the kinds edited in their place) close it.
+  if (FEditMode && FEditControl != edNormal && FEditControl != edCapital && FEditControl != edLowerCase &&
+      FEditControl != edUpperCase && FEditControl != edValidChars)
+    HideInplaceEdit();
+  CellControlsUpdate(false);
+  // A synchronised grid scrolls along.
+  if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
+    if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {
+      if (FSyncGrid->ScrollVertical() && TopRow() < other->RowCount() && TopRow() >= other->FixedRows() &&
+          other->TopRow() != TopRow())
+        other->SetTopRow(TopRow());
+      if (FSyncGrid->ScrollHorizontal() && LeftCol() < other->ColCount() && LeftCol() >= other->FixedCols() &&
+          other->LeftCol() != LeftCol())
+        other->SetLeftCol(LeftCol());
+    }
+  }
+}

@@ -346,8 +346,12 @@ QString TBaseGrid::GetCellEx(int c, int r) {
   int bc = c, br = r;
   if (TCellProperties* rec = FindCellProperties(c, r)) {
     const TPoint base = rec->BaseCellOf(c, r);
-    bc = base.X;
-    br = base.Y;
+    // A covered cell that a sort or a move took away from its area points
+    // outside the grid: it reads itself.
+    if (base.X >= 0 && base.Y >= 0 && base.X < TotalColCount() && base.Y < RowCount()) {
+      bc = base.X;
+      br = base.Y;
+    }
   }
   QString result = GetGridCell(bc, br);
   if (br < FNormalRowCount) {

@@ -266,6 +266,6 @@ void TBaseGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARect, T
   if (Canvas == nullptr) return;
   QString text = GetCellEx(RealColIndex(ACol), ARow);
   Canvas->Brush()->SetStyle(bsClear);
-  Canvas->TextRect(ARect, text, {tfSingleLine, tfVerticalCenter});
+  Canvas->TextRect(ARect, text, {tfSingleLine, tfCenter, tfVerticalCenter});
   Canvas->Brush()->SetStyle(bsSolid);
 }

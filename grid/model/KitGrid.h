@@ -35,6 +35,7 @@
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridCellSet.h"
 #include "grid/model/KitGridError.h"
+#include "grid/model/KitGridFilter.h"
 #include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridNode.h"
@@ -57,6 +58,11 @@ class THeaderDragButton;
 class TScrollControl;
 class TPopupMenu;
 class TKitInplaceEdit;
+class TPopupForm;
+class TCheckListBox;
+class TDropList;
+class TDropCheckList;
+class TGridTransEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
@@ -364,7 +370,7 @@ class TKitStringGrid : public TBaseGrid,
   TComponent* SettingsComponent() override { return this; }
   void SettingsRepaint() override { Repaint(); }
   void SetVDXGradientColor(const QString& PropertyName, TColor Value) override;
-  int SettingsNodeCount() override { return 0; }
+  int SettingsNodeCount() override { return FNumNodes; }
   bool SettingsHasParent() override { return Parent() != nullptr; }
   void SettingsStretchColumn(int ACol, int NewWidth) override { StretchColumn(ACol, NewWidth); }
   // A fixed-cell gradient colour by its property name ("VDXGradientFrom",
@@ -1019,7 +1025,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual TRect GetUsedCells();
   int ColumnPosition(int ACol) const;
   void UpdateFooter();
-  void CalcFooter(int ACol) { DoCalcFooter(ACol); }
+  // Recalculates the floating footer of column ACol (-1: every column);
+  // descendants may take the calculation over.
+  virtual void CalcFooter(int ACol) { DoCalcFooter(ACol); }
   void UpdateFlatScrollBars() {}
   // Lays the search panel along the grid's bottom (only with a window and
   // a visible search footer).
@@ -1036,6 +1044,22 @@ class TKitStringGrid : public TBaseGrid,
   void SearchPanelCloseClick(TObject* Sender);
   void SearchPanelHighlightClick(TObject* Sender);
   void SearchPanelMatchCaseClick(TObject* Sender);
+  // Find next and previous of the search footer (the buttons, Enter and
+  // Ctrl+Enter in its edit): from the last match on, the counter following;
+  // past the last match OnSearchFooterSearchEnd may start over.
+  void SearchPanelForwardClick(TObject* Sender);
+  void SearchPanelBackwardClick(TObject* Sender);
+  void SearchFooterFindNext();
+  void SearchFooterFindPrevious();
+
+ private:
+  void SearchFooterStep(bool Backward);
+  // The result label from ResultPos and ResultTot.
+  void SearchFooterShowResult();
+  // A found row brought into the middle of the view when it is out of it.
+  void SearchFooterScrollTo(int ARow);
+
+ public:
   // Repaints the border (through the non-client paint).
   void PaintGridBorder();
   // The border on the window's device context (looks glSoft and glVDX to
@@ -1235,7 +1259,8 @@ class TKitStringGrid : public TBaseGrid,
   virtual void AssignCellFont(TFont* AFont, bool Fixed, bool Scale);
   virtual void ClipboardPasteDone(const TGridRect& CellRect);
   virtual void PrintGetPageNum(int PageNr, QString& Value) {}
-  virtual void GetEditorProp(int ACol, int ARow, TObject* AEditLink) {}
+  // Fires OnGetEditorProp (the editing part of the grid declares it).
+  virtual void GetEditorProp(int ACol, int ARow, TObject* AEditLink);
   virtual void CheckBoxClick(int ACol, int ARow, bool State);
   virtual void FixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
   virtual bool IsSelectionVisible();
@@ -1260,7 +1285,9 @@ class TKitStringGrid : public TBaseGrid,
   }
   virtual void BeforeShowColumnHeaders() {}
   virtual void EllipsClick(int ACol, int ARow, QString& S) {}
-  virtual bool MatchFilterRow(int ARow) { return true; }
+  // Whether the (display) row passes the whole filter: every enabled item
+  // in order, joined by its operation, then OnCustomFilter.
+  virtual bool MatchFilterRow(int ARow);
   virtual void PasteStarted() {}
   virtual void PasteFinished() {}
   // Marks the rows of R modified (ShowModified.Enabled); Source is the copied
@@ -1333,9 +1360,12 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SpareHook9(TObject* Sender) {}
   virtual void GotoFirstRow() { SetRowEx(FixedRows()); }
   virtual bool GetAllowFMTClipboard();
-  virtual void FilterListSelect(TObject* Sender) {}
+  // A pick in the filter drop-down's plain list becomes the column's filter.
+  virtual void FilterListSelect(TObject* Sender, int ItemIndex);
   virtual void FocusGrid(TObject* Sender);
-  virtual void FilterCheckListClick(TObject* Sender) {}
+  // A check box clicked in the filter drop-down's check list: the checked
+  // values become the column's filter.
+  virtual void FilterCheckListClick(TObject* Sender, int ItemIndex);
   virtual void PaintDesignInfo() {}
   virtual void QuickConfigClick(TObject* Sender) {}
   virtual void QuickConfigEditingChanged(TObject* Sender) {}
@@ -1370,10 +1400,14 @@ class TKitStringGrid : public TBaseGrid,
   virtual void RemoveCols(int ColIndex, int CCount);
   virtual void InsertCols(int ColIndex, int CCount);
   virtual void HideHoverButtons() {}
-  virtual void SubGroup(int ColIndex) {}
-  virtual void SubUnGroup(int ColIndex) {}
-  virtual void Group(int ColIndex) {}
-  virtual void UnGroup() {}
+  // Grouping (grid/dataops/KitGridGrouping.cpp): the rows of every group
+  // again grouped by another column, and those sub-groups removed.
+  virtual void SubGroup(int ColIndex);
+  virtual void SubUnGroup(int ColIndex);
+  // Groups by a (real) column: equal values under node header rows, the
+  // column removed; UnGroup puts the column back with each row's value.
+  virtual void Group(int ColIndex);
+  virtual void UnGroup();
   virtual void SetRowEx(int Value);
   virtual void NextEdit() {}
   virtual void SortSwapRows(int ARow1, int ARow2);
@@ -1409,7 +1443,8 @@ class TKitStringGrid : public TBaseGrid,
   int GetNodeIndent(int ARow) override;
   bool HasNodes() override { return FNumNodes > 0; }
   bool IsNode(int ARow) override;
-  bool IsSummary(int ARow) override { return false; }
+  // Column 0 of the (display) row holds a ctSummary graphic.
+  bool IsSummary(int ARow) override;
   void HiddenLastRowChanged() override { UpdateFooter(); }
   bool HasCellCheckBox(int ACol, int ARow) override;
   // Sets the box to the state opposite to Value's (the undo path).
@@ -1481,8 +1516,6 @@ class TKitStringGrid : public TBaseGrid,
   void SetOfficeHint(TKitHintInfo* Value);
   TIntList* IgnoreColumns() const { return FIgnoreColumns.get(); }
   TFilterDropDown* FilterDropDown() const { return FFilterDropDown.get(); }
-  TListBox* DropList() const { return FDropList; }
-  TListBox* DropCheckList() const { return FDropCheckList; }
   TStringList* FilterList() const { return FFilterList.get(); }
   TFilterEdit* FilterEdit() const { return FFilterEdit.get(); }
   void SetFilterEdit(TFilterEdit* Value) { FFilterEdit->Assign(Value); }
@@ -1644,8 +1677,10 @@ class TKitStringGrid : public TBaseGrid,
   void SetFilterDropDownAuto(bool Value) { FFilterDropDownAuto = Value; }
   bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
   void SetFilterDropDownCheck(bool Value) { FFilterDropDownCheck = Value; }
-  bool FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
-  void SetFilterDropDownCheckUnCheckAll(bool Value) { FFilterDropDownCheckUnCheckAll = Value; }
+  // The text of the check list's first entry that checks or unchecks every
+  // other entry; empty: no such entry.
+  const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
+  void SetFilterDropDownCheckUnCheckAll(const QString& Value) { FFilterDropDownCheckUnCheckAll = Value; }
   int FilterDropDownRow() const { return FFilterDropDownRow; }
   void SetFilterDropDownRow(int Value) { FFilterDropDownRow = Value; }
   bool FilterIncremental() const { return FFilterIncremental; }
@@ -2090,14 +2125,49 @@ class TKitStringGrid : public TBaseGrid,
   int MovedColumn() const { return FMovedColumn; }
   void SetMovedColumn(int Value) { FMovedColumn = Value; }
 
-  // Nodes: a ctNode graphic in the node column heads a span of rows whose
-  // node-column cell properties carry the level.
+  // Nodes (grid/dataops/KitGridNodes.cpp): a ctNode graphic in the node
+  // column heads a span of rows whose node-column cell properties carry the
+  // level. Rows are real unless said otherwise.
   void AddNode(int ARow, int Span);
-  // Every node expanded and removed; the rows stay as ordinary rows with
-  // level 0.
+  // Every node expanded and removed; the rows stay as ordinary rows.
   void RemoveAllNodes();
-  // Every node expanded (no node can be contracted yet: the flags only).
+  // One node expanded and removed.
+  void RemoveNode(int ARow);
+  // Contracting hides (ftHide) or suppresses (ftSuppress) the node's other
+  // rows; a contracted node inside comes back expanded with its parent.
+  void ContractNode(int ARow);
+  // With CellNode.ExpandOne every other expanded node (not those holding
+  // this one) is contracted first. Rows a filter hid inside the span stay
+  // hidden.
+  void ExpandNode(int ARow);
+  void ToggleNode(int ARow);
+  // Every node expanded: under ftHide every hidden row comes back in one
+  // pass (rows hidden by HideRow or a filter too).
   void ExpandAll();
+  // Every node contracted, inner ones first.
+  void ContractAll();
+  // The contracted state of a display row's node: writing contracts or
+  // expands it.
+  void SetNodeState(int ARow, bool Value);
+  // The span of a node row (its rows take the node row's level), and
+  // changes of the span and of the sub-node count.
+  void SetNodeSpan(int ARow, int Span);
+  void UpdateNodeSpan(int ARow, int Delta);
+  void UpdateSubNodeCount(int ARow, int Delta);
+  // Whether client X hits the expand glyph of a display node row (anywhere
+  // in the row without MouseActions.PreciseNodeClick).
+  bool IsInNodeButton(int ARow, int X);
+  // Puts a ctSummary graphic into column 0 of a display row.
+  void MarkSummaryRow(int ARow);
+  // Expandable cells: a collapsed (the row's height when added) and an
+  // expanded row height; applying them to the row is the caller's.
+  void AddExpand(int ACol, int ARow, int ExpandedHeight);
+  void RemoveExpand(int ACol, int ARow);
+  bool HasExpand(int ACol, int ARow);
+  // Flips the expanded flag and answers it (false without a graphic).
+  bool ToggleExpand(int ACol, int ARow);
+  bool GetExpandState(int ACol, int ARow);
+  int GetExpandHeight(int ACol, int ARow, bool Expanded);
   int NumNodes() const { return FNumNodes; }
   // The level of a node row; -1 for any other row.
   int GetNodeLevel(int ARow);
@@ -2292,11 +2362,18 @@ class TKitStringGrid : public TBaseGrid,
   // --- the steps the row operations share (grid/dataops/KitGridHiddenRows.cpp,
   // grid/dataops/KitGridRowsCols.cpp)
 
-  // A row entering the store: its final display position, its cells (texts
-  // with their records; nullptr: an empty row) and its height.
+  // A row entering the store: its final display position, the record
+  // holding its cells (texts with their records; nullptr: an empty row) and
+  // its height.
   struct TRowEntry {
     int Pos = 0;
-    TStrings* Cells = nullptr;
+    TGridItem* Item = nullptr;
+    int Height = 0;
+  };
+  // A row taken out of the store: its cells as the store held them and its
+  // height.
+  struct TTakenRow {
+    std::unique_ptr<TGridItem::TRowCells> Cells;
     int Height = 0;
   };
   // 1 while the floating footer row stands last in the store, else 0.
@@ -2308,7 +2385,7 @@ class TKitStringGrid : public TBaseGrid,
   // drops. With Taken, each taken row's cells (texts and record
   // references) and height are handed over there in list order; without,
   // the caller freed the rows' records before.
-  void TakeRowsOut(const std::vector<int>& Rows, std::vector<std::pair<std::unique_ptr<TStringList>, int>>* Taken);
+  void TakeRowsOut(const std::vector<int>& Rows, std::vector<TTakenRow>* Taken);
   // Puts rows into the store at their final display positions (ascending,
   // unique) in one pass from the bottom; the floating footer stays last.
   void PutRowsIn(const std::vector<TRowEntry>& Entries);
@@ -2328,8 +2405,22 @@ class TKitStringGrid : public TBaseGrid,
   void RestoreCurrentRow(int ARow, int ATopRow);
   // Frees every hidden-row record with the cell records it holds.
   void FreeHiddenRowRecords();
+  // Frees the cell records (and the user objects with OwnsObjects) a
+  // hidden-row record holds; the record stays.
+  void FreeHiddenRowCells(TGridItem* Item);
   // Shows the records (ascending real order) again and frees them.
   void UnHideRecords(const std::vector<TGridItem*>& Records);
+  // --- node steps (grid/dataops/KitGridNodes.cpp)
+  // The node at a real row opened, without ExpandOne.
+  void DoExpandNode(int ARow);
+  // The last real row of a node's span.
+  int NodeLastRealRow(int ARealRow);
+  void SetNodeRowCollapsed(int ADisplRow, bool Value);
+  // The records of real rows FromRow..ToRow that no filter made, shown.
+  void UnHideSpanRows(int FromRow, int ToRow);
+  // The node graphic of a display row gone, its rows a level up.
+  void ReleaseNode(int ADisplRow);
+  TCellGraphic* ExpandGraphic(int ACol, int ARow);
   // Makes the cell controls of a real row visible or invisible.
   void ShowRowControls(int RealRow, bool Visible);
 
@@ -2474,7 +2565,26 @@ class TKitStringGrid : public TBaseGrid,
   // Index, else by column ACol) with a budget of partition rounds; a range
   // that exhausts it is heap-sorted, which bounds the time on any data.
   void PartitionSortRows(bool Indexed, int ACol, int Index, int Left, int Right, int Budget);
-  void HeapSortRows(bool Indexed, int ACol, int Index, int Left, int Right);
+  struct TRowSortOps;
+  // The sort by keys (grid/dataops/KitGridSortKeys.cpp): without compare,
+  // format or display hooks, each row's keys are worked out once (the
+  // style's classification, numbers, dates, ranks of the texts) and the same
+  // partition runs over them; the rows then take their places in one pass.
+  // False (nothing done) where a hook, a merged cell or single-column
+  // exchanges make the keys unsafe.
+  bool SortByKeys(bool Indexed, int ACol, int Index, int Left, int Right, int Budget);
+  // Rows First.. take the places Perm gives (Perm[p]: the row, absolute,
+  // that goes to First + p) with everything SortSwapRows moves.
+  void ApplyRowPermutation(int First, const std::vector<int>& Perm);
+  friend class TSortKeyEngine;
+
+ protected:
+  // Whether a sort may work from keys read once per row. A descendant that
+  // changes the texts or the comparison of sorting by overriding a hook
+  // (GetFormat, GetDisplText) answers false.
+  virtual bool SortKeysAllowed() { return true; }
+
+ private:
   // 1 when row A sorts after row B in the running sort.
   int SortOrder(bool Indexed, int ACol, int Index, int A, int B);
   void QuickSortUnSort(int Left, int Right);
@@ -2505,8 +2615,6 @@ class TKitStringGrid : public TBaseGrid,
   std::unique_ptr<TKitHintInfo> FOfficeHint;
   std::unique_ptr<TIntList> FIgnoreColumns;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
-  TListBox* FDropList = nullptr;      // owned as a component
-  TListBox* FDropCheckList = nullptr;  // owned as a component
   std::unique_ptr<TStringList> FFilterList;
   std::unique_ptr<TFilterEdit> FFilterEdit;
   TImageList* FFilterImageList = nullptr;  // owned as a component
@@ -2673,7 +2781,7 @@ class TKitStringGrid : public TBaseGrid,
   bool FFilterDropDownMultiCol = true;
   bool FFilterDropDownAuto = false;
   bool FFilterDropDownCheck = false;
-  bool FFilterDropDownCheckUnCheckAll = false;
+  QString FFilterDropDownCheckUnCheckAll;
   int FFilterDropDownRow = 0;
   bool FFilterIncremental = false;
   int FFilterLevel = 0;
@@ -2965,6 +3073,179 @@ class TKitStringGrid : public TBaseGrid,
   bool FIgnoreHTMLMulti = false;
 
   // =========================================================================
+  // Filtering (grid/dataops/KitGridFiltering.cpp). The rows that fail the
+  // filter leave the view: hidden (one filter level per ApplyFilter, undone
+  // level by level) or suppressed, as FilterType says.
+ public:
+  using TCustomFilterEvent = std::function<void(TObject* Sender, int ARow, bool& Allow)>;
+  using TFilterProgressEvent = std::function<void(TObject* Sender, int Progress)>;
+
+  // Tests the display row; a failing row is suppressed (ftSuppress) or
+  // hidden. True when the row left the view.
+  bool FilterRow(int ARow);
+  // Tests every data row (node and summary rows stay with
+  // FilterNormalCellsOnly) and takes the failing ones out of view as one new
+  // level (ftHide) or by suppressing them. Does not look at FilterActive.
+  void ApplyFilter();
+  // On: applies the filter; off: the last level comes back (ftHide) or every
+  // row is unsuppressed (ftSuppress). Ignored while loading.
+  void SetFilterActive(bool Value);
+  // Undoes the last level and deletes the last filter item; true when two
+  // or more levels remain. Always ends a narrow-down.
+  bool RemoveLastFilter();
+  // Undoes every level; no filter item remains, and rows a suppressing
+  // filter took out of view come back.
+  void RemoveAllFilters();
+  // The incremental filter of a search box, called on every change of its
+  // text: a text one character longer tests only the rows still shown and
+  // stacks a level, one character shorter drops the last level without
+  // testing; any other change filters again from all rows. An empty text
+  // shows every row the narrow-down took out. AColumn -1: the whole row.
+  void NarrowDown(const QString& ACondition, int AColumn = -1);
+  void NarrowDown(const QString& ACondition, bool DoRemoveAccented, int AColumn);
+  void NarrowDown(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  // The filter items as an INI file (written whole through a temporary
+  // file; a failure raises). LoadFilter replaces the items when the file
+  // names at least one (it neither applies them nor changes FilterActive);
+  // a file that does not exist or cannot be read raises.
+  void SaveFilter(const QString& FileName);
+  void LoadFilter(const QString& FileName);
+  bool IsNarrowDown() const { return FIsNarrowDown; }
+  const QString& LastFilter() const { return FLastFilter; }
+  int FilterFixedRows() const { return FFilterFixedRows; }
+
+  // Narrow-down conditions of a column match from the start of the cell
+  // text; a whole-row narrow-down matches where a cell starts with the text.
+  bool NarrowDownFromStart = false;
+  TCustomFilterEvent OnCustomFilter;
+  TFilterProgressEvent OnFilterProgress;
+
+ private:
+  // The text of the row an item tests, before trimming.
+  QString FilterItemText(TFilterData* Item, int ARow, QString& Prefix, QString& Suffix, QString& Marker);
+  bool MatchFilterItem(TFilterData* Item, int Index, int ARow);
+  // One filter item's condition prepared for many rows, rebuilt when the
+  // item's condition or matching changes.
+  struct TFilterMatcher {
+    bool Valid = false;
+    QString Condition;
+    bool CaseSensitive = true;
+    bool RemoveAccented = false;
+    QString Prepared;  // the condition as matched (accents removed, upper-cased for a row)
+    TCompiledCondition Compiled;
+    QStringList Alternatives;  // of a literal condition with "|"
+  };
+  std::vector<TFilterMatcher> FFilterMatchers;
+  void AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  int FFilterFixedRows = -1;
+  bool FIsNarrowDown = false;
+  QString FLastFilter;
+
+  // =========================================================================
+  // Group calculations (grid/dataops/KitGridGrouping.cpp)
+ public:
+  // -1 ungroups, a column above 0 groups by it, 0 does nothing.
+  void SetGroupColumn(int Value);
+  // One value per expanded group into its summary row (Grouping.Summary) or
+  // header row: 1 sum, 2 average, 3 minimum, 4 maximum, 5 count, 6 custom
+  // (OnGroupCalc), 7 distinct values, 8 standard deviation, over the
+  // group's rows in view. Contracted groups are skipped.
+  void GroupCalc(int ACol, int Method);
+  // The calculations by name; the first five also set the floating
+  // footer's calculation of the column when the footer shows.
+  void GroupSum(int ColIndex);
+  void GroupAvg(int ColIndex);
+  void GroupMin(int ColIndex);
+  void GroupMax(int ColIndex);
+  void GroupCount(int ColIndex);
+  void GroupCustomCalc(int ColIndex);
+  void GroupDistinct(int ColIndex);
+  void GroupStdDev(int ColIndex);
+  // OnGroupCalc's answer for the rows (0 without a handler).
+  double DoGroupCalc(int ACol, int FromRow, int ToRow);
+  // Header rows (MergeHeader) and summary rows (MergeSummary) merged from
+  // the first normal column across the row, or split again.
+  void MergeGroupRows();
+  void SplitGroupRows();
+  bool IsGrouping() const { return FIsGrouping; }
+  TGroupCalcEvent OnGroupCalc;
+
+ private:
+  // Empty rows entering at display positions (ascending, as they stand
+  // afterwards) in one pass.
+  void InsertRowsAt(const std::vector<int>& Positions);
+  void SetGroupRowColors(int ARow, bool Header);
+  void SetGroupCellColors(int ACol, int ARow, bool Header);
+  void ResetGroupRowColors(int ARow);
+  void SplitGroupRow(int ARow);
+  void GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer);
+  // Where a sub-group header shows its value.
+  int SubGroupValueColumn(int Colindex) const;
+  bool FIsGrouping = false;
+  int FGroupWidth = 0;
+  QString FGroupCaption;
+  QString FGroupFooter;
+
+  // =========================================================================
+  // The filter drop-down and the filter edit row
+  // (grid/dataops/KitGridFilterDropDown.cpp)
+ public:
+  using TGetColumnFilterEvent = std::function<void(TObject* Sender, int Column, TStrings* Filter)>;
+  // The value list's order: numbers (whole texts in the run-time's
+  // notation) by value, anything else in natural order.
+  static int CompareFilterValues(const QString& A, const QString& B);
+  TGetColumnFilterEvent OnGetColumnFilter;
+
+  using TFilterSelectEvent = std::function<void(TObject* Sender, int Column, int ItemIndex, const QString& FriendlyName,
+                                                QString& FilterCondition)>;
+  using TFilterCheckEvent = std::function<void(TObject* Sender, int Column, int ItemIndex, const QString& FriendlyName,
+                                               QString& FilterCondition, TCheckListBox* CheckList)>;
+  using TFilterCheckClickEvent =
+      std::function<void(TObject* Sender, int Column, int ItemIndex, bool State, TCheckListBox* CheckList)>;
+  using TFilterEditDoneEvent = TFilterEditUpdateEvent;
+
+  // The pop-up form that shows the drop-down's list, owned by the grid and
+  // made on first use, and the two lists in it: the plain list (a pick
+  // closes it) and the check list (FilterDropDownCheck; it stays open).
+  TPopupForm* FilterPopup();
+  TDropList* DropList();
+  TDropCheckList* DropCheckList();
+  // The drop-down of a display column at FilterDropDownRow.
+  void ShowFilterDropDown(int ACol);
+  // Fills, sizes, places and shows the list of the header cell (display
+  // column ACol, row ARow) for the real column FilterCol.
+  void BuildFilterDropDown(int ACol, int ARow);
+  // Hides an open drop-down (OnFilterClose for its column; FilterCol is
+  // then -1).
+  void CloseFilterDropDown();
+  // The filter edit row's text of a column (real index) becomes its filter
+  // item with the filter type (ftNone keeps the item's type; ftClear
+  // empties the cell and goes back to ftContains). Applied at once while
+  // DoAutoEditFilter stays set through OnFilterEditUpdate; a handler that
+  // clears it gets OnFilterEditDone once the current input is processed.
+  void ApplyFilterEdit(int ACol, TFilterType AFilterType);
+  // A handler of OnFilterEditUpdate clears it to apply the filter itself.
+  bool DoAutoEditFilter = true;
+
+  TFilterSelectEvent OnFilterSelect;
+  TFilterCheckEvent OnFilterCheck;
+  TFilterCheckClickEvent OnFilterCheckClick;
+  TFilterCheckClickEvent OnFilterCheckMouseDown;
+  TFilterEditDoneEvent OnFilterEditDone;
+
+ private:
+  // The click position decides over the glyph of the filter row; true when
+  // the release opened a drop-down.
+  bool FilterDropDownRelease(int ACol, int ARow, int X, int Y);
+  static std::vector<TMessageMapEntry> FilterMessageTable();
+  void WMFilterEditUpdate(TMessage& Message);
+  TPopupForm* FFilterPopup = nullptr;  // owned as a component
+  TDropList* FDropList = nullptr;      // owned by the pop-up
+  TDropCheckList* FDropCheckList = nullptr;
+  int FEditFilterColumn = -1;
+  QString FEditFilterCondition;
+  TFilterType FEditFilterType = ftContains;
+
   // The grid under the mouse: press, release, double click, movement,
   // cursors and hints, the window procedure with its timers and the wheel,
   // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,
@@ -3464,6 +3745,14 @@ class TKitStringGrid : public TBaseGrid,
   void AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repeat, bool Forward, bool AutoEdit, bool Force);
   // The Tab advance; false when the Tab went on to the parent window.
   bool AdvanceToNextEdit(bool Backward);
+  // The rows and columns the keys land on, past zero-size ones.
+  int FirstVisibleRow();
+  int FirstVisibleCol();
+  int LastVisibleRow();
+  int LastVisibleCol();
+  int NearestVisibleRow(int ARow);
+  int NearestVisibleCol(int ACol);
+  int SkipToVisibleCol(int ACol, bool Forward);
 
   // --- the disjunct cell selection and the selection's text
   // (KitGridSelect.cpp)
@@ -3493,15 +3782,34 @@ class TKitStringGrid : public TBaseGrid,
   TClipboardEvent OnClipboardPaste;
   TClipboardDoneEvent OnClipboardCopyDone;
   TClipboardDoneEvent OnClipboardCutDone;
+  TCanDeleteRowEvent OnCanDeleteRow;
+  TAutoInsertRowEvent OnAutoInsertRow;
+  // The editor opened on a cell may be adjusted (the default editor asks
+  // after it loaded the cell).
+  std::function<void(TObject* Sender, int ACol, int ARow, TObject* AEditLink)> OnGetEditorProp;
+
+  // --- header cells edited in place (KitGridFixedEdit.cpp): a borderless
+  // edit laid over the fixed cell; Enter or leaving it validates and stores
+  // the text.
+  void StartFixedCellEdit(int ACol, int ARow, bool AsFilter);
+  void StopFixedCellEdit();
+  virtual void HideFixedInplaceEdit();
+  TGridTransEdit* FixedCellEditor() const { return FFixedCellEditor; }
+  // The fixed cell being edited; (-1, -1) when none.
+  TPoint FixedCellEditing() const { return TPoint(FFixedColEdit, FFixedRowEdit); }
 
  protected:
   friend class TKitInplaceEdit;
+  friend class TGridTransEdit;
   // The framework editor protocol.
   TInplaceEdit* CreateEditor() override;
   // The framework asks before it shows its editor: the cell's editor kind,
   // OnGetEditorType and OnBeforeEdit decide.
   bool CanEditShow() override;
   bool SelectCell(int ACol, int ARow) override;
+  // After a scroll: editors of the number kinds close, cell controls and a
+  // synchronised grid follow.
+  void TopLeftChanged() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -3509,7 +3817,22 @@ class TKitStringGrid : public TBaseGrid,
   static std::vector<TMessageMapEntry> EditMessageTable();
   void WMKeyDown(TMessage& Message);
   void WMChar(TMessage& Message);
+  void WMKeyUp(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
+  void CMDialogChar(TMessage& Message);
+  void CMEnabledChanged(TMessage& Message);
+  void CMColorChanged(TMessage& Message);
+  void CMCursorChanged(TMessage& Message);
+  // Home and End by Navigation.HomeEndKey; true when the key was handled
+  // here (false: the framework moves).
+  bool HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll);
+  // The arrow keys over cells MustSkip names; true when the key moved here.
+  bool SkipArrowKey(Word& Key, TShiftState Shift);
+  // Insert and Delete of whole rows.
+  void InsertRowKey();
+  void DeleteRowKey();
+  // The wrap of Navigation.CursorAdvance after the framework's move.
+  void CursorAdvanceKey(Word Key);
   void WMGridEditDone(TMessage& Message);
   void WMGridEditShow(TMessage& Message);
   void WMGridEditInvalid(TMessage& Message);
@@ -3533,6 +3856,10 @@ class TKitStringGrid : public TBaseGrid,
   bool FAlwaysValidate = false;
   bool FEditDone = false;   // the editing-done step ran for the open edit
   bool FKeyMoving = false;  // the base grid's key step places the current cell
+  TPoint FLastKeyCell{-1, -1};
+  TGridTransEdit* FFixedCellEditor = nullptr;  // owned as a component
+  int FFixedColEdit = -1;
+  int FFixedRowEdit = -1;
   QChar FStartEditChar;
   QString FCellCache;
   QString FNewCellText;

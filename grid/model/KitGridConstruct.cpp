@@ -12,6 +12,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/PopupForms.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WinUser.h"
@@ -245,6 +246,8 @@ void TKitStringGrid::CreateOwnedObjects() {
   FSearchPanel->OnExitClick = [this](TObject* Sender) { SearchPanelCloseClick(Sender); };
   FSearchPanel->OnHighLightClick = [this](TObject* Sender) { SearchPanelHighlightClick(Sender); };
   FSearchPanel->OnMatchCaseClick = [this](TObject* Sender) { SearchPanelMatchCaseClick(Sender); };
+  FSearchPanel->OnForwardClick = [this](TObject* Sender) { SearchPanelForwardClick(Sender); };
+  FSearchPanel->OnBackwardClick = [this](TObject* Sender) { SearchPanelBackwardClick(Sender); };
 
   FAutoColor = std::make_unique<TAutoColor>();
   FCellFont = std::make_unique<TFont>();
@@ -321,14 +324,7 @@ void TKitStringGrid::CreateOwnedObjects() {
     FFilterDropDown->SetTextUnChecked(QStringLiteral("Unchecked"));
   }
   FFilterDropDown->OnChange = [this](TObject*) { Invalidate(); };
-  FDropList = new TListBox(this);  // owned by the grid as a component
-  FDropList->SetVisible(false);
-  FDropList->SetBounds(0, 0, 0, 0);
-  FDropList->SetParent(this);
-  FDropCheckList = new TListBox(this);
-  FDropCheckList->SetVisible(false);
-  FDropCheckList->SetBounds(0, 0, 0, 0);
-  FDropCheckList->SetParent(this);
+  // The drop-down's pop-up and lists are made when first shown.
   FFilterList = std::make_unique<TStringList>();
   FFilterList->SetSorted(true);
   FFilterList->SetDuplicates(dupIgnore);
@@ -412,8 +408,10 @@ TKitStringGrid::~TKitStringGrid() {
   FreeComponent(FCellScrollBar);
   FreeComponent(FPaintScrollBar);
   FreeComponent(FHoverButtonForm);
-  FreeComponent(FDropList);
-  FreeComponent(FDropCheckList);
+  // The drop-down's lists go with their pop-up.
+  FDropList = nullptr;
+  FDropCheckList = nullptr;
+  FreeComponent(FFilterPopup);
   FreeComponent(FFilterImageList);
   FreeComponent(FSearchPanel);
   // Records and their graphics go with the base grid, wherever they lie;

@@ -188,14 +188,12 @@ bool TKitStringGrid::IsSuppressedRow(int RowIndex) const {
 
 QString TKitStringGrid::GetCellsEx(int c, int r) {
   if (c < 0 || r < 0) return QString();
-  if (IsHiddenRow(r)) {
-    TStrings* row = GetHiddenRowStrings(r);
-    if (row == nullptr) return QString();
-    while (row->Count() <= c) row->Add(QString());
-    QString value = row->Strings(c);
-    GetDisplText(c, r, value);
-    return value;
-  }
+  if (NumHiddenRows() > 0)
+    if (const TGridItem* item = HiddenRowLookup().Find(r)) {
+      QString value = item->CellText(c);
+      GetDisplText(c, r, value);
+      return value;
+    }
   return GetCellEx(c, RealToDisplRow(r));
 }
 
@@ -213,10 +211,8 @@ void TKitStringGrid::SetCellsEx(int c, int r, const QString& Value) {
 }
 
 QString TKitStringGrid::AllGridCells(int c, int r) const {
-  if (IsHiddenRow(r)) {
-    TStrings* row = GetHiddenRowStrings(r);
-    return row ? row->Strings(c) : QString();
-  }
+  if (NumHiddenRows() > 0)
+    if (const TGridItem* item = HiddenRowLookup().Find(r)) return item->CellText(c);
   return GetGridCell(c, RealToDisplRow(r));
 }
 

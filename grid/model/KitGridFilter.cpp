@@ -1,9 +1,12 @@
 #include "grid/model/KitGridFilter.h"
 
+#include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <vector>
 
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -410,5 +413,303 @@ bool MatchConditionExpr(const QString& Condition, const QString& Value, bool Cas
     frames.pop_back();
     if (frames.empty()) return childResult;
     childDone = true;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TCompiledCondition: the matcher's walk over the condition made once. The
+// walk below is MatchConditionExpr's, step for step, with the evaluation of
+// each term and each join recorded instead of done.
+
+TCompiledCondition::TCompiledCondition(const QString& Condition, bool CaseSensitive) : FCaseSensitive(CaseSensitive) {
+  const QString s = RemoveBlanksOutsideQuotes(Trim(Condition));
+  const bool hasGroups = s.contains(u'(');
+  const std::vector<qsizetype> partner = hasGroups ? MatchParentheses(s) : std::vector<qsizetype>();
+
+  struct TFrame {
+    qsizetype Pos = 0;
+    qsizetype End = 0;
+    bool Started = false;
+    QChar Join;
+    qsizetype GroupTermEnd = -1;
+    QChar GroupOp;
+  };
+  std::vector<TFrame> frames;
+  auto open = [&](qsizetype begin, qsizetype end) {
+    while (begin < end && s[begin] <= u' ') ++begin;
+    while (end > begin && s[end - 1] <= u' ') --end;
+    if (begin < end && s[begin] == u'=') ++begin;
+    TFrame frame;
+    frame.Pos = begin;
+    frame.End = end;
+    frames.push_back(frame);
+    FSteps.push_back(TStep{opOpen, QChar(), -1});
+  };
+  auto addTerm = [&](const QString& Text) {
+    TTerm t;
+    if (Text == u"\"\""_qs) {
+      t.Shape = shEmptyValue;
+      FTerms.push_back(t);
+      return int(FTerms.size()) - 1;
+    }
+    t.Text = CaseSensitive ? Text : AnsiUpperCase(Text);
+    const QString& T = t.Text;
+    t.GreaterAt = FindCharOutsideQuotes(u'>', T);
+    t.LessAt = FindCharOutsideQuotes(u'<', T);
+    auto operand = [&](int at, bool& inclusive) {
+      qsizetype i = at;
+      inclusive = i < T.size() && T[i] == u'=';
+      if (inclusive) ++i;
+      return ReadOperand(T, i);
+    };
+    if (t.GreaterAt > 0) t.GreaterOperand = operand(t.GreaterAt, t.GreaterInclusive);
+    if (t.LessAt > 0) t.LessOperand = operand(t.LessAt, t.LessInclusive);
+    t.HasNot = FindCharOutsideQuotes(u'!', T) > 0;
+    t.HasCaret = FindCharOutsideQuotes(u'^', T) > 0;
+    t.HasAmp = FindCharOutsideQuotes(u'&', T) > 0;
+    if (T.contains(u'"') || T.contains(u'!')) {
+      t.Shape = shGeneral;
+    } else {
+      qsizetype lead = 0, trail = 0;
+      while (lead < T.size() && T[lead] == u'*') ++lead;
+      while (trail < T.size() - lead && T[T.size() - 1 - trail] == u'*') ++trail;
+      const QString core = T.mid(lead, T.size() - lead - trail);
+      if (core.contains(u'*') || core.contains(u'?')) {
+        t.Shape = shPlain;
+      } else {
+        t.Core = core;
+        t.Shape = lead > 0 ? (trail > 0 ? shContains : shEnds) : (trail > 0 ? shStarts : shEqual);
+      }
+    }
+    FTerms.push_back(t);
+    return int(FTerms.size()) - 1;
+  };
+
+  open(0, s.size());
+  bool childDone = false;
+  while (true) {
+    TFrame& f = frames.back();
+    QChar op;
+    if (childDone) {
+      childDone = false;
+      FSteps.push_back(TStep{opClose, f.Started ? f.Join : QChar(), -1});
+      f.Started = true;
+      op = f.GroupOp;
+      if (!op.isNull()) f.Pos = f.GroupTermEnd + 1;
+    } else {
+      qsizetype j = f.Pos;
+      bool inQuotes = false;
+      int depth = 0;
+      for (; j < f.End; ++j) {
+        const QChar c = s[j];
+        if (c == u'"') {
+          inQuotes = !inQuotes;
+        } else if (inQuotes) {
+          continue;
+        } else if (c == u'(') {
+          if (hasGroups && partner[j] >= 0) j = partner[j];
+          else ++depth;
+        } else if (c == u')') {
+          --depth;
+        } else if (depth == 0 && IsOperator(c)) {
+          op = c;
+          break;
+        }
+      }
+      if (hasGroups && f.Pos < j && s[f.Pos] == u'(' && partner[f.Pos] >= 0) {
+        f.GroupTermEnd = j;
+        f.GroupOp = op;
+        const qsizetype inner = f.Pos + 1;
+        const qsizetype innerEnd = partner[f.Pos];
+        open(inner, innerEnd);  // f is not used after this
+        continue;
+      }
+      const int term = addTerm(s.mid(f.Pos, j - f.Pos));
+      FSteps.push_back(TStep{opTerm, f.Started ? f.Join : QChar(), term});
+      f.Started = true;
+      if (!op.isNull()) f.Pos = j + 1;
+    }
+    if (!op.isNull()) {
+      f.Join = op;
+      continue;
+    }
+    frames.pop_back();
+    if (frames.empty()) return;
+    childDone = true;
+  }
+}
+
+bool TCompiledCondition::MatchTerm(const TTerm& T, const QString& V) const {
+  bool greaterResult = true, lessResult = true;
+  bool greaterPresent = false, lessPresent = false;
+  if (T.GreaterAt > 0) {
+    const int order = CompareOperand(V, T.GreaterOperand);
+    greaterResult = T.GreaterInclusive ? order >= 0 : order > 0;
+    greaterPresent = true;
+  }
+  if (T.LessAt > 0) {
+    const int order = CompareOperand(V, T.LessOperand);
+    lessResult = T.LessInclusive ? order <= 0 : order < 0;
+    lessPresent = true;
+  }
+  if (T.HasNot) {
+    if (T.GreaterAt == 0) greaterPresent = true;
+    if (T.LessAt == 0) lessPresent = true;
+  }
+  if (T.HasCaret && (greaterPresent || lessPresent)) return lessResult || greaterResult;
+  if (T.HasAmp && greaterPresent && lessPresent) return lessResult && greaterResult;
+  if (T.GreaterAt > 0 && greaterResult) return true;
+  if (T.LessAt > 0 && lessResult) return true;
+  switch (T.Shape) {
+    case shEqual: return V == T.Core;
+    case shContains: return V.contains(T.Core);
+    case shStarts: return V.startsWith(T.Core);
+    case shEnds: return V.endsWith(T.Core);
+    case shPlain: return PlainWildcard(T.Text, V);
+    default: return TWildcard(T.Text, V).Match();
+  }
+}
+
+bool TCompiledCondition::Match(const QString& Value) const {
+  struct TRun {
+    bool Result = false;
+    bool Started = false;
+  };
+  // Groups nest as deep as the condition's parentheses: the runs live on a
+  // list, not on the call stack.
+  std::vector<TRun> runs;
+  runs.reserve(4);
+  QString upper;
+  bool upperMade = FCaseSensitive;
+  const auto join = [](TRun& Run, QChar Op, bool Answer) {
+    if (Op.isNull() || !Run.Started) Run.Result = Answer;
+    else if (Op == u'&') Run.Result = Run.Result && Answer;
+    else Run.Result = Run.Result || Answer;
+    Run.Started = true;
+  };
+  for (const TStep& step : FSteps) {
+    switch (step.Op) {
+      case opOpen: runs.push_back(TRun{}); break;
+      case opTerm: {
+        const TTerm& term = FTerms[size_t(step.Term)];
+        bool answer;
+        if (term.Shape == shEmptyValue) {
+          answer = Value.isEmpty();
+        } else {
+          if (!upperMade) {
+            upper = AnsiUpperCase(Value);
+            upperMade = true;
+          }
+          answer = MatchTerm(term, FCaseSensitive ? Value : upper);
+        }
+        join(runs.back(), step.Join, answer);
+        break;
+      }
+      case opClose: {
+        const bool answer = runs.back().Result;
+        runs.pop_back();
+        join(runs.back(), step.Join, answer);
+        break;
+      }
+    }
+  }
+  return !runs.empty() && runs.back().Result;
+}
+
+// ---------------------------------------------------------------------------
+// The filter INI file
+
+namespace {
+
+constexpr int kFilterOperations = 5;  // foSHORT .. foOR
+constexpr int kFilterMethods = 2;     // fmExpression, fmLiteral
+constexpr int kFilterTypes = 10;      // ftStartsWith .. ftNone
+// The most default items missing sections of a filter file give.
+constexpr int kMaxMissingFilterIniItems = 256;
+
+// The number of an "ITEM<n>" section name (no sign, no leading zeros), -1
+// for any other name.
+int ItemSectionNumber(const QString& Name) {
+  if (Name.size() < 5 || Name.size() > 14 || !Name.startsWith(u"ITEM"_qs, Qt::CaseInsensitive)) return -1;
+  const QStringView digits = QStringView(Name).mid(4);
+  if (digits.size() > 1 && digits[0] == u'0') return -1;
+  qint64 n = 0;
+  for (QChar c : digits) {
+    if (c < u'0' || c > u'9') return -1;
+    n = n * 10 + (c.unicode() - u'0');
+    if (n > 0x7FFFFFFF) return -1;
+  }
+  return int(n);
+}
+
+int Ordinal(TCustomIniFile& Ini, const QString& Section, const QString& Key, int Count) {
+  const int v = Ini.ReadInteger(Section, Key, 0);
+  return v >= 0 && v < Count ? v : 0;
+}
+
+}  // namespace
+
+bool ReadFilterIni(TCustomIniFile& Ini, std::vector<TFilterIniItem>& Items) {
+  Items.clear();
+  const int count = Ini.ReadInteger(u"FILTER"_qs, u"COUNT"_qs, -1);
+  if (count <= 0) return false;
+  QStringList sections;
+  Ini.ReadSections(sections);
+  int present = 0;
+  std::vector<int> found;  // the item sections the file holds
+  for (const QString& name : sections) {
+    const int n = ItemSectionNumber(name);
+    if (n >= 0 && n < count) {
+      present = std::max(present, n + 1);
+      found.push_back(n);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  // Missing sections below the last one read as default items, but no more
+  // of them than kMaxMissingFilterIniItems: a far section number must not
+  // make thousands of millions of items.
+  present = std::min(present, int(found.size()) + kMaxMissingFilterIniItems);
+  Items.reserve(size_t(present));
+  for (int i = 0; i < present; ++i) {
+    TFilterIniItem item;
+    // A missing section is a default item (nothing to look up).
+    if (!std::binary_search(found.begin(), found.end(), i)) {
+      Items.push_back(item);
+      continue;
+    }
+    const QString section = u"ITEM"_qs + QString::number(i);
+    item.Condition = Ini.ReadString(section, u"CONDITION"_qs, QString());
+    const int column = Ini.ReadInteger(section, u"COLUMN"_qs, 0);
+    item.Column = column >= -32768 && column <= 32767 ? column : 0;
+    item.Operation = Ordinal(Ini, section, u"OPERATION"_qs, kFilterOperations);
+    item.Method = Ordinal(Ini, section, u"METHOD"_qs, kFilterMethods);
+    item.CaseSensitive = Ini.ReadBool(section, u"CASE"_qs, false);
+    item.Enabled = Ini.ReadBool(section, u"ENABLED"_qs, true);
+    item.RemoveAccented = Ini.ReadBool(section, u"REMOVEACCENTED"_qs, false);
+    item.Prefix = Ini.ReadString(section, u"PREFIX"_qs, QString());
+    item.Suffix = Ini.ReadString(section, u"SUFFIX"_qs, QString());
+    item.FriendlyName = Ini.ReadString(section, u"FRIENDLYNAME"_qs, QString());
+    item.FilterType = Ordinal(Ini, section, u"TYPE"_qs, kFilterTypes);
+    Items.push_back(item);
+  }
+  return true;
+}
+
+void WriteFilterIni(TCustomIniFile& Ini, const std::vector<TFilterIniItem>& Items) {
+  Ini.WriteInteger(u"FILTER"_qs, u"COUNT"_qs, int(Items.size()));
+  for (size_t i = 0; i < Items.size(); ++i) {
+    const TFilterIniItem& item = Items[i];
+    const QString section = u"ITEM"_qs + QString::number(i);
+    Ini.WriteString(section, u"CONDITION"_qs, item.Condition);
+    Ini.WriteInteger(section, u"COLUMN"_qs, item.Column);
+    Ini.WriteInteger(section, u"OPERATION"_qs, item.Operation);
+    Ini.WriteInteger(section, u"METHOD"_qs, item.Method);
+    Ini.WriteBool(section, u"CASE"_qs, item.CaseSensitive);
+    Ini.WriteBool(section, u"ENABLED"_qs, item.Enabled);
+    Ini.WriteBool(section, u"REMOVEACCENTED"_qs, item.RemoveAccented);
+    Ini.WriteString(section, u"PREFIX"_qs, item.Prefix);
+    Ini.WriteString(section, u"SUFFIX"_qs, item.Suffix);
+    Ini.WriteString(section, u"FRIENDLYNAME"_qs, item.FriendlyName);
+    Ini.WriteInteger(section, u"TYPE"_qs, item.FilterType);
   }
 }

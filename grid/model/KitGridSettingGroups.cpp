@@ -1,5 +1,6 @@
 #include "grid/model/KitGridSettingGroups.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "grid/model/KitGrid.h"
@@ -894,6 +895,30 @@ TGridItem::TGridItem(TCollection* Collection)
     : TCollectionItem(Collection), FItems(std::make_unique<TStringList>()) {}
 
 TGridItem::~TGridItem() = default;
+
+TStringList* TGridItem::Items() const {
+  if (!FItems) {
+    auto list = std::make_unique<TStringList>();
+    const int n = std::max(FWidth, FRow ? int(FRow->size()) : 0);
+    for (int c = 0; c < n; ++c) {
+      if (FRow && size_t(c) < FRow->size()) {
+        auto& cell = (*FRow)[size_t(c)];
+        list->AddObject(cell.Text, cell.Object);
+      } else {
+        list->Add(QString());
+      }
+    }
+    FRow.reset();
+    FItems = std::move(list);
+  }
+  return FItems.get();
+}
+
+QString TGridItem::CellText(int ACol) const {
+  if (ACol < 0) return QString();
+  if (FItems) return ACol < FItems->Count() ? FItems->Strings(ACol) : QString();
+  return FRow && size_t(ACol) < FRow->size() ? (*FRow)[size_t(ACol)].Text : QString();
+}
 
 // ---------------------------------------------------------------------------
 // TBalloonSettings

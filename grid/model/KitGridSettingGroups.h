@@ -1033,8 +1033,14 @@ class TDragScrollOptions : public TPersistent {
 // The record of one hidden row: its real index, its height before hiding,
 // its node level and its cells (texts, with the cells' objects or property
 // records as the list's objects).
+//
+// Hiding moves the row's cells out of the cell store as they are (SetRow);
+// showing moves them back (TakeRow). Nothing is copied on the way: hiding or
+// showing a million rows moves a million pointers. Items() turns the cells
+// into the string list on first use (the list holds them from then on).
 class TGridItem : public TCollectionItem {
  public:
+  using TRowCells = GridsDetail::TGridCellStore::TRow;
   TF_DECLARE_PUBLISHED(TGridItem)
   explicit TGridItem(TCollection* Collection);
   ~TGridItem() override;
@@ -1045,19 +1051,56 @@ class TGridItem : public TCollectionItem {
   void SetHeight(int Value) { FHeight = Value; }
   int Level() const { return FLevel; }
   void SetLevel(int Value) { FLevel = Value; }
-  TStringList* Items() const { return FItems.get(); }
+  // The cells as a list of Width() entries at least (made from the moved
+  // cells on the first call).
+  TStringList* Items() const;
   // The item holds the given list from now on and frees it when destroyed.
-  void SetItems(std::unique_ptr<TStringList> Value) { FItems = std::move(Value); }
+  void SetItems(std::unique_ptr<TStringList> Value) {
+    FItems = std::move(Value);
+    FRow.reset();
+  }
+  // The cells as the store held them (nullptr: an empty row), Width the
+  // grid's column count (hidden columns counted) when they were taken.
+  void SetRow(std::unique_ptr<TRowCells> Row, int Width) {
+    FRow = std::move(Row);
+    FWidth = Width;
+    FItems.reset();
+  }
+  // True while the cells are still held as the store held them.
+  bool HoldsRow() const { return !FItems; }
+  // The moved cells handed back (the item holds none afterwards); nullptr
+  // when they were turned into the list (read them through Items()).
+  std::unique_ptr<TRowCells> TakeRow() { return std::move(FRow); }
+  // The text of a cell, from whichever form the item holds.
+  QString CellText(int ACol) const;
+  int Width() const { return FWidth; }
   // Made by a filter level (HideRowList), not by hiding rows directly.
   bool FilterRecord() const { return FFilterRecord; }
   void SetFilterRecord(bool Value) { FFilterRecord = Value; }
+  // The row's own value of the grouped column, kept when the grid was
+  // grouped while the row was hidden (the column left the grid then);
+  // ungrouping gives it back.
+  bool HasGroupValue() const { return FHasGroupValue; }
+  const QString& GroupValue() const { return FGroupValue; }
+  void SetGroupValue(const QString& Value) {
+    FGroupValue = Value;
+    FHasGroupValue = true;
+  }
+  void ClearGroupValue() {
+    FGroupValue.clear();
+    FHasGroupValue = false;
+  }
 
  private:
   int FIdx = 0;
   int FHeight = 0;
   int FLevel = 0;
+  int FWidth = 0;
   bool FFilterRecord = false;
-  std::unique_ptr<TStringList> FItems;
+  bool FHasGroupValue = false;
+  QString FGroupValue;
+  mutable std::unique_ptr<TRowCells> FRow;
+  mutable std::unique_ptr<TStringList> FItems;
 };
 
 // ---------------------------------------------------------------------------

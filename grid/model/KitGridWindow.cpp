@@ -22,6 +22,8 @@ TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);
   // The keys and the editing messages (grid/interaction).
   for (const TMessageMapEntry& entry : EditMessageTable()) table.push_back(entry);
+  // The filter edit row's deferred notification (grid/dataops).
+  for (const TMessageMapEntry& entry : FilterMessageTable()) table.push_back(entry);
   return table;
 }
 
@@ -156,9 +158,7 @@ QString TKitStringGrid::BalloonTitle(const QString& Title) {
 void TKitStringGrid::ShowFixedInplaceEdit(int ACol, int ARow) {
   if (!(IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows()))
     throw EKitGridError(QStringLiteral("Cannot start fixed inplace editor in non-fixed cell"));
-  // The fixed-cell editor itself belongs to the editing of cells.
-  TGridFixedCellEditor editor = fceEdit;
-  FixedEdit(ACol, ARow, editor, nullptr);
+  StartFixedCellEdit(ACol, ARow, FFilterEdit->Enabled() && ARow == 0);
 }
 
 void TKitStringGrid::Click() {

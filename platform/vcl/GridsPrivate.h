@@ -215,12 +215,23 @@ class TGridCellStore {
   static void CheckCol(int ACol);
   static void CheckRow(int ARow);
 
- private:
+  // A row's cells as the store holds them, by column (a row may be shorter
+  // than the grid: the missing cells are empty).
   struct TCell {
     QString Text;
     TObject* Object = nullptr;
   };
   using TRow = std::vector<TCell>;
+  // Takes a row's cells out whole (nullptr for a row that holds nothing);
+  // the row is empty afterwards. Nothing is copied.
+  std::unique_ptr<TRow> TakeRow(int ARow);
+  // Puts cells taken out before back as a row's cells; what the row held is
+  // dropped (its objects are the caller's).
+  void PutRow(int ARow, std::unique_ptr<TRow> Row);
+  // The cells of a row for reading, nullptr when it holds nothing.
+  const TRow* RowCells(int ARow) const;
+
+ private:
   const TCell* Find(int ACol, int ARow) const;
   TCell& Ensure(int ACol, int ARow);
 

@@ -117,6 +117,27 @@ void TGridCellStore::MoveColumn(int From, int To) {
   }
 }
 
+std::unique_ptr<TGridCellStore::TRow> TGridCellStore::TakeRow(int ARow) {
+  CheckRow(ARow);
+  if (size_t(ARow) >= FRows.size()) return nullptr;
+  return std::move(FRows[size_t(ARow)]);
+}
+
+void TGridCellStore::PutRow(int ARow, std::unique_ptr<TRow> Row) {
+  CheckRow(ARow);
+  if (!Row) {
+    if (size_t(ARow) < FRows.size()) FRows[size_t(ARow)].reset();
+    return;
+  }
+  if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);
+  FRows[size_t(ARow)] = std::move(Row);
+}
+
+const TGridCellStore::TRow* TGridCellStore::RowCells(int ARow) const {
+  CheckRow(ARow);
+  return size_t(ARow) < FRows.size() ? FRows[size_t(ARow)].get() : nullptr;
+}
+
 void TGridCellStore::ClearRow(int ARow) {
   CheckRow(ARow);
   if (size_t(ARow) < FRows.size()) FRows[size_t(ARow)].reset();

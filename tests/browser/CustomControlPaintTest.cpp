@@ -15,6 +15,7 @@
 #include "browser/KitWebBrowser.h"
 #include "foundation/KitPersistence.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "tests/browser/FakeEngine.h"
@@ -99,6 +100,69 @@ TEST(KitCustomControlPaint, DrawsInOrderAndTheBeforeHandlerCanStopIt) {
     control->Log.clear();
     PaintThroughWindow(control);
     EXPECT_TRUE(control->Log.isEmpty());
+  }
+}
+
+// A windowless control that paints itself in one colour.
+class TSwatch : public TGraphicControl {
+ public:
+  TSwatch(TComponent* AOwner, TColor AColor) : TGraphicControl(AOwner), FColor(AColor) {}
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(FColor);
+    Canvas()->FillRect(TRect(0, 0, Width(), Height()));
+  }
+
+ private:
+  TColor FColor;
+};
+
+// A transparent control shows what lies behind it on its parent: the
+// parent's background and the parent's windowless controls, at their places
+// relative to the control; an opaque one shows neither.
+TEST(KitCustomControlPaint, ATransparentControlShowsItsParentsBackgroundAndControls) {
+  struct Case {
+    const char* What;
+    bool OnPanel;  // parent: a panel on the form, else the form itself
+    bool Transparent;
+  };
+  const Case cases[] = {{"form, transparent", false, true},
+                        {"panel, transparent", true, true},
+                        {"form, opaque", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 200, 120);
+    TWinControl* parent = &form;
+    if (c.OnPanel) {
+      auto* panel = Create<TPanel>(&form);
+      panel->SetParent(&form);
+      panel->SetBounds(10, 10, 180, 100);
+      parent = panel;
+    }
+    auto* swatch = new TSwatch(&form, 0x0000FF);  // red
+    swatch->SetParent(parent);
+    swatch->SetBounds(30, 20, 40, 30);
+    auto* control = Create<TPaintProbe>(&form);
+    control->SetParent(parent);
+    control->SetBounds(20, 10, 100, 60);
+    control->Fill()->SetKind(gfkNone);
+    control->Stroke()->SetKind(gskNone);
+    control->SetTransparent(c.Transparent);
+    const QImage img = PaintThroughWindow(control);
+    // The swatch covers (10, 10)..(49, 39) of the control.
+    const TColor red = 0x0000FF;
+    EXPECT_EQ(At(img, 10, 10) == red, c.Transparent);
+    EXPECT_EQ(At(img, 49, 39) == red, c.Transparent);
+    EXPECT_NE(At(img, 9, 10), red);
+    EXPECT_NE(At(img, 50, 39), red);
+    EXPECT_NE(At(img, 10, 40), red);
+    // Outside the swatch: the parent's face colour when transparent.
+    if (c.Transparent) {
+      EXPECT_EQ(At(img, 80, 50), TColor(ColorToRGB(clBtnFace)) & 0xFFFFFF);
+    }
+    img.save(OutDir() + QStringLiteral("/transparent-%1.png").arg(QString::fromLatin1(c.What).replace(QStringLiteral(", "), QStringLiteral("-"))));
   }
 }
 

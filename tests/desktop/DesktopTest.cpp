@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -446,6 +448,89 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
   const QStringList out = QString::fromUtf8(python.Out).split(u'\n');
   EXPECT_EQ(out.value(0), first);
   EXPECT_GE(out.value(1).toInt(), Lines);
+  EXPECT_TRUE(Demo->Running());
+}
+
+// Typing into the results grid with the application's own settings: the
+// typed text replaces the cell's, Return stores it and the current cell
+// stays (the application keeps advancing on Enter off); Ctrl+A selects the
+// whole grid; "Save to XLS" then writes the edited text, which openpyxl and
+// LibreOffice read in the same cell.
+TEST_F(DesktopDemo, TypingIntoTheResultsGridIsWhatTheSavedWorkbookHolds) {
+  ASSERT_NO_FATAL_FAILURE(Capture());
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("MS Excel View")).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           GridInt(s, "rows") >= Lines;
+  })) << "the grid did not take the results";
+  const QString typed = QStringLiteral("Typed by hand 42");
+  const QRect cell = RectOf(GridCell(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
+  ASSERT_TRUE(Display->Type(typed));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    const QJsonObject e = GridEditor(s);
+    return e.value(QStringLiteral("visible")).toBool() && e.value(QStringLiteral("text")).toString() == typed;
+  })) << "the typed text does not replace the cell's: "
+      << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
+  Shot("results-cell-typed");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return GridCell(s, 1, 2).value(QStringLiteral("text")).toString() == typed &&
+           !GridEditor(s).value(QStringLiteral("visible")).toBool();
+  })) << GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+  EXPECT_EQ(GridInt(Demo->State(), "row"), 2) << "Return moved the current cell";
+  EXPECT_EQ(GridInt(Demo->State(), "col"), 1);
+  Shot("results-cell-stored");
+  // Ctrl+A selects every cell.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonArray sel = Grid(s).value(QStringLiteral("selection")).toArray();
+    return sel.size() == 4 && sel[0].toInt() <= 1 && sel[1].toInt() <= 1 && sel[2].toInt() == GridInt(s, "cols") - 1 &&
+           sel[3].toInt() == GridInt(s, "rows") - 1;
+  })) << QJsonDocument(Grid(Demo->State()).value(QStringLiteral("selection")).toArray()).toJson().toStdString();
+  EXPECT_FALSE(GridEditor(Demo->State()).value(QStringLiteral("visible")).toBool()) << "Ctrl+A started editing";
+  Shot("results-all-selected");
+
+  const QString workbook = Dir.File(QStringLiteral("edited-results.xlsx"));
+  const QString dialog =
+      QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
+  ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), QStringLiteral("ToolButton5")).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Modal(s) == dialog; }));
+  ASSERT_TRUE(Display->Activate(dialog));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(workbook));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return Modal(s).isEmpty() && !s.contains(QStringLiteral("statusWindow")) && QFileInfo(workbook).size() > 0;
+  })) << Demo->Log().toStdString();
+  // Grid cell (1, 2) is the workbook's row 3, column 2.
+  const officetest::TRun python =
+      officetest::RunProcess(officetest::kPython,
+                             {QStringLiteral("-c"),
+                              QStringLiteral("import sys, openpyxl; ws = openpyxl.load_workbook(sys.argv[1]).active; "
+                                             "sys.stdout.write(str(ws.cell(3, 2).value))"),
+                              workbook},
+                             60000);
+  ASSERT_EQ(python.ExitCode, 0) << python.Err.toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.Out), typed);
+  if (!officetest::Soffice().isEmpty()) {
+    QTemporaryDir profile;
+    const QString out = Dir.File(QStringLiteral("csv"));
+    QDir().mkpath(out);
+    const officetest::TRun office =
+        officetest::RunProcess(officetest::Soffice(), {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                                                       QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                                       QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                                                       QStringLiteral("--outdir"), out, workbook});
+    ASSERT_EQ(office.ExitCode, 0) << office.Err.toStdString();
+    QFile csv(out + QStringLiteral("/edited-results.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice made no CSV: " << office.Out.toStdString();
+    const QList<QStringList> rows = officetest::ParseCsv(QString::fromUtf8(csv.readAll()));
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[2].value(1), typed);
+  }
   EXPECT_TRUE(Demo->Running());
 }
 

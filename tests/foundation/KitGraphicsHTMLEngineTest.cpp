@@ -272,6 +272,35 @@ TEST_P(KitGraphicsHTMLEngineTest, ParagraphBandsAndRunBackgrounds) {
   EXPECT_GE(back.top(), 3 * h - 1);
 }
 
+// The red zigzag of marked text runs along the line box's bottom, which a
+// subscript elsewhere in the line lowers below the marked word's text.
+TEST_P(KitGraphicsHTMLEngineTest, ErrorMarkAlongTheLineBoxBottom) {
+  for (const char* text : {"ok <E>wrong</E> ok", "ok <E>wrong</E> <SUB>low</SUB>", "<SUP>up</SUP> <E>wrong</E> ok"}) {
+    TFacadeSheet s(GetParam());
+    const auto r = s.Draw(QString::fromLatin1(text));
+    ASSERT_EQ(r.LineCount, 1) << text;
+    const QImage image = s.Image();
+    const QRect zig = InkOf(image, qRgb(255, 0, 0), 60);
+    ASSERT_FALSE(zig.isEmpty()) << text;
+    // Two units deep (a stroke of one unit: up to four rows with smoothing),
+    // its lowest row at the line box's bottom (a fraction of a unit, which
+    // the back-end rounds).
+    EXPECT_GE(zig.height(), 3) << text;
+    EXPECT_LE(zig.height(), 4) << text;
+    EXPECT_NEAR(double(zig.bottom()), double(r.Height), 1.5) << text;
+    // Under "wrong" only.
+    const int before = int(s.Measure(QString::fromLatin1(text).section(QStringLiteral("<E>"), 0, 0)).Width) - 2;
+    EXPECT_GE(zig.left(), before - 2) << text;
+    EXPECT_LT(zig.right(), int(r.Width) - 10) << text;
+  }
+  // The subscript's line is deeper, and its zigzag lies lower than the
+  // plain line's.
+  TFacadeSheet plain(GetParam()), sub(GetParam());
+  plain.Draw(QStringLiteral("ok <E>wrong</E> ok"));
+  sub.Draw(QStringLiteral("ok <E>wrong</E> <SUB>low</SUB>"));
+  EXPECT_GT(InkOf(sub.Image(), qRgb(255, 0, 0), 60).top(), InkOf(plain.Image(), qRgb(255, 0, 0), 60).top());
+}
+
 TEST_P(KitGraphicsHTMLEngineTest, PicturesFromDataFilesTheContainerAndImageLists) {
   TTestPictures pictures;
   const QString base64 = QString::fromLatin1(PngOf(TwoColours()).toBase64());

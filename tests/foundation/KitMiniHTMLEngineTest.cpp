@@ -521,16 +521,22 @@ TEST(KitMiniHTMLEngineTest, EllipsisShadowErrorMarkAndRotation) {
   EXPECT_EQ(red.right() - black.right(), 3);
   EXPECT_EQ(red.bottom() - black.bottom(), 3);
 
-  // An error mark: a red zigzag under the marked word only, two rows deep.
-  TSheet e;
-  const auto er = e.Draw(QStringLiteral("ok <E>wrong</E> ok"));
-  int n = 0;
-  const QRect zig = InkOf(e.Image(), qRgb(255, 0, 0), &n, 0);
-  ASSERT_FALSE(zig.isEmpty());
-  EXPECT_EQ(zig.height(), 3);
-  EXPECT_EQ(zig.top(), er.Height - 1);
-  EXPECT_GT(zig.left(), 10);
-  EXPECT_LT(zig.right(), er.Width - 10);
+  // An error mark: a red zigzag under the marked word only, two rows deep,
+  // along the line box's bottom: below a subscript elsewhere in the line
+  // too, not at the bottom of the marked word's own text.
+  for (const char* text : {"ok <E>wrong</E> ok", "ok <E>wrong</E> <SUB>low</SUB>", "<SUP>up</SUP> <E>wrong</E> ok",
+                           "<SUB>low</SUB> <E>wrong</E> <SUP>up</SUP>"}) {
+    TSheet e;
+    const auto er = e.Draw(QString::fromLatin1(text));
+    ASSERT_EQ(er.LineCount, 1) << text;
+    int n = 0;
+    const QRect zig = InkOf(e.Image(), qRgb(255, 0, 0), &n, 0);
+    ASSERT_FALSE(zig.isEmpty()) << text;
+    EXPECT_EQ(zig.height(), 3) << text;
+    EXPECT_EQ(zig.top(), er.Height - 1) << text;
+    EXPECT_GT(zig.left(), 10) << text;
+    EXPECT_LT(zig.right(), er.Width - 10) << text;
+  }
 
   // Rotated text: an upright column for 90 degrees, reading upwards from
   // the run's place; the text after "</R>" is level again.

@@ -679,3 +679,137 @@ TEST(KitMiniHTMLLayoutTest, MalformedMarkupEndsInBoundedTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fake surface measuring K times finer: K sub-units per unit.
+class TFineSurface : public TFakeSurface {
+ public:
+  explicit TFineSurface(int K, double ACharWidth = 0) : FK(K), FCharWidth(ACharWidth) {}
+  int TextWidth(const QString& AText, const TMiniHtmlFont& AFont) override {
+    if (FCharWidth > 0) return int(std::lround(AText.size() * FCharWidth * FK));
+    return TFakeSurface::TextWidth(AText, AFont) * FK;
+  }
+  int TextHeight(const TMiniHtmlFont& AFont) override { return TFakeSurface::TextHeight(AFont) * FK; }
+
+ private:
+  int FK;
+  double FCharWidth;
+};
+
+// A rectangle of whole units in sub-units, K per unit.
+QRect Finer(const QRect& R, int K) {
+  if (R.isNull()) return R;
+  return QRect(QPoint(R.left() * K, R.top() * K), QPoint((R.right() + 1) * K - 1, (R.bottom() + 1) * K - 1));
+}
+
+}  // namespace
+
+// The facade engine lays out in sub-units. With every measure K times finer
+// and K sub-units per unit, everything the layout places and reports is the
+// layout in whole units times K: every length of the markup and every fixed
+// distance of the layout counts K sub-units. (The sizes are chosen so that
+// no halving or quartering leaves a fraction, which the finer layout would
+// keep and the whole-unit one drop.)
+TEST(KitMiniHTMLLayoutTest, SubUnitsScaleEveryLengthOfTheFacadeLayout) {
+  const char* texts[] = {
+      "plain <B>bold</B> and <U>more</U> words<BR>second line",
+      "<P ALIGN=\"CENTER\">centred</P><P ALIGN=\"RIGHT\">right</P><P INDENT=\"15\">indented</P>",
+      "<IND X=\"30\">after an indent<HR>below the line",
+      "<OF X=\"25\">offset<BR>still offset</OF><BR>back",
+      "<UL><LI>one<LI TYPE=\"SQUARE\">two<UL><LI TYPE=\"CIRCLE\">three</UL></UL>",
+      "a<IMG SRC=\"PIC\">b<IMG SRC=\"PIC\" WIDTH=\"10\">c<IMG SRC=\"PIC\" HEIGHT=\"12\" ALIGN=\"MIDDLE\">d",
+      "<IMG SRC=\"PIC\" FLOAT=\"LEFT\">beside the picture, on several lines of text",
+      "<CONTROL TYPE=\"EDIT\" ID=\"e\" WIDTH=\"60\"> <CONTROL TYPE=\"CHECK\" ID=\"c\"> "
+      "<CONTROL TYPE=\"BUTTON\" ID=\"b\" WIDTH=\"40\" HEIGHT=\"30\">",
+      "<BODY BGCOLOR=\"#FF0000\"><P BGCOLOR=\"#00FF00\">band<BR>outlined</P>",
+      "go <A HREF=\"x\">a link over two lines of words</A> on",
+      "<SUB>low</SUB> <SUP>up</SUP> <E>marked</E>",
+  };
+  const int K = 64;
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TFakeSurface whole;
+    TFineSurface fine(K);
+    auto p = Params(150, 300, mheFacade);
+    p.Font.Size = 12;  // a text line of 16
+    p.Pointer = QPoint(40, 12);
+    p.FocusLink = 0;
+    p.LineSpacing = 2;
+    p.PictureSize = [](const TMiniHtmlPictureRef& ref) { return ref.Name == u"PIC" ? QSize(20, 24) : QSize(); };
+    const TMiniHtmlLayoutResult a = LayoutMiniHtml(QString::fromLatin1(text), p, whole);
+    auto q = p;
+    q.Units = K;
+    q.Rect = Finer(p.Rect, K);
+    q.Pointer = p.Pointer * K;
+    q.PictureSize = [K](const TMiniHtmlPictureRef& ref) { return ref.Name == u"PIC" ? QSize(20, 24) * K : QSize(); };
+    const TMiniHtmlLayoutResult b = LayoutMiniHtml(QString::fromLatin1(text), q, fine);
+
+    EXPECT_EQ(b.Width, a.Width * K);
+    EXPECT_EQ(b.Height, a.Height * K);
+    EXPECT_EQ(b.LineCount, a.LineCount);
+    EXPECT_EQ(b.PlainText, a.PlainText);
+    EXPECT_EQ(b.Anchor, a.Anchor);
+    EXPECT_EQ(b.Hit, a.Hit);
+    EXPECT_EQ(b.HoverRect, Finer(a.HoverRect, K));
+    EXPECT_EQ(b.ControlRect, Finer(a.ControlRect, K));
+    ASSERT_EQ(fine.Runs.size(), whole.Runs.size());
+    for (qsizetype i = 0; i < whole.Runs.size(); ++i) {
+      const TMiniHtmlRun &r = whole.Runs[i], &f = fine.Runs[i];
+      SCOPED_TRACE(r.Text.toStdString());
+      EXPECT_EQ(f.X, r.X * K);
+      EXPECT_EQ(f.Width, r.Width * K);
+      EXPECT_EQ(f.Left, r.Left * K);
+      EXPECT_EQ(f.Right, r.Right * K);
+      EXPECT_EQ(f.Top, r.Top * K);
+      EXPECT_EQ(f.Bottom, r.Bottom * K);
+      EXPECT_EQ(f.LineBottom, r.LineBottom * K);
+    }
+    ASSERT_EQ(fine.Bullets.size(), whole.Bullets.size());
+    for (qsizetype i = 0; i < whole.Bullets.size(); ++i) EXPECT_EQ(fine.Bullets[i].X, whole.Bullets[i].X * K);
+    auto finer = [K](const QList<QRect>& AList) {
+      QList<QRect> out;
+      for (const QRect& r : AList) out << Finer(r, K);
+      return out;
+    };
+    EXPECT_EQ(fine.Pictures, finer(whole.Pictures));
+    EXPECT_EQ(fine.Bands, finer(whole.Bands));
+    EXPECT_EQ(fine.Outlines, finer(whole.Outlines));
+    EXPECT_EQ(fine.FocusRects, finer(whole.FocusRects));
+    ASSERT_EQ(fine.Controls.size(), whole.Controls.size());
+    for (qsizetype i = 0; i < whole.Controls.size(); ++i)
+      EXPECT_EQ(fine.Controls[i].second, Finer(whole.Controls[i].second, K));
+  }
+}
+
+// Runs measured in fractions of a unit follow one another at fractional
+// places: ten runs of 3.5 units are 35 units wide, not ten whole units
+// rounded up (40), and each starts where the one before ended.
+TEST(KitMiniHTMLLayoutTest, FacadeRunsKeepTheirFractions) {
+  const int K = 64;
+  struct Case {
+    const char* Text;
+    double CharWidth;
+    int Runs;
+  };
+  const Case cases[] = {{"i<U></U>i<U></U>i<U></U>i<U></U>i<U></U>i<U></U>i<U></U>i<U></U>i<U></U>i", 3.5, 10},
+                        {"ab<S></S>cd<S></S>ef", 2.25, 3},
+                        {"one two three", 4.75, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TFineSurface fine(K, c.CharWidth);
+    auto p = Params(400, 100, mheFacade);
+    p.Units = K;
+    p.Rect = Finer(p.Rect, K);
+    const TMiniHtmlLayoutResult r = LayoutMiniHtml(QString::fromLatin1(c.Text), p, fine);
+    ASSERT_EQ(fine.Runs.size(), c.Runs);
+    // The plain reference: the runs' characters one after the other.
+    double x = 0;
+    for (const TMiniHtmlRun& run : fine.Runs) {
+      EXPECT_EQ(run.X, int(std::lround(x * K))) << run.Text.toStdString();
+      x += run.Text.size() * c.CharWidth;
+    }
+    const double trailing = QString::fromLatin1(c.Text).endsWith(u' ') ? c.CharWidth : 0;
+    EXPECT_NEAR(double(r.Width) / K, x - trailing + 2, 1.0 / K * c.Runs);
+  }
+}

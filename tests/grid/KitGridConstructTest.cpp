@@ -11,7 +11,9 @@
 
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
+#include "grid/dataops/KitGridFilterLists.h"
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/PopupForms.h"
 #include "platform/win32/WinUser.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -207,9 +209,13 @@ TEST(GridConstruct, OwnedObjectsExist) {
   for (const auto& [name, object] : owned) EXPECT_NE(object, nullptr) << name;
 
   EXPECT_EQ(grid->FilterImageList()->Count(), 9);
+  // The filter drop-down's lists wait hidden in the grid's hidden pop-up.
   EXPECT_FALSE(grid->DropList()->Visible());
-  EXPECT_EQ(grid->DropList()->Width(), 0);
-  EXPECT_EQ(grid->DropList()->Parent(), grid.get());
+  EXPECT_FALSE(grid->DropCheckList()->Visible());
+  EXPECT_EQ(grid->DropList()->Parent(), grid->FilterPopup());
+  EXPECT_EQ(grid->DropCheckList()->Parent(), grid->FilterPopup());
+  EXPECT_FALSE(grid->FilterPopup()->Visible());
+  EXPECT_EQ(grid->FilterPopup()->Owner(), grid.get());
   EXPECT_TRUE(grid->FilterList()->Sorted());
   EXPECT_EQ(grid->FooterPanel()->Align(), alBottom);
   EXPECT_EQ(grid->FooterPanel()->Height(), 0);

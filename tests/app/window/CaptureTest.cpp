@@ -297,11 +297,13 @@ TEST(MainWindowCapture, TheStopButtonEndsARealRunAfterItsCurrentPage) {
   ASSERT_TRUE(WaitForUrl(browser, results));
   SetLines(w->mmResults, {});
   testsupport::FakeMessageDialogs dialogs;
+  // (Other tests may have asked the shared server for that page before.)
+  const int pageTwoBefore = PageRequests(env, 2);
   // The user presses " Stop" once the first page is read.
   WhenReady(w->Widget(), [&] { return w->mmResults->Lines()->Count() >= 21; }, [&] { w->ToolBtnStop->Click(); });
   w->btnCapture->Click();
   EXPECT_EQ(w->mmResults->Lines()->Count(), 21) << "the first page, and nothing after it";
-  EXPECT_EQ(PageRequests(env, 2), 0) << "no further page was asked for";
+  EXPECT_EQ(PageRequests(env, 2), pageTwoBefore) << "no further page was asked for";
   ASSERT_EQ(dialogs.Requests.size(), 1);
   EXPECT_EQ(dialogs.Requests[0].Text, Summary(21, kReminder));
   EXPECT_EQ(w->Caption(), QStringLiteral("TFN - A total of 21 addresses have been scraped!"));

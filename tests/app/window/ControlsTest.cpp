@@ -117,9 +117,12 @@ QStringList Captions(TMenuItem* Parent) {
 }  // namespace
 
 TEST(MainWindowControls, ToolButtonsAreBuiltAsListed) {
-  Environment* env = Shared();
-  ASSERT_TRUE(env);
-  TTestWindow* w = env->Window.get();
+  ASSERT_TRUE(Shared());
+  // A window of its own: what other tests did to the shared one is no
+  // part of the window as built.
+  const TFreshWindow fresh;
+  TTestWindow* w = fresh.get();
+  ASSERT_TRUE(w);
   for (const ButtonCase& c : kButtons) {
     SCOPED_TRACE(c.Name);
     auto* b = Find<TToolButton>(w, c.Name);
@@ -177,9 +180,12 @@ TEST(MainWindowControls, ToolButtonsAreBuiltAsListed) {
 }
 
 TEST(MainWindowControls, MenusPanelsAndDialogsAreBuiltAsListed) {
-  Environment* env = Shared();
-  ASSERT_TRUE(env);
-  TTestWindow* w = env->Window.get();
+  ASSERT_TRUE(Shared());
+  // A window of its own: what other tests did to the shared one is no
+  // part of the window as built.
+  const TFreshWindow fresh;
+  TTestWindow* w = fresh.get();
+  ASSERT_TRUE(w);
   EXPECT_EQ(w->Menu(), w->MainMenu1);
   for (const ItemCase& c : kItems) {
     SCOPED_TRACE(c.Name);

@@ -48,13 +48,17 @@ TEST(MainWindowGridTab, ACaptureRunLandsInTheGridAndSavesAsAWorkbook) {
   TTestWindow* w = env->Window.get();
   TSuperBrowser* browser = w->webbrowser1;
   TKitStringGrid* g = w->sgExcel;
+  const TSaveDialogKept kept(w->SaveDialog1);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Parent(), w->tbSaveToExcel);
   EXPECT_EQ(g->ColCount(), 25);
   EXPECT_EQ(g->FixedRows(), 0);
   EXPECT_EQ(g->FixedCols(), 0);
 
-  // Something in the grid before the run: the run empties it.
+  // Something in the grid before the run: the run empties it. (Another
+  // test of this window may have left the grid shorter than its start's 50
+  // rows; the stale cell has to lie inside the grid.)
+  if (g->RowCount() < 41) g->SetRowCount(50);
   g->SetCells(20, 40, QStringLiteral("stale"));
   const QString results = env->Server->ResultsUrl(QStringLiteral("plombier"), QStringLiteral("paris"), 1);
   PageDelay = 0;
@@ -205,6 +209,7 @@ TEST(MainWindowGridTab, TypingIntoTheResultsGridIsWhatSaveToXlsWrites) {
   testsupport::TempDir dir;
   const QString file = dir.File(QStringLiteral("edited.xls"));
   {
+    const TSaveDialogKept kept(w->SaveDialog1);
     testsupport::FakeFileDialogs files;
     testsupport::FakeMessageDialogs dialogs;
     files.Answers = {Chosen(file)};

@@ -66,6 +66,25 @@ std::unique_ptr<TTestWindow> MakeWindow(bool FailBrowser) {
   return window;
 }
 
+TFreshWindow::TFreshWindow()
+    : FSharedStatus(StatusWindow),
+      FSharedRegistry(TRegistryStore::Instance().FileName()),
+      FSharedPageDelay(PageDelay),
+      FSharedStyle(TStyleManager::ActiveStyle().Name()) {
+  TRegistryStore::SetFileName(FDir.File(QStringLiteral("registry.reg")));
+  testsupport::FakeMessageDialogs dialogs;  // "Problem loading Browser"
+  FWindow = MakeWindow(/*FailBrowser=*/true);
+}
+
+TFreshWindow::~TFreshWindow() {
+  FWindow.reset();
+  StatusWindow = FSharedStatus;
+  TRegistryStore::SetFileName(FSharedRegistry);
+  PageDelay = FSharedPageDelay;
+  TStyleManager::SetStyle(FSharedStyle);
+  if (Environment* env = Slot().get()) Application->SetMainForm(env->Window.get());
+}
+
 Environment* Shared() {
   (void)kRelease;
   auto& slot = Slot();

@@ -79,6 +79,30 @@ void UseSites(const tools::DirectoryServer& Server);
 // Makes a main window (constructor and creation handler) as the program does.
 std::unique_ptr<TTestWindow> MakeWindow(bool FailBrowser = false);
 
+// A second main window as the program makes it on a first start, for tests
+// of the window as built: the shared window carries what earlier tests did
+// to it, and the settings they saved. It reads its settings from an empty
+// store of its own and gets no browser (the shared window's is the one the
+// tests navigate); the message saying so is answered. When it goes, the
+// shared window is the program's main window again, with its status window,
+// settings store, page delay and style.
+class TFreshWindow {
+ public:
+  TFreshWindow();
+  ~TFreshWindow();
+  TFreshWindow(const TFreshWindow&) = delete;
+  TFreshWindow& operator=(const TFreshWindow&) = delete;
+  TTestWindow* get() const { return FWindow.get(); }
+
+ private:
+  TfrmSplashScreen* FSharedStatus;
+  QString FSharedRegistry;
+  uint8_t FSharedPageDelay;
+  QString FSharedStyle;
+  testsupport::TempDir FDir;
+  std::unique_ptr<TTestWindow> FWindow;
+};
+
 // The value of a script in the browser's document as text (a JSON string's
 // characters, other JSON as it came); empty when no answer came.
 QString Eval(TSuperBrowser* Browser, const QString& Script);
@@ -89,5 +113,34 @@ bool WaitForTitle(TSuperBrowser* Browser, const QString& Title, int TimeoutMs = 
 
 // The folder the build keeps test pictures in.
 QString OutputFolder();
+
+// Keeps the window's save dialog as it was when made: the workbook save
+// leaves its own title and filter in the dialog, and the other tests of the
+// shared window expect the dialog as the window starts with it, whatever
+// ran before them and however the test holding this ends.
+class TSaveDialogKept {
+ public:
+  explicit TSaveDialogKept(TSaveDialog* ADialog)
+      : FDialog(ADialog),
+        FTitle(ADialog->Title()),
+        FFilter(ADialog->Filter()),
+        FFileName(ADialog->FileName()),
+        FDefaultExt(ADialog->DefaultExt()),
+        FFilterIndex(ADialog->FilterIndex()) {}
+  ~TSaveDialogKept() {
+    FDialog->SetTitle(FTitle);
+    FDialog->SetFilter(FFilter);
+    FDialog->SetFileName(FFileName);
+    FDialog->SetDefaultExt(FDefaultExt);
+    FDialog->SetFilterIndex(FFilterIndex);
+  }
+  TSaveDialogKept(const TSaveDialogKept&) = delete;
+  TSaveDialogKept& operator=(const TSaveDialogKept&) = delete;
+
+ private:
+  TSaveDialog* FDialog;
+  QString FTitle, FFilter, FFileName, FDefaultExt;
+  int FFilterIndex;
+};
 
 }  // namespace windowtest

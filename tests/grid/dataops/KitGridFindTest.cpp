@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <climits>
+#include <functional>
 #include <vector>
 
 #include "grid/model/KitGrid.h"
@@ -515,3 +516,68 @@ TEST(GridSearch, LooksUpTheLookupColumn) {
 }
 
 }  // namespace
+
+// A match in a hidden row found with fnIncludeHiddenRows and fnAutoGoto:
+// inside a contracted node (nested too) the nodes open and the row becomes
+// current; a row HideRow or a filter hid cannot come into view, so the
+// current cell stays where it was (never the next shown row).
+TEST(GridFind, AutoGotoToAHiddenRow) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Setup;
+    int Row;  // display row current afterwards
+    int Col;
+    bool Shown;  // the found row is in view afterwards
+  };
+  const std::vector<TCase> cases = {
+      {"in a contracted node",
+       [](TKitStringGrid& g) {
+         g.AddNode(2, 4);
+         g.ContractNode(2);
+       },
+       4, 2, true},
+      {"in a node contracted inside a contracted node",
+       [](TKitStringGrid& g) {
+         g.AddNode(3, 3);
+         g.AddNode(2, 5);
+         g.ContractNode(3);
+         g.ContractNode(2);
+       },
+       4, 2, true},
+      {"hidden by HideRow", [](TKitStringGrid& g) { g.HideRow(4); }, 1, 1, false},
+      {"hidden by HideRow in a grid with nodes",
+       [](TKitStringGrid& g) {
+         g.AddNode(6, 2);
+         g.HideRow(4);
+       },
+       1, 1, false},
+      {"hidden by a filter",
+       [](TKitStringGrid& g) {
+         g.Filter()->Add(1, u"!r4"_qs, foNONE);
+         g.ApplyFilter();
+       },
+       1, 1, false},
+  };
+  for (const TCase& c : cases) {
+    auto g = NewGrid();
+    g->SetColCount(3);
+    g->SetRowCount(9);
+    g->SetFixedCols(1);
+    g->SetFixedRows(1);
+    for (int r = 1; r < 9; ++r) {
+      g->SetCells(1, r, QStringLiteral("r%1").arg(r));
+      g->SetCells(2, r, r == 4 ? u"needle"_qs : u"hay"_qs);
+    }
+    c.Setup(*g);
+    ASSERT_TRUE(g->IsHiddenRow(4)) << c.Name;
+    g->SetRow(1);
+    g->SetCol(1);
+    TPoint found;
+    g->Find(TPoint(-1, -1), u"needle"_qs, found, {fnAutoGoto, fnIncludeHiddenRows});
+    EXPECT_EQ(At(found), "2,4") << c.Name << ": the result is the real cell";
+    EXPECT_EQ(!g->IsHiddenRow(4), c.Shown) << c.Name;
+    EXPECT_EQ(g->Row(), c.Row) << c.Name;
+    EXPECT_EQ(g->Col(), c.Col) << c.Name;
+    if (c.Shown) EXPECT_EQ(g->Cells(1, g->Row()), u"r4"_qs) << c.Name;
+  }
+}

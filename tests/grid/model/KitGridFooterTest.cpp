@@ -322,3 +322,51 @@ TEST_F(FooterPaintTest, HintsOfFooterCells) {
   EXPECT_EQ(col, 1);
   EXPECT_EQ(row, 5);
 }
+
+namespace {
+
+// A grid that takes its footer calculation over: it logs every call and
+// writes its own text, or lets the grid calculate.
+class TOwnFooterGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  QList<int> Calls;
+  bool Own = true;
+  void CalcFooter(int ACol) override {
+    Calls << ACol;
+    if (Own)
+      SetCells(1, RowCount() - 1, QStringLiteral("own %1").arg(ACol));
+    else
+      TKitStringGrid::CalcFooter(ACol);
+  }
+};
+
+}  // namespace
+
+// The grid's own recalculations (a new row count, the footer's columns)
+// go through the footer calculation a descendant may replace.
+TEST(GridFooter, ADescendantTakesTheFooterCalculationOver) {
+  struct Case {
+    const char* What;
+    bool Own;
+    const char* Expected;  // the footer cell of column 1 after RowCount 6
+  };
+  const Case cases[] = {{"taken over", true, "own -1"}, {"left to the grid", false, "30.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto g = CreateUnique<TOwnFooterGrid>(nullptr);
+    g->SetColCount(5);
+    g->SetFixedRows(1);
+    g->SetRowCount(5);
+    g->SetCells(1, 1, "10");
+    g->SetCells(1, 2, "20");
+    g->SetFloatFormat("%.2f");
+    g->Own = c.Own;
+    g->FloatingFooter()->SetVisible(true);
+    g->FloatingFooter()->SetColumnCalc(1, acSUM);
+    g->Calls.clear();
+    g->SetRowCount(6);
+    EXPECT_TRUE(g->Calls.contains(-1));
+    EXPECT_EQ(g->Cells(1, 5), QString::fromLatin1(c.Expected));
+  }
+}

@@ -1,0 +1,356 @@
+// Filtering: the row test of the filter items, applying the filter (one
+// hidden level per application, or suppression), switching it on and off,
+// removing the last or every level, the incremental narrow-down of a search
+// box, and the filter INI file.
+//
+// Each item's condition is prepared once (TCompiledCondition) and reused
+// for every row until the item changes, so a filter over a million rows
+// reads its condition once, not a million times.
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/KitMiniHTMLText.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridFilter.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/RtlConsts.h"
+#include "platform/rtl/SysUtils.h"
+
+using kitgridops::TUpdateGuard;
+
+namespace {
+
+const QString kTwoQuotes = QStringLiteral("\"\"");
+const QString kWideMark = QStringLiteral("|\\");
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The row test
+
+QString TKitStringGrid::FilterItemText(TFilterData* Item, int ARow, QString& Prefix, QString& Suffix, QString& Marker) {
+  const int col = Item->Column();
+  const bool inGrid = col >= 0 && col < TotalColCount();
+  switch (Item->Data()) {
+    case fcVirtual: {
+      if (!inGrid) return QString();
+      QString text = GetCellEx(col, ARow);
+      if (text.contains(u"</"_qs)) text = MiniHtmlToText(text);
+      if (text.isEmpty()) {
+        // An image column filters by the cells' image numbers.
+        TSortStyle style = ssAutomatic;
+        GetFormat(col, style, Prefix, Suffix);
+        if (style == ssImages) text = QString::number(CellImageIdx(col, ARow));
+      }
+      return text;
+    }
+    case fcNormal: return inGrid ? GetGridCell(col, ARow) : QString();
+    case fcStripHTML: return inGrid ? GetStrippedCell(col, ARow) : QString();
+    case fcCalculated: return inGrid ? GetCellValue(col, ARow) : QString();
+    case fcRow: {
+      QString text;
+      if (FIgnoreColumns->Count() == 0) {
+        // The row's cells as one text of lines.
+        Marker = QStringLiteral("\n");
+        for (int c = 0; c < ColCount(); ++c) text += GetGridCell(c, ARow) + QStringLiteral("\r\n");
+      } else {
+        Marker = QStringLiteral(",");
+        for (int c = 0; c < ColCount(); ++c)
+          if (!FIgnoreColumns->HasValue(c)) text += u',' + GetGridCell(c, ARow);
+      }
+      return text;
+    }
+  }
+  return QString();
+}
+
+bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
+  if (int(FFilterMatchers.size()) <= Index) FFilterMatchers.resize(size_t(Index) + 1);
+  TFilterMatcher& m = FFilterMatchers[size_t(Index)];
+  const bool row = Item->Data() == fcRow;
+  if (!m.Valid || m.Condition != Item->Condition() || m.CaseSensitive != Item->CaseSensitive() ||
+      m.RemoveAccented != Item->RemoveAccented()) {
+    m = TFilterMatcher();
+    m.Condition = Item->Condition();
+    m.CaseSensitive = Item->CaseSensitive();
+    m.RemoveAccented = Item->RemoveAccented();
+    m.Prepared = m.RemoveAccented ? RemoveAccents(m.Condition) : m.Condition;
+    m.Compiled = TCompiledCondition(m.Prepared, m.CaseSensitive);
+    if (m.Prepared.contains(u'|')) m.Alternatives = m.Prepared.split(u'|');
+    m.Valid = true;
+  }
+
+  QString prefix = Item->Prefix();
+  QString suffix = Item->Suffix();
+  QString marker;
+  QString text = Trim(FilterItemText(Item, ARow, prefix, suffix, marker));
+  if (m.RemoveAccented) text = RemoveAccents(text);
+  if (text.contains(kWideMark)) text = DecodeWideText(text);
+
+  if (row) {
+    // A whole row: upper-cased (letters a-z), the condition anywhere, or
+    // at the start of a cell with NarrowDownFromStart.
+    const QString upper = UpperCase(text);
+    const QString condition = UpperCase(m.Prepared);
+    if (!NarrowDownFromStart) return upper.contains(condition);
+    return upper.startsWith(condition) || upper.contains(marker + condition);
+  }
+  if (!prefix.isEmpty() && text.startsWith(prefix)) text.remove(0, prefix.size());
+  if (!suffix.isEmpty()) {
+    const qsizetype at = text.indexOf(suffix);
+    if (at >= 0 && at + suffix.size() == text.size()) text.chop(suffix.size());
+  }
+  if (m.Prepared.isEmpty()) return true;
+  if (Item->Method() == fmExpression) return m.Compiled.Match(text);
+  // A literal condition: the text exactly (whatever CaseSensitive says), or
+  // one of the alternatives separated by "|"; two double quotes alone stand
+  // for the empty text.
+  if (m.Alternatives.isEmpty()) return m.Prepared == kTwoQuotes ? text.isEmpty() : text == m.Prepared;
+  return m.Alternatives.contains(text);
+}
+
+bool TKitStringGrid::MatchFilterRow(int ARow) {
+  bool result = true;
+  for (int i = 0; i < FFilter->Count(); ++i) {
+    TFilterData* item = FFilter->Items(i);
+    if (!item->Enabled()) continue;
+    bool r = false;
+    try {
+      r = MatchFilterItem(item, i, ARow);
+    } catch (const std::exception&) {
+      r = false;  // an item that cannot be matched fails; the test goes on
+    }
+    switch (item->Operation()) {
+      case foSHORT: result = r; break;
+      case foNONE: result = r; break;
+      case foAND: result = result && r; break;
+      case foXOR: result = result != r; break;
+      case foOR: result = result || r; break;
+    }
+    if (item->Operation() == foSHORT && !r) break;
+  }
+  if (OnCustomFilter) OnCustomFilter(this, ARow, result);
+  return result;
+}
+
+bool TKitStringGrid::FilterRow(int ARow) {
+  if (MatchFilterRow(ARow)) return false;
+  if (FFilterType == ftSuppress) SuppressRow(ARow);
+  else HideRow(RealRowIndex(ARow));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Applying and removing
+
+void TKitStringGrid::ApplyFilter() {
+  FFilterFixedRows = FFixedRowsMin;
+  const int total = RowCount() - FFixedFooters - FFixedRowsMin;
+  if (total <= 0) return;
+  const auto progress = [&](int Tested) {
+    if (OnFilterProgress) OnFilterProgress(this, int(Round(double(Tested) / total * 100)));
+  };
+  TIntList failing(-1, -1);
+  std::vector<int> rows;
+  int tested = 0;
+  for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
+    if (FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
+    if (!MatchFilterRow(r)) rows.push_back(r);
+    ++tested;
+    progress(tested);
+  }
+  if (FFilterType == ftSuppress) {
+    for (int r : rows) SuppressRow(r);
+  } else {
+    const int level = FFilterLevel;
+    for (int r : rows) failing.Add(r);
+    HideRowList(&failing);
+    // An application that hides no row is a level too (an empty one):
+    // removing the last filter then undoes this application and its item,
+    // not the level of the filter before it.
+    if (FFilterLevel == level) ++FFilterLevel;
+  }
+  progress(tested);
+}
+
+void TKitStringGrid::SetFilterActive(bool Value) {
+  if (ComponentState().Contains(csLoading)) return;
+  if (Value != FFilterActive) {
+    FFilterActive = Value;
+    if (Value) {
+      if (Row() >= RowCount() || Col() >= ColCount()) FocusCell(FixedCols(), FixedRows());
+      {
+        TUpdateGuard update(this);
+        ApplyFilter();
+      }
+      FSelHidden = false;
+    } else {
+      if (FFilterType == ftSuppress) UnSuppressAllRows();
+      else UnHideRowList();
+      if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
+        SetFixedRows(FFilterFixedRows);
+      if (FSelHidden) UnHideSelection();
+    }
+    if (RowCount() > FixedRows()) SetTopRow(FixedRows());
+  }
+  CalcFooter(-1);
+}
+
+bool TKitStringGrid::RemoveLastFilter() {
+  bool result = false;
+  if (FFilterLevel > 0) {
+    // The level's rows come back whatever the filter type is now; a
+    // suppressing grid shows its suppressed rows again too.
+    UnHideRowList();  // lowers the level
+    if (FFilterType == ftSuppress) UnSuppressAllRows();
+    if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
+      SetFixedRows(FFilterFixedRows);
+    if (FSelHidden) UnHideSelection();
+    CalcFooter(-1);
+    if (FFilter->Count() > 0) FFilter->Delete(FFilter->Count() - 1);
+    result = FFilterLevel >= 2;
+  }
+  FIsNarrowDown = false;
+  return result;
+}
+
+void TKitStringGrid::RemoveAllFilters() {
+  while (FFilterLevel > 0) RemoveLastFilter();
+  // Every item goes, also those that outnumbered the levels; the rows a
+  // suppressing filter took out of view come back (children of contracted
+  // nodes stay suppressed).
+  FFilter->Clear();
+  FFilterMatchers.clear();
+  if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
+  FIsNarrowDown = false;
+}
+
+// ---------------------------------------------------------------------------
+// Narrowing down
+
+void TKitStringGrid::NarrowDown(const QString& ACondition, int AColumn) {
+  NarrowDown(ACondition, TNarrowDownOptions{}, AColumn);
+}
+
+void TKitStringGrid::NarrowDown(const QString& ACondition, bool DoRemoveAccented, int AColumn) {
+  NarrowDown(ACondition, DoRemoveAccented ? TNarrowDownOptions{ndRemoveAccented} : TNarrowDownOptions{}, AColumn);
+}
+
+void TKitStringGrid::AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn) {
+  FFilter->Clear();
+  TFilterData* item = FFilter->Add();
+  if (AColumn == -1) {
+    item->SetData(fcRow);
+    item->SetCondition(ACondition);
+  } else {
+    item->SetData(fcNormal);
+    item->SetColumn(int16_t(std::clamp(AColumn, -32768, 32767)));
+    QString condition = ACondition + u'*';
+    // From the start, the "=" that the matcher strips stays outside the
+    // quotes a blank needs, so that "ab c" still matches at the start.
+    if (!NarrowDownFromStart) condition.prepend(u'*');
+    if (condition.contains(u' ')) condition = u'"' + condition + u'"';
+    if (NarrowDownFromStart) condition.prepend(u'=');
+    item->SetCondition(condition);
+  }
+  item->SetCaseSensitive(AOptions.Contains(ndCaseSensitive));
+  item->SetRemoveAccented(AOptions.Contains(ndRemoveAccented));
+  item->SetOperation(foNONE);
+}
+
+void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn) {
+  FIsNarrowDown = !ACondition.isEmpty();
+  if (FixedRows() > 0) FFixedRowAlways = true;
+  bool handled = false;
+  if (ACondition.isEmpty()) {
+    if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
+    else RemoveLastFilter();
+  }
+  if (ACondition.size() == FLastFilter.size() + 1 && ACondition.startsWith(FLastFilter)) {
+    // One more character: only the rows still shown are tested, as a new
+    // level.
+    AddNarrowDownItem(ACondition, AOptions, AColumn);
+    ApplyFilter();
+    handled = true;
+  } else if (FLastFilter.size() == ACondition.size() + 1 && !ACondition.isEmpty() && FFilterLevel > 1 &&
+             FLastFilter.startsWith(ACondition)) {
+    // One character less: the last level comes back without any test.
+    if (FFilterType == ftSuppress) {
+      UnSuppressAllOpenRows();
+    } else {
+      RemoveLastFilter();
+      handled = true;
+    }
+  }
+  if (!handled) {
+    UnSuppressAllOpenRows();
+    RemoveAllFilters();
+    if (!ACondition.isEmpty()) {
+      AddNarrowDownItem(ACondition, AOptions, AColumn);
+      ApplyFilter();
+    }
+  }
+  FLastFilter = ACondition;
+  FIsNarrowDown = !ACondition.isEmpty();
+  // Rows hidden by other means (HideRow, contracted nodes) keep their cells:
+  // every level the narrow-down made is undone by now.
+}
+
+// ---------------------------------------------------------------------------
+// The filter INI file
+
+void TKitStringGrid::SaveFilter(const QString& FileName) {
+  std::vector<TFilterIniItem> items;
+  for (int i = 0; i < FFilter->Count(); ++i) {
+    TFilterData* f = FFilter->Items(i);
+    TFilterIniItem item;
+    item.Condition = f->Condition();
+    item.Column = f->Column();
+    item.Operation = int(f->Operation());
+    item.Method = int(f->Method());
+    item.CaseSensitive = f->CaseSensitive();
+    item.Enabled = f->Enabled();
+    item.RemoveAccented = f->RemoveAccented();
+    item.Prefix = f->Prefix();
+    item.Suffix = f->Suffix();
+    item.FriendlyName = f->FriendlyName();
+    item.FilterType = int(f->FilterType());
+    items.push_back(item);
+  }
+  // Other sections of the file stay; the file is replaced whole when
+  // written, so a failed write leaves the old file as it was.
+  TMemIniFile ini(FileName);
+  WriteFilterIni(ini, items);
+  ini.UpdateFile();
+}
+
+void TKitStringGrid::LoadFilter(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile())
+    throw EFOpenError(Format(RtlConsts::SFOpenErrorEx, {FileName, QStringLiteral("The file does not exist.")}));
+  TMemIniFile ini(FileName);
+  std::vector<TFilterIniItem> items;
+  if (!ReadFilterIni(ini, items)) return;
+  FFilter->Clear();
+  FFilterMatchers.clear();
+  for (const TFilterIniItem& item : items) {
+    TFilterData* f = FFilter->Add();
+    f->SetCondition(item.Condition);
+    f->SetColumn(int16_t(item.Column));
+    f->SetOperation(TFilterOperation(item.Operation));
+    f->SetMethod(TFilterMethod(item.Method));
+    f->SetCaseSensitive(item.CaseSensitive);
+    f->SetEnabled(item.Enabled);
+    f->SetRemoveAccented(item.RemoveAccented);
+    f->SetPrefix(item.Prefix);
+    f->SetSuffix(item.Suffix);
+    f->SetFriendlyName(item.FriendlyName);
+    f->SetFilterType(TFilterType(item.FilterType));
+    if (FFilterEdit->Enabled() && item.Column >= 0 && item.Column < TotalColCount() && FFilterEdit->Row() >= 0 &&
+        FFilterEdit->Row() < RowCount())
+      SetGridCell(item.Column, FFilterEdit->Row(), item.Condition);
+  }
+}

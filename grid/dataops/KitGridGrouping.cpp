@@ -1,0 +1,439 @@
+// Grouping: rows with equal values in one column gathered under node
+// header rows (the column itself leaves the grid), optional summary rows,
+// sub-groups inside the groups, the group calculations, and merging the
+// header and summary rows across the grid.
+//
+// Group lays the groups out in one pass: the group boundaries are found
+// first, then every header and summary row enters the store at once, so
+// grouping costs a pass over the rows however many groups there are (and
+// needs no message pumping to keep the window alive meanwhile, which would
+// let input reach half-built groups). The
+// layout is the one a row-by-row insertion gives: for each group its header
+// (a node spanning header and data rows, the value in column 1), its data
+// rows, and with Summary a summary row right after them.
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/model/KitGrid.h"
+
+using kitgridops::TUpdateGuard;
+using kitgridops::TValueRestore;
+
+namespace {
+
+// A value no cell holds: the group value before the first row.
+const QString kNoValue = QString(QChar(0xFF)) + QChar(0xFE);
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Rows entering at several places
+
+void TKitStringGrid::InsertRowsAt(const std::vector<int>& Positions) {
+  if (Positions.empty()) return;
+  TUpdateGuard update(this);
+  const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+  std::vector<TRowEntry> entries;
+  std::vector<int> reals;
+  entries.reserve(Positions.size());
+  for (size_t i = 0; i < Positions.size(); ++i) {
+    entries.push_back(TRowEntry{Positions[i], nullptr, DefaultRowHeight()});
+    // The real index the new row will have: the old rows before it and
+    // the new rows entering before it.
+    const int before = Positions[i] - int(i);
+    reals.push_back((before < RowCount() ? DisplToRealRow(before) : TotalRowCount()) + int(i));
+  }
+  PutRowsIn(entries);
+  for (size_t i = 0; i < reals.size(); ++i) RealRowsInserted(reals[i], 1, true);
+  if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
+  if (FControlList->Count() > 0) CellControlsUpdate(false);
+}
+
+// ---------------------------------------------------------------------------
+// Grouping
+
+void TKitStringGrid::SetGroupRowColors(int ARow, bool Header) {
+  const TColor color = Header ? FGrouping->HeaderColor() : FGrouping->SummaryColor();
+  const TColor colorTo = Header ? FGrouping->HeaderColorTo() : FGrouping->SummaryColorTo();
+  const TColor text = Header ? FGrouping->HeaderTextColor() : FGrouping->SummaryTextColor();
+  if (color != clNone) SetRowColor(ARow, color);
+  if (colorTo != clNone) SetRowColorTo(ARow, colorTo);
+  if (text != clNone) SetRowFontColor(ARow, text);
+}
+
+void TKitStringGrid::SetGroupCellColors(int ACol, int ARow, bool Header) {
+  const TColor color = Header ? FGrouping->HeaderColor() : FGrouping->SummaryColor();
+  const TColor colorTo = Header ? FGrouping->HeaderColorTo() : FGrouping->SummaryColorTo();
+  const TColor text = Header ? FGrouping->HeaderTextColor() : FGrouping->SummaryTextColor();
+  if (color != clNone) SetColors(ACol, ARow, color);
+  if (colorTo != clNone) SetColorsTo(ACol, ARow, colorTo);
+  if (text != clNone) SetFontColors(ACol, ARow, text);
+}
+
+void TKitStringGrid::ResetGroupRowColors(int ARow) {
+  SetRowColor(ARow, clNone);
+  SetRowColorTo(ARow, clNone);
+  SetRowFontColor(ARow, clNone);
+}
+
+void TKitStringGrid::SplitGroupRow(int ARow) {
+  for (int c = 0; c < TotalColCount(); ++c) {
+    TCellProperties* rec = FindCellProperties(c, ARow);
+    if (rec != nullptr && rec->IsBaseCell() && (rec->CellSpanX() > 0 || rec->CellSpanY() > 0)) SplitCells(c, ARow);
+  }
+}
+
+void TKitStringGrid::Group(int Colindex) {
+  if (Colindex < FixedCols() || Colindex >= TotalColCount()) return;
+  if (FGroupColumn >= 0) UnGroup();
+  if (RowCount() - FFixedFooters <= FixedRows()) return;
+  if (FColumnSize->StretchColumn() > Colindex) FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() - 1);
+  const int a = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
+  {
+    TUpdateGuard update(this);
+    const TValueRestore<bool> grouping(FIsGrouping, true);
+    FGroupColumn = Colindex;
+    const int displCol = RealToDisplCol(Colindex);
+    FGroupWidth = displCol < ColCount() ? ColWidths(displCol) : DefaultColWidth();
+    if (FixedRows() > 0) FGroupCaption = GetGridCell(Colindex, 0);
+    if (FFixedFooters > 0) FGroupFooter = GetGridCell(Colindex, RowCount() - 1);
+    if (FSortSettings->AutoSortForGrouping()) {
+      FSortSettings->SetColumn(Colindex);
+      QSort();
+    }
+    // The groups: runs of equal stored texts.
+    const int first = FixedRows();
+    const int end = RowCount() - FFixedFooters;
+    std::vector<std::pair<int, int>> groups;  // first row, row count (old rows)
+    QString previous = kNoValue;
+    for (int r = first; r < end; ++r) {
+      const QString v = GetGridCell(Colindex, r);
+      if (groups.empty() || v != previous) groups.emplace_back(r, 0);
+      ++groups.back().second;
+      previous = v;
+    }
+    const bool summary = FGrouping->Summary();
+    // Where header and summary rows go, in the grid as it will be.
+    std::vector<int> positions;
+    std::vector<int> headers;
+    std::vector<int> summaries;
+    int added = 0;
+    for (size_t k = 0; k < groups.size(); ++k) {
+      const int h = groups[k].first + added;
+      positions.push_back(h);
+      headers.push_back(h);
+      ++added;
+      if (summary) {
+        const int s = groups[k].first + groups[k].second + added;
+        positions.push_back(s);
+        summaries.push_back(s);
+        ++added;
+      }
+    }
+    std::vector<QString> values;
+    values.reserve(groups.size());
+    for (const auto& group : groups) values.push_back(GetGridCell(Colindex, group.first));
+    InsertRowsAt(positions);
+    const int valueCol = Colindex == 1 ? 2 : 1;
+    // Spans in real rows: a group holds the rows hidden among its rows and
+    // those hidden after them up to the next header or summary row.
+    std::vector<int> spans(headers.size());
+    {
+      const int end = FFixedFooters > 0 ? DisplToRealRow(RowCount() - FFixedFooters) : TotalRowCount();
+      for (size_t k = 0; k < headers.size(); ++k) {
+        const int next = summary                  ? DisplToRealRow(summaries[k])
+                         : k + 1 < headers.size() ? DisplToRealRow(headers[k + 1])
+                                                  : end;
+        spans[k] = next - DisplToRealRow(headers[k]);
+      }
+    }
+    for (size_t k = 0; k < headers.size(); ++k) {
+      const int h = headers[k];
+      if (valueCol < TotalColCount()) SetGridCell(valueCol, h, values[k]);
+      if (!FGrouping->MergeHeader()) SetGroupRowColors(h, true);
+      AddNode(DisplToRealRow(h), spans[k]);
+    }
+    for (int s : summaries) {
+      MarkSummaryRow(s);
+      if (!(FGrouping->MergeSummary() && summary)) SetGroupRowColors(s, false);
+    }
+    // The hidden rows lose the column with the shown ones but belong to no
+    // group's value: each keeps its own for UnGroup.
+    if (NumHiddenRows() > 0) {
+      const THiddenRowIndex& lookup = HiddenRowLookup();
+      for (int i = 0; i < lookup.Count(); ++i) lookup.ItemAt(i)->SetGroupValue(lookup.ItemAt(i)->CellText(Colindex));
+    }
+    RemoveCols(Colindex, 1);
+    if (FGrouping->MergeHeader() || (FGrouping->MergeSummary() && summary)) {
+      for (int r = first; r < RowCount(); ++r) {
+        if (FGrouping->MergeHeader() && IsNode(r)) {
+          MergeCells(1, r, ColCount() - 1, 1);
+          SetGroupCellColors(1, r, true);
+        } else if (FGrouping->MergeSummary() && summary &&
+                   ((r + 1 < RowCount() && IsNode(r + 1)) || r == RowCount() - a)) {
+          if (IsSummary(r)) {
+            MergeCells(1, r, ColCount() - 1, 1);
+            SetGroupCellColors(1, r, false);
+          }
+        }
+      }
+    }
+    if (FCellNode->ExpandOne() && !headers.empty()) ExpandNode(DisplToRealRow(headers.front()));
+  }
+  if (FSearchFooter->Visible()) UpdateSearchFooter();
+  if (Col() >= ColCount() || Row() >= RowCount()) MoveCurrentCell(FixedCols(), FixedRows());
+  if (RowCount() > FixedRows()) SetRow(FixedRows());
+}
+
+void TKitStringGrid::UnGroup() {
+  if (FGroupColumn < 0) return;
+  // Rows that were hidden when the grid was grouped kept their own value of
+  // the column. Where every hidden row comes back (ftHide) they come back
+  // now, and each is known by its place among the data rows, which neither
+  // removing the sub-group rows nor the header and summary rows changes.
+  std::map<int, QString> keptByOrdinal;
+  if (FFilterType != ftSuppress && NumHiddenRows() > 0) {
+    std::vector<std::pair<int, QString>> kept;  // real row, value
+    const THiddenRowIndex& lookup = HiddenRowLookup();
+    for (int i = 0; i < lookup.Count(); ++i)
+      if (lookup.ItemAt(i)->HasGroupValue()) kept.emplace_back(lookup.RealAt(i), lookup.ItemAt(i)->GroupValue());
+    if (!kept.empty()) {
+      const bool expandOne = FCellNode->ExpandOne();
+      FCellNode->SetExpandOne(false);
+      ExpandAll();  // every row is in view: display rows are real rows
+      FCellNode->SetExpandOne(expandOne);
+      size_t k = 0;
+      int ordinal = 0;
+      for (int r = FixedRows(); r < RowCount() - FFixedFooters && k < kept.size(); ++r) {
+        if (IsNode(r) || IsSummary(r)) continue;
+        while (k < kept.size() && kept[k].first < r) ++k;
+        if (k < kept.size() && kept[k].first == r) keptByOrdinal.emplace(ordinal, kept[k++].second);
+        ++ordinal;
+      }
+    }
+  }
+  // Sub-groups first: their headers hold the values their column lost.
+  std::set<int> subColumns;
+  for (int r = FixedRows(); r < RowCount(); ++r)
+    if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), r); g != nullptr && g->CellType() == ctNode)
+      if (g->CellVar().isValid() && g->CellVar().toInt() >= 0) subColumns.insert(g->CellVar().toInt());
+  for (auto it = subColumns.rbegin(); it != subColumns.rend(); ++it) SubUnGroup(*it);
+
+  TUpdateGuard update(this);
+  const bool expandOne = FCellNode->ExpandOne();
+  FCellNode->SetExpandOne(false);
+  ExpandAll();
+  const int col = FGroupColumn;
+  InsertCols(std::min(RealToDisplCol(col), ColCount()), 1);
+  if (RealToDisplCol(col) < ColCount()) SetColWidths(RealToDisplCol(col), FGroupWidth);
+  if (FColumnSize->StretchColumn() > col) FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() + 1);
+  if (FixedRows() > 0) SetGridCell(col, 0, FGroupCaption);
+  if (FFixedFooters > 0) SetGridCell(col, RowCount() - 1, FGroupFooter);
+  {
+    const TValueRestore<bool> grouping(FIsGrouping, true);
+    const int captionCol = col <= 1 ? 2 : 1;
+    std::vector<int> gone;
+    QString value;
+    int ordinal = 0;
+    const int end = RowCount() - FFixedFooters;
+    for (int r = FixedRows(); r < end; ++r) {
+      if (!IsNode(r)) {
+        if (std::binary_search(gone.begin(), gone.end(), r)) continue;
+        const auto kept = IsSummary(r) ? keptByOrdinal.end() : keptByOrdinal.find(ordinal++);
+        SetGridCell(col, r, kept != keptByOrdinal.end() ? kept->second : value);
+        continue;
+      }
+      // The span counts real rows: rows that stay hidden (ftSuppress keeps
+      // HideRow's rows hidden) lie inside it but not in view.
+      const int summaryRow = RealToDisplRow(DisplToRealRow(r) + GetNodeSpanRows(r));
+      if (FGrouping->Summary() && summaryRow < end && IsSummary(summaryRow)) {
+        if (FGrouping->MergeSummary()) SplitGroupRow(summaryRow);
+        else ResetGroupRowColors(summaryRow);
+        gone.push_back(summaryRow);
+      }
+      value = captionCol < TotalColCount() ? GetGridCell(captionCol, r) : QString();
+      ReleaseNode(r);
+      if (FGrouping->MergeHeader()) SplitGroupRow(r);
+      else ResetGroupRowColors(r);
+      gone.push_back(r);
+      std::sort(gone.begin(), gone.end());
+    }
+    for (int r : gone) ClearRect(0, r, TotalColCount() - 1, r);
+    RemoveDisplayRows(gone);
+    // Rows that stay hidden (HideRow's rows under ftSuppress) get their own
+    // value in their records.
+    if (NumHiddenRows() > 0) {
+      const THiddenRowIndex& lookup = HiddenRowLookup();
+      std::vector<std::pair<int, QString>> kept;
+      for (int i = 0; i < lookup.Count(); ++i)
+        if (TGridItem* item = lookup.ItemAt(i); item->HasGroupValue()) {
+          kept.emplace_back(lookup.RealAt(i), item->GroupValue());
+          item->ClearGroupValue();
+        }
+      for (const auto& [real, v] : kept) SetCellByRealRow(col, real, v);
+    }
+  }
+  FGroupColumn = -1;
+  FCellNode->SetExpandOne(expandOne);
+  Invalidate();
+}
+
+void TKitStringGrid::SetGroupColumn(int Value) {
+  if (Value == -1) UnGroup();
+  else if (Value > 0) Group(Value);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-groups
+
+int TKitStringGrid::SubGroupValueColumn(int Colindex) const {
+  // The column after the sub-grouped one, or the column itself when it is
+  // the last: a value is never written outside the grid.
+  return Colindex + 1 < TotalColCount() ? Colindex + 1 : Colindex;
+}
+
+void TKitStringGrid::SubGroup(int Colindex) {
+  if (Colindex < FixedCols() || Colindex >= TotalColCount()) return;
+  TUpdateGuard update(this);
+  // The group's own column, width and texts stay what UnGroup needs to put
+  // the grouped column back; a grid not grouped yet takes this column.
+  if (FGroupColumn < 0) FGroupColumn = Colindex;
+  const int valueCol = SubGroupValueColumn(Colindex);
+  const auto closeSubGroup = [&](int Header, int LastRow) {
+    if (Header < 0 || IsNode(Header) || IsSummary(Header)) return;
+    AddNode(DisplToRealRow(Header), LastRow - Header + 1);
+    if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), Header)) g->SetCellVar(Colindex);
+  };
+  const auto decorate = [&](int Header) {
+    if (FGrouping->MergeHeader()) {
+      if (valueCol < ColCount()) MergeCells(valueCol, Header, ColCount() - valueCol, 1);
+      SetGroupCellColors(std::min(valueCol, ColCount() - 1), Header, true);
+    } else {
+      SetGroupRowColors(Header, true);
+    }
+  };
+  QString previous = kNoValue;
+  int header = -1;
+  int r = FixedRows() + 1;
+  for (; r < RowCount() - FFixedFooters; ++r) {
+    const QString text = Cells(Colindex, r);
+    if (text != previous || IsNode(r) || IsSummary(r)) {
+      if (header >= 0) closeSubGroup(header, r - 1);
+      header = -1;
+      if (!IsNode(r) && !IsSummary(r)) {
+        // A sub-header above the row; the walk goes on at the data row.
+        InsertChildRow(DisplToRealRow(r), 0);
+        if (valueCol < TotalColCount()) SetGridCell(valueCol, r, text);
+        decorate(r);
+        header = r;
+        ++r;
+      }
+    }
+    if (IsNode(r - 1) || IsSummary(r - 1)) {
+      previous = kNoValue;
+    } else {
+      previous = Cells(Colindex, r);
+      SetGridCell(Colindex, r, QString());
+    }
+  }
+  if (header >= 0) closeSubGroup(header, r - 1);
+  if (FGrouping->Summary()) {
+    InsertRows(RowCount() - FFixedFooters, 1, true);
+    const int s = RowCount() - FFixedFooters - 1;
+    MarkSummaryRow(s);
+    if (FGrouping->MergeSummary()) {
+      MergeCells(1, s, ColCount() - 1, 1);
+      SetGroupCellColors(1, s, false);
+    } else {
+      SetGroupRowColors(s, false);
+    }
+  }
+  if (RowCount() > FixedRows()) SetRow(FixedRows());
+}
+
+void TKitStringGrid::SubUnGroup(int Colindex) {
+  ExpandAll();
+  const TValueRestore<bool> grouping(FIsGrouping, true);
+  QString value;
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters;) {
+    TCellGraphic* g = GetCellGraphic(0, r);
+    if (IsNode(r) && g != nullptr && g->CellType() == ctNode && g->CellVar().isValid() &&
+        g->CellVar().toInt() == Colindex) {
+      value = GetGridCell(SubGroupValueColumn(Colindex), r);
+      RemoveNode(DisplToRealRow(r));
+      if (FGrouping->MergeHeader()) SplitGroupRow(r);
+      else ResetGroupRowColors(r);
+      RemoveChildRow(DisplToRealRow(r));
+      continue;
+    }
+    if (!IsNode(r) && !IsSummary(r)) SetGridCell(Colindex, r, value);
+    ++r;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Group calculations
+
+double TKitStringGrid::DoGroupCalc(int ACol, int FromRow, int ToRow) {
+  double res = 0;
+  if (OnGroupCalc) OnGroupCalc(this, ACol, FromRow, ToRow, res);
+  return res;
+}
+
+void TKitStringGrid::GroupCalc(int ACol, int Method) {
+  const bool summary = FGrouping->Summary();
+  for (int r = FixedRows(); r < RowCount();) {
+    TCellGraphic* g = IsNode(r) ? GetCellGraphic(FCellNode->NodeColumn(), r) : nullptr;
+    if (g == nullptr || g->CellBoolean()) {
+      ++r;
+      continue;
+    }
+    // The node's rows as they are shown (a filter may hide some).
+    const int last = RealToDisplRow(NodeLastRealRow(DisplToRealRow(r)) + 1) - 1;
+    const int first = r + 1;
+    const int target = summary ? last + 1 : r;
+    if (target < RowCount()) {
+      const bool any = last >= first;
+      switch (Method) {
+        case 1: SetFloats(ACol, target, any ? ColumnSum(ACol, first, last) : 0); break;
+        case 2: SetFloats(ACol, target, any ? ColumnAvg(ACol, first, last) : 0); break;
+        case 3: SetFloats(ACol, target, any ? ColumnMin(ACol, first, last) : 0); break;
+        case 4: SetFloats(ACol, target, any ? ColumnMax(ACol, first, last) : 0); break;
+        case 5: SetInts(ACol, target, std::max(last - first + 1, 0)); break;
+        case 6: SetFloats(ACol, target, DoGroupCalc(ACol, first, last)); break;
+        case 7: SetFloats(ACol, target, any ? ColumnDistinct(ACol, first, last) : 0); break;
+        case 8: SetFloats(ACol, target, any ? ColumnStdDev(ACol, first, last) : 0); break;
+        default: break;
+      }
+    }
+    r = last + 1;
+  }
+}
+
+void TKitStringGrid::GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer) {
+  GroupCalc(ColIndex, Method);
+  if (FFloatingFooter->Visible()) FFloatingFooter->SetColumnCalc(ColIndex, Footer);
+}
+
+void TKitStringGrid::GroupSum(int ColIndex) { GroupCalcWithFooter(ColIndex, 1, acSUM); }
+void TKitStringGrid::GroupAvg(int ColIndex) { GroupCalcWithFooter(ColIndex, 2, acAVG); }
+void TKitStringGrid::GroupMin(int ColIndex) { GroupCalcWithFooter(ColIndex, 3, acMIN); }
+void TKitStringGrid::GroupMax(int ColIndex) { GroupCalcWithFooter(ColIndex, 4, acMAX); }
+void TKitStringGrid::GroupCount(int ColIndex) { GroupCalcWithFooter(ColIndex, 5, acCOUNT); }
+void TKitStringGrid::GroupCustomCalc(int ColIndex) { GroupCalc(ColIndex, 6); }
+void TKitStringGrid::GroupDistinct(int ColIndex) { GroupCalc(ColIndex, 7); }
+void TKitStringGrid::GroupStdDev(int ColIndex) { GroupCalc(ColIndex, 8); }
+
+void TKitStringGrid::MergeGroupRows() {
+  for (int r = FixedRows(); r < RowCount(); ++r)
+    if ((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r)))
+      MergeCells(FixedCols(), r, ColCount() - FixedCols(), 1);
+}
+
+void TKitStringGrid::SplitGroupRows() {
+  for (int r = FixedRows(); r < RowCount(); ++r)
+    if ((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r))) SplitGroupRow(r);
+}

@@ -1,0 +1,811 @@
+// Sorting by keys: when no hook takes part in comparing (no compare,
+// format or display-text event, no merged cell in a compared column, rows
+// exchanged whole), the texts a sort compares are the rows' stored texts,
+// read once. From them each row gets its keys once per sort: the automatic
+// style's classification of the text, the numbers and dates the styles
+// compare, and ranks of the texts (equal texts equal ranks, in the order the
+// style compares them). The grid's partition sort then runs, step for step,
+// over key records instead of rows: every comparison gives the answer the
+// rows' own comparison would give, so the order is the same to the last
+// tie. The rows finally take their places in one pass.
+//
+// A column whose every pair compares in one style (a fixed style, or an
+// automatic one over texts that are all numbers or all plain text) orders
+// its rows by a single integer; an indexed sort over such columns orders
+// them by one composite rank, and the partition compares two integers. Any
+// other column is compared pair by pair from the keys, as the rows' own
+// comparison picks the style per pair.
+
+#include <QHash>
+#include <QStringView>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "grid/dataops/KitGridSortInternal.h"
+#include "grid/model/KitGrid.h"
+
+using namespace kitgridsort;
+
+namespace {
+
+enum : uint8_t {
+  kfNumber = 1,    // GetNumberTextType: integer, floating or scientific
+  kfDateCand = 2,  // a date by its separator's place and the text's length
+  kfTimeCand = 4,  // a time by its separator's place
+  kfDateSep = 8,   // holds the date separator
+  kfTimeSep = 16,  // holds the time separator
+  kfCheck = 32,    // the cell holds a check box graphic
+  kfEmpty = 64,    // the text is empty
+};
+
+// Four UTF-16 units as one number that orders as they do (the first unit
+// most significant).
+inline uint64_t PackUnits(const char16_t* P) {
+  uint64_t x;
+  std::memcpy(&x, P, sizeof x);
+  if constexpr (std::endian::native == std::endian::little) {
+    x = (x >> 32) | (x << 32);
+    x = ((x & 0xFFFF0000FFFF0000ull) >> 16) | ((x & 0x0000FFFF0000FFFFull) << 16);
+  }
+  return x;
+}
+
+// Dense ranks of texts in ordinal UTF-16 order (Fold: a-z as A-Z first), as
+// CompareStr and CompareText order them: equal texts share a rank. The texts
+// are sorted by 8 units at a time (inline keys: no visit of a text per
+// comparison); only runs of texts equal so far look at their next 8 units.
+// Runs are refined in any order (each reorders its own range only); the
+// ranks then follow from neighbours in the sorted order.
+std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold) {
+  const size_t n = Texts.size();
+  std::vector<uint32_t> rank(n, 0);
+  if (n == 0) return rank;
+  struct TRec {
+    uint64_t K0, K1;
+    uint32_t Rem;
+    uint32_t Idx;
+  };
+  std::vector<uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::vector<TRec> recs(n);
+  struct TRange {
+    size_t Begin, End;
+    qsizetype Depth;
+  };
+  std::vector<TRange> work{{0, n, 0}};
+  while (!work.empty()) {
+    const TRange t = work.back();
+    work.pop_back();
+    for (size_t i = t.Begin; i < t.End; ++i) {
+      const QStringView s = Texts[order[i]];
+      uint64_t k[2] = {0, 0};
+      if (!Fold && s.size() >= t.Depth + 8) {
+        k[0] = PackUnits(s.utf16() + t.Depth);
+        k[1] = PackUnits(s.utf16() + t.Depth + 4);
+      } else {
+        for (int u = 0; u < 8; ++u) {
+          const qsizetype at = t.Depth + u;
+          char16_t c = at < s.size() ? s[at].unicode() : 0;
+          if (Fold && c >= u'a' && c <= u'z') c = char16_t(c - 32);
+          k[u / 4] = (k[u / 4] << 16) | c;
+        }
+      }
+      const qsizetype rem = s.size() - t.Depth;
+      recs[i] = TRec{k[0], k[1], uint32_t(std::clamp<qsizetype>(rem, 0, 9)), order[i]};
+    }
+    std::sort(recs.begin() + ptrdiff_t(t.Begin), recs.begin() + ptrdiff_t(t.End), [](const TRec& a, const TRec& b) {
+      if (a.K0 != b.K0) return a.K0 < b.K0;
+      if (a.K1 != b.K1) return a.K1 < b.K1;
+      return a.Rem < b.Rem;
+    });
+    for (size_t i = t.Begin; i < t.End; ++i) order[i] = recs[i].Idx;
+    // Texts equal so far that go on past these 8 units.
+    for (size_t i = t.Begin; i < t.End;) {
+      size_t j = i + 1;
+      while (j < t.End && recs[j].K0 == recs[i].K0 && recs[j].K1 == recs[i].K1 && recs[j].Rem == recs[i].Rem) ++j;
+      if (j - i > 1 && recs[i].Rem > 8) work.push_back(TRange{i, j, t.Depth + 8});
+      i = j;
+    }
+  }
+  const auto same = [Fold](QStringView a, QStringView b) {
+    if (a.size() != b.size()) return false;
+    if (!Fold) return a == b;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+      char16_t x = a[i].unicode(), y = b[i].unicode();
+      if (x >= u'a' && x <= u'z') x = char16_t(x - 32);
+      if (y >= u'a' && y <= u'z') y = char16_t(y - 32);
+      if (x != y) return false;
+    }
+    return true;
+  };
+  uint32_t r = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && !same(Texts[order[i - 1]], Texts[order[i]])) ++r;
+    rank[order[i]] = r;
+  }
+  return rank;
+}
+
+// Dense ranks of numbers (equal values, 0 and -0 too, share a rank).
+std::vector<uint32_t> RankValues(const std::vector<double>& Values) {
+  const size_t n = Values.size();
+  std::vector<uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return Values[a] < Values[b]; });
+  std::vector<uint32_t> rank(n, 0);
+  uint32_t r = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0 && Values[order[i]] != Values[order[i - 1]]) ++r;
+    rank[order[i]] = r;
+  }
+  return rank;
+}
+
+// Dense ranks of texts in the locale's collation (with or without case):
+// the distinct texts are sorted once.
+std::vector<uint32_t> RankCollated(const std::vector<QStringView>& Texts, bool CaseSensitive) {
+  QHash<QStringView, uint32_t> ids;
+  std::vector<QStringView> distinct;
+  std::vector<uint32_t> id(Texts.size());
+  for (size_t i = 0; i < Texts.size(); ++i) {
+    auto it = ids.find(Texts[i]);
+    if (it == ids.end()) {
+      it = ids.insert(Texts[i], uint32_t(distinct.size()));
+      distinct.push_back(Texts[i]);
+    }
+    id[i] = it.value();
+  }
+  const auto compare = [&](QStringView a, QStringView b) {
+    const QString sa = QString::fromRawData(a.data(), a.size());
+    const QString sb = QString::fromRawData(b.data(), b.size());
+    return CaseSensitive ? AnsiCompareStr(sa, sb) : AnsiCompareText(sa, sb);
+  };
+  std::vector<uint32_t> order(distinct.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
+  std::vector<uint32_t> distinctRank(distinct.size(), 0);
+  uint32_t r = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && compare(distinct[order[i - 1]], distinct[order[i]]) != 0) ++r;
+    distinctRank[order[i]] = r;
+  }
+  std::vector<uint32_t> rank(Texts.size());
+  for (size_t i = 0; i < Texts.size(); ++i) rank[i] = distinctRank[id[i]];
+  return rank;
+}
+
+QString Owned(QStringView View) { return View.toString(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The keys of one sort
+
+class TSortKeyEngine {
+ public:
+  TSortKeyEngine(TKitStringGrid* Grid, int First, int Last) : G(Grid), FFirst(First), FCount(Last - First + 1) {}
+
+  // The keys of a column, made on first need; nullptr when a cell of the
+  // column is covered by a merged area (its text is another cell's).
+  struct TColumn {
+    int Col = 0;
+    TSortStyle Style = ssAutomatic;
+    QString Prefix, Suffix;
+    std::vector<QStringView> Text;
+    std::vector<uint8_t> Flags;
+    bool AnyCheck = false, AllNumbers = true, AnyNumber = false, AnyCandidate = false;
+    // Made on first need.
+    std::vector<uint32_t> Ord, NoCase, Ansi, AnsiNoCase, Html;
+    std::vector<uint8_t> HtmlEmpty;
+    std::vector<double> Num, Fin, Date, DateTime, Time, EU, US, VarDate;
+    std::vector<uint8_t> NumOk, NumEmpty, FinOk, FinEmpty, DateEmpty;
+    std::vector<int> Image;
+    std::vector<uint8_t> Checked;
+  };
+
+  TColumn* Column(int c) {
+    auto it = FColumns.find(c);
+    if (it != FColumns.end()) return it->second.get();
+    auto column = std::make_unique<TColumn>();
+    if (!Read(c, *column)) column.reset();
+    TColumn* result = column.get();
+    FColumns.emplace(c, std::move(column));
+    return result;
+  }
+
+  // CompareCells of local rows a and b (0 .. Count - 1) from the keys.
+  int CompareCell(TColumn& K, int a, int b, TSortDirection Dir);
+  // The column's rows ordered by one integer each (the comparison's raw
+  // order for Dir, blanks placed by IgnoreBlanks); false when pairs of its
+  // texts compare in different styles.
+  bool RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64_t>& Keys);
+  int Count() const { return FCount; }
+
+ private:
+  bool Read(int c, TColumn& K);
+  QString TextOf(const TColumn& K, int i) const {
+    return QString::fromRawData(K.Text[size_t(i)].data(), K.Text[size_t(i)].size());
+  }
+  void MakeNumbers(TColumn& K, bool Financial);
+  void MakeDates(TColumn& K);
+
+  TKitStringGrid* G;
+  int FFirst;
+  int FCount;
+  std::map<int, std::unique_ptr<TColumn>> FColumns;
+};
+
+bool TSortKeyEngine::Read(int c, TColumn& K) {
+  K.Col = c;
+  TSortSettings* settings = G->FSortSettings.get();
+  K.Style = settings->AutoFormat() ? ssAutomatic : settings->IgnoreCase() ? ssAlphaNoCase : settings->DefaultFormat();
+  // The hook is the grid's own (no event): its answer depends on the column
+  // alone.
+  G->GetFormat(c, K.Style, K.Prefix, K.Suffix);
+  const QChar dateSep = GetDateSeparatorChar();
+  const QChar timeSep = GetTimeSeparatorChar();
+  K.Text.resize(size_t(FCount));
+  K.Flags.resize(size_t(FCount));
+  const auto& store = G->Store();
+  for (int i = 0; i < FCount; ++i) {
+    const int r = FFirst + i;
+    const auto* row = store.RowCells(r);
+    QStringView text;
+    uint8_t f = 0;
+    if (row != nullptr && size_t(c) < row->size()) {
+      const auto& cell = (*row)[size_t(c)];
+      text = QStringView(cell.Text);
+      if (cell.Object != nullptr) {
+        if (auto* rec = dynamic_cast<TCellProperties*>(cell.Object)) {
+          if (!rec->IsBaseCell()) return false;  // a covered cell reads its base cell
+          if (G->HasCellType(c, r, TCellTypes{ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox})) f |= kfCheck;
+        }
+      }
+    }
+    K.Text[size_t(i)] = text;
+    if (text.isEmpty()) f |= kfEmpty;
+    const QString s = QString::fromRawData(text.data(), text.size());
+    // A text that starts with a letter other than e is no number (the
+    // classification needs digits, signs, separators or an exponent).
+    const QChar lead = text.isEmpty() ? QChar() : text[0];
+    if (!(lead.isLetter() && lead != u'e' && lead != u'E')) {
+      const int kind = GetNumberTextType(s);
+      if (kind == 0 || kind == 1 || kind == 5) f |= kfNumber;
+    }
+    const qsizetype d = text.indexOf(dateSep);
+    const qsizetype len = text.size();
+    if (d >= 0) f |= kfDateSep;
+    const qsizetype t = text.indexOf(timeSep);
+    if (t >= 0) f |= kfTimeSep;
+    if (d == 2 && (len == 8 || len == 10 || len == 19) && IsDigitAt(s, d - 1) && IsDigitAt(s, d + 1)) f |= kfDateCand;
+    else if ((t == 1 || t == 2) && t < len - 1 && IsDigitAt(s, t - 1) && IsDigitAt(s, t + 1)) f |= kfTimeCand;
+    K.Flags[size_t(i)] = f;
+    if (f & kfCheck) K.AnyCheck = true;
+    if (f & kfNumber) K.AnyNumber = true;
+    else K.AllNumbers = false;
+    if (f & (kfDateCand | kfTimeCand)) K.AnyCandidate = true;
+  }
+  return true;
+}
+
+void TSortKeyEngine::MakeNumbers(TColumn& K, bool Financial) {
+  auto& values = Financial ? K.Fin : K.Num;
+  auto& ok = Financial ? K.FinOk : K.NumOk;
+  auto& empty = Financial ? K.FinEmpty : K.NumEmpty;
+  if (!values.empty() || FCount == 0) return;
+  values.resize(size_t(FCount));
+  ok.resize(size_t(FCount));
+  empty.resize(size_t(FCount));
+  for (int i = 0; i < FCount; ++i) {
+    const QString s = TextOf(K, i);
+    const QString t = NumberText(s, K.Prefix, K.Suffix, Financial);
+    double v = 0;
+    ok[size_t(i)] = ValFloat(t, v) == 0 || s.isEmpty();
+    values[size_t(i)] = v;
+    empty[size_t(i)] = t.isEmpty();
+  }
+}
+
+void TSortKeyEngine::MakeDates(TColumn& K) {
+  if (!K.Date.empty() || FCount == 0) return;
+  K.Date.resize(size_t(FCount));
+  K.DateEmpty.resize(size_t(FCount));
+  for (int i = 0; i < FCount; ++i) {
+    QString t = Owned(K.Text[size_t(i)]);
+    RemoveFirst(t, K.Prefix);
+    RemoveFirst(t, K.Suffix);
+    K.Date[size_t(i)] = DateValue(t);
+    K.DateEmpty[size_t(i)] = t.isEmpty();
+  }
+}
+
+int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
+  TSortSettings* settings = G->FSortSettings.get();
+  TSortStyle style = K.Style;
+  const uint8_t fa = K.Flags[size_t(a)], fb = K.Flags[size_t(b)];
+  if (style == ssAutomatic) {
+    if (fa & kfCheck) {
+      style = ssCheckBox;
+    } else if (fa & kfNumber) {
+      style = ssNumeric;
+    } else {
+      style = settings->IgnoreCase() ? ssAlphaNoCase : ssAlphabetic;
+      if (fa & kfDateCand) {
+        if (fb & kfDateSep) style = (fa & kfTimeSep) ? ssDateTime : ssDate;
+      } else if ((fa & kfTimeCand) && (fb & kfTimeSep)) {
+        style = ssTime;
+      }
+    }
+  }
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
+    if ((fa & kfNumber) && (fb & kfNumber)) style = ssNumeric;
+    else style = style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+  }
+  bool e1 = fa & kfEmpty, e2 = fb & kfEmpty;
+  const size_t ia = size_t(a), ib = size_t(b);
+  int result = 1;
+  const auto values = [&](std::vector<double>& V, const std::function<double(const QString&)>& F) {
+    if (V.empty()) {
+      V.resize(size_t(FCount));
+      for (int i = 0; i < FCount; ++i) V[size_t(i)] = F(TextOf(K, i));
+    }
+    return SignOf(V[ia] - V[ib]);
+  };
+  switch (style) {
+    case ssAlphabetic:
+    case ssAlphaCase:
+      if (K.Ord.empty()) K.Ord = RankTexts(K.Text, false);
+      result = K.Ord[ia] > K.Ord[ib] ? 1 : (K.Ord[ia] < K.Ord[ib] ? -1 : 0);
+      break;
+    case ssAlphaNoCase:
+      if (K.NoCase.empty()) K.NoCase = RankTexts(K.Text, true);
+      result = K.NoCase[ia] > K.NoCase[ib] ? 1 : (K.NoCase[ia] < K.NoCase[ib] ? -1 : 0);
+      break;
+    case ssAnsiAlphaCase:
+      if (K.Ansi.empty()) K.Ansi = RankCollated(K.Text, true);
+      result = K.Ansi[ia] > K.Ansi[ib] ? 1 : (K.Ansi[ia] < K.Ansi[ib] ? -1 : 0);
+      break;
+    case ssAnsiAlphaNoCase:
+      if (K.AnsiNoCase.empty()) K.AnsiNoCase = RankCollated(K.Text, false);
+      result = K.AnsiNoCase[ia] > K.AnsiNoCase[ib] ? 1 : (K.AnsiNoCase[ia] < K.AnsiNoCase[ib] ? -1 : 0);
+      break;
+    case ssNatural: result = NaturalCompareText(TextOf(K, a), TextOf(K, b)); break;
+    case ssHTML:
+      if (K.Html.empty()) {
+        std::vector<QString> stripped(static_cast<size_t>(FCount));
+        std::vector<QStringView> views(static_cast<size_t>(FCount));
+        K.HtmlEmpty.resize(size_t(FCount));
+        for (int i = 0; i < FCount; ++i) {
+          stripped[size_t(i)] = G->GetStrippedCell(K.Col, FFirst + i);
+          views[size_t(i)] = stripped[size_t(i)];
+          K.HtmlEmpty[size_t(i)] = stripped[size_t(i)].isEmpty();
+        }
+        K.Html = RankTexts(views, false);
+      }
+      e1 = K.HtmlEmpty[ia];
+      e2 = K.HtmlEmpty[ib];
+      result = K.Html[ia] > K.Html[ib] ? 1 : (K.Html[ia] < K.Html[ib] ? -1 : 0);
+      break;
+    case ssNumeric:
+    case ssFinancial: {
+      const bool fin = style == ssFinancial;
+      MakeNumbers(K, fin);
+      const auto& v = fin ? K.Fin : K.Num;
+      const auto& ok = fin ? K.FinOk : K.NumOk;
+      const auto& em = fin ? K.FinEmpty : K.NumEmpty;
+      e1 = em[ia];
+      e2 = em[ib];
+      result = !ok[ia] && !ok[ib] ? 0 : SignOf(v[ia] - v[ib]);
+      break;
+    }
+    case ssDate:
+      MakeDates(K);
+      e1 = K.DateEmpty[ia];
+      e2 = K.DateEmpty[ib];
+      result = SignOf(K.Date[ia] - K.Date[ib]);
+      break;
+    case ssDateTime: result = values(K.DateTime, [](const QString& s) { return DateValue(s); }); break;
+    case ssShortDateEU: result = values(K.EU, [](const QString& s) { return ShortDateValue(s, true); }); break;
+    case ssShortDateUS: result = values(K.US, [](const QString& s) { return ShortDateValue(s, false); }); break;
+    case ssTime: result = values(K.Time, [](const QString& s) { return TimeValue(s); }); break;
+    case ssVarDate: result = values(K.VarDate, [](const QString& s) { return VarDateValue(s); }); break;
+    case ssImages:
+      if (K.Image.empty()) {
+        K.Image.resize(size_t(FCount));
+        for (int i = 0; i < FCount; ++i) K.Image[size_t(i)] = G->CellImageIdx(K.Col, FFirst + i);
+      }
+      result = SignOf(K.Image[ia] - K.Image[ib]);
+      break;
+    case ssCheckBox:
+      if (K.Checked.empty()) {
+        K.Checked.resize(size_t(FCount));
+        for (int i = 0; i < FCount; ++i) {
+          bool c = false;
+          G->GetCheckBoxState(K.Col, FFirst + i, c);
+          K.Checked[size_t(i)] = c;
+        }
+      }
+      result = K.Checked[ia] == K.Checked[ib] ? 0 : (K.Checked[ia] ? 1 : -1);
+      break;
+    case ssCustom:
+    case ssRaw:
+      result = 0;  // no handler: equal
+      break;
+    default: break;
+  }
+  if (settings->IgnoreBlanks() && e1 != e2) {
+    const bool first = settings->BlankPos() == blFirst;
+    result = e1 ? (first ? -1 : 1) : (first ? 1 : -1);
+    if (Dir == sdDescending) result = -result;
+  }
+  return result;
+}
+
+bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64_t>& Keys) {
+  TSortStyle style = K.Style;
+  const bool ignoreCase = G->FSortSettings->IgnoreCase();
+  if (style == ssAutomatic) {
+    if (K.AnyCheck || K.AnyCandidate) return false;
+    if (K.AllNumbers) style = ssNumeric;
+    else if (!K.AnyNumber) style = ignoreCase ? ssAlphaNoCase : ssAlphabetic;
+    else return false;
+  }
+  if (style == ssAlphaNumeric || style == ssAlphaNumericNoCase) {
+    if (K.AllNumbers) style = ssNumeric;
+    else if (!K.AnyNumber) style = style == ssAlphaNumeric ? ssAlphabetic : ssAlphaNoCase;
+    else return false;
+  }
+  if (style == ssNatural) return false;
+  // One comparison of every style fills what its ranks need; a pair of the
+  // first two rows does (or nothing for one row).
+  const int n = FCount;
+  std::vector<uint32_t> rank(size_t(n), 0);
+  std::vector<uint8_t> empty(size_t(n), 0);
+  for (int i = 0; i < n; ++i) empty[size_t(i)] = (K.Flags[size_t(i)] & kfEmpty) != 0;
+  switch (style) {
+    case ssAlphabetic:
+    case ssAlphaCase:
+      if (K.Ord.empty()) K.Ord = RankTexts(K.Text, false);
+      rank = K.Ord;
+      break;
+    case ssAlphaNoCase:
+      if (K.NoCase.empty()) K.NoCase = RankTexts(K.Text, true);
+      rank = K.NoCase;
+      break;
+    case ssAnsiAlphaCase:
+      if (K.Ansi.empty()) K.Ansi = RankCollated(K.Text, true);
+      rank = K.Ansi;
+      break;
+    case ssAnsiAlphaNoCase:
+      if (K.AnsiNoCase.empty()) K.AnsiNoCase = RankCollated(K.Text, false);
+      rank = K.AnsiNoCase;
+      break;
+    case ssNumeric:
+    case ssFinancial: {
+      const bool fin = style == ssFinancial;
+      MakeNumbers(K, fin);
+      // A text that does not convert counts as 0 (two of them are equal).
+      std::vector<double> v = fin ? K.Fin : K.Num;
+      const auto& ok = fin ? K.FinOk : K.NumOk;
+      for (int i = 0; i < n; ++i)
+        if (!ok[size_t(i)]) v[size_t(i)] = 0;
+      rank = RankValues(v);
+      empty.assign((fin ? K.FinEmpty : K.NumEmpty).begin(), (fin ? K.FinEmpty : K.NumEmpty).end());
+      break;
+    }
+    case ssDate:
+      MakeDates(K);
+      rank = RankValues(K.Date);
+      empty.assign(K.DateEmpty.begin(), K.DateEmpty.end());
+      break;
+    case ssDateTime:
+    case ssShortDateEU:
+    case ssShortDateUS:
+    case ssTime:
+    case ssVarDate:
+    case ssImages:
+    case ssCheckBox:
+    case ssHTML: {
+      if (n >= 2) CompareCell(K, 0, 1, Dir);  // makes the style's values
+      if (n < 2) {
+        rank.assign(size_t(n), 0);
+        break;
+      }
+      if (style == ssHTML) {
+        rank = K.Html;
+        empty.assign(K.HtmlEmpty.begin(), K.HtmlEmpty.end());
+      } else if (style == ssImages) {
+        std::vector<double> v(K.Image.begin(), K.Image.end());
+        rank = RankValues(v);
+      } else if (style == ssCheckBox) {
+        for (int i = 0; i < n; ++i) rank[size_t(i)] = K.Checked[size_t(i)];
+      } else {
+        const std::vector<double>& v = style == ssDateTime      ? K.DateTime
+                                       : style == ssShortDateEU ? K.EU
+                                       : style == ssShortDateUS ? K.US
+                                       : style == ssTime        ? K.Time
+                                                                : K.VarDate;
+        rank = RankValues(v);
+      }
+      break;
+    }
+    default:  // ssCustom, ssRaw without their events: all equal
+      break;
+  }
+  // Blanks go to one end of the raw order: below for an ascending sort
+  // with blFirst (or descending with blLast), else above.
+  const uint64_t span = uint64_t(n) + 1;
+  const bool ignoreBlanks = G->FSortSettings->IgnoreBlanks();
+  const bool below = (Dir == sdAscending) == (G->FSortSettings->BlankPos() == blFirst);
+  Keys.resize(size_t(n));
+  for (int i = 0; i < n; ++i) {
+    uint64_t cls = 1;
+    if (ignoreBlanks && empty[size_t(i)]) cls = below ? 0 : 2;
+    Keys[size_t(i)] = cls * span + rank[size_t(i)];
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The sort
+
+namespace {
+
+struct TKeyRec {
+  uint64_t Key;
+  int32_t Idx;
+};
+
+// Dense ranks of the rows by their tuples of keys (the first key most
+// significant), by stable counting passes from the last key to the first.
+std::vector<uint64_t> CompositeRanks(const std::vector<std::vector<uint64_t>>& Keys, int Count) {
+  std::vector<uint32_t> order(static_cast<size_t>(Count));
+  std::iota(order.begin(), order.end(), 0u);
+  std::vector<uint32_t> next(static_cast<size_t>(Count));
+  for (auto it = Keys.rbegin(); it != Keys.rend(); ++it) {
+    const std::vector<uint64_t>& k = *it;
+    const uint64_t top = Count == 0 ? 0 : *std::max_element(k.begin(), k.end());
+    std::vector<uint32_t> counts(size_t(top) + 2, 0);
+    for (uint32_t i : order) ++counts[size_t(k[i]) + 1];
+    for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
+    for (uint32_t i : order) next[counts[size_t(k[i])]++] = i;
+    order.swap(next);
+  }
+  std::vector<uint64_t> rank(size_t(Count), 0);
+  uint64_t r = 0;
+  for (size_t p = 0; p < order.size(); ++p) {
+    if (p > 0) {
+      bool same = true;
+      for (const auto& k : Keys)
+        if (k[order[p]] != k[order[p - 1]]) {
+          same = false;
+          break;
+        }
+      if (!same) ++r;
+    }
+    rank[order[p]] = r;
+  }
+  return rank;
+}
+
+}  // namespace
+
+bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int Right, int Budget) {
+  // Only where the rows' comparison reads nothing but stored texts and
+  // cell graphics, and rows are exchanged whole.
+  if (FSortSettings->SingleColumn() || OnGetFormat || OnCustomCompare || OnRawCompare || OnGetDisplText ||
+      OnGetDisplWideText || FURLShowInText || (FGrouping->ShowGroupCount() && HasNodes()) || !SortKeysAllowed())
+    return false;
+  if (Left < 0 || Right >= RowCount() || Right - Left < 1) return false;
+  TSortKeyEngine engine(this, Left, Right);
+  const int n = Right - Left + 1;
+  const int last = TotalColCount() - 1;
+  const bool full = FSortSettings->Full();
+
+  // The columns the comparison may read, read first: a covered cell in any
+  // of them leaves the sort to the rows.
+  struct TSortEntry {
+    TSortKeyEngine::TColumn* Column;
+    bool Descending;
+    bool Ignored;
+    int Col = -1;
+  };
+  std::vector<TSortEntry> entries;
+  if (Indexed) {
+    for (int i = Index; i < FSortIndexes->Count(); ++i) {
+      const uint32_t entry = static_cast<uint32_t>(FSortIndexes->Items(i));
+      const int col = static_cast<int>(entry & kColumnBits);
+      const bool ignored = FIgnoreColumns->HasValue(col);
+      TSortKeyEngine::TColumn* k = nullptr;
+      if (!ignored) {
+        if (col < 0 || col > last) return false;
+        k = engine.Column(col);
+        if (k == nullptr) return false;
+      }
+      entries.push_back(TSortEntry{k, (entry & kDescendingBit) != 0, ignored, col});
+      if (!full) break;
+    }
+  } else {
+    // The columns after the first are read when a tie first needs them.
+    for (int c = ACol; c <= last && (c == ACol || full); ++c) {
+      const bool ignored = FIgnoreColumns->HasValue(c);
+      TSortKeyEngine::TColumn* k = nullptr;
+      if (!ignored && c == ACol) {
+        k = engine.Column(c);
+        if (k == nullptr) return false;
+      }
+      entries.push_back(TSortEntry{k, false, ignored, c});
+    }
+  }
+  // A column read late that holds a covered cell ends the sort by keys
+  // before any row moved; the counters go back.
+  struct TCoveredCell {};
+  const int64_t compares = FCompares, swaps = FSwaps;
+
+  const TSortDirection direction = FSortSettings->Direction();
+  // The raw comparison of two local rows (CompareRows or CompareRowsIndexed)
+  // from entry From on.
+  const auto compareFrom = [&](size_t From, int a, int b) {
+    for (size_t i = From; i < entries.size(); ++i) {
+      TSortEntry& e = entries[i];
+      int r = 0;
+      if (!e.Ignored) {
+        if (e.Column == nullptr && (e.Column = engine.Column(e.Col)) == nullptr) throw TCoveredCell();
+        ++FCompares;
+        r = engine.CompareCell(*e.Column, a, b, Indexed ? (e.Descending ? sdDescending : sdAscending) : direction);
+      }
+      if (r != 0 || !full) return Indexed && e.Descending ? -r : r;
+    }
+    return 0;
+  };
+
+  // The first entry's keys (and for an indexed sort of rankable columns the
+  // composite of all of them) in the records, with the rest compared pair
+  // by pair only where they tie.
+  std::vector<TKeyRec> recs(static_cast<size_t>(n));
+  size_t tail = 0;  // entries compared pair by pair after the key
+  bool keyed = false;
+  if (Indexed) {
+    std::vector<std::vector<uint64_t>> keys;
+    bool all = true;
+    for (const TSortEntry& e : entries) {
+      std::vector<uint64_t> k;
+      if (e.Ignored) {
+        k.assign(size_t(n), 0);
+      } else if (!engine.RankKeys(*e.Column, e.Descending ? sdDescending : sdAscending, k)) {
+        all = false;
+        break;
+      }
+      if (e.Descending) {
+        const uint64_t top = k.empty() ? 0 : *std::max_element(k.begin(), k.end());
+        for (uint64_t& v : k) v = top - v;
+      }
+      keys.push_back(std::move(k));
+    }
+    if (all) {
+      const std::vector<uint64_t> rank = CompositeRanks(keys, n);
+      for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{rank[size_t(i)], i};
+      keyed = true;
+      tail = entries.size();
+    }
+  } else if (!entries.empty()) {
+    std::vector<uint64_t> k;
+    if (entries[0].Ignored) k.assign(size_t(n), 0);
+    if (entries[0].Ignored || engine.RankKeys(*entries[0].Column, direction, k)) {
+      for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{k[size_t(i)], i};
+      keyed = true;
+      tail = 1;
+    }
+  }
+  if (!keyed)
+    for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{0, i};
+
+  // The raw order of two records: their keys, then the rest.
+  const auto order = [&](const TKeyRec& A, const TKeyRec& B) {
+    if (!keyed) return compareFrom(0, A.Idx, B.Idx);
+    ++FCompares;
+    if (A.Key != B.Key) return A.Key > B.Key ? 1 : -1;
+    return tail < entries.size() ? compareFrom(tail, A.Idx, B.Idx) : 0;
+  };
+  if (!Indexed) FSortDir = direction == sdDescending ? -1 : 1;
+  const int want = Indexed ? 1 : FSortDir;
+
+  struct TKeyOps {
+    std::vector<TKeyRec>& Recs;
+    int Base;
+    int Want;
+    bool Indexed;
+    const decltype(order)& Order;
+    int64_t& Swaps;
+    TKeyRec Pivot{};
+    void SetPivot(int m) { Pivot = Recs[size_t(m - Base)]; }
+    bool PivotAfter(int i) { return Order(Pivot, Recs[size_t(i - Base)]) == Want; }
+    bool AfterPivot(int j) { return Order(Recs[size_t(j - Base)], Pivot) == Want; }
+    bool After(int a, int b) { return Order(Recs[size_t(a - Base)], Recs[size_t(b - Base)]) == Want; }
+    bool MaySwap(int i, int j) { return Indexed || Order(Recs[size_t(i - Base)], Recs[size_t(j - Base)]) != 0; }
+    void Swap(int i, int j) {
+      ++Swaps;
+      std::swap(Recs[size_t(i - Base)], Recs[size_t(j - Base)]);
+    }
+  } ops{recs, Left, want, Indexed, order, FSwaps};
+  try {
+    PartitionSortT(ops, Left, Right, Budget);
+  } catch (const TCoveredCell&) {
+    FCompares = compares;
+    FSwaps = swaps;
+    return false;
+  }
+
+  std::vector<int> perm(static_cast<size_t>(n));
+  for (int p = 0; p < n; ++p) perm[size_t(p)] = Left + recs[size_t(p)].Idx;
+  ApplyRowPermutation(Left, perm);
+  return true;
+}
+
+void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm) {
+  const int n = int(Perm.size());
+  if (n == 0) return;
+  auto& store = Store();
+  std::vector<std::unique_ptr<GridsDetail::TGridCellStore::TRow>> rows(static_cast<size_t>(n));
+  std::vector<int> heights(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    rows[size_t(i)] = store.TakeRow(First + i);
+    heights[size_t(i)] = RowHeights(First + i);
+  }
+  for (int p = 0; p < n; ++p) {
+    const int from = Perm[size_t(p)] - First;
+    store.PutRow(First + p, std::move(rows[size_t(from)]));
+    if (RowHeights(First + p) != heights[size_t(from)]) SetRowHeights(First + p, heights[size_t(from)]);
+  }
+  // Records repaint the cell they belong to: they learn their new row.
+  if (HasCellProps())
+    for (int p = 0; p < n; ++p)
+      if (Perm[size_t(p)] != First + p)
+        for (int c = 0; c < TotalColCount(); ++c)
+          if (TCellProperties* rec = FindCellProperties(c, First + p)) rec->SetOwnerRow(First + p);
+  // The per-row lists travel with their rows.
+  const auto permute = [&](auto get, auto set, int Count, auto grow) {
+    if (First + n > Count) grow(First + n);
+    std::vector<decltype(get(0))> old(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) old[size_t(i)] = get(First + i);
+    for (int p = 0; p < n; ++p) set(First + p, old[size_t(Perm[size_t(p)] - First)]);
+  };
+  if (First + n <= FSortRowXRef->Count())
+    permute([&](int i) { return FSortRowXRef->Items(i); }, [&](int i, int v) { FSortRowXRef->SetItems(i, v); },
+            FSortRowXRef->Count(), [](int) {});
+  const auto intList = [&](TIntList* L) {
+    permute([&](int i) { return L->Items(i); },
+            [&](int i, int v) {
+              if (L->Items(i) != v) L->SetItems(i, v);
+            },
+            L->Count(),
+            [&](int Count) {
+              while (L->Count() < Count) L->Add(0);
+            });
+  };
+  if (FUseEnabledRows) intList(FEnabledRows.get());
+  if (FShowModified->Enabled()) intList(FModifiedRows.get());
+  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
+    // Indexed by real row.
+    std::vector<int> reals(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) reals[size_t(i)] = RealRowIndex(First + i);
+    const int top = *std::max_element(reals.begin(), reals.end());
+    if (FRowSelect->Count() <= top) FRowSelect->SetCount(top + 1);
+    std::vector<void*> old(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) old[size_t(i)] = FRowSelect->Items(reals[size_t(i)]);
+    for (int p = 0; p < n; ++p) FRowSelect->SetItems(reals[size_t(p)], old[size_t(Perm[size_t(p)] - First)]);
+  }
+  // The row the current row's content went to.
+  if (FSortRow >= First && FSortRow < First + n)
+    for (int p = 0; p < n; ++p)
+      if (Perm[size_t(p)] == FSortRow) {
+        FSortRow = First + p;
+        break;
+      }
+}

@@ -1,0 +1,217 @@
+// Editing the grid by hand on a real X display (Xvfb with openbox), driven
+// with real X input on a small form of its own (gridform/): a grid that
+// advances down on Enter, walks with Tab, takes the clipboard shortcuts,
+// selects ranges and empties cells with Delete. The clipboard is read and
+// filled with xclip, as another program would. Screenshots of each step
+// under <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
+int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
+QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
+  for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
+    const QJsonObject cell = v.toObject();
+    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
+  }
+  return QJsonObject();
+}
+QString TextOf(const QJsonObject& State, int Col, int Row) {
+  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
+}
+QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
+bool EditorOpen(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("visible")).toBool(); }
+
+class GridFormDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(800, 500);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_GRID_STATE"), StateFile);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_GRID_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); },
+                        kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Grid test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  QRect CellRect(int Col, int Row) const { return RectOf(CellOf(State(), Col, Row).value(QStringLiteral("rect"))); }
+  // A click on a cell makes it current (a click on the current cell opens
+  // its editor, the text selected).
+  void ClickCell(int Col, int Row) {
+    const QRect r = CellRect(Col, Row);
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return GridInt(s, "col") == Col && GridInt(s, "row") == Row; }))
+        << "cell " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
+  }
+  // xclip on the test's display: reads the clipboard, or (with Text) owns
+  // it with that text until the display ends.
+  QString ClipboardOut() {
+    QProcess p;
+    p.setProcessEnvironment(Display->Environment());
+    p.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!p.waitForFinished(10000)) {
+      p.kill();
+      p.waitForFinished(5000);
+      return QStringLiteral("<xclip timed out>");
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+  bool ClipboardIn(const QString& Text) {
+    QProcess p;
+    p.setProcessEnvironment(Display->Environment());
+    p.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!p.waitForStarted(10000)) return false;
+    p.write(Text.toUtf8());
+    p.closeWriteChannel();
+    // xclip leaves a child that serves the selection; the parent ends.
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+  }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+TEST_F(GridFormDesktop, TypingReturnAndTabMoveAsTheSettingsSay) {
+  const QString typed = QStringLiteral("Müller & Söhne");
+  ASSERT_NO_FATAL_FAILURE(ClickCell(1, 3));
+  ASSERT_NO_FATAL_FAILURE(ClickCell(1, 1));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !EditorOpen(s); }));
+  Shot("cell-clicked");
+  ASSERT_TRUE(Display->Type(typed));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return EditorOpen(s) && EditorOf(s).value(QStringLiteral("text")).toString() == typed;
+  })) << QJsonDocument(EditorOf(State())).toJson().toStdString();
+  const QImage typing = Shot("typed");
+  const QRect cell = CellRect(1, 1);
+  EXPECT_GT(Legibility(typing, cell.adjusted(2, 2, -2, -2), 100).Ink, 20) << "the typed text is not shown";
+  // Return stores the text and moves down (AdvanceOnEnter, top to bottom).
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return TextOf(s, 1, 1) == typed && GridInt(s, "row") == 2 && GridInt(s, "col") == 1 && !EditorOpen(s);
+  })) << TextOf(State(), 1, 1).toStdString() << " at " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
+  Shot("return-moved-down");
+  // Tab moves right; the cell reached opens its editor.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 2; }))
+      << GridInt(State(), "col") << ", " << GridInt(State(), "row");
+  Shot("tab-moved-right");
+  // Escape leaves the cell as it was.
+  const QString before = TextOf(State(), 2, 2);
+  ASSERT_TRUE(Display->Type(QStringLiteral("zz")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return !EditorOpen(s) && TextOf(s, 2, 2) == before; }))
+      << TextOf(State(), 2, 2).toStdString();
+  Shot("escaped");
+}
+
+TEST_F(GridFormDesktop, TheClipboardKeysAndDeleteWorkWithOtherPrograms) {
+  // A 3 x 2 block by Shift and the arrows, copied with Ctrl+C.
+  ASSERT_NO_FATAL_FAILURE(ClickCell(1, 3));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("shift+Right shift+Right shift+Down")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return GridOf(s).value(QStringLiteral("selection")).toArray() == QJsonArray{1, 3, 3, 4};
+  })) << QJsonDocument(GridOf(State()).value(QStringLiteral("selection")).toArray()).toJson().toStdString();
+  Shot("block-selected");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+c")));
+  QString copied;
+  const QString expected = QStringLiteral("A3\tB3\tC3\r\nA4\tB4\tC4");
+  EXPECT_TRUE(desktoptest::WaitFor(
+      [&] {
+        copied = ClipboardOut();
+        return copied.trimmed() == expected;
+      },
+      kStepMs))
+      << "xclip read: " << copied.toStdString();
+  EXPECT_FALSE(EditorOpen(State())) << "Ctrl+C starts no editing";
+
+  // Text another program put on the clipboard, pasted with Ctrl+V.
+  ASSERT_TRUE(ClipboardIn(QStringLiteral("x1\ty1\r\nx2\ty2")));
+  ASSERT_NO_FATAL_FAILURE(ClickCell(2, 5));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+v")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return TextOf(s, 2, 5) == QLatin1String("x1") && TextOf(s, 3, 5) == QLatin1String("y1") &&
+           TextOf(s, 2, 6) == QLatin1String("x2") && TextOf(s, 3, 6) == QLatin1String("y2");
+  })) << TextOf(State(), 2, 5).toStdString() << " " << TextOf(State(), 3, 5).toStdString();
+  EXPECT_EQ(TextOf(State(), 4, 5), QStringLiteral("D5")) << "the paste stays in its block";
+  Shot("pasted");
+
+  // Delete empties the current cell.
+  ASSERT_NO_FATAL_FAILURE(ClickCell(4, 2));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Delete")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return TextOf(s, 4, 2).isEmpty(); })) << TextOf(State(), 4, 2).toStdString();
+  EXPECT_EQ(TextOf(State(), 3, 2), QStringLiteral("C2"));
+  const QImage deleted = Shot("deleted");
+  // Inside its focus frame the emptied cell is one plain colour.
+  EXPECT_EQ(probe::DistinctColors(deleted, CellRect(4, 2).adjusted(5, 5, -5, -5)), 1) << "the emptied cell shows text";
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// A form with one grid for the desktop tests of editing by hand, which
+// drive it with real X input. The grid advances on Enter (down), walks with
+// Tab, takes the clipboard shortcuts, selects ranges and empties cells with
+// Delete. With TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON,
+// written when it changes) the grid's cells with their screen rectangles,
+// the current cell, the selection and the in-place editor.
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
+#include <memory>
+
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/ProcessStart.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopState.h"
+
+namespace {
+
+QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TProcessOptions options;
+  PrepareProcess(options);
+  QApplication app(argc, argv);
+  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+
+  auto form = CreateUnique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("Grid test"));
+  form->SetBounds(80, 80, 560, 300);
+  auto* grid = Create<TKitStringGrid>(form.get());
+  grid->SetName(QStringLiteral("grid"));
+  grid->SetParent(form.get());
+  grid->SetBounds(10, 10, 530, 240);
+  grid->SetColCount(5);
+  grid->SetRowCount(7);
+  grid->SetDefaultColWidth(100);
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing, goRangeSelect, goTabs});
+  grid->Navigation()->SetAdvanceOnEnter(true);
+  grid->Navigation()->SetAdvanceDirection(adTopBottom);
+  grid->Navigation()->SetAllowClipboardShortCuts(true);
+  grid->Navigation()->SetAllowDeleteCells(true);
+  for (int c = 1; c < 5; ++c) grid->SetCells(c, 0, QStringLiteral("Col %1").arg(c));
+  for (int r = 1; r < 7; ++r) {
+    grid->SetCells(0, r, QString::number(r));
+    for (int c = 1; c < 5; ++c) grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
+  }
+  form->Show();
+
+  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
+  QByteArray last;
+  QTimer report;
+  QObject::connect(&report, &QTimer::timeout, [&] {
+    QJsonObject state;
+    state["title"] = form->Caption();
+    QWidget* window = form->Widget();
+    state["window"] = Rect(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    state["active"] = window->isActiveWindow();
+    QWidget* view = grid->Widget();
+    QJsonObject g;
+    g["rect"] = Rect(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+    g["col"] = grid->Col();
+    g["row"] = grid->Row();
+    g["rows"] = grid->RowCount();
+    g["focused"] = grid->Focused();
+    const TGridRect sel = grid->Selection();
+    g["selection"] = QJsonArray{sel.Left, sel.Top, sel.Right, sel.Bottom};
+    QJsonArray cells;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      for (int c = 0; c < grid->ColCount(); ++c) {
+        const TRect cr = grid->CellRect(c, r);
+        QJsonObject cell;
+        cell["c"] = c;
+        cell["r"] = r;
+        cell["text"] = grid->Cells(c, r);
+        cell["rect"] = Rect(QRect(view->mapToGlobal(QPoint(cr.Left, cr.Top)), QSize(cr.Width(), cr.Height())));
+        cells.append(cell);
+      }
+    g["cells"] = cells;
+    g["editor"] = desktopstate::GridEditor(grid);
+    state["grid"] = g;
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
+    if (stateFile.isEmpty() || json == last) return;
+    QSaveFile file(stateFile);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(json);
+      if (file.commit()) last = json;
+    }
+  });
+  report.start(100);
+  const int status = app.exec();
+  form.reset();
+  return status;
+}

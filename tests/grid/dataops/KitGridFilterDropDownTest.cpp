@@ -1,0 +1,295 @@
+// The filter drop-down through real input: a click on a header's filter
+// glyph opens the column's value list in a pop-up, a pick (click or Enter)
+// leaves only that value's rows, Escape closes it untouched, the check list
+// filters by every checked value and its check-all entry checks or clears
+// them all (every value checked is no filter); the filter edit row's text
+// becoming its column's filter, applied at once or left to the application
+// after the input is processed.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "grid/dataops/KitGridFilterLists.h"
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/PopupForms.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A shown grid: column 1 names a..f, column 2 towns (one empty, one with a
+// blank), column 3 amounts; the value lists drop down from row 0.
+class FilterDropDownTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(10, 10, 560, 360);
+    Grid = Create<TKitStringGrid>(Form.get());
+    Grid->SetBounds(0, 0, 520, 300);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(7);
+    const QStringList towns{u"Leeds"_qs, u"York"_qs, u"New York"_qs, u"Leeds"_qs, QString(), u"York"_qs};
+    Grid->SetCells(1, 0, u"name"_qs);
+    Grid->SetCells(2, 0, u"town"_qs);
+    Grid->SetCells(3, 0, u"amount"_qs);
+    for (int r = 1; r < 7; ++r) {
+      Grid->SetCells(1, r, QString(QChar(u'a' + r - 1)));
+      Grid->SetCells(2, r, towns[r - 1]);
+      Grid->SetCells(3, r, QString::number(r * 10));
+    }
+    Grid->SetFilterDropDownAuto(true);
+    Grid->SetParent(Form.get());
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override { Form.reset(); }
+
+  // A click on the filter glyph of a column's header cell.
+  void ClickGlyph(int ACol) {
+    const TRect r = Grid->CellRect(ACol, 0);
+    vcltest::Click(Grid, r.Right - 10, r.Top + 6);
+  }
+  bool Open() const { return Grid->FilterPopup()->DroppedDown(); }
+  // The names of the rows in view.
+  QString Names() const {
+    QStringList out;
+    for (int r = 1; r < Grid->RowCount(); ++r) out << Grid->Cells(1, r);
+    return out.join(u',');
+  }
+  QStringList Items(TListBox* List) const {
+    QStringList out;
+    for (int i = 0; i < List->Items()->Count(); ++i) out << List->Items()->Strings(i);
+    return out;
+  }
+  void ClickItem(TListBox* List, const QString& Text) {
+    const int i = List->Items()->IndexOf(Text);
+    ASSERT_GE(i, 0) << Text.toStdString();
+    const TRect r = List->ItemRect(i);
+    vcltest::Click(List, r.Left + 30, (r.Top + r.Bottom) / 2);
+  }
+  void ClickCheck(const QString& Text) {
+    TDropCheckList* list = Grid->DropCheckList();
+    const int i = list->Items()->IndexOf(Text);
+    ASSERT_GE(i, 0) << Text.toStdString();
+    const TRect r = list->CheckRect(i);
+    vcltest::Click(list, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+
+  std::unique_ptr<TForm> Form;
+  TKitStringGrid* Grid = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FilterDropDownTest, APickLeavesOnlyItsRows) {
+  const struct {
+    const char* Picked;  // shown text of the entry
+    const char* Names;   // rows left
+    const char* Condition;
+  } cases[] = {
+      {"Leeds", "a,d", "Leeds"},
+      {"New York", "c", "\"New York\""},  // a blank: the condition is quoted
+      {"", "e", "\"\""},                  // the empty entry filters the empty cells
+      {"York", "b,f", "York"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Picked);
+    QStringList selected;
+    Grid->OnFilterSelect = [&](TObject*, int Column, int, const QString& FriendlyName, QString&) {
+      selected << QStringLiteral("%1 %2").arg(Column).arg(FriendlyName);
+    };
+    ClickGlyph(2);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Grid->FilterCol(), 2);
+    EXPECT_EQ(Items(Grid->DropList()), (QStringList{u"(All)"_qs, QString(), u"Leeds"_qs, u"New York"_qs, u"York"_qs}))
+        << "distinct values, sorted, after the entry that clears the filter";
+    ClickItem(Grid->DropList(), QString::fromUtf8(c.Picked));
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->FilterCol(), -1);
+    EXPECT_EQ(Names(), QString::fromUtf8(c.Names));
+    ASSERT_EQ(Grid->Filter()->Count(), 1);
+    EXPECT_EQ(Grid->Filter()->Items(0)->Condition(), QString::fromUtf8(c.Condition));
+    EXPECT_EQ(Grid->Filter()->Items(0)->FriendlyName(), QString::fromUtf8(c.Picked));
+    EXPECT_EQ(selected, QStringList{QStringLiteral("2 %1").arg(QString::fromUtf8(c.Picked))});
+    EXPECT_TRUE(Grid->FilterActive());
+    EXPECT_TRUE(Grid->Focused()) << "the grid has the focus back";
+    // "(All)" shows every row again.
+    ClickGlyph(2);
+    ASSERT_TRUE(Open());
+    ClickItem(Grid->DropList(), u"(All)"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+    EXPECT_EQ(Grid->Filter()->Count(), 0);
+  }
+}
+
+TEST_F(FilterDropDownTest, EnterPicksTheSelectedEntryAndEscapeClosesWithoutOne) {
+  QStringList closed;
+  Grid->OnFilterClose = [&](TObject*, int ACol) { closed << QString::number(ACol); };
+  ClickGlyph(2);
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(Grid->DropList()->Focused());
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(closed, QStringList{u"2"_qs});
+  EXPECT_EQ(Grid->FilterCol(), -1);
+  EXPECT_EQ(Grid->Filter()->Count(), 0);
+  EXPECT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+  // Down twice from "(All)": "Leeds".
+  ClickGlyph(2);
+  ASSERT_TRUE(Open());
+  vcltest::Key(VK_DOWN);
+  vcltest::Key(VK_DOWN);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Names(), u"a,d"_qs);
+  EXPECT_EQ(closed, QStringList{u"2"_qs}) << "a pick is no close";
+  // A click on the grid outside the list closes it.
+  ClickGlyph(3);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Grid->FilterCol(), 3);
+  const TRect cell = Grid->CellRect(1, 1);
+  vcltest::Click(Grid, cell.Left + 5, cell.Top + 5);
+  vcltest::Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(closed, (QStringList{u"2"_qs, u"3"_qs}));
+  EXPECT_EQ(Names(), u"a,d"_qs);
+}
+
+TEST_F(FilterDropDownTest, TheCheckListFiltersByEveryCheckedValue) {
+  Grid->SetFilterDropDownCheck(true);
+  Grid->SetFilterDropDownCheckUnCheckAll(u"(Check all)"_qs);
+  ClickGlyph(2);
+  ASSERT_TRUE(Open());
+  TDropCheckList* list = Grid->DropCheckList();
+  EXPECT_EQ(Items(list), (QStringList{u"(Check all)"_qs, QString(), u"Leeds"_qs, u"New York"_qs, u"York"_qs}));
+  // Each click filters at once and the list stays open.
+  const struct {
+    const char* Clicked;
+    const char* Names;
+    const char* Condition;  // of the column's item; empty: none
+  } steps[] = {
+      {"Leeds", "a,d", "Leeds"},
+      {"New York", "a,c,d", "Leeds|\"New York\""},
+      {"Leeds", "c", "\"New York\""},
+      {"(Check all)", "a,b,c,d,e,f", ""},  // every value checked: no filter
+      {"York", "a,c,d,e", "\"\"|Leeds|\"New York\""},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.Clicked);
+    ClickCheck(QString::fromUtf8(s.Clicked));
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Names(), QString::fromUtf8(s.Names));
+    const QString condition = Grid->Filter()->Count() > 0 ? Grid->Filter()->Items(0)->Condition() : QString();
+    EXPECT_EQ(condition, QString::fromUtf8(s.Condition));
+  }
+  EXPECT_FALSE(list->Checked(0)) << "unchecking a value unchecks the check-all entry";
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Names(), u"a,c,d,e"_qs) << "closing keeps the filter";
+  // Opened again, the list shows what the filter holds.
+  ClickGlyph(2);
+  ASSERT_TRUE(Open());
+  QStringList checked;
+  for (int i = 0; i < list->Items()->Count(); ++i)
+    if (list->Checked(i)) checked << list->Items()->Strings(i);
+  EXPECT_EQ(checked, (QStringList{QString(), u"Leeds"_qs, u"New York"_qs}));
+  vcltest::Key(VK_ESCAPE);
+}
+
+TEST_F(FilterDropDownTest, PickingInOneColumnKeepsOrDropsTheOthersFilter) {
+  for (const bool multiCol : {true, false}) {
+    SCOPED_TRACE(multiCol);
+    Grid->Filter()->Clear();
+    Grid->SetFilterActive(false);
+    Grid->SetFilterDropDownMultiCol(multiCol);
+    ClickGlyph(2);
+    ClickItem(Grid->DropList(), u"York"_qs);
+    vcltest::Pump();
+    ASSERT_EQ(Names(), u"b,f"_qs);
+    ClickGlyph(3);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Items(Grid->DropList()),
+              (QStringList{u"(All)"_qs, u"10"_qs, u"20"_qs, u"30"_qs, u"40"_qs, u"50"_qs, u"60"_qs}))
+        << "with a filter on the grid the hidden rows' values are listed too";
+    ClickItem(Grid->DropList(), u"40"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Names(), multiCol ? QString() : u"d"_qs);
+    EXPECT_EQ(Grid->Filter()->Count(), multiCol ? 2 : 1);
+    Grid->RemoveAllFilters();
+    EXPECT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+  }
+}
+
+// The filter edit row (row 0 here): its text of a column becomes the
+// column's filter with the type chosen for it.
+TEST_F(FilterDropDownTest, TheFilterEditRowsTextBecomesItsColumnsFilter) {
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->SetFixedRowAlways(true);  // a filter no row passes shows none
+  const struct {
+    const char* Text;
+    TFilterType Type;
+    bool CaseSensitive;
+    const char* Names;
+  } cases[] = {
+      {"ee", ftContains, true, "a,d"},         {"York", ftEndsWith, true, "b,c,f"},
+      {"york", ftEqual, false, "b,f"},         {"york", ftEqual, true, ""},
+      {"Le", ftStartsWith, true, "a,d"},       {"York", ftNotEqual, true, "a,c,d,e"},
+      {"Leeds", ftClear, true, "a,b,c,d,e,f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(QString::fromUtf8(c.Text)).arg(int(c.Type)).toStdString());
+    QStringList updates;
+    Grid->OnFilterEditUpdate = [&](TObject*, int ACol, const QString& Condition, TFilterType Type) {
+      updates << QStringLiteral("%1 %2 %3").arg(ACol).arg(Condition).arg(int(Type));
+    };
+    Grid->FilterEdit()->SetCaseSensitive(c.CaseSensitive);
+    Grid->SetCells(2, 0, QString::fromUtf8(c.Text));
+    Grid->ApplyFilterEdit(2, c.Type);
+    EXPECT_EQ(Names(), QString::fromUtf8(c.Names));
+    const TFilterType type = c.Type == ftClear ? ftContains : c.Type;
+    EXPECT_EQ(
+        updates,
+        QStringList{
+            QStringLiteral("2 %1 %2").arg(c.Type == ftClear ? QString() : QString::fromUtf8(c.Text)).arg(int(type))});
+    EXPECT_EQ(Grid->Cells(2, 0), c.Type == ftClear ? QString() : QString::fromUtf8(c.Text));
+    ASSERT_EQ(Grid->Filter()->Count(), 1) << "one item per column, used again";
+    EXPECT_EQ(Grid->Filter()->Items(0)->FilterType(), type);
+    // ftNone keeps the column's type.
+    Grid->ApplyFilterEdit(2, ftNone);
+    EXPECT_EQ(Grid->Filter()->Items(0)->FilterType(), type);
+    EXPECT_EQ(Names(), QString::fromUtf8(c.Names));
+  }
+}
+
+// A handler that clears DoAutoEditFilter applies the filter itself: the
+// grid leaves the rows as they are and tells OnFilterEditDone once the
+// input being handled is over.
+TEST_F(FilterDropDownTest, AFilterEditLeftToTheApplicationIsToldAfterTheInput) {
+  Grid->FilterEdit()->SetEnabled(true);
+  QStringList done;
+  Grid->OnFilterEditUpdate = [&](TObject* Sender, int, const QString&, TFilterType) {
+    static_cast<TKitStringGrid*>(Sender)->DoAutoEditFilter = false;
+  };
+  Grid->OnFilterEditDone = [&](TObject*, int ACol, const QString& Condition, TFilterType Type) {
+    done << QStringLiteral("%1 %2 %3").arg(ACol).arg(Condition).arg(int(Type));
+  };
+  Grid->SetCells(2, 0, u"ee"_qs);
+  Grid->ApplyFilterEdit(2, ftContains);
+  EXPECT_TRUE(done.isEmpty()) << "not while the input is handled";
+  EXPECT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+  EXPECT_FALSE(Grid->FilterActive());
+  vcltest::Pump();
+  EXPECT_EQ(done, QStringList{QStringLiteral("2 ee %1").arg(int(ftContains))});
+  // The application applies it.
+  Grid->SetFilterActive(true);
+  EXPECT_EQ(Names(), u"a,d"_qs);
+}

@@ -1,0 +1,337 @@
+// Grouping: the layout of groups with and without summary rows, ungrouping
+// back to the exact flat grid, the calculations per group, sub-groups,
+// merging the group rows, and grouping's settings.
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "grid/model/KitGrid.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using gridtest::NewGrid;
+
+namespace {
+
+// A header row and the given rows (column texts), column 0 free for the
+// nodes.
+std::unique_ptr<TKitStringGrid> Table(const std::vector<QStringList>& Rows) {
+  auto g = NewGrid();
+  g->SetFixedCols(0);
+  g->SetColCount(int(Rows.front().size()) + 1);
+  g->SetRowCount(int(Rows.size()) + 1);
+  g->SetFixedRows(1);
+  for (int c = 1; c < g->ColCount(); ++c) g->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+  for (size_t r = 0; r < Rows.size(); ++r)
+    for (int c = 0; c < Rows[r].size(); ++c) g->SetCells(c + 1, int(r) + 1, Rows[r][c]);
+  return g;
+}
+
+// Every row's texts of columns 1.. joined with "|"; node rows start with
+// "+", summary rows with "=".
+QStringList Layout(TKitStringGrid& g) {
+  QStringList out;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c < g.ColCount(); ++c) cells << g.GridCells(c, r);
+    out << (g.IsNode(r) ? u"+"_qs : g.IsSummary(r) ? u"="_qs : QString()) + cells.join(u'|');
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(GridGroup, HeadersGatherEqualValues) {
+  auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"A"_qs, u"2"_qs}, {u"x3"_qs, u"B"_qs, u"4"_qs}});
+  const int width = g->ColWidths(2);
+  g->Group(2);
+  EXPECT_EQ(g->GroupColumn(), 2);
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|1"_qs, u"x2|2"_qs, u"+B|"_qs, u"x3|4"_qs}));
+  EXPECT_EQ(g->GetNodeSpan(1), 3);
+  EXPECT_EQ(g->GetNodeSpan(4), 2);
+  EXPECT_EQ(g->NumNodes(), 2);
+  EXPECT_EQ(g->UpdateCount(), 0);
+  g->UnGroup();
+  EXPECT_EQ(g->GroupColumn(), -1);
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|B|4"_qs}));
+  EXPECT_EQ(g->ColWidths(2), width);
+  EXPECT_EQ(g->NumNodes(), 0);
+}
+
+TEST(GridGroup, SummaryRowsCloseEveryGroup) {
+  auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"A"_qs, u"2"_qs}, {u"x3"_qs, u"B"_qs, u"4"_qs}});
+  g->Grouping()->SetSummary(true);
+  g->Group(2);
+  EXPECT_EQ(Layout(*g),
+            (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|1"_qs, u"x2|2"_qs, u"=|"_qs, u"+B|"_qs, u"x3|4"_qs, u"=|"_qs}));
+  g->GroupSum(2);
+  EXPECT_DOUBLE_EQ(g->Floats(2, 4), 3.0);
+  EXPECT_DOUBLE_EQ(g->Floats(2, 7), 4.0);
+  g->GroupCount(2);
+  EXPECT_EQ(g->Ints(2, 4), 2);
+  EXPECT_EQ(g->Ints(2, 7), 1);
+  // Contracting a group keeps its summary row in view.
+  g->ContractNode(1);
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"=|2"_qs, u"+B|"_qs, u"x3|4"_qs, u"=|1"_qs}));
+  g->UnGroup();
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|B|4"_qs}));
+}
+
+TEST(GridGroup, SortingFirstOrNot) {
+  const std::vector<QStringList> rows = {{u"x1"_qs, u"B"_qs}, {u"x2"_qs, u"A"_qs}, {u"x3"_qs, u"B"_qs}};
+  auto g = Table(rows);
+  g->Group(2);
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1"_qs, u"+A"_qs, u"x2"_qs, u"+B"_qs, u"x1"_qs, u"x3"_qs}));
+  auto h = Table(rows);
+  h->SortSettings()->SetAutoSortForGrouping(false);
+  h->Group(2);
+  EXPECT_EQ(Layout(*h), (QStringList{u"h1"_qs, u"+B"_qs, u"x1"_qs, u"+A"_qs, u"x2"_qs, u"+B"_qs, u"x3"_qs}))
+      << "values that are not adjacent form groups of their own";
+}
+
+TEST(GridGroup, GroupColumnSetterAndExpandOne) {
+  auto g = Table({{u"x1"_qs, u"A"_qs}, {u"x2"_qs, u"B"_qs}, {u"x3"_qs, u"C"_qs}});
+  g->SetGroupColumn(0);
+  EXPECT_EQ(g->GroupColumn(), -1);
+  g->CellNode()->SetExpandOne(true);
+  g->SetGroupColumn(2);
+  EXPECT_EQ(g->GroupColumn(), 2);
+  EXPECT_FALSE(g->NodeState(1));
+  EXPECT_TRUE(g->NodeState(3));
+  EXPECT_TRUE(g->NodeState(4));
+  g->SetGroupColumn(-1);
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2"_qs, u"x1|A"_qs, u"x2|B"_qs, u"x3|C"_qs}));
+  EXPECT_TRUE(g->CellNode()->ExpandOne());
+}
+
+TEST(GridGroup, CalculationsPerGroup) {
+  // Group A: 1, 2, "n/a", 6; group B: 5 alone; group C: text only.
+  auto g = Table({{u"A"_qs, u"1"_qs},
+                  {u"A"_qs, u"2"_qs},
+                  {u"A"_qs, u"n/a"_qs},
+                  {u"A"_qs, u"6"_qs},
+                  {u"B"_qs, u"5"_qs},
+                  {u"C"_qs, u"x"_qs}});
+  g->Grouping()->SetSummary(true);
+  g->Group(1);
+  // Rows: 0 header, 1 +A, 2-5 A, 6 =, 7 +B, 8 B, 9 =, 10 +C, 11 C, 12 =.
+  ASSERT_EQ(g->RowCount(), 13);
+  struct TCase {
+    int Method;
+    double A, B, C;
+  };
+  // A text cell counts as 0 in the column calculations.
+  const TCase cases[] = {{1, 9, 5, 0}, {2, 2.25, 5, 0}, {3, 0, 5, 0}, {4, 6, 5, 0}, {5, 4, 1, 1}, {7, 4, 1, 1}};
+  for (const TCase& c : cases) {
+    g->GroupCalc(1, c.Method);
+    EXPECT_NEAR(g->Floats(1, 6), c.A, 1e-9) << c.Method;
+    EXPECT_NEAR(g->Floats(1, 9), c.B, 1e-9) << c.Method;
+    EXPECT_NEAR(g->Floats(1, 12), c.C, 1e-9) << c.Method;
+  }
+  // The spread of 1, 2, 0, 6 around their mean 2.25.
+  const double sdA = std::sqrt((1.25 * 1.25 + 0.25 * 0.25 + 2.25 * 2.25 + 3.75 * 3.75) / 4);
+  g->GroupStdDev(1);
+  EXPECT_NEAR(g->Floats(1, 6), sdA, 0.01);
+  EXPECT_NEAR(g->Floats(1, 9), 0, 1e-9) << "one row: no spread";
+  g->GroupCustomCalc(1);
+  EXPECT_EQ(g->Floats(1, 6), 0) << "no handler: 0";
+  g->OnGroupCalc = [](TObject*, int, int FromRow, int ToRow, double& Res) { Res = ToRow - FromRow + 100; };
+  g->GroupCustomCalc(1);
+  EXPECT_EQ(g->Floats(1, 6), 103);
+  EXPECT_EQ(g->Floats(1, 9), 100);
+  // A contracted group is skipped.
+  g->ContractNode(1);
+  ASSERT_TRUE(g->IsSummary(2));
+  g->SetCells(1, 2, u"kept"_qs);
+  g->GroupCalc(1, 4);
+  EXPECT_EQ(g->Cells(1, 2), u"kept"_qs);
+  EXPECT_EQ(g->Floats(1, 5), 5) << "the next group's summary";
+}
+
+TEST(GridGroup, HeadersTakeTheValueWithoutSummary) {
+  auto g = Table({{u"A"_qs, u"1"_qs}, {u"A"_qs, u"2"_qs}});
+  g->Group(1);
+  g->GroupSum(1);
+  EXPECT_EQ(g->Floats(1, 1), 3);
+}
+
+TEST(GridGroup, UnGroupRestoresRandomGridsExactly) {
+  QRandomGenerator rng(20261213);
+  for (int round = 0; round < 60; ++round) {
+    const int rows = 1 + int(rng.bounded(12));
+    std::vector<QStringList> data;
+    for (int r = 0; r < rows; ++r)
+      data.push_back({QStringLiteral("n%1").arg(r), QStringLiteral("v%1").arg(rng.bounded(3)),
+                      QStringLiteral("%1").arg(rng.bounded(100))});
+    auto g = Table(data);
+    g->SortSettings()->SetAutoSortForGrouping(false);
+    const bool summary = rng.bounded(2) == 1;
+    g->Grouping()->SetSummary(summary);
+    g->Grouping()->SetMergeHeader(rng.bounded(2) == 1);
+    g->SetColWidths(2, 40 + round);
+    const QStringList before = Layout(*g);
+    const int col = 1 + int(rng.bounded(3));
+    g->Group(col);
+    if (rng.bounded(2) == 1 && g->IsNode(1)) g->ContractNode(1);
+    g->UnGroup();
+    ASSERT_EQ(Layout(*g), before) << "round " << round << " column " << col << " summary " << summary;
+    ASSERT_EQ(g->ColWidths(2), 40 + round) << round;
+    ASSERT_EQ(g->NumNodes(), 0) << round;
+    ASSERT_EQ(gridtest::MergeFault(*g), QString()) << round;
+  }
+}
+
+TEST(GridGroup, MergedHeaderAndSummaryRows) {
+  auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs}});
+  g->Grouping()->SetSummary(true);
+  g->Grouping()->SetMergeHeader(true);
+  g->Grouping()->SetMergeSummary(true);
+  g->Group(2);
+  EXPECT_TRUE(g->IsMergedCell(1, 1)) << "the header";
+  EXPECT_TRUE(g->IsMergedCell(1, 3)) << "the summary";
+  EXPECT_FALSE(g->IsMergedCell(1, 2));
+  g->SplitGroupRows();
+  EXPECT_FALSE(g->IsMergedCell(1, 1));
+  EXPECT_FALSE(g->IsMergedCell(1, 3));
+  g->MergeGroupRows();
+  EXPECT_TRUE(g->IsMergedCell(0, 1)) << "merged from the first normal column";
+  EXPECT_EQ(gridtest::MergeFault(*g), QString());
+  g->UnGroup();
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|B|2"_qs}));
+}
+
+TEST(GridGroup, SubGroupsInsideGroupsAndBack) {
+  auto g = Table({{u"x1"_qs, u"A"_qs, u"p"_qs},
+                  {u"x2"_qs, u"A"_qs, u"p"_qs},
+                  {u"x3"_qs, u"A"_qs, u"q"_qs},
+                  {u"x4"_qs, u"B"_qs, u"q"_qs}});
+  g->Group(2);
+  // Columns now: 1 name, 2 the sub-group column.
+  g->SubGroup(2);
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"+|p"_qs, u"x1|"_qs, u"x2|"_qs, u"+|q"_qs, u"x3|"_qs,
+                                     u"+B|"_qs, u"+|q"_qs, u"x4|"_qs}));
+  EXPECT_EQ(g->GetNodeLevel(2), 2);
+  g->SubUnGroup(2);
+  EXPECT_EQ(Layout(*g),
+            (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|p"_qs, u"x2|p"_qs, u"x3|q"_qs, u"+B|"_qs, u"x4|q"_qs}));
+  // Ungrouping a grid with sub-groups gives back every value.
+  g->SubGroup(2);
+  g->UnGroup();
+  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|p"_qs, u"x2|A|p"_qs, u"x3|A|q"_qs, u"x4|B|q"_qs}));
+}
+
+// A row hidden among a group's rows belongs to the group: its span counts
+// real rows, so contracting hides every row of the group and not the next
+// group's first rows, and expanding brings them back.
+TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
+  const struct {
+    int Hidden;              // real row hidden before grouping
+    QStringList Contracted;  // in view after contracting group A
+  } cases[] = {
+      {2, {u"h1|h3"_qs, u"+A|5.00"_qs, u"+B|24.00"_qs, u"x4|8"_qs, u"x5|16"_qs}},
+      {3, {u"h1|h3"_qs, u"+A|3.00"_qs, u"+B|24.00"_qs, u"x4|8"_qs, u"x5|16"_qs}},
+  };
+  for (const auto& c : cases) {
+    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
+                    {u"x2"_qs, u"A"_qs, u"2"_qs},
+                    {u"x3"_qs, u"A"_qs, u"4"_qs},
+                    {u"x4"_qs, u"B"_qs, u"8"_qs},
+                    {u"x5"_qs, u"B"_qs, u"16"_qs}});
+    g->HideRow(c.Hidden);
+    g->Group(2);
+    EXPECT_EQ(g->GetNodeSpan(1), 4) << "the header and three rows, one of them hidden";
+    g->GroupSum(2);
+    EXPECT_DOUBLE_EQ(g->Floats(2, 1), 7.0 - (c.Hidden == 2 ? 2 : 4)) << "the sum takes the rows in view";
+    g->ContractNode(1);
+    EXPECT_EQ(Layout(*g), c.Contracted) << "hidden row " << c.Hidden;
+    g->ExpandNode(1);
+    EXPECT_EQ(g->RowCount(), 8) << "the fixed row, two headers and every data row: HideRow's row is back too";
+    g->UnGroup();
+    EXPECT_EQ(Layout(*g),
+              (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|A|4"_qs, u"x4|B|8"_qs, u"x5|B|16"_qs}));
+  }
+}
+
+// Rows hidden when the grid is grouped lose the grouped column with it; on
+// ungrouping each gets its own value back, not that of the group it sat in
+// (a row whose value differs from the rows around it, a row above every
+// shown row). Under ftSuppress ungrouping leaves HideRow's rows hidden: they
+// get their value back there.
+TEST(GridGroup, UnGroupGivesHiddenRowsTheirOwnValues) {
+  const struct {
+    std::vector<int> Hidden;  // real rows hidden before grouping
+    bool Summary;
+    TGridFilterType Type;
+  } cases[] = {
+      {{2}, false, ftHide},   {{1}, false, ftHide},     {{1, 5}, false, ftHide},
+      {{2, 3}, true, ftHide}, {{2}, false, ftSuppress}, {{1, 4}, true, ftSuppress},
+  };
+  const std::vector<QStringList> rows = {{u"x1"_qs, u"A"_qs, u"1"_qs},
+                                         {u"x2"_qs, u"B"_qs, u"2"_qs},
+                                         {u"x3"_qs, u"A"_qs, u"4"_qs},
+                                         {u"x4"_qs, u"C"_qs, u"8"_qs},
+                                         {u"x5"_qs, u"B"_qs, u"16"_qs}};
+  for (const auto& c : cases) {
+    auto g = Table(rows);
+    g->SetFilterType(c.Type);
+    g->Grouping()->SetSummary(c.Summary);
+    for (auto it = c.Hidden.rbegin(); it != c.Hidden.rend(); ++it) g->HideRow(*it);
+    g->Group(2);
+    g->UnGroup();
+    ASSERT_EQ(g->GroupColumn(), -1);
+    g->UnHideRowsAll();
+    ASSERT_EQ(g->RowCount(), 6) << "no header or summary row is left: " << Layout(*g).join(u' ').toStdString()
+                                << ", hidden rows " << c.Hidden.front() << (c.Summary ? " summary" : "")
+                                << (c.Type == ftSuppress ? " suppress" : " hide");
+    // Each name keeps its own value and amount, in whatever order the
+    // grouping's sort left the rows.
+    for (int r = 1; r < g->RowCount(); ++r) {
+      const QString name = g->Cells(1, r);
+      const auto found = std::find_if(rows.begin(), rows.end(), [&](const QStringList& row) { return row[0] == name; });
+      ASSERT_NE(found, rows.end()) << name.toStdString();
+      EXPECT_EQ(g->Cells(2, r), (*found)[1]) << name.toStdString() << ", hidden rows " << c.Hidden.front()
+                                             << (c.Type == ftSuppress ? " suppress" : " hide");
+      EXPECT_EQ(g->Cells(3, r), (*found)[2]) << name.toStdString();
+    }
+  }
+}
+
+// Ungrouping brings back every row, also those a filter hid, and puts the
+// grouped column back, so the filter's levels and its items (whose columns
+// name the grouped layout) end with it: afterwards a new filter's level is
+// the only one, and removing it shows every row.
+TEST(GridGroup, UnGroupEndsTheFilter) {
+  const struct {
+    int Column;  // the filter's column in the grouped grid
+    const char* Condition;
+    int Levels;  // filters applied one after the other
+  } cases[] = {{2, "<10", 1}, {1, "x*", 1}, {2, "<10", 2}};
+  for (const auto& c : cases) {
+    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
+                    {u"y2"_qs, u"B"_qs, u"2"_qs},
+                    {u"x3"_qs, u"A"_qs, u"40"_qs},
+                    {u"y4"_qs, u"B"_qs, u"8"_qs}});
+    g->Group(2);
+    for (int level = 0; level < c.Levels; ++level) {
+      g->Filter()->Add(int16_t(c.Column), QString::fromUtf8(c.Condition), level == 0 ? foNONE : foAND);
+      g->ApplyFilter();
+    }
+    ASSERT_GE(g->FilterLevel(), 1);
+    g->UnGroup();
+    EXPECT_EQ(g->RowCount(), 5) << "every row is back";
+    EXPECT_EQ(g->FilterLevel(), 0);
+    EXPECT_EQ(g->Filter()->Count(), 0);
+    EXPECT_FALSE(g->FilterActive());
+    EXPECT_FALSE(g->RemoveLastFilter()) << "no level is left to undo";
+    EXPECT_EQ(g->RowCount(), 5);
+    g->Filter()->Add(3, u">5"_qs, foNONE);
+    g->ApplyFilter();
+    EXPECT_EQ(g->FilterLevel(), 1);
+    EXPECT_EQ(g->RowCount(), 3);
+    g->RemoveLastFilter();
+    EXPECT_EQ(g->RowCount(), 5);
+    EXPECT_EQ(g->Filter()->Count(), 0);
+  }
+}

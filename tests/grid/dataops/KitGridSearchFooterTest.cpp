@@ -1,0 +1,209 @@
+// The search footer at work: typing finds as the text changes (the first
+// match current, the counter, the error colours of a failed search), find
+// next and previous step through the matches and start over past the ends
+// as OnSearchFooterSearchEnd allows, a search column restricts every step,
+// the narrow-down footer filters the rows while typing and shows them all
+// again when closed.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSearchControls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A shown grid with a visible search footer. Column 1 names, column 2
+// towns; in column order "ann" is in (1,1), (1,3), (1,5), (1,6) and (2,4).
+class SearchFooterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(10, 10, 660, 320);
+    Grid = Create<TKitStringGrid>(Form.get());
+    Grid->SetBounds(0, 0, 600, 260);
+    Grid->SetColCount(3);
+    Grid->SetRowCount(8);
+    const QStringList names{u"Ann Lee"_qs, u"Bob Ray"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs,
+                            u"ann Fox"_qs, u"Dee Ann"_qs, u"Eve Sun"_qs};
+    const QStringList towns{u"Leeds"_qs, u"York"_qs, u"Bath"_qs, u"Annecy"_qs, u"Wells"_qs, u"Hull"_qs, u"Ely"_qs};
+    for (int r = 1; r < 8; ++r) {
+      Grid->SetCells(1, r, names[r - 1]);
+      Grid->SetCells(2, r, towns[r - 1]);
+    }
+    Grid->SearchFooter()->SetShowResults(true);
+    Grid->SetParent(Form.get());
+    Grid->SearchFooter()->SetVisible(true);
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    vcltest::Pump();
+    Panel = Grid->SearchPanel();
+    ASSERT_TRUE(Panel->HandleAllocated());
+  }
+  void TearDown() override { Form.reset(); }
+
+  QString Current() const { return QStringLiteral("%1,%2").arg(Grid->Col()).arg(Grid->Row()); }
+  QString Counter() const { return Panel->ResultLabel()->Caption(); }
+
+  std::unique_ptr<TForm> Form;
+  TKitStringGrid* Grid = nullptr;
+  TSearchPanel* Panel = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SearchFooterTest, TypingFindsTheFirstMatchAndCounts) {
+  QStringList actions;
+  Grid->OnSearchFooterAction = [&](TObject*, const QString& Value, int ACol, int ARow, TSearchAction Action) {
+    actions << QStringLiteral("%1 %2,%3 %4").arg(Value).arg(ACol).arg(ARow).arg(int(Action));
+  };
+  Panel->Edit()->SetFocus();
+  // Each keystroke searches again from the top; the current cell follows.
+  const struct {
+    const char* Typed;
+    const char* Current;
+    const char* Counter;
+  } steps[] = {
+      {"a", "1,1", "(1 of 7)"},   // five names, Bath and Annecy
+      {"n", "1,1", "(1 of 5)"},   // "an": four names and Annecy
+      {"n", "1,1", "(1 of 5)"},   // "ann"
+      {" c", "1,3", "(1 of 1)"},  // "ann c"
+  };
+  QString text;
+  for (const auto& s : steps) {
+    vcltest::Type(QString::fromLatin1(s.Typed));
+    text += QString::fromLatin1(s.Typed);
+    EXPECT_EQ(Panel->EditText(), text);
+    EXPECT_EQ(Current(), QString::fromLatin1(s.Current)) << text.toStdString();
+    EXPECT_EQ(Grid->SearchFooter()->ResultPos(), 1) << text.toStdString();
+    EXPECT_EQ(Counter(), QString::fromLatin1(s.Counter)) << text.toStdString();
+    EXPECT_EQ(Panel->Edit()->Color(), Grid->SearchFooter()->SearchColor());
+  }
+  EXPECT_EQ(actions.last(), QStringLiteral("ann c 1,3 %1").arg(int(saFindFirst)));
+  EXPECT_TRUE(Panel->Edit()->Focused()) << "the typing goes on in the edit";
+}
+
+TEST_F(SearchFooterTest, AFailedSearchShowsInTheErrorColoursUntilCleared) {
+  Grid->SearchFooter()->SetSearchErrorColor(clRed);
+  Grid->SearchFooter()->SetSearchErrorTextColor(clWhite);
+  Grid->SetCol(2);
+  Grid->SetRow(5);
+  Panel->SetEditText(u"zzz"_qs);
+  EXPECT_EQ(Grid->SearchFooter()->ResultPos(), -1);
+  EXPECT_EQ(Grid->SearchFooter()->ResultTot(), 0);
+  EXPECT_EQ(Counter(), QString());
+  EXPECT_EQ(Panel->Edit()->Color(), clRed);
+  EXPECT_EQ(Panel->Edit()->TextColor(), clWhite);
+  EXPECT_EQ(Current(), u"2,5"_qs) << "no match leaves the current cell";
+  // A text that matches again restores the colours; so does clearing.
+  Panel->SetEditText(u"ely"_qs);
+  EXPECT_EQ(Panel->Edit()->Color(), Grid->SearchFooter()->SearchColor());
+  EXPECT_EQ(Current(), u"2,7"_qs);
+  Panel->SetEditText(u"zzz"_qs);
+  Panel->SetEditText(QString());
+  EXPECT_EQ(Panel->Edit()->Color(), Grid->SearchFooter()->SearchColor());
+  EXPECT_EQ(Panel->Edit()->TextColor(), Grid->SearchFooter()->SearchTextColor());
+  EXPECT_FALSE(Panel->ForwardButton()->Enabled());
+  EXPECT_FALSE(Panel->BackwardButton()->Enabled());
+}
+
+TEST_F(SearchFooterTest, FindNextAndPreviousStepThroughTheMatches) {
+  Panel->SetEditText(u"ann"_qs);
+  ASSERT_EQ(Counter(), u"(1 of 5)"_qs);
+  int asked = 0;
+  bool answer = true;
+  Grid->OnSearchFooterSearchEnd = [&](TObject*, bool& Continue) {
+    ++asked;
+    Continue = answer;
+  };
+  // Forward with the buttons and Enter, backward with Ctrl+Enter.
+  const struct {
+    bool Backward;
+    const char* Current;
+    const char* Counter;
+    int Asked;
+  } steps[] = {
+      {false, "1,3", "(2 of 5)", 0}, {false, "1,5", "(3 of 5)", 0}, {false, "1,6", "(4 of 5)", 0},
+      {false, "2,4", "(5 of 5)", 0}, {false, "1,1", "(1 of 5)", 1},  // past the last: start over
+      {true, "2,4", "(5 of 5)", 2},                                  // before the first: from the end
+      {true, "1,6", "(4 of 5)", 2},
+  };
+  int i = 0;
+  for (const auto& s : steps) {
+    if (s.Backward) {
+      Panel->Edit()->SetFocus();
+      vcltest::Key(VK_RETURN, TShiftState{ssCtrl});
+    } else if (i % 2 == 0) {
+      vcltest::Click(Panel->ForwardButton(), 10, 10);
+    } else {
+      Panel->Edit()->SetFocus();
+      vcltest::Key(VK_RETURN);
+    }
+    EXPECT_EQ(Current(), QString::fromLatin1(s.Current)) << "step " << i;
+    EXPECT_EQ(Counter(), QString::fromLatin1(s.Counter)) << "step " << i;
+    EXPECT_EQ(asked, s.Asked) << "step " << i;
+    ++i;
+  }
+  // Answering no past the end: nothing current changes, the counter stays.
+  Grid->SearchFooterFindNext();  // (5 of 5)
+  ASSERT_EQ(Counter(), u"(5 of 5)"_qs);
+  answer = false;
+  Grid->SearchFooterFindNext();
+  EXPECT_EQ(Grid->SearchCell.X, -1);
+  EXPECT_EQ(Grid->SearchCell.Y, -1);
+  EXPECT_EQ(Current(), u"2,4"_qs);
+  EXPECT_EQ(Counter(), u"(5 of 5)"_qs);
+}
+
+TEST_F(SearchFooterTest, ASearchColumnRestrictsEveryStep) {
+  Grid->SearchFooter()->SetSearchColumn(2);
+  Grid->SearchFooter()->SetSearchDirection(sdLeftRight);
+  Panel->SetEditText(u"e"_qs);
+  // Leeds, Annecy, Wells and Ely in column 2; the names' e's do not count.
+  EXPECT_EQ(Counter(), u"(1 of 4)"_qs);
+  EXPECT_EQ(Current(), u"2,1"_qs);
+  QStringList visited;
+  for (int k = 0; k < 4; ++k) {
+    Grid->SearchFooterFindNext();
+    visited << Current();
+  }
+  EXPECT_EQ(visited, (QStringList{u"2,4"_qs, u"2,5"_qs, u"2,7"_qs, u"2,1"_qs}));
+}
+
+TEST_F(SearchFooterTest, NarrowDownFiltersWhileTypingAndClosingShowsEveryRow) {
+  Grid->SearchFooter()->SetSearchType(stNarrowDown);
+  Grid->UpdateSearchFooter();
+  EXPECT_FALSE(Panel->ForwardButton()->Visible());
+  EXPECT_FALSE(Panel->HiliteButton()->Visible());
+  const auto shown = [&] {
+    QStringList out;
+    for (int r = 1; r < Grid->RowCount(); ++r) out << Grid->Cells(1, r);
+    return out;
+  };
+  Panel->SetEditText(u"ann"_qs);
+  EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs, u"ann Fox"_qs, u"Dee Ann"_qs}))
+      << "Cid Moe's row holds Annecy";
+  Panel->SetEditText(u"ann "_qs);
+  EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Ann Cole"_qs, u"ann Fox"_qs}));
+  // The whole row matches in any case; in a search column match case
+  // keeps the rows with the exact case.
+  Panel->SetMatchCase(true);
+  Panel->SetEditText(u"Ann"_qs);
+  EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs, u"ann Fox"_qs, u"Dee Ann"_qs}));
+  Panel->SetEditText(QString());
+  EXPECT_EQ(Grid->RowCount(), 8) << "an empty text shows every row";
+  Grid->SearchFooter()->SetSearchColumn(1);
+  Panel->SetEditText(u"Ann "_qs);
+  EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Ann Cole"_qs}));
+  Panel->SetEditText(u"Ann"_qs);
+  EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Ann Cole"_qs, u"Dee Ann"_qs})) << "one character less";
+  vcltest::Click(Panel->ExitButton(), 7, 7);
+  EXPECT_FALSE(Grid->SearchFooter()->Visible());
+  EXPECT_EQ(Grid->RowCount(), 8) << "every row is back";
+  EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Bob Ray"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs, u"ann Fox"_qs,
+                                  u"Dee Ann"_qs, u"Eve Sun"_qs}));
+}
