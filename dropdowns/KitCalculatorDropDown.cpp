@@ -1,0 +1,733 @@
+// The calculator drop-down, its keypad and the glossy button painting.
+
+#include "dropdowns/KitCalculatorDropDown.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "platform/win32/Gdi.h"
+
+namespace {
+
+QColor ToQColor(TColor Color, int Alpha = 255) {
+  const TColor c = ColorToRGB(Color);
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), Alpha);
+}
+
+QChar Decimal() { return FormatSettings.DecimalSeparator; }
+QChar Thousand() { return FormatSettings.ThousandSeparator; }
+
+const QString kError = QStringLiteral("Error");
+
+// The standard keypad: caption, name, tag, special, column and row (-1
+// for the top row's three buttons, placed apart).
+struct TStandardButton {
+  const char* Caption;
+  const char* Name;
+  int Tag;
+  bool Special;
+  int Column, Row;
+};
+constexpr TStandardButton kStandard[] = {
+    {"", "BTN_ON", 30, false, 0, 0},      {"Back", "BTN_BACK", 31, true, -1, 0}, {"CE", "BTN_CE", 32, true, -1, 0},
+    {"C", "BTN_C", 16, true, -1, 0},      {"MC", "BTN_MC", 33, true, 0, 1},      {"MR", "BTN_MR", 34, true, 0, 2},
+    {"MS", "BTN_MS", 35, true, 0, 3},     {"M+", "BTN_M+", 36, true, 0, 4},      {"0", "BTN_0", 0, false, 1, 4},
+    {"1", "BTN_1", 1, false, 1, 3},       {"4", "BTN_4", 4, false, 1, 2},        {"7", "BTN_7", 7, false, 1, 1},
+    {"8", "BTN_8", 8, false, 2, 1},       {"5", "BTN_5", 5, false, 2, 2},        {"2", "BTN_2", 2, false, 2, 3},
+    {"+/-", "BTN_+/-", 14, false, 2, 4},  {".", "BTN_.", 15, false, 3, 4},       {"3", "BTN_3", 3, false, 3, 3},
+    {"6", "BTN_6", 6, false, 3, 2},       {"9", "BTN_9", 9, false, 3, 1},        {"/", "BTN_/", 13, true, 4, 1},
+    {"*", "BTN_*", 12, true, 4, 2},       {"-", "BTN_-", 11, true, 4, 3},        {"+", "BTN_+", 10, true, 4, 4},
+    {"=", "BTN_=", 17, true, 5, 4},       {"1/x", "BTN_1/x", 38, false, 5, 3},   {"%", "BTN_%", 18, false, 5, 2},
+    {"sqrt", "BTN_sqrt", 37, true, 5, 1},
+};
+
+}  // namespace
+
+// --- items and appearance ---------------------------------------------------------
+
+void TCalcButtonItem::Assign(const TCalcButtonItem& Source) {
+  Caption = Source.Caption;
+  CaptionColor = Source.CaptionColor;
+  Tag = Source.Tag;
+  ImageIndex = Source.ImageIndex;
+  Enabled = Source.Enabled;
+  Name = Source.Name;
+  Special = Source.Special;
+}
+
+TCalcButtonItem* TCalcButtonItems::Add() {
+  FItems.push_back(std::make_unique<TCalcButtonItem>());
+  return FItems.back().get();
+}
+
+TCalcButtonItem* TCalcButtonItems::Insert(int Index) {
+  Index = std::clamp(Index, 0, Count());
+  auto it = FItems.insert(FItems.begin() + Index, std::make_unique<TCalcButtonItem>());
+  return it->get();
+}
+
+TCalcButtonItem* TCalcButtonItems::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FItems[size_t(Index)].get();
+}
+
+void TCalcButtonItems::Assign(const TCalcButtonItems& Source) {
+  if (&Source == this) return;
+  FItems.clear();
+  for (const auto& item : Source.FItems) Add()->Assign(*item);
+  if (OnChange) OnChange(nullptr);
+}
+
+TButtonAppearance::TButtonAppearance() : FFont(std::make_unique<TFont>()) {
+  FFont->SetSize(10);
+  FFont->SetStyle(TFontStyles{fsBold});
+}
+
+void TButtonAppearance::Assign(const TButtonAppearance& Source) {
+  if (&Source == this) return;
+  FBorderColor = Source.FBorderColor;
+  FBorderColorHot = Source.FBorderColorHot;
+  FBorderColorDown = Source.FBorderColorDown;
+  FColor = Source.FColor;
+  FColorTo = Source.FColorTo;
+  FColorHot = Source.FColorHot;
+  FColorHotTo = Source.FColorHotTo;
+  FColorDown = Source.FColorDown;
+  FColorDownTo = Source.FColorDownTo;
+  FGlowColorHot = Source.FGlowColorHot;
+  FGlowColorDown = Source.FGlowColorDown;
+  FShineColor = Source.FShineColor;
+  FTextColor = Source.FTextColor;
+  FSpecialTextColor = Source.FSpecialTextColor;
+  FFont->Assign(Source.FFont.get());
+  if (OnChange) OnChange(nullptr);
+}
+
+// --- the glossy button ------------------------------------------------------------
+
+void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor ShineColor, TColor GlowColor,
+                    TColor ColorTo, TColor Color, TColor LineColor) {
+  if (!Canvas || R.Width() <= 0 || R.Height() <= 0) return;
+  PaintWithQt(Canvas->Handle(), [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int h = R.Height();
+    const int m = R.Top + h / 2;
+    const int w = R.Width() - 1;
+    // Lower half: a gradient from Color down to ColorTo.
+    QLinearGradient lower(0, m, 0, R.Bottom);
+    lower.setColorAt(0, ToQColor(Color));
+    lower.setColorAt(1, ToQColor(ColorTo));
+    p.fillRect(QRectF(R.Left, m, w, R.Bottom - m), lower);
+    // Upper half: Color under a shine fading from alpha 160 to 90. The
+    // shine's low three bytes are used as they stand (clNone: white).
+    p.fillRect(QRectF(R.Left, R.Top, w, m - R.Top), ToQColor(Color));
+    const TColor shine = ShineColor & 0xFFFFFF;
+    QLinearGradient upper(0, R.Top, 0, m);
+    upper.setColorAt(0, QColor(int(shine & 0xFF), int((shine >> 8) & 0xFF), int((shine >> 16) & 0xFF), 160));
+    upper.setColorAt(1, QColor(int(shine & 0xFF), int((shine >> 8) & 0xFF), int((shine >> 16) & 0xFF), 90));
+    p.fillRect(QRectF(R.Left, R.Top, w, m - R.Top), upper);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::white);
+    p.drawLine(R.Left, R.Top + 1, R.Right, R.Top + 1);
+    p.setPen(ToQColor(LineColor));
+    p.drawLine(R.Left + 1, R.Top + 2, R.Left + 1, R.Bottom - 2);
+    p.drawLine(R.Left + 1, R.Bottom - 2, R.Right - 1, R.Bottom - 2);
+    p.drawLine(R.Right - 1, R.Bottom - 2, R.Right - 1, R.Top + 1);
+    const QRect outer(R.Left, R.Top, R.Width() - 1, h - 2);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(ToQColor(BorderColor));
+    p.drawRect(outer);
+    if (GlowColor == clNone) return;
+    p.setPen(ToQColor(GlowColor, 100));
+    p.drawRect(outer);
+    // The halo: 8-pixel strips fading outwards from alpha 130, and corner
+    // squares fading diagonally.
+    const QColor inner = ToQColor(GlowColor, 130);
+    const QColor none = ToQColor(GlowColor, 0);
+    const int g = 8;
+    const int l = R.Left, t = R.Top, r = R.Left + R.Width() - 1, b = R.Top + h - 1;
+    auto strip = [&](QRectF Area, QPointF From, QPointF To) {
+      QLinearGradient grad(From, To);
+      grad.setColorAt(0, inner);
+      grad.setColorAt(1, none);
+      p.fillRect(Area, grad);
+    };
+    strip(QRectF(l - g, t, g, b - t), QPointF(l, 0), QPointF(l - g, 0));
+    strip(QRectF(r + 1, t, g, b - t), QPointF(r + 1, 0), QPointF(r + 1 + g, 0));
+    strip(QRectF(l, t - g, r - l + 1, g), QPointF(0, t), QPointF(0, t - g));
+    strip(QRectF(l, b, r - l + 1, g), QPointF(0, b), QPointF(0, b + g));
+    const int c = 6;
+    strip(QRectF(l - c, t - c, c, c), QPointF(l, t), QPointF(l - c, t - c));
+    strip(QRectF(r + 1, t - c, c, c), QPointF(r + 1, t), QPointF(r + 1 + c, t - c));
+    strip(QRectF(l - c, b, c, c), QPointF(l, b), QPointF(l - c, b + c));
+    strip(QRectF(r + 1, b, c, c), QPointF(r + 1, b), QPointF(r + 1 + c, b + c));
+  });
+}
+
+// --- the keypad --------------------------------------------------------------------
+
+TCustomButtonPanel::TCustomButtonPanel(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      FButtons(std::make_unique<TCalcButtonItems>()),
+      FAppearance(std::make_unique<TButtonAppearance>()) {
+  SetBounds(Left(), Top(), 230, 150);
+  FButtons->OnChange = [this](TObject* Sender) { Repaint(Sender); };
+  FAppearance->OnChange = [this](TObject* Sender) { Repaint(Sender); };
+}
+
+TCustomButtonPanel::~TCustomButtonPanel() = default;
+
+TF_MESSAGE_MAP(TCustomButtonPanel, TWinControl) {
+  return {
+      TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+      TF_MESSAGE(WM_SIZE, WMSize),
+  };
+}
+
+void TCustomButtonPanel::Repaint(TObject*) {
+  if (!FDropDown) Invalidate();
+}
+
+void TCustomButtonPanel::SetColor(TColor Value) {
+  FColor = Value;
+  Invalidate();
+}
+
+void TCustomButtonPanel::SetButtonPanelType(TButtonPanelType Value) {
+  FPanelType = Value;
+  LayoutButtons();
+}
+
+void TCustomButtonPanel::Loaded() {
+  TCustomControl::Loaded();
+  if (!FDropDown) ResetButtons();
+}
+
+void TCustomButtonPanel::WMSize(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  LayoutButtons();
+}
+
+void TCustomButtonPanel::GetButtonsRect(TRect& R) const {
+  R = ClientRect();
+  R.Left += PanelMargin;
+  R.Top += PanelMargin;
+  R.Right -= PanelMargin;
+  R.Bottom -= PanelMargin;
+}
+
+void TCustomButtonPanel::ClearButtons() {
+  FButtons->Clear();
+  FHot = -1;
+  FDown = -1;
+}
+
+void TCustomButtonPanel::ResetButtons() {
+  ClearButtons();
+  CreateButtons();
+}
+
+void TCustomButtonPanel::CreateButtons() {
+  if (FButtons->Count() > 0 || FPanelType != plCalculator) return;
+  for (const TStandardButton& b : kStandard) {
+    TCalcButtonItem* item = FButtons->Add();
+    item->Caption = QString::fromLatin1(b.Caption);
+    item->Name = QString::fromLatin1(b.Name);
+    item->Tag = b.Tag;
+    item->Special = b.Special;
+    if (b.Special) item->CaptionColor = 0x000080;
+  }
+  LayoutButtons();
+}
+
+void TCustomButtonPanel::LayoutButtons() {
+  if (FPanelType != plCalculator || FButtons->Count() < int(std::size(kStandard))) return;
+  TRect r;
+  GetButtonsRect(r);
+  const int W = (r.Width() - 8) / 6;
+  const int H = (r.Height() - 4) / 5;
+  int x[6], y[5];
+  x[0] = r.Left;
+  x[1] = x[0] + W + 4;
+  x[2] = x[1] + W - 1;
+  x[3] = x[2] + W - 1;
+  x[4] = x[3] + W + 4;
+  x[5] = x[4] + W - 1;
+  y[0] = r.Top;
+  y[1] = y[0] + H + 4;
+  y[2] = y[1] + H - 1;
+  y[3] = y[2] + H - 1;
+  y[4] = y[3] + H - 1;
+  const int topWidth = (x[5] + W - x[1] - 8) / 3;
+  int top = 0;
+  for (int i = 0; i < FButtons->Count() && i < int(std::size(kStandard)); ++i) {
+    const TStandardButton& b = kStandard[i];
+    TCalcButtonItem* item = FButtons->Items(i);
+    if (b.Column >= 0) {
+      item->Rect = TRect(x[b.Column], y[b.Row], x[b.Column] + W, y[b.Row] + H);
+    } else {
+      const int left = x[1] + top * (topWidth + 4);
+      const int right = top == 2 ? x[5] + W : left + topWidth;
+      item->Rect = TRect(left, y[0], right, y[0] + H);
+      ++top;
+    }
+  }
+  Invalidate();
+}
+
+int TCustomButtonPanel::ButtonAt(int X, int Y) const {
+  for (int i = 0; i < FButtons->Count(); ++i) {
+    const TCalcButtonItem* item = FButtons->Items(i);
+    if (item->Enabled && item->Rect.Contains(TPoint(X, Y))) return i;
+  }
+  return -1;
+}
+
+void TCustomButtonPanel::InvalidateButton(int Index) {
+  if (Index < 0 || Index >= FButtons->Count() || !HandleAllocated()) return;
+  TRect r = FButtons->Items(Index)->Rect;
+  r.Left -= 8;
+  r.Top -= 8;
+  r.Right += 8;
+  r.Bottom += 8;
+  RECT rc{r.Left, r.Top, r.Right, r.Bottom};
+  InvalidateRect(Handle(), &rc, FALSE);
+}
+
+void TCustomButtonPanel::SetButtonHot(int Index) {
+  if (Index == FHot) return;
+  if (Index >= 0 && Index < FButtons->Count() && !FButtons->Items(Index)->Enabled) return;
+  InvalidateButton(FHot);
+  FHot = Index;
+  InvalidateButton(FHot);
+}
+
+void TCustomButtonPanel::SetButtonDown(int Index) {
+  if (Index == FDown) return;
+  if (Index >= 0 && Index < FButtons->Count() && !FButtons->Items(Index)->Enabled) return;
+  InvalidateButton(FDown);
+  FDown = Index;
+  InvalidateButton(FDown);
+}
+
+void TCustomButtonPanel::ButtonClick(int Index) {
+  if (OnButtonClick) OnButtonClick(this, Index);
+}
+
+void TCustomButtonPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const int i = ButtonAt(X, Y);
+  if (i >= 0) SetButtonDown(i);
+}
+
+void TCustomButtonPanel::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  SetButtonHot(ButtonAt(X, Y));
+}
+
+void TCustomButtonPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  const int pressed = FDown;
+  SetButtonDown(-1);
+  if (pressed >= 0 && ButtonAt(X, Y) == pressed) ButtonClick(pressed);
+}
+
+void TCustomButtonPanel::CMMouseLeave(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  SetButtonHot(-1);
+}
+
+void TCustomButtonPanel::Paint() {
+  Canvas()->Brush()->SetStyle(bsSolid);
+  Canvas()->Brush()->SetColor(FColor);
+  Canvas()->FillRect(ClientRect());
+  if (!FDropDown) {
+    Canvas()->Brush()->SetColor(clBlack);
+    Canvas()->FrameRect(ClientRect());
+  }
+  for (int i = 0; i < FButtons->Count(); ++i)
+    if (i != FHot) DrawButton(i, Canvas());
+  if (FHot >= 0 && FHot < FButtons->Count()) DrawButton(FHot, Canvas());
+}
+
+void TCustomButtonPanel::DrawButton(int Index, TCanvas* Canvas) {
+  if (!Canvas || Index < 0 || Index >= FButtons->Count()) return;
+  const TCalcButtonItem* item = FButtons->Items(Index);
+  const TRect r = item->Rect;
+  if (r.Width() <= 0 || r.Height() <= 0) return;
+  const TButtonAppearance& a = *FAppearance;
+  TColor border = a.BorderColor(), from = a.Color(), to = a.ColorTo(), glow = clNone;
+  if (Index == FDown) {
+    border = a.BorderColorDown();
+    from = a.ColorDown();
+    to = a.ColorDownTo();
+    glow = a.GlowColorDown();
+  } else if (Index == FHot) {
+    border = a.BorderColorHot();
+    from = a.ColorHot();
+    to = a.ColorHotTo();
+    glow = a.GlowColorHot();
+  }
+  DrawGlowButton(Canvas, r, border, a.ShineColor(), glow, to, from, 0xE7E0C7);
+  if (item->Caption.isEmpty()) return;
+  Canvas->Font()->Assign(a.Font());
+  Canvas->Font()->SetColor(item->Special ? a.SpecialTextColor() : a.TextColor());
+  Canvas->Brush()->SetStyle(bsClear);
+  TRect content(r.Left + ButtonMargin, r.Top + ButtonMargin, r.Right - ButtonMargin, r.Bottom - ButtonMargin);
+  QString caption = item->Caption;
+  Canvas->TextRect(content, caption, TTextFormat{tfSingleLine, tfCenter, tfVerticalCenter});
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+// --- the calculator -------------------------------------------------------------------
+
+TKitCalculatorDropdown::TKitCalculatorDropdown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner), FCalcAppearance(std::make_unique<TButtonAppearance>()) {
+  SetDropDownColor(0xFFFFFF);
+  SetDropDownWidth(230);
+  DropDownHeader()->SetVisible(false);
+  DropDownFooter()->SetVisible(false);
+  SetEditType(etValidChars);
+  SetValidChars(QStringLiteral("0123456789,.C+-*/="));
+  SetPrecision(2);
+  SetSigned(true);
+  BuildPopup();
+}
+
+TKitCalculatorDropdown::~TKitCalculatorDropdown() = default;
+
+TF_MESSAGE_MAP(TKitCalculatorDropdown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_CHAR, WMCharCalc),
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownCalc),
+  };
+}
+
+void TKitCalculatorDropdown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (FKeypad || !Popup()) return;
+  FKeypad = new TCustomButtonPanel(this);
+  FKeypad->SetDropDown(this);
+  FKeypad->SetParent(Popup());
+  FKeypad->SetBounds(0, 0, 230, 150);
+  FKeypad->CreateButtons();
+  FKeypad->OnButtonClick = [this](TObject* Sender, int Index) { KeypadClick(Sender, Index); };
+  SetControl(FKeypad);
+}
+
+void TKitCalculatorDropdown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  if (!FKeypad) return;
+  // A click outside keeps the result.
+  Popup()->SetCancelOnDeActivate(false);
+  FKeypad->SetButtonAppearance(FCalcAppearance.get());
+  FKeypad->SetColor(DropDownColor());
+  FKeypad->LayoutButtons();
+  SetSigned(false);
+  FNewNumber = true;
+  FDecimalPlace = 0;
+  FLastOperator = false;
+}
+
+// Signed input is off while the keypad is open, and on again after.
+void TKitCalculatorDropdown::ClosePopup(bool Cancel) {
+  TKitCustomDropDown::ClosePopup(Cancel);
+  SetSigned(true);
+}
+
+// With AutoSelect the whole value is selected, unless the left button is
+// held on the edit.
+void TKitCalculatorDropdown::DoEnter() {
+  if (AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
+  TKitCustomDropDown::DoEnter();
+}
+
+void TKitCalculatorDropdown::SetShowThousandSeparator(bool Value) {
+  FShowThousandSeparator = Value;
+  const double v = FloatValue();
+  SetEditType(Value ? etMoney : etFloat);
+  SetFloatValue(v);
+}
+
+double TKitCalculatorDropdown::Value() {
+  if (Text().isEmpty()) SetText(QStringLiteral("0"));
+  return StrToFloatValue(Text());
+}
+
+void TKitCalculatorDropdown::SetValue(double Value) { SetText(Format(QStringLiteral("%g"), {Value})); }
+
+bool TKitCalculatorDropdown::ReadDisplay(double& Value) const {
+  Extended v = 0;
+  if (!TryStrToFloat(dropdowns::RemoveThousandSeparators(Text()), v) || !std::isfinite(double(v))) return false;
+  Value = double(v);
+  return true;
+}
+
+void TKitCalculatorDropdown::ShowNumber(double Value) { SetFloatValue(Value); }
+
+void TKitCalculatorDropdown::ApplyPendingOperation() {
+  const QString text = Text();
+  if (text.isEmpty() || text == kError) SetText(QStringLiteral("0"));
+  // A display that is no number (a lone sign) reads as 0.
+  double x = 0;
+  if (!ReadDisplay(x)) x = 0;
+  switch (FPending) {
+    case coAdd: FAccumulator += x; break;
+    case coMultiply: FAccumulator *= x; break;
+    case coSubtract: FAccumulator -= x; break;
+    case coDivide:
+      if (x == 0) {
+        FAccumulator = 0;
+        SetText(kError);
+        return;
+      }
+      FAccumulator /= x;
+      break;
+    case coNone: FAccumulator = x; break;
+  }
+  if (!std::isfinite(FAccumulator)) FAccumulator = 0;
+  ShowNumber(FAccumulator);
+  FNewNumber = true;
+}
+
+void TKitCalculatorDropdown::StartOperator(TCalcOperator Op) {
+  ApplyPendingOperation();
+  FPending = Op;
+}
+
+void TKitCalculatorDropdown::CalcResult() {
+  ApplyPendingOperation();
+  if (Text().isEmpty()) SetText(QStringLiteral("0"));
+  FPending = coNone;
+  double v = 0;
+  if (Text() != kError && ReadDisplay(v)) FAccumulator = v;
+}
+
+void TKitCalculatorDropdown::Percent() {
+  if (Text().isEmpty() || Text() == kError) SetText(QStringLiteral("0"));
+  double x = 0;
+  if (!ReadDisplay(x)) x = 0;
+  SetText(Format(QStringLiteral("%g"), {FAccumulator * x / 100}));
+}
+
+void TKitCalculatorDropdown::Clear() {
+  SetText(QStringLiteral("0"));
+  FAccumulator = 0;
+  FPending = coNone;
+}
+
+void TKitCalculatorDropdown::KeypadClick(TObject*, int Index) {
+  if (!FKeypad || Index < 0 || Index >= FKeypad->Buttons()->Count()) return;
+  ButtonTagClick(FKeypad->Buttons()->Items(Index)->Tag);
+}
+
+void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
+  CalculatorHook();
+  if ((Tag >= 10 && Tag <= 14) || (Tag >= 16 && Tag <= 18)) FDecimalPlace = 0;
+  const bool digit = Tag >= 0 && Tag <= 9;
+  if (MaxLength() > 0 && Text().size() == MaxLength() && (digit || Tag == 14 || Tag == 15)) return;
+  const bool isOperator = Tag >= 10 && Tag <= 13;
+  if (digit) {
+    double v = FloatValue();
+    if ((v == 0 && FDecimalPlace == 0) || FNewNumber) {
+      SetText(QString::number(Tag));
+      FNewNumber = false;
+    } else {
+      if (FDecimalPlace > 0) {
+        v += double(Tag) / FDecimalPlace;
+        FDecimalPlace *= 10;
+      } else {
+        v = v * 10 + Tag;
+      }
+      ShowNumber(v);
+    }
+  } else if (isOperator) {
+    static constexpr TCalcOperator ops[] = {coAdd, coSubtract, coMultiply, coDivide};
+    if (!FLastOperator) StartOperator(ops[Tag - 10]);
+    else FPending = ops[Tag - 10];
+  }
+  FLastOperator = isOperator;
+  switch (Tag) {
+    case 14: {
+      const QString text = Text();
+      SetText(text.contains(u'-') ? text.mid(1) : QStringLiteral("-") + text);
+      break;
+    }
+    case 15:
+      if (!Text().contains(Decimal())) SetText(Text() + Decimal());
+      FDecimalPlace = 10;
+      if (FNewNumber) SetText(QStringLiteral("0"));
+      FNewNumber = false;
+      break;
+    case 16:
+    case 30:
+    case 32: Clear(); break;
+    case 17: CalcResult(); break;
+    case 18: Percent(); break;
+    case 31:
+      if (FPending == coNone) {
+        QString shortest = QString::number(FloatValue(), 'g', 17);
+        Extended check = 0;
+        // The shortest form that reads back as the same value.
+        for (int digits = 1; digits <= 17; ++digits) {
+          const QString s = QString::number(FloatValue(), 'g', digits);
+          if (TryStrToFloat(s, check, TFormatSettings{}) && double(check) == FloatValue()) {
+            shortest = s;
+            break;
+          }
+        }
+        if (Decimal() != u'.') shortest.replace(u'.', Decimal());
+        shortest.chop(1);
+        if (shortest.isEmpty() || shortest == QStringLiteral("-")) shortest = QStringLiteral("0");
+        SetText(shortest);
+      }
+      break;
+    case 33: FMemory = 0; break;
+    case 34: ShowNumber(FMemory); break;
+    case 35:
+    case 36: {
+      // A display in the error state (or no number) leaves the memory.
+      double v = 0;
+      if (ReadDisplay(v)) FMemory = Tag == 35 ? v : FMemory + v;
+      break;
+    }
+    case 37: {
+      double v = 0;
+      if (!ReadDisplay(v) || v < 0) SetText(kError);
+      else ShowNumber(std::sqrt(v));
+      break;
+    }
+    case 38: {
+      double v = 0;
+      if (!ReadDisplay(v) || v == 0) SetText(kError);
+      else ShowNumber(1 / v);
+      break;
+    }
+    default: break;
+  }
+  SetModifiedState(true);
+}
+
+void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
+  const QChar ch(char16_t(Message.WParam));
+  const QString text = Text();
+  if (ch == QChar(13) || ch == u'=') {
+    CalcResult();
+    if (ch == QChar(13)) Inherited<TKitCustomDropDown>(Message);
+    return;
+  }
+  switch (ch.unicode()) {
+    case u'%': Percent(); return;
+    case u'*': StartOperator(coMultiply); return;
+    case u'+': StartOperator(coAdd); return;
+    case u'/': StartOperator(coDivide); return;
+    case u'C':
+    case u'c':
+      SetText(QStringLiteral("0"));
+      FNewNumber = true;
+      FPending = coNone;
+      return;
+    case u'-':
+      if (ValueCaret() > 0) {
+        StartOperator(coSubtract);
+        return;
+      }
+      break;
+    default: break;
+  }
+  const QChar backspace(8);
+  if (!ch.isDigit() && ch != Decimal() && ch != backspace && ch != u'-') return;
+  // "Error" reads as 0: the next digit replaces it.
+  if ((text == QStringLiteral("0") || text == kError || FNewNumber) && text != QStringLiteral("-") && ch.isDigit()) {
+    PutValue(QString(ch), 1);
+    FNewNumber = false;
+    SetModifiedState(true);
+    return;
+  }
+  if (ch == backspace && text.size() == 1) {
+    PutValue(QStringLiteral("0"), 1);
+    return;
+  }
+  if (ch == Thousand()) return;
+  if (ch == Decimal() && text.contains(Decimal())) return;
+  Inherited<TKitCustomDropDown>(Message);
+}
+
+void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {
+  Inherited<TKitCustomDropDown>(Message);
+  if (Message.WParam == VK_DELETE && (Text().isEmpty() || Text() == kError)) SetText(QStringLiteral("0"));
+}
+
+// A character reaching the pop-up window goes to the edit, whose rules
+// apply it; it is not applied a second time here.
+void TKitCalculatorDropdown::PopupKeyPress(TObject* Sender, QChar& Key) {
+  CalculatorHook();
+  TKitCustomDropDown::PopupKeyPress(Sender, Key);
+}
+
+void TKitCalculatorDropdown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
+  if (Key == VK_TAB || Key == VK_F4) {
+    if (DroppedDown()) ClosePopup(false);
+  }
+}
+
+// --- styles ------------------------------------------------------------------------
+
+void TKitCalculatorDropdown::SetComponentStyle(TVDXStyle AStyle) {
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  if (AStyle == tsCustom) return;
+  TButtonAppearance& a = *FCalcAppearance;
+  struct TOfficeColours {
+    TColor Border, BorderHot, Color, Down, Hot, GlowHot, Font, Text, Special;
+  };
+  const TOfficeColours* office = nullptr;
+  static constexpr TOfficeColours white{0xABABAB, 0xF2E1D5, 0xFFFFFF, 0xE3BDA3, 0xF2E1D5,
+                                        0xFFFFFF, 0x444648, 0x444648, 0xB0784A};
+  static constexpr TOfficeColours gray{0x808080, 0x969696, 0xD4D4D4, 0x666666, 0x969696,
+                                       0xB8BBBE, 0xFFFFFF, 0x232425, 0x1E1F20};
+  static constexpr TOfficeColours black{0x686868, 0xB5B5B5, 0x444444, 0x828282, 0x686868,
+                                        0x3B3B3B, 0xFFFFFF, 0xF1F1F1, 0xFFFFFF};
+  if (AStyle == tsOffice2019White) office = &white;
+  if (AStyle == tsOffice2019Gray) office = &gray;
+  if (AStyle == tsOffice2019Black) office = &black;
+  if (office) {
+    a.SetBorderColor(office->Border);
+    a.SetBorderColorHot(office->BorderHot);
+    a.SetBorderColorDown(office->BorderHot);
+    a.SetColor(office->Color);
+    a.SetColorTo(office->Color);
+    a.SetColorDown(office->Down);
+    a.SetColorDownTo(office->Down);
+    a.SetColorHot(office->Hot);
+    a.SetColorHotTo(office->Hot);
+    a.SetGlowColorHot(office->GlowHot);
+    a.SetGlowColorDown(clNone);
+    a.Font()->SetColor(office->Font);
+    a.SetTextColor(office->Text);
+    a.SetSpecialTextColor(office->Special);
+    a.SetShineColor(clNone);
+  } else {
+    const TKitButtonAppearance& b = *ButtonAppearance();
+    a.SetBorderColor(b.BorderColor());
+    a.SetBorderColorHot(b.BorderColorHot());
+    a.SetBorderColorDown(b.BorderColorDown());
+    a.SetColor(b.Color());
+    a.SetColorTo(b.ColorTo());
+    a.SetColorDown(b.ColorDown());
+    a.SetColorDownTo(b.ColorDownTo());
+    a.SetColorHot(b.ColorHot());
+    a.SetColorHotTo(b.ColorHotTo());
+    a.Font()->SetColor(clWindowText);
+    a.SetTextColor(0x000000);
+    a.SetSpecialTextColor(0x000080);
+    a.SetShineColor(0xFFFFFF);
+    a.SetGlowColorDown(0xD5C244);
+    const bool office2010 = AStyle == tsOffice2010Blue || AStyle == tsOffice2010Silver || AStyle == tsOffice2010Black;
+    a.SetGlowColorHot(office2010 ? b.ColorHot() : b.ColorDownTo());
+    if (office2010) a.SetGlowColorDown(b.ColorHot());
+  }
+}

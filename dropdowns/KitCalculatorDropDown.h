@@ -1,0 +1,226 @@
+#pragma once
+// The calculator drop-down: a numeric drop-down edit whose pop-up holds a
+// keypad (TCustomButtonPanel). The edit text is the calculator's display;
+// digits and operators typed into the edit or clicked on the keypad run an
+// immediate-execution engine (no precedence: each operator first applies
+// the pending one), with percent, sign change, square root, reciprocal,
+// backspace, clear and a one-value memory. Enter or a click elsewhere
+// keeps the result; Escape brings back the text of the moment of opening.
+//
+// Sound behaviour where a plain port would go wrong:
+// - MS and M+ with a display that is no number ("Error", a lone "-") take
+//   it as the error state: the memory stays as it was and nothing is
+//   raised out of the click or key;
+// - a character that reaches the pop-up window itself is applied once, by
+//   the edit it is forwarded to (never a second time by the pop-up).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitDropDown.h"
+#include "dropdowns/KitItemSelector.h"
+
+class TKitCalculatorDropdown;
+
+// One keypad button.
+class TCalcButtonItem {
+ public:
+  QString Caption;
+  TColor CaptionColor = 0xFFFFFF;
+  int ImageIndex = -1;
+  int Tag = 0;  // the engine's operation code
+  bool Enabled = true;
+  QString Name;
+  bool Special = false;  // painted in SpecialTextColor
+  TRect Rect;            // written by the keypad layout
+  void Assign(const TCalcButtonItem& Source);
+};
+
+class TCalcButtonItems {
+ public:
+  TCalcButtonItem* Add();
+  TCalcButtonItem* Insert(int Index);
+  int Count() const { return int(FItems.size()); }
+  TCalcButtonItem* Items(int Index) const;
+  void Clear() { FItems.clear(); }
+  void Assign(const TCalcButtonItems& Source);
+  TNotifyEvent OnChange;
+
+ private:
+  std::vector<std::unique_ptr<TCalcButtonItem>> FItems;
+};
+
+// The keypad's button colours.
+class TButtonAppearance {
+ public:
+  TButtonAppearance();
+#define TF_CALC_COLOR(Name, Default, Notify)   \
+  TColor Name() const { return F##Name; }      \
+  void Set##Name(TColor Value) {               \
+    if (F##Name == Value) return;              \
+    F##Name = Value;                           \
+    if (Notify && OnChange) OnChange(nullptr); \
+  }                                            \
+                                               \
+ private:                                      \
+  TColor F##Name = Default;                    \
+                                               \
+ public:
+  TF_CALC_COLOR(BorderColor, 0x000000, true)
+  TF_CALC_COLOR(BorderColorHot, 0x000000, true)
+  TF_CALC_COLOR(BorderColorDown, 0x000000, true)
+  TF_CALC_COLOR(Color, 0x9A915F, true)
+  TF_CALC_COLOR(ColorTo, 0xB0A170, true)
+  TF_CALC_COLOR(ColorHot, 0x9F6F1C, true)
+  TF_CALC_COLOR(ColorHotTo, 0xD5C244, true)
+  TF_CALC_COLOR(ColorDown, 0x4B2F08, true)
+  TF_CALC_COLOR(ColorDownTo, 0xADB514, true)
+  TF_CALC_COLOR(GlowColorHot, 0xD5C244, false)
+  TF_CALC_COLOR(GlowColorDown, 0xD5C244, false)
+  TF_CALC_COLOR(ShineColor, 0xFFFFFF, false)
+  TF_CALC_COLOR(TextColor, 0x000000, true)
+  TF_CALC_COLOR(SpecialTextColor, 0x000080, true)
+#undef TF_CALC_COLOR
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  void Assign(const TButtonAppearance& Source);
+  TNotifyEvent OnChange;
+
+ private:
+  std::unique_ptr<TFont> FFont;
+};
+
+enum TButtonPanelType { plCalculator, plCustom };
+TF_ENUM_NAMES(TButtonPanelType, plCalculator, plCustom)
+
+using TCalculatorButtonClickEvent = std::function<void(TObject* Sender, int Index)>;
+
+// Paints a glossy button: a gradient lower half, a shine over the upper
+// half, a white highlight line, an inner line, the border, and with a glow
+// colour (not clNone) a fading halo around the button.
+void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor ShineColor, TColor GlowColor,
+                    TColor ColorTo, TColor Color, TColor LineColor);
+
+class TCustomButtonPanel : public TCustomControl {
+ public:
+  TF_DECLARE_MESSAGES(TCustomButtonPanel)
+  explicit TCustomButtonPanel(TComponent* AOwner);
+  ~TCustomButtonPanel() override;
+
+  TCalcButtonItems* Buttons() const { return FButtons.get(); }
+  TButtonAppearance* ButtonAppearance() const { return FAppearance.get(); }
+  void SetButtonAppearance(const TButtonAppearance* Value) { FAppearance->Assign(*Value); }
+  TItemLayout ButtonLayout() const { return FButtonLayout; }
+  void SetButtonLayout(TItemLayout Value) { FButtonLayout = Value; }
+  TButtonPanelType ButtonPanelType() const { return FPanelType; }
+  void SetButtonPanelType(TButtonPanelType Value);
+  TCustomEdit* Edit() const { return FEdit; }
+  void SetEdit(TCustomEdit* Value) { FEdit = Value; }
+  TKitCalculatorDropdown* DropDown() const { return FDropDown; }
+  void SetDropDown(TKitCalculatorDropdown* Value) { FDropDown = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+
+  int ButtonHot() const { return FHot; }
+  int ButtonDown() const { return FDown; }
+  void SetButtonHot(int Index);
+  void SetButtonDown(int Index);
+  // The enabled button under (X, Y), or -1.
+  int ButtonAt(int X, int Y) const;
+
+  virtual void DrawButton(int Index, TCanvas* Canvas);
+  virtual void GetButtonsRect(TRect& R) const;
+  virtual void ClearButtons();
+  virtual void ResetButtons();
+  virtual void CreateButtons();
+  virtual void LayoutButtons();
+  virtual void InvalidateButton(int Index);
+  virtual void ButtonClick(int Index);
+
+  static constexpr int PanelMargin = 8, ButtonMargin = 4, CaptionGap = 0;
+
+  TCalculatorButtonClickEvent OnButtonClick;
+
+ protected:
+  void Paint() override;
+  void Loaded() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseLeave(TMessage& Message);
+  void WMSize(TMessage& Message);
+
+ private:
+  void Repaint(TObject*);
+  std::unique_ptr<TCalcButtonItems> FButtons;
+  std::unique_ptr<TButtonAppearance> FAppearance;
+  TItemLayout FButtonLayout = ilCaptionRight;
+  TButtonPanelType FPanelType = plCalculator;
+  TCustomEdit* FEdit = nullptr;
+  TKitCalculatorDropdown* FDropDown = nullptr;
+  TColor FColor = clBtnFace;
+  int FHot = -1;
+  int FDown = -1;
+};
+
+class TKitCalculatorDropdown : public TKitCustomDropDown {
+ public:
+  TF_DECLARE_MESSAGES(TKitCalculatorDropdown)
+  explicit TKitCalculatorDropdown(TComponent* AOwner);
+  ~TKitCalculatorDropdown() override;
+
+  enum TCalcOperator { coNone, coAdd, coMultiply, coSubtract, coDivide };
+
+  // Completes the calculation ("=").
+  void CalcResult();
+  // The text as a number (an empty text first becomes "0"; 0 when the text
+  // is no number); setting writes the value in the "%g" form.
+  double Value();
+  void SetValue(double Value);
+  TButtonAppearance* CalcButtonAppearance() const { return FCalcAppearance.get(); }
+  void SetCalcButtonAppearance(const TButtonAppearance* Value) { FCalcAppearance->Assign(*Value); }
+  bool ShowThousandSeparator() const { return FShowThousandSeparator; }
+  void SetShowThousandSeparator(bool Value);
+  void SetComponentStyle(TVDXStyle AStyle) override;
+  void ClosePopup(bool Cancel) override;
+
+  TCustomButtonPanel* Keypad() const { return FKeypad; }
+  // The engine's state, for callers that show it.
+  double Accumulator() const { return FAccumulator; }
+  double Memory() const { return FMemory; }
+  TCalcOperator PendingOperator() const { return FPending; }
+
+  // A keypad click by the button's operation code (as the keypad's click).
+  void ButtonTagClick(int Tag);
+
+ protected:
+  virtual void CalculatorHook() {}
+  void BuildPopup() override;
+  void PreparePopup() override;
+  void PopupKeyPress(TObject* Sender, QChar& Key) override;
+  void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void WMCharCalc(TMessage& Message);
+  void WMKeyDownCalc(TMessage& Message);
+
+ private:
+  void KeypadClick(TObject* Sender, int Index);
+  void ApplyPendingOperation();
+  void StartOperator(TCalcOperator Op);
+  void Percent();
+  void Clear();
+  void ShowNumber(double Value);
+  // The display as a number; false when it is none.
+  bool ReadDisplay(double& Value) const;
+
+  std::unique_ptr<TButtonAppearance> FCalcAppearance;
+  TCustomButtonPanel* FKeypad = nullptr;
+  bool FShowThousandSeparator = false;
+  double FAccumulator = 0;
+  double FMemory = 0;
+  TCalcOperator FPending = coNone;
+  bool FLastOperator = false;
+  bool FNewNumber = true;
+  int FDecimalPlace = 0;
+};

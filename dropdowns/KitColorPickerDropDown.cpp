@@ -1,0 +1,515 @@
+// The colour picker drop-down.
+
+#include "dropdowns/KitColorPickerDropDown.h"
+
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+
+#include "dropdowns/DropDownHelpers.h"
+
+namespace {
+
+struct TDefaultColor {
+  const char* Caption;
+  TColor Color;
+};
+constexpr TDefaultColor kDefaults[] = {
+    {"Black", 0x000000},  {"Maroon", 0x000080},  {"Green", 0x008000}, {"Olive", 0x008080},
+    {"Navy", 0x800000},   {"Purple", 0x800080},  {"Teal", 0x808000},  {"Gray", 0x808080},
+    {"Silver", 0xC0C0C0}, {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+};
+
+int Red(TColor C) { return int(C & 0xFF); }
+int Green(TColor C) { return int((C >> 8) & 0xFF); }
+int Blue(TColor C) { return int((C >> 16) & 0xFF); }
+
+}  // namespace
+
+QString WebColorName(TColor Color) {
+  // The standard web (SVG/CSS) colour names, first name in alphabetical
+  // order for a value with several.
+  static const QHash<QRgb, QString> names = [] {
+    QHash<QRgb, QString> table;
+    QStringList all = QColor::colorNames();
+    all.sort();
+    for (const QString& name : all) {
+      if (name == QLatin1String("transparent")) continue;
+      const QRgb rgb = QColor::fromString(name).rgb() & 0xFFFFFF;
+      if (!table.contains(rgb)) table.insert(rgb, name);
+    }
+    return table;
+  }();
+  const TColor c = ColorToRGB(Color);
+  const QRgb rgb = QRgb(Red(c) << 16 | Green(c) << 8 | Blue(c));
+  if (auto it = names.constFind(rgb); it != names.constEnd()) return *it;
+  return QStringLiteral("#%1%2%3")
+      .arg(Red(c), 2, 16, QLatin1Char('0'))
+      .arg(Green(c), 2, 16, QLatin1Char('0'))
+      .arg(Blue(c), 2, 16, QLatin1Char('0'))
+      .toUpper();
+}
+
+TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner), FItemAppearance(std::make_unique<TItemAppearance>(this)) {
+  SetEditorEnabled(false);
+  SetDropDownEnabled(true);
+  SetDropDownHeight(200);
+  DropDownHeader()->SetVisible(false);
+  DropDownFooter()->SetVisible(false);
+  FTimer = new TTimer(this);
+  FTimer->SetEnabled(false);
+  FTimer->SetInterval(500);
+  FTimer->SetOnTimer([this](TObject* Sender) { TypeAheadTimer(Sender); });
+  BuildPopup();
+}
+
+TKitColorPickerDropDown::~TKitColorPickerDropDown() = default;
+
+TF_MESSAGE_MAP(TKitColorPickerDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownPicker),
+  };
+}
+
+// --- value -------------------------------------------------------------------------
+
+void TKitColorPickerDropDown::AddDefaultColors() {
+  FColors.clear();
+  for (const TDefaultColor& d : kDefaults) FColors.push_back(TColorItem{QString::fromLatin1(d.Caption), d.Color, {}});
+}
+
+void TKitColorPickerDropDown::EndUpdate() {
+  if (FUpdateCount > 0) --FUpdateCount;
+  if (FUpdateCount == 0) LoadListItems();
+}
+
+void TKitColorPickerDropDown::SetItemIndex(int Value) {
+  if (Value >= int(FColors.size())) return;
+  FItemIndex = Value < 0 ? -1 : Value;
+  if (FItemIndex >= 0) FSelectedColor = FColors[size_t(FItemIndex)].Color;
+  Invalidate();
+  if (OnSelect) OnSelect(this);
+}
+
+void TKitColorPickerDropDown::SetSelectedColor(TColor Value) {
+  if (Value == FSelectedColor) return;
+  FSelectedColor = Value == clNone ? clNone : ColorToRGB(Value);
+  for (size_t i = 0; i < FColors.size(); ++i)
+    if (FColors[i].Color != clNone && ColorToRGB(FColors[i].Color) == FSelectedColor) {
+      SetItemIndex(int(i));
+      break;
+    }
+  Invalidate();
+}
+
+QString TKitColorPickerDropDown::GetSelectedColorText() const {
+  if (FStyle == csList && FItemIndex >= 0 && FItemIndex < int(FColors.size()))
+    return FColors[size_t(FItemIndex)].Caption;
+  const TColor c = FSelectedColor;
+  switch (FValueText) {
+    case cvtNone: return QString();
+    case cvtHex: return QString::number(uint32_t(c), 16).toUpper().rightJustified(6, u'0');
+    case cvtWebName: return WebColorName(c);
+    case cvtRGB: {
+      const TColor rgb = ColorToRGB(c);
+      return QStringLiteral("Red:%1,Green:%2,Blue:%3").arg(Red(rgb)).arg(Green(rgb)).arg(Blue(rgb));
+    }
+    case cvtHTML:
+      return QStringLiteral("#%1%2%3")
+          .arg(Red(c), 2, 16, QLatin1Char('0'))
+          .arg(Green(c), 2, 16, QLatin1Char('0'))
+          .arg(Blue(c), 2, 16, QLatin1Char('0'))
+          .toUpper();
+  }
+  return QString();
+}
+
+void TKitColorPickerDropDown::SelectFirst() { SetItemIndex(0); }
+void TKitColorPickerDropDown::SelectLast() { SetItemIndex(int(FColors.size()) - 1); }
+void TKitColorPickerDropDown::SelectNext() {
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex + 1 < int(FColors.size())) SetItemIndex(FItemIndex + 1);
+}
+void TKitColorPickerDropDown::SelectPrevious() {
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+}
+
+void TKitColorPickerDropDown::SetColorBoxWidth(int Value) {
+  FBoxWidth = Value;
+  Invalidate();
+}
+void TKitColorPickerDropDown::SetColorBoxHeight(int Value) {
+  FBoxHeight = Value;
+  Invalidate();
+}
+void TKitColorPickerDropDown::SetColorBoxBorderColor(TColor Value) {
+  FBoxBorderColor = Value;
+  Invalidate();
+}
+void TKitColorPickerDropDown::SetColorValueText(TColorValueText Value) {
+  FValueText = Value;
+  Invalidate();
+}
+void TKitColorPickerDropDown::SetShowText(bool Value) {
+  FShowText = Value;
+  Invalidate();
+}
+
+// --- content -----------------------------------------------------------------------
+
+void TKitColorPickerDropDown::BuildListSelector() {
+  if (FList || !Popup()) return;
+  FList = new TKitCustomItemSelector(this);
+  FList->SetParent(Popup());
+  FList->SetSelectorType(stColor);
+  FList->SetBounds(0, 0, std::max(Width(), 100), 150);
+  FList->SetColor(DropDownColor());
+  FList->UpdateSelectorPanel();
+}
+
+void TKitColorPickerDropDown::BuildColorCube() {
+  if (FCube || !Popup()) return;
+  FCube = new TKitColorCubePanel(this);
+  FCube->SetParent(Popup());
+  FCube->SetBounds(0, 0, 182, 160);
+}
+
+void TKitColorPickerDropDown::BuildSpectrum() {
+  if (FSpectrum || !Popup()) return;
+  FSpectrum = new TKitColorSpectrumPanel(this);
+  FSpectrum->SetParent(Popup());
+  FSpectrum->SetLeft(0);
+  FSpectrum->SetTop(0);
+}
+
+void TKitColorPickerDropDown::BuildDiscreteSelector() {
+  if (FDiscrete || !Popup()) return;
+  FDiscrete = new TCustomColorSelector(this);
+  FDiscrete->SetParent(Popup());
+  FDiscrete->SetLeft(0);
+  FDiscrete->SetTop(0);
+  FDiscrete->LoadDefaultPalette();
+}
+
+void TKitColorPickerDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  switch (FStyle) {
+    case csList: BuildListSelector(); break;
+    case csDiscrete: BuildDiscreteSelector(); break;
+    case csColorCube: BuildColorCube(); break;
+    case csSpectrum: BuildSpectrum(); break;
+  }
+}
+
+void TKitColorPickerDropDown::LoadListItems() {
+  if (!FList) return;
+  FList->Items()->Clear();
+  for (const TColorItem& c : FColors) {
+    TSelectorItem* item = FList->Items()->Add();
+    item->SetCaption(c.Caption);
+    item->SetColor(c.Color);
+    item->SetHint(c.Hint);
+  }
+}
+
+void TKitColorPickerDropDown::ApplyListSettings() {
+  if (!FList) return;
+  FList->OnItemSelect = nullptr;
+  FList->SetColumns(FColumns);
+  FList->SetImages(Images());
+  FList->SetItemLayout(FLayout);
+  FList->SetColor(DropDownColor());
+  LoadListItems();
+  FList->SetColorBoxHeight(FBoxHeight);
+  FList->SetColorBoxWidth(FBoxWidth);
+  FList->SetItemAppearance(FItemAppearance.get());
+  FList->UpdateSelectorPanel();
+  FList->SetItemIndex(FItemIndex);
+  FList->OnItemSelect = [this](TObject* Sender) { ListSelect(Sender); };
+  FList->SetShowHint(ShowHint());
+}
+
+void TKitColorPickerDropDown::ShowStyleContent() {
+  BuildPopup();
+  if (FList && FStyle != csList) FList->SetVisible(false);
+  if (FDiscrete && FStyle != csDiscrete) FDiscrete->SetVisible(false);
+  if (FCube && FStyle != csColorCube) FCube->SetVisible(false);
+  if (FSpectrum && FStyle != csSpectrum) FSpectrum->SetVisible(false);
+  switch (FStyle) {
+    case csList:
+      if (!FList) break;
+      FList->SetVisible(true);
+      ApplyListSettings();
+      FOpeningIndex = FItemIndex;
+      SetControl(FList);
+      break;
+    case csDiscrete:
+      if (!FDiscrete) break;
+      FDiscrete->SetSelectedColor(FSelectedColor);
+      FDiscrete->UpdateBoxRects();
+      FDiscrete->OnItemSelect = [this](TObject*) {
+        if (FDiscrete->ItemIndex() >= 0) PanelSelect(FDiscrete->SelectedColor(), false);
+      };
+      FDiscrete->SetItemColorStyle(SelectionColorStyle());
+      FDiscrete->SetColor(DropDownColor());
+      FDiscrete->SetVisible(true);
+      SetControl(FDiscrete);
+      break;
+    case csColorCube:
+      if (!FCube) break;
+      FCube->InitCubeCells();
+      FCube->SetSelectedColor(FSelectedColor);
+      FCube->OnSelect = [this](TObject*) { PanelSelect(FCube->SelectedColor(), true); };
+      FCube->SetColor(DropDownColor());
+      FCube->SetVisible(true);
+      FCube->ResetHotCell();
+      SetControl(FCube);
+      break;
+    case csSpectrum:
+      if (!FSpectrum) break;
+      FSpectrum->SetSelectedColor(FSelectedColor);
+      FSpectrum->LayoutSpectrum();
+      FSpectrum->OnSelect = [this](TObject*) { PanelSelect(FSpectrum->SelectedColor(), true); };
+      FSpectrum->SetColor(DropDownColor());
+      FSpectrum->SetVisible(true);
+      SetControl(FSpectrum);
+      break;
+  }
+  FOpeningColor = FSelectedColor;
+}
+
+void TKitColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value) {
+  if (Value == FStyle) return;
+  FStyle = Value;
+  ShowStyleContent();
+  if (Popup()) Popup()->Invalidate();
+}
+
+void TKitColorPickerDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  ShowStyleContent();
+}
+
+void TKitColorPickerDropDown::DockContent() {
+  TKitCustomDropDown::DockContent();
+  SetDropDownSizeable(FStyle == csList);
+}
+
+void TKitColorPickerDropDown::SizePanelPopup() {
+  TControl* content = Control();
+  const int border = DropDownBorderWidth();
+  // The panel's own size (docking aligned it to the pop-up's client area).
+  if (content) content->SetAlign(alNone);
+  if (content && content == FCube) FCube->SetBounds(0, 0, 182, 160);
+  if (content && content == FSpectrum) FSpectrum->LayoutSpectrum();
+  if (content && content == FDiscrete) FDiscrete->UpdateBoxRects();
+  const int w = content && content->Visible() ? content->Width() + 2 * border : Width();
+  int h = 2 * border + (content ? content->Height() : 0);
+  if (Popup()->Header() && Popup()->Header()->Visible()) h += Popup()->Header()->Height();
+  if (Popup()->Footer() && Popup()->Footer()->Visible()) h += Popup()->Footer()->Height();
+  // The pop-up fits its panel at every opening: no remembered size.
+  ResetPopupSize();
+  Popup()->SetBounds(Popup()->Left(), Popup()->Top(), w, h);
+  if (content) content->SetAlign(alClient);
+}
+
+void TKitColorPickerDropDown::MeasurePopup() {
+  if (FStyle != csList) {
+    SizePanelPopup();
+    return;
+  }
+  if (!FList) {
+    TKitCustomDropDown::MeasurePopup();
+    return;
+  }
+  FList->SetAlign(alNone);
+  TSize size{};
+  FList->GetPanelSize(size);
+  if (DropDownWidth() < 1) FList->SetWidth(size.cx + 4);
+  if (DropDownHeight() < 1) FList->SetHeight(size.cy + 4);
+  TKitCustomDropDown::MeasurePopup();
+  if (FList->VertScrollBar() && FList->VertScrollBar()->Visible())
+    Popup()->SetWidth(Popup()->Width() + GetSystemMetrics(SM_CXVSCROLL));
+  FList->SetAlign(alClient);
+}
+
+void TKitColorPickerDropDown::ListSelect(TObject*) {
+  if (!FList) return;
+  SetItemIndex(FList->ItemIndex());
+  if (!FInternal) ClosePopup(false);
+}
+
+void TKitColorPickerDropDown::PanelSelect(TColor Color, bool CloseAlways) {
+  SetSelectedColor(Color);
+  FSelectedColor = Color == clNone ? clNone : ColorToRGB(Color);
+  SetItemIndex(-1);
+  if (CloseAlways || !FInternal) ClosePopup(false);
+}
+
+void TKitColorPickerDropDown::ClosePopup(bool Cancel) {
+  if (!DroppedDown()) return;
+  TKitCustomDropDown::ClosePopup(Cancel);
+  if (!Cancel) return;
+  if (FStyle == csList) {
+    SetItemIndex(FOpeningIndex);
+  } else if (FStyle == csDiscrete && FDiscrete) {
+    const bool internal = FInternal;
+    FInternal = true;
+    FDiscrete->SetSelectedColor(FOpeningColor);
+    FInternal = internal;
+    // The colour of the moment of opening comes back, whether or not the
+    // palette holds it.
+    FSelectedColor = FOpeningColor;
+    Invalidate();
+  }
+}
+
+void TKitColorPickerDropDown::SelectListIndex(int Index) {
+  if (!FList || Index < 0 || Index >= FList->Items()->Count()) return;
+  const bool internal = FInternal;
+  FInternal = true;
+  FList->SetItemIndex(Index);
+  FList->ScrollItemInView(Index);
+  FInternal = internal;
+}
+
+// --- wheel and keys ----------------------------------------------------------------
+
+void TKitColorPickerDropDown::MouseWheelDown() {
+  if (!Enabled() || ReadOnly()) return;
+  const bool internal = FInternal;
+  FInternal = true;
+  if (FStyle == csList && FList) {
+    DroppedDown() ? FList->HotNext() : FList->SelectNext();
+  } else if (FStyle == csDiscrete && FDiscrete) {
+    DroppedDown() ? FDiscrete->HotNext() : FDiscrete->SelectNext();
+  }
+  FInternal = internal;
+}
+
+void TKitColorPickerDropDown::MouseWheelUp() {
+  if (!Enabled() || ReadOnly()) return;
+  const bool internal = FInternal;
+  FInternal = true;
+  if (FStyle == csList && FList) {
+    DroppedDown() ? FList->HotPrevious() : FList->SelectPrevious();
+  } else if (FStyle == csDiscrete && FDiscrete) {
+    DroppedDown() ? FDiscrete->HotPrevious() : FDiscrete->SelectPrevious();
+  }
+  FInternal = internal;
+}
+
+void TKitColorPickerDropDown::TypeAheadTimer(TObject*) {
+  FTimer->SetEnabled(false);
+  FTypeAhead.clear();
+}
+
+void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
+  const WORD key = WORD(Message.WParam);
+  bool handled = false;
+  if (key == VK_RETURN && DroppedDown()) {
+    if (FStyle == csList && FList && FList->ItemHot() >= 0) {
+      FList->SetItemIndex(FList->ItemHot());
+      handled = true;
+    } else if (FStyle == csDiscrete && FDiscrete && FDiscrete->HotIndex() >= 0) {
+      FDiscrete->SetItemIndex(FDiscrete->HotIndex());
+      handled = true;
+    }
+  }
+  const bool nav =
+      key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (!nav || alt) Inherited<TKitCustomDropDown>(Message);
+  if (alt || !Enabled()) return;
+  const bool open = DroppedDown();
+  if (FStyle == csList && FList) {
+    if (FList->Items()->Count() != int(FColors.size()) && (key == VK_PRIOR || key == VK_NEXT)) ApplyListSettings();
+    const int index = FList->ItemIndex();
+    const int last = FList->Items()->Count() - 1;
+    const bool internal = FInternal;
+    FInternal = true;
+    switch (key) {
+      case VK_RETURN:
+        if (!handled && OnSelect) OnSelect(this);
+        break;
+      case VK_PRIOR: SelectListIndex(std::max(index - FList->GetVisibleItemCount(), 0)); break;
+      case VK_NEXT: SelectListIndex(std::min(index + FList->GetVisibleItemCount(), last)); break;
+      case VK_END:
+      case VK_HOME:
+        if (open) key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        else key == VK_END ? SelectLast() : SelectFirst();
+        break;
+      case VK_LEFT:
+      case VK_RIGHT:
+        if (open) key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        break;
+      case VK_UP:
+      case VK_DOWN:
+        if (open) SelectListIndex(index < 0 ? 0 : index + (key == VK_UP ? -FColumns : FColumns));
+        else key == VK_UP ? SelectPrevious() : SelectNext();
+        break;
+      default:
+        if (GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB && key != VK_F4 &&
+            !(key >= VK_PRIOR && key <= VK_DOWN)) {
+          FTypeAhead += QChar(char16_t(key));
+          if (FList->LookupItem(FTypeAhead)) SetItemIndex(FList->ItemIndex());
+          FTimer->SetEnabled(true);
+        }
+        break;
+    }
+    FInternal = internal;
+  } else if (FStyle == csDiscrete && FDiscrete) {
+    const bool internal = FInternal;
+    FInternal = true;
+    FDiscrete->HandleKey(key, EditorEnabled(), open);
+    FInternal = internal;
+    if (key == VK_RETURN && !handled && OnSelect) OnSelect(this);
+  }
+}
+
+// --- painting ----------------------------------------------------------------------
+
+void TKitColorPickerDropDown::PaintFocusText(TCanvas* Canvas) {
+  TKitCustomDropDown::PaintFocusText(Canvas);
+  const int buttonWidth = Button() ? Button()->Width() : 0;
+  const TRect r(1, 1, Width() - buttonWidth - 2, Height() - 2);
+  if (OnDrawSelectedColor) {
+    OnDrawSelectedColor(this, Canvas, r);
+    return;
+  }
+  if (FSelectedColor == clNone) return;
+  const bool focusedLook = !EditorEnabled() && Focused();
+  const TColor ground = focusedLook ? TColor(clHighlight) : Color();
+  Canvas->Pen()->SetColor(ground);
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(ground);
+  Canvas->Rectangle(r.Left + 2, r.Top + 2, r.Right - 2, r.Bottom - 2);
+  const int top = r.Top + (Height() - FBoxHeight) / 2;
+  const TRect box(r.Left + 4, top, r.Left + 4 + FBoxWidth, top + FBoxHeight);
+  Canvas->Pen()->SetColor(FBoxBorderColor);
+  Canvas->Brush()->SetColor(FSelectedColor);
+  Canvas->Rectangle(box);
+  if (!FShowText) return;
+  Canvas->Font()->Assign(Font());
+  if (focusedLook) Canvas->Font()->SetColor(clHighlightText);
+  Canvas->Brush()->SetStyle(bsClear);
+  TRect text(box.Right + 4, r.Top, r.Right, r.Bottom);
+  QString value = GetSelectedColorText();
+  Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix});
+  Canvas->Brush()->SetStyle(bsSolid);
+}
+
+// --- styles ------------------------------------------------------------------------
+
+void TKitColorPickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
+}
+
+void TKitColorPickerDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}

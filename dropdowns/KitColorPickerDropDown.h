@@ -1,0 +1,140 @@
+#pragma once
+// The colour picker drop-down: its edit area (not typed into) shows a box
+// of the selected colour and a text for it; the pop-up shows one of four
+// selectors by ColorSelectionStyle: a list of named colours (the item
+// selector), the discrete palette, the colour cube or the spectrum. Each
+// is built on first use and kept. The value is SelectedColor (and, in the
+// list style, ItemIndex); the edit text is neither written nor read.
+//
+// A pick by the mouse closes the pop-up keeping the value; moves by keys
+// do not close it; Escape brings back the item (list) or colour (discrete)
+// of the moment of opening.
+
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitColorSelectors.h"
+#include "dropdowns/KitItemSelector.h"
+#include "platform/vcl/ExtCtrlsBase.h"
+
+class TColorItem {
+ public:
+  QString Caption;
+  TColor Color = clNone;
+  QString Hint;
+  bool Enabled = true;
+};
+
+enum TColorSelectionStyle { csList, csDiscrete, csColorCube, csSpectrum };
+TF_ENUM_NAMES(TColorSelectionStyle, csList, csDiscrete, csColorCube, csSpectrum)
+enum TColorValueText { cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML };
+TF_ENUM_NAMES(TColorValueText, cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML)
+
+using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& R)>;
+
+// The web colour name of an RGB colour (0x00BBGGRR), or "#RRGGBB" when the
+// table has none.
+QString WebColorName(TColor Color);
+
+class TKitColorPickerDropDown : public TKitCustomDropDown {
+ public:
+  TF_DECLARE_MESSAGES(TKitColorPickerDropDown)
+  explicit TKitColorPickerDropDown(TComponent* AOwner);
+  ~TKitColorPickerDropDown() override;
+
+  std::vector<TColorItem>& Colors() { return FColors; }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Value);
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor Value);
+  virtual QString GetSelectedColorText() const;
+  QString SelectedColorText() const { return GetSelectedColorText(); }
+  int Columns() const { return FColumns; }
+  void SetColumns(int Value) { FColumns = Value; }
+  TItemLayout Layout() const { return FLayout; }
+  void SetLayout(TItemLayout Value) { FLayout = Value; }
+  TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  int ColorBoxWidth() const { return FBoxWidth; }
+  void SetColorBoxWidth(int Value);
+  int ColorBoxHeight() const { return FBoxHeight; }
+  void SetColorBoxHeight(int Value);
+  TColor ColorBoxBorderColor() const { return FBoxBorderColor; }
+  void SetColorBoxBorderColor(TColor Value);
+  TColorValueText ColorValueText() const { return FValueText; }
+  void SetColorValueText(TColorValueText Value);
+  TColorSelectionStyle ColorSelectionStyle() const { return FStyle; }
+  void SetColorSelectionStyle(TColorSelectionStyle Value);
+  bool ShowText() const { return FShowText; }
+  void SetShowText(bool Value);
+
+  TKitCustomItemSelector* ListSelector() const { return FList; }
+  TCustomColorSelector* ColorPanel() const { return FDiscrete; }
+  TKitColorCubePanel* CubePanel() const { return FCube; }
+  TKitColorSpectrumPanel* SpectrumPanel() const { return FSpectrum; }
+  // The type-ahead text (cleared 500 ms after the first key of a run).
+  const QString& TypeAhead() const { return FTypeAhead; }
+
+  void AddDefaultColors();
+  void BeginUpdate() { ++FUpdateCount; }
+  void EndUpdate();
+  void SelectFirst();
+  void SelectLast();
+  void SelectNext();
+  void SelectPrevious();
+
+  void ClosePopup(bool Cancel) override;
+  void SetComponentStyle(TVDXStyle AStyle) override;
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
+
+  TNotifyEvent OnSelect;
+  TOnDrawSelectedItem OnDrawSelectedColor;
+
+ protected:
+  virtual void BuildListSelector();
+  virtual void BuildColorCube();
+  virtual void BuildSpectrum();
+  virtual void BuildDiscreteSelector();
+  void BuildPopup() override;
+  void PreparePopup() override;
+  void DockContent() override;
+  void MeasurePopup() override;
+  void MouseWheelDown() override;
+  void MouseWheelUp() override;
+  void PaintFocusText(TCanvas* Canvas) override;
+  void WMKeyDownPicker(TMessage& Message);
+
+ private:
+  void LoadListItems();
+  void ApplyListSettings();
+  // Shows the current style's content (building it), hides the others and
+  // hands the selection over.
+  void ShowStyleContent();
+  void SizePanelPopup();
+  void ListSelect(TObject* Sender);
+  void PanelSelect(TColor Color, bool CloseAlways);
+  void SelectListIndex(int Index);
+  void TypeAheadTimer(TObject* Sender);
+
+  std::vector<TColorItem> FColors;
+  std::unique_ptr<TItemAppearance> FItemAppearance;
+  TKitCustomItemSelector* FList = nullptr;
+  TCustomColorSelector* FDiscrete = nullptr;
+  TKitColorCubePanel* FCube = nullptr;
+  TKitColorSpectrumPanel* FSpectrum = nullptr;
+  TTimer* FTimer = nullptr;
+  QString FTypeAhead;
+  int FItemIndex = -1;
+  TColor FSelectedColor = clNone;
+  int FColumns = 1;
+  TItemLayout FLayout = ilCaptionRight;
+  int FBoxWidth = 14;
+  int FBoxHeight = 14;
+  TColor FBoxBorderColor = 0x000000;
+  TColorValueText FValueText = cvtNone;
+  TColorSelectionStyle FStyle = csList;
+  bool FShowText = true;
+  int FUpdateCount = 0;
+  bool FInternal = false;
+  int FOpeningIndex = -1;
+  TColor FOpeningColor = clNone;
+};

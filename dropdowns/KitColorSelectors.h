@@ -1,0 +1,199 @@
+#pragma once
+// The colour selector panels the colour picker shows in its pop-up:
+// - TKitColorCubePanel: a honeycomb of 127 hexagonal colour cells;
+// - TKitColorSpectrumPanel: a 128 x 128 hue and lightness picture with a
+//   swatch of the selected colour and one of the colour under the mouse;
+// - TCustomColorSelector: a grid of small colour boxes (by default ten
+//   columns of theme colours and their shades) with hot tracking and
+//   keyboard moves.
+//
+// Sound behaviour where a plain port would go wrong: the cube's cell
+// accessors check their index (1..127) and raise ERangeError for any
+// other, instead of reading or writing beyond the cells.
+
+#include <QImage>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitDropDown.h"
+
+class TKitCustomColorSelectorPanel : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  // The ground around the cells, boxes or picture.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) {
+    FColor = Value;
+    Invalidate();
+  }
+  TNotifyEvent OnShouldHide;
+
+ private:
+  TColor FColor = clBtnFace;
+};
+
+class TKitColorCubePanel : public TKitCustomColorSelectorPanel {
+ public:
+  explicit TKitColorCubePanel(TComponent* AOwner);
+
+  static constexpr int CellCount = 127;
+  TColor SelectedColor() const { return FSelectedColor; }
+  // Stores the colour and selects the first cell of exactly that colour.
+  void SetSelectedColor(TColor Value);
+  bool ShowRGBHint() const { return FShowRGBHint; }
+  void SetShowRGBHint(bool Value);
+  // Cell i of 1..127; any other index raises ERangeError.
+  TColor GetCubeCellColor(int Index) const;
+  void SetCubeCellColor(int Index, TColor Value);
+  TPoint CellCentre(int Index) const;
+  void InitCubeCells();
+  void ResetHotCell();
+  // The cell under (X, Y), or -1.
+  int CellAt(int X, int Y) const;
+  int SelectedCell() const { return FSelected; }
+  int HotCell() const { return FHot; }
+
+  TNotifyEvent OnSelect;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  struct TCell {
+    TPoint Centre;
+    TColor Color = 0;
+  };
+  static void CheckIndex(int Index);
+  void DrawCell(TCanvas* Canvas, int Index);
+  void InvalidateCell(int Index);
+  std::array<TCell, CellCount> FCells;
+  TColor FSelectedColor = clNone;
+  bool FShowRGBHint = true;
+  int FSelected = -1;
+  int FHot = -1;
+};
+
+class TKitColorSpectrumPanel : public TKitCustomColorSelectorPanel {
+ public:
+  explicit TKitColorSpectrumPanel(TComponent* AOwner);
+
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor Value) { FSelectedColor = Value; }
+  TColor HotColor() const { return FHotColor; }
+  void LayoutSpectrum();
+  // The picture: hue from left to right, white at the top, the full hues
+  // in row 64, black at the bottom.
+  static const QImage& SpectrumImage();
+  TRect PictureRect() const { return FPicture; }
+  TRect SelectedRect() const { return FSelectedRect; }
+  TRect HotRect() const { return FHotRect; }
+
+  TNotifyEvent OnSelect;
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  TRect FPicture;
+  TRect FSelectedRect;
+  TRect FHotRect;
+  TColor FSelectedColor = 0xFFFFFF;
+  TColor FHotColor = clNone;
+};
+
+class TColorBoxAppearance {
+ public:
+  TColor BorderColor = 0xC5C5C5;
+  TColor OuterBorderColorHot = 0x3694F2;
+  TColor InnerBorderColorHot = 0x94E2FF;
+  TColor OuterBorderColorSelected = 0x0000FF;
+  TColor InnerBorderColorSelected = 0x94E2FF;
+  TNotifyEvent OnChange;
+  void Assign(const TColorBoxAppearance& Source);
+};
+
+enum TItemPos { ipStandAlone, ipTop, ipMiddle, ipBottom };
+TF_ENUM_NAMES(TItemPos, ipStandAlone, ipTop, ipMiddle, ipBottom)
+
+class TColorBoxItem {
+ public:
+  TColor Color = clNone;
+  TItemPos ColorBoxPos = ipStandAlone;
+  bool Enabled = true;
+  TRect Rect;
+};
+
+class TCustomColorSelector : public TKitCustomColorSelectorPanel {
+ public:
+  TF_DECLARE_MESSAGES(TCustomColorSelector)
+  explicit TCustomColorSelector(TComponent* AOwner);
+
+  int Count() const { return int(FItems.size()); }
+  TColorBoxItem& Items(int Index);
+  TColorBoxItem* Add();
+  void ClearItems();
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Index);
+  int HotIndex() const { return FHot; }
+  void SetHotBox(int Index);
+  TColor SelectedColor() const { return FSelectedColor; }
+  void SetSelectedColor(TColor Value);
+  int Columns() const { return FColumns; }
+  void SetColumns(int Value);
+  int ColumnGap() const { return FColumnGap; }
+  void SetColumnGap(int Value);
+  int ColorBoxWidth() const { return FBoxWidth; }
+  void SetColorBoxWidth(int Value);
+  int ColorBoxHeight() const { return FBoxHeight; }
+  void SetColorBoxHeight(int Value);
+  TColorBoxAppearance* ColorBoxAppearance() { return &FAppearance; }
+  TSelectionColorStyle ItemColorStyle() const { return FItemColorStyle; }
+  void SetItemColorStyle(TSelectionColorStyle Value);
+
+  void LoadDefaultPalette();
+  void SelectFirst();
+  void SelectLast();
+  void SelectNext();
+  void SelectPrevious();
+  void HotNext();
+  void HotPrevious();
+  void HandleKey(WORD Key, bool EditorEnabled, bool DroppedDown);
+  // The enabled box under (X, Y), or -1.
+  int BoxAt(int X, int Y) const;
+
+  virtual void DrawBox(int Index, TCanvas* Canvas);
+  virtual void GetBoxesRect(TRect& R) const;
+  virtual void UpdateBoxRects();
+  virtual void InvalidateBox(int Index);
+
+  static constexpr int MarginX = 4, MarginY = 4;
+
+  TNotifyEvent OnItemSelect;
+
+ protected:
+  void Paint() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CMMouseLeave(TMessage& Message);
+  void WMGetDlgCode(TMessage& Message);
+
+ private:
+  bool Usable(int Index) const;
+  std::vector<TColorBoxItem> FItems;
+  TColorBoxAppearance FAppearance;
+  TSelectionColorStyle FItemColorStyle = scOffice2007;
+  TColor FSelectedColor = clNone;
+  int FItemIndex = -1;
+  int FHot = -1;
+  int FColumns = 10;
+  int FColumnGap = 4;
+  int FBoxWidth = 12;
+  int FBoxHeight = 12;
+};

@@ -1,0 +1,442 @@
+// The calculator drop-down: key sequences on the keypad (clicked through
+// the real mouse path) and typed into the edit, the engine's lack of
+// precedence, division by zero and the other "Error" cases, the memory
+// (MS and M+ on an "Error" display raise nothing and keep the memory),
+// characters reaching the pop-up applied once, MaxLength, Escape and a
+// click outside, the keypad's layout, its mouse rules, the style colours,
+// and pictures of the open keypad in two styles.
+
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace vcltest;
+using namespace droptest;
+using namespace probe;
+
+namespace {
+
+class CalculatorTest : public DropDownFormTest {
+ public:
+  TKitCalculatorDropdown* Make(int Top = 100) {
+    auto* c = new TKitCalculatorDropdown(Form.get());
+    c->SetName(QStringLiteral("calc%1").arg(++FCount));
+    c->SetParent(Form.get());
+    c->SetBounds(80, Top, 200, 21);
+    c->SetTabStop(true);
+    return c;
+  }
+  // Clicks the keypad button with Caption (press and release on it).
+  static void ClickKey(TKitCalculatorDropdown* C, const QString& Caption) {
+    TCustomButtonPanel* k = C->Keypad();
+    for (int i = 0; i < k->Buttons()->Count(); ++i) {
+      const TCalcButtonItem* b = k->Buttons()->Items(i);
+      if (b->Caption != Caption) continue;
+      Click(k, (b->Rect.Left + b->Rect.Right) / 2, (b->Rect.Top + b->Rect.Bottom) / 2);
+      Pump();
+      return;
+    }
+    ADD_FAILURE() << "no key " << Caption.toStdString();
+  }
+
+ private:
+  int FCount = 0;
+};
+
+struct TStep {
+  const char* Key;
+  const char* Display;  // after the key
+};
+
+}  // namespace
+
+TEST_F(CalculatorTest, KeypadSequencesRunWithoutPrecedence) {
+  struct TCase {
+    const char* Name;
+    std::vector<TStep> Steps;
+  };
+  const TCase cases[] = {
+      {"digits build a number", {{"1", "1"}, {"2", "12.00"}, {"3", "123.00"}}},
+      {"chained additions", {{"2", "2"}, {"+", "2.00"}, {"3", "3"}, {"+", "5.00"}, {"4", "4"}, {"=", "9.00"}}},
+      {"a second operator only replaces", {{"2", "2"}, {"+", "2.00"}, {"+", "2.00"}, {"3", "3"}, {"=", "5.00"}}},
+      {"no precedence", {{"2", "2"}, {"+", "2.00"}, {"3", "3"}, {"*", "5.00"}, {"4", "4"}, {"=", "20.00"}}},
+      {"division by zero, then a digit", {{"8", "8"}, {"/", "8.00"}, {"0", "0"}, {"=", "Error"}, {"5", "5"}}},
+      {"percent of the accumulator",
+       {{"2", "2"},
+        {"0", "20.00"},
+        {"0", "200.00"},
+        {"+", "200.00"},
+        {"1", "1"},
+        {"0", "10.00"},
+        {"%", "20"},
+        {"=", "220.00"}}},
+      {"decimal point on a new number", {{".", "0"}, {"5", "0.50"}}},
+      {"decimal digits", {{"3", "3"}, {".", "3."}, {"2", "3.20"}, {"5", "3.25"}}},
+      {"square root", {{"9", "9"}, {"sqrt", "3.00"}}},
+      {"square root of a negative value", {{"4", "4"}, {"+/-", "-4"}, {"sqrt", "Error"}}},
+      {"reciprocal", {{"4", "4"}, {"1/x", "0.25"}}},
+      {"reciprocal of zero", {{"0", "0"}, {"1/x", "Error"}}},
+      {"sign twice", {{"7", "7"}, {"+/-", "-7"}, {"+/-", "7"}}},
+      {"back", {{"1", "1"}, {"2", "12.00"}, {"3", "123.00"}, {"Back", "12"}, {"Back", "1"}, {"Back", "0"}}},
+      {"C clears the pending operator", {{"5", "5"}, {"+", "5.00"}, {"C", "0"}, {"3", "3"}, {"=", "3.00"}}},
+      {"subtract and divide", {{"9", "9"}, {"-", "9.00"}, {"3", "3"}, {"/", "6.00"}, {"4", "4"}, {"=", "1.50"}}},
+      // MS and M+ leave the number open: the next digit extends it.
+      {"memory",
+       {{"6", "6"},
+        {"MS", "6"},
+        {"C", "0"},
+        {"2", "2"},
+        {"M+", "2"},
+        {"C", "0"},
+        {"MR", "8.00"},
+        {"MC", "8.00"},
+        {"MR", "0.00"}}},
+      {"a digit after MS", {{"6", "6"}, {"MS", "6"}, {"2", "62.00"}}},
+      // An "Error" display is the error state: MS and M+ keep the memory
+      // and nothing escapes the click.
+      {"MS on Error keeps the memory",
+       {{"5", "5"},
+        {"MS", "5"},
+        {"C", "0"},
+        {"8", "8"},
+        {"/", "8.00"},
+        {"0", "0"},
+        {"=", "Error"},
+        {"MS", "Error"},
+        {"MR", "5.00"}}},
+      {"M+ on Error keeps the memory",
+       {{"5", "5"},
+        {"MS", "5"},
+        {"C", "0"},
+        {"8", "8"},
+        {"/", "8.00"},
+        {"0", "0"},
+        {"=", "Error"},
+        {"M+", "Error"},
+        {"MR", "5.00"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const TStep& s : c.Steps) {
+      SCOPED_TRACE(s.Key);
+      ClickKey(calc, QString::fromLatin1(s.Key));
+      EXPECT_EQ(calc->Text(), QString::fromLatin1(s.Display));
+    }
+    EXPECT_TRUE(calc->DroppedDown());
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+}
+
+TEST_F(CalculatorTest, KeysTypedIntoTheEdit) {
+  struct TCase {
+    const char* Name;
+    const char* Typed;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"no precedence", "2+3*4=", "20.00"},
+      {"minus at the start is a sign", "-5", "-5"},
+      {"minus after a number subtracts", "12-2=", "10.00"},
+      {"division by zero", "8/0=", "Error"},
+      {"a digit after Error replaces it", "8/0=7", "7"},
+      {"C", "12C", "0"},
+      {"percent", "200+10%", "20"},
+      {"percent then equals", "200+10%=", "220.00"},
+      {"letters are swallowed", "1x2", "12"},
+      {"a second decimal point is swallowed", "1.2.5", "1.25"},
+      {"the thousand separator is swallowed", "1,5", "15"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetFocus();
+    Pump();
+    Type(QString::fromLatin1(c.Typed));
+    Pump();
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Expected));
+    delete calc;
+    Pump();
+  }
+}
+
+TEST_F(CalculatorTest, EnterCompletesAndDeleteOfEverythingShowsZero) {
+  TKitCalculatorDropdown* calc = Make();
+  calc->SetFocus();
+  Pump();
+  Type(QStringLiteral("6*7"));
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(calc->Text(), QStringLiteral("42.00"));
+  calc->SelectAll();
+  Key(VK_DELETE);
+  Pump();
+  EXPECT_EQ(calc->Text(), QStringLiteral("0"));
+}
+
+// The keypad holds the focus in the pop-up; a character that reaches the
+// pop-up window itself is forwarded to the edit and applied there once.
+TEST_F(CalculatorTest, ACharacterReachingThePopupIsAppliedOnce) {
+  struct TCase {
+    const char* Name;
+    const char* Chars;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"an operator and a digit", "12+3=", "15.00"},
+      {"multiply", "4*5=", "20.00"},
+      {"a decimal", "1.5+1=", "2.50"},
+      {"clear", "9c", "0"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (QChar ch : QString::fromLatin1(c.Chars)) {
+      QChar key = ch;
+      ASSERT_TRUE(bool(calc->Popup()->OnKeyPress));
+      calc->Popup()->OnKeyPress(calc->Popup(), key);
+      Pump();
+    }
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Expected));
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+}
+
+TEST_F(CalculatorTest, AtMaxLengthDigitsSignAndPointDoNothingButOperatorsWork) {
+  struct TCase {
+    const char* Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {{"5", "1234"}, {"+/-", "1234"}, {".", "1234"}, {"+", "1234.00"}};
+  TKitCalculatorDropdown* calc = Make();
+  calc->SetMaxLength(4);
+  calc->ShowDropDown();
+  Pump();
+  for (const char* k : {"1", "2", "3", "4"}) ClickKey(calc, QString::fromLatin1(k));
+  // "1234.00" is longer than 4: start from a plain "1234".
+  calc->SetText(QStringLiteral("1234"));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Key);
+    ClickKey(calc, QString::fromLatin1(c.Key));
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Expected));
+  }
+}
+
+TEST_F(CalculatorTest, EscapeBringsBackTheOpeningTextAndAClickOutsideKeepsTheResult) {
+  struct TCase {
+    const char* Name;
+    bool Escape;
+    const char* Expected;
+  };
+  const TCase cases[] = {{"a click outside", false, "7"}, {"Escape", true, "3"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QStringLiteral("3"));
+    calc->SetFocus();
+    Pump();
+    calc->ShowDropDown();
+    Pump();
+    ClickKey(calc, QStringLiteral("7"));
+    ASSERT_EQ(calc->Text(), QStringLiteral("7"));
+    if (c.Escape) {
+      Key(VK_ESCAPE);
+    } else {
+      // The keypad covers the other edit: click the drop-down above it.
+      ASSERT_TRUE(ClickScreen(Drop->ClientToScreen(TPoint(5, 5))));
+    }
+    Pump();
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Expected));
+    delete calc;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
+
+TEST_F(CalculatorTest, KeypadLayoutInSixColumnsAndFiveRows) {
+  // A 230 x 150 keypad: buttons area (8, 8)-(222, 142), cells 34 x 26.
+  auto* k = new TCustomButtonPanel(Form.get());
+  k->SetParent(Form.get());
+  k->SetBounds(0, 0, 230, 150);
+  k->CreateButtons();
+  ASSERT_EQ(k->Buttons()->Count(), 28);
+  struct TCase {
+    const char* Name;
+    TRect Rect;
+  };
+  const TCase cases[] = {
+      {"BTN_ON", TRect(8, 8, 42, 34)},      {"BTN_BACK", TRect(46, 8, 100, 34)},  {"BTN_CE", TRect(104, 8, 158, 34)},
+      {"BTN_C", TRect(162, 8, 217, 34)},    {"BTN_MC", TRect(8, 38, 42, 64)},     {"BTN_M+", TRect(8, 113, 42, 139)},
+      {"BTN_7", TRect(46, 38, 80, 64)},     {"BTN_8", TRect(79, 38, 113, 64)},    {"BTN_9", TRect(112, 38, 146, 64)},
+      {"BTN_0", TRect(46, 113, 80, 139)},   {"BTN_/", TRect(150, 38, 184, 64)},   {"BTN_sqrt", TRect(183, 38, 217, 64)},
+      {"BTN_=", TRect(183, 113, 217, 139)}, {"BTN_+", TRect(150, 113, 184, 139)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TCalcButtonItem* found = nullptr;
+    for (int i = 0; i < k->Buttons()->Count(); ++i)
+      if (k->Buttons()->Items(i)->Name == QLatin1String(c.Name)) found = k->Buttons()->Items(i);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Rect, c.Rect);
+  }
+  // A size change places them again.
+  k->SetBounds(0, 0, 290, 150);
+  Pump();
+  EXPECT_EQ(k->Buttons()->Items(0)->Rect, TRect(8, 8, 52, 34));
+}
+
+TEST_F(CalculatorTest, KeypadClicksOnlyWhenReleasedOverThePressedEnabledButton) {
+  auto* k = new TCustomButtonPanel(Form.get());
+  k->SetParent(Form.get());
+  k->SetBounds(0, 0, 230, 150);
+  k->CreateButtons();
+  Pump();
+  QList<int> clicks;
+  k->OnButtonClick = [&](TObject*, int Index) { clicks << Index; };
+  k->Buttons()->Items(12)->Enabled = false;  // "8"
+  auto centre = [&](int i) {
+    const TRect r = k->Buttons()->Items(i)->Rect;
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  };
+  struct TCase {
+    const char* Name;
+    int Press, Release;
+    QList<int> Expected;
+  };
+  const TCase cases[] = {
+      {"press and release on 7", 11, 11, {11}},
+      {"pressed on 7, released on 9", 11, 19, {}},
+      {"a disabled button", 12, 12, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    clicks.clear();
+    const TPoint p = centre(c.Press), r = centre(c.Release);
+    MouseDown(k, p.X, p.Y);
+    MouseMove(k, r.X, r.Y, TShiftState{ssLeft});
+    MouseUp(k, r.X, r.Y);
+    Pump();
+    EXPECT_EQ(clicks, c.Expected);
+    EXPECT_EQ(k->ButtonDown(), -1);
+  }
+  MouseMove(k, centre(19).X, centre(19).Y);
+  EXPECT_EQ(k->ButtonHot(), 19);
+  MouseMove(k, centre(12).X, centre(12).Y);
+  EXPECT_EQ(k->ButtonHot(), -1);  // a disabled button does not become hot
+}
+
+TEST_F(CalculatorTest, StyleColoursOfTheKeypad) {
+  struct TCase {
+    TVDXStyle Style;
+    TColor Color, Border, GlowHot, Text;
+  };
+  TKitCalculatorDropdown* probe = Make();
+  probe->SetComponentStyle(tsWindows7);
+  const TKitButtonAppearance& w7 = *probe->ButtonAppearance();
+  const TCase w7Case{tsWindows7, w7.Color(), w7.BorderColor(), w7.ColorDownTo(), 0x000000};
+  probe->SetComponentStyle(tsOffice2010Blue);
+  const TCase o10Case{tsOffice2010Blue, probe->ButtonAppearance()->Color(), probe->ButtonAppearance()->BorderColor(),
+                      probe->ButtonAppearance()->ColorHot(), 0x000000};
+  const TCase cases[] = {
+      {tsOffice2019White, 0xFFFFFF, 0xABABAB, 0xFFFFFF, 0x444648},
+      {tsOffice2019Gray, 0xD4D4D4, 0x808080, 0xB8BBBE, 0x232425},
+      {tsOffice2019Black, 0x444444, 0x686868, 0x3B3B3B, 0xF1F1F1},
+      w7Case,
+      o10Case,
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetComponentStyle(c.Style);
+    const TButtonAppearance& a = *calc->CalcButtonAppearance();
+    EXPECT_EQ(a.Color(), c.Color);
+    EXPECT_EQ(a.BorderColor(), c.Border);
+    EXPECT_EQ(a.GlowColorHot(), c.GlowHot);
+    EXPECT_EQ(a.TextColor(), c.Text);
+    delete calc;
+  }
+  // tsCustom changes nothing.
+  TKitCalculatorDropdown* calc = Make();
+  calc->SetComponentStyle(tsOffice2019Black);
+  calc->SetComponentStyle(tsCustom);
+  EXPECT_EQ(calc->CalcButtonAppearance()->Color(), TColor(0x444444));
+}
+
+TEST_F(CalculatorTest, ValueReadsTheTextAndNeverFails) {
+  struct TCase {
+    const char* Text;
+    double Value;
+  };
+  const TCase cases[] = {{"", 0}, {"12.50", 12.5}, {"Error", 0}, {"-", 0}, {"1,234.50", 1234.5}};
+  TKitCalculatorDropdown* calc = Make();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    calc->SetTextDirect(QString::fromLatin1(c.Text));
+    EXPECT_DOUBLE_EQ(calc->Value(), c.Value);
+  }
+  calc->SetValue(2.5);
+  EXPECT_EQ(calc->Text(), QStringLiteral("2.5"));
+  calc->SetShowThousandSeparator(true);
+  calc->SetValue(1234567);
+  EXPECT_EQ(calc->EditType(), etMoney);
+  EXPECT_EQ(calc->Text(), QStringLiteral("1,234,567.00"));
+}
+
+TEST_F(CalculatorTest, PicturesOfTheOpenKeypadInTwoStyles) {
+  struct TCase {
+    const char* Name;
+    TVDXStyle Style;
+    uint32_t LowerFace;  // the lower half of a digit button, near its bottom
+  };
+  const TCase cases[] = {{"windows7", tsWindows7, 0}, {"office2019black", tsOffice2019Black, 0x444444}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetComponentStyle(c.Style);
+    calc->SetText(QStringLiteral("12.50"));
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    TCustomButtonPanel* k = calc->Keypad();
+    // Hover "=" so the picture shows its glow.
+    const TRect eq = k->Buttons()->Items(24)->Rect;
+    MouseMove(k, 2, 2);
+    MouseMove(k, (eq.Left + eq.Right) / 2, (eq.Top + eq.Bottom) / 2);
+    Pump();
+    ASSERT_EQ(k->ButtonHot(), 24);
+    const QImage img = Grab(calc->Popup());
+    ASSERT_FALSE(img.isNull());
+    img.save(PicturePath(QStringLiteral("calculator-%1-open.png").arg(QLatin1String(c.Name))));
+    const TPoint origin = k->ClientToScreen(TPoint(0, 0));
+    const TPoint pop = calc->Popup()->ClientToScreen(TPoint(0, 0));
+    const int dx = origin.X - pop.X, dy = origin.Y - pop.Y;
+    const TRect seven = k->Buttons()->Items(11)->Rect;
+    // Lower half of "7" (gradient from Color to ColorTo): flat colour for
+    // the 2019 style.
+    const uint32_t expected = c.LowerFace ? c.LowerFace : ColorToRGB(calc->CalcButtonAppearance()->ColorTo());
+    EXPECT_TRUE(Near(At(img, dx + seven.Left + 4, dy + seven.Bottom - 4),
+                     qRgb(expected & 0xFF, (expected >> 8) & 0xFF, (expected >> 16) & 0xFF), 24));
+    // The caption "7" is drawn: some pixels in its middle carry the text colour.
+    const TColor text = ColorToRGB(calc->CalcButtonAppearance()->TextColor());
+    const QRect inner(dx + seven.Left + 6, dy + seven.Top + 4, seven.Width() - 12, seven.Height() - 8);
+    EXPECT_GT(Count(img, NearTo(qRgb(text & 0xFF, (text >> 8) & 0xFF, (text >> 16) & 0xFF), 60), inner), 4);
+    // The hot "=" is drawn in the hot colours, not the normal ones.
+    const uint32_t hot = ColorToRGB(calc->CalcButtonAppearance()->ColorHotTo());
+    EXPECT_TRUE(Near(At(img, dx + eq.Left + 4, dy + eq.Bottom - 4),
+                     qRgb(hot & 0xFF, (hot >> 8) & 0xFF, (hot >> 16) & 0xFF), 24));
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+}

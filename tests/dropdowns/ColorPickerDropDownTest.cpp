@@ -1,0 +1,277 @@
+// The colour picker drop-down: the default colours, SelectedColor and
+// ItemIndex, the colour texts, a click closing while the arrow keys do not,
+// Escape bringing back the opening item, type-ahead within 500 ms on the
+// manual clock, picks in the cube, spectrum and discrete palette, and
+// pictures of the picker open in each selection style in two styles.
+
+#include "dropdowns/KitColorPickerDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace vcltest;
+using namespace droptest;
+using namespace probe;
+
+namespace {
+
+class ColorPickerTest : public DropDownFormTest {
+ public:
+  TKitColorPickerDropDown* Make() {
+    auto* p = new TKitColorPickerDropDown(Form.get());
+    p->SetName(QStringLiteral("picker%1").arg(++FCount));
+    p->SetParent(Form.get());
+    p->SetBounds(80, 100, 200, 21);
+    p->SetTabStop(true);
+    p->AddDefaultColors();
+    return p;
+  }
+  // A click on list item Index of the open picker.
+  static void ClickItem(TKitColorPickerDropDown* P, int Index) {
+    TCustomItemSelector* panel = P->ListSelector()->ItemSelectorPanel();
+    const TRect r = panel->Items()->Items(Index)->ItemRect;
+    Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+  }
+
+ private:
+  int FCount = 0;
+};
+
+}  // namespace
+
+TEST_F(ColorPickerTest, SelectedColorSelectsTheFirstItemOfThatColour) {
+  TKitColorPickerDropDown* p = Make();
+  ASSERT_EQ(p->Colors().size(), 16u);
+  int selects = 0;
+  p->OnSelect = [&](TObject*) { ++selects; };
+  p->SetSelectedColor(clRed);
+  EXPECT_EQ(p->ItemIndex(), 9);
+  EXPECT_EQ(selects, 1);
+  p->SetSelectedColor(0x123456);
+  EXPECT_EQ(p->ItemIndex(), 9);  // no item of that colour: the index stays
+  EXPECT_EQ(p->SelectedColor(), TColor(0x123456));
+  p->SetItemIndex(16);  // beyond the colours: ignored
+  EXPECT_EQ(p->ItemIndex(), 9);
+  p->SetItemIndex(3);
+  EXPECT_EQ(p->SelectedColor(), TColor(0x008080));
+  p->SetItemIndex(3);  // unchanged: raised again
+  EXPECT_EQ(selects, 3);
+}
+
+TEST_F(ColorPickerTest, ColourTexts) {
+  struct TCase {
+    TColorValueText Kind;
+    TColor Color;
+    int Index;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {cvtHTML, 0x123456, -1, "#563412"},
+      {cvtHex, 0x123456, -1, "123456"},
+      {cvtRGB, 0x123456, -1, "Red:86,Green:52,Blue:18"},
+      {cvtNone, 0x123456, -1, ""},
+      {cvtWebName, 0x123456, -1, "#563412"},
+      {cvtWebName, 0x0000FF, -1, "red"},
+      {cvtWebName, 0xFFF8F0, -1, "aliceblue"},
+      {cvtHex, 0x0000FF, -1, "0000FF"},
+      {cvtHex, clNone, -1, "1FFFFFFF"},
+      {cvtHTML, 0x123456, 3, "Olive"},  // a list item's caption wins
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    TKitColorPickerDropDown* p = Make();
+    p->SetColorValueText(c.Kind);
+    if (c.Index >= 0) p->SetItemIndex(c.Index);
+    p->SetSelectedColor(c.Color);
+    if (c.Index < 0) p->SetItemIndex(-1);
+    EXPECT_EQ(p->SelectedColorText(), QString::fromLatin1(c.Expected));
+    delete p;
+  }
+}
+
+TEST_F(ColorPickerTest, AClickClosesArrowKeysDoNotAndEscapeBringsBackTheOpeningItem) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetItemIndex(2);
+  p->SetFocus();
+  Pump();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  ASSERT_EQ(p->ListSelector()->Items()->Count(), 16);
+  struct TStep {
+    WORD Key;
+    int Expected;
+  };
+  const TStep steps[] = {{VK_DOWN, 3}, {VK_DOWN, 4}, {VK_UP, 3}, {VK_END, 15}, {VK_HOME, 0}, {VK_RIGHT, 1}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Key);
+    Key(s.Key);
+    Pump();
+    EXPECT_TRUE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), s.Expected);
+  }
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_EQ(p->ItemIndex(), 2);
+  EXPECT_EQ(p->SelectedColor(), TColor(0x008000));
+
+  Clock->Advance(1000);
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  ClickItem(p, 5);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_EQ(p->ItemIndex(), 5);
+  EXPECT_EQ(p->SelectedColor(), TColor(0x800080));
+}
+
+TEST_F(ColorPickerTest, TypeAheadWithinHalfASecond) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetFocus();
+  Pump();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  struct TStep {
+    WORD Key;
+    int AdvanceBefore;
+    const char* Expected;
+  };
+  const TStep steps[] = {{'B', 0, "Black"}, {'L', 100, "Blue"}, {'L', 600, "Lime"}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Expected);
+    Clock->Advance(s.AdvanceBefore);
+    Pump();
+    Key(s.Key);
+    Pump();
+    ASSERT_GE(p->ItemIndex(), 0);
+    EXPECT_EQ(p->Colors()[size_t(p->ItemIndex())].Caption, QString::fromLatin1(s.Expected));
+    EXPECT_TRUE(p->DroppedDown());
+  }
+}
+
+TEST_F(ColorPickerTest, PicksInThePanelsCloseAndClearTheItemIndex) {
+  struct TCase {
+    const char* Name;
+    TColorSelectionStyle Style;
+  };
+  const TCase cases[] = {{"cube", csColorCube}, {"spectrum", csSpectrum}, {"discrete", csDiscrete}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitColorPickerDropDown* p = Make();
+    p->SetItemIndex(9);
+    p->SetColorSelectionStyle(c.Style);
+    p->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    TColor expected = clNone;
+    if (c.Style == csColorCube) {
+      ASSERT_NE(p->CubePanel(), nullptr);
+      EXPECT_EQ(p->CubePanel()->Parent(), p->Popup());
+      Click(p->CubePanel(), 55, 20);
+      expected = 0x663300;
+    } else if (c.Style == csSpectrum) {
+      ASSERT_NE(p->SpectrumPanel(), nullptr);
+      const TRect pic = p->SpectrumPanel()->PictureRect();
+      Click(p->SpectrumPanel(), pic.Left + 43, pic.Top + 64);
+      expected = 0x00FF00;
+    } else {
+      ASSERT_NE(p->ColorPanel(), nullptr);
+      const TRect r = p->ColorPanel()->Items(11).Rect;
+      Click(p->ColorPanel(), r.Left + 5, r.Top + 5);
+      expected = 0x7F7F7F;
+    }
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), -1);
+    EXPECT_TRUE(
+        Near(qRgb(p->SelectedColor() & 0xFF, (p->SelectedColor() >> 8) & 0xFF, (p->SelectedColor() >> 16) & 0xFF),
+             qRgb(expected & 0xFF, (expected >> 8) & 0xFF, (expected >> 16) & 0xFF), 12));
+    delete p;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
+
+TEST_F(ColorPickerTest, EscapeInTheDiscretePaletteBringsBackTheOpeningColour) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetColorSelectionStyle(csDiscrete);
+  p->SetSelectedColor(0x7F7F7F);
+  p->SetFocus();
+  Pump();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  EXPECT_EQ(p->ColorPanel()->ItemIndex(), 11);
+  Key(VK_DOWN);  // a row down, without closing
+  Pump();
+  EXPECT_TRUE(p->DroppedDown());
+  EXPECT_EQ(p->ColorPanel()->ItemIndex(), 21);
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_EQ(p->SelectedColor(), TColor(0x7F7F7F));
+}
+
+TEST_F(ColorPickerTest, PicturesOfEveryStyleOpenInTwoComponentStyles) {
+  struct TContent {
+    const char* Name;
+    TColorSelectionStyle Style;
+  };
+  const TContent contents[] = {
+      {"list", csList}, {"discrete", csDiscrete}, {"cube", csColorCube}, {"spectrum", csSpectrum}};
+  struct TStyle {
+    const char* Name;
+    TVDXStyle Style;
+  };
+  const TStyle styles[] = {{"windows7", tsWindows7}, {"office2019black", tsOffice2019Black}};
+  for (const TContent& c : contents) {
+    for (const TStyle& st : styles) {
+      SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.Name, st.Name).toStdString());
+      TKitColorPickerDropDown* p = Make();
+      p->SetComponentStyle(st.Style);
+      p->SetColorValueText(cvtHTML);
+      p->SetColorSelectionStyle(c.Style);
+      p->SetSelectedColor(0x0000FF);
+      Pump();
+      const QImage closed = Grab(p);
+      closed.save(PicturePath(
+          QStringLiteral("colourpicker-%1-%2-closed.png").arg(QLatin1String(c.Name), QLatin1String(st.Name))));
+      // The colour box in the edit: red inside a black frame.
+      const int boxTop = 1 + (p->Height() - 14) / 2;
+      EXPECT_EQ(BgrAt(closed, 1 + 4 + 7, boxTop + 7), 0x0000FFu);
+      EXPECT_EQ(BgrAt(closed, 1 + 4, boxTop + 7), 0x000000u);
+      p->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      const QImage open = Grab(p->Popup());
+      open.save(PicturePath(
+          QStringLiteral("colourpicker-%1-%2-open.png").arg(QLatin1String(c.Name), QLatin1String(st.Name))));
+      // The content fills the pop-up inside its border.
+      TControl* content = c.Style == csList        ? static_cast<TControl*>(p->ListSelector())
+                          : c.Style == csDiscrete  ? static_cast<TControl*>(p->ColorPanel())
+                          : c.Style == csColorCube ? static_cast<TControl*>(p->CubePanel())
+                                                   : static_cast<TControl*>(p->SpectrumPanel());
+      ASSERT_NE(content, nullptr);
+      EXPECT_TRUE(content->Visible());
+      EXPECT_GT(DistinctColors(open), 8);
+      // The panels' ground is the pop-up's colour of the style.
+      if (c.Style != csList) {
+        const TPoint g = content->ClientToScreen(TPoint(2, content->Height() - 2));
+        const TPoint o = p->Popup()->ClientToScreen(TPoint(0, 0));
+        EXPECT_EQ(BgrAt(open, g.X - o.X, g.Y - o.Y), ColorToRGB(p->DropDownColor()));
+      }
+      if (c.Style == csColorCube) {
+        const TPoint at = content->ClientToScreen(TPoint(127, 140));
+        const TPoint o = p->Popup()->ClientToScreen(TPoint(0, 0));
+        EXPECT_EQ(BgrAt(open, at.X - o.X, at.Y - o.Y), 0x2100A5u);
+      }
+      p->HideDropDown(false);
+      Pump();
+      delete p;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+}
