@@ -53,6 +53,11 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
 
 // --- TDisplay
 
+// The test run starts many displays at once beside the heaviest tests, and
+// a server or window manager can then take well over 15 s to come up: the
+// bound only keeps a broken start from hanging the test.
+constexpr int kStartBoundMs = 60000;
+
 TDisplay::TDisplay(int Width, int Height) {
   // Xvfb picks a free display number and writes it to the descriptor given.
   OwnGroup(FXvfb);
@@ -67,7 +72,7 @@ TDisplay::TDisplay(int Width, int Height) {
             number += FXvfb.readAllStandardOutput();
             return number.contains('\n') || FXvfb.state() != QProcess::Running;
           },
-          15000))
+          kStartBoundMs))
     return;
   bool ok = false;
   const int display = number.trimmed().toInt(&ok);
@@ -81,7 +86,7 @@ TDisplay::TDisplay(int Width, int Height) {
   if (!FWm.waitForStarted(10000)) return;
   // The window manager is there once it announces its desktops.
   FReady = WaitFor([&] { return FWm.state() == QProcess::Running && XDo({QStringLiteral("get_num_desktops")}); },
-                   15000);
+                   kStartBoundMs);
 }
 
 TDisplay::~TDisplay() {
