@@ -118,9 +118,7 @@ void TDropDownItem::Assign(TPersistent* Source) {
   FTag = s->FTag;
 }
 
-QString TDropDownItem::ColumnText(int Column) const {
-  return HasColumn(Column) ? FText->Strings(Column) : QString();
-}
+QString TDropDownItem::ColumnText(int Column) const { return HasColumn(Column) ? FText->Strings(Column) : QString(); }
 
 TF_PUBLISHED(TDropDownItems, TOwnedCollection) { return TPublished<TDropDownItems>(); }
 
@@ -138,9 +136,7 @@ int TDropDownItems::IndexInColumn(int Column, const QString& Value) const {
 // --- the table -----------------------------------------------------------------------
 
 TKitColGrid::TKitColGrid(TComponent* AOwner)
-    : TStringGrid(AOwner),
-      FColumns(std::make_unique<TDropDownColumns>(this)),
-      FHeaderFont(std::make_unique<TFont>()) {
+    : TStringGrid(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)), FHeaderFont(std::make_unique<TFont>()) {
   SetRowCount(2);
   SetColCount(1);
   SetFixedCols(0);
@@ -531,10 +527,8 @@ void TKitMultiColumnDropDown::SetItemIndex(int Value) {
   if (Value >= FItems->Count()) return;
   // Any negative index means no item.
   FItemIndex = std::max(Value, -1);
-  if (FItemIndex >= 0 && FLookupColumn >= 0)
-    SetText(FItems->Items(FItemIndex)->ColumnText(FLookupColumn));
-  else
-    SetText(QString());
+  if (FItemIndex >= 0 && FLookupColumn >= 0) SetText(FItems->Items(FItemIndex)->ColumnText(FLookupColumn));
+  else SetText(QString());
 }
 
 int TKitMultiColumnDropDown::GetItemIndex(const QString& Value) const {
@@ -747,9 +741,8 @@ void TKitMultiColumnDropDown::MeasurePopup() {
 
 std::vector<int> TKitMultiColumnDropDown::ScaledColumnWidths(int AWidth, bool ScrollBar) const {
   std::vector<int> widths;
-  const TDropDownColumns* columns = FKitColGrid && FKitColGrid->Columns()->Count() == FColumns->Count()
-                                        ? FKitColGrid->Columns()
-                                        : FColumns.get();
+  const TDropDownColumns* columns =
+      FKitColGrid && FKitColGrid->Columns()->Count() == FColumns->Count() ? FKitColGrid->Columns() : FColumns.get();
   if (columns->Count() == 0) return widths;
   int total = 1;
   for (int c = 0; c < columns->Count(); ++c) total += columns->Items(c)->Width();

@@ -147,13 +147,25 @@ class TKitColGrid : public TStringGrid {
   TDropDownColumns* Columns() const { return FColumns.get(); }
   void SetColumns(TDropDownColumns* Value) { FColumns->Assign(Value); }
   TColor LineColor() const { return FLineColor; }
-  void SetLineColor(TColor Value) { FLineColor = Value; Invalidate(); }
+  void SetLineColor(TColor Value) {
+    FLineColor = Value;
+    Invalidate();
+  }
   TColor FixedLineColor() const { return FFixedLineColor; }
-  void SetFixedLineColor(TColor Value) { FFixedLineColor = Value; Invalidate(); }
+  void SetFixedLineColor(TColor Value) {
+    FFixedLineColor = Value;
+    Invalidate();
+  }
   TColor HeaderColor() const { return FHeaderColor; }
-  void SetHeaderColor(TColor Value) { FHeaderColor = Value; Invalidate(); }
+  void SetHeaderColor(TColor Value) {
+    FHeaderColor = Value;
+    Invalidate();
+  }
   TColor HeaderColorTo() const { return FHeaderColorTo; }
-  void SetHeaderColorTo(TColor Value) { FHeaderColorTo = Value; Invalidate(); }
+  void SetHeaderColorTo(TColor Value) {
+    FHeaderColorTo = Value;
+    Invalidate();
+  }
   int HeaderHeight() const { return FHeaderHeight; }
   void SetHeaderHeight(int Value);
   TFont* HeaderFont() const { return FHeaderFont.get(); }
@@ -161,7 +173,10 @@ class TKitColGrid : public TStringGrid {
   // The width of the lines the table draws (the framework grid's own line
   // width stays 0).
   int GridLineWidth() const { return FGridLineWidth; }
-  void SetGridLineWidth(int Value) { FGridLineWidth = std::max(Value, 0); Invalidate(); }
+  void SetGridLineWidth(int Value) {
+    FGridLineWidth = std::max(Value, 0);
+    Invalidate();
+  }
   TCustomImageList* Images() const { return FImages; }
   void SetImages(TCustomImageList* Value);
   bool HoverSelect() const { return FHoverSelect; }

@@ -167,12 +167,12 @@ TEST_F(MultiColumnTest, TheIndexSetterAndTheSelectionSteps) {
     int Before, After, Selects;
   };
   const TCase cases[] = {
-      {"set 3", -1, 3, 0},       {"set 25", 3, 3, 0},       {"set -1", 3, -1, 0},      {"set -4", 3, -1, 0},
-      {"set 7", -1, 7, 0},       {"next", -1, 0, 1},        {"next", 24, 24, 0},       {"next", 5, 6, 1},
-      {"previous", -1, 0, 1},    {"previous", 0, 0, 0},     {"previous", 9, 8, 1},     {"first", 9, 0, 1},
-      {"first", 0, 0, 0},        {"last", 3, 24, 1},        {"last", 24, 24, 0},       {"page down", -1, 0, 1},
-      {"page down", 3, 13, 1},   {"page down", 20, 24, 1},  {"page down", 24, 24, 0},  {"page up", -1, 0, 1},
-      {"page up", 13, 3, 1},     {"page up", 4, 0, 1},      {"page up", 0, 0, 0},
+      {"set 3", -1, 3, 0},     {"set 25", 3, 3, 0},      {"set -1", 3, -1, 0},     {"set -4", 3, -1, 0},
+      {"set 7", -1, 7, 0},     {"next", -1, 0, 1},       {"next", 24, 24, 0},      {"next", 5, 6, 1},
+      {"previous", -1, 0, 1},  {"previous", 0, 0, 0},    {"previous", 9, 8, 1},    {"first", 9, 0, 1},
+      {"first", 0, 0, 0},      {"last", 3, 24, 1},       {"last", 24, 24, 0},      {"page down", -1, 0, 1},
+      {"page down", 3, 13, 1}, {"page down", 20, 24, 1}, {"page down", 24, 24, 0}, {"page up", -1, 0, 1},
+      {"page up", 13, 3, 1},   {"page up", 4, 0, 1},     {"page up", 0, 0, 0},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(testing::Message() << k.Step << " from " << k.Before);
@@ -227,10 +227,14 @@ TEST_F(MultiColumnTest, KeysInTheClosedEditStepTheItems) {
     int After;
   };
   const TCase cases[] = {
-      {"down", true, 4, VK_DOWN, 5},          {"up", true, 4, VK_UP, 3},
-      {"page down", true, 4, VK_NEXT, 14},    {"page up", true, 14, VK_PRIOR, 4},
-      {"down from none", true, -1, VK_DOWN, 0}, {"end with the editor: caret only", true, 4, VK_END, 4},
-      {"end without the editor", false, 4, VK_END, 29}, {"home without the editor", false, 4, VK_HOME, 0},
+      {"down", true, 4, VK_DOWN, 5},
+      {"up", true, 4, VK_UP, 3},
+      {"page down", true, 4, VK_NEXT, 14},
+      {"page up", true, 14, VK_PRIOR, 4},
+      {"down from none", true, -1, VK_DOWN, 0},
+      {"end with the editor: caret only", true, 4, VK_END, 4},
+      {"end without the editor", false, 4, VK_END, 29},
+      {"home without the editor", false, 4, VK_HOME, 0},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -509,8 +513,8 @@ TEST_F(MultiColumnTest, StylesWriteTheTablesColours) {
        scWindows7},
       {"2003 Blue", tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, 0xD7FFFD, 0x58D4FC, 0x000000,
        scOffice2007},
-      {"XP", tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, clHighlight, clHighlight,
-       clHighlightText, scCustom},
+      {"XP", tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, clHighlight, clHighlight, clHighlightText,
+       scCustom},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -661,9 +665,9 @@ TEST_F(MultiColumnTest, OpenInTwoStyles) {
     };
     // The header row: its top in the header colour (a gradient's start).
     const QRect header = area(0, 0);
-    EXPECT_TRUE(probe::Near(probe::At(open, header.left() + 4, header.top() + 1),
-                            qRgb(d->HeaderColor() & 0xFF, (d->HeaderColor() >> 8) & 0xFF, (d->HeaderColor() >> 16) & 0xFF),
-                            12));
+    EXPECT_TRUE(probe::Near(
+        probe::At(open, header.left() + 4, header.top() + 1),
+        qRgb(d->HeaderColor() & 0xFF, (d->HeaderColor() >> 8) & 0xFF, (d->HeaderColor() >> 16) & 0xFF), 12));
     // Header captions and cell texts are legible on their grounds.
     EXPECT_GT(probe::Legibility(open, header.adjusted(2, 2, -2, -2), 60).Ink, 10);
     const QRect plain = area(0, 1);
