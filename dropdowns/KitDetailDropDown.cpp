@@ -3,6 +3,8 @@
 
 #include "dropdowns/KitDetailDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -426,4 +428,41 @@ void TKitDetailDropDown::MouseWheelUp() {
     ListIndex(from < 0 ? 0 : from - 1);
   }
   Invalidate();
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TDetailItem, TCollectionItem) {
+  using I = TDetailItem;
+  return TPublished<I>()
+      .String("Caption", &I::Caption, &I::SetCaption)
+      .Integer("ImageIndex", &I::ImageIndex, &I::SetImageIndex)
+      .Default(-1)
+      .Object("Image", &I::Image, &I::SetImage)
+      .String("Notes", &I::Notes, &I::SetNotes)
+      .Integer("Tag", &I::Tag, &I::SetTag)
+      .Default(0);
+}
+
+TF_PUBLISHED(TDetailItems, TOwnedCollection) { return TPublished<TDetailItems>(); }
+
+TF_PUBLISHED(TKitDetailDropDown, TComponent) {
+  using T = TKitDetailDropDown;
+  TPublished<T> p = dropdowns::PublishedDropDown<T>();
+  dropdowns::PublishMemberSettings(p, true);
+  return p.Object("Items", &T::Items, &T::SetItems)
+      .Integer("ItemHeight", &T::ItemHeight, &T::SetItemHeight)
+      .Default(22)
+      .Enum("Layout", &T::Layout, &T::SetLayout)
+      .Default(ilCaptionRight)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Object("CaptionFont", &T::CaptionFont, &T::SetCaptionFont)
+      .Object("NotesFont", &T::NotesFont, &T::SetNotesFont)
+      .Enum("ImageVAlign", &T::ImageVAlign, &T::SetImageVAlign)
+      .Default(taVerticalCenter)
+      // The index after the items it selects.
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedImage", &T::OnDrawSelectedImage);
 }

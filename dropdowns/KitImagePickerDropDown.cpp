@@ -3,6 +3,8 @@
 
 #include "dropdowns/KitImagePickerDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -329,4 +331,37 @@ void TKitImagePickerDropDown::MouseWheelUp() {
     FList->SelectPrevious();
     FInternalCall = false;
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TImageItem, TCollectionItem) {
+  using I = TImageItem;
+  return TPublished<I>()
+      .String("Caption", &I::Caption, &I::SetCaption)
+      .Integer("ImageIndex", &I::ImageIndex, &I::SetImageIndex)
+      .Default(-1)
+      .Object("Image", &I::Image, &I::SetImage)
+      .String("Hint", &I::Hint, &I::SetHint);
+}
+
+TF_PUBLISHED(TImageItems, TOwnedCollection) { return TPublished<TImageItems>(); }
+
+TF_PUBLISHED(TKitImagePickerDropDown, TComponent) {
+  using T = TKitImagePickerDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = x.EmptyText = x.EmptyTextLook = x.CharCase = false;  // nothing is typed: the edit shows the image
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, false);
+  return p.Object("Items", &T::Items, &T::SetItems)
+      .Integer("Columns", &T::Columns, &T::SetColumns)
+      .Default(1)
+      .Enum("Layout", &T::Layout, &T::SetLayout)
+      .Default(ilCaptionRight)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedImage", &T::OnDrawSelectedImage)
+      .Event("OnDrawItem", &T::OnDrawItem);
 }
