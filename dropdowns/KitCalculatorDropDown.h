@@ -52,8 +52,9 @@ class TCalcButtonItems {
 };
 
 // The keypad's button colours.
-class TButtonAppearance {
+class TButtonAppearance : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TButtonAppearance)
   TButtonAppearance();
 #define TF_CALC_COLOR(Name, Default, Notify)   \
   TColor Name() const { return F##Name; }      \
@@ -85,6 +86,7 @@ class TButtonAppearance {
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   void Assign(const TButtonAppearance& Source);
+  void Assign(TPersistent* Source) override;
   TNotifyEvent OnChange;
 
  private:
@@ -167,6 +169,7 @@ class TCustomButtonPanel : public TCustomControl {
 class TKitCalculatorDropdown : public TKitCustomDropDown {
  public:
   TF_DECLARE_MESSAGES(TKitCalculatorDropdown)
+  TF_DECLARE_PUBLISHED(TKitCalculatorDropdown)
   explicit TKitCalculatorDropdown(TComponent* AOwner);
   ~TKitCalculatorDropdown() override;
 
@@ -179,7 +182,7 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   double Value();
   void SetValue(double Value);
   TButtonAppearance* CalcButtonAppearance() const { return FCalcAppearance.get(); }
-  void SetCalcButtonAppearance(const TButtonAppearance* Value) { FCalcAppearance->Assign(*Value); }
+  void SetCalcButtonAppearance(TButtonAppearance* Value) { FCalcAppearance->Assign(*Value); }
   bool ShowThousandSeparator() const { return FShowThousandSeparator; }
   void SetShowThousandSeparator(bool Value);
   void SetComponentStyle(TVDXStyle AStyle) override;

@@ -1,5 +1,6 @@
-// The published properties of the clock, the time picker, the detail and
-// image pickers and the colour cube and spectrum panels through the
+// The published properties of the clock, the time picker, the calculator,
+// the colour picker, the detail and image pickers and the colour cube and
+// spectrum panels through the
 // component stream: a fresh control writes none of its own settings, every
 // changed one is written, and what is read back writes the same stream
 // again (a full round trip) with the values checked by hand as well.
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <functional>
 
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitColorPickerDropDown.h"
 #include "dropdowns/KitColorSelectors.h"
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
@@ -175,6 +178,50 @@ TEST(MemberStreaming, ChangedSettingsAreWrittenAndReadBackWhole) {
                 p->Items()->Items(2)->ImageIndex() == 6 && p->Columns() == 3 && p->Layout() == ilCaptionLeft &&
                 p->ItemAppearance()->BorderColor == 0x112233 && p->ItemIndex() == 2;
        }},
+      {"calculator",
+       [] { return Placed<TKitCalculatorDropdown>(); },
+       [](TComponent* c) {
+         auto* k = As<TKitCalculatorDropdown>(c);
+         k->CalcButtonAppearance()->SetColor(0x112233);
+         k->CalcButtonAppearance()->SetGlowColorHot(0x445566);
+         k->CalcButtonAppearance()->SetSpecialTextColor(0x0000FF);
+         k->SetPrecision(3);
+         k->SetShowThousandSeparator(true);
+         k->SetValue(12345.5);
+       },
+       {"CalcButtonAppearance.Color", "CalcButtonAppearance.GlowColorHot", "CalcButtonAppearance.SpecialTextColor",
+        "Precision", "ShowThousandSeparator", "Text"},
+       [](TComponent* c) {
+         auto* k = As<TKitCalculatorDropdown>(c);
+         return k->CalcButtonAppearance()->Color() == 0x112233 &&
+                k->CalcButtonAppearance()->GlowColorHot() == 0x445566 && k->Precision() == 3 &&
+                k->ShowThousandSeparator() && k->Value() == 12345.5 && k->Text() == u"12,345.500"_qs;
+       }},
+      {"colour picker",
+       [] { return Placed<TKitColorPickerDropDown>(); },
+       [](TComponent* c) {
+         auto* p = As<TKitColorPickerDropDown>(c);
+         p->AddDefaultColors();
+         p->Colors()->Items(3)->SetHint(u"Olive hint"_qs);
+         p->SetColumns(2);
+         p->SetLayout(ilCaptionLeft);
+         p->SetColorBoxWidth(20);
+         p->SetColorBoxHeight(10);
+         p->SetColorBoxBorderColor(0x808080);
+         p->SetColorValueText(cvtHTML);
+         p->SetColorSelectionStyle(csDiscrete);
+         p->SetShowText(false);
+         p->SetItemIndex(9);
+       },
+       {"Colors", "Caption", "Hint", "Columns", "Layout", "ColorBoxWidth", "ColorBoxHeight", "ColorBoxBorderColor",
+        "ColorValueText", "ColorSelectionStyle", "ShowText", "ItemIndex"},
+       [](TComponent* c) {
+         auto* p = As<TKitColorPickerDropDown>(c);
+         return p->Colors()->Count() == 16 && p->Colors()->Items(3)->Hint() == u"Olive hint"_qs &&
+                p->Colors()->Items(9)->Caption() == u"Red"_qs && p->Columns() == 2 && p->ColorBoxWidth() == 20 &&
+                p->ColorBoxHeight() == 10 && p->ColorValueText() == cvtHTML && p->ColorSelectionStyle() == csDiscrete &&
+                !p->ShowText() && p->ItemIndex() == 9 && p->SelectedColor() == 0x0000FF;
+       }},
       {"colour cube",
        [] { return Placed<TKitColorCubePanel>(); },
        [](TComponent* c) {
@@ -202,7 +249,9 @@ TEST(MemberStreaming, ChangedSettingsAreWrittenAndReadBackWhole) {
       EXPECT_TRUE(changed.contains(StreamName(name)));
       // A setting of the control itself at its default is not written
       // (collections and the item appearance's preset colours always are).
-      if (!std::strchr(name, '.') && std::strcmp(name, "Items") != 0) EXPECT_FALSE(plain.contains(StreamName(name)));
+      const bool always = std::strchr(name, '.') || !std::strcmp(name, "Items") || !std::strcmp(name, "Colors") ||
+                          !std::strcmp(name, "Text");
+      if (!always) EXPECT_FALSE(plain.contains(StreamName(name)));
     }
     std::unique_ptr<TComponent> copy = k.Make();
     EXPECT_FALSE(k.Check(copy.get()));
