@@ -123,6 +123,11 @@ void TKitDetailDropDown::SelectPrevious() {
 void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
+  if (AStyle == tsCustom) return;
+  // The captions and notes take the style's item text colour, as the item
+  // selector's captions do (light text on the dark styles' grounds).
+  FCaptionFont->SetColor(FItemAppearance->Font()->Color());
+  FNotesFont->SetColor(FItemAppearance->Font()->Color());
 }
 
 // --- pop-up ------------------------------------------------------------------------
