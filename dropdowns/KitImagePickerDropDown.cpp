@@ -195,14 +195,23 @@ void TKitImagePickerDropDown::MeasurePopup() {
     FList->GetPanelSize(size);
     if (DropDownWidth() < 1) FList->SetWidth(size.cx + 4);
     if (DropDownHeight() < 1) FList->SetHeight(size.cy + 4);
+    // The pop-up follows the list as it is now (its items, columns and
+    // layout), not as it was when it was handed over.
+    UpdateControlSize();
   }
   TKitCustomDropDown::MeasurePopup();
   if (FList && FList->VertScrollBar() && FList->VertScrollBar()->Visible() && Popup())
     Popup()->SetWidth(Popup()->Width() + GetSystemMetrics(SM_CXVSCROLL));
+  if (Popup()) FMeasured = TSize{Popup()->Width(), Popup()->Height()};
 }
 
 void TKitImagePickerDropDown::ClosePopup(bool Cancel) {
+  // A size the user did not change is not remembered: the next opening
+  // measures the items again.
+  const bool measured =
+      Popup() && DroppedDown() && Popup()->Width() == FMeasured.cx && Popup()->Height() == FMeasured.cy;
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (measured) ResetPopupSize();
   if (Cancel) SetItemIndex(FOpeningIndex);
 }
 

@@ -116,6 +116,7 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   int FItemIndex = -1;
   int FColumns = 1;
   int FOpeningIndex = -1;
+  TSize FMeasured{-1, -1};  // the pop-up's size as measured at the last opening
   TItemLayout FLayout = ilCaptionRight;
   bool FInternalCall = false;
 };
