@@ -423,6 +423,9 @@ void TKitColorPickerDropDown::MouseWheelDown() {
   const bool internal = FInternal;
   FInternal = true;
   if (FStyle == csList && FList) {
+    // Closed, the list may not hold the colours or the index yet.
+    if (!DroppedDown() && (FList->Items()->Count() != FColors->Count() || FList->ItemIndex() != FItemIndex))
+      ApplyListSettings();
     DroppedDown() ? FList->HotNext() : FList->SelectNext();
   } else if (FStyle == csDiscrete && FDiscrete) {
     DroppedDown() ? FDiscrete->HotNext() : FDiscrete->SelectNext();
@@ -435,6 +438,9 @@ void TKitColorPickerDropDown::MouseWheelUp() {
   const bool internal = FInternal;
   FInternal = true;
   if (FStyle == csList && FList) {
+    // Closed, the list may not hold the colours or the index yet.
+    if (!DroppedDown() && (FList->Items()->Count() != FColors->Count() || FList->ItemIndex() != FItemIndex))
+      ApplyListSettings();
     DroppedDown() ? FList->HotPrevious() : FList->SelectPrevious();
   } else if (FStyle == csDiscrete && FDiscrete) {
     DroppedDown() ? FDiscrete->HotPrevious() : FDiscrete->SelectPrevious();

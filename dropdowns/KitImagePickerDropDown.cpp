@@ -323,7 +323,7 @@ void TKitImagePickerDropDown::MouseWheelDown() {
   if (DroppedDown()) {
     FList->HotNext();
   } else {
-    if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+    if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
     FInternalCall = true;
     FList->SelectNext();
     FInternalCall = false;
@@ -335,7 +335,7 @@ void TKitImagePickerDropDown::MouseWheelUp() {
   if (DroppedDown()) {
     FList->HotPrevious();
   } else {
-    if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+    if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
     FInternalCall = true;
     FList->SelectPrevious();
     FInternalCall = false;
