@@ -192,7 +192,13 @@ TF_MESSAGE_MAP(TCustomButtonPanel, TWinControl) {
   return {
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   };
+}
+
+void TCustomButtonPanel::WMGetDlgCode(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  if (FDropDown) Message.Result |= DLGC_WANTTAB;
 }
 
 void TCustomButtonPanel::Repaint(TObject*) {
@@ -675,6 +681,15 @@ void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {
 void TKitCalculatorDropdown::PopupKeyPress(TObject* Sender, QChar& Key) {
   CalculatorHook();
   TKitCustomDropDown::PopupKeyPress(Sender, Key);
+}
+
+void TKitCalculatorDropdown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) {
+    if (DroppedDown()) ClosePopup(false);
+    Key = 0;
+    return;
+  }
+  TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
 }
 
 void TKitCalculatorDropdown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {

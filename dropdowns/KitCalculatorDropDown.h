@@ -152,6 +152,8 @@ class TCustomButtonPanel : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void CMMouseLeave(TMessage& Message);
   void WMSize(TMessage& Message);
+  // Inside a drop-down the keypad takes Tab too (it closes the pop-up).
+  void WMGetDlgCode(TMessage& Message);
 
  private:
   void Repaint(TObject*);
@@ -206,6 +208,8 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   void DoEnter() override;
   void WMCharCalc(TMessage& Message);
   void WMKeyDownCalc(TMessage& Message);
+  // Tab in the open keypad closes it keeping the value, as in the pop-up.
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
 
  private:
   void KeypadClick(TObject* Sender, int Index);
