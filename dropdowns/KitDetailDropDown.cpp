@@ -188,6 +188,8 @@ void TKitDetailDropDown::MeasurePopup() {
     FList->SetAlign(alNone);
     if (DropDownWidth() <= 0) FList->SetWidth(Width());
     if (DropDownHeight() <= 0) FList->SetHeight(100);
+    // Measured from the list as sized here, not as it was handed over.
+    UpdateControlSize();
   }
   TKitCustomDropDown::MeasurePopup();
 }

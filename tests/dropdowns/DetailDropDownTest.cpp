@@ -253,3 +253,37 @@ TEST_F(DetailDropDownTest, CaptionsAreLegibleOnEveryStylesGround) {
     delete d;
   }
 }
+
+// Without set sizes the pop-up is as wide as the edit and holds a list 100
+// pixels high between the bars; set sizes win.
+TEST_F(DetailDropDownTest, ThePopupIsMeasuredFromTheListAsSizedForIt) {
+  struct TCase {
+    const char* Name;
+    int Width, Height;  // DropDownWidth, DropDownHeight
+    bool Bars;
+  };
+  const TCase cases[] = {
+      {"measured, no bars", 0, 0, false}, {"measured, with both bars", 0, 0, true}, {"set sizes", 240, 130, true}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("Apricot")});
+    d->SetDropDownWidth(k.Width);
+    d->SetDropDownHeight(k.Height);
+    d->DropDownHeader()->SetVisible(k.Bars);
+    d->DropDownFooter()->SetVisible(k.Bars);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    int height = k.Height;
+    if (height == 0) {
+      height = 100 + 2 * d->DropDownBorderWidth();
+      if (k.Bars) height += d->DropDownHeader()->Height() + d->DropDownFooter()->Height();
+    }
+    EXPECT_EQ(d->Popup()->Width(), k.Width > 0 ? k.Width : d->Width());
+    EXPECT_EQ(d->Popup()->Height(), height);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
