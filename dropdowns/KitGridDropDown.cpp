@@ -207,7 +207,16 @@ void TKitColGrid::KeyPress(QChar& Key) {
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FConfirmSelection = true;
   FOldRow = RealRowIndex(Row());
-  TKitStringGrid::MouseDown(Button, Shift, X, Y);
+  int c = -1, r = -1;
+  MouseToCell(X, Y, c, r);
+  FPressCol = c;
+  try {
+    TKitStringGrid::MouseDown(Button, Shift, X, Y);
+  } catch (...) {
+    FPressCol = -1;
+    throw;
+  }
+  FPressCol = -1;
 }
 
 void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -908,7 +917,10 @@ void TCustomKitGridDropDown::SizeColumnsToPopup() {
 
 void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSelect) {
   if (FInitializing || !FKitColGrid) return;
-  if (ACol == 0 && FKitColGrid->IsNode(ARow)) {
+  // With row selection the grid selects its first column whatever was
+  // clicked: the node cell is the one under the press.
+  const int col = FKitColGrid->FPressCol >= 0 ? FKitColGrid->FPressCol : ACol;
+  if (col == 0 && FKitColGrid->IsNode(ARow)) {
     FNodeCell = true;
     return;
   }

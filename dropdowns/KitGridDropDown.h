@@ -180,6 +180,7 @@ class TKitColGrid : public TKitStringGrid {
   std::unique_ptr<TFont> FHeaderFont;
   int FGridLineWidth = 1;
   int FOldRow = -1;
+  int FPressCol = -1;  // the column under a press while the press is handled
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
   TCustomImageList* FImages = nullptr;
