@@ -14,6 +14,7 @@
 using namespace vcltest;
 using namespace droptest;
 using namespace kitgriddropdown;
+using namespace probe;
 
 namespace {
 
@@ -563,4 +564,54 @@ TEST_F(GridDropDownTest, ChangedSettingsAreWrittenAndReadBack) {
   int index = -1;
   EXPECT_TRUE(e->FindLookupText(QStringLiteral("Ly"), found, index));
   EXPECT_EQ(index, 0);
+}
+
+// The open pop-up in two styles: the chosen row in the style's selection
+// colour, the header row, and the edit; kept as pictures.
+TEST_F(GridDropDownTest, PicturesOfTheOpenPopupInTwoStyles) {
+  struct TCase {
+    const char* Name;
+    TVDXStyle Style;
+    uint32_t Selection;  // the chosen row's ground (BGR)
+    uint32_t Ground;     // the rows' ground
+    bool DarkHeader;
+  };
+  const TCase cases[] = {
+      {"windows7", tsWindows7, 0xFCEBDC, 0xFFFFFF, false},
+      {"office2019black", tsOffice2019Black, 0xB1B1B1, 0xFFFFFF, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetSorting(gsSingleColumn);
+    d->SetUIStyle(k.Style);
+    d->SetItemIndex(2);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    const QImage popup = Grab(d->Popup());
+    ASSERT_FALSE(popup.isNull());
+    popup.save(PicturePath(QStringLiteral("griddropdown-%1-open.png").arg(QLatin1String(k.Name))));
+    Grab(d).save(PicturePath(QStringLiteral("griddropdown-%1-edit.png").arg(QLatin1String(k.Name))));
+    const TPoint gs = g->ClientToScreen(TPoint(0, 0));
+    const TPoint ps = d->Popup()->ClientToScreen(TPoint(0, 0));
+    const QPoint offset(gs.X - ps.X, gs.Y - ps.Y);
+    const TRect chosen = g->CellRect(1, g->Row());
+    const TRect other = g->CellRect(1, g->Row() + 2);
+    // Probe a little right of the cell's left edge, under the text's height.
+    const QPoint inChosen = QPoint(chosen.Right - 4, chosen.Top + 3) + offset;
+    const QPoint inOther = QPoint(other.Right - 4, other.Top + 3) + offset;
+    EXPECT_NE(BgrAt(popup, inChosen.x(), inChosen.y()), k.Ground) << "the chosen row stands out";
+    EXPECT_TRUE(Near(At(popup, inOther.x(), inOther.y()), qRgb(k.Ground & 0xFF, (k.Ground >> 8) & 0xFF, k.Ground >> 16), 12));
+    const TRect header = g->CellRect(2, 0);
+    const QPoint inHeader = QPoint(header.Right - 6, (header.Top + header.Bottom) / 2) + offset;
+    EXPECT_EQ(Luminance(At(popup, inHeader.x(), inHeader.y())) < 100, k.DarkHeader);
+    EXPECT_EQ(g->Cells(0, g->Row()), QStringLiteral("Malaga"));
+    EXPECT_EQ(g->SelectionColor(), TColor(k.Selection));
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
 }
