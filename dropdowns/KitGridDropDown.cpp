@@ -655,23 +655,23 @@ void TCustomKitGridDropDown::FillFromItems() {
 
 void TCustomKitGridDropDown::WireGridEvents() {
   TKitColGrid* g = FKitColGrid;
-#define TF_WIRE(GridEvent, Name)                                           \
-  g->GridEvent = [this](auto&&... a) {                                     \
+#define TF_WIRE(GridEvent, Name)                                            \
+  g->GridEvent = [this](auto&&... a) {                                      \
     if (OnGrid##Name) return OnGrid##Name(std::forward<decltype(a)>(a)...); \
   };
   // Handlers that may show something of their own run with the pop-up's
   // deactivation blocked.
-#define TF_WIRE_BLOCKED(GridEvent, Name)                                 \
-  g->GridEvent = [this](auto&&... a) {                                   \
-    if (!OnGrid##Name) return;                                           \
-    if (Popup()) Popup()->SetBlockActivate(true);                        \
-    try {                                                                \
-      OnGrid##Name(std::forward<decltype(a)>(a)...);                     \
-    } catch (...) {                                                      \
-      if (Popup()) Popup()->SetBlockActivate(false);                     \
-      throw;                                                             \
-    }                                                                    \
-    if (Popup()) Popup()->SetBlockActivate(false);                       \
+#define TF_WIRE_BLOCKED(GridEvent, Name)             \
+  g->GridEvent = [this](auto&&... a) {               \
+    if (!OnGrid##Name) return;                       \
+    if (Popup()) Popup()->SetBlockActivate(true);    \
+    try {                                            \
+      OnGrid##Name(std::forward<decltype(a)>(a)...); \
+    } catch (...) {                                  \
+      if (Popup()) Popup()->SetBlockActivate(false); \
+      throw;                                         \
+    }                                                \
+    if (Popup()) Popup()->SetBlockActivate(false);   \
   };
   TF_WIRE_BLOCKED(OnAnchorClick, AnchorClick)
   TF_WIRE(OnAnchorEnter, AnchorEnter)
@@ -1121,8 +1121,8 @@ void TCustomKitGridDropDown::DoEnter() {
 void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
   const ushort k = Key.unicode();
   const bool alt = GetKeyState(VK_MENU) < 0;
-  const bool navigation = k == 13 || k == 27 || k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME ||
-                          k == VK_UP || k == VK_DOWN;
+  const bool navigation =
+      k == 13 || k == 27 || k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN;
   const bool editing = FKitColGrid && FKitColGrid->Options().Contains(goEditing);
   if ((navigation && !alt) || editing) {
     FLookupEntry.clear();

@@ -26,9 +26,9 @@ struct TRowText {
 
 // Towns in an order that no column sorts them into.
 const TRowText kTowns[] = {
-    {"Madrid", "Spain", "28"},  {"Berlin", "Germany", "10"}, {"Malaga", "Spain", "29"},
+    {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
     {"Munich", "Germany", "80"}, {"Amsterdam", "Netherlands", "11"}, {"Bern", "Switzerland", "30"},
-    {"Lyon", "France", "69"},   {"Marseille", "France", "13"}, {"Basel", "Switzerland", "40"},
+    {"Lyon", "France", "69"},    {"Marseille", "France", "13"},      {"Basel", "Switzerland", "40"},
 };
 constexpr int kTownCount = int(std::size(kTowns));
 
@@ -195,13 +195,25 @@ TEST_F(GridDropDownTest, SortingByAHeaderClickKeepsTheChosenItem) {
     QStringList Order;  // the city column after the sort
   };
   const TCase cases[] = {
-      {"city ascending", 0, 1, 3,
+      {"city ascending",
+       0,
+       1,
+       3,
        {"Amsterdam", "Basel", "Berlin", "Bern", "Lyon", "Madrid", "Malaga", "Marseille", "Munich"}},
-      {"city descending", 0, 2, 3,
+      {"city descending",
+       0,
+       2,
+       3,
        {"Munich", "Marseille", "Malaga", "Madrid", "Lyon", "Bern", "Berlin", "Basel", "Amsterdam"}},
-      {"code ascending", 2, 1, 6,
+      {"code ascending",
+       2,
+       1,
+       6,
        {"Berlin", "Amsterdam", "Marseille", "Madrid", "Malaga", "Bern", "Basel", "Lyon", "Munich"}},
-      {"code descending, first item", 2, 2, 0,
+      {"code descending, first item",
+       2,
+       2,
+       0,
        {"Munich", "Lyon", "Basel", "Bern", "Malaga", "Madrid", "Marseille", "Amsterdam", "Berlin"}},
   };
   for (const TCase& k : cases) {
@@ -354,11 +366,16 @@ TEST_F(GridDropDownTest, KeysStepThroughTheItems) {
     int Expected;
   };
   const TCase cases[] = {
-      {"down from none", dsDropDown, -1, VK_DOWN, 0},   {"down", dsDropDown, 3, VK_DOWN, 4},
-      {"down at the end", dsDropDown, 8, VK_DOWN, 8},   {"up from none", dsDropDown, -1, VK_UP, 0},
-      {"up", dsDropDown, 3, VK_UP, 2},                  {"up at the top", dsDropDown, 0, VK_UP, 0},
-      {"page down", dsDropDown, 0, VK_NEXT, 8},         {"page up", dsDropDown, 5, VK_PRIOR, 0},
-      {"end in the list", dsDropDownList, 2, VK_END, 8}, {"home in the list", dsDropDownList, 6, VK_HOME, 0},
+      {"down from none", dsDropDown, -1, VK_DOWN, 0},
+      {"down", dsDropDown, 3, VK_DOWN, 4},
+      {"down at the end", dsDropDown, 8, VK_DOWN, 8},
+      {"up from none", dsDropDown, -1, VK_UP, 0},
+      {"up", dsDropDown, 3, VK_UP, 2},
+      {"up at the top", dsDropDown, 0, VK_UP, 0},
+      {"page down", dsDropDown, 0, VK_NEXT, 8},
+      {"page up", dsDropDown, 5, VK_PRIOR, 0},
+      {"end in the list", dsDropDownList, 2, VK_END, 8},
+      {"home in the list", dsDropDownList, 6, VK_HOME, 0},
       {"end in the edit is the caret's", dsDropDown, 2, VK_END, 2},
   };
   for (const TCase& k : cases) {
@@ -398,7 +415,7 @@ TEST_F(GridDropDownTest, PickingInTheGrid) {
   struct TCase {
     const char* Name;
     int Start;
-    int ClickRow;     // -1: keys only
+    int ClickRow;      // -1: keys only
     const char* Keys;  // d: Down, u: Up, r: Return, e: Escape
     int Index;
     bool Open;
@@ -604,7 +621,8 @@ TEST_F(GridDropDownTest, PicturesOfTheOpenPopupInTwoStyles) {
     const QPoint inChosen = QPoint(chosen.Right - 4, chosen.Top + 3) + offset;
     const QPoint inOther = QPoint(other.Right - 4, other.Top + 3) + offset;
     EXPECT_NE(BgrAt(popup, inChosen.x(), inChosen.y()), k.Ground) << "the chosen row stands out";
-    EXPECT_TRUE(Near(At(popup, inOther.x(), inOther.y()), qRgb(k.Ground & 0xFF, (k.Ground >> 8) & 0xFF, k.Ground >> 16), 12));
+    EXPECT_TRUE(
+        Near(At(popup, inOther.x(), inOther.y()), qRgb(k.Ground & 0xFF, (k.Ground >> 8) & 0xFF, k.Ground >> 16), 12));
     const TRect header = g->CellRect(2, 0);
     const QPoint inHeader = QPoint(header.Right - 6, (header.Top + header.Bottom) / 2) + offset;
     EXPECT_EQ(Luminance(At(popup, inHeader.x(), inHeader.y())) < 100, k.DarkHeader);
