@@ -797,9 +797,15 @@ void TCustomKitGridDropDown::PreparePopup() {
   if (FUseItems) {
     TKitCustomDropDown::PreparePopup();
     if (g) {
+      // Rows a filter or a narrow-down took out of view are brought back
+      // before the refill (a refill over them would show items twice and
+      // lose the hidden ones); a typed narrow-down is applied again after.
+      const QString narrowed = FLookupMethod == lmNarrowDown ? FLookupEntry.trimmed() : QString();
+      if (g->NumHiddenRows() > 0 || g->IsNarrowDown()) g->RemoveAllFilters();
       g->SetRowCount(FItems->Count() + 1);
       g->SetFixedRows(1);
       FillFromItems();
+      if (!narrowed.isEmpty()) g->NarrowDown(narrowed, FLookupColumn);
       FInitializing = true;
       const int row = ItemToRow(FItemIndex);
       if (FItemIndex >= 0 && FLookupIndex == -1 && row >= g->FixedRows() && row < g->RowCount()) {

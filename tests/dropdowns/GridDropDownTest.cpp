@@ -633,3 +633,37 @@ TEST_F(GridDropDownTest, PicturesOfTheOpenPopupInTwoStyles) {
     delete d;
   }
 }
+
+// Typing into the closed edit narrows the grid down and, with
+// AutoShowDropDown, opens it: the opened grid shows each matching town
+// once, and the rows come back whole when the text is emptied.
+TEST_F(GridDropDownTest, ANarrowDownTypedBeforeTheOpeningSurvivesIt) {
+  struct TCase {
+    const char* Typed;
+    QStringList Rows;
+  };
+  const TCase cases[] = {
+      {"m", {"Madrid", "Malaga", "Munich", "Amsterdam", "Marseille"}},
+      {"ma", {"Madrid", "Malaga", "Marseille"}},
+      {"bas", {"Basel"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    Type(QString::fromLatin1(k.Typed));
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(Shown(d), k.Rows);
+    auto* g = d->GetGrid();
+    EXPECT_EQ(g->RowCount() + g->NumHiddenRows(), kTownCount + 1);
+    // Emptying the entry brings every row back, each once.
+    for (int i = 0; k.Typed[i]; ++i) Key(VK_BACK);
+    EXPECT_EQ(Shown(d).size(), kTownCount);
+    EXPECT_EQ(g->NumHiddenRows(), 0);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
