@@ -667,3 +667,113 @@ TEST_F(GridDropDownTest, ANarrowDownTypedBeforeTheOpeningSurvivesIt) {
     delete d;
   }
 }
+
+// The component styles: header, lines and selection of the style's row;
+// tsCustom leaves the colours as they were.
+TEST_F(GridDropDownTest, ComponentStylesColourHeaderLinesAndSelection) {
+  struct TCase {
+    TVDXStyle Style;
+    TColor Header, HeaderTo, HeaderFont, Line, FixedLine, Selection, SelectionTo, SelectionText;
+  };
+  const TColor keep = TColor(0x010203);  // the header font before the style
+  const TCase cases[] = {
+      {tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, 0xD7FFFD, 0x58D4FC, 0x000000},
+      {tsOffice2003Silver, 0xBDA4A5, 0x957475, keep, 0x947C7C, 0x947C7C, 0xD7FFFD, 0x58D4FC, 0x000000},
+      {tsWindows7, 0xFDFBFA, 0xFDF3EB, 0x000000, 0xFBD6B8, 0xFBD6B8, 0xFCEBDC, 0xFCDBC1, 0x000000},
+      {tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, clHighlight, clHighlight, clHighlightText},
+      {tsOffice2016Black, 0x444444, clNone, 0xFFFFFF, 0x6A6A6A, 0x6A6A6A, 0x444444, 0x444444, 0xFFFFFF},
+      {tsOffice2019White, 0xFFFFFF, clNone, 0x444444, 0xD4D4D4, 0xABABAB, 0xF9ECDE, 0xF9ECDE, 0x393A3B},
+      {tsOffice2019Gray, 0x666666, clNone, 0xFFFFFF, 0xD4D4D4, 0x999999, 0x86888A, 0x86888A, 0x000000},
+      {tsOffice2019Black, 0x262626, clNone, 0xDADADA, 0xD4D4D4, 0x999999, 0xB1B1B1, 0xB1B1B1, 0xFFFFFF},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(int(k.Style));
+    TKitGridDropDown* d = Make();
+    d->HeaderFont()->SetColor(keep);
+    d->SetComponentStyle(k.Style);
+    EXPECT_EQ(d->HeaderColor(), k.Header);
+    EXPECT_EQ(d->HeaderColorTo(), k.HeaderTo);
+    EXPECT_EQ(d->HeaderFont()->Color(), k.HeaderFont);
+    EXPECT_EQ(d->LineColor(), k.Line);
+    EXPECT_EQ(d->FixedLineColor(), k.FixedLine);
+    EXPECT_EQ(d->SelectionColor(), k.Selection);
+    EXPECT_EQ(d->SelectionColorTo(), k.SelectionTo);
+    EXPECT_EQ(d->SelectionTextColor(), k.SelectionText);
+    // tsCustom afterwards changes none of them.
+    d->SetComponentStyle(tsCustom);
+    EXPECT_EQ(d->HeaderColor(), k.Header);
+    EXPECT_EQ(d->LineColor(), k.Line);
+    EXPECT_EQ(d->SelectionColor(), k.Selection);
+    EXPECT_EQ(d->UIStyle(), tsCustom);
+    delete d;
+  }
+}
+
+// The grid's events reach the drop-down's OnGrid... events; key, top-left
+// and select-cell events name the drop-down as Sender, the others the grid.
+// The grid's own sort question is answered by the drop-down (not raised).
+TEST_F(GridDropDownTest, TheGridsEventsAreRaisedThroughTheDropDown) {
+  TKitGridDropDown* d = Make();
+  d->SetSorting(gsSingleColumn);
+  QStringList log;
+  auto note = [&](const char* Name) {
+    return [&log, Name](TObject* Sender, auto&&...) {
+      log << QStringLiteral("%1:%2").arg(QLatin1String(Name), Sender ? Sender->ClassName() : QStringLiteral("-"));
+    };
+  };
+  d->OnGridMouseDown = note("MouseDown");
+  d->OnGridMouseUp = note("MouseUp");
+  d->OnGridKeyDown = note("KeyDown");
+  d->OnGridKeyPress = note("KeyPress");
+  d->OnGridTopLeftChanged = note("TopLeftChanged");
+  d->OnGridClickSort = note("ClickSort");
+  d->OnGridCanSort = note("CanSort");
+  d->OnGridSelectCell = note("SelectCell");
+  int colours = 0;
+  d->OnGridGetCellColor = [&](TObject*, int, int, TGridDrawState, TBrush*, TFont*) { ++colours; };
+  d->Columns()->Items(1)->SetColor(0x00FFFF);  // yellow
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  auto* g = d->GetGrid();
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    QStringList Expected;
+  };
+  const TStep steps[] = {
+      {"a header click",
+       [&] {
+         const TPoint p = CellCentre(d, 2, 0);
+         Click(g, p.X, p.Y);
+       },
+       {"MouseDown:kitgriddropdown::TKitColGrid", "MouseUp:kitgriddropdown::TKitColGrid",
+        "ClickSort:kitgriddropdown::TKitColGrid"}},
+      {"a key in the grid", [&] { Key(VK_DOWN); }, {"KeyDown:TKitGridDropDown", "SelectCell:TKitGridDropDown"}},
+      {"a character in the grid",
+       [&] { Type(QStringLiteral("q")); },
+       {"KeyDown:TKitGridDropDown", "KeyPress:TKitGridDropDown"}},
+      {"the top row moved", [&] { g->SetTopRow(3); }, {"TopLeftChanged:TKitGridDropDown"}},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    log.clear();
+    s.Act();
+    Pump();
+    EXPECT_EQ(log.join(u' ').toStdString(), s.Expected.join(u' ').toStdString());
+  }
+  // Painting asks for the cells' colours; a defined column's colour is the
+  // ground of its cells.
+  colours = 0;
+  g->SetTopRow(1);
+  const QImage grid = Grab(g);
+  EXPECT_GT(colours, 0);
+  const int other = g->Row() == 2 ? 3 : 2;
+  const TRect yellow = g->CellRect(1, other);
+  EXPECT_EQ(BgrAt(grid, yellow.Right - 4, yellow.Top + 3), 0x00FFFFu);
+  const TRect white = g->CellRect(2, other);
+  EXPECT_EQ(BgrAt(grid, white.Right - 4, white.Top + 3), 0xFFFFFFu);
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
