@@ -11,6 +11,7 @@
 #include "dropdowns/DropDownPublished.h"
 #include "foundation/KitStyles.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
 
 using namespace kitgriddropdown;
@@ -624,6 +625,35 @@ void TCustomKitGridDropDown::LoadFromDropDown() {
       g->AutoSizeColumns(true, 4);
     }
   }
+  UpdateWordWrapRowHeights();
+}
+
+// With a word-wrapping column every item row is as high as its wrapped
+// texts (and images) in those columns need, at least 24 pixels.
+void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
+  TKitColGrid* g = FKitColGrid;
+  if (!g || g->Parent() != Popup() || !FUseItems || FDropDownRowHeight <= 0) return;
+  std::vector<int> wrapped;
+  for (int c = 0; c < FColumns->Count(); ++c)
+    if (FColumns->Items(c)->Wordwrap()) wrapped.push_back(c);
+  if (wrapped.empty()) return;
+  TCanvas* canvas = g->Canvas();
+  const int fixed = g->FixedRows();
+  for (int i = 0; i < FItems->Count() && i + fixed < g->RowCount(); ++i) {
+    const TDropDownItem* item = FItems->Items(i);
+    int height = 24;
+    for (int c : wrapped) {
+      if (item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
+      if (c >= item->Text()->Count()) continue;
+      const QString text = item->Text()->Strings(c);
+      canvas->Font()->Assign(FColumns->Items(c)->Font());
+      RECT r{0, 0, FColumns->Items(c)->Width(), 500};
+      DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &r,
+                DT_CALCRECT | DT_WORDBREAK);
+      height = std::max(height, int(r.bottom - r.top) + 6);
+    }
+    g->SetRowHeights(i + fixed, height);
+  }
 }
 
 void TCustomKitGridDropDown::FillFromItems() {
@@ -1092,6 +1122,12 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   const Word key = Word(Message.WParam);
   if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
   Inherited<TKitCustomDropDown>(Message);
+  // After Escape the item is the one whose lookup text the edit shows (the
+  // edit's own Escape handling may stop the key before KeyDown).
+  if (key == VK_ESCAPE && FLookupColumn >= 0 && FItems->Count() > 0) {
+    if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+    FItemIndex = int(FLookupItems.indexOf(Text()));
+  }
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (key) {
@@ -1218,7 +1254,6 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (pressed == VK_ESCAPE || (pressed >= 33 && pressed <= 40)) FLookupEntry.clear();
   TKitCustomDropDown::KeyDown(Key, Shift);
-  if (pressed == VK_ESCAPE) FItemIndex = int(FLookupItems.indexOf(Text()));
 }
 
 void TCustomKitGridDropDown::KeyPress(QChar& Key) {

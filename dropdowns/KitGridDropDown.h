@@ -425,6 +425,7 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   int LookupKey(QChar Ch);
   void LoadFromDropDown();
   void FillFromItems();
+  void UpdateWordWrapRowHeights();
   void SizeColumnsToPopup();
   void SortStarting(TObject* Sender, int ACol, bool& DoSort);
   void SortDone(TObject* Sender, int ACol);

@@ -777,3 +777,73 @@ TEST_F(GridDropDownTest, TheGridsEventsAreRaisedThroughTheDropDown) {
   Pump();
   delete d;
 }
+
+// Return in the closed edit takes the item whose lookup text matches the
+// text whatever its case, in the item's own case; Escape looks the text up
+// as it stands.
+TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
+  struct TCase {
+    const char* Text;
+    WORD Key;
+    const char* After;
+    int Index;
+  };
+  const TCase cases[] = {
+      {"MADRID", VK_RETURN, "Madrid", 0}, {"bern", VK_RETURN, "Bern", 5},   {"Lyon", VK_RETURN, "Lyon", 6},
+      {"Paris", VK_RETURN, "Paris", -1},  {"Basel", VK_ESCAPE, "Basel", 8}, {"basel", VK_ESCAPE, "basel", -1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Text);
+    TKitGridDropDown* d = Make();
+    Focus(d);
+    d->SetText(QString::fromLatin1(k.Text));
+    Key(k.Key);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.After));
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    delete d;
+  }
+}
+
+// OnAfterDropDown comes after the grid scrolled to the chosen row and took
+// the focus.
+TEST_F(GridDropDownTest, AfterTheOpeningTheGridHasTheFocusAndShowsTheRow) {
+  for (int item : {0, 4, 8}) {
+    SCOPED_TRACE(item);
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(item);
+    bool focused = false, shown = false;
+    d->OnAfterDropDown = [&](TObject*) {
+      auto* g = d->GetGrid();
+      focused = g->Focused();
+      shown = g->Row() >= g->TopRow() && g->Row() < g->TopRow() + g->VisibleRowCount();
+    };
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), QString::fromLatin1(kTowns[item].City));
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// A word-wrapping column makes each item row as high as its wrapped text
+// needs, at least 24 pixels.
+TEST_F(GridDropDownTest, WordWrappingColumnsGrowTheirRows) {
+  TKitGridDropDown* d = Make(3);
+  d->Columns()->Items(1)->SetWordwrap(true);
+  d->Columns()->Items(1)->SetWidth(60);
+  d->Items()->Items(1)->Text()->SetStrings(1, QStringLiteral("a country with a very long name indeed"));
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  auto* g = d->GetGrid();
+  EXPECT_EQ(g->RowHeights(1), 24);      // "Spain" fits on one line
+  EXPECT_GT(g->RowHeights(2), 2 * 16);  // four or more lines
+  EXPECT_EQ(g->RowHeights(3), 24);
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
