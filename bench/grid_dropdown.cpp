@@ -193,7 +193,7 @@ void BM_GridDropDownLookupKeystroke100k(benchmark::State& state) {
   });
   state.counters["found"] = edit->ItemIndex() >= 0 ? 1 : 0;
 }
-BENCHMARK(BM_GridDropDownLookupKeystroke100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridDropDownLookupKeystroke100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void NarrowKeystroke(benchmark::State& state, int From) {
   TGridForm form(kitgriddropdown::lmNarrowDown);
