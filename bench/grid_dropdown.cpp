@@ -166,32 +166,39 @@ void BM_QComboBoxOpen100k(benchmark::State& state) {
 }
 BENCHMARK(BM_QComboBoxOpen100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Types Word one character per iteration; every Restart characters the
-// text is emptied again outside the timing. Counts the keystrokes timed.
-template <class Reset>
-void TypeCycling(benchmark::State& state, const QString& Word, int From, Reset&& reset) {
-  int at = 0;
+// Types character From of Word per iteration, after the characters before
+// it were typed outside the timing; the text is put back (Reset) between
+// iterations. Found tells, outside the timing, whether the keystroke found
+// what it should; the share of keystrokes that did is the counter "found".
+template <class Reset, class Found>
+void TypeCycling(benchmark::State& state, const QString& Word, int From, Reset&& reset, Found&& found) {
   reset();
   for (int i = 0; i < From; ++i) vcltest::Type(QString(Word[i]));
-  at = From;
+  int hits = 0, keys = 0;
   for (auto _ : state) {
-    vcltest::Type(QString(Word[at]));
+    vcltest::Type(QString(Word[From]));
     state.PauseTiming();
+    ++keys;
+    if (found()) ++hits;
     reset();
     for (int i = 0; i < From; ++i) vcltest::Type(QString(Word[i]));
     state.ResumeTiming();
   }
+  state.counters["found"] = keys > 0 ? double(hits) / keys : 0;
 }
 
 void BM_GridDropDownLookupKeystroke100k(benchmark::State& state) {
   TGridForm form(kitgriddropdown::lmLookup);
   TKitGridDropDown* edit = form.Edit;
   const QString word = QStringLiteral("mar");
-  TypeCycling(state, word, int(state.range(0)), [&] {
-    edit->SetText(QString());
-    vcltest::Key(VK_ESCAPE);
-  });
-  state.counters["found"] = edit->ItemIndex() >= 0 ? 1 : 0;
+  const int From = int(state.range(0));
+  TypeCycling(
+      state, word, From,
+      [&] {
+        edit->SetText(QString());
+        vcltest::Key(VK_ESCAPE);
+      },
+      [&] { return edit->ItemIndex() >= 0 && edit->Text().startsWith(word.left(From + 1), Qt::CaseInsensitive); });
 }
 BENCHMARK(BM_GridDropDownLookupKeystroke100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(400);
 
@@ -203,30 +210,46 @@ void NarrowKeystroke(benchmark::State& state, int From) {
   edit->SetFocus();  // typing goes to the edit, the pop-up stays open
   vcltest::Pump();
   const QString word = QStringLiteral("mar");
-  TypeCycling(state, word, From, [&] {
-    edit->GetGrid()->RemoveAllFilters();
-    edit->SetText(QString());
-    vcltest::Key(VK_HOME);  // empties the typed entry
-  });
-  state.counters["rows"] = edit->GetGrid()->RowCount() - 1;
+  int rows = 0;
+  TypeCycling(
+      state, word, From,
+      [&] {
+        edit->GetGrid()->RemoveAllFilters();
+        edit->SetText(QString());
+        vcltest::Key(VK_HOME);  // empties the typed entry
+      },
+      [&] {
+        // Every row left starts its town with, or holds, what was typed.
+        auto* g = edit->GetGrid();
+        const QString typed = word.left(From + 1);
+        for (int r = g->FixedRows(); r < g->RowCount(); r += 997)
+          if (!g->Cells(0, r).contains(typed, Qt::CaseInsensitive)) return false;
+        rows = g->RowCount() - g->FixedRows();
+        return g->RowCount() > g->FixedRows();
+      });
+  state.counters["rows"] = rows;
 }
 
 void BM_GridDropDownNarrowFirstKeystroke100k(benchmark::State& state) { NarrowKeystroke(state, 0); }
-BENCHMARK(BM_GridDropDownNarrowFirstKeystroke100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridDropDownNarrowFirstKeystroke100k)->Unit(benchmark::kMillisecond)->Iterations(30);
 void BM_GridDropDownNarrowNextKeystroke100k(benchmark::State& state) { NarrowKeystroke(state, 1); }
-BENCHMARK(BM_GridDropDownNarrowNextKeystroke100k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GridDropDownNarrowNextKeystroke100k)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_QComboBoxCompleterKeystroke100k(benchmark::State& state) {
   TComboForm form;
   QComboBox* combo = form.Combo;
   const QString word = QStringLiteral("mar");
-  TypeCycling(state, word, int(state.range(0)), [&] {
-    combo->completer()->popup()->hide();
-    combo->lineEdit()->clear();
-    vcltest::Pump();
-  });
+  const int From = int(state.range(0));
+  TypeCycling(
+      state, word, From,
+      [&] {
+        combo->completer()->popup()->hide();
+        combo->lineEdit()->clear();
+        vcltest::Pump();
+      },
+      [&] { return combo->completer()->completionCount() > 0; });
 }
-BENCHMARK(BM_QComboBoxCompleterKeystroke100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QComboBoxCompleterKeystroke100k)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 
