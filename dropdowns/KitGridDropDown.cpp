@@ -143,7 +143,13 @@ TF_MESSAGE_MAP(TKitColGrid, TKitStringGrid) {
   };
 }
 
-void TKitColGrid::WMGetDlgCodeCol(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB; }
+// The arrows and Tab, and Return and Escape as well: the pop-up form would
+// otherwise take them as dialog keys before the grid sees them, and Return
+// in the grid is the grid's choice of a row (which an editable grid makes
+// without closing).
+void TKitColGrid::WMGetDlgCodeCol(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+}
 
 // Tab key-downs are not the grid's.
 void TKitColGrid::WMKeyDownCol(TMessage& Message) {

@@ -847,3 +847,47 @@ TEST_F(GridDropDownTest, WordWrappingColumnsGrowTheirRows) {
   Pump();
   delete d;
 }
+
+// With GridEditable a chosen row (click or Return) does not close the
+// pop-up; the item follows the row all the same.
+TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
+  struct TCase {
+    const char* Name;
+    bool Editable;
+    bool ByClick;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"editable, click", true, true, true},
+      {"editable, Return", true, false, true},
+      {"not editable, click", false, true, false},
+      {"not editable, Return", false, false, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetGridEditable(k.Editable);
+    d->SetItemIndex(0);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    auto* g = d->GetGrid();
+    if (k.ByClick) {
+      const TPoint p = CellCentre(d, 1, 4);
+      Click(g, p.X, p.Y);
+    } else {
+      Key(VK_DOWN);
+      Key(VK_DOWN);
+      Key(VK_DOWN);
+      Key(VK_RETURN);
+    }
+    Pump();
+    EXPECT_EQ(d->DroppedDown(), k.Open);
+    EXPECT_EQ(d->ItemIndex(), 3);
+    EXPECT_EQ(d->Text(), QStringLiteral("Munich"));
+    EXPECT_EQ(Selects, 1);  // OnSelect once for the choice
+    if (d->DroppedDown()) d->HideDropDown(false);
+    Pump();
+    delete d;
+  }
+}
