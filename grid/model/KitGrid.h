@@ -3990,5 +3990,4 @@ class TKitStringGrid : public TBaseGrid,
   // Set by a grid that lets the user pick cells: the mouse shows the cell
   // selector cursor and a press goes to SpareHook6 alone.
   bool FCellSelectorMode = false;
-
 };

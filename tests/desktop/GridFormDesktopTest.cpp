@@ -282,12 +282,16 @@ TEST_F(GridFormDesktop, CtrlEnterGrowsTheRowAndTheNodeKeysCloseAndOpenTheGroup) 
       << TreeInt(State(), "rows") << " rows";
   EXPECT_EQ(TreeText(State(), 1, 2), QStringLiteral("a4")) << "the row after the group moves up";
   EXPECT_EQ(TreeInt(State(), "row"), 1);
-  Shot("node-closed");
+  const QImage closed = Shot("node-closed");
   ASSERT_TRUE(Display->Keys(QStringLiteral("Right")));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TreeInt(s, "rows") == rows; })) << TreeInt(State(), "rows");
   EXPECT_EQ(TreeText(State(), 1, 2), QStringLiteral("a2"));
   EXPECT_EQ(TreeInt(State(), "col"), 1) << "the keys did not move the current cell";
-  Shot("node-opened");
+  const QImage opened = Shot("node-opened");
+  // The node's box shows its state: a plus while closed, a minus while open.
+  const QRect box = RectOf(TreeCell(State(), 0, 1).value(QStringLiteral("rect"))).adjusted(0, 0, -60, 0);
+  ASSERT_TRUE(box.isValid());
+  EXPECT_NE(closed.copy(box), opened.copy(box)) << "the node's box looks the same closed and open";
 }
 
 }  // namespace

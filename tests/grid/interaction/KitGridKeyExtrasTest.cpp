@@ -326,6 +326,37 @@ TEST_F(GridKeyExtras, AKeyRepaintsOnlyTheSelectionsItChanges) {
   }
 }
 
+TEST_F(GridKeyExtras, MovingTheCellRepaintsTheHeadersThatMarkIt) {
+  struct TCase {
+    const char* Name;
+    bool ActiveCellShow;
+    bool Headers;  // the old cell's row and column headers repainted
+  };
+  for (const TCase& tc : {TCase{"with ActiveCellShow", true, true}, TCase{"without", false, false}}) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->SetActiveCellShow(tc.ActiveCellShow);
+    GoTo(3, 4);
+    vcltest::TInvalidationLog log;
+    vcltest::Key(VK_DOWN);
+    vcltest::Pump();
+    ASSERT_EQ(Current(), QPoint(3, 5));
+    const auto repainted = [&](int ACol, int ARow) {
+      const TRect c = Grid->CellRect(ACol, ARow);
+      const QRect cell(c.Left, c.Top, c.Width(), c.Height());
+      for (const auto& e : log.Entries())
+        if (e.Window == Grid->Handle() &&
+            (e.Whole || QRect(e.Rect.Left, e.Rect.Top, e.Rect.Width(), e.Rect.Height()).intersects(cell)))
+          return true;
+      return false;
+    };
+    EXPECT_EQ(repainted(0, 4), tc.Headers) << "the old row's header";
+    EXPECT_EQ(repainted(0, 5), tc.Headers) << "the new row's header";
+    EXPECT_EQ(repainted(3, 0), tc.Headers) << "the column's header";
+    EXPECT_TRUE(repainted(3, 4) && repainted(3, 5)) << "the cells themselves";
+  }
+}
+
 TEST_F(GridKeyExtras, InvalidateGridRectCoversTheCellsAndTheirLines) {
   struct TCase {
     const char* Name;
