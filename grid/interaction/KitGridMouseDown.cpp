@@ -195,6 +195,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
   if (!allow) return;
 
+  // 8. In cell-selector mode the press is the selector's alone.
+  if (FCellSelectorMode) {
+    SpareHook6(ACol, ARow);
+    return;
+  }
+
   // 9. A press on the resize handle as the mouse move saw it.
   if (FMouseSelectMode == msSelectionResize) {
     PressSelectionResizer(Message, X, Y, false, Options().Contains(goEditing));

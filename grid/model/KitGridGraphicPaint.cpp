@@ -875,15 +875,15 @@ void TKitStringGrid::DrawRotatedLines(TCellPaintContext& Ctx, TRect R, int Angle
 }
 
 void TKitStringGrid::DrawNodeGlyph(TCellPaintContext& Ctx, TRect R) {
-  // Nodes belong to the grouping and node operations; until those exist a
-  // node cell shows the closed box of its node look.
+  // The box shows whether the node is contracted (a plus) or expanded.
   TCanvas* canvas = Ctx.Canvas;
   const int ni = FCellNode->NodeIndent();
   // The row's indent; a row the node operations have not indented counts
   // as the first level, so the glyph stays inside its cell.
   const int indent = std::max(GetNodeIndent(Ctx.Row), ni);
   R.Left = R.Left + indent - ni / 2 - 4;
-  const bool contracted = true;
+  const TCellGraphic* node = GetCellGraphic(Ctx.DisplCol, Ctx.Row);
+  const bool contracted = node != nullptr && node->CellBoolean();
   const int cy = R.Top + R.Height() / 2;
   switch (FCellNode->NodeType()) {
     case cnLeaf: {
