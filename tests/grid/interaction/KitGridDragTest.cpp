@@ -261,6 +261,31 @@ TEST_F(GridDragTest, PickedRowsLandWhereTheyAreDroppedAgainstAReference) {
   }
 }
 
+// A hidden row between the picked row and the drop: the pick goes with the
+// row it was on.
+TEST_F(GridDragTest, ThePickStaysWithItsRowWhenRowsAreHidden) {
+  TRowMover::Wire(Grid);
+  struct TCase {
+    const char* Name;
+    int Hidden;  // real row hidden first, -1 none
+  };
+  const TCase cases[] = {{"no hidden row", -1}, {"a hidden row between", 4}, {"a hidden row above both", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->UnHideRowsAll();
+    if (c.Hidden >= 0) Grid->HideRow(c.Hidden);
+    // Display row 2 is picked and dropped on display row 7: it lands at 6.
+    const QString text = Grid->Cells(1, 2);
+    QStringList expected = Column1(Grid);
+    expected.insert(5, expected.takeAt(1));
+    Pick(Grid, {2});
+    DragRows(Grid, Centre(Grid, 2, 2), Grid, Centre(Grid, 2, 7));
+    EXPECT_EQ(Column1(Grid), expected);
+    EXPECT_EQ(Grid->Cells(1, 6), text);
+    EXPECT_EQ(PickedRows(Grid), std::vector<int>{6});
+  }
+}
+
 TEST_F(GridDragTest, PickedRowsDroppedOnASecondGridMoveThere) {
   auto* second = MakeGrid(420, QStringLiteral("two"), 6);
   vcltest::Pump();
