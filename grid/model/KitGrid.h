@@ -3262,6 +3262,28 @@ class TKitStringGrid : public TBaseGrid,
   bool FCtl3DSyncPending = false;
 
   // =========================================================================
+  // The framework's drag over the grid (grid/interaction/KitGridScroll.cpp):
+  // drag scrolling in the margins, then the framework's OnDragOver. The
+  // drag of picked rows starts at the press (KitGridMouseDown.cpp).
+ public:
+  // A drop ends the drag scrolling as a leave does.
+  void DragDrop(TObject* Source, int X, int Y) override;
+
+ protected:
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+
+  // =========================================================================
+  // A press on a node's glyph opens or closes the node
+  // (grid/interaction/KitGridMouseDown.cpp): asked first, told after, with
+  // the display row and the real row.
+ public:
+  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnContractNode;
+
+ private:
+  // =========================================================================
   // The grid under the mouse: press, release, double click, movement,
   // cursors and hints, the window procedure with its timers and the wheel,
   // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,
