@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include <QImage>
+#include <QPainter>
 
 #include "foundation/KitXPVS.h"
 #include "grid/model/KitGridLook.h"
@@ -346,8 +347,17 @@ void DrawResourceGlyph(TCanvas* Canvas, TColor BackColor, const TRect& R, double
   QImage image(QStringLiteral(":/") + ResourceName.toUpper());
   if (image.isNull()) image = QImage(QStringLiteral(":/") + ResourceName);
   if (image.isNull()) return;
+  // A picture with an alpha channel is laid on the background colour first,
+  // so that its clear parts show that colour at every scale (not black).
+  QImage flat(image.size(), QImage::Format_RGB32);
+  const TColor back = ColorToRGB(BackColor);
+  flat.fill(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
+  {
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+  }
   TBitmap bitmap;
-  bitmap.AssignImage(image.convertToFormat(QImage::Format_RGB32));
+  bitmap.AssignImage(flat);
   DrawScaledTransparentBitmap(Canvas, &bitmap, BackColor, Scale, R);
 }
 

@@ -66,8 +66,9 @@ void DrawAlphaBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap);
 // transparent one at scale 1) at R's top-left corner.
 void DrawScaledTransparentBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor BackColor, double Scale, const TRect& R);
 // The program's bitmap resource ResourceName (any case; the resources'
-// names are in capitals) drawn with DrawScaledTransparentBitmap; nothing
-// when there is no such resource or it is no picture.
+// names are in capitals) drawn with DrawScaledTransparentBitmap; a picture
+// with an alpha channel is laid on BackColor first. Nothing when there is
+// no such resource or it is no picture.
 void DrawResourceGlyph(TCanvas* Canvas, TColor BackColor, const TRect& R, double Scale, const QString& ResourceName);
 // The platform's UpdateLayeredWindow and SetLayeredWindowAttributes; TRUE
 // without calling them where layered windows are not available.

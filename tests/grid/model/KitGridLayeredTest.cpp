@@ -54,14 +54,33 @@ TEST(GridResourceGlyph, DrawsTheNamedResourceScaled) {
       EXPECT_EQ(probe::Count(image, probe::NotBgr(0xFFFFFF)), 0);
       continue;
     }
+    // The reference: the resource laid on yellow, drawn scaled.
     const QImage resource(QStringLiteral(":/") + name.toUpper());
     ASSERT_FALSE(resource.isNull());
+    ASSERT_TRUE(resource.hasAlphaChannel());
+    QImage flat(resource.size(), QImage::Format_RGB32);
+    for (int y = 0; y < resource.height(); ++y)
+      for (int x = 0; x < resource.width(); ++x) {
+        const QColor p = resource.pixelColor(x, y);
+        const double a = p.alphaF();
+        flat.setPixel(
+            x, y,
+            qRgb(qRound(p.red() * a + 255 * (1 - a)), qRound(p.green() * a + 255 * (1 - a)), qRound(p.blue() * a)));
+      }
     TBitmap bitmap;
-    bitmap.AssignImage(resource.convertToFormat(QImage::Format_RGB32));
+    bitmap.AssignImage(flat);
     const QImage expected =
         Drawn(64, 64, [&](TCanvas* canvas) { DrawScaledTransparentBitmap(canvas, &bitmap, clYellow, c.Scale, r); });
-    EXPECT_EQ(image, expected);
-    EXPECT_GT(probe::Count(image, probe::NotBgr(0xFFFFFF)), 0);
+    int far = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (!probe::Near(image.pixel(x, y), expected.pixel(x, y), 2)) ++far;
+    EXPECT_EQ(far, 0);
+    // The glyph's clear parts are yellow, not black; its ink is there.
+    const int side = qRound(resource.width() * c.Scale);
+    EXPECT_EQ(probe::BgrAt(image, r.Left, r.Top), 0x00FFFFu);
+    EXPECT_EQ(probe::Count(image, probe::IsBgr(0)), 0);
+    EXPECT_GT(probe::Count(image, probe::NotBgr(0x00FFFF), QRect(r.Left, r.Top, side, side)), 0);
     if (c.Scale == 2.0)
       EXPECT_TRUE(image.save(testsupport::TestOutputFolder() + QStringLiteral("/grid-resource-glyph-x2.png")));
   }
