@@ -225,11 +225,6 @@ class IKitDataBinderGrid {
   virtual void DataBinderSetCell(int c, int r, const QString& Value) = 0;
 };
 
-// The parts of a control that a visual style paints.
-enum TStyleElement { seFont, seClient, seBorder };
-TF_ENUM_NAMES(TStyleElement, seFont, seClient, seBorder)
-using TStyleElements = TSet<TStyleElement>;
-
 // An object told about changed cells of the grids it is registered with.
 class TGridChangeNotifier : public TObject {
  public:

@@ -1488,6 +1488,12 @@ bool TWinControl::PreprocessKey(TMessage& Message) {
 
 void TWinControl::WndProc(TMessage& Message) {
   if (Message.Msg == WM_CAPTURECHANGED) dragdetail::CaptureChanged(FHandle, reinterpret_cast<HWND>(Message.LParam));
+  if (Message.Msg == WM_THEMECHANGED) {
+    // Windowless children learn of a theme change through their window
+    // (windowed ones get their own message).
+    for (TControl* c : QList<TControl*>(FControls))
+      if (!c->IsWindowed()) c->Perform(WM_THEMECHANGED, Message.WParam, Message.LParam);
+  }
   if (IsMouseMessage(Message.Msg)) {
     if (Message.Msg == WM_MOUSEMOVE) {
       TWMMouse m(Message);
