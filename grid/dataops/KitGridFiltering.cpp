@@ -156,6 +156,7 @@ void TKitStringGrid::ApplyFilter() {
   };
   TIntList failing(-1, -1);
   std::vector<int> rows;
+  rows.reserve(size_t(total));
   int tested = 0;
   for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
     if (FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;

@@ -311,11 +311,12 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   // Display rows, ascending and once each, the floating footer row left out.
   const int footerRow = RowCount() - FloatingFooterRows();
   std::vector<int> rows;
+  rows.reserve(size_t(RowList->Count()));
   for (int i = 0; i < RowList->Count(); ++i) {
     const int r = RowList->Items(i);
     if (r >= 0 && r < footerRow) rows.push_back(r);
   }
-  std::sort(rows.begin(), rows.end());
+  if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   // At least one row after the fixed rows stays (the first listed rows are
   // kept shown), unless the grid keeps its fixed rows fixed however few rows
