@@ -260,10 +260,20 @@ TScratchVector<uint32_t> RankTexts(const TScratchVector<QStringView>& Texts, boo
     }
   }
   TScratchVector<uint32_t> counts;
-  TScratchVector<uint64_t> word(n);
+  // The words are read in one pass over the texts when they fit in
+  // kAllWordsBytes (each text's memory is then visited once, not once a
+  // round), else one position at a time.
+  constexpr size_t kAllWordsBytes = size_t(256) << 20;
+  const bool allAtOnce = words > 1 && words * n <= kAllWordsBytes / sizeof(uint64_t);
+  TScratchVector<uint64_t> word(allAtOnce ? words * n : n);
+  if (allAtOnce)
+    for (size_t i = 0; i < n; ++i)
+      for (size_t w = 0; w < words; ++w) word[w * n + i] = wordOf(i, w);
   for (size_t w = words; w-- > 0;) {
-    for (size_t i = 0; i < n; ++i) word[i] = wordOf(i, w);
-    const uint32_t distinct = DenseWordRanks(word.data(), n, id);
+    const uint64_t* round = allAtOnce ? word.data() + w * n : word.data();
+    if (!allAtOnce)
+      for (size_t i = 0; i < n; ++i) word[i] = wordOf(i, w);
+    const uint32_t distinct = DenseWordRanks(round, n, id);
     if (distinct == 1) continue;  // the same word everywhere: nothing changes
     counts.assign(size_t(distinct) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++counts[id[i] + 1];
