@@ -9,6 +9,8 @@
 
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/dataops/KitGridSortInternal.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
@@ -408,6 +410,9 @@ TKitStringGrid::~TKitStringGrid() {
   FreeComponent(FCellScrollBar);
   FreeComponent(FPaintScrollBar);
   FreeComponent(FHoverButtonForm);
+  // The sort's kept scratch blocks go with the grid.
+  kitgridsort::ReleaseSortScratch();
+  kitgridops::ForgetShownRowGroupValues(this);
   // The drop-down's lists go with their pop-up.
   FDropList = nullptr;
   FDropCheckList = nullptr;
