@@ -343,7 +343,10 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     if (bc != clNone) {
       const TRect lr(bg.Left, Ly(bg.Top), bg.Right, Ly(bg.Bottom));
       if (to != clNone && to != bc) {
-        FillGradientRect(cv, bc, to, false, lr, 64);
+        // The page's y axis points up and the gradient runs up the logical
+        // axis: the end colour goes first so that the cell's own colour
+        // stands at its top on paper.
+        FillGradientRect(cv, to, bc, false, lr, 64);
       } else {
         cv->Brush()->SetColor(bc);
         cv->Brush()->SetStyle(bsSolid);

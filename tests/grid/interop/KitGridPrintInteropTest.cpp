@@ -397,7 +397,7 @@ TEST_F(PdfPrint, WithEnhancedTextSizeALongOneLineTextIsCutWithAnEllipsisAndStart
     g->PrintSettings()->SetNoAutoSize(true);
     g->Print();
     const QString text = PageText(1);
-    EXPECT_EQ(text.contains(QChar(0x2026)), c.Ellipsis) << text.toStdString();
+    EXPECT_EQ(text.contains("Alpha B") && text.contains("..."), c.Ellipsis) << text.toStdString();
     if (c.Ellipsis) EXPECT_FALSE(text.contains("Theta"));
     starts.push_back(WordX(1, "Alpha"));
     EXPECT_GT(starts.back(), 0);

@@ -616,6 +616,15 @@ TEST(GridPrintPreview, APictureLiesOnTheCellsGradient) {
     EXPECT_TRUE(probe::Near(s.image.pixel(in.left(), in.top()), c.TopLeft, 50));
     EXPECT_TRUE(probe::Near(s.image.pixel(in.right(), in.top()), c.TopRight, 50));
     EXPECT_TRUE(probe::Near(s.image.pixel(in.left(), in.bottom()), c.BottomLeft, 50));
+    // The cell's own ground, right of the picture: its colour at the top
+    // on paper, the end colour at the bottom.
+    const QRect ground = probe::Box(s.image, [](QRgb p) { return qGreen(p) < 60 && qRed(p) + qBlue(p) > 200; },
+                                    QRect(frame.right() + 3, 0, 4, s.image.height()));
+    ASSERT_FALSE(ground.isEmpty());
+    // (inside the cell's lines)
+    EXPECT_TRUE(probe::Near(s.image.pixel(ground.left() + 1, ground.top() + 3), red, 60));
+    EXPECT_TRUE(probe::Near(s.image.pixel(ground.left() + 1, ground.bottom() - 3),
+                            c.ColorTo == clNone ? red : blue, 60));
   }
 }
 
