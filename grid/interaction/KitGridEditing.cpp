@@ -10,8 +10,11 @@
 //   (with the balloon saying why when InvalidEntryTitle or InvalidEntryText
 //   is set); when the focus went to another control, the grid takes it back
 //   and the editor reopens on its cell with that text.
-// - Every editor kind opens the default text editor until the grid has the
-//   kind's own control; the kind's character rules apply for the text kinds.
+// - The control kinds (spin, combo, edit with a button, check box, button,
+//   date and time pickers) open a control of their own over the cell
+//   (KitGridEditControl.cpp); the framework's text editor stays hidden
+//   while one is open. The other kinds open the default text editor with
+//   their character rules.
 
 #include <QtGlobal>
 #include <exception>
@@ -70,6 +73,8 @@ void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
 bool TKitStringGrid::CanEditShow() {
   // 1.
   if (FValidating) return false;
+  // A control editor is open: the framework's text editor stays hidden.
+  if (FSpecialEditor) return false;
   // 2. The framework's answer (editing on, a window, the grid active).
   bool answer = TBaseGrid::CanEditShow();
   if (FDesignTime || ComponentState().Contains(csDesigning)) return answer;
@@ -87,7 +92,8 @@ bool TKitStringGrid::CanEditShow() {
     FCellCache = Cells(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
-    bool allow = FEditControl != edNone;
+    // A data check box is toggled in place; no editor opens for it.
+    bool allow = FEditControl != edNone && FEditControl != edDataCheckBox;
     if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
     if (!allow) {
       FNoEditChange = false;
@@ -99,6 +105,13 @@ bool TKitStringGrid::CanEditShow() {
     FCurrentEditor = FEditControl;
     // The value to compare and to restore is the cell's as editing starts.
     StoreOldCell(Col(), Row());
+    // The control kinds open their own control instead.
+    if (answer && IsControlEditor(FEditControl)) {
+      FEntered = true;
+      FControlEditCell = TPoint(Col(), Row());
+      ShowEditControl(Col(), Row());
+      return false;
+    }
   }
   // 6.
   if (answer) {
@@ -130,6 +143,14 @@ void TKitStringGrid::ShowCellEdit() {
 void TKitStringGrid::HideInplaceEdit() {
   if (!FEditMode) return;
   TFlagScope hiding(FIsEditHiding, true);
+  if (FSpecialEditor) {
+    // The control's value goes into its cell, and the edit ends.
+    HideEditControl(FControlEditCell.X, FControlEditCell.Y);
+    FEditMode = false;
+    HideEditor();
+    FNoEditChange = false;
+    return;
+  }
   FEditMode = false;
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();
@@ -319,6 +340,14 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
     } else {
       FLastValidation = false;
       const bool corrected = value != NewValue;
+      if (FSpecialEditor) {
+        // A control editor stays open over its cell and shows the value
+        // its own rules give.
+        SetCellEx(rc, row, corrected ? value : FOldCellText);
+        FEditing = true;
+        FOldCellText = GetGridCellText(rc, row);
+        return false;
+      }
       HideEditor();
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);
