@@ -431,7 +431,7 @@ void TGridCombo::KeyPress(QChar& Key) {
 
 void TGridCombo::TypeAhead() {
   TKitStringGrid* grid = FGrid;
-  if (!grid->Lookup() && Items()->Count() == 0) return;
+  if (!grid->Lookup()) return;
   const int caret = SelStart();
   const QString typed = Text().left(caret);
   if (typed.isEmpty()) return;
@@ -688,7 +688,8 @@ TGridCheckBox::TGridCheckBox(TComponent* AOwner) : TCheckBox(AOwner), TGridEdito
 
 void TGridCheckBox::CMWantSpecialKey(TMessage& Message) {
   const Word key = Word(Message.WParam);
-  if (FGrid && KeyIn(key, {VK_RETURN, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})) {
+  if (FGrid && (KeyIn(key, {VK_RETURN, VK_ESCAPE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) ||
+                (key == VK_TAB && FGrid->Options().Contains(goTabs)))) {
     Message.Result = 1;
     return;
   }
@@ -696,11 +697,32 @@ void TGridCheckBox::CMWantSpecialKey(TMessage& Message) {
 }
 
 void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
-  if (!FGrid || !KeyIn(Key, {VK_RETURN, VK_PRIOR, VK_NEXT, VK_END, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})) {
+  if (!FGrid || !KeyIn(Key, {VK_RETURN, VK_ESCAPE, VK_TAB, VK_PRIOR, VK_NEXT, VK_END, VK_LEFT, VK_RIGHT, VK_UP,
+                             VK_DOWN})) {
     TCheckBox::KeyDown(Key, Shift);
     return;
   }
   TKitStringGrid* grid = FGrid;
+  // Escape leaves the cell as it was, and Tab moves on as in the other
+  // editors.
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    QString checkTrue;
+    grid->GetCheckTrue(grid->RealColIndex(grid->Col()), grid->Row(), checkTrue);
+    SetChecked(grid->FCellCache == checkTrue);
+    grid->HideInplaceEdit();
+    FocusGrid();
+    return;
+  }
+  if (Key == VK_TAB) {
+    if (!grid->Options().Contains(goTabs)) {
+      TCheckBox::KeyDown(Key, Shift);
+      return;
+    }
+    Key = 0;
+    TabToNextEdit(Shift);
+    return;
+  }
   Word key = Key;
   Key = 0;
   grid->HideInplaceEdit();

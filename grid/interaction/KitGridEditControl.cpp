@@ -314,11 +314,16 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->Font()->SetColor(fontColor);
       if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
       if (combo->CanFocus()) combo->SetFocus();
+      // Focusing the edit part selects its text, as the system's combo does
+      // (a typed start character replaces it).
+      if (!list) {
+        if (FNavigation->EditSelectAll()) combo->SelectAll();
+        else combo->SetSelStart(int(combo->Text().size()));
+      }
       if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) combo->SetDroppedDown(true);
       if (autoSelected) combo->DoComboChange();
       if (!start.isNull() && combo->HandleAllocated()) {
-        HWND target = combo->EditHandle() ? combo->EditHandle() : combo->Handle();
-        PostMessage(target, WM_CHAR, WPARAM(start.unicode()), 0);
+        PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
       }
       FEditCtrl = combo;
       break;
