@@ -20,6 +20,7 @@
 #include <exception>
 
 #include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
 
@@ -326,7 +327,20 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       ~TAdvance() { Nav->SetAdvanceOnEnter(Value); }
     } restoreAdvance{FNavigation.get(), advance};
     QString value = NewValue;
+    // The cell checker corrects and marks the value around the validation.
+    TKitStringGridCheck* checker = FCellChecker;
+    auto mark = [&] {
+      if (!checker || !checker->AutoMarkError()) return;
+      const QString plain = UnMarkText(value);
+      checker->MarkError(rc, row, value, plain);
+    };
+    if (checker && checker->AutoCorrect()) {
+      const QString typed = value;
+      checker->Correct(rc, row, value, typed);
+    }
+    mark();
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    mark();
     if (value != FOldCellText) {
       FGridModified = true;
       if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), true);
