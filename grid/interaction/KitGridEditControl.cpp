@@ -518,8 +518,12 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   FEditCtrl = nullptr;
   const int rc = DisplToRealCol(ACol);
   FStartEditChar = QChar();
-  auto close = [](TWinControl* C) {
+  // An editor hidden while it has the focus gives it back to the grid, as
+  // the text editor does (once the edit is over: HideInplaceEdit).
+  auto close = [this](TWinControl* C) {
     if (!C) return;
+    if (C->HandleAllocated() && (C->Focused() || C->ContainsControl(FindControl(GetFocus()))))
+      FRefocusAfterEdit = true;
     C->SetVisible(false);
     C->SetEnabled(false);
   };

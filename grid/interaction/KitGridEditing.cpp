@@ -146,10 +146,13 @@ void TKitStringGrid::HideInplaceEdit() {
   TFlagScope hiding(FIsEditHiding, true);
   if (FSpecialEditor) {
     // The control's value goes into its cell, and the edit ends.
+    FRefocusAfterEdit = false;
     HideEditControl(FControlEditCell.X, FControlEditCell.Y);
     FEditMode = false;
     HideEditor();
     FNoEditChange = false;
+    if (FRefocusAfterEdit && CanFocus()) SetFocus();
+    FRefocusAfterEdit = false;
     return;
   }
   FEditMode = false;

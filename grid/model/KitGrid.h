@@ -3985,6 +3985,7 @@ class TKitStringGrid : public TBaseGrid,
   TWinControl* FEditCtrl = nullptr;
   TPoint FControlEditCell{-1, -1};  // the cell the control editor is over
   bool FSpecialEditor = false;
+  bool FRefocusAfterEdit = false;  // the closed editor had the focus
   bool FEditActive = false;
   bool FNoAutoAdvance = false;
   bool FForceComboSel = false;
