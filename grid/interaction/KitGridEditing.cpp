@@ -10,13 +10,17 @@
 //   (with the balloon saying why when InvalidEntryTitle or InvalidEntryText
 //   is set); when the focus went to another control, the grid takes it back
 //   and the editor reopens on its cell with that text.
-// - Every editor kind opens the default text editor until the grid has the
-//   kind's own control; the kind's character rules apply for the text kinds.
+// - The control kinds (spin, combo, edit with a button, check box, button,
+//   date and time pickers) open a control of their own over the cell
+//   (KitGridEditControl.cpp); the framework's text editor stays hidden
+//   while one is open. The other kinds open the default text editor with
+//   their character rules.
 
 #include <QtGlobal>
 #include <exception>
 
 #include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "platform/vcl/Forms.h"
@@ -71,6 +75,8 @@ void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
 bool TKitStringGrid::CanEditShow() {
   // 1.
   if (FValidating) return false;
+  // A control editor is open: the framework's text editor stays hidden.
+  if (FSpecialEditor) return false;
   // 2. The framework's answer (editing on, a window, the grid active).
   bool answer = TBaseGrid::CanEditShow();
   if (FDesignTime || ComponentState().Contains(csDesigning)) return answer;
@@ -88,7 +94,8 @@ bool TKitStringGrid::CanEditShow() {
     FCellCache = Cells(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
-    bool allow = FEditControl != edNone;
+    // A data check box is toggled in place; no editor opens for it.
+    bool allow = FEditControl != edNone && FEditControl != edDataCheckBox;
     if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
     if (!allow) {
       FNoEditChange = false;
@@ -100,6 +107,13 @@ bool TKitStringGrid::CanEditShow() {
     FCurrentEditor = FEditControl;
     // The value to compare and to restore is the cell's as editing starts.
     StoreOldCell(Col(), Row());
+    // The control kinds open their own control instead.
+    if (answer && IsControlEditor(FEditControl)) {
+      FEntered = true;
+      FControlEditCell = TPoint(Col(), Row());
+      ShowEditControl(Col(), Row());
+      return false;
+    }
   }
   // 6.
   if (answer) {
@@ -131,6 +145,17 @@ void TKitStringGrid::ShowCellEdit() {
 void TKitStringGrid::HideInplaceEdit() {
   if (!FEditMode) return;
   TFlagScope hiding(FIsEditHiding, true);
+  if (FSpecialEditor) {
+    // The control's value goes into its cell, and the edit ends.
+    FRefocusAfterEdit = false;
+    HideEditControl(FControlEditCell.X, FControlEditCell.Y);
+    FEditMode = false;
+    HideEditor();
+    FNoEditChange = false;
+    if (FRefocusAfterEdit && CanFocus()) SetFocus();
+    FRefocusAfterEdit = false;
+    return;
+  }
   FEditMode = false;
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();
@@ -337,7 +362,20 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       ~TAdvance() { Nav->SetAdvanceOnEnter(Value); }
     } restoreAdvance{FNavigation.get(), advance};
     QString value = NewValue;
+    // The cell checker corrects and marks the value around the validation.
+    TKitStringGridCheck* checker = FCellChecker;
+    auto mark = [&] {
+      if (!checker || !checker->AutoMarkError()) return;
+      const QString plain = UnMarkText(value);
+      checker->MarkError(rc, row, value, plain);
+    };
+    if (checker && checker->AutoCorrect()) {
+      const QString typed = value;
+      checker->Correct(rc, row, value, typed);
+    }
+    mark();
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    mark();
     if (value != FOldCellText) {
       FGridModified = true;
       if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), true);
@@ -351,6 +389,14 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
     } else {
       FLastValidation = false;
       const bool corrected = value != NewValue;
+      if (FSpecialEditor) {
+        // A control editor stays open over its cell and shows the value
+        // its own rules give.
+        SetCellEx(rc, row, corrected ? value : FOldCellText);
+        FEditing = true;
+        FOldCellText = GetGridCellText(rc, row);
+        return false;
+      }
       HideEditor();
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);

@@ -66,6 +66,25 @@ class TGridTransEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
+namespace KitGridCellEditors {
+class TGridEditorLink;
+class TGridSpin;
+class TGridCombo;
+class TGridEditBtn;
+class TGridUnitEditBtn;
+class TGridCheckBox;
+class TGridButton;
+class TGridDatePicker;
+class TGridDateTimePicker;
+}  // namespace KitGridCellEditors
+using KitGridCellEditors::TGridButton;
+using KitGridCellEditors::TGridCheckBox;
+using KitGridCellEditors::TGridCombo;
+using KitGridCellEditors::TGridDatePicker;
+using KitGridCellEditors::TGridDateTimePicker;
+using KitGridCellEditors::TGridEditBtn;
+using KitGridCellEditors::TGridSpin;
+using KitGridCellEditors::TGridUnitEditBtn;
 class TXMLDOMDocument;
 struct TMiniHtmlDrawParams;
 
@@ -3903,6 +3922,97 @@ class TKitStringGrid : public TBaseGrid,
   int FLastTabRow = -1;
   QString FValidChars;
   TKitGridCellSet FSelectedCellSet;
+
+  // =========================================================================
+  // The editors of the control kinds laid over a cell (spin, combo, edit
+  // with a button or a unit button, check box, push button, date, time and
+  // date-and-time pickers): created on first use, shown over the cell with
+  // its value when editing opens, read back into the cell when it ends
+  // (grid/interaction/KitGridEditControl.cpp; the editors in
+  // KitGridCellEditors.h/.cpp).
+ public:
+  using TSpinClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AValue, bool UpDown)>;
+  using TFloatSpinClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, double AValue, bool UpDown)>;
+  using TDateSpinClickEvent =
+      std::function<void(TObject* Sender, int ACol, int ARow, TDateTime AValue, bool UpDown)>;
+  using TComboChangeEvent =
+      std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex, const QString& ASelection)>;
+  using TComboObjectChangeEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex,
+                                                     const QString& ASelection, TObject* AObject)>;
+  using TCustomStrToDateEvent = std::function<void(TObject* Sender, const QString& Value, TDateTime& ADate)>;
+
+  // Each editor is created on first use and reused for every cell of its
+  // kinds.
+  TGridSpin* SpinEdit();
+  TGridCombo* Combobox();
+  TGridEditBtn* BtnEdit();
+  TGridUnitEditBtn* BtnUnitEdit();
+  TGridCheckBox* EditCheckBox();
+  TGridButton* Btn();
+  TGridDatePicker* DateTimePicker();
+  TGridDateTimePicker* DateAndTimePicker();
+  // The control editor of the open edit (nullptr for none, and for the
+  // check box and the date-and-time picker, which take no typed start
+  // character).
+  TWinControl* EditCtrl() const { return FEditCtrl; }
+  // A control editor is open.
+  bool SpecialEditor() const { return FSpecialEditor; }
+  // The editor kinds the grid opens a control of its own for.
+  static bool IsControlEditor(TEditorType Kind);
+  // The next list-combo opening preselects Index when the cell's text is
+  // no item (or always, when set while the editor opens).
+  void SetComboSelection(int Index);
+  int ComboSelection() const { return FComboIdx; }
+  // The value of the open control editor as the cell would take it.
+  QString EditControlText();
+  // Passes a component style to the drop-down editors created so far.
+  void SetEditorsComponentStyle(TVDXStyle AStyle);
+  // The date picker's calendar closed.
+  void DatePickerCloseUp();
+
+  virtual void ShowEditControl(int ACol, int ARow);
+  virtual void HideEditControl(int ACol, int ARow);
+
+  TSpinClickEvent OnSpinClick;
+  TFloatSpinClickEvent OnFloatSpinClick;
+  TDateSpinClickEvent OnDateSpinClick;
+  TDateSpinClickEvent OnTimeSpinClick;
+  TComboChangeEvent OnComboChange;
+  TComboObjectChangeEvent OnComboObjectChange;
+  TCustomStrToDateEvent OnCustomStrToDate;
+
+ protected:
+  friend class KitGridCellEditors::TGridEditorLink;
+  friend class KitGridCellEditors::TGridSpin;
+  friend class KitGridCellEditors::TGridCombo;
+  friend class KitGridCellEditors::TGridEditBtn;
+  friend class KitGridCellEditors::TGridUnitEditBtn;
+  friend class KitGridCellEditors::TGridCheckBox;
+  friend class KitGridCellEditors::TGridButton;
+  friend class KitGridCellEditors::TGridDatePicker;
+  friend class KitGridCellEditors::TGridDateTimePicker;
+  // The text the editors load: the framework's editor text of the cell.
+  QString EditorTextOf(int ACol, int ARow);
+  TDateTime CellTextToDate(const QString& Text, TDateTime MinDate, TDateTime MaxDate);
+
+  TGridSpin* FEditSpin = nullptr;  // owned as components
+  TGridCombo* FEditCombo = nullptr;
+  TGridEditBtn* FEditBtn = nullptr;
+  TGridUnitEditBtn* FUnitEditBtn = nullptr;
+  TGridCheckBox* FEditCheck = nullptr;
+  TGridButton* FGridButton = nullptr;
+  TGridDatePicker* FEditDate = nullptr;
+  TGridDateTimePicker* FEditDateTime = nullptr;
+  TWinControl* FEditCtrl = nullptr;
+  TPoint FControlEditCell{-1, -1};  // the cell the control editor is over
+  bool FSpecialEditor = false;
+  bool FRefocusAfterEdit = false;  // the closed editor had the focus
+  bool FEditActive = false;
+  bool FNoAutoAdvance = false;
+  bool FForceComboSel = false;
+  bool FGetEditTextAlign = false;
+  int FComboIdx = -1;
+  TDateTime FOriginalDateTime = 0;
 
   // =========================================================================
   // Sizing rows and cells to their content, fitting the columns into the

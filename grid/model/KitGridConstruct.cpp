@@ -11,6 +11,7 @@
 #include "gdiplus/PictureContainer.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
@@ -706,7 +707,7 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
   if (Operation == opRemove && AComponent != nullptr) {
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
-    else if (AComponent == reinterpret_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
+    else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
     // An arrow shown as an insert marker lives in the top-level window,
     // which frees it with its other children.
     for (TArrowWindow*& arrow : FArrows)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gdiplus/KitHintInfo.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/Gdi.h"
@@ -769,7 +770,13 @@ void TKitStringGrid::SetOfficeHint(TKitHintInfo* Value) { FOfficeHint->Assign(Va
 
 void TKitStringGrid::SetSyncGrid(TSyncGrid* Value) { FSyncGrid->Assign(Value); }
 
-void TKitStringGrid::SetCellChecker(TKitStringGridCheck* Value) { FCellChecker = Value; }
+void TKitStringGrid::SetCellChecker(TKitStringGridCheck* Value) {
+  if (FCellChecker == Value) return;
+  if (FCellChecker) FCellChecker->RemoveFreeNotification(this);
+  FCellChecker = Value;
+  // Freed first, the checker is forgotten (Notification).
+  if (FCellChecker) FCellChecker->FreeNotification(this);
+}
 
 void TKitStringGrid::SetScrollBars(TScrollStyle Value) {
   FScrollBars = Value;
