@@ -679,6 +679,10 @@ void TKitStringGrid::Invalidate() {
 void TKitStringGrid::Resize() {
   TBaseGrid::Resize();
   if (OnResize) OnResize(this);
+  // A gradient background spans the whole window: it is drawn anew.
+  if ((FBackGround->Display() == bdGradientHorz || FBackGround->Display() == bdGradientVert) &&
+      FBackGround->ColorTo() != clNone)
+    Invalidate();
   UpdateAlwaysScrollBars(false);
   CellControlsUpdate(false);
   InitMouseWheel(false);
