@@ -18,6 +18,7 @@
 
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -225,6 +226,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 7.1 Disabled rows are not entered.
   if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
   const QString cacheText = Cells(ACol, ARow);
+  // 7.2 Where the move starts.
+  const TGridRect oldSel = Selection();
+  const int oldCol = Col();
+  const int oldRow = Row();
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   bool result;
@@ -252,6 +257,33 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (!result) return false;
   }
   if (!result) return false;
+  // 7.7 What the move changes on screen: the row indicator, the headers
+  // that mark the current cell, the selection rectangle, rows of vertically
+  // merged cells, cell borders drawn by the application, the thin scroll
+  // controls.
+  if (HandleAllocated()) {
+    if (FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0) {
+      RepaintCell(0, oldRow);
+      RepaintCell(0, ARow);
+    }
+    if (FActiveCellShow) {
+      RepaintActiveCellHeaders(oldCol, oldRow, ACol, ARow);
+      if (oldSel.Left != oldCol && oldSel.Top != oldRow && oldSel.Left >= 0 && oldSel.Top >= 0 &&
+          oldSel.Left < ColCount() && oldSel.Top < RowCount())
+        RepaintActiveCellHeaders(oldSel.Left, oldSel.Top, ACol, ARow);
+    }
+    if (FSelectionRectangle && oldSel.Right < ColCount() && oldSel.Bottom < RowCount()) InvalidateGridRect(oldSel);
+    bool yMerged = false;
+    for (int c = 0; c < ColCount() && !yMerged; ++c)
+      yMerged = (oldSel.Top >= 0 && oldSel.Top < RowCount() && IsYMergedCell(c, oldSel.Top)) || IsYMergedCell(c, ARow);
+    if (yMerged) {
+      Invalidate();
+    } else if (OnGetCellBorder && oldSel.Top >= 0 && oldSel.Bottom < RowCount()) {
+      for (int r = oldSel.Top; r <= oldSel.Bottom; ++r) RepaintRow(r);
+    }
+    if (vscrlctrl != nullptr) vscrlctrl->Invalidate();
+    if (hscrlctrl != nullptr) hscrlctrl->Invalidate();
+  }
   // 8.
   if (!FLoaded || !ComponentState().Contains(csLoading)) {
     if (ARow != FOldRowSel && OnRowChanged) {

@@ -225,11 +225,6 @@ class IKitDataBinderGrid {
   virtual void DataBinderSetCell(int c, int r, const QString& Value) = 0;
 };
 
-// The parts of a control that a visual style paints.
-enum TStyleElement { seFont, seClient, seBorder };
-TF_ENUM_NAMES(TStyleElement, seFont, seClient, seBorder)
-using TStyleElements = TSet<TStyleElement>;
-
 // An object told about changed cells of the grids it is registered with.
 class TGridChangeNotifier : public TObject {
  public:
@@ -1284,7 +1279,6 @@ class TKitStringGrid : public TBaseGrid,
     if (OnUpdateColumnSize) OnUpdateColumnSize(this, ACol, AWidth);
   }
   virtual void BeforeShowColumnHeaders() {}
-  virtual void EllipsClick(int ACol, int ARow, QString& S) {}
   // Whether the (display) row passes the whole filter: every enabled item
   // in order, joined by its operation, then OnCustomFilter.
   virtual bool MatchFilterRow(int ARow);
@@ -1348,7 +1342,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SpareHook5(bool& Flag) { Flag = true; }
   virtual void AppendRow() { SetRowCount(RowCount() + 1); }
   virtual void ExpandSelectionToMerged();
-  virtual void SpareHook6() {}
+  // A press in cell-selector mode (FCellSelectorMode), instead of every
+  // other press handling.
+  virtual void SpareHook6(int ACol, int ARow) {}
   virtual void EditorFocusLost() {}
   virtual void SpareHook7() {}
   virtual void SpareHook8(TObject* Sender) {}
@@ -1409,7 +1405,6 @@ class TKitStringGrid : public TBaseGrid,
   virtual void Group(int ColIndex);
   virtual void UnGroup();
   virtual void SetRowEx(int Value);
-  virtual void NextEdit() {}
   virtual void SortSwapRows(int ARow1, int ARow2);
   virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
   virtual void ClearRect(const TGridRect& ARect) { ClearRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom); }
@@ -3262,6 +3257,28 @@ class TKitStringGrid : public TBaseGrid,
   bool FCtl3DSyncPending = false;
 
   // =========================================================================
+  // The framework's drag over the grid (grid/interaction/KitGridScroll.cpp):
+  // drag scrolling in the margins, then the framework's OnDragOver. The
+  // drag of picked rows starts at the press (KitGridMouseDown.cpp).
+ public:
+  // A drop ends the drag scrolling as a leave does.
+  void DragDrop(TObject* Source, int X, int Y) override;
+
+ protected:
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+
+  // =========================================================================
+  // A press on a node's glyph opens or closes the node
+  // (grid/interaction/KitGridMouseDown.cpp): asked first, told after, with
+  // the display row and the real row.
+ public:
+  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnContractNode;
+
+ private:
+  // =========================================================================
   // The grid under the mouse: press, release, double click, movement,
   // cursors and hints, the window procedure with its timers and the wheel,
   // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,
@@ -3954,4 +3971,44 @@ class TKitStringGrid : public TBaseGrid,
   };
   TLineHeightCache FLineHeightCache;
   bool FFixedFontDiffers = false;
+
+  // =========================================================================
+  // The last pieces of keyboard editing: the node keys, the keys beside a
+  // visible search footer, the selection area repainted per key, the small
+  // navigation and selection members (grid/interaction/KitGridKeyExtras.cpp).
+ public:
+  // The text of a cell read as a date and time by the locale; 0 for an
+  // empty text or one that does not convert.
+  TDateTime GetDateTimes(int ACol, int ARow);
+  // Makes the cell current and opens its editor after the current message.
+  void LaunchEdit(int ACol, int ARow);
+  // The next (AForward) or previous cell to edit: in the filter-edit row
+  // the neighbouring header filter edit, otherwise the Enter advance
+  // forced on.
+  void NextEdit(int ACol, int ARow, bool AForward);
+  // The rows marked modified forgotten.
+  void ClearModifiedRows();
+  // Entry i of the selected rows (the row list in disjunct row selection,
+  // else the selection's rows from the top); -1 beyond them.
+  int GetSelectedRow(int i);
+  // Repaints, without erasing, the cells from R's top-left to its
+  // bottom-right cell, with the grid lines around them.
+  void InvalidateGridRect(const TGridRect& R);
+
+ protected:
+  // The edit button of a cell: AResult starts as AText, OnEllipsClick (real
+  // column, Row) may change it.
+  virtual void EllipsClick(const QString& AText, QString& AResult);
+  // Right expands, Left contracts the node of a row merged over the data
+  // columns; true when the key was taken.
+  bool NodeKey(Word Key, TShiftState Shift);
+  // The search footer covers the grid's last rows: true when the view is
+  // scrolled to its end while it shows.
+  bool SearchFooterAtEnd();
+  // After a key on the last row, the view steps down until the current cell
+  // is clear of the search footer.
+  void ScrollClearOfSearchFooter();
+  // Set by a grid that lets the user pick cells: the mouse shows the cell
+  // selector cursor and a press goes to SpareHook6 alone.
+  bool FCellSelectorMode = false;
 };

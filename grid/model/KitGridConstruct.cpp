@@ -9,6 +9,8 @@
 
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/dataops/KitGridSortInternal.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHints.h"
@@ -418,6 +420,9 @@ TKitStringGrid::~TKitStringGrid() {
   FreeComponent(FCellScrollBar);
   FreeComponent(FPaintScrollBar);
   FreeComponent(FHoverButtonForm);
+  // The sort's kept scratch blocks go with the grid.
+  kitgridsort::ReleaseSortScratch();
+  kitgridops::ForgetShownRowGroupValues(this);
   // The drop-down's lists go with their pop-up.
   FDropList = nullptr;
   FDropCheckList = nullptr;

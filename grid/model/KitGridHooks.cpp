@@ -277,7 +277,7 @@ void TKitStringGrid::ClickCell(int ARow, int ACol) {
   if (OnClickCell) OnClickCell(this, ARow, ACol);
 }
 
-int TKitStringGrid::GetSearchPanelHeight() { return std::max(1, int(Round(34 * GetDPIScale()))); }
+int TKitStringGrid::GetSearchPanelHeight() { return int(Round(34 * std::max(1.0, GetDPIScale()))); }
 
 void TKitStringGrid::ColumnSize(int ACol, bool& Allow) {
   if (OnColumnSize) OnColumnSize(this, ACol, Allow);
