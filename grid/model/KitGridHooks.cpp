@@ -69,7 +69,8 @@ void TKitStringGrid::GetCellCursor(int ACol, int ARow, int X, int Y) {
 void TKitStringGrid::GridHint(int ACol, int ARow, QString& WideHint, QString& Hint) {
   if (OnGridHint) {
     OnGridHint(this, ARow, ACol, Hint);
-    if (!FOfficeHint->Notes()->Text().isEmpty()) Hint = FOfficeHint->Notes()->Text();
+    // The Office hint shows the hint the application gave as its notes.
+    FOfficeHint->Notes()->SetText(Hint);
   }
   if (OnGridWideHint) {
     OnGridWideHint(this, ARow, ACol, WideHint);
