@@ -491,9 +491,8 @@ void TGridEditBtn::ClickBtn() {
   TKsgEditBtn::ClickBtn();
   if (!FGrid) return;
   TKitStringGrid* grid = FGrid;
-  QString s = Text();
-  grid->EllipsClick(grid->Col(), grid->Row(), s);
-  if (grid->OnEllipsClick) grid->OnEllipsClick(grid, grid->Col(), grid->Row(), s);
+  QString s;
+  grid->EllipsClick(Text(), s);  // OnEllipsClick may change the text
   SetText(s);
   SelectAll();
   Invalidate();
@@ -599,9 +598,8 @@ void TGridUnitEditBtn::CMWantSpecialKey(TMessage& Message) {
 void TGridUnitEditBtn::ClickBtn() {
   if (FGrid) {
     TKitStringGrid* grid = FGrid;
-    QString s = Text();
-    grid->EllipsClick(grid->Col(), grid->Row(), s);
-    if (grid->OnEllipsClick) grid->OnEllipsClick(grid, grid->Col(), grid->Row(), s);
+    QString s;
+    grid->EllipsClick(Text(), s);  // OnEllipsClick may change the text
     SetText(s);
     SelectAll();
   }
@@ -758,9 +756,8 @@ void TGridButton::CMWantSpecialKey(TMessage& Message) {
 
 void TGridButton::ExchangeCaption() {
   TKitStringGrid* grid = FGrid;
-  QString s = Caption();
-  grid->EllipsClick(grid->Col(), grid->Row(), s);
-  if (grid->OnEllipsClick) grid->OnEllipsClick(grid, grid->Col(), grid->Row(), s);
+  QString s;
+  grid->EllipsClick(Caption(), s);  // OnEllipsClick may change the text
   SetCaption(s);
   grid->SetCurrentCell(s);
 }
