@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -371,6 +372,10 @@ TEST_F(GridDragRowsDesktop, APickedRowDraggedWithTheMouseLandsWhereItIsDropped) 
     return s.value(QStringLiteral("picked")).toArray() == QJsonArray{from};
   })) << QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString();
   Shot("row-picked");
+
+  // Past the double-click time, so that the press below is a press of its
+  // own and not the second click of a double click on the picked row.
+  QThread::msleep(700);
 
   // The drag: a press on the picked row, 4 px (still a press), past 8 px,
   // down to the sixth shown row, the release there.
