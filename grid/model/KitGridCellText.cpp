@@ -480,8 +480,14 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
     if (FreeWidth) r.Right = 65535;
     r.Bottom = 65535;
     TMiniHtmlDrawParams params;
-    params.WordWrap = !FreeWidth || VS;
+    // As painted: wrapped, or under enhanced text sizing one line a line.
+    params.WordWrap = !FEnhTextSize;
     params.ScaleFactor = GetDPIScale();
+    params.URLColor = FURLColor;
+    params.Window = HandleAllocated() ? Handle() : nullptr;
+    params.PictureContainer = FPictureContainer;
+    params.PictureCache = FImageCache.get();
+    params.ImageList = GetGridImages();
     HtmlCellSettings(params);
     const TSize s = MeasureMiniHtml(canvas, text, r, params);
     Size = TSize(s.cx + 2, s.cy + 2);

@@ -261,6 +261,49 @@ TEST_F(CellTextStepsTest, AMiniHtmlCellWrapsUnlessEnhancedTextSizingIsOn) {
     const int lines = (ink.height() + line - 1) / line;
     EXPECT_GE(lines, c.MinLines) << ink.height();
     EXPECT_LE(lines, c.MaxLines) << ink.height();
+    // Measured as it is painted.
+    const TSize size = Grid->GetCellTextSize(1, 3, true, false);
+    EXPECT_GE(size.cy, c.MinLines * line) << size.cy;
+    EXPECT_LE(size.cy, c.MaxLines * line + 4) << size.cy;
+  }
+}
+
+// The sort marker of a left-aligned header stands after its text and after
+// the room of a picture left of the text (a picture before the text, or at
+// the cell's left); a picture at the cell's right moves it not.
+TEST_F(CellTextStepsTest, TheSortMarkerStandsAfterAPictureLeftOfTheText) {
+  Grid->SetCells(2, 0, QStringLiteral("Ab"));
+  Grid->SetFontColors(2, 0, kRed);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetColumn(2);
+  const TRect cell = Grid->CellRect(2, 0);
+  const QRect inside(cell.Left + 2, cell.Top + 2, cell.Width() - 4, cell.Height() - 4);
+  // Where the marker stands without a picture.
+  QImage img = Paint();
+  const QRect plain = probe::Box(img, probe::IsBgr(0x000000), inside);
+  ASSERT_FALSE(plain.isEmpty());
+  TBitmap picture;
+  picture.SetPixelFormat(pf24bit);
+  picture.SetSize(20, 12);
+  picture.Canvas()->Brush()->SetColor(kGreen);
+  picture.Canvas()->FillRect(TRect(0, 0, 20, 12));
+  struct Case {
+    const char* Name;
+    TCellHAlign Align;
+    int Shift;
+  };
+  const Case cases[] = {
+      {"at the left", haLeft, 20}, {"before the text", haBeforeText, 20}, {"at the right", haRight, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->AddBitmap(2, 0, &picture, false, c.Align, vaCenter);
+    img = Paint();
+    if (c.Align == haLeft) Keep(img, QStringLiteral("grid-sort-marker-after-picture.png"));
+    ASSERT_GT(probe::Count(img, probe::IsBgr(kGreen), Q(cell)), 100) << "the picture shows";
+    const QRect marker = probe::Box(img, probe::IsBgr(0x000000), inside);
+    ASSERT_FALSE(marker.isEmpty());
+    EXPECT_NEAR(marker.center().x() - plain.center().x(), c.Shift, 1);
+    Grid->RemoveBitmap(2, 0);
   }
 }
 
