@@ -69,6 +69,12 @@ int CellTextToInt(const QString& Text) {
   return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
+bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fresh) {
+  if (!Control.HandleAllocated()) return false;
+  constexpr DWORD kState = WS_VISIBLE | WS_DISABLED;
+  return (Control.WindowStyle() & ~kState) != (Fresh.Style & ~kState) || Control.WindowExStyle() != Fresh.ExStyle;
+}
+
 // ---------------------------------------------------------------------------
 // The shared protocol
 

@@ -67,6 +67,12 @@ class TGridEditorLink {
   TKitStringGrid* FGrid = nullptr;
 };
 
+// True when a window made now with Fresh would differ from the control's
+// window in a style fixed at its creation (the shown and enabled states do
+// not count). The editors keep their window from one cell to the next and
+// make a new one (ReCreate) only then.
+bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fresh);
+
 class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TGridSpin)
@@ -78,7 +84,11 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
   void FireSpinClick(bool Up);
   void UpClick() override;
   void DownClick() override;
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
   // Puts the value into MinValue..MaxValue (number and float types).
   void ClampValue();
 
@@ -129,7 +139,11 @@ class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TGridEditBtn)
   explicit TGridEditBtn(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
   // After the button's click the edit ends.
   bool StopEditAfterClick() const { return FStopEditAfterClick; }
   void SetStopEditAfterClick(bool Value) { FStopEditAfterClick = Value; }
@@ -150,7 +164,11 @@ class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TGridUnitEditBtn)
   explicit TGridUnitEditBtn(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
   void ClickBtn() override;
 
  protected:
@@ -165,7 +183,11 @@ class TGridCheckBox : public TCheckBox, public TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TGridCheckBox)
   explicit TGridCheckBox(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -177,7 +199,11 @@ class TGridButton : public TButton, public TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TGridButton)
   explicit TGridButton(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -197,7 +223,11 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TGridDatePicker)
   explicit TGridDatePicker(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

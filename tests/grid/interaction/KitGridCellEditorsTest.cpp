@@ -256,6 +256,55 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
   }
 }
 
+// The editor's window is kept from one cell to the next; each opening
+// still loads the new cell's value.
+TEST_F(GridCellEditors, AnEditorKeepsItsWindowFromCellToCell) {
+  for (const TKindCase& kc : KindCases()) {
+    SCOPED_TRACE(kc.Name);
+    Restart(kc.Kind, kc.Cell);
+    Grid->SetCells(1, 2, kc.Used);
+    Key(VK_F2);
+    vcltest::Pump();
+    TWinControl* editor = kc.Editor(*Grid);
+    ASSERT_EQ(Shown(), editor);
+    const HWND first = editor->Handle();
+    Key(VK_ESCAPE);
+    Grid->SetRow(2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_EQ(Shown(), editor);
+    EXPECT_EQ(editor->Handle(), first);
+    EXPECT_TRUE(editor->Focused());
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 2), kc.Used);
+    EXPECT_EQ(Grid->Cells(1, 1), kc.Cell);
+  }
+}
+
+// A style fixed at the window's creation that changed since makes the next
+// opening create the window anew, with the style.
+TEST_F(GridCellEditors, AnEditorGetsANewWindowWhenACreationStyleChanged) {
+  Restart(edEditBtn, u"abc"_qs);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_EQ(Shown(), Grid->BtnEdit());
+  const HWND first = Grid->BtnEdit()->Handle();
+  EXPECT_FALSE(Grid->BtnEdit()->WindowStyle() & ES_READONLY);
+  Key(VK_ESCAPE);
+  vcltest::Pump();
+  Grid->BtnEdit()->SetReadOnly(true);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_EQ(Shown(), Grid->BtnEdit());
+  EXPECT_NE(Grid->BtnEdit()->Handle(), first);
+  EXPECT_TRUE(Grid->BtnEdit()->WindowStyle() & ES_READONLY);
+  Type(u"x"_qs);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"abc"_qs);
+}
+
 // --- the kinds' own rules ------------------------------------------------------
 
 struct TSpinCase {
