@@ -31,6 +31,23 @@
 // - The push button: a click or Space passes its caption through
 //   OnEllipsClick into the cell and fires OnButtonClick; the arrows close
 //   it and move; Escape restores the cell and the grid gets the Escape.
+// - Walking out (Navigation.CursorWalkEditor): Left at the start or Right at
+//   the end of the text in the combo (editable style) and the edit with a
+//   button leaves the cell: into a neighbour holding a clickable control
+//   once the text is valid, else the grid advances left to right and, with
+//   CursorWalkAlwaysEdit, edits on. The edit with a button validates before
+//   walking right, and walks left only when the caret was at the start
+//   already as the key went down.
+// - The edit with a button pastes text as the default editor does (events
+//   with the editor as Sender, one final line break dropped), with neither
+//   length limit nor kind rule; it shows the grid's focus frame while it has
+//   the focus and reports double clicks (OnDblClickCell).
+// - An edit begun with a click puts the combo's caret at the clicked
+//   character; without EditSelectAll the caret starts at the end.
+// - The date editor moves on to the next field once a typed field is
+//   complete (no further digit fits: "1" of a day waits, "15" or "4" moves
+//   on; the last field of the format keeps the caret), and draws two pixels
+//   of the window colour around itself.
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgCombo.h"
@@ -63,6 +80,19 @@ class TGridEditorLink {
   void FocusGrid();
   // The control lost the focus: the edit ends (not while the grid goes).
   void ExitEdit();
+  // Enter, Escape and Tab while the grid takes Tab (TabWithGoTabsOnly: Tab
+  // only with goTabs) are the editor's own keys.
+  bool ClaimsEditKey(Word Key, bool TabWithGoTabsOnly = false) const;
+  // Walking out of the cell with Left (Forward false) or Right
+  // (Navigation.CursorWalkEditor): into a neighbour with a clickable control
+  // after Text is validated; else the grid moves (AdvanceCell, left to right
+  // for the call) and, with CursorWalkAlwaysEdit, edits on. ValidateFirst:
+  // Text is validated before any walk, and a rejected one stays.
+  void WalkOut(bool Forward, bool ValidateFirst, const QString& Text);
+  // An edit begun with a click (the grid's LButFlg): the character of the
+  // edit window Edit under the mouse, and LButFlg cleared; -1 when the mouse
+  // is outside it or over no character.
+  int ClickedChar(HWND Edit);
 
   TKitStringGrid* FGrid = nullptr;
 };
@@ -123,6 +153,7 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Change() override;
   void Select() override;
+  void DoEnter() override;
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void CMWantSpecialKey(TMessage& Message);
@@ -151,13 +182,21 @@ class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void Change() override;
+  void DoEnter() override;
   void DoExit() override;
   void CMWantSpecialKey(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message);
 
  private:
+  // Completion of the typed text from the grid's LookupItems.
+  void DoLookup();
   bool FStopEditAfterClick = false;
+  bool FWorkMode = true;
+  int FSelKeyDown = 0;  // the caret at the last key-down
 };
 
 class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
@@ -235,6 +274,8 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   void DoExit() override;
   void CloseUp() override;
   void CMWantSpecialKey(TMessage& Message);
+  // Two pixels of the window colour around the window, over the border.
+  void WMNCPaint(TMessage& Message);
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
