@@ -17,6 +17,20 @@ namespace {
 
 bool KeyIn(Word Key, std::initializer_list<Word> Keys) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
 
+// The grid hears of every change of an open editor's text (OnEditChange).
+void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString& Text) {
+  if (Grid && Editor->Visible() && Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
+}
+
+// The grid's OnKeyPress (Sender the grid) first; Escape, Enter and Tab then
+// go no further. False when the key is gone.
+bool GridKeyPress(TKitStringGrid* Grid, QChar& Key) {
+  if (Grid && Grid->OnKeyPress) Grid->OnKeyPress(Grid, Key);
+  const char16_t k = Key.unicode();
+  if (k == 27 || k == 13 || k == 9) Key = QChar();
+  return !Key.isNull();
+}
+
 bool NoModifier(TShiftState Shift) {
   return !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
 }
@@ -175,8 +189,7 @@ TGridSpin::TGridSpin(TComponent* AOwner) : TKsgSpinEdit(AOwner), TGridEditorLink
 }
 
 void TGridSpin::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs))) {
+  if (ClaimsEditKey(Word(Message.WParam), true)) {
     Message.Result = 1;
     return;
   }
@@ -268,18 +281,13 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridSpin::KeyPress(QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
-  const char16_t k = Key.unicode();
-  if (k == 27 || k == 13 || k == 9) {
-    Key = QChar();
-    return;
-  }
+  if (!GridKeyPress(FGrid, Key)) return;
   TKsgSpinEdit::KeyPress(Key);
 }
 
 void TGridSpin::Change() {
   TKsgSpinEdit::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridSpin::DoExit() {
@@ -300,8 +308,7 @@ TF_MESSAGE_MAP(TGridCombo, TKsgCustomCombo) {
 TGridCombo::TGridCombo(TComponent* AOwner) : TKsgComboBox(AOwner), TGridEditorLink(AOwner) { SetButtonWidth(16); }
 
 void TGridCombo::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -516,7 +523,7 @@ void TGridCombo::TypeAhead() {
 
 void TGridCombo::Change() {
   TKsgComboBox::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridCombo::Select() {
@@ -558,8 +565,7 @@ TF_MESSAGE_MAP(TGridEditBtn, TKsgEditBtn) {
 TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TKsgEditBtn(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridEditBtn::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -721,12 +727,7 @@ void TGridEditBtn::DoEnter() {
 }
 
 void TGridEditBtn::KeyPress(QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
-  const char16_t k = Key.unicode();
-  if (k == 13 || k == 9 || k == 27) {
-    Key = QChar();
-    return;
-  }
+  if (!GridKeyPress(FGrid, Key)) return;
   if (FGrid) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericEditBtn || kind == edFloatEditBtn) {
@@ -743,7 +744,7 @@ void TGridEditBtn::KeyPress(QChar& Key) {
 
 void TGridEditBtn::Change() {
   TKsgEditBtn::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridEditBtn::DoExit() {
@@ -764,8 +765,7 @@ TF_MESSAGE_MAP(TGridUnitEditBtn, TKsgUnitEditBtn) {
 TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TKsgUnitEditBtn(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridUnitEditBtn::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs))) {
+  if (ClaimsEditKey(Word(Message.WParam), true)) {
     Message.Result = 1;
     return;
   }
@@ -819,12 +819,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridUnitEditBtn::KeyPress(QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
-  const char16_t k = Key.unicode();
-  if (k == 13 || k == 9 || k == 27) {
-    Key = QChar();
-    return;
-  }
+  if (!GridKeyPress(FGrid, Key)) return;
   if (FGrid) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {
@@ -841,8 +836,7 @@ void TGridUnitEditBtn::KeyPress(QChar& Key) {
 
 void TGridUnitEditBtn::Change() {
   TKsgUnitEditBtn::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange)
-    FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), TextAndUnit());
+  EditChanged(FGrid, this, TextAndUnit());
 }
 
 void TGridUnitEditBtn::DoExit() {
@@ -1004,8 +998,7 @@ TF_MESSAGE_MAP(TGridDatePicker, TKsgDateTimePicker) {
 TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TKsgDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridDatePicker::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -1150,8 +1143,7 @@ TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
     : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }

@@ -1010,3 +1010,41 @@ TEST_F(GridCellEditors, TheDateEditorMovesOnFromACompleteField) {
     EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
   }
 }
+
+// The keys each editor keeps for itself (CM_WANTSPECIALKEY): Enter and
+// Escape always; Tab while the grid takes Tab (goTabs or an OnCellValidate
+// handler), for the spin and the unit edit only with goTabs.
+TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
+  struct TCase {
+    const char* Name;
+    std::function<TWinControl*(TKitStringGrid&)> Editor;
+    bool TabOnlyWithGoTabs;
+  };
+  const std::vector<TCase> editors = {
+      {"spin", [](TKitStringGrid& G) -> TWinControl* { return G.SpinEdit(); }, true},
+      {"combo", [](TKitStringGrid& G) -> TWinControl* { return G.Combobox(); }, false},
+      {"edit with button", [](TKitStringGrid& G) -> TWinControl* { return G.BtnEdit(); }, false},
+      {"unit edit", [](TKitStringGrid& G) -> TWinControl* { return G.BtnUnitEdit(); }, true},
+      {"date", [](TKitStringGrid& G) -> TWinControl* { return G.DateTimePicker(); }, false},
+      {"date and time", [](TKitStringGrid& G) -> TWinControl* { return G.DateAndTimePicker(); }, false},
+  };
+  for (const TCase& e : editors) {
+    for (const bool tabs : {true, false}) {
+      for (const bool validator : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("%1, goTabs %2, OnCellValidate %3")
+                         .arg(QString::fromLatin1(e.Name))
+                         .arg(tabs)
+                         .arg(validator)
+                         .toStdString());
+        Grid->SetOptions(tabs ? Grid->Options() + TGridOptions{goTabs} : Grid->Options() - TGridOptions{goTabs});
+        if (!validator) Grid->OnCellValidate = nullptr;
+        else Grid->OnCellValidate = [](TObject*, int, int, QString&, bool&) {};
+        TWinControl* editor = e.Editor(*Grid);
+        auto wants = [&](Word Key) { return editor->Perform(CM_WANTSPECIALKEY, Key, 0) != 0; };
+        EXPECT_TRUE(wants(VK_RETURN));
+        EXPECT_TRUE(wants(VK_ESCAPE));
+        EXPECT_EQ(wants(VK_TAB), tabs || (validator && !e.TabOnlyWithGoTabs));
+      }
+    }
+  }
+}
