@@ -313,12 +313,14 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetColor(cellColor);
       combo->Font()->SetColor(fontColor);
       if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
+      const bool byClick = LButFlg;
       if (combo->CanFocus()) combo->SetFocus();
       // Focusing the edit part selects its text, as the system's combo does
-      // (a typed start character replaces it).
+      // (a typed start character replaces it); an edit begun with a click
+      // keeps the caret where the click put it (LButFlg then cleared).
       if (!list) {
         if (FNavigation->EditSelectAll()) combo->SelectAll();
-        else combo->SetSelStart(int(combo->Text().size()));
+        else if (!byClick || LButFlg) combo->SetSelStart(int(combo->Text().size()));
       }
       if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) combo->SetDroppedDown(true);
       if (autoSelected) combo->DoComboChange();
@@ -516,6 +518,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   FSpecialEditor = false;
   TFlagScope block(FBlockKill, true);
   FEditCtrl = nullptr;
+  if (FFocusHelper->Enabled()) HideFocusWindow();
   const int rc = DisplToRealCol(ACol);
   FStartEditChar = QChar();
   // An editor hidden while it has the focus gives it back to the grid, as

@@ -1725,7 +1725,6 @@ class TKitStringGrid : public TBaseGrid,
   void SetHoverFixedCells(THoverFixedCells Value) { FHoverFixedCells = Value; }
   TGridCoord HoverFixedCell() const { return FHoverFixedCell; }
   void SetHoverFixedCell(TGridCoord Value) { FHoverFixedCell = Value; }
-  int ComboIndex() const { return FComboIndex; }
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
   TScrollType ScrollType() const { return FScrollType; }
@@ -2818,7 +2817,6 @@ class TKitStringGrid : public TBaseGrid,
   bool FFixedSizingLeft = false;
   bool FFixedSizingRight = false;
   bool FNoMouseLeave = false;
-  int FComboIndex = -1;
   TScrollStyle FScrollBars = ssBoth;
   TScrollType FScrollType = ssNormal;
   TColor FScrollColor = clNone;

@@ -797,7 +797,12 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
   if (FParent) {
-    FParent->Invalidate();
+    // Only the area the control covers (or uncovers) is painted again, as
+    // a window shown or hidden does; the rest of the parent stays valid.
+    if (FParent->HandleAllocated()) {
+      RECT r{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+      InvalidateRect(FParent->Handle(), &r, TRUE);
+    }
     RequestAlign();
   }
 }

@@ -128,7 +128,7 @@ TEST(GridConstruct, DefaultValues) {
       {"NumCellControls", [](TKitStringGrid& g) { return g.NumCellControls(); }, 0},
       {"HoverFixedCells", [](TKitStringGrid& g) { return g.HoverFixedCells(); }, hfNone},
       {"HoverFixedCell.X", [](TKitStringGrid& g) { return g.HoverFixedCell().X; }, -1},
-      {"ComboIndex", [](TKitStringGrid& g) { return g.ComboIndex(); }, -1},
+      {"ComboSelection", [](TKitStringGrid& g) { return g.ComboSelection(); }, -1},
       {"ScrollBars", [](TKitStringGrid& g) { return g.ScrollBars(); }, ssBoth},
       {"ScrollType", [](TKitStringGrid& g) { return g.ScrollType(); }, ssNormal},
       {"ScrollColor", [](TKitStringGrid& g) { return g.ScrollColor(); }, clNone},
