@@ -254,3 +254,196 @@ TEST_F(GridDropDownEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
     }
   }
 }
+
+// A value the grid's validation rejects keeps the editor open on the
+// validated text, whichever key tried to store it; the cell keeps the
+// validated value and the current cell stays.
+TEST_F(GridDropDownEditors, ARejectedValueKeepsTheEditorOpen) {
+  struct TCase {
+    const char* Name;
+    WORD Key;
+  };
+  const TCase cases[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}, {"Down", VK_DOWN}};
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edControlDropDown, u"abc"_qs);
+    Grid->OnCellValidate = [this](TObject*, int, int, QString& Value, bool& Valid) {
+      Events << u"validate "_qs + Value;
+      Valid = !Value.contains(u'!');
+      if (!Valid) Value = u"fixed"_qs;
+    };
+    Key(VK_F2);
+    Key(VK_END);
+    Type(u"!"_qs);
+    Key(tc.Key);
+    Pump();
+    TGridControlDropDown* editor = ControlDropDown(Grid.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(editor->Text().toStdString(), "fixed");
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+    EXPECT_EQ(Events, QStringList{u"validate abc!"_qs});
+    EXPECT_EQ(Events.count(u"done"_qs), 0);
+    // A valid value then goes through.
+    Grid->OnCellValidate = nullptr;
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "fixed");
+  }
+}
+
+// The colour picker: the picked colour becomes the cell's colour and its
+// text the cell's text; on a shape cell it becomes the shape's colour and
+// the text stays empty. OnColorSelected sees both first and may change them.
+TEST_F(GridDropDownEditors, TheColourPickerColoursTheCellOrItsShape) {
+  struct TCase {
+    const char* Name;
+    bool Shape;
+    bool Override;  // OnColorSelected turns the pick into green "Green!"
+  };
+  const TCase cases[] = {
+      {"plain cell", false, false},
+      {"shape cell", true, false},
+      {"plain cell, changed by the event", false, true},
+      {"shape cell, changed by the event", true, true},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edColorPickerDropDown, QString());
+    if (tc.Shape) Grid->AddShape(1, 1, csCircle, 0x00FFFF, clBlack, haCenter, vaCenter);
+    QStringList seen;
+    Grid->OnColorSelected = [&](TObject*, int ACol, int ARow, TColor& Color, QString& Value) {
+      seen << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(Color, 6, 16, QChar(u'0')).arg(Value);
+      if (tc.Override) {
+        Color = 0x00FF00;
+        Value = u"Green!"_qs;
+      }
+    };
+    Key(VK_F2);
+    Pump();
+    TGridColorDropDown* picker = ColorPickerDropDown(Grid.get());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->Visible());
+    // The picker opens on what the cell shows.
+    EXPECT_EQ(ColorToRGB(picker->SelectedColor()), tc.Shape ? TColor(0x00FFFF) : ColorToRGB(Grid->Color()));
+    picker->SetSelectedColor(0x0000FF);
+    const QString text = picker->GetSelectedColorText();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(picker->Visible());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.front(), QStringLiteral("1,1 0000ff %1").arg(text));
+    const TColor expected = tc.Override ? TColor(0x00FF00) : TColor(0x0000FF);
+    if (tc.Shape) {
+      EXPECT_EQ(Grid->GetShapeColor(1, 1), expected);
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "");
+    } else {
+      EXPECT_EQ(Grid->Colors(1, 1), expected);
+      EXPECT_EQ(Grid->Cells(1, 1), tc.Override ? u"Green!"_qs : text);
+    }
+  }
+}
+
+// The image picker: an image-list cell gets the picked image, a data-image
+// cell and a plain cell the picked index as text; OnImageSelected may
+// change it.
+TEST_F(GridDropDownEditors, TheImagePickerStoresTheIndexByTheCellsType) {
+  TImageList images(nullptr);
+  images.SetSize(8, 8);
+  for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)}) {
+    TBitmap b;
+    b.SetSize(8, 8);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    images.Add(&b, nullptr);
+  }
+  enum TCellKind { ckImageList, ckDataImage, ckPlain };
+  struct TCase {
+    const char* Name;
+    TCellKind Cell;
+    int EventIndex;  // -1: the event leaves the index alone
+    QString Text;    // the cell's text after
+    int Image;       // the image-list cell's image after (-1: not an image-list cell)
+  };
+  const TCase cases[] = {
+      {"image-list cell", ckImageList, -1, QString(), 2},
+      {"data-image cell", ckDataImage, -1, u"2"_qs, -1},
+      {"plain cell", ckPlain, -1, u"2"_qs, -1},
+      {"image-list cell, changed by the event", ckImageList, 1, QString(), 1},
+      {"data-image cell, changed by the event", ckDataImage, 0, u"0"_qs, -1},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edImagePickerDropDown, tc.Cell == ckDataImage ? u"1"_qs : tc.Cell == ckPlain ? u"1"_qs : QString());
+    Grid->SetGridImages(&images);
+    if (tc.Cell == ckImageList) Grid->AddImageIdx(1, 1, 1, haLeft, vaTop);
+    if (tc.Cell == ckDataImage) Grid->AddDataImage(1, 1, 1, haLeft, vaTop);
+    TGridImageDropDown* picker = ImagePickerDropDown(Grid.get());
+    ASSERT_NE(picker, nullptr);
+    if (tc.Cell == ckPlain) {
+      picker->SetImages(&images);
+      picker->AddImagesFromImageList();
+    }
+    int seen = -2;
+    Grid->OnImageSelected = [&](TObject*, int, int, int& Index) {
+      seen = Index;
+      if (tc.EventIndex >= 0) Index = tc.EventIndex;
+    };
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->ImageIndex(), 1) << "opens on the cell's image";
+    picker->SetImageIndex(2);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(seen, 2);
+    if (tc.Image >= 0) {
+      int idx = -1;
+      ASSERT_TRUE(Grid->GetImageIdx(1, 1, idx));
+      EXPECT_EQ(idx, tc.Image);
+    } else {
+      EXPECT_EQ(Grid->Cells(1, 1), tc.Text);
+    }
+    Grid->SetGridImages(nullptr);
+  }
+}
+
+// The grid's component style reaches the drop-down editors it has made,
+// except the track bar and the grid drop-down; an editor made later takes
+// the grid's style when it is made.
+TEST_F(GridDropDownEditors, TheComponentStyleReachesTheEditors) {
+  std::vector<std::pair<TEditorType, bool>> kinds;  // kind, follows the grid's later style
+  for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k) {
+    const auto kind = TEditorType(k);
+    kinds.emplace_back(kind, kind != edTrackbarDropDown && kind != edKitGridDropDown && kind != edControlDropDown);
+    ASSERT_NE(Grid->DropDownEditor(kind), nullptr) << k;
+  }
+  Grid->SetComponentStyle(tsOffice2007Obsidian);
+  for (const auto& [kind, follows] : kinds) {
+    SCOPED_TRACE(int(kind));
+    auto* d = dynamic_cast<TKitCustomDropDown*>(Grid->CreatedDropDownEditor(kind));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetComponentStyle() == tsOffice2007Obsidian, follows);
+  }
+  // Made after the style was set: the grid's style from the start.
+  auto fresh = CreateUnique<TKitStringGrid>(nullptr);
+  fresh->SetComponentStyle(tsOffice2007Obsidian);
+  auto* d = dynamic_cast<TKitCustomDropDown*>(fresh->DropDownEditor(edTrackbarDropDown));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetComponentStyle(), tsOffice2007Obsidian);
+}
+
+TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
+  const TEditorType refused[] = {edNormal, edSpinEdit, edComboList, edCustom, edRichEdit, edMaskEditBtn};
+  for (TEditorType kind : refused) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_THROW(KitGridEditorFactory::RegisterDropDownEditor(kind, [](TKitStringGrid*) -> TWinControl* { return nullptr; }),
+                 Exception);
+  }
+  RegisterGridDropDownEditors();
+  for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k)
+    EXPECT_TRUE(KitGridEditorFactory::HasDropDownEditor(TEditorType(k))) << k;
+}
