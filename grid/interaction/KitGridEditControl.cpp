@@ -105,7 +105,11 @@ TGridSpin* TKitStringGrid::SpinEdit() {
 }
 
 TGridCombo* TKitStringGrid::Combobox() {
-  if (!FEditCombo) FEditCombo = NewEditor<TGridCombo>(this);
+  if (!FEditCombo) {
+    FEditCombo = NewEditor<TGridCombo>(this);
+    FEditCombo->OnDropDown = [this](TObject*) { ComboDropDown(Row(), Col()); };
+    FEditCombo->OnCloseUp = [this](TObject*) { ComboCloseUp(Row(), Col()); };
+  }
   return FEditCombo;
 }
 
@@ -130,7 +134,12 @@ TGridButton* TKitStringGrid::Btn() {
 }
 
 TGridDatePicker* TKitStringGrid::DateTimePicker() {
-  if (!FEditDate) FEditDate = NewEditor<TGridDatePicker>(this);
+  if (!FEditDate) {
+    FEditDate = NewEditor<TGridDatePicker>(this);
+    FEditDate->OnDropDown = [this](TObject*) {
+      if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
+    };
+  }
   return FEditDate;
 }
 

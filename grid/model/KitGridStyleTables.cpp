@@ -2,8 +2,8 @@
 // adaptation to the installed Office theme: bulk assignments of the colour
 // properties the painter reads.
 
-#include "grid/interaction/KitGridEditorFactory.h"
 #include "foundation/KitStyles.h"
+#include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridNode.h"
