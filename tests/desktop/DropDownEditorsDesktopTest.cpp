@@ -109,21 +109,18 @@ TEST_F(DropDownEditorsDesktop, EachDropDownEditorIsUsedAndCommitted) {
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorKind(s).isEmpty() && TextOf(s, 2, 1).startsWith("11:30"); }))
       << TextOf(State(), 2, 1).toStdString();
 
-  // Colour: the list opened with F4, a colour two rows down picked.
-  const int colourBefore = CellOf(State(), 3, 1).value(QStringLiteral("color")).toInt();
+  // Colour: the list opened with F4 (it opens on the grid's white), two
+  // colours up picked; Enter in the open list picks and commits at once.
   ASSERT_NO_FATAL_FAILURE(OpenByClicks(3, 1, kColour));
   ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
   ASSERT_TRUE(WaitFor(Dropped)) << "F4 did not open the colours";
   Shot("colours-open");
-  ASSERT_TRUE(Display->Keys(QStringLiteral("Down Down Return")));
-  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Dropped(s) && EditorKind(s) == kColour; }));
-  const QString colourText = EditorText(State());
-  const int colour = EditorOf(State()).value(QStringLiteral("selectedColor")).toInt();
-  Shot("colour-picked");
-  ASSERT_NO_FATAL_FAILURE(Commit("Return", 3, 1, colourText));
-  EXPECT_FALSE(colourText.isEmpty());
-  EXPECT_EQ(CellOf(State(), 3, 1).value(QStringLiteral("color")).toInt(), colour);
-  EXPECT_NE(colour, colourBefore);
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up Up")));
+  Shot("colour-chosen");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorKind(s).isEmpty() && TextOf(s, 3, 1) == "Fuchsia"; }))
+      << TextOf(State(), 3, 1).toStdString() << ", editor " << EditorKind(State()).toStdString();
+  EXPECT_EQ(CellOf(State(), 3, 1).value(QStringLiteral("color")).toInt(), 0xFF00FF);
 
   // Grid picker: F4 opens the table, Down moves to the next town, F4 closes
   // it with the choice, Enter commits.
