@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -90,9 +91,9 @@ bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
     case edDateTimeEdit:
       return true;
     default:
-      // The drop-down, rich-text and application editors open the default
-      // text editor until the grid has their controls.
-      return false;
+      // The drop-down kinds open their controls once the drop-down library
+      // has registered them (the application and the tests do).
+      return IsDropDownKind(Kind) && KitGridEditorFactory::HasDropDownEditor(Kind);
   }
 }
 
@@ -104,7 +105,11 @@ TGridSpin* TKitStringGrid::SpinEdit() {
 }
 
 TGridCombo* TKitStringGrid::Combobox() {
-  if (!FEditCombo) FEditCombo = NewEditor<TGridCombo>(this);
+  if (!FEditCombo) {
+    FEditCombo = NewEditor<TGridCombo>(this);
+    FEditCombo->OnDropDown = [this](TObject*) { ComboDropDown(Row(), Col()); };
+    FEditCombo->OnCloseUp = [this](TObject*) { ComboCloseUp(Row(), Col()); };
+  }
   return FEditCombo;
 }
 
@@ -129,7 +134,12 @@ TGridButton* TKitStringGrid::Btn() {
 }
 
 TGridDatePicker* TKitStringGrid::DateTimePicker() {
-  if (!FEditDate) FEditDate = NewEditor<TGridDatePicker>(this);
+  if (!FEditDate) {
+    FEditDate = NewEditor<TGridDatePicker>(this);
+    FEditDate->OnDropDown = [this](TObject*) {
+      if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
+    };
+  }
   return FEditDate;
 }
 
@@ -144,12 +154,6 @@ TGridDateTimePicker* TKitStringGrid::DateAndTimePicker() {
 void TKitStringGrid::SetComboSelection(int Index) {
   FComboIdx = Index;
   FForceComboSel = true;
-}
-
-void TKitStringGrid::SetEditorsComponentStyle(TVDXStyle AStyle) {
-  // The drop-down editors take the component style; the grid has none of
-  // them yet (their kinds open the default text editor).
-  Q_UNUSED(AStyle);
 }
 
 void TKitStringGrid::DatePickerCloseUp() {
@@ -446,6 +450,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       break;
     }
     default:
+      if (IsDropDownKind(FEditControl)) ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);
       break;
   }
   // 6.
@@ -505,6 +510,9 @@ QString TKitStringGrid::EditControlText() {
       return DateToStr(FEditDateTime->DateTime()) + u' ' +
              FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
     default:
+      if (TWinControl* control = CreatedDropDownEditor(FEditControl))
+        if (KitGridEditorFactory::IGridDropDownEditor* editor = KitGridEditorFactory::AsDropDownEditor(control))
+          return editor->EditorValue();
       return GetCellEx(rc, row);
   }
 }
@@ -571,6 +579,8 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   } else if (kind == edButton) {
     close(FGridButton);
     FEditMode = false;
+  } else if (IsDropDownKind(kind)) {
+    HideDropDownEditor(rc, ARow);
   }
   // The edit ends once.
   if (FEditActive) {

@@ -66,6 +66,9 @@ class TGridTransEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
+namespace KitGridEditorFactory {
+class TGridDropDownAccess;
+}
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -4011,6 +4014,46 @@ class TKitStringGrid : public TBaseGrid,
   bool FGetEditTextAlign = false;
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
+
+  // =========================================================================
+  // The drop-down editor kinds (edTrackbarDropDown .. edControlDropDown).
+  // Their controls come from the drop-down library, which registers a maker
+  // per kind (grid/interaction/KitGridEditorFactory.h; the application and
+  // the tests call RegisterGridDropDownEditors() of dropdowns/). Each
+  // control is made on first use, owned by the grid and reused for every
+  // cell of its kind (grid/interaction/KitGridDropDownEdit.cpp).
+ public:
+  using TColorSelectedEvent =
+      std::function<void(TObject* Sender, int ACol, int ARow, TColor& Color, QString& Value)>;
+  using TImageSelectedEvent = std::function<void(TObject* Sender, int ACol, int ARow, int& Index)>;
+  using TDropDownEditorButtonEvent = std::function<void(TObject* Sender, int ACol, int ARow, int ButtonIndex)>;
+
+  // The control of a drop-down kind, made on first use; nullptr when no
+  // maker is registered for the kind (or Kind is no drop-down kind).
+  TWinControl* DropDownEditor(TEditorType Kind);
+  // The control of Kind when the grid has made it, else nullptr.
+  TWinControl* CreatedDropDownEditor(TEditorType Kind) const;
+  // The relays the drop-down editors' header and footer buttons and the
+  // memo editor's changes go to.
+  void DropDownHeaderButtonClick(TObject* Sender, int ButtonIndex);
+  void DropDownFooterButtonClick(TObject* Sender, int ButtonIndex);
+  void MemoDropDownChange(TObject* Sender);
+
+  // A colour or image picked in a picker cell, before it is stored.
+  TColorSelectedEvent OnColorSelected;
+  TImageSelectedEvent OnImageSelected;
+  TDropDownEditorButtonEvent OnDropDownHeaderButtonClick;
+  TDropDownEditorButtonEvent OnDropDownFooterButtonClick;
+
+ protected:
+  friend class KitGridEditorFactory::TGridDropDownAccess;
+  static bool IsDropDownKind(TEditorType Kind);
+  // A drop-down editor going away (not with the grid) is forgotten.
+  void ForgetDropDownEditor(TWinControl* Editor);
+  void ShowDropDownEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TColor FontColor);
+  void HideDropDownEditor(int RealCol, int ARow);
+
+  std::array<TWinControl*, 10> FDropDownEditors{};  // owned as components
 
   // =========================================================================
   // Sizing rows and cells to their content, fitting the columns into the

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridShadow.h"
@@ -185,7 +186,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
       } else if (HasEditBtn(ctx.RealCol, ARow, editor)) {
         DrawCellButton(Canvas, this,
                        TRect(r.Right - FControlLook->DropDownButtonWidth() - 3, r.Top - 1, r.Right - 1, r.Bottom - 1),
-                       QStringLiteral("..."), FControlLook->ButtonPrefix(), FColorTones, state, kind);
+                       FEditBtn && !FEditBtn->ButtonCaption().isEmpty() ? FEditBtn->ButtonCaption()
+                                                                         : QStringLiteral("..."),
+                       FControlLook->ButtonPrefix(), FColorTones, state, kind);
         r.Right -= FControlLook->DropDownButtonWidth();
       }
     }
