@@ -405,8 +405,26 @@ TMiniHtmlPictureRef ParseMiniHtmlPictureRef(const QString& AValue, TMiniHtmlEngi
 namespace {
 // Value of a control attribute: the text between the next two double quotes
 // after AName (found without regard to case); to the end when unclosed.
+// Where the attribute AName ("NAME=") starts: the first place outside a
+// quoted value where the name stands at the start of a word, so that a
+// value holding "TYPE=" or "ID=" is never read as the tag's own attribute.
+qsizetype FindControlAttribute(const QString& AUpperTag, const QString& AName) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < AUpperTag.size(); ++i) {
+    const QChar c = AUpperTag.at(i);
+    if (c == u'"') {
+      quoted = !quoted;
+      continue;
+    }
+    if (quoted) continue;
+    if (i > 0 && (AUpperTag.at(i - 1).isLetterOrNumber() || AUpperTag.at(i - 1) == u'_')) continue;
+    if (AUpperTag.mid(i, AName.size()) == AName) return i;
+  }
+  return -1;
+}
+
 QString ControlAttribute(const QString& ATag, const QString& AUpperTag, const QString& AName, bool& AFound) {
-  const qsizetype at = AUpperTag.indexOf(AName);
+  const qsizetype at = FindControlAttribute(AUpperTag, AName);
   AFound = at >= 0;
   if (at < 0) return QString();
   const qsizetype q1 = ATag.indexOf(u'"', at + AName.size());

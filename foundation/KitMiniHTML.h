@@ -174,7 +174,8 @@ struct TMiniHtmlControl {
 };
 
 // Parses a control tag's text ATagText: the text from after "<" to before
-// ">" ("CONTROL TYPE=..."). Attributes are found without regard to case;
+// ">" ("CONTROL TYPE=..."). Attributes are found without regard to case,
+// at the start of a word outside the quoted values;
 // each value is the text between the next two double quotes after "NAME=".
 // VALUE and PROP are decoded with the canvas engine's entities, or (facade
 // engine) with the markup entities of TKitUtils::UnFixMarkup.

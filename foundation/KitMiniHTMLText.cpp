@@ -297,10 +297,10 @@ bool SetHtmlControlValue(QString& AText, const QString& AID, const QString& ANew
   if (!t) return false;
   const TMiniHtmlControl& c = t->Control;
   QString tag = QStringLiteral("CONTROL ID=") + Quoted(c.ID) + QStringLiteral(" VALUE=") +
-                Quoted(EscapeHtmlText(ANewValue, true)) + QStringLiteral(" WIDTH=") + Quoted(c.Width) +
+                Quoted(EscapeHtmlText(ANewValue, false)) + QStringLiteral(" WIDTH=") + Quoted(c.Width) +
                 QStringLiteral(" TYPE=") + Quoted(c.ControlType);
   if (c.HasHeight) tag += QStringLiteral(" HEIGHT=") + Quoted(c.Height);
-  if (c.HasProp) tag += QStringLiteral(" PROP=") + Quoted(EscapeHtmlText(c.Prop, true));
+  if (c.HasProp) tag += QStringLiteral(" PROP=") + Quoted(EscapeHtmlText(c.Prop, false));
   if (c.HasMaxLen) tag += QStringLiteral(" MAXLEN=") + Quoted(c.MaxLen);
   tag += u'>';
   AText = AText.left(t->Start + 1) + tag + AText.mid(t->End + 1);

@@ -59,5 +59,7 @@ QString GetHtmlControlProp(const QString& AText, const QString& AID);
 // MAXLEN of the first control with AID; 0 when there is none or it is empty.
 int GetHtmlControlMaxLen(const QString& AText, const QString& AID);
 // Rewrites the tag of the first control with AID with ANewValue; false, the
-// text unchanged, when there is none.
+// text unchanged, when there is none. VALUE and PROP are written with "&",
+// double quote, "<" and ">" as entities and every other character as it is,
+// so any value reads back exactly and never ends the tag.
 bool SetHtmlControlValue(QString& AText, const QString& AID, const QString& ANewValue);

@@ -154,3 +154,58 @@ TEST(KitMiniHTMLTextTest, FormControls) {
 }
 
 }  // namespace
+
+// A value typed into a form control is written back into its tag: whatever
+// it holds, it reads back exactly, adds no tag, and leaves the tag's other
+// attributes and the other controls as they were.
+TEST(KitMiniHTMLTextTest, ControlValuesRoundTripWhateverTheyHold) {
+  const QString text =
+      U("Name <CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"80\" PROP=\"99\" MAXLEN=\"40\">"
+        " and <CONTROL TYPE=\"COMBO\" ID=\"c1\" VALUE=\"one\" WIDTH=\"60\"> end");
+  const char* values[] = {
+      "plain",
+      "",
+      "say \"hi\"",
+      "a < b > c",
+      "fish & chips",
+      "\"><CONTROL ID=\"x\" TYPE=\"EDIT\" VALUE=\"y\">",
+      "\"><b>bold</b><CONTROL ID=\"c1\" TYPE=\"COMBO\" VALUE=\"z\">",
+      "&lt; is written &amp;lt;",
+      "&quot;&amp;&nbsp;&eacute;",
+      "TYPE=\"RADIO\" WIDTH=\"1\" PROP=\"p\" MAXLEN=\"2\" ID=\"c1\"",
+      "type=radio",
+      "caf\xc3\xa9 \xe2\x82\xac 5 \xe6\x97\xa5\xe6\x9c\xac",
+      "tab\tand\r\nbreak",
+  };
+  for (const char* raw : values) {
+    const QString value = U(raw);
+    SCOPED_TRACE(raw);
+    QString t = text;
+    ASSERT_TRUE(SetHtmlControlValue(t, U("e1"), value));
+    QString back;
+    ASSERT_TRUE(GetHtmlControlValue(t, U("e1"), back));
+    EXPECT_EQ(back, value);
+    EXPECT_EQ(t.count(U("<CONTROL"), Qt::CaseInsensitive), 2) << qPrintable(t);
+    EXPECT_EQ(t.count(u'<'), 2) << qPrintable(t);
+    EXPECT_EQ(NextHtmlControlID(t, U("")), U("e1"));
+    EXPECT_EQ(NextHtmlControlID(t, U("e1")), U("c1"));
+    EXPECT_EQ(NextHtmlControlID(t, U("c1")), U(""));
+    EXPECT_EQ(GetHtmlControlProp(t, U("e1")), U("99"));
+    EXPECT_EQ(GetHtmlControlMaxLen(t, U("e1")), 40);
+    EXPECT_TRUE(GetHtmlControlValue(t, U("c1"), back));
+    EXPECT_EQ(back, U("one"));
+    EXPECT_TRUE(t.startsWith(U("Name <CONTROL ")));
+    EXPECT_TRUE(t.endsWith(U(" end")));
+    // Written again with the value it holds, the text stays the same.
+    QString again = t;
+    ASSERT_TRUE(SetHtmlControlValue(again, U("e1"), value));
+    EXPECT_EQ(again, t);
+    // The second control takes the value too, and the first keeps its own.
+    ASSERT_TRUE(SetHtmlControlValue(t, U("c1"), value));
+    EXPECT_TRUE(GetHtmlControlValue(t, U("c1"), back));
+    EXPECT_EQ(back, value);
+    EXPECT_TRUE(GetHtmlControlValue(t, U("e1"), back));
+    EXPECT_EQ(back, value);
+    EXPECT_EQ(t.count(U("<CONTROL"), Qt::CaseInsensitive), 2);
+  }
+}
