@@ -70,6 +70,8 @@ void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
 bool TKitStringGrid::CanEditShow() {
   // 1.
   if (FValidating) return false;
+  // A program's own editor is open: the text editor stays hidden.
+  if (FCustomEditorOpen) return false;
   // 2. The framework's answer (editing on, a window, the grid active).
   bool answer = TBaseGrid::CanEditShow();
   if (FDesignTime || ComponentState().Contains(csDesigning)) return answer;
@@ -99,6 +101,12 @@ bool TKitStringGrid::CanEditShow() {
     FCurrentEditor = FEditControl;
     // The value to compare and to restore is the cell's as editing starts.
     StoreOldCell(Col(), Row());
+    // A program's own editor opens instead of the text editor.
+    if (FEditControl == edCustom) {
+      ShowCustomEditor(base.X, base.Y);
+      FEntered = true;
+      return false;
+    }
   }
   // 6.
   if (answer) {
@@ -130,6 +138,7 @@ void TKitStringGrid::ShowCellEdit() {
 void TKitStringGrid::HideInplaceEdit() {
   if (!FEditMode) return;
   TFlagScope hiding(FIsEditHiding, true);
+  if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
   FEditMode = false;
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();

@@ -573,6 +573,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   }
   // 10.
   FForceSel = false;
+  FixedCellDblClick(ACol, ARow);
 }
 
 // ---------------------------------------------------------------------------
