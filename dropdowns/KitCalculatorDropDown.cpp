@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/DropDownPublished.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -83,6 +84,14 @@ void TCalcButtonItems::Assign(const TCalcButtonItems& Source) {
 TButtonAppearance::TButtonAppearance() : FFont(std::make_unique<TFont>()) {
   FFont->SetSize(10);
   FFont->SetStyle(TFontStyles{fsBold});
+}
+
+void TButtonAppearance::Assign(TPersistent* Source) {
+  if (auto* s = dynamic_cast<TButtonAppearance*>(Source)) {
+    Assign(*s);
+    return;
+  }
+  TPersistent::Assign(Source);
 }
 
 void TButtonAppearance::Assign(const TButtonAppearance& Source) {
@@ -183,7 +192,13 @@ TF_MESSAGE_MAP(TCustomButtonPanel, TWinControl) {
   return {
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
   };
+}
+
+void TCustomButtonPanel::WMGetDlgCode(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  if (FDropDown) Message.Result |= DLGC_WANTTAB;
 }
 
 void TCustomButtonPanel::Repaint(TObject*) {
@@ -668,6 +683,15 @@ void TKitCalculatorDropdown::PopupKeyPress(TObject* Sender, QChar& Key) {
   TKitCustomDropDown::PopupKeyPress(Sender, Key);
 }
 
+void TKitCalculatorDropdown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Key == VK_TAB) {
+    if (DroppedDown()) ClosePopup(false);
+    Key = 0;
+    return;
+  }
+  TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+}
+
 void TKitCalculatorDropdown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
   if (Key == VK_TAB || Key == VK_F4) {
@@ -730,4 +754,54 @@ void TKitCalculatorDropdown::SetComponentStyle(TVDXStyle AStyle) {
     a.SetGlowColorHot(office2010 ? b.ColorHot() : b.ColorDownTo());
     if (office2010) a.SetGlowColorDown(b.ColorHot());
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TButtonAppearance, TPersistent) {
+  using A = TButtonAppearance;
+  return TPublished<A>()
+      .Color("BorderColor", &A::BorderColor, &A::SetBorderColor)
+      .Default(0x000000)
+      .Color("BorderColorHot", &A::BorderColorHot, &A::SetBorderColorHot)
+      .Default(0x000000)
+      .Color("BorderColorDown", &A::BorderColorDown, &A::SetBorderColorDown)
+      .Default(0x000000)
+      .Color("Color", &A::Color, &A::SetColor)
+      .Default(0x9A915F)
+      .Color("ColorTo", &A::ColorTo, &A::SetColorTo)
+      .Default(0xB0A170)
+      .Color("ColorHot", &A::ColorHot, &A::SetColorHot)
+      .Default(0x9F6F1C)
+      .Color("ColorHotTo", &A::ColorHotTo, &A::SetColorHotTo)
+      .Default(0xD5C244)
+      .Color("ColorDown", &A::ColorDown, &A::SetColorDown)
+      .Default(0x4B2F08)
+      .Color("ColorDownTo", &A::ColorDownTo, &A::SetColorDownTo)
+      .Default(0xADB514)
+      .Color("GlowColorHot", &A::GlowColorHot, &A::SetGlowColorHot)
+      .Default(0xD5C244)
+      .Color("GlowColorDown", &A::GlowColorDown, &A::SetGlowColorDown)
+      .Default(0xD5C244)
+      .Color("ShineColor", &A::ShineColor, &A::SetShineColor)
+      .Default(0xFFFFFF)
+      .Object("Font", &A::Font, &A::SetFont)
+      .Color("TextColor", &A::TextColor, &A::SetTextColor)
+      .Default(0x000000)
+      .Color("SpecialTextColor", &A::SpecialTextColor, &A::SetSpecialTextColor)
+      .Default(0x000080);
+}
+
+TF_PUBLISHED(TKitCalculatorDropdown, TComponent) {
+  using T = TKitCalculatorDropdown;
+  dropdowns::TPublishedExtras x;
+  x.Text = false;  // written last, after the settings that format it
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, true);
+  return p.Object("CalcButtonAppearance", &T::CalcButtonAppearance, &T::SetCalcButtonAppearance)
+      .Integer("Precision", &T::Precision, &T::SetPrecision)
+      .Default(2)
+      .Boolean("ShowThousandSeparator", &T::ShowThousandSeparator, &T::SetShowThousandSeparator)
+      .Default(false)
+      .String("Text", &T::Text, [](T& d, const QString& v) { d.SetText(v); });
 }

@@ -52,8 +52,9 @@ class TCalcButtonItems {
 };
 
 // The keypad's button colours.
-class TButtonAppearance {
+class TButtonAppearance : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TButtonAppearance)
   TButtonAppearance();
 #define TF_CALC_COLOR(Name, Default, Notify)   \
   TColor Name() const { return F##Name; }      \
@@ -85,6 +86,7 @@ class TButtonAppearance {
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   void Assign(const TButtonAppearance& Source);
+  void Assign(TPersistent* Source) override;
   TNotifyEvent OnChange;
 
  private:
@@ -150,6 +152,8 @@ class TCustomButtonPanel : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void CMMouseLeave(TMessage& Message);
   void WMSize(TMessage& Message);
+  // Inside a drop-down the keypad takes Tab too (it closes the pop-up).
+  void WMGetDlgCode(TMessage& Message);
 
  private:
   void Repaint(TObject*);
@@ -167,6 +171,7 @@ class TCustomButtonPanel : public TCustomControl {
 class TKitCalculatorDropdown : public TKitCustomDropDown {
  public:
   TF_DECLARE_MESSAGES(TKitCalculatorDropdown)
+  TF_DECLARE_PUBLISHED(TKitCalculatorDropdown)
   explicit TKitCalculatorDropdown(TComponent* AOwner);
   ~TKitCalculatorDropdown() override;
 
@@ -179,7 +184,7 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   double Value();
   void SetValue(double Value);
   TButtonAppearance* CalcButtonAppearance() const { return FCalcAppearance.get(); }
-  void SetCalcButtonAppearance(const TButtonAppearance* Value) { FCalcAppearance->Assign(*Value); }
+  void SetCalcButtonAppearance(TButtonAppearance* Value) { FCalcAppearance->Assign(*Value); }
   bool ShowThousandSeparator() const { return FShowThousandSeparator; }
   void SetShowThousandSeparator(bool Value);
   void SetComponentStyle(TVDXStyle AStyle) override;
@@ -203,6 +208,8 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   void DoEnter() override;
   void WMCharCalc(TMessage& Message);
   void WMKeyDownCalc(TMessage& Message);
+  // Tab in the open keypad closes it keeping the value, as in the pop-up.
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
 
  private:
   void KeypadClick(TObject* Sender, int Index);

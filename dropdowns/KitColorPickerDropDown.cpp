@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/DropDownPublished.h"
 
 namespace {
 
@@ -52,7 +53,10 @@ QString WebColorName(TColor Color) {
 }
 
 TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
-    : TKitCustomDropDown(AOwner), FItemAppearance(std::make_unique<TItemAppearance>(this)) {
+    : TKitCustomDropDown(AOwner),
+      FColors(std::make_unique<TColorItems>(this)),
+      FItemAppearance(std::make_unique<TItemAppearance>(this)) {
+  FColors->OnChange = [](TObject*) {};
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetDropDownHeight(200);
@@ -73,11 +77,46 @@ TF_MESSAGE_MAP(TKitColorPickerDropDown, TKitCustomDropDown) {
   };
 }
 
+// --- colour items --------------------------------------------------------------------
+
+void TColorItem::Changed() {
+  if (auto* items = dynamic_cast<TColorItems*>(Collection()))
+    if (items->OnChange) items->OnChange(items);
+}
+
+void TColorItem::SetCaption(const QString& Value) {
+  if (Value == FCaption) return;
+  FCaption = Value;
+  Changed();
+}
+
+void TColorItem::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  Changed();
+}
+
+void TColorItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TColorItem*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FCaption = s->FCaption;
+  FColor = s->FColor;
+  FEnabled = s->FEnabled;
+  FHint = s->FHint;
+}
+
 // --- value -------------------------------------------------------------------------
 
 void TKitColorPickerDropDown::AddDefaultColors() {
-  FColors.clear();
-  for (const TDefaultColor& d : kDefaults) FColors.push_back(TColorItem{QString::fromLatin1(d.Caption), d.Color, {}});
+  FColors->Clear();
+  for (const TDefaultColor& d : kDefaults) {
+    TColorItem* item = FColors->Add();
+    item->SetCaption(QString::fromLatin1(d.Caption));
+    item->SetColor(d.Color);
+  }
 }
 
 void TKitColorPickerDropDown::EndUpdate() {
@@ -86,9 +125,9 @@ void TKitColorPickerDropDown::EndUpdate() {
 }
 
 void TKitColorPickerDropDown::SetItemIndex(int Value) {
-  if (Value >= int(FColors.size())) return;
+  if (Value >= FColors->Count()) return;
   FItemIndex = Value < 0 ? -1 : Value;
-  if (FItemIndex >= 0) FSelectedColor = FColors[size_t(FItemIndex)].Color;
+  if (FItemIndex >= 0) FSelectedColor = FColors->Items(FItemIndex)->Color();
   Invalidate();
   if (OnSelect) OnSelect(this);
 }
@@ -96,8 +135,8 @@ void TKitColorPickerDropDown::SetItemIndex(int Value) {
 void TKitColorPickerDropDown::SetSelectedColor(TColor Value) {
   if (Value == FSelectedColor) return;
   FSelectedColor = Value == clNone ? clNone : ColorToRGB(Value);
-  for (size_t i = 0; i < FColors.size(); ++i)
-    if (FColors[i].Color != clNone && ColorToRGB(FColors[i].Color) == FSelectedColor) {
+  for (int i = 0; i < FColors->Count(); ++i)
+    if (FColors->Items(i)->Color() != clNone && ColorToRGB(FColors->Items(i)->Color()) == FSelectedColor) {
       SetItemIndex(int(i));
       break;
     }
@@ -105,8 +144,8 @@ void TKitColorPickerDropDown::SetSelectedColor(TColor Value) {
 }
 
 QString TKitColorPickerDropDown::GetSelectedColorText() const {
-  if (FStyle == csList && FItemIndex >= 0 && FItemIndex < int(FColors.size()))
-    return FColors[size_t(FItemIndex)].Caption;
+  if (FStyle == csList && FItemIndex >= 0 && FItemIndex < FColors->Count())
+    return FColors->Items(FItemIndex)->Caption();
   const TColor c = FSelectedColor;
   switch (FValueText) {
     case cvtNone: return QString();
@@ -127,10 +166,10 @@ QString TKitColorPickerDropDown::GetSelectedColorText() const {
 }
 
 void TKitColorPickerDropDown::SelectFirst() { SetItemIndex(0); }
-void TKitColorPickerDropDown::SelectLast() { SetItemIndex(int(FColors.size()) - 1); }
+void TKitColorPickerDropDown::SelectLast() { SetItemIndex(FColors->Count() - 1); }
 void TKitColorPickerDropDown::SelectNext() {
   if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < int(FColors.size())) SetItemIndex(FItemIndex + 1);
+  else if (FItemIndex + 1 < FColors->Count()) SetItemIndex(FItemIndex + 1);
 }
 void TKitColorPickerDropDown::SelectPrevious() {
   if (FItemIndex < 0) SetItemIndex(0);
@@ -207,11 +246,12 @@ void TKitColorPickerDropDown::BuildPopup() {
 void TKitColorPickerDropDown::LoadListItems() {
   if (!FList) return;
   FList->Items()->Clear();
-  for (const TColorItem& c : FColors) {
+  for (int i = 0; i < FColors->Count(); ++i) {
+    const TColorItem* c = FColors->Items(i);
     TSelectorItem* item = FList->Items()->Add();
-    item->SetCaption(c.Caption);
-    item->SetColor(c.Color);
-    item->SetHint(c.Hint);
+    item->SetCaption(c->Caption());
+    item->SetColor(c->Color());
+    item->SetHint(c->Hint());
   }
 }
 
@@ -383,6 +423,9 @@ void TKitColorPickerDropDown::MouseWheelDown() {
   const bool internal = FInternal;
   FInternal = true;
   if (FStyle == csList && FList) {
+    // Closed, the list may not hold the colours or the index yet.
+    if (!DroppedDown() && (FList->Items()->Count() != FColors->Count() || FList->ItemIndex() != FItemIndex))
+      ApplyListSettings();
     DroppedDown() ? FList->HotNext() : FList->SelectNext();
   } else if (FStyle == csDiscrete && FDiscrete) {
     DroppedDown() ? FDiscrete->HotNext() : FDiscrete->SelectNext();
@@ -395,6 +438,9 @@ void TKitColorPickerDropDown::MouseWheelUp() {
   const bool internal = FInternal;
   FInternal = true;
   if (FStyle == csList && FList) {
+    // Closed, the list may not hold the colours or the index yet.
+    if (!DroppedDown() && (FList->Items()->Count() != FColors->Count() || FList->ItemIndex() != FItemIndex))
+      ApplyListSettings();
     DroppedDown() ? FList->HotPrevious() : FList->SelectPrevious();
   } else if (FStyle == csDiscrete && FDiscrete) {
     DroppedDown() ? FDiscrete->HotPrevious() : FDiscrete->SelectPrevious();
@@ -426,7 +472,7 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
   if (alt || !Enabled()) return;
   const bool open = DroppedDown();
   if (FStyle == csList && FList) {
-    if (FList->Items()->Count() != int(FColors.size()) && (key == VK_PRIOR || key == VK_NEXT)) ApplyListSettings();
+    if (FList->Items()->Count() != FColors->Count() && (key == VK_PRIOR || key == VK_NEXT)) ApplyListSettings();
     const int index = FList->ItemIndex();
     const int last = FList->Items()->Count() - 1;
     const bool internal = FInternal;
@@ -512,4 +558,48 @@ void TKitColorPickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
 void TKitColorPickerDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
   TKitCustomDropDown::ApplySelectionColorStyle(Style);
   if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TColorItem, TCollectionItem) {
+  using I = TColorItem;
+  return TPublished<I>()
+      .String("Caption", &I::Caption, &I::SetCaption)
+      .Color("Color", &I::Color, &I::SetColor)
+      .Default(clNone)
+      .String("Hint", &I::Hint, &I::SetHint);
+}
+
+TF_PUBLISHED(TColorItems, TOwnedCollection) { return TPublished<TColorItems>(); }
+
+TF_PUBLISHED(TKitColorPickerDropDown, TComponent) {
+  using T = TKitColorPickerDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = x.EmptyText = x.EmptyTextLook = x.CharCase = false;  // the edit shows the colour, nothing is typed
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, false);
+  // The style and the colours before the index that selects one of them.
+  return p.Object("Colors", &T::Colors, &T::SetColors)
+      .Integer("Columns", &T::Columns, &T::SetColumns)
+      .Default(1)
+      .Enum("Layout", &T::Layout, &T::SetLayout)
+      .Default(ilCaptionRight)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Integer("ColorBoxWidth", &T::ColorBoxWidth, &T::SetColorBoxWidth)
+      .Default(14)
+      .Integer("ColorBoxHeight", &T::ColorBoxHeight, &T::SetColorBoxHeight)
+      .Default(14)
+      .Color("ColorBoxBorderColor", &T::ColorBoxBorderColor, &T::SetColorBoxBorderColor)
+      .Default(0x000000)
+      .Enum("ColorValueText", &T::ColorValueText, &T::SetColorValueText)
+      .Default(cvtNone)
+      .Enum("ColorSelectionStyle", &T::ColorSelectionStyle, &T::SetColorSelectionStyle)
+      .Default(csList)
+      .Boolean("ShowText", &T::ShowText, &T::SetShowText)
+      .Default(true)
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedColor", &T::OnDrawSelectedColor);
 }

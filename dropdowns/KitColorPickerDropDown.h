@@ -17,12 +17,37 @@
 #include "dropdowns/KitItemSelector.h"
 #include "platform/vcl/ExtCtrlsBase.h"
 
-class TColorItem {
+class TColorItem : public TCollectionItem {
  public:
-  QString Caption;
-  TColor Color = clNone;
-  QString Hint;
-  bool Enabled = true;
+  TF_DECLARE_PUBLISHED(TColorItem)
+  explicit TColorItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  // Copies caption, colour, enabled flag and hint.
+  void Assign(TPersistent* Source) override;
+
+  const QString& Caption() const { return FCaption; }
+  void SetCaption(const QString& Value);
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
+  const QString& Hint() const { return FHint; }
+  void SetHint(const QString& Value) { FHint = Value; }
+  bool Enabled() const { return FEnabled; }
+
+ private:
+  void Changed();
+  QString FCaption;
+  TColor FColor = clNone;
+  QString FHint;
+  bool FEnabled = true;
+};
+
+class TColorItems : public TOwnedCollection {
+ public:
+  TF_DECLARE_PUBLISHED(TColorItems)
+  explicit TColorItems(TPersistent* AOwner) : TOwnedCollection(AOwner, CollectionItemClassOf<TColorItem>()) {}
+  TColorItem* Add() { return static_cast<TColorItem*>(TCollection::Add()); }
+  TColorItem* Insert(int Index) { return static_cast<TColorItem*>(TCollection::Insert(Index)); }
+  TColorItem* Items(int Index) const { return static_cast<TColorItem*>(TCollection::Items(Index)); }
+  TNotifyEvent OnChange;
 };
 
 enum TColorSelectionStyle { csList, csDiscrete, csColorCube, csSpectrum };
@@ -39,10 +64,12 @@ QString WebColorName(TColor Color);
 class TKitColorPickerDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_MESSAGES(TKitColorPickerDropDown)
+  TF_DECLARE_PUBLISHED(TKitColorPickerDropDown)
   explicit TKitColorPickerDropDown(TComponent* AOwner);
   ~TKitColorPickerDropDown() override;
 
-  std::vector<TColorItem>& Colors() { return FColors; }
+  TColorItems* Colors() const { return FColors.get(); }
+  void SetColors(TColorItems* Value) { FColors->Assign(Value); }
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int Value);
   TColor SelectedColor() const { return FSelectedColor; }
@@ -54,6 +81,7 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   TItemLayout Layout() const { return FLayout; }
   void SetLayout(TItemLayout Value) { FLayout = Value; }
   TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
+  void SetItemAppearance(TItemAppearance* Value) { FItemAppearance->Assign(Value); }
   int ColorBoxWidth() const { return FBoxWidth; }
   void SetColorBoxWidth(int Value);
   int ColorBoxHeight() const { return FBoxHeight; }
@@ -115,7 +143,7 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   void SelectListIndex(int Index);
   void TypeAheadTimer(TObject* Sender);
 
-  std::vector<TColorItem> FColors;
+  std::unique_ptr<TColorItems> FColors;
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TKitCustomItemSelector* FList = nullptr;
   TCustomColorSelector* FDiscrete = nullptr;

@@ -2,6 +2,8 @@
 
 #include "dropdowns/KitColorSelectors.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <QPainter>
 
 #include "platform/win32/Gdi.h"
@@ -548,4 +550,24 @@ void TCustomColorSelector::DrawBox(int Index, TCanvas* Canvas) {
       line(R, T, R, B + 1);
       break;
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TKitColorCubePanel, TComponent) {
+  using P = TKitColorCubePanel;
+  return PublishedControl<P>()
+      .Color("SelectedColor", &P::SelectedColor, &P::SetSelectedColor)
+      .Default(clNone)
+      .Boolean("ShowRGBHint", &P::ShowRGBHint, &P::SetShowRGBHint)
+      .Default(true)
+      .Event("OnSelect", &P::OnSelect);
+}
+
+TF_PUBLISHED(TKitColorSpectrumPanel, TComponent) {
+  using P = TKitColorSpectrumPanel;
+  return PublishedControl<P>()
+      .Color("SelectedColor", &P::SelectedColor, &P::SetSelectedColor)
+      .Default(0xFFFFFF)
+      .Event("OnSelect", &P::OnSelect);
 }

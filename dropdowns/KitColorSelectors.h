@@ -35,6 +35,7 @@ class TKitCustomColorSelectorPanel : public TCustomControl {
 
 class TKitColorCubePanel : public TKitCustomColorSelectorPanel {
  public:
+  TF_DECLARE_PUBLISHED(TKitColorCubePanel)
   explicit TKitColorCubePanel(TComponent* AOwner);
 
   static constexpr int CellCount = 127;
@@ -79,6 +80,7 @@ class TKitColorCubePanel : public TKitCustomColorSelectorPanel {
 
 class TKitColorSpectrumPanel : public TKitCustomColorSelectorPanel {
  public:
+  TF_DECLARE_PUBLISHED(TKitColorSpectrumPanel)
   explicit TKitColorSpectrumPanel(TComponent* AOwner);
 
   TColor SelectedColor() const { return FSelectedColor; }

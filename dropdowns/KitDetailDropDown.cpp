@@ -3,6 +3,8 @@
 
 #include "dropdowns/KitDetailDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -121,6 +123,11 @@ void TKitDetailDropDown::SelectPrevious() {
 void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
+  if (AStyle == tsCustom) return;
+  // The captions and notes take the style's item text colour, as the item
+  // selector's captions do (light text on the dark styles' grounds).
+  FCaptionFont->SetColor(FItemAppearance->Font()->Color());
+  FNotesFont->SetColor(FItemAppearance->Font()->Color());
 }
 
 // --- pop-up ------------------------------------------------------------------------
@@ -181,6 +188,8 @@ void TKitDetailDropDown::MeasurePopup() {
     FList->SetAlign(alNone);
     if (DropDownWidth() <= 0) FList->SetWidth(Width());
     if (DropDownHeight() <= 0) FList->SetHeight(100);
+    // Measured from the list as sized here, not as it was handed over.
+    UpdateControlSize();
   }
   TKitCustomDropDown::MeasurePopup();
 }
@@ -426,4 +435,41 @@ void TKitDetailDropDown::MouseWheelUp() {
     ListIndex(from < 0 ? 0 : from - 1);
   }
   Invalidate();
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TDetailItem, TCollectionItem) {
+  using I = TDetailItem;
+  return TPublished<I>()
+      .String("Caption", &I::Caption, &I::SetCaption)
+      .Integer("ImageIndex", &I::ImageIndex, &I::SetImageIndex)
+      .Default(-1)
+      .Object("Image", &I::Image, &I::SetImage)
+      .String("Notes", &I::Notes, &I::SetNotes)
+      .Integer("Tag", &I::Tag, &I::SetTag)
+      .Default(0);
+}
+
+TF_PUBLISHED(TDetailItems, TOwnedCollection) { return TPublished<TDetailItems>(); }
+
+TF_PUBLISHED(TKitDetailDropDown, TComponent) {
+  using T = TKitDetailDropDown;
+  TPublished<T> p = dropdowns::PublishedDropDown<T>();
+  dropdowns::PublishMemberSettings(p, true);
+  return p.Object("Items", &T::Items, &T::SetItems)
+      .Integer("ItemHeight", &T::ItemHeight, &T::SetItemHeight)
+      .Default(22)
+      .Enum("Layout", &T::Layout, &T::SetLayout)
+      .Default(ilCaptionRight)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Object("CaptionFont", &T::CaptionFont, &T::SetCaptionFont)
+      .Object("NotesFont", &T::NotesFont, &T::SetNotesFont)
+      .Enum("ImageVAlign", &T::ImageVAlign, &T::SetImageVAlign)
+      .Default(taVerticalCenter)
+      // The index after the items it selects.
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedImage", &T::OnDrawSelectedImage);
 }

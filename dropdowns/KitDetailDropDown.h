@@ -16,6 +16,7 @@ TF_ENUM_NAMES(TVerticalAlignment, taAlignTop, taAlignBottom, taVerticalCenter)
 
 class TDetailItem : public TCollectionItem {
  public:
+  TF_DECLARE_PUBLISHED(TDetailItem)
   explicit TDetailItem(TCollection* Collection);
   ~TDetailItem() override;
   void Assign(TPersistent* Source) override;
@@ -47,6 +48,7 @@ class TDetailItem : public TCollectionItem {
 
 class TDetailItems : public TOwnedCollection {
  public:
+  TF_DECLARE_PUBLISHED(TDetailItems)
   explicit TDetailItems(TPersistent* AOwner);
   TDetailItem* Add() { return static_cast<TDetailItem*>(TCollection::Add()); }
   TDetailItem* Insert(int Index) { return static_cast<TDetailItem*>(TCollection::Insert(Index)); }
@@ -61,6 +63,7 @@ using TOnDrawSelectedItem = std::function<void(TObject* Sender, TCanvas* Canvas,
 class TKitDetailDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_MESSAGES(TKitDetailDropDown)
+  TF_DECLARE_PUBLISHED(TKitDetailDropDown)
   explicit TKitDetailDropDown(TComponent* AOwner);
   ~TKitDetailDropDown() override;
 

@@ -360,12 +360,17 @@ void TKitCustomDropDown::SetControl(TControl* Value) {
   FControl = Value;
   if (!Value) return;
   FControl->FreeNotification(this);
+  UpdateControlSize();
+  if (!ComponentState().Contains(csDesigning)) FControl->SetVisible(false);
+}
+
+void TKitCustomDropDown::UpdateControlSize() {
+  if (!FControl) return;
   const double scale = FScale > 0 ? FScale : 1.0;
-  FControlWidth = RoundEven(Value->Width() / scale);
-  FControlHeight = RoundEven(Value->Height() / scale);
+  FControlWidth = RoundEven(FControl->Width() / scale);
+  FControlHeight = RoundEven(FControl->Height() / scale);
   if (FDropDownWidth == 0 && FControlWidth < Width())
     FControlWidth = RoundEven((Width() - GetSystemMetrics(SM_CXVSCROLL)) / scale);
-  if (!ComponentState().Contains(csDesigning)) FControl->SetVisible(false);
 }
 
 // --- forwarding of the pop-up's and the content's input -----------------------

@@ -492,6 +492,9 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // drop-down itself is refused.
   TControl* Control() const { return FControl; }
   virtual void SetControl(TControl* Value);
+  // Takes the content control's present size as its natural size, as a
+  // hand-over does (for a member that sizes its content while measuring).
+  void UpdateControlSize();
   // Places the label beside the edit (LabelPosition, LabelMargin).
   void PositionLabel();
 

@@ -3,6 +3,8 @@
 
 #include "dropdowns/KitImagePickerDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -193,14 +195,23 @@ void TKitImagePickerDropDown::MeasurePopup() {
     FList->GetPanelSize(size);
     if (DropDownWidth() < 1) FList->SetWidth(size.cx + 4);
     if (DropDownHeight() < 1) FList->SetHeight(size.cy + 4);
+    // The pop-up follows the list as it is now (its items, columns and
+    // layout), not as it was when it was handed over.
+    UpdateControlSize();
   }
   TKitCustomDropDown::MeasurePopup();
   if (FList && FList->VertScrollBar() && FList->VertScrollBar()->Visible() && Popup())
     Popup()->SetWidth(Popup()->Width() + GetSystemMetrics(SM_CXVSCROLL));
+  if (Popup()) FMeasured = TSize{Popup()->Width(), Popup()->Height()};
 }
 
 void TKitImagePickerDropDown::ClosePopup(bool Cancel) {
+  // A size the user did not change is not remembered: the next opening
+  // measures the items again.
+  const bool measured =
+      Popup() && DroppedDown() && Popup()->Width() == FMeasured.cx && Popup()->Height() == FMeasured.cy;
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (measured) ResetPopupSize();
   if (Cancel) SetItemIndex(FOpeningIndex);
 }
 
@@ -312,7 +323,7 @@ void TKitImagePickerDropDown::MouseWheelDown() {
   if (DroppedDown()) {
     FList->HotNext();
   } else {
-    if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+    if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
     FInternalCall = true;
     FList->SelectNext();
     FInternalCall = false;
@@ -324,9 +335,42 @@ void TKitImagePickerDropDown::MouseWheelUp() {
   if (DroppedDown()) {
     FList->HotPrevious();
   } else {
-    if (FList->Items()->Count() != FItems->Count()) ApplyListSettings();
+    if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
     FInternalCall = true;
     FList->SelectPrevious();
     FInternalCall = false;
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TImageItem, TCollectionItem) {
+  using I = TImageItem;
+  return TPublished<I>()
+      .String("Caption", &I::Caption, &I::SetCaption)
+      .Integer("ImageIndex", &I::ImageIndex, &I::SetImageIndex)
+      .Default(-1)
+      .Object("Image", &I::Image, &I::SetImage)
+      .String("Hint", &I::Hint, &I::SetHint);
+}
+
+TF_PUBLISHED(TImageItems, TOwnedCollection) { return TPublished<TImageItems>(); }
+
+TF_PUBLISHED(TKitImagePickerDropDown, TComponent) {
+  using T = TKitImagePickerDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = x.EmptyText = x.EmptyTextLook = x.CharCase = false;  // nothing is typed: the edit shows the image
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, false);
+  return p.Object("Items", &T::Items, &T::SetItems)
+      .Integer("Columns", &T::Columns, &T::SetColumns)
+      .Default(1)
+      .Enum("Layout", &T::Layout, &T::SetLayout)
+      .Default(ilCaptionRight)
+      .Object("ItemAppearance", &T::ItemAppearance, &T::SetItemAppearance)
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDrawSelectedImage", &T::OnDrawSelectedImage)
+      .Event("OnDrawItem", &T::OnDrawItem);
 }

@@ -16,6 +16,7 @@
 
 class TImageItem : public TCollectionItem {
  public:
+  TF_DECLARE_PUBLISHED(TImageItem)
   explicit TImageItem(TCollection* Collection);
   ~TImageItem() override;
   void Assign(TPersistent* Source) override;
@@ -41,6 +42,7 @@ class TImageItem : public TCollectionItem {
 
 class TImageItems : public TOwnedCollection {
  public:
+  TF_DECLARE_PUBLISHED(TImageItems)
   explicit TImageItems(TPersistent* AOwner);
   TImageItem* Add() { return static_cast<TImageItem*>(TCollection::Add()); }
   TImageItem* Insert(int Index) { return static_cast<TImageItem*>(TCollection::Insert(Index)); }
@@ -51,6 +53,7 @@ class TImageItems : public TOwnedCollection {
 class TKitImagePickerDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_MESSAGES(TKitImagePickerDropDown)
+  TF_DECLARE_PUBLISHED(TKitImagePickerDropDown)
   explicit TKitImagePickerDropDown(TComponent* AOwner);
   ~TKitImagePickerDropDown() override;
 
@@ -113,6 +116,7 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   int FItemIndex = -1;
   int FColumns = 1;
   int FOpeningIndex = -1;
+  TSize FMeasured{-1, -1};  // the pop-up's size as measured at the last opening
   TItemLayout FLayout = ilCaptionRight;
   bool FInternalCall = false;
 };

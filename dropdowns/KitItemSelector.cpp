@@ -2,6 +2,8 @@
 
 #include "dropdowns/KitItemSelector.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <cmath>
 
 #include "dropdowns/DropDownHelpers.h"
@@ -840,4 +842,43 @@ void TKitCustomDropDown::SetItemAppearanceStyle(TItemAppearance* Appearance, TVD
     case tsCustom:
       break;
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TItemAppearance, TPersistent) {
+  using A = TItemAppearance;
+  TPublished<A> p;
+  // The colour style first: it presets the colours that follow it, so
+  // the colours are always written (their defaults are the preset's).
+  p.Enum("ColorStyle", &A::ColorStyle, &A::SetColorStyle).Default(scOffice2007).Object("Font", &A::Font, &A::SetFont);
+  struct TField {
+    const char* Name;
+    TColor A::*Field;
+  };
+  static const TField fields[] = {
+      {"ColorHot", &A::ColorHot},
+      {"ColorHotTo", &A::ColorHotTo},
+      {"ColorMirrorHot", &A::ColorMirrorHot},
+      {"ColorMirrorHotTo", &A::ColorMirrorHotTo},
+      {"ColorHotText", &A::ColorHotText},
+      {"BorderColorHot", &A::BorderColorHot},
+      {"ColorSelected", &A::ColorSelected},
+      {"ColorSelectedTo", &A::ColorSelectedTo},
+      {"ColorMirrorSelected", &A::ColorMirrorSelected},
+      {"ColorMirrorSelectedTo", &A::ColorMirrorSelectedTo},
+      {"ColorSelectedText", &A::ColorSelectedText},
+      {"BorderColorSelected", &A::BorderColorSelected},
+      {"BorderColor", &A::BorderColor},
+      {"BorderColorTop", &A::BorderColorTop},
+      {"BorderColorBottom", &A::BorderColorBottom},
+      {"EdgeColor", &A::EdgeColor},
+  };
+  for (const TField& f : fields) {
+    TColor A::*field = f.Field;
+    p.Color(
+        QString::fromLatin1(f.Name), [field](const A& a) { return a.*field; },
+        [field](A& a, TColor v) { a.*field = v; });
+  }
+  return p;
 }

@@ -82,6 +82,7 @@ class TSelectorItems : public TOwnedCollection {
 // The colours and font of hot and selected items.
 class TItemAppearance : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TItemAppearance)
   explicit TItemAppearance(TPersistent* AOwner);
   ~TItemAppearance() override;
   TPersistent* GetOwner() const override { return FOwner; }

@@ -3,6 +3,8 @@
 
 #include "dropdowns/KitTimePickerDropDown.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <algorithm>
 
 namespace {
@@ -366,4 +368,33 @@ void TKitTimePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
     a->SetMinutePointer(c.MinutePtr);
     a->SetSecondPointer(c.SecondPtr);
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TKitTimePickerDropDown, TComponent) {
+  using T = TKitTimePickerDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = x.CharCase = false;  // the value is Time
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, true);
+  return p.Boolean("ShowSeconds", &T::ShowSeconds, &T::SetShowSeconds)
+      .Default(true)
+      .Integer("Resolution", &T::Resolution, &T::SetResolution)
+      .Default(1)
+      .Object("WatchAppearance", &T::WatchAppearance, &T::SetWatchAppearance)
+      .Object("WatchSettings", &T::WatchSettings, &T::SetWatchSettings)
+      .Boolean("ShowWatchAMPM", &T::ShowWatchAMPM, &T::SetShowWatchAMPM)
+      .Default(true)
+      .Boolean("ShowWatchNumbers", &T::ShowWatchNumbers, &T::SetShowWatchNumbers)
+      .Default(true)
+      .Boolean("Animation", &T::Animation, &T::SetAnimation)
+      .Default(true)
+      .Integer("AnimationFactor", &T::AnimationFactor, &T::SetAnimationFactor)
+      .Default(10)
+      .Boolean("ShowTimePicker", &T::ShowTimePicker, &T::SetShowTimePicker)
+      .Default(false)
+      // The time last: its text follows ShowSeconds.
+      .DateTime("Time", &T::Time, &T::SetTime)
+      .Event("OnTimeChange", &T::OnTimeChange);
 }

@@ -16,6 +16,7 @@
 
 class TKitTimePickerDropDown : public TKitCustomDropDown {
  public:
+  TF_DECLARE_PUBLISHED(TKitTimePickerDropDown)
   explicit TKitTimePickerDropDown(TComponent* AOwner);
   ~TKitTimePickerDropDown() override;
 

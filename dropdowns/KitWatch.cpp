@@ -3,6 +3,8 @@
 
 #include "dropdowns/KitWatch.h"
 
+#include "dropdowns/DropDownPublished.h"
+
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
@@ -782,4 +784,114 @@ void TKitWatch::DrawHands(QPainter& P) {
       P.drawEllipse(QRectF(c.X - inner / 2, c.Y - inner / 2, inner, inner));
     }
   }
+}
+
+// --- published properties ------------------------------------------------------------
+
+TF_PUBLISHED(TWatchAppearance, TPersistent) {
+  using A = TWatchAppearance;
+  return TPublished<A>()
+      .Object("AMPMFont", &A::AMPMFont, &A::SetAMPMFont)
+      .Color("AMPMBorderColor", &A::AMPMBorderColor, &A::SetAMPMBorderColor)
+      .Default(clBlack)
+      .Color("AMPMColor", &A::AMPMColor, &A::SetAMPMColor)
+      .Default(clWhite)
+      .Enum("AMPMFrame", &A::AMPMFrame, &A::SetAMPMFrame)
+      .Default(apRect)
+      .Color("BorderColor", &A::BorderColor, &A::SetBorderColor)
+      .Default(clBlack)
+      .Integer("BorderWidth", &A::BorderWidth, &A::SetBorderWidth)
+      .Default(4)
+      .Color("BackgroundColor", &A::BackgroundColor, &A::SetBackgroundColor)
+      .Default(clWhite)
+      .Color("BackgroundColorTo", &A::BackgroundColorTo, &A::SetBackgroundColorTo)
+      .Default(clNone)
+      .Enum("BackgroundGradient", &A::BackgroundGradient, &A::SetBackgroundGradient)
+      .Default(wgVertical)
+      .Color("CenterPointBorderColor", &A::CenterPointBorderColor, &A::SetCenterPointBorderColor)
+      .Default(clNone)
+      .Color("CenterPointOuterBorderColor", &A::CenterPointOuterBorderColor, &A::SetCenterPointOuterBorderColor)
+      .Default(clNone)
+      .Color("CenterPointColor", &A::CenterPointColor, &A::SetCenterPointColor)
+      .Default(clBlack)
+      .Integer("CenterPointSize", &A::CenterPointSize, &A::SetCenterPointSize)
+      .Default(4)
+      .Object("HourFont", &A::HourFont, &A::SetHourFont)
+      .Color("HourColor", &A::HourColor, &A::SetHourColor)
+      .Default(clBlack)
+      .Integer("HourMarkLength", &A::HourMarkLength, &A::SetHourMarkLength)
+      .Default(0)
+      .Integer("HourMarkWidth", &A::HourMarkWidth, &A::SetHourMarkWidth)
+      .Default(1)
+      .Enum("HourMarkStyle", &A::HourMarkStyle, &A::SetHourMarkStyle)
+      .Default(hmsLine)
+      .Color("HourPointer", &A::HourPointer, &A::SetHourPointer)
+      .Default(clBlack)
+      .Color("HourPointerShadow", &A::HourPointerShadow, &A::SetHourPointerShadow)
+      .Default(clBtnShadow)
+      .Integer("HourPointerSize", &A::HourPointerSize, &A::SetHourPointerSize)
+      .Default(4)
+      .Color("MinuteColor", &A::MinuteColor, &A::SetMinuteColor)
+      .Default(0x808080)
+      .Color("MinutePointer", &A::MinutePointer, &A::SetMinutePointer)
+      .Default(clBlack)
+      .Color("MinutePointerShadow", &A::MinutePointerShadow, &A::SetMinutePointerShadow)
+      .Default(clBtnShadow)
+      .Integer("MinutePointerSize", &A::MinutePointerSize, &A::SetMinutePointerSize)
+      .Default(3)
+      .Integer("MinuteMarkLength", &A::MinuteMarkLength, &A::SetMinuteMarkLength)
+      .Default(0)
+      .Integer("MinuteMarkWidth", &A::MinuteMarkWidth, &A::SetMinuteMarkWidth)
+      .Default(1)
+      .Object("Picture", &A::Picture, &A::SetPicture)
+      .Enum("PointerStyle", &A::PointerStyle, &A::SetPointerStyle)
+      .Default(psLine)
+      .Color("SecondPointer", &A::SecondPointer, &A::SetSecondPointer)
+      .Default(0x0000FF)
+      .Integer("SecondPointerSize", &A::SecondPointerSize, &A::SetSecondPointerSize)
+      .Default(1)
+      .Enum("Shape", &A::Shape, &A::SetShape)
+      .Default(wsCircle)
+      .Integer("Size", &A::Size, &A::SetSize)
+      .Default(0)
+      .Enum("TickMarks", &A::TickMarks, &A::SetTickMarks)
+      .Default(tmAll);
+}
+
+TF_PUBLISHED(TWatchSettings, TPersistent) {
+  using S = TWatchSettings;
+  return TPublished<S>()
+      .Boolean("Auto", &S::Auto, &S::SetAuto)
+      .Default(false)
+      .Integer("TimeOffset", &S::TimeOffset, &S::SetTimeOffset)
+      .Default(0)
+      .Boolean("Second", &S::Second, &S::SetSecond)
+      .Default(true);
+}
+
+TF_PUBLISHED(TKitWatch, TComponent) {
+  using W = TKitWatch;
+  // The style first: it presets the appearance that follows it.
+  return PublishedControl<W>()
+      .Object("PopupMenu", &W::PopupMenu, &W::SetPopupMenu)
+      .Enum("Style", &W::Style, &W::SetStyle)
+      .Default(wsClassic)
+      .Boolean("Animation", &W::Animation, &W::SetAnimation)
+      .Default(true)
+      .Integer("AnimationFactor", &W::AnimationFactor, &W::SetAnimationFactor)
+      .Default(10)
+      .Object("Appearance", &W::Appearance, &W::SetAppearance)
+      .Boolean("ReadOnly", &W::ReadOnly, &W::SetReadOnly)
+      .Default(false)
+      .Integer("Resolution", &W::Resolution, &W::SetResolution)
+      .Default(1)
+      .Object("Settings", &W::Settings, &W::SetSettings)
+      .Boolean("ShowAMPM", &W::ShowAMPM, &W::SetShowAMPM)
+      .Default(true)
+      .Boolean("ShowNumbers", &W::ShowNumbers, &W::SetShowNumbers)
+      .Default(true)
+      .DateTime("Time", &W::Time, &W::SetTime)
+      .String("Version", &W::Version, &W::SetVersion)
+      .Stored(false)
+      .Event("OnChange", &W::OnChange);
 }

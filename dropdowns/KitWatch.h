@@ -57,6 +57,7 @@ TF_ENUM_NAMES(TWatchStyle, wsClassic, wsTower, wsFluorescent, wsEmerald, wsBlueS
 // differs; the font and picture setters copy and always raise it.
 class TWatchAppearance : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TWatchAppearance)
   TWatchAppearance();
   ~TWatchAppearance() override;
   void Assign(TPersistent* Source) override;
@@ -152,6 +153,7 @@ class TWatchAppearance : public TPersistent {
 // minutes; Second draws the second hand then.
 class TWatchSettings : public TPersistent {
  public:
+  TF_DECLARE_PUBLISHED(TWatchSettings)
   void Assign(TPersistent* Source) override;
   bool Auto() const { return FAuto; }
   void SetAuto(bool Value);
@@ -173,6 +175,7 @@ class TWatchSettings : public TPersistent {
 class TKitWatch : public TCustomControl, public IVDXStyle {
  public:
   TF_DECLARE_MESSAGES(TKitWatch)
+  TF_DECLARE_PUBLISHED(TKitWatch)
   explicit TKitWatch(TComponent* AOwner);
   ~TKitWatch() override;
 
@@ -239,6 +242,9 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   QImage Render();
 
   TNotifyEvent OnChange;
+
+  // The clock's timers are its own: none is written as a child.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {}
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

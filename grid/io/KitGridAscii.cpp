@@ -48,14 +48,6 @@ struct TColCountGuard {
 
 }  // namespace
 
-TAlignment TKitStringGrid::AsciiCellAlignment(int ACol, int ARow) {
-  TCellProperties* rec = FindCellProperties(ACol, ARow);
-  TAlignment ha = rec ? rec->Alignment() : DefaultAlignment();
-  TVAlignment va = VAlignment();
-  GetAlignment(ACol, ARow, ha, va);
-  return ha;
-}
-
 int TKitStringGrid::GetMaxColTextLength(int ACol) {
   int longest = 0;
   for (int r = 0; r < RowCount(); ++r) {
@@ -99,7 +91,9 @@ QString TKitStringGrid::AsciiText() {
     for (int c = firstCol; c <= lastCol; ++c) {
       const int dataCol = hidden > 0 ? c : DisplToRealCol(c);
       const QString text = SaveCell(dataCol, r);
-      const TAlignment align = AsciiCellAlignment(dataCol, r);
+      TAlignment align;
+      TVAlignment unusedVAlign;
+      GetCellAlignment(dataCol, r, align, unusedVAlign);  // as painted, numbers right with AutoNumAlign
       const QStringList lines = CellLines(text);
       if (Multilinecells() && lines.size() > 1) {
         for (int j = 1; j < lines.size(); ++j) {

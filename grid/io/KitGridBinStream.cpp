@@ -1132,7 +1132,11 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       rec->SetNodeLevel(p.NodeLevel);
     }
     void Graphic(int c, int r, std::unique_ptr<TCellGraphic> g) override {
+      const bool autoRangeBar = g->CellType() == ctScrollbar && g->CellBoolean();
       G.SetGraphicObjectEx(c, r, g.release(), true);
+      // An automatic-range bar measures its text again where it landed: the
+      // row and the text's wrapping may differ from the writer's.
+      if (autoRangeBar) G.UpdateCellScrollBar(c, r);
     }
 
    private:

@@ -187,8 +187,19 @@ void TKitStringGrid::StringToColumnStates(const QString& Value) {
   else ColumnOrder()->Clear();
   // From the last column to the first, by real index.
   for (int c : hide) HideColumn(c);
-  // Widths by display position; a width of 0 suppresses the column.
-  for (int i = 0; i < ColCount() && i < static_cast<int>(widths.size()); ++i)
-    if (widths[i] != ColWidths(i)) SetColWidths(i, widths[i]);
+  // Widths by display position, with stretching off meanwhile (a stretched
+  // grid starts from its stretch column's width); a width of 0 suppresses
+  // the column, so that UnSuppressColumn gives its width back.
+  const bool stretching = FColumnSize->Stretch();
+  if (stretching) {
+    const int stretchCol = FColumnSize->StretchColumn();
+    SetDefaultColWidth(ColWidths(stretchCol >= 0 && stretchCol < ColCount() ? stretchCol : ColCount() - 1));
+    FColumnSize->SetStretch(false);
+  }
+  for (int i = 0; i < ColCount() && i < static_cast<int>(widths.size()); ++i) {
+    if (widths[i] == 0) SuppressColumn(i);
+    else if (widths[i] != ColWidths(i)) SetColWidths(i, widths[i]);
+  }
+  if (stretching) FColumnSize->SetStretch(true);
 }
 

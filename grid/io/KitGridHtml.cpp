@@ -230,6 +230,21 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
           case ctDataImage:
             content = imageListLink(StrToIntDef(GetGridCell(dataCol, r), -1));
             break;
+          case ctInterface:
+            if (auto* cellObject = dynamic_cast<IGridCell*>(g->CellBitmap())) {
+              // Drawn at the size the object asks for; 0 takes the cell's.
+              int w = cellObject->GetWidth(), h = std::abs(cellObject->GetHeight());
+              if (w == 0) w = ColWidths(c);
+              if (h == 0) h = RowHeights(r);
+              if (w > 0 && h > 0) {
+                TBitmap bmp(w, h);
+                bmp.Canvas()->Brush()->SetColor(clWhite);
+                bmp.Canvas()->FillRect(TRect(0, 0, w, h));
+                cellObject->Draw(bmp.Canvas(), TRect(0, 0, w, h), this, false, r, dataCol);
+                content = text + imageLink(&bmp);
+              }
+            }
+            break;
           case ctImageList:
             content = imageListLink(g->CellIndex()) + text;
             break;

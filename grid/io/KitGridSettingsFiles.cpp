@@ -482,5 +482,6 @@ void TKitStringGrid::ChangeScale(int M, int D, bool isDpiChange) {
   }
   FDPIScale = GetFormDpiScale(this);
   FPrevDPIScale = FDPIScale;
+  UpdateSearchPanel();  // only while the footer shows
   if (OnChangeScale) OnChangeScale(this, static_cast<float>(FDPIScale));
 }

@@ -1621,6 +1621,10 @@ class TKitStringGrid : public TBaseGrid,
   void SetDelimiter(QChar Value) { FDelimiter = Value; }
   bool JavaCSV() const { return FJavaCSV; }
   void SetJavaCSV(bool Value) { FJavaCSV = Value; }
+  // Kept for programs that set it; text is Unicode on both sides, so there is
+  // no OEM code page to convert to or from and the switch changes nothing.
+  bool OemConvert() const { return FOemConvert; }
+  void SetOemConvert(bool Value) { FOemConvert = Value; }
   bool QuoteEmptyCells() const { return FQuoteEmptyCells; }
   void SetQuoteEmptyCells(bool Value) { FQuoteEmptyCells = Value; }
   bool QuoteQuoteCells() const { return FQuoteQuoteCells; }
@@ -1894,7 +1898,6 @@ class TKitStringGrid : public TBaseGrid,
   // The aligned export's text.
   QString AsciiText();
   // The horizontal alignment a cell's text is exported with.
-  TAlignment AsciiCellAlignment(int ACol, int ARow);
 
   // --- HTML export (grid/io/KitGridHtml.cpp); Dir is the folder, ending in
   // "/", under which the image folder lies.
@@ -2753,6 +2756,7 @@ class TKitStringGrid : public TBaseGrid,
   TEncoding* FEncoding = nullptr;
   QChar FDelimiter{0};
   bool FJavaCSV = false;
+  bool FOemConvert = false;
   bool FQuoteEmptyCells = true;
   bool FQuoteQuoteCells = true;
   bool FAlwaysQuotes = false;

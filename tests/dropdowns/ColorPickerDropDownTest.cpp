@@ -41,7 +41,7 @@ class ColorPickerTest : public DropDownFormTest {
 
 TEST_F(ColorPickerTest, SelectedColorSelectsTheFirstItemOfThatColour) {
   TKitColorPickerDropDown* p = Make();
-  ASSERT_EQ(p->Colors().size(), 16u);
+  ASSERT_EQ(p->Colors()->Count(), 16);
   int selects = 0;
   p->OnSelect = [&](TObject*) { ++selects; };
   p->SetSelectedColor(clRed);
@@ -146,7 +146,7 @@ TEST_F(ColorPickerTest, TypeAheadWithinHalfASecond) {
     Key(s.Key);
     Pump();
     ASSERT_GE(p->ItemIndex(), 0);
-    EXPECT_EQ(p->Colors()[size_t(p->ItemIndex())].Caption, QString::fromLatin1(s.Expected));
+    EXPECT_EQ(p->Colors()->Items(p->ItemIndex())->Caption(), QString::fromLatin1(s.Expected));
     EXPECT_TRUE(p->DroppedDown());
   }
 }

@@ -211,3 +211,79 @@ TEST_F(DetailDropDownTest, OpenInTwoStyles) {
     delete d;
   }
 }
+
+// The captions of the list take the style's item text colour: light on the
+// dark styles' grounds, dark on the light ones, legible on each.
+TEST_F(DetailDropDownTest, CaptionsAreLegibleOnEveryStylesGround) {
+  struct TStyle {
+    const char* Name;
+    TVDXStyle Style;
+    TColor Text;
+  };
+  const TStyle styles[] = {{"office2019black", tsOffice2019Black, 0xF0F0F0},
+                           {"office2016black", tsOffice2016Black, 0xFFFFFF},
+                           {"windows7", tsWindows7, 0x000000},
+                           {"office2019white", tsOffice2019White, 0x000000}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TStyle& st : styles) {
+    SCOPED_TRACE(st.Name);
+    TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("Apricot"), QStringLiteral("Banana")});
+    d->SetComponentStyle(st.Style);
+    EXPECT_EQ(d->CaptionFont()->Color(), st.Text);
+    EXPECT_EQ(d->NotesFont()->Color(), st.Text);
+    d->SetItemIndex(1);
+    d->SetDropDownHeight(130);
+    d->SetItemHeight(36);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    const QImage open = Grab(d->Popup());
+    if (st.Style == tsOffice2019Black)
+      open.save(PicturePath(QStringLiteral("detail-%1-captions.png").arg(QString::fromLatin1(st.Name))));
+    // Row 0 is a plain row: its caption stands out from the ground.
+    TRect plain;
+    d->List()->ItemSelectorPanel()->GetItemRect(0, plain);
+    const TPoint origin = d->List()->ItemSelectorPanel()->ClientToScreen(TPoint(0, 0));
+    const TPoint popup = d->Popup()->ClientToScreen(TPoint(0, 0));
+    const QRect row(origin.X - popup.X + plain.Left, origin.Y - popup.Y + plain.Top, plain.Width(), plain.Height());
+    const probe::TLegibility legibility = probe::Legibility(open, row.adjusted(2, 2, -2, -2), 90);
+    EXPECT_GT(legibility.Ink, 30);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// Without set sizes the pop-up is as wide as the edit and holds a list 100
+// pixels high between the bars; set sizes win.
+TEST_F(DetailDropDownTest, ThePopupIsMeasuredFromTheListAsSizedForIt) {
+  struct TCase {
+    const char* Name;
+    int Width, Height;  // DropDownWidth, DropDownHeight
+    bool Bars;
+  };
+  const TCase cases[] = {
+      {"measured, no bars", 0, 0, false}, {"measured, with both bars", 0, 0, true}, {"set sizes", 240, 130, true}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("Apricot")});
+    d->SetDropDownWidth(k.Width);
+    d->SetDropDownHeight(k.Height);
+    d->DropDownHeader()->SetVisible(k.Bars);
+    d->DropDownFooter()->SetVisible(k.Bars);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    int height = k.Height;
+    if (height == 0) {
+      height = 100 + 2 * d->DropDownBorderWidth();
+      if (k.Bars) height += d->DropDownHeader()->Height() + d->DropDownFooter()->Height();
+    }
+    EXPECT_EQ(d->Popup()->Width(), k.Width > 0 ? k.Width : d->Width());
+    EXPECT_EQ(d->Popup()->Height(), height);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}

@@ -190,3 +190,57 @@ TEST_F(ImagePickerTest, OpenInTwoStyles) {
     delete p;
   }
 }
+
+// The pop-up follows the list as it is at each opening (its items and
+// columns), as measured then; only a size the user gave it is kept.
+TEST_F(ImagePickerTest, ThePopupFollowsTheItemsAndColumnsAtEachOpening) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(10));
+  p->AddImagesFromImageList();
+  p->DropDownHeader()->SetVisible(false);
+  p->DropDownFooter()->SetVisible(false);
+  struct TStep {
+    const char* Name;
+    int Columns;
+    bool Header;
+    TSize Resize;  // {0, 0}: the user leaves the size
+  };
+  const TStep steps[] = {
+      {"ten in five columns", 5, false, {0, 0}},    {"ten in one column", 1, false, {0, 0}},
+      {"ten in two columns", 2, false, {0, 0}},     {"with the header bar", 2, true, {0, 0}},
+      {"resized by the user", 2, true, {260, 150}}, {"the user's size is kept", 5, false, {0, 0}},
+  };
+  TSize kept{-1, -1};
+  for (const TStep& k : steps) {
+    SCOPED_TRACE(k.Name);
+    p->SetColumns(k.Columns);
+    p->DropDownHeader()->SetVisible(k.Header);
+    p->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    TKitCustomItemSelector* list = p->List();
+    ASSERT_NE(list, nullptr);
+    TSize panel;
+    list->GetPanelSize(panel);
+    if (kept.cx > 0) {
+      EXPECT_EQ(p->Popup()->Width(), kept.cx);
+      EXPECT_EQ(p->Popup()->Height(), kept.cy);
+    } else {
+      // Width: the list's (panel + 4), at least the edit's less a scroll
+      // bar; height: the list's, the bars' and the border.
+      const int listWidth = panel.cx + 4;
+      const int width = listWidth < p->Width() ? p->Width() - GetSystemMetrics(SM_CXVSCROLL) : listWidth;
+      int height = panel.cy + 4 + 2 * p->DropDownBorderWidth();
+      if (k.Header) height += p->DropDownHeader()->Height();
+      EXPECT_EQ(p->Popup()->Width(), width);
+      EXPECT_EQ(p->Popup()->Height(), height);
+    }
+    if (k.Resize.cx > 0) {
+      p->Popup()->SetBounds(p->Popup()->Left(), p->Popup()->Top(), k.Resize.cx, k.Resize.cy);
+      kept = k.Resize;
+    }
+    p->HideDropDown(false);
+    Pump();
+  }
+}

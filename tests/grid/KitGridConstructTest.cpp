@@ -90,6 +90,7 @@ TEST(GridConstruct, DefaultValues) {
       {"ActiveCellColorTo", [](TKitStringGrid& g) { return g.ActiveCellColorTo(); }, clNone},
       {"Delimiter", [](TKitStringGrid& g) { return g.Delimiter().unicode(); }, 0},
       {"JavaCSV", [](TKitStringGrid& g) { return g.JavaCSV(); }, 0},
+      {"OemConvert", [](TKitStringGrid& g) { return g.OemConvert(); }, 0},
       {"QuoteEmptyCells", [](TKitStringGrid& g) { return g.QuoteEmptyCells(); }, 1},
       {"QuoteQuoteCells", [](TKitStringGrid& g) { return g.QuoteQuoteCells(); }, 1},
       {"AlwaysQuotes", [](TKitStringGrid& g) { return g.AlwaysQuotes(); }, 0},

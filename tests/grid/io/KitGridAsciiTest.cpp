@@ -45,6 +45,17 @@ TEST(AsciiExport, ColumnsArePaddedAndAligned) {
   EXPECT_EQ(c->AsciiText(), "abcde \r\n  x   \r\n");
 }
 
+TEST(AsciiExport, AutoNumAlignRightAlignsNumbersAsOnScreen) {
+  auto g = Plain(1, 4);
+  g->SetCells(0, 0, "Nantes");
+  g->SetCells(0, 1, "42");
+  g->SetCells(0, 2, "-3.5");
+  g->SetCells(0, 3, "ab");
+  EXPECT_EQ(g->AsciiText(), "Nantes \r\n42     \r\n-3.5   \r\nab     \r\n");
+  g->SetAutoNumAlign(true);
+  EXPECT_EQ(g->AsciiText(), "Nantes \r\n    42 \r\n  -3.5 \r\nab     \r\n");
+}
+
 TEST(AsciiExport, MultiLineCellsGetContinuationLines) {
   auto g = Plain(2, 1);
   g->SetMultilinecells(true);

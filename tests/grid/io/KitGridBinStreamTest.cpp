@@ -181,6 +181,31 @@ TEST(BinStream, RectangleLoadsAtAPointWithoutClearing) {
   EXPECT_EQ(dst->RowCount(), 15);
 }
 
+TEST(BinStream, AutoRangeScrollBarsMeasureTheirTextWhereTheyLand) {
+  auto src = NewGrid();
+  src->SetCells(1, 1, "one\ntwo\nthree\nfour\nfive\nsix");
+  src->AddScrollBar(1, 1, true);
+  src->SetCells(2, 1, "fixed");
+  src->AddScrollBar(2, 1, false);
+  src->SetScrollProp(2, 1, TScrollProp{7, 40});
+  TMemoryStream ms;
+  src->SaveRectToBinStream(TRect(1, 1, 2, 1), &ms, false);
+
+  auto dst = NewGrid();
+  dst->SetRowHeights(3, 60);
+  ms.SetPosition(0);
+  dst->LoadAtPointFromBinStream(TPoint(1, 3), &ms);
+  ASSERT_TRUE(dst->HasAutoRangeScrollBar(1, 3));
+  const TScrollProp bar = dst->GetScrollProp(1, 3);
+  EXPECT_EQ(bar.PageSize, 60);  // the row it landed in, not the writer's
+  EXPECT_EQ(bar.Range, dst->GetCellTextSize(dst->DisplColIndex(1), 3, true, true).cy);
+  EXPECT_GT(bar.Range, src->RowHeights(1));
+  // A bar with a range of its own keeps it.
+  const TScrollProp fixed = dst->GetScrollProp(2, 3);
+  EXPECT_EQ(fixed.PageSize, 7);
+  EXPECT_EQ(fixed.Range, 40);
+}
+
 class RecordingGrid : public TKitStringGrid {
  public:
   using TKitStringGrid::TKitStringGrid;

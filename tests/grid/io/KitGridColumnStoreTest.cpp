@@ -11,7 +11,9 @@
 #include "grid/model/KitGridNode.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
+#include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
 using gridtest::NewGrid;
@@ -155,6 +157,38 @@ TEST(ColumnStates, OrderHidesAndSuppresses) {
   // A visibility part hiding every column keeps one shown.
   g->StringToColumnStates("3#40,40,40##0,0,0");
   EXPECT_EQ(g->ColCount(), 1);
+}
+
+TEST(ColumnStates, SuppressedColumnsGetTheirWidthBackAndStretchingWaits) {
+  auto g = NewGrid();
+  g->SetColCount(4);
+  g->SetColWidths(1, 90);
+  g->StringToColumnStates("4#30,0,50,60##1,1,1,1");
+  EXPECT_EQ(g->ColWidths(1), 0);
+  g->UnSuppressColumn(1);
+  EXPECT_EQ(g->ColWidths(1), 90);  // the width it had before the string hid it
+
+  // A stretching grid on a form: the string's widths are applied with
+  // stretching off, starting from the stretch column's width as the default,
+  // and the last column stretches into the room left afterwards.
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 300);
+  auto s = NewGrid();
+  s->SetParent(&form);
+  s->SetBounds(0, 0, 400, 200);
+  s->SetColCount(3);
+  s->SetColWidths(2, 77);
+  form.Show();
+  vcltest::Pump();
+  s->ColumnSize()->SetStretch(true);
+  const int stretched = s->ColWidths(2);
+  s->StringToColumnStates("3#20,30,40##1,1,1");
+  EXPECT_TRUE(s->ColumnSize()->Stretch());
+  EXPECT_EQ(s->DefaultColWidth(), stretched);
+  EXPECT_EQ(s->ColWidths(0), 20);
+  EXPECT_EQ(s->ColWidths(1), 30);
+  EXPECT_EQ(s->ColWidths(2), s->ClientWidth() - 50);
+  s->SetParent(nullptr);
 }
 
 TEST(ColumnStore, LoadedPositionsRearrangeTheColumnsAndKeepHiddenOnes) {

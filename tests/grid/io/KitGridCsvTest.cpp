@@ -329,14 +329,27 @@ TEST(GridCsv, AwkwardTextsSurviveARoundTrip) {
       {u"  lead, comma"_qs.mid(2), QString(), u"日本語 😀"_qs},
       {u"semi;colon"_qs, u"tab\there"_qs, u"\"\""_qs},
   };
-  auto g = PlainGrid(3, 4);
-  for (int r = 0; r < rows.size(); ++r)
-    for (int c = 0; c < 3; ++c) g->SetCells(c, r, rows[r][c]);
   testsupport::TempDir dir;
-  g->SaveToCSV(dir.File(u"r.csv"_qs), true);
-  auto back = PlainGrid(1, 1);
-  back->LoadFromCSV(dir.File(u"r.csv"_qs));
-  EXPECT_EQ(Cells(*back), rows);
+  QByteArray plainBytes;
+  // OemConvert changes nothing on either side: the same bytes, the same cells.
+  for (const bool oem : {false, true}) {
+    SCOPED_TRACE(oem ? "OemConvert" : "plain");
+    auto g = PlainGrid(3, 4);
+    g->SetOemConvert(oem);
+    for (int r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < 3; ++c) g->SetCells(c, r, rows[r][c]);
+    const QString file = dir.File(oem ? u"oem.csv"_qs : u"r.csv"_qs);
+    g->SaveToCSV(file, true);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    if (!oem) plainBytes = bytes;
+    EXPECT_EQ(bytes, plainBytes);
+    auto back = PlainGrid(1, 1);
+    back->SetOemConvert(oem);
+    back->LoadFromCSV(file);
+    EXPECT_EQ(Cells(*back), rows);
+  }
 }
 
 }  // namespace

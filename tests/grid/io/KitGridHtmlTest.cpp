@@ -113,6 +113,47 @@ TEST(HtmlExport, ImagesAreWrittenAsNumberedJpegFiles) {
   EXPECT_LT(qBlue(red.pixel(4, 3)), 60);
 }
 
+// A cell object that draws itself green; its size is what the test sets.
+class TGreenCell : public TPersistent, public IGridCell {
+ public:
+  TGreenCell(int W, int H) : W(W), H(H) {}
+  void Draw(TCanvas* Canvas, const TRect& R, TKitStringGrid*, bool, int, int) override {
+    Canvas->Brush()->SetColor(clLime);
+    Canvas->FillRect(R);
+  }
+  int GetWidth() override { return W; }
+  int GetHeight() override { return H; }
+  bool PaintsBeforeText() override { return true; }
+  int W, H;
+};
+
+TEST(HtmlExport, InterfaceCellsAreDrawnIntoImagesOfTheirSize) {
+  struct Case {
+    int W, H;
+    QSize Expected;  // the cell is 70 x 25
+  };
+  const Case cases[] = {{16, 10, {16, 10}}, {0, 10, {70, 10}}, {16, 0, {16, 25}}, {12, -9, {12, 9}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 x %2").arg(k.W).arg(k.H).toStdString());
+    QTemporaryDir dir;
+    auto g = Plain(1, 1);
+    g->SetColWidths(0, 70);
+    g->SetRowHeights(0, 25);
+    TGreenCell object(k.W, k.H);
+    g->AddInterfacedCell(0, 0, &object);
+    g->SetCells(0, 0, "obj");
+    const QString html = g->SaveToHTMLString(dir.path() + "/");
+    EXPECT_TRUE(html.contains(QStringLiteral("obj<img src= \"file://") + dir.path() + "/images/img1.jpg\">"))
+        << html.toStdString();
+    QImage image(dir.filePath("images/img1.jpg"));
+    ASSERT_EQ(image.size(), k.Expected);
+    const QRgb mid = image.pixel(image.width() / 2, image.height() / 2);
+    EXPECT_GT(qGreen(mid), 200);
+    EXPECT_LT(qRed(mid), 60);
+    g->RemoveInterfacedCell(0, 0);
+  }
+}
+
 TEST(HtmlExport, FilesAppendsAndPreview) {
   QTemporaryDir dir;
   testsupport::FakeShell shell;

@@ -1,0 +1,1563 @@
+// The grid drop-down: columns and items, the grid in the pop-up, typed
+// lookups and narrow-downs, sorting that keeps the chosen item, the
+// selection steps, the keys of edit and grid, and the component styles.
+
+#include "dropdowns/KitGridDropDown.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/DropDownPublished.h"
+#include "foundation/KitStyles.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/WinUser.h"
+
+using namespace kitgriddropdown;
+
+namespace kitgriddropdown {
+
+// --- columns and items -------------------------------------------------------------
+
+TDropDownColumn::TDropDownColumn(TCollection* Collection)
+    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()) {}
+TDropDownColumn::~TDropDownColumn() = default;
+
+void TDropDownColumn::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TDropDownColumn*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FWidth = s->FWidth;
+  FColor = s->FColor;
+  FAlignment = s->FAlignment;
+  FEllipsis = s->FEllipsis;
+  FFont->Assign(s->FFont.get());
+  FColumnType = s->FColumnType;
+  FHeader = s->FHeader;
+  FWordwrap = s->FWordwrap;
+  FAutoSize = s->FAutoSize;
+}
+
+TDropDownColumns::TDropDownColumns(TPersistent* AOwner)
+    : TOwnedCollection(AOwner, CollectionItemClassOf<TDropDownColumn>()) {}
+
+TDropDownItem::TDropDownItem(TCollection* Collection)
+    : TCollectionItem(Collection), FText(std::make_unique<TStringList>()) {}
+TDropDownItem::~TDropDownItem() = default;
+
+void TDropDownItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TDropDownItem*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FImageIndex = s->FImageIndex;
+  FText->Assign(s->FText.get());
+}
+
+TCollectionItemClass TDropDownItems::ItemClass() { return CollectionItemClassOf<TDropDownItem>(); }
+
+TDropDownItems::TDropDownItems(TPersistent* AOwner, TCollectionItemClass AItemClass)
+    : TOwnedCollection(AOwner, AItemClass ? AItemClass : ItemClass()) {}
+
+// --- the lookup index ----------------------------------------------------------------
+
+void TLookupIndex::Clear() {
+  FBuilt = false;
+  FKeys.clear();
+  FItem.clear();
+  FTree.clear();
+  FSize = 0;
+}
+
+void TLookupIndex::Build(const QStringList& Texts, bool CaseSensitive) {
+  Clear();
+  FCaseSensitive = CaseSensitive;
+  const int n = int(Texts.size());
+  std::vector<std::pair<QString, int>> pairs;
+  pairs.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) pairs.emplace_back(CaseSensitive ? Texts[i] : Texts[i].toUpper(), i);
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+    const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
+    return c != 0 ? c < 0 : a.second < b.second;
+  });
+  FKeys.reserve(size_t(n));
+  FItem.reserve(size_t(n));
+  for (auto& [key, item] : pairs) {
+    FKeys.push_back(std::move(key));
+    FItem.push_back(item);
+  }
+  // A bottom-up segment tree of the minimum item over ranges of keys.
+  FSize = 1;
+  while (FSize < n) FSize <<= 1;
+  FTree.assign(size_t(2 * FSize), INT_MAX);
+  for (int i = 0; i < n; ++i) FTree[size_t(FSize + i)] = FItem[size_t(i)];
+  for (int i = FSize - 1; i >= 1; --i) FTree[size_t(i)] = std::min(FTree[size_t(2 * i)], FTree[size_t(2 * i + 1)]);
+  FBuilt = true;
+}
+
+int TLookupIndex::FirstStartingWith(const QString& Prefix) const {
+  if (Prefix.isEmpty() || FKeys.empty()) return -1;
+  const QString key = FCaseSensitive ? Prefix : Prefix.toUpper();
+  // The keys starting with the prefix are one run of the sorted keys.
+  auto lo = std::lower_bound(FKeys.begin(), FKeys.end(), key,
+                             [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+  auto hi = std::partition_point(lo, FKeys.end(), [&](const QString& k) { return k.startsWith(key); });
+  if (lo == hi) return -1;
+  int l = int(lo - FKeys.begin()) + FSize, r = int(hi - FKeys.begin()) + FSize;
+  int best = INT_MAX;
+  while (l < r) {
+    if (l & 1) best = std::min(best, FTree[size_t(l++)]);
+    if (r & 1) best = std::min(best, FTree[size_t(--r)]);
+    l >>= 1;
+    r >>= 1;
+  }
+  return best == INT_MAX ? -1 : best;
+}
+
+// --- the grid in the pop-up --------------------------------------------------------
+
+TKitColGrid::TKitColGrid(TComponent* AOwner)
+    : TKitStringGrid(AOwner),
+      FColumns(std::make_unique<TDropDownColumns>(this)),
+      FHeaderFont(std::make_unique<TFont>()) {
+  SetFixedRowAlways(true);
+  SetFixedRows(1);
+  SetFixedCols(0);
+  TGridOptions o = Options();
+  o.Include(goHorzLine);
+  o.Include(goRowSelect);
+  o.Exclude(goRangeSelect);
+  SetOptions(o);
+  SetCtl3D(false);
+  SetBorderStyle(bsNone);
+}
+
+TF_MESSAGE_MAP(TKitColGrid, TKitStringGrid) {
+  return {
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeCol),
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownCol),
+  };
+}
+
+// The arrows and Tab, and Return and Escape as well: the pop-up form would
+// otherwise take them as dialog keys before the grid sees them, and Return
+// in the grid is the grid's choice of a row (which an editable grid makes
+// without closing).
+void TKitColGrid::WMGetDlgCodeCol(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+}
+
+// Tab key-downs are not the grid's.
+void TKitColGrid::WMKeyDownCol(TMessage& Message) {
+  if (Message.WParam == VK_TAB) return;
+  Inherited<TKitStringGrid>(Message);
+}
+
+void TKitColGrid::SetGridLineWidthOwn(int Value) {
+  FGridLineWidth = Value;
+  SetGridLineWidth(0);
+  Repaint();
+}
+
+void TKitColGrid::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+}
+
+void TKitColGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TKitStringGrid::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+int TKitColGrid::GetTotalWidth() {
+  int w = 2 * GetSystemMetrics(SM_CXBORDER);
+  for (int c = 0; c < ColCount(); ++c) w += ColWidths(c);
+  if (VisibleRowCount() < RowCount() - FixedRows()) w += GetSystemMetrics(SM_CXVSCROLL);
+  return w;
+}
+
+void TKitColGrid::Select() {
+  if (OnSelect) OnSelect(this);
+}
+
+void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
+  FConfirmSelection = true;
+  if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
+    if (FKitDropDown && FKitDropDown->HandleAllocated())
+      SendMessage(FKitDropDown->Handle(), WM_KEYDOWN, WPARAM(Key), 0);
+    Key = 0;
+    return;
+  }
+  if (Key == VK_RETURN) {
+    Word none = 0;
+    TKitStringGrid::KeyDown(none, Shift);
+    Key = 0;
+    Select();
+    return;
+  }
+  TKitStringGrid::KeyDown(Key, Shift);
+}
+
+void TKitColGrid::KeyPress(QChar& Key) {
+  if (Key == QChar(13)) {
+    Key = QChar(0);
+    return;
+  }
+  TKitStringGrid::KeyPress(Key);
+}
+
+void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FConfirmSelection = true;
+  FOldRow = RealRowIndex(Row());
+  int c = -1, r = -1;
+  MouseToCell(X, Y, c, r);
+  FPressCol = c;
+  try {
+    TKitStringGrid::MouseDown(Button, Shift, X, Y);
+  } catch (...) {
+    FPressCol = -1;
+    throw;
+  }
+  FPressCol = -1;
+}
+
+void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TKitStringGrid::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  int c = -1, r = -1;
+  MouseToCell(X, Y, c, r);
+  if (r < FixedRows() || r >= RowCount() || c < 0) return;
+  if (HasCheckBox(c, r)) return;
+  Select();
+}
+
+bool TKitColGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  FMouseWheelSelection = true;
+  FConfirmSelection = false;
+  const bool handled = TKitStringGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+  FMouseWheelSelection = false;
+  return handled;
+}
+
+}  // namespace kitgriddropdown
+
+// --- the drop-down ---------------------------------------------------------------------
+
+namespace {
+
+// The object a filled row carries in column 0: its item's index.
+class TRowItemTag : public TObject {
+ public:
+  explicit TRowItemTag(int AItem) : Item(AItem) {}
+  int Item;
+};
+
+}  // namespace
+
+TCustomKitGridDropDown::TCustomKitGridDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner),
+      FHeaderFont(std::make_unique<TFont>()),
+      FColumns(std::make_unique<TDropDownColumns>(this)),
+      FBands(std::make_unique<TBands>()),
+      FNavigation(std::make_unique<TNavigation>()) {
+  FItems = CreateItems(this);
+  SetDropDownColor(0xFFFFFF);
+  SetDropDownHeight(200);
+  SetAutoSelect(true);
+  FLineColor = 0xC0C0C0;
+  ApplySelectionColorStyle(scOffice2007);
+  if (Designing() && !ComponentState().Contains(csLoading) && !ComponentState().Contains(csReading)) {
+    ApplySelectionColorStyle(scWindows7);
+    const TVDXStyle style = GetFormStylerStyle(this, tsOffice2019White);
+    SetComponentStyle(style);
+    if (IsLightStyle(style)) SetParentFont(true);
+  }
+  SetComponentStyle(tsCustom);
+  FSearchFooter = std::make_unique<TSearchFooter>(this, Designing());
+  FNavigation->SetHomeEndKey(heFirstLastRow);
+  FMouseActions = std::make_unique<TMouseActions>(this);
+  if (Designing()) {
+    FColumns->Clear();
+    for (int i = 0; i < 3; ++i) FColumns->Add();
+  }
+  BuildPopup();
+}
+
+TCustomKitGridDropDown::~TCustomKitGridDropDown() {
+  // The grid is owned (and freed) by the component tree; it must not call
+  // back into a half-destroyed drop-down.
+  if (FKitColGrid) FKitColGrid->SetDropDown(nullptr);
+}
+
+TF_MESSAGE_MAP(TCustomKitGridDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownGrid),
+      TF_MESSAGE(WM_CHAR, WMCharGrid),
+  };
+}
+
+bool TCustomKitGridDropDown::Designing() const { return ComponentState().Contains(csDesigning); }
+
+std::unique_ptr<TCustomKitGridDropDown::TDropDownItems> TCustomKitGridDropDown::CreateItems(TPersistent* AOwner) {
+  return std::make_unique<TDropDownItems>(AOwner);
+}
+
+void TCustomKitGridDropDown::Select() {
+  if (OnSelect) OnSelect(this);
+}
+
+void TCustomKitGridDropDown::SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
+
+void TCustomKitGridDropDown::SetGridImages(TCustomImageList* Value) {
+  if (FGridImages) FGridImages->RemoveFreeNotification(this);
+  FGridImages = Value;
+  if (FGridImages) FGridImages->FreeNotification(this);
+  if (FKitColGrid) FKitColGrid->SetGridImages(Value);
+}
+
+void TCustomKitGridDropDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TKitCustomDropDown::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FGridImages) {
+    FGridImages = nullptr;
+    if (FKitColGrid) FKitColGrid->SetGridImages(nullptr);
+  }
+  if (AComponent == FKitColGrid) FKitColGrid = nullptr;
+}
+
+void TCustomKitGridDropDown::SetItems(TDropDownItems* Value) { FItems->Assign(Value); }
+
+void TCustomKitGridDropDown::SetStyle(TDropDownStyle Value) {
+  FStyle = Value;
+  SetEditorEnabled(Value == dsDropDown);
+}
+
+void TCustomKitGridDropDown::Loaded() {
+  TKitCustomDropDown::Loaded();
+  BuildLookupList();
+  if (FKitColGrid) FillFromItems();
+}
+
+void TCustomKitGridDropDown::Assign(TPersistent* Source) {
+  TKitCustomDropDown::Assign(Source);
+  auto* s = dynamic_cast<TCustomKitGridDropDown*>(Source);
+  if (!s) return;
+  FCaseSensitive = s->FCaseSensitive;
+  FDropDownAutoWidth = s->FDropDownAutoWidth;
+  FDropDownRowHeight = s->FDropDownRowHeight;
+  FLineColor = s->FLineColor;
+  FFixedLineColor = s->FFixedLineColor;
+  FColumnSizing = s->FColumnSizing;
+  FColumns->Assign(s->FColumns.get());
+  FHeaderColor = s->FHeaderColor;
+  FHeaderColorTo = s->FHeaderColorTo;
+  FHeaderHeight = s->FHeaderHeight;
+  FHeaderFont->Assign(s->FHeaderFont.get());
+  FLookupColumn = s->FLookupColumn;
+  FSelectionTextColor = s->FSelectionTextColor;
+  FItems->Assign(s->FItems.get());
+  FItemIndex = s->FItemIndex;
+  BuildLookupList();
+}
+
+// --- items, rows and the lookup list ------------------------------------------------
+
+int TCustomKitGridDropDown::FixedRowsOfGrid() const { return FKitColGrid ? FKitColGrid->FixedRows() : 1; }
+
+int TCustomKitGridDropDown::GetItemCount() const {
+  if (FUseItems) return FItems->Count();
+  if (!FKitColGrid) return 0;
+  return std::max(0, FKitColGrid->RowCount() - FKitColGrid->FixedRows());
+}
+
+TObject* TCustomKitGridDropDown::RowTag(int Item) {
+  while (int(FRowTags.size()) <= Item) FRowTags.push_back(std::make_unique<TRowItemTag>(int(FRowTags.size())));
+  return FRowTags[size_t(Item)].get();
+}
+
+int TCustomKitGridDropDown::TagItem(TObject* Tag) const {
+  auto* t = dynamic_cast<TRowItemTag*>(Tag);
+  if (!t || t->Item >= int(FRowTags.size()) || FRowTags[size_t(t->Item)].get() != Tag) return -1;
+  return t->Item;
+}
+
+int TCustomKitGridDropDown::RowToItem(int Row) const {
+  if (!FKitColGrid || Row < 0 || Row >= FKitColGrid->RowCount()) return Row;
+  return TagItem(FKitColGrid->Objects(0, Row));
+}
+
+// The rows of the items are remembered and each answer is checked against
+// the row's object, so a sort or a filter costs one pass to find them again
+// instead of a scan per question.
+int TCustomKitGridDropDown::ItemToRow(int Item) const {
+  if (!FKitColGrid || Item < 0 || Item >= int(FRowTags.size())) return FItemIndex;
+  const int fixed = FKitColGrid->FixedRows();
+  const int rows = FKitColGrid->RowCount();
+  if (rows <= fixed) return FItemIndex;
+  TObject* tag = FRowTags[size_t(Item)].get();
+  if (Item < int(FRowOfItem.size())) {
+    const int r = FRowOfItem[size_t(Item)];
+    if (r >= fixed && r < rows && FKitColGrid->Objects(0, r) == tag) return r;
+  }
+  FRowOfItem.assign(FRowTags.size(), -1);
+  for (int r = rows - 1; r >= fixed; --r) {
+    const int i = TagItem(FKitColGrid->Objects(0, r));
+    if (i >= 0) FRowOfItem[size_t(i)] = r;
+  }
+  const int r = FRowOfItem[size_t(Item)];
+  return r >= 0 ? r : FItemIndex;
+}
+
+void TCustomKitGridDropDown::BuildLookupList() {
+  FFoldedIndex.Clear();
+  FExactIndex.Clear();
+  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  FLookupItems.clear();
+  FLookupItems.reserve(FItems->Count());
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TStringList* t = FItems->Items(i)->Text();
+    FLookupItems.append(FLookupColumn < t->Count() ? t->Strings(FLookupColumn) : QString());
+  }
+}
+
+const TLookupIndex& TCustomKitGridDropDown::Index(bool CaseSensitive) {
+  TLookupIndex& index = CaseSensitive ? FExactIndex : FFoldedIndex;
+  if (!index.Built()) index.Build(FLookupItems, CaseSensitive);
+  return index;
+}
+
+bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundText, int& Index) {
+  FoundText.clear();
+  Index = -1;
+  if (FUseItems) {
+    if (Text.isEmpty() || FLookupItems.size() != FItems->Count()) BuildLookupList();
+    if (Text.isEmpty()) return false;
+    const int i = this->Index(FCaseSensitive).FirstStartingWith(Text);
+    if (i < 0) return false;
+    FoundText = FLookupItems[i];
+    Index = i;
+    return true;
+  }
+  if (!FKitColGrid) return false;
+  if (!FFirstDropDown) {
+    FFirstDropDown = true;
+    if (OnBeforeDropDown) OnBeforeDropDown(this);
+  }
+  if (Text.isEmpty() || FLookupColumn < 0) return false;
+  const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r) {
+    const QString cell = FKitColGrid->Cells(FLookupColumn, r);
+    if (cell.startsWith(Text, cs)) {
+      FoundText = cell;
+      Index = FKitColGrid->RealRowIndex(r);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TCustomKitGridDropDown::SetItemIndex(int Value) {
+  if (FUseItems) {
+    if (Value >= FItems->Count()) return;
+    FItemIndex = Value;
+    if (Value >= 0 && FLookupColumn >= 0) {
+      const TStringList* t = FItems->Items(Value)->Text();
+      SetText(FLookupColumn < t->Count() ? t->Strings(FLookupColumn) : QString());
+    } else {
+      SetText(QString());
+    }
+    return;
+  }
+  if (!FKitColGrid) {
+    FItemIndex = Value;
+    return;
+  }
+  if (Value == FItemIndex || Value >= FKitColGrid->RowCount()) return;
+  FItemIndex = Value;
+  if (Value < 0) SetText(QString());
+  else if (FLookupColumn >= 0) SetText(FKitColGrid->Cells(FLookupColumn, Value + FKitColGrid->FixedRows()));
+}
+
+// --- selection steps ------------------------------------------------------------------
+
+void TCustomKitGridDropDown::GoToRealRow(int RealRow) {
+  if (!FKitColGrid) return;
+  const int display = FKitColGrid->DisplRowIndex(RealRow);
+  if (display >= FKitColGrid->FixedRows() && display < FKitColGrid->RowCount()) FKitColGrid->SetRowEx(display);
+}
+
+void TCustomKitGridDropDown::SelectFirst() {
+  if (GetItemCount() == 0) return;
+  SetItemIndex(0);
+  if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
+  if (FKitColGrid) FSelRow = FKitColGrid->Row();
+}
+
+void TCustomKitGridDropDown::SelectLast() {
+  if (GetItemCount() == 0) return;
+  SetItemIndex(GetItemCount() - 1);
+  if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->RowCount() - 1);
+  if (FKitColGrid) FSelRow = FKitColGrid->Row();
+}
+
+void TCustomKitGridDropDown::SelectNext() {
+  if (GetItemCount() == 0) return;
+  if (FItemIndex < 0) {
+    SetItemIndex(0);
+    if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
+  } else if (FItemIndex + 1 < GetItemCount()) {
+    SetItemIndex(FItemIndex + 1);
+    if (FKitColGrid && !FUseItems && FKitColGrid->Row() + 1 < FKitColGrid->RowCount())
+      FKitColGrid->SetRowEx(FKitColGrid->Row() + 1);
+  }
+  if (FKitColGrid) FSelRow = FKitColGrid->Row();
+}
+
+void TCustomKitGridDropDown::SelectPrevious() {
+  if (GetItemCount() == 0) return;
+  if (FItemIndex < 0) {
+    SetItemIndex(0);
+    if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
+  } else if (FItemIndex - 1 >= 0) {
+    SetItemIndex(FItemIndex - 1);
+    if (FKitColGrid && FKitColGrid->Row() > FKitColGrid->FixedRows()) FKitColGrid->SetRowEx(FKitColGrid->Row() - 1);
+  }
+  if (FKitColGrid) FSelRow = FKitColGrid->Row();
+}
+
+void TCustomKitGridDropDown::SelectPageDown() {
+  const int n = GetItemCount();
+  if (n == 0) return;
+  if (FItemIndex + 10 >= n) {
+    SetItemIndex(n - 1);
+    if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->RowCount() - 1);
+  } else {
+    SetItemIndex(FItemIndex + 10);
+    if (FKitColGrid && !FUseItems) FKitColGrid->SetRowEx(FKitColGrid->Row() + 10);
+  }
+  if (FKitColGrid) FSelRow = FKitColGrid->Row();
+}
+
+void TCustomKitGridDropDown::SelectPageUp() {
+  if (GetItemCount() == 0) return;
+  if (FItemIndex - 10 < 0) {
+    SetItemIndex(0);
+    if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
+  } else {
+    SetItemIndex(FItemIndex - 10);
+    if (FKitColGrid && !FUseItems) FKitColGrid->SetRowEx(FKitColGrid->Row() - 10);
+  }
+  if (FKitColGrid) FSelRow = FKitColGrid->Row();
+}
+
+void TCustomKitGridDropDown::MouseWheelDown() { SelectNext(); }
+void TCustomKitGridDropDown::MouseWheelUp() { SelectPrevious(); }
+
+// --- the pop-up -----------------------------------------------------------------------
+
+void TCustomKitGridDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (!Popup() || FKitColGrid) return;
+  FKitColGrid = Create<TKitColGrid>(this);
+  FKitColGrid->SetDropDown(this);
+  FKitColGrid->SetParent(Popup());
+  FKitColGrid->SetBounds(0, 0, FKitColGrid->Width(), 180);
+  FKitColGrid->SetColor(DropDownColor());
+  FKitColGrid->Navigation()->SetHomeEndKey(heFirstLastRow);
+  FKitColGrid->MouseActions()->SetNoAutoRangeScroll(true);
+  FKitColGrid->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { GridSelectCell(S, C, R, Can); };
+  SetControl(FKitColGrid);
+}
+
+void TCustomKitGridDropDown::DockContent() {
+  if (FKitColGrid && Control() != FKitColGrid) SetControl(FKitColGrid);
+  TKitCustomDropDown::DockContent();
+}
+
+void TCustomKitGridDropDown::LoadFromDropDown() {
+  TKitColGrid* g = FKitColGrid;
+  g->FColumns->Assign(FColumns.get());
+  if (g->ColCount() < FColumns->Count()) g->SetColCount(FColumns->Count());
+  if (FUseItems) g->SetRowCount(std::max(FItems->Count() + 1, 2));
+  for (int c = 0; c < FColumns->Count() && c < g->ColCount(); ++c) g->SetColWidths(c, FColumns->Items(c)->Width());
+  g->FLineColor = FLineColor;
+  g->FFixedLineColor = FFixedLineColor;
+  g->SetGridLineColor(FLineColor);
+  g->SetGridFixedLineColor(FFixedLineColor);
+  g->FHeaderColor = FHeaderColor;
+  g->FHeaderColorTo = FHeaderColorTo;
+  g->FHeaderHeight = FHeaderHeight;
+  g->FHeaderFont->Assign(FHeaderFont.get());
+  g->SetHoverRow(FHoverRow);
+  g->SetHoverRowColor(FHoverRowColor);
+  g->SetHoverRowColorTo(FHoverRowColorTo);
+  g->SetImages(Images());
+  double scale = GetFormDpiScale(this);
+  if (scale <= 0) scale = 1.0;
+  g->SetDefaultRowHeight(int(std::lround(FDropDownRowHeight * scale)));
+  g->SetRowHeights(0, int(std::lround(scale * FHeaderHeight)));
+  TGridOptions o = g->Options();
+  auto set = [&o](TGridOption opt, bool on) { on ? o.Include(opt) : o.Exclude(opt); };
+  set(goColSizing, FColumnSizing);
+  set(goColMoving, FColumnMoving);
+  set(goRowSizing, FRowSizing);
+  set(goRowMoving, FRowMoving);
+  g->SetOptions(o);
+  if (FAutoSizeColumns) {
+    if (FUseItems) {
+      // The columns with AutoSize fit their texts (not their headers).
+      TCanvas* canvas = g->Canvas();
+      for (int c = 0; c < FColumns->Count() && c < g->ColCount(); ++c) {
+        TDropDownColumn* col = FColumns->Items(c);
+        if (!col->AutoSize()) continue;
+        canvas->Font()->Assign(col->Font());
+        int w = 0;
+        for (int i = 0; i < FItems->Count(); ++i) {
+          const TDropDownItem* item = FItems->Items(i);
+          int iw = 0;
+          if (item->ImageIndex() >= 0 && FGridImages) iw += FGridImages->Width() + 4;
+          if (c < item->Text()->Count()) iw += canvas->TextWidth(item->Text()->Strings(c)) + 6;
+          w = std::max(w, iw);
+        }
+        col->SetWidth(w);
+        g->SetColWidths(c, w);
+      }
+    } else {
+      g->AutoSizeColumns(true, 4);
+    }
+  }
+  UpdateWordWrapRowHeights();
+}
+
+// With a word-wrapping column every item row is as high as its wrapped
+// texts (and images) in those columns need, at least 24 pixels.
+void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
+  TKitColGrid* g = FKitColGrid;
+  if (!g || g->Parent() != Popup() || !FUseItems || FDropDownRowHeight <= 0) return;
+  std::vector<int> wrapped;
+  for (int c = 0; c < FColumns->Count(); ++c)
+    if (FColumns->Items(c)->Wordwrap()) wrapped.push_back(c);
+  if (wrapped.empty()) return;
+  TCanvas* canvas = g->Canvas();
+  const int fixed = g->FixedRows();
+  for (int i = 0; i < FItems->Count() && i + fixed < g->RowCount(); ++i) {
+    const TDropDownItem* item = FItems->Items(i);
+    int height = 24;
+    for (int c : wrapped) {
+      if (item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
+      if (c >= item->Text()->Count()) continue;
+      const QString text = item->Text()->Strings(c);
+      canvas->Font()->Assign(FColumns->Items(c)->Font());
+      RECT r{0, 0, FColumns->Items(c)->Width(), 500};
+      DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &r,
+                DT_CALCRECT | DT_WORDBREAK);
+      height = std::max(height, int(r.bottom - r.top) + 6);
+    }
+    g->SetRowHeights(i + fixed, height);
+  }
+}
+
+void TCustomKitGridDropDown::FillFromItems() {
+  TKitColGrid* g = FKitColGrid;
+  if (!g) return;
+  g->BeginUpdate();
+  const int cols = FColumns->Count();
+  if (cols > 0) g->SetColCount(cols);
+  for (int c = 0; c < cols; ++c) {
+    g->SetCells(c, 0, FColumns->Items(c)->Header());
+    g->SetObjects(c, 0, nullptr);
+  }
+  const int n = FItems->Count();
+  const int fixed = g->FixedRows();
+  if (n > 0) g->SetRowCount(fixed + n);
+  for (int i = 0; i < n; ++i) {
+    const TDropDownItem* item = FItems->Items(i);
+    const TStringList* t = item->Text();
+    const int r = i + fixed;
+    for (int c = 0; c < cols; ++c) {
+      g->SetCells(c, r, c < t->Count() ? t->Strings(c) : QString());
+      if (FColumns->Items(c)->ColumnType() == ctImage && item->ImageIndex() >= 0)
+        g->AddImageIdx(c, r, item->ImageIndex(), haLeft, vaCenter);
+    }
+    g->SetObjects(0, r, RowTag(i));
+  }
+  g->EndUpdate();
+}
+
+void TCustomKitGridDropDown::WireGridEvents() {
+  TKitColGrid* g = FKitColGrid;
+#define TF_WIRE(GridEvent, Name)                                            \
+  g->GridEvent = [this](auto&&... a) {                                      \
+    if (OnGrid##Name) return OnGrid##Name(std::forward<decltype(a)>(a)...); \
+  };
+  // Handlers that may show something of their own run with the pop-up's
+  // deactivation blocked.
+#define TF_WIRE_BLOCKED(GridEvent, Name)             \
+  g->GridEvent = [this](auto&&... a) {               \
+    if (!OnGrid##Name) return;                       \
+    if (Popup()) Popup()->SetBlockActivate(true);    \
+    try {                                            \
+      OnGrid##Name(std::forward<decltype(a)>(a)...); \
+    } catch (...) {                                  \
+      if (Popup()) Popup()->SetBlockActivate(false); \
+      throw;                                         \
+    }                                                \
+    if (Popup()) Popup()->SetBlockActivate(false);   \
+  };
+  TF_WIRE_BLOCKED(OnAnchorClick, AnchorClick)
+  TF_WIRE(OnAnchorEnter, AnchorEnter)
+  TF_WIRE(OnAnchorExit, AnchorExit)
+  TF_WIRE(OnAnchorHint, AnchorHint)
+  TF_WIRE_BLOCKED(OnButtonClick, ButtonClick)
+  TF_WIRE(OnColumnSize, ColumnSize)
+  TF_WIRE(OnColumnSizing, ColumnSizing)
+  TF_WIRE(OnEndColumnSize, EndColumnSize)
+  TF_WIRE(OnRowSizing, RowSizing)
+  TF_WIRE(OnEndRowSize, EndRowSize)
+  TF_WIRE(OnRowMove, RowMove)
+  TF_WIRE(OnRowMoving, RowMoving)
+  TF_WIRE(OnRowMoved, RowMoved)
+  TF_WIRE(OnColumnMove, ColumnMove)
+  TF_WIRE(OnColumnMoving, ColumnMoving)
+  TF_WIRE(OnColumnMoved, ColumnMoved)
+  if (OnGridCustomCellDraw) TF_WIRE(OnCustomCellDraw, CustomCellDraw)
+  if (OnGridCustomCellBkgDraw) TF_WIRE(OnCustomCellBkgDraw, CustomCellBkgDraw)
+  TF_WIRE(OnCellBalloon, CellBalloon)
+  TF_WIRE(OnGetCellGradient, GetCellGradient)
+  TF_WIRE(OnGetEditorType, GetEditorType)
+  TF_WIRE(OnGetEditorProp, GetEditorProp)
+  TF_WIRE(OnCanEditCell, CanEditCell)
+  TF_WIRE_BLOCKED(OnEllipsClick, EllipsClick)
+  TF_WIRE(OnGetDisplText, GetDiplText)
+  TF_WIRE(OnGetFormat, GetFormat)
+  TF_WIRE(OnGridHint, Hint)
+  TF_WIRE(OnOfficeHint, OfficeHint)
+  TF_WIRE(OnMouseDown, MouseDown)
+  TF_WIRE(OnMouseUp, MouseUp)
+  TF_WIRE(OnRightClickCell, RightClickCell)
+  TF_WIRE(OnScrollHint, ScrollHint)
+  TF_WIRE(OnSearchEditChange, SearchEditChange)
+  TF_WIRE(OnAutoAddRow, AutoAddRow)
+  TF_WIRE(OnAutoInsertRow, InsertRow)
+  TF_WIRE(OnAutoInsertCol, InsertCol)
+  TF_WIRE(OnAutoDeleteRow, DeleteRow)
+  TF_WIRE(OnCanAddRow, CanAddRow)
+  TF_WIRE(OnCanInsertRow, CanInsertRow)
+  TF_WIRE(OnCanDeleteRow, CanDeleteRow)
+#undef TF_WIRE
+#undef TF_WIRE_BLOCKED
+  g->OnKeyUp = [this](TObject* S, Word& K, TShiftState Sh) {
+    if (OnGridKeyUp) OnGridKeyUp(S, K, Sh);
+  };
+  // The top-left change is told with the drop-down as Sender.
+  g->OnTopLeftChanged = [this](TObject*) {
+    if (OnGridTopLeftChanged) OnGridTopLeftChanged(this);
+  };
+  // The column's alignment first, then the handler.
+  g->OnGetAlignment = [this](TObject* S, int ARow, int ACol, TAlignment& HAlign, TVAlignment& VAlign) {
+    if (ACol >= 0 && ACol < FColumns->Count()) HAlign = FColumns->Items(ACol)->Alignment();
+    if (OnGridGetAlignment) OnGridGetAlignment(S, ARow, ACol, HAlign, VAlign);
+  };
+  // The column's colour and font (its height at the grid's scale) first.
+  g->OnGetCellColor = [this](TObject* S, int ARow, int ACol, TGridDrawState AState, TBrush* ABrush, TFont* AFont) {
+    if (ACol >= 0 && ACol < FColumns->Count() && ARow >= FixedRowsOfGrid()) {
+      TDropDownColumn* col = FColumns->Items(ACol);
+      ABrush->SetColor(col->Color());
+      const TColor keep = AFont->Color();
+      AFont->Assign(col->Font());
+      double scale = GetFormDpiScale(this);
+      if (scale > 0) AFont->SetHeight(int(std::lround(col->Font()->Height() * scale)));
+      if (AState.Contains(gdSelected)) AFont->SetColor(keep);
+    }
+    if (OnGridGetCellColor) OnGridGetCellColor(S, ARow, ACol, AState, ABrush, AFont);
+  };
+  g->OnGetFloatFormat = [this](auto* S, int ACol, int ARow, bool& IsFloat, QString& FloatFormat) {
+    FloatFormat.clear();
+    if (OnGridGetFloatFormat) OnGridGetFloatFormat(S, ACol, ARow, IsFloat, FloatFormat);
+  };
+  // On the first move after each preparation the grid's balloons start again.
+  g->OnMouseMove = [this](TObject* S, TShiftState Sh, int X, int Y) {
+    if (!FBalloonInit && FKitColGrid && FKitColGrid->Balloon()->Enable()) {
+      FKitColGrid->Balloon()->SetEnable(false);
+      FKitColGrid->Balloon()->SetEnable(true);
+    }
+    FBalloonInit = true;
+    if (OnGridMouseMove) OnGridMouseMove(S, Sh, X, Y);
+  };
+  g->OnCheckBoxClick = [this](auto&&... a) {
+    if (OnGridCheckBoxClick) OnGridCheckBoxClick(std::forward<decltype(a)>(a)...);
+  };
+}
+
+void TCustomKitGridDropDown::PreparePopup() {
+  if (Popup()) Popup()->SetCancelOnDeActivate(false);
+  TKitColGrid* g = FKitColGrid;
+  if (g) {
+    FInitializing = true;
+    LoadFromDropDown();
+    g->SetColor(DropDownColor());
+    TSortSettings* sort = g->SortSettings();
+    sort->SetShow(FSorting != gsNone);
+    sort->SetIndexShow(FSorting == gsMultiColumn);
+    FBalloonInit = false;
+    g->OnSelectCell = nullptr;
+    g->OnSelect = [this](TObject* S) { GridSelect(S); };
+    WireGridEvents();
+    g->SearchFooter()->Assign(FSearchFooter.get());
+    g->MouseActions()->Assign(FMouseActions.get());
+    g->Navigation()->Assign(FNavigation.get());
+    g->Bands()->Assign(FBands.get());
+    g->ControlLook()->SetNoDisabledCheckRadioLook(true);
+    g->ControlLook()->SetNoDisabledButtonLook(true);
+    g->ControlLook()->SetCheckAlwaysActive(true);
+    TGridOptions o = g->Options();
+    o.Include(goThumbTracking);
+    FRowSelect ? o.Include(goRowSelect) : o.Exclude(goRowSelect);
+    FGridEditable ? o.Include(goEditing) : o.Exclude(goEditing);
+    g->SetOptions(o);
+    g->SetGridImages(FGridImages);
+    g->OnCanSort = [this](TObject* S, int ACol, bool& DoSort) { SortStarting(S, ACol, DoSort); };
+    g->OnClickSort = [this](TObject* S, int ACol) { SortDone(S, ACol); };
+    g->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { GridSelectCell(S, C, R, Can); };
+    g->SetComponentStyle(GetComponentStyle());
+    g->SetSelectionColor(SelectionColor());
+    g->SetSelectionColorTo(SelectionColorTo());
+    g->SetSelectionTextColor(FSelectionTextColor);
+    FInitializing = false;
+  }
+  if (FUseItems) {
+    TKitCustomDropDown::PreparePopup();
+    if (g) {
+      // Rows a filter or a narrow-down took out of view are brought back
+      // before the refill (a refill over them would show items twice and
+      // lose the hidden ones); a typed narrow-down is applied again after.
+      const QString narrowed = FLookupMethod == lmNarrowDown ? FLookupEntry.trimmed() : QString();
+      if (g->NumHiddenRows() > 0 || g->IsNarrowDown()) g->RemoveAllFilters();
+      g->SetRowCount(FItems->Count() + 1);
+      g->SetFixedRows(1);
+      FillFromItems();
+      if (!narrowed.isEmpty()) g->NarrowDown(narrowed, FLookupColumn);
+      FInitializing = true;
+      const int row = ItemToRow(FItemIndex);
+      if (FItemIndex >= 0 && FLookupIndex == -1 && row >= g->FixedRows() && row < g->RowCount()) {
+        g->SetRowEx(row);
+      } else if (FLookupIndex >= 0) {
+        const int r = std::max(ItemToRow(FLookupIndex), g->FixedRows());
+        if (r < g->RowCount()) g->SetRowEx(r);
+      }
+      FInitializing = false;
+    }
+  } else if (g) {
+    QString found;
+    int index = -1;
+    FInitializing = true;
+    if (FindLookupText(Text(), found, index)) {
+      GoToRealRow(index);
+      FLookupEntry.clear();
+    } else if (g->RowCount() > g->FixedRows()) {
+      g->SetRowEx(g->FixedRows());
+    }
+    FInitializing = false;
+  }
+  if (g && g->SortSettings()->Column() >= 0 && g->SortSettings()->Show()) {
+    const int item = FUseItems ? RowToItem(g->Row()) : -1;
+    g->QSort();
+    if (FUseItems && item >= 0) {
+      FInitializing = true;
+      const int r = ItemToRow(item);
+      if (r >= g->FixedRows()) g->SetRowEx(r);
+      FInitializing = false;
+    }
+  }
+  FOldItemIndex = FItemIndex;
+  if (!FUseItems) TKitCustomDropDown::PreparePopup();
+}
+
+void TCustomKitGridDropDown::OpenPopup() {
+  TNotifyEvent after = OnAfterDropDown;
+  OnAfterDropDown = nullptr;
+  try {
+    TKitCustomDropDown::OpenPopup();
+  } catch (...) {
+    OnAfterDropDown = after;
+    throw;
+  }
+  OnAfterDropDown = after;
+  if (!DroppedDown() || !FKitColGrid) return;
+  TKitColGrid* g = FKitColGrid;
+  if (!FUseItems)
+    while (FColumns->Count() < g->ColCount()) FColumns->Add();
+  SizeColumnsToPopup();
+  const int visible = g->VisibleRowCount();
+  if (visible < g->RowCount() - g->FixedRows()) {
+    const int row = g->Row();
+    if (row >= g->TopRow() + visible || row < g->TopRow()) g->SetTopRow(row);
+    if (g->SearchFooter()->Visible() && row >= g->TopRow() + visible - 2)
+      g->SetTopRow(std::min(g->TopRow() + 2, g->RowCount() - 1));
+  }
+  FSelRow = std::max(FSelRow, g->FixedRows());
+  g->SetTabStop(true);
+  if (g->CanFocus()) g->SetFocus();
+  if (OnAfterDropDown) OnAfterDropDown(this);
+}
+
+void TCustomKitGridDropDown::AdjustPopupHeight(int& Height) {
+  int f = 0;
+  if (DropDownHeader()->Visible()) f += DropDownHeader()->Height();
+  if (DropDownFooter()->Visible()) f += DropDownFooter()->Height();
+  if (FDropDownRowHeight <= 0) return;
+  const int n = (Height - f - FHeaderHeight - 2) / FDropDownRowHeight;
+  Height = f + FHeaderHeight + n * FDropDownRowHeight + 6;
+}
+
+void TCustomKitGridDropDown::MeasurePopup() {
+  TKitCustomDropDown::MeasurePopup();
+  if (!FDropDownAutoWidth || !FKitColGrid || !Popup()) return;
+  FKitColGrid->SetAlign(alNone);
+  FKitColGrid->SetWidth(FKitColGrid->GetTotalWidth());
+  Popup()->SetWidth(FKitColGrid->Width() + 2 * DropDownBorderWidth());
+  FKitColGrid->SetAlign(alClient);
+}
+
+void TCustomKitGridDropDown::PopupResized(TObject* Sender) {
+  TKitCustomDropDown::PopupResized(Sender);
+  SizeColumnsToPopup();
+}
+
+// The columns' widths scaled to the pop-up's width, the rounding error
+// carried from column to column.
+void TCustomKitGridDropDown::SizeColumnsToPopup() {
+  if (!FKitColGrid || !Popup() || !DroppedDown()) return;
+  TKitColGrid* g = FKitColGrid;
+  g->SetScrollBars(ssVertical);
+  const int cols = std::min(FColumns->Count(), g->ColCount());
+  if (cols == 0) return;
+  int total = 1;
+  for (int c = 0; c < cols; ++c) total += FColumns->Items(c)->Width();
+  int available = Popup()->Width();
+  if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) available -= GetSystemMetrics(SM_CXVSCROLL);
+  const double ratio = double(available) / total;
+  double error = 0;
+  for (int c = 0; c < cols; ++c) {
+    const double w = ratio * FColumns->Items(c)->Width();
+    error += w - std::nearbyint(w);
+    int width = int(std::nearbyint(w));
+    if (error > 1) {
+      ++width;
+      error -= 1;
+    }
+    g->SetColWidths(c, width);
+  }
+}
+
+// --- choosing a row -------------------------------------------------------------------
+
+void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& CanSelect) {
+  if (FInitializing || !FKitColGrid) return;
+  // With row selection the grid selects its first column whatever was
+  // clicked: the node cell is the one under the press.
+  const int col = FKitColGrid->FPressCol >= 0 ? FKitColGrid->FPressCol : ACol;
+  if (col == 0 && FKitColGrid->IsNode(ARow)) {
+    FNodeCell = true;
+    return;
+  }
+  FNodeCell = false;
+  if (ARow != FSelRow && OnGridSelectCell) OnGridSelectCell(this, ACol, ARow, CanSelect);
+  if (!CanSelect) return;
+  FSelRow = ARow;
+  if (FUseItems) {
+    const int item = RowToItem(ARow);
+    if (item >= 0) SetItemIndex(item);
+  } else {
+    if (FLookupColumn >= 0) SetText(FKitColGrid->Cells(FLookupColumn, ARow));
+    FItemIndex = ARow - FKitColGrid->FixedRows();
+  }
+}
+
+void TCustomKitGridDropDown::GridSelect(TObject*) {
+  if (FNodeCell || !FKitColGrid) return;
+  if (FKitColGrid->ConfirmSelection()) {
+    if (FUseItems) {
+      const int item = RowToItem(FKitColGrid->Row());
+      if (item >= 0) SetItemIndex(item);
+    } else {
+      FItemIndex = FKitColGrid->Row() - FKitColGrid->FixedRows();
+    }
+  }
+  if (!FGridEditable) ClosePopup(false);
+  Select();
+}
+
+void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
+  if (Popup() && Popup()->Visible() && FKitColGrid) {
+    if (Cancel) {
+      SetItemIndex(FOldItemIndex);
+    } else {
+      FSelRow = FKitColGrid->Row();
+      if (FKitColGrid->ConfirmSelection()) {
+        if (FUseItems) {
+          const int item = RowToItem(FSelRow);
+          if (item >= 0) SetItemIndex(item);
+        } else {
+          FItemIndex = FSelRow - FKitColGrid->FixedRows();
+        }
+      }
+      FOldItemIndex = FItemIndex;
+    }
+    FKitColGrid->SetConfirmSelection(false);
+  }
+  TKitCustomDropDown::ClosePopup(Cancel);
+}
+
+void TCustomKitGridDropDown::SortStarting(TObject*, int, bool&) { FTempItemIndex = FItemIndex; }
+
+void TCustomKitGridDropDown::SortDone(TObject*, int ACol) {
+  if (FKitColGrid && FTempItemIndex >= 0) {
+    const int row = FUseItems ? ItemToRow(FTempItemIndex) : FTempItemIndex + FKitColGrid->FixedRows();
+    if (row >= FKitColGrid->FixedRows() && row < FKitColGrid->RowCount()) {
+      FInitializing = true;
+      FKitColGrid->SetRowEx(row);
+      FInitializing = false;
+      FSelRow = row;
+    }
+  }
+  if (OnGridClickSort) OnGridClickSort(FKitColGrid, ACol);
+}
+
+// --- typing -----------------------------------------------------------------------------
+
+void TCustomKitGridDropDown::SelectText(int From) {
+  const int len = int(Text().size());
+  SetSelStart(std::min(From, len));
+  SetSelLength(std::max(0, len - From));
+}
+
+// Sound behaviour: the narrow-down entry keeps what was typed, so each
+// character narrows the rows further (the grid then tests only the rows
+// still shown); starting again from the last character alone would show
+// rows that do not match the text in the edit.
+int TCustomKitGridDropDown::LookupKey(QChar Ch) {
+  FLookupIndex = -1;
+  if (FLookupMethod == lmNone) return -1;
+  if (Ch == QChar(8)) {
+    if (SelLength() > 0 && !FLookupEntry.isEmpty()) {
+      QString t = Text();
+      t.remove(SelStart(), SelLength());
+      SetText(t);
+      SetSelStart(int(t.size()));
+      FLookupEntry.chop(1);
+    } else {
+      FLookupEntry.chop(1);
+      SetText(FLookupEntry);
+      SetSelStart(int(FLookupEntry.size()));
+    }
+    if (FLookupMethod == lmNarrowDown && FKitColGrid) {
+      const QString e = FLookupEntry.trimmed();
+      if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
+      else FKitColGrid->NarrowDown(e, FLookupColumn);
+    }
+    return -1;
+  }
+  if (Ch != QChar(9)) FLookupEntry += Ch;
+  const QString e = FLookupEntry.trimmed();
+  if (FLookupMethod == lmNarrowDown) {
+    if (!FKitColGrid) return -1;
+    if (e.isEmpty()) {
+      FKitColGrid->RemoveAllFilters();
+    } else {
+      FKitColGrid->SetFixedRowAlways(true);
+      FKitColGrid->NarrowDown(e, FLookupColumn);
+      const int fixed = FKitColGrid->FixedRows();
+      if (FStyle == dsDropDown && FKitColGrid->RowCount() > fixed && FLookupColumn >= 0) {
+        const QString cell = FKitColGrid->Cells(FLookupColumn, fixed);
+        if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
+          // The typed part as typed, the rest from the first row.
+          const QString shown = FLookupEntry + cell.mid(FLookupEntry.size());
+          FCompleting = true;
+          if (Text() != shown) SetText(shown);
+          FCompleting = false;
+          SelectText(int(FLookupEntry.size()));
+        }
+      }
+    }
+    return FKitColGrid->FixedRows();
+  }
+  QString found;
+  int index = -1;
+  auto take = [&](const QString& entry, bool selectRest) {
+    if (FUseItems) FItemIndex = index;
+    else if (FKitColGrid) FItemIndex = FKitColGrid->DisplRowIndex(index) - FKitColGrid->FixedRows();
+    FLookupIndex = index;
+    FSelRow = index;
+    FCompleting = true;
+    if (Text() != found) SetText(found);
+    FCompleting = false;
+    Select();
+    if (selectRest) SelectText(int(entry.size()));
+  };
+  if (FindLookupText(e, found, index)) {
+    take(FLookupEntry, FStyle == dsDropDown);
+    return index;
+  }
+  if (FStyle == dsDropDown) return -1;
+  if (FindLookupText(QString(Ch), found, index)) {
+    FLookupEntry = QString(Ch);
+    take(FLookupEntry, false);
+    return index;
+  }
+  FLookupEntry.clear();
+  return -1;
+}
+
+void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
+  const QChar ch(ushort(Message.WParam));
+  Inherited<TKitCustomDropDown>(Message);
+  // Return and Escape are the edit's keys, not lookups.
+  if (ch == QChar(13) || ch == QChar(27)) return;
+  if (!EditorEnabled() && FStyle != dsDropDownList) return;
+  LookupKey(ch);
+  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) ShowDropDown();
+}
+
+void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
+  Inherited<TKitCustomDropDown>(Message);
+  // After Escape the item is the one whose lookup text the edit shows (the
+  // edit's own Escape handling may stop the key before KeyDown).
+  if (key == VK_ESCAPE && FLookupColumn >= 0 && FItems->Count() > 0) {
+    if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+    FItemIndex = int(FLookupItems.indexOf(Text()));
+  }
+  if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  switch (key) {
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_END:
+    case VK_HOME:
+    case VK_UP:
+    case VK_DOWN: FLookupEntry.clear(); break;
+    default: break;
+  }
+  switch (key) {
+    case VK_PRIOR: SelectPageUp(); break;
+    case VK_NEXT: SelectPageDown(); break;
+    case VK_UP: SelectPrevious(); break;
+    case VK_DOWN: SelectNext(); break;
+    case VK_END:
+      if (!shift && FStyle == dsDropDownList) SelectLast();
+      break;
+    case VK_HOME:
+      if (!shift && FStyle == dsDropDownList) SelectFirst();
+      break;
+    default: break;
+  }
+}
+
+void TCustomKitGridDropDown::DoEnter() {
+  TKitCustomDropDown::DoEnter();
+  if (FLookupMethod == lmNarrowDown && FKitColGrid && !FKitColGrid->FilterActive()) FKitColGrid->RemoveAllFilters();
+  FLookupEntry.clear();
+}
+
+void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
+  const ushort k = Key.unicode();
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  const bool navigation =
+      k == 13 || k == 27 || k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN;
+  const bool editing = FKitColGrid && FKitColGrid->Options().Contains(goEditing);
+  if ((navigation && !alt) || editing) {
+    FLookupEntry.clear();
+  } else if (FKitColGrid) {
+    TKitColGrid* g = FKitColGrid;
+    const int found = LookupKey(Key);
+    int row = -1;
+    if (found >= 0) {
+      if (FLookupMethod == lmNarrowDown) row = found;
+      else if (FUseItems) row = ItemToRow(found);
+      else row = g->DisplRowIndex(found);
+    }
+    if (row < g->FixedRows() || row >= g->RowCount()) {
+      FLookupEntry.clear();
+    } else {
+      if (g->VisibleRowCount() < g->RowCount() - g->FixedRows()) {
+        if (row < g->TopRow() || row >= g->TopRow() + g->VisibleRowCount()) g->SetTopRow(row);
+      }
+      FInitializing = true;
+      g->SetRowEx(row);
+      g->SetCol(0);
+      FInitializing = false;
+      FSelRow = row;
+      g->Invalidate();
+    }
+  }
+  if (OnGridKeyPress) OnGridKeyPress(this, Key);
+}
+
+void TCustomKitGridDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  const bool stays =
+      (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
+      !Shift.Contains(ssAlt);
+  if (!stays) TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+  if (OnGridKeyDown) OnGridKeyDown(this, Key, Shift);
+}
+
+void TCustomKitGridDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  const bool stays =
+      (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
+      !Shift.Contains(ssAlt);
+  if (stays) FLookupEntry.clear();
+  else TKitCustomDropDown::ContentKeyUp(Sender, Key, Shift);
+  if (OnGridKeyUp) OnGridKeyUp(this, Key, Shift);
+}
+
+// --- keys in the edit -----------------------------------------------------------------
+
+void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  TKitColGrid* g = FKitColGrid;
+  if (g && g->Options().Contains(goEditing) && g->EditMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
+    g->HideInplaceEdit();
+    if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
+    FItemIndex = g->Row() - g->FixedRows();
+    Key = 0;
+    return;
+  }
+  if (FLookupColumn < 0 || FItems->Count() == 0) {
+    TKitCustomDropDown::KeyDown(Key, Shift);
+    return;
+  }
+  const Word pressed = Key;
+  switch (Key) {
+    case VK_BACK:
+    case VK_ESCAPE:
+    case VK_DELETE: workmode = false; break;
+    case VK_RETURN: {
+      if (ReadOnly()) break;
+      if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+      const QString text = Text();
+      for (int i = 0; i < FLookupItems.size(); ++i) {
+        if (FLookupItems[i].compare(text, Qt::CaseInsensitive) == 0) {
+          SetText(FLookupItems[i]);
+          FItemIndex = i;
+          Change();
+          break;
+        }
+      }
+      if (ReturnIsTab()) {
+        if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+        Key = 0;
+        return;
+      }
+      break;
+    }
+    default: workmode = true; break;
+  }
+  if (pressed == VK_ESCAPE || (pressed >= 33 && pressed <= 40)) FLookupEntry.clear();
+  TKitCustomDropDown::KeyDown(Key, Shift);
+}
+
+void TCustomKitGridDropDown::KeyPress(QChar& Key) {
+  if (Key == QChar(13) && ReturnIsTab()) {
+    Key = QChar(0);
+    return;
+  }
+  TKitCustomDropDown::KeyPress(Key);
+}
+
+void TCustomKitGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
+  const Word pressed = Key;
+  if (!(pressed == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
+  TKitColGrid* g = FKitColGrid;
+  if (g && g->Options().Contains(goEditing) && g->EditMode() && pressed == VK_RETURN && !Shift.Contains(ssShift)) {
+    if (g->Col() == FLookupColumn) HideDropDown(false);
+    else g->HideInplaceEdit();
+  }
+}
+
+// Completion from the lookup list, always without regard to case; the
+// completed text is written back (raising OnChange a second time) with the
+// completed part selected. Without a match the text is cut at the caret.
+void TCustomKitGridDropDown::Change() {
+  FItemChange = false;
+  TKitCustomDropDown::Change();
+  if (Designing() || !workmode || FCompleting) return;
+  const QString text = Text();
+  SetModifiedState(!text.isEmpty());
+  if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+  if (FLookupItems.isEmpty()) return;
+  const int caret = std::clamp(SelStart(), 0, int(text.size()));
+  const QString typed = text.left(caret);
+  if (typed.isEmpty()) return;
+  const int i = Index(false).FirstStartingWith(typed);
+  if (i >= 0) {
+    FItemIndex = i;
+    FItemChange = true;
+    const QString completed = typed + FLookupItems[i].mid(typed.size());
+    FCompleting = true;
+    if (completed != text) SetText(completed);
+    FCompleting = false;
+    SelectText(int(typed.size()));
+    return;
+  }
+  if (typed != text) {
+    FCompleting = true;
+    SetText(typed);
+    FCompleting = false;
+    SetSelStart(int(typed.size()));
+  }
+}
+
+// --- styles ------------------------------------------------------------------------------
+
+void TCustomKitGridDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  switch (Style) {
+    case scOffice2007:
+      FLineColor = 0xF1EDEB;
+      FFixedLineColor = 0xD1BBA4;
+      break;
+    case scWindowsVista:
+    case scWindows7:
+      FLineColor = 0xECECF0;
+      FFixedLineColor = 0xD4D2D1;
+      break;
+    case scCustom: break;
+  }
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+}
+
+namespace {
+
+constexpr TColor kSame = TColor(0x2FFFFFFF);  // the header font stays as it is
+
+struct TGridStyleRow {
+  TVDXStyle Style;
+  TColor Header, HeaderTo, HeaderFont, Line, FixedLine;
+  TSelectionColorStyle Selection;  // scCustom: the colour below
+  TColor SelectionColor, SelectionText;
+};
+
+const TGridStyleRow kGridStyles[] = {
+    {tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, 0, 0x000000},
+    {tsOffice2003Silver, 0xBDA4A5, 0x957475, kSame, 0x947C7C, 0x947C7C, scOffice2007, 0, 0x000000},
+    {tsOffice2003Olive, 0x82C0AF, 0x447A63, kSame, 0x588060, 0x588060, scOffice2007, 0, 0x000000},
+    {tsOffice2003Classic, 0x808080, 0x808080, kSame, 0x808080, 0x808080, scOffice2007, 0, 0x000000},
+    {tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, 0xFFD2AF, 0xFFD2AF, scOffice2007, 0, 0x000000},
+    {tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, 0x5C534C, 0x5C534C, scOffice2007, 0, 0x000000},
+    {tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, scCustom, clHighlight, clHighlightText},
+    {tsWhidbey, 0xEBEEEF, 0x7E9898, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, 0, 0x000000},
+    {tsOffice2007Silver, 0xF8F7F6, 0xE8E0DB, 0x8B4215, 0x74706F, 0x74706F, scOffice2007, 0, 0x000000},
+    {tsWindowsVista, 0xFFFDF9, 0xFFFAF0, 0x000000, 0xFCF2DA, 0xFCF2DA, scWindowsVista, 0, 0x000000},
+    {tsWindows7, 0xFDFBFA, 0xFDF3EB, 0x000000, 0xFBD6B8, 0xFBD6B8, scWindows7, 0, 0x000000},
+    {tsTerminal, clBtnFace, clBtnFace, 0x000000, 0x808080, 0x808080, scCustom, clHighlight, clHighlightText},
+    {tsOffice2010Blue, 0xEDDBCD, clNone, 0x5B391E, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0x000000},
+    {tsOffice2010Silver, 0xEDE9E5, clNone, 0x5B391E, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0x000000},
+    {tsOffice2010Black, 0x828282, clNone, 0xD7D7D6, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0x000000},
+    {tsWindows8, 0xF7F6F5, clNone, 0x000000, 0xE4E3E2, 0xE4E3E2, scCustom, 0xF7E0C9, 0x000000},
+    {tsWindows10, 0xF7F6F5, clNone, 0x000000, 0xE4E3E2, 0xE4E3E2, scCustom, 0xF7E0C9, 0x000000},
+    {tsOffice2013White, 0xFFFFFF, clNone, 0x000000, 0xD4D4D4, 0xD4D4D4, scCustom, 0xFCE2C8, 0x000000},
+    {tsOffice2013LightGray, 0xF6F6F6, clNone, 0x000000, 0xC6C6C6, 0xC6C6C6, scCustom, 0xFCE2C8, 0x000000},
+    {tsOffice2013Gray, 0xE5E5E5, clNone, 0x000000, 0xABABAB, 0xABABAB, scCustom, 0xFCE2C8, 0x000000},
+    {tsOffice2016White, 0xFFFFFF, clNone, 0x000000, 0xD4D4D4, 0xD4D4D4, scCustom, 0xE3BDA3, 0x000000},
+    {tsOffice2016Gray, 0x444444, clNone, 0xF0F0F0, 0x444444, 0x444444, scCustom, 0xB2B2B2, 0x000000},
+    {tsOffice2016Black, 0x444444, clNone, 0xFFFFFF, 0x6A6A6A, 0x6A6A6A, scCustom, 0x444444, 0xFFFFFF},
+    {tsOffice2019White, 0xFFFFFF, clNone, 0x444444, 0xD4D4D4, 0xABABAB, scCustom, 0xF9ECDE, 0x393A3B},
+    {tsOffice2019Gray, 0x666666, clNone, 0xFFFFFF, 0xD4D4D4, 0x999999, scCustom, 0x86888A, 0x000000},
+    {tsOffice2019Black, 0x262626, clNone, 0xDADADA, 0xD4D4D4, 0x999999, scCustom, 0xB1B1B1, 0xFFFFFF},
+};
+
+}  // namespace
+
+void TCustomKitGridDropDown::SetComponentStyle(TVDXStyle AStyle) {
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  for (const TGridStyleRow& s : kGridStyles) {
+    if (s.Style != AStyle) continue;
+    FHeaderColor = s.Header;
+    FHeaderColorTo = s.HeaderTo;
+    if (s.HeaderFont != kSame) FHeaderFont->SetColor(s.HeaderFont);
+    // The selection colours first: a selection colour style sets line
+    // colours of its own, and the style's lines are the ones that hold.
+    if (s.Selection != scCustom) {
+      ApplySelectionColorStyle(s.Selection);
+    } else {
+      TKitCustomDropDown::ApplySelectionColorStyle(scCustom);
+      SetSelectionColor(s.SelectionColor);
+      SetSelectionColorTo(s.SelectionColor);
+    }
+    FLineColor = s.Line;
+    FFixedLineColor = s.FixedLine;
+    FSelectionTextColor = s.SelectionText;
+    break;
+  }
+}
+
+// --- the published settings --------------------------------------------------------------
+
+TF_PUBLISHED(kitgriddropdown::TDropDownColumn, TCollectionItem) {
+  using T = kitgriddropdown::TDropDownColumn;
+  return TPublished<T>()
+      .Integer("Width", &T::Width, &T::SetWidth)
+      .Default(80)
+      .Color("Color", &T::Color, &T::SetColor)
+      .Default(0xFFFFFF)
+      .Enum("Alignment", &T::Alignment, &T::SetAlignment)
+      .Default(taLeftJustify)
+      .Boolean("Ellipsis", &T::Ellipsis, &T::SetEllipsis)
+      .Default(false)
+      .Object("Font", &T::Font, &T::SetFont)
+      .Enum("ColumnType", &T::ColumnType, &T::SetColumnType)
+      .Default(ctText)
+      .String("Header", &T::Header, &T::SetHeader)
+      .Boolean("Wordwrap", &T::Wordwrap, &T::SetWordwrap)
+      .Default(false)
+      .Boolean("AutoSize", &T::AutoSize, &T::SetAutoSize)
+      .Default(false);
+}
+
+TF_PUBLISHED(kitgriddropdown::TDropDownColumns, TOwnedCollection) {
+  return TPublished<kitgriddropdown::TDropDownColumns>();
+}
+
+TF_PUBLISHED(kitgriddropdown::TDropDownItems, TOwnedCollection) {
+  return TPublished<kitgriddropdown::TDropDownItems>();
+}
+
+TF_PUBLISHED(kitgriddropdown::TDropDownItem, TCollectionItem) {
+  using T = kitgriddropdown::TDropDownItem;
+  return TPublished<T>()
+      .Integer("ImageIndex", &T::ImageIndex, &T::SetImageIndex)
+      .Default(-1)
+      .Object("Text", &T::Text, [](T& d, TStringList* v) { d.Text()->Assign(v); });
+}
+
+TF_PUBLISHED(TKitGridDropDown, TComponent) {
+  using T = TKitGridDropDown;
+  dropdowns::TPublishedExtras x;
+  x.Text = false;  // the text follows ItemIndex, read after the items
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, true);
+  p.Boolean("AutoShowDropDown", &T::AutoShowDropDown, &T::SetAutoShowDropDown)
+      .Default(false)
+      .Boolean("AutoSizeColumns", &T::AutoSizeColumns, &T::SetAutoSizeColumns)
+      .Default(true)
+      .Object("Bands", &T::Bands, &T::SetBands)
+      .Boolean("CaseSensitive", &T::CaseSensitive, &T::SetCaseSensitive)
+      .Default(false)
+      .Boolean("ColumnMoving", &T::ColumnMoving, &T::SetColumnMoving)
+      .Default(false)
+      .Boolean("ColumnSizing", &T::ColumnSizing, &T::SetColumnSizing)
+      .Default(false)
+      .Boolean("RowMoving", &T::RowMoving, &T::SetRowMoving)
+      .Default(false)
+      .Boolean("RowSizing", &T::RowSizing, &T::SetRowSizing)
+      .Default(false)
+      .Object("Columns", &T::Columns, &T::SetColumns)
+      .Boolean("DropDownAutoWidth", &T::DropDownAutoWidth, &T::SetDropDownAutoWidth)
+      .Default(true)
+      .Integer("DropDownRowHeight", &T::DropDownRowHeight, &T::SetDropDownRowHeight)
+      .Default(22)
+      .Color("FixedLineColor", &T::FixedLineColor, &T::SetFixedLineColor)
+      .Default(0xD1BBA4)
+      .Color("LineColor", &T::LineColor, &T::SetLineColor)
+      .Default(0xF1EDEB)
+      .Boolean("GridEditable", &T::GridEditable, &T::SetGridEditable)
+      .Default(false)
+      .Object("GridImages", &T::GridImages, &T::SetGridImages)
+      .Color("HeaderColor", &T::HeaderColor, &T::SetHeaderColor)
+      .Default(0xFFFFFF)
+      .Color("HeaderColorTo", &T::HeaderColorTo, &T::SetHeaderColorTo)
+      .Default(0x808080)
+      .Integer("HeaderHeight", &T::HeaderHeight, &T::SetHeaderHeight)
+      .Default(25)
+      .Object("HeaderFont", &T::HeaderFont, &T::SetHeaderFont)
+      .Boolean("HoverRow", &T::HoverRow, &T::SetHoverRow)
+      .Default(false)
+      .Color("HoverRowColor", &T::HoverRowColor, &T::SetHoverRowColor)
+      .Default(clInfoBk)
+      .Color("HoverRowColorTo", &T::HoverRowColorTo, &T::SetHoverRowColorTo)
+      .Default(clNone)
+      .Integer("LookupColumn", &T::LookupColumn, &T::SetLookupColumn)
+      .Default(0)
+      .Enum("LookupMethod", &T::LookupMethod, &T::SetLookupMethod)
+      .Default(kitgriddropdown::lmLookup)
+      .Object("MouseActions", &T::MouseActions, &T::SetMouseActions)
+      .Object("Navigation", &T::Navigation, &T::SetNavigation)
+      .Boolean("RowSelect", &T::RowSelect, &T::SetRowSelect)
+      .Default(true)
+      .Object("SearchFooter", &T::SearchFooter, &T::SetSearchFooter)
+      .Color("SelectionTextColor", &T::SelectionTextColor, &T::SetSelectionTextColor)
+      .Default(0)
+      .Enum("Sorting", &T::Sorting, &T::SetSorting)
+      .Default(kitgriddropdown::gsNone)
+      .Enum("Style", &T::Style, &T::SetStyle)
+      .Default(kitgriddropdown::dsDropDown)
+      .Boolean("UseItems", &T::UseItems, &T::SetUseItems)
+      .Default(true)
+      // The items, then the chosen one (which gives the text).
+      .Object("Items", &T::Items, &T::SetItems)
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnGridAnchorClick", &T::OnGridAnchorClick)
+      .Event("OnGridAnchorEnter", &T::OnGridAnchorEnter)
+      .Event("OnGridAnchorExit", &T::OnGridAnchorExit)
+      .Event("OnGridAnchorHint", &T::OnGridAnchorHint)
+      .Event("OnGridButtonClick", &T::OnGridButtonClick)
+      .Event("OnGridCanSort", &T::OnGridCanSort)
+      .Event("OnGridClickSort", &T::OnGridClickSort)
+      .Event("OnGridCustomCompare", &T::OnGridCustomCompare)
+      .Event("OnGridRawCompare", &T::OnGridRawCompare)
+      .Event("OnGridColumnSize", &T::OnGridColumnSize)
+      .Event("OnGridColumnSizing", &T::OnGridColumnSizing)
+      .Event("OnGridEndColumnSize", &T::OnGridEndColumnSize)
+      .Event("OnGridRowSize", &T::OnGridRowSize)
+      .Event("OnGridRowSizing", &T::OnGridRowSizing)
+      .Event("OnGridEndRowSize", &T::OnGridEndRowSize)
+      .Event("OnGridRowMove", &T::OnGridRowMove)
+      .Event("OnGridRowMoving", &T::OnGridRowMoving)
+      .Event("OnGridRowMoved", &T::OnGridRowMoved)
+      .Event("OnGridColumnMove", &T::OnGridColumnMove)
+      .Event("OnGridColumnMoving", &T::OnGridColumnMoving)
+      .Event("OnGridColumnMoved", &T::OnGridColumnMoved)
+      .Event("OnGridCustomCellDraw", &T::OnGridCustomCellDraw)
+      .Event("OnGridCustomCellBkgDraw", &T::OnGridCustomCellBkgDraw)
+      .Event("OnGridCellBalloon", &T::OnGridCellBalloon)
+      .Event("OnGridGetAlignment", &T::OnGridGetAlignment)
+      .Event("OnGridGetCellColor", &T::OnGridGetCellColor)
+      .Event("OnGridGetCellGradient", &T::OnGridGetCellGradient)
+      .Event("OnGridGetFloatFormat", &T::OnGridGetFloatFormat)
+      .Event("OnGridGetEditorType", &T::OnGridGetEditorType)
+      .Event("OnGridGetEditorProp", &T::OnGridGetEditorProp)
+      .Event("OnGridCanEditCell", &T::OnGridCanEditCell)
+      .Event("OnGridEllipsClick", &T::OnGridEllipsClick)
+      .Event("OnGridGetDiplText", &T::OnGridGetDiplText)
+      .Event("OnGridGetFormat", &T::OnGridGetFormat)
+      .Event("OnGridHint", &T::OnGridHint)
+      .Event("OnGridOfficeHint", &T::OnGridOfficeHint)
+      .Event("OnGridMouseMove", &T::OnGridMouseMove)
+      .Event("OnGridMouseDown", &T::OnGridMouseDown)
+      .Event("OnGridMouseUp", &T::OnGridMouseUp)
+      .Event("OnGridKeyDown", &T::OnGridKeyDown)
+      .Event("OnGridKeyUp", &T::OnGridKeyUp)
+      .Event("OnGridKeyPress", &T::OnGridKeyPress)
+      .Event("OnGridRightClickCell", &T::OnGridRightClickCell)
+      .Event("OnGridScrollHint", &T::OnGridScrollHint)
+      .Event("OnGridTopLeftChanged", &T::OnGridTopLeftChanged)
+      .Event("OnGridSearchEditChange", &T::OnGridSearchEditChange)
+      .Event("OnGridSpinClick", &T::OnGridSpinClick)
+      .Event("OnGridAutoAddRow", &T::OnGridAutoAddRow)
+      .Event("OnGridInsertRow", &T::OnGridInsertRow)
+      .Event("OnGridInsertCol", &T::OnGridInsertCol)
+      .Event("OnGridDeleteRow", &T::OnGridDeleteRow)
+      .Event("OnGridCanAddRow", &T::OnGridCanAddRow)
+      .Event("OnGridCanInsertRow", &T::OnGridCanInsertRow)
+      .Event("OnGridCanDeleteRow", &T::OnGridCanDeleteRow)
+      .Event("OnGridCheckBoxClick", &T::OnGridCheckBoxClick)
+      .Event("OnGridSelectCell", &T::OnGridSelectCell);
+  return p;
+}

@@ -1,0 +1,505 @@
+#pragma once
+// TKitGridDropDown: a drop-down edit whose pop-up holds a whole
+// TKitStringGrid. The rows come from the drop-down's own items (UseItems,
+// the default; each filled row carries its item's index as the object of
+// column 0, so sorting and filtering keep the link) or are filled into the
+// grid by the program. One column, the lookup column, gives the edit its
+// text. The user picks a row with the mouse or the keys, steps through the
+// rows from the closed edit, and types: the text is completed from the
+// lookup column (lmLookup) or the grid is narrowed down to the rows whose
+// lookup cell starts with what was typed (lmNarrowDown). The grid keeps its
+// own sorting by header click, nodes, filters, search footer and bands, and
+// its events are re-published as OnGrid... events.
+//
+// Sound behaviour where a plain port would go wrong:
+// - typed lookups and completions search a sorted index of the lookup texts
+//   (rebuilt when the lookup list is), so a keystroke costs a binary search
+//   over 100,000 items, not a case-folding scan of every item;
+// - a character typed into a sorted or filtered grid goes to the row that
+//   holds the found item, not to the row with the item's number.
+
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitDropDown.h"
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/Collections.h"
+
+class TCustomKitGridDropDown;
+
+// The grid drop-down's own columns, items, grid and enumerations (the
+// multi-column drop-down has classes of the same names on another base).
+namespace kitgriddropdown {
+
+enum TColumnType { ctText, ctImage };
+TF_ENUM_NAMES(TColumnType, ctText, ctImage)
+enum TDropDownStyle { dsDropDown, dsDropDownList };
+TF_ENUM_NAMES(TDropDownStyle, dsDropDown, dsDropDownList)
+enum TGridSorting { gsNone, gsSingleColumn, gsMultiColumn };
+TF_ENUM_NAMES(TGridSorting, gsNone, gsSingleColumn, gsMultiColumn)
+enum TLookupMethod { lmLookup, lmNarrowDown, lmNone };
+TF_ENUM_NAMES(TLookupMethod, lmLookup, lmNarrowDown, lmNone)
+
+class TDropDownColumn : public TCollectionItem {
+ public:
+  TF_DECLARE_PUBLISHED(TDropDownColumn)
+  explicit TDropDownColumn(TCollection* Collection);
+  ~TDropDownColumn() override;
+  void Assign(TPersistent* Source) override;
+
+  int Width() const { return FWidth; }
+  void SetWidth(int Value) { FWidth = Value; }
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value) { FAlignment = Value; }
+  bool Ellipsis() const { return FEllipsis; }
+  void SetEllipsis(bool Value) { FEllipsis = Value; }
+  TFont* Font() const { return FFont.get(); }
+  void SetFont(TFont* Value) { FFont->Assign(Value); }
+  TColumnType ColumnType() const { return FColumnType; }
+  void SetColumnType(TColumnType Value) { FColumnType = Value; }
+  const QString& Header() const { return FHeader; }
+  void SetHeader(const QString& Value) { FHeader = Value; }
+  bool Wordwrap() const { return FWordwrap; }
+  void SetWordwrap(bool Value) { FWordwrap = Value; }
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value) { FAutoSize = Value; }
+
+ private:
+  int FWidth = 80;
+  TColor FColor = 0xFFFFFF;
+  TAlignment FAlignment = taLeftJustify;
+  bool FEllipsis = false;
+  std::unique_ptr<TFont> FFont;
+  TColumnType FColumnType = ctText;
+  QString FHeader;
+  bool FWordwrap = false;
+  bool FAutoSize = false;
+};
+
+class TDropDownColumns : public TOwnedCollection {
+ public:
+  TF_DECLARE_PUBLISHED(TDropDownColumns)
+  explicit TDropDownColumns(TPersistent* AOwner);
+  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
+  TDropDownColumn* Insert(int Index) { return static_cast<TDropDownColumn*>(TCollection::Insert(Index)); }
+  TDropDownColumn* Items(int Index) const { return static_cast<TDropDownColumn*>(TCollection::Items(Index)); }
+};
+
+class TDropDownItem : public TCollectionItem {
+ public:
+  TF_DECLARE_PUBLISHED(TDropDownItem)
+  explicit TDropDownItem(TCollection* Collection);
+  ~TDropDownItem() override;
+  void Assign(TPersistent* Source) override;
+
+  int ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int Value) { FImageIndex = Value; }
+  // One string per column.
+  TStringList* Text() const { return FText.get(); }
+  void SetText(TStrings* Value) { FText->Assign(Value); }
+
+ private:
+  int FImageIndex = -1;
+  std::unique_ptr<TStringList> FText;
+};
+
+class TDropDownItems : public TOwnedCollection {
+ public:
+  TF_DECLARE_PUBLISHED(TDropDownItems)
+  explicit TDropDownItems(TPersistent* AOwner, TCollectionItemClass ItemClass = nullptr);
+  TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
+  TDropDownItem* Insert(int Index) { return static_cast<TDropDownItem*>(TCollection::Insert(Index)); }
+  TDropDownItem* Items(int Index) const { return static_cast<TDropDownItem*>(TCollection::Items(Index)); }
+  // The class of the items a collection makes; a descendant collection can
+  // make items of another class.
+  static TCollectionItemClass ItemClass();
+};
+
+// The grid in the pop-up. Return and a left click on a data row (not on a
+// check box) choose the row (Select); Alt+Up and Alt+Down go to the
+// drop-down, which closes; Tab is not taken.
+class TKitColGrid : public TKitStringGrid {
+ public:
+  TF_DECLARE_MESSAGES(TKitColGrid)
+  explicit TKitColGrid(TComponent* AOwner);
+
+  TCustomKitGridDropDown* KitDropDown() const { return FKitDropDown; }
+  void SetDropDown(TCustomKitGridDropDown* Value) { FKitDropDown = Value; }
+  TDropDownColumns* Columns() const { return FColumns.get(); }
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor Value) { FLineColor = Value; }
+  TColor FixedLineColor() const { return FFixedLineColor; }
+  void SetFixedLineColor(TColor Value) { FFixedLineColor = Value; }
+  TColor HeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor Value) { FHeaderColor = Value; }
+  TColor HeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor Value) { FHeaderColorTo = Value; }
+  int HeaderHeight() const { return FHeaderHeight; }
+  void SetHeaderHeight(int Value) { FHeaderHeight = Value; }
+  TFont* HeaderFont() const { return FHeaderFont.get(); }
+  int GridLineWidthOwn() const { return FGridLineWidth; }
+  // Stores the width; the grid's own line width becomes 0.
+  void SetGridLineWidthOwn(int Value);
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  // Set by a key or button press in the grid, cleared by a wheel turn and
+  // by a close of the pop-up.
+  bool ConfirmSelection() const { return FConfirmSelection; }
+  void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
+  int OldRow() const { return FOldRow; }
+
+  // The pop-up's width for the columns: 2 x border + every column's width,
+  // plus a vertical scroll bar when not all data rows are visible.
+  int GetTotalWidth();
+  // Raises OnSelect.
+  virtual void Select();
+
+  TNotifyEvent OnSelect;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WMGetDlgCodeCol(TMessage& Message);
+  void WMKeyDownCol(TMessage& Message);
+
+ private:
+  friend class ::TCustomKitGridDropDown;
+  TCustomKitGridDropDown* FKitDropDown = nullptr;
+  std::unique_ptr<TDropDownColumns> FColumns;
+  TColor FHeaderColor = 0xFFFFFF;
+  TColor FHeaderColorTo = 0x808080;
+  TColor FLineColor = 0x808080;
+  TColor FFixedLineColor = 0x808080;
+  int FHeaderHeight = 25;
+  std::unique_ptr<TFont> FHeaderFont;
+  int FGridLineWidth = 1;
+  int FOldRow = -1;
+  int FPressCol = -1;  // the column under a press while the press is handled
+  bool FMouseWheelSelection = false;
+  bool FConfirmSelection = false;
+  TCustomImageList* FImages = nullptr;
+};
+
+// The sorted index of the lookup texts: the first item (in item order)
+// whose folded text starts with a folded prefix, in O(log n) per search.
+class TLookupIndex {
+ public:
+  void Build(const QStringList& Texts, bool CaseSensitive);
+  void Clear();
+  bool Built() const { return FBuilt; }
+  // The smallest item index whose text starts with Prefix (folded as the
+  // index is); -1 when none does or Prefix is empty.
+  int FirstStartingWith(const QString& Prefix) const;
+
+ private:
+  bool FBuilt = false;
+  bool FCaseSensitive = false;
+  std::vector<QString> FKeys;  // folded texts, sorted
+  std::vector<int> FItem;      // the item of each key
+  std::vector<int> FTree;      // minimum item over ranges of keys (segment tree)
+  int FSize = 0;
+};
+
+}  // namespace kitgriddropdown
+
+// A forwarded grid event: OnGrid<Name> has the type of the grid's event.
+#define TF_GRID_DROPDOWN_EVENT(GridEvent, Name) decltype(TKitStringGrid::GridEvent) OnGrid##Name;
+
+class TCustomKitGridDropDown : public TKitCustomDropDown {
+ public:
+  TF_DECLARE_MESSAGES(TCustomKitGridDropDown)
+  using TColumnType = kitgriddropdown::TColumnType;
+  using TDropDownStyle = kitgriddropdown::TDropDownStyle;
+  using TGridSorting = kitgriddropdown::TGridSorting;
+  using TLookupMethod = kitgriddropdown::TLookupMethod;
+  using TDropDownColumns = kitgriddropdown::TDropDownColumns;
+  using TDropDownItems = kitgriddropdown::TDropDownItems;
+  using TKitColGrid = kitgriddropdown::TKitColGrid;
+
+  explicit TCustomKitGridDropDown(TComponent* AOwner);
+  ~TCustomKitGridDropDown() override;
+
+  // --- settings
+  bool AutoShowDropDown() const { return FAutoShowDropDown; }
+  void SetAutoShowDropDown(bool Value) { FAutoShowDropDown = Value; }
+  bool AutoSizeColumns() const { return FAutoSizeColumns; }
+  void SetAutoSizeColumns(bool Value) { FAutoSizeColumns = Value; }
+  TBands* Bands() const { return FBands.get(); }
+  void SetBands(TBands* Value) { FBands->Assign(Value); }
+  bool CaseSensitive() const { return FCaseSensitive; }
+  void SetCaseSensitive(bool Value);
+  bool ColumnMoving() const { return FColumnMoving; }
+  void SetColumnMoving(bool Value) { FColumnMoving = Value; }
+  bool ColumnSizing() const { return FColumnSizing; }
+  void SetColumnSizing(bool Value) { FColumnSizing = Value; }
+  bool RowMoving() const { return FRowMoving; }
+  void SetRowMoving(bool Value) { FRowMoving = Value; }
+  bool RowSizing() const { return FRowSizing; }
+  void SetRowSizing(bool Value) { FRowSizing = Value; }
+  TDropDownColumns* Columns() const { return FColumns.get(); }
+  void SetColumns(TDropDownColumns* Value) { FColumns->Assign(Value); }
+  bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
+  void SetDropDownAutoWidth(bool Value) { FDropDownAutoWidth = Value; }
+  int DropDownRowHeight() const { return FDropDownRowHeight; }
+  void SetDropDownRowHeight(int Value) { FDropDownRowHeight = Value; }
+  TColor FixedLineColor() const { return FFixedLineColor; }
+  void SetFixedLineColor(TColor Value) { FFixedLineColor = Value; }
+  TColor LineColor() const { return FLineColor; }
+  void SetLineColor(TColor Value) { FLineColor = Value; }
+  bool GridEditable() const { return FGridEditable; }
+  void SetGridEditable(bool Value) { FGridEditable = Value; }
+  TCustomImageList* GridImages() const { return FGridImages; }
+  void SetGridImages(TCustomImageList* Value);
+  TColor HeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor Value) { FHeaderColor = Value; }
+  TColor HeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor Value) { FHeaderColorTo = Value; }
+  int HeaderHeight() const { return FHeaderHeight; }
+  void SetHeaderHeight(int Value) { FHeaderHeight = Value; }
+  TFont* HeaderFont() const { return FHeaderFont.get(); }
+  void SetHeaderFont(TFont* Value) { FHeaderFont->Assign(Value); }
+  bool HoverRow() const { return FHoverRow; }
+  void SetHoverRow(bool Value) { FHoverRow = Value; }
+  TColor HoverRowColor() const { return FHoverRowColor; }
+  void SetHoverRowColor(TColor Value) { FHoverRowColor = Value; }
+  TColor HoverRowColorTo() const { return FHoverRowColorTo; }
+  void SetHoverRowColorTo(TColor Value) { FHoverRowColorTo = Value; }
+  TDropDownItems* Items() const { return FItems.get(); }
+  void SetItems(TDropDownItems* Value);
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int Value);
+  int LookupColumn() const { return FLookupColumn; }
+  void SetLookupColumn(int Value) { FLookupColumn = Value; }
+  TLookupMethod LookupMethod() const { return FLookupMethod; }
+  void SetLookupMethod(TLookupMethod Value) { FLookupMethod = Value; }
+  TMouseActions* MouseActions() const { return FMouseActions.get(); }
+  void SetMouseActions(TMouseActions* Value) { FMouseActions->Assign(Value); }
+  TNavigation* Navigation() const { return FNavigation.get(); }
+  void SetNavigation(TNavigation* Value) { FNavigation->Assign(Value); }
+  bool RowSelect() const { return FRowSelect; }
+  void SetRowSelect(bool Value) { FRowSelect = Value; }
+  TSearchFooter* SearchFooter() const { return FSearchFooter.get(); }
+  void SetSearchFooter(TSearchFooter* Value) { FSearchFooter->Assign(Value); }
+  TColor SelectionTextColor() const { return FSelectionTextColor; }
+  void SetSelectionTextColor(TColor Value) { FSelectionTextColor = Value; }
+  TGridSorting Sorting() const { return FSorting; }
+  void SetSorting(TGridSorting Value) { FSorting = Value; }
+  TDropDownStyle Style() const { return FStyle; }
+  void SetStyle(TDropDownStyle Value);
+  bool UseItems() const { return FUseItems; }
+  void SetUseItems(bool Value) { FUseItems = Value; }
+
+  // --- rows and items
+  // The items with UseItems, else the grid's data rows (0 without a grid).
+  int GetItemCount() const;
+  int GetRowCount() const { return FItems->Count(); }
+  // The grid (nullptr before the pop-up exists).
+  TKitColGrid* GetGrid() const { return FKitColGrid; }
+  // The item a grid row carries (the row itself without a grid or beyond it).
+  int RowToItem(int Row) const;
+  // The first data row carrying Item; ItemIndex when none does.
+  int ItemToRow(int Item) const;
+  void BeginUpdate() {}
+  void EndUpdate() { BuildLookupList(); }
+  void BuildLookupList();
+  const QStringList& LookupItems() const { return FLookupItems; }
+  // The first item (UseItems) or data row whose lookup text starts with Text
+  // (case-folded unless CaseSensitive); its text as stored and its item
+  // index or real grid row. False, empty and -1 when nothing matches.
+  bool FindLookupText(const QString& Text, QString& FoundText, int& Index);
+  // The text typed for a lookup so far.
+  const QString& LookupEntry() const { return FLookupEntry; }
+  int SelRow() const { return FSelRow; }
+
+  void SelectFirst();
+  void SelectLast();
+  void SelectNext();
+  void SelectPrevious();
+  void SelectPageDown();
+  void SelectPageUp();
+
+  void SetComponentStyle(TVDXStyle AStyle) override;
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
+  void OpenPopup() override;
+  void ClosePopup(bool Cancel) override;
+  void Loaded() override;
+  void Assign(TPersistent* Source) override;
+
+  TNotifyEvent OnSelect;
+  std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)> OnGridSelectCell;
+  decltype(TKitStringGrid::OnCheckBoxClick) OnGridCheckBoxClick;
+  // The grid's events, raised with the grid's arguments (Sender = the grid
+  // unless said otherwise).
+  TF_GRID_DROPDOWN_EVENT(OnAnchorClick, AnchorClick)
+  TF_GRID_DROPDOWN_EVENT(OnAnchorEnter, AnchorEnter)
+  TF_GRID_DROPDOWN_EVENT(OnAnchorExit, AnchorExit)
+  TF_GRID_DROPDOWN_EVENT(OnAnchorHint, AnchorHint)
+  TF_GRID_DROPDOWN_EVENT(OnButtonClick, ButtonClick)
+  TF_GRID_DROPDOWN_EVENT(OnCanSort, CanSort)
+  TF_GRID_DROPDOWN_EVENT(OnClickSort, ClickSort)
+  TF_GRID_DROPDOWN_EVENT(OnCustomCompare, CustomCompare)
+  TF_GRID_DROPDOWN_EVENT(OnRawCompare, RawCompare)
+  TF_GRID_DROPDOWN_EVENT(OnColumnSize, ColumnSize)
+  TF_GRID_DROPDOWN_EVENT(OnColumnSizing, ColumnSizing)
+  TF_GRID_DROPDOWN_EVENT(OnEndColumnSize, EndColumnSize)
+  TF_GRID_DROPDOWN_EVENT(OnColumnSize, RowSize)
+  TF_GRID_DROPDOWN_EVENT(OnRowSizing, RowSizing)
+  TF_GRID_DROPDOWN_EVENT(OnEndRowSize, EndRowSize)
+  TF_GRID_DROPDOWN_EVENT(OnRowMove, RowMove)
+  TF_GRID_DROPDOWN_EVENT(OnRowMoving, RowMoving)
+  TF_GRID_DROPDOWN_EVENT(OnRowMoved, RowMoved)
+  TF_GRID_DROPDOWN_EVENT(OnColumnMove, ColumnMove)
+  TF_GRID_DROPDOWN_EVENT(OnColumnMoving, ColumnMoving)
+  TF_GRID_DROPDOWN_EVENT(OnColumnMoved, ColumnMoved)
+  TF_GRID_DROPDOWN_EVENT(OnCustomCellDraw, CustomCellDraw)
+  TF_GRID_DROPDOWN_EVENT(OnCustomCellBkgDraw, CustomCellBkgDraw)
+  TF_GRID_DROPDOWN_EVENT(OnCellBalloon, CellBalloon)
+  TF_GRID_DROPDOWN_EVENT(OnGetAlignment, GetAlignment)
+  TF_GRID_DROPDOWN_EVENT(OnGetCellColor, GetCellColor)
+  TF_GRID_DROPDOWN_EVENT(OnGetCellGradient, GetCellGradient)
+  TF_GRID_DROPDOWN_EVENT(OnGetFloatFormat, GetFloatFormat)
+  TF_GRID_DROPDOWN_EVENT(OnGetEditorType, GetEditorType)
+  TF_GRID_DROPDOWN_EVENT(OnGetEditorProp, GetEditorProp)
+  TF_GRID_DROPDOWN_EVENT(OnCanEditCell, CanEditCell)
+  TF_GRID_DROPDOWN_EVENT(OnEllipsClick, EllipsClick)
+  TF_GRID_DROPDOWN_EVENT(OnGetDisplText, GetDiplText)
+  TF_GRID_DROPDOWN_EVENT(OnGetFormat, GetFormat)
+  TF_GRID_DROPDOWN_EVENT(OnGridHint, Hint)
+  TF_GRID_DROPDOWN_EVENT(OnOfficeHint, OfficeHint)
+  TF_GRID_DROPDOWN_EVENT(OnMouseMove, MouseMove)
+  TF_GRID_DROPDOWN_EVENT(OnMouseDown, MouseDown)
+  TF_GRID_DROPDOWN_EVENT(OnMouseUp, MouseUp)
+  TF_GRID_DROPDOWN_EVENT(OnKeyDown, KeyDown)
+  TF_GRID_DROPDOWN_EVENT(OnKeyUp, KeyUp)
+  TF_GRID_DROPDOWN_EVENT(OnKeyPress, KeyPress)
+  TF_GRID_DROPDOWN_EVENT(OnRightClickCell, RightClickCell)
+  TF_GRID_DROPDOWN_EVENT(OnScrollHint, ScrollHint)
+  TF_GRID_DROPDOWN_EVENT(OnTopLeftChanged, TopLeftChanged)
+  TF_GRID_DROPDOWN_EVENT(OnSearchEditChange, SearchEditChange)
+  std::function<void(TObject* Sender, int ACol, int ARow, int ABtn)> OnGridSpinClick;
+  TF_GRID_DROPDOWN_EVENT(OnAutoAddRow, AutoAddRow)
+  TF_GRID_DROPDOWN_EVENT(OnAutoInsertRow, InsertRow)
+  TF_GRID_DROPDOWN_EVENT(OnAutoInsertCol, InsertCol)
+  TF_GRID_DROPDOWN_EVENT(OnAutoDeleteRow, DeleteRow)
+  TF_GRID_DROPDOWN_EVENT(OnCanAddRow, CanAddRow)
+  TF_GRID_DROPDOWN_EVENT(OnCanInsertRow, CanInsertRow)
+  TF_GRID_DROPDOWN_EVENT(OnCanDeleteRow, CanDeleteRow)
+
+  // The grid's Select (Return, a click on a data row).
+  void GridSelect(TObject* Sender);
+  // The grid's cell selection.
+  void GridSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+
+ protected:
+  int GetVersionNr() const override { return 0x06020203; }
+  virtual void Select();
+  virtual std::unique_ptr<TDropDownItems> CreateItems(TPersistent* AOwner);
+  void BuildPopup() override;
+  void PreparePopup() override;
+  void AdjustPopupHeight(int& Height) override;
+  void DockContent() override;
+  void MeasurePopup() override;
+  void PopupResized(TObject* Sender) override;
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyPress(TObject* Sender, QChar& Key) override;
+  void MouseWheelDown() override;
+  void MouseWheelUp() override;
+  void DoEnter() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void Change() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void WMKeyDownGrid(TMessage& Message);
+  void WMCharGrid(TMessage& Message);
+
+  // The typed character's lookup; the item found (UseItems) or the grid row,
+  // -1 for none.
+  int LookupKey(QChar Ch);
+  void LoadFromDropDown();
+  void FillFromItems();
+  void UpdateWordWrapRowHeights();
+  void SizeColumnsToPopup();
+  void SortStarting(TObject* Sender, int ACol, bool& DoSort);
+  void SortDone(TObject* Sender, int ACol);
+
+ private:
+  bool Designing() const;
+  void WireGridEvents();
+  // Puts the grid's current row on a real row index.
+  void GoToRealRow(int RealRow);
+  int FixedRowsOfGrid() const;
+  bool HasGrid() const { return FKitColGrid != nullptr; }
+  void SelectText(int From);
+  // The lookup index of the items, built on first use.
+  const kitgriddropdown::TLookupIndex& Index(bool CaseSensitive);
+  // Objects the rows carry (item i's is FRowTags[i]).
+  TObject* RowTag(int Item);
+  int TagItem(TObject* Tag) const;
+
+  std::unique_ptr<TFont> FHeaderFont;
+  std::unique_ptr<TDropDownColumns> FColumns;
+  std::unique_ptr<TDropDownItems> FItems;
+  std::unique_ptr<TBands> FBands;
+  std::unique_ptr<TNavigation> FNavigation;
+  std::unique_ptr<TMouseActions> FMouseActions;
+  std::unique_ptr<TSearchFooter> FSearchFooter;
+  std::vector<std::unique_ptr<TObject>> FRowTags;
+  mutable std::vector<int> FRowOfItem;  // the grid row of each item, checked on use
+  kitgriddropdown::TLookupIndex FFoldedIndex;
+  kitgriddropdown::TLookupIndex FExactIndex;
+  TKitColGrid* FKitColGrid = nullptr;
+  TCustomImageList* FGridImages = nullptr;
+  QStringList FLookupItems;
+  QString FLookupEntry;
+  int FLookupIndex = -1;
+  int FItemIndex = -1;
+  int FOldItemIndex = -1;
+  int FTempItemIndex = -1;
+  int FSelRow = 0;
+  int FLookupColumn = 0;
+  int FDropDownRowHeight = 22;
+  int FHeaderHeight = 25;
+  bool FInitializing = false;
+  bool FFirstDropDown = false;
+  bool FBalloonInit = false;
+  bool FNodeCell = false;
+  bool workmode = false;
+  bool FItemChange = false;
+  bool FCompleting = false;
+  bool FAutoShowDropDown = false;
+  bool FAutoSizeColumns = true;
+  bool FCaseSensitive = false;
+  bool FColumnMoving = false;
+  bool FColumnSizing = false;
+  bool FRowMoving = false;
+  bool FRowSizing = false;
+  bool FDropDownAutoWidth = true;
+  bool FGridEditable = false;
+  bool FHoverRow = false;
+  bool FRowSelect = true;
+  bool FUseItems = true;
+  TColor FFixedLineColor = 0xD1BBA4;
+  TColor FLineColor = 0xF1EDEB;
+  TColor FHeaderColor = 0xFFFFFF;
+  TColor FHeaderColorTo = 0x808080;
+  TColor FHoverRowColor = clInfoBk;
+  TColor FHoverRowColorTo = clNone;
+  TColor FSelectionTextColor = 0;
+  TGridSorting FSorting = kitgriddropdown::gsNone;
+  TDropDownStyle FStyle = kitgriddropdown::dsDropDown;
+  TLookupMethod FLookupMethod = kitgriddropdown::lmLookup;
+};
+
+class TKitGridDropDown : public TCustomKitGridDropDown {
+ public:
+  TF_DECLARE_PUBLISHED(TKitGridDropDown)
+  using TCustomKitGridDropDown::TCustomKitGridDropDown;
+};

@@ -1,0 +1,1150 @@
+// The multi-column drop-down: columns and items, the lookup list, the
+// pop-up's table (loading, sizing, painting, mouse and keys), completion in
+// the edit and lookup in the table, the selection steps and the styles.
+
+#include "dropdowns/KitMultiColumnDropDown.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/DropDownPublished.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/WinUser.h"
+
+namespace KitMultiColumnDropDown {
+
+namespace {
+
+int RoundEven(double Value) { return int(std::nearbyint(Value)); }
+
+}  // namespace
+
+// --- unit routines -------------------------------------------------------------------
+
+QString CaseFold(const QString& Text, bool CaseSensitive) {
+  if (CaseSensitive) return Text;
+  // Character by character, so the folded text keeps the positions of the
+  // original (the completion cuts both at the same length).
+  QString folded = Text;
+  for (QChar& c : folded) c = c.toUpper();
+  return folded;
+}
+
+QString KeyToChar(Word Key) {
+  BYTE state[256] = {};
+  if (!GetKeyboardState(state)) return QString();
+  const UINT scan = MapVirtualKeyW(Key, 0);
+  WCHAR buffer[2] = {};
+  const int n = ToUnicode(Key, scan, state, buffer, 2, 0);
+  if (n <= 0) return QString();
+  return QString(reinterpret_cast<const QChar*>(buffer), std::min(n, 2));
+}
+
+void DrawGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, bool Horizontal, const TRect& Rect, int Steps) {
+  dropdowns::PaintSteppedGradient(Canvas, FromColor, ToColor, Horizontal, Rect, std::max(Steps, 1));
+}
+
+// --- columns -------------------------------------------------------------------------
+
+TF_PUBLISHED(TDropDownColumn, TCollectionItem) {
+  using C = TDropDownColumn;
+  return TPublished<C>()
+      .Integer("Width", &C::Width, &C::SetWidth)
+      .Default(80)
+      .Color("Color", &C::Color, &C::SetColor)
+      .Default(0xFFFFFF)
+      .Enum("Alignment", &C::Alignment, &C::SetAlignment)
+      .Default(taLeftJustify)
+      .Boolean("Ellipsis", &C::Ellipsis, &C::SetEllipsis)
+      .Default(false)
+      .Object("Font", &C::Font, &C::SetFont)
+      .Enum("ColumnType", &C::ColumnType, &C::SetColumnType)
+      .Default(ctText)
+      .String("Header", &C::Header, &C::SetHeader)
+      .Boolean("Wordwrap", &C::Wordwrap, &C::SetWordwrap)
+      .Default(false)
+      .Boolean("AutoSize", &C::AutoSize, &C::SetAutoSize)
+      .Default(false);
+}
+
+TDropDownColumn::TDropDownColumn(TCollection* Collection)
+    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()) {}
+TDropDownColumn::~TDropDownColumn() = default;
+
+void TDropDownColumn::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TDropDownColumn*>(Source);
+  if (!s) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  FWidth = s->FWidth;
+  FColor = s->FColor;
+  FAlignment = s->FAlignment;
+  FEllipsis = s->FEllipsis;
+  FFont->Assign(s->FFont.get());
+  FColumnType = s->FColumnType;
+  FHeader = s->FHeader;
+  FWordwrap = s->FWordwrap;
+  FAutoSize = s->FAutoSize;
+}
+
+TF_PUBLISHED(TDropDownColumns, TOwnedCollection) { return TPublished<TDropDownColumns>(); }
+
+TDropDownColumns::TDropDownColumns(TPersistent* AOwner)
+    : TOwnedCollection(AOwner, CollectionItemClassOf<TDropDownColumn>()) {}
+
+// --- items ---------------------------------------------------------------------------
+
+TF_PUBLISHED(TDropDownItem, TCollectionItem) {
+  using I = TDropDownItem;
+  return TPublished<I>()
+      .Integer("ImageIndex", &I::ImageIndex, &I::SetImageIndex)
+      .Default(-1)
+      .Object("Text", &I::Text, &I::SetText)
+      .Integer("Tag", &I::Tag, &I::SetTag)
+      .Default(0);
+}
+
+TDropDownItem::TDropDownItem(TCollection* Collection)
+    : TCollectionItem(Collection), FText(std::make_unique<TStringList>()) {}
+TDropDownItem::~TDropDownItem() = default;
+
+void TDropDownItem::Assign(TPersistent* Source) {
+  auto* s = dynamic_cast<TDropDownItem*>(Source);
+  if (!s) return;
+  FImageIndex = s->FImageIndex;
+  FText->Assign(s->FText.get());
+  FTag = s->FTag;
+}
+
+QString TDropDownItem::ColumnText(int Column) const { return HasColumn(Column) ? FText->Strings(Column) : QString(); }
+
+TF_PUBLISHED(TDropDownItems, TOwnedCollection) { return TPublished<TDropDownItems>(); }
+
+TDropDownItems::TDropDownItems(TPersistent* AOwner)
+    : TOwnedCollection(AOwner, CollectionItemClassOf<TDropDownItem>()) {}
+
+int TDropDownItems::IndexInColumn(int Column, const QString& Value) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TDropDownItem* item = Items(i);
+    if (item->HasColumn(Column) && item->ColumnText(Column) == Value) return i;
+  }
+  return -1;
+}
+
+// --- the table -----------------------------------------------------------------------
+
+TKitColGrid::TKitColGrid(TComponent* AOwner)
+    : TStringGrid(AOwner), FColumns(std::make_unique<TDropDownColumns>(this)), FHeaderFont(std::make_unique<TFont>()) {
+  SetRowCount(2);
+  SetColCount(1);
+  SetFixedCols(0);
+  SetFixedRows(1);
+  SetRowHeights(0, FHeaderHeight);
+  TGridOptions options;
+  options.Include(goFixedVertLine);
+  options.Include(goFixedHorzLine);
+  options.Include(goVertLine);
+  options.Include(goHorzLine);
+  options.Include(goTabs);
+  options.Include(goRowSelect);
+  SetOptions(options);
+  SetDefaultDrawing(false);
+  SetCtl3D(false);
+  // The table draws its own lines (GridLineWidth here); the framework grid
+  // leaves no room for lines of its own.
+  TCustomGrid::SetGridLineWidth(0);
+  SetBorderStyle(bsNone);
+}
+
+TKitColGrid::~TKitColGrid() {
+  if (FImages) FImages->RemoveFreeNotification(this);
+}
+
+TF_MESSAGE_MAP(TKitColGrid, TCustomGrid) {
+  return {
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCodeCol),
+  };
+}
+
+// Arrows and Tab, and Return and Escape too: the table raises its OnSelect
+// on Return, and hands Escape on to the drop-down like every other key.
+void TKitColGrid::WMGetDlgCodeCol(TMessage& Message) {
+  Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+}
+
+void TKitColGrid::SetHeaderHeight(int Value) {
+  FHeaderHeight = Value;
+  if (RowCount() > 0) SetRowHeights(0, std::max(1, Value));
+}
+
+void TKitColGrid::SetImages(TCustomImageList* Value) {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  Invalidate();
+}
+
+void TKitColGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TStringGrid::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+}
+
+void TKitColGrid::LoadFromDropDown(TKitMultiColumnDropDown* Owner) {
+  if (!Owner) return;
+  FColumns->Assign(Owner->Columns());
+  SetColCount(std::max(1, FColumns->Count()));
+  SetRowCount(std::max(2, Owner->Items()->Count() + 1));
+  SetFixedRows(1);
+  SetRow(1);
+  for (int c = 0; c < FColumns->Count(); ++c) SetColWidths(c, std::max(0, FColumns->Items(c)->Width()));
+  FLineColor = Owner->LineColor();
+  FFixedLineColor = Owner->FixedLineColor();
+  FHeaderColor = Owner->HeaderColor();
+  FHeaderColorTo = Owner->HeaderColorTo();
+  FHeaderHeight = Owner->HeaderHeight();
+  FHeaderFont->Assign(Owner->HeaderFont());
+  SetImages(Owner->Images());
+  TGridOptions options = Options();
+  if (Owner->ColumnSizing()) options.Include(goColSizing);
+  else options.Exclude(goColSizing);
+  SetOptions(options);
+  SizeAutoColumns();
+  SetDefaultRowHeight(Owner->DropDownRowHeight());
+  UpdateWordWrapRowHeights();
+  SetRowHeights(0, std::max(1, Owner->HeaderHeight()));
+}
+
+TRect TKitColGrid::GetCellRect(int ACol, int ARow) const {
+  if (ACol < 0 || ARow < 0) return TRect();
+  const TRect r = CellRect(ACol, ARow);
+  const int w = ACol < ColCount() ? ColWidths(ACol) : 0;
+  const int h = ARow < RowCount() ? RowHeights(ARow) : 0;
+  return TRect(r.Left, r.Top, r.Left + w, r.Top + h);
+}
+
+namespace {
+
+bool InPopup(const TKitColGrid* Grid) {
+  return Grid->KitDropDown() && Grid->Parent() && Grid->Parent() == Grid->KitDropDown()->Popup();
+}
+
+}  // namespace
+
+void TKitColGrid::SizeAutoColumns() {
+  if (!InPopup(this)) return;
+  for (int c = 0; c < FColumns->Count(); ++c)
+    if (FColumns->Items(c)->AutoSize()) AutoSizeColumn(c);
+}
+
+void TKitColGrid::AutoSizeColumn(int ACol) {
+  if (!InPopup(this) || ACol < 0 || ACol >= FColumns->Count()) return;
+  TDropDownColumn* column = FColumns->Items(ACol);
+  TBitmap measure;
+  TCanvas* canvas = measure.Canvas();
+  canvas->Font()->Assign(column->Font());
+  auto textWidth = [canvas](const QString& Text) {
+    RECT r{0, 0, 1000, 500};
+    DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(Text.utf16()), int(Text.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE);
+    return int(r.right - r.left);
+  };
+  int width = textWidth(column->Header()) + 6;
+  const TDropDownItems* items = FKitDropDown->Items();
+  for (int i = 0; i < items->Count(); ++i) {
+    const TDropDownItem* item = items->Items(i);
+    int w = 0;
+    if (item->ImageIndex() >= 0 && FImages) w += FImages->Width() + 4;
+    if (item->HasColumn(ACol)) w += textWidth(item->ColumnText(ACol)) + 6;
+    width = std::max(width, w);
+  }
+  column->SetWidth(width);
+  if (ACol < ColCount()) SetColWidths(ACol, width);
+}
+
+void TKitColGrid::UpdateWordWrapRowHeights() {
+  if (!InPopup(this)) return;
+  bool wraps = false;
+  for (int c = 0; c < FColumns->Count(); ++c) wraps = wraps || FColumns->Items(c)->Wordwrap();
+  if (!wraps) return;
+  const TDropDownItems* items = FKitDropDown->Items();
+  const int rowHeight = FKitDropDown->DropDownRowHeight();
+  TBitmap measure;
+  TCanvas* canvas = measure.Canvas();
+  for (int i = 0; i < items->Count() && i + 1 < RowCount(); ++i) {
+    const TDropDownItem* item = items->Items(i);
+    int height = 24;
+    for (int c = 0; c < FColumns->Count(); ++c) {
+      const TDropDownColumn* column = FColumns->Items(c);
+      if (!column->Wordwrap()) continue;
+      if (item->ImageIndex() >= 0 && FImages) height = std::max(height, FImages->Height() + 6);
+      canvas->Font()->Assign(column->Font());
+      const QString text = item->ColumnText(c);
+      RECT r{0, 0, column->Width(), 500};
+      DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &r,
+                DT_CALCRECT | DT_WORDBREAK);
+      height = std::max(height, int(r.bottom - r.top) + 6);
+    }
+    if (rowHeight > 0 && rowHeight < height) SetRowHeights(i + 1, height);
+  }
+}
+
+bool TKitColGrid::AllRowsVisible() const {
+  int total = 0;
+  for (int r = 0; r < RowCount(); ++r) total += std::max(0, RowHeights(r));
+  return total <= ClientHeight();
+}
+
+int TKitColGrid::GetTotalWidth() const {
+  int width = 2 * BorderWidth();
+  for (int c = 0; c < ColCount(); ++c) width += std::max(0, ColWidths(c));
+  if (!AllRowsVisible()) width += GetSystemMetrics(SM_CXVSCROLL);
+  return width;
+}
+
+void TKitColGrid::Select() {
+  if (OnSelect) OnSelect(this);
+}
+
+void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
+  FConfirmSelection = true;
+  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
+    // They close the pop-up: the drop-down's own key.
+    if (FKitDropDown && FKitDropDown->HandleAllocated()) SendMessage(FKitDropDown->Handle(), WM_KEYDOWN, Key, 0);
+    Key = 0;
+    return;
+  }
+  const Word pressed = Key;
+  TStringGrid::KeyDown(Key, Shift);
+  if (pressed == VK_RETURN) Select();
+}
+
+void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FConfirmSelection = true;
+  FOldRow = Row();
+  TStringGrid::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || GridState() != gsSelecting) return;
+  // A press on the partly shown last row or column, or on the leftmost
+  // column while scrolled, starts no drag selection.
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  if (col < 0 || row < 0) return;
+  const TRect cell = GetCellRect(col, row);
+  const bool partRow = cell.Bottom > ClientHeight();
+  const bool partCol = cell.Right > ClientWidth();
+  const bool leftScrolled = col == LeftCol() && LeftCol() > FixedCols();
+  if (partRow || partCol || leftScrolled) SetGridState(gsNormal);
+}
+
+void TKitColGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  TStringGrid::MouseMove(Shift, X, Y);
+  if (!FHoverSelect) return;
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  if (row >= FixedRows() && row < RowCount() && col >= 0 && row != Row()) SetRow(row);
+}
+
+void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TStringGrid::MouseUp(Button, Shift, X, Y);
+  int col = -1, row = -1;
+  MouseToCell(X, Y, col, row);
+  if (row >= FixedRows() && row < RowCount()) Select();
+}
+
+bool TKitColGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  FMouseWheelSelection = true;
+  FConfirmSelection = false;
+  struct TEnd {
+    bool& Flag;
+    ~TEnd() { Flag = false; }
+  } end{FMouseWheelSelection};
+  return TStringGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+void TKitColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {
+  PaintCell(ACol, ARow, ARect, AState);
+}
+
+void TKitColGrid::PaintCell(int ACol, int ARow, TRect R, TGridDrawState AState) {
+  TCanvas* canvas = Canvas();
+  TKitMultiColumnDropDown* owner = FKitDropDown;
+  if (owner && owner->OnDropDownDrawItem) {
+    owner->OnDropDownDrawItem(owner, ACol, ARow, canvas, R);
+    return;
+  }
+  if (!owner && OnDrawCell) {
+    OnDrawCell(this, ACol, ARow, canvas, R);
+    return;
+  }
+  const bool header = ARow < FixedRows();
+  QString text = Cells(ACol, ARow);
+  TColor color = Color();
+  TAlignment alignment = taLeftJustify;
+  bool wordwrap = false;
+  bool ellipsis = false;
+  int imageIndex = -1;
+  TFont* font = FHeaderFont.get();
+  if (ACol >= 0 && ACol < FColumns->Count()) {
+    const TDropDownColumn* column = FColumns->Items(ACol);
+    color = column->Color();
+    alignment = column->Alignment();
+    wordwrap = column->Wordwrap();
+    ellipsis = column->Ellipsis();
+    font = column->Font();
+    if (owner && ARow >= 1 && ARow <= owner->Items()->Count()) {
+      const TDropDownItem* item = owner->Items()->Items(ARow - 1);
+      if (column->ColumnType() == ctImage) imageIndex = item->ImageIndex();
+      text = item->ColumnText(ACol);
+    }
+  }
+  if (owner && owner->OnDropDownGetItemText) owner->OnDropDownGetItemText(owner, ACol, ARow, text);
+  else if (!owner && OnGetCellText) OnGetCellText(this, ACol, ARow, text);
+
+  const bool selected = !header && AState.Contains(gdSelected);
+  if (header) {
+    text = ACol < FColumns->Count() ? FColumns->Items(ACol)->Header() : QString();
+    imageIndex = -1;
+    if (FHeaderColor == clNone || FHeaderColorTo == clNone) {
+      if (FHeaderColor != clNone) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(FHeaderColor);
+        canvas->FillRect(R);
+      }
+    } else if (owner) {
+      owner->PaintGradient(canvas, FHeaderColor, FHeaderColorTo, true, R, 80);
+    } else {
+      DrawGradient(canvas, FHeaderColor, FHeaderColorTo, false, R, 80);
+    }
+  } else if (selected) {
+    const int last = ColCount() - 1;
+    int part = 3;
+    if (last == 0) part = 0;
+    else if (ACol == 0) part = 1;
+    else if (ACol == last) part = 2;
+    if (owner) {
+      owner->PaintSelectionBackground(canvas, R, part, color);
+    } else {
+      canvas->Brush()->SetStyle(bsSolid);
+      canvas->Brush()->SetColor(clHighlight);
+      canvas->FillRect(R);
+    }
+  } else {
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(color);
+    canvas->Pen()->SetColor(color);
+    canvas->FillRect(R);
+    canvas->FrameRect(R);
+  }
+
+  // Lines along the bottom and the right edge.
+  int lineWidth = FGridLineWidth;
+  TColor lineColor = FLineColor;
+  int d = (lineWidth + 1) / 2;
+  bool horz = Options().Contains(goHorzLine);
+  bool vert = Options().Contains(goVertLine);
+  if (header) {
+    lineWidth = 1;
+    lineColor = FFixedLineColor;
+    d = 1;
+    horz = Options().Contains(goFixedHorzLine);
+    vert = Options().Contains(goFixedVertLine);
+  }
+  if (lineWidth > 0) {
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetColor(lineColor);
+    canvas->Pen()->SetWidth(lineWidth);
+    if (horz) {
+      canvas->MoveTo(R.Left - d + 1, R.Bottom - d);
+      canvas->LineTo(R.Right - d + 1, R.Bottom - d);
+    }
+    if (vert) {
+      const int x = R.Right - d;
+      canvas->MoveTo(x, R.Bottom - d);
+      canvas->LineTo(x, R.Top - d);
+    }
+    canvas->Pen()->SetWidth(1);
+  }
+
+  TRect r(R.Left + FGridLineWidth, R.Top + FGridLineWidth, R.Right - FGridLineWidth, R.Bottom - FGridLineWidth);
+  int textLeft = r.Left + 2;
+  if (FImages && imageIndex >= 0 && owner) {
+    int y = r.Top;
+    if (FImages->Height() < r.Height()) y = r.Top + (r.Height() - FImages->Height()) / 2;
+    FImages->Draw(canvas, r.Left + 2, y, imageIndex, true);
+    textLeft = r.Left + 2 + FImages->Width() + 4;
+  }
+  if (text.isEmpty()) return;
+  canvas->Font()->Assign(header ? FHeaderFont.get() : font);
+  TColor textColor = canvas->Font()->Color();
+  if (selected && owner) textColor = owner->SelectionTextColor();
+  else if (selected) textColor = clHighlightText;
+  canvas->Font()->SetColor(textColor);
+  canvas->Brush()->SetStyle(bsClear);
+  HDC dc = canvas->Handle();
+  SetTextColor(dc, ColorToRGB(textColor));
+  SetBkMode(dc, TRANSPARENT);
+  UINT flags = DT_NOPREFIX | DT_VCENTER | DT_EXPANDTABS;
+  flags |= wordwrap ? (DT_WORDBREAK | DT_EDITCONTROL) : DT_SINGLELINE;
+  if (alignment == taRightJustify) flags |= DT_RIGHT;
+  else if (alignment == taCenter) flags |= DT_CENTER;
+  else flags |= DT_LEFT;
+  if (ellipsis) flags |= DT_END_ELLIPSIS;
+  RECT box{textLeft, r.Top, r.Right, r.Bottom};
+  DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &box, flags);
+  canvas->Brush()->SetStyle(bsSolid);
+}
+
+}  // namespace KitMultiColumnDropDown
+
+// --- the drop-down -------------------------------------------------------------------
+
+using namespace KitMultiColumnDropDown;
+
+TKitMultiColumnDropDown::TKitMultiColumnDropDown(TComponent* AOwner)
+    : TKitCustomDropDown(AOwner),
+      FColumns(std::make_unique<TDropDownColumns>(this)),
+      FItems(std::make_unique<TDropDownItems>(this)),
+      FHeaderFont(std::make_unique<TFont>()) {
+  SetDropDownColor(0xFFFFFF);
+  SetDropDownHeight(200);
+  SetAutoSelect(true);
+  SetEditorEnabled(true);
+  FLineColor = 0xC0C0C0;
+  ApplySelectionColorStyle(scOffice2007);
+  BuildPopup();
+}
+
+TKitMultiColumnDropDown::~TKitMultiColumnDropDown() = default;
+
+TF_MESSAGE_MAP(TKitMultiColumnDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_KEYDOWN, WMKeyDownMulti),
+  };
+}
+
+void TKitMultiColumnDropDown::SetItemIndex(int Value) {
+  if (Value >= FItems->Count()) return;
+  // Any negative index means no item.
+  FItemIndex = std::max(Value, -1);
+  if (FItemIndex >= 0 && FLookupColumn >= 0) SetText(FItems->Items(FItemIndex)->ColumnText(FLookupColumn));
+  else SetText(QString());
+}
+
+int TKitMultiColumnDropDown::GetItemIndex(const QString& Value) const {
+  if (FLookupColumn < 0) return -1;
+  return FItems->IndexInColumn(FLookupColumn, Value);
+}
+
+void TKitMultiColumnDropDown::SetLookupColumn(int Value) {
+  FLookupItems.clear();
+  FLookupColumn = Value;
+  BuildLookupList();
+}
+
+void TKitMultiColumnDropDown::BuildLookupList() {
+  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  FLookupItems.clear();
+  for (int i = 0; i < FItems->Count(); ++i) FLookupItems.append(FItems->Items(i)->ColumnText(FLookupColumn));
+}
+
+void TKitMultiColumnDropDown::Loaded() {
+  TKitCustomDropDown::Loaded();
+  BuildLookupList();
+}
+
+void TKitMultiColumnDropDown::Assign(TPersistent* Source) {
+  TKitCustomDropDown::Assign(Source);
+  auto* s = dynamic_cast<TKitMultiColumnDropDown*>(Source);
+  if (!s) return;
+  FCaseSensitive = s->FCaseSensitive;
+  FDropDownAutoWidth = s->FDropDownAutoWidth;
+  FDropDownRowHeight = s->FDropDownRowHeight;
+  FLineColor = s->FLineColor;
+  FFixedLineColor = s->FFixedLineColor;
+  FColumnSizing = s->FColumnSizing;
+  FColumnSizeWithDropDown = s->FColumnSizeWithDropDown;
+  FColumns->Assign(s->FColumns.get());
+  FHeaderColor = s->FHeaderColor;
+  FHeaderColorTo = s->FHeaderColorTo;
+  FHeaderHeight = s->FHeaderHeight;
+  FHeaderFont->Assign(s->FHeaderFont.get());
+  SetLookupColumn(s->FLookupColumn);
+  FSelectionTextColor = s->FSelectionTextColor;
+  FItems->Assign(s->FItems.get());
+  FItemIndex = s->FItemIndex;
+  // The lookup column was copied before the items: the copy completes from
+  // its own items at once.
+  BuildLookupList();
+}
+
+// --- selection steps -------------------------------------------------------------------
+
+void TKitMultiColumnDropDown::DoSelect() {
+  if (OnSelect) OnSelect(this);
+}
+
+void TKitMultiColumnDropDown::SelectFirst() {
+  if (FItems->Count() == 0 || FItemIndex == 0) return;
+  SetItemIndex(0);
+  DoSelect();
+}
+
+void TKitMultiColumnDropDown::SelectLast() {
+  const int last = FItems->Count() - 1;
+  if (last < 0 || FItemIndex == last) return;
+  SetItemIndex(last);
+  DoSelect();
+}
+
+void TKitMultiColumnDropDown::SelectNext() {
+  const int last = FItems->Count() - 1;
+  if (last < 0) return;
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex < last) SetItemIndex(FItemIndex + 1);
+  else return;
+  DoSelect();
+}
+
+void TKitMultiColumnDropDown::SelectPrevious() {
+  if (FItems->Count() == 0) return;
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+  else return;
+  DoSelect();
+}
+
+void TKitMultiColumnDropDown::SelectPageDown() {
+  const int last = FItems->Count() - 1;
+  if (last < 0) return;
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex < last) SetItemIndex(std::min(FItemIndex + 10, last));
+  else return;
+  DoSelect();
+}
+
+void TKitMultiColumnDropDown::SelectPageUp() {
+  if (FItems->Count() == 0) return;
+  if (FItemIndex < 0) SetItemIndex(0);
+  else if (FItemIndex > 0) SetItemIndex(std::max(FItemIndex - 10, 0));
+  else return;
+  DoSelect();
+}
+
+void TKitMultiColumnDropDown::WMKeyDownMulti(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  const bool stepKey = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
+                       (!EditorEnabled() && (key == VK_END || key == VK_HOME));
+  const bool steps = Enabled() && GetKeyState(VK_MENU) >= 0 && !ReadOnly() && stepKey;
+  // A step key the edit takes goes no further: the line edit would hand it
+  // on to the form's dialog keys, which move the focus.
+  if (!steps) Inherited<TKitCustomDropDown>(Message);
+  if (!steps) return;
+  switch (key) {
+    case VK_PRIOR: SelectPageUp(); break;
+    case VK_NEXT: SelectPageDown(); break;
+    case VK_UP: SelectPrevious(); break;
+    case VK_DOWN: SelectNext(); break;
+    case VK_END: SelectLast(); break;
+    case VK_HOME: SelectFirst(); break;
+    default: break;
+  }
+}
+
+void TKitMultiColumnDropDown::MouseWheelDown() { SelectNext(); }
+void TKitMultiColumnDropDown::MouseWheelUp() { SelectPrevious(); }
+
+// --- the pop-up ------------------------------------------------------------------------
+
+void TKitMultiColumnDropDown::BuildPopup() {
+  TKitCustomDropDown::BuildPopup();
+  if (!Popup() || FKitColGrid) return;
+  FKitColGrid = new TKitColGrid(this);
+  FKitColGrid->SetParent(Popup());
+  FKitColGrid->SetDropDown(this);
+  FKitColGrid->SetBounds(0, 0, FKitColGrid->Width(), 180);
+  FKitColGrid->SetColor(DropDownColor());
+  SetControl(FKitColGrid);
+}
+
+void TKitMultiColumnDropDown::DockContent() {
+  if (FKitColGrid) SetControl(FKitColGrid);
+  TKitCustomDropDown::DockContent();
+}
+
+void TKitMultiColumnDropDown::PreparePopup() {
+  TKitCustomDropDown::PreparePopup();
+  if (!Popup() || !FKitColGrid) return;
+  Popup()->SetCancelOnDeActivate(false);
+  FShowing = true;
+  FKitColGrid->OnSelectCell = nullptr;
+  FKitColGrid->OnSelect = nullptr;
+  FKitColGrid->LoadFromDropDown(this);
+  TGridOptions options = FKitColGrid->Options();
+  options.Include(goThumbTracking);
+  FKitColGrid->SetOptions(options);
+  FKitColGrid->SetColor(DropDownColor());
+  FKitColGrid->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { ColGridSelectCell(S, C, R, Can); };
+  FKitColGrid->OnSelect = [this](TObject* S) { ColGridSelect(S); };
+  const int row = FItemIndex + 1;
+  FKitColGrid->SetRow(row >= 1 && row < FKitColGrid->RowCount() ? row : 1);
+  FOldItemIndex = FItemIndex;
+  // The table decides the width at every opening, so a size remembered
+  // from an earlier opening would only cut it.
+  if (FDropDownAutoWidth) ResetPopupSize();
+}
+
+void TKitMultiColumnDropDown::AdjustPopupHeight(int& Height) {
+  if (DropDownSizeable()) return;
+  int bars = 0;
+  if (Popup()) {
+    if (Popup()->Header() && Popup()->Header()->Visible()) bars += Popup()->Header()->Height();
+    if (Popup()->Footer() && Popup()->Footer()->Visible()) bars += Popup()->Footer()->Height();
+  }
+  const int rowHeight = std::max(1, FDropDownRowHeight);
+  const int n = std::max(0, (Height - bars - FHeaderHeight - 2) / rowHeight);
+  Height = bars + FHeaderHeight + n * rowHeight + 2;
+}
+
+void TKitMultiColumnDropDown::OpenPopup() {
+  if (!Enabled() || ReadOnly()) return;
+  FOrgIndex = FItemIndex;
+  TKitCustomDropDown::OpenPopup();
+  if (FKitColGrid) {
+    FKitColGrid->SetHoverSelect(FHoverSelect);
+    SizeColumnsToPopup();
+    if (FItems->Count() > 0) {
+      int row = FItemIndex + 1;
+      if (row < 1 || row >= FKitColGrid->RowCount()) row = 1;
+      FKitColGrid->SetRow(row);
+      if (FKitColGrid->GetCellRect(0, row).IsEmpty() || FKitColGrid->CellRect(0, row).IsEmpty())
+        FKitColGrid->SetTopRow(std::max(1, row - FKitColGrid->VisibleRowCount() + 1));
+    }
+  }
+  FShowing = false;
+}
+
+void TKitMultiColumnDropDown::MeasurePopup() {
+  TKitCustomDropDown::MeasurePopup();
+  if (!FDropDownAutoWidth || !FKitColGrid || !Popup()) return;
+  FKitColGrid->SetAlign(alNone);
+  // The table's height decides whether its scroll bar counts: the pop-up's
+  // client height less the bars.
+  int height = Popup()->Height() - 2 * DropDownBorderWidth();
+  if (Popup()->Header() && Popup()->Header()->Visible()) height -= Popup()->Header()->Height();
+  if (Popup()->Footer() && Popup()->Footer()->Visible()) height -= Popup()->Footer()->Height();
+  FKitColGrid->SetHeight(std::max(height, 1));
+  FKitColGrid->SetWidth(FKitColGrid->GetTotalWidth());
+  Popup()->SetWidth(FKitColGrid->Width() + 2 * DropDownBorderWidth());
+  FKitColGrid->SetAlign(alClient);
+}
+
+std::vector<int> TKitMultiColumnDropDown::ScaledColumnWidths(int AWidth, bool ScrollBar) const {
+  std::vector<int> widths;
+  const TDropDownColumns* columns =
+      FKitColGrid && FKitColGrid->Columns()->Count() == FColumns->Count() ? FKitColGrid->Columns() : FColumns.get();
+  if (columns->Count() == 0) return widths;
+  int total = 1;
+  for (int c = 0; c < columns->Count(); ++c) total += columns->Items(c)->Width();
+  const double available = AWidth - (ScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const double ratio = available / total;
+  double error = 0;
+  for (int c = 0; c < columns->Count(); ++c) {
+    const double w = ratio * columns->Items(c)->Width();
+    error += w - RoundEven(w);
+    if (error > 1) {
+      widths.push_back(RoundEven(w) + 1);
+      error -= 1;
+    } else {
+      widths.push_back(RoundEven(w));
+    }
+  }
+  return widths;
+}
+
+void TKitMultiColumnDropDown::SizeColumnsToPopup() {
+  if (!FColumnSizeWithDropDown || !FKitColGrid || !Popup()) return;
+  FKitColGrid->SetScrollBars(ssVertical);
+  if (FColumns->Count() == 0) return;
+  const std::vector<int> widths = ScaledColumnWidths(Popup()->Width(), !FKitColGrid->AllRowsVisible());
+  for (int c = 0; c < int(widths.size()) && c < FKitColGrid->ColCount(); ++c)
+    FKitColGrid->SetColWidths(c, std::max(0, widths[size_t(c)]));
+}
+
+void TKitMultiColumnDropDown::PopupResized(TObject* Sender) {
+  TKitCustomDropDown::PopupResized(Sender);
+  if (DroppedDown()) SizeColumnsToPopup();
+}
+
+void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
+  if (!Popup() || !Popup()->DroppedDown()) {
+    TKitCustomDropDown::ClosePopup(Cancel);
+    return;
+  }
+  TKitCustomDropDown::ClosePopup(Cancel);
+  if (Cancel) {
+    if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
+  } else {
+    if (FKitColGrid && FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
+    FOldItemIndex = FItemIndex;
+  }
+}
+
+void TKitMultiColumnDropDown::ColGridSelectCell(TObject*, int ACol, int ARow, bool&) {
+  if (!FShowing && FKitColGrid && !FKitColGrid->MouseWheelSelection()) SetItemIndex(ARow - 1);
+  if (OnDropDownCellClick) {
+    QString value;
+    if (ARow >= 1 && ARow <= FItems->Count()) value = FItems->Items(ARow - 1)->ColumnText(ACol);
+    OnDropDownCellClick(this, ACol, ARow, value);
+  }
+}
+
+void TKitMultiColumnDropDown::ColGridSelect(TObject*) {
+  if (!FKitColGrid) return;
+  if (FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
+  ClosePopup(false);
+  DoSelect();
+}
+
+// --- keys in the open pop-up -------------------------------------------------------------
+
+namespace {
+
+bool IsTableKey(Word Key) { return Key == VK_PRIOR || Key == VK_NEXT || Key == VK_UP || Key == VK_DOWN; }
+
+}  // namespace
+
+void TKitMultiColumnDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (IsTableKey(Key) && !Shift.Contains(ssAlt)) return;
+  if (Key == VK_TAB) {
+    HideDropDown(false);
+    Key = 0;
+    SelectAll();
+    return;
+  }
+  TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+}
+
+void TKitMultiColumnDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (IsTableKey(Key) && !Shift.Contains(ssAlt)) return;
+  TKitCustomDropDown::ContentKeyUp(Sender, Key, Shift);
+}
+
+void TKitMultiColumnDropDown::ContentKeyPress(TObject*, QChar& Key) {
+  // Return and Escape are not looked up (the navigation keys make no
+  // characters; every character they share a code with is).
+  const bool control = Key == QChar(VK_RETURN) || Key == QChar(VK_ESCAPE);
+  const bool editing = FKitColGrid && FKitColGrid->Options().Contains(goEditing);
+  // The character of a key that closed the pop-up (Tab) looks nothing up.
+  if (!DroppedDown()) {
+    Key = QChar(0);
+    return;
+  }
+  if ((control && GetKeyState(VK_MENU) >= 0) || editing) {
+    FLookupEntry.clear();
+    return;
+  }
+  LookupKey(Key);
+  Key = QChar(0);
+}
+
+bool TKitMultiColumnDropDown::FindLookupMatch(const QString& Text, QString& Found, int& Index) const {
+  Index = -1;
+  Found.clear();
+  // An empty text would match every item: it finds none.
+  if (!FKitColGrid || FLookupColumn < 0 || Text.isEmpty()) return false;
+  const QString key = CaseFold(Text, FCaseSensitive);
+  for (int i = 0; i < FItems->Count(); ++i) {
+    const TDropDownItem* item = FItems->Items(i);
+    if (!item->HasColumn(FLookupColumn)) continue;
+    const QString text = item->ColumnText(FLookupColumn);
+    if (CaseFold(text, FCaseSensitive).startsWith(key)) {
+      Found = text;
+      Index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+void TKitMultiColumnDropDown::ShowItemInTable(int Index) {
+  if (!FKitColGrid) return;
+  const int row = Index + 1;
+  if (row < FKitColGrid->FixedRows() || row >= FKitColGrid->RowCount()) return;
+  const int top = FKitColGrid->TopRow();
+  const int visible = FKitColGrid->VisibleRowCount();
+  if (row < top || row >= top + visible) FKitColGrid->SetTopRow(row);
+  FKitColGrid->SetRow(row);
+  FKitColGrid->SetCol(0);
+}
+
+int TKitMultiColumnDropDown::LookupKey(QChar Ch) {
+  if (Ch == QChar(VK_BACK)) {
+    if (SelLength() == 0) {
+      FLookupEntry.chop(1);
+      SetText(FLookupEntry);
+      SetSelStart(int(FLookupEntry.size()));
+    } else {
+      QString text = Text();
+      text.remove(SelStart(), SelLength());
+      SetText(text);
+      SetSelStart(int(text.size()));
+    }
+    return -1;
+  }
+  if (Ch != QChar(VK_TAB)) FLookupEntry += Ch;
+  QString found;
+  int index = -1;
+  if (!FindLookupMatch(FLookupEntry, found, index)) {
+    if (FindLookupMatch(QString(Ch), found, index)) {
+      FLookupEntry = QString(Ch);
+    } else {
+      FLookupEntry.clear();
+      return -1;
+    }
+  }
+  // The table follows first (its row sets the item and the text), then the
+  // typed part stays and the rest of the match is selected.
+  ShowItemInTable(index);
+  FItemIndex = index;
+  SetText(found);
+  const int typed = int(std::min(FLookupEntry.size(), found.size()));
+  SetSelStart(typed);
+  SetSelLength(int(found.size()) - typed);
+  return index;
+}
+
+// --- keys in the edit ------------------------------------------------------------------
+
+void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  if (FLookupColumn < 0 || FItems->Count() == 0) {
+    TKitCustomDropDown::KeyDown(Key, Shift);
+    return;
+  }
+  const Word pressed = Key;
+  switch (Key) {
+    case VK_BACK:
+    case VK_ESCAPE:
+    case VK_DELETE:
+      workmode = false;
+      FLookupStr.clear();
+      break;
+    case VK_RETURN:
+      if (!ReadOnly()) {
+        const QString text = Text();
+        for (int i = 0; i < FLookupItems.size(); ++i) {
+          if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
+          SetText(FLookupItems[i]);
+          SetItemIndex(i);
+          Change();
+          break;
+        }
+        // The edit posts the Tab itself when Return is to act as one.
+        if (ReturnIsTab()) Key = 0;
+      }
+      break;
+    default: workmode = true; break;
+  }
+  TKitCustomDropDown::KeyDown(Key, Shift);
+  if (pressed == VK_ESCAPE) SetItemIndex(FOrgIndex);
+}
+
+void TKitMultiColumnDropDown::KeyPress(QChar& Key) {
+  if (Key == QChar(VK_RETURN) && ReturnIsTab()) {
+    Key = QChar(0);
+    return;
+  }
+  if (Key.unicode() > 31) FTypedChars += Key;
+  TKitCustomDropDown::KeyPress(Key);
+}
+
+void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
+  const QString typedChars = FTypedChars;
+  FTypedChars.clear();
+  if (!(Key == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
+  if (Key == VK_BACK) return;
+  if (ComponentState().Contains(csLoading)) return;
+  const QString text = Text();
+  SetModifiedState(!text.isEmpty());
+  // After Backspace, Escape or Delete the completion waits for another key:
+  // what the user removed stays removed.
+  if (!workmode) return;
+  const int caret = std::clamp(SelStart(), 0, int(text.size()));
+  const QString before = text.left(caret);
+  QString search;
+  if (FLookupIncr && Key > 31) {
+    // The characters the key typed (as the edit got them), else those the
+    // key makes with the keyboard's state.
+    const QString ch = typedChars.isEmpty() ? KeyToChar(Key) : typedChars;
+    if (ch.isEmpty()) FLookupStr.clear();
+    else FLookupStr += ch;
+    search = CaseFold(FLookupStr, FCaseSensitive);
+  } else {
+    FLookupStr.clear();
+    search = CaseFold(before, FCaseSensitive);
+  }
+  // Nothing typed completes nothing: an empty search text would put the
+  // first item over whatever the edit holds.
+  if (!search.isEmpty()) {
+    for (int i = 0; i < FLookupItems.size(); ++i) {
+      const QString entry = FLookupItems[i];
+      if (entry.isEmpty() || !CaseFold(entry, FCaseSensitive).startsWith(search)) continue;
+      const int n = int(search.size());
+      // The whole rest of the entry, however long.
+      const QString completed = text.left(n) + entry.mid(n);
+      if (completed != text) SetTextDirect(completed);
+      SetModifiedState(true);
+      FItemIndex = i;
+      FLookupEntry = completed.left(n);
+      SetSelStart(n);
+      SetSelLength(int(completed.size()) - n);
+      if (FKitColGrid && FKitColGrid->FixedRows() + i < FKitColGrid->RowCount() && DroppedDown())
+        FKitColGrid->SetRow(FKitColGrid->FixedRows() + i);
+      return;
+    }
+  }
+  if (!before.isEmpty() && before != text) {
+    SetTextDirect(before);
+    SetSelStart(int(before.size()));
+    SetSelLength(0);
+  }
+}
+
+void TKitMultiColumnDropDown::Change() {
+  FItemChange = false;
+  TKitCustomDropDown::Change();
+}
+
+// --- styles ----------------------------------------------------------------------------
+
+void TKitMultiColumnDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  switch (Style) {
+    case scOffice2007:
+      FLineColor = 0xF1EDEB;
+      FFixedLineColor = 0xD1BBA4;
+      break;
+    case scWindowsVista:
+    case scWindows7:
+      FLineColor = 0xECECF0;
+      FFixedLineColor = 0xD4D2D1;
+      break;
+    case scCustom: break;
+  }
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+}
+
+namespace {
+
+constexpr TColor kSame = TColor(0x2FFFFFFF);  // header font colour left as it is
+
+struct TMultiStyle {
+  TVDXStyle Style;
+  TColor Header, HeaderTo, HeaderFont, Line, FixedLine;
+  TSelectionColorStyle SelectionStyle;  // scCustom: Selection below
+  TColor Selection, SelectionText;
+};
+
+const TMultiStyle kMultiStyles[] = {
+    {tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, clNone, 0x000000},
+    {tsOffice2003Silver, 0xBDA4A5, 0x957475, kSame, 0x947C7C, 0x947C7C, scOffice2007, clNone, 0x000000},
+    {tsOffice2003Olive, 0x82C0AF, 0x447A63, kSame, 0x588060, 0x588060, scOffice2007, clNone, 0x000000},
+    {tsOffice2003Classic, 0x808080, 0x808080, kSame, 0x808080, 0x808080, scOffice2007, clNone, 0x000000},
+    {tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, 0xFFD2AF, 0xFFD2AF, scOffice2007, clNone, 0x000000},
+    {tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, 0x5C534C, 0x5C534C, scOffice2007, clNone, 0x000000},
+    {tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, scCustom, clHighlight, clHighlightText},
+    {tsWhidbey, 0xEBEEEF, 0x7E9898, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, clNone, 0x000000},
+    {tsOffice2007Silver, 0xF8F7F6, 0xE8E0DB, 0x8B4215, 0x74706F, 0x74706F, scOffice2007, clNone, 0x000000},
+    {tsWindowsVista, 0xFFFDF9, 0xFFFAF0, 0x000000, 0xFCF2DA, 0xFCF2DA, scWindowsVista, clNone, 0x000000},
+    {tsWindows7, 0xFDFBFA, 0xFDF3EB, 0x000000, 0xFBD6B8, 0xFBD6B8, scWindows7, clNone, 0x000000},
+    {tsTerminal, clBtnFace, clBtnFace, 0x000000, 0x808080, 0x808080, scCustom, clHighlight, clHighlightText},
+    {tsOffice2010Blue, 0xEDDBCD, clNone, 0x5B391E, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0x000000},
+    {tsOffice2010Silver, 0xEDE9E5, clNone, 0x5B391E, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0x000000},
+    {tsOffice2010Black, 0x828282, clNone, 0xD7D7D6, 0xEEDDCF, 0xEEDDCF, scCustom, 0x6CD0FF, 0x000000},
+    {tsWindows8, 0xF7F6F5, clNone, 0x000000, 0xE4E3E2, 0xE4E3E2, scCustom, 0xF7E0C9, 0x000000},
+    {tsWindows10, 0xF7F6F5, clNone, 0x000000, 0xE4E3E2, 0xE4E3E2, scCustom, 0xF7E0C9, 0x000000},
+    {tsOffice2013White, 0xFFFFFF, clNone, 0x000000, 0xD4D4D4, 0xD4D4D4, scCustom, 0xFCE2C8, 0x000000},
+    {tsOffice2013LightGray, 0xF6F6F6, clNone, 0x000000, 0xC6C6C6, 0xC6C6C6, scCustom, 0xFCE2C8, 0x000000},
+    {tsOffice2013Gray, 0xE5E5E5, clNone, 0x000000, 0xABABAB, 0xABABAB, scCustom, 0xFCE2C8, 0x000000},
+    {tsOffice2016White, 0xFFFFFF, clNone, 0x000000, 0xD4D4D4, 0xD4D4D4, scCustom, 0xE3BDA3, 0x000000},
+    {tsOffice2016Gray, 0x444444, clNone, 0xF0F0F0, 0x444444, 0x444444, scCustom, 0xB2B2B2, 0x000000},
+    {tsOffice2016Black, 0x444444, clNone, 0xFFFFFF, 0x6A6A6A, 0x6A6A6A, scCustom, 0x444444, 0xFFFFFF},
+    {tsOffice2019White, 0xFFFFFF, clNone, 0x444648, 0xD4D4D4, 0xABABAB, scCustom, 0xF2E1D5, 0x3B3B3B},
+    {tsOffice2019Gray, 0x232425, clNone, 0xF0F0F0, 0xD4D4D4, 0x999999, scCustom, 0x969696, 0x232425},
+    {tsOffice2019Black, 0x303132, clNone, 0xFFFFFF, 0xD4D4D4, 0x999999, scCustom, 0x505050, 0xFFFFFF},
+};
+
+}  // namespace
+
+void TKitMultiColumnDropDown::SetComponentStyle(TVDXStyle AStyle) {
+  ApplySelectionColorStyle(scCustom);
+  TKitCustomDropDown::SetComponentStyle(AStyle);
+  const TMultiStyle* style = nullptr;
+  for (const TMultiStyle& s : kMultiStyles)
+    if (s.Style == AStyle) style = &s;
+  if (!style) return;  // tsCustom: the custom selection colour style only
+  FHeaderColor = style->Header;
+  FHeaderColorTo = style->HeaderTo;
+  if (style->HeaderFont != kSame) FHeaderFont->SetColor(style->HeaderFont);
+  FLineColor = style->Line;
+  FFixedLineColor = style->FixedLine;
+  if (style->SelectionStyle != scCustom) {
+    ApplySelectionColorStyle(style->SelectionStyle);
+    // The selection colour style brings line colours of its own; the
+    // style's lines are the table's.
+    FLineColor = style->Line;
+    FFixedLineColor = style->FixedLine;
+  } else {
+    ApplySelectionColorStyle(scCustom);
+    SetSelectionColor(style->Selection);
+    SetSelectionColorTo(style->Selection);
+  }
+  FSelectionTextColor = style->SelectionText;
+}
+
+// --- published properties --------------------------------------------------------------
+
+TF_PUBLISHED(TKitMultiColumnDropDown, TComponent) {
+  using T = TKitMultiColumnDropDown;
+  dropdowns::TPublishedExtras x;
+  TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  dropdowns::PublishMemberSettings(p, true);
+  return p.Object("Columns", &T::Columns, &T::SetColumns)
+      .Object("Items", &T::Items, &T::SetItems)
+      .Integer("LookupColumn", &T::LookupColumn, &T::SetLookupColumn)
+      .Default(0)
+      .Boolean("LookupIncr", &T::LookupIncr, &T::SetLookupIncr)
+      .Default(false)
+      .Boolean("CaseSensitive", &T::CaseSensitive, &T::SetCaseSensitive)
+      .Default(false)
+      .Color("HeaderColor", &T::HeaderColor, &T::SetHeaderColor)
+      .Default(0xFFFFFF)
+      .Color("HeaderColorTo", &T::HeaderColorTo, &T::SetHeaderColorTo)
+      .Default(0x808080)
+      .Integer("HeaderHeight", &T::HeaderHeight, &T::SetHeaderHeight)
+      .Default(25)
+      .Object("HeaderFont", &T::HeaderFont, &T::SetHeaderFont)
+      .Color("LineColor", &T::LineColor, &T::SetLineColor)
+      .Default(0xF1EDEB)
+      .Color("FixedLineColor", &T::FixedLineColor, &T::SetFixedLineColor)
+      .Default(0xD1BBA4)
+      .Boolean("ColumnSizing", &T::ColumnSizing, &T::SetColumnSizing)
+      .Default(false)
+      .Boolean("ColumnSizeWithDropDown", &T::ColumnSizeWithDropDown, &T::SetColumnSizeWithDropDown)
+      .Default(true)
+      .Boolean("DropDownAutoWidth", &T::DropDownAutoWidth, &T::SetDropDownAutoWidth)
+      .Default(true)
+      .Integer("DropDownRowHeight", &T::DropDownRowHeight, &T::SetDropDownRowHeight)
+      .Default(22)
+      .Color("SelectionTextColor", &T::SelectionTextColor, &T::SetSelectionTextColor)
+      .Default(0x000000)
+      .Boolean("HoverSelect", &T::HoverSelect, &T::SetHoverSelect)
+      .Default(false)
+      // The index last: it reads the items and sets the text.
+      .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
+      .Default(-1)
+      .Event("OnSelect", &T::OnSelect)
+      .Event("OnDropDownCellClick", &T::OnDropDownCellClick)
+      .Event("OnDropDownGetItemText", &T::OnDropDownGetItemText)
+      .Event("OnDropDownDrawItem", &T::OnDropDownDrawItem)
+      .Event("OnDropDownGetItemProp", &T::OnDropDownGetItemProp);
+}

@@ -1,0 +1,168 @@
+// The multi-column drop-down on a real X display (Xvfb with openbox), driven
+// with real X input: typing completes from the city column, F4 opens the
+// table on the completed item, Down and Return pick the next one, a click on
+// a row picks it, and typing into the open table looks up a city. A small
+// form of its own (multiform/) reports where everything is. Screenshots of
+// each step under <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+class MultiColumnDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(1024, 700);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_MULTI_STATE"), StateFile);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_MULTI_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(Cities(s).value(QStringLiteral("rect"))).isValid(); },
+                        kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Multi-column test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    Shot("started");
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+
+  static QJsonObject Cities(const QJsonObject& State) { return State.value(QStringLiteral("cities")).toObject(); }
+  static QString Text(const QJsonObject& State) { return Cities(State).value(QStringLiteral("text")).toString(); }
+  static bool Open(const QJsonObject& State) { return Cities(State).value(QStringLiteral("droppedDown")).toBool(); }
+  static int Index(const QJsonObject& State) { return Cities(State).value(QStringLiteral("itemIndex")).toInt(); }
+  static QRect ItemRect(const QJsonObject& State, int Index) {
+    return RectOf(Cities(State).value(QStringLiteral("items")).toArray().at(Index));
+  }
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  std::string Now() const { return QJsonDocument(Cities(State())).toJson(QJsonDocument::Compact).toStdString(); }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+}  // namespace
+
+TEST_F(MultiColumnDesktop, TypingLooksUpAndTheKeysAndAClickPick) {
+  // A click in the edit gives it the focus; typing m u completes Munich.
+  const QRect edit = RectOf(Cities(State()).value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Cities(s).value(QStringLiteral("focused")).toBool(); }));
+  ASSERT_TRUE(Display->Type(QStringLiteral("mu")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Text(s) == QStringLiteral("munich") && Index(s) == 2 &&
+           Cities(s).value(QStringLiteral("selLength")).toInt() == 4;
+  })) << Now();
+  Shot("typed-mu");
+
+  // F4 opens the table with Munich's row current.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Open(s) && Cities(s).value(QStringLiteral("row")).toInt() == 3 && ItemRect(s, 5).isValid();
+  })) << Now();
+  QJsonObject s = State();
+  const QRect popup = RectOf(Cities(s).value(QStringLiteral("popup")));
+  EXPECT_EQ(popup.top(), edit.bottom());  // directly under the edit, on its last line
+  QImage shot = Shot("open-on-munich");
+  // The current row stands out from a plain one (the selection's blue).
+  const QRect munich = ItemRect(s, 2).adjusted(3, 3, -3, -3);
+  const QRect madrid = ItemRect(s, 0).adjusted(3, 3, -3, -3);
+  EXPECT_FALSE(probe::Near(probe::Legibility(shot, munich, 60).Ground, probe::Legibility(shot, madrid, 60).Ground, 6));
+  EXPECT_GT(probe::Legibility(shot, munich, 60).Ink, 10);
+
+  // Down moves to Oslo at once; Return picks it and closes.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Open(s) && Text(s) == QStringLiteral("Oslo"); })) << Now();
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Open(s) && Text(s) == QStringLiteral("Oslo") && Index(s) == 3 &&
+           Cities(s).value(QStringLiteral("picks")).toArray().contains(QStringLiteral("Oslo"));
+  })) << Now();
+  Shot("picked-oslo-by-keys");
+
+  // The button opens it again; a click on Porto's row picks Porto.
+  const QRect button = RectOf(Cities(State()).value(QStringLiteral("button")));
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Open(s) && ItemRect(s, 4).isValid(); })) << Now();
+  s = State();
+  Shot("open-by-button");
+  ASSERT_TRUE(Display->Click(ItemRect(s, 4).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Open(s) && Text(s) == QStringLiteral("Porto") && Index(s) == 4 &&
+           Cities(s).value(QStringLiteral("picks")).toArray().contains(QStringLiteral("Porto"));
+  })) << Now();
+  shot = Shot("picked-porto-by-click");
+
+  // Typing into the open table looks a city up: r finds Rome.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Open(s); })) << Now();
+  ASSERT_TRUE(Display->Type(QStringLiteral("r")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Open(s) && Text(s) == QStringLiteral("Rome") && Cities(s).value(QStringLiteral("row")).toInt() == 6;
+  })) << Now();
+  Shot("looked-up-rome");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Open(s) && Text(s) == QStringLiteral("Rome") && Index(s) == 5;
+  })) << Now();
+  Shot("picked-rome");
+}

@@ -1,0 +1,115 @@
+// A form with a grid drop-down ("grid": towns in three columns, narrowed
+// down while typing, opening on the first typed character) and a plain
+// edit for the desktop tests, which drive it with real X input. With
+// TALLOWFINCH_GRIDDROP_STATE naming a file it keeps there (JSON, written
+// when it changes) the drop-down's text, item, focus, whether it is open,
+// its rectangle and button, and while open the pop-up and each shown row's
+// lookup text and rectangle, in screen coordinates.
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
+
+#include "dropdowns/KitGridDropDown.h"
+#include "platform/rtl/ProcessStart.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+
+QJsonArray ScreenRect(TWinControl* Control) {
+  QWidget* w = Control->Widget();
+  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+}
+
+const char* kTowns[][3] = {
+    {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
+    {"Munich", "Germany", "80"}, {"Amsterdam", "Netherlands", "11"}, {"Bern", "Switzerland", "30"},
+    {"Lyon", "France", "69"},    {"Marseille", "France", "13"},      {"Basel", "Switzerland", "40"},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TProcessOptions options;
+  PrepareProcess(options);
+  QApplication app(argc, argv);
+
+  auto form = CreateUnique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("Grid drop-down test"));
+  form->SetBounds(100, 100, 480, 360);
+  auto* grid = Create<TKitGridDropDown>(form.get());
+  grid->SetName(QStringLiteral("grid"));
+  grid->SetParent(form.get());
+  grid->SetBounds(20, 16, 220, 24);
+  grid->SetTabStop(true);
+  const char* headers[] = {"City", "Country", "Code"};
+  for (const char* h : headers) {
+    auto* c = grid->Columns()->Add();
+    c->SetHeader(QString::fromLatin1(h));
+    c->SetWidth(90);
+  }
+  for (const auto& t : kTowns) {
+    auto* item = grid->Items()->Add();
+    for (const char* s : t) item->Text()->Add(QString::fromLatin1(s));
+  }
+  grid->EndUpdate();
+  grid->SetLookupMethod(kitgriddropdown::lmNarrowDown);
+  grid->SetAutoShowDropDown(true);
+  grid->SetUIStyle(tsOffice2019White);
+  auto* other = Create<TEdit>(form.get());
+  other->SetName(QStringLiteral("other"));
+  other->SetParent(form.get());
+  other->SetBounds(260, 16, 180, 24);
+  other->SetTabStop(true);
+  form->Show();
+
+  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRIDDROP_STATE");
+  QByteArray last;
+  QTimer report;
+  QObject::connect(&report, &QTimer::timeout, [&] {
+    QJsonObject state;
+    state["window"] = ScreenRect(form.get());
+    state["active"] = form->Widget()->isActiveWindow();
+    QJsonObject g;
+    g["rect"] = ScreenRect(grid);
+    g["button"] = ScreenRect(grid->Button());
+    g["text"] = grid->Text();
+    g["itemIndex"] = grid->ItemIndex();
+    g["focused"] = grid->Focused();
+    g["droppedDown"] = grid->DroppedDown();
+    if (grid->DroppedDown() && grid->GetGrid()) {
+      g["popup"] = ScreenRect(grid->Popup());
+      TKitStringGrid* k = grid->GetGrid();
+      QWidget* w = k->Widget();
+      QJsonArray rows;
+      for (int r = k->FixedRows(); r < k->RowCount(); ++r) {
+        const TRect cell = k->CellRect(0, r);
+        QJsonObject row;
+        row["text"] = k->Cells(0, r);
+        if (cell.Right > cell.Left)
+          row["rect"] = Rect(QRect(w->mapToGlobal(QPoint(cell.Left, cell.Top)), QSize(cell.Width(), cell.Height())));
+        rows.append(row);
+      }
+      g["rows"] = rows;
+      g["row"] = k->Row();
+    }
+    state["grid"] = g;
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
+    if (stateFile.isEmpty() || json == last) return;
+    QSaveFile file(stateFile);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(json);
+      if (file.commit()) last = json;
+    }
+  });
+  report.start(100);
+  const int status = app.exec();
+  form.reset();
+  return status;
+}

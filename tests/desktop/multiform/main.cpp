@@ -1,0 +1,121 @@
+// A form with a multi-column drop-down of cities ("cities": city, country,
+// people; the city is the lookup column) and a plain edit ("other") for the
+// desktop tests, which drive it with real X input. With
+// TALLOWFINCH_MULTI_STATE naming a file it keeps there (JSON, written when
+// it changes) the drop-down's text, item index, selection, whether it is
+// open and focused, its rectangle, its button's, its pop-up's and, while
+// open, the screen rectangle of each item's row, and the picks it
+// reported (OnSelect).
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
+#include <memory>
+
+#include "dropdowns/KitMultiColumnDropDown.h"
+#include "platform/rtl/ProcessStart.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+
+QJsonArray ScreenRect(TWinControl* Control) {
+  QWidget* w = Control->Widget();
+  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TProcessOptions options;
+  PrepareProcess(options);
+  QApplication app(argc, argv);
+  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+
+  auto form = CreateUnique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("Multi-column test"));
+  form->SetBounds(100, 100, 460, 300);
+  auto* cities = Create<TKitMultiColumnDropDown>(form.get());
+  cities->SetName(QStringLiteral("cities"));
+  cities->SetParent(form.get());
+  cities->SetBounds(20, 20, 220, 24);
+  cities->SetTabStop(true);
+  cities->SetDropDownSizeable(false);
+  cities->DropDownHeader()->SetVisible(false);
+  cities->DropDownFooter()->SetVisible(false);
+  const std::pair<const char*, int> columns[] = {{"City", 90}, {"Country", 90}, {"People", 60}};
+  for (const auto& [header, width] : columns) {
+    KitMultiColumnDropDown::TDropDownColumn* column = cities->Columns()->Add();
+    column->SetHeader(QString::fromLatin1(header));
+    column->SetWidth(width);
+  }
+  const char* rows[][3] = {{"Madrid", "Spain", "3.3 M"}, {"Malmo", "Sweden", "0.3 M"},   {"Munich", "Germany", "1.5 M"},
+                           {"Oslo", "Norway", "0.7 M"},  {"Porto", "Portugal", "0.2 M"}, {"Rome", "Italy", "2.8 M"}};
+  for (const auto& row : rows) {
+    KitMultiColumnDropDown::TDropDownItem* item = cities->Items()->Add();
+    for (const char* text : row) item->Text()->Add(QString::fromLatin1(text));
+  }
+  cities->EndUpdate();
+  cities->SetComponentStyle(tsWindows7);
+  QStringList picks;
+  cities->OnSelect = [&](TObject*) { picks << cities->Text(); };
+  auto* other = Create<TEdit>(form.get());
+  other->SetName(QStringLiteral("other"));
+  other->SetParent(form.get());
+  other->SetBounds(280, 20, 140, 24);
+  form->Show();
+
+  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_MULTI_STATE");
+  QByteArray last;
+  QTimer report;
+  QObject::connect(&report, &QTimer::timeout, [&] {
+    QJsonObject state;
+    state["title"] = form->Caption();
+    state["window"] = ScreenRect(form.get());
+    state["active"] = form->Widget()->isActiveWindow();
+    QJsonObject o;
+    o["rect"] = ScreenRect(cities);
+    o["button"] = ScreenRect(cities->Button());
+    o["text"] = cities->Text();
+    o["itemIndex"] = cities->ItemIndex();
+    o["selStart"] = cities->SelStart();
+    o["selLength"] = cities->SelLength();
+    o["droppedDown"] = cities->DroppedDown();
+    o["focused"] = cities->Focused();
+    o["picks"] = QJsonArray::fromStringList(picks);
+    if (cities->DroppedDown() && cities->ColGrid()) {
+      o["popup"] = ScreenRect(cities->Popup());
+      KitMultiColumnDropDown::TKitColGrid* grid = cities->ColGrid();
+      o["row"] = grid->Row();
+      QJsonArray items;
+      for (int i = 0; i < cities->Items()->Count(); ++i) {
+        const TRect r = grid->CellRect(0, i + 1);
+        if (r.IsEmpty()) {
+          items.append(QJsonArray());
+          continue;
+        }
+        const QPoint origin = grid->Widget()->mapToGlobal(QPoint(r.Left, r.Top));
+        items.append(Rect(QRect(origin, QSize(r.Width(), r.Height()))));
+      }
+      o["items"] = items;
+    }
+    state["cities"] = o;
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
+    if (stateFile.isEmpty() || json == last) return;
+    QSaveFile file(stateFile);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(json);
+      if (file.commit()) last = json;
+    }
+  });
+  report.start(100);
+  const int status = app.exec();
+  form.reset();
+  return status;
+}

@@ -1,0 +1,95 @@
+// Paths of the calculator that had no test of their own: AutoSelect when
+// the edit gets the focus, Tab and F4 closing the open keypad as accepted,
+// and a keypad on its own making the standard buttons when it is loaded.
+
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+// A keypad on a form of its own (not in a drop-down): Loaded is what the
+// stream reader calls after reading it.
+class TLoadedKeypad : public TCustomButtonPanel {
+ public:
+  using TCustomButtonPanel::Loaded;
+  using TCustomButtonPanel::TCustomButtonPanel;
+};
+
+class CalculatorPathsTest : public DropDownFormTest {
+ public:
+  TKitCalculatorDropdown* Make() {
+    auto* c = new TKitCalculatorDropdown(Form.get());
+    c->SetParent(Form.get());
+    c->SetBounds(80, 100, 200, 21);
+    c->SetTabStop(true);
+    return c;
+  }
+};
+
+}  // namespace
+
+TEST_F(CalculatorPathsTest, AutoSelectSelectsTheValueWhenTheFocusComes) {
+  struct TCase {
+    bool AutoSelect;
+    bool Selected;
+  };
+  const TCase cases[] = {{true, true}, {false, false}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.AutoSelect ? "AutoSelect" : "no AutoSelect");
+    TKitCalculatorDropdown* c = Make();
+    c->SetAutoSelect(k.AutoSelect);
+    c->SetValue(42);
+    Other->SetFocus();
+    Pump();
+    c->SetFocus();  // the keyboard's way in: no button held
+    Pump();
+    ASSERT_TRUE(c->Focused());
+    EXPECT_EQ(c->SelLength() == int(c->Text().size()) && c->SelLength() > 0, k.Selected);
+    delete c;
+  }
+}
+
+TEST_F(CalculatorPathsTest, TabAndF4CloseTheOpenKeypadKeepingTheResult) {
+  struct TCase {
+    const char* Name;
+    WORD Close;
+  };
+  const TCase cases[] = {{"Tab", VK_TAB}, {"F4", VK_F4}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitCalculatorDropdown* c = Make();
+    c->SetFocus();
+    Pump();
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(c->DroppedDown());
+    Type(u"6*7="_qs);
+    EXPECT_EQ(c->Text(), u"42.00"_qs);
+    Key(k.Close);
+    Pump();
+    EXPECT_FALSE(c->DroppedDown());
+    EXPECT_EQ(c->Text(), u"42.00"_qs);  // accepted: the result stays
+    delete c;
+  }
+}
+
+TEST_F(CalculatorPathsTest, AKeypadOnItsOwnMakesTheStandardButtonsWhenLoaded) {
+  auto* keypad = new TLoadedKeypad(Form.get());
+  keypad->SetParent(Form.get());
+  keypad->SetBounds(10, 10, 230, 150);
+  EXPECT_EQ(keypad->Buttons()->Count(), 0);
+  keypad->Loaded();
+  ASSERT_EQ(keypad->Buttons()->Count(), 28);
+  // The first row of the standard layout: the empty ON key, then Back, CE
+  // and C; the digits follow.
+  EXPECT_EQ(keypad->Buttons()->Items(1)->Caption, u"Back"_qs);
+  EXPECT_EQ(keypad->Buttons()->Items(3)->Caption, u"C"_qs);
+  EXPECT_EQ(keypad->Buttons()->Items(8)->Caption, u"0"_qs);
+  // Loaded again makes the same set, not a second one.
+  keypad->Loaded();
+  EXPECT_EQ(keypad->Buttons()->Count(), 28);
+  delete keypad;
+}

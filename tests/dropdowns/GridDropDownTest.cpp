@@ -1,0 +1,893 @@
+// The grid drop-down: typed lookups in the edit and in the grid, the
+// narrow-down, sorting by a header click that keeps the chosen item,
+// application-filled rows, node rows, the pop-up's height, the selection
+// steps, the published settings, the lookup index against a plain scan,
+// and pictures of the open pop-up in two styles.
+
+#include <QRandomGenerator>
+
+#include "dropdowns/KitGridDropDown.h"
+#include "platform/rtl/Streams.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace vcltest;
+using namespace droptest;
+using namespace kitgriddropdown;
+using namespace probe;
+
+namespace {
+
+struct TRowText {
+  const char* City;
+  const char* Country;
+  const char* Code;
+};
+
+// Towns in an order that no column sorts them into.
+const TRowText kTowns[] = {
+    {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
+    {"Munich", "Germany", "80"}, {"Amsterdam", "Netherlands", "11"}, {"Bern", "Switzerland", "30"},
+    {"Lyon", "France", "69"},    {"Marseille", "France", "13"},      {"Basel", "Switzerland", "40"},
+};
+constexpr int kTownCount = int(std::size(kTowns));
+
+class GridDropDownTest : public DropDownFormTest {
+ public:
+  TKitGridDropDown* Make(int Count = kTownCount) {
+    auto* d = new TKitGridDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->SetTabStop(true);
+    const char* headers[] = {"City", "Country", "Code"};
+    for (const char* h : headers) {
+      TDropDownColumn* c = d->Columns()->Add();
+      c->SetHeader(QString::fromLatin1(h));
+      c->SetWidth(90);
+    }
+    for (int i = 0; i < Count; ++i) {
+      TDropDownItem* item = d->Items()->Add();
+      item->Text()->Add(QString::fromLatin1(kTowns[i % kTownCount].City));
+      item->Text()->Add(QString::fromLatin1(kTowns[i % kTownCount].Country));
+      item->Text()->Add(QString::fromLatin1(kTowns[i % kTownCount].Code));
+    }
+    d->EndUpdate();
+    d->OnSelect = [this](TObject*) { ++Selects; };
+    d->OnChange = [this](TObject*) { ++Changes; };
+    return d;
+  }
+  void Focus(TKitGridDropDown* d) {
+    d->SetFocus();
+    Pump();
+    Selects = 0;
+    Changes = 0;
+  }
+  // The lookup-column texts of the grid's data rows, in display order.
+  static QStringList Shown(TKitGridDropDown* d, int Column = 0) {
+    QStringList out;
+    auto* g = d->GetGrid();
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r) out << g->Cells(Column, r);
+    return out;
+  }
+  // The centre of a cell of the grid, in the grid's client coordinates.
+  static TPoint CellCentre(TKitGridDropDown* d, int Col, int Row) {
+    const TRect r = d->GetGrid()->CellRect(Col, Row);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  int Selects = 0;
+  int Changes = 0;
+};
+
+}  // namespace
+
+// Typing into the closed edit completes from the lookup column; a list
+// style tries a character that does not continue the entry on its own.
+TEST_F(GridDropDownTest, TypingLooksUpTheLookupColumn) {
+  struct TCase {
+    const char* Name;
+    TDropDownStyle Style;
+    bool CaseSensitive;
+    int LookupColumn;
+    const char* Typed;
+    const char* Text;
+    int SelStart, SelLength, Index;
+    bool Selected;
+  };
+  const TCase cases[] = {
+      {"m finds Madrid", dsDropDown, false, 0, "m", "Madrid", 1, 5, 0, true},
+      {"ma keeps Madrid", dsDropDown, false, 0, "ma", "Madrid", 2, 4, 0, true},
+      {"mal goes on to Malaga", dsDropDown, false, 0, "mal", "Malaga", 3, 3, 2, true},
+      {"mu finds Munich", dsDropDown, false, 0, "mu", "Munich", 2, 4, 3, true},
+      {"ber finds Berlin, the first of Berlin and Bern", dsDropDown, false, 0, "ber", "Berlin", 3, 3, 1, true},
+      {"bern is Bern", dsDropDown, false, 0, "bern", "Bern", 4, 0, 5, true},
+      {"x matches nothing and stays", dsDropDown, false, 0, "x", "x", 1, 0, -1, false},
+      {"case-sensitive M finds Madrid", dsDropDown, true, 0, "M", "Madrid", 1, 5, 0, true},
+      {"lookup in the country column", dsDropDown, false, 1, "sw", "Switzerland", 2, 9, 5, true},
+      {"list: a then b tries b alone", dsDropDownList, false, 0, "ab", "Berlin", 0, 0, 1, true},
+      {"list: l finds Lyon", dsDropDownList, false, 0, "l", "Lyon", 0, 0, 6, true},
+      {"list: q finds nothing", dsDropDownList, false, 0, "q", "", 0, 0, -1, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetStyle(k.Style);
+    d->SetCaseSensitive(k.CaseSensitive);
+    d->SetLookupColumn(k.LookupColumn);
+    d->EndUpdate();
+    Focus(d);
+    Type(QString::fromLatin1(k.Typed));
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.Text));
+    if (k.Style == dsDropDown) {
+      EXPECT_EQ(d->SelStart(), k.SelStart);
+      EXPECT_EQ(d->SelLength(), k.SelLength);
+    }
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(Selects > 0, k.Selected);
+    delete d;
+  }
+}
+
+// A completion raises OnChange twice: for the typed character and for the
+// completed text.
+TEST_F(GridDropDownTest, ACompletionRaisesOnChangeTwice) {
+  TKitGridDropDown* d = Make();
+  Focus(d);
+  Type(QStringLiteral("B"));
+  EXPECT_EQ(d->Text(), QStringLiteral("Berlin"));
+  EXPECT_EQ(Changes, 2);
+  Changes = 0;
+  Type(QStringLiteral("q"));  // replaces the completed part; no match
+  EXPECT_EQ(d->Text(), QStringLiteral("Bq"));
+  EXPECT_EQ(Changes, 1);
+}
+
+// The narrow-down: each character narrows the grid to the rows whose
+// lookup cell matches everything typed so far; Backspace widens again.
+TEST_F(GridDropDownTest, NarrowDownFollowsWhatWasTyped) {
+  struct TStep {
+    const char* Keys;  // characters, "\b" for Backspace
+    QStringList Rows;
+    const char* Text;
+  };
+  const QStringList all = {"Madrid", "Berlin", "Malaga", "Munich", "Amsterdam", "Bern", "Lyon", "Marseille", "Basel"};
+  const TStep steps[] = {
+      {"m", {"Madrid", "Malaga", "Munich", "Amsterdam", "Marseille"}, "Madrid"},
+      {"a", {"Madrid", "Malaga", "Marseille"}, "Madrid"},
+      {"r", {"Marseille"}, "Marseille"},
+      {"\b", {"Madrid", "Malaga", "Marseille"}, "Ma"},
+      {"\b", {"Madrid", "Malaga", "Munich", "Amsterdam", "Marseille"}, "M"},
+      {"\b", all, ""},
+      {"be", {"Berlin", "Bern"}, "Berlin"},
+      {"z", {}, "bez"},
+  };
+  TKitGridDropDown* d = Make();
+  d->SetLookupMethod(lmNarrowDown);
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  ASSERT_EQ(Shown(d), all);
+  d->HideDropDown(false);
+  Pump();
+  Focus(d);
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Keys);
+    for (const char* p = s.Keys; *p; ++p) {
+      if (*p == '\b') Key(VK_BACK);
+      else Type(QString(QLatin1Char(*p)));
+    }
+    EXPECT_EQ(Shown(d), s.Rows);
+    // The typed part stays as typed; the rest comes from the first row.
+    const QString want = QString::fromLatin1(s.Text);
+    EXPECT_TRUE(want.isEmpty() ? d->Text().isEmpty() : d->Text().startsWith(want, Qt::CaseInsensitive))
+        << "want " << s.Text << " got " << d->Text().toStdString();
+  }
+}
+
+// A header click sorts the grid; the row shown afterwards is the row of the
+// item chosen before, in either direction and for every column.
+TEST_F(GridDropDownTest, SortingByAHeaderClickKeepsTheChosenItem) {
+  struct TCase {
+    const char* Name;
+    int Column;
+    int Clicks;
+    int Item;
+    QStringList Order;  // the city column after the sort
+  };
+  const TCase cases[] = {
+      {"city ascending",
+       0,
+       1,
+       3,
+       {"Amsterdam", "Basel", "Berlin", "Bern", "Lyon", "Madrid", "Malaga", "Marseille", "Munich"}},
+      {"city descending",
+       0,
+       2,
+       3,
+       {"Munich", "Marseille", "Malaga", "Madrid", "Lyon", "Bern", "Berlin", "Basel", "Amsterdam"}},
+      {"code ascending",
+       2,
+       1,
+       6,
+       {"Berlin", "Amsterdam", "Marseille", "Madrid", "Malaga", "Bern", "Basel", "Lyon", "Munich"}},
+      {"code descending, first item",
+       2,
+       2,
+       0,
+       {"Munich", "Lyon", "Basel", "Bern", "Malaga", "Madrid", "Marseille", "Amsterdam", "Berlin"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetSorting(gsSingleColumn);
+    d->SetItemIndex(k.Item);
+    int sorts = 0;
+    d->OnGridClickSort = [&](TObject*, int) { ++sorts; };
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    ASSERT_EQ(g->Cells(0, g->Row()), QString::fromLatin1(kTowns[k.Item].City));
+    for (int i = 0; i < k.Clicks; ++i) {
+      const TPoint p = CellCentre(d, k.Column, 0);
+      Click(g, p.X, p.Y);
+      Pump();
+    }
+    EXPECT_EQ(sorts, k.Clicks);
+    EXPECT_EQ(Shown(d), k.Order);
+    EXPECT_EQ(g->Cells(0, g->Row()), QString::fromLatin1(kTowns[k.Item].City));
+    EXPECT_EQ(d->ItemIndex(), k.Item);
+    // A row picked in the sorted grid gives its own item.
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    const int row = k.Order.indexOf(QString::fromLatin1(kTowns[k.Item].City)) + 1;
+    if (row < k.Order.size()) {
+      EXPECT_EQ(d->Text(), k.Order[row]);
+      EXPECT_EQ(QString::fromLatin1(kTowns[d->ItemIndex()].City), k.Order[row]);
+    }
+    delete d;
+  }
+}
+
+// A character typed into the open, sorted grid goes to the row holding the
+// found item, not to the row with the item's number.
+TEST_F(GridDropDownTest, TypingInTheSortedGridGoesToTheFoundItemsRow) {
+  struct TCase {
+    const char* Typed;
+    const char* City;
+  };
+  const TCase cases[] = {{"l", "Lyon"}, {"mu", "Munich"}, {"a", "Amsterdam"}, {"bas", "Basel"}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    TKitGridDropDown* d = Make();
+    d->SetSorting(gsSingleColumn);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    auto* g = d->GetGrid();
+    const TPoint p = CellCentre(d, 1, 0);  // sort by country
+    Click(g, p.X, p.Y);
+    Pump();
+    Type(QString::fromLatin1(k.Typed));
+    EXPECT_EQ(g->Cells(0, g->Row()), QString::fromLatin1(k.City));
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.City));
+    delete d;
+  }
+}
+
+// Rows the program fills into the grid itself: the first lookup raises
+// OnBeforeDropDown so the program can fill them; a found grid row 5 (one
+// fixed row) is item 4.
+TEST_F(GridDropDownTest, WithoutItemsTheProgramFillsTheGrid) {
+  struct TCase {
+    const char* Typed;
+    int Index;
+    const char* Text;
+  };
+  const TCase cases[] = {{"am", 4, "Amsterdam"}, {"ly", 6, "Lyon"}, {"m", 0, "Madrid"}, {"zz", -1, "zz"}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    auto* d = new TKitGridDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->SetUseItems(false);
+    int fills = 0;
+    d->OnBeforeDropDown = [&](TObject*) {
+      ++fills;
+      auto* g = d->GetGrid();
+      g->SetColCount(2);
+      g->SetRowCount(kTownCount + 1);
+      g->SetCells(0, 0, QStringLiteral("City"));
+      for (int i = 0; i < kTownCount; ++i) {
+        g->SetCells(0, i + 1, QString::fromLatin1(kTowns[i].City));
+        g->SetCells(1, i + 1, QString::fromLatin1(kTowns[i].Country));
+      }
+    };
+    Focus(d);
+    Type(QString::fromLatin1(k.Typed));
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.Text));
+    if (k.Index >= 0) {
+      QString found;
+      int row = -1;
+      EXPECT_TRUE(d->FindLookupText(QString::fromLatin1(k.Typed), found, row));
+      EXPECT_EQ(row, k.Index + 1);
+    }
+    delete d;
+  }
+}
+
+// With the defaults a 200-pixel pop-up holds 7 rows: 25 + 7 x 22 + 6 = 185,
+// sizeable or not; a visible header bar takes its height first.
+TEST_F(GridDropDownTest, ThePopupHeightSnapsToWholeRows) {
+  struct TCase {
+    const char* Name;
+    bool Sizeable;
+    int Height, RowHeight;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"defaults", false, 200, 22, 185},
+      {"sizeable", true, 200, 22, 185},
+      {"300 high", false, 300, 22, 295},
+      {"rows of 30", false, 200, 30, 181},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->DropDownHeader()->SetVisible(false);
+    d->DropDownFooter()->SetVisible(false);
+    d->SetDropDownSizeable(k.Sizeable);
+    d->SetDropDownHeight(k.Height);
+    d->SetDropDownRowHeight(k.RowHeight);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(d->Popup()->Height(), k.Expected);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// The closed edit steps through the items with the arrow and page keys;
+// Home and End only in the list style. No step raises OnSelect.
+TEST_F(GridDropDownTest, KeysStepThroughTheItems) {
+  struct TCase {
+    const char* Name;
+    TDropDownStyle Style;
+    int Start;
+    WORD Key;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {"down from none", dsDropDown, -1, VK_DOWN, 0},
+      {"down", dsDropDown, 3, VK_DOWN, 4},
+      {"down at the end", dsDropDown, 8, VK_DOWN, 8},
+      {"up from none", dsDropDown, -1, VK_UP, 0},
+      {"up", dsDropDown, 3, VK_UP, 2},
+      {"up at the top", dsDropDown, 0, VK_UP, 0},
+      {"page down", dsDropDown, 0, VK_NEXT, 8},
+      {"page up", dsDropDown, 5, VK_PRIOR, 0},
+      {"end in the list", dsDropDownList, 2, VK_END, 8},
+      {"home in the list", dsDropDownList, 6, VK_HOME, 0},
+      {"end in the edit is the caret's", dsDropDown, 2, VK_END, 2},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetStyle(k.Style);
+    d->SetItemIndex(k.Start);
+    Focus(d);
+    Key(k.Key);
+    EXPECT_EQ(d->ItemIndex(), k.Expected);
+    EXPECT_EQ(d->Text(), k.Expected >= 0 ? QString::fromLatin1(kTowns[k.Expected].City) : QString());
+    EXPECT_EQ(Selects, 0);
+    delete d;
+  }
+}
+
+// ItemIndex beyond the items is ignored; -1 empties the text.
+TEST_F(GridDropDownTest, TheItemIndexSetter) {
+  struct TCase {
+    int Start, Set, Index;
+    const char* Text;
+  };
+  const TCase cases[] = {{-1, 2, 2, "Malaga"}, {2, -1, -1, ""}, {2, 9, 2, "Malaga"}, {2, 100, 2, "Malaga"}};
+  for (const TCase& k : cases) {
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(k.Start);
+    d->SetItemIndex(k.Set);
+    EXPECT_EQ(d->ItemIndex(), k.Index) << k.Set;
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.Text)) << k.Set;
+    delete d;
+  }
+}
+
+// Picking in the open grid: a click on a data row or Return chooses and
+// closes; Escape brings back the item of the opening.
+TEST_F(GridDropDownTest, PickingInTheGrid) {
+  struct TCase {
+    const char* Name;
+    int Start;
+    int ClickRow;      // -1: keys only
+    const char* Keys;  // d: Down, u: Up, r: Return, e: Escape
+    int Index;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"click on row 3", 0, 3, "", 2, false},
+      {"down down return", 0, -1, "ddr", 2, false},
+      {"down up return", 4, -1, "dur", 4, false},
+      {"down escape brings back the opening item", 1, -1, "dde", 1, false},
+      {"a click on the header chooses nothing", 5, 0, "", 5, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(k.Start);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    if (k.ClickRow >= 0) {
+      const TPoint p = CellCentre(d, 0, k.ClickRow);
+      Click(g, p.X, p.Y);
+      Pump();
+    }
+    for (const char* p = k.Keys; *p; ++p) {
+      Key(*p == 'd' ? VK_DOWN : *p == 'u' ? VK_UP : *p == 'r' ? VK_RETURN : VK_ESCAPE);
+      Pump();
+    }
+    EXPECT_EQ(d->DroppedDown(), k.Open);
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(kTowns[k.Index].City));
+    if (d->DroppedDown()) d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// The lookup index against a plain scan of the texts: the first item whose
+// (folded) text starts with the prefix, for random texts and prefixes.
+TEST(GridDropDownLookupIndex, FindsWhatAPlainScanFinds) {
+  QRandomGenerator random(20261212);
+  const QString alphabet = QStringLiteral("abAB\u00e9\u00c9z ");
+  for (int round = 0; round < 20; ++round) {
+    QStringList texts;
+    const int n = int(random.bounded(1, 300));
+    for (int i = 0; i < n; ++i) {
+      QString t;
+      const int len = int(random.bounded(0, 6));
+      for (int j = 0; j < len; ++j) t += alphabet[int(random.bounded(int(alphabet.size())))];
+      texts << t;
+    }
+    for (bool caseSensitive : {false, true}) {
+      TLookupIndex index;
+      index.Build(texts, caseSensitive);
+      for (int q = 0; q < 200; ++q) {
+        QString prefix;
+        const int len = int(random.bounded(0, 4));
+        for (int j = 0; j < len; ++j) prefix += alphabet[int(random.bounded(int(alphabet.size())))];
+        int expected = -1;
+        if (!prefix.isEmpty())
+          for (int i = 0; i < n; ++i) {
+            const QString a = caseSensitive ? texts[i] : texts[i].toUpper();
+            const QString b = caseSensitive ? prefix : prefix.toUpper();
+            if (a.startsWith(b)) {
+              expected = i;
+              break;
+            }
+          }
+        ASSERT_EQ(index.FirstStartingWith(prefix), expected)
+            << "round " << round << " prefix '" << prefix.toStdString() << "' case " << caseSensitive;
+      }
+    }
+  }
+}
+
+// A click in column 0 of a node row leaves the choice and the pop-up as
+// they were (that cell is the node's); a click in another column of the
+// same row chooses it.
+TEST_F(GridDropDownTest, AClickOnANodeCellDoesNotChooseTheRow) {
+  struct TCase {
+    const char* Name;
+    int Col;
+    bool Double;
+    int Index;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"click on the node cell", 0, false, 5, true},
+      {"click on another cell of the node row", 1, false, 0, false},
+      {"click on a row under the node", 1, false, 1, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->MouseActions()->SetToggleNodeOnDblClick(true);
+    d->SetItemIndex(5);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    auto* g = d->GetGrid();
+    g->AddNode(1, 3);  // rows 1-3 under a node in row 1
+    g->SetTopRow(1);   // the chosen row 6 was scrolled to the top
+    Pump();
+    ASSERT_TRUE(g->IsNode(1));
+    const int rowsBefore = g->RowCount();
+    const TPoint p = CellCentre(d, k.Col, k.Index == 1 ? 2 : 1);
+    if (k.Double) DblClick(g, p.X, p.Y);
+    else Click(g, p.X, p.Y);
+    Pump();
+    EXPECT_EQ(d->DroppedDown(), k.Open);
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(g->RowCount(), rowsBefore);
+    if (d->DroppedDown()) d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// Changed settings are written and read back by component streaming.
+TEST_F(GridDropDownTest, ChangedSettingsAreWrittenAndReadBack) {
+  auto* d = new TKitGridDropDown(Form.get());
+  TDropDownColumn* c = d->Columns()->Add();
+  c->SetHeader(QStringLiteral("Town"));
+  c->SetWidth(120);
+  c->SetColumnType(ctText);
+  TDropDownItem* item = d->Items()->Add();
+  item->Text()->Add(QStringLiteral("Lyon"));
+  item->SetImageIndex(3);
+  d->Items()->Add()->Text()->Add(QStringLiteral("Basel"));
+  d->SetItemIndex(1);
+  d->SetLookupMethod(lmNarrowDown);
+  d->SetSorting(gsMultiColumn);
+  d->SetStyle(dsDropDownList);
+  d->SetDropDownRowHeight(30);
+  d->SetHeaderColor(0x123456);
+  d->SetGridEditable(true);
+  d->SetCaseSensitive(true);
+  d->SetUseItems(true);
+  TMemoryStream stream;
+  stream.WriteComponent(d);
+  auto* e = new TKitGridDropDown(Form.get());
+  stream.SetPosition(0);
+  stream.ReadComponent(e);
+  ASSERT_EQ(e->Columns()->Count(), 1);
+  EXPECT_EQ(e->Columns()->Items(0)->Header(), QStringLiteral("Town"));
+  EXPECT_EQ(e->Columns()->Items(0)->Width(), 120);
+  ASSERT_EQ(e->Items()->Count(), 2);
+  EXPECT_EQ(e->Items()->Items(0)->Text()->Strings(0), QStringLiteral("Lyon"));
+  EXPECT_EQ(e->Items()->Items(0)->ImageIndex(), 3);
+  EXPECT_EQ(e->ItemIndex(), 1);
+  EXPECT_EQ(e->Text(), QStringLiteral("Basel"));
+  EXPECT_EQ(e->LookupMethod(), lmNarrowDown);
+  EXPECT_EQ(e->Sorting(), gsMultiColumn);
+  EXPECT_EQ(e->Style(), dsDropDownList);
+  EXPECT_FALSE(e->EditorEnabled());
+  EXPECT_EQ(e->DropDownRowHeight(), 30);
+  EXPECT_EQ(e->HeaderColor(), TColor(0x123456));
+  EXPECT_TRUE(e->GridEditable());
+  EXPECT_TRUE(e->CaseSensitive());
+  // The read-back edit looks up its own items.
+  QString found;
+  int index = -1;
+  EXPECT_TRUE(e->FindLookupText(QStringLiteral("Ly"), found, index));
+  EXPECT_EQ(index, 0);
+}
+
+// The open pop-up in two styles: the chosen row in the style's selection
+// colour, the header row, and the edit; kept as pictures.
+TEST_F(GridDropDownTest, PicturesOfTheOpenPopupInTwoStyles) {
+  struct TCase {
+    const char* Name;
+    TVDXStyle Style;
+    uint32_t Selection;  // the chosen row's ground (BGR)
+    uint32_t Ground;     // the rows' ground
+    bool DarkHeader;
+  };
+  const TCase cases[] = {
+      {"windows7", tsWindows7, 0xFCEBDC, 0xFFFFFF, false},
+      {"office2019black", tsOffice2019Black, 0xB1B1B1, 0xFFFFFF, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetSorting(gsSingleColumn);
+    d->SetUIStyle(k.Style);
+    d->SetItemIndex(2);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    const QImage popup = Grab(d->Popup());
+    ASSERT_FALSE(popup.isNull());
+    popup.save(PicturePath(QStringLiteral("griddropdown-%1-open.png").arg(QLatin1String(k.Name))));
+    Grab(d).save(PicturePath(QStringLiteral("griddropdown-%1-edit.png").arg(QLatin1String(k.Name))));
+    const TPoint gs = g->ClientToScreen(TPoint(0, 0));
+    const TPoint ps = d->Popup()->ClientToScreen(TPoint(0, 0));
+    const QPoint offset(gs.X - ps.X, gs.Y - ps.Y);
+    const TRect chosen = g->CellRect(1, g->Row());
+    const TRect other = g->CellRect(1, g->Row() + 2);
+    // Probe a little right of the cell's left edge, under the text's height.
+    const QPoint inChosen = QPoint(chosen.Right - 4, chosen.Top + 3) + offset;
+    const QPoint inOther = QPoint(other.Right - 4, other.Top + 3) + offset;
+    EXPECT_NE(BgrAt(popup, inChosen.x(), inChosen.y()), k.Ground) << "the chosen row stands out";
+    EXPECT_TRUE(
+        Near(At(popup, inOther.x(), inOther.y()), qRgb(k.Ground & 0xFF, (k.Ground >> 8) & 0xFF, k.Ground >> 16), 12));
+    const TRect header = g->CellRect(2, 0);
+    const QPoint inHeader = QPoint(header.Right - 6, (header.Top + header.Bottom) / 2) + offset;
+    EXPECT_EQ(Luminance(At(popup, inHeader.x(), inHeader.y())) < 100, k.DarkHeader);
+    EXPECT_EQ(g->Cells(0, g->Row()), QStringLiteral("Malaga"));
+    EXPECT_EQ(g->SelectionColor(), TColor(k.Selection));
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// Typing into the closed edit narrows the grid down and, with
+// AutoShowDropDown, opens it: the opened grid shows each matching town
+// once, and the rows come back whole when the text is emptied.
+TEST_F(GridDropDownTest, ANarrowDownTypedBeforeTheOpeningSurvivesIt) {
+  struct TCase {
+    const char* Typed;
+    QStringList Rows;
+  };
+  const TCase cases[] = {
+      {"m", {"Madrid", "Malaga", "Munich", "Amsterdam", "Marseille"}},
+      {"ma", {"Madrid", "Malaga", "Marseille"}},
+      {"bas", {"Basel"}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    Type(QString::fromLatin1(k.Typed));
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(Shown(d), k.Rows);
+    auto* g = d->GetGrid();
+    EXPECT_EQ(g->RowCount() + g->NumHiddenRows(), kTownCount + 1);
+    // Emptying the entry brings every row back, each once.
+    for (int i = 0; k.Typed[i]; ++i) Key(VK_BACK);
+    EXPECT_EQ(Shown(d).size(), kTownCount);
+    EXPECT_EQ(g->NumHiddenRows(), 0);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// The component styles: header, lines and selection of the style's row;
+// tsCustom leaves the colours as they were.
+TEST_F(GridDropDownTest, ComponentStylesColourHeaderLinesAndSelection) {
+  struct TCase {
+    TVDXStyle Style;
+    TColor Header, HeaderTo, HeaderFont, Line, FixedLine, Selection, SelectionTo, SelectionText;
+  };
+  const TColor keep = TColor(0x010203);  // the header font before the style
+  const TCase cases[] = {
+      {tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, 0xD7FFFD, 0x58D4FC, 0x000000},
+      {tsOffice2003Silver, 0xBDA4A5, 0x957475, keep, 0x947C7C, 0x947C7C, 0xD7FFFD, 0x58D4FC, 0x000000},
+      {tsWindows7, 0xFDFBFA, 0xFDF3EB, 0x000000, 0xFBD6B8, 0xFBD6B8, 0xFCEBDC, 0xFCDBC1, 0x000000},
+      {tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, clHighlight, clHighlight, clHighlightText},
+      {tsOffice2016Black, 0x444444, clNone, 0xFFFFFF, 0x6A6A6A, 0x6A6A6A, 0x444444, 0x444444, 0xFFFFFF},
+      {tsOffice2019White, 0xFFFFFF, clNone, 0x444444, 0xD4D4D4, 0xABABAB, 0xF9ECDE, 0xF9ECDE, 0x393A3B},
+      {tsOffice2019Gray, 0x666666, clNone, 0xFFFFFF, 0xD4D4D4, 0x999999, 0x86888A, 0x86888A, 0x000000},
+      {tsOffice2019Black, 0x262626, clNone, 0xDADADA, 0xD4D4D4, 0x999999, 0xB1B1B1, 0xB1B1B1, 0xFFFFFF},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(int(k.Style));
+    TKitGridDropDown* d = Make();
+    d->HeaderFont()->SetColor(keep);
+    d->SetComponentStyle(k.Style);
+    EXPECT_EQ(d->HeaderColor(), k.Header);
+    EXPECT_EQ(d->HeaderColorTo(), k.HeaderTo);
+    EXPECT_EQ(d->HeaderFont()->Color(), k.HeaderFont);
+    EXPECT_EQ(d->LineColor(), k.Line);
+    EXPECT_EQ(d->FixedLineColor(), k.FixedLine);
+    EXPECT_EQ(d->SelectionColor(), k.Selection);
+    EXPECT_EQ(d->SelectionColorTo(), k.SelectionTo);
+    EXPECT_EQ(d->SelectionTextColor(), k.SelectionText);
+    // tsCustom afterwards changes none of them.
+    d->SetComponentStyle(tsCustom);
+    EXPECT_EQ(d->HeaderColor(), k.Header);
+    EXPECT_EQ(d->LineColor(), k.Line);
+    EXPECT_EQ(d->SelectionColor(), k.Selection);
+    EXPECT_EQ(d->UIStyle(), tsCustom);
+    delete d;
+  }
+}
+
+// The grid's events reach the drop-down's OnGrid... events; key, top-left
+// and select-cell events name the drop-down as Sender, the others the grid.
+// The grid's own sort question is answered by the drop-down (not raised).
+TEST_F(GridDropDownTest, TheGridsEventsAreRaisedThroughTheDropDown) {
+  TKitGridDropDown* d = Make();
+  d->SetSorting(gsSingleColumn);
+  QStringList log;
+  auto note = [&](const char* Name) {
+    return [&log, Name](TObject* Sender, auto&&...) {
+      log << QStringLiteral("%1:%2").arg(QLatin1String(Name), Sender ? Sender->ClassName() : QStringLiteral("-"));
+    };
+  };
+  d->OnGridMouseDown = note("MouseDown");
+  d->OnGridMouseUp = note("MouseUp");
+  d->OnGridKeyDown = note("KeyDown");
+  d->OnGridKeyPress = note("KeyPress");
+  d->OnGridTopLeftChanged = note("TopLeftChanged");
+  d->OnGridClickSort = note("ClickSort");
+  d->OnGridCanSort = note("CanSort");
+  d->OnGridSelectCell = note("SelectCell");
+  int colours = 0;
+  d->OnGridGetCellColor = [&](TObject*, int, int, TGridDrawState, TBrush*, TFont*) { ++colours; };
+  d->Columns()->Items(1)->SetColor(0x00FFFF);  // yellow
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  auto* g = d->GetGrid();
+  struct TStep {
+    const char* Name;
+    std::function<void()> Act;
+    QStringList Expected;
+  };
+  const TStep steps[] = {
+      {"a header click",
+       [&] {
+         const TPoint p = CellCentre(d, 2, 0);
+         Click(g, p.X, p.Y);
+       },
+       {"MouseDown:kitgriddropdown::TKitColGrid", "MouseUp:kitgriddropdown::TKitColGrid",
+        "ClickSort:kitgriddropdown::TKitColGrid"}},
+      {"a key in the grid", [&] { Key(VK_DOWN); }, {"KeyDown:TKitGridDropDown", "SelectCell:TKitGridDropDown"}},
+      {"a character in the grid",
+       [&] { Type(QStringLiteral("q")); },
+       {"KeyDown:TKitGridDropDown", "KeyPress:TKitGridDropDown"}},
+      {"the top row moved", [&] { g->SetTopRow(3); }, {"TopLeftChanged:TKitGridDropDown"}},
+  };
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Name);
+    log.clear();
+    s.Act();
+    Pump();
+    EXPECT_EQ(log.join(u' ').toStdString(), s.Expected.join(u' ').toStdString());
+  }
+  // Painting asks for the cells' colours; a defined column's colour is the
+  // ground of its cells.
+  colours = 0;
+  g->SetTopRow(1);
+  const QImage grid = Grab(g);
+  EXPECT_GT(colours, 0);
+  const int other = g->Row() == 2 ? 3 : 2;
+  const TRect yellow = g->CellRect(1, other);
+  EXPECT_EQ(BgrAt(grid, yellow.Right - 4, yellow.Top + 3), 0x00FFFFu);
+  const TRect white = g->CellRect(2, other);
+  EXPECT_EQ(BgrAt(grid, white.Right - 4, white.Top + 3), 0xFFFFFFu);
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
+
+// Return in the closed edit takes the item whose lookup text matches the
+// text whatever its case, in the item's own case; Escape looks the text up
+// as it stands.
+TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
+  struct TCase {
+    const char* Text;
+    WORD Key;
+    const char* After;
+    int Index;
+  };
+  const TCase cases[] = {
+      {"MADRID", VK_RETURN, "Madrid", 0}, {"bern", VK_RETURN, "Bern", 5},   {"Lyon", VK_RETURN, "Lyon", 6},
+      {"Paris", VK_RETURN, "Paris", -1},  {"Basel", VK_ESCAPE, "Basel", 8}, {"basel", VK_ESCAPE, "basel", -1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Text);
+    TKitGridDropDown* d = Make();
+    Focus(d);
+    d->SetText(QString::fromLatin1(k.Text));
+    Key(k.Key);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(k.After));
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    delete d;
+  }
+}
+
+// OnAfterDropDown comes after the grid scrolled to the chosen row and took
+// the focus.
+TEST_F(GridDropDownTest, AfterTheOpeningTheGridHasTheFocusAndShowsTheRow) {
+  for (int item : {0, 4, 8}) {
+    SCOPED_TRACE(item);
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(item);
+    bool focused = false, shown = false;
+    d->OnAfterDropDown = [&](TObject*) {
+      auto* g = d->GetGrid();
+      focused = g->Focused();
+      shown = g->Row() >= g->TopRow() && g->Row() < g->TopRow() + g->VisibleRowCount();
+    };
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), QString::fromLatin1(kTowns[item].City));
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// A word-wrapping column makes each item row as high as its wrapped text
+// needs, at least 24 pixels.
+TEST_F(GridDropDownTest, WordWrappingColumnsGrowTheirRows) {
+  TKitGridDropDown* d = Make(3);
+  d->Columns()->Items(1)->SetWordwrap(true);
+  d->Columns()->Items(1)->SetWidth(60);
+  d->Items()->Items(1)->Text()->SetStrings(1, QStringLiteral("a country with a very long name indeed"));
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  auto* g = d->GetGrid();
+  EXPECT_EQ(g->RowHeights(1), 24);      // "Spain" fits on one line
+  EXPECT_GT(g->RowHeights(2), 2 * 16);  // four or more lines
+  EXPECT_EQ(g->RowHeights(3), 24);
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
+
+// With GridEditable a chosen row (click or Return) does not close the
+// pop-up; the item follows the row all the same.
+TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
+  struct TCase {
+    const char* Name;
+    bool Editable;
+    bool ByClick;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"editable, click", true, true, true},
+      {"editable, Return", true, false, true},
+      {"not editable, click", false, true, false},
+      {"not editable, Return", false, false, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetGridEditable(k.Editable);
+    d->SetItemIndex(0);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    auto* g = d->GetGrid();
+    if (k.ByClick) {
+      const TPoint p = CellCentre(d, 1, 4);
+      Click(g, p.X, p.Y);
+    } else {
+      Key(VK_DOWN);
+      Key(VK_DOWN);
+      Key(VK_DOWN);
+      Key(VK_RETURN);
+    }
+    Pump();
+    EXPECT_EQ(d->DroppedDown(), k.Open);
+    EXPECT_EQ(d->ItemIndex(), 3);
+    EXPECT_EQ(d->Text(), QStringLiteral("Munich"));
+    EXPECT_EQ(Selects, 1);  // OnSelect once for the choice
+    if (d->DroppedDown()) d->HideDropDown(false);
+    Pump();
+    delete d;
+  }
+}
