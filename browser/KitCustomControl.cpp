@@ -136,11 +136,7 @@ TPointF TKitCustomControlBaseCommon::ConvertClientToScreen(const TPointF& APoint
 
 void TKitCustomControlBaseCommon::CancelHint() { Application->CancelHint(); }
 
-void TKitCustomControlBaseCommon::StartDrag() {
-  // The framework has no drag machinery of its own yet; an immediate drag is
-  // a mouse capture that the descendant's drag hooks follow.
-  SetMouseCapture(true);
-}
+void TKitCustomControlBaseCommon::StartDrag() { BeginDrag(true); }
 
 // ---------------------------------------------------------------------------
 // TKitCustomControlBase
@@ -307,11 +303,13 @@ bool TKitCustomControlBase::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoi
   return handled;
 }
 
-void TKitCustomControlBase::DragOver(TObject* Source, int X, int Y, bool& Accept) {
+void TKitCustomControlBase::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TKitCustomControlBaseCommon::DragOver(Source, X, Y, State, Accept);
   HandleDragOver(Source, TPointF(float(X), float(Y)), Accept);
 }
 
 void TKitCustomControlBase::DragDrop(TObject* Source, int X, int Y) {
+  TKitCustomControlBaseCommon::DragDrop(Source, X, Y);
   HandleDragDrop(Source, TPointF(float(X), float(Y)));
 }
 
@@ -341,10 +339,19 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Boolean("TabStop", &C::TabStop, &C::SetTabStop)
       .Object("Fill", &C::Fill)
       .Object("Stroke", &C::Stroke)
+      .Enum("DragMode", &C::DragMode, &C::SetDragMode)
+      .Default(dmManual)
+      .Integer("DragCursor", &C::DragCursor, &C::SetDragCursor)
+      .Default(crDrag)
       .Event("OnBeforeDraw", &C::OnBeforeDraw)
       .Event("OnAfterDraw", &C::OnAfterDraw)
       .Event("OnCanSaveProperty", &C::OnCanSaveProperty)
-      .Event("OnCanLoadProperty", &C::OnCanLoadProperty);
+      .Event("OnCanLoadProperty", &C::OnCanLoadProperty)
+      // The framework's drag events.
+      .Event("OnStartDrag", &C::OnStartDrag)
+      .Event("OnDragOver", &C::OnDragOver)
+      .Event("OnDragDrop", &C::OnDragDrop)
+      .Event("OnEndDrag", &C::OnEndDrag);
 }
 
 TKitCustomControl::TKitCustomControl(TComponent* AOwner) : TKitCustomControlBase(AOwner) {

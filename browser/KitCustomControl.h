@@ -93,7 +93,7 @@ class TKitCustomControlBaseCommon : public TCustomControl, public IKitProductInf
   virtual TPointF ConvertClientToScreen(const TPointF& APoint);
   virtual int SpareHookA() { return 0; }
   virtual void CancelHint();
-  // Starts a drag at once (no threshold).
+  // Starts a drag of the control at once (no threshold; ControlsDrag.h).
   virtual void StartDrag();
 
   // Library-internal notifications fired after the matching hook.
@@ -162,12 +162,13 @@ class TKitCustomControlBase : public TKitCustomControlBaseCommon {
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool AValue) { FDoubleBuffered = AValue; }
 
-  // Drag and drop over the control (the framework's drag machinery calls
-  // them; they run the hooks).
-  void DragOver(TObject* Source, int X, int Y, bool& Accept);
-  void DragDrop(TObject* Source, int X, int Y);
+  // A drop on the control: the framework's OnDragDrop, then HandleDragDrop.
+  void DragDrop(TObject* Source, int X, int Y) override;
 
  protected:
+  // A drag over the control: the framework's OnDragOver, then
+  // HandleDragOver with its answer to change.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   virtual TRectF GetLocalRect();
   virtual QString GetHintString() { return QString(); }
   virtual bool HasHint() { return false; }

@@ -8,6 +8,7 @@
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Themes.h"
 
 // --- TKitButtonAppearance -------------------------------------------------------
 
@@ -163,15 +164,7 @@ void TKitButton::DrawButton(TCanvas* Canvas) {
   dropdowns::FillItemRect(Canvas, r, color, FAppearance->Gradient() == gdVertical, 1, border, colorTo);
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->Font()->Assign(FAppearance->Font());
-  TRect text = r;
-  if (FImages && FImageIndex >= 0) {
-    FImages->Draw(Canvas, r.Left + 4, r.Top + (r.Height() - FImages->Height()) / 2, FImageIndex, Enabled());
-    text.Left = r.Left + FImages->Width() + 8;
-  }
-  TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis};
-  if (!(FImages && FImageIndex >= 0)) format.Include(tfCenter);
-  QString caption = Caption();
-  Canvas->TextRect(text, caption, format);
+  dropdowns::DrawImageText(Canvas, r, Caption(), FImageIndex, FImages, Enabled());
   Canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -246,7 +239,19 @@ void TKitButton::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
 }
 
+void TKitButton::Loaded() {
+  TCustomControl::Loaded();
+  if (!FDownRemembered) return;
+  FDownRemembered = false;
+  SetDown(FDownWhileLoading);
+}
+
 void TKitButton::SetDown(bool Value) {
+  if (ComponentState().Contains(csLoading)) {
+    FDownWhileLoading = Value;
+    FDownRemembered = true;
+    return;
+  }
   if (FGroupIndex == 0 && FStyle == tasButton) {
     FDown = false;
     return;
@@ -335,6 +340,12 @@ void TKitBar::WMSize(TMessage& Message) {
   ArrangeButtons();
 }
 
+void TKitBar::SetStyleElements(TStyleElements Value) {
+  if (FStyleElements == Value) return;
+  FStyleElements = Value;
+  Invalidate();
+}
+
 double TKitBar::Scale() const { return FDropDown ? FDropDown->DpiScale() : 1.0; }
 
 bool TKitBar::PopupHasBorder() const {
@@ -405,7 +416,12 @@ void TKitBar::Paint() {
     return;
   }
   const TPopupBarAppearance* a = FAppearance.get();
-  if (a->ColorTo() == clNone) {
+  if (TStyleManager::IsCustomStyleActive() && FStyleElements.Contains(seClient)) {
+    // The application's style paints the background: its panel colour.
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(StyleServices().GetStyleColor(scPanel));
+    canvas->FillRect(client);
+  } else if (a->ColorTo() == clNone) {
     if (a->Color() != clNone) {
       canvas->Brush()->SetStyle(bsSolid);
       canvas->Brush()->SetColor(a->Color());
@@ -450,16 +466,12 @@ void TKitBar::Paint() {
   }
   canvas->Font()->Assign(a->Font());
   if (FFooter) canvas->Font()->SetHeight(int(std::nearbyint(a->Font()->Height() * Scale())));
-  TMiniHtmlDrawParams params;
-  params.ScaleFactor = Scale();
-  params.ImageList = FImages;
-  params.WordWrap = false;
-  const TSize size = MeasureMiniHtml(canvas, text, r, params);
+  const HWND window = HandleAllocated() ? Handle() : nullptr;
+  const TSize size = dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, false, FImages);
   if (size.cy < r.Height()) r.Top += (r.Height() - size.cy) / 2;
   FCaptionRect = r;
   canvas->Brush()->SetStyle(bsClear);
-  TMiniHtmlDrawResult result;
-  DrawMiniHtml(canvas, text, r, params, result);
+  dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, true, FImages);
   canvas->Brush()->SetStyle(bsSolid);
 }
 

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/KitStyles.h"
 #include "grid/model/KitPopupAppearance.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
@@ -130,7 +131,9 @@ class TKitButton : public TCustomControl {
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
   bool Down() const { return FDown; }
+  // While the button is loading the value is only remembered; Loaded applies it.
   void SetDown(bool Value);
+  void Loaded() override;
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
   // The drop-down a footer button closes.
@@ -170,6 +173,8 @@ class TKitButton : public TCustomControl {
   int FGroupIndex = 0;
   bool FAllowAllUp = false;
   bool FDown = false;
+  bool FDownWhileLoading = false;  // the Down set while loading, for Loaded
+  bool FDownRemembered = false;
   TModalResult FModalResult = mrNone;
   TKitCustomDropDown* FDropDown = nullptr;
   TKitButtonState FState = absUp;
@@ -202,6 +207,10 @@ class TKitBar : public TCustomControl {
   virtual TRect ButtonArea() const = 0;
   // The caption's rectangle of the last painting (for tests and members).
   TRect CaptionRect() const { return FCaptionRect; }
+  // With seClient and a custom application style active, the style paints
+  // the background (the pop-up hands over its drop-down's set).
+  TStyleElements StyleElements() const { return FStyleElements; }
+  void SetStyleElements(TStyleElements Value);
 
   TDrawBackGroundEvent OnDrawBackGround;
   TGetTextEvent OnGetText;
@@ -221,6 +230,7 @@ class TKitBar : public TCustomControl {
   TCustomImageList* FImages = nullptr;
   TDbgList<TKitButton*> FButtons;
   TRect FCaptionRect;
+  TStyleElements FStyleElements{seFont, seClient, seBorder};
   bool FFooter;
 };
 

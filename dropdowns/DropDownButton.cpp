@@ -4,10 +4,27 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
+#include "foundation/KitStyles.h"
+#include "foundation/KitThemeNotifier.h"
+#include "platform/vcl/Themes.h"
+#include "platform/win32/Theme.h"
+
+namespace {
+
+RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+
+// The theme window of a graphic control: its parent's.
+HWND ThemeWindow(TControl* Control) {
+  TWinControl* parent = Control->Parent();
+  return parent && parent->HandleAllocated() ? parent->Handle() : nullptr;
+}
+
+}  // namespace
 
 // --- TKitDropDownSpeedButton --------------------------------------------------
 
-TKitDropDownSpeedButton::TKitDropDownSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {}
+TKitDropDownSpeedButton::TKitDropDownSpeedButton(TComponent* AOwner)
+    : TSpeedButton(AOwner), FThemesPossible(IsComCtl6()) {}
 
 TF_MESSAGE_MAP(TKitDropDownSpeedButton, TSpeedButton) {
   return {
@@ -98,6 +115,7 @@ void TKitDropDownSpeedButton::PaintDropDown() {
     return;
   }
   if (Glyph() && !Glyph()->Empty()) {
+    // A glyph replaces the arrow in every look.
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Brush()->SetColor(clBtnFace);
     canvas->Pen()->SetColor(0x808080);
@@ -108,10 +126,20 @@ void TKitDropDownSpeedButton::PaintDropDown() {
     canvas->Draw(gx, gy, Glyph());
     return;
   }
+  const bool enabled = Enabled() && (!edit || edit->Enabled()) &&
+                       (!dropDown || (dropDown->Enabled() && dropDown->DropDownEnabled() && !dropDown->ReadOnly()));
+  if (StyledByApplication()) {
+    // The application's style draws its combo-box button: hot, pressed or
+    // normal.
+    const TThemedComboBox part = pressed ? tcDropDownButtonPressed
+                                 : FHot  ? tcDropDownButtonHot
+                                         : tcDropDownButtonNormal;
+    if (StyleServices().DrawElement(canvas->Handle(), TCustomStyleServices::GetElementDetails(part), ToRECT(r))) return;
+  }
+  if (PaintThemedDropDown(canvas, enabled, pressed)) return;
   // The classic look: the button face, a light inner edge and a black
   // triangle (grey when the drop-down cannot open).
   TSpeedButton::Paint();
-  const bool enabled = Enabled() && (!dropDown || (dropDown->DropDownEnabled() && !dropDown->ReadOnly()));
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetColor(clBtnFace);
   canvas->Polyline({TPoint(Width() - 2, 0), TPoint(0, 0), TPoint(0, Height() - 1)});
@@ -125,28 +153,108 @@ void TKitDropDownSpeedButton::PaintDropDown() {
   canvas->Polygon({TPoint(5 + dx, 7 + dx), TPoint(11 + dx, 7 + dx), TPoint(8 + dx, 10 + dx)});
 }
 
+bool TKitDropDownSpeedButton::StyledByApplication() const {
+  TKitCustomDropDown* dropDown = DropDown();
+  return TStyleManager::IsCustomStyleActive() && (!dropDown || dropDown->StyleElements().Contains(seClient));
+}
+
+bool TKitDropDownSpeedButton::PaintThemedDropDown(TCanvas* Canvas, bool EnabledLook, bool Pressed) {
+  if (!FThemesPossible || !IsThemeActive()) return false;
+  HTHEME theme = OpenThemeData(ThemeWindow(this), u"combobox");
+  if (!theme) return false;
+  TRect r = ClientRect();
+  // What the part leaves uncovered (the first column, rounded corners)
+  // shows the edit's window colour, not whatever the button showed before.
+  Canvas->Brush()->SetStyle(bsSolid);
+  Canvas->Brush()->SetColor(clWindow);
+  Canvas->FillRect(r);
+  if (IsWinVista()) {
+    r.Left += 1;
+  } else {
+    r = TRect(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1);
+    r.Left += 2;
+  }
+  int part = CP_DROPDOWNBUTTON;
+  if (dropdowns::IsWindows10() || dropdowns::IsWindows6x()) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(clWindow);
+    Canvas->Pen()->SetColor(clWindow);
+    Canvas->Rectangle(r);
+    part = CP_DROPDOWNBUTTONRIGHT;
+    r = TRect(r.Left, r.Top - 1, r.Right + 1, r.Bottom + 1);
+  }
+  const int state = !EnabledLook ? CBXS_DISABLED : Pressed ? CBXS_PRESSED : FHot ? CBXS_HOT : CBXS_NORMAL;
+  const RECT rc = ToRECT(r);
+  const HRESULT hr = DrawThemeBackground(theme, Canvas->Handle(), part, state, &rc, nullptr);
+  CloseThemeData(theme);
+  return SUCCEEDED(hr);
+}
+
+bool TKitDropDownSpeedButton::PaintThemedButton(TCanvas* Canvas, bool Pressed) {
+  if (!FThemesPossible || !IsThemeActive()) return false;
+  HTHEME theme = OpenThemeData(ThemeWindow(this), u"button");
+  if (!theme) return false;
+  const TRect client = ClientRect();
+  Canvas->FillRect(client);
+  const int state = !Enabled() ? PBS_DISABLED : Pressed ? PBS_PRESSED : FHot ? PBS_HOT : PBS_NORMAL;
+  const RECT rc{0, 0, Width() + 1, Height() + 1};
+  const HRESULT hr = DrawThemeBackground(theme, Canvas->Handle(), BP_PUSHBUTTON, state, &rc, nullptr);
+  CloseThemeData(theme);
+  if (FAILED(hr)) return false;
+  const bool down = State() == bsDown || State() == bsExclusive;
+  const int d = down ? 1 : 0;
+  const bool glyph = Glyph() && !Glyph()->Empty();
+  const TRect inner(client.Left + 2, client.Top + 2, client.Right - 2, client.Bottom - 2);
+  if (glyph) {
+    int gx = inner.Left;
+    if (Caption().isEmpty() && Glyph()->Width() < inner.Width())
+      gx = inner.Left + (inner.Width() - Glyph()->Width()) / 2;
+    int gy = inner.Top;
+    if (Glyph()->Height() < inner.Height()) gy = inner.Top + (inner.Height() - Glyph()->Height()) / 2;
+    Glyph()->SetTransparent(true);
+    Canvas->Draw(gx + d, gy + d, Glyph());
+  }
+  if (!Caption().isEmpty()) {
+    Canvas->Brush()->SetStyle(bsClear);
+    QString caption = Caption();
+    if (!glyph) {
+      TRect t(client.Left + 3 + d, client.Top + 1 + d, client.Right - 3 + d, client.Bottom - 1 + d);
+      Canvas->TextRect(t, caption, TTextFormat{tfCenter, tfVerticalCenter, tfSingleLine});
+    } else {
+      TRect t(client.Left + Glyph()->Width() + 2, client.Top - 1, client.Right, client.Bottom - 1);
+      Canvas->TextRect(t, caption, TTextFormat{tfLeft, tfVerticalCenter, tfSingleLine});
+    }
+    Canvas->Brush()->SetStyle(bsSolid);
+  }
+  return true;
+}
+
 void TKitDropDownSpeedButton::PaintButton() {
+  TCanvas* canvas = Canvas();
+  if (TKitCustomDropDown* dropDown = DropDown()) canvas->Font()->Assign(dropDown->Font());
+  const bool pressed = Pressed();
+  if (PaintThemedButton(canvas, pressed)) return;
   if (!Flat()) {
     TSpeedButton::Paint();
     return;
   }
-  TCanvas* canvas = Canvas();
-  TRect r = ClientRect();
+  const TRect r = ClientRect();
+  const bool down = State() == bsDown || State() == bsExclusive;
+  const int d = down ? 1 : 0;
   canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(r);
   canvas->Brush()->SetColor(clBtnFace);
   canvas->FillRect(r);
-  canvas->Pen()->SetColor(FEtched ? TColor(0x808080) : TColor(0xFFFFFF));
-  canvas->MoveTo(r.Left, r.Bottom - 1);
-  canvas->LineTo(r.Left, r.Top);
-  canvas->LineTo(r.Right - 1, r.Top);
-  canvas->Pen()->SetColor(FEtched ? TColor(0xFFFFFF) : TColor(0x808080));
-  canvas->LineTo(r.Right - 1, r.Bottom - 1);
-  canvas->LineTo(r.Left, r.Bottom - 1);
+  RECT edge{r.Left, r.Top, r.Right + 1, r.Bottom + 1};
+  DrawEdge(canvas->Handle(), &edge, FEtched ? EDGE_ETCHED : EDGE_RAISED, BF_RECT | (down ? BF_FLAT : 0));
+  if (Glyph() && !Glyph()->Empty())
+    dropdowns::DrawTransparentBitmap(canvas, Glyph(), clBtnFace,
+                                     TRect(r.Left + 3 + d, r.Top + 3 + d, r.Right - 3 + d, r.Bottom - 3 + d));
   if (!Caption().isEmpty()) {
-    const int down = Pressed() ? 1 : 0;
     canvas->Brush()->SetStyle(bsClear);
-    const TSize size = canvas->TextExtent(Caption());
-    canvas->TextOut((r.Width() - size.cx) / 2 + down, (r.Height() - size.cy) / 2 + down, Caption());
+    QString caption = Caption();
+    TRect t(r.Left + 3 + d, r.Top + 1 + d, r.Right - 3 + d, r.Bottom - 1 + d);
+    canvas->TextRect(t, caption, TTextFormat{tfCenter, tfVerticalCenter, tfSingleLine});
     canvas->Brush()->SetStyle(bsSolid);
   }
 }
@@ -178,7 +286,13 @@ TDropDownEditButton::~TDropDownEditButton() {
 TF_MESSAGE_MAP(TDropDownEditButton, TWinControl) {
   return {
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
+      TF_MESSAGE(WM_THEMECHANGED, WMThemeChanged),
   };
+}
+
+void TDropDownEditButton::WMThemeChanged(TMessage& Message) {
+  Inherited<TWinControl>(Message);
+  if (FButton) FButton->Invalidate();
 }
 
 void TDropDownEditButton::SetFocusControl(TWinControl* Value) {

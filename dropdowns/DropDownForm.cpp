@@ -4,6 +4,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
+#include "platform/vcl/Themes.h"
 
 TDropDownForm::TDropDownForm(TComponent* AOwner) : TPopupForm(AOwner) {
   // The drop-down decides what a deactivation does (WMActivate below).
@@ -83,7 +84,12 @@ void TDropDownForm::PaintWindow(HDC DC) {
   const TRect inner(client.Left + w, client.Top + w, client.Right - w, client.Bottom - w);
   const TColor color = FKitDropDown->DropDownColor();
   const TColor colorTo = FKitDropDown->DropDownColorTo();
-  if (color != clNone && colorTo != clNone) {
+  if (TStyleManager::IsCustomStyleActive() && FKitDropDown->StyleElements().Contains(seClient)) {
+    // The application's style paints the background: its window colour.
+    canvas.Brush()->SetStyle(bsSolid);
+    canvas.Brush()->SetColor(StyleServices().GetStyleColor(scWindow));
+    canvas.FillRect(inner);
+  } else if (color != clNone && colorTo != clNone) {
     dropdowns::PaintSteppedGradient(&canvas, color, colorTo, FKitDropDown->DropDownGradient() == gdHorizontal, inner,
                                     80);
   } else if (color != clNone) {
@@ -119,6 +125,7 @@ void TDropDownForm::InitializeAndUpdate() {
     FHeader->SetVisible(d->DropDownHeader()->Visible());
     FHeader->OnDrawBackGround = d->OnDrawHeader;
     FHeader->OnGetText = d->OnGetHeaderText;
+    FHeader->SetStyleElements(d->StyleElements());
   }
   if (FFooter || d->DropDownFooter()->Visible()) {
     if (!FFooter) {
@@ -132,5 +139,6 @@ void TDropDownForm::InitializeAndUpdate() {
     FFooter->SetVisible(d->DropDownFooter()->Visible());
     FFooter->OnDrawBackGround = d->OnDrawFooter;
     FFooter->OnGetText = d->OnGetFooterText;
+    FFooter->SetStyleElements(d->StyleElements());
   }
 }

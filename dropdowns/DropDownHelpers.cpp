@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/KitMiniHTMLEngine.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 
 namespace dropdowns {
 
@@ -42,6 +44,55 @@ void PaintSteppedGradient(TCanvas* Canvas, TColor FromColor, TColor ToColor, boo
                                : TRect(Rect.Left, Rect.Top + start, Rect.Right, Rect.Top + start + length);
     Canvas->FillRect(r);
   }
+}
+
+void DrawImageText(TCanvas* Canvas, const TRect& Rect, const QString& Text, int ImageIndex, TCustomImageList* Images,
+                   bool Enabled) {
+  TRect text = Rect;
+  const bool image = Images && ImageIndex >= 0;
+  if (image) {
+    Images->Draw(Canvas, Rect.Left + 4, Rect.Top + (Rect.Height() - Images->Height()) / 2, ImageIndex, Enabled);
+    text.Left = Rect.Left + Images->Width() + 8;
+  }
+  TTextFormat format{tfSingleLine, tfVerticalCenter, tfEndEllipsis};
+  if (!image) format.Include(tfCenter);
+  QString caption = Text;
+  Canvas->TextRect(text, caption, format);
+}
+
+void DrawTransparentBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, const TRect& Rect) {
+  if (!Bitmap || Bitmap->Empty()) return;
+  QImage image = Bitmap->ToImage().convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return;
+  // The work bitmap: the bitmap with every pixel of its top-left colour
+  // replaced by Color.
+  const QRgb key = image.pixel(0, 0) & 0xFFFFFF;
+  const TColor back = ColorToRGB(Color);
+  const QRgb fill = qRgb(Red(back), Green(back), Blue(back));
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == key) line[x] = fill;
+  }
+  TBitmap work;
+  work.AssignImage(image);
+  const int w = std::min(image.width(), Rect.Width());
+  const int h = std::min(image.height(), Rect.Height());
+  if (w <= 0 || h <= 0) return;
+  Canvas->CopyRect(TRect(Rect.Left, Rect.Top, Rect.Left + w, Rect.Top + h), work.Canvas(), TRect(0, 0, w, h));
+}
+
+TSize DrawHtmlCaption(TCanvas* Canvas, const QString& Text, const TRect& Rect, double Scale, HWND Window, bool Paint,
+                      TCustomImageList* Images) {
+  TMiniHtmlDrawParams params;
+  params.ScaleFactor = Scale;
+  params.Window = Window;
+  params.ImageList = Images;
+  params.WordWrap = false;
+  if (!Paint) return MeasureMiniHtml(Canvas, Text, Rect, params);
+  TMiniHtmlDrawResult result;
+  DrawMiniHtml(Canvas, Text, Rect, params, result);
+  return TSize(result.Width, result.Height);
 }
 
 TColor MixColors(TColor A, TColor B, int Percent) {

@@ -10,6 +10,8 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Graphics.h"
 
+class TCustomImageList;
+
 namespace dropdowns {
 
 // Fills Rect with Steps solid bands (0 counts as 1) from FromColor towards
@@ -35,6 +37,26 @@ TColor DarkenColor(TColor Color, int DR, int DG, int DB);
 // BorderWidth in BorderColor unless that is clNone or the width <= 0.
 void FillItemRect(TCanvas* Canvas, const TRect& Rect, TColor Color, bool Vertical, int BorderWidth,
                   TColor BorderColor, TColor ColorTo);
+
+// An image and a caption in Rect: with ImageIndex >= 0 and Images, the
+// image at Rect.Left + 4, centred vertically (drawn disabled unless
+// Enabled), and the text from Rect.Left + image width + 8; the text on one
+// line, centred vertically, with an end ellipsis, and centred horizontally
+// only when no image was drawn. The text is drawn in the canvas's font and
+// brush (a clear brush leaves the background).
+void DrawImageText(TCanvas* Canvas, const TRect& Rect, const QString& Text, int ImageIndex, TCustomImageList* Images,
+                   bool Enabled = true);
+
+// Bitmap at Rect's top-left corner (clipped to Rect), its top-left pixel's
+// colour taken as transparent: those pixels show Color instead.
+void DrawTransparentBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor Color, const TRect& Rect);
+
+// Mini-HTML text on one line per line break in Rect: drawn when Paint,
+// otherwise only measured; the extent of the text either way. Scale sizes
+// images and controls, Window is the window whose theme draws form
+// controls, Images serves "IDX:" pictures.
+TSize DrawHtmlCaption(TCanvas* Canvas, const QString& Text, const TRect& Rect, double Scale, HWND Window, bool Paint,
+                      TCustomImageList* Images);
 
 // Width and height of Text on one line in the canvas's font; 0 x 0 for an
 // empty text.

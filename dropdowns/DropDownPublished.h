@@ -17,6 +17,7 @@ struct TPublishedExtras {
   bool OpeningEvents = true;   // OnAfterDropDown, OnBeforeDropUp, OnGetDropDownPos
   bool LabelEvents = true;     // OnLabelClick, OnLabelDblClick
   bool CharCase = true;
+  bool StyleElements = true;
 };
 
 template <class T>
@@ -50,6 +51,7 @@ TPublished<T> PublishedDropDown(const TPublishedExtras& X = {}) {
       .Integer("DropDownButtonWidth", &T::DropDownButtonWidth, &T::SetDropDownButtonWidth)
       .Default(17)
       .String("DropDownButtonHint", &T::DropDownButtonHint, &T::SetDropDownButtonHint)
+      .Object("DropDownButtonGlyph", &T::DropDownButtonGlyph, &T::SetDropDownButtonGlyph)
       .Boolean("DropDownSizeable", &T::DropDownSizeable, &T::SetDropDownSizeable)
       .Default(true)
       .Boolean("EditorEnabled", &T::EditorEnabled, &T::SetEditorEnabled)
@@ -99,6 +101,10 @@ TPublished<T> PublishedDropDown(const TPublishedExtras& X = {}) {
     p.Event("OnGetDropDownPos", &T::OnGetDropDownPos)
         .Event("OnAfterDropDown", &T::OnAfterDropDown)
         .Event("OnBeforeDropUp", &T::OnBeforeDropUp);
+  if (X.StyleElements)
+    p.Set("StyleElements", &T::StyleElements, &T::SetStyleElements)
+        .TypeName("TStyleElements")
+        .Default(TStyleElements{seFont, seClient, seBorder});
   if (X.LabelEvents) p.Event("OnLabelClick", &T::OnLabelClick).Event("OnLabelDblClick", &T::OnLabelDblClick);
   // The text last: it is read after the settings that shape it.
   if (X.Text) p.String("Text", &T::Text, [](T& d, const QString& v) { d.SetText(v); });

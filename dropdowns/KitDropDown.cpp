@@ -942,6 +942,19 @@ void TKitCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
   }
 }
 
+void TKitCustomDropDown::SetStyleElements(TStyleElements Value) {
+  if (FStyleElements == Value) return;
+  FStyleElements = Value;
+  if (FButton) FButton->SpeedButton()->Invalidate();
+  if (FPopup) FPopup->InitializeAndUpdate();
+}
+
+TBitmap* TKitCustomDropDown::DropDownButtonGlyph() const { return FButton ? FButton->Glyph() : nullptr; }
+
+void TKitCustomDropDown::SetDropDownButtonGlyph(TBitmap* Value) {
+  if (FButton) FButton->SetGlyph(Value);
+}
+
 void TKitCustomDropDown::Assign(TPersistent* Source) {
   auto* other = dynamic_cast<TKitCustomDropDown*>(Source);
   if (!other) return;

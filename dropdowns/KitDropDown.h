@@ -160,6 +160,7 @@ class TKitDropDownSpeedButton : public TSpeedButton {
   bool Focused() const { return FFocused; }
   void SetFocused(bool Value);
   bool Hot() const { return FHot; }
+  bool ThemesPossible() const { return FThemesPossible; }
   // While set the pressed look never shows.
   void SetUp(bool Value) { FUp = Value; }
 
@@ -176,7 +177,14 @@ class TKitDropDownSpeedButton : public TSpeedButton {
  private:
   void PaintDropDown();
   void PaintButton();
+  // The themed looks; false when the theme could not draw (classic then).
+  bool PaintThemedDropDown(TCanvas* Canvas, bool EnabledLook, bool Pressed);
+  bool PaintThemedButton(TCanvas* Canvas, bool Pressed);
+  // The custom application style draws the button (with seClient).
+  bool StyledByApplication() const;
   TButtonStyle FButtonStyle = bsButton;
+  // Visual themes are possible (common controls 6), taken at creation.
+  bool FThemesPossible = false;
   bool FEtched = false;
   bool FFocused = false;
   bool FHot = false;
@@ -218,6 +226,8 @@ class TDropDownEditButton : public TWinControl {
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMEnabledChanged(TMessage& Message);
+  // A change of the visual theme repaints the speed button.
+  void WMThemeChanged(TMessage& Message);
 
  private:
   void ButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -298,6 +308,17 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetForceShadow(bool Value) { FForceShadow = Value; }
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value) { FFlat = Value; }
+
+  // --- visual styles and the button's glyph
+  // The parts an active custom application style paints: with seClient the
+  // style draws the button, the bars' backgrounds and the pop-up's
+  // background. Handed to the bars when the pop-up opens.
+  TStyleElements StyleElements() const { return FStyleElements; }
+  void SetStyleElements(TStyleElements Value);
+  // The glyph the button shows instead of its arrow; assigned into the
+  // button's own glyph.
+  TBitmap* DropDownButtonGlyph() const;
+  void SetDropDownButtonGlyph(TBitmap* Value);
 
   // --- frame and placeholder
   // The frame painted over the edit's border: DisabledBorder's grey
@@ -617,6 +638,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FFocusDraw = true;
   bool FForceShadow = false;
   bool FFlat = false;
+  TStyleElements FStyleElements{seFont, seClient, seBorder};
   TColor FColor = clWindow;
   TVDXStyle FComponentStyle = tsCustom;
   TSelectionColorStyle FSelectionColorStyle = scCustom;

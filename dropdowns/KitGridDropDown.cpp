@@ -232,7 +232,9 @@ void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   int c = -1, r = -1;
   MouseToCell(X, Y, c, r);
   if (r < FixedRows() || r >= RowCount() || c < 0) return;
-  if (HasCheckBox(c, r)) return;
+  // A release on a node row's first cell is the node's (the grid opens or
+  // closes the node on its glyph): it chooses no row.
+  if (HasCheckBox(c, r) || (c == 0 && IsNode(r))) return;
   Select();
 }
 

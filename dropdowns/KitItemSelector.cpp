@@ -469,15 +469,13 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* Canvas) {
     }
   };
   const QString caption = item->Caption();
-  TMiniHtmlDrawParams params;
-  params.ScaleFactor = scale;
-  params.ImageList = Images();
-  params.WordWrap = false;
-  auto measure = [&](const TRect& R) { return MeasureMiniHtml(Canvas, caption, R, params); };
+  const HWND window = HandleAllocated() ? Handle() : nullptr;
+  auto measure = [&](const TRect& R) {
+    return dropdowns::DrawHtmlCaption(Canvas, caption, R, scale, window, false, Images());
+  };
   auto drawText = [&](const TRect& R) {
     Canvas->Brush()->SetStyle(bsClear);
-    TMiniHtmlDrawResult result;
-    DrawMiniHtml(Canvas, caption, R, params, result);
+    dropdowns::DrawHtmlCaption(Canvas, caption, R, scale, window, true, Images());
     Canvas->Brush()->SetStyle(bsSolid);
   };
   switch (ItemLayout()) {

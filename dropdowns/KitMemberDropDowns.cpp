@@ -300,6 +300,7 @@ TF_PUBLISHED(TKitTrackBarDropDown, TComponent) {
   using T = TKitTrackBarDropDown;
   dropdowns::TPublishedExtras x;
   x.Text = x.DropDownColors = x.EmptyText = x.EmptyTextLook = x.OpeningEvents = x.LabelEvents = x.CharCase = false;
+  x.StyleElements = false;
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
   dropdowns::PublishMemberSettings(p, false);
   // Min and Max before Position, which they bound.

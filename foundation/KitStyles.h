@@ -22,6 +22,11 @@ TF_ENUM_NAMES(TVDXStyle, tsOffice2003Blue, tsOffice2003Silver, tsOffice2003Olive
               tsOffice2019Black)
 static_assert(tsCustom == 8 && tsOffice2019Black == 26, "styles are stored by ordinal");
 
+// The parts of a control that a visual style paints.
+enum TStyleElement { seFont, seClient, seBorder };
+TF_ENUM_NAMES(TStyleElement, seFont, seClient, seBorder)
+using TStyleElements = TSet<TStyleElement>;
+
 enum TMetroStyle { msLight, msDark };
 TF_ENUM_NAMES(TMetroStyle, msLight, msDark)
 

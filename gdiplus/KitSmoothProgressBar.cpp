@@ -107,6 +107,10 @@ TF_PUBLISHED(TKitSmoothProgressBar, TComponent) {
       .Event("OnMouseUp", &B::OnMouseUp)
       .Event("OnMouseEnter", &B::OnMouseEnter)
       .Event("OnMouseLeave", &B::OnMouseLeave)
+      .Event("OnStartDrag", &B::OnStartDrag)
+      .Event("OnDragOver", &B::OnDragOver)
+      .Event("OnDragDrop", &B::OnDragDrop)
+      .Event("OnEndDrag", &B::OnEndDrag)
       .Event("OnResize", &B::OnResize);
 }
 

@@ -89,7 +89,8 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
   QString marker;
   QString text = Trim(FilterItemText(Item, ARow, prefix, suffix, marker));
   if (m.RemoveAccented) text = RemoveAccents(text);
-  if (text.contains(kWideMark)) text = DecodeWideText(text);
+  // Most texts hold no "|" at all: one scan for the character decides.
+  if (text.contains(u'|') && text.contains(kWideMark)) text = DecodeWideText(text);
 
   if (row) {
     // A whole row: upper-cased (letters a-z), the condition anywhere, or
@@ -156,6 +157,7 @@ void TKitStringGrid::ApplyFilter() {
   };
   TIntList failing(-1, -1);
   std::vector<int> rows;
+  rows.reserve(size_t(total));
   int tested = 0;
   for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
     if (FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;

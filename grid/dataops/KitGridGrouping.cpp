@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -28,6 +30,63 @@ namespace {
 const QString kNoValue = QString(QChar(0xFF)) + QChar(0xFE);
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Values of rows shown again while the grid is grouped
+
+namespace {
+
+struct TShownRowValue {
+  QString Value;
+  std::vector<QString> Texts;  // the row's texts when it was shown again
+};
+
+using TShownRows = std::unordered_map<const GridsDetail::TGridCellStore::TRow*, TShownRowValue>;
+
+std::unordered_map<const TKitStringGrid*, TShownRows>& ShownRowValues() {
+  static std::unordered_map<const TKitStringGrid*, TShownRows> values;
+  return values;
+}
+
+// The row still holds one of the texts it held when it was kept (a row
+// without any text is known by its cells' object alone).
+bool StillTheRow(const GridsDetail::TGridCellStore::TRow& Row, const TShownRowValue& Kept) {
+  if (Kept.Texts.empty()) return true;
+  for (const auto& cell : Row)
+    for (const QString& t : Kept.Texts)
+      if (cell.Text.constData() == t.constData()) return true;
+  return false;
+}
+
+}  // namespace
+
+void kitgridops::KeepShownRowGroupValue(const TKitStringGrid* Grid, const GridsDetail::TGridCellStore::TRow* Row,
+                                        const QString& Value) {
+  if (Row == nullptr) return;
+  TShownRowValue kept{Value, {}};
+  for (const auto& cell : *Row)
+    if (!cell.Text.isEmpty()) kept.Texts.push_back(cell.Text);
+  ShownRowValues()[Grid][Row] = std::move(kept);
+}
+
+std::optional<QString> kitgridops::TakeShownRowGroupValue(const TKitStringGrid* Grid,
+                                                          const GridsDetail::TGridCellStore::TRow* Row) {
+  if (Row == nullptr) return std::nullopt;
+  auto& all = ShownRowValues();
+  const auto grid = all.find(Grid);
+  if (grid == all.end()) return std::nullopt;
+  const auto it = grid->second.find(Row);
+  if (it == grid->second.end()) return std::nullopt;
+  std::optional<QString> result;
+  if (StillTheRow(*Row, it->second)) result = it->second.Value;
+  grid->second.erase(it);
+  if (grid->second.empty()) all.erase(grid);
+  return result;
+}
+
+bool kitgridops::HasShownRowGroupValues(const TKitStringGrid* Grid) { return ShownRowValues().count(Grid) != 0; }
+
+void kitgridops::ForgetShownRowGroupValues(const TKitStringGrid* Grid) noexcept { ShownRowValues().erase(Grid); }
 
 // ---------------------------------------------------------------------------
 // Rows entering at several places
@@ -194,23 +253,30 @@ void TKitStringGrid::UnGroup() {
   // the column. Where every hidden row comes back (ftHide) they come back
   // now, and each is known by its place among the data rows, which neither
   // removing the sub-group rows nor the header and summary rows changes.
+  // Rows shown again while grouped kept their values by their cells.
   std::map<int, QString> keptByOrdinal;
-  if (FFilterType != ftSuppress && NumHiddenRows() > 0) {
+  {
     std::vector<std::pair<int, QString>> kept;  // real row, value
-    const THiddenRowIndex& lookup = HiddenRowLookup();
-    for (int i = 0; i < lookup.Count(); ++i)
-      if (lookup.ItemAt(i)->HasGroupValue()) kept.emplace_back(lookup.RealAt(i), lookup.ItemAt(i)->GroupValue());
-    if (!kept.empty()) {
+    if (FFilterType != ftSuppress && NumHiddenRows() > 0) {
+      const THiddenRowIndex& lookup = HiddenRowLookup();
+      for (int i = 0; i < lookup.Count(); ++i)
+        if (lookup.ItemAt(i)->HasGroupValue()) kept.emplace_back(lookup.RealAt(i), lookup.ItemAt(i)->GroupValue());
+    }
+    const bool shown = kitgridops::HasShownRowGroupValues(this);
+    if (!kept.empty() || shown) {
       const bool expandOne = FCellNode->ExpandOne();
       FCellNode->SetExpandOne(false);
       ExpandAll();  // every row is in view: display rows are real rows
       FCellNode->SetExpandOne(expandOne);
       size_t k = 0;
       int ordinal = 0;
-      for (int r = FixedRows(); r < RowCount() - FFixedFooters && k < kept.size(); ++r) {
+      for (int r = FixedRows(); r < RowCount() - FFixedFooters && (k < kept.size() || shown); ++r) {
         if (IsNode(r) || IsSummary(r)) continue;
         while (k < kept.size() && kept[k].first < r) ++k;
+        const std::optional<QString> own =
+            shown ? kitgridops::TakeShownRowGroupValue(this, Store().RowCells(r)) : std::nullopt;
         if (k < kept.size() && kept[k].first == r) keptByOrdinal.emplace(ordinal, kept[k++].second);
+        else if (own) keptByOrdinal.emplace(ordinal, *own);
         ++ordinal;
       }
     }
@@ -277,6 +343,7 @@ void TKitStringGrid::UnGroup() {
     }
   }
   FGroupColumn = -1;
+  kitgridops::ForgetShownRowGroupValues(this);
   FCellNode->SetExpandOne(expandOne);
   Invalidate();
 }

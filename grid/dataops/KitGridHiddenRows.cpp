@@ -12,6 +12,7 @@
 // filter's thousands of rows moves the store once.
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
@@ -210,6 +211,13 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
           // The cells belong to the store again.
           list->Clear();
         }
+        // Hidden when the grid was grouped, shown while it still is: the
+        // row's own value of the grouped column stays with its cells (an
+        // empty row gets cells to hold it by).
+        if (FGroupColumn >= 0 && e.Item->HasGroupValue()) {
+          if (store.RowCells(t) == nullptr) store.PutRow(t, std::make_unique<TGridItem::TRowCells>());
+          kitgridops::KeepShownRowGroupValue(this, store.RowCells(t), e.Item->GroupValue());
+        }
       }
       SetRowHeights(t, e.Height);
       newSizes[size_t(t)] = e.Height > 0 ? e.Height : DefaultRowHeight();
@@ -240,6 +248,16 @@ void TKitStringGrid::RestoreCurrentRow(int ARow, int ATopRow) {
 
 // ---------------------------------------------------------------------------
 // Hiding
+
+namespace {
+
+// A row that kept its own value of the grouped column while in view hands
+// it to the record it is hidden in.
+void KeepGroupValueInRecord(const TKitStringGrid* Grid, TGridItem* Item, const TGridItem::TRowCells* Cells) {
+  if (std::optional<QString> value = kitgridops::TakeShownRowGroupValue(Grid, Cells)) Item->SetGroupValue(*value);
+}
+
+}  // namespace
 
 void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   FromRow = std::max(FromRow, 0);
@@ -273,6 +291,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
+  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
   // Records go in at their sorted place, each with its real index.
   int at = HiddenRowLookup().CountBelow(reals.front());
   FHiddenRowStore->BeginUpdate();
@@ -281,6 +300,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
     item->SetIdx(reals[i]);
     item->SetHeight(taken[i].Height);
     item->SetLevel(0);
+    if (keptShown) KeepGroupValueInRecord(this, item, taken[i].Cells.get());
     item->SetRow(std::move(taken[i].Cells), width);
     ShowRowControls(reals[i], false);
   }
@@ -311,11 +331,12 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   // Display rows, ascending and once each, the floating footer row left out.
   const int footerRow = RowCount() - FloatingFooterRows();
   std::vector<int> rows;
+  rows.reserve(size_t(RowList->Count()));
   for (int i = 0; i < RowList->Count(); ++i) {
     const int r = RowList->Items(i);
     if (r >= 0 && r < footerRow) rows.push_back(r);
   }
-  std::sort(rows.begin(), rows.end());
+  if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   // At least one row after the fixed rows stays (the first listed rows are
   // kept shown), unless the grid keeps its fixed rows fixed however few rows
@@ -336,6 +357,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
   const bool controls = FControlList->Count() > 0;
+  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
   FHiddenRowStore->BeginUpdate();
   for (size_t i = 0; i < taken.size(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Add());
@@ -343,6 +365,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
     item->SetHeight(taken[i].Height);
     item->SetLevel(FFilterLevel);
     item->SetFilterRecord(true);
+    if (keptShown) KeepGroupValueInRecord(this, item, taken[i].Cells.get());
     item->SetRow(std::move(taken[i].Cells), width);
     if (controls) ShowRowControls(reals[i], false);
   }

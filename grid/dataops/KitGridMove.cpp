@@ -189,7 +189,10 @@ void TKitStringGrid::RowMoved(int FromIndex, int ToIndex) {
 
   MoveListEntry(FModifiedRows.get(), rf, rt);
   MoveListEntry(FEnabledRows.get(), rf, rt);
-  MoveListEntry(FRowSelect.get(), rf, rt);
+  // The picked rows are kept by display row, by real row only when they
+  // persist (hidden rows keep their picks then).
+  if (FMouseActions->RowSelectPersistent()) MoveListEntry(FRowSelect.get(), rf, rt);
+  else MoveListEntry(FRowSelect.get(), FromIndex, ToIndex);
   for (int i = 0; i < FSelectedRows->Count(); ++i)
     FSelectedRows->SetItems(i, MoveRule(FSelectedRows->Items(i), rf, rt));
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {

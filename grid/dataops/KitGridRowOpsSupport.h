@@ -3,6 +3,7 @@
 // on every way out (an event handler that raises included) what its
 // operation opened or changed.
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,5 +48,24 @@ inline void RewriteIntList(TIntList* List, const std::vector<int>& Values) {
   }
   while (List->Count() > int(Values.size())) List->Delete(List->Count() - 1);
 }
+
+// A row hidden when the grid was grouped keeps its own value of the grouped
+// column in its hidden-row record. Shown again while the grid is still
+// grouped, the row leaves its record: the value is kept here, by the row's
+// cells as the store holds them, until the row is hidden again (its new
+// record takes the value) or the grid is ungrouped.
+//
+// The cells' object alone could be a later row's (a freed row's memory can
+// hold a new row): the row's texts are kept with the value, and a row
+// answers only while one of its cells still holds one of them (texts are
+// shared, not copied, so no other text can stand at that place meanwhile).
+void KeepShownRowGroupValue(const TKitStringGrid* Grid, const GridsDetail::TGridCellStore::TRow* Row,
+                            const QString& Value);
+// The value kept for the row, taken out of the keeping; nothing when the row
+// has none.
+std::optional<QString> TakeShownRowGroupValue(const TKitStringGrid* Grid, const GridsDetail::TGridCellStore::TRow* Row);
+bool HasShownRowGroupValues(const TKitStringGrid* Grid);
+// Every value kept for the grid goes (ungrouped, or the grid destroyed).
+void ForgetShownRowGroupValues(const TKitStringGrid* Grid) noexcept;
 
 }  // namespace kitgridops

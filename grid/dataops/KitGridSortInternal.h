@@ -8,7 +8,12 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
@@ -20,6 +25,51 @@ namespace kitgridsort {
 constexpr int kScratchRows = 3;
 constexpr uint32_t kDescendingBit = 0x80000000u;
 constexpr uint32_t kColumnBits = 0x7FFFFFFFu;
+
+// Scratch memory of the sort by keys. A sort of a million rows needs
+// arrays of tens of megabytes (texts, ranks, orders, records), each used
+// for one step; fresh from the system they are zero-filled and faulted in
+// page by page, which costs more than the ranking itself. Large blocks are
+// therefore kept in a small per-thread cache and handed to the next array
+// of the same sort or of the next sort, and the arrays are not
+// zero-filled where every element is written before it is read.
+// ReleaseSortScratch gives the cached blocks back (a grid does when it is
+// destroyed).
+void* SortScratchAllocate(size_t Bytes);
+void SortScratchFree(void* Block, size_t Bytes) noexcept;
+void ReleaseSortScratch() noexcept;
+// The bytes the cache holds now (for tests).
+size_t SortScratchCachedBytes() noexcept;
+
+template <class T>
+struct TScratchAllocator {
+  using value_type = T;
+  TScratchAllocator() noexcept = default;
+  template <class U>
+  TScratchAllocator(const TScratchAllocator<U>&) noexcept {}
+  T* allocate(size_t Count) {
+    if (Count > size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(SortScratchAllocate(Count * sizeof(T)));
+  }
+  void deallocate(T* Block, size_t Count) noexcept { SortScratchFree(Block, Count * sizeof(T)); }
+  // Elements made without a value are left uninitialised (default-init);
+  // with a value they are made as usual.
+  template <class U>
+  void construct(U* At) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(At)) U;
+  }
+  template <class U, class... A>
+  void construct(U* At, A&&... Args) {
+    ::new (static_cast<void*>(At)) U(std::forward<A>(Args)...);
+  }
+  template <class U>
+  bool operator==(const TScratchAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
+template <class T>
+using TScratchVector = std::vector<T, TScratchAllocator<T>>;
 
 inline int SignOf(double Value) { return Value > 0 ? 1 : (Value < 0 ? -1 : 0); }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -31,6 +32,91 @@
 #include "grid/model/KitGrid.h"
 
 using namespace kitgridsort;
+
+// ---------------------------------------------------------------------------
+// Scratch blocks kept between the arrays of a sort and from sort to sort
+
+namespace {
+
+// Arrays below this size come from the heap as usual.
+constexpr size_t kScratchMinBytes = size_t(256) << 10;
+// The block's capacity is written in front of the array.
+constexpr size_t kScratchHeader = 64;
+constexpr std::align_val_t kScratchAlign{64};
+// Blocks kept at most: more than a sort of several columns holds at once.
+constexpr size_t kScratchMaxBlocks = 16;
+
+struct TScratchCache {
+  struct TBlock {
+    char* Base;
+    size_t Capacity;
+  };
+  std::vector<TBlock> Blocks;
+  size_t Bytes = 0;
+  ~TScratchCache() { Release(); }
+  void Release() noexcept {
+    for (const TBlock& b : Blocks) ::operator delete(b.Base, kScratchAlign);
+    Blocks.clear();
+    Bytes = 0;
+  }
+};
+
+thread_local TScratchCache tScratch;
+
+}  // namespace
+
+void* kitgridsort::SortScratchAllocate(size_t Bytes) {
+  if (Bytes < kScratchMinBytes) return ::operator new(Bytes);
+  // The smallest kept block that holds the array without wasting more
+  // than its size.
+  auto& blocks = tScratch.Blocks;
+  size_t best = blocks.size();
+  for (size_t i = 0; i < blocks.size(); ++i)
+    if (blocks[i].Capacity >= Bytes && blocks[i].Capacity / 2 <= Bytes &&
+        (best == blocks.size() || blocks[i].Capacity < blocks[best].Capacity))
+      best = i;
+  if (best < blocks.size()) {
+    char* base = blocks[best].Base;
+    tScratch.Bytes -= blocks[best].Capacity;
+    blocks.erase(blocks.begin() + ptrdiff_t(best));
+    return base + kScratchHeader;
+  }
+  if (Bytes > size_t(-1) - kScratchHeader) throw std::bad_alloc();
+  char* base = static_cast<char*>(::operator new(Bytes + kScratchHeader, kScratchAlign));
+  std::memcpy(base, &Bytes, sizeof Bytes);
+  return base + kScratchHeader;
+}
+
+void kitgridsort::SortScratchFree(void* Block, size_t Bytes) noexcept {
+  if (Block == nullptr) return;
+  if (Bytes < kScratchMinBytes) {
+    ::operator delete(Block);
+    return;
+  }
+  char* base = static_cast<char*>(Block) - kScratchHeader;
+  size_t capacity = 0;
+  std::memcpy(&capacity, base, sizeof capacity);
+  auto& blocks = tScratch.Blocks;
+  try {
+    blocks.push_back(TScratchCache::TBlock{base, capacity});
+  } catch (...) {
+    ::operator delete(base, kScratchAlign);
+    return;
+  }
+  tScratch.Bytes += capacity;
+  if (blocks.size() > kScratchMaxBlocks) {
+    // The smallest block goes.
+    const auto smallest = std::min_element(blocks.begin(), blocks.end(),
+                                           [](const auto& a, const auto& b) { return a.Capacity < b.Capacity; });
+    tScratch.Bytes -= smallest->Capacity;
+    ::operator delete(smallest->Base, kScratchAlign);
+    blocks.erase(smallest);
+  }
+}
+
+void kitgridsort::ReleaseSortScratch() noexcept { tScratch.Release(); }
+
+size_t kitgridsort::SortScratchCachedBytes() noexcept { return tScratch.Bytes; }
 
 namespace {
 
@@ -86,10 +172,10 @@ int CompareUnits(QStringView A, QStringView B, bool Fold) {
 
 // Dense ids of 64-bit values in their numeric order (an open hash of the
 // distinct values, which are then sorted): the ids a counting pass needs.
-uint32_t DenseWordRanks(const uint64_t* Words, size_t Count, std::vector<uint32_t>& Out) {
-  std::vector<uint64_t> slotKey(1024);
-  std::vector<uint32_t> slotId(1024, UINT32_MAX);
-  std::vector<uint64_t> distinct;
+uint32_t DenseWordRanks(const uint64_t* Words, size_t Count, TScratchVector<uint32_t>& Out) {
+  TScratchVector<uint64_t> slotKey(1024);
+  TScratchVector<uint32_t> slotId(1024, UINT32_MAX);
+  TScratchVector<uint64_t> distinct;
   int shift = 64 - 10;
   const auto slotOf = [&](uint64_t v) { return size_t((v * 0x9E3779B97F4A7C15ull) >> shift); };
   Out.resize(Count);
@@ -103,8 +189,8 @@ uint32_t DenseWordRanks(const uint64_t* Words, size_t Count, std::vector<uint32_
       slotId[s] = uint32_t(distinct.size());
       distinct.push_back(v);
       if (distinct.size() * 2 > slotKey.size()) {  // grow: twice the slots
-        std::vector<uint64_t> keys(slotKey.size() * 2);
-        std::vector<uint32_t> ids(slotKey.size() * 2, UINT32_MAX);
+        TScratchVector<uint64_t> keys(slotKey.size() * 2);
+        TScratchVector<uint32_t> ids(slotKey.size() * 2, UINT32_MAX);
         --shift;
         const size_t m = keys.size() - 1;
         for (size_t d = 0; d < distinct.size(); ++d) {
@@ -122,18 +208,18 @@ uint32_t DenseWordRanks(const uint64_t* Words, size_t Count, std::vector<uint32_
     }
   }
   // Ids in the order of first sight to ids in the values' order.
-  std::vector<uint32_t> byValue(distinct.size());
+  TScratchVector<uint32_t> byValue(distinct.size());
   std::iota(byValue.begin(), byValue.end(), 0u);
   std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return distinct[a] < distinct[b]; });
-  std::vector<uint32_t> rankOf(distinct.size());
+  TScratchVector<uint32_t> rankOf(distinct.size());
   for (size_t r = 0; r < byValue.size(); ++r) rankOf[byValue[r]] = uint32_t(r);
   for (size_t i = 0; i < Count; ++i) Out[i] = rankOf[Out[i]];
   return uint32_t(distinct.size());
 }
 
-std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold) {
+TScratchVector<uint32_t> RankTexts(const TScratchVector<QStringView>& Texts, bool Fold) {
   const size_t n = Texts.size();
-  std::vector<uint32_t> rank(n, 0);
+  TScratchVector<uint32_t> rank(n, 0);
   if (n == 0) return rank;
   qsizetype longest = 0;
   for (const QStringView& s : Texts) longest = std::max(longest, s.size());
@@ -151,9 +237,9 @@ std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold
     return k;
   };
   // The first round: the (clamped) lengths, least significant of all.
-  std::vector<uint32_t> order(n), next(n), id;
+  TScratchVector<uint32_t> order(n), next(n), id;
   {
-    std::vector<uint32_t> counts(size_t(inlineUnits) + 3, 0);
+    TScratchVector<uint32_t> counts(size_t(inlineUnits) + 3, 0);
     for (size_t i = 0; i < n; ++i) {
       const uint32_t len = uint32_t(std::min(Texts[i].size(), inlineUnits + 1));
       rank[i] = len;
@@ -173,11 +259,21 @@ std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold
       rank[i] = r;
     }
   }
-  std::vector<uint32_t> counts;
-  std::vector<uint64_t> word(n);
+  TScratchVector<uint32_t> counts;
+  // The words are read in one pass over the texts when they fit in
+  // kAllWordsBytes (each text's memory is then visited once, not once a
+  // round), else one position at a time.
+  constexpr size_t kAllWordsBytes = size_t(256) << 20;
+  const bool allAtOnce = words > 1 && words * n <= kAllWordsBytes / sizeof(uint64_t);
+  TScratchVector<uint64_t> word(allAtOnce ? words * n : n);
+  if (allAtOnce)
+    for (size_t i = 0; i < n; ++i)
+      for (size_t w = 0; w < words; ++w) word[w * n + i] = wordOf(i, w);
   for (size_t w = words; w-- > 0;) {
-    for (size_t i = 0; i < n; ++i) word[i] = wordOf(i, w);
-    const uint32_t distinct = DenseWordRanks(word.data(), n, id);
+    const uint64_t* round = allAtOnce ? word.data() + w * n : word.data();
+    if (!allAtOnce)
+      for (size_t i = 0; i < n; ++i) word[i] = wordOf(i, w);
+    const uint32_t distinct = DenseWordRanks(round, n, id);
     if (distinct == 1) continue;  // the same word everywhere: nothing changes
     counts.assign(size_t(distinct) + 1, 0);
     for (size_t i = 0; i < n; ++i) ++counts[id[i] + 1];
@@ -208,7 +304,7 @@ std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold
     anyTie = rank[order[p]] == rank[order[p - 1]] && Texts[order[p]].size() > kInlineUnits;
   if (!anyTie) return rank;
   uint32_t r = 0;
-  std::vector<uint32_t> result(n);
+  TScratchVector<uint32_t> result(n);
   for (size_t p = 0; p < n;) {
     size_t q = p + 1;
     while (q < n && rank[order[q]] == rank[order[p]]) ++q;
@@ -226,12 +322,12 @@ std::vector<uint32_t> RankTexts(const std::vector<QStringView>& Texts, bool Fold
 }
 
 // Dense ranks of numbers (equal values, 0 and -0 too, share a rank).
-std::vector<uint32_t> RankValues(const std::vector<double>& Values) {
+TScratchVector<uint32_t> RankValues(const TScratchVector<double>& Values) {
   const size_t n = Values.size();
-  std::vector<uint32_t> order(n);
+  TScratchVector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return Values[a] < Values[b]; });
-  std::vector<uint32_t> rank(n, 0);
+  TScratchVector<uint32_t> rank(n, 0);
   uint32_t r = 0;
   for (size_t i = 0; i < n; ++i) {
     if (i > 0 && Values[order[i]] != Values[order[i - 1]]) ++r;
@@ -242,10 +338,10 @@ std::vector<uint32_t> RankValues(const std::vector<double>& Values) {
 
 // Dense ranks of texts in the locale's collation (with or without case):
 // the distinct texts are sorted once.
-std::vector<uint32_t> RankCollated(const std::vector<QStringView>& Texts, bool CaseSensitive) {
+TScratchVector<uint32_t> RankCollated(const TScratchVector<QStringView>& Texts, bool CaseSensitive) {
   QHash<QStringView, uint32_t> ids;
-  std::vector<QStringView> distinct;
-  std::vector<uint32_t> id(Texts.size());
+  TScratchVector<QStringView> distinct;
+  TScratchVector<uint32_t> id(Texts.size());
   for (size_t i = 0; i < Texts.size(); ++i) {
     auto it = ids.find(Texts[i]);
     if (it == ids.end()) {
@@ -259,16 +355,16 @@ std::vector<uint32_t> RankCollated(const std::vector<QStringView>& Texts, bool C
     const QString sb = QString::fromRawData(b.data(), b.size());
     return CaseSensitive ? AnsiCompareStr(sa, sb) : AnsiCompareText(sa, sb);
   };
-  std::vector<uint32_t> order(distinct.size());
+  TScratchVector<uint32_t> order(distinct.size());
   std::iota(order.begin(), order.end(), 0u);
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(distinct[a], distinct[b]) < 0; });
-  std::vector<uint32_t> distinctRank(distinct.size(), 0);
+  TScratchVector<uint32_t> distinctRank(distinct.size(), 0);
   uint32_t r = 0;
   for (size_t i = 0; i < order.size(); ++i) {
     if (i > 0 && compare(distinct[order[i - 1]], distinct[order[i]]) != 0) ++r;
     distinctRank[order[i]] = r;
   }
-  std::vector<uint32_t> rank(Texts.size());
+  TScratchVector<uint32_t> rank(Texts.size());
   for (size_t i = 0; i < Texts.size(); ++i) rank[i] = distinctRank[id[i]];
   return rank;
 }
@@ -290,16 +386,16 @@ class TSortKeyEngine {
     int Col = 0;
     TSortStyle Style = ssAutomatic;
     QString Prefix, Suffix;
-    std::vector<QStringView> Text;
-    std::vector<uint8_t> Flags;
+    TScratchVector<QStringView> Text;
+    TScratchVector<uint8_t> Flags;
     bool AnyCheck = false, AllNumbers = true, AnyNumber = false, AnyCandidate = false;
     // Made on first need.
-    std::vector<uint32_t> Ord, NoCase, Ansi, AnsiNoCase, Html;
-    std::vector<uint8_t> HtmlEmpty;
-    std::vector<double> Num, Fin, Date, DateTime, Time, EU, US, VarDate;
-    std::vector<uint8_t> NumOk, NumEmpty, FinOk, FinEmpty, DateEmpty;
-    std::vector<int> Image;
-    std::vector<uint8_t> Checked;
+    TScratchVector<uint32_t> Ord, NoCase, Ansi, AnsiNoCase, Html;
+    TScratchVector<uint8_t> HtmlEmpty;
+    TScratchVector<double> Num, Fin, Date, DateTime, Time, EU, US, VarDate;
+    TScratchVector<uint8_t> NumOk, NumEmpty, FinOk, FinEmpty, DateEmpty;
+    TScratchVector<int> Image;
+    TScratchVector<uint8_t> Checked;
   };
 
   TColumn* Column(int c) {
@@ -317,7 +413,7 @@ class TSortKeyEngine {
   // The column's rows ordered by one integer each (the comparison's raw
   // order for Dir, blanks placed by IgnoreBlanks); false when pairs of its
   // texts compare in different styles.
-  bool RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64_t>& Keys);
+  bool RankKeys(TColumn& K, TSortDirection Dir, TScratchVector<uint64_t>& Keys);
   int Count() const { return FCount; }
 
  private:
@@ -443,7 +539,7 @@ int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
   bool e1 = fa & kfEmpty, e2 = fb & kfEmpty;
   const size_t ia = size_t(a), ib = size_t(b);
   int result = 1;
-  const auto values = [&](std::vector<double>& V, const std::function<double(const QString&)>& F) {
+  const auto values = [&](TScratchVector<double>& V, const std::function<double(const QString&)>& F) {
     if (V.empty()) {
       V.resize(size_t(FCount));
       for (int i = 0; i < FCount; ++i) V[size_t(i)] = F(TextOf(K, i));
@@ -472,7 +568,7 @@ int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
     case ssHTML:
       if (K.Html.empty()) {
         std::vector<QString> stripped(static_cast<size_t>(FCount));
-        std::vector<QStringView> views(static_cast<size_t>(FCount));
+        TScratchVector<QStringView> views(static_cast<size_t>(FCount));
         K.HtmlEmpty.resize(size_t(FCount));
         for (int i = 0; i < FCount; ++i) {
           stripped[size_t(i)] = G->GetStrippedCell(K.Col, FFirst + i);
@@ -540,7 +636,7 @@ int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
   return result;
 }
 
-bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64_t>& Keys) {
+bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, TScratchVector<uint64_t>& Keys) {
   TSortStyle style = K.Style;
   const bool ignoreCase = G->FSortSettings->IgnoreCase();
   if (style == ssAutomatic) {
@@ -558,8 +654,8 @@ bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64
   // One comparison of every style fills what its ranks need; a pair of the
   // first two rows does (or nothing for one row).
   const int n = FCount;
-  std::vector<uint32_t> rank(size_t(n), 0);
-  std::vector<uint8_t> empty(size_t(n), 0);
+  TScratchVector<uint32_t> rank(size_t(n), 0);
+  TScratchVector<uint8_t> empty(size_t(n), 0);
   for (int i = 0; i < n; ++i) empty[size_t(i)] = (K.Flags[size_t(i)] & kfEmpty) != 0;
   switch (style) {
     case ssAlphabetic:
@@ -584,7 +680,7 @@ bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64
       const bool fin = style == ssFinancial;
       MakeNumbers(K, fin);
       // A text that does not convert counts as 0 (two of them are equal).
-      std::vector<double> v = fin ? K.Fin : K.Num;
+      TScratchVector<double> v = fin ? K.Fin : K.Num;
       const auto& ok = fin ? K.FinOk : K.NumOk;
       for (int i = 0; i < n; ++i)
         if (!ok[size_t(i)]) v[size_t(i)] = 0;
@@ -614,16 +710,16 @@ bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, std::vector<uint64
         rank = K.Html;
         empty.assign(K.HtmlEmpty.begin(), K.HtmlEmpty.end());
       } else if (style == ssImages) {
-        std::vector<double> v(K.Image.begin(), K.Image.end());
+        TScratchVector<double> v(K.Image.begin(), K.Image.end());
         rank = RankValues(v);
       } else if (style == ssCheckBox) {
         for (int i = 0; i < n; ++i) rank[size_t(i)] = K.Checked[size_t(i)];
       } else {
-        const std::vector<double>& v = style == ssDateTime      ? K.DateTime
-                                       : style == ssShortDateEU ? K.EU
-                                       : style == ssShortDateUS ? K.US
-                                       : style == ssTime        ? K.Time
-                                                                : K.VarDate;
+        const TScratchVector<double>& v = style == ssDateTime      ? K.DateTime
+                                          : style == ssShortDateEU ? K.EU
+                                          : style == ssShortDateUS ? K.US
+                                          : style == ssTime        ? K.Time
+                                                                   : K.VarDate;
         rank = RankValues(v);
       }
       break;
@@ -657,20 +753,20 @@ struct TKeyRec {
 
 // Dense ranks of the rows by their tuples of keys (the first key most
 // significant), by stable counting passes from the last key to the first.
-std::vector<uint64_t> CompositeRanks(const std::vector<std::vector<uint64_t>>& Keys, int Count) {
-  std::vector<uint32_t> order(static_cast<size_t>(Count));
+TScratchVector<uint64_t> CompositeRanks(const std::vector<TScratchVector<uint64_t>>& Keys, int Count) {
+  TScratchVector<uint32_t> order(static_cast<size_t>(Count));
   std::iota(order.begin(), order.end(), 0u);
-  std::vector<uint32_t> next(static_cast<size_t>(Count));
+  TScratchVector<uint32_t> next(static_cast<size_t>(Count));
   for (auto it = Keys.rbegin(); it != Keys.rend(); ++it) {
-    const std::vector<uint64_t>& k = *it;
+    const TScratchVector<uint64_t>& k = *it;
     const uint64_t top = Count == 0 ? 0 : *std::max_element(k.begin(), k.end());
-    std::vector<uint32_t> counts(size_t(top) + 2, 0);
+    TScratchVector<uint32_t> counts(size_t(top) + 2, 0);
     for (uint32_t i : order) ++counts[size_t(k[i]) + 1];
     for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
     for (uint32_t i : order) next[counts[size_t(k[i])]++] = i;
     order.swap(next);
   }
-  std::vector<uint64_t> rank(size_t(Count), 0);
+  TScratchVector<uint64_t> rank(size_t(Count), 0);
   uint64_t r = 0;
   for (size_t p = 0; p < order.size(); ++p) {
     if (p > 0) {
@@ -761,14 +857,14 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
   // The first entry's keys (and for an indexed sort of rankable columns the
   // composite of all of them) in the records, with the rest compared pair
   // by pair only where they tie.
-  std::vector<TKeyRec> recs(static_cast<size_t>(n));
+  TScratchVector<TKeyRec> recs(static_cast<size_t>(n));
   size_t tail = 0;  // entries compared pair by pair after the key
   bool keyed = false;
   if (Indexed) {
-    std::vector<std::vector<uint64_t>> keys;
+    std::vector<TScratchVector<uint64_t>> keys;
     bool all = true;
     for (const TSortEntry& e : entries) {
-      std::vector<uint64_t> k;
+      TScratchVector<uint64_t> k;
       if (e.Ignored) {
         k.assign(size_t(n), 0);
       } else if (!engine.RankKeys(*e.Column, e.Descending ? sdDescending : sdAscending, k)) {
@@ -782,13 +878,13 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
       keys.push_back(std::move(k));
     }
     if (all) {
-      const std::vector<uint64_t> rank = CompositeRanks(keys, n);
+      const TScratchVector<uint64_t> rank = CompositeRanks(keys, n);
       for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{rank[size_t(i)], i};
       keyed = true;
       tail = entries.size();
     }
   } else if (!entries.empty()) {
-    std::vector<uint64_t> k;
+    TScratchVector<uint64_t> k;
     if (entries[0].Ignored) k.assign(size_t(n), 0);
     if (entries[0].Ignored || engine.RankKeys(*entries[0].Column, direction, k)) {
       for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{k[size_t(i)], i};
@@ -810,7 +906,7 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
   const int want = Indexed ? 1 : FSortDir;
 
   struct TKeyOps {
-    std::vector<TKeyRec>& Recs;
+    TScratchVector<TKeyRec>& Recs;
     int Base;
     int Want;
     bool Indexed;
@@ -845,8 +941,8 @@ void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm
   const int n = int(Perm.size());
   if (n == 0) return;
   auto& store = Store();
-  std::vector<std::unique_ptr<GridsDetail::TGridCellStore::TRow>> rows(static_cast<size_t>(n));
-  std::vector<int> heights(static_cast<size_t>(n));
+  TScratchVector<std::unique_ptr<GridsDetail::TGridCellStore::TRow>> rows(static_cast<size_t>(n));
+  TScratchVector<int> heights(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     rows[size_t(i)] = store.TakeRow(First + i);
     heights[size_t(i)] = RowHeights(First + i);
@@ -865,7 +961,7 @@ void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm
   // The per-row lists travel with their rows.
   const auto permute = [&](auto get, auto set, int Count, auto grow) {
     if (First + n > Count) grow(First + n);
-    std::vector<decltype(get(0))> old(static_cast<size_t>(n));
+    TScratchVector<decltype(get(0))> old(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) old[size_t(i)] = get(First + i);
     for (int p = 0; p < n; ++p) set(First + p, old[size_t(Perm[size_t(p)] - First)]);
   };
@@ -886,11 +982,11 @@ void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm
   if (FShowModified->Enabled()) intList(FModifiedRows.get());
   if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
     // Indexed by real row.
-    std::vector<int> reals(static_cast<size_t>(n));
+    TScratchVector<int> reals(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) reals[size_t(i)] = RealRowIndex(First + i);
     const int top = *std::max_element(reals.begin(), reals.end());
     if (FRowSelect->Count() <= top) FRowSelect->SetCount(top + 1);
-    std::vector<void*> old(static_cast<size_t>(n));
+    TScratchVector<void*> old(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) old[size_t(i)] = FRowSelect->Items(reals[size_t(i)]);
     for (int p = 0; p < n; ++p) FRowSelect->SetItems(reals[size_t(p)], old[size_t(Perm[size_t(p)] - First)]);
   }

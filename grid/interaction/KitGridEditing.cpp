@@ -10,14 +10,19 @@
 //   (with the balloon saying why when InvalidEntryTitle or InvalidEntryText
 //   is set); when the focus went to another control, the grid takes it back
 //   and the editor reopens on its cell with that text.
-// - Every editor kind opens the default text editor until the grid has the
-//   kind's own control; the kind's character rules apply for the text kinds.
+// - The control kinds (spin, combo, edit with a button, check box, button,
+//   date and time pickers) open a control of their own over the cell
+//   (KitGridEditControl.cpp); the framework's text editor stays hidden
+//   while one is open. The other kinds open the default text editor with
+//   their character rules.
 
 #include <QtGlobal>
 #include <exception>
 
 #include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -72,6 +77,8 @@ bool TKitStringGrid::CanEditShow() {
   if (FValidating) return false;
   // A program's own editor is open: the text editor stays hidden.
   if (FCustomEditorOpen) return false;
+  // A control editor is open: the framework's text editor stays hidden.
+  if (FSpecialEditor) return false;
   // 2. The framework's answer (editing on, a window, the grid active).
   bool answer = TBaseGrid::CanEditShow();
   if (FDesignTime || ComponentState().Contains(csDesigning)) return answer;
@@ -89,7 +96,8 @@ bool TKitStringGrid::CanEditShow() {
     FCellCache = Cells(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
-    bool allow = FEditControl != edNone;
+    // A data check box is toggled in place; no editor opens for it.
+    bool allow = FEditControl != edNone && FEditControl != edDataCheckBox;
     if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
     if (!allow) {
       FNoEditChange = false;
@@ -105,6 +113,13 @@ bool TKitStringGrid::CanEditShow() {
     if (FEditControl == edCustom) {
       ShowCustomEditor(base.X, base.Y);
       FEntered = true;
+      return false;
+    }
+    // The control kinds open their own control instead.
+    if (answer && IsControlEditor(FEditControl)) {
+      FEntered = true;
+      FControlEditCell = TPoint(Col(), Row());
+      ShowEditControl(Col(), Row());
       return false;
     }
   }
@@ -139,6 +154,17 @@ void TKitStringGrid::HideInplaceEdit() {
   if (!FEditMode) return;
   TFlagScope hiding(FIsEditHiding, true);
   if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
+  if (FSpecialEditor) {
+    // The control's value goes into its cell, and the edit ends.
+    FRefocusAfterEdit = false;
+    HideEditControl(FControlEditCell.X, FControlEditCell.Y);
+    FEditMode = false;
+    HideEditor();
+    FNoEditChange = false;
+    if (FRefocusAfterEdit && CanFocus()) SetFocus();
+    FRefocusAfterEdit = false;
+    return;
+  }
   FEditMode = false;
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();
@@ -234,6 +260,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 7.1 Disabled rows are not entered.
   if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
   const QString cacheText = Cells(ACol, ARow);
+  // 7.2 Where the move starts.
+  const TGridRect oldSel = Selection();
+  const int oldCol = Col();
+  const int oldRow = Row();
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   bool result;
@@ -261,6 +291,33 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (!result) return false;
   }
   if (!result) return false;
+  // 7.7 What the move changes on screen: the row indicator, the headers
+  // that mark the current cell, the selection rectangle, rows of vertically
+  // merged cells, cell borders drawn by the application, the thin scroll
+  // controls.
+  if (HandleAllocated()) {
+    if (FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0) {
+      RepaintCell(0, oldRow);
+      RepaintCell(0, ARow);
+    }
+    if (FActiveCellShow) {
+      RepaintActiveCellHeaders(oldCol, oldRow, ACol, ARow);
+      if (oldSel.Left != oldCol && oldSel.Top != oldRow && oldSel.Left >= 0 && oldSel.Top >= 0 &&
+          oldSel.Left < ColCount() && oldSel.Top < RowCount())
+        RepaintActiveCellHeaders(oldSel.Left, oldSel.Top, ACol, ARow);
+    }
+    if (FSelectionRectangle && oldSel.Right < ColCount() && oldSel.Bottom < RowCount()) InvalidateGridRect(oldSel);
+    bool yMerged = false;
+    for (int c = 0; c < ColCount() && !yMerged; ++c)
+      yMerged = (oldSel.Top >= 0 && oldSel.Top < RowCount() && IsYMergedCell(c, oldSel.Top)) || IsYMergedCell(c, ARow);
+    if (yMerged) {
+      Invalidate();
+    } else if (OnGetCellBorder && oldSel.Top >= 0 && oldSel.Bottom < RowCount()) {
+      for (int r = oldSel.Top; r <= oldSel.Bottom; ++r) RepaintRow(r);
+    }
+    if (vscrlctrl != nullptr) vscrlctrl->Invalidate();
+    if (hscrlctrl != nullptr) hscrlctrl->Invalidate();
+  }
   // 8.
   if (!FLoaded || !ComponentState().Contains(csLoading)) {
     if (ARow != FOldRowSel && OnRowChanged) {
@@ -314,7 +371,20 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       ~TAdvance() { Nav->SetAdvanceOnEnter(Value); }
     } restoreAdvance{FNavigation.get(), advance};
     QString value = NewValue;
+    // The cell checker corrects and marks the value around the validation.
+    TKitStringGridCheck* checker = FCellChecker;
+    auto mark = [&] {
+      if (!checker || !checker->AutoMarkError()) return;
+      const QString plain = UnMarkText(value);
+      checker->MarkError(rc, row, value, plain);
+    };
+    if (checker && checker->AutoCorrect()) {
+      const QString typed = value;
+      checker->Correct(rc, row, value, typed);
+    }
+    mark();
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    mark();
     if (value != FOldCellText) {
       FGridModified = true;
       if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), true);
@@ -328,6 +398,14 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
     } else {
       FLastValidation = false;
       const bool corrected = value != NewValue;
+      if (FSpecialEditor) {
+        // A control editor stays open over its cell and shows the value
+        // its own rules give.
+        SetCellEx(rc, row, corrected ? value : FOldCellText);
+        FEditing = true;
+        FOldCellText = GetGridCellText(rc, row);
+        return false;
+      }
       HideEditor();
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);

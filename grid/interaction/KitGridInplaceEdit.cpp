@@ -41,11 +41,37 @@ TF_MESSAGE_MAP(TKitInplaceEdit, TInplaceEdit) {
 TKitInplaceEdit::TKitInplaceEdit(TComponent* AOwner)
     : TInplaceEdit(AOwner), FKitGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {}
 
+void TKitInplaceEdit::CreateParams(TCreateParams& Params) {
+  TInplaceEdit::CreateParams(Params);
+  Params.Style |= ES_MULTILINE;
+  if (FValign) Params.Style |= ES_RIGHT;
+  if (FKitGrid && FKitGrid->FEditControl == edPassword) {
+    Params.Style |= ES_PASSWORD;
+    Params.Style &= ~DWORD(ES_MULTILINE);
+  } else if (FWordWrap) {
+    Params.Style &= ~DWORD(ES_AUTOHSCROLL);
+  }
+  Params.Style |= ES_WANTRETURN;
+}
+
+void TKitInplaceEdit::SetVAlign(bool Value) {
+  if (FValign == Value) return;
+  FValign = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TKitInplaceEdit::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
 void TKitInplaceEdit::UpdateContents() {
   if (!FKitGrid) {
     TInplaceEdit::UpdateContents();
     return;
   }
+  SetWordWrap(FKitGrid->WordWrap());
   // Loading a cell is no change the application hears of.
   const bool saved = FKitGrid->FNoEditChange;
   FKitGrid->FNoEditChange = true;
@@ -83,6 +109,7 @@ void TKitInplaceEdit::ApplyCellLook() {
                             canvas->Font(), ha, va, ww, gd);
   SetCellColor(canvas->Brush()->Color());
   Font()->Assign(canvas->Font());
+  SetVAlign(ha == taRightJustify);
   SetAlignment(ha);
   FColE = col;
   FRowE = row;
@@ -199,8 +226,13 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_UP:
     case VK_DOWN:
-      // A single line: the caret is on the first and the last line at once,
-      // so the key leaves the cell once the text validates.
+      // Inside a text of several lines the caret moves between its lines;
+      // from the first (last) line the key leaves the cell once the text
+      // validates.
+      if ((Key == VK_UP && !CaretOnFirstLine()) || (Key == VK_DOWN && !CaretOnLastLine())) {
+        TCustomMaskEdit::KeyDown(Key, Shift);
+        return;
+      }
       if (!ValidateText()) {
         Key = 0;
         return;
@@ -221,6 +253,9 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
           return;
         }
       }
+      // The row grows for the line Ctrl/Shift+Enter adds to a multi-line
+      // cell (SizeWhileTyping.Height).
+      if (ctrl || Shift.Contains(ssShift)) grid->SizeRowForNewLine(Text());
       break;
     case VK_BACK:
     case VK_DELETE: FWorkmode = false; break;
@@ -248,7 +283,32 @@ void TKitInplaceEdit::KeyPress(QChar& Key) {
       return;
     }
   }
+  const QChar pressed = Key;
   TInplaceEdit::KeyPress(Key);
+  // A filled edit mask goes on to the next cell as Enter would, once its
+  // text validates. (The mask takes the character in itself: Key is null
+  // afterwards.)
+  if (grid && !pressed.isNull() && pressed.unicode() != 13 && pressed.unicode() != 27 &&
+      grid->Navigation()->AdvanceAuto() && Visible() && MaskFilled() && ValidateText()) {
+    QChar enter(char16_t(13));
+    grid->KeyPress(enter);
+  }
+}
+
+bool TKitInplaceEdit::MaskFilled() {
+  if (!IsMasked()) return false;
+  const QString shown = EditText();
+  return !shown.contains(MaskGetMaskBlank(EditMask())) && SelStart() >= int(shown.size());
+}
+
+bool TKitInplaceEdit::CaretOnFirstLine() {
+  if (!HandleAllocated()) return true;
+  return Perform(EM_LINEFROMCHAR, WPARAM(SelStart()), 0) == 0;
+}
+
+bool TKitInplaceEdit::CaretOnLastLine() {
+  if (!HandleAllocated()) return true;
+  return Perform(EM_LINEFROMCHAR, WPARAM(SelStart()), 0) == Perform(EM_LINEFROMCHAR, WPARAM(Text().size()), 0);
 }
 
 bool TKitInplaceEdit::ValidateForWalk() {
@@ -312,10 +372,9 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   FKeyDownKey = 0;
   if (!grid) return;
   if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
-  // The column follows the text while it is typed. (The row's height
-  // follows with the grid's row sizing: AutoSizeRow(Row) here, then
-  // OnEndRowSize, when SizeWhileTyping.Height and WordWrap are on.)
-  if (grid->SizeWhileTyping()->Width() && Visible()) grid->SizeColumnToContents(grid->Col(), false);
+  // The column (SizeWhileTyping.Width) and the wrapped row
+  // (SizeWhileTyping.Height) follow the text while it is typed.
+  if (Visible()) grid->SizeToTypedText();
 }
 
 void TKitInplaceEdit::Change() {

@@ -37,6 +37,15 @@
 //   break at the very end, and is taken only when the result follows the
 //   cell's kind and the length limit.
 // - edPassword cells are edited with the grid's PasswordChar shown.
+// - Window: a multi-line edit (a password cell's is single-line) that takes
+//   Return; right-aligned with VAlign, wrapping with WordWrap (the grid's
+//   word wrap, taken when a cell is loaded). Changing either makes a new
+//   window, keeping text, selection and focus. Up and Down move the caret
+//   between the lines of the text and leave the cell from its first and
+//   last line.
+// - Growing: each key release sizes the column or row to the typed text
+//   (SizeWhileTyping), Ctrl/Shift+Enter grows the row for the line it adds.
+// - A filled edit mask advances to the next cell with Navigation.AdvanceAuto.
 
 #include "platform/vcl/Grids.h"
 
@@ -58,8 +67,15 @@ class TKitInplaceEdit : public TInplaceEdit {
   void SetCellColor(TColor Value);
 
   void UpdateContents() override;
+  // Right-aligned window (ES_RIGHT); set when a right-aligned cell loads.
+  bool VAlign() const { return FValign; }
+  void SetVAlign(bool Value);
+  // The text wraps at the editor's width (no horizontal scrolling).
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -93,6 +109,11 @@ class TKitInplaceEdit : public TInplaceEdit {
   // Validates the text (Enter, Tab, Up/Down); false when rejected, the
   // editor then holds the value the validation produced.
   bool ValidateText();
+  // The caret's line is the text's first (last) line.
+  bool CaretOnFirstLine();
+  bool CaretOnLastLine();
+  // An edit mask with every input position filled and the caret at its end.
+  bool MaskFilled();
 
   TKitStringGrid* FKitGrid = nullptr;
   int FLengthLimit = 0;
@@ -107,4 +128,6 @@ class TKitInplaceEdit : public TInplaceEdit {
   int FSelKeyDown = 0;    // caret when the key went down
   int FOldSelStart = 0;   // selection when the key went down
   int FOldSelLength = 0;
+  bool FValign = false;
+  bool FWordWrap = false;
 };

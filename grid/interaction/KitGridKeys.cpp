@@ -26,6 +26,18 @@ TShiftState KeyboardShift() {
 
 constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
 
+// Switches the filter state off for a scope and back as it was.
+struct TFilterOff {
+  explicit TFilterOff(bool& Flag) : FFlag(Flag), FSaved(Flag) { FFlag = false; }
+  ~TFilterOff() { FFlag = FSaved; }
+  TFilterOff(const TFilterOff&) = delete;
+  TFilterOff& operator=(const TFilterOff&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
 // A cell text holding a mini-HTML form control.
 bool HoldsFormControl(const QString& Text) { return Text.contains(QStringLiteral("<CONTROL"), Qt::CaseInsensitive); }
 
@@ -171,6 +183,12 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     notifySelection();
     return;
   }
+  // 9. Right expands and Left contracts a node row merged over the data
+  // columns.
+  if (NodeKey(key, shift)) {
+    Message.Result = 0;
+    return;
+  }
   // 10. Row selection scrolls sideways with the horizontal arrows.
   if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && !IsNode(Row()) &&
       VisibleColCount() < ColCount() - FixedCols()) {
@@ -205,13 +223,50 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 13. Down on the last data row appends first.
   if (key == VK_DOWN && FNavigation->AppendOnArrowDown() && IsOnLastRow()) AutoAppendRow();
+  // 14. The selection rectangle is drawn again where the selection went.
+  if (FSelectionRectangle && !(Selection() == FMoveSelection)) {
+    InvalidateGridRect(Selection());
+    FMoveSelection = Selection();
+  }
+  // 15. Beside a visible search footer, with the view at its end, the keys
+  // that would run under the footer stop at the last row.
+  const bool lastRow = Row() == RowCount() - 1;
+  const bool scrollKey = key >= VK_PRIOR && key <= VK_DOWN;
+  const bool modifierKey = key == VK_SHIFT || key == VK_MENU;
+  const bool footerAtEnd = SearchFooterAtEnd();
+  if (footerAtEnd && lastRow &&
+      (key == VK_DOWN || (key == VK_RIGHT && Col() == ColCount() - 1) || (key == VK_LEFT && Col() == FixedCols()))) {
+    consume();
+    return;
+  }
+  const bool footerBracket =
+      footerAtEnd &&
+      ((lastRow && (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN)) ||
+       (!scrollKey && !modifierKey));
+  const bool keepTop = footerAtEnd && !scrollKey && !modifierKey;
+  const int topBefore = TopRow();
   // 16. The framework's handling (KeyDown below).
   {
     const int left = LeftCol();
     if (keepScroll) BeginUpdate();
+    if (footerBracket) BeginUpdate();
+    struct TBracket {
+      TKitStringGrid* Grid;
+      bool Open;
+      ~TBracket() {
+        if (Open) Grid->EndUpdate();
+      }
+    } bracket{this, footerBracket};
     TWinControl::WMKeyDown(Message);
+    if (keepTop && TopRow() != topBefore && topBefore < RowCount()) SetTopRow(topBefore);
+    bracket.Open = false;
+    if (footerBracket) EndUpdate();
+    // 17. The current row is not left under the search footer.
+    if (FSearchFooter->Visible() && Row() == RowCount() - 1 &&
+        (key == VK_NEXT || key == VK_END || key == VK_LEFT || key == VK_RIGHT || key == VK_DOWN))
+      ScrollClearOfSearchFooter();
     if (keepScroll) {
-      // 17. The view keeps its left column in row selection.
+      // The view keeps its left column in row selection.
       if (LeftCol() != left && left < ColCount()) SetLeftCol(left);
       EndUpdate();
     }
@@ -430,6 +485,9 @@ void TKitStringGrid::InsertRowKey() {
   bool allow = true;
   CanInsertRow(DisplToRealRow(Row()), allow);
   if (!allow) return;
+  // The filter is off while the row goes in (its state comes back as it
+  // was; nothing is filtered anew).
+  TFilterOff filterOff(FFilterActive);
   const bool after = FNavigation->InsertPosition() == pInsertAfter;
   const bool noDataRow = RowCount() - FixedRows() - FFixedFooters <= 0;
   int at;
@@ -446,6 +504,7 @@ void TKitStringGrid::InsertRowKey() {
 
 void TKitStringGrid::DeleteRowKey() {
   if (RowCount() - FixedRows() - FFixedFooters <= 0) return;
+  TFilterOff filterOff(FFilterActive);
   bool allow = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, DisplToRealRow(Row()), allow);
   if (!allow) return;
@@ -516,6 +575,12 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == 'A' && Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
     Key = 0;
     SelectAll();
+    return;
+  }
+  // 3. A modifier by itself on the last row beside the search footer does
+  // nothing.
+  if ((Key == VK_SHIFT || Key == VK_CONTROL || Key == VK_MENU) && FSearchFooter->Visible() && Row() == RowCount() - 1) {
+    Key = 0;
     return;
   }
   // 4. The base grid: OnKeyDown, then the framework moves (over merged

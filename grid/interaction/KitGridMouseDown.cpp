@@ -195,6 +195,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
   if (!allow) return;
 
+  // 8. In cell-selector mode the press is the selector's alone.
+  if (FCellSelectorMode) {
+    SpareHook6(ACol, ARow);
+    return;
+  }
+
   // 9. A press on the resize handle as the mouse move saw it.
   if (FMouseSelectMode == msSelectionResize) {
     PressSelectionResizer(Message, X, Y, false, Options().Contains(goEditing));
@@ -284,6 +290,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   const bool userFixed = isFixed && ACol >= FixedCols() && ARow >= FixedRows();
 
   // 17. Fixed cells drawn as buttons.
+  bool nodeRow = IsNode(ARow);
   const bool look3D = FLook != glXP && FLook != glListView && !FFlat;
   if (FFixedAsButtons && Options().Contains(goFixedVertLine) && Options().Contains(goFixedHorzLine) && look3D &&
       (fixedClick || userFixed)) {
@@ -291,10 +298,20 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     FPushedCellButton = TPoint(ACol, ARow);
     FFixedCellPushed = true;
     RepaintCell(ACol, ARow);
+    nodeRow = false;
   }
 
-  // 18. Dragging picked rows: the framework's own drag is not part of this
-  // platform; the press goes on as a press.
+  // 18. A press on a picked row drags the picked rows (the framework's drag,
+  // from 8 px on; the program's OnDragOver and OnDragDrop take them). A
+  // refused drag ends the press too.
+  if (FMouseActions->DisjunctRowSelect() && FMouseActions->DisjunctRowSelectDrag() && !shift.Contains(ssCtrl) &&
+      GetRowSelect(ARow) && !(nodeRow && ACol == 0)) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    bool allow = true;
+    if (OnCanDisjunctRowSelectDrag) OnCanDisjunctRowSelectDrag(this, ARow, allow);
+    if (allow) BeginDrag(false, 8);
+    return;
+  }
 
   // 19. Always-visible spin buttons.
   TEditorType editor = FDefaultEditor;
@@ -302,6 +319,45 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow, editor) && X > R.Right - 18) {
     if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
+  }
+
+  // 20. The node glyph of a header opens or closes every node.
+  const bool onNodeGlyph = runTime && nodeRow && rc == FCellNode->NodeColumn() && IsInNodeButton(ARow, X);
+  if (onNodeGlyph && ARow < FixedRows() && FMouseActions->NodeAllExpandContract()) {
+    if (TCellGraphic* header = GetCellGraphic(rc, ARow)) {
+      const bool contracted = header->CellBoolean();
+      if (contracted) ExpandAll();
+      else ContractAll();
+      header->SetCellBoolean(!contracted);
+      RepaintCell(ACol, ARow);
+    }
+  }
+
+  // 21. The node glyph of a data row opens or closes its node.
+  if (onNodeGlyph && ARow >= FixedRows()) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    ClickCell(ARow, ACol);
+    const int real = DisplToRealRow(ARow);
+    const TCellGraphic* node = GetCellGraphic(rc, ARow);
+    bool allow = true;
+    if (node && node->CellBoolean()) {
+      if (OnBeforeExpandNode) OnBeforeExpandNode(this, ARow, real, allow);
+      if (allow) {
+        ExpandNode(real);
+        if (OnExpandNode) OnExpandNode(this, ARow, real);
+      }
+    } else if (node) {
+      if (OnBeforeContractNode) OnBeforeContractNode(this, ARow, real, allow);
+      if (allow) {
+        ContractNode(real);
+        if (OnContractNode) OnContractNode(this, ARow, real);
+      }
+    }
+    if (FMouseActions->MoveRowOnNodeClick()) {
+      const int shownAt = RealToDisplRow(real);
+      if (shownAt >= FixedRows() && shownAt < RowCount()) SetRow(shownAt);
+    }
+    return;
   }
 
   // 22. A radio group.
@@ -314,6 +370,14 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (CanFocus()) SetFocus();
       return;
     }
+  }
+
+  // 23. Column 0 of a grid with nodes is no cell to select.
+  if (runTime && ACol == 0 && HasNodes() && ARow >= FixedRows() && !FMouseActions->RowSelect() &&
+      !Options().Contains(goRowSizing) && !HasButton(rc, ARow) && !HasRating(rc, ARow)) {
+    if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    ClickCell(ARow, ACol);
+    return;
   }
 
   // 24. A press inside the selection may become a drag of it.

@@ -619,6 +619,12 @@ void TKitStringGrid::WMSetCursor(TMessage& Message) {
       return;
     }
   }
+  // A grid picking cells shows the cell selector.
+  if (client && FCellSelectorMode) {
+    ApplyCursor(kitgridcursors::Shown(crGridCellSelector));
+    Message.Result = 1;
+    return;
+  }
   TCustomGrid::WMSetCursor(Message);
   if (client) {
     POINT p;

@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridLook.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -550,12 +552,36 @@ void TKitStringGrid::TopLeftChanged() {
   // A selection rectangle over several rows is drawn anew.
   const TGridRect sel = Selection();
   if (FSelectionRectangle && sel.Bottom > sel.Top) Invalidate();
+  // A background picture fixed to the window, tiled over the cells or a
+  // gradient across the grid does not move with the scrolled cells: the
+  // grid is drawn anew.
+  {
+    const TBackGroundDisplay display = FBackGround->Display();
+    TBitmap* picture = FBackGround->Bitmap();
+    const bool hasPicture = picture != nullptr && !picture->Empty();
+    if (((display == bdFixed || display == bdTile) && hasPicture) ||
+        ((display == bdGradientHorz || display == bdGradientVert) && FBackGround->ColorTo() != clNone) || FDesignTime)
+      Invalidate();
+  }
   // The text kinds keep their editor while the grid scrolls; the number
   // kinds (and the kinds edited in their place) close it.
   if (FEditMode && FEditControl != edNormal && FEditControl != edCapital && FEditControl != edLowerCase &&
       FEditControl != edUpperCase && FEditControl != edValidChars)
     HideInplaceEdit();
   CellControlsUpdate(false);
+  // The thin scroll controls show the new position.
+  if (vscrlctrl != nullptr) vscrlctrl->Invalidate();
+  if (hscrlctrl != nullptr) hscrlctrl->Invalidate();
+  // With MoveRowOnScroll the current row stays in the view: a row the
+  // scroll left above the view becomes the top row, one left below it the
+  // last visible row. (A row inside the view stays where it is, so that the
+  // arrows keep moving the cell the way they go.)
+  if (FNavigation->MoveRowOnScroll() && !FEditMode) {
+    const int top = TopRow();
+    const int last = std::min(RowCount() - 1, top + std::max(VisibleRowCount(), 1) - 1);
+    const int target = Row() < top ? top : (Row() > last ? last : -1);
+    if (target >= FixedRows() && target != Row()) SetRow(target);
+  }
   // A synchronised grid scrolls along.
   if (FSyncGrid && FSyncGrid->Grid() != nullptr) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()); other && other != this) {

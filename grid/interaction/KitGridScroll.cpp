@@ -294,6 +294,16 @@ void TKitStringGrid::DragScrollOver(int X, int Y, bool Leave) {
   else if (before == 0) s.Restart(FDragTimer, uint64_t(initial));
 }
 
+void TKitStringGrid::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  DragScrollOver(X, Y, State == dsDragLeave);
+  TBaseGrid::DragOver(Source, X, Y, State, Accept);
+}
+
+void TKitStringGrid::DragDrop(TObject* Source, int X, int Y) {
+  DragScrollOver(X, Y, true);
+  TBaseGrid::DragDrop(Source, X, Y);
+}
+
 void TKitStringGrid::DragScrollTimer() {
   TScheduler& s = TScheduler::Instance();
   if (!FDragScrollOptions->Active()) {

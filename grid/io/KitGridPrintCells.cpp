@@ -343,7 +343,10 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     if (bc != clNone) {
       const TRect lr(bg.Left, Ly(bg.Top), bg.Right, Ly(bg.Bottom));
       if (to != clNone && to != bc) {
-        FillGradientRect(cv, bc, to, false, lr, 64);
+        // The page's y axis points up and the gradient runs up the logical
+        // axis: the end colour goes first so that the cell's own colour
+        // stands at its top on paper.
+        FillGradientRect(cv, to, bc, false, lr, 64);
       } else {
         cv->Brush()->SetColor(bc);
         cv->Brush()->SetStyle(bsSolid);
@@ -406,7 +409,12 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     } else if (!text.isEmpty()) {
       if (G.URLShow() && !G.URLFull()) StripUrlScheme(text);
       if (rotated) {
-        cv->Font()->SetOrientation(angle * 10);
+        // Some printer drivers turn text against the direction asked for;
+        // with PrinterDriverFix a printer that does not report the 270
+        // degree landscape turn gets the angle the other way round.
+        int turn = 10;
+        if (FMode == 1 && G.PrinterDriverFix() && G.GetPrinterOrientationCapability() != 270) turn = -10;
+        cv->Font()->SetOrientation(angle * turn);
         const QStringList lines = Lines(text, true);
         int widest = 0;
         for (const QString& l : lines) widest = std::max(widest, cv->TextWidth(l));
@@ -435,7 +443,12 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
         DrawTextW(h, text, &rc, 0x2850 | hflag);
       } else {
         const QStringList lines = Lines(text, G.Multilinecells() || ww);
-        if (lines.size() <= 1) {
+        if (lines.size() <= 1 && G.EnhTextSize() && PS.NoAutoSize()) {
+          // One line cut with an ellipsis where it does not fit; the text
+          // offset is taken as it stands, in tenths of a millimetre.
+          RECT rc{tr.Left + G.XYOffset().X, Ly(tr.Top - G.XYOffset().Y), tr.Right, Ly(tr.Bottom)};
+          DrawTextW(h, lines.value(0), &rc, 0xA820 | hflag);
+        } else if (lines.size() <= 1) {
           TRect sr = tr;
           sr.Left += halfG;
           sr.Right -= halfG;
@@ -591,8 +604,18 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           if (auto* icon = dynamic_cast<TGraphic*>(gr->CellIcon())) StretchScreenPaint(grect, icon, clWhite, nullptr);
           break;
         case ctPicture:
-          if (auto* pic = dynamic_cast<TPicture*>(gr->CellBitmap()); pic && pic->Graphic())
-            StretchScreenPaint(grect, pic->Graphic(), bc == clNone ? clWhite : bc, nullptr);
+          // The picture lies on the cell's gradient (solid without an end
+          // colour), laid across when the background is a horizontal one.
+          if (auto* pic = dynamic_cast<TPicture*>(gr->CellBitmap()); pic && pic->Graphic()) {
+            const TColor from = bc == clNone ? clWhite : bc;
+            const TColor till = to == clNone ? from : to;
+            const bool across = G.BackGround()->Display() == bdGradientHorz;
+            TGraphic* picture = pic->Graphic();
+            StretchScreenPaint(grect, nullptr, from, [&](TCanvas* bc2, const TRect& r2) {
+              FillGradientRect(bc2, from, till, across, r2, 128);
+              bc2->StretchDraw(r2, picture);
+            }, picture->Width(), picture->Height());
+          }
           break;
         case ctFilePicture:
           if (auto* fp = dynamic_cast<TFilePicture*>(gr->CellBitmap()); fp && QFile::exists(fp->Filename())) {
@@ -617,6 +640,8 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           }
           break;
         case ctProgress: {
+          // The screen's bar: the cell's colours (or the event's), its
+          // range and format, the look's frame colour and margins.
           const int value = G.Cells(c, Row).toInt();
           TRect pr = grect;
           pr.Top -= RoundI(2 * pixel);
@@ -624,12 +649,22 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           pr.Right = cr.Right - RoundI(pixel);
           const int wpx = std::max(1, RoundI((pr.Right - pr.Left) / pixel));
           const int hpx = std::max(1, RoundI((pr.Bottom - pr.Top) / pixel));
-          const TColor color = gr->CellBitmapColor() == clNone ? 0xD77800 : gr->CellBitmapColor();
+          TColor fg = gr->CellBitmapColor() == clNone ? 0xD77800 : gr->CellBitmapColor();
+          TColor bk = gr->CellIconColor();
+          TColor fgText = gr->CellBoolean() ? TColor(gr->CellIndex()) : TColor(ColorToRGB(fg) ^ 0xFFFFFF);
+          TColor bkText = gr->CellBoolean() ? TColor(gr->CellAngle()) : TColor(ColorToRGB(bk) ^ 0xFFFFFF);
+          G.GetProgressColor(c, Row, fg, bk, fgText, bkText);
+          const int minimum = gr->CellErrFrom(), maximum = gr->CellErrLen();
+          const int divider = std::max(1, RoundI(gr->CellValue() == 0 ? 1 : gr->CellValue()));
+          TControlLook* look = G.ControlLook();
           StretchScreenPaint(
-              pr, nullptr, clWhite,
+              pr, nullptr, bc == clNone ? clWhite : bc,
               [&](TCanvas* bc2, const TRect& r2) {
-                DrawProgressBar(bc2, r2, color, false, clBlack, QStringLiteral("%d%%"), 1, 100, 0, 0, 0, value, clBlack,
-                                clWhite, clWhite);
+                bc2->Font()->Assign(FCellFont.get());
+                bc2->Font()->SetHeight(-RoundI(FCellFont->Size() * 96 / 72.0));
+                DrawProgressBar(bc2, r2, fg, false, look->ProgressBorderColor(), gr->CellText(), divider,
+                                maximum == minimum ? minimum + 1 : maximum, minimum, look->ProgressMarginY(),
+                                look->ProgressMarginX(), value, bkText, bk, fgText);
               },
               wpx, hpx);
           break;

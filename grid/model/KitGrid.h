@@ -70,6 +70,25 @@ class TGridTransCombo;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
+namespace KitGridCellEditors {
+class TGridEditorLink;
+class TGridSpin;
+class TGridCombo;
+class TGridEditBtn;
+class TGridUnitEditBtn;
+class TGridCheckBox;
+class TGridButton;
+class TGridDatePicker;
+class TGridDateTimePicker;
+}  // namespace KitGridCellEditors
+using KitGridCellEditors::TGridButton;
+using KitGridCellEditors::TGridCheckBox;
+using KitGridCellEditors::TGridCombo;
+using KitGridCellEditors::TGridDatePicker;
+using KitGridCellEditors::TGridDateTimePicker;
+using KitGridCellEditors::TGridEditBtn;
+using KitGridCellEditors::TGridSpin;
+using KitGridCellEditors::TGridUnitEditBtn;
 class TXMLDOMDocument;
 struct TMiniHtmlDrawParams;
 
@@ -228,11 +247,6 @@ class IKitDataBinderGrid {
   virtual void DataBinderSetRowCount(int n) = 0;
   virtual void DataBinderSetCell(int c, int r, const QString& Value) = 0;
 };
-
-// The parts of a control that a visual style paints.
-enum TStyleElement { seFont, seClient, seBorder };
-TF_ENUM_NAMES(TStyleElement, seFont, seClient, seBorder)
-using TStyleElements = TSet<TStyleElement>;
 
 // An object told about changed cells of the grids it is registered with.
 class TGridChangeNotifier : public TObject {
@@ -1288,7 +1302,6 @@ class TKitStringGrid : public TBaseGrid,
     if (OnUpdateColumnSize) OnUpdateColumnSize(this, ACol, AWidth);
   }
   virtual void BeforeShowColumnHeaders() {}
-  virtual void EllipsClick(int ACol, int ARow, QString& S) {}
   // Whether the (display) row passes the whole filter: every enabled item
   // in order, joined by its operation, then OnCustomFilter.
   virtual bool MatchFilterRow(int ARow);
@@ -1352,7 +1365,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SpareHook5(bool& Flag) { Flag = true; }
   virtual void AppendRow() { SetRowCount(RowCount() + 1); }
   virtual void ExpandSelectionToMerged();
-  virtual void SpareHook6() {}
+  // A press in cell-selector mode (FCellSelectorMode), instead of every
+  // other press handling.
+  virtual void SpareHook6(int ACol, int ARow) {}
   virtual void EditorFocusLost() {}
   virtual void SpareHook7() {}
   virtual void SpareHook8(TObject* Sender) {}
@@ -1413,7 +1428,6 @@ class TKitStringGrid : public TBaseGrid,
   virtual void Group(int ColIndex);
   virtual void UnGroup();
   virtual void SetRowEx(int Value);
-  virtual void NextEdit() {}
   virtual void SortSwapRows(int ARow1, int ARow2);
   virtual void ClearRect(int ACol1, int ARow1, int ACol2, int ARow2);
   virtual void ClearRect(const TGridRect& ARect) { ClearRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom); }
@@ -3266,6 +3280,28 @@ class TKitStringGrid : public TBaseGrid,
   bool FCtl3DSyncPending = false;
 
   // =========================================================================
+  // The framework's drag over the grid (grid/interaction/KitGridScroll.cpp):
+  // drag scrolling in the margins, then the framework's OnDragOver. The
+  // drag of picked rows starts at the press (KitGridMouseDown.cpp).
+ public:
+  // A drop ends the drag scrolling as a leave does.
+  void DragDrop(TObject* Source, int X, int Y) override;
+
+ protected:
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+
+  // =========================================================================
+  // A press on a node's glyph opens or closes the node
+  // (grid/interaction/KitGridMouseDown.cpp): asked first, told after, with
+  // the display row and the real row.
+ public:
+  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeExpandNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal, bool& Allow)> OnBeforeContractNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnExpandNode;
+  std::function<void(TObject* Sender, int ARow, int ARowReal)> OnContractNode;
+
+ private:
+  // =========================================================================
   // The grid under the mouse: press, release, double click, movement,
   // cursors and hints, the window procedure with its timers and the wheel,
   // and the scroll bars (grid/interaction/KitGridMouseDown.cpp,
@@ -3973,6 +4009,97 @@ class TKitStringGrid : public TBaseGrid,
   TKitGridCellSet FSelectedCellSet;
 
   // =========================================================================
+  // The editors of the control kinds laid over a cell (spin, combo, edit
+  // with a button or a unit button, check box, push button, date, time and
+  // date-and-time pickers): created on first use, shown over the cell with
+  // its value when editing opens, read back into the cell when it ends
+  // (grid/interaction/KitGridEditControl.cpp; the editors in
+  // KitGridCellEditors.h/.cpp).
+ public:
+  using TSpinClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AValue, bool UpDown)>;
+  using TFloatSpinClickEvent = std::function<void(TObject* Sender, int ACol, int ARow, double AValue, bool UpDown)>;
+  using TDateSpinClickEvent =
+      std::function<void(TObject* Sender, int ACol, int ARow, TDateTime AValue, bool UpDown)>;
+  using TComboChangeEvent =
+      std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex, const QString& ASelection)>;
+  using TComboObjectChangeEvent = std::function<void(TObject* Sender, int ACol, int ARow, int AItemIndex,
+                                                     const QString& ASelection, TObject* AObject)>;
+  using TCustomStrToDateEvent = std::function<void(TObject* Sender, const QString& Value, TDateTime& ADate)>;
+
+  // Each editor is created on first use and reused for every cell of its
+  // kinds.
+  TGridSpin* SpinEdit();
+  TGridCombo* Combobox();
+  TGridEditBtn* BtnEdit();
+  TGridUnitEditBtn* BtnUnitEdit();
+  TGridCheckBox* EditCheckBox();
+  TGridButton* Btn();
+  TGridDatePicker* DateTimePicker();
+  TGridDateTimePicker* DateAndTimePicker();
+  // The control editor of the open edit (nullptr for none, and for the
+  // check box and the date-and-time picker, which take no typed start
+  // character).
+  TWinControl* EditCtrl() const { return FEditCtrl; }
+  // A control editor is open.
+  bool SpecialEditor() const { return FSpecialEditor; }
+  // The editor kinds the grid opens a control of its own for.
+  static bool IsControlEditor(TEditorType Kind);
+  // The next list-combo opening preselects Index when the cell's text is
+  // no item (or always, when set while the editor opens).
+  void SetComboSelection(int Index);
+  int ComboSelection() const { return FComboIdx; }
+  // The value of the open control editor as the cell would take it.
+  QString EditControlText();
+  // Passes a component style to the drop-down editors created so far.
+  void SetEditorsComponentStyle(TVDXStyle AStyle);
+  // The date picker's calendar closed.
+  void DatePickerCloseUp();
+
+  virtual void ShowEditControl(int ACol, int ARow);
+  virtual void HideEditControl(int ACol, int ARow);
+
+  TSpinClickEvent OnSpinClick;
+  TFloatSpinClickEvent OnFloatSpinClick;
+  TDateSpinClickEvent OnDateSpinClick;
+  TDateSpinClickEvent OnTimeSpinClick;
+  TComboChangeEvent OnComboChange;
+  TComboObjectChangeEvent OnComboObjectChange;
+  TCustomStrToDateEvent OnCustomStrToDate;
+
+ protected:
+  friend class KitGridCellEditors::TGridEditorLink;
+  friend class KitGridCellEditors::TGridSpin;
+  friend class KitGridCellEditors::TGridCombo;
+  friend class KitGridCellEditors::TGridEditBtn;
+  friend class KitGridCellEditors::TGridUnitEditBtn;
+  friend class KitGridCellEditors::TGridCheckBox;
+  friend class KitGridCellEditors::TGridButton;
+  friend class KitGridCellEditors::TGridDatePicker;
+  friend class KitGridCellEditors::TGridDateTimePicker;
+  // The text the editors load: the framework's editor text of the cell.
+  QString EditorTextOf(int ACol, int ARow);
+  TDateTime CellTextToDate(const QString& Text, TDateTime MinDate, TDateTime MaxDate);
+
+  TGridSpin* FEditSpin = nullptr;  // owned as components
+  TGridCombo* FEditCombo = nullptr;
+  TGridEditBtn* FEditBtn = nullptr;
+  TGridUnitEditBtn* FUnitEditBtn = nullptr;
+  TGridCheckBox* FEditCheck = nullptr;
+  TGridButton* FGridButton = nullptr;
+  TGridDatePicker* FEditDate = nullptr;
+  TGridDateTimePicker* FEditDateTime = nullptr;
+  TWinControl* FEditCtrl = nullptr;
+  TPoint FControlEditCell{-1, -1};  // the cell the control editor is over
+  bool FSpecialEditor = false;
+  bool FRefocusAfterEdit = false;  // the closed editor had the focus
+  bool FEditActive = false;
+  bool FNoAutoAdvance = false;
+  bool FForceComboSel = false;
+  bool FGetEditTextAlign = false;
+  int FComboIdx = -1;
+  TDateTime FOriginalDateTime = 0;
+
+  // =========================================================================
   // Sizing rows and cells to their content, fitting the columns into the
   // control's width and the control to its cells, and the sizing that
   // follows the user's typing (grid/dataops/KitGridAutoSize.cpp). Rows are
@@ -4039,4 +4166,44 @@ class TKitStringGrid : public TBaseGrid,
   };
   TLineHeightCache FLineHeightCache;
   bool FFixedFontDiffers = false;
+
+  // =========================================================================
+  // The last pieces of keyboard editing: the node keys, the keys beside a
+  // visible search footer, the selection area repainted per key, the small
+  // navigation and selection members (grid/interaction/KitGridKeyExtras.cpp).
+ public:
+  // The text of a cell read as a date and time by the locale; 0 for an
+  // empty text or one that does not convert.
+  TDateTime GetDateTimes(int ACol, int ARow);
+  // Makes the cell current and opens its editor after the current message.
+  void LaunchEdit(int ACol, int ARow);
+  // The next (AForward) or previous cell to edit: in the filter-edit row
+  // the neighbouring header filter edit, otherwise the Enter advance
+  // forced on.
+  void NextEdit(int ACol, int ARow, bool AForward);
+  // The rows marked modified forgotten.
+  void ClearModifiedRows();
+  // Entry i of the selected rows (the row list in disjunct row selection,
+  // else the selection's rows from the top); -1 beyond them.
+  int GetSelectedRow(int i);
+  // Repaints, without erasing, the cells from R's top-left to its
+  // bottom-right cell, with the grid lines around them.
+  void InvalidateGridRect(const TGridRect& R);
+
+ protected:
+  // The edit button of a cell: AResult starts as AText, OnEllipsClick (real
+  // column, Row) may change it.
+  virtual void EllipsClick(const QString& AText, QString& AResult);
+  // Right expands, Left contracts the node of a row merged over the data
+  // columns; true when the key was taken.
+  bool NodeKey(Word Key, TShiftState Shift);
+  // The search footer covers the grid's last rows: true when the view is
+  // scrolled to its end while it shows.
+  bool SearchFooterAtEnd();
+  // After a key on the last row, the view steps down until the current cell
+  // is clear of the search footer.
+  void ScrollClearOfSearchFooter();
+  // Set by a grid that lets the user pick cells: the mouse shows the cell
+  // selector cursor and a press goes to SpareHook6 alone.
+  bool FCellSelectorMode = false;
 };

@@ -530,10 +530,22 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
     Canvas->Rectangle(box);
     Canvas->Pen()->SetColor(clBlack);
     Canvas->Brush()->SetColor(clBlack);
-    if (ascending)
-      Canvas->Polygon({TPoint(X - s(7), Y + s(9)), TPoint(X + s(7), Y + s(9)), TPoint(X, Y - s(4))});
-    else
-      Canvas->Polygon({TPoint(X - s(7), Y - s(4)), TPoint(X + s(7), Y - s(4)), TPoint(X, Y + s(9))});
+    // The index glyphs, when both are set, stand for the triangles: the
+    // glyph of the entry's own direction.
+    TBitmap* upGlyph = FSortSettings->IndexUpGlyph();
+    TBitmap* downGlyph = FSortSettings->IndexDownGlyph();
+    if (upGlyph->Empty() || downGlyph->Empty()) {
+      if (ascending)
+        Canvas->Polygon({TPoint(X - s(7), Y + s(9)), TPoint(X + s(7), Y + s(9)), TPoint(X, Y - s(4))});
+      else
+        Canvas->Polygon({TPoint(X - s(7), Y - s(4)), TPoint(X + s(7), Y - s(4)), TPoint(X, Y + s(9))});
+    } else {
+      TBitmap* glyph = ascending ? upGlyph : downGlyph;
+      const bool was = glyph->Transparent();
+      glyph->SetTransparent(true);
+      Canvas->Draw(X - 7, Y - 7, glyph);
+      glyph->SetTransparent(was);
+    }
     TFont saved;
     saved.Assign(Canvas->Font());
     Canvas->Font()->SetColor(clBlack);

@@ -9,12 +9,18 @@
 
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/dataops/KitGridSortInternal.h"
+#include "grid/interaction/KitStringGridCheck.h"
+#include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHints.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PopupForms.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Messages.h"
+#include "platform/win32/Theme.h"
 #include "platform/win32/WinUser.h"
 
 // ---------------------------------------------------------------------------
@@ -397,6 +403,13 @@ TKitStringGrid::~TKitStringGrid() {
   // No node or filter can exist yet; the Metro scroll controls are freed
   // with the scroll code.
   if (!FDesignTime) BalloonDone();
+  if (FColumnSize->Save()) {
+    try {
+      SaveColSizes();
+    } catch (const Exception&) {
+      // A store that cannot be written loses the widths, not the program.
+    }
+  }
   FClearTextOnly = false;
   FSaveHiddenCells = false;
 
@@ -408,6 +421,9 @@ TKitStringGrid::~TKitStringGrid() {
   FreeComponent(FCellScrollBar);
   FreeComponent(FPaintScrollBar);
   FreeComponent(FHoverButtonForm);
+  // The sort's kept scratch blocks go with the grid.
+  kitgridsort::ReleaseSortScratch();
+  kitgridops::ForgetShownRowGroupValues(this);
   // The drop-down's lists go with their pop-up.
   FDropList = nullptr;
   FDropCheckList = nullptr;
@@ -434,8 +450,11 @@ void TKitStringGrid::CreateWnd() {
     SetOleDropTargetActive(true);
   }
   if (Parent() == nullptr) return;
-  if (!FDesignTime && !ComponentState().Contains(csDesigning)) {
+  const bool designing = FDesignTime || ComponentState().Contains(csDesigning);
+  if (designing && FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
+  if (!designing) {
     if (!FLoading) ApplyStyleColors(true);
+    if (FScrollHints != shNone && FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
     for (TScrollBar* bar : {FCellScrollBar, FPaintScrollBar}) {
       if (bar == nullptr) continue;
       bar->SetVisible(false);
@@ -457,6 +476,7 @@ void TKitStringGrid::CreateWnd() {
     FSearchPanel->SetVisible(FSearchFooter->Visible());
     FSearchPanel->SetHeight(FSearchFooter->Visible() ? GetSearchPanelHeight() : 0);
   }
+  if (FColumnSize->Save()) LoadColSizes();
   if (ComponentState().Contains(csDesigning) && !FLoaded && !FLoading) {
     Font()->SetName(QStringLiteral("Tahoma"));
   }
@@ -475,6 +495,20 @@ void TKitStringGrid::Loaded() {
   FOldCursor = TControl::Cursor();
   ShowColumnHeaders();
   ShowRowHeaders();
+  // The drop target takes the acceptance settings the form stored.
+  if (FOleDropTargetAssigned && FGridDropTarget) {
+    FGridDropTarget->FAcceptText = FDragDropSettings->OleAcceptText();
+    FGridDropTarget->FAcceptFiles = FDragDropSettings->OleAcceptFiles();
+    FGridDropTarget->FAcceptURLs = FDragDropSettings->OleAcceptURLs();
+  }
+  // The VDX look's colours are applied again over what the form stored
+  // (the setter ignores an unchanged look, hence the detour).
+  if (FLook == glVDX) {
+    FLook = glCustom;
+    SetLook(glVDX);
+  }
+  if (FAutoSize) AutoSizeColumns(false, 4);
+  if (FColumnSize->Save()) LoadColSizes();
   FFixedRowsMin = RawFixedRows();
   FFixedColsMin = RawFixedCols();
   FMinRowHeight = DefaultRowHeight();
@@ -486,10 +520,18 @@ void TKitStringGrid::Loaded() {
     FNavigation->SetAlwaysEdit(true);
     SetOptions(Options() - TGridOptions{goAlwaysShowEditor});
   }
+  // Without an active theme the themed control style falls back to the
+  // classic one.
+  if (!FDesignTime && !ComponentState().Contains(csDesigning) && (!FIsWinXP || !IsThemeActive()) &&
+      FControlLook->ControlStyle() == TControlLook::csTheme)
+    FControlLook->SetControlStyle(TControlLook::csClassic);
   FSearchFooter->SetAutoThemeAdapt(FAutoThemeAdapt);
   UpdateSearchFooter();
   UpdateAlwaysScrollBars(false);
+  if (FAutoThemeAdapt && !ComponentState().Contains(csDesigning)) AdaptToOfficeTheme();
   FDisSelection = MakeGridRect(-1, -1, -1, -1);
+  InitOrigColSizes();
+  SetColumnOrder();
   if (FBalloon->Enable()) BalloonInit();
   if (FSearchFooter->Visible() && HandleAllocated() && FSearchPanel != nullptr) FSearchPanel->SetVisible(true);
   ApplyStyleColors(false);
@@ -621,35 +663,12 @@ void TKitStringGrid::Assign(TPersistent* Source) {
 void TKitStringGrid::AssignCells(TPersistent* Source) {
   auto* src = dynamic_cast<TKitStringGrid*>(Source);
   if (src == nullptr) return;
-  // The binary grid stream carries the cells with their records and
-  // graphics; until it exists the texts and the records are copied
-  // directly, each record into a record of this grid.
-  BeginUpdate();
-  try {
-    for (int r = 0; r < std::min(RowCount(), src->RowCount()); ++r)
-      for (int c = 0; c < std::min(ColCount(), src->ColCount()); ++c) {
-        SetGridCell(c, r, src->GetGridCell(c, r));
-        if (TCellProperties* from = src->FindCellProperties(c, r)) {
-          TCellProperties* to = GetCellProperties(c, r);
-          to->Assign(from);
-          to->SetBrushColorTo(from->BrushColorTo());
-          to->SetGradientDirection(from->GradientDirection());
-          to->SetCalcType(from->CalcType());
-          if (auto* graphic = dynamic_cast<TCellGraphic*>(from->GraphicObject())) {
-            auto copy = std::make_unique<TCellGraphic>();
-            copy->Assign(graphic);
-            copy->SetCellCreated(false);  // object references are not copied
-            SetGraphicObjectEx(c, r, copy.release(), true);
-          }
-        } else {
-          FreeCellProperties(c, r);
-        }
-      }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  // The cells travel through the binary grid stream, with their records
+  // and graphics, as the source saves them.
+  TMemoryStream ms;
+  src->SaveToBinStream(&ms);
+  ms.SetPosition(0);
+  LoadFromBinStream(&ms);
 }
 
 void TKitStringGrid::Invalidate() {
@@ -666,6 +685,10 @@ void TKitStringGrid::Invalidate() {
 void TKitStringGrid::Resize() {
   TBaseGrid::Resize();
   if (OnResize) OnResize(this);
+  // A gradient background spans the whole window: it is drawn anew.
+  if ((FBackGround->Display() == bdGradientHorz || FBackGround->Display() == bdGradientVert) &&
+      FBackGround->ColorTo() != clNone)
+    Invalidate();
   UpdateAlwaysScrollBars(false);
   CellControlsUpdate(false);
   InitMouseWheel(false);
@@ -701,7 +724,7 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
   if (Operation == opRemove && AComponent != nullptr) {
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
-    else if (AComponent == reinterpret_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
+    else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
     // An arrow shown as an insert marker lives in the top-level window,
     // which frees it with its other children.
     for (TArrowWindow*& arrow : FArrows)

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "gdiplus/KitHintInfo.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/Gdi.h"
@@ -238,9 +239,25 @@ void TKitStringGrid::SetOriginalCells(int c, int r, const QString& Value) {
   SetCellEx(p, r, Value);
 }
 
-QString TKitStringGrid::UnSortedCells(int c, int r) { return GetCellEx(c, UnSortedRowIndex(r)); }
+namespace {
 
-void TKitStringGrid::SetUnSortedCells(int c, int r, const QString& Value) { SetCellEx(c, UnSortedRowIndex(r), Value); }
+// The row an unsorted position stands in: searched in the cross-reference
+// when it reaches that far, else the position itself (a row below the
+// sorted rows was never moved).
+int UnSortedCellRow(const TIntList& XRef, int r) {
+  if (XRef.Count() < r) return r;
+  for (int i = 0; i < XRef.Count(); ++i)
+    if (XRef.Items(i) == r) return i;
+  return XRef.Count();
+}
+
+}  // namespace
+
+QString TKitStringGrid::UnSortedCells(int c, int r) { return GetCellEx(c, UnSortedCellRow(*FSortRowXRef, r)); }
+
+void TKitStringGrid::SetUnSortedCells(int c, int r, const QString& Value) {
+  SetCellEx(c, UnSortedCellRow(*FSortRowXRef, r), Value);
+}
 
 int TKitStringGrid::SortedRowIndex(int ARow) const {
   if (ARow >= 0 && FSortRowXRef->Count() > ARow) return FSortRowXRef->Items(ARow);
@@ -769,7 +786,13 @@ void TKitStringGrid::SetOfficeHint(TKitHintInfo* Value) { FOfficeHint->Assign(Va
 
 void TKitStringGrid::SetSyncGrid(TSyncGrid* Value) { FSyncGrid->Assign(Value); }
 
-void TKitStringGrid::SetCellChecker(TKitStringGridCheck* Value) { FCellChecker = Value; }
+void TKitStringGrid::SetCellChecker(TKitStringGridCheck* Value) {
+  if (FCellChecker == Value) return;
+  if (FCellChecker) FCellChecker->RemoveFreeNotification(this);
+  FCellChecker = Value;
+  // Freed first, the checker is forgotten (Notification).
+  if (FCellChecker) FCellChecker->FreeNotification(this);
+}
 
 void TKitStringGrid::SetScrollBars(TScrollStyle Value) {
   FScrollBars = Value;

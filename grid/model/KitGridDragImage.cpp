@@ -45,7 +45,7 @@ TForm* TKitStringGrid::SelectionToForm(TGridRect ARect) {
   bitmap->Canvas()->CopyRect(TRect(0, 0, w, h), whole.Canvas(), TRect(a.Left + 1, a.Top + 1, b.Right + 2, b.Bottom + 2));
   // 4. The fixed lines the range starts at.
   TCanvas* c = bitmap->Canvas();
-  c->Pen()->SetColor(GridLineColor());
+  c->Pen()->SetColor(GridFixedLineColor());
   c->Pen()->SetWidth(1);
   if (std::min(ARect.Left, ARect.Right) == 0 && RawFixedCols() > 0 && Options().Contains(goFixedHorzLine)) {
     c->MoveTo(0, 0);

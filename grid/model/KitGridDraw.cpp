@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QImage>
+#include <QPainter>
+
+#include "foundation/KitXPVS.h"
 #include "grid/model/KitGridLook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/LayeredWindows.h"
 
 namespace {
 
@@ -335,6 +340,36 @@ void DrawAlphaBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap) {
   BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   ::AlphaBlend(Canvas->Handle(), X, Y, Bitmap->Width(), Bitmap->Height(), Bitmap->Canvas()->Handle(), 0, 0,
                Bitmap->Width(), Bitmap->Height(), blend);
+}
+
+void DrawResourceGlyph(TCanvas* Canvas, TColor BackColor, const TRect& R, double Scale, const QString& ResourceName) {
+  if (ResourceName.isEmpty()) return;
+  QImage image(QStringLiteral(":/") + ResourceName.toUpper());
+  if (image.isNull()) image = QImage(QStringLiteral(":/") + ResourceName);
+  if (image.isNull()) return;
+  // A picture with an alpha channel is laid on the background colour first,
+  // so that its clear parts show that colour at every scale (not black).
+  QImage flat(image.size(), QImage::Format_RGB32);
+  const TColor back = ColorToRGB(BackColor);
+  flat.fill(QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF));
+  {
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+  }
+  TBitmap bitmap;
+  bitmap.AssignImage(flat);
+  DrawScaledTransparentBitmap(Canvas, &bitmap, BackColor, Scale, R);
+}
+
+BOOL CallUpdateLayeredWindow(HWND hWnd, HDC hdcDst, const POINT* pptDst, const SIZE* psize, HDC hdcSrc,
+                             const POINT* pptSrc, COLORREF crKey, const BLENDFUNCTION* pblend, DWORD dwFlags) {
+  if (!KitToolkit::LayeredWindowsAvailable()) return TRUE;
+  return UpdateLayeredWindow(hWnd, hdcDst, pptDst, psize, hdcSrc, pptSrc, crKey, pblend, dwFlags);
+}
+
+BOOL CallSetLayeredWindowAttributes(HWND hWnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags) {
+  if (!KitToolkit::LayeredWindowsAvailable()) return TRUE;
+  return SetLayeredWindowAttributes(hWnd, crKey, bAlpha, dwFlags);
 }
 
 void DrawScaledTransparentBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor BackColor, double Scale, const TRect& Rc) {

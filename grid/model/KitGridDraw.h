@@ -65,6 +65,16 @@ void DrawAlphaBitmap(TCanvas* Canvas, int X, int Y, TBitmap* Bitmap);
 // The bitmap at Scale on BackColor (its top-left pixel's colour is the
 // transparent one at scale 1) at R's top-left corner.
 void DrawScaledTransparentBitmap(TCanvas* Canvas, TBitmap* Bitmap, TColor BackColor, double Scale, const TRect& R);
+// The program's bitmap resource ResourceName (any case; the resources'
+// names are in capitals) drawn with DrawScaledTransparentBitmap; a picture
+// with an alpha channel is laid on BackColor first. Nothing when there is
+// no such resource or it is no picture.
+void DrawResourceGlyph(TCanvas* Canvas, TColor BackColor, const TRect& R, double Scale, const QString& ResourceName);
+// The platform's UpdateLayeredWindow and SetLayeredWindowAttributes; TRUE
+// without calling them where layered windows are not available.
+BOOL CallUpdateLayeredWindow(HWND hWnd, HDC hdcDst, const POINT* pptDst, const SIZE* psize, HDC hdcSrc,
+                             const POINT* pptSrc, COLORREF crKey, const BLENDFUNCTION* pblend, DWORD dwFlags);
+BOOL CallSetLayeredWindowAttributes(HWND hWnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags);
 // A red wavy line under the characters Start .. Start + Count - 1 of Text as
 // a one-line edit of R's size lays them out.
 void DrawErrorMarker(TCanvas* Canvas, const QString& Text, int Count, int Start, int YOffset, const TRect& R);

@@ -579,7 +579,13 @@ bool TCompiledCondition::Match(const QString& Value) const {
   // list, not on the call stack.
   std::vector<TRun> runs;
   runs.reserve(4);
+  // The value upper-cased once, for the terms that need it. An ASCII value
+  // (the common case) is upper-cased into a buffer kept between calls, so a
+  // filter over a million rows does not allocate a text per row; any other
+  // value takes the full Unicode upper-casing.
+  thread_local QString asciiUpper;
   QString upper;
+  const QString* upperRef = &upper;
   bool upperMade = FCaseSensitive;
   const auto join = [](TRun& Run, QChar Op, bool Answer) {
     if (Op.isNull() || !Run.Started) Run.Result = Answer;
@@ -597,10 +603,24 @@ bool TCompiledCondition::Match(const QString& Value) const {
           answer = Value.isEmpty();
         } else {
           if (!upperMade) {
-            upper = AnsiUpperCase(Value);
             upperMade = true;
+            const qsizetype n = Value.size();
+            const char16_t* from = reinterpret_cast<const char16_t*>(Value.constData());
+            qsizetype i = 0;
+            while (i < n && from[i] < 0x80) ++i;
+            if (i == n) {
+              asciiUpper.resize(n);
+              char16_t* to = reinterpret_cast<char16_t*>(asciiUpper.data());
+              for (qsizetype k = 0; k < n; ++k) {
+                const char16_t c = from[k];
+                to[k] = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+              }
+              upperRef = &asciiUpper;
+            } else {
+              upper = AnsiUpperCase(Value);
+            }
           }
-          answer = MatchTerm(term, FCaseSensitive ? Value : upper);
+          answer = MatchTerm(term, FCaseSensitive ? Value : *upperRef);
         }
         join(runs.back(), step.Join, answer);
         break;

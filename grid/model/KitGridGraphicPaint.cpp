@@ -19,10 +19,12 @@
 
 #include "gdiplus/PictureContainer.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridAngledText.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridUtils.h"
 #include "foundation/KitMiniHTMLEngine.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
@@ -647,9 +649,10 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
       TColor bkText = g->CellBoolean() ? TColor(g->CellAngle()) : TColor(ColorToRGB(bk) ^ 0xFFFFFF);
       GetProgressColor(rc, row, fg, bk, fgText, bkText);
       const int divider = std::max(1, int(Round(g->CellValue() == 0 ? 1 : g->CellValue())));
-      // The margins move the bar in; DrawProgressBar works on the strip.
+      // DrawProgressBar moves the bar in by the look's margins.
       DrawProgressBar(canvas, pr, fg, false, FControlLook->ProgressBorderColor(), g->CellText(), divider,
-                      maximum == minimum ? minimum + 1 : maximum, minimum, 0, 0, value, bkText, bk, fgText);
+                      maximum == minimum ? minimum + 1 : maximum, minimum, FControlLook->ProgressMarginY(),
+                      FControlLook->ProgressMarginX(), value, bkText, bk, fgText);
       break;
     }
     case ctButton:
@@ -829,62 +832,101 @@ void TKitStringGrid::DrawRotatedText(TCellPaintContext& Ctx, TRect R, int Angle)
   if (ShowsSortIndicator(Ctx)) DrawSortIndicator(canvas, Ctx.RealCol, area.Top + 8, area.Right - 10);
 }
 
+void GetAngledTextRect(TCanvas* Canvas, TRect& ARect, TSize& Size, int Angle, const QString& Text, TAlignment HAlign,
+                       TVAlignment VAlign) {
+  Size = Canvas->TextExtent(Text);
+  ARect = TRect(ARect.Left + 2, ARect.Top + 2, ARect.Right - 2, ARect.Bottom - 2);
+  const double a = Angle * M_PI / 180.0;
+  auto T = [](double x) { return std::abs(int(std::trunc(x))); };
+  const int A = T(std::cos(a) * Size.cy), B = T(std::sin(a) * Size.cx);
+  const int C = T(std::sin(a) * Size.cy), D = T(std::cos(a) * Size.cx);
+  TKitStringGrid::AlignAngledTextRect(ARect, HAlign, VAlign, A, B, C, D, Angle);
+}
+
 void TKitStringGrid::DrawRotatedLines(TCellPaintContext& Ctx, TRect R, int Angle, const QString& Text) {
   TCanvas* canvas = Ctx.Canvas;
   QStringList lines = Text.split(u'\n');
   for (QString& l : lines) l.remove(u'\r');
+  // Upright text of several lines: the lines stand side by side, placed by
+  // the widest of them.
   const bool multi = (FMultilinecells || Ctx.WordWrap) && lines.size() > 1 && (Angle == 90 || Angle == 270);
   if (!multi) lines = QStringList{lines.first()};
   const QString measure = multi ? LongestLine(canvas, Text) : lines.first();
-  const int lineHeight = canvas->TextHeight(QStringLiteral("gh"));
-  const int textWidth = canvas->TextWidth(measure);
-  const int total = lineHeight * int(lines.size());
-  // The rotated block's bounding box placed by the cell's alignments; the
-  // text origin is the unrotated top-left corner.
-  const double a = Angle * M_PI / 180.0;
-  const double c = std::cos(a), s = std::sin(a);
-  const QPointF corners[] = {{0, 0}, {double(textWidth), 0}, {0, double(total)}, {double(textWidth), double(total)}};
-  double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-  for (const QPointF& p : corners) {
-    const double x = p.x() * c + p.y() * s;
-    const double y = -p.x() * s + p.y() * c;
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
+  TRect start = R;
+  TSize size;
+  GetAngledTextRect(canvas, start, size, Angle, measure, Ctx.HAlign, Ctx.VAlign);
+  const int lineHeight = size.cy;
+  if (lines.size() > 1) {
+    const int total = lineHeight * int(lines.size());
+    if (Ctx.HAlign == taCenter) start.Left -= (total - lineHeight) / 2;
+    else if (Ctx.HAlign == taRightJustify) start.Left = R.Right - total;
   }
-  R = TRect(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
-  const double bw = maxX - minX, bh = maxY - minY;
-  double bx = R.Left, by = R.Top;
-  if (Ctx.HAlign == taRightJustify) bx = R.Right - bw;
-  else if (Ctx.HAlign == taCenter) bx = R.Left + (R.Width() - bw) / 2;
-  if (Ctx.VAlign == vtaBottom) by = R.Bottom - bh;
-  else if (Ctx.VAlign == vtaCenter) by = R.Top + (R.Height() - bh) / 2;
+  const TRect clip(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
   TFont saved;
   saved.Assign(canvas->Font());
   canvas->Font()->SetOrientation(Angle * 10);
   canvas->Brush()->SetStyle(bsClear);
-  for (int i = 0; i < lines.size(); ++i) {
-    // Line i starts i line heights down the unrotated block.
-    const double ox = bx - minX + i * lineHeight * s;
-    const double oy = by - minY + i * lineHeight * c;
-    canvas->TextRect(R, int(Round(ox)), int(Round(oy)), lines[i]);
-  }
+  for (int i = 0; i < lines.size(); ++i) canvas->TextRect(clip, start.Left + i * lineHeight, start.Top, lines[i]);
   canvas->Font()->Assign(&saved);
   canvas->Brush()->SetStyle(bsSolid);
 }
 
 void TKitStringGrid::DrawNodeGlyph(TCellPaintContext& Ctx, TRect R) {
-  // Nodes belong to the grouping and node operations; until those exist a
-  // node cell shows the closed box of its node look.
   TCanvas* canvas = Ctx.Canvas;
   const int ni = FCellNode->NodeIndent();
-  // The row's indent; a row the node operations have not indented counts
-  // as the first level, so the glyph stays inside its cell.
-  const int indent = std::max(GetNodeIndent(Ctx.Row), ni);
-  R.Left = R.Left + indent - ni / 2 - 4;
-  const bool contracted = true;
+  const int row = Ctx.Row;
+  const int indent = GetNodeIndent(row);
+  const bool contracted = Ctx.Layout.Graphic != nullptr && Ctx.Layout.Graphic->CellBoolean();
+  const TRect cell = R;
+  // Tree lines through the node's level: down to the next row when it
+  // belongs to a tree (not when this node is contracted over a shallower
+  // next row), up to the previous row unless that one is shallower.
+  if (FCellNode->ShowTree() && row >= FixedRows()) {
+    const int x = cell.Left + indent - ni + ni / 2 + 2;
+    const int mid = cell.Top + cell.Height() / 2;
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(FCellNode->TreeColor());
+    if (row + 1 < RowCount()) {
+      const int next = GetNodeIndent(row + 1);
+      if (next > 0 && !(contracted && next < indent)) {
+        canvas->MoveTo(x, mid);
+        canvas->LineTo(x, cell.Bottom);
+      }
+    }
+    if (row > 0 && GetNodeIndent(row - 1) >= indent) {
+      canvas->MoveTo(x, cell.Top);
+      canvas->LineTo(x, mid);
+    }
+  }
+  // The glyph's place; a node the node operations have not indented counts
+  // as the first level, so its glyph stays inside the cell.
+  R.Left = cell.Left + std::max(indent, ni) - ni / 2 - 4;
   const int cy = R.Top + R.Height() / 2;
+  // The ground the glyphs lie on.
+  TColor ground = canvas->Brush()->Color();
+  if (ground == clNone) ground = FixedCols() == 0 ? Color() : FixedColor();
+  if (ShowSelection() && !Ctx.Fixed && Ctx.State.Contains(gdSelected)) ground = SelectionColor();
+  auto box = [&](bool Flat) {
+    const TRect b(R.Left + 4, cy - 4, R.Left + 13, cy + 5);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(FCellNode->Color() == clNone ? ground : FCellNode->Color());
+    if (Flat) {
+      canvas->Pen()->SetColor(FCellNode->NodeColor());
+      canvas->Rectangle(b);
+      canvas->MoveTo(b.Left + 2, b.Top + 4);
+      canvas->LineTo(b.Left + 7, b.Top + 4);
+      if (contracted) {
+        canvas->MoveTo(b.Left + 4, b.Top + 2);
+        canvas->LineTo(b.Left + 4, b.Top + 7);
+      }
+      return;
+    }
+    // Raised while contracted, sunken while expanded.
+    canvas->FillRect(b);
+    RECT rc{b.Left, b.Top, b.Right, b.Bottom};
+    DrawEdge(canvas->Handle(), &rc, contracted ? EDGE_RAISED : EDGE_SUNKEN, BF_RECT | BF_SOFT);
+  };
   switch (FCellNode->NodeType()) {
     case cnLeaf: {
       const int s = int(Round(12 * GetDPIScale()));
@@ -895,19 +937,29 @@ void TKitStringGrid::DrawNodeGlyph(TCellPaintContext& Ctx, TRect R) {
       DrawGlyph(canvas, R.Left + 4 - int(Round((GetDPIScale() - 1) * 4)), cy - 5,
                 contracted ? QStringLiteral("XPNODEC") : QStringLiteral("XPNODEO"));
       break;
-    default: {
-      const TRect box(R.Left + 4, cy - 4, R.Left + 13, cy + 5);
+    case cn3D: {
+      // The glyph's place as a raised panel in the node colour, the box on
+      // it.
+      TRect panel(R.Left, cell.Top, std::min(cell.Right, R.Left + ni), cell.Bottom);
       canvas->Brush()->SetStyle(bsSolid);
-      canvas->Brush()->SetColor(FCellNode->Color());
-      canvas->Pen()->SetColor(FCellNode->NodeColor());
-      canvas->Rectangle(box);
-      canvas->MoveTo(box.Left + 2, box.Top + 4);
-      canvas->LineTo(box.Left + 7, box.Top + 4);
-      if (contracted) {
-        canvas->MoveTo(box.Left + 4, box.Top + 2);
-        canvas->LineTo(box.Left + 4, box.Top + 7);
+      canvas->Brush()->SetColor(FCellNode->Color() == clNone ? ground : FCellNode->Color());
+      canvas->FillRect(panel);
+      Frame3D(canvas, panel, clWhite, clGray, 1);
+      box(false);
+      break;
+    }
+    case cnGlyph: {
+      TBitmap* glyph = contracted ? FCellNode->ContractGlyph() : FCellNode->ExpandGlyph();
+      if (!FCellNode->ContractGlyph()->Empty() && !FCellNode->ExpandGlyph()->Empty()) {
+        DrawKeyed(canvas, R.Left, cy - glyph->Height() / 2, glyph, true);
+      } else {
+        box(false);
       }
       break;
     }
+    default:
+      box(true);
+      break;
   }
+  canvas->Brush()->SetColor(Ctx.SavedBrush);
 }

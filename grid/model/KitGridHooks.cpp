@@ -69,7 +69,8 @@ void TKitStringGrid::GetCellCursor(int ACol, int ARow, int X, int Y) {
 void TKitStringGrid::GridHint(int ACol, int ARow, QString& WideHint, QString& Hint) {
   if (OnGridHint) {
     OnGridHint(this, ARow, ACol, Hint);
-    if (!FOfficeHint->Notes()->Text().isEmpty()) Hint = FOfficeHint->Notes()->Text();
+    // The Office hint shows the hint the application gave as its notes.
+    FOfficeHint->Notes()->SetText(Hint);
   }
   if (OnGridWideHint) {
     OnGridWideHint(this, ARow, ACol, WideHint);
@@ -276,7 +277,7 @@ void TKitStringGrid::ClickCell(int ARow, int ACol) {
   if (OnClickCell) OnClickCell(this, ARow, ACol);
 }
 
-int TKitStringGrid::GetSearchPanelHeight() { return std::max(1, int(Round(34 * GetDPIScale()))); }
+int TKitStringGrid::GetSearchPanelHeight() { return int(Round(34 * std::max(1.0, GetDPIScale()))); }
 
 void TKitStringGrid::ColumnSize(int ACol, bool& Allow) {
   if (OnColumnSize) OnColumnSize(this, ACol, Allow);

@@ -11,13 +11,29 @@
 #include "grid/model/KitGridShadow.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Theme.h"
 
 namespace {
 
 constexpr TColor kNone = 0x1FFFFFFF;
 
 int Channel(TColor C, int Shift) { return (ColorToRGB(C) >> Shift) & 0xFF; }
+
+RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+
+// The part of the "button" theme class in State; false when the theme could
+// not draw it.
+bool DrawButtonTheme(HDC DC, int Part, int State, const TRect& R) {
+  HTHEME theme = OpenThemeData(nullptr, u"button");
+  if (!theme) return false;
+  const RECT rc = ToRECT(R);
+  const HRESULT hr = DrawThemeBackground(theme, DC, Part, State, &rc, nullptr);
+  CloseThemeData(theme);
+  return SUCCEEDED(hr);
+}
 
 }  // namespace
 
@@ -26,18 +42,17 @@ int Channel(TColor C, int Shift) { return (ColorToRGB(C) >> Shift) & 0xFF; }
 
 TF_MESSAGE_MAP(TKitGridButton, TGraphicControl) {
   return {
-      TF_MESSAGE(CM_MOUSEENTER, CMButtonMouseEnter),
-      TF_MESSAGE(CM_MOUSELEAVE, CMButtonMouseLeave),
-      TF_MESSAGE(CM_DIALOGCHAR, CMButtonDialogChar),
+      TF_MESSAGE(CM_MOUSEENTER, CMButtonMouseEnter),       TF_MESSAGE(CM_MOUSELEAVE, CMButtonMouseLeave),
+      TF_MESSAGE(CM_DIALOGCHAR, CMButtonDialogChar),       TF_MESSAGE(WM_THEMECHANGED, WMButtonThemeChanged),
+      TF_MESSAGE(CM_SYSCOLORCHANGE, WMButtonThemeChanged),
   };
 }
 
 TF_MESSAGE_MAP(TKitCheckBox, TWinControl) {
   return {
-      TF_MESSAGE(CM_DIALOGCHAR, CMBoxDialogChar),
-      TF_MESSAGE(CM_MOUSEENTER, CMBoxMouseEnter),
-      TF_MESSAGE(CM_MOUSELEAVE, CMBoxMouseLeave),
-      TF_MESSAGE(WM_ERASEBKGND, WMBoxEraseBkgnd),
+      TF_MESSAGE(CM_DIALOGCHAR, CMBoxDialogChar),     TF_MESSAGE(CM_MOUSEENTER, CMBoxMouseEnter),
+      TF_MESSAGE(CM_MOUSELEAVE, CMBoxMouseLeave),     TF_MESSAGE(WM_ERASEBKGND, WMBoxEraseBkgnd),
+      TF_MESSAGE(WM_THEMECHANGED, WMBoxThemeChanged), TF_MESSAGE(CM_SYSCOLORCHANGE, WMBoxThemeChanged),
   };
 }
 
@@ -55,7 +70,34 @@ TKitGridButton::TKitGridButton(TComponent* AOwner) : TGraphicControl(AOwner), FC
 
 TKitGridButton::~TKitGridButton() = default;
 
-void TKitGridButton::Click() { TGraphicControl::Click(); }
+// A click runs the action when the button has one, else OnClick.
+void TKitGridButton::Click() {
+  if (FActionLink && FActionLink->Action()) {
+    FActionLink->Execute();
+    return;
+  }
+  TGraphicControl::Click();
+}
+
+void TKitGridButton::SetAction(TBasicAction* Value) {
+  if (Value == Action()) return;
+  if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+  if (!Value) {
+    FActionLink.reset();
+    return;
+  }
+  if (!FActionLink) FActionLink = std::make_unique<TKitGridButtonActionLink>(this);
+  FActionLink->SetAction(Value);
+  Value->FreeNotification(this);
+  FActionLink->Assign();
+}
+
+TKitGridButtonActionLink::TKitGridButtonActionLink(TKitGridButton* Client)
+    : TControlActionLink(Client), FButton(Client) {}
+
+void TKitGridButtonActionLink::SetChecked(bool Value) { FButton->SetDown(Value); }
+
+void TKitGridButtonActionLink::SetGroupIndex(int Value) { FButton->SetGroupIndex(Value); }
 
 void TKitGridButton::SetDropDownMenu(TPopupMenu* Value) {
   if (FDropDownMenu == Value) return;
@@ -117,6 +159,12 @@ void TKitGridButton::SetAutoThemeAdapt(bool Value) {
   }
 }
 
+void TKitGridButton::WMButtonThemeChanged(TMessage& Message) {
+  Inherited<TGraphicControl>(Message);
+  if (FAutoThemeAdapt) SetAutoThemeAdapt(true);
+  Invalidate();
+}
+
 void TKitGridButton::SetAllowAllUp(bool Value) {
   if (FAllowAllUp == Value) return;
   FAllowAllUp = Value;
@@ -150,7 +198,11 @@ void TKitGridButton::UpdateExclusive() {
   for (int i = 0; i < Parent()->ControlCount(); ++i) {
     auto* other = dynamic_cast<TKitGridButton*>(Parent()->Controls(i));
     if (other == nullptr || other == this || other->FGroupIndex != FGroupIndex) continue;
-    if (FDown && other->FDown) other->SetDownRaw(false);
+    if (FDown && other->FDown) {
+      other->SetDownRaw(false);
+      // Its action is unchecked with it.
+      if (auto* action = dynamic_cast<TCustomAction*>(other->Action())) action->SetChecked(false);
+    }
     other->FAllowAllUp = FAllowAllUp;
   }
 }
@@ -294,6 +346,7 @@ void TKitGridButton::Paint() {
   if (checkDown && FState != bsDisabled) FState = bsDown;
   const bool hot = FMouseInControl && Enabled() && !ComponentState().Contains(csDesigning);
   const bool pressed = FState == bsDown || FState == bsExclusive;
+  TColor styledText = kNone;  // the caption colour an application style gives
 
   // 2, 5. The face.
   if (FFlat) {
@@ -313,6 +366,23 @@ void TKitGridButton::Paint() {
       canvas->MoveTo(client.Right - 12, client.Top);
       canvas->LineTo(client.Right - 12, client.Bottom);
     }
+  } else if (TStyleManager::IsCustomStyleActive()) {
+    // The application style's push button; its text colour is the caption's.
+    const TThemedButton element = !Enabled() ? tbPushButtonDisabled
+                                  : pressed  ? tbPushButtonPressed
+                                  : hot      ? tbPushButtonHot
+                                             : tbPushButtonNormal;
+    const TThemedElementDetails details = TCustomStyleServices::GetElementDetails(element);
+    StyleServices().DrawElement(canvas->Handle(), details, ToRECT(client));
+    TColor text = kNone;
+    if (StyleServices().GetElementColor(details, ecTextColor, text) && text != kNone) styledText = text;
+  } else if (FAutoXPStyle && IsThemeActive() &&
+             DrawButtonTheme(canvas->Handle(), BP_PUSHBUTTON,
+                             pressed ? PBS_PRESSED
+                             : hot   ? PBS_HOT
+                                     : PBS_NORMAL,
+                             client)) {
+    // The theme's push button.
   } else {
     RECT r{client.Left, client.Top, client.Right, client.Bottom};
     ::DrawFrameControl(canvas->Handle(), &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
@@ -342,6 +412,7 @@ void TKitGridButton::Paint() {
 
   // 8. Layout.
   canvas->Font()->Assign(Font());
+  if (styledText != kNone) canvas->Font()->SetColor(styledText);
   const QString caption = FShowCaption ? Caption() : QString();
   const int gw = glyph->Empty() ? 0 : glyph->Width();
   const int gh = glyph->Empty() ? 0 : glyph->Height();
@@ -479,6 +550,12 @@ TKitCheckBox::TKitCheckBox(TComponent* AOwner) : TCustomControl(AOwner), FColor(
   SetControlStyle(ControlStyle() - TControlStyle{csClickEvents});
 }
 
+void TKitCheckBox::WMBoxThemeChanged(TMessage& Message) {
+  Inherited<TCustomControl>(Message);
+  FBkgCache = false;
+  Invalidate();
+}
+
 void TKitCheckBox::Toggle() {
   if (FReadOnly) return;
   SetChecked(!Checked());
@@ -549,12 +626,22 @@ void TKitCheckBox::Paint() {
   }
   const TRect box = BoxRect();
   RECT r{box.Left, box.Top, box.Right, box.Bottom};
-  UINT state = DFCS_BUTTONCHECK;
-  if (FState == cbChecked) state |= DFCS_CHECKED;
-  if (FState == cbGrayed || !Enabled()) state |= DFCS_INACTIVE;
-  if (FState == cbGrayed) state |= DFCS_CHECKED | DFCS_BUTTON3STATE;
-  if (FMouseDown) state |= DFCS_PUSHED;
-  ::DrawFrameControl(canvas->Handle(), &r, DFC_BUTTON, state);
+  // The box's state: unchecked, checked or mixed, each disabled, pressed,
+  // hot or normal (the theme's and the style's order).
+  const int group = FState == cbChecked ? 1 : FState == cbGrayed ? 2 : 0;
+  const int look = !Enabled() ? 3 : FMouseDown ? 2 : FHot ? 1 : 0;
+  if (TStyleManager::IsCustomStyleActive()) {
+    const auto element = TThemedButton(tbCheckBoxUncheckedNormal + group * 4 + look);
+    StyleServices().DrawElement(canvas->Handle(), TCustomStyleServices::GetElementDetails(element), r);
+  } else if (!(IsThemedXP() &&
+               DrawButtonTheme(canvas->Handle(), BP_CHECKBOX, CBS_UNCHECKEDNORMAL + group * 4 + look, box))) {
+    UINT state = DFCS_BUTTONCHECK;
+    if (FState == cbChecked) state |= DFCS_CHECKED;
+    if (FState == cbGrayed || !Enabled()) state |= DFCS_INACTIVE;
+    if (FState == cbGrayed) state |= DFCS_CHECKED | DFCS_BUTTON3STATE;
+    if (FMouseDown) state |= DFCS_PUSHED;
+    ::DrawFrameControl(canvas->Handle(), &r, DFC_BUTTON, state);
+  }
 
   canvas->Font()->Assign(Font());
   TRect text = client;

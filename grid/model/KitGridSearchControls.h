@@ -6,19 +6,39 @@
 // grid's looks. The panel itself (TSearchPanel) is declared with the grid's
 // settings groups and implemented here.
 //
-// Not covered: the platform theme's and the visual style's own button and
-// check-box elements (a non-flat button is drawn as a classic push button,
-// the check box as a classic frame control); the linked action; right-to-left
-// reading (the platform's controls have none).
+// A non-flat button and the check box's box are drawn by an active
+// application style, else by the visual theme (the button only with
+// AutoXPStyle), else in the classic look. A theme change (WM_THEMECHANGED,
+// or CM_SYSCOLORCHANGE) adapts a button with AutoThemeAdapt to the theme's
+// colour scheme again and repaints the button and the box.
+// A button may take an action (TKitGridButtonActionLink): its caption,
+// checked state (Down) and group follow the action, and a click runs it.
+//
+// Not covered: right-to-left reading (the platform's controls have none).
 
 #include <QString>
 #include <memory>
 
 #include "grid/model/KitGridTypes.h"
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StdCtrls.h"
 
 class TPopupMenu;
+class TKitGridButton;
+
+// The link of a TKitGridButton to an action: besides the control's
+// properties, the action's Checked is the button's Down and its GroupIndex
+// the button's.
+class TKitGridButtonActionLink : public TControlActionLink {
+ public:
+  explicit TKitGridButtonActionLink(TKitGridButton* Client);
+  void SetChecked(bool Value) override;
+  void SetGroupIndex(int Value) override;
+
+ private:
+  TKitGridButton* FButton;
+};
 
 // The box's side: taLeftJustify or taRightJustify.
 using TLeftRight = TAlignment;
@@ -127,6 +147,12 @@ class TKitGridButton : public TGraphicControl {
 
   TNotifyEvent OnDropDown;
 
+  // The action the button runs on a click and takes its caption, Down and
+  // group from; forgotten when the action is freed.
+  TBasicAction* Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+  void SetAction(TBasicAction* Value);
+  TKitGridButtonActionLink* ActionLink() const { return FActionLink.get(); }
+
  protected:
   void Paint() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -137,6 +163,8 @@ class TKitGridButton : public TGraphicControl {
   void CMButtonMouseLeave(TMessage& Message);
   // The caption's accelerator clicks an enabled, visible button.
   void CMButtonDialogChar(TMessage& Message);
+  // The theme or the system colours changed: adapt again and repaint.
+  void WMButtonThemeChanged(TMessage& Message);
 
  private:
   template <class V>
@@ -151,6 +179,7 @@ class TKitGridButton : public TGraphicControl {
   void SetGlyphField(std::unique_ptr<TBitmap>& Field, TBitmap* Value);
   void FillFace(TCanvas* Canvas, const TRect& R, TColor From, TColor To, TColor Frame);
 
+  std::unique_ptr<TKitGridButtonActionLink> FActionLink;
   int FLook = -1;
   bool FAllowAllUp = false;
   bool FAutoThemeAdapt = false;
@@ -230,6 +259,7 @@ class TKitCheckBox : public TCustomControl {
   void CMBoxDialogChar(TMessage& Message);
   void CMBoxMouseEnter(TMessage& Message);
   void CMBoxMouseLeave(TMessage& Message);
+  void WMBoxThemeChanged(TMessage& Message);
   // Skipped when transparent: Paint puts the parent's picture there.
   void WMBoxEraseBkgnd(TMessage& Message);
 

@@ -891,8 +891,9 @@ TF_PUBLISHED(TGridItem, TCollectionItem) {
       .Integer("Level", &G::Level, &G::SetLevel);
 }
 
-TGridItem::TGridItem(TCollection* Collection)
-    : TCollectionItem(Collection), FItems(std::make_unique<TStringList>()) {}
+// The list is made on first use: a hidden row's record takes the row's
+// cells as the store held them, and most records never need one.
+TGridItem::TGridItem(TCollection* Collection) : TCollectionItem(Collection) {}
 
 TGridItem::~TGridItem() = default;
 

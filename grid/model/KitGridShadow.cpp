@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "foundation/KitThemeNotifier.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Theme.h"
 
@@ -137,5 +138,15 @@ void BlurBitmap(TBitmap* Bitmap, double Radius) {
 }
 
 // (IsWinXPOrLater is the theme detection's, in the foundation.)
-bool IsThemedXP() { return IsWinXPOrLater() && IsThemeActive(); }
-int GetXPColorScheme() { return 0; }
+bool IsThemedXP() { return IsWinXPOrLater() && IsThemeActive() && IsComCtl6(); }
+
+int GetXPColorScheme() {
+  if (!IsThemedXP()) return 0;
+  WCHAR scheme[256] = {};
+  if (FAILED(GetCurrentThemeName(nullptr, 0, scheme, 256, nullptr, 0))) return 0;
+  const QString name = QString::fromUtf16(scheme);
+  if (name == QLatin1String("NormalColor")) return 1;
+  if (name == QLatin1String("HomeStead")) return 2;
+  if (name == QLatin1String("Metallic")) return 3;
+  return 0;
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "foundation/KitMiniHTMLText.h"
+#include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/WinUser.h"
@@ -391,12 +392,49 @@ void TKitStringGrid::UnMarkInGrid(bool DoFixed) {
 }
 
 // ---------------------------------------------------------------------------
-// Checking: answers True while no checker component is attached (the cell
-// check component comes with the editors).
+// Checking through the cell checker (True without one): each cell's text
+// without its error marks goes through Correct and MarkError as the checker
+// says, and is written back; a cell passes when it did not change.
 
-bool TKitStringGrid::CheckCell(int, int) { return true; }
+bool TKitStringGrid::CheckCell(int Col, int Row) {
+  TKitStringGridCheck* checker = FCellChecker;
+  if (!checker) return true;
+  const QString unmarked = UnMarkText(GetCellEx(Col, Row));
+  if (checker->GotoCell()) {
+    ScrollInView(Col, Row);
+    TCustomGrid::FocusCell(Col, Row, true);
+  }
+  QString result = unmarked;
+  if (checker->UseCorrect()) checker->Correct(Col, Row, result, unmarked);
+  if (checker->UseMarkError()) checker->MarkError(Col, Row, result, unmarked);
+  SetCellEx(Col, Row, result);
+  return result == unmarked;
+}
 
-bool TKitStringGrid::CheckCells(int, int, int, int) { return true; }
+bool TKitStringGrid::CheckCells(int FromCol, int FromRow, int ToCol, int ToRow) {
+  TKitStringGridCheck* checker = FCellChecker;
+  if (!checker) return true;
+  checker->StartCheck();
+  const int oldCol = Col();
+  const int oldRow = Row();
+  // StopCheck runs however the run ends; the current cell goes back.
+  struct TStop {
+    TKitStringGrid* Grid;
+    TKitStringGridCheck* Checker;
+    int Col, Row;
+    ~TStop() {
+      if (Checker->GotoCell()) Grid->TCustomGrid::FocusCell(Col, Row, true);
+      Checker->StopCheck();
+    }
+  } stop{this, checker, oldCol, oldRow};
+  bool passed = true;
+  for (int r = FromRow; r <= ToRow; ++r)
+    for (int c = FromCol; c <= ToCol; ++c) {
+      if (!CheckCell(c, r)) passed = false;
+      if (checker->LastResult() != 1) return passed;
+    }
+  return passed;
+}
 
 bool TKitStringGrid::CheckCol(bool DoFixed, int Col) {
   return CheckCells(Col, DoFixed ? 0 : FixedRows(), Col, DoFixed ? RowCount() - 1 : RowCount() - FFixedFooters - 1);

@@ -376,6 +376,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_uni
 }
 
 TControl::~TControl() {
+  dragdetail::ControlDestroyed(this);
   FFont->OnChange = nullptr;
   if (CaptureControl == this) CaptureControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
@@ -407,6 +408,12 @@ LRESULT TControl::Perform(TMessage& Message) {
 }
 
 void TControl::WndProc(TMessage& Message) {
+  // DragMode dmAutomatic: a left press starts a drag instead.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FDragMode == dmAutomatic &&
+      !ComponentState().Contains(csDesigning)) {
+    BeginDrag(Mouse ? Mouse->DragImmediate() : true, Mouse ? Mouse->DragThreshold() : -1);
+    return;
+  }
   // Windowless controls without double clicks see the second click as a
   // press.
   if (!FControlStyle.Contains(csDoubleClicks)) {
@@ -480,6 +487,7 @@ std::vector<TMessageMapEntry> TControl::MessageTable() {
       TF_MESSAGE(WM_CANCELMODE, WMCancelMode),
       TF_MESSAGE(CM_CANCELMODE, WMCancelMode),
       TF_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
+      TF_MESSAGE(CM_DRAG, CMDrag),
   };
 }
 
@@ -540,6 +548,7 @@ void TControl::CMMouseWheel(TMessage& Message) {
 void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
 
 void TControl::WMCancelMode(TMessage&) {
+  if (Dragging()) EndDrag(false);
   if (MouseCapture()) SetMouseCapture(false);
 }
 
@@ -907,6 +916,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   Destroying();
+  dragdetail::ControlDestroyed(this);  // before the window goes and sends its capture messages
   SetWindowProc(nullptr);
   // Leave the parent while this is still a windowed control, so that the
   // parent's tab list and focus records let go of it.
@@ -1477,6 +1487,13 @@ bool TWinControl::PreprocessKey(TMessage& Message) {
 // --- messages
 
 void TWinControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_CAPTURECHANGED) dragdetail::CaptureChanged(FHandle, reinterpret_cast<HWND>(Message.LParam));
+  if (Message.Msg == WM_THEMECHANGED) {
+    // Windowless children learn of a theme change through their window
+    // (windowed ones get their own message).
+    for (TControl* c : QList<TControl*>(FControls))
+      if (!c->IsWindowed()) c->Perform(WM_THEMECHANGED, Message.WParam, Message.LParam);
+  }
   if (IsMouseMessage(Message.Msg)) {
     if (Message.Msg == WM_MOUSEMOVE) {
       TWMMouse m(Message);
@@ -2116,6 +2133,7 @@ void TWinControl::TranslateKey(QKeyEvent* Event) {
   const WORD vk = VirtualKeyFromQt(Event->key(), Event->modifiers(), Event->text());
   if (vk == 0) return;
   if (press && CancelSizingKey(vk)) return;
+  if (press && dragdetail::TakeKey(vk)) return;  // a drag under way hears its keys first
   const bool altBefore = GetKeyState(VK_MENU) < 0;
   SyncModifiers(Event->modifiers());
   SetInputKeyState(vk, press);
@@ -2240,6 +2258,8 @@ void TWinControl::TranslateMouse(QMouseEvent* Event) {
   } else if (Event->type() != QEvent::MouseMove) {
     return;
   }
+  // A drag under way takes the mouse from every window.
+  if (dragdetail::TakeMouse(msg, TPoint(screen.x, screen.y))) return;
   if ((msg == down || msg == dbl) && vk && !capture) {
     // A press in a window that is not the active one asks it whether to
     // activate it (WM_MOUSEACTIVATE), and may be dropped.

@@ -40,6 +40,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/ControlsDrag.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/MessageMaps.h"
 #include "platform/win32/Messages.h"
@@ -382,7 +383,35 @@ class TControl : public TComponent {
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
 
+  // --- dragging inside the program (rules in ControlsDrag.h)
+  TDragMode DragMode() const { return FDragMode; }
+  void SetDragMode(TDragMode Value) { FDragMode = Value; }
+  // The cursor while a target accepts this control's drag.
+  TCursor DragCursor() const { return FDragCursor; }
+  void SetDragCursor(TCursor Value) { FDragCursor = Value; }
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag: with a drop on an accepting target, or not.
+  void EndDrag(bool Drop);
+  // True from BeginDrag until the drag has ended.
+  bool Dragging() const;
+  // A drop of Source at (X, Y): OnDragDrop.
+  virtual void DragDrop(TObject* Source, int X, int Y);
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+
  protected:
+  // OnStartDrag, which may hand over a drag object.
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  // Accept := whether a drop of Source at (X, Y) would be taken: false
+  // without OnDragOver; with it, true unless the handler clears it.
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // OnEndDrag: Target took the drop at (X, Y), or nullptr.
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // CM_DRAG: the drag's enter, move, leave and drop messages.
+  void CMDrag(TMessage& Message);
+
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -457,9 +486,12 @@ class TControl : public TComponent {
   TControlState FControlState;
   int FCurrentPPI = 96;
   bool FParentFont = true;
+  TDragMode FDragMode = dmManual;
+  TCursor FDragCursor = crDrag;
 
  private:
   friend class TWinControl;
+  friend class TDragTracker;
   void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double);
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(TMessage& Message, TMouseButton Button);

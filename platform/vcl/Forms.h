@@ -465,11 +465,16 @@ class TMouse {
   int WheelScrollLines() const;
   int DragThreshold() const { return FDragThreshold; }
   void SetDragThreshold(int Value) { FDragThreshold = Value; }
+  // Whether a drag of DragMode dmAutomatic starts at the press (true) or
+  // after DragThreshold pixels.
+  bool DragImmediate() const { return FDragImmediate; }
+  void SetDragImmediate(bool Value) { FDragImmediate = Value; }
   bool MousePresent() const { return true; }
   bool WheelPresent() const { return true; }
 
  private:
   int FDragThreshold = 5;
+  bool FDragImmediate = true;
 };
 
 extern TApplication* Application;

@@ -220,8 +220,14 @@ int GetPrinterDCPageCount(HDC hdc) {
   return dc ? dc->printer->pagesOut : 0;
 }
 
+namespace {
+std::atomic<int> gOrientationCapability{90};
+}  // namespace
+
+void SetPrinterOrientationCapability(int Degrees) { gOrientationCapability = Degrees; }
+
 int DeviceCapabilitiesW(LPCWSTR, LPCWSTR, WORD fwCapability, LPWSTR, const void*) {
-  if (fwCapability == DC_ORIENTATION) return 90;
+  if (fwCapability == DC_ORIENTATION) return gOrientationCapability;
   LogNotCovered(lcGdi(), QStringLiteral("DeviceCapabilitiesW capability %1").arg(fwCapability));
   return -1;
 }

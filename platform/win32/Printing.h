@@ -26,7 +26,9 @@
 //   background is pixels like any other fill.
 // - DeleteDC of a printer DC aborts a document still running.
 // - DeviceCapabilitiesW answers DC_ORIENTATION with 90 (the landscape
-//   convention of CUPS drivers); other capabilities answer -1.
+//   convention of CUPS drivers) unless SetPrinterOrientationCapability set
+//   another turn (270 for drivers that turn landscape pages clockwise);
+//   other capabilities answer -1.
 //
 // Not covered (logged when asked for): printer escapes (Escape, ExtEscape),
 // banding, the printer's resident fonts, DEVMODE changes through ResetDC,
@@ -60,6 +62,10 @@ int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 // Pages handed to the printer in the running (or last) document.
 int GetPrinterDCPageCount(HDC hdc);
+
+// The turn of landscape pages DeviceCapabilitiesW reports for every
+// printer (DC_ORIENTATION): 90, 270, or 0 for a printer without landscape.
+void SetPrinterOrientationCapability(int Degrees);
 
 // pDevMode is accepted and ignored.
 int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput, const void* pDevMode);

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "platform/win32/GdiInternal.h"
 #include "platform/win32/LogCategories.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/WinUser.h"
 
 using namespace gdi;
 
@@ -27,6 +30,8 @@ struct ThemeObject : GdiObject {
 };
 
 std::atomic<bool> g_themeActive{true};
+// Only the GUI thread switches the scheme (tests, the application's setup).
+QString g_colorScheme;
 std::atomic<DWORD> g_appProperties{STAP_ALLOW_NONCLIENT | STAP_ALLOW_CONTROLS | STAP_ALLOW_WEBCONTENT};
 
 bool HaveStyle() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
@@ -294,13 +299,51 @@ HTHEME Open(LPCWSTR pszClassList, UINT dpi) {
   return nullptr;
 }
 
+// WM_THEMECHANGED to every window that exists now (a window destroyed
+// by an earlier one's handling is skipped).
+void BroadcastThemeChanged() {
+  if (!HaveStyle()) return;
+  std::vector<HWND> windows;
+  for (QWidget* w : QApplication::allWidgets())
+    if (HWND h = WindowFromWidget(w)) windows.push_back(h);
+  for (HWND h : windows)
+    if (IsWindow(h)) SendMessage(h, WM_THEMECHANGED, 0, 0);
+}
+
+// Copies Text into Buffer of Count characters, cut and terminated.
+void CopyOut(const QString& Text, WCHAR* Buffer, int Count) {
+  if (!Buffer || Count < 1) return;
+  const int n = std::min(int(Text.size()), Count - 1);
+  for (int i = 0; i < n; ++i) Buffer[i] = WCHAR(Text[i].unicode());
+  Buffer[n] = 0;
+}
+
 }  // namespace
 
 BOOL IsThemeActive() { return g_themeActive.load() && HaveStyle() ? TRUE : FALSE; }
 
 BOOL IsAppThemed() { return IsThemeActive() && (g_appProperties.load() & STAP_ALLOW_CONTROLS) ? TRUE : FALSE; }
 
-void SetThemeActive(BOOL active) { g_themeActive = active != FALSE; }
+void SetThemeActive(BOOL active) {
+  if (g_themeActive.exchange(active != FALSE) != (active != FALSE)) BroadcastThemeChanged();
+}
+
+HRESULT GetCurrentThemeName(WCHAR* pszThemeFileName, int cchMaxNameChars, WCHAR* pszColorBuff, int cchMaxColorChars,
+                            WCHAR* pszSizeBuff, int cchMaxSizeChars) {
+  if (!IsThemeActive()) return E_FAIL;
+  CopyOut(QApplication::style()->name(), pszThemeFileName, cchMaxNameChars);
+  CopyOut(g_colorScheme, pszColorBuff, cchMaxColorChars);
+  CopyOut(QStringLiteral("NormalSize"), pszSizeBuff, cchMaxSizeChars);
+  return S_OK;
+}
+
+void SetCurrentThemeColorScheme(const QString& Name) {
+  if (g_colorScheme == Name) return;
+  g_colorScheme = Name;
+  if (IsThemeActive()) BroadcastThemeChanged();
+}
+
+QString CurrentThemeColorScheme() { return g_colorScheme; }
 
 void SetThemeAppProperties(DWORD dwFlags) { g_appProperties = dwFlags; }
 

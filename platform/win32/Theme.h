@@ -8,6 +8,8 @@
 // spin (OpenThemeData answers null), and parts a class does not draw
 // (DrawThemeBackground answers E_INVALIDARG).
 
+#include <QString>
+
 #include "platform/win32/Gdi.h"
 
 using HTHEME = HANDLE;
@@ -162,9 +164,24 @@ inline constexpr int UPS_DISABLED = 4;
 
 // True while visual themes are on (the default); needs a QApplication.
 BOOL IsThemeActive();
+// The current theme: its file name (the application style's name), colour
+// scheme and size names, each copied into its buffer (cut to the buffer's
+// length, always terminated; a null buffer or a length below 1 is skipped).
+// E_FAIL while themes are off. The colour scheme is empty (this system's
+// styles have no named colour schemes) unless the layer's switch below set
+// one; the size is "NormalSize".
+HRESULT GetCurrentThemeName(WCHAR* pszThemeFileName, int cchMaxNameChars, WCHAR* pszColorBuff, int cchMaxColorChars,
+                            WCHAR* pszSizeBuff, int cchMaxSizeChars);
+// The layer's own switch of the colour scheme name GetCurrentThemeName
+// reports ("NormalColor", "HomeStead", "Metallic", ...).
+void SetCurrentThemeColorScheme(const QString& Name);
+QString CurrentThemeColorScheme();
 // IsThemeActive and the application allows themed controls.
 BOOL IsAppThemed();
 // The layer's own switch turning visual themes off and on (a classic look).
+// A change of it, or of the colour scheme, is told to every window of the
+// process with WM_THEMECHANGED (sent, in no particular order), as a change
+// of the system's theme is.
 void SetThemeActive(BOOL active);
 void SetThemeAppProperties(DWORD dwFlags);
 DWORD GetThemeAppProperties();

@@ -1,10 +1,14 @@
 // The custom control base: scaling, alignment, style adaptation, dialog
-// codes and hit testing, focus, the routing of input into the hooks.
+// codes and hit testing, focus, the routing of input into the hooks, the
+// drag it starts and the drag hooks.
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "browser/KitCustomControl.h"
 #include "foundation/KitGraphicsTypes.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "tests/harness/Harness.h"
@@ -212,4 +216,99 @@ TEST(KitCustomControl, RoutesInputIntoItsHooks) {
   vcltest::Key(VK_TAB);
   vcltest::Pump();
   EXPECT_TRUE(next->Focused()) << "Tab moves on after the hooks";
+}
+
+namespace {
+
+// Records the drag hooks; HookAnswer, when set, is the hook's answer.
+class TDragProbe : public TKitCustomControl {
+ public:
+  using TKitCustomControl::TKitCustomControl;
+  QStringList Log;
+  std::optional<bool> HookAnswer;
+
+ protected:
+  void HandleDragOver(TObject* Source, const TPointF& Point, bool& Accept) override {
+    Log << QStringLiteral("over %1 %2,%3").arg(Accept ? "yes" : "no").arg(Point.X).arg(Point.Y);
+    if (HookAnswer) Accept = *HookAnswer;
+  }
+  void HandleDragDrop(TObject* Source, const TPointF& Point) override {
+    Log << QStringLiteral("drop %1,%2").arg(Point.X).arg(Point.Y);
+  }
+};
+
+}  // namespace
+
+TEST(KitCustomControl, StartDragDragsAtOnceAndTheHooksHaveTheLastWordAfterTheEvents) {
+  struct TCase {
+    const char* Name;
+    bool Handler;  // OnDragOver assigned (it accepts)
+    std::optional<bool> HookAnswer;
+    bool Dropped;
+  };
+  const TCase cases[] = {
+      {"neither: refused", false, std::nullopt, false},
+      {"OnDragOver accepts", true, std::nullopt, true},
+      {"the hook accepts without a handler", false, true, true},
+      {"the hook refuses what the handler took", true, false, false},
+  };
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 200);
+  auto* source = Create<TDragProbe>(&form);
+  source->SetBounds(10, 10, 100, 50);
+  source->SetParent(&form);
+  auto* target = Create<TDragProbe>(&form);
+  target->SetBounds(200, 10, 100, 50);
+  target->SetParent(&form);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  QStringList events;
+  source->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { source->StartDrag(); };
+  source->OnEndDrag = [&](TObject*, TObject* Target, int X, int Y) {
+    events << QStringLiteral("end %1 %2,%3").arg(Target == target ? "target" : "-").arg(X).arg(Y);
+  };
+  target->OnDragDrop = [&](TObject*, TObject* Source, int X, int Y) {
+    events << QStringLiteral("OnDragDrop %1,%2").arg(X).arg(Y);
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    events.clear();
+    target->Log.clear();
+    target->HookAnswer = c.HookAnswer;
+    target->OnDragOver = nullptr;
+    if (c.Handler) target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool&) {};
+    vcltest::MouseDown(source, 20, 20);
+    EXPECT_TRUE(DragStarted()) << "an immediate drag";
+    vcltest::MouseMove(target, 30, 12);
+    vcltest::MouseUp(target, 30, 12);
+    ASSERT_FALSE(target->Log.isEmpty());
+    // The hook hears the framework's answer first.
+    EXPECT_EQ(target->Log.first(), QStringLiteral("over %1 30,12").arg(c.Handler ? "yes" : "no"));
+    if (c.Dropped) {
+      EXPECT_EQ(target->Log.last(), QStringLiteral("drop 30,12"));
+      EXPECT_EQ(events, (QStringList{"OnDragDrop 30,12", "end target 30,12"}));
+    } else {
+      EXPECT_FALSE(target->Log.last().startsWith(u"drop"));
+      EXPECT_EQ(events, QStringList{"end - 0,0"});
+    }
+  }
+}
+
+TEST(KitCustomControl, PublishesTheDragModeCursorAndEvents) {
+  auto owned = CreateUnique<TKitCustomControl>(nullptr);
+  TKitCustomControl& control = *owned;
+  struct TCase {
+    const char* Name;
+    TTypeKind Kind;
+  };
+  const TCase cases[] = {{"DragMode", tkEnumeration}, {"DragCursor", tkInteger}, {"OnStartDrag", tkMethod},
+                         {"OnDragOver", tkMethod},    {"OnDragDrop", tkMethod},  {"OnEndDrag", tkMethod}};
+  for (const TCase& c : cases) {
+    const TPropInfo* info = GetPropInfo(&control, QString::fromLatin1(c.Name));
+    ASSERT_NE(info, nullptr) << c.Name;
+    EXPECT_EQ(info->Kind(), c.Kind) << c.Name;
+  }
+  SetEnumProp(&control, "DragMode", QStringLiteral("dmAutomatic"));
+  EXPECT_EQ(control.DragMode(), dmAutomatic);
+  SetOrdProp(&control, "DragCursor", crMultiDrag);
+  EXPECT_EQ(control.DragCursor(), crMultiDrag);
 }

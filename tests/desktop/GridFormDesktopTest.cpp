@@ -1,7 +1,8 @@
 // Editing the grid by hand on a real X display (Xvfb with openbox), driven
 // with real X input on a small form of its own (gridform/): a grid that
 // advances down on Enter, walks with Tab, takes the clipboard shortcuts,
-// selects ranges and empties cells with Delete. The clipboard is read and
+// selects ranges and empties cells with Delete; a second grid below it holds
+// a node row and multi-line cells that grow while typed. The clipboard is read and
 // filled with xclip, as another program would. Screenshots of each step
 // under <build>/tests/desktop/screenshots/<test>.
 
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -25,6 +27,23 @@ constexpr int kStartMs = 30000;
 constexpr int kStepMs = 15000;
 
 QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
+QJsonObject TreeOf(const QJsonObject& State) { return State.value(QStringLiteral("tree")).toObject(); }
+int TreeInt(const QJsonObject& State, const char* Key) { return TreeOf(State).value(QLatin1String(Key)).toInt(-1); }
+QJsonObject TreeCell(const QJsonObject& State, int Col, int Row) {
+  for (const QJsonValue& v : TreeOf(State).value(QStringLiteral("cells")).toArray()) {
+    const QJsonObject cell = v.toObject();
+    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
+  }
+  return QJsonObject();
+}
+QString TreeText(const QJsonObject& State, int Col, int Row) {
+  return TreeCell(State, Col, Row).value(QStringLiteral("text")).toString();
+}
+int TreeRowHeight(const QJsonObject& State, int Row) {
+  return TreeOf(State).value(QStringLiteral("heights")).toArray().at(Row).toInt(-1);
+}
+QJsonObject TreeEditor(const QJsonObject& State) { return TreeOf(State).value(QStringLiteral("editor")).toObject(); }
+bool TreeEditorOpen(const QJsonObject& State) { return TreeEditor(State).value(QStringLiteral("visible")).toBool(); }
 int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
 QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
   for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
@@ -216,6 +235,63 @@ TEST_F(GridFormDesktop, TheClipboardKeysAndDeleteWorkWithOtherPrograms) {
   const QImage deleted = Shot("deleted");
   // Inside its focus frame the emptied cell is one plain colour.
   EXPECT_EQ(probe::DistinctColors(deleted, CellRect(4, 2).adjusted(5, 5, -5, -5)), 1) << "the emptied cell shows text";
+}
+
+TEST_F(GridFormDesktop, CtrlEnterGrowsTheRowAndTheNodeKeysCloseAndOpenTheGroup) {
+  const auto clickTree = [&](int Col, int Row) {
+    const QRect r = RectOf(TreeCell(State(), Col, Row).value(QStringLiteral("rect")));
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TreeInt(s, "col") == Col && TreeInt(s, "row") == Row; }))
+        << "cell " << TreeInt(State(), "col") << ", " << TreeInt(State(), "row");
+  };
+  // A multi-line cell: Ctrl+Enter adds a line and its row grows for it.
+  ASSERT_NO_FATAL_FAILURE(clickTree(2, 4));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return TreeEditorOpen(s); }));
+  const int before = TreeRowHeight(State(), 4);
+  ASSERT_GT(before, 0);
+  Shot("tree-cell-edited");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TreeRowHeight(s, 4) > before; }))
+      << "row height " << TreeRowHeight(State(), 4) << " against " << before;
+  ASSERT_TRUE(Display->Type(QStringLiteral("second line")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return TreeEditor(s).value(QStringLiteral("text")).toString().contains(QLatin1String("second line"));
+  })) << QJsonDocument(TreeEditor(State())).toJson().toStdString();
+  Shot("ctrl-enter-grew-the-row");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !TreeEditorOpen(s) && TreeText(s, 2, 4).split(QRegularExpression(QStringLiteral("\\r?\\n"))) ==
+                                     QStringList{QStringLiteral("b4"), QStringLiteral("second line")};
+  })) << TreeText(State(), 2, 4).toStdString();
+  EXPECT_GT(TreeRowHeight(State(), 4), before) << "the row keeps its two lines";
+  const QImage stored = Shot("two-lines-stored");
+  // Both lines are drawn: ink in the upper and in the lower half of the cell.
+  const QRect cell = RectOf(TreeCell(State(), 2, 4).value(QStringLiteral("rect")));
+  const int half = cell.height() / 2;
+  EXPECT_GT(Legibility(stored, QRect(cell.left() + 2, cell.top() + 2, cell.width() - 4, half - 2), 100).Ink, 10);
+  EXPECT_GT(Legibility(stored, QRect(cell.left() + 2, cell.top() + half, cell.width() - 4, half - 2), 100).Ink, 10);
+
+  // The node row spans the data columns: Left closes the group, Right opens
+  // it again.
+  const int rows = TreeInt(State(), "rows");
+  ASSERT_NO_FATAL_FAILURE(clickTree(1, 1));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Left")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TreeInt(s, "rows") == rows - 2; }))
+      << TreeInt(State(), "rows") << " rows";
+  EXPECT_EQ(TreeText(State(), 1, 2), QStringLiteral("a4")) << "the row after the group moves up";
+  EXPECT_EQ(TreeInt(State(), "row"), 1);
+  const QImage closed = Shot("node-closed");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Right")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TreeInt(s, "rows") == rows; })) << TreeInt(State(), "rows");
+  EXPECT_EQ(TreeText(State(), 1, 2), QStringLiteral("a2"));
+  EXPECT_EQ(TreeInt(State(), "col"), 1) << "the keys did not move the current cell";
+  const QImage opened = Shot("node-opened");
+  // The node's box shows its state: a plus while closed, a minus while open.
+  const QRect box = RectOf(TreeCell(State(), 0, 1).value(QStringLiteral("rect"))).adjusted(0, 0, -60, 0);
+  ASSERT_TRUE(box.isValid());
+  EXPECT_NE(closed.copy(box), opened.copy(box)) << "the node's box looks the same closed and open";
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // middle button pans; the hint of a clipped cell shows its whole text; a
 // cell block dragged out of the grid and dropped on a text editor of
 // another program (the same form started as a plain text editor) delivers
-// its text there. Screenshots of each step under
+// its text there; a picked row dragged inside the program lands where it is
+// dropped. Screenshots of each step under
 // <build>/tests/desktop/screenshots/<test>.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -341,5 +343,67 @@ TEST_F(GridDragOutDesktop, ACellBlockDroppedOnATextEditorDeliversItsText) {
     return at(2, top).isEmpty() && at(3, top + 1).isEmpty() && at(1, top) == cell(1, top) &&
            at(4, top + 1) == cell(4, top + 1) && at(2, top + 2) == cell(2, top + 2);
   }));
+  Shot("dropped");
+}
+
+// The grid of the form picks rows and drags the picked rows inside the
+// program (--drag-rows): the form's drop handler moves them before the row
+// they are dropped on.
+class GridDragRowsDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--drag-rows")}; }
+};
+
+TEST_F(GridDragRowsDesktop, APickedRowDraggedWithTheMouseLandsWhereItIsDropped) {
+  const QJsonObject s0 = State();
+  const QJsonArray first = s0.value(QStringLiteral("firstRow")).toArray();
+  const QRect a = RectOf(first.at(2));
+  ASSERT_TRUE(a.isValid());
+  const int rowH = a.height() + 1;
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  const QStringList shown0 = Column(s0, 1, "shown");
+  // Ctrl picks the second shown row.
+  const int from = top + 1;
+  const QPoint press = a.center() + QPoint(0, rowH);
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(Display->Click(press));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{from};
+  })) << QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString();
+  Shot("row-picked");
+
+  // Past the double-click time, so that the press below is a press of its
+  // own and not the second click of a double click on the picked row.
+  QThread::msleep(700);
+
+  // The drag: a press on the picked row, 4 px (still a press), past 8 px,
+  // down to the sixth shown row, the release there.
+  auto move = [&](QPoint p) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+  };
+  ASSERT_TRUE(move(press));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  ASSERT_TRUE(move(press + QPoint(0, 4)));
+  ASSERT_TRUE(move(press + QPoint(0, 12)));
+  const int to = top + 6;
+  const QPoint drop = a.center() + QPoint(0, 6 * rowH);
+  for (int i = 1; i <= 6; ++i) ASSERT_TRUE(move(press + (drop - press) * i / 6));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("dragging")).toBool() && s.value(QStringLiteral("dragCursor")).toInt() == -12;
+  })) << QJsonDocument(State()).toJson().toStdString();
+  Shot("dragging");
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+  // The row went before the row it was dropped on; the rows between moved
+  // up one; the pick went with the row.
+  QStringList expected = shown0;
+  const QString dragged = expected.takeAt(from - 1);
+  expected.insert(to - 2, dragged);
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return !s.value(QStringLiteral("dragging")).toBool() && Column(s, 1, "shown") == expected;
+  })) << "shown: "
+      << Column(State(), 1, "shown").join(u' ').toStdString() << "\nexpected: " << expected.join(u' ').toStdString();
+  EXPECT_EQ(State().value(QStringLiteral("picked")).toArray(), QJsonArray{to - 1});
   Shot("dropped");
 }

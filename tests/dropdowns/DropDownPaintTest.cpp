@@ -4,6 +4,7 @@
 // the edit closed and open in the plain and the coloured look are kept in
 // the pictures folder.
 
+#include "platform/win32/Theme.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -79,6 +80,12 @@ TEST_F(DropDownPaintTest, PopupBorderAndBackground) {
 
 TEST_F(DropDownPaintTest, ClassicArrowAndColouredChevron) {
   TControl* button = Drop->Button()->SpeedButton();
+  // The classic look is the one without visual themes.
+  struct TThemesOff {
+    TThemesOff() { SetThemeActive(FALSE); }
+    ~TThemesOff() { SetThemeActive(TRUE); }
+  } themesOff;
+  Pump();
   // Classic: the black triangle (5,7) (11,7) (8,10).
   QImage image = Grab(button);
   ASSERT_FALSE(image.isNull());

@@ -46,8 +46,13 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
       {"Color", [](D* d) { d->SetColor(0x00FFFF); }, [](D* d) { return d->Color() == 0x00FFFF; }},
       {"EmptyText", [](D* d) { d->SetEmptyText(u"Type here"_qs); },
        [](D* d) { return d->EmptyText() == u"Type here"_qs; }},
-      {"EmptyTextStyle", [](D* d) { d->SetEmptyTextStyle({fsBold, fsItalic}); },
-       [](D* d) { return d->EmptyTextStyle() == TFontStyles{fsBold, fsItalic}; }},
+      {"EmptyTextStyle",
+       [](D* d) {
+         d->SetEmptyTextStyle({fsBold, fsItalic});
+       },
+       [](D* d) {
+         return d->EmptyTextStyle() == TFontStyles{fsBold, fsItalic};
+       }},
       {"DropDownColorTo", [](D* d) { d->SetDropDownColorTo(0x123456); },
        [](D* d) { return d->DropDownColorTo() == 0x123456; }},
       {"DropDownBorderWidth", [](D* d) { d->SetDropDownBorderWidth(3); },
@@ -81,6 +86,26 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
       {"DropDownFooter.Visible", [](D* d) { d->DropDownFooter()->SetVisible(false); },
        [](D* d) { return !d->DropDownFooter()->Visible(); }},
       {"CharCase", [](D* d) { d->SetCharCase(ecUpperCase); }, [](D* d) { return d->CharCase() == ecUpperCase; }},
+      {"StyleElements",
+       [](D* d) {
+         d->SetStyleElements({seFont, seBorder});
+       },
+       [](D* d) {
+         return d->StyleElements() == TStyleElements{seFont, seBorder};
+       }},
+      {"DropDownButtonGlyph.Data",
+       [](D* d) {
+         TBitmap glyph;
+         glyph.SetSize(6, 5);
+         glyph.Canvas()->Brush()->SetColor(0x0000FF);
+         glyph.Canvas()->FillRect(TRect(0, 0, 6, 5));
+         d->SetDropDownButtonGlyph(&glyph);
+       },
+       [](D* d) {
+         TBitmap* g = d->DropDownButtonGlyph();
+         return g && !g->Empty() && g->Width() == 6 && g->Height() == 5 &&
+                (g->ToImage().pixel(3, 2) & 0xFFFFFF) == 0xFF0000;
+       }},
       {"Text", [](D* d) { d->SetText(u"Zoë"_qs); }, [](D* d) { return d->Text() == u"Zoë"_qs; }},
   };
   for (const TCase& c : cases) {

@@ -285,7 +285,7 @@ TEST_F(BarTest, ControlPropertiesArePublishedAgain) {
     EXPECT_TRUE(c.Changed(copy.get()));
   }
   for (const char* event : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseEnter",
-                            "OnMouseLeave", "OnResize"}) {
+                            "OnMouseLeave", "OnStartDrag", "OnDragOver", "OnDragDrop", "OnEndDrag", "OnResize"}) {
     const TPropInfo* info = GetPropInfo(bar_, QString::fromLatin1(event));
     ASSERT_NE(info, nullptr) << event;
     EXPECT_EQ(info->Kind(), tkMethod) << event;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
@@ -315,6 +316,31 @@ TEST(GridDimensions, FloatingFooterAddsItsRowOnce) {
   EXPECT_EQ(fixed->FloatingFooter()->GetColumnCalc(2), acNONE);
   fixed->FloatingFooter()->SetColumnCalc(2, acSUM);
   EXPECT_EQ(fixed->FloatingFooter()->GetColumnCalc(2), acSUM);
+}
+
+// A row's unsorted cell: searched in the sort cross-reference when that
+// reaches the row, else the row itself (rows below the sorted ones never
+// moved).
+TEST(GridDimensions, UnSortedCellsFollowTheCrossReference) {
+  struct TCase {
+    std::vector<int> XRef;
+    int Row;
+    int Expected;  // the row whose text UnSortedCells answers
+  };
+  const TCase cases[] = {
+      {{}, 0, 0},           {{}, 5, 5},           {{0, 3, 1, 2}, 3, 1}, {{0, 3, 1, 2}, 2, 3},
+      {{0, 3, 1, 2}, 4, 4}, {{0, 3, 1, 2}, 7, 7}, {{0, 2, 1}, 5, 5},    {{0, 2, 1}, 3, 3},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(testing::Message() << "row " << tc.Row << " of " << tc.XRef.size() << " entries");
+    auto g = NewGrid();
+    for (int r = 0; r < g->RowCount(); ++r) g->SetCells(1, r, QStringLiteral("r%1").arg(r));
+    g->SortRowXRef()->Clear();
+    for (int v : tc.XRef) g->SortRowXRef()->Add(v);
+    EXPECT_EQ(g->UnSortedCells(1, tc.Row), QStringLiteral("r%1").arg(tc.Expected));
+    g->SetUnSortedCells(2, tc.Row, QStringLiteral("set"));
+    EXPECT_EQ(g->Cells(2, tc.Expected), QStringLiteral("set"));
+  }
 }
 
 }  // namespace

@@ -149,10 +149,24 @@ TEST(GridHooks, HintsAndCheckTexts) {
   grid->OnGridWideHint = [](TObject*, int, int, QString& Hint) { Hint = u"\u20AC"_qs; };
   grid->GridHint(1, 1, wide, hint);
   EXPECT_EQ(DecodeWideText(hint), u"\u20AC"_qs);
-  grid->OfficeHint()->Notes()->Add(u"from the office hint"_qs);
+  // The Office hint takes the hint the application gave as its notes; old
+  // notes never replace that hint.
   grid->OnGridWideHint = nullptr;
-  grid->GridHint(1, 1, wide, hint);
-  EXPECT_EQ(hint.trimmed(), u"from the office hint"_qs);
+  struct TNotesCase {
+    const char* OldNotes;
+    const char* Given;
+  };
+  const TNotesCase notesCases[] = {{"", "plain"}, {"old notes", "new hint"}, {"old notes", ""}};
+  for (const TNotesCase& tc : notesCases) {
+    SCOPED_TRACE(tc.Given);
+    grid->OfficeHint()->Notes()->SetText(QString::fromUtf8(tc.OldNotes));
+    const QString given = QString::fromUtf8(tc.Given);
+    grid->OnGridHint = [given](TObject*, int, int, QString& Hint) { Hint = given; };
+    hint.clear();
+    grid->GridHint(1, 1, wide, hint);
+    EXPECT_EQ(hint, given);
+    EXPECT_EQ(grid->OfficeHint()->Notes()->Text().trimmed(), given);
+  }
 
   QString value;
   grid->GetCheckTrue(1, 1, value);

@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridUndo.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
 
 using gridtest::NewGrid;
@@ -104,6 +107,57 @@ TEST_F(GridWindow, UndoAfterTheGridShrank) {
   Grid.reset();
   EXPECT_EQ(undo.Grid(), nullptr);
   undo.Undo();
+}
+
+// A gradient background spans the window: a resize draws it anew; other
+// backgrounds leave the repaint to what the resize itself uncovers.
+TEST_F(GridWindow, ResizeRepaintsAGradientBackground) {
+  struct TCase {
+    TBackGroundDisplay Display;
+    TColor ColorTo;
+    bool WholeRepaint;
+  };
+  const TCase cases[] = {
+      {bdGradientHorz, TColor(0xFF8000), true},
+      {bdGradientVert, TColor(0x00FF00), true},
+      {bdGradientHorz, clNone, false},
+      {bdTile, TColor(0xFF8000), false},
+  };
+  int width = 300;
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(testing::Message() << "display " << int(tc.Display) << " to " << tc.ColorTo);
+    Grid->BackGround()->SetDisplay(tc.Display);
+    Grid->BackGround()->SetColor(clWhite);
+    Grid->BackGround()->SetColorTo(tc.ColorTo);
+    vcltest::Pump();
+    vcltest::TInvalidationLog log;
+    width += 20;
+    Grid->SetBounds(Grid->Left(), Grid->Top(), width, 200);
+    int whole = 0;
+    for (const auto& e : log.Entries())
+      if (e.Window == Grid->Handle() && e.Whole) ++whole;
+    EXPECT_EQ(whole > 0, tc.WholeRepaint);
+  }
+}
+
+TEST_F(GridWindow, WidenedGradientBackgroundReachesTheNewEdge) {
+  Grid->SetColCount(2);
+  Grid->SetRowCount(2);
+  Grid->BackGround()->SetDisplay(bdGradientHorz);
+  Grid->BackGround()->SetColor(clWhite);
+  Grid->BackGround()->SetColorTo(TColor(0xFF8000));
+  Grid->SetBounds(Grid->Left(), Grid->Top(), 300, 160);
+  vcltest::Pump();
+  Grid->SetBounds(Grid->Left(), Grid->Top(), 460, 160);
+  vcltest::Pump();
+  Grid->WidgetIfAllocated()->repaint();
+  const QImage img = Grid->BackBuffer().copy();
+  ASSERT_FALSE(img.isNull());
+  img.save(QDir(testsupport::TestOutputFolder()).filePath(QStringLiteral("grid-gradient-widened.png")));
+  // Past the cells, the gradient runs to the window's new right edge.
+  const int y = img.height() - 20;
+  EXPECT_TRUE(probe::Near(probe::At(img, img.width() - 8, y), qRgb(0x00, 0x80, 0xFF), 40));
+  EXPECT_GT(qRed(probe::At(img, 200, y)), qRed(probe::At(img, img.width() - 8, y)));
 }
 
 }  // namespace

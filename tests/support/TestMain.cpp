@@ -14,6 +14,22 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TestSupport.h"
 
+namespace {
+
+// The format settings are process-wide: every test starts from the pinned
+// ones, whatever the test before it left in them, so a binary run in one
+// process gives the answers of each test run alone.
+class TPinnedFormatSettings : public ::testing::EmptyTestEventListener {
+ public:
+  explicit TPinnedFormatSettings(const TFormatSettings& Pinned) : FPinned(Pinned) {}
+  void OnTestStart(const ::testing::TestInfo&) override { FormatSettings = FPinned; }
+
+ private:
+  TFormatSettings FPinned;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // A temporary folder of the process's own, checked and removed at the end.
   testsupport::ProcessTempFolder temp;
@@ -33,6 +49,7 @@ int main(int argc, char** argv) {
     FormatSettings = TFormatSettings::Create("en-US");
 
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TPinnedFormatSettings(FormatSettings));
     status = RUN_ALL_TESTS();
   }
   // The application and the engine are gone: nothing writes any more.

@@ -1,9 +1,11 @@
 // A form with one grid for the desktop tests of editing by hand, which
 // drive it with real X input. The grid advances on Enter (down), walks with
 // Tab, takes the clipboard shortcuts, selects ranges and empties cells with
-// Delete. With TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON,
-// written when it changes) the grid's cells with their screen rectangles,
-// the current cell, the selection and the in-place editor.
+// Delete. Below it a second grid ("tree") holds a node row over the data
+// columns and multi-line cells whose row grows for each line typed. With
+// TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON, written when it
+// changes) each grid's cells with their screen rectangles, row heights, the
+// current cell, the selection and the in-place editor.
 
 #include <QApplication>
 #include <QJsonArray>
@@ -14,6 +16,8 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridNode.h"
+#include "grid/model/KitGridSettings.h"
 #include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
@@ -22,6 +26,36 @@
 namespace {
 
 QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+
+QJsonObject GridState(TKitStringGrid* grid) {
+  QWidget* view = grid->Widget();
+  QJsonObject g;
+  g["rect"] = Rect(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+  g["col"] = grid->Col();
+  g["row"] = grid->Row();
+  g["rows"] = grid->RowCount();
+  g["focused"] = grid->Focused();
+  const TGridRect sel = grid->Selection();
+  g["selection"] = QJsonArray{sel.Left, sel.Top, sel.Right, sel.Bottom};
+  QJsonArray cells;
+  QJsonArray heights;
+  for (int r = 0; r < grid->RowCount(); ++r) {
+    heights.append(grid->RowHeights(r));
+    for (int c = 0; c < grid->ColCount(); ++c) {
+      const TRect cr = grid->CellRect(c, r);
+      QJsonObject cell;
+      cell["c"] = c;
+      cell["r"] = r;
+      cell["text"] = grid->Cells(c, r);
+      cell["rect"] = Rect(QRect(view->mapToGlobal(QPoint(cr.Left, cr.Top)), QSize(cr.Width(), cr.Height())));
+      cells.append(cell);
+    }
+  }
+  g["cells"] = cells;
+  g["heights"] = heights;
+  g["editor"] = desktopstate::GridEditor(grid);
+  return g;
+}
 
 }  // namespace
 
@@ -33,7 +67,7 @@ int main(int argc, char** argv) {
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Grid test"));
-  form->SetBounds(80, 80, 560, 300);
+  form->SetBounds(20, 20, 560, 460);
   auto* grid = Create<TKitStringGrid>(form.get());
   grid->SetName(QStringLiteral("grid"));
   grid->SetParent(form.get());
@@ -51,6 +85,28 @@ int main(int argc, char** argv) {
     grid->SetCells(0, r, QString::number(r));
     for (int c = 1; c < 5; ++c) grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
   }
+
+  // A node row merged over the data columns with two rows under it, and
+  // multi-line cells that grow their row for each line Ctrl+Enter adds.
+  auto* tree = Create<TKitStringGrid>(form.get());
+  tree->SetName(QStringLiteral("tree"));
+  tree->SetParent(form.get());
+  tree->SetBounds(10, 260, 530, 180);
+  tree->SetColCount(4);
+  tree->SetRowCount(6);
+  tree->SetDefaultColWidth(120);
+  tree->SetOptions(tree->Options() + TGridOptions{goEditing});
+  tree->SetWordWrap(false);
+  tree->SetMultilinecells(true);
+  tree->SizeWhileTyping()->SetHeight(true);
+  tree->Navigation()->SetAllowCtrlEnter(true);
+  const QStringList headers = {QStringLiteral("Name"), QStringLiteral("Note"), QStringLiteral("Qty")};
+  for (int c = 1; c < 4; ++c) tree->SetCells(c, 0, headers[c - 1]);
+  tree->SetCells(1, 1, QStringLiteral("Group A"));
+  for (int r = 2; r < 6; ++r)
+    for (int c = 1; c < 4; ++c) tree->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c - 1)).arg(r));
+  tree->AddNode(1, 3);
+  tree->MergeCells(1, 1, tree->ColCount() - 1, 1);
   form->Show();
 
   const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
@@ -62,29 +118,8 @@ int main(int argc, char** argv) {
     QWidget* window = form->Widget();
     state["window"] = Rect(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
     state["active"] = window->isActiveWindow();
-    QWidget* view = grid->Widget();
-    QJsonObject g;
-    g["rect"] = Rect(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
-    g["col"] = grid->Col();
-    g["row"] = grid->Row();
-    g["rows"] = grid->RowCount();
-    g["focused"] = grid->Focused();
-    const TGridRect sel = grid->Selection();
-    g["selection"] = QJsonArray{sel.Left, sel.Top, sel.Right, sel.Bottom};
-    QJsonArray cells;
-    for (int r = 0; r < grid->RowCount(); ++r)
-      for (int c = 0; c < grid->ColCount(); ++c) {
-        const TRect cr = grid->CellRect(c, r);
-        QJsonObject cell;
-        cell["c"] = c;
-        cell["r"] = r;
-        cell["text"] = grid->Cells(c, r);
-        cell["rect"] = Rect(QRect(view->mapToGlobal(QPoint(cr.Left, cr.Top)), QSize(cr.Width(), cr.Height())));
-        cells.append(cell);
-      }
-    g["cells"] = cells;
-    g["editor"] = desktopstate::GridEditor(grid);
-    state["grid"] = g;
+    state["grid"] = GridState(grid);
+    state["tree"] = GridState(tree);
     const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
     if (stateFile.isEmpty() || json == last) return;
     QSaveFile file(stateFile);

@@ -10,7 +10,10 @@
 // the grid is panning, and the hint on show.
 //
 // With --drag-out the grid is a drag source: a cell block dragged out of it
-// carries its text to other programs. With --text-editor the program is a
+// carries its text to other programs. With --drag-rows a press on a picked
+// row drags the picked rows inside the program, and the grid's drop handler
+// (as a program writes it) moves them before the row they are dropped on;
+// the state then tells whether the drag is on and its cursor. With --text-editor the program is a
 // plain text editor window instead ("Text editor"), which reports its text
 // in the same state file: the target of such a drag.
 
@@ -108,6 +111,32 @@ int main(int argc, char** argv) {
     grid->DragDropSettings()->SetOleDropSource(true);
     grid->MouseActions()->SetDisjunctRowSelect(false);
   }
+  if (args.contains(QStringLiteral("--drag-rows"))) {
+    grid->MouseActions()->SetDisjunctRowSelectDrag(true);
+    grid->OnDragOver = [grid](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+      Accept = Source == grid;
+    };
+    grid->OnDragDrop = [grid](TObject*, TObject*, int X, int Y) {
+      int col = -1, row = -1;
+      grid->MouseToCell(X, Y, col, row);
+      if (row < grid->FixedRows() || grid->GetRowSelect(row)) return;
+      // Rows are told apart by their text in column 1.
+      auto rowOf = [grid](const QString& Text) {
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+          if (grid->Cells(1, r) == Text) return r;
+        return -1;
+      };
+      const QString before = grid->Cells(1, row);
+      QStringList moved;
+      for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+        if (grid->GetRowSelect(r)) moved << grid->Cells(1, r);
+      for (const QString& t : moved) {
+        const int from = rowOf(t);
+        const int at = rowOf(before);
+        grid->MoveRow(from, from < at ? at - 1 : at);
+      }
+    };
+  }
   form->Show();
 
   QObject::connect(&report, &QTimer::timeout, [&] {
@@ -159,6 +188,8 @@ int main(int argc, char** argv) {
     state["topRow"] = grid->TopRow();
     state["leftCol"] = grid->LeftCol();
     state["panning"] = grid->Panning();
+    state["dragging"] = DragStarted();
+    state["dragCursor"] = int(DragCursorShown());
     state["sortColumn"] = grid->SortSettings()->Column();
     state["hint"] = QToolTip::isVisible() ? QToolTip::text() : QString();
     keep(state);

@@ -13,8 +13,8 @@
 // - a filter level hides the shown data rows that fail every item so far
 //   (group header rows stay; a level may hide none); removing the last
 //   level shows its rows again;
-// - grouping (only without hidden rows) puts a header before every run of
-//   equal values and takes the column out; ungrouping expands everything,
+// - grouping puts a header before every run of equal values in view and
+//   takes the column out (hidden rows keep their own values); ungrouping expands everything,
 //   which shows rows HideRow and the filter hid too (the filter ends), and
 //   puts the column back;
 // - contracting hides the shown rows of the group; expanding shows the
@@ -282,18 +282,9 @@ class TModel {
   bool Group(QString& Done) {
     if (FGroupColumn > 0 || !FItems.empty()) return false;
     const int col = FRng.bounded(2) == 0 ? kTown : kActivity;
-    // Rows HideRow hid may lie among the rows of a run (they join its
-    // group); a hidden row with another value than the run it lies in, or
-    // above every shown row, would take a wrong value back on ungrouping
-    // (the column comes back from the header values).
-    {
-      const QString* run = nullptr;
-      for (const TRefRow& r : FRef) {
-        const QString& v = FLeads[size_t(r.Lead)].Cells[col];
-        if (r.Hide == hShown) run = &v;
-        else if (run == nullptr || *run != v) return false;
-      }
-    }
+    // Rows HideRow hid lie where they are, among the rows of a run or above
+    // every shown row, whatever their own value; ungrouping gives each its
+    // own value back, also when it was shown again while grouped.
     Done = QStringLiteral("group by %1").arg(col);
     FGrid->Group(col);
     FGroupColumn = col;

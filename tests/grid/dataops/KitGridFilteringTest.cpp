@@ -510,7 +510,12 @@ TEST(GridFilterFile, LoadingFillsTheFilterEditRow) {
 // The prepared condition answers as the matcher does
 
 TEST(CompiledCondition, AgreesWithTheMatcherOnRandomConditions) {
+  const TFormatSettings saved = FormatSettings;
   FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  struct TRestore {
+    const TFormatSettings& Saved;
+    ~TRestore() { FormatSettings = Saved; }
+  } restore{saved};
   const QString alphabet = QStringLiteral("ab*?!\"<>=&|^;() 1.-A/");
   const QStringList values{u""_qs,   u"a"_qs,   u"ab"_qs,    u"AB"_qs,         u"b a"_qs, u"12"_qs,  u"1.5"_qs,
                            u"-3"_qs, u"a*b"_qs, u"\"a\""_qs, u"01/02/2020"_qs, u"aab"_qs, u"ba!"_qs, u"(a)"_qs};

@@ -298,6 +298,71 @@ TEST(GridGroup, UnGroupGivesHiddenRowsTheirOwnValues) {
   }
 }
 
+// A row hidden when the grid was grouped and shown again while it is
+// grouped sits inside some group, but its value of the grouped column is
+// its own: ungrouping gives it back, also after the row was hidden again.
+TEST(GridGroup, RowsShownWhileGroupedKeepTheirOwnValues) {
+  enum TShow { shUnHideAll, shUnHideEach, shExpandAll, shUnHideThenHide, shUnHideThenContract };
+  const struct {
+    std::vector<int> Hidden;  // real rows hidden before grouping
+    TShow Show;
+    bool Summary;
+    TGridFilterType Type;
+  } cases[] = {
+      {{2}, shUnHideAll, false, ftHide},         {{1}, shUnHideEach, false, ftHide},
+      {{1, 5}, shUnHideAll, true, ftHide},       {{2, 3}, shUnHideEach, true, ftHide},
+      {{2}, shExpandAll, false, ftHide},         {{2}, shUnHideThenHide, false, ftHide},
+      {{4}, shUnHideThenContract, true, ftHide}, {{2}, shUnHideEach, false, ftSuppress},
+      {{1, 4}, shUnHideAll, true, ftSuppress},
+  };
+  const std::vector<QStringList> rows = {{u"x1"_qs, u"A"_qs, u"1"_qs},
+                                         {u"x2"_qs, u"B"_qs, u"2"_qs},
+                                         {u"x3"_qs, u"A"_qs, u"4"_qs},
+                                         {u"x4"_qs, u"C"_qs, u"8"_qs},
+                                         {u"x5"_qs, u"B"_qs, u"16"_qs}};
+  int n = 0;
+  for (const auto& c : cases) {
+    auto g = Table(rows);
+    g->SetFilterType(c.Type);
+    g->Grouping()->SetSummary(c.Summary);
+    for (auto it = c.Hidden.rbegin(); it != c.Hidden.rend(); ++it) g->HideRow(*it);
+    g->Group(2);
+    const int shownBefore = g->RowCount();
+    switch (c.Show) {
+      case shUnHideAll: g->UnHideRowsAll(); break;
+      case shExpandAll:
+        g->ContractAll();
+        g->ExpandAll();
+        break;
+      default:
+        for (int real = g->TotalRowCount() - 1; real >= 0; --real)
+          if (g->IsHiddenRow(real)) g->UnHideRow(real);
+        break;
+    }
+    if (c.Show != shExpandAll) {
+      ASSERT_EQ(g->RowCount(), shownBefore + int(c.Hidden.size())) << "case " << n << ": the hidden rows are in view";
+    }
+    if (c.Show == shUnHideThenHide) {
+      for (int r = 1; r < g->RowCount(); ++r)
+        if (g->Cells(1, r) == u"x2"_qs) g->HideRow(g->DisplToRealRow(r));
+    } else if (c.Show == shUnHideThenContract) {
+      g->ContractAll();
+    }
+    g->UnGroup();
+    ASSERT_EQ(g->GroupColumn(), -1);
+    g->UnHideRowsAll();
+    ASSERT_EQ(g->RowCount(), 6) << "case " << n << ": " << Layout(*g).join(u' ').toStdString();
+    for (int r = 1; r < g->RowCount(); ++r) {
+      const QString name = g->Cells(1, r);
+      const auto found = std::find_if(rows.begin(), rows.end(), [&](const QStringList& row) { return row[0] == name; });
+      ASSERT_NE(found, rows.end()) << name.toStdString();
+      EXPECT_EQ(g->Cells(2, r), (*found)[1]) << "case " << n << ": " << name.toStdString();
+      EXPECT_EQ(g->Cells(3, r), (*found)[2]) << "case " << n << ": " << name.toStdString();
+    }
+    ++n;
+  }
+}
+
 // Ungrouping brings back every row, also those a filter hid, and puts the
 // grouped column back, so the filter's levels and its items (whose columns
 // name the grouped layout) end with it: afterwards a new filter's level is

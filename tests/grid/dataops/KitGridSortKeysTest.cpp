@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "grid/dataops/KitGridSortInternal.h"
 #include "grid/model/KitGrid.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -19,6 +20,21 @@
 using gridtest::NewGrid;
 
 namespace {
+
+// The process-wide format settings for one test's lifetime; the settings
+// before it come back after, so the tests that follow see what they expect.
+class TFormatScope {
+ public:
+  explicit TFormatScope(const QString& Locale) : FSaved(FormatSettings) {
+    FormatSettings = TFormatSettings::Create(Locale);
+  }
+  ~TFormatScope() { FormatSettings = FSaved; }
+  TFormatScope(const TFormatScope&) = delete;
+  TFormatScope& operator=(const TFormatScope&) = delete;
+
+ private:
+  TFormatSettings FSaved;
+};
 
 QString RandomValue(QRandomGenerator& Rng) {
   static const QStringList words{u"alpha"_qs, u"Alpha"_qs, u"ALPHA"_qs, u"beta"_qs, u"Éclair"_qs,      u"eclair"_qs,
@@ -105,7 +121,7 @@ void Sort(TKitStringGrid& g, const TVariant& v) {
 class GridSortKeys : public ::testing::TestWithParam<TSortStyle> {};
 
 TEST_P(GridSortKeys, KeysAndRowsGiveTheSameOrder) {
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-GB"));
+  const TFormatScope format(QStringLiteral("en-GB"));
   const TSortStyle style = GetParam();
   const TVariant variants[] = {
       {false, sdAscending, false, blFirst, false}, {false, sdDescending, false, blFirst, false},
@@ -137,6 +153,55 @@ INSTANTIATE_TEST_SUITE_P(EveryStyle, GridSortKeys,
                                            ssShortDateEU, ssShortDateUS, ssCustom, ssFinancial, ssAnsiAlphaCase,
                                            ssAnsiAlphaNoCase, ssRaw, ssHTML, ssImages, ssCheckBox, ssDateTime, ssTime,
                                            ssAlphaNumeric, ssAlphaNumericNoCase, ssNatural, ssVarDate));
+
+// Large sorts take their arrays from blocks kept from the sorts before,
+// which still hold those sorts' numbers: every array must be written before
+// it is read. Grids of 40,000 rows (arrays well past the size from which
+// blocks are kept) are sorted one after another by keys and by the rows'
+// own comparison; the orders must agree every time. The kept blocks go when
+// a grid is destroyed.
+TEST(GridSortKeysScratch, ReusedBlocksGiveTheRowsOrder) {
+  const TFormatScope format(QStringLiteral("en-GB"));
+  const struct {
+    TSortStyle Style;
+    TVariant Variant;
+  } cases[] = {
+      {ssAlphabetic, {false, sdAscending, false, blFirst, false}},
+      {ssAlphaNoCase, {false, sdDescending, true, blLast, false}},
+      {ssAlphabetic, {true, sdAscending, false, blFirst, false}},
+      {ssAutomatic, {true, sdDescending, true, blFirst, true}},
+      {ssNumeric, {false, sdAscending, true, blFirst, false}},
+      {ssAlphabetic, {true, sdDescending, false, blLast, false}},
+  };
+  constexpr int kRows = 40000;
+  int n = 0;
+  for (const auto& c : cases) {
+    const quint32 seed = 9100 + quint32(n);
+    auto keys = RandomGrid(kRows, seed);
+    auto plain = RandomGrid(kRows, seed);
+    Configure(*keys, c.Style, c.Variant);
+    Configure(*plain, c.Style, c.Variant);
+    plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
+    Sort(*keys, c.Variant);
+    EXPECT_GT(kitgridsort::SortScratchCachedBytes(), size_t(0)) << "case " << n;
+    Sort(*plain, c.Variant);
+    ASSERT_EQ(Names(*keys), Names(*plain)) << "case " << n;
+    EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "case " << n;
+    // The same grid sorted again, now the other way, from kept blocks.
+    TVariant back = c.Variant;
+    back.Direction = back.Direction == sdAscending ? sdDescending : sdAscending;
+    Sort(*keys, back);
+    Sort(*plain, back);
+    ASSERT_EQ(Names(*keys), Names(*plain)) << "case " << n << " reversed";
+    ++n;
+  }
+  {
+    auto g = RandomGrid(kRows, 1);
+    g->Sort(1, sdAscending);
+    EXPECT_GT(kitgridsort::SortScratchCachedBytes(), size_t(0));
+  }
+  EXPECT_EQ(kitgridsort::SortScratchCachedBytes(), size_t(0)) << "a destroyed grid gives the kept blocks back";
+}
 
 // Records, heights and the per-row flags travel with their rows on the key
 // path as they do when rows are exchanged one pair at a time.
@@ -204,7 +269,7 @@ TEST(GridSortKeysRows, MergedCellsSortAsRows) {
 // The keys and the rows' own comparison must give the same order for every
 // style, both directions, and by one column and by an index list.
 TEST(GridSortKeysTexts, TrickyTextsSortAsTheRowsDo) {
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-GB"));
+  const TFormatScope format(QStringLiteral("en-GB"));
   const QString longBase = QStringLiteral("Boulangerie Dupont et Fils, rue de la Gare ");  // 43 units
   const QString texts[] = {
       QString(),

@@ -287,7 +287,7 @@ TEST_F(GridEditing, CharactersFollowTheCellsKind) {
       {"positive numeric: no minus", edPositiveNumeric, 0, [] { Type(u"-7"_qs); }, u"7"_qs, 1},
       {"upper case", edUpperCase, 0, [] { Type(u"abC"_qs); }, u"ABC"_qs, 0},
       {"lower case", edLowerCase, 0, [] { Type(u"AbC"_qs); }, u"abc"_qs, 0},
-      {"a control kind falls back to the text rules", edSpinEdit, 0, [] { Type(u"a1"_qs); }, u"a1"_qs, 0},
+      {"a kind without its own control yet falls back to the text rules", edCalculatorDropDown, 0, [] { Type(u"a1"_qs); }, u"a1"_qs, 0},
       // Accented letters open the editor and stay as typed (leads carry
       // names such as these).
       {"accented letters", edNormal, 0, [] { Type(u"Müller & Söhne, Hôtel de l'Étoile, œuvre"_qs); },

@@ -152,7 +152,10 @@ TEST_F(GridEditorDetails, PasswordCellsShowThePasswordCharacter) {
   vcltest::Key(VK_F2);
   vcltest::Pump();
   EXPECT_TRUE(Edit()->PasswordChar().isNull());
-  EXPECT_EQ(qobject_cast<QLineEdit*>(Edit()->Widget())->echoMode(), QLineEdit::Normal);
+  // (A plain cell's editor is the multi-line window, which shows its text.)
+  EXPECT_FALSE(Edit()->WindowStyle() & ES_PASSWORD);
+  auto* plain = qobject_cast<QLineEdit*>(Edit()->Widget());
+  EXPECT_TRUE(plain == nullptr || plain->echoMode() == QLineEdit::Normal);
 }
 
 TEST_F(GridEditorDetails, LookupHistoryKeepsEachTextOnce) {

@@ -239,6 +239,83 @@ TEST_F(GridMouseTest, DoubleClickOnANodeRowTogglesItsNode) {
   EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("r3"));
 }
 
+// A press on a node's glyph asks, opens or closes the node and tells;
+// column 0 of another row of a grid with nodes selects nothing.
+TEST_F(GridMouseTest, APressOnANodeGlyphOpensOrClosesTheNode) {
+  Grid->SetRowCount(8);
+  for (int r = 1; r < 8; ++r) Grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+  Grid->AddNode(2, 3);  // rows 2 (the node), 3 and 4
+  QStringList events;
+  bool refuse = false;
+  Grid->OnBeforeContractNode = [&](TObject*, int ARow, int ARowReal, bool& Allow) {
+    events << QStringLiteral("before contract %1 %2").arg(ARow).arg(ARowReal);
+    if (refuse) Allow = false;
+  };
+  Grid->OnBeforeExpandNode = [&](TObject*, int ARow, int ARowReal, bool& Allow) {
+    events << QStringLiteral("before expand %1 %2").arg(ARow).arg(ARowReal);
+    if (refuse) Allow = false;
+  };
+  Grid->OnContractNode = [&](TObject*, int ARow, int ARowReal) {
+    events << QStringLiteral("contracted %1 %2").arg(ARow).arg(ARowReal);
+  };
+  Grid->OnExpandNode = [&](TObject*, int ARow, int ARowReal) {
+    events << QStringLiteral("expanded %1 %2").arg(ARow).arg(ARowReal);
+  };
+  int downs = 0;
+  Grid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++downs; };
+  struct TCase {
+    const char* Name;
+    bool Refuse;
+    bool MoveRow;
+    QStringList Events;
+    bool ContractedAfter;
+    int RowAfter;
+  };
+  const TCase cases[] = {
+      {"contract refused", true, false, {"before contract 2 2"}, false, 1},
+      {"contract", false, false, {"before contract 2 2", "contracted 2 2"}, true, 1},
+      {"expand refused", true, false, {"before expand 2 2"}, true, 1},
+      {"expand, the row made current", false, true, {"before expand 2 2", "expanded 2 2"}, false, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    refuse = c.Refuse;
+    Grid->MouseActions()->SetMoveRowOnNodeClick(c.MoveRow);
+    events.clear();
+    downs = 0;
+    Apart();
+    // The glyph of a first-level node lies 4 to 16 px into the cell.
+    const TPoint glyph(Grid->CellRect(0, 2).Left + 10, Centre(0, 2).Y);
+    vcltest::Click(Grid, glyph.X, glyph.Y);
+    EXPECT_EQ(events, c.Events);
+    EXPECT_EQ(Grid->NodeState(2), c.ContractedAfter);
+    EXPECT_EQ(Grid->Cells(1, 3), c.ContractedAfter ? QStringLiteral("r5") : QStringLiteral("r3"));
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(Grid->Row(), c.RowAfter);
+  }
+  // Column 0 beside the glyph (the node's row, 20 px in) and of a row
+  // without a node: OnMouseDown and OnClickCell, nothing opens or closes,
+  // the current row stays.
+  const TPoint beside[] = {TPoint(Grid->CellRect(0, 2).Left + 20, Centre(0, 2).Y), Centre(0, 6)};
+  for (const TPoint& p : beside) {
+    SCOPED_TRACE(testing::Message() << "at " << p.X << "," << p.Y);
+    int clicks = 0;
+    Grid->OnClickCell = [&](TObject*, int ARow, int ACol) {
+      EXPECT_EQ(ACol, 0);
+      ++clicks;
+    };
+    downs = 0;
+    events.clear();
+    Apart();
+    vcltest::Click(Grid, p.X, p.Y);
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(events, QStringList());
+    EXPECT_FALSE(Grid->NodeState(2));
+    EXPECT_EQ(Grid->Row(), 2);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Dragging a selection out: more than 3 pixels
 

@@ -376,4 +376,34 @@ TEST_F(PdfPrint, ARotatedCellOfThreeLinesPrintsThemSideBySide) {
   EXPECT_GT(r3.top() - r1.top(), a.height());
 }
 
+TEST_F(PdfPrint, WithEnhancedTextSizeALongOneLineTextIsCutWithAnEllipsisAndStartsAtTheTextOffset) {
+  struct Case {
+    const char* Name;
+    bool Enhanced;
+    int OffsetX;  // tenths of a millimetre on paper
+    bool Ellipsis;
+  };
+  const std::vector<Case> cases = {
+      {"plain", false, 0, false}, {"enhanced", true, 0, true}, {"enhanced, offset 100", true, 100, true}};
+  std::vector<double> starts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NumberedGrid(3, 3);
+    g->SetColWidths(1, 90);
+    g->SetCells(1, 2, "Alpha Beta Gamma Delta Epsilon Zeta Theta");
+    g->SetEnhTextSize(c.Enhanced);
+    g->SetWordWrap(false);  // wrapped text takes the word-break branch
+    g->SetXYOffset(TPoint(c.OffsetX, 0));
+    g->PrintSettings()->SetNoAutoSize(true);
+    g->Print();
+    const QString text = PageText(1);
+    EXPECT_EQ(text.contains("Alpha B") && text.contains("..."), c.Ellipsis) << text.toStdString();
+    if (c.Ellipsis) EXPECT_FALSE(text.contains("Theta"));
+    starts.push_back(WordX(1, "Alpha"));
+    EXPECT_GT(starts.back(), 0);
+  }
+  // 100 tenths of a millimetre = 28.3 points.
+  EXPECT_NEAR(starts[2] - starts[1], 28.35, 1.5);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Printing.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
@@ -558,6 +559,224 @@ TEST(GridPrintHelpers, FontMappingJoiningAndOffsets) {
   g->SetMultilinecells(true);
   EXPECT_EQ(g->GetMaxLinesInRow(1), 3);
   EXPECT_EQ(g->GetPrinterOrientationCapability(), 90);
+}
+
+// The box of the pixels of Image near Colour inside Area (the whole image
+// when Area is empty).
+QRect BoxOf(const QImage& Image, QRgb Colour, int Tolerance, const QRect& Area = QRect()) {
+  return Area.isEmpty() ? probe::Box(Image, probe::NearTo(Colour, Tolerance))
+                        : probe::Box(Image, probe::NearTo(Colour, Tolerance), Area);
+}
+
+TEST(GridPrintPreview, APictureLiesOnTheCellsGradient) {
+  // A 40 x 40 picture, transparent but for a green frame of 2 pixels: its
+  // inside shows the ground it was drawn on.
+  QImage framed(40, 40, QImage::Format_ARGB32);
+  framed.fill(Qt::transparent);
+  for (int i = 0; i < 40; ++i)
+    for (int k = 0; k < 2; ++k) {
+      framed.setPixel(i, k, qRgb(0, 255, 0));
+      framed.setPixel(i, 39 - k, qRgb(0, 255, 0));
+      framed.setPixel(k, i, qRgb(0, 255, 0));
+      framed.setPixel(39 - k, i, qRgb(0, 255, 0));
+    }
+  const QString file = testsupport::TestOutputFolder() + "/grid-print-framed-picture.png";
+  ASSERT_TRUE(framed.save(file));
+  struct Case {
+    const char* Name;
+    TColor ColorTo;
+    TBackGroundDisplay Display;
+    QRgb TopLeft, TopRight, BottomLeft;  // inside the picture's frame
+  };
+  const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+  const std::vector<Case> cases = {
+      {"solid", clNone, bdTile, red, red, red},
+      {"downwards", 0xFF0000, bdGradientVert, red, red, blue},
+      {"across", 0xFF0000, bdGradientHorz, red, blue, red},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NumberedGrid(3, 3);
+    g->SetColWidths(1, 90);
+    g->SetRowHeights(2, 60);
+    g->SetCells(1, 2, QString());
+    g->SetColors(1, 2, 0x0000FF);  // red
+    if (c.ColorTo != clNone) g->SetColorsTo(1, 2, c.ColorTo);
+    g->BackGround()->SetDisplay(c.Display);
+    g->CreatePicture(1, 2, false, noStretch, 0, haLeft, vaTop)->LoadFromFile(file);
+    g->PrintSettings()->SetPrintGraphics(true);
+    TPreviewSurface s(500, 400);
+    g->PrintPreview(&s.canvas, TRect(0, 0, 500, 400));
+    if (c.Display == bdGradientHorz)
+      EXPECT_TRUE(s.image.save(testsupport::TestOutputFolder() + "/grid-print-picture-gradient.png"));
+    const QRect frame = BoxOf(s.image, qRgb(0, 255, 0), 40);
+    ASSERT_GT(frame.width(), 12);
+    ASSERT_GT(frame.height(), 12);
+    const QRect in = frame.adjusted(3, 3, -3, -3);
+    EXPECT_TRUE(probe::Near(s.image.pixel(in.left(), in.top()), c.TopLeft, 50));
+    EXPECT_TRUE(probe::Near(s.image.pixel(in.right(), in.top()), c.TopRight, 50));
+    EXPECT_TRUE(probe::Near(s.image.pixel(in.left(), in.bottom()), c.BottomLeft, 50));
+    // The cell's own ground, right of the picture: its colour at the top
+    // on paper, the end colour at the bottom.
+    const QRect ground = probe::Box(s.image, [](QRgb p) { return qGreen(p) < 60 && qRed(p) + qBlue(p) > 200; },
+                                    QRect(frame.right() + 3, 0, 4, s.image.height()));
+    ASSERT_FALSE(ground.isEmpty());
+    // (inside the cell's lines)
+    EXPECT_TRUE(probe::Near(s.image.pixel(ground.left() + 1, ground.top() + 3), red, 60));
+    EXPECT_TRUE(probe::Near(s.image.pixel(ground.left() + 1, ground.bottom() - 3),
+                            c.ColorTo == clNone ? red : blue, 60));
+  }
+}
+
+TEST(GridPrintPreview, AProgressBarPrintsWithItsColoursRangeAndTheLooksFrameAndMargins) {
+  // Each case against a plain bar: 30 of 0..100, green on yellow, frame in
+  // the look's default grey, margins 2.
+  struct Case {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Set;
+    double DoneShare;    // the green share of the bar's width
+    int WidthChange;     // against the plain bar, in screen pixels at least
+    bool FuchsiaFrame;
+  };
+  const std::vector<Case> cases = {
+      {"plain", [](TKitStringGrid&) {}, 0.3, 0, false},
+      {"range 0..200",
+       [](TKitStringGrid& g) {
+         g.AddProgressFormatted(1, 2, 0x00C000, clBlack, 0x00FFFF, clBlack, "%d", 0, 200, 1);
+         g.SetCells(1, 2, "30");
+       },
+       0.15, 0, false},
+      {"look's frame colour", [](TKitStringGrid& g) { g.ControlLook()->SetProgressBorderColor(clFuchsia); }, 0.3, 0,
+       true},
+      {"wide margins", [](TKitStringGrid& g) { g.ControlLook()->SetProgressMarginX(12); }, 0.3, -12, false},
+  };
+  QRect plainBar;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NumberedGrid(3, 3);
+    g->SetColWidths(1, 160);
+    g->SetRowHeights(2, 30);
+    g->AddProgress(1, 2, 0x00C000, 0x00FFFF);  // green on yellow
+    g->SetCells(1, 2, "30");
+    c.Set(*g);
+    g->PrintSettings()->SetPrintGraphics(true);
+    TPreviewSurface s(500, 400);
+    g->PrintPreview(&s.canvas, TRect(0, 0, 500, 400));
+    if (c.FuchsiaFrame) EXPECT_TRUE(s.image.save(testsupport::TestOutputFolder() + "/grid-print-progress.png"));
+    const QRect done = BoxOf(s.image, qRgb(0, 192, 0), 40);
+    const QRect rest = BoxOf(s.image, qRgb(255, 255, 0), 40);
+    ASSERT_FALSE(done.isEmpty());
+    ASSERT_FALSE(rest.isEmpty());
+    const QRect bar = done.united(rest);
+    EXPECT_NEAR(double(done.width()) / bar.width(), c.DoneShare, 0.05);
+    const int fuchsia = probe::Count(s.image, probe::NearTo(qRgb(255, 0, 255), 40));
+    // The frame's top and bottom lines, thinned by the preview's scale.
+    if (c.FuchsiaFrame) EXPECT_GT(fuchsia, bar.width());
+    else EXPECT_EQ(fuchsia, 0);
+    if (plainBar.isNull()) plainBar = bar;
+    else if (c.WidthChange == 0) EXPECT_NEAR(bar.width(), plainBar.width(), 2);
+    // The preview shows the page smaller than the screen, so a margin
+    // change shows at least at half its screen size.
+    else EXPECT_LE(bar.width(), plainBar.width() + c.WidthChange);
+  }
+}
+
+TEST(GridPrintPreview, WithEnhancedTextSizeAOneLineTextStartsAtTheTextOffsetAndIsCut) {
+  // The ink's box of the cell text with and without the enhanced sizing,
+  // and with the text offset (tenths of a millimetre as they stand).
+  struct Case {
+    const char* Name;
+    bool Enhanced;
+    int OffsetX;
+  };
+  const std::vector<Case> cases = {{"plain", false, 0}, {"enhanced", true, 0}, {"enhanced, offset 60", true, 60}};
+  std::vector<QRect> ink;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NumberedGrid(3, 3);
+    g->SetXYOffset(TPoint(c.OffsetX, 0));
+    g->SetEnhTextSize(c.Enhanced);
+    g->SetWordWrap(false);  // wrapped text takes the word-break branch
+    g->PrintSettings()->SetNoAutoSize(true);
+    g->SetColWidths(1, 70);
+    g->SetCells(1, 2, "WWWWWWWWWWWWWWWWWWWWWWWW");
+    g->SetFontColors(1, 2, 0x0000FF);  // red ink
+    TPreviewSurface s(500, 400);
+    g->PrintPreview(&s.canvas, TRect(0, 0, 500, 400));
+    if (c.OffsetX > 0) EXPECT_TRUE(s.image.save(testsupport::TestOutputFolder() + "/grid-print-enhanced-text.png"));
+    const QRect box = BoxOf(s.image, qRgb(255, 0, 0), 80);
+    ASSERT_FALSE(box.isEmpty());
+    // The text stays inside its column.
+    const int right = int(g->PrintColOffset(2) * 96 / 254.0);
+    EXPECT_LE(box.right(), right + 1);
+    ink.push_back(box);
+  }
+  // No halfG margin with the enhanced sizing; the offset moves the text by
+  // its own measure (60 tenths of a millimetre = 22.7 pixels at 96 dpi).
+  EXPECT_LT(ink[1].left(), ink[0].left());
+  EXPECT_NEAR(ink[2].left() - ink[1].left(), 60 * 96 / 254.0, 3);
+}
+
+// Sets the printers' landscape turn for a test's life.
+struct TOrientationCapability {
+  explicit TOrientationCapability(int Degrees) { SetPrinterOrientationCapability(Degrees); }
+  ~TOrientationCapability() { SetPrinterOrientationCapability(90); }
+};
+
+TEST(GridPrintPreview, ThePrinterDriverFixTurnsRotatedTextBackOnlyWhenPrintingToAPrinterWithoutThe270Turn) {
+  struct Case {
+    const char* Name;
+    bool Fix;
+    int Capability;
+    bool Preview;
+    bool TurnedBack;
+  };
+  const std::vector<Case> cases = {
+      {"no fix", false, 90, false, false},        {"fix, 270", true, 270, false, false},
+      {"fix, 90", true, 90, false, true},         {"fix, other answer", true, -1, false, true},
+      {"fix, 90, preview", true, 90, true, false},
+  };
+  auto picture = [](const Case& c) {
+    TOrientationCapability capability(c.Capability);
+    auto g = NewGrid();
+    g->SetColCount(3);
+    g->SetRowCount(4);
+    g->SetFixedRows(0);
+    g->SetFixedCols(0);
+    g->SetRowHeights(1, 90);
+    g->AddRotated(1, 1, 90, "ABCDEF");
+    g->SetFontColors(1, 1, 0x0000FF);  // red
+    g->SetPrinterDriverFix(c.Fix);
+    TPreviewSurface s(400, 300);
+    if (c.Preview) g->PrintPreview(&s.canvas, TRect(0, 0, 400, 300));
+    else g->PrintDraw(&s.canvas, TRect(0, 0, 400, 300));
+    return s.image.copy();
+  };
+  // Without the fix, on the drawing and on the preview.
+  const QImage upright = picture(cases[0]);
+  const QImage uprightPreview = picture(Case{"preview", false, 90, true, false});
+  const QRect normal = BoxOf(upright, qRgb(255, 0, 0), 80);
+  ASSERT_FALSE(normal.isEmpty());
+  // Turned a quarter anticlockwise: the text runs upwards, taller than wide.
+  EXPECT_GT(normal.height(), normal.width());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QImage img = picture(c);
+    if (c.Preview) {
+      EXPECT_EQ(img, uprightPreview);
+      continue;
+    }
+    if (c.TurnedBack) {
+      EXPECT_NE(img, upright);
+      // Turned the other way: still upright, and still red ink.
+      const QRect turned = BoxOf(img, qRgb(255, 0, 0), 80);
+      if (!turned.isEmpty()) EXPECT_GT(turned.height(), turned.width());
+      if (c.Capability == 90)
+        EXPECT_TRUE(img.save(testsupport::TestOutputFolder() + "/grid-print-driver-fix.png"));
+    } else {
+      EXPECT_EQ(img, upright);
+    }
+  }
 }
 
 }  // namespace

@@ -206,3 +206,56 @@ TEST_F(CellMarksTest, SortMarkerOnRotatedAndMiniHtmlHeaders) {
   Grid->SortSettings()->SetShow(false);
   EXPECT_EQ(marker(Paint(), 4), 0);
 }
+
+TEST_F(CellMarksTest, SortIndexGlyphsStandForTheIndexTrianglesWhenBothAreSet) {
+  Grid->SortSettings()->SetShow(true);
+  Grid->SortSettings()->SetRow(0);
+  Grid->SortSettings()->SetIndexShow(true);
+  Grid->SortSettings()->SetColumn(1);
+  Grid->SortIndexes()->Clear();
+  Grid->SortIndexes()->AddIndex(1, true);   // ascending
+  Grid->SortIndexes()->AddIndex(2, false);  // descending
+  // Glyphs drawn transparent take their bottom-left pixel's colour as the
+  // transparent one: a white ground around a coloured square.
+  TBitmap up(12, 12), down(12, 12), none;
+  for (auto [glyph, colour] : {std::pair{&up, TColor(0x00C000)}, std::pair{&down, TColor(0x0080FF)}}) {
+    glyph->Canvas()->Brush()->SetColor(clWhite);
+    glyph->Canvas()->FillRect(TRect(0, 0, 12, 12));
+    glyph->Canvas()->Brush()->SetColor(colour);  // green up, orange down
+    glyph->Canvas()->FillRect(TRect(1, 1, 11, 11));
+  }
+  struct Case {
+    const char* Name;
+    TBitmap* Up;
+    TBitmap* Down;
+    bool Glyphs;  // the glyphs shown, else the triangles
+  };
+  const std::vector<Case> cases = {
+      {"both glyphs", &up, &down, true},
+      {"only the up glyph", &up, &none, false},
+      {"no glyphs", &none, &none, false},
+  };
+  auto count = [&](const QImage& Img, int C, QRgb Colour) {
+    return probe::Count(Img, probe::NearTo(Colour, 40), Q(Grid->CellRect(C, 0)));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SortSettings()->SetIndexUpGlyph(c.Up);
+    Grid->SortSettings()->SetIndexDownGlyph(c.Down);
+    const QImage img = Paint();
+    if (c.Glyphs) Keep(img, QStringLiteral("grid-sort-index-glyphs.png"));
+    if (c.Glyphs) {
+      // Each entry shows the glyph of its own direction (its number
+      // written over it).
+      EXPECT_GE(count(img, 1, qRgb(0, 192, 0)), 60);
+      EXPECT_EQ(count(img, 1, qRgb(255, 128, 0)), 0);
+      EXPECT_GE(count(img, 2, qRgb(255, 128, 0)), 60);
+      EXPECT_EQ(count(img, 2, qRgb(0, 192, 0)), 0);
+    } else {
+      // The triangles in black, no glyph colour.
+      EXPECT_EQ(count(img, 1, qRgb(0, 192, 0)), 0);
+      EXPECT_EQ(count(img, 2, qRgb(255, 128, 0)), 0);
+      EXPECT_GT(probe::Count(img, probe::IsBgr(0x000000), Q(Grid->CellRect(2, 0))), 20);
+    }
+  }
+}

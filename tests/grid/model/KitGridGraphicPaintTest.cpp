@@ -229,11 +229,12 @@ TEST_F(GraphicPaintTest, DefaultLook) {
   const TRect bar = Grid->CellRect(3, 11);
   EXPECT_GT(probe::Count(img, probe::IsBgr(0x0000FF), QRect(bar.Right - 10, bar.Top, 10, 6)), 4);
 
-  // Progress at 50 %: bar colour on the left, background on the right.
+  // Progress at 50 %: bar colour on the left, background on the right,
+  // inside the look's margins (2 by default) and the bar's frame.
   const TRect p = Grid->CellRect(1, 6);
   const int midY = p.Top + p.Height() / 2;
-  EXPECT_EQ(probe::BgrAt(img, p.Left + 6, midY), 0xC07020u);
-  EXPECT_EQ(probe::BgrAt(img, p.Right - 6, midY), 0xFFFFFFu);
+  EXPECT_EQ(probe::BgrAt(img, p.Left + 8, midY), 0xC07020u);
+  EXPECT_EQ(probe::BgrAt(img, p.Right - 8, midY), 0xFFFFFFu);
 
   // A rating of 3.7 of 5: three full stars, a half star (its left half in
   // the fill colour, its right half empty), one empty star.

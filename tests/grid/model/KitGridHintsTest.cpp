@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include <QImage>
 #include <QWidget>
 
@@ -15,6 +17,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -184,6 +187,47 @@ TEST_F(GridBalloonTest, HtmlHintWindowPaintsFrameAndText) {
       if (probe::BgrAt(img, x, y) != uint32_t(ColorToRGB(clInfoBk))) firstInk = std::min(firstInk, x);
   EXPECT_GE(firstInk, 4);
   EXPECT_LE(firstInk, 8);
+}
+
+// A range starting at a fixed edge gets the fixed grid line along that
+// edge, in the fixed-line colour (not the normal grid-line colour).
+TEST_F(GridBalloonTest, DragImageEdgeLinesTakeTheFixedLineColour) {
+  struct TCase {
+    const char* Name;
+    TGridRect Range;
+    bool LeftLine;
+    bool TopLine;
+  };
+  const TCase cases[] = {
+      {"from column 0", TGridRect{0, 2, 1, 3}, true, false},
+      {"from row 0", TGridRect{2, 0, 3, 1}, false, true},
+      {"from cell 0,0", TGridRect{0, 0, 1, 1}, true, true},
+      {"inside", TGridRect{2, 2, 3, 3}, false, false},
+  };
+  Grid->SetColCount(4);
+  Grid->SetRowCount(4);
+  Grid->SetGridLineColor(TColor(0x00FF00));       // green
+  Grid->SetGridFixedLineColor(TColor(0x0000FF));  // red
+  Grid->SetOptions(Grid->Options() + TGridOptions{goFixedHorzLine, goFixedVertLine});
+  const QRgb red = qRgb(0xFF, 0, 0);
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    std::unique_ptr<TForm> form(Grid->SelectionToForm(tc.Range));
+    auto* view = dynamic_cast<TWinControl*>(form->Controls(0));
+    ASSERT_NE(view, nullptr);
+    form->HandleNeeded();
+    form->WidgetIfAllocated()->window()->show();
+    vcltest::Pump();
+    view->WidgetIfAllocated()->repaint();
+    const TRect b = form->BoundsRect();
+    const QImage img = view->BackBuffer().copy(0, 0, b.Width(), b.Height());
+    ASSERT_FALSE(img.isNull());
+    img.save(QDir(testsupport::TestOutputFolder()).filePath(QStringLiteral("grid-drag-image-%1.png").arg(int(tc.LeftLine) * 2 + int(tc.TopLine))));
+    // Probed away from the grid's own fixed lines (the last row, the last
+    // column of the range).
+    EXPECT_EQ(probe::At(img, 0, img.height() - 3) == red, tc.LeftLine);
+    EXPECT_EQ(probe::At(img, img.width() - 3, 0) == red, tc.TopLine);
+  }
 }
 
 TEST_F(GridBalloonTest, DragImageOfARangeInEitherOrder) {

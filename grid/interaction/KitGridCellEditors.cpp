@@ -1,0 +1,947 @@
+// The editors of the control kinds and their key protocol with the grid
+// (see KitGridCellEditors.h for the rules).
+
+#include "grid/interaction/KitGridCellEditors.h"
+
+#include <QtGlobal>
+#include <algorithm>
+
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/Shell.h"
+
+namespace KitGridCellEditors {
+
+namespace {
+
+bool KeyIn(Word Key, std::initializer_list<Word> Keys) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
+
+// The characters a number kind of the edit with a button takes; a null
+// character for a refused one (with a beep).
+QChar NumberChar(TEditorType Kind, QChar Ch, const QString& Text, int SelStart, const QString& Selected) {
+  const char16_t c = Ch.unicode();
+  if (c < 32) return Ch;
+  const bool numeric = Kind == edNumericEditBtn || Kind == edNumericUnitEditBtn;
+  const bool floating = Kind == edFloatEditBtn || Kind == edFloatUnitEditBtn;
+  if (!numeric && !floating) return Ch;
+  if (Ch.isDigit()) return Ch;
+  if (c == '-') {
+    const bool minusFree = !Text.contains(u'-') || Selected.contains(u'-');
+    if (minusFree && (SelStart == 0 || Selected.contains(u'-'))) return Ch;
+  } else if (floating && Ch == FormatSettings.DecimalSeparator) {
+    if (!Text.contains(Ch) || Selected.contains(Ch)) return Ch;
+  }
+  MessageBeep(0);
+  return QChar();
+}
+
+}  // namespace
+
+int CellTextToInt(const QString& Text) {
+  int i = 0;
+  const int n = int(Text.size());
+  while (i < n && (Text[i] == u' ' || Text[i] == u'\t')) ++i;
+  bool negative = false;
+  if (i < n && (Text[i] == u'-' || Text[i] == u'+')) {
+    negative = Text[i] == u'-';
+    ++i;
+  }
+  int base = 10;
+  if (i < n && Text[i] == u'$') {
+    base = 16;
+    ++i;
+  } else if (i + 1 < n && Text[i] == u'0' && (Text[i + 1] == u'x' || Text[i + 1] == u'X')) {
+    base = 16;
+    i += 2;
+  }
+  qint64 value = 0;
+  for (; i < n; ++i) {
+    const int digit = QChar(Text[i]).isDigit() && Text[i].unicode() < 128 ? Text[i].unicode() - '0'
+                      : base == 16 && Text[i].toLower() >= u'a' && Text[i].toLower() <= u'f'
+                          ? Text[i].toLower().unicode() - 'a' + 10
+                          : -1;
+    if (digit < 0) break;
+    value = value * base + digit;
+    // Beyond the integer range the value stays at its bound.
+    if (value > qint64(INT_MAX) + 1) value = qint64(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+}
+
+// ---------------------------------------------------------------------------
+// The shared protocol
+
+TGridEditorLink::TGridEditorLink(TComponent* AOwner) : FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {}
+
+bool TGridEditorLink::GridTakesTab() const { return FGrid && FGrid->EditorWantsTab(); }
+
+bool TGridEditorLink::StoreAndValidate(const QString& Text) {
+  FGrid->SetCurrentCell(Text);
+  const bool valid = FGrid->ValidateCell(Text);
+  if (!valid) FGrid->FNoAutoAdvance = true;
+  return valid;
+}
+
+void TGridEditorLink::ExitEdit() {
+  if (!FGrid || !FGrid->FSpecialEditor || FGrid->ComponentState().Contains(csDestroying)) return;
+  FGrid->HideInplaceEdit();
+}
+
+void TGridEditorLink::FocusGrid() {
+  if (FGrid->CanFocus()) FGrid->SetFocus();
+}
+
+void TGridEditorLink::TabToNextEdit(TShiftState Shift) {
+  FGrid->HideInplaceEdit();
+  FocusGrid();
+  FGrid->AdvanceToNextEdit(Shift.Contains(ssShift));
+}
+
+void TGridEditorLink::Done(Word Key, TShiftState Shift) {
+  TKitStringGrid* grid = FGrid;
+  grid->DoneInplaceEdit(Key, Shift);
+  if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit() && Key == VK_RETURN)
+    grid->ShowInplaceEdit();
+}
+
+// ---------------------------------------------------------------------------
+// Spin edit
+
+TF_MESSAGE_MAP(TGridSpin, TKsgSpinEdit) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridSpin::TGridSpin(TComponent* AOwner) : TKsgSpinEdit(AOwner), TGridEditorLink(AOwner) {
+  SetMaxValue(100);
+  SetMinValue(0);
+  SetIncrement(1);
+}
+
+void TGridSpin::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs))) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TKsgSpinEdit>(Message);
+}
+
+void TGridSpin::ClampValue() {
+  if (SpinType() == KsgSpin::sptNormal) {
+    if (MinValue() == MaxValue() && !FAlwaysValidate) return;
+    const int v = Value();
+    if (v < MinValue()) SetValue(MinValue());
+    else if (v > MaxValue()) SetValue(MaxValue());
+  } else if (SpinType() == KsgSpin::sptFloat) {
+    if (MinFloatValue() == MaxFloatValue() && !FAlwaysValidate) return;
+    const double v = FloatValue();
+    if (v < MinFloatValue()) SetFloatValue(MinFloatValue());
+    else if (v > MaxFloatValue()) SetFloatValue(MaxFloatValue());
+  }
+}
+
+void TGridSpin::FireSpinClick(bool Up) {
+  if (!FGrid) return;
+  TKitStringGrid* g = FGrid;
+  switch (SpinType()) {
+    case KsgSpin::sptNormal:
+      if (g->OnSpinClick) g->OnSpinClick(g, g->Col(), g->Row(), Value(), Up);
+      break;
+    case KsgSpin::sptFloat:
+      if (g->OnFloatSpinClick) g->OnFloatSpinClick(g, g->Col(), g->Row(), FloatValue(), Up);
+      break;
+    case KsgSpin::sptDate:
+      if (g->OnDateSpinClick) g->OnDateSpinClick(g, g->Col(), g->Row(), DateValue(), Up);
+      break;
+    case KsgSpin::sptTime:
+      if (g->OnTimeSpinClick) g->OnTimeSpinClick(g, g->Col(), g->Row(), TimeValue(), Up);
+      break;
+  }
+}
+
+void TGridSpin::UpClick() {
+  TKsgSpinEdit::UpClick();
+  FireSpinClick(true);
+}
+
+void TGridSpin::DownClick() {
+  TKsgSpinEdit::DownClick();
+  FireSpinClick(false);
+}
+
+void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid) {
+    TKsgSpinEdit::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  if (Key == VK_HOME || Key == VK_END) {
+    const bool home = Key == VK_HOME;
+    if (SpinType() == KsgSpin::sptNormal) SetValue(home ? MaxValue() : MinValue());
+    else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(home ? MaxFloatValue() : MinFloatValue());
+    if (grid->OnSpinClick) grid->OnSpinClick(grid, grid->Col(), grid->Row(), Value(), home);
+  }
+  if (!KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE})) {
+    TKsgSpinEdit::KeyDown(Key, Shift);
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    SetText(grid->FCellCache);
+    if (SpinType() == KsgSpin::sptNormal) SetValue(CellTextToInt(grid->FCellCache));
+    else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
+  } else {
+    ClampValue();
+    if (!StoreAndValidate(Text())) {
+      SetText(grid->GetCurrentCell());
+      SetSelStart(int(Text().size()));
+      Key = 0;
+      Invalidate();
+      return;
+    }
+    SetText(grid->GetCurrentCell());
+  }
+  if (Key == VK_TAB && grid->Options().Contains(goTabs)) {
+    Key = 0;
+    TabToNextEdit(Shift);
+    return;
+  }
+  const Word key = Key;
+  Key = 0;
+  Done(key, Shift);
+}
+
+void TGridSpin::KeyPress(QChar& Key) {
+  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
+  const char16_t k = Key.unicode();
+  if (k == 27 || k == 13 || k == 9) {
+    Key = QChar();
+    return;
+  }
+  TKsgSpinEdit::KeyPress(Key);
+}
+
+void TGridSpin::Change() {
+  TKsgSpinEdit::Change();
+  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+}
+
+void TGridSpin::DoExit() {
+  if (FGrid && FGrid->FSpecialEditor) ClampValue();
+  ExitEdit();
+  TKsgSpinEdit::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Combo box
+
+TF_MESSAGE_MAP(TGridCombo, TKsgCustomCombo) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridCombo::TGridCombo(TComponent* AOwner) : TKsgComboBox(AOwner), TGridEditorLink(AOwner) { SetButtonWidth(16); }
+
+void TGridCombo::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TKsgCustomCombo>(Message);
+}
+
+void TGridCombo::SizeDropDownWidth() {
+  if (!FGrid || !HandleAllocated()) return;
+  int w = Width();
+  TCanvas* canvas = FGrid->Canvas();
+  canvas->Font()->Assign(Font());
+  const bool scrolls = Items()->Count() > DropDownCount();
+  for (int i = 0; i < Items()->Count(); ++i) {
+    const int t = canvas->TextWidth(Items()->Strings(i));
+    if (scrolls) {
+      if (t > w - 25) w = t + 25;
+    } else if (t > w - 5) {
+      w = t + 8;
+    }
+  }
+  Perform(CB_SETDROPPEDWIDTH, WPARAM(w), 0);
+}
+
+void TGridCombo::DoComboChange() {
+  if (!FGrid) return;
+  TKitStringGrid* g = FGrid;
+  const int rc = g->RealColIndex(g->Col());
+  const int index = ItemIndex();
+  const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
+  if (g->OnComboObjectChange && index >= 0 && index < Items()->Count())
+    g->OnComboObjectChange(g, rc, g->Row(), index, text, Items()->Objects(index));
+}
+
+void TGridCombo::WheelStep(int WheelParam) {
+  const int index = KsgCombo::WheelItemIndex(ItemIndex(), Items()->Count(), WheelParam);
+  if (index < 0) return;
+  SetItemIndex(index);
+  if (!FGrid) return;
+  TKitStringGrid* g = FGrid;
+  if (g->OnEditChange) g->OnEditChange(g, g->Col(), g->Row(), Text());
+  DoComboChange();
+}
+
+bool TGridCombo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (!FGrid) return TKsgComboBox::DoMouseWheel(Shift, WheelDelta, MousePos);
+  // One step per notch, never past either end of the list.
+  WheelStep(WheelDelta);
+  return true;
+}
+
+void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid) {
+    TKsgComboBox::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  // 1.
+  if (!KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) &&
+      grid->OnKeyDown)
+    grid->OnKeyDown(grid, Key, Shift);
+  FForced = false;
+  // 2.
+  const bool listLike = Style() == csDropDownList || DroppedDown();
+  const bool handled = listLike ? KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_RIGHT})
+                                : KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END, VK_UP, VK_DOWN});
+  FWorkMode = Key != VK_BACK && Key != VK_DELETE;
+  // 3. Up and Down leave the cell at once (the key stops here).
+  if ((Key == VK_UP || Key == VK_DOWN) && !grid->Navigation()->ComboGetUpDown() && !DroppedDown()) {
+    Word key = Key;
+    Key = 0;
+    grid->HideInplaceEdit();
+    const bool alwaysEdit = grid->Navigation()->AlwaysEdit();
+    grid->Navigation()->SetAlwaysEdit(false);
+    FocusGrid();
+    grid->KeyDown(key, Shift);
+    grid->Navigation()->SetAlwaysEdit(alwaysEdit);
+    return;
+  }
+  // 4.
+  if (!handled || (Key == VK_DOWN && Shift.Contains(ssAlt))) {
+    TKsgComboBox::KeyDown(Key, Shift);
+    return;
+  }
+  // 5.
+  grid->FNewCellText = Text();
+  // 6.
+  if (Key == VK_ESCAPE) {
+    SetText(grid->FCellCache);
+    SelectItem(grid->FCellCache);
+    Key = 0;
+    grid->HideInplaceEdit();
+    FocusGrid();
+    return;
+  }
+  // 7.
+  if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
+    if (!StoreAndValidate(Text())) {
+      SetText(grid->FNewCellText);
+      if (Style() != csDropDownList) SelectAll();
+      Invalidate();
+      Key = 0;
+      return;
+    }
+    if (Style() == csDropDownList) SelectItem(grid->GetCurrentCell());
+    else SetText(grid->GetCurrentCell());
+  }
+  // 8.
+  if (Key == VK_TAB && GridTakesTab()) {
+    if (DroppedDown()) SetDroppedDown(false);
+    if (!StoreAndValidate(Text())) {
+      SetText(grid->FNewCellText);
+      SetSelStart(int(Text().size()));
+      Invalidate();
+      Key = 0;
+      return;
+    }
+    if (grid->GetCurrentCell() != Text()) {
+      if (Style() == csDropDownList) SelectItem(grid->GetCurrentCell());
+      else SetText(grid->GetCurrentCell());
+    }
+    if (grid->Options().Contains(goTabs)) {
+      Key = 0;
+      if (!(Style() == csDropDownList && ItemIndex() < 0)) {
+        grid->HideInplaceEdit();
+        FocusGrid();
+      }
+      grid->AdvanceToNextEdit(Shift.Contains(ssShift));
+      return;
+    }
+    PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+  // 9.
+  if (listLike) {
+    if (Key == VK_LEFT || Key == VK_RIGHT) {
+      const bool back = Shift.Contains(ssShift);
+      Word key = Key;
+      Key = 0;
+      const QString value = grid->FNewCellText;
+      grid->HideInplaceEdit();
+      grid->SetEditorCellText(grid->RealColIndex(grid->Col()), grid->Row(), value);
+      FocusGrid();
+      if (grid->Navigation()->SkipReadOnly())
+        grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !back, false, true);
+      else
+        grid->KeyDown(key, Shift);
+      return;
+    }
+  } else if (Key == VK_END) {
+    TKsgComboBox::KeyDown(Key, Shift);
+    return;
+  }
+  // 10.
+  const Word key = Key;
+  Key = 0;
+  grid->DoneInplaceEdit(key, Shift);
+  if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
+    grid->PostGridMessage("GridEditShow", grid->Col(), grid->Row());
+}
+
+void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
+  if (FGrid && !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN}) && FGrid->OnKeyUp)
+    FGrid->OnKeyUp(FGrid, Key, Shift);
+  if (FGrid) FGrid->FNoAutoAdvance = false;
+  const bool enter = Key == VK_RETURN;
+  if (!enter) TKsgComboBox::KeyUp(Key, Shift);
+  if (FGrid && Style() == csDropDown && FWorkMode && !enter && Key >= 0x30) TypeAhead();
+}
+
+void TGridCombo::KeyPress(QChar& Key) {
+  const int before = ItemIndex();
+  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
+  const char16_t k = Key.unicode();
+  if (k == 27 || k == 13 || k == 9) {
+    Key = QChar();
+    return;
+  }
+  TKsgComboBox::KeyPress(Key);
+  if (ItemIndex() != before) DoComboChange();
+}
+
+void TGridCombo::TypeAhead() {
+  TKitStringGrid* grid = FGrid;
+  if (!grid->Lookup()) return;
+  const int caret = SelStart();
+  const QString typed = Text().left(caret);
+  if (typed.isEmpty()) return;
+  const TStrings* lookup = grid->Lookup() ? grid->LookupItems() : nullptr;
+  const KsgCombo::TTypeAheadMatch match = KsgCombo::TypeAhead(Items(), lookup, typed, grid->LookupCaseSensitive());
+  if (match.Index < 0) return;
+  if (match.InItems) {
+    SetItemIndex(match.Index);
+    FItemIdx = match.Index;
+  } else {
+    FItemIdx = -1;
+  }
+  SetText(match.Text);
+  SetSelStart(match.SelStart);
+  SetSelLength(match.SelLength);
+}
+
+void TGridCombo::Change() {
+  TKsgComboBox::Change();
+  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+}
+
+void TGridCombo::Select() {
+  TKsgComboBox::Select();
+  if (FGrid && Visible()) DoComboChange();
+}
+
+void TGridCombo::DoExit() {
+  if (FGrid && FGrid->LookupHistory() && !Text().isEmpty() && Items()->IndexOf(Text()) < 0 &&
+      Style() != csDropDownList)
+    Items()->Add(Text());
+  ExitEdit();
+  TKsgComboBox::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Edit with a button
+
+TF_MESSAGE_MAP(TGridEditBtn, TKsgEditBtn) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TKsgEditBtn(AOwner), TGridEditorLink(AOwner) {}
+
+void TGridEditBtn::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TKsgEditBtn>(Message);
+}
+
+void TGridEditBtn::ClickBtn() {
+  TKsgEditBtn::ClickBtn();
+  if (!FGrid) return;
+  TKitStringGrid* grid = FGrid;
+  QString s;
+  grid->EllipsClick(Text(), s);  // OnEllipsClick may change the text
+  SetText(s);
+  SelectAll();
+  Invalidate();
+  if (FStopEditAfterClick) {
+    grid->HideInplaceEdit();
+    FocusGrid();
+  }
+}
+
+void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid) {
+    TKsgEditBtn::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  const bool set = KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN});
+  if (!set && grid->OnKeyDown) grid->OnKeyDown(grid, Key, Shift);
+  if (Key == 0) return;
+  if (Shift.Contains(ssCtrl) || !set) {
+    TKsgEditBtn::KeyDown(Key, Shift);
+    return;
+  }
+  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (Key == 0) return;
+  // 1.
+  if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN}) && (Key != VK_TAB || GridTakesTab())) {
+    const TEditorType kind = grid->FEditControl;
+    const bool valid = StoreAndValidate(Text());
+    SetText(grid->FNewCellText);
+    if (!valid) {
+      SelectAll();
+      Invalidate();
+      Key = 0;
+      grid->FEditControl = kind;
+      return;
+    }
+  }
+  // 2.
+  if (Key == VK_TAB && GridTakesTab() && grid->Options().Contains(goTabs)) {
+    Key = 0;
+    TabToNextEdit(Shift);
+    return;
+  }
+  // 3.
+  if (Key == VK_ESCAPE) SetText(grid->FCellCache);
+  // 4.
+  const Word key = Key;
+  Key = 0;
+  Done(key, Shift);
+}
+
+void TGridEditBtn::KeyPress(QChar& Key) {
+  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
+  const char16_t k = Key.unicode();
+  if (k == 13 || k == 9 || k == 27) {
+    Key = QChar();
+    return;
+  }
+  if (FGrid) {
+    const TEditorType kind = FGrid->FEditControl;
+    if (kind == edNumericEditBtn || kind == edFloatEditBtn) {
+      const QString text = Text();
+      Key = NumberChar(kind, Key, text, SelStart(), text.mid(SelStart(), SelLength()));
+      if (Key.isNull()) return;
+    } else if (kind != edEditBtn && kind != edMaskEditBtn) {
+      Key = QChar();
+      return;
+    }
+  }
+  TKsgEditBtn::KeyPress(Key);
+}
+
+void TGridEditBtn::Change() {
+  TKsgEditBtn::Change();
+  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+}
+
+void TGridEditBtn::DoExit() {
+  ExitEdit();
+  TKsgEditBtn::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Edit with a unit button
+
+TF_MESSAGE_MAP(TGridUnitEditBtn, TKsgUnitEditBtn) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TKsgUnitEditBtn(AOwner), TGridEditorLink(AOwner) {}
+
+void TGridUnitEditBtn::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs))) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TKsgUnitEditBtn>(Message);
+}
+
+void TGridUnitEditBtn::ClickBtn() {
+  if (FGrid) {
+    TKitStringGrid* grid = FGrid;
+    QString s;
+    grid->EllipsClick(Text(), s);  // OnEllipsClick may change the text
+    SetText(s);
+    SelectAll();
+  }
+  TKsgUnitEditBtn::ClickBtn();
+}
+
+void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN})) {
+    TKsgUnitEditBtn::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
+    if (!StoreAndValidate(TextAndUnit())) {
+      SetTextAndUnit(grid->GetCurrentCell());
+      Key = 0;
+      return;
+    }
+    SetTextAndUnit(grid->GetCurrentCell());
+  }
+  if (Key == VK_RETURN && grid->Navigation()->AdvanceOnEnter()) {
+    Key = 0;
+    grid->HideInplaceEdit();
+    FocusGrid();
+    grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+    return;
+  }
+  if (Key == VK_TAB && grid->Options().Contains(goTabs)) {
+    Key = 0;
+    TabToNextEdit(Shift);
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    SetUnitID(QString());
+    SetTextAndUnit(grid->FCellCache);
+  }
+  const Word key = Key;
+  Key = 0;
+  grid->DoneInplaceEdit(key, Shift);
+}
+
+void TGridUnitEditBtn::KeyPress(QChar& Key) {
+  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
+  const char16_t k = Key.unicode();
+  if (k == 13 || k == 9 || k == 27) {
+    Key = QChar();
+    return;
+  }
+  if (FGrid) {
+    const TEditorType kind = FGrid->FEditControl;
+    if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {
+      const QString text = Text();
+      Key = NumberChar(kind, Key, text, SelStart(), text.mid(SelStart(), SelLength()));
+      if (Key.isNull()) return;
+    } else if (kind != edUnitEditBtn) {
+      Key = QChar();
+      return;
+    }
+  }
+  TKsgUnitEditBtn::KeyPress(Key);
+}
+
+void TGridUnitEditBtn::Change() {
+  TKsgUnitEditBtn::Change();
+  if (FGrid && Visible() && FGrid->OnEditChange)
+    FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), TextAndUnit());
+}
+
+void TGridUnitEditBtn::DoExit() {
+  ExitEdit();
+  TKsgUnitEditBtn::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Check box
+
+TF_MESSAGE_MAP(TGridCheckBox, TButtonControl) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridCheckBox::TGridCheckBox(TComponent* AOwner) : TCheckBox(AOwner), TGridEditorLink(AOwner) {}
+
+void TGridCheckBox::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (FGrid && (KeyIn(key, {VK_RETURN, VK_ESCAPE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN}) ||
+                (key == VK_TAB && FGrid->Options().Contains(goTabs)))) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TButtonControl>(Message);
+}
+
+void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid || !KeyIn(Key, {VK_RETURN, VK_ESCAPE, VK_TAB, VK_PRIOR, VK_NEXT, VK_END, VK_LEFT, VK_RIGHT, VK_UP,
+                             VK_DOWN})) {
+    TCheckBox::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  // Escape leaves the cell as it was, and Tab moves on as in the other
+  // editors.
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    QString checkTrue;
+    grid->GetCheckTrue(grid->RealColIndex(grid->Col()), grid->Row(), checkTrue);
+    SetChecked(grid->FCellCache == checkTrue);
+    grid->HideInplaceEdit();
+    FocusGrid();
+    return;
+  }
+  if (Key == VK_TAB) {
+    if (!grid->Options().Contains(goTabs)) {
+      TCheckBox::KeyDown(Key, Shift);
+      return;
+    }
+    Key = 0;
+    TabToNextEdit(Shift);
+    return;
+  }
+  Word key = Key;
+  Key = 0;
+  grid->HideInplaceEdit();
+  FocusGrid();
+  if (key == VK_RETURN) grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+  else if (key == VK_UP || key == VK_DOWN) grid->KeyDown(key, Shift);
+}
+
+void TGridCheckBox::DoExit() {
+  ExitEdit();
+  TCheckBox::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Push button
+
+TF_MESSAGE_MAP(TGridButton, TButton) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridButton::TGridButton(TComponent* AOwner) : TButton(AOwner), TGridEditorLink(AOwner) {}
+
+void TGridButton::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (KeyIn(key, {VK_ESCAPE, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TButton>(Message);
+}
+
+void TGridButton::ExchangeCaption() {
+  TKitStringGrid* grid = FGrid;
+  QString s;
+  grid->EllipsClick(Caption(), s);  // OnEllipsClick may change the text
+  SetCaption(s);
+  grid->SetCurrentCell(s);
+}
+
+void TGridButton::HideButton() {
+  TKitStringGrid* grid = FGrid;
+  grid->HideInplaceEdit();
+  SetVisible(false);
+  SetEnabled(false);
+  FocusGrid();
+}
+
+void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (!FGrid || Button != mbLeft || Parent() != FGrid) {
+    TButton::MouseUp(Button, Shift, X, Y);
+    return;
+  }
+  ExchangeCaption();
+  TButton::MouseUp(Button, Shift, X, Y);
+  FGrid->DoButtonClick();
+}
+
+void TGridButton::KeyUp(Word& Key, TShiftState Shift) {
+  if (FGrid && Key == VK_SPACE) {
+    ExchangeCaption();
+    if (CanFocus()) SetFocus();
+    Invalidate();
+    FGrid->DoButtonClick();
+  }
+  TButton::KeyUp(Key, Shift);
+}
+
+void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid || !KeyIn(Key, {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_ESCAPE})) {
+    TButton::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  const Word key = Key;
+  Key = 0;
+  if (key == VK_ESCAPE) {
+    HideButton();
+    grid->RestoreCellCache();
+    grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    return;
+  }
+  grid->Perform(WM_KEYDOWN, key, 0);
+  HideButton();
+  grid->Perform(WM_KEYUP, key, 0);
+}
+
+void TGridButton::DoExit() {
+  ExitEdit();
+  TButton::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Date picker
+
+TF_MESSAGE_MAP(TGridDatePicker, TKsgDateTimePicker) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TKsgDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+
+void TGridDatePicker::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TKsgDateTimePicker>(Message);
+}
+
+void TGridDatePicker::KeyPress(QChar& Key) {
+  TKsgDateTimePicker::KeyPress(Key);
+  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
+}
+
+void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END})) {
+    TKsgDateTimePicker::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  // 1.
+  if (Key == VK_ESCAPE) {
+    const QString text = grid->GetCurrentCell();
+    TDateTime value = 0;
+    const bool ok = Kind() == dtkTime ? TryStrToTime(text, value) : TryStrToDate(text, value);
+    if (Kind() == dtkTime) SetTime(ok ? value : Now());
+    else SetDate(ok ? value : Now());
+  }
+  // 2.
+  if (Key == VK_RETURN) {
+    if (!StoreAndValidate(grid->EditControlText())) {
+      Key = 0;
+      Invalidate();
+      return;
+    }
+  }
+  // 3.
+  if (Key == VK_TAB && GridTakesTab()) {
+    if (!StoreAndValidate(grid->EditControlText())) {
+      Key = 0;
+      Invalidate();
+      return;
+    }
+    if (grid->Options().Contains(goTabs)) {
+      Key = 0;
+      TabToNextEdit(Shift);
+      return;
+    }
+    PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+  // 4.
+  const Word key = Key;
+  Key = 0;
+  if (!DroppedDown()) Done(key, Shift);
+}
+
+void TGridDatePicker::CloseUp() {
+  TKsgDateTimePicker::CloseUp();
+  if (FGrid) FGrid->DatePickerCloseUp();
+}
+
+void TGridDatePicker::DoExit() {
+  // The calendar pop-up takes the focus while it is open; the edit goes on.
+  if (!DroppedDown()) ExitEdit();
+  TKsgDateTimePicker::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// Date-and-time picker
+
+TF_MESSAGE_MAP(TGridDateTimePicker, TKitDateTimePicker) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
+    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+
+void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TKitDateTimePicker>(Message);
+}
+
+void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
+  if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END})) {
+    TKitDateTimePicker::KeyDown(Key, Shift);
+    return;
+  }
+  TKitStringGrid* grid = FGrid;
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    SetDateTime(grid->FOriginalDateTime);
+    grid->HideInplaceEdit();
+    FocusGrid();
+    return;
+  }
+  if (Key == VK_RETURN) {
+    Key = 0;
+    grid->HideInplaceEdit();
+    FocusGrid();
+    if (grid->Navigation()->AdvanceOnEnter())
+      grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+    return;
+  }
+  TKitDateTimePicker::KeyDown(Key, Shift);
+}
+
+void TGridDateTimePicker::DoExit() {
+  // Moving between the date and the time part stays in the editor.
+  TWinControl* next = FindControl(GetFocus());
+  if (!next || !ContainsControl(next)) ExitEdit();
+  TKitDateTimePicker::DoExit();
+}
+
+}  // namespace KitGridCellEditors

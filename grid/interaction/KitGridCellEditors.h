@@ -1,0 +1,241 @@
+#pragma once
+// The editors the grid lays over a cell for the control kinds: a spin edit,
+// a combo box, an edit with a button, an edit with a unit button, a check
+// box, a push button, a date (or time) picker and a date-and-time picker.
+// Each binds its control to the owning grid and hands the editing keys back
+// to it in one protocol: store the value in the cell, validate it, end the
+// edit, move on.
+//
+// Rules map
+// - Enter (and Up/Down where the control does not step with them) stores
+//   the control's value in the cell and validates it; a rejected value keeps
+//   the editor open with the validated text, the key is consumed and the
+//   grid does not advance. Valid: the edit ends the way the key says
+//   (DoneInplaceEdit), and with AdvanceOnEnter and AdvanceAutoEdit the next
+//   cell's editor opens.
+// - Tab while the grid takes Tab (goTabs, or an OnCellValidate handler):
+//   the same store and validation; with goTabs the editor closes and the
+//   next editable cell is entered (Shift: backwards).
+// - Escape puts the cell's text of the start of the edit back and closes.
+// - Leaving the control (a click elsewhere) closes the editor; the value is
+//   written to the cell and validated as the current cell moves.
+// - The spin edit takes Up, Down, PgUp and PgDn itself (they step the
+//   value); Home and End give the maximum and the minimum. Leaving clamps
+//   the value into MinValue..MaxValue (unless both are equal and the spin's
+//   AlwaysValidate is off).
+// - The combo box: the wheel steps the item within the list
+//   (KsgCombo::WheelItemIndex), typed text completes from its items, then
+//   from the grid's LookupItems (KsgCombo::TypeAhead).
+// - The check box: Space toggles; Enter, the arrows, PgUp/PgDn and End
+//   close it (Enter advances, Up/Down move).
+// - The push button: a click or Space passes its caption through
+//   OnEllipsClick into the cell and fires OnButtonClick; the arrows close
+//   it and move; Escape restores the cell and the grid gets the Escape.
+
+#include "grid/interaction/KitDateTimePicker.h"
+#include "grid/interaction/KsgCombo.h"
+#include "grid/interaction/KsgDateTimePicker.h"
+#include "grid/interaction/KsgEdit.h"
+#include "grid/interaction/KsgSpin.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TKitStringGrid;
+
+namespace KitGridCellEditors {
+
+// The shared key protocol. Returns true when the key was dealt with by the
+// grid (Key is then 0 when consumed).
+class TGridEditorLink {
+ public:
+  explicit TGridEditorLink(TComponent* AOwner);
+  TKitStringGrid* Grid() const { return FGrid; }
+
+ protected:
+  // Stores Text in the current cell and validates it; false: rejected.
+  bool StoreAndValidate(const QString& Text);
+  // goTabs: closes the editor, focuses the grid and moves to the next
+  // editable cell.
+  void TabToNextEdit(TShiftState Shift);
+  // Ends the edit as Key says, then opens the next editor when the grid's
+  // Enter advance edits on its own.
+  void Done(Word Key, TShiftState Shift);
+  bool GridTakesTab() const;
+  void FocusGrid();
+  // The control lost the focus: the edit ends (not while the grid goes).
+  void ExitEdit();
+
+  TKitStringGrid* FGrid = nullptr;
+};
+
+class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridSpin)
+  explicit TGridSpin(TComponent* AOwner);
+  // The value is clamped also when MinValue equals MaxValue.
+  bool AlwaysValidate() const { return FAlwaysValidate; }
+  void SetAlwaysValidate(bool Value) { FAlwaysValidate = Value; }
+  // Fires the spin-click event of the spin type.
+  void FireSpinClick(bool Up);
+  void UpClick() override;
+  void DownClick() override;
+  void ReCreate() { RecreateWnd(); }
+  // Puts the value into MinValue..MaxValue (number and float types).
+  void ClampValue();
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void Change() override;
+  void DoExit() override;
+  void CMWantSpecialKey(TMessage& Message);
+
+ private:
+  bool FAlwaysValidate = false;
+};
+
+class TGridCombo : public TKsgComboBox, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridCombo)
+  explicit TGridCombo(TComponent* AOwner);
+  // Widens the list to its widest item.
+  void SizeDropDownWidth();
+  // The list index of the last completion from the items (-1: none).
+  int ItemIdx() const { return FItemIdx; }
+  bool WorkMode() const { return FWorkMode; }
+  // Fires the grid's combo events for the selected item.
+  void DoComboChange();
+  // One notch of the wheel: the item steps, within the list.
+  void WheelStep(int WheelParam);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void Change() override;
+  void Select() override;
+  void DoExit() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void CMWantSpecialKey(TMessage& Message);
+
+ private:
+  // Completion of the typed text from the items and the grid's lookup list.
+  void TypeAhead();
+  bool FWorkMode = true;
+  bool FForced = false;
+  int FItemIdx = -1;
+};
+
+class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridEditBtn)
+  explicit TGridEditBtn(TComponent* AOwner);
+  void ReCreate() { RecreateWnd(); }
+  // After the button's click the edit ends.
+  bool StopEditAfterClick() const { return FStopEditAfterClick; }
+  void SetStopEditAfterClick(bool Value) { FStopEditAfterClick = Value; }
+  void ClickBtn() override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void Change() override;
+  void DoExit() override;
+  void CMWantSpecialKey(TMessage& Message);
+
+ private:
+  bool FStopEditAfterClick = false;
+};
+
+class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridUnitEditBtn)
+  explicit TGridUnitEditBtn(TComponent* AOwner);
+  void ReCreate() { RecreateWnd(); }
+  void ClickBtn() override;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void Change() override;
+  void DoExit() override;
+  void CMWantSpecialKey(TMessage& Message);
+};
+
+class TGridCheckBox : public TCheckBox, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridCheckBox)
+  explicit TGridCheckBox(TComponent* AOwner);
+  void ReCreate() { RecreateWnd(); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
+  void CMWantSpecialKey(TMessage& Message);
+};
+
+class TGridButton : public TButton, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridButton)
+  explicit TGridButton(TComponent* AOwner);
+  void ReCreate() { RecreateWnd(); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoExit() override;
+  void CMWantSpecialKey(TMessage& Message);
+
+ private:
+  // The caption through OnEllipsClick into the cell.
+  void ExchangeCaption();
+  // Invisible, disabled, the grid's edit off, the grid focused.
+  void HideButton();
+};
+
+class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridDatePicker)
+  explicit TGridDatePicker(TComponent* AOwner);
+  void ReCreate() { RecreateWnd(); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(QChar& Key) override;
+  void DoExit() override;
+  void CloseUp() override;
+  void CMWantSpecialKey(TMessage& Message);
+};
+
+class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
+ public:
+  TF_DECLARE_MESSAGES(TGridDateTimePicker)
+  explicit TGridDateTimePicker(TComponent* AOwner);
+  // The narrowest the picker is laid over a cell (-1: the cell's width).
+  int MinimumWidth() const { return FMinimumWidth; }
+  void SetMinimumWidth(int Value) { FMinimumWidth = Value; }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
+  void CMWantSpecialKey(TMessage& Message);
+
+ private:
+  int FMinimumWidth = -1;
+};
+
+// A whole number from a cell's text: leading blanks, an optional sign,
+// decimal digits or hexadecimal ones after "$" or "0x"; the digits before
+// the first other character count, with their sign; empty gives 0.
+int CellTextToInt(const QString& Text);
+
+}  // namespace KitGridCellEditors
+
+using KitGridCellEditors::TGridButton;
+using KitGridCellEditors::TGridCheckBox;
+using KitGridCellEditors::TGridCombo;
+using KitGridCellEditors::TGridDatePicker;
+using KitGridCellEditors::TGridDateTimePicker;
+using KitGridCellEditors::TGridEditBtn;
+using KitGridCellEditors::TGridSpin;
+using KitGridCellEditors::TGridUnitEditBtn;

@@ -1,0 +1,578 @@
+// The grid's control editors: which editor kinds get a control of their
+// own, creating each control on first use, laying it over the cell with the
+// cell's value when editing opens and reading the value back when it ends.
+//
+// Rules kept here on purpose:
+// - Opening and closing an unchanged cell leaves its text as it was: a
+//   date within MinDate..MaxDate is not moved, a date outside is clamped to
+//   the nearer bound itself.
+// - A whole-number text keeps its sign ("-12x" opens as -12).
+// - The time editor formats with a copy of the format settings: the
+//   process's settings never change, whatever happens on the way.
+
+#include <QPalette>
+#include <QtGlobal>
+
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+// Restores a Boolean when the scope ends, also on exceptions.
+class TFlagScope {
+ public:
+  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+  ~TFlagScope() { FFlag = FSaved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
+bool IsSpinKind(TEditorType K) {
+  return K == edSpinEdit || K == edFloatSpinEdit || K == edTimeSpinEdit || K == edDateSpinEdit;
+}
+bool IsEditBtnKind(TEditorType K) {
+  return K == edEditBtn || K == edNumericEditBtn || K == edFloatEditBtn || K == edMaskEditBtn;
+}
+bool IsUnitKind(TEditorType K) { return K == edUnitEditBtn || K == edNumericUnitEditBtn || K == edFloatUnitEditBtn; }
+
+// A freshly created editor: parented to the grid, hidden and disabled until
+// a cell needs it.
+template <class T>
+T* NewEditor(TKitStringGrid* Grid) {
+  auto* editor = new T(Grid);
+  editor->SetVisible(false);
+  editor->SetParent(Grid);
+  editor->SetEnabled(false);
+  return editor;
+}
+
+// The cell's colour as the ground of an edit control.
+void SetGround(TWinControl* Control, TColor Value) {
+  QWidget* w = Control->WidgetIfAllocated();
+  if (!w || Value == clNone) return;
+  const TColor rgb = ColorToRGB(Value);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  w->setPalette(palette);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The editors
+
+bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
+  switch (Kind) {
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit:
+    case edComboEdit:
+    case edComboList:
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+    case edCheckBox:
+    case edButton:
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit:
+    case edDateTimeEdit:
+      return true;
+    default:
+      // The drop-down, rich-text and application editors open the default
+      // text editor until the grid has their controls.
+      return false;
+  }
+}
+
+TGridSpin* TKitStringGrid::SpinEdit() {
+  if (!FEditSpin) {
+    FEditSpin = NewEditor<TGridSpin>(this);
+  }
+  return FEditSpin;
+}
+
+TGridCombo* TKitStringGrid::Combobox() {
+  if (!FEditCombo) FEditCombo = NewEditor<TGridCombo>(this);
+  return FEditCombo;
+}
+
+TGridEditBtn* TKitStringGrid::BtnEdit() {
+  if (!FEditBtn) FEditBtn = NewEditor<TGridEditBtn>(this);
+  return FEditBtn;
+}
+
+TGridUnitEditBtn* TKitStringGrid::BtnUnitEdit() {
+  if (!FUnitEditBtn) FUnitEditBtn = NewEditor<TGridUnitEditBtn>(this);
+  return FUnitEditBtn;
+}
+
+TGridCheckBox* TKitStringGrid::EditCheckBox() {
+  if (!FEditCheck) FEditCheck = NewEditor<TGridCheckBox>(this);
+  return FEditCheck;
+}
+
+TGridButton* TKitStringGrid::Btn() {
+  if (!FGridButton) FGridButton = NewEditor<TGridButton>(this);
+  return FGridButton;
+}
+
+TGridDatePicker* TKitStringGrid::DateTimePicker() {
+  if (!FEditDate) FEditDate = NewEditor<TGridDatePicker>(this);
+  return FEditDate;
+}
+
+TGridDateTimePicker* TKitStringGrid::DateAndTimePicker() {
+  if (!FEditDateTime) {
+    FEditDateTime = NewEditor<TGridDateTimePicker>(this);
+    FEditDateTime->SetAutoTab(true);
+  }
+  return FEditDateTime;
+}
+
+void TKitStringGrid::SetComboSelection(int Index) {
+  FComboIdx = Index;
+  FForceComboSel = true;
+}
+
+void TKitStringGrid::SetEditorsComponentStyle(TVDXStyle AStyle) {
+  // The drop-down editors take the component style; the grid has none of
+  // them yet (their kinds open the default text editor).
+  Q_UNUSED(AStyle);
+}
+
+void TKitStringGrid::DatePickerCloseUp() {
+  if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
+  if (!FMouseActions->DirectDateClose() || !FSpecialEditor) return;
+  HideInplaceEdit();
+  if (CanFocus()) SetFocus();
+  if (FNavigation->AdvanceOnEnter()) AdvanceCell(Col(), Row(), true, false, true, false, false);
+}
+
+QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
+  TFlagScope align(FGetEditTextAlign, true);
+  return GetEditText(ACol, ARow);
+}
+
+TDateTime TKitStringGrid::CellTextToDate(const QString& Text, TDateTime MinDate, TDateTime MaxDate) {
+  TDateTime value = Now();
+  if (!Text.isEmpty()) {
+    bool ok = false;
+    if (OnCustomStrToDate) {
+      value = Now();
+      try {
+        OnCustomStrToDate(this, Text, value);
+        ok = true;
+      } catch (const std::exception&) {
+        ok = false;
+      }
+    } else {
+      ok = TryStrToDateTime(Text, value) || TryStrToDate(Text, value);
+    }
+    if (!ok) value = Now();
+  }
+  // Inclusive bounds: a date on a bound stays on it.
+  if (MaxDate != 0 && value > MaxDate) value = MaxDate;
+  if (MinDate != 0 && value < MinDate) value = MinDate;
+  return value;
+}
+
+// ---------------------------------------------------------------------------
+// Opening
+
+void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
+  // 1.
+  FEditing = true;
+  FSpecialEditor = true;
+  FEditActive = true;
+  // 2.
+  TRect r = CellRect(ACol, ARow);
+  const int w = r.Right - r.Left - 1;
+  const int h = r.Bottom - r.Top - 1;
+  const int rc = DisplToRealCol(ACol);
+  // 3. The cell's look as the painter gives it.
+  TCanvas* canvas = Canvas();
+  canvas->SetFont(Font());
+  canvas->Brush()->SetColor(Color());
+  TGridDrawState state;
+  TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+  TAlignment ha = taLeftJustify;
+  TVAlignment va = vtaTop;
+  bool ww = false;
+  TCellGradientDirection gd = GradientVertical;
+  GetVisualProperties(ACol, ARow, state, false, false, true, canvas->Brush(), colorTo, mirror, mirrorTo,
+                      canvas->Font(), ha, va, ww, gd);
+  const TColor cellColor = canvas->Brush()->Color();
+  const TColor fontColor = canvas->Font()->Color();
+  // 4.
+  FEditCtrl = nullptr;
+  if (FEditControl != edCustom) FLastValidation = true;
+  const QString text = EditorTextOf(ACol, ARow);
+  const QChar start = FStartEditChar;
+  FEditMode = true;
+  auto place = [&](TWinControl* C) { C->SetBounds(r.Left, r.Top, w, h); };
+  auto focusAndStart = [&](TWinControl* C, bool WithStart) {
+    if (C->CanFocus()) C->SetFocus();
+    if (WithStart && !start.isNull() && C->HandleAllocated())
+      PostMessage(C->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
+    if (WithStart) FEditCtrl = C;
+  };
+  // 5.
+  switch (FEditControl) {
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit: {
+      TGridSpin* spin = SpinEdit();
+      spin->ReCreate();
+      place(spin);
+      spin->SetVisible(true);
+      spin->SetEnabled(true);
+      SetGround(spin, cellColor);
+      spin->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
+      GetEditorProp(rc, ARow, nullptr);
+      switch (FEditControl) {
+        case edSpinEdit:
+          spin->SetSpinType(KsgSpin::sptNormal);
+          spin->SetValue(KitGridCellEditors::CellTextToInt(text));
+          break;
+        case edFloatSpinEdit: {
+          spin->SetSpinType(KsgSpin::sptFloat);
+          Extended v = 0;
+          spin->SetFloatValue(TryStrToFloat(ExtractFloatText(text), v) ? double(v) : 0.0);
+          break;
+        }
+        case edTimeSpinEdit:
+          spin->SetSpinType(KsgSpin::sptTime);
+          spin->SetText(text);
+          break;
+        default: {
+          spin->SetSpinType(KsgSpin::sptDate);
+          TDateTime d = 0;
+          spin->SetDateValue(!text.isEmpty() && TryStrToDate(text, d) ? d : Now());
+          break;
+        }
+      }
+      spin->SelectAll();
+      focusAndStart(spin, true);
+      if (FSpinUpClick || FSpinDnClick) {
+        if (FSpinUpClick) spin->UpClick();
+        else spin->DownClick();
+        FSpinUpClick = FSpinDnClick = false;
+      }
+      break;
+    }
+    case edComboEdit:
+    case edComboList: {
+      TGridCombo* combo = Combobox();
+      const bool list = FEditControl == edComboList;
+      if (list) FForceComboSel = false;
+      combo->SetDropDownCount(FControlLook->DropDownCount());
+      GetEditorProp(rc, ARow, nullptr);
+      combo->SetDroppedDown(false);
+      combo->SetStyle(list ? csDropDownList : csDropDown);
+      combo->SetEnabled(true);
+      combo->SetBounds(r.Left, r.Top, w, h);
+      bool autoSelected = false;
+      if (list) {
+        // The cell's text among the items, case-sensitively first.
+        int index = -1;
+        const QString cell = Cells(ACol, ARow);
+        for (int i = 0; i < combo->Items()->Count() && index < 0; ++i)
+          if (combo->Items()->Strings(i) == cell) index = i;
+        combo->SetItemIndex(index);
+        if (FComboIdx == -1 && combo->ItemIndex() < 0) {
+          combo->SetItemIndex(combo->Items()->IndexOf(text));
+          if (combo->ItemIndex() < 0 && FNavigation->AutoComboSelect() && combo->Items()->Count() > 0) {
+            combo->SetItemIndex(0);
+            autoSelected = true;
+          }
+        } else if (combo->ItemIndex() < 0 || FForceComboSel) {
+          combo->SetItemIndex(FComboIdx);
+        }
+      } else {
+        combo->SetText(text);
+        if (FComboIdx != -1 && combo->ItemIndex() < 0) combo->SetItemIndex(FComboIdx);
+        combo->SetMaxLength(FMaxComboLength);
+      }
+      combo->SetVisible(true);
+      const bool flat = FLook == glSoft || (FLook >= glVDX && FLook <= glOffice2007);
+      combo->SetFlat(flat);
+      combo->SetEtched(flat);
+      combo->SetColor(cellColor);
+      combo->Font()->SetColor(fontColor);
+      if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
+      if (combo->CanFocus()) combo->SetFocus();
+      // Focusing the edit part selects its text, as the system's combo does
+      // (a typed start character replaces it).
+      if (!list) {
+        if (FNavigation->EditSelectAll()) combo->SelectAll();
+        else combo->SetSelStart(int(combo->Text().size()));
+      }
+      if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) combo->SetDroppedDown(true);
+      if (autoSelected) combo->DoComboChange();
+      if (!start.isNull() && combo->HandleAllocated()) {
+        PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
+      }
+      FEditCtrl = combo;
+      break;
+    }
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn: {
+      TGridEditBtn* edit = BtnEdit();
+      edit->ReCreate();
+      edit->SetBounds(r.Left, r.Top, w, edit->Height());
+      edit->SetText(text);
+      edit->SetMaxLength(GetEditLimit());
+      edit->SetVisible(true);
+      edit->SetEnabled(true);
+      SetGround(edit, cellColor);
+      edit->SetButtonWidth(FControlLook->DropDownButtonWidth() + 2);
+      edit->SetAlignment(ha);
+      GetEditorProp(rc, ARow, nullptr);
+      edit->SetHeight(h);
+      edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
+      edit->SelectAll();
+      focusAndStart(edit, true);
+      break;
+    }
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn: {
+      TGridUnitEditBtn* edit = BtnUnitEdit();
+      edit->ReCreate();
+      edit->SetBounds(r.Left, r.Top, w, edit->Height());
+      edit->SetMaxLength(GetEditLimit());
+      edit->SetUnitID(QString());
+      edit->SetText(QString());
+      edit->SetTextAndUnit(text);
+      GetEditorProp(rc, ARow, nullptr);
+      edit->SetVisible(true);
+      edit->SetEnabled(true);
+      SetGround(edit, cellColor);
+      edit->SetHeight(h);
+      edit->SelectAll();
+      focusAndStart(edit, true);
+      break;
+    }
+    case edCheckBox: {
+      TGridCheckBox* check = EditCheckBox();
+      check->ReCreate();
+      place(check);
+      check->SetEnabled(true);
+      QString checkTrue;
+      GetCheckTrue(rc, ARow, checkTrue);
+      check->SetChecked(text == checkTrue);
+      check->SetVisible(true);
+      focusAndStart(check, false);
+      break;
+    }
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit: {
+      TGridDatePicker* picker = DateTimePicker();
+      picker->ReCreate();
+      if (FEditControl == edTimeEdit) {
+        TDateTime t = 0;
+        picker->SetKind(dtkTime);
+        picker->SetTime(!text.isEmpty() && TryStrToTime(text, t) ? t : Now());
+        place(picker);
+        picker->SetEnabled(true);
+        picker->SetVisible(true);
+        picker->SetColor(cellColor);
+        GetEditorProp(rc, ARow, nullptr);
+        focusAndStart(picker, false);
+        FEditCtrl = picker;
+        break;
+      }
+      picker->SetKind(dtkDate);
+      picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
+      picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
+      GetEditorProp(rc, ARow, nullptr);
+      picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
+      picker->SetEnabled(true);
+      picker->SetVisible(true);
+      picker->SetColor(cellColor);
+      focusAndStart(picker, true);
+      if (FMouseActions->DirectDateDrop()) picker->Perform(WM_KEYDOWN, VK_F4, 0);
+      break;
+    }
+    case edDateTimeEdit: {
+      TGridDateTimePicker* picker = DateAndTimePicker();
+      TDateTime value = 0;
+      if (text.isEmpty() || !TryStrToDateTime(text, value)) value = Now();
+      FOriginalDateTime = value;
+      picker->SetKind(KitDateTimePicker::dkDateTime);
+      picker->SetDateTime(value);
+      GetEditorProp(rc, ARow, nullptr);
+      int left = r.Left;
+      int width = w;
+      if (picker->MinimumWidth() >= 0 && w < picker->MinimumWidth()) {
+        width = picker->MinimumWidth();
+        if (left + width > ClientWidth()) left = r.Left + w - width;
+      }
+      picker->SetBounds(left, r.Top, width, picker->Height() < h ? h : picker->Height());
+      picker->SetEnabled(true);
+      picker->SetVisible(true);
+      picker->SetColor(cellColor);
+      focusAndStart(picker, false);
+      break;
+    }
+    case edButton: {
+      TGridButton* button = Btn();
+      button->ReCreate();
+      button->SetBounds(r.Left - 1, r.Top - 1, w + 2, h + 2);
+      button->SetCaption(text);
+      button->SetVisible(true);
+      button->SetEnabled(true);
+      GetEditorProp(rc, ARow, nullptr);
+      focusAndStart(button, false);
+      FEditCtrl = button;
+      break;
+    }
+    default:
+      break;
+  }
+  // 6.
+  FStartEditChar = QChar();
+}
+
+// ---------------------------------------------------------------------------
+// The value of the open control
+
+QString TKitStringGrid::EditControlText() {
+  const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
+  const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
+  switch (FEditControl) {
+    case edSpinEdit:
+      return FEditSpin ? QString::number(FEditSpin->Value()) : QString();
+    case edFloatSpinEdit:
+      return FEditSpin ? FormatFloat(FFloatFormat.isEmpty() ? QStringLiteral("0.##########") : FFloatFormat,
+                                     FEditSpin->FloatValue())
+                       : QString();
+    case edTimeSpinEdit:
+      return FEditSpin ? FEditSpin->Text() : QString();
+    case edDateSpinEdit:
+      return FEditSpin ? DateToStr(FEditSpin->DateValue()) : QString();
+    case edComboEdit:
+    case edComboList:
+      return FEditCombo ? FEditCombo->Text() : QString();
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+      return FEditBtn ? FEditBtn->Text() : QString();
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+      return FUnitEditBtn ? FUnitEditBtn->TextAndUnit() : QString();
+    case edCheckBox:
+    case edDataCheckBox: {
+      QString value;
+      if (FEditCheck && FEditCheck->Checked()) GetCheckTrue(rc, row, value);
+      else GetCheckFalse(rc, row, value);
+      return value;
+    }
+    case edDateEdit:
+    case edDateEditUpDown:
+      if (!FEditDate || !FEditDate->Checked()) return QString();
+      return DateToStr(FEditDate->Date());
+    case edTimeEdit: {
+      if (!FEditDate) return QString();
+      // A copy of the settings with the picker's format: the process's own
+      // settings stay as they are.
+      TFormatSettings settings = FormatSettings;
+      if (!FEditDate->Format().isEmpty()) settings.LongTimeFormat = FEditDate->Format();
+      return TimeToStr(FEditDate->Time(), settings);
+    }
+    case edDateTimeEdit:
+      if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
+      return DateToStr(FEditDateTime->DateTime()) + u' ' +
+             FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
+    default:
+      return GetCellEx(rc, row);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+void TKitStringGrid::HideEditControl(int ACol, int ARow) {
+  if (ComponentState().Contains(csDestroying)) return;
+  if (!FSpecialEditor) return;
+  FSpecialEditor = false;
+  TFlagScope block(FBlockKill, true);
+  FEditCtrl = nullptr;
+  const int rc = DisplToRealCol(ACol);
+  FStartEditChar = QChar();
+  // An editor hidden while it has the focus gives it back to the grid, as
+  // the text editor does (once the edit is over: HideInplaceEdit).
+  auto close = [this](TWinControl* C) {
+    if (!C) return;
+    if (C->HandleAllocated() && (C->Focused() || C->ContainsControl(FindControl(GetFocus()))))
+      FRefocusAfterEdit = true;
+    C->SetVisible(false);
+    C->SetEnabled(false);
+  };
+  const QString value = EditControlText();
+  const TEditorType kind = FEditControl;
+  if (IsSpinKind(kind)) {
+    FEditMode = false;
+    if (FEditSpin->AllowEmptyValue() && FEditSpin->Text().trimmed().isEmpty()) SetCellEx(rc, ARow, QString());
+    else if (kind == edSpinEdit) SetInts(rc, ARow, FEditSpin->Value());
+    else if (kind == edFloatSpinEdit) SetFloats(rc, ARow, FEditSpin->FloatValue());
+    else if (kind == edTimeSpinEdit) SetEditorCellText(rc, ARow, FEditSpin->Text());
+    else SetDates(rc, ARow, FEditSpin->DateValue());
+    close(FEditSpin);
+  } else if (kind == edComboEdit || kind == edComboList) {
+    if (FEditMode) {
+      FEditMode = false;
+      SetEditorCellText(rc, ARow, value);
+    }
+    close(FEditCombo);
+  } else if (IsEditBtnKind(kind)) {
+    if (FEditMode) {
+      FEditMode = false;
+      SetEditorCellText(rc, ARow, value);
+    }
+    close(FEditBtn);
+  } else if (IsUnitKind(kind)) {
+    SetEditorCellText(rc, ARow, value);
+    close(FUnitEditBtn);
+    FEditMode = false;
+  } else if (kind == edCheckBox) {
+    SetEditorCellText(rc, ARow, value);
+    close(FEditCheck);
+    FEditMode = false;
+  } else if (kind == edDateEdit || kind == edDateEditUpDown || kind == edTimeEdit) {
+    SetEditorCellText(rc, ARow, value);
+    FEditMode = false;
+    close(FEditDate);
+  } else if (kind == edDateTimeEdit) {
+    SetEditorCellText(rc, ARow, value);
+    FEditMode = false;
+    close(FEditDateTime);
+  } else if (kind == edButton) {
+    close(FGridButton);
+    FEditMode = false;
+  }
+  // The edit ends once.
+  if (FEditActive) {
+    TFlagScope done(FDoneEditing, true);
+    EndEditing(rc, ARow);
+  }
+  FEditActive = false;
+}

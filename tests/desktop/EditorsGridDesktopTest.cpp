@@ -1,0 +1,290 @@
+// The grid's control editors on a real X display (Xvfb with openbox), with
+// real X input on a small form of their own (editorsgridform/): a grid with
+// one column of each editor kind. Each editor is opened and used as a person
+// would (spin, pick from a list, type, pick a day in the calendar, step a
+// time, tick a box, press an edit's button, type a number before its unit)
+// and committed; the cells hold the values, and the workbook saved after it
+// reads them back in LibreOffice. Screenshots of each step under
+// <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/OfficeTools.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 30000;
+constexpr int kStepMs = 15000;
+
+QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
+int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
+QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
+  for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
+    const QJsonObject cell = v.toObject();
+    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
+  }
+  return QJsonObject();
+}
+QString TextOf(const QJsonObject& State, int Col, int Row) {
+  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
+}
+QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
+QString EditorClass(const QJsonObject& State) {
+  const QJsonObject e = EditorOf(State);
+  // The class name without its namespace.
+  return e.value(QStringLiteral("visible")).toBool()
+             ? e.value(QStringLiteral("class")).toString().section(QStringLiteral("::"), -1)
+             : QString();
+}
+
+class EditorsGridDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(1000, 420);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    Workbook = Dir.File(QStringLiteral("editors.xlsx"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_GRID_STATE"), StateFile);
+    env.insert(QStringLiteral("TALLOWFINCH_GRID_XLSX"), Workbook);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); },
+                        kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Editors test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+      std::cout << QJsonDocument(GridOf(State()).value(QStringLiteral("editor")).toObject()).toJson().toStdString();
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  QRect CellRect(int Col, int Row) const { return RectOf(CellOf(State(), Col, Row).value(QStringLiteral("rect"))); }
+  // A click makes the cell current; a second click on it opens its editor.
+  void OpenByClicks(int Col, int Row, const char* EditorClassName) {
+    const QRect r = CellRect(Col, Row);
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return GridInt(s, "col") == Col && GridInt(s, "row") == Row; }))
+        << "cell " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
+    if (EditorClass(State()) != QLatin1String(EditorClassName)) {
+      // Past the double-click time: a second single click.
+      QThread::msleep(700);
+      ASSERT_TRUE(Display->Click(r.center()));
+    }
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return EditorClass(s) == QLatin1String(EditorClassName); }))
+        << "editor: " << EditorClass(State()).toStdString();
+  }
+  void Commit(const char* Keys, int Col, int Row, const QString& Expected) {
+    ASSERT_TRUE(Display->Keys(QString::fromLatin1(Keys)));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return TextOf(s, Col, Row) == Expected && EditorClass(s).isEmpty(); }))
+        << "cell " << Col << "," << Row << " holds " << TextOf(State(), Col, Row).toStdString() << ", editor "
+        << EditorClass(State()).toStdString();
+  }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  QString Workbook;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+TEST_F(EditorsGridDesktop, EachEditorIsUsedCommittedAndSavedToAWorkbook) {
+  // Spin: the arrow keys step the value.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(1, 1, "TGridSpin"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("text")).toString() == "7"; }))
+      << EditorOf(State()).value(QStringLiteral("text")).toString().toStdString();
+  Shot("spin-stepped");
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 1, 1, QStringLiteral("7")));
+
+  // List combo: its list dropped with Alt+Down, an item picked.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(2, 1, "TGridCombo"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("alt+Down")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("comboDropped")).toBool(); }));
+  Shot("list-dropped");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down Down Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !EditorOf(s).value(QStringLiteral("comboDropped")).toBool() &&
+           EditorOf(s).value(QStringLiteral("text")).toString() == "Nantes";
+  })) << EditorOf(State()).value(QStringLiteral("text")).toString().toStdString();
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 2, 1, QStringLiteral("Nantes")));
+
+  // Combo: typing on the closed cell opens it with the typed text.
+  {
+    const QRect r = CellRect(3, 1);
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 3 && GridInt(s, "row") == 1; }));
+    ASSERT_TRUE(Display->Type(QStringLiteral("Bordeaux")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return EditorClass(s) == "TGridCombo" && EditorOf(s).value(QStringLiteral("text")).toString() == "Bordeaux";
+    })) << EditorOf(State()).value(QStringLiteral("text")).toString().toStdString();
+    Shot("combo-typed");
+    ASSERT_NO_FATAL_FAILURE(Commit("Return", 3, 1, QStringLiteral("Bordeaux")));
+  }
+
+  // Date: F4 drops the calendar, a click takes the 21st.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(4, 1, "TGridDatePicker"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return RectOf(EditorOf(s).value(QStringLiteral("calendar")).toObject().value(QStringLiteral("rect"))).isValid();
+  })) << "F4 did not open the calendar";
+  Shot("calendar-open");
+  const QRect day = RectOf(EditorOf(State())
+                               .value(QStringLiteral("calendar"))
+                               .toObject()
+                               .value(QStringLiteral("days"))
+                               .toObject()
+                               .value(QStringLiteral("2024-03-21")));
+  ASSERT_TRUE(day.isValid());
+  ASSERT_TRUE(Display->Click(day.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorClass(s) == "TGridDatePicker" && !EditorOf(s).contains(QStringLiteral("calendar"));
+  })) << EditorClass(State()).toStdString();
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 4, 1, QStringLiteral("3/21/2024")));
+
+  // Time: Up steps the hour.
+  const QString timeBefore = TextOf(State(), 5, 1);
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(5, 1, "TGridDatePicker"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  Shot("time-stepped");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return EditorClass(s).isEmpty() && TextOf(s, 5, 1) != timeBefore; }))
+      << TextOf(State(), 5, 1).toStdString();
+  const QString timeAfter = TextOf(State(), 5, 1);
+  EXPECT_TRUE(timeAfter.startsWith(QStringLiteral("3:07"))) << timeAfter.toStdString();
+
+  // Check box: Space ticks it.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(6, 1, "TGridCheckBox"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("space")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("checked")).toBool(); }));
+  Shot("box-ticked");
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 6, 1, QStringLiteral("Y")));
+
+  // Edit with a button: typed at the end, then the button pressed.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(7, 1, "TGridEditBtn"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("End")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("s")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("text")).toString() == "notes"; }));
+  const QRect edit = RectOf(EditorOf(State()).value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(edit.right() - 6, edit.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorOf(s).value(QStringLiteral("text")).toString() == "notes (checked)";
+  })) << EditorOf(State()).value(QStringLiteral("text")).toString().toStdString();
+  Shot("button-pressed");
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 7, 1, QStringLiteral("notes (checked)")));
+
+  // Unit edit: the number typed over, the unit kept.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(8, 1, "TGridUnitEditBtn"));
+  ASSERT_TRUE(Display->Type(QStringLiteral("30")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("text")).toString() == "30"; }))
+      << EditorOf(State()).value(QStringLiteral("text")).toString().toStdString();
+  Shot("unit-typed");
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 8, 1, QStringLiteral("30mm")));
+
+  // A spin committed by a click on another cell.
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(1, 2, "TGridSpin"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("text")).toString() == "4"; }));
+  ASSERT_TRUE(Display->Click(CellRect(3, 3).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return TextOf(s, 1, 2) == "4" && GridInt(s, "col") == 3 && GridInt(s, "row") == 3 && EditorClass(s).isEmpty();
+  })) << TextOf(State(), 1, 2).toStdString();
+  const QImage all = Shot("all-committed");
+  // The cells show their values in ink.
+  for (int c = 1; c <= 8; ++c) {
+    const QRect r = CellRect(c, 1);
+    EXPECT_GT(Legibility(all, r.adjusted(3, 3, -3, -3), 100).Ink, 8) << "cell " << c << " shows no text";
+  }
+
+  // Saved, and read back by LibreOffice.
+  ASSERT_TRUE(Display->Click(RectOf(State().value(QStringLiteral("save"))).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("saved")).toBool(); }, 60000))
+      << State().value(QStringLiteral("saveError")).toString().toStdString();
+  if (officetest::Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir profile;
+  const QString out = Dir.File(QStringLiteral("csv"));
+  QDir().mkpath(out);
+  const officetest::TRun office =
+      officetest::RunProcess(officetest::Soffice(), {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                                                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                                     QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                                                     QStringLiteral("--outdir"), out, Workbook});
+  ASSERT_EQ(office.ExitCode, 0) << office.Err.toStdString();
+  QFile csv(out + QStringLiteral("/editors.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice made no CSV: " << office.Out.toStdString();
+  const QList<QStringList> rows = officetest::ParseCsv(QString::fromUtf8(csv.readAll()));
+  ASSERT_GE(rows.size(), 3);
+  const QStringList& first = rows[1];
+  EXPECT_EQ(first.value(1), QStringLiteral("7"));
+  EXPECT_EQ(first.value(2), QStringLiteral("Nantes"));
+  EXPECT_EQ(first.value(3), QStringLiteral("Bordeaux"));
+  // A date cell may come back as the spreadsheet's date.
+  EXPECT_TRUE(first.value(4) == QStringLiteral("3/21/2024") || first.value(4).contains(QStringLiteral("21")))
+      << first.value(4).toStdString();
+  EXPECT_TRUE(first.value(5).contains(QStringLiteral("3:07"))) << first.value(5).toStdString();
+  EXPECT_EQ(first.value(6), QStringLiteral("Y"));
+  EXPECT_EQ(first.value(7), QStringLiteral("notes (checked)"));
+  EXPECT_EQ(first.value(8), QStringLiteral("30mm"));
+  EXPECT_EQ(rows[2].value(1), QStringLiteral("4"));
+  std::cout << "[ workbook ] " << rows[1].join(u" | ").toStdString() << std::endl;
+}
+
+}  // namespace
