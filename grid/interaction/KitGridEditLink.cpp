@@ -3,6 +3,7 @@
 
 #include "grid/interaction/KitGridEditLink.h"
 
+#include <QKeyEvent>
 #include <cmath>
 #include <memory>
 
@@ -243,6 +244,10 @@ void TKitStringGrid::CustomEditorWndProc(TMessage& Message) {
   if (FGridControlWndProc) FGridControlWndProc(Message);
   if (Message.Msg == WM_GETDLGCODE && Options().Contains(goTabs))
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+  // A key the control keeps is the control's alone: it never travels on to
+  // the grid underneath (the control's own window may leave it unused).
+  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_KEYUP)
+    if (auto* key = dynamic_cast<QKeyEvent*>(Message.Origin)) key->accept();
 }
 
 void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {

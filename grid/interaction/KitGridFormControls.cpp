@@ -5,6 +5,7 @@
 #include "grid/interaction/KitGridFormControls.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <memory>
 
 #include "foundation/KitMiniHTMLEngine.h"
@@ -12,6 +13,8 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
+#include "grid/model/KitObjAux.h"
+#include "platform/vcl/StdCtrls.h"
 
 namespace {
 
@@ -298,4 +301,60 @@ void TKitStringGrid::FormControlKey(bool IsTab) {
   // The next control of the cell that was edited (the current cell may be
   // another one when the control was clicked).
   StartNextFormControl(col, row, id);
+}
+
+// ---------------------------------------------------------------------------
+// Controls placed in cells
+
+void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
+  // 1.
+  if (!HandleAllocated() || !ccuCall || ComponentState().Contains(csDestroying)) return;
+  // 2. The list anew from the cells.
+  if (RebuildList) {
+    FControlList->ClearControls();
+    for (int c = 0; c < AllColCount(); ++c)
+      for (int r = 0; r < RowCount(); ++r)
+        if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && rec->Control() != nullptr)
+          FControlList->AddControl(c, RealRowIndex(r), rec->Control());
+  }
+  const int lastCol = LeftCol() + VisibleColCount();
+  const int lastRow = TopRow() + VisibleRowCount();
+  auto colInView = [&](int DCol) { return DCol < FixedCols() || (DCol >= LeftCol() && DCol <= lastCol); };
+  auto rowInView = [&](int DRow) { return DRow < FixedRows() || (DRow >= TopRow() && DRow <= lastRow); };
+  // 3. The cell scroll bar stays on the cell it was shown for (the cell the
+  // mouse found it in), and shows nothing while that cell is out of view.
+  if (FCellScrollBar != nullptr && FCellScrollBar->Visible() && FScrollCol >= 0 && FScrollRow >= 0) {
+    const TRect r = CellRect(FScrollCol, FScrollRow);
+    const int gl = GridLineWidth();
+    const int w = FCellScrollBar->Width();
+    if (colInView(FScrollCol) && rowInView(FScrollRow) && !r.IsEmpty())
+      FCellScrollBar->SetBounds(r.Right - w - gl, r.Top + gl, w, std::max(0, r.Height() - 2 * gl));
+    else FCellScrollBar->SetHeight(0);
+  }
+  // 4.
+  if (FNumCellControls == 0) return;
+  // 5.
+  for (int i = 0; i < FControlList->Count(); ++i) {
+    TControlItem* item = FControlList->Control(i);
+    TControl* control = item->Control;
+    if (control == nullptr) continue;
+    if (IsHiddenRow(item->Y) || IsHiddenColumn(item->X)) {
+      control->SetVisible(false);
+      continue;
+    }
+    const int dc = DisplColIndex(item->X);
+    const int dr = RealToDisplRow(item->Y);
+    // A fixed cell is in view along its fixed side; the other side scrolls
+    // like any cell, and a cell out of view shows no control (it would lie
+    // over the headers or other cells).
+    if (!colInView(dc) || !rowInView(dr)) {
+      control->SetVisible(false);
+      continue;
+    }
+    const TRect r = CellRect(dc, dr);
+    control->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left - 1), std::max(0, r.Bottom - r.Top - 1));
+    control->SetVisible(true);
+    // 6. Painted anew in its new place.
+    control->Invalidate();
+  }
 }

@@ -248,9 +248,12 @@ class IKitDataBinderGrid {
   virtual void DataBinderSetCell(int c, int r, const QString& Value) = 0;
 };
 
-// An object told about changed cells of the grids it is registered with.
-class TGridChangeNotifier : public TObject {
+// An object told about changed cells of the grids it is registered with
+// (RegisterNotifier). A notifier freed while registered is taken off the
+// grid's list.
+class TGridChangeNotifier : public TComponent {
  public:
+  explicit TGridChangeNotifier(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   virtual void CellsChanged(TObject* Grid, const TRect& R) {}
 };
 
@@ -1407,7 +1410,10 @@ class TKitStringGrid : public TBaseGrid,
   // (BeginZoom and EndZoom are declared with the zoom above.)
   virtual void ExportNotification(TGridExportState AState, int ARow) {}
   virtual void ImportNotification(TGridImportState AState, int ARow) {}
-  virtual void CellControlsUpdate(bool RebuildList) {}
+  // Keeps the controls placed in cells over their cells (hidden while
+  // their cell is out of view) and the cell scroll bar over the current
+  // cell; RebuildList first collects the controls from the cells anew.
+  virtual void CellControlsUpdate(bool RebuildList);
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
@@ -3926,6 +3932,10 @@ class TKitStringGrid : public TBaseGrid,
   TEditLink* FEditLink = nullptr;
   TWndMethod FGridControlWndProc;
   bool FCustomEditorOpen = false;
+  // The unit editor's unit changed: OnUnitChanged for the current cell.
+  void UnitEditChanged(TObject* Sender, const QString& NewUnit);
+  // Controls placed in cells are kept over their cells while set.
+  bool ccuCall = true;
 
   TControlEdit* FFormEdit = nullptr;    // owned as a component
   TControlCombo* FFormCombo = nullptr;  // owned as a component

@@ -26,6 +26,8 @@ namespace {
 class GridFixedCells : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The manual clock: clicks a second apart are no double click.
+    Clock = std::make_unique<vcltest::TManualClock>();
     FForm = std::make_unique<TForm>(nullptr);
     FForm->SetBounds(0, 0, 560, 360);
     Grid = NewGrid();
@@ -50,11 +52,22 @@ class GridFixedCells : public ::testing::Test {
   void TearDown() override {
     Grid.reset();
     FForm.reset();
+    Clock.reset();
   }
-  // The names the grid shows, comma-separated.
+  // A press of its own, a second after the last one.
+  void Click(int X, int Y, TMouseButton Button = mbLeft) {
+    Clock->Advance(1000);
+    vcltest::Click(Grid.get(), X, Y, Button);
+  }
+  void DblClick(int X, int Y, TMouseButton Button = mbLeft) {
+    Clock->Advance(1000);
+    vcltest::DblClick(Grid.get(), X, Y, Button);
+  }
+  // The names the grid shows below its two header rows, comma-separated
+  // (with every row filtered out, the grid keeps only the header rows).
   QString Names() {
     QStringList names;
-    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r) names << Grid->Cells(1, r);
+    for (int r = 2; r < Grid->RowCount(); ++r) names << Grid->Cells(1, r);
     return names.join(u',');
   }
   TPoint Middle(int ACol, int ARow) {
@@ -67,6 +80,7 @@ class GridFixedCells : public ::testing::Test {
       {u"Dana"_qs, u"Leeds"_qs},  {u"Emil"_qs, u"Bath"_qs},  {u"Hannah"_qs, u"york"_qs},
   };
 
+  std::unique_ptr<vcltest::TManualClock> Clock;
   std::unique_ptr<TKitStringGrid> Grid;
 
  private:
@@ -88,9 +102,10 @@ TEST_F(GridFixedCells, TypingIntoTheFilterEditRowNarrowsTheGrid) {
   int cellsDone = 0;
   Grid->OnEditCellDone = [&](TObject*, int, int) { ++cellsDone; };
   const std::vector<TFilterTyping> cases = {
-      {"contains, Enter", 1, u"an"_qs, VK_RETURN, u"Anna,Dana,Hannah"_qs},
-      {"typed over, the second column too", 2, u"York"_qs, VK_RETURN, u"Hannah"_qs},
-      {"emptied, the second column's filter goes", 2, QString(), VK_RETURN, u"Anna,Dana,Hannah"_qs},
+      // The filter edit row matches case by default: "Anna" has no "an".
+      {"contains, Enter", 1, u"an"_qs, VK_RETURN, u"Dana,Hannah"_qs},
+      {"typed over, the second column too", 2, u"york"_qs, VK_RETURN, u"Hannah"_qs},
+      {"emptied, the second column's filter goes", 2, QString(), VK_RETURN, u"Dana,Hannah"_qs},
       {"a click elsewhere ends the typing too", 1, u"r"_qs, 0, u"Bruno,Carla"_qs},
       {"no row passes", 1, u"zz"_qs, VK_RETURN, QString()},
       {"emptied again, every row is back", 1, QString(), VK_RETURN, u"Anna,Bruno,Carla,Dana,Emil,Hannah"_qs},
@@ -98,7 +113,7 @@ TEST_F(GridFixedCells, TypingIntoTheFilterEditRowNarrowsTheGrid) {
   for (const TFilterTyping& tc : cases) {
     SCOPED_TRACE(tc.Name);
     const TRect r = Grid->CellRect(tc.Col, 1);
-    vcltest::Click(Grid.get(), r.Left + 40, (r.Top + r.Bottom) / 2);
+    Click(r.Left + 40, (r.Top + r.Bottom) / 2);
     vcltest::Pump();
     TGridTransEdit* edit = Grid->FixedCellEditor();
     ASSERT_NE(edit, nullptr);
@@ -115,7 +130,7 @@ TEST_F(GridFixedCells, TypingIntoTheFilterEditRowNarrowsTheGrid) {
       vcltest::Key(tc.Leave);
     } else {
       const TPoint p = Middle(0, Grid->RowCount() - 1);
-      vcltest::Click(Grid.get(), p.X, p.Y);
+      Click(p.X, p.Y);
     }
     vcltest::Pump();
     EXPECT_FALSE(edit->Visible());
@@ -148,8 +163,8 @@ TEST_F(GridFixedCells, TheMouseSettingsSayWhichPressOpensTheHeaderEdit) {
     Grid->SetFocus();
     vcltest::Pump();
     const TPoint p = Middle(2, 0);
-    if (tc.DoubleClick) vcltest::DblClick(Grid.get(), p.X, p.Y, tc.Button);
-    else vcltest::Click(Grid.get(), p.X, p.Y, tc.Button);
+    if (tc.DoubleClick) DblClick(p.X, p.Y, tc.Button);
+    else Click(p.X, p.Y, tc.Button);
     vcltest::Pump();
     TGridTransEdit* edit = Grid->FixedCellEditor();
     const bool open = edit != nullptr && edit->Visible();
@@ -170,7 +185,7 @@ TEST_F(GridFixedCells, HotmailRowSelectNeverEditsColumnZero) {
   Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
   Grid->MouseActions()->SetHotmailRowSelect(true);
   const TPoint p = Middle(0, 0);
-  vcltest::Click(Grid.get(), p.X, p.Y);
+  Click(p.X, p.Y);
   vcltest::Pump();
   EXPECT_TRUE(Grid->FixedCellEditor() == nullptr || !Grid->FixedCellEditor()->Visible());
   EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1));
@@ -208,7 +223,7 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
       EXPECT_EQ(QPoint(ACol, ARow), QPoint(2, 0));
     };
     const TPoint p = Middle(2, 0);
-    vcltest::Click(Grid.get(), p.X, p.Y);
+    Click(p.X, p.Y);
     vcltest::Pump();
     TGridTransCombo* combo = Grid->FixedComboBox();
     ASSERT_NE(combo, nullptr);
@@ -228,7 +243,7 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
     vcltest::Pump();
     EXPECT_TRUE(combo->Visible());
     const TPoint away = Middle(1, 3);
-    vcltest::Click(Grid.get(), away.X, away.Y);
+    Click(away.X, away.Y);
     vcltest::Pump();
     EXPECT_FALSE(combo->Visible());
     EXPECT_EQ(validated, 1);
@@ -262,7 +277,7 @@ TEST_F(GridFixedCells, AHeaderCombosListIsAsWideAsItsItems) {
     Grid->MouseActions()->SetFixedComboValues(&values);
     Grid->ControlLook()->SetDropDownCount(tc.DropCount);
     const TPoint p = Middle(1, 0);
-    vcltest::Click(Grid.get(), p.X, p.Y);
+    Click(p.X, p.Y);
     vcltest::Pump();
     TGridTransCombo* combo = Grid->FixedComboBox();
     ASSERT_TRUE(combo && combo->Visible());

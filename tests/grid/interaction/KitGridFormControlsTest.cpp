@@ -30,6 +30,8 @@ QString Control(const char* Type, const char* Id, const char* Value, const char*
 class GridFormControls : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The manual clock: clicks a second apart are no double click.
+    Clock = std::make_unique<vcltest::TManualClock>();
     FForm = std::make_unique<TForm>(nullptr);
     FForm->SetBounds(0, 0, 720, 300);
     Grid = NewGrid();
@@ -52,12 +54,18 @@ class GridFormControls : public ::testing::Test {
   void TearDown() override {
     Grid.reset();
     FForm.reset();
+    Clock.reset();
+  }
+  // A press of its own, a second after the last one.
+  void Click(int X, int Y) {
+    Clock->Advance(1000);
+    vcltest::Click(Grid.get(), X, Y);
   }
   // Clicks the middle of control Id of cell (1, 1).
   void ClickControl(const QString& Id) {
     const TRect r = Grid->FormControlRect(1, 1, Id);
     ASSERT_FALSE(r.IsEmpty()) << qPrintable(Id);
-    vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     vcltest::Pump();
   }
   QString Value(const QString& Id) {
@@ -66,6 +74,7 @@ class GridFormControls : public ::testing::Test {
     return v;
   }
 
+  std::unique_ptr<vcltest::TManualClock> Clock;
   std::unique_ptr<TKitStringGrid> Grid;
   QStringList Done;
 
@@ -295,7 +304,7 @@ TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
   vcltest::Pump();
   const TRect r = Grid->FormControlRect(1, 3, u"e"_qs);
   ASSERT_FALSE(r.IsEmpty());
-  vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   vcltest::Pump();
   ASSERT_TRUE(Grid->FormControlEditing());
   vcltest::Type(u"lost"_qs);
