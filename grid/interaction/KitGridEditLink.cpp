@@ -21,7 +21,33 @@ struct TFlagOn {
   ~TFlagOn() { Flag = Old; }
 };
 
+// The key that last ended a link's edit, while it may still travel on to
+// the grid underneath the control.
+struct TTakenKey {
+  const QKeyEvent* Event = nullptr;
+  int Key = 0;
+  QEvent::Type Type = QEvent::None;
+  quint64 Time = 0;
+};
+TTakenKey TakenKey;
+
+void RememberTakenKey(const TMessage& Message) {
+  if (auto* key = dynamic_cast<QKeyEvent*>(Message.Origin))
+    TakenKey = TTakenKey{key, key->key(), key->type(), quint64(key->timestamp())};
+}
+
 }  // namespace
+
+bool EditLinkKeyTaken(const TMessage& Message) {
+  if (TakenKey.Event == nullptr) return false;
+  const auto* key = dynamic_cast<const QKeyEvent*>(Message.Origin);
+  if (key == TakenKey.Event && key->key() == TakenKey.Key && key->type() == TakenKey.Type &&
+      quint64(key->timestamp()) == TakenKey.Time)
+    return true;
+  // Any other key: the taken one has passed.
+  TakenKey = TTakenKey{};
+  return false;
+}
 
 TEditLink::TEditLink(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -241,7 +267,9 @@ void TKitStringGrid::SetEditLink(TEditLink* Value) {
 }
 
 void TKitStringGrid::CustomEditorWndProc(TMessage& Message) {
+  const bool wasOpen = FCustomEditorOpen;
   if (FGridControlWndProc) FGridControlWndProc(Message);
+  if (Message.Msg == WM_KEYDOWN && wasOpen && !FCustomEditorOpen) RememberTakenKey(Message);
   if (Message.Msg == WM_GETDLGCODE && Options().Contains(goTabs))
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
   // A key the control keeps is the control's alone: it never travels on to
@@ -333,15 +361,21 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
 
 void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   if (!FCustomEditorOpen || ComponentState().Contains(csDestroying)) return;
-  FCustomEditorOpen = false;
   FStartEditChar = QChar();
   const int realCol = DisplToRealCol(ACol);
   TEditLink* link = FEditLink;
+  // The value is stored while the editor still counts as open: storing
+  // updates the framework's editor, which must not open this one again.
+  if (link) SetEditorCellText(realCol, ARow, link->GetEditorValue());
+  FCustomEditorOpen = false;
   if (link) {
-    SetEditorCellText(realCol, ARow, link->GetEditorValue());
     if (link->EditStyle() == esInplace) link->SetVisible(false);
     link->RestoreWinProc();
   }
   FEditMode = false;
+  FEditing = false;
+  // The framework's editor mode ends with the edit, so that a later change
+  // of the cell does not open the editor again.
+  HideEditor();
   EndEditing(ACol, ARow);
 }
