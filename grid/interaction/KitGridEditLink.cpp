@@ -222,15 +222,16 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
   }
   // Escape restores the text the cell had when editing began.
   if (Key == VK_ESCAPE) SetEditorValue(grid->OriginalCellValue());
-  QString value;
+  // The value is read while the editor still exists: a pop-up editor is
+  // destroyed when it exits.
+  const QString value = GetEditorValue();
   if (grid->CustomEditorOpen()) {
-    value = GetEditorValue();
     FocusGrid();
     grid->HideCustomEditor(grid->Col(), grid->Row());
   }
   if (FEditStyle == esPopup) {
     EditExit(this);
-    SetCellValue(GetEditorValue());
+    SetCellValue(value);
   }
   grid->FEditMode = false;
   grid->SelectCell(grid->Col(), grid->Row());

@@ -5,6 +5,7 @@
 #include "grid/interaction/KitGridFixedEdit.h"
 
 #include <QPalette>
+#include <memory>
 #include <QWidget>
 
 #include "grid/model/KitGrid.h"
@@ -99,7 +100,11 @@ void TGridTransCombo::SetDropWidth(int Value) {
 void TGridTransCombo::SizeDropDownWidth() {
   if (FGrid == nullptr) return;
   int w = Width();
+  // The items are measured in the font the list shows them in.
   TCanvas* canvas = FGrid->Canvas();
+  auto saved = std::make_unique<TFont>();
+  saved->Assign(canvas->Font());
+  canvas->Font()->Assign(Font());
   const bool scrolls = Items()->Count() > DropDownCount();
   for (int i = 0; i < Items()->Count(); ++i) {
     const int tw = canvas->TextWidth(Items()->Strings(i));
@@ -109,6 +114,7 @@ void TGridTransCombo::SizeDropDownWidth() {
       w = tw + 8;
     }
   }
+  canvas->Font()->Assign(saved.get());
   SetDropWidth(w);
 }
 
@@ -123,7 +129,9 @@ bool TGridTransCombo::StopEdit() {
     bool& Flag;
     ~TReset() { Flag = false; }
   } reset{FStopping};
-  QString value = Text();
+  // A list combo left without a pick keeps the cell's text (its own text
+  // is empty then).
+  QString value = Style() == csDropDownList && ItemIndex() < 0 ? FGrid->Cells(FCol, FRow) : Text();
   bool valid = true;
   if (FGrid->OnCellValidate) FGrid->OnCellValidate(FGrid, FCol, FRow, value, valid);
   if (!valid) {

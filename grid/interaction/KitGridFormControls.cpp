@@ -256,12 +256,16 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   combo->SetVisible(true);
   combo->BringToFront();
   if (combo->CanFocus()) combo->SetFocus();
-  combo->SetDroppedDown(true);
+  // Started by a press: the list drops down at the release.
+  const bool pressed = GetKeyState(VK_LBUTTON) < 0;
+  combo->SetDropOnRelease(pressed);
+  if (!pressed) combo->SetDroppedDown(true);
 }
 
 void TKitStringGrid::DoneFormControlEdit() {
   if (!FCtrlEditing) return;
   FCtrlEditing = false;
+  if (FFormCombo) FFormCombo->SetDropOnRelease(false);
   const bool textLike = IsTextLikeControl(FCtrlType);
   QString value;
   if (textLike && FFormEdit) value = FFormEdit->Text();
@@ -301,6 +305,13 @@ void TKitStringGrid::FormControlKey(bool IsTab) {
   // The next control of the cell that was edited (the current cell may be
   // another one when the control was clicked).
   StartNextFormControl(col, row, id);
+}
+
+void TControlCombo::DropAtRelease(TKitStringGrid* AGrid) {
+  TControlCombo* combo = AGrid ? AGrid->FFormCombo : nullptr;
+  if (combo == nullptr || !combo->FDropOnRelease) return;
+  combo->FDropOnRelease = false;
+  if (AGrid->FCtrlEditing && AGrid->FCtrlType == u"COMBO" && combo->Visible()) combo->SetDroppedDown(true);
 }
 
 // ---------------------------------------------------------------------------

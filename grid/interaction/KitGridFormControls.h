@@ -32,6 +32,14 @@ class TControlCombo : public TCustomComboBox {
  public:
   TF_DECLARE_MESSAGES(TControlCombo)
   explicit TControlCombo(TComponent* AOwner);
+  // Opened by a press of the mouse: the list drops down when the button
+  // is released (a list dropped down under the pressed button would take
+  // the release as a pick or a click outside it).
+  bool DropOnRelease() const { return FDropOnRelease; }
+  void SetDropOnRelease(bool Value) { FDropOnRelease = Value; }
+  // The grid's release of the left button: drops down the grid's combo
+  // when it waits for it.
+  static void DropAtRelease(TKitStringGrid* AGrid);
 
  protected:
   void KeyPress(QChar& Key) override;
@@ -45,4 +53,5 @@ class TControlCombo : public TCustomComboBox {
 
  private:
   TKitStringGrid* Grid() const;
+  bool FDropOnRelease = false;
 };

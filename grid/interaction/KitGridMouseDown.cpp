@@ -697,6 +697,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (userFixed) {
     const bool footerRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;
     if (!footerRow) ClickCell(ARow, ACol);
+    // A header row kept fixed while no data row is left under it (a filter
+    // nothing passes, FixedRowAlways) still opens its editors: the filter
+    // edit row stays usable.
+    FixedCellPress(mbLeft, ACol, ARow, X, Y);
     return;
   }
 

@@ -242,7 +242,9 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
     vcltest::Key(VK_RETURN);
     vcltest::Pump();
     EXPECT_TRUE(combo->Visible());
-    const TPoint away = Middle(1, 3);
+    // A data cell other than the current one (a press on the current cell
+    // of a grid that does not edit it is no press the framework sees).
+    const TPoint away = Middle(1, Grid->Row() == 3 ? 4 : 3);
     Click(away.X, away.Y);
     vcltest::Pump();
     EXPECT_FALSE(combo->Visible());
@@ -281,6 +283,8 @@ TEST_F(GridFixedCells, AHeaderCombosListIsAsWideAsItsItems) {
     vcltest::Pump();
     TGridTransCombo* combo = Grid->FixedComboBox();
     ASSERT_TRUE(combo && combo->Visible());
+    // Measured in the combo's font, as its list shows them.
+    Grid->Canvas()->Font()->Assign(combo->Font());
     int widest = 0;
     for (const QString& s : tc.Items) widest = std::max(widest, Grid->Canvas()->TextWidth(s));
     if (tc.Wider) EXPECT_EQ(combo->DropWidth(), widest + tc.Margin);
