@@ -202,6 +202,7 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     if (!grid->ValidateCell(value)) {
       SetEditorValue(GetCellValue());
       Key = 0;
+      grid->FNoAutoAdvance = true;
       grid->Invalidate();
       return;
     }

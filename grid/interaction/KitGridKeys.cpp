@@ -336,8 +336,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 25. The value before editing.
   if (enterOrF2) StoreOldCell(Col(), Row());
-  // A cell whose text holds form controls edits its first one.
-  if (enterOrF2 && HoldsFormControl(Cells(DisplToRealCol(Col()), Row()))) StartNextFormControl(Col(), Row(), QString());
+  // A cell whose text holds form controls edits its first one, unless the
+  // key opened the cell's own editor (the text is then edited as text).
+  if (enterOrF2 && !FEditMode && !EditorMode() && HoldsFormControl(Cells(DisplToRealCol(Col()), Row())))
+    StartNextFormControl(Col(), Row(), QString());
   if (key == VK_F2) SpareHook2();
   // 26.
   notifySelection();

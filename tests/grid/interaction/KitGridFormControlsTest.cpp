@@ -280,6 +280,9 @@ TEST_F(GridFormControls, TabFromAnEditOpensTheComboThatFollows) {
 }
 
 TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
+  // Without goEditing the keys open no text editor of the cell; the first
+  // form control of the text takes them.
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
   for (WORD key : {WORD(VK_F2), WORD(VK_RETURN)}) {
     SCOPED_TRACE(key);
     Grid->SetEnableHTML(false);
