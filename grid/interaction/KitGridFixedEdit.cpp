@@ -5,8 +5,8 @@
 #include "grid/interaction/KitGridFixedEdit.h"
 
 #include <QPalette>
-#include <memory>
 #include <QWidget>
+#include <memory>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridLook.h"

@@ -83,24 +83,25 @@ TEST_F(GridCellControls, ControlsFollowTheirCellsAndHideOutOfView) {
   Place(u"near"_qs, 2, 3);
   Place(u"far"_qs, 3, 25);
   Place(u"right"_qs, 7, 4);
-  Place(u"rowhead"_qs, 0, 5);   // in the fixed column
-  Place(u"colhead"_qs, 3, 0);   // in the fixed row
+  Place(u"rowhead"_qs, 0, 5);  // in the fixed column
+  Place(u"colhead"_qs, 3, 0);  // in the fixed row
   Grid->CellControlsUpdate(false);
   const std::vector<TScrollStep> steps = {
       {"at the top", [](TKitStringGrid&) {}, {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
-      {"scrolled down past row 3", [](TKitStringGrid& G) { G.SetTopRow(20); },
-       {u"far"_qs, u"colhead"_qs}},
-      {"scrolled back up", [](TKitStringGrid& G) { G.SetTopRow(2); },
-       {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
-      {"scrolled right: column 7 in view, columns 2 and 3 out", [](TKitStringGrid& G) { G.SetLeftCol(5); },
+      {"scrolled down past row 3", [](TKitStringGrid& G) { G.SetTopRow(20); }, {u"far"_qs, u"colhead"_qs}},
+      {"scrolled back up", [](TKitStringGrid& G) { G.SetTopRow(2); }, {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
+      {"scrolled right: column 7 in view, columns 2 and 3 out",
+       [](TKitStringGrid& G) { G.SetLeftCol(5); },
        {u"right"_qs, u"rowhead"_qs}},
       {"row 4 hidden", [](TKitStringGrid& G) { G.HideRow(4); }, {u"rowhead"_qs}},
-      {"row 4 shown again, back to the left", [](TKitStringGrid& G) {
+      {"row 4 shown again, back to the left",
+       [](TKitStringGrid& G) {
          G.UnHideRow(4);
          G.SetLeftCol(1);
        },
        {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
-      {"scrolled down by keys", [](TKitStringGrid& G) {
+      {"scrolled down by keys",
+       [](TKitStringGrid& G) {
          G.SetCol(3);
          G.SetRow(1);
          G.SetFocus();
@@ -165,8 +166,8 @@ TEST_F(GridCellControls, TheCellScrollBarStaysOnItsCell) {
     int TopRow;
     bool OnCell;
   };
-  for (const TCase& tc : {TCase{"scrolled out", 20, false}, TCase{"back, one row lower", 2, true},
-                          TCase{"back at the top", 1, true}}) {
+  for (const TCase& tc :
+       {TCase{"scrolled out", 20, false}, TCase{"back, one row lower", 2, true}, TCase{"back at the top", 1, true}}) {
     SCOPED_TRACE(tc.Name);
     Grid->SetTopRow(tc.TopRow);
     vcltest::Pump();
@@ -222,7 +223,8 @@ TEST_F(GridCellControls, NotifiersAreToldInOrderAndLeaveWhenFreed) {
       {"the owner frees one", [&] { owner.reset(); }, {u"free 7"_qs, u"event 7"_qs}},
       {"the other unregisters", [&] { Grid->UnRegisterNotifier(free.get()); }, {u"event 7"_qs}},
       {"unregistering again changes nothing", [&] { Grid->UnRegisterNotifier(free.get()); }, {u"event 7"_qs}},
-      {"registered again, then freed", [&] {
+      {"registered again, then freed",
+       [&] {
          Grid->RegisterNotifier(free.get());
          free.reset();
        },
