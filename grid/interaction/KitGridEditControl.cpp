@@ -119,8 +119,15 @@ TGridEditBtn* TKitStringGrid::BtnEdit() {
 }
 
 TGridUnitEditBtn* TKitStringGrid::BtnUnitEdit() {
-  if (!FUnitEditBtn) FUnitEditBtn = NewEditor<TGridUnitEditBtn>(this);
+  if (!FUnitEditBtn) {
+    FUnitEditBtn = NewEditor<TGridUnitEditBtn>(this);
+    FUnitEditBtn->OnUnitChanged = [this](TObject* Sender, const QString& NewUnit) { UnitEditChanged(Sender, NewUnit); };
+  }
   return FUnitEditBtn;
+}
+
+void TKitStringGrid::UnitEditChanged(TObject*, const QString& NewUnit) {
+  if (OnUnitChanged) OnUnitChanged(this, Col(), RealRowIndex(Row()), NewUnit);
 }
 
 TGridCheckBox* TKitStringGrid::EditCheckBox() {

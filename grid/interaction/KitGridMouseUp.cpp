@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
@@ -102,6 +103,8 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
 // WM_LBUTTONUP
 
 void TKitStringGrid::LeftButtonUp(TMessage& Message) {
+  // A form combo opened by the press drops its list down now.
+  TControlCombo::DropAtRelease(this);
   TWMMouse m(Message);
   const int X = m.XPos(), Y = m.YPos();
   FLastReleaseX = X;
@@ -573,6 +576,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   }
   // 10.
   FForceSel = false;
+  FixedCellDblClick(ACol, ARow);
 }
 
 // ---------------------------------------------------------------------------

@@ -58,11 +58,15 @@ class THeaderDragButton;
 class TScrollControl;
 class TPopupMenu;
 class TKitInplaceEdit;
+class TControlEdit;
+class TControlCombo;
+class TEditLink;
 class TPopupForm;
 class TCheckListBox;
 class TDropList;
 class TDropCheckList;
 class TGridTransEdit;
+class TGridTransCombo;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
@@ -247,9 +251,12 @@ class IKitDataBinderGrid {
   virtual void DataBinderSetCell(int c, int r, const QString& Value) = 0;
 };
 
-// An object told about changed cells of the grids it is registered with.
-class TGridChangeNotifier : public TObject {
+// An object told about changed cells of the grids it is registered with
+// (RegisterNotifier). A notifier freed while registered is taken off the
+// grid's list.
+class TGridChangeNotifier : public TComponent {
  public:
+  explicit TGridChangeNotifier(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   virtual void CellsChanged(TObject* Grid, const TRect& R) {}
 };
 
@@ -1406,7 +1413,10 @@ class TKitStringGrid : public TBaseGrid,
   // (BeginZoom and EndZoom are declared with the zoom above.)
   virtual void ExportNotification(TGridExportState AState, int ARow) {}
   virtual void ImportNotification(TGridImportState AState, int ARow) {}
-  virtual void CellControlsUpdate(bool RebuildList) {}
+  // Keeps the controls placed in cells over their cells (hidden while
+  // their cell is out of view) and the cell scroll bar over the current
+  // cell; RebuildList first collects the controls from the cells anew.
+  virtual void CellControlsUpdate(bool RebuildList);
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
@@ -3850,6 +3860,91 @@ class TKitStringGrid : public TBaseGrid,
   TGridTransEdit* FixedCellEditor() const { return FFixedCellEditor; }
   // The fixed cell being edited; (-1, -1) when none.
   TPoint FixedCellEditing() const { return TPoint(FFixedColEdit, FFixedRowEdit); }
+  TGridTransCombo* FixedComboBox() const { return FFixedCellCombo; }
+
+ protected:
+  // A press on a header cell (after the framework's own handling): the
+  // filter-type glyph or the filter editor of the filter edit row, or the
+  // fixed-cell editor by MouseActions.FixedRowsEdit/FixedColsEdit; true
+  // when the press was the header's.
+  bool FixedCellPress(TMouseButton Button, int ACol, int ARow, int X, int Y);
+  // A double click on a header cell with FixedRowsEdit/FixedColsEdit
+  // fceDblClick starts its editor.
+  void FixedCellDblClick(int ACol, int ARow);
+  friend class TGridTransCombo;
+  TGridTransCombo* FFixedCellCombo = nullptr;  // owned as a component
+
+ public:
+
+  // --- form controls inside cells (grid/interaction/KitGridFormControls.cpp):
+  // the EDIT, PASSWORD, MASK and COMBO controls of a cell's text are edited
+  // with an edit or a combo box laid over the control; the value goes back
+  // into the tag when editing ends.
+  // Edits the first editable form control of the cell (display column)
+  // after the one with AfterID (from the start when empty); none: the grid
+  // takes the focus.
+  void StartNextFormControl(int ACol, int ARow, const QString& AfterID);
+  // Edits the form control AID of the cell (display column) when it is an
+  // EDIT, PASSWORD, MASK or COMBO control; false otherwise.
+  bool StartFormControl(int ACol, int ARow, const QString& AID);
+  // Opens the editor of a control of type AType over CR (grid client
+  // coordinates) in the cell (display column ACol) with AValue.
+  void StartFormControlEdit(const QString& AType, int ARow, int ACol, const TRect& CR, const QString& AValue,
+                            const QString& AID);
+  // Writes the edited value into the control's tag and hides the editor.
+  void DoneFormControlEdit();
+  bool FormControlEditing() const { return FCtrlEditing; }
+  QString FormControlID() const { return FCtrlID; }
+  TControlEdit* FormControlEdit() const { return FFormEdit; }
+  TControlCombo* FormControlCombo() const { return FFormCombo; }
+  // The rectangle (grid client coordinates) of the form control AID in the
+  // cell (display column); empty when the cell has no such control.
+  TRect FormControlRect(int ACol, int ARow, const QString& AID, QString* AType = nullptr, QString* AValue = nullptr);
+  std::function<void(TObject* Sender, int ARow, int ACol, const QString& CtrlID, const QString& CtrlType,
+                     const QString& CtrlVal, TStringList* Values, bool& Edit, int& DropCount)>
+      OnControlComboList;
+  std::function<void(TObject* Sender, int ARow, int ACol, int ItemIndex, const QString& CtrlID,
+                     const QString& CtrlValue)>
+      OnControlComboSelect;
+  std::function<void(TObject* Sender, int ARow, int ACol, const QString& CtrlID, const QString& CtrlType,
+                     const QString& CtrlVal)>
+      OnControlEditDone;
+
+ protected:
+  friend class TControlEdit;
+  friend class TControlCombo;
+  // Enter and Tab in a form-control editor (Tab: Forward true).
+  void FormControlKey(bool IsTab);
+  // --- cell editors a program brings, the editor kind edCustom
+  // (grid/interaction/KitGridEditLink.cpp). The grid never owns the link.
+ public:
+  TEditLink* EditLink() const { return FEditLink; }
+  void SetEditLink(TEditLink* Value);
+  // Lays the link's editor over the cell (display column) with the cell's
+  // text, or reads its value back into the cell and ends the editing.
+  void ShowCustomEditor(int ACol, int ARow);
+  void HideCustomEditor(int ACol, int ARow);
+  bool CustomEditorOpen() const { return FCustomEditorOpen; }
+
+ protected:
+  friend class TEditLink;
+  // The window procedure of a link's control while it is shown in place.
+  void CustomEditorWndProc(TMessage& Message);
+  TEditLink* FEditLink = nullptr;
+  TWndMethod FGridControlWndProc;
+  bool FCustomEditorOpen = false;
+  // The unit editor's unit changed: OnUnitChanged for the current cell.
+  void UnitEditChanged(TObject* Sender, const QString& NewUnit);
+  // Controls placed in cells are kept over their cells while set.
+  bool ccuCall = true;
+
+  TControlEdit* FFormEdit = nullptr;    // owned as a component
+  TControlCombo* FFormCombo = nullptr;  // owned as a component
+  QString FCtrlID;
+  QString FCtrlType;
+  bool FCtrlEditing = false;
+
+ public:
 
  protected:
   friend class TKitInplaceEdit;

@@ -725,6 +725,7 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
     else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
+    if (FNotifierList) FNotifierList->Remove(AComponent);
     // An arrow shown as an insert marker lives in the top-level window,
     // which frees it with its other children.
     for (TArrowWindow*& arrow : FArrows)
