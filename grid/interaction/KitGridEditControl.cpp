@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -88,9 +89,9 @@ bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit:
-      return true;
+    case edRichEdit: return true;
     default:
-      // The drop-down, rich-text and application editors open the default
+      // The drop-down and application editors open the default
       // text editor until the grid has their controls.
       return false;
   }
@@ -443,6 +444,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FEditCtrl = button;
       break;
     }
+    case edRichEdit: ShowRichEditControl(ACol, ARow, r, cellColor); break;
     default:
       break;
   }
@@ -502,6 +504,7 @@ QString TKitStringGrid::EditControlText() {
       if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
       return DateToStr(FEditDateTime->DateTime()) + u' ' +
              FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
+    case edRichEdit: return RichEditControlText();
     default:
       return GetCellEx(rc, row);
   }
@@ -568,6 +571,8 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   } else if (kind == edButton) {
     close(FGridButton);
     FEditMode = false;
+  } else if (kind == edRichEdit) {
+    HideRichEditControl(rc, ARow);
   }
   // The edit ends once.
   if (FEditActive) {

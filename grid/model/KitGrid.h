@@ -66,6 +66,7 @@ class TGridTransEdit;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
+class TKitRichEdit;
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -4013,6 +4014,28 @@ class TKitStringGrid : public TBaseGrid,
   bool FGetEditTextAlign = false;
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
+
+  // =========================================================================
+  // The rich-text editor of edRichEdit cells (grid/interaction/
+  // KitGridRichEdit.h/.cpp): a TKitRichEdit laid over the cell, loaded with
+  // the cell's rich text and read back as RTF when the edit ends.
+ public:
+  // Made on first use; owned by the grid.
+  TKitRichEdit* InplaceRichEdit();
+  // The in-place rich edit's selection moved.
+  TNotifyEvent OnRichEditSelectionChange;
+
+ protected:
+  friend class TKitRichEdit;
+  // The edRichEdit branch of ShowEditControl: R is the cell's rectangle,
+  // Color the ground the painter gives the cell.
+  void ShowRichEditControl(int ACol, int ARow, const TRect& R, TColor Color);
+  // The edRichEdit branch of HideEditControl (real column): the editor's
+  // RTF goes into the cell when the user changed the text or its format.
+  void HideRichEditControl(int RCol, int ARow);
+  // The editor's RTF as the cell takes it.
+  QString RichEditControlText();
+  TKitRichEdit* FInplaceRichEdit = nullptr;  // owned as a component
 
   // =========================================================================
   // Sizing rows and cells to their content, fitting the columns into the
