@@ -523,6 +523,20 @@ TEST_F(GridRichEdit, DamagedRichTextIsShownAsTextAndNeverLost) {
   }
 }
 
+TEST(GridRichText, PlainCellsThatLookLikeMarkupKeepTheirCharacters) {
+  // Texts holding "{\\" but no RTF: their stripped text is the text itself,
+  // whatever characters it holds.
+  const QString cases[] = {u"€ {\\b} é"_qs, u"日本 {\\x} テキスト"_qs, u"a {\\ b"_qs, u"{\\b} ascii"_qs};
+  auto grid = NewGrid();
+  grid->SetColCount(2);
+  grid->SetRowCount(2);
+  for (const QString& text : cases) {
+    SCOPED_TRACE(text.toStdString());
+    grid->SetCells(1, 1, text);
+    EXPECT_EQ(grid->GetStrippedCell(1, 1), text);
+  }
+}
+
 // --- pictures ------------------------------------------------------------------------
 
 TEST_F(GridRichEdit, TheOpenEditorShowsTheCellsFormatting) {
