@@ -583,6 +583,22 @@ TEST_F(GridRichEdit, TheOpenEditorShowsTheCellsFormatting) {
   EXPECT_EQ(probe::Count(grid, red, baseArea), 0) << "and nothing else does";
   Key(VK_ESCAPE);
   Pump();
+  // Closed, the cell paints the same runs: the raised one higher, the red
+  // one red.
+  ASSERT_FALSE(EditorOpen());
+  Grid->Repaint();
+  Pump();
+  const QImage closed = vcltest::Grab(Grid.get());
+  EXPECT_TRUE(editortest::KeepPicture(closed, u"richedit-closed-in-grid"_qs));
+  // (Inside the focus frame the current cell draws round it.)
+  const QRect inner = cell.adjusted(5, 5, -5, -5);
+  const QRect closedBase = probe::Box(closed, ink, QRect(inner.left(), inner.top(), 60, inner.height()));
+  ASSERT_FALSE(closedBase.isEmpty());
+  const QRect closedUp =
+      probe::Box(closed, ink, QRect(closedBase.right() + 2, inner.top(), 30, inner.height()));
+  ASSERT_FALSE(closedUp.isEmpty());
+  EXPECT_NEAR(closedBase.bottom() - closedUp.bottom(), 8, 2) << closedBase.top() << "," << closedBase.bottom() << " " << closedBase.left() << "-" << closedBase.right() << " up " << closedUp.top() << "," << closedUp.bottom() << " " << closedUp.left() << "-" << closedUp.right() << " cell " << cell.top() << "," << cell.bottom();
+  EXPECT_GT(probe::Count(closed, red, cell), 20);
 }
 
 }  // namespace
