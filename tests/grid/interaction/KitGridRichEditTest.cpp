@@ -594,10 +594,12 @@ TEST_F(GridRichEdit, TheOpenEditorShowsTheCellsFormatting) {
   const QRect inner = cell.adjusted(5, 5, -5, -5);
   const QRect closedBase = probe::Box(closed, ink, QRect(inner.left(), inner.top(), 60, inner.height()));
   ASSERT_FALSE(closedBase.isEmpty());
-  const QRect closedUp =
-      probe::Box(closed, ink, QRect(closedBase.right() + 2, inner.top(), 30, inner.height()));
+  const QRect closedUp = probe::Box(closed, ink, QRect(closedBase.right() + 2, inner.top(), 30, inner.height()));
   ASSERT_FALSE(closedUp.isEmpty());
-  EXPECT_NEAR(closedBase.bottom() - closedUp.bottom(), 8, 2) << closedBase.top() << "," << closedBase.bottom() << " " << closedBase.left() << "-" << closedBase.right() << " up " << closedUp.top() << "," << closedUp.bottom() << " " << closedUp.left() << "-" << closedUp.right() << " cell " << cell.top() << "," << cell.bottom();
+  EXPECT_NEAR(closedBase.bottom() - closedUp.bottom(), 8, 2)
+      << closedBase.top() << "," << closedBase.bottom() << " " << closedBase.left() << "-" << closedBase.right()
+      << " up " << closedUp.top() << "," << closedUp.bottom() << " " << closedUp.left() << "-" << closedUp.right()
+      << " cell " << cell.top() << "," << cell.bottom();
   EXPECT_GT(probe::Count(closed, red, cell), 20);
 }
 
