@@ -288,7 +288,14 @@ TEST_F(GridRichEdit, SelectionFormattingSurvivesCommitReopeningAndASavedFile) {
     Pump();
     TKitRichEdit* editor = Grid->InplaceRichEdit();
     ASSERT_TRUE(EditorOpen());
+    int selectionChanges = 0;
+    Grid->OnRichEditSelectionChange = [&](TObject* Sender) {
+      EXPECT_EQ(Sender, Grid.get());
+      ++selectionChanges;
+    };
     SelectLast(1);  // the last "2"
+    EXPECT_GT(selectionChanges, 0) << "the grid hears of the selection moving";
+    Grid->OnRichEditSelectionChange = nullptr;
     EXPECT_EQ(editor->SelText(), u"2"_qs);
     tc.Apply(editor);
     EXPECT_TRUE(tc.EditorSays(editor));
