@@ -15,6 +15,7 @@
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditorFactory.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -89,7 +90,7 @@ bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit:
-      return true;
+    case edRichEdit: return true;
     default:
       // The drop-down kinds open their controls once the drop-down library
       // has registered them (the application and the tests do).
@@ -456,6 +457,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FEditCtrl = button;
       break;
     }
+    case edRichEdit: ShowRichEditControl(ACol, ARow, r, cellColor); break;
     default:
       if (IsDropDownKind(FEditControl)) ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);
       break;
@@ -516,6 +518,7 @@ QString TKitStringGrid::EditControlText() {
       if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
       return DateToStr(FEditDateTime->DateTime()) + u' ' +
              FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
+    case edRichEdit: return RichEditControlText();
     default:
       if (TWinControl* control = CreatedDropDownEditor(FEditControl))
         if (KitGridEditorFactory::IGridDropDownEditor* editor = KitGridEditorFactory::AsDropDownEditor(control))
@@ -588,6 +591,8 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     FEditMode = false;
   } else if (IsDropDownKind(kind)) {
     HideDropDownEditor(rc, ARow);
+  } else if (kind == edRichEdit) {
+    HideRichEditControl(rc, ARow);
   }
   // The edit ends once.
   if (FEditActive) {

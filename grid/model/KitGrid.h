@@ -73,6 +73,7 @@ class TKitStringGridCheck;
 namespace KitGridEditorFactory {
 class TGridDropDownAccess;
 }
+class TKitRichEdit;
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -4149,6 +4150,26 @@ class TKitStringGrid : public TBaseGrid,
   void HideDropDownEditor(int RealCol, int ARow);
 
   std::array<TWinControl*, 10> FDropDownEditors{};  // owned as components
+  // The rich-text editor of edRichEdit cells (grid/interaction/
+  // KitGridRichEdit.h/.cpp): a TKitRichEdit laid over the cell, loaded with
+  // the cell's rich text and read back as RTF when the edit ends.
+ public:
+  // Made on first use; owned by the grid.
+  TKitRichEdit* InplaceRichEdit();
+  // The in-place rich edit's selection moved.
+  TNotifyEvent OnRichEditSelectionChange;
+
+ protected:
+  friend class TKitRichEdit;
+  // The edRichEdit branch of ShowEditControl: R is the cell's rectangle,
+  // Color the ground the painter gives the cell.
+  void ShowRichEditControl(int ACol, int ARow, const TRect& R, TColor Color);
+  // The edRichEdit branch of HideEditControl (real column): the editor's
+  // RTF goes into the cell when the user changed the text or its format.
+  void HideRichEditControl(int RCol, int ARow);
+  // The editor's RTF as the cell takes it.
+  QString RichEditControlText();
+  TKitRichEdit* FInplaceRichEdit = nullptr;  // owned as a component
 
   // =========================================================================
   // Sizing rows and cells to their content, fitting the columns into the
