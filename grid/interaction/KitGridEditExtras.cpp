@@ -151,6 +151,11 @@ void TKitStringGrid::HideCellEdit() {
   const TPoint cell = FControlEditCell.X >= 0 ? FControlEditCell : TPoint(Col(), Row());
   FRefocusAfterEdit = false;
   HideEditControl(cell.X, cell.Y);
+  // The framework's editor mode ends with it, or the grid's next focus
+  // would open the control again.
+  FEditMode = false;
+  HideEditor();
+  FNoEditChange = false;
   if (FRefocusAfterEdit && CanFocus()) SetFocus();
   FRefocusAfterEdit = false;
 }

@@ -384,7 +384,8 @@ TEST_F(GridEditExtras, AnOpenedTextEditorMakesEveryEditorWriteTheCellAsItIsTyped
     ClickCell(3, 2);
     Key(VK_F2);
     vcltest::Pump();
-    Key(VK_END);
+    // (End would take a spin editor to its minimum.)
+    Key(c.Kind == edSpinEdit ? VK_RIGHT : VK_END);
     Type(c.Kind == edSpinEdit ? u"34"_qs : u"xy"_qs);
     vcltest::Pump();
     EXPECT_EQ(Grid->Cells(3, 2), c.Live.isEmpty() ? before : c.Live);
@@ -778,7 +779,8 @@ TEST_F(GridEditExtras, TheFocusFrameFollowsTheEditedCellAsTheGridScrolls) {
     Grid->SetTopRow(3);
     vcltest::Pump();
     TWinControl* frame = Grid->FocusWindow();
-    const bool shown = frame != nullptr && frame->HandleAllocated() && frame->Showing();
+    // (A window of its own: shown once its handle exists and it is visible.)
+    const bool shown = frame != nullptr && frame->HandleAllocated() && frame->Visible();
     EXPECT_EQ(shown, c.Frame);
     if (!shown) continue;
     const TRect r = Grid->CellRect(2, 6);
