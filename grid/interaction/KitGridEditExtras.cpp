@@ -138,8 +138,7 @@ int TKitStringGrid::GetComboIndex(int ACol, int ARow) {
 void TKitStringGrid::SetComboIndex(int ACol, int ARow, int Value) {
   GetEditorProp(ACol, ARow, nullptr);
   TStrings* items = Combobox()->Items();
-  if (Value < 0 || Value >= items->Count())
-    throw EKitGridError(QStringLiteral("Combo item index out of range"));
+  if (Value < 0 || Value >= items->Count()) throw EKitGridError(QStringLiteral("Combo item index out of range"));
   SetCells(ACol, ARow, items->Strings(Value));
 }
 

@@ -34,9 +34,7 @@ class TBoxPopup : public TKitGridPopup {
     At = PT;
     ++Shows;
   }
-  bool MouseInPopup(TPoint PT) override {
-    return Visible() && TRect(At.X, At.Y, At.X + 200, At.Y + 40).Contains(PT);
-  }
+  bool MouseInPopup(TPoint PT) override { return Visible() && TRect(At.X, At.Y, At.X + 200, At.Y + 40).Contains(PT); }
   TPoint At{-1, -1};
   int Shows = 0;
 };
@@ -119,8 +117,8 @@ class GridEditExtras : public ::testing::Test {
 // The pop-up tool bar
 
 struct TToolBarStep {
-  int Col, Row;   // the mouse moves over this cell
-  int ShownCol;   // the cell the tool bar shows over afterwards (-1: hidden)
+  int Col, Row;  // the mouse moves over this cell
+  int ShownCol;  // the cell the tool bar shows over afterwards (-1: hidden)
   int ShownRow;
 };
 
@@ -133,9 +131,7 @@ struct TToolBarCase {
 TEST_F(GridEditExtras, TheToolBarFollowsTheMouseAsItsModeSays) {
   // The current cell is (2, 3) throughout.
   const std::vector<TToolBarCase> cases = {
-      {"active cell",
-       tbActiveCell,
-       {{2, 3, 2, 3}, {3, 3, -1, -1}, {0, 3, -1, -1}, {2, 3, 2, 3}, {2, 3, 2, 3}}},
+      {"active cell", tbActiveCell, {{2, 3, 2, 3}, {3, 3, -1, -1}, {0, 3, -1, -1}, {2, 3, 2, 3}, {2, 3, 2, 3}}},
       {"hover cell: fixed cells too",
        tbHoverCell,
        {{0, 3, 0, 3}, {0, 3, 0, 3}, {4, 5, 4, 5}, {2, 0, 2, 0}, {2, 3, 2, 3}}},
@@ -278,7 +274,9 @@ TEST_F(GridEditExtras, ComboIndexAsksTheApplicationForTheItemsFirst) {
 class TRecordingListener : public ITKitStringGridSelect {
  public:
   explicit TRecordingListener(QStringList& Log, QString Name) : FLog(Log), FName(std::move(Name)) {}
-  void SelectionChange(int ACol, int ARow) override { FLog << QStringLiteral("%1 %2,%3").arg(FName).arg(ACol).arg(ARow); }
+  void SelectionChange(int ACol, int ARow) override {
+    FLog << QStringLiteral("%1 %2,%3").arg(FName).arg(ACol).arg(ARow);
+  }
 
  private:
   QStringList& FLog;
@@ -405,7 +403,8 @@ TEST_F(GridEditExtras, TheComboListTellsTheGridAsItOpensAndCloses) {
     QString Cell;       // after the list closes on item 2
     bool StillEditing;  // the editor stays open
   };
-  for (const Case& c : {Case{"direct close", true, u"gamma"_qs, false}, Case{"no direct close", false, u"c3r2"_qs, true}}) {
+  for (const Case& c :
+       {Case{"direct close", true, u"gamma"_qs, false}, Case{"no direct close", false, u"c3r2"_qs, true}}) {
     SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
@@ -415,8 +414,12 @@ TEST_F(GridEditExtras, TheComboListTellsTheGridAsItOpensAndCloses) {
     };
     Grid->Combobox()->Items()->SetCommaText(u"alpha,beta,gamma"_qs);
     QStringList events;
-    Grid->OnComboDropDown = [&](TObject*, int ARow, int ACol) { events << QStringLiteral("drop %1,%2").arg(ACol).arg(ARow); };
-    Grid->OnComboCloseUp = [&](TObject*, int ARow, int ACol) { events << QStringLiteral("close %1,%2").arg(ACol).arg(ARow); };
+    Grid->OnComboDropDown = [&](TObject*, int ARow, int ACol) {
+      events << QStringLiteral("drop %1,%2").arg(ACol).arg(ARow);
+    };
+    Grid->OnComboCloseUp = [&](TObject*, int ARow, int ACol) {
+      events << QStringLiteral("close %1,%2").arg(ACol).arg(ARow);
+    };
     Grid->OnComboChange = [&](TObject*, int ACol, int ARow, int AIndex, const QString& S) {
       events << QStringLiteral("change %1,%2 %3 %4").arg(ACol).arg(ARow).arg(AIndex).arg(S);
     };
@@ -586,9 +589,9 @@ TEST_F(GridEditExtras, TheEditorTellsItsTextCaretAndFormulaModeAfterEachKey) {
   Key(VK_BACK);
   vcltest::Pump();
   const QStringList whileTyping = Hooked->Hooks;
-  EXPECT_EQ(whileTyping, (QStringList{u"formula 0"_qs,                           // Delete: "2r2"
-                                      u"text =2r2 pt 1"_qs, u"formula 1"_qs,     // "="
-                                      u"text =2r2 pt 4"_qs, u"formula 1"_qs,     // End
+  EXPECT_EQ(whileTyping, (QStringList{u"formula 0"_qs,                          // Delete: "2r2"
+                                      u"text =2r2 pt 1"_qs, u"formula 1"_qs,    // "="
+                                      u"text =2r2 pt 4"_qs, u"formula 1"_qs,    // End
                                       u"text =2r pt 3"_qs, u"formula 1"_qs}));  // Backspace
   // The point is that of the character before the caret: further right for
   // a later character.
@@ -737,8 +740,9 @@ TEST_F(GridEditExtras, MovingOnFromAnOpenEditorEndsItWhenCellChangingIsHeard) {
   };
   // The edit of (2, 2) ends by itself as its editor closes; the move
   // reports the cell moved to before that.
-  for (const Case& c : {Case{"OnCellChanging", true, false, {u"2,3"_qs, u"2,2"_qs}},
-                        Case{"AlwaysEdit", false, true, {u"2,3"_qs, u"2,2"_qs}}, Case{"neither", false, false, {u"2,2"_qs}}}) {
+  for (const Case& c :
+       {Case{"OnCellChanging", true, false, {u"2,3"_qs, u"2,2"_qs}},
+        Case{"AlwaysEdit", false, true, {u"2,3"_qs, u"2,2"_qs}}, Case{"neither", false, false, {u"2,2"_qs}}}) {
     SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
