@@ -8,6 +8,11 @@
 
 class TKitStringGrid;
 
+// Where the grid shows its pop-up tool bar: over the current cell, over the
+// cell under the mouse, over the normal (not fixed) cell under the mouse, or
+// never.
+enum TPopupToolBarMode { tbActiveCell, tbHoverCell, tbHoverNormalCell, tbNone };
+
 class TKitGridPopup : public TComponent {
  public:
   explicit TKitGridPopup(TComponent* AOwner) : TComponent(AOwner) {}

@@ -527,8 +527,9 @@ void TGridCombo::Change() {
 }
 
 void TGridCombo::Select() {
+  // The grid fires its combo events when the selection change reaches it
+  // (TKitStringGrid::ChildCommand).
   TKsgComboBox::Select();
-  if (FGrid && Visible()) DoComboChange();
 }
 
 void TGridCombo::DoEnter() {

@@ -107,6 +107,8 @@ bool TKitStringGrid::CanEditShow() {
     FEditMode = true;
     FEditDone = false;
     FCurrentEditor = FEditControl;
+    // A text kind: each change of the editor's text goes into the cell.
+    if (!IsControlEditor(FEditControl)) FShowEditProcess = true;
     // The value to compare and to restore is the cell's as editing starts.
     StoreOldCell(Col(), Row());
     // A program's own editor opens instead of the text editor.
@@ -119,6 +121,8 @@ bool TKitStringGrid::CanEditShow() {
     if (answer && IsControlEditor(FEditControl)) {
       FEntered = true;
       FControlEditCell = TPoint(Col(), Row());
+      // The value the control loads is no typing.
+      TFlagScope start(FEditStart, true);
       ShowEditControl(Col(), Row());
       return false;
     }
@@ -236,10 +240,16 @@ void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol
 bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 1.
   if (ACol < 0 || ARow < 0) return false;
+  const bool rowIndicator = FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0;
   // 2.
   if (FForceSel) {
+    const int oldRow = Row();
     TBaseGrid::SelectCell(ACol, ARow);
     FCellCache = Cells(ACol, ARow);
+    if (rowIndicator && HandleAllocated()) {
+      if (oldRow >= 0 && oldRow < RowCount()) RepaintCell(0, oldRow);
+      if (ARow < RowCount()) RepaintCell(0, ARow);
+    }
     return true;
   }
   // 3. A rejected value waits to go back into the editor.
@@ -248,6 +258,27 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   if (!Parent()) return TBaseGrid::SelectCell(ACol, ARow);
   // 5.
   FEditText = Cells(ACol, ARow);
+  if (FFloatingFooter->Visible()) {
+    if (FFloatingFooter->FooterStyle() != fsFixedLastRow) {
+      // The footer panel covers the bottom of the client area: a cell under
+      // it brings the view one row down.
+      const int footerHeight = FFooterPanel != nullptr ? FFooterPanel->Height() : 0;
+      if (FFooterPanel != nullptr) FFooterPanel->Invalidate();
+      const TRect r = CellRect(ACol, ARow);
+      if (!r.IsEmpty() && r.Bottom > ClientHeight() - footerHeight + 2 && ARow < RowCount() &&
+          TopRow() < RowCount() - 1)
+        SetTopRow(TopRow() + 1);
+    } else if (!SkipScrollIntoView()) {
+      // The footer row itself never becomes current; a row at or below the
+      // last visible row scrolls the view down to it.
+      if (ARow >= RowCount() - 1) return false;
+      const int visible = std::max(VisibleRowCount(), 1);
+      if (ARow >= TopRow() + visible - 1) {
+        const int top = std::max(FixedRows(), ARow + FixedRows() - visible);
+        if (top > TopRow()) SetTopRow(top);
+      }
+    }
+  }
   // 6. A merged area is entered at its base cell.
   // (The base grid's key step walks over an area by its edge cells and
   // ends on the base cell itself.)
@@ -255,22 +286,87 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     const TPoint base = BaseCell(ACol, ARow);
     if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
     RepaintCell(base.X, base.Y);
+    // With DirectEdit, or an always visible drop-down button, the base
+    // cell's editor opens at once.
+    bool show = FMouseActions->DirectEdit();
+    if (!show && FControlLook->DropDownAlwaysVisible() && OnHasComboBox) {
+      bool hasCombo = false;
+      OnHasComboBox(this, DisplToRealCol(base.X), base.Y, hasCombo);
+      show = hasCombo;
+    }
+    if (show) ShowEditor();
     return false;
   }
+  // 7. Except for column 0 of a grid with nodes without goRowSelect.
+  if (ACol == 0 && FNumNodes > 0 && !Options().Contains(goRowSelect)) return false;
   // 7.1 Disabled rows are not entered.
   if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
-  const QString cacheText = Cells(ACol, ARow);
   // 7.2 Where the move starts.
   const TGridRect oldSel = Selection();
   const int oldCol = Col();
   const int oldRow = Row();
+  const int realCol = DisplToRealCol(ACol);
+  QString cacheText = Cells(ACol, ARow);
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
+  // 7.3 - 7.4 Editing follows the cell: on for a cell that takes values,
+  // off (and remembered in FEditDisable) for one that does not.
+  const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+  if (HasClickableControl(realCol, ARow)) {
+    bool canEdit = true;
+    IsCellEditable(realCol, ARow, canEdit);
+    if (!FEditDisable) FEditDisable = !canEdit && (Options().Contains(goEditing) || rangeEdit);
+    if (canEdit && !Options().Contains(goEditing) && !Options().Contains(goRowSelect)) {
+      FEditChange = true;
+      SetOptions(Options() + TGridOptions{goEditing});
+    }
+  } else {
+    bool canEdit = Options().Contains(goEditing) || FEditDisable;
+    IsCellEditable(realCol, ARow, canEdit);
+    if (canEdit && FMouseActions->DirectEdit()) {
+      // (Asked into a local: the kind of an editor still open stays what
+      // it is until that editor is read back.)
+      TEditorType kind = FDefaultEditor;
+      GetCellEditorType(realCol, ARow, kind);
+      if (kind == edNone) canEdit = false;
+    }
+    if (FMouseActions->EditOnDblClickOnly()) canEdit = false;
+    if (canEdit) {
+      FEditDisable = false;
+      if (!Options().Contains(goEditing)) {
+        FEditChange = true;
+        if (!FEditing) StoreOldCell(ACol, ARow);
+        TGridOptions options = Options();
+        if (options.Contains(goRowSelect) && rangeEdit) options = options - TGridOptions{goRowSelect};
+        SetOptions(options + TGridOptions{goEditing});
+        if (FEditing) {
+          HideInplaceEdit();
+          cacheText = Cells(ACol, ARow);
+        }
+      }
+    } else {
+      if (FEditing && !editorFocused && !FSpecialEditor) {
+        HideInplaceEdit();
+        cacheText = Cells(ACol, ARow);
+      }
+      if (Options().Contains(goEditing)) {
+        if (!FEditing) {
+          FEditMode = false;
+          FEditDisable = true;
+          FEditChange = true;
+          SetOptions(Options() - TGridOptions{goEditing});
+          HideEditor();
+        }
+      }
+    }
+  }
   bool result;
   if (!FEditing || editorFocused) {
     // 7.5
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (FEditMode && (FNavigation->AlwaysEdit() || OnCellChanging) && !FValidating && allow)
+      PostGridMessage("GridEditDone", ACol, ARow);
     if (FEditMode && !allow) PostGridMessage("GridEditShow", ACol, ARow);
     if (IsFixed(ACol, ARow) || !allow)
       result = (allow && Options().Contains(goRowSelect)) || (FFixedRowAlways && RowCount() == FixedRows());
@@ -306,6 +402,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
           oldSel.Left < ColCount() && oldSel.Top < RowCount())
         RepaintActiveCellHeaders(oldSel.Left, oldSel.Top, ACol, ARow);
     }
+    if (ActiveRowShow()) {
+      RepaintRow(ARow);
+      if (oldSel.Top >= 0 && oldSel.Top < RowCount() && oldSel.Top != ARow) RepaintRow(oldSel.Top);
+    }
     if (FSelectionRectangle && oldSel.Right < ColCount() && oldSel.Bottom < RowCount()) InvalidateGridRect(oldSel);
     bool yMerged = false;
     for (int c = 0; c < ColCount() && !yMerged; ++c)
@@ -318,6 +418,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (vscrlctrl != nullptr) vscrlctrl->Invalidate();
     if (hscrlctrl != nullptr) hscrlctrl->Invalidate();
   }
+  if (FSelListener) FSelListener->SelectionChange(Col(), ARow);
   // 8.
   if (!FLoaded || !ComponentState().Contains(csLoading)) {
     if (ARow != FOldRowSel && OnRowChanged) {

@@ -282,4 +282,5 @@ void TKitStringGrid::HideFixedInplaceEdit() {
 
 void TKitStringGrid::GetEditorProp(int ACol, int ARow, TObject* AEditLink) {
   if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, AEditLink);
+  if (OnGetEditorPropInt) OnGetEditorPropInt(this, ACol, ARow);
 }

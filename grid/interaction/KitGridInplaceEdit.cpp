@@ -35,6 +35,7 @@ TF_MESSAGE_MAP(TKitInplaceEdit, TInplaceEdit) {
       TF_MESSAGE(WM_LBUTTONDBLCLK, WMLButtonDblClk),
       TF_MESSAGE(WM_SYSKEYDOWN, WMSysKeyDown),
       TF_MESSAGE(WM_SYSKEYUP, WMSysKeyUp),
+      TF_MESSAGE(WM_KEYUP, WMKeyUp),
   };
 }
 
@@ -256,6 +257,14 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // The row grows for the line Ctrl/Shift+Enter adds to a multi-line
       // cell (SizeWhileTyping.Height).
       if (ctrl || Shift.Contains(ssShift)) grid->SizeRowForNewLine(Text());
+      if (ctrl && nav->LineFeedOnEnter()) {
+        // Ctrl+Enter goes the key-press way (the grid's key press sees it);
+        // the line break comes with its character.
+        QChar enter(char16_t(13));
+        TInplaceEdit::KeyPress(enter);
+        Key = 0;
+        return;
+      }
       break;
     case VK_BACK:
     case VK_DELETE: FWorkmode = false; break;
@@ -540,8 +549,28 @@ void TKitInplaceEdit::WMKillFocus(TMessage& Message) {
   // LookupHistory: the text left with joins the lookup items.
   if (grid && grid->LookupHistory() && grid->LookupItems() && grid->LookupItems()->IndexOf(Text()) == -1)
     grid->LookupItems()->Add(Text());
+  if (grid) grid->EditorFormulaMode(false);
   Inherited<TInplaceEdit>(Message);
-  if (grid && !FAltBack) grid->EditorLostFocus(HWND(Message.WParam));
+  if (grid && !FAltBack) {
+    grid->EditorLostFocus(HWND(Message.WParam));
+    grid->EditCellTextHook(Text(), TPoint(-1, -1), -1);
+  }
+}
+
+void TKitInplaceEdit::WMKeyUp(TMessage& Message) {
+  Inherited<TInplaceEdit>(Message);
+  TKitStringGrid* grid = FKitGrid;
+  if (!grid || !HandleAllocated()) return;
+  // The text with the point of the character before the caret and the
+  // caret's index, then whether the text is a formula.
+  const QString text = Text();
+  const int caret = SelStart();
+  if (caret > 0) {
+    const LRESULT pos = Perform(EM_POSFROMCHAR, WPARAM(caret - 1), 0);
+    const TPoint at = pos == LRESULT(-1) ? TPoint(-1, -1) : TPoint(SHORT(LOWORD(pos)), SHORT(HIWORD(pos)));
+    grid->EditCellTextHook(text, at, caret);
+  }
+  grid->EditorFormulaMode(text.startsWith(u'='));
 }
 
 void TKitInplaceEdit::WMSysKeyDown(TMessage& Message) {

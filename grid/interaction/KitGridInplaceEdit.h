@@ -91,6 +91,9 @@ class TKitInplaceEdit : public TInplaceEdit {
   void WMLButtonDblClk(TMessage& Message);
   void WMSysKeyDown(TMessage& Message);
   void WMSysKeyUp(TMessage& Message);
+  // After the framework: the text and caret to EditCellTextHook, the
+  // formula mode to EditorFormulaMode.
+  void WMKeyUp(TMessage& Message);
 
  private:
   // The cell's colour, font and alignment, then OnGetEditorProp, then the

@@ -64,6 +64,9 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   // 3. The selection rectangle follows the selection.
   if (GridState() == gsSelecting && FSelectionRectangle) FSizeSelection = Selection();
 
+  // 4. The pop-up tool bar follows the mouse.
+  if (runTime) UpdatePopupToolBar(valid ? ACol : -1, valid ? ARow : -1);
+
   // 5. Run time, over a cell: hover row, cell scroll bar, hover buttons.
   if (runTime) {
     if (FHoverRow && valid && ARow != FHoverRowIdx) {
@@ -653,6 +656,7 @@ void TKitStringGrid::CMMouseEnter(TMessage& Message) {
 
 void TKitStringGrid::CMMouseLeave(TMessage& Message) {
   Inherited<TCustomGrid>(Message);
+  PopupToolBarMouseLeave();
   FMouseSelectMode = msNormal;
   FSizeFixed = false;
   FSizeFixedR = false;

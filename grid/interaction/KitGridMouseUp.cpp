@@ -295,6 +295,18 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     FDeselectState = false;
   }
 
+  // 13. A release on an expanded node row selects its group.
+  if (FGrouping->AutoSelectGroup() && validCell && ACol > 0 && IsNode(ARow) && !NodeState(ARow)) {
+    const int last = std::min(ARow + GetNodeSpanRows(ARow) - 1, RowCount() - FFixedFooters - 1);
+    if (last > ARow) {
+      if (FMouseActions->DisjunctRowSelect()) {
+        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(r, true);
+      } else {
+        TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
+      }
+    }
+  }
+
   // 14. Disjunct columns.
   if (FMouseActions->DisjunctColSelect() && validCell) {
     SelectionToColSelect(false);

@@ -315,7 +315,8 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   const int firstCol = FirstDataCol();
   const int firstRow = FixedRows();
   const int lastDataRow = RowCount() - FFixedFooters - 1;
-  const int lastCol = ColCount() - FFixedRightCols - 1;
+  // The last column before the right fixed columns still shown.
+  const int lastCol = ColCount() - VisibleRightFixedCols() - 1;
   const TPoint origin(Col(), Row());
   long long steps = (long long)ColCount() * RowCount() + 2;
   const auto formControls = [this] {
@@ -351,7 +352,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
         SetRow(row - 1);
       } else {
         SetRow(lastDataRow);
-        SetCol(col > firstCol ? col - 1 : ColCount() - FFixedRightCols - 1);
+        SetCol(col > firstCol ? col - 1 : lastCol);
       }
     } else if (Backward) {
       // 5.
@@ -569,6 +570,12 @@ void TKitStringGrid::TopLeftChanged() {
       FEditControl != edUpperCase && FEditControl != edValidChars)
     HideInplaceEdit();
   CellControlsUpdate(false);
+  // The focus frame follows the text editor's cell.
+  if (FFocusHelper->Enabled() && FFocusWindow != nullptr && EditorMode() && InplaceEditor() != nullptr &&
+      InplaceEditor()->Visible()) {
+    const TRect r = CellRect(Col(), Row());
+    if (!r.IsEmpty()) ShowFocusWindow(r);
+  }
   // The thin scroll controls show the new position.
   if (vscrlctrl != nullptr) vscrlctrl->Invalidate();
   if (hscrlctrl != nullptr) hscrlctrl->Invalidate();

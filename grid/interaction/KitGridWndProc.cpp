@@ -118,6 +118,13 @@ void TKitStringGrid::WndProc(TMessage& Message) {
   }
   // 7. A theme change with AutoThemeAdapt.
   if ((msg == WM_THEMECHANGED || msg == WM_THEMECHANGED_NOTIFY) && FAutoThemeAdapt) AdaptToOfficeTheme();
+  // 9. - 10. A command from a child goes back to it; then the editor's text
+  // into the cell as it is typed, and the combo editor's notifications.
+  if (msg == WM_COMMAND && Message.LParam != 0 &&
+      (!HandleAllocated() || reinterpret_cast<HWND>(Message.LParam) != Handle())) {
+    ChildCommand(Message);
+    return;
+  }
   // 11. Wheel-click panning.
   if (FWheelMessage != 0) {
     if (FWheelPan) {

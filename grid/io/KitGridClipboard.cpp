@@ -204,7 +204,7 @@ bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   if (ARow < FixedRows() || ARow >= RowCount() || ARealCol < 0 || ARealCol >= AllColCount()) return false;
   const int dc = RealToDisplCol(ARealCol);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
-  if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit()) return false;
+  if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
   bool can = true;
   IsCellEditable(ARealCol, ARow, can);
   return can;

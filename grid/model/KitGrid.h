@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "foundation/KitStyles.h"
+#include "grid/KitGridPopup.h"
 #include "grid/dataops/KitGridHiddenRowIndex.h"
 #include "grid/model/BaseGrid.h"
 #include "grid/model/KitGridCalc.h"
@@ -53,6 +54,14 @@
 #include "platform/vcl/StdCtrls.h"
 
 class TKitHintInfo;
+
+// The one selection listener a grid keeps: told of every move of the
+// current cell (the column it starts from, the new row).
+class ITKitStringGridSelect {
+ public:
+  virtual ~ITKitStringGridSelect() = default;
+  virtual void SelectionChange(int ACol, int ARow) = 0;
+};
 class THTMLHintWindow;
 class THeaderDragButton;
 class TScrollControl;
@@ -1290,7 +1299,10 @@ class TKitStringGrid : public TBaseGrid,
   virtual void FixedEdit(int ACol, int ARow, TGridFixedCellEditor& AEditor, TStrings* Values);
   virtual bool IsSelectionVisible();
   virtual void SelectionChanged(int ALeft, int ATop, int ARight, int ABottom);
-  virtual void EditCellTextHook() {}
+  // The default text editor hands on its text with the caret: after a key
+  // release the point of the character before the caret and the caret's
+  // index, at focus loss (-1, -1) and -1.
+  virtual void EditCellTextHook(const QString& Text, TPoint CaretPoint, int CaretIndex) {}
   virtual bool BeforeEdit(int ACol, int ARow);
   // Automatic row insertion: a plain insertion without nodes, else a
   // normal row or a child row of the node that owns the row.
@@ -4278,4 +4290,81 @@ class TKitStringGrid : public TBaseGrid,
   // Set by a grid that lets the user pick cells: the mouse shows the cell
   // selector cursor and a press goes to SpareHook6 alone.
   bool FCellSelectorMode = false;
+
+  // =========================================================================
+  // The pop-up tool bar over cells, the combo editor's items, the selection
+  // listener, the editor change written into the cell as it is typed and the
+  // combo notifications, and the small editing members around them
+  // (grid/interaction/KitGridEditExtras.cpp).
+ public:
+  // The pop-up tool bar the application attaches (not owned: forgotten when
+  // it is freed) and where the mouse shows it.
+  TKitGridPopup* PopupToolBar() const { return FPopupToolBar; }
+  void SetPopupToolBar(TKitGridPopup* Value);
+  TPopupToolBarMode PopupToolBarMode() const { return FPopupToolBarMode; }
+  void SetPopupToolBarMode(TPopupToolBarMode Value);
+  // The cell the shown tool bar belongs to ((-1, -1) none).
+  TPoint ToolBarPopupCell() const { return FToolBarPopupCell; }
+
+  // The items of the combo editor.
+  void ClearComboString();
+  void AddComboString(const QString& S);
+  void AddComboStringObject(const QString& S, TObject* AObject);
+  // Deletes the first item equal to S (case-insensitive); false when none.
+  bool RemoveComboString(const QString& S);
+  // The next list-combo opening preselects item S; false (and no change)
+  // when S is no item.
+  bool SetComboSelectionString(const QString& S);
+  int GetComboCount();
+  // OnGetEditorProp for the cell (no edit link), then the index of the
+  // cell's text among the items (-1 when absent).
+  int GetComboIndex(int ACol, int ARow);
+  // OnGetEditorProp for the cell, then item Value into the cell; an index
+  // outside the items raises EKitGridError and leaves the cell.
+  void SetComboIndex(int ACol, int ARow, int Value);
+  // Closes the control editor of the current cell (its value kept).
+  void HideCellEdit();
+  // The base cell of a merged area (the cell itself otherwise) takes values
+  // and is not fixed by the IsFixedCell hook.
+  bool IsCellEditableBase(int ACol, int ARow);
+  // One listener: registering replaces it, unregistering clears it. The
+  // selection check tells it the column the move starts from and the new
+  // row.
+  void RegisterSelListener(std::shared_ptr<ITKitStringGridSelect> AListener);
+  void UnRegisterSelListener(const std::shared_ptr<ITKitStringGridSelect>& AListener);
+  ITKitStringGridSelect* SelListener() const { return FSelListener.get(); }
+  // The open editor: nullptr unless EditMode; the control editor, else the
+  // default text editor.
+  TWinControl* CellEditor() const;
+  // The right fixed columns that are not hidden.
+  int VisibleRightFixedCols();
+  // A text editor has opened: each change of an editor's text goes into the
+  // cell at once.
+  bool ShowEditProcess() const { return FShowEditProcess; }
+  // Fired right after OnGetEditorProp, with the column as its first and the
+  // row as its second number.
+  TClickCellEvent OnGetEditorPropInt;
+
+ protected:
+  // The default editor tells after each key release whether its text is a
+  // formula (begins with "="), and false at focus loss.
+  virtual void EditorFormulaMode(bool Flag) {}
+  // The tool bar follows the mouse over the cell (MouseMove).
+  void UpdatePopupToolBar(int ACol, int ARow);
+  // The mouse left the grid: a shown tool bar goes unless the mouse is on
+  // it.
+  void PopupToolBarMouseLeave();
+  void ShowPopupToolBarAt(int ACol, int ARow);
+  void HidePopupToolBar();
+  // WM_COMMAND from a child: passed on to it, then the editor change and the
+  // combo notifications.
+  void ChildCommand(TMessage& Message);
+  // The edited text of the open editor for the live cell update.
+  bool LiveEditorText(QString& Text);
+
+  TKitGridPopup* FPopupToolBar = nullptr;
+  TPopupToolBarMode FPopupToolBarMode = tbActiveCell;
+  TPoint FToolBarPopupCell{-1, -1};
+  std::shared_ptr<ITKitStringGridSelect> FSelListener;
+  bool FShowEditProcess = false;
 };

@@ -725,13 +725,16 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
     else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
+    else if (AComponent == FPopupToolBar) {
+      FPopupToolBar = nullptr;
+      FToolBarPopupCell = TPoint(-1, -1);
+    } else if (!ComponentState().Contains(csDestroying) && FSyncGrid && FSyncGrid->Grid() == AComponent)
+      FSyncGrid->SetGrid(nullptr);
     if (FNotifierList) FNotifierList->Remove(AComponent);
     // An arrow shown as an insert marker lives in the top-level window,
     // which frees it with its other children.
     for (TArrowWindow*& arrow : FArrows)
       if (AComponent == arrow) arrow = nullptr;
-    else if (!ComponentState().Contains(csDestroying) && FSyncGrid && FSyncGrid->Grid() == AComponent)
-      FSyncGrid->SetGrid(nullptr);
   }
   TBaseGrid::Notification(AComponent, Operation);
 }

@@ -165,7 +165,7 @@ void TKitStringGrid::IsCellEditable(int ACol, int ARow, bool& CanEdit) {
   const int allCols = ColCount() + NumHiddenColumns();
   if (TCellProperties* rec = FindCellProperties(base.X, base.Y); rec != nullptr && CanEdit) {
     CanEdit = !rec->ReadOnly();
-    if (!Options().Contains(goEditing) && !FEditingDisabled && !FMouseActions->RangeSelectAndEdit())
+    if (!Options().Contains(goEditing) && !FEditingDisabled && !FEditDisable && !FMouseActions->RangeSelectAndEdit())
       CanEdit = false;
     if (base.X < allCols) CanEditCell(base.X, base.Y, CanEdit);
   } else {
@@ -441,7 +441,9 @@ bool TKitStringGrid::IsFixed(int ACol, int ARow) {
   const int c = DisplColIndex(base.X);
   const int r = base.Y;
   if (r >= RowCount() - FFixedFooters && FFixedFooters > 0) return true;
-  if (c >= ColCount() - FFixedRightCols && FFixedRightCols > 0) return true;
+  // (Right fixed columns hidden leave their place to no other column.)
+  const int rightFixed = FNumHidden > 0 ? VisibleRightFixedCols() : FFixedRightCols;
+  if (c >= ColCount() - rightFixed && rightFixed > 0) return true;
   bool fixed = false;
   IsFixedCell(c, r, fixed);
   return fixed;

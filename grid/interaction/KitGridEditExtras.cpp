@@ -1,0 +1,273 @@
+// The smaller members around in-place editing: the pop-up tool bar the mouse
+// shows over a cell, the combo editor's item list, the one selection
+// listener, the open editor, and the commands the grid's child windows send
+// it (the editor's text written into the cell as it is typed, the combo
+// editor's notifications).
+
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+bool IsTextKind(TEditorType Kind) {
+  switch (Kind) {
+    case edNormal:
+    case edNumeric:
+    case edPositiveNumeric:
+    case edFloat:
+    case edCapital:
+    case edMixedCase:
+    case edPassword:
+    case edLowerCase:
+    case edUpperCase:
+    case edValidChars:
+    case edPositiveFloat: return true;
+    default: return false;
+  }
+}
+
+bool IsLiveSpinKind(TEditorType Kind) {
+  return Kind == edSpinEdit || Kind == edFloatSpinEdit || Kind == edTimeSpinEdit || Kind == edDateSpinEdit;
+}
+
+bool IsLiveEditBtnKind(TEditorType Kind) {
+  return Kind == edEditBtn || Kind == edNumericEditBtn || Kind == edFloatEditBtn || Kind == edMaskEditBtn;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The pop-up tool bar
+
+void TKitStringGrid::SetPopupToolBar(TKitGridPopup* Value) {
+  if (FPopupToolBar == Value) return;
+  if (FPopupToolBar != nullptr) {
+    FPopupToolBar->RemoveFreeNotification(this);
+    if (FPopupToolBar->Visible() && FPopupToolBar->Grid() == this) FPopupToolBar->Hide();
+  }
+  FPopupToolBar = Value;
+  FToolBarPopupCell = TPoint(-1, -1);
+  if (Value != nullptr) Value->FreeNotification(this);
+}
+
+void TKitStringGrid::SetPopupToolBarMode(TPopupToolBarMode Value) {
+  if (FPopupToolBarMode == Value) return;
+  FPopupToolBarMode = Value;
+  HidePopupToolBar();
+}
+
+void TKitStringGrid::ShowPopupToolBarAt(int ACol, int ARow) {
+  FToolBarPopupCell = TPoint(ACol, ARow);
+  FPopupToolBar->SetGrid(this);
+  FPopupToolBar->SetCell(ACol, ARow);
+  const TRect r = CellRect(ACol, ARow);
+  FPopupToolBar->Show(ClientToScreen(TPoint(r.Left, r.Top - 44)));
+}
+
+void TKitStringGrid::HidePopupToolBar() {
+  if (FPopupToolBar != nullptr && FPopupToolBar->Visible()) FPopupToolBar->Hide();
+  FToolBarPopupCell = TPoint(-1, -1);
+}
+
+void TKitStringGrid::UpdatePopupToolBar(int ACol, int ARow) {
+  if (FPopupToolBar == nullptr || FPopupToolBarMode == tbNone) return;
+  if (FDesignTime || ComponentState().Contains(csDesigning)) return;
+  const bool over = InGrid(ACol, ARow);
+  const TPoint cell(ACol, ARow);
+  if (FPopupToolBarMode == tbActiveCell) {
+    const bool current = over && ACol == Col() && ARow == Row();
+    if (current) {
+      if (!FPopupToolBar->Visible()) ShowPopupToolBarAt(ACol, ARow);
+    } else if (FPopupToolBar->Visible() && FToolBarPopupCell.X >= 0) {
+      HidePopupToolBar();
+    }
+    return;
+  }
+  // tbHoverCell, tbHoverNormalCell: the recorded cell left hides it; another
+  // cell entered while it is hidden shows it there.
+  if (FPopupToolBar->Visible() && FToolBarPopupCell.X >= 0 && !(cell == FToolBarPopupCell)) HidePopupToolBar();
+  if (!over || FPopupToolBar->Visible()) return;
+  if (FPopupToolBarMode == tbHoverNormalCell && IsFixed(ACol, ARow)) return;
+  if (FPopupToolBarMode == tbHoverNormalCell && (ACol < FixedCols() || ARow < FixedRows())) return;
+  ShowPopupToolBarAt(ACol, ARow);
+}
+
+void TKitStringGrid::PopupToolBarMouseLeave() {
+  if (FPopupToolBar == nullptr || !FPopupToolBar->Visible()) return;
+  POINT p;
+  GetCursorPos(&p);
+  if (FPopupToolBar->MouseInPopup(TPoint(p.x, p.y))) return;
+  HidePopupToolBar();
+}
+
+// ---------------------------------------------------------------------------
+// The combo editor's items
+
+void TKitStringGrid::ClearComboString() { Combobox()->Items()->Clear(); }
+
+void TKitStringGrid::AddComboString(const QString& S) { Combobox()->Items()->Add(S); }
+
+void TKitStringGrid::AddComboStringObject(const QString& S, TObject* AObject) {
+  Combobox()->Items()->AddObject(S, AObject);
+}
+
+bool TKitStringGrid::RemoveComboString(const QString& S) {
+  TStrings* items = Combobox()->Items();
+  const int i = items->IndexOf(S);
+  if (i < 0) return false;
+  items->Delete(i);
+  return true;
+}
+
+bool TKitStringGrid::SetComboSelectionString(const QString& S) {
+  const int i = Combobox()->Items()->IndexOf(S);
+  if (i < 0) return false;
+  FComboIdx = i;
+  return true;
+}
+
+int TKitStringGrid::GetComboCount() { return Combobox()->Items()->Count(); }
+
+int TKitStringGrid::GetComboIndex(int ACol, int ARow) {
+  GetEditorProp(ACol, ARow, nullptr);
+  return Combobox()->Items()->IndexOf(Cells(ACol, ARow));
+}
+
+void TKitStringGrid::SetComboIndex(int ACol, int ARow, int Value) {
+  GetEditorProp(ACol, ARow, nullptr);
+  TStrings* items = Combobox()->Items();
+  if (Value < 0 || Value >= items->Count()) throw EKitGridError(QStringLiteral("Combo item index out of range"));
+  SetCells(ACol, ARow, items->Strings(Value));
+}
+
+// ---------------------------------------------------------------------------
+// Editing members
+
+void TKitStringGrid::HideCellEdit() {
+  if (!FSpecialEditor) return;
+  const TPoint cell = FControlEditCell.X >= 0 ? FControlEditCell : TPoint(Col(), Row());
+  FRefocusAfterEdit = false;
+  HideEditControl(cell.X, cell.Y);
+  // The framework's editor mode ends with it, or the grid's next focus
+  // would open the control again.
+  FEditMode = false;
+  HideEditor();
+  FNoEditChange = false;
+  if (FRefocusAfterEdit && CanFocus()) SetFocus();
+  FRefocusAfterEdit = false;
+}
+
+bool TKitStringGrid::IsCellEditableBase(int ACol, int ARow) {
+  const TPoint base = BaseCell(ACol, ARow);
+  bool can = true;
+  IsCellEditable(base.X, base.Y, can);
+  bool fixed = false;
+  IsFixedCell(base.X, base.Y, fixed);
+  return can && !fixed;
+}
+
+void TKitStringGrid::RegisterSelListener(std::shared_ptr<ITKitStringGridSelect> AListener) {
+  FSelListener = std::move(AListener);
+}
+
+void TKitStringGrid::UnRegisterSelListener(const std::shared_ptr<ITKitStringGridSelect>&) { FSelListener.reset(); }
+
+TWinControl* TKitStringGrid::CellEditor() const {
+  if (!FEditMode) return nullptr;
+  if (FEditCtrl != nullptr) return FEditCtrl;
+  return NormalEdit();
+}
+
+int TKitStringGrid::VisibleRightFixedCols() {
+  const int all = AllColCount();
+  int visible = 0;
+  for (int c = std::max(0, all - FFixedRightCols); c < all; ++c)
+    if (!IsHiddenColumn(c)) ++visible;
+  return visible;
+}
+
+// ---------------------------------------------------------------------------
+// Commands from the child windows
+
+bool TKitStringGrid::LiveEditorText(QString& Text) {
+  if (IsTextKind(FEditControl)) {
+    TKitInplaceEdit* edit = NormalEdit();
+    if (edit == nullptr || !edit->Visible()) return false;
+    Text = edit->Text();
+    return true;
+  }
+  if (IsLiveSpinKind(FEditControl) && FEditSpin != nullptr && FEditSpin->Visible()) {
+    Text = FEditSpin->Text();
+    return true;
+  }
+  if (IsLiveEditBtnKind(FEditControl) && FEditBtn != nullptr && FEditBtn->Visible()) {
+    Text = FEditBtn->Text();
+    return true;
+  }
+  return false;
+}
+
+void TKitStringGrid::ChildCommand(TMessage& Message) {
+  const WORD code = Message.WParamHi();
+  TWinControl* sender = FindControl(reinterpret_cast<HWND>(Message.LParam));
+  // The command goes to the control that sent it first.
+  TBaseGrid::WndProc(Message);
+  if (ComponentState().Contains(csDestroying)) return;
+  if (code == EN_CHANGE) {
+    // Each change of the editor's text goes into the cell at once.
+    QString text;
+    if (FShowEditProcess && FEditMode && !FEditStart && LiveEditorText(text)) {
+      TKitInplaceEdit* edit = IsTextKind(FEditControl) ? NormalEdit() : nullptr;
+      const bool redraw = edit != nullptr && edit->HandleAllocated();
+      if (redraw) edit->Perform(WM_SETREDRAW, 0, 0);
+      struct TResume {
+        TKitInplaceEdit* Edit;
+        bool On;
+        ~TResume() {
+          if (On) Edit->Perform(WM_SETREDRAW, 1, 0);
+        }
+      } resume{edit, redraw};
+      SetEditText(Col(), Row(), text);
+    }
+    return;
+  }
+  if (sender == nullptr) return;
+  const bool gridCombo = FEditCombo != nullptr && sender == static_cast<TWinControl*>(FEditCombo) && FEditMode;
+  const int rc = RealColIndex(Col());
+  if (gridCombo) {
+    TGridCombo* combo = FEditCombo;
+    switch (code) {
+      case CBN_SELCHANGE:
+      case CBN_EDITCHANGE: combo->DoComboChange(); return;
+      case CBN_CLOSEUP: {
+        if (FMouseActions->DirectComboClose()) {
+          const int index = combo->ItemIndex();
+          if (index >= 0 && index < combo->Items()->Count()) combo->SetText(combo->Items()->Strings(index));
+          if (combo->Text() != FCellCache) combo->DoComboChange();
+          // The list's choice ends the edit: the combo's text is the value.
+          FEditControl = edComboEdit;
+          const bool directEdit = FMouseActions->DirectEdit();
+          FMouseActions->SetDirectEdit(false);
+          struct TRestore {
+            TMouseActions* Actions;
+            bool Value;
+            ~TRestore() { Actions->SetDirectEdit(Value); }
+          } restore{FMouseActions.get(), directEdit};
+          HideInplaceEdit();
+          if (CanFocus()) SetFocus();
+        }
+        ComboCloseUp(Row(), rc);
+        return;
+      }
+      case CBN_DROPDOWN: ComboDropDown(Row(), rc); return;
+      default: return;
+    }
+  }
+  // The typed text of any other combo box among the grid's children.
+  if (code == CBN_EDITCHANGE) {
+    if (auto* other = dynamic_cast<TCustomComboBox*>(sender); other != nullptr && OnComboChange)
+      OnComboChange(this, rc, Row(), -1, other->Text());
+  }
+}
