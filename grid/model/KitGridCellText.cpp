@@ -109,6 +109,14 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   // 8. Filter glyph.
   if (Ctx.FilterGlyph) PaintFilterGlyph(Ctx, cellRect);
 
+  // 9. A merged cell of the sort column over the sort row keeps the room of
+  // the sort marker free at its right.
+  if (FSortSettings->Show() && rc == FSortSettings->Column() && IsMergedCell(rc, row)) {
+    const int sortRow = FSortSettings->Row();
+    const TPoint span = CellSpan(rc, row);
+    if (row == sortRow || (row < sortRow && row + span.Y >= sortRow)) r.Right -= 12;
+  }
+
   // 10. Outside a disjunct selection a cell shows the grid's own colours.
   if (FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect()) ResetDisjunctColours(Ctx, urlColor);
 
@@ -128,9 +136,45 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     }
   }
 
+  // 12. The grid-wide background gradient, the cell's slice of it.
+  const TBackGroundDisplay display = FBackGround->Display();
+  if ((display == bdGradientHorz || display == bdGradientVert) && FBackGround->ColorTo() != clNone) {
+    TCellProperties* rec = FindCellProperties(rc, row);
+    const TCellType type = GetCellType(Ctx.DisplCol, row);
+    const bool ownColour =
+        rec != nullptr && rec->BrushColor() != clNone &&
+        !TCellTypes{ctCheckBox, ctDataCheckBox, ctRadio, ctButton, ctBitButton, ctRadioButton, ctVirtButton}.Contains(
+            type);
+    const TBackGroundCells cells = FBackGround->Cells();
+    const bool covered = cells == bcAll || (cells == bcNormal && !Ctx.Fixed) || (cells == bcFixed && Ctx.Fixed);
+    const bool shownSelected = IsSelectionVisible() &&
+                               (selected || (Ctx.State.Contains(gdFocused) && Options().Contains(goDrawFocusSelected)));
+    if (!ownColour && covered && !shownSelected) {
+      const int gl = GridLineWidth();
+      TRect g(cellRect.Left - 1, cellRect.Top - gl, cellRect.Right, cellRect.Bottom + gl - 1);
+      const bool vertical = display == bdGradientVert;
+      const int span = vertical ? ClientHeight() : ClientWidth();
+      const TColor from =
+          InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0, vertical ? g.Top : g.Left, span);
+      const TColor to =
+          InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0, vertical ? g.Bottom : g.Right, span);
+      if (!Options().Contains(goHorzLine)) g.Bottom += 1;
+      canvas->Brush()->SetColor(to);
+      canvas->Pen()->SetColor(to);
+      FillGradientRect(canvas, from, to, !vertical, g, 128);
+    }
+  }
+
   // 13. Selection rectangle.
-  const TGridRect sel = Selection();
+  TGridRect sel = Selection();
   if (FSelectionRectangle && sel.Contains(Ctx.DisplCol, row) && !Ctx.Fixed) {
+    // A merged cell paints its whole area: the selection it frames is the
+    // one area of the selection's top-left cell.
+    if (IsMergedCell(rc, row)) {
+      const TPoint base = BaseCell(RealColIndex(sel.Left), sel.Top);
+      const int bc = DisplColIndex(base.X);
+      sel = MakeGridRect(bc, base.Y, bc, base.Y);
+    }
     const bool lines = Options().Contains(goHorzLine) || Options().Contains(goVertLine);
     const int g = lines ? 1 : 0;
     const int gl = GridLineWidth();
@@ -163,35 +207,6 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     canvas->Pen()->SetWidth(1);
   }
 
-  // 12. The grid-wide background gradient, the cell's slice of it.
-  const TBackGroundDisplay display = FBackGround->Display();
-  if ((display == bdGradientHorz || display == bdGradientVert) && FBackGround->ColorTo() != clNone) {
-    TCellProperties* rec = FindCellProperties(rc, row);
-    const TCellType type = GetCellType(Ctx.DisplCol, row);
-    const bool ownColour = rec != nullptr && rec->BrushColor() != clNone &&
-                           !TCellTypes{ctCheckBox, ctDataCheckBox, ctRadio, ctButton, ctBitButton, ctRadioButton,
-                                       ctVirtButton}
-                                .Contains(type);
-    const TBackGroundCells cells = FBackGround->Cells();
-    const bool covered = cells == bcAll || (cells == bcNormal && !Ctx.Fixed) || (cells == bcFixed && Ctx.Fixed);
-    const bool shownSelected =
-        IsSelectionVisible() && (selected || (Ctx.State.Contains(gdFocused) && Options().Contains(goDrawFocusSelected)));
-    if (!ownColour && covered && !shownSelected) {
-      const int gl = GridLineWidth();
-      TRect g(cellRect.Left - 1, cellRect.Top - gl, cellRect.Right, cellRect.Bottom + gl - 1);
-      const bool vertical = display == bdGradientVert;
-      const int span = vertical ? ClientHeight() : ClientWidth();
-      const TColor from = InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0,
-                                           vertical ? g.Top : g.Left, span);
-      const TColor to = InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0,
-                                         vertical ? g.Bottom : g.Right, span);
-      if (!Options().Contains(goHorzLine)) g.Bottom += 1;
-      canvas->Brush()->SetColor(to);
-      canvas->Pen()->SetColor(to);
-      FillGradientRect(canvas, from, to, !vertical, g, 128);
-    }
-  }
-
   // 14. A graphic that stands for the text.
   if (Ctx.Graphic != nullptr && !Ctx.Layout.DrawText) {
     if (Ctx.ScrollOffset > 0) ::RestoreDC(canvas->Handle(), savedDC);
@@ -202,10 +217,14 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   r.Left += FXYOffset.X;
   r.Top += FXYOffset.Y;
   if (!FXYOffsetTopLeftOnly) r.Right -= FXYOffset.X;
+  // The text indent: the room a graphic takes left of the text, which the
+  // sort marker stands after.
+  int textIndent = 0;
   if (Ctx.Graphic != nullptr) {
     const TCellGraphicLayout& g = Ctx.Layout;
     if (g.HAlign == haBeforeText) r.Left += g.Width;
     else if (g.HAlign == haAfterText) r.Right -= g.Width;
+    if ((g.HAlign == haBeforeText && Ctx.HAlign == taLeftJustify) || g.HAlign == haLeft) textIndent = g.Width;
     if (g.VAlign == vaAboveText) r.Top += g.Height;
     else if (g.VAlign == vaUnderText) r.Bottom -= g.Height;
   }
@@ -213,7 +232,6 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
 
   // 16. Filter-edit row: the filter type's image before the text, its name
   // as the placeholder of an empty cell.
-  int textIndent = 0;
   QString placeholder;
   const bool filterEditCell = FFilterEdit->Enabled() && row == FFilterEdit->Row() && HasFilterEdit(rc, row);
   if (filterEditCell) PaintFilterEditType(Ctx, r, textIndent, placeholder);
@@ -226,12 +244,25 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     const bool sortMarker = ShowsSortIndicator(Ctx);
     if (sortMarker) r.Right -= 10;
     TMiniHtmlDrawParams params;
-    params.URLColor = urlColor;
     params.ScaleFactor = GetDPIScale();
+    params.Window = HandleAllocated() ? Handle() : nullptr;
     params.PictureContainer = FPictureContainer;
     params.PictureCache = FImageCache.get();
+    params.ShadowColor = 0x808080;
+    params.HoverColor = clNone;
+    params.HoverFontColor = clNone;
+    params.URLColor = urlColor;
+    // A form control of this cell held down by the mouse shows pressed.
+    params.MouseDown = FCtrlDown && FCtrlXY == TPoint(rc, row);
+    params.PressedControlID = FCtrlDownId;
+    // Enhanced text sizing cuts each line with an ellipsis instead of
+    // wrapping it.
+    params.WordWrap = !FEnhTextSize;
+    params.BlinkPhase = !FEnableBlink || FGridBlink;
+    params.HoverLink = FHoverCell == TPoint(Ctx.DisplCol, row) ? FHoverlink : -1;
+    params.PointerX = r.Left;
+    params.PointerY = r.Top;
     params.ImageList = GetGridImages();
-    params.WordWrap = Ctx.WordWrap;
     params.Selected = selected && IsSelectionVisible() && !Ctx.Fixed;
     HtmlCellSettings(params);
     TMiniHtmlDrawResult result;
@@ -253,7 +284,11 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Font()->SetColor(clBlack);
   } else {
-    // 19. Plain text.
+    // 19. Plain text. A centred text of the sort row keeps clear of the
+    // sort marker, which stands near the cell's left edge.
+    if (Ctx.HAlign == taCenter && FSortSettings->Show() && row == FSortSettings->Row() &&
+        (rc == FSortSettings->Column() || FSortIndexes->FindIndex(rc) >= 0))
+      r.Left += 10;
     const bool url = FURLShow && LooksLikeUrl(text);
     if (url) {
       if (!FURLFull) StripUrlScheme(text);
@@ -445,8 +480,14 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
     if (FreeWidth) r.Right = 65535;
     r.Bottom = 65535;
     TMiniHtmlDrawParams params;
-    params.WordWrap = !FreeWidth || VS;
+    // As painted: wrapped, or under enhanced text sizing one line a line.
+    params.WordWrap = !FEnhTextSize;
     params.ScaleFactor = GetDPIScale();
+    params.URLColor = FURLColor;
+    params.Window = HandleAllocated() ? Handle() : nullptr;
+    params.PictureContainer = FPictureContainer;
+    params.PictureCache = FImageCache.get();
+    params.ImageList = GetGridImages();
     HtmlCellSettings(params);
     const TSize s = MeasureMiniHtml(canvas, text, r, params);
     Size = TSize(s.cx + 2, s.cy + 2);

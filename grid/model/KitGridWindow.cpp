@@ -9,6 +9,8 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridError.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
@@ -175,17 +177,38 @@ void TKitStringGrid::PaintGridBorder() {
   if (QWidget* w = WidgetIfAllocated()) w->update();
 }
 
+namespace {
+
+// The colour a parent paints its ground in: its own colour for the
+// containers that have one, the face colour for the others.
+TColor ParentGroundColor(TWinControl* AParent) {
+  if (auto* form = dynamic_cast<TCustomForm*>(AParent)) return form->Color();
+  if (auto* panel = dynamic_cast<TCustomPanel*>(AParent)) return panel->Color();
+  if (auto* grid = dynamic_cast<TCustomGrid*>(AParent)) return grid->Color();
+  return clBtnFace;
+}
+
+}  // namespace
+
 void TKitStringGrid::PaintGridBorder(HDC DC) {
   if (DC == nullptr || !DrawsGridBorder()) return;
-  HPEN pen = ::CreatePen(PS_SOLID, 1, COLORREF(ColorToRGB(FBorderColor)));
-  HGDIOBJ old = ::SelectObject(DC, pen);
-  auto frame = [&](int l, int t, int r, int b) {
+  auto frame = [&](TColor AColor, int l, int t, int r, int b) {
+    HPEN pen = ::CreatePen(PS_SOLID, 1, COLORREF(ColorToRGB(AColor)));
+    HGDIOBJ old = ::SelectObject(DC, pen);
+    // From the bottom-left corner up, right, down and back left.
     const POINT pts[5] = {{l, b}, {l, t}, {r, t}, {r, b}, {l, b}};
     ::Polyline(DC, pts, 5);
+    ::SelectObject(DC, old);
+    ::DeleteObject(pen);
   };
-  frame(0, 0, Width() - 1, Height() - 1);
-  ::SelectObject(DC, old);
-  ::DeleteObject(pen);
+  if (FFitCellsInGrid) {
+    // The frame one pixel in; the outermost ring takes the parent's ground,
+    // so the grid's cells end flush with its frame.
+    frame(FBorderColor, 1, 1, Width() - 2, Height() - 2);
+    if (Parent() != nullptr) frame(ParentGroundColor(Parent()), 0, 0, Width() - 1, Height() - 1);
+  } else {
+    frame(FBorderColor, 0, 0, Width() - 1, Height() - 1);
+  }
 }
 
 QString TKitStringGrid::BalloonText(const QString& Text) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -59,12 +60,26 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
 constexpr int kStartBoundMs = 60000;
 
 TDisplay::TDisplay(int Width, int Height) {
+  // Displays started side by side can still meet: a server may give up a
+  // number another took at the same moment, and the window manager then
+  // finds no display. Such a start is ended and made again.
+  for (int attempt = 0; attempt < 3 && !FReady; ++attempt) {
+    if (attempt > 0) {
+      EndGroup(FWm);
+      EndGroup(FXvfb);
+      FName.clear();
+    }
+    FReady = Start(Width, Height);
+  }
+}
+
+bool TDisplay::Start(int Width, int Height) {
   // Xvfb picks a free display number and writes it to the descriptor given.
   OwnGroup(FXvfb);
   FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Width).arg(Height),
                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  if (!FXvfb.waitForStarted(10000)) return;
+  if (!FXvfb.waitForStarted(10000)) return false;
   QByteArray number;
   if (!WaitFor(
           [&] {
@@ -73,20 +88,20 @@ TDisplay::TDisplay(int Width, int Height) {
             return number.contains('\n') || FXvfb.state() != QProcess::Running;
           },
           kStartBoundMs))
-    return;
+    return false;
   bool ok = false;
   const int display = number.trimmed().toInt(&ok);
-  if (!ok || FXvfb.state() != QProcess::Running) return;
+  if (!ok || FXvfb.state() != QProcess::Running) return false;
   FName = QStringLiteral(":%1").arg(display);
 
   OwnGroup(FWm);
   FWm.setProcessEnvironment(Environment());
   FWm.setProcessChannelMode(QProcess::MergedChannels);
   FWm.start(QStringLiteral("openbox"), {});
-  if (!FWm.waitForStarted(10000)) return;
+  if (!FWm.waitForStarted(10000)) return false;
   // The window manager is there once it announces its desktops.
-  FReady = WaitFor([&] { return FWm.state() == QProcess::Running && XDo({QStringLiteral("get_num_desktops")}); },
-                   kStartBoundMs);
+  return WaitFor([&] { return FWm.state() == QProcess::Running && XDo({QStringLiteral("get_num_desktops")}); },
+                 kStartBoundMs);
 }
 
 TDisplay::~TDisplay() {
@@ -301,6 +316,67 @@ QString ScreenshotFolder(const QString& Test) {
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
   return dir;
+}
+
+// --- TFormDesktopTest
+
+void TFormDesktopTest::StartForm(const TFormStart& Start) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+  Display = std::make_unique<TDisplay>(Start.Screen.width(), Start.Screen.height());
+  ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+  StateFile = Dir.File(QStringLiteral("state.json"));
+  QProcessEnvironment env = Display->Environment();
+  env.insert(Start.StateVariable, StateFile);
+  env.insert(QStringLiteral("HOME"), Dir.Path());
+  env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  for (const auto& [name, value] : Start.Environment) env.insert(name, value);
+  Form.setProcessEnvironment(env);
+  Form.setProcessChannelMode(QProcess::MergedChannels);
+  Form.start(Start.Program, Start.Arguments);
+  ASSERT_TRUE(Form.waitForStarted(10000)) << Start.Program.toStdString() << " did not start";
+  ASSERT_TRUE(WaitFor(Start.Ready, Start.StartTimeoutMs)) << Output().toStdString();
+  ASSERT_TRUE(Display->Activate(Start.Title)) << Start.Title.toStdString() << " could not be activated";
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+  if (Start.ShotWhenStarted) Shot("started");
+}
+
+void TFormDesktopTest::TearDown() {
+  if (HasFailure() && Display) {
+    Shot("at-failure");
+    std::cout << Output().toStdString() << std::endl << FailureDetails() << std::endl;
+  }
+  if (Form.state() != QProcess::NotRunning) {
+    Form.terminate();
+    if (!Form.waitForFinished(5000)) {
+      Form.kill();
+      Form.waitForFinished(5000);
+    }
+  }
+  Display.reset();
+}
+
+QJsonObject TFormDesktopTest::State() const {
+  QFile f(StateFile);
+  if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool TFormDesktopTest::WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs) {
+  return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+}
+
+QString TFormDesktopTest::Output() {
+  FOutput += QString::fromLocal8Bit(Form.readAll());
+  return FOutput;
+}
+
+QImage TFormDesktopTest::Shot(const char* Name, bool Settled) {
+  const QString file =
+      QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+  const QImage shot = Settled ? Display->SettledScreenshot(file, kStepMs) : Display->Screenshot(file);
+  std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+  return shot;
 }
 
 }  // namespace desktoptest
