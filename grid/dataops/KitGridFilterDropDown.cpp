@@ -15,6 +15,10 @@
 #include "platform/vcl/PopupForms.h"
 #include "platform/win32/WinUser.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TDropList, TListBox) { return TPublished<TDropList>(); }
+
 namespace {
 
 // The whole text reads as a floating-point number in the run-time's

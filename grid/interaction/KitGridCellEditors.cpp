@@ -11,6 +11,17 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
+TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
+TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
+TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
+TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
+TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
+TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
+TF_PUBLISHED(TGridDatePicker, TDateTimePicker) { return TPublished<TGridDatePicker>(); }
+
 namespace KitGridCellEditors {
 
 namespace {

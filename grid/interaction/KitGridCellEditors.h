@@ -105,6 +105,7 @@ bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fres
 
 class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridSpin)
   TF_DECLARE_MESSAGES(TGridSpin)
   explicit TGridSpin(TComponent* AOwner);
   // The value is clamped also when MinValue equals MaxValue.
@@ -135,6 +136,7 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
 
 class TGridCombo : public TKsgComboBox, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridCombo)
   TF_DECLARE_MESSAGES(TGridCombo)
   explicit TGridCombo(TComponent* AOwner);
   // Widens the list to its widest item.
@@ -168,6 +170,7 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
 
 class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridEditBtn)
   TF_DECLARE_MESSAGES(TGridEditBtn)
   explicit TGridEditBtn(TComponent* AOwner);
   void ReCreate() {
@@ -201,6 +204,7 @@ class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
 
 class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridUnitEditBtn)
   TF_DECLARE_MESSAGES(TGridUnitEditBtn)
   explicit TGridUnitEditBtn(TComponent* AOwner);
   void ReCreate() {
@@ -220,6 +224,7 @@ class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
 
 class TGridCheckBox : public TCheckBox, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridCheckBox)
   TF_DECLARE_MESSAGES(TGridCheckBox)
   explicit TGridCheckBox(TComponent* AOwner);
   void ReCreate() {
@@ -236,6 +241,7 @@ class TGridCheckBox : public TCheckBox, public TGridEditorLink {
 
 class TGridButton : public TButton, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridButton)
   TF_DECLARE_MESSAGES(TGridButton)
   explicit TGridButton(TComponent* AOwner);
   void ReCreate() {
@@ -260,6 +266,7 @@ class TGridButton : public TButton, public TGridEditorLink {
 
 class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridDatePicker)
   TF_DECLARE_MESSAGES(TGridDatePicker)
   explicit TGridDatePicker(TComponent* AOwner);
   void ReCreate() {
@@ -280,6 +287,7 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridDateTimePicker)
   TF_DECLARE_MESSAGES(TGridDateTimePicker)
   explicit TGridDateTimePicker(TComponent* AOwner);
   // The narrowest the picker is laid over a cell (-1: the cell's width).

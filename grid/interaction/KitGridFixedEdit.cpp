@@ -14,6 +14,10 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TGridTransEdit, TComponent) { return TPublished<TGridTransEdit>(); }
+
 TGridTransEdit::TGridTransEdit(TComponent* AOwner) : TCustomEdit(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
   SetVisible(false);
 }

@@ -8,6 +8,7 @@ class TKitStringGrid;
 
 class TGridTransEdit : public TCustomEdit {
  public:
+  TF_DECLARE_PUBLISHED(TGridTransEdit)
   explicit TGridTransEdit(TComponent* AOwner);
 
   // The cell being edited (real column, row) and whether it is a filter

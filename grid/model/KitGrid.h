@@ -4367,4 +4367,37 @@ class TKitStringGrid : public TBaseGrid,
   TPoint FToolBarPopupCell{-1, -1};
   std::shared_ptr<ITKitStringGridSelect> FSelListener;
   bool FShowEditProcess = false;
+  // Permission to size a line under the mouse, the wanted scroll bars of a
+  // resized window, check boxes while the narrow-down filter hides rows
+  // (grid/model/KitGridSizingState.cpp, KitGridWindow.cpp, KitGridCheck.cpp).
+ public:
+  // Asked (ARow, Allow preset true) while the mouse stands on a row border
+  // of a fixed column with goRowSizing; false refuses the sizing there.
+  TRowSizeEvent OnRowSize;
+
+ protected:
+  // The framework's rule, then the application's word: a column border in
+  // a fixed row asks OnColumnSize, a row border in a fixed column OnRowSize;
+  // a refusal leaves the point without sizing state.
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs) override;
+
+ public:
+  // The first name a grid dropped on a form in the designer gets before its
+  // window exists marks it as freshly dropped: its first window takes the
+  // form styler's style.
+  void SetName(const QString& NewName) override;
+  bool FreshlyDropped() const { return FFreshlyDropped; }
+
+ private:
+  bool FFreshlyDropped = false;
+  bool FNamed = false;
+  // After the window's size changed: the bars the grid wants (shown when
+  // their lines do not fit, hidden when ScrollBars leaves them out).
+  void SyncScrollBarsToSize();
+  // The check box of a cell of a row that is hidden, addressed by real row;
+  // nullptr when it has none.
+  TCellGraphic* RealRowCellGraphic(int ACol, int ARealRow) const;
+  // Set while the bars are synchronised with a new size (a bar shown or
+  // hidden resizes the window again).
+  bool FSizeHandlingDisabled = false;
 };

@@ -16,6 +16,10 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Theme.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TSearchPanel, TComponent) { return TPublished<TSearchPanel>(); }
+
 namespace {
 
 constexpr TColor kNone = 0x1FFFFFFF;

@@ -38,6 +38,7 @@ using TCalcFooterEvent = std::function<void(TObject* Sender, int ACol, int ARow,
 // with the footer's own code; here it is the panel the grid owns.
 class TFooterPanel : public TCustomPanel {
  public:
+  TF_DECLARE_PUBLISHED(TFooterPanel)
   TF_DECLARE_MESSAGES(TFooterPanel)
   explicit TFooterPanel(TKitStringGrid* AGrid);
   TKitStringGrid* Grid() const { return FGrid; }
@@ -173,6 +174,7 @@ class TLabel;
 
 class TSearchPanel : public TCustomPanel {
  public:
+  TF_DECLARE_PUBLISHED(TSearchPanel)
   explicit TSearchPanel(TKitStringGrid* AGrid);
   ~TSearchPanel() override;
   TKitStringGrid* Grid() const { return FGrid; }

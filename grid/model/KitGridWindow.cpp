@@ -13,6 +13,14 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/ScrollBars.h"
+
+namespace {
+
+bool HasHorzBar(TScrollStyle S) { return S == ssHorizontal || S == ssBoth; }
+bool HasVertBar(TScrollStyle S) { return S == ssVertical || S == ssBoth; }
+
+}  // namespace
 
 TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   std::vector<TMessageMapEntry> table{
@@ -87,9 +95,21 @@ void TKitStringGrid::WMSize(TMessage& Message) {
     if (last >= first && last < FOrigColSizes->Count())
       SetColWidths(last, ColWidths(last) + int(std::trunc(lost)));
   }
-  // 4. No stretching: the base grid's size handling.
+  // 4. No stretching: the base grid's size handling, then the bars the
+  // grid wants.
   if (!FColumnSize->Stretch() || FScrollBarAlways == saHorz || FScrollBarAlways == saBoth) {
     TCustomGrid::WMSize(Message);
+    if (FScrollProportional && FScrollType != ssMetro) {
+      UpdateVertScrollProportional();
+      UpdateHorzScrollProportional();
+    }
+    if (!FSizeHandlingDisabled) {
+      // Showing or hiding a bar resizes the client area again: that size
+      // change does not come back here.
+      FSizeHandlingDisabled = true;
+      SyncScrollBarsToSize();
+      FSizeHandlingDisabled = false;
+    }
     UpdateAlwaysScrollBars(false);
     return;
   }
@@ -105,10 +125,36 @@ void TKitStringGrid::WMSize(TMessage& Message) {
     stretched = true;
   }
   FSizingInProgress = false;
+  // The window's own size handling (its children and scroll range) runs
+  // first, so the bars below are the last word.
   TCustomGrid::WMSize(Message);
+  if (HandleAllocated()) {
+    const int stretchWidth = stretch >= 0 && stretch < ColCount() ? ColWidths(stretch) : 0;
+    if (HasHorzBar(FScrollBars) && FScrollBarAlways == saNone)
+      ShowScrollBar(Handle(), SB_HORZ, newWidth < others + stretchWidth);
+    if (HasVertBar(FScrollBars) && FScrollBarAlways == saNone)
+      ShowScrollBar(Handle(), SB_VERT, VisibleRowCount() < RowCount() - FixedRows());
+    if (FScrollBarAlways == saVert) ShowScrollBar(Handle(), SB_VERT, TRUE);
+  }
+  if (FScrollProportional && FScrollType != ssMetro) {
+    UpdateVertScrollProportional();
+    UpdateHorzScrollProportional();
+  }
   if (stretched && FScrollBarAlways == saNone && OnResize) OnResize(this);
   UpdateAlwaysScrollBars(false);
   Message.Result = 1;
+}
+
+void TKitStringGrid::SyncScrollBarsToSize() {
+  if (!HandleAllocated()) return;
+  const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
+  const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
+  // A bar is shown when its lines do not all fit; one that ScrollBars
+  // leaves out is hidden whatever the lines.
+  if (!HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
+  else if (!colsFit) ShowScrollBar(Handle(), SB_HORZ, TRUE);
+  if (!HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
+  else if (!rowsFit) ShowScrollBar(Handle(), SB_VERT, TRUE);
 }
 
 void TKitStringGrid::WMNCPaint(TMessage& Message) {
