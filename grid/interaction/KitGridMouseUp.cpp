@@ -579,6 +579,12 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
 // The framework's mouse-up
 
 void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // While designed: the framework's handling and the quick-configuration box.
+  if (ComponentState().Contains(csDesigning)) {
+    TBaseGrid::MouseUp(Button, Shift, X, Y);
+    QuickConfigClick(X, Y);
+    return;
+  }
   FLastReleaseX = X;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);

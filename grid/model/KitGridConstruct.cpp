@@ -240,7 +240,6 @@ TKitStringGrid::TKitStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
   FUIStyle = tsCustom;
 
   if (!FDesignTime && !ComponentState().Contains(csDesigning)) CreateRunTimeObjects();
-  FDesignColumnNumbers = ComponentState().Contains(csDesigning);
 
   SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   FOldCursor = TControl::Cursor();
@@ -692,6 +691,8 @@ void TKitStringGrid::Resize() {
   UpdateAlwaysScrollBars(false);
   CellControlsUpdate(false);
   InitMouseWheel(false);
+  // A mirrored search footer lays its controls out from the right edge.
+  if (FSearchFooter != nullptr && FSearchFooter->Visible() && UseRightToLeftAlignment()) UpdateSearchFooter();
   if (ComponentState().Contains(csDesigning)) Invalidate();
 }
 
