@@ -121,6 +121,13 @@ void TKitStringGrid::UpdateSearchFooter() {
     }
     result->SetLeft(right - result->Width());
   } else {
+    // A layout left from right-to-left reading (the close button right of
+    // the edit) goes back to the panel's first places.
+    if (exit->Left() > edit->Left()) {
+      exit->SetLeft(scaled(5));
+      edit->SetLeft(scaled(25));
+      forward->SetLeft(scaled(140));
+    }
     int x = forward->Left();
     for (TKitGridButton* b : {forward, backward, hilite}) {
       if (!b->Visible()) continue;

@@ -361,7 +361,8 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
     return;
   }
   const TRect R = CellRect(ACol, ARow);
-  const int X = FLastReleaseX;
+  // The release in the cells' logical coordinates (mirrored right to left).
+  const int X = UseRightToLeftAlignment() ? MirrorX(FLastReleaseX) : FLastReleaseX;
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;

@@ -90,7 +90,8 @@ TEST_F(GridDesignTest, TheBoxStandsInTheBottomRightCornerOnlyWhileDesigned) {
     const QImage img = Paint();
     Keep(img, QStringLiteral("design-box-%1").arg(QLatin1String(c.Name)));
     const double s = Grid->GetDPIScale();
-    const QRect corner(Grid->ClientWidth() - int(std::lround(150 * s)), Grid->ClientHeight() - 40, 10, 10);
+    // Below the last line, right of its text: the box's ground only.
+    const QRect corner(Grid->ClientWidth() - 40, Grid->ClientHeight() - 8, 30, 6);
     const int info = probe::Count(img, probe::IsBgr(uint32_t(ColorToRGB(clInfoBk))), corner);
     const int navy = probe::Count(img, probe::IsBgr(0x800000));
     if (c.Shown) {
@@ -98,7 +99,7 @@ TEST_F(GridDesignTest, TheBoxStandsInTheBottomRightCornerOnlyWhileDesigned) {
       EXPECT_EQ(box.Right, Grid->ClientWidth());
       EXPECT_EQ(box.Bottom, Grid->ClientHeight());
       EXPECT_EQ(box.Width(), int(std::lround(150 * s)));
-      EXPECT_GT(info, 50);
+      EXPECT_EQ(info, 30 * 6);
       EXPECT_GT(navy, 20);  // the caption and the entries
       // The grey frame along the box's top edge.
       EXPECT_EQ(probe::BgrAt(img, box.Left + 20, box.Top), 0x808080u);

@@ -282,8 +282,9 @@ TEST_F(RightToLeftGridTest, SelectionFrameOutlinesTheMirroredCells) {
   EXPECT_GE(frame.right(), selected.right() - 2);
 }
 
-// Moving the current cell repaints the whole grid right to left (merged
-// areas are mirrored with the rest); left to right only the two cells.
+// A click finds the mirrored cell; moving the current cell then repaints
+// the whole grid right to left (merged areas are mirrored with the rest),
+// left to right only the cells concerned.
 TEST_F(RightToLeftGridTest, ACellChangeRepaintsTheWholeGridRightToLeft) {
   Grid->MergeCells(1, 4, 2, 2);
   struct TCase {
@@ -293,34 +294,41 @@ TEST_F(RightToLeftGridTest, ACellChangeRepaintsTheWholeGridRightToLeft) {
   for (const TCase& c : {TCase{bdLeftToRight, false}, TCase{bdRightToLeft, true}}) {
     SCOPED_TRACE(int(c.Mode));
     Paint(c.Mode);
-    Grid->FocusCell(1, 2);
+    const TRect r = c.Mode == bdRightToLeft ? Mirrored(3, 2) : Grid->CellRect(3, 2);
+    vcltest::Click(Grid, r.Left + r.Width() / 2, r.Top + r.Height() / 2);
     vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), 3);
+    EXPECT_EQ(Grid->Row(), 2);
     Grid->Painted = 0;
-    Grid->FocusCell(3, 2);
+    vcltest::Key(VK_DOWN);
     vcltest::Pump();
+    EXPECT_EQ(Grid->Row(), 3);
     const int all = Grid->ColCount() * Grid->RowCount() - 3;  // the merged area paints once
     if (c.Whole) EXPECT_GE(Grid->Painted, all);
     else EXPECT_LT(Grid->Painted, all / 2);
   }
 }
 
-// Client points are mirrored into cells.
+// Client points are mirrored into cells: the first and the last client
+// column of each mirrored cell find it; the client's left edge, beyond the
+// last column, finds none.
 TEST_F(RightToLeftGridTest, MousePositionsFindTheMirroredCells) {
   Grid->SetBiDiMode(bdRightToLeft);
-  const int w = Grid->ClientWidth();
   struct TCase {
-    int X, Y, Col, Row;
+    int Col, Row;
   };
-  // Columns are 60 wide with a line of 1 after each: column 0 covers
-  // logical 0..59, its line 60, column 1 61..120.
-  const TCase cases[] = {{w - 1, 5, 0, 0},    {w - 60, 30, 0, 1},  {w - 62, 30, 1, 1},
-                         {w - 121, 50, 1, 2}, {w - 125, 50, 2, 2}, {0, 5, -1, -1}};
-  for (const TCase& c : cases) {
-    int col = -2, row = -2;
-    Grid->MouseToCell(c.X, c.Y, col, row);
-    EXPECT_EQ(col, c.Col) << c.X;
-    EXPECT_EQ(row, c.Row) << c.X;
+  for (const TCase& c : {TCase{0, 0}, TCase{1, 1}, TCase{2, 2}, TCase{4, 5}}) {
+    const TRect m = Mirrored(c.Col, c.Row);
+    for (int x : {m.Left, m.Right - 1}) {
+      int col = -2, row = -2;
+      Grid->MouseToCell(x, m.Top + 1, col, row);
+      EXPECT_EQ(col, c.Col) << x;
+      EXPECT_EQ(row, c.Row) << x;
+    }
   }
+  int col = -2, row = -2;
+  Grid->MouseToCell(0, 5, col, row);
+  EXPECT_EQ(col, -1);
 }
 
 // The search footer mirrors its layout: the close button at the right edge,
@@ -382,7 +390,9 @@ TEST_F(RightToLeftGridTest, FloatingFooterIsMirroredAcrossItsWidth) {
   const QImage text = paint(bdRightToLeft);
   Keep(text, QStringLiteral("rtl-floating-footer-text"));
   const int w = panel->ClientWidth();
-  const QRect column(w - 120, 0, 60, text.height());
+  // The second column's mirrored place, inside its separators and below
+  // the border line.
+  const QRect column(w - 120 + 2, 3, 56, text.height() - 4);
   const QRect ink = probe::Box(
       text, [](QRgb c) { return probe::Luminance(c) < 110; }, column);
   ASSERT_FALSE(ink.isEmpty());
