@@ -22,66 +22,21 @@ using namespace desktoptest;
 namespace {
 
 constexpr int kStartMs = 30000;
-constexpr int kStepMs = 15000;
 
-class CalcDesktop : public ::testing::Test {
+class CalcDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
-    Display = std::make_unique<TDisplay>(1024, 700);
-    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
-    StateFile = Dir.File(QStringLiteral("state.json"));
-    QProcessEnvironment env = Display->Environment();
-    env.insert(QStringLiteral("TALLOWFINCH_CALC_STATE"), StateFile);
-    env.insert(QStringLiteral("HOME"), Dir.Path());
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    Form.setProcessEnvironment(env);
-    Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(QStringLiteral(TALLOWFINCH_CALC_FORM), {});
-    ASSERT_TRUE(Form.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(Edit(s, "calc").value("rect")).isValid(); }, kStartMs))
-        << Output().toStdString();
-    ASSERT_TRUE(Display->Activate(QStringLiteral("Calculator test")));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
-    Shot("started");
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      Shot("at-failure");
-      std::cout << Output().toStdString() << std::endl;
-    }
-    if (Form.state() != QProcess::NotRunning) {
-      Form.terminate();
-      if (!Form.waitForFinished(5000)) {
-        Form.kill();
-        Form.waitForFinished(5000);
-      }
-    }
-    Display.reset();
+    TFormStart start;
+    start.Program = QStringLiteral(TALLOWFINCH_CALC_FORM);
+    start.StateVariable = QStringLiteral("TALLOWFINCH_CALC_STATE");
+    start.Title = QStringLiteral("Calculator test");
+    start.StartTimeoutMs = kStartMs;
+    start.Ready = [](const QJsonObject& s) { return RectOf(Edit(s, "calc").value("rect")).isValid(); };
+    StartForm(start);
   }
 
   static QJsonObject Edit(const QJsonObject& State, const char* Name) {
     return State.value(QLatin1String(Name)).toObject();
-  }
-  QJsonObject State() const {
-    QFile f(StateFile);
-    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
-    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
-  }
-  QString Output() {
-    FOutput += QString::fromLocal8Bit(Form.readAll());
-    return FOutput;
-  }
-  QImage Shot(const char* Name) {
-    const QString file =
-        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    const QImage shot = Display->SettledScreenshot(file, kStepMs);
-    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return shot;
   }
   // A real click on the drop-down button of Name; waits for the pop-up.
   void OpenByButton(const char* Name) {
@@ -95,16 +50,6 @@ class CalcDesktop : public ::testing::Test {
         << " did not open";
   }
   QString CalcText() const { return Edit(State(), "calc").value(QStringLiteral("text")).toString(); }
-
-  testsupport::TempDir Dir;
-  QString Shots;
-  QString StateFile;
-  std::unique_ptr<TDisplay> Display;
-  QProcess Form;
-
- private:
-  int FShots = 0;
-  QString FOutput;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -301,6 +302,67 @@ QString ScreenshotFolder(const QString& Test) {
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
   return dir;
+}
+
+// --- TFormDesktopTest
+
+void TFormDesktopTest::StartForm(const TFormStart& Start) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+  Display = std::make_unique<TDisplay>(Start.Screen.width(), Start.Screen.height());
+  ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+  StateFile = Dir.File(QStringLiteral("state.json"));
+  QProcessEnvironment env = Display->Environment();
+  env.insert(Start.StateVariable, StateFile);
+  env.insert(QStringLiteral("HOME"), Dir.Path());
+  env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  for (const auto& [name, value] : Start.Environment) env.insert(name, value);
+  Form.setProcessEnvironment(env);
+  Form.setProcessChannelMode(QProcess::MergedChannels);
+  Form.start(Start.Program, Start.Arguments);
+  ASSERT_TRUE(Form.waitForStarted(10000)) << Start.Program.toStdString() << " did not start";
+  ASSERT_TRUE(WaitFor(Start.Ready, Start.StartTimeoutMs)) << Output().toStdString();
+  ASSERT_TRUE(Display->Activate(Start.Title)) << Start.Title.toStdString() << " could not be activated";
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+  if (Start.ShotWhenStarted) Shot("started");
+}
+
+void TFormDesktopTest::TearDown() {
+  if (HasFailure() && Display) {
+    Shot("at-failure");
+    std::cout << Output().toStdString() << std::endl << FailureDetails() << std::endl;
+  }
+  if (Form.state() != QProcess::NotRunning) {
+    Form.terminate();
+    if (!Form.waitForFinished(5000)) {
+      Form.kill();
+      Form.waitForFinished(5000);
+    }
+  }
+  Display.reset();
+}
+
+QJsonObject TFormDesktopTest::State() const {
+  QFile f(StateFile);
+  if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+  return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+bool TFormDesktopTest::WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs) {
+  return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+}
+
+QString TFormDesktopTest::Output() {
+  FOutput += QString::fromLocal8Bit(Form.readAll());
+  return FOutput;
+}
+
+QImage TFormDesktopTest::Shot(const char* Name, bool Settled) {
+  const QString file =
+      QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+  const QImage shot = Settled ? Display->SettledScreenshot(file, kStepMs) : Display->Screenshot(file);
+  std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+  return shot;
 }
 
 }  // namespace desktoptest

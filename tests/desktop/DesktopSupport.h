@@ -6,16 +6,20 @@
 // it keeps for tests (TALLOWFINCH_DEMO_STATE). Every wait has a time-out and
 // polls its condition; nothing waits a fixed time.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
@@ -115,6 +119,57 @@ QJsonObject GridEditor(const QJsonObject& State);
 // The folder keeping the screenshots of one test: <build>/tests/desktop/
 // screenshots/<test>.
 QString ScreenshotFolder(const QString& Test);
+
+// How a small test form (one of the programs under tests/desktop/*form)
+// is started: its program, the variable naming the file its state report
+// goes to, the title of its window, the screen it gets and the state that
+// says it is laid out.
+struct TFormStart {
+  QString Program;
+  QString StateVariable;
+  QString Title;
+  QSize Screen = QSize(1024, 700);
+  std::function<bool(const QJsonObject&)> Ready;
+  std::vector<std::pair<QString, QString>> Environment;  // more variables
+  QStringList Arguments;
+  int StartTimeoutMs = 30000;
+  bool ShotWhenStarted = true;  // a screenshot "started" once it is active
+};
+
+// A test of one such form: SetUp calls StartForm; TearDown takes a picture
+// and prints the form's output when the test failed, then ends the form and
+// the display. The form's state report is read afresh at every State().
+class TFormDesktopTest : public ::testing::Test {
+ protected:
+  static constexpr int kStepMs = 15000;  // one user action and its effect
+
+  // Starts the display and the form, waits until Start.Ready holds and the
+  // form's window is active. Fails the test fatally when any step does not.
+  void StartForm(const TFormStart& Start);
+  void TearDown() override;
+  // Printed after the form's output when the test failed.
+  virtual std::string FailureDetails() { return std::string(); }
+
+  QJsonObject State() const;
+  // Waits until the form runs and its state passes Check.
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs);
+  // What the form printed so far.
+  QString Output();
+  // A screenshot numbered in order in the test's screenshot folder: of the
+  // screen once it stopped changing, or at once (for a screen that is still
+  // changing).
+  QImage Shot(const char* Name, bool Settled = true);
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
 
 // Legibility of an area: tests/support/PixelProbes.h.
 using probe::Legibility;

@@ -25,80 +25,23 @@ using namespace desktoptest;
 namespace {
 
 constexpr int kStartMs = 30000;
-constexpr int kStepMs = 15000;
 
-class EditorDesktop : public ::testing::Test {
+class EditorDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
-    Display = std::make_unique<TDisplay>(1024, 700);
-    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
-    StateFile = Dir.File(QStringLiteral("state.json"));
-    QProcessEnvironment env = Display->Environment();
-    env.insert(QStringLiteral("TALLOWFINCH_EDITOR_STATE"), StateFile);
-    env.insert(QStringLiteral("HOME"), Dir.Path());
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    Form.setProcessEnvironment(env);
-    Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(QStringLiteral(TALLOWFINCH_EDITOR_FORM), {});
-    ASSERT_TRUE(Form.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(Part(s, "spin", "rect")).isValid(); }, kStartMs))
-        << Output().toStdString();
-    ASSERT_TRUE(Display->Activate(QStringLiteral("Editor test")));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
-    Shot("started");
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      Shot("at-failure");
-      std::cout << Output().toStdString() << std::endl;
-    }
-    if (Form.state() != QProcess::NotRunning) {
-      Form.terminate();
-      if (!Form.waitForFinished(5000)) {
-        Form.kill();
-        Form.waitForFinished(5000);
-      }
-    }
-    Display.reset();
+    TFormStart start;
+    start.Program = QStringLiteral(TALLOWFINCH_EDITOR_FORM);
+    start.StateVariable = QStringLiteral("TALLOWFINCH_EDITOR_STATE");
+    start.Title = QStringLiteral("Editor test");
+    start.StartTimeoutMs = kStartMs;
+    start.Ready = [](const QJsonObject& s) { return RectOf(Part(s, "spin", "rect")).isValid(); };
+    StartForm(start);
   }
 
   static QJsonValue Part(const QJsonObject& State, const char* Control, const char* Key) {
     return State.value(QLatin1String(Control)).toObject().value(QLatin1String(Key));
   }
-  QJsonObject State() const {
-    QFile f(StateFile);
-    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
-    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
-  }
-  QString Output() {
-    FOutput += QString::fromLocal8Bit(Form.readAll());
-    return FOutput;
-  }
-  // The screen once it stopped changing (or at once, for a screen that is
-  // still changing), kept as NN-Name.png.
-  QImage Shot(const char* Name, bool Settled = true) {
-    const QString file =
-        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    const QImage shot = Settled ? Display->SettledScreenshot(file, kStepMs) : Display->Screenshot(file);
-    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return shot;
-  }
   int SpinValue() { return Part(State(), "spin", "text").toString().toInt(); }
-
-  testsupport::TempDir Dir;
-  QString Shots;
-  QString StateFile;
-  std::unique_ptr<TDisplay> Display;
-  QProcess Form;
-
- private:
-  int FShots = 0;
-  QString FOutput;
 };
 
 TEST_F(EditorDesktop, TheSpinEditsUpButtonRepeatsWhileHeldDown) {

@@ -29,7 +29,6 @@ using namespace desktoptest;
 namespace {
 
 constexpr int kStartMs = 30000;
-constexpr int kStepMs = 15000;
 
 QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
 int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
@@ -52,65 +51,25 @@ QString EditorClass(const QJsonObject& State) {
              : QString();
 }
 
-class EditorsGridDesktop : public ::testing::Test {
+class EditorsGridDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
-    Display = std::make_unique<TDisplay>(1000, 420);
-    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
-    StateFile = Dir.File(QStringLiteral("state.json"));
     Workbook = Dir.File(QStringLiteral("editors.xlsx"));
-    QProcessEnvironment env = Display->Environment();
-    env.insert(QStringLiteral("TALLOWFINCH_GRID_STATE"), StateFile);
-    env.insert(QStringLiteral("TALLOWFINCH_GRID_XLSX"), Workbook);
-    env.insert(QStringLiteral("HOME"), Dir.Path());
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    Form.setProcessEnvironment(env);
-    Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM), {});
-    ASSERT_TRUE(Form.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); },
-                        kStartMs))
-        << Output().toStdString();
-    ASSERT_TRUE(Display->Activate(QStringLiteral("Editors test")));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    TFormStart start;
+    start.Program = QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM);
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Editors test");
+    start.Screen = QSize(1000, 420);
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_XLSX"), Workbook);
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
   }
-  void TearDown() override {
-    if (HasFailure()) {
-      Shot("at-failure");
-      std::cout << Output().toStdString() << std::endl;
-      std::cout << QJsonDocument(GridOf(State()).value(QStringLiteral("editor")).toObject()).toJson().toStdString();
-    }
-    if (Form.state() != QProcess::NotRunning) {
-      Form.terminate();
-      if (!Form.waitForFinished(5000)) {
-        Form.kill();
-        Form.waitForFinished(5000);
-      }
-    }
-    Display.reset();
+  std::string FailureDetails() override {
+    return QJsonDocument(GridOf(State()).value(QStringLiteral("editor")).toObject()).toJson().toStdString();
   }
 
-  QJsonObject State() const {
-    QFile f(StateFile);
-    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
-    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
-  }
-  QString Output() {
-    FOutput += QString::fromLocal8Bit(Form.readAll());
-    return FOutput;
-  }
-  QImage Shot(const char* Name) {
-    const QString file =
-        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    const QImage shot = Display->SettledScreenshot(file, kStepMs);
-    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return shot;
-  }
   QRect CellRect(int Col, int Row) const { return RectOf(CellOf(State(), Col, Row).value(QStringLiteral("rect"))); }
   // A click makes the cell current; a second click on it opens its editor.
   void OpenByClicks(int Col, int Row, const char* EditorClassName) {
@@ -134,16 +93,7 @@ class EditorsGridDesktop : public ::testing::Test {
         << EditorClass(State()).toStdString();
   }
 
-  testsupport::TempDir Dir;
-  QString Shots;
-  QString StateFile;
   QString Workbook;
-  std::unique_ptr<TDisplay> Display;
-  QProcess Form;
-
- private:
-  int FShots = 0;
-  QString FOutput;
 };
 
 TEST_F(EditorsGridDesktop, EachEditorIsUsedCommittedAndSavedToAWorkbook) {

@@ -23,74 +23,29 @@ using namespace desktoptest;
 namespace {
 
 constexpr int kStartMs = 60000;
-constexpr int kStepMs = 15000;
 
 const QStringList kAll{u"Ann Lee"_qs, u"Bob Ray"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs, u"ann Fox"_qs,
                        u"Dee Ann"_qs, u"Eve Sun"_qs, u"Fay Hill"_qs, u"Gil Ann"_qs, u"Hal Roe"_qs};
 
-class GridFilterDesktop : public ::testing::Test {
+class GridFilterDesktop : public TFormDesktopTest {
  protected:
   virtual QStringList Arguments() const { return {}; }
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
-    Display = std::make_unique<TDisplay>(1024, 700);
-    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
-    StateFile = Dir.File(QStringLiteral("state.json"));
-    QProcessEnvironment env = Display->Environment();
-    env.insert(QStringLiteral("TALLOWFINCH_GRID_STATE"), StateFile);
-    env.insert(QStringLiteral("HOME"), Dir.Path());
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    Form.setProcessEnvironment(env);
-    Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(QStringLiteral(TALLOWFINCH_FILTER_FORM), Arguments());
-    ASSERT_TRUE(Form.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor(
-        [](const QJsonObject& s) {
-          return RectOf(s.value(QStringLiteral("grid"))).isValid() &&
-                 RectOf(s.value(QStringLiteral("footer")).toObject().value(QStringLiteral("edit"))).isValid();
-        },
-        kStartMs))
-        << Output().toStdString();
-    ASSERT_TRUE(Display->Activate(QStringLiteral("Filter test")));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+    TFormStart start;
+    start.Program = QStringLiteral(TALLOWFINCH_FILTER_FORM);
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Filter test");
+    start.Arguments = Arguments();
+    start.StartTimeoutMs = kStartMs;
+    start.Ready = [](const QJsonObject& s) {
+      return RectOf(s.value(QStringLiteral("grid"))).isValid() &&
+      RectOf(s.value(QStringLiteral("footer")).toObject().value(QStringLiteral("edit"))).isValid();
+      };
+    StartForm(start);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Shown(State()), kAll);
-    Shot("started");
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      Shot("at-failure");
-      std::cout << Output().toStdString() << std::endl;
-    }
-    if (Form.state() != QProcess::NotRunning) {
-      Form.terminate();
-      if (!Form.waitForFinished(5000)) {
-        Form.kill();
-        Form.waitForFinished(5000);
-      }
-    }
-    Display.reset();
   }
 
-  QJsonObject State() const {
-    QFile f(StateFile);
-    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
-    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
-  }
-  QString Output() {
-    FOutput += QString::fromLocal8Bit(Form.readAll());
-    return FOutput;
-  }
-  QImage Shot(const char* Name) {
-    const QString file =
-        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    const QImage settled = Display->SettledScreenshot(file, kStepMs);
-    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return settled;
-  }
   // The names of the rows in view.
   static QStringList Shown(const QJsonObject& S) {
     QStringList out;
@@ -127,16 +82,6 @@ class GridFilterDesktop : public ::testing::Test {
              !s.value(QStringLiteral("entries")).toArray().isEmpty();
     })) << "the drop-down did not open";
   }
-
-  testsupport::TempDir Dir;
-  QString Shots;
-  QString StateFile;
-  std::unique_ptr<TDisplay> Display;
-  QProcess Form;
-
- private:
-  int FShots = 0;
-  QString FOutput;
 };
 
 class GridFilterCheckDesktop : public GridFilterDesktop {

@@ -21,44 +21,17 @@ using namespace desktoptest;
 namespace {
 
 constexpr int kStartMs = 30000;
-constexpr int kStepMs = 15000;
 
-class MultiColumnDesktop : public ::testing::Test {
+class MultiColumnDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
-    Display = std::make_unique<TDisplay>(1024, 700);
-    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
-    StateFile = Dir.File(QStringLiteral("state.json"));
-    QProcessEnvironment env = Display->Environment();
-    env.insert(QStringLiteral("TALLOWFINCH_MULTI_STATE"), StateFile);
-    env.insert(QStringLiteral("HOME"), Dir.Path());
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    Form.setProcessEnvironment(env);
-    Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(QStringLiteral(TALLOWFINCH_MULTI_FORM), {});
-    ASSERT_TRUE(Form.waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(Cities(s).value(QStringLiteral("rect"))).isValid(); },
-                        kStartMs))
-        << Output().toStdString();
-    ASSERT_TRUE(Display->Activate(QStringLiteral("Multi-column test")));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
-    Shot("started");
-  }
-  void TearDown() override {
-    if (HasFailure()) {
-      Shot("at-failure");
-      std::cout << Output().toStdString() << std::endl;
-    }
-    if (Form.state() != QProcess::NotRunning) {
-      Form.terminate();
-      if (!Form.waitForFinished(5000)) {
-        Form.kill();
-        Form.waitForFinished(5000);
-      }
-    }
-    Display.reset();
+    TFormStart start;
+    start.Program = QStringLiteral(TALLOWFINCH_MULTI_FORM);
+    start.StateVariable = QStringLiteral("TALLOWFINCH_MULTI_STATE");
+    start.Title = QStringLiteral("Multi-column test");
+    start.StartTimeoutMs = kStartMs;
+    start.Ready = [](const QJsonObject& s) { return RectOf(Cities(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
   }
 
   static QJsonObject Cities(const QJsonObject& State) { return State.value(QStringLiteral("cities")).toObject(); }
@@ -68,36 +41,7 @@ class MultiColumnDesktop : public ::testing::Test {
   static QRect ItemRect(const QJsonObject& State, int Index) {
     return RectOf(Cities(State).value(QStringLiteral("items")).toArray().at(Index));
   }
-  QJsonObject State() const {
-    QFile f(StateFile);
-    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
-    return QJsonDocument::fromJson(f.readAll()).object();
-  }
-  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
-    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
-  }
-  QString Output() {
-    FOutput += QString::fromLocal8Bit(Form.readAll());
-    return FOutput;
-  }
-  QImage Shot(const char* Name) {
-    const QString file =
-        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
-    const QImage shot = Display->SettledScreenshot(file, kStepMs);
-    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
-    return shot;
-  }
   std::string Now() const { return QJsonDocument(Cities(State())).toJson(QJsonDocument::Compact).toStdString(); }
-
-  testsupport::TempDir Dir;
-  QString Shots;
-  QString StateFile;
-  std::unique_ptr<TDisplay> Display;
-  QProcess Form;
-
- private:
-  int FShots = 0;
-  QString FOutput;
 };
 
 }  // namespace
