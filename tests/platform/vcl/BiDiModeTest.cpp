@@ -148,6 +148,9 @@ TEST(GridMirroredCanvas, RectanglesLandOnTheirMirroredPixels) {
 // The framework grid right to left: its first column at the right edge,
 // its picture the mirror of the left-to-right one, clicks found mirrored.
 TEST_F(GridFormTest, RightToLeftGridPaintsMirroredAndFindsMirroredCells) {
+  // (Raised fixed cells keep their light from the top left: without them
+  // the picture is the exact mirror.)
+  Grid->SetCtl3D(false);
   Grid->SetBiDiMode(bdLeftToRight);
   Grid->WidgetIfAllocated()->repaint();
   const QImage ltr = Grid->BackBuffer().copy();
