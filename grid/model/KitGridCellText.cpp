@@ -527,6 +527,10 @@ bool TKitStringGrid::IsSortIndicatorCell(int ACol, int ARow) {
 // Right to left the indicator stands at the mirror of its left-to-right
 // place (the canvas is mirrored), its glyphs and number the right way round.
 void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) {
+  // (Mirrored, the shapes' points land one pixel right of the fills: moved
+  // to meet them; the glyphs below take the logical place again.)
+  const int shift = UseRightToLeftAlignment() && CanvasMirrored(Canvas) ? 1 : 0;
+  X += shift;
   const double scale = GetDPIScale();
   auto s = [scale](int v) { return int(Round(v * scale)); };
   const int pos = FSortIndexes->FindIndex(ACol);
@@ -556,7 +560,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
       TBitmap* glyph = ascending ? upGlyph : downGlyph;
       const bool was = glyph->Transparent();
       glyph->SetTransparent(true);
-      DrawUpright(*this, Canvas, X - 7, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 7, glyph); });
+      DrawUpright(*this, Canvas, X - shift - 7, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 7, glyph); });
       glyph->SetTransparent(was);
     }
     TFont saved;
@@ -566,7 +570,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
     ::SetBkMode(Canvas->Handle(), TRANSPARENT);
     QString number = QString::number(pos + 1);
     TUnmirroredPaint upright(*this, Canvas);
-    TRect r = upright.Rect(box);
+    TRect r = upright.Rect(TRect(box.Left - shift, box.Top, box.Right - shift, box.Bottom));
     Canvas->TextRect(r, number, {tfCenter, tfVerticalCenter, tfSingleLine});
     Canvas->Font()->Assign(&saved);
     return;
@@ -582,7 +586,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
   } else {
     TBitmap* glyph = descending ? down : up;
     glyph->SetTransparent(true);
-    DrawUpright(*this, Canvas, X - 4, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 4, glyph); });
+    DrawUpright(*this, Canvas, X - shift - 4, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 4, glyph); });
     Canvas->Brush()->SetColor(FixedColor());
   }
 }

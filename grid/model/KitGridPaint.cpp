@@ -452,7 +452,10 @@ void TKitStringGrid::PaintOuterBackground() {
   if (lastColVisible && ColCount() > 0) {
     const TRect last = CellRect(ColCount() - 1, std::max(TopRow(), 0));
     if (last.Right + g < clientW) {
-      HRGN strip = ::CreateRectRgn(last.Right + g, 0, clientW, clientH);
+      // Right to left the room beyond the last column is at the left.
+      const int from = last.Right + g;
+      HRGN strip = UseRightToLeftAlignment() ? ::CreateRectRgn(0, 0, clientW - from, clientH)
+                                             : ::CreateRectRgn(from, 0, clientW, clientH);
       ::CombineRgn(region, region, strip, RGN_OR);
       ::DeleteObject(strip);
     }

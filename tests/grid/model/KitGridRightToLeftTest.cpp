@@ -149,6 +149,11 @@ TEST_F(RightToLeftGridTest, FillsAndLinesAreTheMirrorOfTheLeftToRightPicture) {
          g.FocusCell(1, 2);
          g.SetSelection(TGridRect{1, 2, 3, 4});
        }},
+      {"sort-indicator",
+       [](TKitStringGrid& g) {
+         g.SortSettings()->SetShow(true);
+         g.SortSettings()->SetColumn(2);
+       }},
       {"fixed-column",
        [](TKitStringGrid& g) {
          g.SetFixedCols(1);
@@ -397,4 +402,32 @@ TEST_F(RightToLeftGridTest, FloatingFooterIsMirroredAcrossItsWidth) {
       text, [](QRgb c) { return probe::Luminance(c) < 110; }, column);
   ASSERT_FALSE(ink.isEmpty());
   EXPECT_GT(ink.left() - column.left(), column.right() - ink.right());
+}
+
+// The background gradient fills the room beyond the last column: at the
+// right left to right, at the left right to left; the cells keep theirs.
+TEST_F(RightToLeftGridTest, OuterBackgroundFillsTheRoomBeyondTheLastColumn) {
+  Grid->SetRowCount(30);  // no room below the rows: only the strip beside them
+  Grid->BackGround()->SetDisplay(bdGradientVert);
+  Grid->BackGround()->SetColor(0x0000FF);
+  Grid->BackGround()->SetColorTo(0xFF0000);
+  Grid->BackGround()->SetCells(bcFixed);  // the normal cells on the grid's colour
+  const int w = Grid->ClientWidth();
+  const int cells = Grid->CellRect(4, 1).Right;
+  ASSERT_LT(cells + 5, w);
+  struct TCase {
+    TBiDiMode Mode;
+    int Beyond;  // a client column in the room beyond the last column
+    int Cell;    // one in the cells
+  };
+  const TCase cases[] = {{bdLeftToRight, w - 3, 30}, {bdRightToLeft, 2, w - 30}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    const QImage img = Paint(c.Mode);
+    if (c.Mode == bdRightToLeft) Keep(img, QStringLiteral("rtl-outer-background"));
+    const uint32_t beyond = probe::BgrAt(img, c.Beyond, 100);
+    EXPECT_NE(beyond, 0xFFFFFFu);
+    EXPECT_GT((beyond & 0xFF) + ((beyond >> 16) & 0xFF), 200u) << "a shade between red and blue";
+    EXPECT_EQ(probe::BgrAt(img, c.Cell, 100), uint32_t(ColorToRGB(Grid->Color())));
+  }
 }
