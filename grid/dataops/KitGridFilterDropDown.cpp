@@ -323,6 +323,9 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
   if (FFilterDropDownAuto && ARow == FFilterDropDownRow && ARow >= 0 && ARow < FixedRows() && ACol >= 0 &&
       ACol < ColCount() && GridState() != gsColSizing) {
     const TRect cell = CellRect(ACol, ARow);
+    // Right to left the glyph stands at the cell's left: the release in the
+    // cells' logical coordinates.
+    if (UseRightToLeftAlignment()) X = MirrorX(X);
     const bool inGlyph = Y - cell.Top <= 19 && X >= cell.Right - 19 && X <= cell.Right - 3;
     const int rc = RealColIndex(ACol);
     if (inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false)) {

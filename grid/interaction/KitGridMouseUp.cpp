@@ -376,7 +376,8 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
     return;
   }
   const TRect R = CellRect(ACol, ARow);
-  const int X = FLastReleaseX;
+  // The release in the cells' logical coordinates (mirrored right to left).
+  const int X = UseRightToLeftAlignment() ? MirrorX(FLastReleaseX) : FLastReleaseX;
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
@@ -595,6 +596,12 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
 // The framework's mouse-up
 
 void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // While designed: the framework's handling and the quick-configuration box.
+  if (ComponentState().Contains(csDesigning)) {
+    TBaseGrid::MouseUp(Button, Shift, X, Y);
+    QuickConfigClick(X, Y);
+    return;
+  }
   FLastReleaseX = X;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);

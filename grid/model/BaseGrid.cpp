@@ -418,9 +418,7 @@ void TBaseGrid::UndoSetCurrentCell(int ACol, int ARow) {
 
 void TBaseGrid::RepaintCell(int c, int r) {
   if (!HandleAllocated()) return;
-  const TRect rect = CellRect(c, r);
-  const RECT rc{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  ::InvalidateRect(Handle(), &rc, TRUE);
+  InvalidateLogicalRect(CellRect(c, r), true);
 }
 
 // ---------------------------------------------------------------------------

@@ -175,9 +175,12 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
   Canvas->Pen()->SetColor(Canvas->Brush()->Color());
 
   // 10. Background.
-  // Controls here lay out left to right (the layer has no right-to-left
-  // alignment).
-  const bool rtl = false;
+  // Right-to-left: the canvas the grid paints on is mirrored (its pen lines
+  // land one pixel right of the fills, see TCustomGrid::MirrorRect); the
+  // frame's pen-drawn edges and the grid lines move one pixel right to meet
+  // the cell's fills. A canvas of its own (a drag image, the printer) is not
+  // mirrored and paints as left to right.
+  const bool rtl = UseRightToLeftAlignment() && CanvasMirrored(Canvas);
   if (AState.Contains(gdSelected) && FSelectionStyle != ssDefault && FShowSel) {
     const TGridRect sel = Selection();
     const int left = std::min(sel.Left, sel.Right);
@@ -257,7 +260,9 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
       Canvas->Brush()->SetStyle(bsSolid);
       Canvas->Brush()->SetColor(Canvas->Pen()->Color());
       if (bottom) Canvas->FillRect(TRect(R.Left - h, R.Bottom - h, R.Right - h, R.Bottom - h + 1));
-      if (right) Canvas->FillRect(TRect(x, R.Top - h + 1, x + 1, R.Bottom - h + 1));
+      // (Mirrored, the line at x covers the fill of the column before.)
+      const int fx = rtl ? x - 1 : x;
+      if (right) Canvas->FillRect(TRect(fx, R.Top - h + 1, fx + 1, R.Bottom - h + 1));
       Canvas->Brush()->SetColor(brush);
     } else {
       if (bottom) {

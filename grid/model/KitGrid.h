@@ -1404,9 +1404,30 @@ class TKitStringGrid : public TBaseGrid,
   // A check box clicked in the filter drop-down's check list: the checked
   // values become the column's filter.
   virtual void FilterCheckListClick(TObject* Sender, int ItemIndex);
-  virtual void PaintDesignInfo() {}
-  virtual void QuickConfigClick(TObject* Sender) {}
-  virtual void QuickConfigEditingChanged(TObject* Sender) {}
+  // --- design-time quick configuration (KitGridDesign.cpp)
+  // Only while the grid is being designed (csDesigning) with
+  // ShowDesignHelper: a box in the client area's bottom-right corner offers
+  // "Allow edit" (goEditing), "Column numbers" (the header row shows the
+  // real column numbers), the look, and a close glyph (ShowDesignHelper
+  // off). The entry under the mouse is underlined.
+  virtual void PaintDesignInfo();
+  // A click at the client point on the box: toggles editing (then
+  // QuickConfigEditingChanged) or the column numbers, picks a look from a
+  // pop-up menu, or closes the box.
+  virtual void QuickConfigClick(int X, int Y);
+  virtual void QuickConfigEditingChanged(bool Editing) {}
+  // The box's entry at the client point: 1 "Allow edit", 2 "Column
+  // numbers", 3 the look line, 4 the close glyph, -1 none (also when the
+  // box is not shown).
+  int DesignHelperHitTest(int X, int Y);
+  // The box's rectangle in the client area (empty when it is not shown).
+  TRect DesignHelperRect();
+  // The box is shown: the grid is being designed and ShowDesignHelper is on.
+  bool ShowsDesignHelper() const;
+  // CM_DESIGNHITTEST: answers 1 over an entry of the box, so a designer
+  // hands the click to the grid; a change of the entry under the mouse
+  // repaints the box.
+  void CMDesignHitTest(TMessage& Message);
   virtual void CheckBoxChange(int ACol, int ARow, bool State);
   virtual bool RatingChange(int ACol, int ARow, double& NewRate);
   // A colour or an image was picked in the grid's picker editor (Sender):
@@ -1770,6 +1791,16 @@ class TKitStringGrid : public TBaseGrid,
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
   void SetScrollBarAlways(TScrollBarAlways Value) { FScrollBarAlways = Value; }
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
+  // Repaints when changed.
+  void SetShowColumnNumbersAtDesign(bool Value);
+
+  // --- right-to-left layout (KitGridBiDi.h, KitGridBiDi.cpp)
+  // With NoRTLOrientation a right-to-left grid draws cell texts in their
+  // mirrored cells without turning their alignment around; the text
+  // rectangle widens by XYOffset.X on both sides. Off by default; repaints
+  // when changed.
+  bool NoRTLOrientation() const { return FNoRTLOrientation; }
+  void SetNoRTLOrientation(bool Value);
   bool IsWinXP() const { return FIsWinXP; }
   bool IsWin7() const { return FIsWin7; }
   bool IsVista() const { return FIsVista; }
@@ -2852,6 +2883,8 @@ class TKitStringGrid : public TBaseGrid,
   TScrollHintType FScrollHints = shNone;
   TScrollBarAlways FScrollBarAlways = saNone;
   bool FDesignColumnNumbers = false;
+  // Right-to-left layout.
+  bool FNoRTLOrientation = false;
   // Positions the mouse and key handling keep, all -1 until used.
   TPoint FTouchScrollPoint{-1, -1};
   TPoint FMouseDownPoint{-1, -1};

@@ -4,10 +4,12 @@
 // when painted that way.
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/Gdi.h"
@@ -246,6 +248,7 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     TMiniHtmlDrawParams params;
     params.ScaleFactor = GetDPIScale();
     params.Window = HandleAllocated() ? Handle() : nullptr;
+    params.BiDiMode = BiDiMode();
     params.PictureContainer = FPictureContainer;
     params.PictureCache = FImageCache.get();
     params.ShadowColor = 0x808080;
@@ -266,7 +269,10 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     params.Selected = selected && IsSelectionVisible() && !Ctx.Fixed;
     HtmlCellSettings(params);
     TMiniHtmlDrawResult result;
-    DrawMiniHtml(canvas, text, r, params, result);
+    {
+      TCellTextOrientation orientation(*this, canvas, r);
+      DrawMiniHtml(canvas, text, r, params, result);
+    }
     Ctx.TextWidth = result.Width + 2;
     // The marker stands in the room kept free right of the text rectangle.
     if (sortMarker) {
@@ -322,6 +328,10 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
       CanvasDrawText(canvas, text, m, flags | DT_CALCRECT);
       Ctx.TextWidth = m.Width() + 2;
     }
+    // Right to left the text is drawn the right way round into its mirrored
+    // rectangle; the sort indicator below mirrors itself.
+    std::optional<TCellTextOrientation> orientation(std::in_place, *this, canvas, r);
+    flags = orientation->Flags(flags);
     if (FMultilinecells && lines > 1) {
       TRect probe(0, 0, 1000, 1000);
       const int lineHeight = CanvasDrawText(canvas, QStringLiteral("gh"), probe, DT_SINGLELINE | DT_CALCRECT);
@@ -363,6 +373,7 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
       CanvasDrawText(canvas, text, r, flags);
       PaintErrorMarker(Ctx, text, r, flags, cellRect);
     }
+    orientation.reset();
     // 20. The sort indicator.
     if (ShowsSortIndicator(Ctx)) {
       const TRect t = cellRect;
@@ -554,7 +565,13 @@ bool TKitStringGrid::IsSortIndicatorCell(int ACol, int ARow) {
   return false;
 }
 
+// Right to left the indicator stands at the mirror of its left-to-right
+// place (the canvas is mirrored), its glyphs and number the right way round.
 void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) {
+  // (Mirrored, the shapes' points land one pixel right of the fills: moved
+  // to meet them; the glyphs below take the logical place again.)
+  const int shift = UseRightToLeftAlignment() && CanvasMirrored(Canvas) ? 1 : 0;
+  X += shift;
   const double scale = GetDPIScale();
   auto s = [scale](int v) { return int(Round(v * scale)); };
   const int pos = FSortIndexes->FindIndex(ACol);
@@ -584,7 +601,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
       TBitmap* glyph = ascending ? upGlyph : downGlyph;
       const bool was = glyph->Transparent();
       glyph->SetTransparent(true);
-      Canvas->Draw(X - 7, Y - 7, glyph);
+      DrawUpright(*this, Canvas, X - shift - 7, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 7, glyph); });
       glyph->SetTransparent(was);
     }
     TFont saved;
@@ -593,7 +610,8 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
     Canvas->Font()->SetSize(s(6));
     ::SetBkMode(Canvas->Handle(), TRANSPARENT);
     QString number = QString::number(pos + 1);
-    TRect r = box;
+    TUnmirroredPaint upright(*this, Canvas);
+    TRect r = upright.Rect(TRect(box.Left - shift, box.Top, box.Right - shift, box.Bottom));
     Canvas->TextRect(r, number, {tfCenter, tfVerticalCenter, tfSingleLine});
     Canvas->Font()->Assign(&saved);
     return;
@@ -609,7 +627,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
   } else {
     TBitmap* glyph = descending ? down : up;
     glyph->SetTransparent(true);
-    Canvas->Draw(X - 4, Y - 4, glyph);
+    DrawUpright(*this, Canvas, X - shift - 4, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 4, glyph); });
     Canvas->Brush()->SetColor(FixedColor());
   }
 }

@@ -258,7 +258,6 @@ TKitStringGrid::TKitStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
   FUIStyle = tsCustom;
 
   if (!FDesignTime && !ComponentState().Contains(csDesigning)) CreateRunTimeObjects();
-  FDesignColumnNumbers = ComponentState().Contains(csDesigning);
 
   SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   FOldCursor = TControl::Cursor();
@@ -734,6 +733,8 @@ void TKitStringGrid::Resize() {
   UpdateAlwaysScrollBars(false);
   CellControlsUpdate(false);
   InitMouseWheel(false);
+  // A mirrored search footer lays its controls out from the right edge.
+  if (FSearchFooter != nullptr && FSearchFooter->Visible() && UseRightToLeftAlignment()) UpdateSearchFooter();
   if (ComponentState().Contains(csDesigning)) Invalidate();
 }
 

@@ -68,7 +68,8 @@ class TFooterPanel : public TCustomPanel {
   void CreateWnd() override;
   // The balloon goes with the window.
   void DestroyWnd() override;
-  // Paints the footer in its style (KitGridFooter.cpp).
+  // Paints the footer in its style (KitGridFooter.cpp); in the grid's
+  // reading direction, mirrored across the client width right to left.
   void Paint() override;
   // After the framework's handling: the grid's OnClick and ClickCell for
   // the footer cell.
@@ -82,6 +83,7 @@ class TFooterPanel : public TCustomPanel {
   void CMMouseLeave(TMessage& Message);
 
  private:
+  void PaintFooter(TCanvas* C);
   void PaintFixedLastRow(TCanvas* C, int W);
   void PaintColumnPreview(TCanvas* C, int W);
   void PaintCustomPreview(TCanvas* C, int W);

@@ -27,6 +27,7 @@ TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_NCPAINT, WMNCPaint),
       TF_MESSAGE(WM_NOTIFY, WMNotify),
+      TF_MESSAGE(CM_DESIGNHITTEST, CMDesignHitTest),
   };
   // The mouse, the timers, the wheel and the scroll bars (grid/interaction).
   for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);

@@ -947,6 +947,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   FControls.append(AControl);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) FTabList.append(w);
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
+  AControl->TakeParentBiDiMode();
   AControl->UpdateAnchorRules();
   if (AControl->FAlign != alNone) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
@@ -1030,6 +1031,7 @@ void TWinControl::CreateHandle() {
     throw;
   }
   FControlState.Exclude(csCreating);
+  if (FBiDiMode != bdLeftToRight) ApplyLayoutDirection();
   UpdateChildWidgets();
 }
 
