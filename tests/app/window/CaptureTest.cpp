@@ -292,7 +292,10 @@ TEST(MainWindowCapture, TheStopButtonEndsARealRunAfterItsCurrentPage) {
   TTestWindow* w = env->Window.get();
   TSuperBrowser* browser = w->webbrowser1;
   const QString results = env->Server->ResultsUrl(QStringLiteral("serrurier"), QStringLiteral("lyon"), 1);
-  PageDelay = 0;
+  // Two seconds a page: on a loaded machine a page can take longer than
+  // the one-second floor of a zero delay to load, and the run would read
+  // the previous page again.
+  PageDelay = 2;
   browser->Navigate(results);
   ASSERT_TRUE(WaitForUrl(browser, results));
   SetLines(w->mmResults, {});

@@ -61,7 +61,10 @@ TEST(MainWindowGridTab, ACaptureRunLandsInTheGridAndSavesAsAWorkbook) {
   if (g->RowCount() < 41) g->SetRowCount(50);
   g->SetCells(20, 40, QStringLiteral("stale"));
   const QString results = env->Server->ResultsUrl(QStringLiteral("plombier"), QStringLiteral("paris"), 1);
-  PageDelay = 0;
+  // Two seconds a page: on a loaded machine a page can take longer than
+  // the one-second floor of a zero delay to load, and the run would read
+  // the previous page again.
+  PageDelay = 2;
   browser->Navigate(results);
   ASSERT_TRUE(WaitForUrl(browser, results));
   w->mmResults->Lines()->Clear();
