@@ -107,9 +107,9 @@ TGridSpin* TKitStringGrid::SpinEdit() {
 
 TGridCombo* TKitStringGrid::Combobox() {
   if (!FEditCombo) {
+    // Its list's opening and closing reach ComboDropDown and ComboCloseUp
+    // as the combo's notifications to the grid (ChildCommand).
     FEditCombo = NewEditor<TGridCombo>(this);
-    FEditCombo->OnDropDown = [this](TObject*) { ComboDropDown(Row(), Col()); };
-    FEditCombo->OnCloseUp = [this](TObject*) { ComboCloseUp(Row(), Col()); };
   }
   return FEditCombo;
 }
