@@ -10,6 +10,7 @@
 #include "app/uSplashScreen.h"
 #include "app/uTallowfinch2.h"
 #include "browser/KitWebBrowser.Win.h"
+#include "dropdowns/KitGridDropDownEditors.h"
 #include "foundation/KitGDIPlusClasses.h"
 #include "foundation/KitXPVS.h"
 #include "gdiplus/KitGDIP.h"
@@ -44,6 +45,8 @@ void StartProgram() {
   // one.
   KitGDIPlusClasses::InitializeKitGDIPlusClasses();
   KitGDIP::Initialization();
+  // The grid's drop-down editor kinds open their drop-down controls.
+  RegisterGridDropDownEditors();
   // The theme binders and the toolkit's settings (menu animation off for
   // this program while it runs).
   KitToolkit::Initialization();

@@ -18,51 +18,6 @@ using namespace kitgriddropdown;
 
 namespace kitgriddropdown {
 
-// --- columns and items -------------------------------------------------------------
-
-TDropDownColumn::TDropDownColumn(TCollection* Collection)
-    : TCollectionItem(Collection), FFont(std::make_unique<TFont>()) {}
-TDropDownColumn::~TDropDownColumn() = default;
-
-void TDropDownColumn::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TDropDownColumn*>(Source);
-  if (!s) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  FWidth = s->FWidth;
-  FColor = s->FColor;
-  FAlignment = s->FAlignment;
-  FEllipsis = s->FEllipsis;
-  FFont->Assign(s->FFont.get());
-  FColumnType = s->FColumnType;
-  FHeader = s->FHeader;
-  FWordwrap = s->FWordwrap;
-  FAutoSize = s->FAutoSize;
-}
-
-TDropDownColumns::TDropDownColumns(TPersistent* AOwner)
-    : TOwnedCollection(AOwner, CollectionItemClassOf<TDropDownColumn>()) {}
-
-TDropDownItem::TDropDownItem(TCollection* Collection)
-    : TCollectionItem(Collection), FText(std::make_unique<TStringList>()) {}
-TDropDownItem::~TDropDownItem() = default;
-
-void TDropDownItem::Assign(TPersistent* Source) {
-  auto* s = dynamic_cast<TDropDownItem*>(Source);
-  if (!s) {
-    TCollectionItem::Assign(Source);
-    return;
-  }
-  FImageIndex = s->FImageIndex;
-  FText->Assign(s->FText.get());
-}
-
-TCollectionItemClass TDropDownItems::ItemClass() { return CollectionItemClassOf<TDropDownItem>(); }
-
-TDropDownItems::TDropDownItems(TPersistent* AOwner, TCollectionItemClass AItemClass)
-    : TOwnedCollection(AOwner, AItemClass ? AItemClass : ItemClass()) {}
-
 // --- the lookup index ----------------------------------------------------------------
 
 void TLookupIndex::Clear() {
@@ -1399,43 +1354,6 @@ void TCustomKitGridDropDown::SetComponentStyle(TVDXStyle AStyle) {
 }
 
 // --- the published settings --------------------------------------------------------------
-
-TF_PUBLISHED(kitgriddropdown::TDropDownColumn, TCollectionItem) {
-  using T = kitgriddropdown::TDropDownColumn;
-  return TPublished<T>()
-      .Integer("Width", &T::Width, &T::SetWidth)
-      .Default(80)
-      .Color("Color", &T::Color, &T::SetColor)
-      .Default(0xFFFFFF)
-      .Enum("Alignment", &T::Alignment, &T::SetAlignment)
-      .Default(taLeftJustify)
-      .Boolean("Ellipsis", &T::Ellipsis, &T::SetEllipsis)
-      .Default(false)
-      .Object("Font", &T::Font, &T::SetFont)
-      .Enum("ColumnType", &T::ColumnType, &T::SetColumnType)
-      .Default(ctText)
-      .String("Header", &T::Header, &T::SetHeader)
-      .Boolean("Wordwrap", &T::Wordwrap, &T::SetWordwrap)
-      .Default(false)
-      .Boolean("AutoSize", &T::AutoSize, &T::SetAutoSize)
-      .Default(false);
-}
-
-TF_PUBLISHED(kitgriddropdown::TDropDownColumns, TOwnedCollection) {
-  return TPublished<kitgriddropdown::TDropDownColumns>();
-}
-
-TF_PUBLISHED(kitgriddropdown::TDropDownItems, TOwnedCollection) {
-  return TPublished<kitgriddropdown::TDropDownItems>();
-}
-
-TF_PUBLISHED(kitgriddropdown::TDropDownItem, TCollectionItem) {
-  using T = kitgriddropdown::TDropDownItem;
-  return TPublished<T>()
-      .Integer("ImageIndex", &T::ImageIndex, &T::SetImageIndex)
-      .Default(-1)
-      .Object("Text", &T::Text, [](T& d, TStringList* v) { d.Text()->Assign(v); });
-}
 
 TF_PUBLISHED(TKitGridDropDown, TComponent) {
   using T = TKitGridDropDown;

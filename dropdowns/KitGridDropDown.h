@@ -21,101 +21,31 @@
 #include <memory>
 #include <vector>
 
+#include "dropdowns/DropDownColumns.h"
 #include "dropdowns/KitDropDown.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/Collections.h"
 
 class TCustomKitGridDropDown;
 
-// The grid drop-down's own columns, items, grid and enumerations (the
-// multi-column drop-down has classes of the same names on another base).
+// The grid drop-down's grid and enumerations; its columns and items are the
+// table drop-downs' own (DropDownColumns.h).
 namespace kitgriddropdown {
 
-enum TColumnType { ctText, ctImage };
-TF_ENUM_NAMES(TColumnType, ctText, ctImage)
+using dropdowncolumns::ctImage;
+using dropdowncolumns::ctText;
+using dropdowncolumns::TColumnType;
+using dropdowncolumns::TDropDownColumn;
+using dropdowncolumns::TDropDownColumns;
+using dropdowncolumns::TDropDownItem;
+using dropdowncolumns::TDropDownItems;
+
 enum TDropDownStyle { dsDropDown, dsDropDownList };
 TF_ENUM_NAMES(TDropDownStyle, dsDropDown, dsDropDownList)
 enum TGridSorting { gsNone, gsSingleColumn, gsMultiColumn };
 TF_ENUM_NAMES(TGridSorting, gsNone, gsSingleColumn, gsMultiColumn)
 enum TLookupMethod { lmLookup, lmNarrowDown, lmNone };
 TF_ENUM_NAMES(TLookupMethod, lmLookup, lmNarrowDown, lmNone)
-
-class TDropDownColumn : public TCollectionItem {
- public:
-  TF_DECLARE_PUBLISHED(TDropDownColumn)
-  explicit TDropDownColumn(TCollection* Collection);
-  ~TDropDownColumn() override;
-  void Assign(TPersistent* Source) override;
-
-  int Width() const { return FWidth; }
-  void SetWidth(int Value) { FWidth = Value; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value) { FAlignment = Value; }
-  bool Ellipsis() const { return FEllipsis; }
-  void SetEllipsis(bool Value) { FEllipsis = Value; }
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  TColumnType ColumnType() const { return FColumnType; }
-  void SetColumnType(TColumnType Value) { FColumnType = Value; }
-  const QString& Header() const { return FHeader; }
-  void SetHeader(const QString& Value) { FHeader = Value; }
-  bool Wordwrap() const { return FWordwrap; }
-  void SetWordwrap(bool Value) { FWordwrap = Value; }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value) { FAutoSize = Value; }
-
- private:
-  int FWidth = 80;
-  TColor FColor = 0xFFFFFF;
-  TAlignment FAlignment = taLeftJustify;
-  bool FEllipsis = false;
-  std::unique_ptr<TFont> FFont;
-  TColumnType FColumnType = ctText;
-  QString FHeader;
-  bool FWordwrap = false;
-  bool FAutoSize = false;
-};
-
-class TDropDownColumns : public TOwnedCollection {
- public:
-  TF_DECLARE_PUBLISHED(TDropDownColumns)
-  explicit TDropDownColumns(TPersistent* AOwner);
-  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-  TDropDownColumn* Insert(int Index) { return static_cast<TDropDownColumn*>(TCollection::Insert(Index)); }
-  TDropDownColumn* Items(int Index) const { return static_cast<TDropDownColumn*>(TCollection::Items(Index)); }
-};
-
-class TDropDownItem : public TCollectionItem {
- public:
-  TF_DECLARE_PUBLISHED(TDropDownItem)
-  explicit TDropDownItem(TCollection* Collection);
-  ~TDropDownItem() override;
-  void Assign(TPersistent* Source) override;
-
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value) { FImageIndex = Value; }
-  // One string per column.
-  TStringList* Text() const { return FText.get(); }
-  void SetText(TStrings* Value) { FText->Assign(Value); }
-
- private:
-  int FImageIndex = -1;
-  std::unique_ptr<TStringList> FText;
-};
-
-class TDropDownItems : public TOwnedCollection {
- public:
-  TF_DECLARE_PUBLISHED(TDropDownItems)
-  explicit TDropDownItems(TPersistent* AOwner, TCollectionItemClass ItemClass = nullptr);
-  TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
-  TDropDownItem* Insert(int Index) { return static_cast<TDropDownItem*>(TCollection::Insert(Index)); }
-  TDropDownItem* Items(int Index) const { return static_cast<TDropDownItem*>(TCollection::Items(Index)); }
-  // The class of the items a collection makes; a descendant collection can
-  // make items of another class.
-  static TCollectionItemClass ItemClass();
-};
 
 // The grid in the pop-up. Return and a left click on a data row (not on a
 // check box) choose the row (Select); Alt+Up and Alt+Down go to the

@@ -6,9 +6,9 @@
 // the items with the arrow and page keys in the closed edit, or types: the
 // edit completes the typed text from the lookup column.
 //
-// The unit's collections and its table live in the namespace
-// KitMultiColumnDropDown: the grid drop-down has classes of the same names
-// on other bases.
+// The unit's item collection and its table live in the namespace
+// KitMultiColumnDropDown; the columns and the items' image and texts are
+// those of the grid drop-down (DropDownColumns.h), its items add a tag.
 //
 // Geometry:
 // - the pop-up is as wide as the table (DropDownAutoWidth) and, when it is
@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+#include "dropdowns/DropDownColumns.h"
 #include "dropdowns/KitDropDown.h"
 #include "platform/rtl/Collections.h"
 #include "platform/vcl/Grids.h"
@@ -38,95 +39,35 @@ class TKitMultiColumnDropDown;
 
 namespace KitMultiColumnDropDown {
 
-enum TColumnType { ctText, ctImage };
-TF_ENUM_NAMES(TColumnType, ctText, ctImage)
-
-// One column of the pop-up's table.
-class TDropDownColumn : public TCollectionItem {
- public:
-  TF_DECLARE_PUBLISHED(TDropDownColumn)
-  explicit TDropDownColumn(TCollection* Collection);
-  ~TDropDownColumn() override;
-  // Copies all nine settings from another column.
-  void Assign(TPersistent* Source) override;
-
-  int Width() const { return FWidth; }
-  void SetWidth(int Value) { FWidth = Value; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor Value) { FColor = Value; }
-  TAlignment Alignment() const { return FAlignment; }
-  void SetAlignment(TAlignment Value) { FAlignment = Value; }
-  bool Ellipsis() const { return FEllipsis; }
-  void SetEllipsis(bool Value) { FEllipsis = Value; }
-  TFont* Font() const { return FFont.get(); }
-  void SetFont(TFont* Value) { FFont->Assign(Value); }
-  TColumnType ColumnType() const { return FColumnType; }
-  void SetColumnType(TColumnType Value) { FColumnType = Value; }
-  const QString& Header() const { return FHeader; }
-  void SetHeader(const QString& Value) { FHeader = Value; }
-  bool Wordwrap() const { return FWordwrap; }
-  void SetWordwrap(bool Value) { FWordwrap = Value; }
-  bool AutoSize() const { return FAutoSize; }
-  void SetAutoSize(bool Value) { FAutoSize = Value; }
-
- private:
-  int FWidth = 80;
-  TColor FColor = 0xFFFFFF;
-  TAlignment FAlignment = taLeftJustify;
-  bool FEllipsis = false;
-  std::unique_ptr<TFont> FFont;
-  TColumnType FColumnType = ctText;
-  QString FHeader;
-  bool FWordwrap = false;
-  bool FAutoSize = false;
-};
-
-class TDropDownColumns : public TOwnedCollection {
- public:
-  TF_DECLARE_PUBLISHED(TDropDownColumns)
-  explicit TDropDownColumns(TPersistent* AOwner);
-  TDropDownColumn* Add() { return static_cast<TDropDownColumn*>(TCollection::Add()); }
-  TDropDownColumn* Insert(int Index) { return static_cast<TDropDownColumn*>(TCollection::Insert(Index)); }
-  TDropDownColumn* Items(int Index) const { return static_cast<TDropDownColumn*>(TCollection::Items(Index)); }
-};
+using dropdowncolumns::ctImage;
+using dropdowncolumns::ctText;
+using dropdowncolumns::TColumnType;
+using dropdowncolumns::TDropDownColumn;
+using dropdowncolumns::TDropDownColumns;
 
 // One row of the pop-up: a text per column, an image and a tag.
-class TDropDownItem : public TCollectionItem {
+class TDropDownItem : public dropdowncolumns::TDropDownItem {
  public:
   TF_DECLARE_PUBLISHED(TDropDownItem)
   explicit TDropDownItem(TCollection* Collection);
-  ~TDropDownItem() override;
   // From another item copies the image index, the texts and the tag; from
   // anything else nothing.
   void Assign(TPersistent* Source) override;
 
-  int ImageIndex() const { return FImageIndex; }
-  void SetImageIndex(int Value) { FImageIndex = Value; }
-  TStringList* Text() const { return FText.get(); }
-  void SetText(TStringList* Value) { FText->Assign(Value); }
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
 
-  // The text in Column, empty when the item has none there.
-  QString ColumnText(int Column) const;
-  bool HasColumn(int Column) const { return Column >= 0 && Column < FText->Count(); }
-
  private:
-  int FImageIndex = -1;
-  std::unique_ptr<TStringList> FText;
   int FTag = 0;
 };
 
-class TDropDownItems : public TOwnedCollection {
+class TDropDownItems : public dropdowncolumns::TDropDownItems {
  public:
   TF_DECLARE_PUBLISHED(TDropDownItems)
   explicit TDropDownItems(TPersistent* AOwner);
   TDropDownItem* Add() { return static_cast<TDropDownItem*>(TCollection::Add()); }
   TDropDownItem* Insert(int Index) { return static_cast<TDropDownItem*>(TCollection::Insert(Index)); }
   TDropDownItem* Items(int Index) const { return static_cast<TDropDownItem*>(TCollection::Items(Index)); }
-  // The first item whose text in Column is Value exactly (case counts); -1
-  // when none.
-  int IndexInColumn(int Column, const QString& Value) const;
 };
 
 using TColGridGetCellTextEvent = std::function<void(TObject* Sender, int Column, int Row, QString& Text)>;

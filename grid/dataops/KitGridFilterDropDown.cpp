@@ -15,6 +15,10 @@
 #include "platform/vcl/PopupForms.h"
 #include "platform/win32/WinUser.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TDropList, TListBox) { return TPublished<TDropList>(); }
+
 namespace {
 
 // The whole text reads as a floating-point number in the run-time's
@@ -319,6 +323,9 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
   if (FFilterDropDownAuto && ARow == FFilterDropDownRow && ARow >= 0 && ARow < FixedRows() && ACol >= 0 &&
       ACol < ColCount() && GridState() != gsColSizing) {
     const TRect cell = CellRect(ACol, ARow);
+    // Right to left the glyph stands at the cell's left: the release in the
+    // cells' logical coordinates.
+    if (UseRightToLeftAlignment()) X = MirrorX(X);
     const bool inGlyph = Y - cell.Top <= 19 && X >= cell.Right - 19 && X <= cell.Right - 3;
     const int rc = RealColIndex(ACol);
     if (inGlyph && rc != FFilterCol && BuildFilterList(rc, true, false)) {

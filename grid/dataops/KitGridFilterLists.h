@@ -17,6 +17,7 @@ using TDropListSelectEvent = std::function<void(TObject* Sender, int ItemIndex)>
 
 class TDropList : public TListBox {
  public:
+  TF_DECLARE_PUBLISHED(TDropList)
   explicit TDropList(TComponent* AOwner) : TListBox(AOwner) {}
   TDropListSelectEvent OnSelect;
 

@@ -100,19 +100,47 @@ void TKitStringGrid::UpdateSearchFooter() {
   backward->SetVisible(settings->ShowFindPrev() && searching);
   forward->SetVisible(settings->ShowFindNext() && searching);
 
-  // 6. The shown controls flow from the find-next button's place.
-  int x = forward->Left();
-  for (TKitGridButton* b : {forward, backward, hilite}) {
-    if (!b->Visible()) continue;
-    b->SetLeft(x);
-    x += b->Width() + 8;
+  // 6. The shown controls flow from the find-next button's place; right to
+  // left from the close button at the right edge leftwards, each control's
+  // right edge where the one before left off.
+  if (UseRightToLeftReading()) {
+    // The panel is about to take the grid's client width (step 8).
+    const int width = settings->Visible() ? ClientWidth() : panel->ClientWidth();
+    exit->SetLeft(width - scaled(5) - exit->Width());
+    edit->SetLeft(exit->Left() - 8 - edit->Width());
+    int right = edit->Left() - 8;
+    for (TKitGridButton* b : {forward, backward, hilite}) {
+      if (!b->Visible()) continue;
+      b->SetLeft(right - b->Width());
+      right = b->Left() - 8;
+    }
+    if (box->Visible()) {
+      box->SetWidth(TextWidthIn(box->Font(), box->Caption()) + scaled(20));
+      box->SetLeft(right - box->Width());
+      right = box->Left() - scaled(10);
+    }
+    result->SetLeft(right - result->Width());
+  } else {
+    // A layout left from right-to-left reading (the close button right of
+    // the edit) goes back to the panel's first places.
+    if (exit->Left() > edit->Left()) {
+      exit->SetLeft(scaled(5));
+      edit->SetLeft(scaled(25));
+      forward->SetLeft(scaled(140));
+    }
+    int x = forward->Left();
+    for (TKitGridButton* b : {forward, backward, hilite}) {
+      if (!b->Visible()) continue;
+      b->SetLeft(x);
+      x += b->Width() + 8;
+    }
+    if (box->Visible()) {
+      box->SetWidth(TextWidthIn(box->Font(), box->Caption()) + scaled(20));
+      box->SetLeft(x);
+      x += box->Width() + scaled(10);
+    }
+    result->SetLeft(x);
   }
-  if (box->Visible()) {
-    box->SetWidth(TextWidthIn(box->Font(), box->Caption()) + scaled(20));
-    box->SetLeft(x);
-    x += box->Width() + scaled(10);
-  }
-  result->SetLeft(x);
   result->SetVisible(settings->ShowResults());
 
   // 7. Heights.

@@ -7,14 +7,44 @@
 #include <algorithm>
 
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
+
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
+TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
+TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
+TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
+TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
+TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
+TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
+TF_PUBLISHED(TGridDatePicker, TDateTimePicker) { return TPublished<TGridDatePicker>(); }
 
 namespace KitGridCellEditors {
 
 namespace {
 
 bool KeyIn(Word Key, std::initializer_list<Word> Keys) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
+
+// The grid hears of every change of an open editor's text (OnEditChange).
+void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString& Text) {
+  if (Grid && Editor->Visible() && Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
+}
+
+// The grid's OnKeyPress (Sender the grid) first; Escape, Enter and Tab then
+// go no further. False when the key is gone.
+bool GridKeyPress(TKitStringGrid* Grid, QChar& Key) {
+  if (Grid && Grid->OnKeyPress) Grid->OnKeyPress(Grid, Key);
+  const char16_t k = Key.unicode();
+  if (k == 27 || k == 13 || k == 9) Key = QChar();
+  return !Key.isNull();
+}
+
+bool NoModifier(TShiftState Shift) {
+  return !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+}
 
 // The characters a number kind of the edit with a button takes; a null
 // character for a refused one (with a beep).
@@ -69,6 +99,12 @@ int CellTextToInt(const QString& Text) {
   return int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
 }
 
+bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fresh) {
+  if (!Control.HandleAllocated()) return false;
+  constexpr DWORD kState = WS_VISIBLE | WS_DISABLED;
+  return (Control.WindowStyle() & ~kState) != (Fresh.Style & ~kState) || Control.WindowExStyle() != Fresh.ExStyle;
+}
+
 // ---------------------------------------------------------------------------
 // The shared protocol
 
@@ -98,6 +134,49 @@ void TGridEditorLink::TabToNextEdit(TShiftState Shift) {
   FGrid->AdvanceToNextEdit(Shift.Contains(ssShift));
 }
 
+bool TGridEditorLink::ClaimsEditKey(Word Key, bool TabWithGoTabsOnly) const {
+  if (Key == VK_RETURN || Key == VK_ESCAPE) return true;
+  if (Key != VK_TAB || !FGrid) return false;
+  return TabWithGoTabsOnly ? FGrid->Options().Contains(goTabs) : GridTakesTab();
+}
+
+void TGridEditorLink::WalkOut(bool Forward, bool ValidateFirst, const QString& Text) {
+  TKitStringGrid* grid = FGrid;
+  TNavigation* nav = grid->Navigation();
+  if (ValidateFirst && !StoreAndValidate(Text)) return;
+  // A neighbour with a clickable control becomes current itself.
+  const int col = grid->Col();
+  const int target = Forward ? col + grid->CellSpan(col, grid->Row()).X + 1 : col - 1;
+  const bool inRange = Forward ? col < grid->ColCount() - grid->FixedRightCols() - 1 : col > grid->FixedCols();
+  if (inRange && grid->HasClickableControl(grid->DisplToRealCol(target), grid->Row())) {
+    if (!ValidateFirst && !StoreAndValidate(Text)) return;
+    grid->HideInplaceEdit();
+    grid->SetCol(target);
+    return;
+  }
+  // Else the grid moves on from left to right for the call.
+  FocusGrid();
+  const TAdvanceDirection direction = nav->AdvanceDirection();
+  if (!Forward || direction == adTopBottom || direction == adTopBottomInCol) nav->SetAdvanceDirection(adLeftRight);
+  grid->AdvanceCell(grid->Col(), grid->Row(), false, false, Forward, false, true);
+  nav->SetAdvanceDirection(direction);
+  if (nav->CursorWalkAlwaysEdit()) grid->ShowInplaceEdit();
+}
+
+int TGridEditorLink::ClickedChar(HWND Edit) {
+  if (!FGrid || !FGrid->LButFlg || !Edit) return -1;
+  POINT p;
+  GetCursorPos(&p);
+  ScreenToClient(Edit, &p);
+  RECT client;
+  GetClientRect(Edit, &client);
+  if (p.x < 0 || p.y < 0 || p.x > client.right || p.y > client.bottom) return -1;
+  const LRESULT at = SendMessage(Edit, EM_CHARFROMPOS, 0, MAKELPARAM(p.x, p.y));
+  if (at == -1) return -1;
+  FGrid->LButFlg = false;
+  return LOWORD(at);
+}
+
 void TGridEditorLink::Done(Word Key, TShiftState Shift) {
   TKitStringGrid* grid = FGrid;
   grid->DoneInplaceEdit(Key, Shift);
@@ -121,8 +200,7 @@ TGridSpin::TGridSpin(TComponent* AOwner) : TKsgSpinEdit(AOwner), TGridEditorLink
 }
 
 void TGridSpin::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs))) {
+  if (ClaimsEditKey(Word(Message.WParam), true)) {
     Message.Result = 1;
     return;
   }
@@ -214,18 +292,13 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridSpin::KeyPress(QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
-  const char16_t k = Key.unicode();
-  if (k == 27 || k == 13 || k == 9) {
-    Key = QChar();
-    return;
-  }
+  if (!GridKeyPress(FGrid, Key)) return;
   TKsgSpinEdit::KeyPress(Key);
 }
 
 void TGridSpin::Change() {
   TKsgSpinEdit::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridSpin::DoExit() {
@@ -246,8 +319,7 @@ TF_MESSAGE_MAP(TGridCombo, TKsgCustomCombo) {
 TGridCombo::TGridCombo(TComponent* AOwner) : TKsgComboBox(AOwner), TGridEditorLink(AOwner) { SetButtonWidth(16); }
 
 void TGridCombo::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -411,6 +483,17 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
   if (FGrid && !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN}) && FGrid->OnKeyUp)
     FGrid->OnKeyUp(FGrid, Key, Shift);
+  // Left at the start or Right at the end of the text walks out of the cell.
+  if (FGrid && Style() == csDropDown && FGrid->Navigation()->CursorWalkEditor() && NoModifier(Shift) &&
+      SelLength() == 0 &&
+      ((Key == VK_LEFT && SelStart() == 0) || (Key == VK_RIGHT && SelStart() == int(Text().size())))) {
+    const bool forward = Key == VK_RIGHT;
+    Key = 0;
+    TKitStringGrid* grid = FGrid;
+    WalkOut(forward, false, Text());
+    grid->FNoAutoAdvance = false;
+    return;
+  }
   if (FGrid) FGrid->FNoAutoAdvance = false;
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgComboBox::KeyUp(Key, Shift);
@@ -451,13 +534,25 @@ void TGridCombo::TypeAhead() {
 
 void TGridCombo::Change() {
   TKsgComboBox::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridCombo::Select() {
   // The grid fires its combo events when the selection change reaches it
   // (TKitStringGrid::ChildCommand).
   TKsgComboBox::Select();
+}
+
+void TGridCombo::DoEnter() {
+  TKsgComboBox::DoEnter();
+  if (!FGrid || Style() != csDropDown) return;
+  if (!FGrid->Navigation()->EditSelectAll()) SetSelStart(int(Text().size()));
+  // An edit begun with a click: the caret goes to the clicked character.
+  const int at = ClickedChar(EditHandle());
+  if (at >= 0) {
+    SetSelStart(at);
+    SetSelLength(0);
+  }
 }
 
 void TGridCombo::DoExit() {
@@ -474,14 +569,15 @@ void TGridCombo::DoExit() {
 TF_MESSAGE_MAP(TGridEditBtn, TKsgEditBtn) {
   return {
       TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+      TF_MESSAGE(WM_PASTE, WMPaste),
+      TF_MESSAGE(WM_LBUTTONDBLCLK, WMLButtonDblClk),
   };
 }
 
 TGridEditBtn::TGridEditBtn(TComponent* AOwner) : TKsgEditBtn(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridEditBtn::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -512,6 +608,8 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   const bool set = KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN});
   if (!set && grid->OnKeyDown) grid->OnKeyDown(grid, Key, Shift);
   if (Key == 0) return;
+  FWorkMode = Key != VK_BACK && Key != VK_DELETE;
+  FSelKeyDown = SelStart();
   if (Shift.Contains(ssCtrl) || !set) {
     TKsgEditBtn::KeyDown(Key, Shift);
     return;
@@ -545,13 +643,103 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   Done(key, Shift);
 }
 
-void TGridEditBtn::KeyPress(QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
-  const char16_t k = Key.unicode();
-  if (k == 13 || k == 9 || k == 27) {
-    Key = QChar();
+void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
+  if (!FGrid) {
+    TKsgEditBtn::KeyUp(Key, Shift);
     return;
   }
+  TKitStringGrid* grid = FGrid;
+  if (grid->OnKeyUp) grid->OnKeyUp(grid, Key, Shift);
+  // Right at the end of the text walks out once the text is valid; Left
+  // walks out when the caret was at the start already as the key went down.
+  if (grid->Navigation()->CursorWalkEditor() && NoModifier(Shift) && SelLength() == 0 &&
+      ((Key == VK_RIGHT && SelStart() == int(Text().size())) ||
+       (Key == VK_LEFT && SelStart() == 0 && FSelKeyDown == 0))) {
+    const bool forward = Key == VK_RIGHT;
+    Key = 0;
+    WalkOut(forward, forward, Text());
+    return;
+  }
+  const bool enter = Key == VK_RETURN;
+  if (!enter) TKsgEditBtn::KeyUp(Key, Shift);
+  if (FWorkMode && !enter && Key >= 0x30) DoLookup();
+}
+
+void TGridEditBtn::DoLookup() {
+  TKitStringGrid* grid = FGrid;
+  if (!grid->Lookup() || SelLength() != 0) return;
+  const TStringList* items = grid->LookupItems();
+  if (!items || items->Count() == 0) return;
+  const QString text = Text();
+  const QString typed = text.left(SelStart());
+  if (typed.isEmpty()) return;
+  const Qt::CaseSensitivity cs = grid->LookupCaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  for (int i = 0; i < items->Count(); ++i) {
+    const QString item = items->Strings(i);
+    if (!item.startsWith(typed, cs)) continue;
+    const QString completed = typed + item.mid(typed.size());
+    if (completed == text) return;
+    SetText(completed);
+    SetSelStart(int(typed.size()));
+    SetSelLength(int(completed.size() - typed.size()));
+    return;
+  }
+}
+
+void TGridEditBtn::WMPaste(TMessage& Message) {
+  TKitStringGrid* grid = FGrid;
+  Message.Result = 0;
+  if (!grid) {
+    Inherited<TKsgEditBtn>(Message);
+    return;
+  }
+  bool allow = false;
+  QString value;
+  try {
+    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
+      value = Clipboard()->AsText();
+      allow = true;
+    }
+  } catch (const std::exception&) {
+    return;  // an unreadable clipboard pastes nothing
+  }
+  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
+  if (allow && grid->OnClipboardBeforePasteCell)
+    grid->OnClipboardBeforePasteCell(this, grid->Col(), grid->Row(), value, allow);
+  if (!allow) return;
+  // One line break at the very end goes.
+  if (value.endsWith(QStringLiteral("\r\n"))) value.chop(2);
+  const QString text = Text();
+  const int start = SelStart();
+  const int length = SelLength();
+  SetText(text.left(start) + value + text.mid(start + length));
+  grid->GetCurrentEditText(Text());  // the grid's edit text follows
+  if (length > 0) {
+    SetSelStart(start);
+    SetSelLength(int(value.size()));
+  } else {
+    SetSelStart(start + int(value.size()));
+    SetSelLength(0);
+  }
+}
+
+void TGridEditBtn::WMLButtonDblClk(TMessage& Message) {
+  Inherited<TKsgEditBtn>(Message);
+  if (FGrid && FGrid->OnDblClickCell) FGrid->OnDblClickCell(FGrid, FGrid->Row(), FGrid->Col());
+}
+
+void TGridEditBtn::DoEnter() {
+  TKsgEditBtn::DoEnter();
+  if (!FGrid) return;
+  if (!FGrid->Navigation()->EditSelectAll()) {
+    SetSelStart(int(Text().size()));
+    SetSelLength(0);
+  }
+  if (FGrid->FocusHelper()->Enabled()) FGrid->ShowFocusWindow(FGrid->CellRect(FGrid->Col(), FGrid->Row()));
+}
+
+void TGridEditBtn::KeyPress(QChar& Key) {
+  if (!GridKeyPress(FGrid, Key)) return;
   if (FGrid) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericEditBtn || kind == edFloatEditBtn) {
@@ -568,10 +756,11 @@ void TGridEditBtn::KeyPress(QChar& Key) {
 
 void TGridEditBtn::Change() {
   TKsgEditBtn::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text());
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridEditBtn::DoExit() {
+  if (FGrid && FGrid->FocusHelper()->Enabled()) FGrid->HideFocusWindow();
   ExitEdit();
   TKsgEditBtn::DoExit();
 }
@@ -588,8 +777,7 @@ TF_MESSAGE_MAP(TGridUnitEditBtn, TKsgUnitEditBtn) {
 TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TKsgUnitEditBtn(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridUnitEditBtn::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && FGrid && FGrid->Options().Contains(goTabs))) {
+  if (ClaimsEditKey(Word(Message.WParam), true)) {
     Message.Result = 1;
     return;
   }
@@ -643,12 +831,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridUnitEditBtn::KeyPress(QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
-  const char16_t k = Key.unicode();
-  if (k == 13 || k == 9 || k == 27) {
-    Key = QChar();
-    return;
-  }
+  if (!GridKeyPress(FGrid, Key)) return;
   if (FGrid) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {
@@ -665,8 +848,7 @@ void TGridUnitEditBtn::KeyPress(QChar& Key) {
 
 void TGridUnitEditBtn::Change() {
   TKsgUnitEditBtn::Change();
-  if (FGrid && Visible() && FGrid->OnEditChange)
-    FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), TextAndUnit());
+  EditChanged(FGrid, this, TextAndUnit());
 }
 
 void TGridUnitEditBtn::DoExit() {
@@ -821,23 +1003,78 @@ void TGridButton::DoExit() {
 TF_MESSAGE_MAP(TGridDatePicker, TKsgDateTimePicker) {
   return {
       TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+      TF_MESSAGE(WM_NCPAINT, WMNCPaint),
   };
 }
 
 TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TKsgDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridDatePicker::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
   Inherited<TKsgDateTimePicker>(Message);
 }
 
+namespace {
+
+// The parts of a picker's value, saved as a digit is typed.
+struct TDateParts {
+  Word Y = 0, M = 0, D = 0, H = 0, N = 0, S = 0, Ms = 0;
+};
+
+TDateParts PartsOf(TDateTime Value) {
+  TDateParts p;
+  DecodeDate(Value, p.Y, p.M, p.D);
+  DecodeTime(Value, p.H, p.N, p.S, p.Ms);
+  return p;
+}
+
+int DaysOf(int Y, int M) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return M == 2 && IsLeapYear(Y) ? 29 : kDays[std::clamp(M, 1, 12) - 1];
+}
+
+// The field a digit changed can take no further digit: its value times ten
+// lies beyond the field's largest. A first digit that may still be followed
+// by another ("1" of a day) leaves the field where it is.
+bool FieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
+
+}  // namespace
+
 void TGridDatePicker::KeyPress(QChar& Key) {
+  const bool digit = FGrid && Key >= u'0' && Key <= u'9';
+  const TDateParts saved = PartsOf(DateTime());
   TKsgDateTimePicker::KeyPress(Key);
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
+  if (!digit || Key.isNull() || !HandleAllocated()) return;
+  // Once the digit is in, the next field takes the typing when the one
+  // typed into is complete (the last field of a date keeps it).
+  QMetaObject::invokeMethod(
+      Widget(),
+      [this, saved] {
+        if (!Focused()) return;
+        const TDateParts now = PartsOf(DateTime());
+        bool next = false;
+        if (Kind() == dtkTime) {
+          next = (now.H != saved.H && FieldComplete(now.H, 23)) || (now.N != saved.N && FieldComplete(now.N, 59)) ||
+                 (now.S != saved.S && FieldComplete(now.S, 59));
+        } else {
+          const bool day = now.D != saved.D, month = now.M != saved.M, year = now.Y != saved.Y;
+          const bool complete = (day && FieldComplete(now.D, DaysOf(now.Y, now.M))) ||
+                                (month && !day && FieldComplete(now.M, 12)) || (year && !day && !month);
+          if (!Format().isEmpty()) {
+            const QChar last = Format().back().toLower();
+            const bool lastField = (day && last == u'd') || (month && last == u'm') || (year && last == u'y');
+            next = complete && !lastField;
+          } else {
+            next = complete && (day || month);
+          }
+        }
+        if (next) PostMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+      },
+      Qt::QueuedConnection);
 }
 
 void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
@@ -882,6 +1119,18 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (!DroppedDown()) Done(key, Shift);
 }
 
+void TGridDatePicker::WMNCPaint(TMessage& Message) {
+  Inherited<TKsgDateTimePicker>(Message);
+  HDC dc = reinterpret_cast<HDC>(Message.WParam);
+  if (!dc) return;
+  RECT r{0, 0, Width(), Height()};
+  HBRUSH brush = CreateSolidBrush(COLORREF(ColorToRGB(clWindow)));
+  FrameRect(dc, &r, brush);
+  InflateRect(&r, -1, -1);
+  FrameRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
 void TGridDatePicker::CloseUp() {
   TKsgDateTimePicker::CloseUp();
   if (FGrid) FGrid->DatePickerCloseUp();
@@ -906,8 +1155,7 @@ TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
     : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
-  const Word key = Word(Message.WParam);
-  if (key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && GridTakesTab())) {
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }

@@ -31,6 +31,23 @@
 // - The push button: a click or Space passes its caption through
 //   OnEllipsClick into the cell and fires OnButtonClick; the arrows close
 //   it and move; Escape restores the cell and the grid gets the Escape.
+// - Walking out (Navigation.CursorWalkEditor): Left at the start or Right at
+//   the end of the text in the combo (editable style) and the edit with a
+//   button leaves the cell: into a neighbour holding a clickable control
+//   once the text is valid, else the grid advances left to right and, with
+//   CursorWalkAlwaysEdit, edits on. The edit with a button validates before
+//   walking right, and walks left only when the caret was at the start
+//   already as the key went down.
+// - The edit with a button pastes text as the default editor does (events
+//   with the editor as Sender, one final line break dropped), with neither
+//   length limit nor kind rule; it shows the grid's focus frame while it has
+//   the focus and reports double clicks (OnDblClickCell).
+// - An edit begun with a click puts the combo's caret at the clicked
+//   character; without EditSelectAll the caret starts at the end.
+// - The date editor moves on to the next field once a typed field is
+//   complete (no further digit fits: "1" of a day waits, "15" or "4" moves
+//   on; the last field of the format keeps the caret), and draws two pixels
+//   of the window colour around itself.
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgCombo.h"
@@ -63,12 +80,32 @@ class TGridEditorLink {
   void FocusGrid();
   // The control lost the focus: the edit ends (not while the grid goes).
   void ExitEdit();
+  // Enter, Escape and Tab while the grid takes Tab (TabWithGoTabsOnly: Tab
+  // only with goTabs) are the editor's own keys.
+  bool ClaimsEditKey(Word Key, bool TabWithGoTabsOnly = false) const;
+  // Walking out of the cell with Left (Forward false) or Right
+  // (Navigation.CursorWalkEditor): into a neighbour with a clickable control
+  // after Text is validated; else the grid moves (AdvanceCell, left to right
+  // for the call) and, with CursorWalkAlwaysEdit, edits on. ValidateFirst:
+  // Text is validated before any walk, and a rejected one stays.
+  void WalkOut(bool Forward, bool ValidateFirst, const QString& Text);
+  // An edit begun with a click (the grid's LButFlg): the character of the
+  // edit window Edit under the mouse, and LButFlg cleared; -1 when the mouse
+  // is outside it or over no character.
+  int ClickedChar(HWND Edit);
 
   TKitStringGrid* FGrid = nullptr;
 };
 
+// True when a window made now with Fresh would differ from the control's
+// window in a style fixed at its creation (the shown and enabled states do
+// not count). The editors keep their window from one cell to the next and
+// make a new one (ReCreate) only then.
+bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fresh);
+
 class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridSpin)
   TF_DECLARE_MESSAGES(TGridSpin)
   explicit TGridSpin(TComponent* AOwner);
   // The value is clamped also when MinValue equals MaxValue.
@@ -78,7 +115,11 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
   void FireSpinClick(bool Up);
   void UpClick() override;
   void DownClick() override;
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
   // Puts the value into MinValue..MaxValue (number and float types).
   void ClampValue();
 
@@ -95,6 +136,7 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
 
 class TGridCombo : public TKsgComboBox, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridCombo)
   TF_DECLARE_MESSAGES(TGridCombo)
   explicit TGridCombo(TComponent* AOwner);
   // Widens the list to its widest item.
@@ -113,6 +155,7 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Change() override;
   void Select() override;
+  void DoEnter() override;
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void CMWantSpecialKey(TMessage& Message);
@@ -127,9 +170,14 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
 
 class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridEditBtn)
   TF_DECLARE_MESSAGES(TGridEditBtn)
   explicit TGridEditBtn(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
   // After the button's click the edit ends.
   bool StopEditAfterClick() const { return FStopEditAfterClick; }
   void SetStopEditAfterClick(bool Value) { FStopEditAfterClick = Value; }
@@ -137,20 +185,33 @@ class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void Change() override;
+  void DoEnter() override;
   void DoExit() override;
   void CMWantSpecialKey(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMLButtonDblClk(TMessage& Message);
 
  private:
+  // Completion of the typed text from the grid's LookupItems.
+  void DoLookup();
   bool FStopEditAfterClick = false;
+  bool FWorkMode = true;
+  int FSelKeyDown = 0;  // the caret at the last key-down
 };
 
 class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridUnitEditBtn)
   TF_DECLARE_MESSAGES(TGridUnitEditBtn)
   explicit TGridUnitEditBtn(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
   void ClickBtn() override;
 
  protected:
@@ -163,9 +224,14 @@ class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
 
 class TGridCheckBox : public TCheckBox, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridCheckBox)
   TF_DECLARE_MESSAGES(TGridCheckBox)
   explicit TGridCheckBox(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -175,9 +241,14 @@ class TGridCheckBox : public TCheckBox, public TGridEditorLink {
 
 class TGridButton : public TButton, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridButton)
   TF_DECLARE_MESSAGES(TGridButton)
   explicit TGridButton(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -195,9 +266,14 @@ class TGridButton : public TButton, public TGridEditorLink {
 
 class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridDatePicker)
   TF_DECLARE_MESSAGES(TGridDatePicker)
   explicit TGridDatePicker(TComponent* AOwner);
-  void ReCreate() { RecreateWnd(); }
+  void ReCreate() {
+    TCreateParams params;
+    CreateParams(params);
+    if (CreationStylesChanged(*this, params)) RecreateWnd();
+  }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -205,10 +281,13 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   void DoExit() override;
   void CloseUp() override;
   void CMWantSpecialKey(TMessage& Message);
+  // Two pixels of the window colour around the window, over the border.
+  void WMNCPaint(TMessage& Message);
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
  public:
+  TF_DECLARE_PUBLISHED(TGridDateTimePicker)
   TF_DECLARE_MESSAGES(TGridDateTimePicker)
   explicit TGridDateTimePicker(TComponent* AOwner);
   // The narrowest the picker is laid over a cell (-1: the cell's width).

@@ -14,6 +14,8 @@
 #include <QtGlobal>
 
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditorFactory.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -88,11 +90,11 @@ bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
     case edDateEditUpDown:
     case edTimeEdit:
     case edDateTimeEdit:
-      return true;
+    case edRichEdit: return true;
     default:
-      // The drop-down, rich-text and application editors open the default
-      // text editor until the grid has their controls.
-      return false;
+      // The drop-down kinds open their controls once the drop-down library
+      // has registered them (the application and the tests do).
+      return IsDropDownKind(Kind) && KitGridEditorFactory::HasDropDownEditor(Kind);
   }
 }
 
@@ -104,7 +106,11 @@ TGridSpin* TKitStringGrid::SpinEdit() {
 }
 
 TGridCombo* TKitStringGrid::Combobox() {
-  if (!FEditCombo) FEditCombo = NewEditor<TGridCombo>(this);
+  if (!FEditCombo) {
+    FEditCombo = NewEditor<TGridCombo>(this);
+    FEditCombo->OnDropDown = [this](TObject*) { ComboDropDown(Row(), Col()); };
+    FEditCombo->OnCloseUp = [this](TObject*) { ComboCloseUp(Row(), Col()); };
+  }
   return FEditCombo;
 }
 
@@ -114,8 +120,15 @@ TGridEditBtn* TKitStringGrid::BtnEdit() {
 }
 
 TGridUnitEditBtn* TKitStringGrid::BtnUnitEdit() {
-  if (!FUnitEditBtn) FUnitEditBtn = NewEditor<TGridUnitEditBtn>(this);
+  if (!FUnitEditBtn) {
+    FUnitEditBtn = NewEditor<TGridUnitEditBtn>(this);
+    FUnitEditBtn->OnUnitChanged = [this](TObject* Sender, const QString& NewUnit) { UnitEditChanged(Sender, NewUnit); };
+  }
   return FUnitEditBtn;
+}
+
+void TKitStringGrid::UnitEditChanged(TObject*, const QString& NewUnit) {
+  if (OnUnitChanged) OnUnitChanged(this, Col(), RealRowIndex(Row()), NewUnit);
 }
 
 TGridCheckBox* TKitStringGrid::EditCheckBox() {
@@ -129,7 +142,12 @@ TGridButton* TKitStringGrid::Btn() {
 }
 
 TGridDatePicker* TKitStringGrid::DateTimePicker() {
-  if (!FEditDate) FEditDate = NewEditor<TGridDatePicker>(this);
+  if (!FEditDate) {
+    FEditDate = NewEditor<TGridDatePicker>(this);
+    FEditDate->OnDropDown = [this](TObject*) {
+      if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
+    };
+  }
   return FEditDate;
 }
 
@@ -144,12 +162,6 @@ TGridDateTimePicker* TKitStringGrid::DateAndTimePicker() {
 void TKitStringGrid::SetComboSelection(int Index) {
   FComboIdx = Index;
   FForceComboSel = true;
-}
-
-void TKitStringGrid::SetEditorsComponentStyle(TVDXStyle AStyle) {
-  // The drop-down editors take the component style; the grid has none of
-  // them yet (their kinds open the default text editor).
-  Q_UNUSED(AStyle);
 }
 
 void TKitStringGrid::DatePickerCloseUp() {
@@ -313,12 +325,14 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetColor(cellColor);
       combo->Font()->SetColor(fontColor);
       if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
+      const bool byClick = LButFlg;
       if (combo->CanFocus()) combo->SetFocus();
       // Focusing the edit part selects its text, as the system's combo does
-      // (a typed start character replaces it).
+      // (a typed start character replaces it); an edit begun with a click
+      // keeps the caret where the click put it (LButFlg then cleared).
       if (!list) {
         if (FNavigation->EditSelectAll()) combo->SelectAll();
-        else combo->SetSelStart(int(combo->Text().size()));
+        else if (!byClick || LButFlg) combo->SetSelStart(int(combo->Text().size()));
       }
       if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) combo->SetDroppedDown(true);
       if (autoSelected) combo->DoComboChange();
@@ -443,7 +457,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FEditCtrl = button;
       break;
     }
+    case edRichEdit: ShowRichEditControl(ACol, ARow, r, cellColor); break;
     default:
+      if (IsDropDownKind(FEditControl)) ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);
       break;
   }
   // 6.
@@ -502,7 +518,11 @@ QString TKitStringGrid::EditControlText() {
       if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
       return DateToStr(FEditDateTime->DateTime()) + u' ' +
              FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
+    case edRichEdit: return RichEditControlText();
     default:
+      if (TWinControl* control = CreatedDropDownEditor(FEditControl))
+        if (KitGridEditorFactory::IGridDropDownEditor* editor = KitGridEditorFactory::AsDropDownEditor(control))
+          return editor->EditorValue();
       return GetCellEx(rc, row);
   }
 }
@@ -516,6 +536,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   FSpecialEditor = false;
   TFlagScope block(FBlockKill, true);
   FEditCtrl = nullptr;
+  if (FFocusHelper->Enabled()) HideFocusWindow();
   const int rc = DisplToRealCol(ACol);
   FStartEditChar = QChar();
   // An editor hidden while it has the focus gives it back to the grid, as
@@ -568,6 +589,10 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   } else if (kind == edButton) {
     close(FGridButton);
     FEditMode = false;
+  } else if (IsDropDownKind(kind)) {
+    HideDropDownEditor(rc, ARow);
+  } else if (kind == edRichEdit) {
+    HideRichEditControl(rc, ARow);
   }
   // The edit ends once.
   if (FEditActive) {

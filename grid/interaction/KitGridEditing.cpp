@@ -75,6 +75,8 @@ void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
 bool TKitStringGrid::CanEditShow() {
   // 1.
   if (FValidating) return false;
+  // A program's own editor is open: the text editor stays hidden.
+  if (FCustomEditorOpen) return false;
   // A control editor is open: the framework's text editor stays hidden.
   if (FSpecialEditor) return false;
   // 2. The framework's answer (editing on, a window, the grid active).
@@ -109,6 +111,12 @@ bool TKitStringGrid::CanEditShow() {
     if (!IsControlEditor(FEditControl)) FShowEditProcess = true;
     // The value to compare and to restore is the cell's as editing starts.
     StoreOldCell(Col(), Row());
+    // A program's own editor opens instead of the text editor.
+    if (FEditControl == edCustom) {
+      ShowCustomEditor(base.X, base.Y);
+      FEntered = true;
+      return false;
+    }
     // The control kinds open their own control instead.
     if (answer && IsControlEditor(FEditControl)) {
       FEntered = true;
@@ -149,6 +157,7 @@ void TKitStringGrid::ShowCellEdit() {
 void TKitStringGrid::HideInplaceEdit() {
   if (!FEditMode) return;
   TFlagScope hiding(FIsEditHiding, true);
+  if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
   if (FSpecialEditor) {
     // The control's value goes into its cell, and the edit ends.
     FRefocusAfterEdit = false;

@@ -4,9 +4,19 @@
 
 #include "grid/interaction/KitGridFixedEdit.h"
 
+#include <QPalette>
+#include <QWidget>
+#include <memory>
+
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridLook.h"
+#include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TGridTransEdit, TComponent) { return TPublished<TGridTransEdit>(); }
 
 TGridTransEdit::TGridTransEdit(TComponent* AOwner) : TCustomEdit(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
   SetVisible(false);
@@ -44,10 +54,23 @@ bool TGridTransEdit::StopEdit() {
   FGrid->SetCells(FCol, FRow, value);
   const bool filter = FFilterEdit;
   SetVisible(false);
-  if (!filter && FGrid->OnEditCellDone) FGrid->OnEditCellDone(this, FCol, FRow);
   FGrid->FFixedColEdit = -1;
   FGrid->FFixedRowEdit = -1;
+  // A filter cell filters its column by what was typed, keeping the
+  // column's filter type; it is no edited cell.
+  if (filter) FGrid->ApplyFilterEdit(FCol, ftNone);
+  else if (FGrid->OnEditCellDone) FGrid->OnEditCellDone(this, FCol, FRow);
   return true;
+}
+
+void TGridTransEdit::SetEditColor(TColor Value) {
+  FColor = Value;
+  QWidget* w = Widget();
+  if (w == nullptr || Value == clNone) return;
+  const TColor rgb = ColorToRGB(Value);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Base, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
+  w->setPalette(palette);
 }
 
 void TGridTransEdit::DoExit() {
@@ -65,11 +88,96 @@ void TGridTransEdit::KeyPress(QChar& Key) {
 }
 
 // ---------------------------------------------------------------------------
+// The combo box
+
+TGridTransCombo::TGridTransCombo(TComponent* AOwner)
+    : TCustomComboBox(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
+  SetVisible(false);
+}
+
+int TGridTransCombo::DropWidth() { return HandleAllocated() ? int(Perform(CB_GETDROPPEDWIDTH, 0, 0)) : Width(); }
+
+void TGridTransCombo::SetDropWidth(int Value) {
+  if (HandleAllocated()) Perform(CB_SETDROPPEDWIDTH, WPARAM(Value), 0);
+}
+
+void TGridTransCombo::SizeDropDownWidth() {
+  if (FGrid == nullptr) return;
+  int w = Width();
+  // The items are measured in the font the list shows them in.
+  TCanvas* canvas = FGrid->Canvas();
+  auto saved = std::make_unique<TFont>();
+  saved->Assign(canvas->Font());
+  canvas->Font()->Assign(Font());
+  const bool scrolls = Items()->Count() > DropDownCount();
+  for (int i = 0; i < Items()->Count(); ++i) {
+    const int tw = canvas->TextWidth(Items()->Strings(i));
+    if (scrolls) {
+      if (tw > w - 25) w = tw + 25;
+    } else if (tw > w - 5) {
+      w = tw + 8;
+    }
+  }
+  canvas->Font()->Assign(saved.get());
+  SetDropWidth(w);
+}
+
+bool TGridTransCombo::StopEdit() {
+  if (FGrid == nullptr || FGrid->ComponentState().Contains(csDestroying)) {
+    SetVisible(false);
+    return true;
+  }
+  if (FStopping) return true;
+  FStopping = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{FStopping};
+  // A list combo left without a pick keeps the cell's text (its own text
+  // is empty then).
+  QString value = Style() == csDropDownList && ItemIndex() < 0 ? FGrid->Cells(FCol, FRow) : Text();
+  bool valid = true;
+  if (FGrid->OnCellValidate) FGrid->OnCellValidate(FGrid, FCol, FRow, value, valid);
+  if (!valid) {
+    const QString title = FGrid->InvalidEntryTitle();
+    const QString text = FGrid->InvalidEntryText();
+    if (!text.isEmpty() || (!title.isEmpty() && Style() != csDropDownList)) {
+      EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), reinterpret_cast<LPCWSTR>(title.utf16()),
+                         reinterpret_cast<LPCWSTR>(text.utf16()), int(FGrid->InvalidEntryIcon())};
+      ShowEditBalloon(LPARAM(&tip));
+    }
+    if (FCol >= FGrid->FixedCols() && FCol < FGrid->ColCount()) FGrid->SetCol(FCol);
+    if (FRow >= FGrid->FixedRows() && FRow < FGrid->RowCount()) FGrid->SetRow(FRow);
+    if (CanFocus()) SetFocus();
+    return false;
+  }
+  if (FGrid->OnEditingDone) FGrid->OnEditingDone(FGrid);
+  FGrid->SetCells(FCol, FRow, value);
+  SetVisible(false);
+  FGrid->FFixedColEdit = -1;
+  FGrid->FFixedRowEdit = -1;
+  return true;
+}
+
+void TGridTransCombo::DoExit() {
+  TCustomComboBox::DoExit();
+  // The open list holds the keyboard without ending the edit.
+  if (DroppedDown()) return;
+  if (Visible()) StopEdit();
+}
+
+void TGridTransCombo::KeyPress(QChar& Key) {
+  if (Key.unicode() == 13) Key = QChar();  // no beep
+  TCustomComboBox::KeyPress(Key);
+}
+
+// ---------------------------------------------------------------------------
 // The grid's side
 
 void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   StopFixedCellEdit();
-  if (FFixedCellEditor && FFixedCellEditor->Visible()) return;  // a rejected value keeps its edit
+  // A rejected value keeps its editor.
+  if ((FFixedCellEditor && FFixedCellEditor->Visible()) || (FFixedCellCombo && FFixedCellCombo->Visible())) return;
   if (FMouseActions->HotmailRowSelect() && ACol == 0) return;
   bool canEdit = true;
   if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, canEdit);
@@ -77,21 +185,50 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   FFixedColEdit = ACol;
   FFixedRowEdit = ARow;
   TGridFixedCellEditor kind = ACol == 0 ? FMouseActions->FixedColsEditor() : FMouseActions->FixedRowsEditor();
-  FixedEdit(ACol, ARow, kind, FMouseActions->FixedComboValues());
-  if (FFixedCellEditor == nullptr) {
-    FFixedCellEditor = new TGridTransEdit(this);
-    FFixedCellEditor->SetParent(this);
-  }
-  // The combo kinds are edited with the edit as well until the grid has its
-  // header combo.
+  TStringList values;
+  values.Assign(FMouseActions->FixedComboValues());
+  FixedEdit(ACol, ARow, kind, &values);
   TRect r = CellRect(ACol, ARow);
   r.Left += 1;
   r.Right -= 1;
   r.Top += 3;
   r.Bottom -= 1;
   const int realCol = DisplToRealCol(ACol);
-  if (AsFilter) r.Left += 19;  // room for the filter button
+  if (AsFilter) {
+    r.Left += 19;  // room for the filter button
+    kind = fceEdit;
+  }
+  if (kind == fceComboEdit || kind == fceComboList) {
+    if (FFixedCellCombo == nullptr) {
+      FFixedCellCombo = new TGridTransCombo(this);
+      FFixedCellCombo->SetParent(this);
+    }
+    TGridTransCombo* combo = FFixedCellCombo;
+    combo->SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
+    combo->SetBounds(r.Left - 1, r.Top - 1, std::max(0, r.Right - r.Left + 1), std::max(0, r.Bottom - r.Top));
+    combo->SetDropDownCount(FControlLook->DropDownCount());
+    combo->Items()->Assign(&values);
+    const QString text = Cells(realCol, ARow);
+    if (kind == fceComboList) {
+      int index = -1;
+      for (int i = 0; i < values.Count() && index < 0; ++i)
+        if (values.Strings(i).compare(text, Qt::CaseInsensitive) == 0) index = i;
+      combo->SetItemIndex(index);
+    } else {
+      combo->SetText(text);
+    }
+    if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
+    combo->SetCell(realCol, ARow);
+    combo->SetVisible(true);
+    if (combo->CanFocus()) combo->SetFocus();
+    return;
+  }
+  if (FFixedCellEditor == nullptr) {
+    FFixedCellEditor = new TGridTransEdit(this);
+    FFixedCellEditor->SetParent(this);
+  }
   FFixedCellEditor->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+  FFixedCellEditor->SetEditColor(AsFilter ? FFilterEdit->Color() : TColor(clWindow));
   FFixedCellEditor->SetText(Cells(realCol, ARow));
   FFixedCellEditor->SetCell(realCol, ARow, AsFilter);
   FFixedCellEditor->SetVisible(true);
@@ -99,7 +236,48 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
 }
 
 void TKitStringGrid::StopFixedCellEdit() {
-  if (FFixedCellEditor && FFixedCellEditor->Visible()) FFixedCellEditor->StopEdit();
+  bool stopped = true;
+  if (FFixedCellEditor && FFixedCellEditor->Visible()) stopped = FFixedCellEditor->StopEdit();
+  if (stopped && FFixedCellCombo && FFixedCellCombo->Visible()) FFixedCellCombo->StopEdit();
+}
+
+bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int X, int Y) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
+  if (!(ACol < FixedCols() || ARow < FFixedRowsMin)) return false;
+  const TRect r = CellRect(ACol, ARow);
+  const int glyph = int(Round(16 * FDPIScale));
+  if (HasFilterEdit(ACol, ARow)) {
+    if (r.Left < X && X < r.Left + glyph && Y < r.Top + glyph) {
+      FFltrPopPressCol = ACol;
+    } else {
+      TRect inner(r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4);
+      inner.Left += int(Round(18 * FDPIScale));
+      if (Button == mbLeft && inner.Contains(TPoint(X, Y))) StartFixedCellEdit(ACol, ARow, true);
+    }
+    return true;
+  }
+  const TRect inner(r.Left + 4, r.Top + 4, r.Right - 4, r.Bottom - 4);
+  const auto wanted = [Button](TGridFixedCellEdit AMode) {
+    return (AMode == fceLeftClick && Button == mbLeft) || (AMode == fceRightClick && Button == mbRight);
+  };
+  if (ARow < FFixedRowsMin && wanted(FMouseActions->FixedRowsEdit())) {
+    if (Options().Contains(goColSizing) && !inner.Contains(TPoint(X, Y))) return false;
+    StartFixedCellEdit(ACol, ARow, false);
+    return true;
+  }
+  if (ACol < FixedCols() && wanted(FMouseActions->FixedColsEdit())) {
+    if (Options().Contains(goRowSizing) && !inner.Contains(TPoint(X, Y))) return false;
+    StartFixedCellEdit(ACol, ARow, false);
+    return true;
+  }
+  return false;
+}
+
+void TKitStringGrid::FixedCellDblClick(int ACol, int ARow) {
+  if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  if ((ARow < FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
+      (ACol < FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
+    StartFixedCellEdit(ACol, ARow, HasFilterEdit(ACol, ARow));
 }
 
 void TKitStringGrid::HideFixedInplaceEdit() {

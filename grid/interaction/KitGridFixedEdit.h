@@ -1,5 +1,6 @@
 #pragma once
-// The edit the grid lays over a fixed (header) cell to edit its text.
+// The edit and the combo box the grid lays over a fixed (header) cell to
+// edit its text; the edit also serves the filter edit row.
 
 #include "platform/vcl/StdCtrls.h"
 
@@ -7,6 +8,7 @@ class TKitStringGrid;
 
 class TGridTransEdit : public TCustomEdit {
  public:
+  TF_DECLARE_PUBLISHED(TGridTransEdit)
   explicit TGridTransEdit(TComponent* AOwner);
 
   // The cell being edited (real column, row) and whether it is a filter
@@ -24,6 +26,9 @@ class TGridTransEdit : public TCustomEdit {
   // when rejected: the edit then stays open with the text the user typed
   // and the balloon says why.
   bool StopEdit();
+  // The edit's ground colour (a filter cell takes the filter row's).
+  TColor EditColor() const { return FColor; }
+  void SetEditColor(TColor Value);
 
  protected:
   void DoExit() override;
@@ -34,5 +39,38 @@ class TGridTransEdit : public TCustomEdit {
   int FCol = -1;
   int FRow = -1;
   bool FFilterEdit = false;
+  bool FStopping = false;
+  TColor FColor = clWindow;
+};
+
+class TGridTransCombo : public TCustomComboBox {
+ public:
+  explicit TGridTransCombo(TComponent* AOwner);
+
+  int EditCol() const { return FCol; }
+  int EditRow() const { return FRow; }
+  void SetCell(int ACol, int ARow) {
+    FCol = ACol;
+    FRow = ARow;
+  }
+  // The width of the opened list.
+  int DropWidth();
+  void SetDropWidth(int Value);
+  // The list as wide as its widest item (measured in the grid's font) with
+  // room for the scroll bar when the list scrolls, and never narrower than
+  // the combo box.
+  void SizeDropDownWidth();
+  // Validates the text (OnCellValidate) and stores it in the cell; false
+  // when rejected: the combo then stays open with the text.
+  bool StopEdit();
+
+ protected:
+  void DoExit() override;
+  void KeyPress(QChar& Key) override;
+
+ private:
+  TKitStringGrid* FGrid = nullptr;
+  int FCol = -1;
+  int FRow = -1;
   bool FStopping = false;
 };

@@ -66,8 +66,7 @@ void TKitStringGrid::InvalidateGridRect(const TGridRect& R) {
   // The selection rectangle is drawn on the grid lines around the cells.
   const int line = std::max(1, GridLineWidth());
   area = TRect(area.Left - line, area.Top - line, area.Right + line, area.Bottom + line);
-  RECT r{area.Left, area.Top, area.Right, area.Bottom};
-  ::InvalidateRect(Handle(), &r, FALSE);
+  InvalidateLogicalRect(area, false);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // starts editing with the typed character; KeyPress closes the editor and
 // advances on Enter; KeyUp extends the disjunct cell selection.
 
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
@@ -74,6 +75,8 @@ bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMKeyDown(TMessage& Message) {
+  // The rest of a key a program's editor already took is not the grid's.
+  if (EditLinkKeyTaken(Message)) return;
   Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   FMoveSelection = Selection();
@@ -333,6 +336,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 25. The value before editing.
   if (enterOrF2) StoreOldCell(Col(), Row());
+  // A cell whose text holds form controls edits its first one, unless the
+  // key opened the cell's own editor (the text is then edited as text).
+  if (enterOrF2 && !FEditMode && !EditorMode() && HoldsFormControl(Cells(DisplToRealCol(Col()), Row())))
+    StartNextFormControl(Col(), Row(), QString());
   if (key == VK_F2) SpareHook2();
   // 26.
   notifySelection();
@@ -651,6 +658,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMChar(TMessage& Message) {
+  if (EditLinkKeyTaken(Message)) return;
   // 1. The form controls of a cell's text take its characters.
   if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
     Message.Result = 1;

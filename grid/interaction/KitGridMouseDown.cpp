@@ -697,6 +697,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (userFixed) {
     const bool footerRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;
     if (!footerRow) ClickCell(ARow, ACol);
+    // A header row kept fixed while no data row is left under it (a filter
+    // nothing passes, FixedRowAlways) still opens its editors: the filter
+    // edit row stays usable.
+    FixedCellPress(mbLeft, ACol, ARow, X, Y);
     return;
   }
 
@@ -841,6 +845,8 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
   FAnchorClick = true;
   if (!CtrlID.isEmpty()) CanEditCell(ACol, ARow, editable);
   if (!CtrlID.isEmpty() && editable) {
+    // A form control still being edited is stored first.
+    if (FCtrlEditing) DoneFormControlEdit();
     const QString type = CtrlType.toUpper();
     QString text = GetCellEx(rc, ARow);
     if (type == u"BUTTON") {
@@ -874,6 +880,8 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
       SetControlValues(rc, ARow, CtrlID, QStringLiteral("TRUE"));
     }
     if (OnControlClick) OnControlClick(this, ARow, ACol, CtrlID, CtrlType, ControlValues(rc, ARow, CtrlID));
+    // The text-like controls and the combo are edited in place.
+    StartFormControl(ACol, ARow, CtrlID);
     return;
   }
   bool autoHandle = true;
@@ -1077,6 +1085,8 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     TBaseGrid::MouseDown(Button, Shift, X, Y);
   }
   if (Shift.Contains(ssShift) && FSelectionRectangle) Invalidate();
+  // Header cells: the filter edit row and the fixed-cell editors.
+  if (FixedCellPress(Button, ACol, ARow, X, Y)) return;
   // Synchronised grids follow the column and row.
   if (FSyncGrid && FSyncGrid->Grid() != nullptr && !IsUpdating() && ACol >= 0 && ARow >= 0) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QWidget>
+
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridCursors.h"
@@ -434,18 +436,19 @@ void TKitStringGrid::PlaceMoveArrow(TArrowDirection Dir, TPoint Screen) {
   if (arrow == nullptr) return;
   if (Screen.X == -1 && Screen.Y == -1) {
     arrow->SetVisible(false);
+    // A top-level window shows and hides by its own window, not through
+    // the Visible property.
+    if (QWidget* w = arrow->WidgetIfAllocated()) w->hide();
     return;
   }
-  TWinControl* host = this;
-  while (host->Parent() != nullptr) host = host->Parent();
-  if (!host->HandleAllocated() || ComponentState().Contains(csDestroying)) return;
-  if (arrow->Parent() != host) arrow->SetParent(host);
-  const TPoint p = host->ScreenToClient(Screen);
+  if (!HandleAllocated() || ComponentState().Contains(csDestroying)) return;
+  // A pop-up window: its bounds are screen coordinates, and it shows over
+  // every other window without taking the activation.
   const TRect box = TArrowWindow::ArrowBounds(Dir);
-  arrow->SetBounds(p.X, p.Y, box.Right, box.Bottom);
+  arrow->SetBounds(Screen.X, Screen.Y, box.Right, box.Bottom);
   arrow->HandleNeeded();
   arrow->SetVisible(true);
-  arrow->BringToFront();
+  if (QWidget* w = arrow->WidgetIfAllocated()) w->show();  // stays on top by its window flags
 }
 
 void TKitStringGrid::HideMoveVisuals() {

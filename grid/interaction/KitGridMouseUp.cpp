@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
@@ -102,6 +103,8 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
 // WM_LBUTTONUP
 
 void TKitStringGrid::LeftButtonUp(TMessage& Message) {
+  // A form combo opened by the press drops its list down now.
+  TControlCombo::DropAtRelease(this);
   TWMMouse m(Message);
   const int X = m.XPos(), Y = m.YPos();
   FLastReleaseX = X;
@@ -373,7 +376,8 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
     return;
   }
   const TRect R = CellRect(ACol, ARow);
-  const int X = FLastReleaseX;
+  // The release in the cells' logical coordinates (mirrored right to left).
+  const int X = UseRightToLeftAlignment() ? MirrorX(FLastReleaseX) : FLastReleaseX;
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
@@ -585,12 +589,19 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   }
   // 10.
   FForceSel = false;
+  FixedCellDblClick(ACol, ARow);
 }
 
 // ---------------------------------------------------------------------------
 // The framework's mouse-up
 
 void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // While designed: the framework's handling and the quick-configuration box.
+  if (ComponentState().Contains(csDesigning)) {
+    TBaseGrid::MouseUp(Button, Shift, X, Y);
+    QuickConfigClick(X, Y);
+    return;
+  }
   FLastReleaseX = X;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);

@@ -378,27 +378,10 @@ void TKitStringGrid::HideDropMarkers(bool Left, bool Down, bool Up) {
 }
 
 void TKitStringGrid::ShowDropMarkers() {
-  // The arrows are child windows of the grid's top-level window, so that an
+  // The arrows are pop-up windows placed in screen coordinates, so that an
   // arrow may stand beside the grid (the row marker 10 pixels left of the
   // first column lies outside it) and above its neighbours.
-  TWinControl* host = this;
-  while (host->Parent() != nullptr) host = host->Parent();
-  auto place = [&](TArrowDirection Dir, const TPoint& At) {
-    TArrowWindow* arrow = FArrows[Dir];
-    if (arrow == nullptr) return;
-    if (At.X == -1 && At.Y == -1) {
-      arrow->SetVisible(false);
-      return;
-    }
-    if (!host->HandleAllocated() || ComponentState().Contains(csDestroying)) return;
-    if (arrow->Parent() != host) arrow->SetParent(host);
-    const TPoint p = host->ScreenToClient(At);
-    const TRect box = TArrowWindow::ArrowBounds(Dir);
-    arrow->SetBounds(p.X, p.Y, box.Right, box.Bottom);
-    arrow->HandleNeeded();
-    arrow->SetVisible(true);
-    arrow->BringToFront();
-  };
+  auto place = [&](TArrowDirection Dir, const TPoint& At) { PlaceMoveArrow(Dir, At); };
   place(arrLeft, FDropMarkerLeft);
   place(arrDown, FDropMarkerDown);
   place(arrUp, FDropMarkerUp);

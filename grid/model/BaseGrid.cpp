@@ -201,7 +201,12 @@ TCellProperties* TBaseGrid::CreateCellProperties(int c, int r) {
   owned->SetAlignment(GetDefaultAlignment());
   SetGridObject(c, r, owned.get());  // the appearance query below finds this record
   TCellProperties* rec = owned.release();
+  FillCellProperties(rec, c, r);
+  return rec;
+}
 
+void TBaseGrid::FillCellProperties(TCellProperties* rec, int c, int r) {
+  rec->SetAlignment(GetDefaultAlignment());
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TAlignment ha = rec->Alignment();
   TVAlignment va = vtaTop;
@@ -220,7 +225,6 @@ TCellProperties* TBaseGrid::CreateCellProperties(int c, int r) {
   rec->SetFieldBrushColor(FDefBrush->Color());
   rec->SetFieldBrushColorTo(colorTo);
   rec->SetGradientDirection(gd);
-  return rec;
 }
 
 void TBaseGrid::SetCellProperties(int c, int r, TCellProperties* Value) {
@@ -414,9 +418,7 @@ void TBaseGrid::UndoSetCurrentCell(int ACol, int ARow) {
 
 void TBaseGrid::RepaintCell(int c, int r) {
   if (!HandleAllocated()) return;
-  const TRect rect = CellRect(c, r);
-  const RECT rc{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  ::InvalidateRect(Handle(), &rc, TRUE);
+  InvalidateLogicalRect(CellRect(c, r), true);
 }
 
 // ---------------------------------------------------------------------------

@@ -407,6 +407,11 @@ class TBaseGrid : public TObjStringGrid, public IKitGridUndoTarget {
   // Makes a record for (c, r) on demand: store it first, then fill it from
   // the cell's present appearance.
   TCellProperties* CreateCellProperties(int c, int r);
+  // Fills Rec as a record made on demand for (c, r) is filled: alignment,
+  // font, colours, gradient direction and word wrap from the appearance the
+  // grid answers for that cell now. Rec is not stored anywhere (a record kept
+  // with a hidden row is filled this way).
+  void FillCellProperties(TCellProperties* Rec, int c, int r);
   // Splits every merged area that has a cell in the block.
   void SplitAreasIn(int c1, int r1, int c2, int r2);
 

@@ -351,8 +351,13 @@ bool TBaseGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
 }
 
 bool TBaseGrid::SelectCell(int ACol, int ARow) {
-  // (The framework grid lays out left to right only; a right-to-left grid
-  // would repaint as a whole here.)
+  // Right to left, the areas of merged cells are mirrored with the rest of
+  // the grid: the whole grid is painted again.
+  if (UseRightToLeftAlignment()) {
+    const bool allowed = TObjStringGrid::SelectCell(ACol, ARow);
+    Invalidate();
+    return allowed;
+  }
   RepaintCell(RawCol(), RawRow());
   const bool result = TObjStringGrid::SelectCell(ACol, ARow);
   RepaintCell(ACol, ARow);

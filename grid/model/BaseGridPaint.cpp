@@ -5,6 +5,7 @@
 // cell painter for the content.
 
 #include <algorithm>
+#include <vector>
 
 #include "grid/model/BaseGrid.h"
 #include "grid/model/KitGridDraw.h"
@@ -23,6 +24,20 @@ constexpr TFrameColours kWin7{{0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xFDF4EB, 0xF
 constexpr TFrameColours kOffice2007{{0xD7FFFD, 0x58D4FC, 0x58D4FC, 0xB3F1FC, 0xF4FEFF, 0xCAF8FF, 0x8DD7D3, 0xC3D9DF}};
 constexpr TFrameColours kUnfocused{{0xF8F8F8, 0xE5E5E5, clNone, clNone, 0xFBFAFA, 0xF0F0F0, 0xD9D9D9, 0xEFEFEF}};
 
+// The grids whose own paint pass is running (a grid may paint another one
+// inside its pass). Within its pass a grid paints a merged area once;
+// PaintCell and PaintCellExt, asked outside it, paint the area every time
+// and leave the pass's bookkeeping alone.
+std::vector<const TBaseGrid*>& GridsInPaintPass() {
+  static std::vector<const TBaseGrid*> grids;
+  return grids;
+}
+
+bool InPaintPass(const TBaseGrid* AGrid) {
+  const auto& grids = GridsInPaintPass();
+  return std::find(grids.begin(), grids.end(), AGrid) != grids.end();
+}
+
 }  // namespace
 
 int TBaseGrid::FixedColsWidth() {
@@ -38,6 +53,14 @@ int TBaseGrid::FixedRowsHeight() {
 }
 
 void TBaseGrid::Paint() {
+  struct TPass {
+    const TBaseGrid* Grid;
+    explicit TPass(const TBaseGrid* AGrid) : Grid(AGrid) { GridsInPaintPass().push_back(AGrid); }
+    ~TPass() {
+      auto& grids = GridsInPaintPass();
+      grids.erase(std::find(grids.begin(), grids.end(), Grid));
+    }
+  } pass(this);
   TObjStringGrid::Paint();
   ++FPaintID;
 }
@@ -56,6 +79,7 @@ void TBaseGrid::PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, 
 
 void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDrawState AState, TRect R, int ARow) {
   if (Canvas == nullptr) return;
+  const bool inPass = InPaintPass(this);
   // 1. The hidden last row is a plain rectangle in the grid colour.
   if (ARow == RowCount() - 1 && FHideLastRow) {
     Canvas->Brush()->SetColor(Color());
@@ -65,19 +89,24 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
   }
   // 2. A suppressed row paints nothing.
   if (ARow >= 0 && ARow < RowCount() && RowHeights(ARow) == 0) return;
-  // 3. A covered cell paints its area once per pass.
+  // 3. A covered cell paints its base cell: in the paint pass the whole
+  // area once; asked by PaintCell the whole area, by PaintCellExt the base
+  // cell's ground and lines in the rectangle given.
   int bc = 0, br = 0;
   if (!ResolveBaseCell(RealColIndex(ACol), ARow, bc, br)) {
     TCellProperties* base = FindCellProperties(bc, br);
     // The base cell's paint takes the pass's serial (below), so later
     // covered cells of the area paint nothing.
-    if (base != nullptr && base->PaintID() != FPaintID) PaintStep(Canvas, DisplColIndex(bc), WithContent, AState, R, br);
+    if (base != nullptr && (!inPass || base->PaintID() != FPaintID))
+      PaintStep(Canvas, DisplColIndex(bc), WithContent, AState, R, br);
     return;
   }
-  // The base cell of a merged area takes this pass's serial too: the area
-  // is painted once per pass whichever of its cells is asked first (a
-  // second paint would, among others, take away its focus rectangle).
-  if (WithContent) {
+  // In the paint pass the base cell of a merged area takes the pass's
+  // serial too: the area is painted once per pass whichever of its cells is
+  // asked first (a second paint would, among others, take away the focus
+  // rectangle drawn after the first). A paint outside the pass leaves the
+  // serial alone, so the next pass still paints the area.
+  if (WithContent && inPass) {
     TCellProperties* rec = FindCellProperties(bc, br);
     if (rec != nullptr && (rec->CellSpanX() > 0 || rec->CellSpanY() > 0)) {
       if (rec->PaintID() == FPaintID) return;
@@ -146,9 +175,12 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
   Canvas->Pen()->SetColor(Canvas->Brush()->Color());
 
   // 10. Background.
-  // Controls here lay out left to right (the layer has no right-to-left
-  // alignment).
-  const bool rtl = false;
+  // Right-to-left: the canvas the grid paints on is mirrored (its pen lines
+  // land one pixel right of the fills, see TCustomGrid::MirrorRect); the
+  // frame's pen-drawn edges and the grid lines move one pixel right to meet
+  // the cell's fills. A canvas of its own (a drag image, the printer) is not
+  // mirrored and paints as left to right.
+  const bool rtl = UseRightToLeftAlignment() && CanvasMirrored(Canvas);
   if (AState.Contains(gdSelected) && FSelectionStyle != ssDefault && FShowSel) {
     const TGridRect sel = Selection();
     const int left = std::min(sel.Left, sel.Right);
@@ -228,7 +260,9 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
       Canvas->Brush()->SetStyle(bsSolid);
       Canvas->Brush()->SetColor(Canvas->Pen()->Color());
       if (bottom) Canvas->FillRect(TRect(R.Left - h, R.Bottom - h, R.Right - h, R.Bottom - h + 1));
-      if (right) Canvas->FillRect(TRect(x, R.Top - h + 1, x + 1, R.Bottom - h + 1));
+      // (Mirrored, the line at x covers the fill of the column before.)
+      const int fx = rtl ? x - 1 : x;
+      if (right) Canvas->FillRect(TRect(fx, R.Top - h + 1, fx + 1, R.Bottom - h + 1));
       Canvas->Brush()->SetColor(brush);
     } else {
       if (bottom) {

@@ -67,14 +67,22 @@ class THeaderDragButton;
 class TScrollControl;
 class TPopupMenu;
 class TKitInplaceEdit;
+class TControlEdit;
+class TControlCombo;
+class TEditLink;
 class TPopupForm;
 class TCheckListBox;
 class TDropList;
 class TDropCheckList;
 class TGridTransEdit;
+class TGridTransCombo;
 class THTMLPictureCache;
 class TPictureContainer;
 class TKitStringGridCheck;
+namespace KitGridEditorFactory {
+class TGridDropDownAccess;
+}
+class TKitRichEdit;
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -253,9 +261,12 @@ class IKitDataBinderGrid {
   virtual void DataBinderSetCell(int c, int r, const QString& Value) = 0;
 };
 
-// An object told about changed cells of the grids it is registered with.
-class TGridChangeNotifier : public TObject {
+// An object told about changed cells of the grids it is registered with
+// (RegisterNotifier). A notifier freed while registered is taken off the
+// grid's list.
+class TGridChangeNotifier : public TComponent {
  public:
+  explicit TGridChangeNotifier(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
   virtual void CellsChanged(TObject* Grid, const TRect& R) {}
 };
 
@@ -1393,9 +1404,30 @@ class TKitStringGrid : public TBaseGrid,
   // A check box clicked in the filter drop-down's check list: the checked
   // values become the column's filter.
   virtual void FilterCheckListClick(TObject* Sender, int ItemIndex);
-  virtual void PaintDesignInfo() {}
-  virtual void QuickConfigClick(TObject* Sender) {}
-  virtual void QuickConfigEditingChanged(TObject* Sender) {}
+  // --- design-time quick configuration (KitGridDesign.cpp)
+  // Only while the grid is being designed (csDesigning) with
+  // ShowDesignHelper: a box in the client area's bottom-right corner offers
+  // "Allow edit" (goEditing), "Column numbers" (the header row shows the
+  // real column numbers), the look, and a close glyph (ShowDesignHelper
+  // off). The entry under the mouse is underlined.
+  virtual void PaintDesignInfo();
+  // A click at the client point on the box: toggles editing (then
+  // QuickConfigEditingChanged) or the column numbers, picks a look from a
+  // pop-up menu, or closes the box.
+  virtual void QuickConfigClick(int X, int Y);
+  virtual void QuickConfigEditingChanged(bool Editing) {}
+  // The box's entry at the client point: 1 "Allow edit", 2 "Column
+  // numbers", 3 the look line, 4 the close glyph, -1 none (also when the
+  // box is not shown).
+  int DesignHelperHitTest(int X, int Y);
+  // The box's rectangle in the client area (empty when it is not shown).
+  TRect DesignHelperRect();
+  // The box is shown: the grid is being designed and ShowDesignHelper is on.
+  bool ShowsDesignHelper() const;
+  // CM_DESIGNHITTEST: answers 1 over an entry of the box, so a designer
+  // hands the click to the grid; a change of the entry under the mouse
+  // repaints the box.
+  void CMDesignHitTest(TMessage& Message);
   virtual void CheckBoxChange(int ACol, int ARow, bool State);
   virtual bool RatingChange(int ACol, int ARow, double& NewRate);
   // A colour or an image was picked in the grid's picker editor (Sender):
@@ -1415,7 +1447,10 @@ class TKitStringGrid : public TBaseGrid,
   // (BeginZoom and EndZoom are declared with the zoom above.)
   virtual void ExportNotification(TGridExportState AState, int ARow) {}
   virtual void ImportNotification(TGridImportState AState, int ARow) {}
-  virtual void CellControlsUpdate(bool RebuildList) {}
+  // Keeps the controls placed in cells over their cells (hidden while
+  // their cell is out of view) and the cell scroll bar over the current
+  // cell; RebuildList first collects the controls from the cells anew.
+  virtual void CellControlsUpdate(bool RebuildList);
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
@@ -1737,7 +1772,6 @@ class TKitStringGrid : public TBaseGrid,
   void SetHoverFixedCells(THoverFixedCells Value) { FHoverFixedCells = Value; }
   TGridCoord HoverFixedCell() const { return FHoverFixedCell; }
   void SetHoverFixedCell(TGridCoord Value) { FHoverFixedCell = Value; }
-  int ComboIndex() const { return FComboIndex; }
   TScrollStyle ScrollBars() const { return FScrollBars; }
   void SetScrollBars(TScrollStyle Value);
   TScrollType ScrollType() const { return FScrollType; }
@@ -1757,6 +1791,16 @@ class TKitStringGrid : public TBaseGrid,
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
   void SetScrollBarAlways(TScrollBarAlways Value) { FScrollBarAlways = Value; }
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
+  // Repaints when changed.
+  void SetShowColumnNumbersAtDesign(bool Value);
+
+  // --- right-to-left layout (KitGridBiDi.h, KitGridBiDi.cpp)
+  // With NoRTLOrientation a right-to-left grid draws cell texts in their
+  // mirrored cells without turning their alignment around; the text
+  // rectangle widens by XYOffset.X on both sides. Off by default; repaints
+  // when changed.
+  bool NoRTLOrientation() const { return FNoRTLOrientation; }
+  void SetNoRTLOrientation(bool Value);
   bool IsWinXP() const { return FIsWinXP; }
   bool IsWin7() const { return FIsWin7; }
   bool IsVista() const { return FIsVista; }
@@ -2830,7 +2874,6 @@ class TKitStringGrid : public TBaseGrid,
   bool FFixedSizingLeft = false;
   bool FFixedSizingRight = false;
   bool FNoMouseLeave = false;
-  int FComboIndex = -1;
   TScrollStyle FScrollBars = ssBoth;
   TScrollType FScrollType = ssNormal;
   TColor FScrollColor = clNone;
@@ -2840,6 +2883,8 @@ class TKitStringGrid : public TBaseGrid,
   TScrollHintType FScrollHints = shNone;
   TScrollBarAlways FScrollBarAlways = saNone;
   bool FDesignColumnNumbers = false;
+  // Right-to-left layout.
+  bool FNoRTLOrientation = false;
   // Positions the mouse and key handling keep, all -1 until used.
   TPoint FTouchScrollPoint{-1, -1};
   TPoint FMouseDownPoint{-1, -1};
@@ -3861,6 +3906,91 @@ class TKitStringGrid : public TBaseGrid,
   TGridTransEdit* FixedCellEditor() const { return FFixedCellEditor; }
   // The fixed cell being edited; (-1, -1) when none.
   TPoint FixedCellEditing() const { return TPoint(FFixedColEdit, FFixedRowEdit); }
+  TGridTransCombo* FixedComboBox() const { return FFixedCellCombo; }
+
+ protected:
+  // A press on a header cell (after the framework's own handling): the
+  // filter-type glyph or the filter editor of the filter edit row, or the
+  // fixed-cell editor by MouseActions.FixedRowsEdit/FixedColsEdit; true
+  // when the press was the header's.
+  bool FixedCellPress(TMouseButton Button, int ACol, int ARow, int X, int Y);
+  // A double click on a header cell with FixedRowsEdit/FixedColsEdit
+  // fceDblClick starts its editor.
+  void FixedCellDblClick(int ACol, int ARow);
+  friend class TGridTransCombo;
+  TGridTransCombo* FFixedCellCombo = nullptr;  // owned as a component
+
+ public:
+
+  // --- form controls inside cells (grid/interaction/KitGridFormControls.cpp):
+  // the EDIT, PASSWORD, MASK and COMBO controls of a cell's text are edited
+  // with an edit or a combo box laid over the control; the value goes back
+  // into the tag when editing ends.
+  // Edits the first editable form control of the cell (display column)
+  // after the one with AfterID (from the start when empty); none: the grid
+  // takes the focus.
+  void StartNextFormControl(int ACol, int ARow, const QString& AfterID);
+  // Edits the form control AID of the cell (display column) when it is an
+  // EDIT, PASSWORD, MASK or COMBO control; false otherwise.
+  bool StartFormControl(int ACol, int ARow, const QString& AID);
+  // Opens the editor of a control of type AType over CR (grid client
+  // coordinates) in the cell (display column ACol) with AValue.
+  void StartFormControlEdit(const QString& AType, int ARow, int ACol, const TRect& CR, const QString& AValue,
+                            const QString& AID);
+  // Writes the edited value into the control's tag and hides the editor.
+  void DoneFormControlEdit();
+  bool FormControlEditing() const { return FCtrlEditing; }
+  QString FormControlID() const { return FCtrlID; }
+  TControlEdit* FormControlEdit() const { return FFormEdit; }
+  TControlCombo* FormControlCombo() const { return FFormCombo; }
+  // The rectangle (grid client coordinates) of the form control AID in the
+  // cell (display column); empty when the cell has no such control.
+  TRect FormControlRect(int ACol, int ARow, const QString& AID, QString* AType = nullptr, QString* AValue = nullptr);
+  std::function<void(TObject* Sender, int ARow, int ACol, const QString& CtrlID, const QString& CtrlType,
+                     const QString& CtrlVal, TStringList* Values, bool& Edit, int& DropCount)>
+      OnControlComboList;
+  std::function<void(TObject* Sender, int ARow, int ACol, int ItemIndex, const QString& CtrlID,
+                     const QString& CtrlValue)>
+      OnControlComboSelect;
+  std::function<void(TObject* Sender, int ARow, int ACol, const QString& CtrlID, const QString& CtrlType,
+                     const QString& CtrlVal)>
+      OnControlEditDone;
+
+ protected:
+  friend class TControlEdit;
+  friend class TControlCombo;
+  // Enter and Tab in a form-control editor (Tab: Forward true).
+  void FormControlKey(bool IsTab);
+  // --- cell editors a program brings, the editor kind edCustom
+  // (grid/interaction/KitGridEditLink.cpp). The grid never owns the link.
+ public:
+  TEditLink* EditLink() const { return FEditLink; }
+  void SetEditLink(TEditLink* Value);
+  // Lays the link's editor over the cell (display column) with the cell's
+  // text, or reads its value back into the cell and ends the editing.
+  void ShowCustomEditor(int ACol, int ARow);
+  void HideCustomEditor(int ACol, int ARow);
+  bool CustomEditorOpen() const { return FCustomEditorOpen; }
+
+ protected:
+  friend class TEditLink;
+  // The window procedure of a link's control while it is shown in place.
+  void CustomEditorWndProc(TMessage& Message);
+  TEditLink* FEditLink = nullptr;
+  TWndMethod FGridControlWndProc;
+  bool FCustomEditorOpen = false;
+  // The unit editor's unit changed: OnUnitChanged for the current cell.
+  void UnitEditChanged(TObject* Sender, const QString& NewUnit);
+  // Controls placed in cells are kept over their cells while set.
+  bool ccuCall = true;
+
+  TControlEdit* FFormEdit = nullptr;    // owned as a component
+  TControlCombo* FFormCombo = nullptr;  // owned as a component
+  QString FCtrlID;
+  QString FCtrlType;
+  bool FCtrlEditing = false;
+
+ public:
 
  protected:
   friend class TKitInplaceEdit;
@@ -4025,6 +4155,66 @@ class TKitStringGrid : public TBaseGrid,
   bool FGetEditTextAlign = false;
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
+
+  // =========================================================================
+  // The drop-down editor kinds (edTrackbarDropDown .. edControlDropDown).
+  // Their controls come from the drop-down library, which registers a maker
+  // per kind (grid/interaction/KitGridEditorFactory.h; the application and
+  // the tests call RegisterGridDropDownEditors() of dropdowns/). Each
+  // control is made on first use, owned by the grid and reused for every
+  // cell of its kind (grid/interaction/KitGridDropDownEdit.cpp).
+ public:
+  using TColorSelectedEvent =
+      std::function<void(TObject* Sender, int ACol, int ARow, TColor& Color, QString& Value)>;
+  using TImageSelectedEvent = std::function<void(TObject* Sender, int ACol, int ARow, int& Index)>;
+  using TDropDownEditorButtonEvent = std::function<void(TObject* Sender, int ACol, int ARow, int ButtonIndex)>;
+
+  // The control of a drop-down kind, made on first use; nullptr when no
+  // maker is registered for the kind (or Kind is no drop-down kind).
+  TWinControl* DropDownEditor(TEditorType Kind);
+  // The control of Kind when the grid has made it, else nullptr.
+  TWinControl* CreatedDropDownEditor(TEditorType Kind) const;
+  // The relays the drop-down editors' header and footer buttons and the
+  // memo editor's changes go to.
+  void DropDownHeaderButtonClick(TObject* Sender, int ButtonIndex);
+  void DropDownFooterButtonClick(TObject* Sender, int ButtonIndex);
+  void MemoDropDownChange(TObject* Sender);
+
+  // A colour or image picked in a picker cell, before it is stored.
+  TColorSelectedEvent OnColorSelected;
+  TImageSelectedEvent OnImageSelected;
+  TDropDownEditorButtonEvent OnDropDownHeaderButtonClick;
+  TDropDownEditorButtonEvent OnDropDownFooterButtonClick;
+
+ protected:
+  friend class KitGridEditorFactory::TGridDropDownAccess;
+  static bool IsDropDownKind(TEditorType Kind);
+  // A drop-down editor going away (not with the grid) is forgotten.
+  void ForgetDropDownEditor(TWinControl* Editor);
+  void ShowDropDownEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TColor FontColor);
+  void HideDropDownEditor(int RealCol, int ARow);
+
+  std::array<TWinControl*, 10> FDropDownEditors{};  // owned as components
+  // The rich-text editor of edRichEdit cells (grid/interaction/
+  // KitGridRichEdit.h/.cpp): a TKitRichEdit laid over the cell, loaded with
+  // the cell's rich text and read back as RTF when the edit ends.
+ public:
+  // Made on first use; owned by the grid.
+  TKitRichEdit* InplaceRichEdit();
+  // The in-place rich edit's selection moved.
+  TNotifyEvent OnRichEditSelectionChange;
+
+ protected:
+  friend class TKitRichEdit;
+  // The edRichEdit branch of ShowEditControl: R is the cell's rectangle,
+  // Color the ground the painter gives the cell.
+  void ShowRichEditControl(int ACol, int ARow, const TRect& R, TColor Color);
+  // The edRichEdit branch of HideEditControl (real column): the editor's
+  // RTF goes into the cell when the user changed the text or its format.
+  void HideRichEditControl(int RCol, int ARow);
+  // The editor's RTF as the cell takes it.
+  QString RichEditControlText();
+  TKitRichEdit* FInplaceRichEdit = nullptr;  // owned as a component
 
   // =========================================================================
   // Sizing rows and cells to their content, fitting the columns into the
@@ -4210,4 +4400,37 @@ class TKitStringGrid : public TBaseGrid,
   TPoint FToolBarPopupCell{-1, -1};
   std::shared_ptr<ITKitStringGridSelect> FSelListener;
   bool FShowEditProcess = false;
+  // Permission to size a line under the mouse, the wanted scroll bars of a
+  // resized window, check boxes while the narrow-down filter hides rows
+  // (grid/model/KitGridSizingState.cpp, KitGridWindow.cpp, KitGridCheck.cpp).
+ public:
+  // Asked (ARow, Allow preset true) while the mouse stands on a row border
+  // of a fixed column with goRowSizing; false refuses the sizing there.
+  TRowSizeEvent OnRowSize;
+
+ protected:
+  // The framework's rule, then the application's word: a column border in
+  // a fixed row asks OnColumnSize, a row border in a fixed column OnRowSize;
+  // a refusal leaves the point without sizing state.
+  void CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs) override;
+
+ public:
+  // The first name a grid dropped on a form in the designer gets before its
+  // window exists marks it as freshly dropped: its first window takes the
+  // form styler's style.
+  void SetName(const QString& NewName) override;
+  bool FreshlyDropped() const { return FFreshlyDropped; }
+
+ private:
+  bool FFreshlyDropped = false;
+  bool FNamed = false;
+  // After the window's size changed: the bars the grid wants (shown when
+  // their lines do not fit, hidden when ScrollBars leaves them out).
+  void SyncScrollBarsToSize();
+  // The check box of a cell of a row that is hidden, addressed by real row;
+  // nullptr when it has none.
+  TCellGraphic* RealRowCellGraphic(int ACol, int ARealRow) const;
+  // Set while the bars are synchronised with a new size (a bar shown or
+  // hidden resizes the window again).
+  bool FSizeHandlingDisabled = false;
 };

@@ -4,10 +4,12 @@
 // when painted that way.
 
 #include <algorithm>
+#include <optional>
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/Gdi.h"
@@ -109,6 +111,14 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   // 8. Filter glyph.
   if (Ctx.FilterGlyph) PaintFilterGlyph(Ctx, cellRect);
 
+  // 9. A merged cell of the sort column over the sort row keeps the room of
+  // the sort marker free at its right.
+  if (FSortSettings->Show() && rc == FSortSettings->Column() && IsMergedCell(rc, row)) {
+    const int sortRow = FSortSettings->Row();
+    const TPoint span = CellSpan(rc, row);
+    if (row == sortRow || (row < sortRow && row + span.Y >= sortRow)) r.Right -= 12;
+  }
+
   // 10. Outside a disjunct selection a cell shows the grid's own colours.
   if (FMouseActions->DisjunctRowSelect() || FMouseActions->DisjunctColSelect()) ResetDisjunctColours(Ctx, urlColor);
 
@@ -128,9 +138,45 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     }
   }
 
+  // 12. The grid-wide background gradient, the cell's slice of it.
+  const TBackGroundDisplay display = FBackGround->Display();
+  if ((display == bdGradientHorz || display == bdGradientVert) && FBackGround->ColorTo() != clNone) {
+    TCellProperties* rec = FindCellProperties(rc, row);
+    const TCellType type = GetCellType(Ctx.DisplCol, row);
+    const bool ownColour =
+        rec != nullptr && rec->BrushColor() != clNone &&
+        !TCellTypes{ctCheckBox, ctDataCheckBox, ctRadio, ctButton, ctBitButton, ctRadioButton, ctVirtButton}.Contains(
+            type);
+    const TBackGroundCells cells = FBackGround->Cells();
+    const bool covered = cells == bcAll || (cells == bcNormal && !Ctx.Fixed) || (cells == bcFixed && Ctx.Fixed);
+    const bool shownSelected = IsSelectionVisible() &&
+                               (selected || (Ctx.State.Contains(gdFocused) && Options().Contains(goDrawFocusSelected)));
+    if (!ownColour && covered && !shownSelected) {
+      const int gl = GridLineWidth();
+      TRect g(cellRect.Left - 1, cellRect.Top - gl, cellRect.Right, cellRect.Bottom + gl - 1);
+      const bool vertical = display == bdGradientVert;
+      const int span = vertical ? ClientHeight() : ClientWidth();
+      const TColor from =
+          InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0, vertical ? g.Top : g.Left, span);
+      const TColor to =
+          InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0, vertical ? g.Bottom : g.Right, span);
+      if (!Options().Contains(goHorzLine)) g.Bottom += 1;
+      canvas->Brush()->SetColor(to);
+      canvas->Pen()->SetColor(to);
+      FillGradientRect(canvas, from, to, !vertical, g, 128);
+    }
+  }
+
   // 13. Selection rectangle.
-  const TGridRect sel = Selection();
+  TGridRect sel = Selection();
   if (FSelectionRectangle && sel.Contains(Ctx.DisplCol, row) && !Ctx.Fixed) {
+    // A merged cell paints its whole area: the selection it frames is the
+    // one area of the selection's top-left cell.
+    if (IsMergedCell(rc, row)) {
+      const TPoint base = BaseCell(RealColIndex(sel.Left), sel.Top);
+      const int bc = DisplColIndex(base.X);
+      sel = MakeGridRect(bc, base.Y, bc, base.Y);
+    }
     const bool lines = Options().Contains(goHorzLine) || Options().Contains(goVertLine);
     const int g = lines ? 1 : 0;
     const int gl = GridLineWidth();
@@ -163,35 +209,6 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     canvas->Pen()->SetWidth(1);
   }
 
-  // 12. The grid-wide background gradient, the cell's slice of it.
-  const TBackGroundDisplay display = FBackGround->Display();
-  if ((display == bdGradientHorz || display == bdGradientVert) && FBackGround->ColorTo() != clNone) {
-    TCellProperties* rec = FindCellProperties(rc, row);
-    const TCellType type = GetCellType(Ctx.DisplCol, row);
-    const bool ownColour = rec != nullptr && rec->BrushColor() != clNone &&
-                           !TCellTypes{ctCheckBox, ctDataCheckBox, ctRadio, ctButton, ctBitButton, ctRadioButton,
-                                       ctVirtButton}
-                                .Contains(type);
-    const TBackGroundCells cells = FBackGround->Cells();
-    const bool covered = cells == bcAll || (cells == bcNormal && !Ctx.Fixed) || (cells == bcFixed && Ctx.Fixed);
-    const bool shownSelected =
-        IsSelectionVisible() && (selected || (Ctx.State.Contains(gdFocused) && Options().Contains(goDrawFocusSelected)));
-    if (!ownColour && covered && !shownSelected) {
-      const int gl = GridLineWidth();
-      TRect g(cellRect.Left - 1, cellRect.Top - gl, cellRect.Right, cellRect.Bottom + gl - 1);
-      const bool vertical = display == bdGradientVert;
-      const int span = vertical ? ClientHeight() : ClientWidth();
-      const TColor from = InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0,
-                                           vertical ? g.Top : g.Left, span);
-      const TColor to = InterpolateColor(FBackGround->Color(), FBackGround->ColorTo(), 0,
-                                         vertical ? g.Bottom : g.Right, span);
-      if (!Options().Contains(goHorzLine)) g.Bottom += 1;
-      canvas->Brush()->SetColor(to);
-      canvas->Pen()->SetColor(to);
-      FillGradientRect(canvas, from, to, !vertical, g, 128);
-    }
-  }
-
   // 14. A graphic that stands for the text.
   if (Ctx.Graphic != nullptr && !Ctx.Layout.DrawText) {
     if (Ctx.ScrollOffset > 0) ::RestoreDC(canvas->Handle(), savedDC);
@@ -202,10 +219,14 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   r.Left += FXYOffset.X;
   r.Top += FXYOffset.Y;
   if (!FXYOffsetTopLeftOnly) r.Right -= FXYOffset.X;
+  // The text indent: the room a graphic takes left of the text, which the
+  // sort marker stands after.
+  int textIndent = 0;
   if (Ctx.Graphic != nullptr) {
     const TCellGraphicLayout& g = Ctx.Layout;
     if (g.HAlign == haBeforeText) r.Left += g.Width;
     else if (g.HAlign == haAfterText) r.Right -= g.Width;
+    if ((g.HAlign == haBeforeText && Ctx.HAlign == taLeftJustify) || g.HAlign == haLeft) textIndent = g.Width;
     if (g.VAlign == vaAboveText) r.Top += g.Height;
     else if (g.VAlign == vaUnderText) r.Bottom -= g.Height;
   }
@@ -213,7 +234,6 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
 
   // 16. Filter-edit row: the filter type's image before the text, its name
   // as the placeholder of an empty cell.
-  int textIndent = 0;
   QString placeholder;
   const bool filterEditCell = FFilterEdit->Enabled() && row == FFilterEdit->Row() && HasFilterEdit(rc, row);
   if (filterEditCell) PaintFilterEditType(Ctx, r, textIndent, placeholder);
@@ -226,16 +246,33 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     const bool sortMarker = ShowsSortIndicator(Ctx);
     if (sortMarker) r.Right -= 10;
     TMiniHtmlDrawParams params;
-    params.URLColor = urlColor;
     params.ScaleFactor = GetDPIScale();
+    params.Window = HandleAllocated() ? Handle() : nullptr;
+    params.BiDiMode = BiDiMode();
     params.PictureContainer = FPictureContainer;
     params.PictureCache = FImageCache.get();
+    params.ShadowColor = 0x808080;
+    params.HoverColor = clNone;
+    params.HoverFontColor = clNone;
+    params.URLColor = urlColor;
+    // A form control of this cell held down by the mouse shows pressed.
+    params.MouseDown = FCtrlDown && FCtrlXY == TPoint(rc, row);
+    params.PressedControlID = FCtrlDownId;
+    // Enhanced text sizing cuts each line with an ellipsis instead of
+    // wrapping it.
+    params.WordWrap = !FEnhTextSize;
+    params.BlinkPhase = !FEnableBlink || FGridBlink;
+    params.HoverLink = FHoverCell == TPoint(Ctx.DisplCol, row) ? FHoverlink : -1;
+    params.PointerX = r.Left;
+    params.PointerY = r.Top;
     params.ImageList = GetGridImages();
-    params.WordWrap = Ctx.WordWrap;
     params.Selected = selected && IsSelectionVisible() && !Ctx.Fixed;
     HtmlCellSettings(params);
     TMiniHtmlDrawResult result;
-    DrawMiniHtml(canvas, text, r, params, result);
+    {
+      TCellTextOrientation orientation(*this, canvas, r);
+      DrawMiniHtml(canvas, text, r, params, result);
+    }
     Ctx.TextWidth = result.Width + 2;
     // The marker stands in the room kept free right of the text rectangle.
     if (sortMarker) {
@@ -253,7 +290,11 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     canvas->Brush()->SetStyle(bsSolid);
     canvas->Font()->SetColor(clBlack);
   } else {
-    // 19. Plain text.
+    // 19. Plain text. A centred text of the sort row keeps clear of the
+    // sort marker, which stands near the cell's left edge.
+    if (Ctx.HAlign == taCenter && FSortSettings->Show() && row == FSortSettings->Row() &&
+        (rc == FSortSettings->Column() || FSortIndexes->FindIndex(rc) >= 0))
+      r.Left += 10;
     const bool url = FURLShow && LooksLikeUrl(text);
     if (url) {
       if (!FURLFull) StripUrlScheme(text);
@@ -287,6 +328,10 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
       CanvasDrawText(canvas, text, m, flags | DT_CALCRECT);
       Ctx.TextWidth = m.Width() + 2;
     }
+    // Right to left the text is drawn the right way round into its mirrored
+    // rectangle; the sort indicator below mirrors itself.
+    std::optional<TCellTextOrientation> orientation(std::in_place, *this, canvas, r);
+    flags = orientation->Flags(flags);
     if (FMultilinecells && lines > 1) {
       TRect probe(0, 0, 1000, 1000);
       const int lineHeight = CanvasDrawText(canvas, QStringLiteral("gh"), probe, DT_SINGLELINE | DT_CALCRECT);
@@ -328,6 +373,7 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
       CanvasDrawText(canvas, text, r, flags);
       PaintErrorMarker(Ctx, text, r, flags, cellRect);
     }
+    orientation.reset();
     // 20. The sort indicator.
     if (ShowsSortIndicator(Ctx)) {
       const TRect t = cellRect;
@@ -445,8 +491,14 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
     if (FreeWidth) r.Right = 65535;
     r.Bottom = 65535;
     TMiniHtmlDrawParams params;
-    params.WordWrap = !FreeWidth || VS;
+    // As painted: wrapped, or under enhanced text sizing one line a line.
+    params.WordWrap = !FEnhTextSize;
     params.ScaleFactor = GetDPIScale();
+    params.URLColor = FURLColor;
+    params.Window = HandleAllocated() ? Handle() : nullptr;
+    params.PictureContainer = FPictureContainer;
+    params.PictureCache = FImageCache.get();
+    params.ImageList = GetGridImages();
     HtmlCellSettings(params);
     const TSize s = MeasureMiniHtml(canvas, text, r, params);
     Size = TSize(s.cx + 2, s.cy + 2);
@@ -513,7 +565,13 @@ bool TKitStringGrid::IsSortIndicatorCell(int ACol, int ARow) {
   return false;
 }
 
+// Right to left the indicator stands at the mirror of its left-to-right
+// place (the canvas is mirrored), its glyphs and number the right way round.
 void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) {
+  // (Mirrored, the shapes' points land one pixel right of the fills: moved
+  // to meet them; the glyphs below take the logical place again.)
+  const int shift = UseRightToLeftAlignment() && CanvasMirrored(Canvas) ? 1 : 0;
+  X += shift;
   const double scale = GetDPIScale();
   auto s = [scale](int v) { return int(Round(v * scale)); };
   const int pos = FSortIndexes->FindIndex(ACol);
@@ -543,7 +601,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
       TBitmap* glyph = ascending ? upGlyph : downGlyph;
       const bool was = glyph->Transparent();
       glyph->SetTransparent(true);
-      Canvas->Draw(X - 7, Y - 7, glyph);
+      DrawUpright(*this, Canvas, X - shift - 7, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 7, glyph); });
       glyph->SetTransparent(was);
     }
     TFont saved;
@@ -552,7 +610,8 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
     Canvas->Font()->SetSize(s(6));
     ::SetBkMode(Canvas->Handle(), TRANSPARENT);
     QString number = QString::number(pos + 1);
-    TRect r = box;
+    TUnmirroredPaint upright(*this, Canvas);
+    TRect r = upright.Rect(TRect(box.Left - shift, box.Top, box.Right - shift, box.Bottom));
     Canvas->TextRect(r, number, {tfCenter, tfVerticalCenter, tfSingleLine});
     Canvas->Font()->Assign(&saved);
     return;
@@ -568,7 +627,7 @@ void TKitStringGrid::DrawSortIndicator(TCanvas* Canvas, int ACol, int Y, int X) 
   } else {
     TBitmap* glyph = descending ? down : up;
     glyph->SetTransparent(true);
-    Canvas->Draw(X - 4, Y - 4, glyph);
+    DrawUpright(*this, Canvas, X - shift - 4, glyph->Width(), [&](int x) { Canvas->Draw(x, Y - 4, glyph); });
     Canvas->Brush()->SetColor(FixedColor());
   }
 }

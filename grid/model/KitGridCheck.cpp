@@ -117,7 +117,30 @@ bool TKitStringGrid::IsDataCheckBoxColumn(int ACol) {
   return HasDataCheckBox(ACol, FixedRows()) && HasDataCheckBox(ACol, FixedRows() + 1);
 }
 
+TCellGraphic* TKitStringGrid::RealRowCellGraphic(int ACol, int ARealRow) const {
+  if (ACol < 0 || ARealRow < 0) return nullptr;
+  auto* rec = dynamic_cast<TCellProperties*>(GetCellPropertiesEx(ACol, ARealRow));
+  return rec ? dynamic_cast<TCellGraphic*>(GraphicObjectOf(rec)) : nullptr;
+}
+
+namespace {
+
+// The boxes whose state lives in the graphic's flag while the narrow-down
+// filter hides rows.
+bool IsFlagBox(TCellType Kind) { return Kind == ctCheckBox || Kind == ctDataCheckBox || Kind == ctVirtCheckBox; }
+
+}  // namespace
+
 bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State) {
+  // While the narrow-down filter hides rows, ARow is a real row and a check
+  // or data box reads its stored flag; the answer then says no box was read
+  // from the cell's text.
+  if (FIsNarrowDown && NumHiddenRows() > 0 && !(ACol == 0 && FMouseActions->HotmailRowSelect())) {
+    if (ARow >= RowCount() + NumHiddenRows()) return false;
+    TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
+    if (g != nullptr && IsFlagBox(g->CellType())) State = g->CellBoolean();
+    return false;
+  }
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     if (ARow < 0) return false;
     State = GetRowSelect(DisplToRealRow(ARow));
@@ -163,6 +186,16 @@ bool TKitStringGrid::IsChecked(int ACol, int ARow) {
 }
 
 bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
+  // During the narrow-down filter a check or data box keeps the state in its
+  // flag (ARow real while rows are hidden).
+  if (FIsNarrowDown && !(ACol == 0 && FMouseActions->HotmailRowSelect())) {
+    if (ARow >= RowCount() + NumHiddenRows()) return false;
+    TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
+    if (g == nullptr || !IsFlagBox(g->CellType())) return false;
+    g->SetCellBoolean(State);
+    if (!IsHiddenRow(ARow)) RepaintCell(DisplColIndex(ACol), RealToDisplRow(ARow));
+    return true;
+  }
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
     if (ARow < 0) return false;
     SetRowSelect(DisplToRealRow(ARow), State);
@@ -195,6 +228,8 @@ bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
 }
 
 bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State) {
+  if (FIsNarrowDown && !(ACol == 0 && FMouseActions->HotmailRowSelect()))
+    return SetCheckBoxState(ACol, ARow, State == cbChecked);
   TCellGraphic* g = GetCellGraphic(ACol, ARow);
   if (g == nullptr || g->CellType() != ctTriStateCheckBox) return false;
   g->SetCellCheckBoxState(State);

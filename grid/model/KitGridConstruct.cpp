@@ -9,12 +9,17 @@
 
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
+#include "grid/dataops/KitGridFilterLists.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHints.h"
+#include "grid/model/KitGridHover.h"
+#include "grid/model/KitObjAux.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PopupForms.h"
@@ -124,12 +129,25 @@ void TKitGridUnit::Startup() {
       app->installEventFilter(hook);
     }
   }
-  // The grid's control classes, by name for component streaming; classes
-  // of the editors register themselves when they exist. A failure is
-  // swallowed and the rest still registers.
+  // The grid's control classes, by name for component streaming, in the
+  // unit's order. A failure is swallowed and the rest still registers.
   const std::pair<const char*, const TClassInfo* (*)()> classes[] = {
       {"TKitStringGrid", [] { return ClassInfo<TKitStringGrid>(); }},
+      {"TDropList", [] { return ClassInfo<TDropList>(); }},
+      {"TArrowWindow", [] { return ClassInfo<TArrowWindow>(); }},
+      {"TGridCombo", [] { return ClassInfo<TGridCombo>(); }},
+      {"TGridSpin", [] { return ClassInfo<TGridSpin>(); }},
+      {"TGridTransEdit", [] { return ClassInfo<TGridTransEdit>(); }},
+      {"TGridCheckBox", [] { return ClassInfo<TGridCheckBox>(); }},
+      {"TGridEditBtn", [] { return ClassInfo<TGridEditBtn>(); }},
+      {"TGridDateTimePicker", [] { return ClassInfo<TGridDateTimePicker>(); }},
+      {"TGridUnitEditBtn", [] { return ClassInfo<TGridUnitEditBtn>(); }},
+      {"TGridButton", [] { return ClassInfo<TGridButton>(); }},
+      {"TGridDatePicker", [] { return ClassInfo<TGridDatePicker>(); }},
+      {"THeaderDragButton", [] { return ClassInfo<THeaderDragButton>(); }},
       {"TScrollBar", [] { return ClassInfo<TScrollBar>(); }},
+      {"TFooterPanel", [] { return ClassInfo<TFooterPanel>(); }},
+      {"TSearchPanel", [] { return ClassInfo<TSearchPanel>(); }},
   };
   for (const auto& [name, info] : classes) {
     try {
@@ -240,7 +258,6 @@ TKitStringGrid::TKitStringGrid(TComponent* AOwner) : TBaseGrid(AOwner) {
   FUIStyle = tsCustom;
 
   if (!FDesignTime && !ComponentState().Contains(csDesigning)) CreateRunTimeObjects();
-  FDesignColumnNumbers = ComponentState().Contains(csDesigning);
 
   SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   FOldCursor = TControl::Cursor();
@@ -303,6 +320,13 @@ void TKitStringGrid::CreateOwnedObjects() {
   FSortRowXRef = std::make_unique<TIntList>(0, 0);
   FUnSortRowXRef = std::make_unique<TIntList>(0, 0);
   FMergedColumns = std::make_unique<TIntList>(0, 0);
+  // The columns merged on equal texts follow the list: split them all, then
+  // merge again every column listed (the first one leads).
+  FMergedColumns->OnChange = [this](TObject*, int, int) {
+    if (ComponentState().Contains(csDestroying)) return;
+    SplitAllColumnCells();
+    ApplyMergedColumns();
+  };
   FSelectedCells = std::make_unique<TIntList>(0, 0);
   FSelectedRows = std::make_unique<TIntList>(0, 0);
   FModifiedRows = std::make_unique<TIntList>(0, 0);
@@ -483,6 +507,23 @@ void TKitStringGrid::CreateWnd() {
   if (!FDesignTime && !ComponentState().Contains(csDesigning) && FScrollType == ssMetro) CreateScrollControls();
   StartGridTimer();
   InitMouseWheel(true);
+  // A grid freshly dropped on a form takes the style of the form's styler
+  // (Office 2019 white without one) once, and keeps no style of its own.
+  if (FDesignTime && FFreshlyDropped && !FLoading) {
+    FFreshlyDropped = false;
+    const TVDXStyle style = GetFormStylerStyle(this, tsOffice2019White);
+    SetComponentStyle(style);
+    if (IsLightStyle(style)) SetParentFont(true);
+    FUIStyle = tsCustom;
+  }
+}
+
+void TKitStringGrid::SetName(const QString& NewName) {
+  const bool first = !FNamed && !NewName.isEmpty();
+  TBaseGrid::SetName(NewName);
+  if (!first) return;
+  FNamed = true;
+  if (FDesignTime && !HandleAllocated()) FFreshlyDropped = true;
 }
 
 void TKitStringGrid::CreateHandle() {
@@ -692,6 +733,8 @@ void TKitStringGrid::Resize() {
   UpdateAlwaysScrollBars(false);
   CellControlsUpdate(false);
   InitMouseWheel(false);
+  // A mirrored search footer lays its controls out from the right edge.
+  if (FSearchFooter != nullptr && FSearchFooter->Visible() && UseRightToLeftAlignment()) UpdateSearchFooter();
   if (ComponentState().Contains(csDesigning)) Invalidate();
 }
 
@@ -730,6 +773,7 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
       FToolBarPopupCell = TPoint(-1, -1);
     } else if (!ComponentState().Contains(csDestroying) && FSyncGrid && FSyncGrid->Grid() == AComponent)
       FSyncGrid->SetGrid(nullptr);
+    if (FNotifierList) FNotifierList->Remove(AComponent);
     // An arrow shown as an insert marker lives in the top-level window,
     // which frees it with its other children.
     for (TArrowWindow*& arrow : FArrows)

@@ -318,7 +318,10 @@ void TKitStringGrid::SetAllObjects(int c, int r, TObject* Value) {
     if (auto* rec = dynamic_cast<TCellProperties*>(row->Objects(c))) {
       rec->SetCellObject(Value);
     } else {
+      // A new record for the row copy only, filled as a record made on
+      // demand is, so the cell keeps its look when the row shows again.
       auto rec2 = std::make_unique<TCellProperties>(this, c, r);
+      FillCellProperties(rec2.get(), c, r);
       rec2->SetCellObject(Value);
       row->SetObjects(c, rec2.release());
     }
@@ -791,7 +794,10 @@ void TKitStringGrid::SetCellChecker(TKitStringGridCheck* Value) {
   if (FCellChecker) FCellChecker->RemoveFreeNotification(this);
   FCellChecker = Value;
   // Freed first, the checker is forgotten (Notification).
-  if (FCellChecker) FCellChecker->FreeNotification(this);
+  if (FCellChecker) {
+    FCellChecker->FreeNotification(this);
+    FCellChecker->SetGrid(this);
+  }
 }
 
 void TKitStringGrid::SetScrollBars(TScrollStyle Value) {

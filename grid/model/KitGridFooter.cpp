@@ -6,6 +6,7 @@
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "platform/vcl/Forms.h"
 
 // ---------------------------------------------------------------------------
@@ -94,6 +95,8 @@ TF_MESSAGE_MAP(TFooterPanel, TCustomPanel) {
 }
 
 int TFooterPanel::ColumnAt(int X) const {
+  // Right to left the columns run from the panel's right edge.
+  if (FGrid->UseRightToLeftAlignment()) X = ClientWidth() - 1 - X;
   if (X < 0) return -1;
   int sum = 0;
   for (int c = 0; c < FGrid->FixedCols(); ++c) {
@@ -204,9 +207,32 @@ int TFooterPanel::PaintedWidth() const {
   return w;
 }
 
+namespace {
+
+// A pen line; on a mirrored canvas one pixel further right, where it meets
+// the fills (see TCustomGrid::MirrorRect).
+void FooterLine(TCanvas* C, int X1, int Y1, int X2, int Y2) {
+  const int d = TCustomGrid::CanvasMirrored(C) ? 1 : 0;
+  C->MoveTo(X1 + d, Y1);
+  C->LineTo(X2 + d, Y2);
+}
+
+}  // namespace
+
 void TFooterPanel::Paint() {
   TCanvas* C = Canvas();
   if (C == nullptr || FGrid == nullptr) return;
+  // The panel reads in the grid's direction. Right to left everything is
+  // painted mirrored across the panel's client width; the cells' texts and
+  // glyphs come out the right way round (KitGridBiDi.h).
+  SetBiDiMode(FGrid->BiDiMode());
+  const bool mirrored = FGrid->UseRightToLeftAlignment();
+  if (mirrored) TCustomGrid::MirrorCanvas(C, ClientWidth());
+  PaintFooter(C);
+  if (mirrored) TCustomGrid::MirrorCanvas(C, 0);
+}
+
+void TFooterPanel::PaintFooter(TCanvas* C) {
   const int w = PaintedWidth();
   TFloatingFooter* ff = FGrid->FloatingFooter();
   switch (ff->FooterStyle()) {
@@ -220,8 +246,7 @@ void TFooterPanel::Paint() {
   if (ff->BorderColor() != clNone) {
     C->Pen()->SetColor(ff->BorderColor());
     C->Pen()->SetWidth(1);
-    C->MoveTo(0, 0);
-    C->LineTo(w, 0);
+    FooterLine(C, 0, 0, w, 0);
   }
 }
 
@@ -261,18 +286,11 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* C, int W) {
     x += FGrid->ColWidths(col.Col);
     if (vert && raised) {
       C->Pen()->SetColor(clWhite);
-      C->MoveTo(left, 0);
-      C->LineTo(left, client.Bottom);
+      FooterLine(C, left, 0, left, client.Bottom);
     }
     C->Pen()->SetColor(lineColor);
-    if (horz) {
-      C->MoveTo(left, 0);
-      C->LineTo(x, 0);
-    }
-    if (vert) {
-      C->MoveTo(x - 1, 0);
-      C->LineTo(x - 1, client.Bottom);
-    }
+    if (horz) FooterLine(C, left, 0, x, 0);
+    if (vert) FooterLine(C, x - 1, 0, x - 1, client.Bottom);
     if (col.Scrolled && look != glVista) lineColor = 0x808080;
   }
 
@@ -319,13 +337,11 @@ void TFooterPanel::PaintSunkenFrame(TCanvas* C, int W) {
   const TRect client = ClientRect();
   C->Pen()->SetWidth(1);
   C->Pen()->SetColor(0x808080);
-  C->MoveTo(0, client.Bottom - 1);
-  C->LineTo(W - 1, client.Bottom - 1);
-  C->LineTo(W - 1, -1);
+  FooterLine(C, 0, client.Bottom - 1, W - 1, client.Bottom - 1);
+  FooterLine(C, W - 1, client.Bottom - 1, W - 1, -1);
   C->Pen()->SetColor(0xFFFFFF);
-  C->MoveTo(W - 1, 0);
-  C->LineTo(0, 0);
-  C->LineTo(0, client.Bottom);
+  FooterLine(C, W - 1, 0, 0, 0);
+  FooterLine(C, 0, 0, 0, client.Bottom);
 }
 
 void TFooterPanel::PaintColumnPreview(TCanvas* C, int W) {
@@ -363,20 +379,25 @@ void TFooterPanel::PaintCustomPreview(TCanvas* C, int W) {
   C->FillRect(TRect(0, 0, std::min(W, client.Right), client.Bottom));
   PaintSunkenFrame(C, W);
   C->Font()->Assign(FGrid->Font());
-  const TRect r(2, 2, W - 2, client.Bottom);
+  TRect r(2, 2, W - 2, client.Bottom);
   C->Brush()->SetStyle(bsClear);
-  if (FGrid->ComponentState().Contains(csDesigning)) {
-    C->TextRect(r, r.Left, r.Top, ff->CustomTemplate());
-  } else {
-    TMiniHtmlDrawParams params;
-    params.ImageList = FGrid->GetGridImages();
-    params.PictureContainer = FGrid->PictureContainer();
-    params.PictureCache = FGrid->ImageCache();
-    params.URLColor = FGrid->URLColor();
-    params.HoverColor = 0x808080;
-    params.ScaleFactor = FGrid->GetDPIScale();
-    TMiniHtmlDrawResult result;
-    DrawMiniHtml(C, FGrid->ExpandFooterTemplate(ff->CustomTemplate()), r, params, result);
+  {
+    // Right to left the text reads the right way round in its place.
+    TCellTextOrientation orientation(*FGrid, C, r);
+    if (FGrid->ComponentState().Contains(csDesigning)) {
+      C->TextRect(r, r.Left, r.Top, ff->CustomTemplate());
+    } else {
+      TMiniHtmlDrawParams params;
+      params.ImageList = FGrid->GetGridImages();
+      params.PictureContainer = FGrid->PictureContainer();
+      params.PictureCache = FGrid->ImageCache();
+      params.URLColor = FGrid->URLColor();
+      params.HoverColor = 0x808080;
+      params.ScaleFactor = FGrid->GetDPIScale();
+      params.BiDiMode = FGrid->BiDiMode();
+      TMiniHtmlDrawResult result;
+      DrawMiniHtml(C, FGrid->ExpandFooterTemplate(ff->CustomTemplate()), r, params, result);
+    }
   }
   if (W < client.Right) {
     C->Brush()->SetStyle(bsSolid);

@@ -17,13 +17,14 @@
 #include <cmath>
 #include <memory>
 
+#include "foundation/KitMiniHTMLEngine.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridAngledText.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridUtils.h"
-#include "foundation/KitMiniHTMLEngine.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
@@ -308,10 +309,12 @@ void TKitStringGrid::DrawCheckBox(TCanvas* Canvas, const TRect& ARect, bool Chec
     case TControlLook::csVDX: {
       const bool vdx = Style == TControlLook::csVDX;
       const int n = (vdx ? 1 : 5) + (Checked ? 0 : 1) + (Enabled ? 0 : 2);
-      DrawGlyph(Canvas, r.Left, r.Top, QStringLiteral("KSGCHK%1").arg(n, 2, 10, QChar(u'0')));
+      const int s = vdx ? 16 : 13;
+      // Right to left the box stands mirrored, drawn the right way round.
+      DrawUpright(*this, Canvas, r.Left, s,
+                  [&](int x) { DrawGlyph(Canvas, x, r.Top, QStringLiteral("KSGCHK%1").arg(n, 2, 10, QChar(u'0'))); });
       if (Grayed && !Checked) {
         // A partial state: a filled square inside the box.
-        const int s = vdx ? 16 : 13;
         Canvas->Brush()->SetStyle(bsSolid);
         Canvas->Brush()->SetColor(vdx ? 0x5B391E : 0x21A121);
         Canvas->FillRect(TRect(r.Left + s / 4 + 1, r.Top + s / 4 + 1, r.Left + s - s / 4 - 1, r.Top + s - s / 4 - 1));
@@ -386,7 +389,8 @@ void TKitStringGrid::DrawRadioButton(TCanvas* Canvas, const TRect& ARect, bool R
       case TControlLook::csVDX: {
         const bool vdx = Style == TControlLook::csVDX;
         const int n = (vdx ? 1 : 5) + (Checked ? 0 : 1) + (Disabled ? 2 : 0);
-        DrawGlyph(Canvas, X, Y, QStringLiteral("KSGRAD%1").arg(n, 2, 10, QChar(u'0')));
+        DrawUpright(*this, Canvas, X, vdx ? 16 : 13,
+                    [&](int x) { DrawGlyph(Canvas, x, Y, QStringLiteral("KSGRAD%1").arg(n, 2, 10, QChar(u'0'))); });
         break;
       }
       case TControlLook::csQuarvel: {
@@ -528,21 +532,29 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
   const TStyle style = FControlLook->ControlStyle();
 
   switch (type) {
+    // Right to left, bitmaps, icons and pictures stand at their mirrored
+    // places the right way round (KitGridBiDi.h).
     case ctBitmap:
-      if (auto* bmp = dynamic_cast<TBitmap*>(g->CellBitmap())) DrawKeyed(canvas, left, top, bmp, g->CellTransparent());
+      if (auto* bmp = dynamic_cast<TBitmap*>(g->CellBitmap()))
+        DrawUpright(*this, canvas, left, bmp->Width(),
+                    [&](int x) { DrawKeyed(canvas, x, top, bmp, g->CellTransparent()); });
       break;
     case ctIcon:
-      if (auto* icon = dynamic_cast<TGraphic*>(g->CellIcon())) canvas->Draw(left, top, icon);
+      if (auto* icon = dynamic_cast<TGraphic*>(g->CellIcon()))
+        DrawUpright(*this, canvas, left, icon->Width(), [&](int x) { canvas->Draw(x, top, icon); });
       break;
     case ctImageList:
       if (TCustomImageList* images = GetGridImages())
-        if (g->CellIndex() >= 0 && g->CellIndex() < images->Count()) images->Draw(canvas, left, top, g->CellIndex());
+        if (g->CellIndex() >= 0 && g->CellIndex() < images->Count())
+          DrawUpright(*this, canvas, left, images->Width(),
+                      [&](int x) { images->Draw(canvas, x, top, g->CellIndex()); });
       break;
     case ctDataImage:
       if (TCustomImageList* images = GetGridImages()) {
         bool ok = false;
         const int idx = GetCellEx(rc, row).trimmed().toInt(&ok);
-        if (ok && idx >= 0 && idx < images->Count()) images->Draw(canvas, left, top, idx);
+        if (ok && idx >= 0 && idx < images->Count())
+          DrawUpright(*this, canvas, left, images->Width(), [&](int x) { images->Draw(canvas, x, top, idx); });
       }
       break;
     case ctCheckBox:
@@ -602,7 +614,8 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
           int x = left, y = top;
           for (int i = 0; i < list->Count(); ++i) {
             const int idx = list->Items(i);
-            if (idx >= 0 && idx < images->Count()) images->Draw(canvas, x, y, idx);
+            if (idx >= 0 && idx < images->Count())
+              DrawUpright(*this, canvas, x, images->Width(), [&](int ux) { images->Draw(canvas, ux, y, idx); });
             if (g->CellBoolean()) x += images->Width();
             else y += images->Height();
           }
@@ -613,8 +626,13 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
         TRect pr(left, top, right, bottom);
         if (!Options().Contains(goVertLine)) pr.Left -= 1;
         if (!Options().Contains(goHorzLine)) pr.Top -= 2;
-        if (g->CellAngle() != 0) canvas->StretchDraw(pr, pic->Graphic());
-        else canvas->Draw(pr.Left, pr.Top, pic->Graphic());
+        TUnmirroredPaint upright(*this, canvas);
+        if (g->CellAngle() != 0) {
+          canvas->StretchDraw(upright.Rect(pr), pic->Graphic());
+        } else {
+          const int x = upright.Left(pr.Left, pic->Graphic()->Width());
+          canvas->Draw(x, pr.Top, pic->Graphic());
+        }
       }
       break;
     case ctFilePicture:
@@ -706,7 +724,7 @@ void TKitStringGrid::DrawCellGraphic(TCellPaintContext& Ctx, TRect& ARect) {
     }
     case ctDataPicture:
       if (TGraphic* picture = FPictureContainer ? FPictureContainer->FindPicture(GetCellEx(rc, row)) : nullptr)
-        canvas->Draw(left, top, picture);
+        DrawUpright(*this, canvas, left, picture->Width(), [&](int x) { canvas->Draw(x, top, picture); });
       break;
     default:
       break;

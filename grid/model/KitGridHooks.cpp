@@ -8,6 +8,7 @@
 
 #include "foundation/KitMiniHTMLText.h"
 #include "gdiplus/KitHintInfo.h"
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -53,8 +54,11 @@ void TKitStringGrid::ComboCloseUp(int ARow, int ACol) {
 }
 
 void TKitStringGrid::ComboDropDown(int ARow, int ACol) {
-  // The combo editor's edit-field height follows the cell when the editor
-  // exists; the in-place combo comes with the editors.
+  // The combo editor's edit field keeps the height of the cell it is over.
+  if (FEditCombo && FEditCombo->HandleAllocated()) {
+    const TRect r = CellRect(ACol, ARow);
+    FEditCombo->Perform(CB_SETITEMHEIGHT, WPARAM(-1), LPARAM(r.Bottom - r.Top - 6));
+  }
   if (OnComboDropDown) OnComboDropDown(this, ARow, ACol);
 }
 

@@ -6,6 +6,10 @@
 #include "grid/model/KitGrid.h"
 #include "platform/win32/Gdi.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(THeaderDragButton, TComponent) { return TPublished<THeaderDragButton>(); }
+
 // ---------------------------------------------------------------------------
 // THeaderDragButton
 

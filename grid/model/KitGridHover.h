@@ -15,6 +15,7 @@ class TKitStringGrid;
 // with the caption centred on it (mini-HTML when it holds "</").
 class THeaderDragButton : public TCustomControl {
  public:
+  TF_DECLARE_PUBLISHED(THeaderDragButton)
   explicit THeaderDragButton(TComponent* AOwner);
   TKitStringGrid* Grid() const { return FGrid; }
   void SetGrid(TKitStringGrid* Value) { FGrid = Value; }

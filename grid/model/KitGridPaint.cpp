@@ -11,7 +11,9 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridShadow.h"
 #include "grid/model/KitObjAux.h"
@@ -185,7 +187,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
       } else if (HasEditBtn(ctx.RealCol, ARow, editor)) {
         DrawCellButton(Canvas, this,
                        TRect(r.Right - FControlLook->DropDownButtonWidth() - 3, r.Top - 1, r.Right - 1, r.Bottom - 1),
-                       QStringLiteral("..."), FControlLook->ButtonPrefix(), FColorTones, state, kind);
+                       FEditBtn && !FEditBtn->ButtonCaption().isEmpty() ? FEditBtn->ButtonCaption()
+                                                                         : QStringLiteral("..."),
+                       FControlLook->ButtonPrefix(), FColorTones, state, kind);
         r.Right -= FControlLook->DropDownButtonWidth();
       }
     }
@@ -312,6 +316,25 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     Canvas->TextOut(f.Left, f.Top, QString());
     Canvas->DrawFocusRect(f);
   }
+
+  // 20. Design-time column numbers in the header row.
+  if (ARow == 0 && FDesignColumnNumbers && ComponentState().Contains(csDesigning)) {
+    TFont saved;
+    saved.Assign(Canvas->Font());
+    Canvas->Font()->SetSize(8);
+    Canvas->Font()->SetColor(0x808080);
+    Canvas->Brush()->SetStyle(bsClear);
+    TRect n(r.Left, r.Top, r.Right - 2, r.Bottom);
+    TCellTextOrientation orientation(*this, Canvas, n);
+    const UINT flags = orientation.Flags(DT_RIGHT);
+    TTextFormat format{tfBottom, tfSingleLine, tfNoPrefix};
+    if (flags & DT_RIGHT) format.Include(tfRight);
+    if (flags & DT_RTLREADING) format.Include(tfRtlReading);
+    QString number = QString::number(ctx.RealCol);
+    Canvas->TextRect(n, number, format);
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Font()->Assign(&saved);
+  }
 }
 
 int TKitStringGrid::PaintCellScrollBar(TCellPaintContext& Ctx, TRect& R) {
@@ -404,7 +427,8 @@ void TKitStringGrid::Paint() {
     const bool lines = Options().Contains(goHorzLine) || Options().Contains(goVertLine);
     Canvas()->Pen()->SetColor(GridLineWidth() == 0 || !lines ? Color() : GridLineColor());
     Canvas()->Brush()->SetStyle(bsClear);
-    Canvas()->Rectangle(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
+    const TRect frame(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
+    Canvas()->Rectangle(UseRightToLeftAlignment() ? MirrorRect(frame) : frame);
     Canvas()->Brush()->SetStyle(bsSolid);
   }
   Canvas()->Pen()->SetColor(clBlack);
@@ -431,7 +455,10 @@ void TKitStringGrid::PaintOuterBackground() {
   if (lastColVisible && ColCount() > 0) {
     const TRect last = CellRect(ColCount() - 1, std::max(TopRow(), 0));
     if (last.Right + g < clientW) {
-      HRGN strip = ::CreateRectRgn(last.Right + g, 0, clientW, clientH);
+      // Right to left the room beyond the last column is at the left.
+      const int from = last.Right + g;
+      HRGN strip = UseRightToLeftAlignment() ? ::CreateRectRgn(0, 0, clientW - from, clientH)
+                                             : ::CreateRectRgn(from, 0, clientW, clientH);
       ::CombineRgn(region, region, strip, RGN_OR);
       ::DeleteObject(strip);
     }

@@ -9,6 +9,7 @@
 
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
@@ -204,8 +205,10 @@ void TKitStringGrid::PaintFilterGlyph(TCellPaintContext& Ctx, const TRect& R) {
   if (glyph == nullptr || glyph->Empty()) {
     static TBitmap builtIn;
     if (builtIn.Empty()) LoadGridBitmap(QStringLiteral("KSGFILT"), &builtIn);
+    // Right to left the glyph stands at the cell's left, the right way round.
+    TUnmirroredPaint upright(*this, canvas);
     DrawScaledTransparentBitmap(canvas, &builtIn, FixedColor(), 1.0,
-                                TRect(R.Right - 16, R.Top, R.Right, R.Top + builtIn.Height()));
+                                upright.Rect(TRect(R.Right - 16, R.Top, R.Right, R.Top + builtIn.Height())));
     return;
   }
   TBitmap shown;
@@ -213,7 +216,7 @@ void TKitStringGrid::PaintFilterGlyph(TCellPaintContext& Ctx, const TRect& R) {
   if (shown.PixelFormat() == pf32bit) shown.SetPixelFormat(pf24bit);
   shown.SetTransparentMode(tmAuto);
   shown.SetTransparent(true);
-  canvas->Draw(R.Right - shown.Width(), R.Top, &shown);
+  DrawUpright(*this, canvas, R.Right - shown.Width(), shown.Width(), [&](int x) { canvas->Draw(x, R.Top, &shown); });
 }
 
 void TKitStringGrid::ResetDisjunctColours(TCellPaintContext& Ctx, TColor& UrlColor) {

@@ -114,7 +114,10 @@ void TKitStringGrid::CellToRich(int Col, int Row, TRichEdit* Richeditor) {
     Richeditor->Clear();
     return;
   }
-  Richeditor->LoadFromRtf(RtfTextToBytes(text));
+  const QByteArray bytes = RtfTextToBytes(text);
+  // Plain text goes in as the text it is (its 8-bit form is no UTF-8).
+  if (!LooksLikeRtf(bytes)) Richeditor->SetText(text);
+  else Richeditor->LoadFromRtf(bytes);
 }
 
 QString TKitStringGrid::RichToString(TRichEdit* Richeditor) {

@@ -16,6 +16,10 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/Theme.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TSearchPanel, TComponent) { return TPublished<TSearchPanel>(); }
+
 namespace {
 
 constexpr TColor kNone = 0x1FFFFFFF;
@@ -891,6 +895,13 @@ void TSearchPanel::InitPanel() {
   FResultLabel->SetLayout(tlCenter);
   FResultLabel->SetBounds(FMatchCase->Left() + FMatchCase->Width() + scaled(8), 10, FResultLabel->Width(),
                           FMatchCase->Height());
+  // Right-to-left reading mirrors every control within the panel.
+  if (FGrid->UseRightToLeftReading())
+    for (TControl* c : {static_cast<TControl*>(FEdit), static_cast<TControl*>(FForwardButton),
+                        static_cast<TControl*>(FBackwardButton), static_cast<TControl*>(FExitButton),
+                        static_cast<TControl*>(FHiliteButton), static_cast<TControl*>(FMatchCase),
+                        static_cast<TControl*>(FResultLabel)})
+      c->SetLeft(Width() - c->Width() - c->Left());
   // A hint shows only when it has a text.
   const std::pair<TKitGridButton*, QString> hints[] = {{FForwardButton, settings->HintFindNext()},
                                                        {FBackwardButton, settings->HintFindPrev()},

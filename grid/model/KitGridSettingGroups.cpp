@@ -5,6 +5,10 @@
 
 #include "grid/model/KitGrid.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TFooterPanel, TComponent) { return TPublished<TFooterPanel>(); }
+
 namespace {
 // Sets a flag for the length of a scope: Assign copies without notices.
 class TAssignScope {

@@ -38,6 +38,7 @@ using TCalcFooterEvent = std::function<void(TObject* Sender, int ACol, int ARow,
 // with the footer's own code; here it is the panel the grid owns.
 class TFooterPanel : public TCustomPanel {
  public:
+  TF_DECLARE_PUBLISHED(TFooterPanel)
   TF_DECLARE_MESSAGES(TFooterPanel)
   explicit TFooterPanel(TKitStringGrid* AGrid);
   TKitStringGrid* Grid() const { return FGrid; }
@@ -67,7 +68,8 @@ class TFooterPanel : public TCustomPanel {
   void CreateWnd() override;
   // The balloon goes with the window.
   void DestroyWnd() override;
-  // Paints the footer in its style (KitGridFooter.cpp).
+  // Paints the footer in its style (KitGridFooter.cpp); in the grid's
+  // reading direction, mirrored across the client width right to left.
   void Paint() override;
   // After the framework's handling: the grid's OnClick and ClickCell for
   // the footer cell.
@@ -81,6 +83,7 @@ class TFooterPanel : public TCustomPanel {
   void CMMouseLeave(TMessage& Message);
 
  private:
+  void PaintFooter(TCanvas* C);
   void PaintFixedLastRow(TCanvas* C, int W);
   void PaintColumnPreview(TCanvas* C, int W);
   void PaintCustomPreview(TCanvas* C, int W);
@@ -173,6 +176,7 @@ class TLabel;
 
 class TSearchPanel : public TCustomPanel {
  public:
+  TF_DECLARE_PUBLISHED(TSearchPanel)
   explicit TSearchPanel(TKitStringGrid* AGrid);
   ~TSearchPanel() override;
   TKitStringGrid* Grid() const { return FGrid; }

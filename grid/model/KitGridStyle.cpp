@@ -151,10 +151,17 @@ void TKitStringGrid::CellsChanged(const TRect& R) {
 }
 
 void TKitStringGrid::RegisterNotifier(TGridChangeNotifier* Notifier) {
-  if (Notifier != nullptr && FNotifierList->IndexOf(Notifier) < 0) FNotifierList->Add(Notifier);
+  if (Notifier == nullptr || FNotifierList->IndexOf(Notifier) >= 0) return;
+  FNotifierList->Add(Notifier);
+  // A notifier freed while registered leaves the list (Notification).
+  Notifier->FreeNotification(this);
 }
 
-void TKitStringGrid::UnRegisterNotifier(TGridChangeNotifier* Notifier) { FNotifierList->Remove(Notifier); }
+void TKitStringGrid::UnRegisterNotifier(TGridChangeNotifier* Notifier) {
+  if (Notifier == nullptr || FNotifierList->IndexOf(Notifier) < 0) return;
+  FNotifierList->Remove(Notifier);
+  Notifier->RemoveFreeNotification(this);
+}
 
 void TKitStringGrid::GridLookToString(TGridLook Look, QString& Text) {
   static const char* const kNames[] = {"glStandard", "glSoft",  "glClassic", "glVDX",        "glXP",

@@ -3,6 +3,7 @@
 // properties the painter reads.
 
 #include "foundation/KitStyles.h"
+#include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridNode.h"
@@ -255,7 +256,7 @@ void TKitStringGrid::SetComponentStyleAndAppColor(TVDXStyle AStyle, TColor AppCo
   FUIStyle = AStyle;
   if (AStyle == tsCustom) return;
   SetStyleAndAppColor(AStyle, AppColor);
-  // (The grid creates no drop-down editors of its own, so none is told.)
+  if (!FDesignTime) SetEditorsComponentStyle(AStyle);
   if (FScrollType == ssMetro) FScrollType = ssNormal;
   if (HandleAllocated()) ComponentStyleChanged();
   FUIStyle = AStyle;
@@ -291,8 +292,10 @@ void TKitStringGrid::SetColorTones(const TColorTones& ATones) {
     if (LoadGridBitmap(QStringLiteral("metroradioon"), &glyph)) FControlLook->SetRadioOnGlyph(&glyph);
     if (LoadGridBitmap(QStringLiteral("metroradiooff"), &glyph)) FControlLook->SetRadioOffGlyph(&glyph);
   }
-  // (The in-place editors and drop-down editors that take the tones' button
-  // colours are not part of the grid yet.)
+  // The drop-down editors made so far take the same tones.
+  for (TWinControl* control : FDropDownEditors)
+    if (auto* editor = control ? KitGridEditorFactory::AsDropDownEditor(control) : nullptr)
+      if (editor->FollowsEditorsTones()) editor->ApplyColorTones(ATones);
   FControlLook->SetFlatButton(true);
   FFloatingFooter->SetColor(ATones.Foreground.BrushColor);
   FSearchFooter->SetColor(ATones.Foreground.BrushColor);

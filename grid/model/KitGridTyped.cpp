@@ -508,25 +508,21 @@ void TKitStringGrid::RepaintCell(int c, int r) {
   if (r > TopRow() + VisibleRowCount()) return;
   if (c >= RawFixedCols() && c < LeftCol()) return;
   if (c > LeftCol() + VisibleColCount()) return;
-  const TRect rect = CellRect(c, r);
-  const RECT rc{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  ::InvalidateRect(Handle(), &rc, TRUE);
+  InvalidateLogicalRect(CellRect(c, r), true);
 }
 
 void TKitStringGrid::RepaintRow(int ARow) {
   if (!HandleAllocated() || ARow < 0 || ARow >= RowCount() || ColCount() == 0) return;
   const TRect first = UnclippedCellRect(0, ARow);
   const TRect last = UnclippedCellRect(std::min(LeftCol() + VisibleColCount(), ColCount() - 1), ARow);
-  const RECT rc{first.Left, first.Top, last.Right, first.Bottom};
-  ::InvalidateRect(Handle(), &rc, FALSE);
+  InvalidateLogicalRect(TRect(first.Left, first.Top, last.Right, first.Bottom), false);
 }
 
 void TKitStringGrid::RepaintCol(int ACol) {
   if (!HandleAllocated() || ACol < 0 || ACol >= ColCount() || RowCount() == 0) return;
   const TRect first = UnclippedCellRect(ACol, TopRow());
   const TRect last = UnclippedCellRect(ACol, std::min(TopRow() + VisibleRowCount(), RowCount() - 1));
-  const RECT rc{first.Left, first.Top, first.Right, last.Bottom};
-  ::InvalidateRect(Handle(), &rc, FALSE);
+  InvalidateLogicalRect(TRect(first.Left, first.Top, first.Right, last.Bottom), false);
 }
 
 void TKitStringGrid::RepaintActiveCellHeaders(int OldCol, int OldRow, int NewCol, int NewRow) {
@@ -547,9 +543,9 @@ void TKitStringGrid::RepaintRect(const TRect& r) {
     Invalidate();
     return;
   }
-  const RECT rc{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                std::max(a.Bottom, b.Bottom)};
-  ::InvalidateRect(Handle(), &rc, TRUE);
+  InvalidateLogicalRect(
+      TRect(std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)),
+      true);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,14 +9,25 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridError.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/ScrollBars.h"
+
+namespace {
+
+bool HasHorzBar(TScrollStyle S) { return S == ssHorizontal || S == ssBoth; }
+bool HasVertBar(TScrollStyle S) { return S == ssVertical || S == ssBoth; }
+
+}  // namespace
 
 TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   std::vector<TMessageMapEntry> table{
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_NCPAINT, WMNCPaint),
       TF_MESSAGE(WM_NOTIFY, WMNotify),
+      TF_MESSAGE(CM_DESIGNHITTEST, CMDesignHitTest),
   };
   // The mouse, the timers, the wheel and the scroll bars (grid/interaction).
   for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);
@@ -85,9 +96,21 @@ void TKitStringGrid::WMSize(TMessage& Message) {
     if (last >= first && last < FOrigColSizes->Count())
       SetColWidths(last, ColWidths(last) + int(std::trunc(lost)));
   }
-  // 4. No stretching: the base grid's size handling.
+  // 4. No stretching: the base grid's size handling, then the bars the
+  // grid wants.
   if (!FColumnSize->Stretch() || FScrollBarAlways == saHorz || FScrollBarAlways == saBoth) {
     TCustomGrid::WMSize(Message);
+    if (FScrollProportional && FScrollType != ssMetro) {
+      UpdateVertScrollProportional();
+      UpdateHorzScrollProportional();
+    }
+    if (!FSizeHandlingDisabled) {
+      // Showing or hiding a bar resizes the client area again: that size
+      // change does not come back here.
+      FSizeHandlingDisabled = true;
+      SyncScrollBarsToSize();
+      FSizeHandlingDisabled = false;
+    }
     UpdateAlwaysScrollBars(false);
     return;
   }
@@ -103,10 +126,36 @@ void TKitStringGrid::WMSize(TMessage& Message) {
     stretched = true;
   }
   FSizingInProgress = false;
+  // The window's own size handling (its children and scroll range) runs
+  // first, so the bars below are the last word.
   TCustomGrid::WMSize(Message);
+  if (HandleAllocated()) {
+    const int stretchWidth = stretch >= 0 && stretch < ColCount() ? ColWidths(stretch) : 0;
+    if (HasHorzBar(FScrollBars) && FScrollBarAlways == saNone)
+      ShowScrollBar(Handle(), SB_HORZ, newWidth < others + stretchWidth);
+    if (HasVertBar(FScrollBars) && FScrollBarAlways == saNone)
+      ShowScrollBar(Handle(), SB_VERT, VisibleRowCount() < RowCount() - FixedRows());
+    if (FScrollBarAlways == saVert) ShowScrollBar(Handle(), SB_VERT, TRUE);
+  }
+  if (FScrollProportional && FScrollType != ssMetro) {
+    UpdateVertScrollProportional();
+    UpdateHorzScrollProportional();
+  }
   if (stretched && FScrollBarAlways == saNone && OnResize) OnResize(this);
   UpdateAlwaysScrollBars(false);
   Message.Result = 1;
+}
+
+void TKitStringGrid::SyncScrollBarsToSize() {
+  if (!HandleAllocated()) return;
+  const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
+  const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
+  // A bar is shown when its lines do not all fit; one that ScrollBars
+  // leaves out is hidden whatever the lines.
+  if (!HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
+  else if (!colsFit) ShowScrollBar(Handle(), SB_HORZ, TRUE);
+  if (!HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
+  else if (!rowsFit) ShowScrollBar(Handle(), SB_VERT, TRUE);
 }
 
 void TKitStringGrid::WMNCPaint(TMessage& Message) {
@@ -129,17 +178,38 @@ void TKitStringGrid::PaintGridBorder() {
   if (QWidget* w = WidgetIfAllocated()) w->update();
 }
 
+namespace {
+
+// The colour a parent paints its ground in: its own colour for the
+// containers that have one, the face colour for the others.
+TColor ParentGroundColor(TWinControl* AParent) {
+  if (auto* form = dynamic_cast<TCustomForm*>(AParent)) return form->Color();
+  if (auto* panel = dynamic_cast<TCustomPanel*>(AParent)) return panel->Color();
+  if (auto* grid = dynamic_cast<TCustomGrid*>(AParent)) return grid->Color();
+  return clBtnFace;
+}
+
+}  // namespace
+
 void TKitStringGrid::PaintGridBorder(HDC DC) {
   if (DC == nullptr || !DrawsGridBorder()) return;
-  HPEN pen = ::CreatePen(PS_SOLID, 1, COLORREF(ColorToRGB(FBorderColor)));
-  HGDIOBJ old = ::SelectObject(DC, pen);
-  auto frame = [&](int l, int t, int r, int b) {
+  auto frame = [&](TColor AColor, int l, int t, int r, int b) {
+    HPEN pen = ::CreatePen(PS_SOLID, 1, COLORREF(ColorToRGB(AColor)));
+    HGDIOBJ old = ::SelectObject(DC, pen);
+    // From the bottom-left corner up, right, down and back left.
     const POINT pts[5] = {{l, b}, {l, t}, {r, t}, {r, b}, {l, b}};
     ::Polyline(DC, pts, 5);
+    ::SelectObject(DC, old);
+    ::DeleteObject(pen);
   };
-  frame(0, 0, Width() - 1, Height() - 1);
-  ::SelectObject(DC, old);
-  ::DeleteObject(pen);
+  if (FFitCellsInGrid) {
+    // The frame one pixel in; the outermost ring takes the parent's ground,
+    // so the grid's cells end flush with its frame.
+    frame(FBorderColor, 1, 1, Width() - 2, Height() - 2);
+    if (Parent() != nullptr) frame(ParentGroundColor(Parent()), 0, 0, Width() - 1, Height() - 1);
+  } else {
+    frame(FBorderColor, 0, 0, Width() - 1, Height() - 1);
+  }
 }
 
 QString TKitStringGrid::BalloonText(const QString& Text) {

@@ -4,6 +4,10 @@
 
 #include "platform/rtl/SysUtils.h"
 
+// Known by name to component streaming (the grid unit registers them);
+// the properties are those of the published ancestor.
+TF_PUBLISHED(TArrowWindow, TPanel) { return TPublished<TArrowWindow>(); }
+
 // ---------------------------------------------------------------------------
 // TArrowWindow
 
@@ -43,9 +47,19 @@ TRect TArrowWindow::ArrowBounds(TArrowDirection Direction) {
 
 void TArrowWindow::CreateParams(TCreateParams& Params) {
   TPanel::CreateParams(Params);
-  // A child of the window it marks in: top-level windows cannot be placed
-  // on every desktop, child windows can.
-  Params.Style = WS_CHILD | WS_CLIPSIBLINGS | (Visible() ? WS_VISIBLE : 0);
+  // A pop-up window, placed in screen coordinates, so that a marker may
+  // stand beside the grid and over any neighbour.
+  Params.Style = WS_POPUP;
+}
+
+QWidget* TArrowWindow::CreateWidget(const TCreateParams&, QWidget* ParentWidget) {
+  auto* w = new THostWidget<QWidget>(this, ParentWidget ? ParentWidget->window() : nullptr,
+                                     Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // A marker never takes the focus or the mouse from the drag it shows.
+  w->setAttribute(Qt::WA_ShowWithoutActivating);
+  w->setAttribute(Qt::WA_TransparentForMouseEvents);
+  w->setFocusPolicy(Qt::NoFocus);
+  return w;
 }
 
 void TArrowWindow::CreateWnd() {

@@ -20,6 +20,7 @@
 // A pop-up window shaped as an arrow (a 7-point polygon), filled lime.
 class TArrowWindow : public TPanel {
  public:
+  TF_DECLARE_PUBLISHED(TArrowWindow)
   explicit TArrowWindow(TComponent* AOwner);
   // Stores the direction, makes AOwner (a windowed control) its parent and
   // hides the window.
@@ -33,6 +34,9 @@ class TArrowWindow : public TPanel {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  // A pop-up window of its own (over the owner's top-level window), not a
+  // child of the grid.
+  QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void CreateWnd() override;
   void Paint() override;
 

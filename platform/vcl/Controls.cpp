@@ -797,7 +797,12 @@ void TControl::SetVisible(bool Value) {
   FVisible = Value;
   Perform(CM_VISIBLECHANGED, Value ? 1 : 0, 0);
   if (FParent) {
-    FParent->Invalidate();
+    // Only the area the control covers (or uncovers) is painted again, as
+    // a window shown or hidden does; the rest of the parent stays valid.
+    if (FParent->HandleAllocated()) {
+      RECT r{FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+      InvalidateRect(FParent->Handle(), &r, TRUE);
+    }
     RequestAlign();
   }
 }
@@ -942,6 +947,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   FControls.append(AControl);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) FTabList.append(w);
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
+  AControl->TakeParentBiDiMode();
   AControl->UpdateAnchorRules();
   if (AControl->FAlign != alNone) Realign();
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
@@ -1025,6 +1031,7 @@ void TWinControl::CreateHandle() {
     throw;
   }
   FControlState.Exclude(csCreating);
+  if (FBiDiMode != bdLeftToRight) ApplyLayoutDirection();
   UpdateChildWidgets();
 }
 

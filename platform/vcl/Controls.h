@@ -322,6 +322,30 @@ class TControl : public TComponent {
   // for the current or a non-positive resolution.
   virtual void ScaleForPPI(int NewPPI);
 
+  // --- reading direction (ControlsBiDi.cpp)
+  // bdRightToLeft reads right to left and lays the control out from its
+  // right edge (a windowed control's widget takes Qt's right-to-left layout
+  // direction); bdRightToLeftNoAlign reads right to left with the scroll bar
+  // on the left; bdRightToLeftReadingOnly only reads right to left. A change
+  // sends CM_BIDIMODECHANGED to the control and clears ParentBiDiMode; the
+  // children with ParentBiDiMode take the new mode (CM_PARENTBIDIMODECHANGED).
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  // True by default: the control takes its parent's mode when it is put on
+  // the parent and whenever the parent's mode changes.
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  bool IsRightToLeft() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
+  // DrawText flags for this control's mode: with right-to-left alignment a
+  // left alignment becomes a right one and a right one a left one (centred
+  // stays); with right-to-left reading DT_RTLREADING is added.
+  UINT DrawTextBiDiModeFlags(UINT Flags) const;
+  // DT_RTLREADING with right-to-left reading, else 0.
+  UINT DrawTextBiDiModeFlagsReadingOnly() const;
+
   // --- state
   // The control's own flag; Showing() also needs every parent visible.
   bool Visible() const { return FVisible; }
@@ -489,8 +513,20 @@ class TControl : public TComponent {
   TDragMode FDragMode = dmManual;
   TCursor FDragCursor = crDrag;
 
+  // After the mode changed (the control's own or its parent's): sends
+  // CM_BIDIMODECHANGED, gives a windowed control's widget its layout
+  // direction and passes the mode on to the children that take it.
+  virtual void BiDiModeChanged();
+
  private:
   friend class TWinControl;
+  // Takes the parent's mode (ParentBiDiMode stays set).
+  void TakeParentBiDiMode();
+  // The widget's layout direction from the mode (windowed controls with a
+  // widget only).
+  void ApplyLayoutDirection();
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   friend class TDragTracker;
   void HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double);
   void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);

@@ -137,7 +137,13 @@
 // CanGridAcceptKey, GetEditText, SetEditText, GetEditMask, GetEditLimit,
 // SetSelection, FixedCellClick, TimedScroll, ScrollData.
 //
-// Not covered: right-to-left layout, a drawn marker of the place a moved
+// Right-to-left layout (UseRightToLeftAlignment, GridsBiDi.cpp): the grid
+// keeps its geometry in logical, left-to-right coordinates (CellRect,
+// BoxRect, the axes) and paints on a canvas mirrored across the client
+// width, so the first column stands at the right edge; mouse positions and
+// invalidated areas are mirrored into and out of those coordinates.
+//
+// Not covered: column and row sizing by mouse in right-to-left layout, a drawn marker of the place a moved
 // column or row would take (descendants draw their own), the themed and
 // gradient drawing styles (DrawingStyle is kept, painting is classic),
 // hot-tracked fixed cells.
@@ -322,8 +328,39 @@ class TCustomGrid : public TCustomControl {
   // --- geometry
   TRect CellRect(int ACol, int ARow) const { return RawCellRect(ACol, ARow); }
   TRect RawCellRect(int ACol, int ARow) const;
+  // The cell under a client point (mirrored first in right-to-left layout).
   TGridCoord MouseCoord(int X, int Y) const;
   void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+
+  // --- right-to-left layout (GridsBiDi.cpp)
+  // A mirrored canvas maps a logical point x to the client point
+  // ClientWidth() - x, so a logical rectangle [L, R) covers the client
+  // pixels [ClientWidth() - R, ClientWidth() - L) and a logical pixel column
+  // x the client column ClientWidth() - 1 - x. (A one-pixel pen line at x
+  // therefore lands one column right of the fill of [x, x + 1): painting
+  // code that strokes cell edges moves them one pixel right to meet the
+  // fills.)
+  // Mirrors (RightToLeft) or restores ACanvas's orientation across the
+  // grid's client width; nothing when it already is so. The viewport origin
+  // in effect is kept (the mirror lives in the window origin and extents).
+  void ChangeGridOrientation(TCanvas* ACanvas, bool RightToLeft) const {
+    MirrorCanvas(ACanvas, RightToLeft ? ClientWidth() : 0);
+  }
+  void ChangeGridOrientation(bool RightToLeft) { ChangeGridOrientation(Canvas(), RightToLeft); }
+  // The same across Width pixels (0: restores); for the grid's companions
+  // that paint its cells on canvases of their own.
+  static void MirrorCanvas(TCanvas* ACanvas, int Width);
+  // The width ACanvas is mirrored across, 0 when it is not mirrored.
+  static int CanvasMirrorWidth(TCanvas* ACanvas);
+  static bool CanvasMirrored(TCanvas* ACanvas) { return CanvasMirrorWidth(ACanvas) > 0; }
+  // The client rectangle a logical rectangle covers on a mirrored canvas;
+  // applied twice it gives the rectangle back.
+  TRect MirrorRect(const TRect& R) const;
+  // The client pixel column of a logical one, and back.
+  int MirrorX(int X) const { return ClientWidth() - 1 - X; }
+  // Invalidates the client area a logical rectangle covers (mirrored in
+  // right-to-left layout); nothing without a window.
+  void InvalidateLogicalRect(const TRect& R, bool Erase);
 
   // --- look and behaviour
   TGridOptions Options() const { return FOptions; }

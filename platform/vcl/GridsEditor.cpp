@@ -268,12 +268,13 @@ void TCustomGrid::UpdateEdit() {
     load();
   }
   if (!CanEditShow()) return;
-  const TRect r = RawCellRect(RawCol(), RawRow());
-  if (r.IsEmpty()) {
+  const TRect cell = RawCellRect(RawCol(), RawRow());
+  if (cell.IsEmpty()) {
     FInplaceEdit->Hide();
     return;
   }
-  FInplaceEdit->Move(r);
+  // The editor is a child window: it stands where the cell shows.
+  FInplaceEdit->Move(UseRightToLeftAlignment() ? MirrorRect(cell) : cell);
 }
 
 void TCustomGrid::HideEdit() {

@@ -114,6 +114,7 @@ int TCustomGrid::CoordFromPoint(const TAxisInfo& Info, const TGridAxis& Axis, in
 }
 
 TGridCoord TCustomGrid::MouseCoord(int X, int Y) const {
+  if (UseRightToLeftAlignment()) X = MirrorX(X);
   TGridCoord c{CoordFromPoint(CalcAxis(true), FCols, X), CoordFromPoint(CalcAxis(false), FRows, Y)};
   if (c.X < 0 || c.Y < 0) c = TGridCoord{-1, -1};
   return c;
@@ -206,7 +207,9 @@ void TCustomGrid::ScrollData(int DX, int DY) {
   const TAxisInfo v = CalcAxis(false);
   const int width = ClientWidth();
   const int height = ClientHeight();
-  if (DX != 0 && DY != 0) {
+  // Mirrored columns move the other way across pixels the fixed columns
+  // bound on the right: painted again as a whole.
+  if ((DX != 0 && DY != 0) || (DX != 0 && UseRightToLeftAlignment())) {
     InvalidateGrid();
     return;
   }
@@ -317,8 +320,9 @@ void TCustomGrid::ModifyScrollBar(bool Horz, WORD ScrollCode, int Pos) {
 
 void TCustomGrid::InvalidateRect(const TGridRect& ARect) {
   if (!HandleAllocated() || FUpdating) return;
-  const TRect r = BoxRect(ARect);
+  TRect r = BoxRect(ARect);
   if (r.IsEmpty()) return;
+  if (UseRightToLeftAlignment()) r = MirrorRect(r);
   const RECT rc{r.Left, r.Top, r.Right, r.Bottom};
   ::InvalidateRect(Handle(), &rc, FALSE);
 }

@@ -328,6 +328,13 @@ void TCustomGrid::CalcSizingState(int X, int Y, TGridState& State, int& Index, i
   }
 }
 
+namespace {
+
+// A client x in the cells' logical coordinates (mirrored right to left).
+int LogicalX(const TCustomGrid& Grid, int X) { return Grid.UseRightToLeftAlignment() ? Grid.MirrorX(X) : X; }
+
+}  // namespace
+
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FLastMouse = TPoint(X, Y);
   FFixedPress = TGridCoord{-1, -1};
@@ -341,12 +348,13 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
     DblClick();
   } else if (Button == mbLeft) {
-    CalcSizingState(X, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs);
+    const int lx = LogicalX(*this, X);
+    CalcSizingState(lx, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs);
     if (FGridState != gsNormal) {
       InvalidateGrid();
       return;
     }
-    const TGridCoord cell{CoordFromPoint(CalcAxis(true), FCols, X), CoordFromPoint(CalcAxis(false), FRows, Y)};
+    const TGridCoord cell{CoordFromPoint(CalcAxis(true), FCols, lx), CoordFromPoint(CalcAxis(false), FRows, Y)};
     if (cell.X >= FFixedCols && cell.Y >= FFixedRows) {
       if (FOptions.Contains(goEditing)) {
         if (cell.X == RawCol() && cell.Y == RawRow()) {
@@ -384,7 +392,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     case gsSelecting: {
       const TAxisInfo h = CalcAxis(true);
       const TAxisInfo v = CalcAxis(false);
-      const TGridCoord cell{CoordFromPoint(h, FCols, X), CoordFromPoint(v, FRows, Y)};
+      const TGridCoord cell{CoordFromPoint(h, FCols, LogicalX(*this, X)), CoordFromPoint(v, FRows, Y)};
       if (cell.X >= FFixedCols && cell.Y >= FFixedRows && cell.X <= h.LastFullVisibleCell + 1 &&
           cell.Y <= v.LastFullVisibleCell + 1 && !(cell == SelectionAnchor()))
         MoveAnchor(cell);
@@ -392,7 +400,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
     case gsColSizing:
     case gsRowSizing: {
-      const int pos = (FGridState == gsColSizing ? X : Y) + FSizingOfs;
+      const int pos = (FGridState == gsColSizing ? LogicalX(*this, X) : Y) + FSizingOfs;
       if (pos != FSizingPos) {
         FSizingPos = pos;
         InvalidateGrid();
@@ -405,7 +413,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
       // nearest end of those in view.
       const bool horz = FGridState == gsColMoving;
       const TAxisInfo info = CalcAxis(horz);
-      const int p = horz ? X : Y;
+      const int p = horz ? LogicalX(*this, X) : Y;
       int target = CoordFromPoint(info, Axis(horz), p);
       if (target < 0) target = p < info.FixedBoundary ? info.FirstGridCell : info.LastVisibleCell;
       const int count = horz ? ColCount() : RowCount();
@@ -445,7 +453,7 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     case gsColSizing:
     case gsRowSizing: {
       const bool horz = FGridState == gsColSizing;
-      const int pos = (horz ? X : Y) + FSizingOfs;
+      const int pos = (horz ? LogicalX(*this, X) : Y) + FSizingOfs;
       FGridState = gsNormal;
       ResizeLine(horz, FSizingIndex, pos);
       InvalidateGrid();

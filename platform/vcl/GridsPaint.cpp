@@ -14,6 +14,9 @@ constexpr TColor kLineColor = clSilver;
 void TCustomGrid::Paint() {
   TCanvas* canvas = Canvas();
   canvas->SetFont(Font());
+  // Right-to-left: everything below paints mirrored (GridsBiDi.cpp).
+  const bool mirrored = UseRightToLeftAlignment();
+  if (mirrored) ChangeGridOrientation(true);
   const TAxisInfo h = CalcAxis(true);
   const TAxisInfo v = CalcAxis(false);
   DrawLines();
@@ -32,6 +35,7 @@ void TCustomGrid::Paint() {
   if (h.GridBoundary < width) canvas->FillRect(TRect(h.GridBoundary, 0, width, height));
   if (v.GridBoundary < height) canvas->FillRect(TRect(0, v.GridBoundary, std::min(h.GridBoundary, width), height));
   if (FGridState == gsColSizing || FGridState == gsRowSizing) DrawSizingLine();
+  if (mirrored) ChangeGridOrientation(false);
 }
 
 void TCustomGrid::DrawLines() {

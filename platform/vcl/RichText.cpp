@@ -147,6 +147,8 @@ struct TRtfState {
   int Font = -1;       // font table number; -1: the document's default
   int CodePage = 0;    // 0: the document's
   int UnicodeSkip = 1;
+  int Script = 0;       // \super 1, \sub -1, neither 0
+  int OffsetTwips = 0;  // \up (positive) or \dn (negative); 0: none
   Qt::Alignment Align = Qt::AlignLeft;
 };
 
@@ -515,6 +517,7 @@ class TRtfReader {
       s.Fg = s.Bg = 0;
       s.Font = -1;
       s.CodePage = 0;
+      s.Script = s.OffsetTwips = 0;
     } else if (w == "b") {
       s.Bold = on;
     } else if (w == "i") {
@@ -527,6 +530,16 @@ class TRtfReader {
       s.Underline = false;
     } else if (w == "strike" || w == "striked") {
       s.Strike = on;
+    } else if (w == "super" || w == "sub") {
+      s.Script = !on ? 0 : w == "super" ? 1 : -1;
+      s.OffsetTwips = 0;
+    } else if (w == "nosupersub") {
+      s.Script = s.OffsetTwips = 0;
+    } else if (w == "up" || w == "dn") {
+      // Half points, 6 when not given.
+      const int half = std::clamp(hasParam ? param : 6, 0, kMaxHalfPoints);
+      s.OffsetTwips = (w == "up" ? 1 : -1) * half * 10;
+      s.Script = 0;
     } else if (w == "fs") {
       s.HalfPoints = std::clamp(param, 0, kMaxHalfPoints);
     } else if (w == "cf") {
@@ -554,6 +567,20 @@ class TRtfReader {
     if (s.Underline) f.setFontUnderline(true);
     if (s.Strike) f.setFontStrikeOut(true);
     if (s.HalfPoints > 0) f.setFontPointSize(s.HalfPoints / 2.0);
+    if (s.OffsetTwips != 0) {
+      f.setProperty(kTextOffsetProperty, s.OffsetTwips);
+      // Drawn at the text's own size, the base line moved by the offset as
+      // a share of the font's height.
+      const QFont d = Doc.defaultFont();
+      const double points = s.HalfPoints > 0     ? s.HalfPoints / 2.0
+                            : d.pointSizeF() > 0 ? d.pointSizeF()
+                            : d.pixelSize() > 0  ? d.pixelSize() * 0.75
+                                                 : 9.0;
+      f.setBaselineOffset(100.0 * s.OffsetTwips / (points * 20));
+      f.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    } else if (s.Script != 0) {
+      f.setVerticalAlignment(s.Script > 0 ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignSubScript);
+    }
     if (s.Fg > 0 && s.Fg < qsizetype(Colors.size()) && Colors[size_t(s.Fg)].isValid())
       f.setForeground(Colors[size_t(s.Fg)]);
     if (s.Bg > 0 && s.Bg < qsizetype(Colors.size()) && Colors[size_t(s.Bg)].isValid())
@@ -787,6 +814,16 @@ QByteArray DocumentToRtf(const QTextDocument& doc) {
       if (f.fontItalic()) body += "\\i";
       if (f.fontUnderline()) body += "\\ul";
       if (f.fontStrikeOut()) body += "\\strike";
+      const int offset = f.intProperty(kTextOffsetProperty);
+      if (offset != 0) {
+        // Twips as half points (at least one).
+        const int half = std::clamp((std::abs(offset) + 5) / 10, 1, kMaxHalfPoints);
+        body += (offset > 0 ? "\\up" : "\\dn") + QByteArray::number(half);
+      } else if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
+        body += "\\super";
+      } else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) {
+        body += "\\sub";
+      }
       QColor c;
       if (brushColor(f, QTextFormat::ForegroundBrush, c)) body += "\\cf" + QByteArray::number(colorIndex(c));
       if (brushColor(f, QTextFormat::BackgroundBrush, c))

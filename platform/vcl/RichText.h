@@ -4,6 +4,7 @@
 // controls exchange:
 //
 //   groups, \b \i \ul (and its variants) \ulnone \strike \fs \cf \cb
+//   \super \sub \nosupersub \up \dn
 //   \highlight \f \colortbl \fonttbl (\fcharset, \cpg) \ansicpg \deff \par
 //   \line \tab \pard \plain \ql \qc \qr \qj \'hh \uN with \ucN skipping
 //   \bin, the control symbols \\ \{ \} \~ \- \_ and ignorable destinations
@@ -27,6 +28,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextFormat>
 #include <memory>
 
 #include "platform/rtl/System.h"
@@ -37,13 +39,23 @@ class QTextDocument;
 // Groups nested deeper than this share the state of the innermost one kept.
 inline constexpr int kMaxRtfDepth = 256;
 
+// Raised and lowered text: \super and \sub runs are the smaller script
+// (the format's vertical alignment); a run raised by \upN or lowered by \dnN
+// keeps its size, carries the offset in twips in this character-format
+// property (positive: raised) and draws with its base line moved by that
+// much (a share of its point size, the document's default font's when it
+// names none); it is written back as \up or \dn (half points, at least
+// one).
+inline constexpr int kTextOffsetProperty = QTextFormat::UserProperty + 0x100;
+
 // Reads RTF into doc (replacing its content). Returns false (doc holds what
 // was read up to the fault) on input that is not RTF, or whose groups are
 // not closed at its end.
 bool RtfToDocument(const QByteArray& rtf, QTextDocument& doc);
 
 // Writes doc as RTF: every text run with its font, size, bold, italic,
-// underline, strike-out, text and background colour; paragraphs with their
+// underline, strike-out, raised or lowered position, text and background
+// colour; paragraphs with their
 // alignment; line separators as \line, tabs as \tab; characters outside
 // ASCII as \uN with a Windows-1252 (or "?") fallback.
 QByteArray DocumentToRtf(const QTextDocument& doc);

@@ -205,6 +205,14 @@ bool MouseToViewport(TWinControl* Control, TMessage& Message) {
 
 }  // namespace
 
+namespace stdctrls_detail {
+
+void RouteViewportMouse(QAbstractScrollArea* Area) { new TViewportRouter(Area); }
+
+bool ViewportMouse(TWinControl* Control, TMessage& Message) { return MouseToViewport(Control, Message); }
+
+}  // namespace stdctrls_detail
+
 // A read-only memo keeps its caret keys, as the framework's does (Qt's
 // read-only editor takes the mouse only): arrows, Page Down, Ctrl+Home move
 // through the text and select with Shift.

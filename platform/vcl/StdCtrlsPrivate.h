@@ -26,6 +26,7 @@
 
 class QTextDocument;
 class QContextMenuEvent;
+class QAbstractScrollArea;
 
 namespace stdctrls_detail {
 
@@ -39,6 +40,13 @@ int ToQtPos(QTextDocument* Doc, int WinPos);
 LRESULT CopyTextTo(const QString& Text, TMessage& Message);
 // The text a WM_SETTEXT (or EM_REPLACESEL) carries in LParam.
 QString TextOfSetText(const TMessage& Message);
+
+// A scroll area's viewport takes its mouse input through the control's
+// messages (the memo's and the rich edit's windows): RouteViewportMouse sets
+// it up once for a new window; ViewportMouse is the default handling of a
+// mouse message of such a control (false for other messages).
+void RouteViewportMouse(QAbstractScrollArea* Area);
+bool ViewportMouse(TWinControl* Control, TMessage& Message);
 
 // Counts a change the program makes (the widget's signals are then no user
 // action) for its lifetime.

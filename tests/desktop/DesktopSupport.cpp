@@ -60,12 +60,26 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
 constexpr int kStartBoundMs = 60000;
 
 TDisplay::TDisplay(int Width, int Height) {
+  // Displays started side by side can still meet: a server may give up a
+  // number another took at the same moment, and the window manager then
+  // finds no display. Such a start is ended and made again.
+  for (int attempt = 0; attempt < 3 && !FReady; ++attempt) {
+    if (attempt > 0) {
+      EndGroup(FWm);
+      EndGroup(FXvfb);
+      FName.clear();
+    }
+    FReady = Start(Width, Height);
+  }
+}
+
+bool TDisplay::Start(int Width, int Height) {
   // Xvfb picks a free display number and writes it to the descriptor given.
   OwnGroup(FXvfb);
   FXvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                        QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(Width).arg(Height),
                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  if (!FXvfb.waitForStarted(10000)) return;
+  if (!FXvfb.waitForStarted(10000)) return false;
   QByteArray number;
   if (!WaitFor(
           [&] {
@@ -74,20 +88,20 @@ TDisplay::TDisplay(int Width, int Height) {
             return number.contains('\n') || FXvfb.state() != QProcess::Running;
           },
           kStartBoundMs))
-    return;
+    return false;
   bool ok = false;
   const int display = number.trimmed().toInt(&ok);
-  if (!ok || FXvfb.state() != QProcess::Running) return;
+  if (!ok || FXvfb.state() != QProcess::Running) return false;
   FName = QStringLiteral(":%1").arg(display);
 
   OwnGroup(FWm);
   FWm.setProcessEnvironment(Environment());
   FWm.setProcessChannelMode(QProcess::MergedChannels);
   FWm.start(QStringLiteral("openbox"), {});
-  if (!FWm.waitForStarted(10000)) return;
+  if (!FWm.waitForStarted(10000)) return false;
   // The window manager is there once it announces its desktops.
-  FReady = WaitFor([&] { return FWm.state() == QProcess::Running && XDo({QStringLiteral("get_num_desktops")}); },
-                   kStartBoundMs);
+  return WaitFor([&] { return FWm.state() == QProcess::Running && XDo({QStringLiteral("get_num_desktops")}); },
+                 kStartBoundMs);
 }
 
 TDisplay::~TDisplay() {

@@ -66,6 +66,9 @@ class TDisplay {
   QString Log() const;
 
  private:
+  // One start of the server and the window manager; true when both answer.
+  bool Start(int Width, int Height);
+
   QProcess FXvfb;
   QProcess FWm;
   QString FName;

@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/KitAppStyler.h"
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/PopupForms.h"
 #include "platform/win32/WinUser.h"
 #include "tests/grid/GridTestSupport.h"
@@ -128,7 +130,7 @@ TEST(GridConstruct, DefaultValues) {
       {"NumCellControls", [](TKitStringGrid& g) { return g.NumCellControls(); }, 0},
       {"HoverFixedCells", [](TKitStringGrid& g) { return g.HoverFixedCells(); }, hfNone},
       {"HoverFixedCell.X", [](TKitStringGrid& g) { return g.HoverFixedCell().X; }, -1},
-      {"ComboIndex", [](TKitStringGrid& g) { return g.ComboIndex(); }, -1},
+      {"ComboSelection", [](TKitStringGrid& g) { return g.ComboSelection(); }, -1},
       {"ScrollBars", [](TKitStringGrid& g) { return g.ScrollBars(); }, ssBoth},
       {"ScrollType", [](TKitStringGrid& g) { return g.ScrollType(); }, ssNormal},
       {"ScrollColor", [](TKitStringGrid& g) { return g.ScrollColor(); }, clNone},
@@ -257,6 +259,89 @@ TEST(GridConstruct, UnitStartUpRegistersItsNames) {
   EXPECT_EQ(ids.size(), 6) << "each message has its own id";
   EXPECT_TRUE(TKitGridUnit::RegisteredClassNames().contains(u"TKitStringGrid"_qs));
   EXPECT_NE(FindClass(u"TKitStringGrid"_qs), nullptr);
+}
+
+// The unit's control classes are known by name, in the unit's order; the
+// ones that can be made by name come out as their own class, owned by the
+// component given.
+TEST(GridConstruct, UnitStartUpRegistersItsControlClasses) {
+  auto grid = NewGrid();
+  const QStringList expected = {
+      u"TKitStringGrid"_qs,      u"TDropList"_qs,        u"TArrowWindow"_qs,  u"TGridCombo"_qs,
+      u"TGridSpin"_qs,           u"TGridTransEdit"_qs,   u"TGridCheckBox"_qs, u"TGridEditBtn"_qs,
+      u"TGridDateTimePicker"_qs, u"TGridUnitEditBtn"_qs, u"TGridButton"_qs,   u"TGridDatePicker"_qs,
+      u"THeaderDragButton"_qs,   u"TScrollBar"_qs,       u"TFooterPanel"_qs,  u"TSearchPanel"_qs};
+  EXPECT_EQ(TKitGridUnit::RegisteredClassNames(), expected);
+  TComponent owner(nullptr);
+  int made = 0;
+  for (const QString& name : expected) {
+    SCOPED_TRACE(name.toStdString());
+    const TClassInfo* info = GetClass(name);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->ClassName(), name);
+    if (!info->CanCreate() || !info->TakesOwner() || name == u"TKitStringGrid"_qs) continue;
+    TObject* made1 = info->CreateOwned(&owner);
+    ASSERT_NE(made1, nullptr);
+    EXPECT_EQ(ClassInfoOf(made1), info);
+    ++made;
+  }
+  EXPECT_GE(made, 10) << "the editors and windows are made by name";
+}
+
+// A grid dropped on a form in the designer (named before its window
+// exists) takes, when its window is made, the style of the form's first
+// enabled styler, Office 2019 white without one; a light style makes it take
+// the form's font; it keeps no style of its own. A grid named after its
+// window exists, or one at run time, is left as it was.
+TEST(GridConstruct, AFreshlyDroppedGridTakesTheFormStylersStyle) {
+  struct TCase {
+    const char* Name;
+    bool Designing;
+    std::vector<std::pair<bool, TVDXStyle>> Stylers;  // enabled, style
+    bool NameFirst;
+    bool Styled;
+    TVDXStyle Expected;
+  };
+  const TCase cases[] = {
+      {"no styler", true, {}, true, true, tsOffice2019White},
+      {"a dark styler", true, {{true, tsOffice2019Black}}, true, true, tsOffice2019Black},
+      {"a disabled styler skipped",
+       true,
+       {{false, tsOffice2019Black}, {true, tsOffice2016Gray}},
+       true,
+       true,
+       tsOffice2016Gray},
+      {"named after its window", true, {{true, tsOffice2019Black}}, false, false, tsCustom},
+      {"at run time", false, {{true, tsOffice2019Black}}, true, false, tsCustom},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    for (const auto& [enabled, style] : c.Stylers) {
+      auto* styler = Create<TKitFormStyler>(form.get());
+      styler->SetStyle(style);
+      styler->SetEnabled(enabled);
+    }
+    if (c.Designing) form->SetDesigning(true);
+    auto* grid = Create<TKitStringGrid>(form.get());
+    // What the grid looks like untouched, and with the expected style.
+    auto plain = NewGrid();
+    auto styled = NewGrid();
+    if (c.Styled) styled->SetComponentStyle(c.Expected);
+    if (c.NameFirst) grid->SetName(u"KitStringGrid1"_qs);
+    grid->SetParent(form.get());
+    grid->HandleNeeded();
+    if (!c.NameFirst) grid->SetName(u"KitStringGrid1"_qs);
+    const TKitStringGrid& reference = c.Styled ? *styled : *plain;
+    EXPECT_EQ(grid->SelectionColor(), reference.SelectionColor());
+    EXPECT_EQ(grid->ActiveCellColor(), reference.ActiveCellColor());
+    EXPECT_EQ(grid->Color(), reference.Color());
+    EXPECT_EQ(grid->UIStyle(), tsCustom);
+    if (c.Styled) EXPECT_EQ(grid->ParentFont(), IsLightStyle(c.Expected));
+    EXPECT_FALSE(grid->FreshlyDropped()) << "only the first window takes the style";
+    form->SetDesigning(false);
+  }
 }
 
 TEST(GridConstruct, AssignFromAnotherClassChangesNothing) {

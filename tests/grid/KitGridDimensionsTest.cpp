@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -340,6 +341,65 @@ TEST(GridDimensions, UnSortedCellsFollowTheCrossReference) {
     EXPECT_EQ(g->UnSortedCells(1, tc.Row), QStringLiteral("r%1").arg(tc.Expected));
     g->SetUnSortedCells(2, tc.Row, QStringLiteral("set"));
     EXPECT_EQ(g->Cells(2, tc.Expected), QStringLiteral("set"));
+  }
+}
+
+// An object given to a cell of a hidden row lands in a record kept with the
+// row copy; that record carries the cell's look as a record made on demand
+// for a shown cell does, and the object comes back when the row shows again.
+TEST(GridDimensions, ObjectsOfHiddenRowsKeepTheCellsLook) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Setup;
+  };
+  const TCase cases[] = {
+      {"right aligned, red text",
+       [](TKitStringGrid& g) {
+         g.SetDefaultAlignment(taRightJustify);
+         g.Font()->SetColor(clRed);
+       }},
+      {"centred, blue cells, bold font",
+       [](TKitStringGrid& g) {
+         g.SetDefaultAlignment(taCenter);
+         g.SetColor(clBlue);
+         g.Font()->SetStyle(TFontStyles{fsBold});
+       }},
+      {"no word wrap, another font",
+       [](TKitStringGrid& g) {
+         g.SetWordWrap(false);
+         g.Font()->SetName(QStringLiteral("Courier New"));
+         g.Font()->SetHeight(-17);
+       }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto g = NewGrid();
+    tc.Setup(*g);
+    // The reference: a record made on demand for a shown cell of the same
+    // column.
+    TCellProperties* reference = g->GetCellProperties(1, 6);
+    g->HideRow(3);
+    ASSERT_TRUE(g->IsHiddenRow(3));
+    TObject payload;
+    g->SetAllObjects(1, 3, &payload);
+    EXPECT_EQ(g->AllObjects(1, 3), &payload);
+    auto* rec = dynamic_cast<TCellProperties*>(g->GetCellPropertiesEx(1, 3));
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->CellObject(), &payload);
+    EXPECT_EQ(rec->Alignment(), reference->Alignment());
+    EXPECT_EQ(rec->FontColor(), reference->FontColor());
+    EXPECT_EQ(rec->FontName(), reference->FontName());
+    EXPECT_EQ(rec->FontSize(), reference->FontSize());
+    EXPECT_EQ(rec->FontStyle(), reference->FontStyle());
+    EXPECT_EQ(rec->BrushColor(), reference->BrushColor());
+    EXPECT_EQ(rec->WordWrap(), reference->WordWrap());
+    // A second object replaces the first in the same record.
+    TObject other;
+    g->SetAllObjects(1, 3, &other);
+    EXPECT_EQ(g->GetCellPropertiesEx(1, 3), rec);
+    g->UnHideRow(3);
+    EXPECT_EQ(g->AllObjects(1, 3), &other);
+    EXPECT_EQ(g->GetCellProperties(1, 3)->Alignment(), reference->Alignment());
   }
 }
 

@@ -293,3 +293,40 @@ TEST_F(FilterDropDownTest, AFilterEditLeftToTheApplicationIsToldAfterTheInput) {
   Grid->SetFilterActive(true);
   EXPECT_EQ(Names(), u"a,d"_qs);
 }
+
+// Right to left the glyph stands at the header's left: it is painted there,
+// and a click there opens the list while one at the header's right does not.
+TEST_F(FilterDropDownTest, RightToLeftTheGlyphStandsAtTheHeadersLeft) {
+  Grid->SetBiDiMode(bdRightToLeft);
+  Grid->SetCells(2, 0, QString());  // (its caption would stand at the right)
+  vcltest::Pump();
+  Grid->WidgetIfAllocated()->repaint();
+  const QImage img = Grid->BackBuffer().copy();
+  const TRect shown = Grid->MirrorRect(Grid->CellRect(2, 0));
+  // The funnel's grey within 15 columns (the cell's edge lines left out);
+  // the picture holds the border around the client area.
+  const TPoint origin(Grid->ClientArea().Left, Grid->ClientArea().Top);
+  auto funnel = [&](int Left) {
+    int n = 0;
+    for (int y = shown.Top + 2; y < shown.Bottom - 4; ++y)
+      for (int x = Left; x < Left + 15; ++x)
+        if ((img.pixel(x + origin.X, y + origin.Y) & 0xFFFFFF) == 0x404040) ++n;
+    return n;
+  };
+  EXPECT_GT(funnel(shown.Left + 2), 20) << "the funnel at the left";
+  EXPECT_LT(funnel(shown.Right - 17), 2) << "none at the right";
+  struct TCase {
+    const char* Where;
+    int X;
+    bool Opens;
+  };
+  const TCase cases[] = {{"right", shown.Right - 10, false}, {"left", shown.Left + 10, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Where);
+    vcltest::Click(Grid, c.X, shown.Top + 6);
+    vcltest::Pump();
+    EXPECT_EQ(Open(), c.Opens);
+  }
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+}

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridFilter.h"
@@ -626,3 +627,55 @@ TEST(GridFilterLevels, AFilterThatHidesNothingIsALevelOfItsOwn) {
     EXPECT_EQ(g->FilterLevel(), 0);
   }
 }
+
+namespace {
+
+// While the narrow-down text hides rows, a check or data box is read and
+// written through its flag, addressed by real row whether the row shows or
+// not; the cell texts stay as they were. Model: one flag per real row.
+TEST(GridNarrowDown, CheckBoxesKeepTheirStateInTheFlag) {
+  const QStringList values = {u"ab"_qs, u"cd"_qs, u"abx"_qs, u"zz"_qs, u"ab"_qs};
+  auto g = Values(values);
+  g->SetColCount(4);
+  for (int r = 1; r <= values.size(); ++r) {
+    g->AddCheckBox(2, r, false, false);
+    g->AddCheckBox(3, r, false, true);  // a data box: its text says N
+  }
+  g->NarrowDown(u"ab"_qs, 0);
+  ASSERT_TRUE(g->IsNarrowDown());
+  ASSERT_EQ(g->NumHiddenRows(), 2);
+  ASSERT_TRUE(g->IsHiddenRow(2));
+  std::vector<bool> flags2(values.size() + 1, false), flags3(values.size() + 1, false);
+  struct TStep {
+    int Col, RealRow;
+    bool State;
+  };
+  // Shown rows (1, 3, 5) and hidden ones (2, 4), both kinds of box.
+  const TStep steps[] = {{2, 1, true}, {2, 2, true}, {3, 4, true}, {3, 5, true}, {2, 1, false}, {3, 3, true}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(testing::Message() << "column " << s.Col << ", real row " << s.RealRow);
+    EXPECT_TRUE(g->SetCheckBoxState(s.Col, s.RealRow, s.State));
+    (s.Col == 2 ? flags2 : flags3)[size_t(s.RealRow)] = s.State;
+    for (int r = 1; r <= values.size(); ++r) {
+      bool state = !flags2[size_t(r)];
+      EXPECT_FALSE(g->GetCheckBoxState(2, r, state)) << "row " << r;
+      EXPECT_EQ(state, flags2[size_t(r)]) << "row " << r;
+      state = !flags3[size_t(r)];
+      EXPECT_FALSE(g->GetCheckBoxState(3, r, state)) << "row " << r;
+      EXPECT_EQ(state, flags3[size_t(r)]) << "row " << r;
+    }
+  }
+  // A cell without a box is not set.
+  EXPECT_FALSE(g->SetCheckBoxState(1, 1, true));
+  // The data boxes' texts were not touched; the plain boxes come back with
+  // their flags once the narrow-down ends.
+  g->NarrowDown(QString(), 0);
+  ASSERT_FALSE(g->IsNarrowDown());
+  ASSERT_EQ(g->NumHiddenRows(), 0);
+  for (int r = 1; r <= values.size(); ++r) {
+    EXPECT_EQ(g->Cells(3, r), g->CheckFalse()) << "row " << r;
+    EXPECT_EQ(g->IsChecked(2, r), flags2[size_t(r)]) << "row " << r;
+  }
+}
+
+}  // namespace

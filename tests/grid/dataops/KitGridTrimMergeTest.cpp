@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "grid/model/KitGrid.h"
@@ -216,5 +217,41 @@ TEST(GridIsCell, FindsTheFirstWholeTextAndLeavesMissesAlone) {
     EXPECT_EQ(g->IsCell(QString::fromUtf8(c.Text), col, row), c.Found);
     EXPECT_EQ(col, c.Col);
     EXPECT_EQ(row, c.Row);
+  }
+}
+
+// The list of columns merged on equal texts drives the merging: every change
+// of the list splits the columns and merges the listed ones again, the first
+// listed leading. Checked step by step against a grid merged by hand.
+TEST(GridMergeByContent, TheMergedColumnsListKeepsTheGridMerged) {
+  const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+  const std::vector<std::vector<QString>> columns = {
+      {a, a, b, b, b, a}, {a, a, a, b, b, b}, {b, a, a, a, a, b}};  // columns 1, 2, 3; rows 1..6
+  auto fill = [&](TKitStringGrid& G) {
+    G.SetColCount(4);
+    G.SetRowCount(7);
+    for (int c = 0; c < 3; ++c)
+      for (int r = 0; r < 6; ++r) G.SetCells(c + 1, r + 1, columns[size_t(c)][size_t(r)]);
+  };
+  struct Step {
+    const char* Name;
+    std::function<void(TIntList&)> Change;
+  };
+  const std::vector<Step> steps = {
+      {"column 2 listed", [](TIntList& L) { L.Add(2); }},  {"column 1 follows", [](TIntList& L) { L.Add(1); }},
+      {"column 3 follows", [](TIntList& L) { L.Add(3); }}, {"the leader removed", [](TIntList& L) { L.Delete(0); }},
+      {"emptied", [](TIntList& L) { L.Clear(); }},         {"column 3 alone", [](TIntList& L) { L.Add(3); }},
+  };
+  auto g = gridtest::NewGrid();
+  fill(*g);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.Name);
+    s.Change(*g->MergedColumns());
+    // The reference: a fresh grid merged by hand in the list's order.
+    auto ref = gridtest::NewGrid();
+    fill(*ref);
+    for (int i = 0; i < g->MergedColumns()->Count(); ++i) ref->MergeColumnCells(g->MergedColumns()->Items(i), i == 0);
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(ColumnBases(*g, c, 1, 6), ColumnBases(*ref, c, 1, 6)) << "column " << c;
+    EXPECT_EQ(gridtest::MergeFault(*g), QString());
   }
 }

@@ -18,10 +18,13 @@
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/PixelProbes.h"
 
 using gridtest::NewGrid;
 using vcltest::Key;
@@ -254,6 +257,55 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
       EXPECT_EQ(Shown(), nullptr);
     }
   }
+}
+
+// The editor's window is kept from one cell to the next; each opening
+// still loads the new cell's value.
+TEST_F(GridCellEditors, AnEditorKeepsItsWindowFromCellToCell) {
+  for (const TKindCase& kc : KindCases()) {
+    SCOPED_TRACE(kc.Name);
+    Restart(kc.Kind, kc.Cell);
+    Grid->SetCells(1, 2, kc.Used);
+    Key(VK_F2);
+    vcltest::Pump();
+    TWinControl* editor = kc.Editor(*Grid);
+    ASSERT_EQ(Shown(), editor);
+    const HWND first = editor->Handle();
+    Key(VK_ESCAPE);
+    Grid->SetRow(2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_EQ(Shown(), editor);
+    EXPECT_EQ(editor->Handle(), first);
+    EXPECT_TRUE(editor->Focused());
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 2), kc.Used);
+    EXPECT_EQ(Grid->Cells(1, 1), kc.Cell);
+  }
+}
+
+// A style fixed at the window's creation that changed since makes the next
+// opening create the window anew, with the style.
+TEST_F(GridCellEditors, AnEditorGetsANewWindowWhenACreationStyleChanged) {
+  Restart(edEditBtn, u"abc"_qs);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_EQ(Shown(), Grid->BtnEdit());
+  const HWND first = Grid->BtnEdit()->Handle();
+  EXPECT_FALSE(Grid->BtnEdit()->WindowStyle() & ES_READONLY);
+  Key(VK_ESCAPE);
+  vcltest::Pump();
+  Grid->BtnEdit()->SetReadOnly(true);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_EQ(Shown(), Grid->BtnEdit());
+  EXPECT_NE(Grid->BtnEdit()->Handle(), first);
+  EXPECT_TRUE(Grid->BtnEdit()->WindowStyle() & ES_READONLY);
+  Type(u"x"_qs);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"abc"_qs);
 }
 
 // --- the kinds' own rules ------------------------------------------------------
@@ -568,3 +620,431 @@ TEST_F(GridCellEditors, TheDateAndTimeEditorKeepsOrRestoresTheValue) {
 }
 
 }  // namespace
+
+// --- walking out with the arrows, paste, focus ---------------------------------
+
+struct TWalkCase {
+  const char* Name;
+  TEditorType Kind;
+  bool Walk;            // Navigation.CursorWalkEditor
+  QStringList Keys;     // after F2 in column 2: "End", "Home", "Left", "Right", "x" (typed)
+  bool Reject;          // validation refuses
+  bool CheckBoxRight;   // column 3 holds a check box
+  int Col;              // the current column afterwards
+  bool EditorOpen;      // the control editor still open
+  QString Cell;         // column 2's cell afterwards
+  bool ValidatedFirst;  // the text was validated before the editor closed
+};
+
+TEST_F(GridCellEditors, LeftAndRightWalkOutOfTheComboAndTheEditWithAButton) {
+  const std::vector<TWalkCase> cases = {
+      {"combo: Right at the end walks right",
+       edComboEdit,
+       true,
+       {"End", "x", "Right"},
+       false,
+       false,
+       3,
+       false,
+       u"c2r1x"_qs,
+       false},
+      {"combo: Left at the start walks left",
+       edComboEdit,
+       true,
+       {"Home", "Left"},
+       false,
+       false,
+       1,
+       false,
+       u"c2r1"_qs,
+       false},
+      {"combo: Left onto the start walks at once",
+       edComboEdit,
+       true,
+       {"Home", "Right", "Left"},
+       false,
+       false,
+       1,
+       false,
+       u"c2r1"_qs,
+       false},
+      {"combo: Right inside the text moves the caret",
+       edComboEdit,
+       true,
+       {"Home", "Right"},
+       false,
+       false,
+       2,
+       true,
+       u"c2r1"_qs,
+       false},
+      {"combo: no walking without CursorWalkEditor",
+       edComboEdit,
+       false,
+       {"End", "Right"},
+       false,
+       false,
+       2,
+       true,
+       u"c2r1"_qs,
+       false},
+      {"combo: into a check box cell after validation",
+       edComboEdit,
+       true,
+       {"End", "x", "Right"},
+       false,
+       true,
+       3,
+       false,
+       u"c2r1x"_qs,
+       true},
+      {"combo: a rejected text keeps it out of the check box cell",
+       edComboEdit,
+       true,
+       {"End", "x", "Right"},
+       true,
+       true,
+       2,
+       true,
+       u"c2r1"_qs,
+       true},
+      {"edit with button: Right validates first",
+       edEditBtn,
+       true,
+       {"End", "x", "Right"},
+       false,
+       false,
+       3,
+       false,
+       u"c2r1x"_qs,
+       true},
+      {"edit with button: a rejected text stays",
+       edEditBtn,
+       true,
+       {"End", "x", "Right"},
+       true,
+       false,
+       2,
+       true,
+       u"c2r1"_qs,
+       true},
+      {"edit with button: Left from the start walks left",
+       edEditBtn,
+       true,
+       {"Home", "Left"},
+       false,
+       false,
+       1,
+       false,
+       u"c2r1"_qs,
+       false},
+      {"edit with button: Left onto the start stays once",
+       edEditBtn,
+       true,
+       {"Home", "Right", "Left"},
+       false,
+       false,
+       2,
+       true,
+       u"c2r1"_qs,
+       false},
+      {"edit with button: and walks the second time",
+       edEditBtn,
+       true,
+       {"Home", "Right", "Left", "Left"},
+       false,
+       false,
+       1,
+       false,
+       u"c2r1"_qs,
+       false},
+      {"edit with button: no walking without CursorWalkEditor",
+       edEditBtn,
+       false,
+       {"End", "Right"},
+       false,
+       false,
+       2,
+       true,
+       u"c2r1"_qs,
+       false},
+  };
+  for (const TWalkCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edNormal, u"c1r1"_qs);
+    Grid->OnGetEditorType = [&](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 2) AEditor = tc.Kind;
+    };
+    Grid->Navigation()->SetCursorWalkEditor(tc.Walk);
+    Grid->Navigation()->SetCursorWalkAlwaysEdit(false);
+    if (tc.CheckBoxRight) Grid->AddCheckBox(3, 1, false, false);
+    Reject = tc.Reject;
+    Grid->SetCol(2);
+    Key(VK_F2);
+    vcltest::Pump();
+    TWinControl* editor = tc.Kind == edComboEdit ? static_cast<TWinControl*>(Grid->Combobox()) : Grid->BtnEdit();
+    ASSERT_EQ(Shown(), editor);
+    Events.clear();
+    for (const QString& k : tc.Keys) {
+      if (k == u"End") Key(VK_END);
+      else if (k == u"Home") Key(VK_HOME);
+      else if (k == u"Left") Key(VK_LEFT);
+      else if (k == u"Right") Key(VK_RIGHT);
+      else Type(k);
+      vcltest::Pump();
+    }
+    EXPECT_EQ(Grid->Col(), tc.Col);
+    EXPECT_EQ(Shown() == editor, tc.EditorOpen);
+    if (!tc.EditorOpen) EXPECT_EQ(Grid->Cells(2, 1), tc.Cell);
+    const int validated = int(Events.indexOf(QStringLiteral("validate 2,1 c2r1x")));
+    if (tc.ValidatedFirst) {
+      EXPECT_GE(validated, 0) << Events.join(u" | ").toStdString();
+      if (!tc.EditorOpen) EXPECT_LT(validated, Events.indexOf(u"done"_qs)) << Events.join(u" | ").toStdString();
+    }
+    if (tc.EditorOpen) {
+      Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(2, 1), tc.Cell);
+    }
+  }
+}
+
+struct TBtnPasteCase {
+  const char* Name;
+  QString Cell;
+  int SelStart, SelLength;
+  QString Clipboard;
+  bool Refuse;      // OnClipboardPaste refuses
+  QString Replace;  // OnClipboardBeforePasteCell's value (empty: keep)
+  QString Text;     // the editor's text afterwards
+  int CaretOrStart, Selected;
+};
+
+TEST_F(GridCellEditors, PastingIntoTheEditWithAButton) {
+  const std::vector<TBtnPasteCase> cases = {
+      {"inserted at the caret", u"abcd"_qs, 2, 0, u"XY"_qs, false, QString(), u"abXYcd"_qs, 4, 0},
+      {"the selection replaced and the paste selected", u"abcd"_qs, 1, 2, u"XY"_qs, false, QString(), u"aXYd"_qs, 1, 2},
+      {"one line break at the very end goes", u"ab"_qs, 2, 0, u"cd\r\n"_qs, false, QString(), u"abcd"_qs, 4, 0},
+      {"no length limit and any character", u"ab"_qs, 2, 0, u"1\r\n2x"_qs, false, QString(), u"ab1\r\n2x"_qs, 7, 0},
+      {"refused by OnClipboardPaste", u"ab"_qs, 2, 0, u"cd"_qs, true, QString(), u"ab"_qs, 2, 0},
+      {"changed by OnClipboardBeforePasteCell", u"ab"_qs, 0, 0, u"cd"_qs, false, u"Z"_qs, u"Zab"_qs, 1, 0},
+  };
+  for (const TBtnPasteCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edEditBtn, tc.Cell);
+    Grid->SetMaxEditLength(3);
+    TObject* pasteSender = nullptr;
+    TObject* beforeSender = nullptr;
+    Grid->OnClipboardPaste = [&](TObject* Sender, bool& Allow) {
+      pasteSender = Sender;
+      if (tc.Refuse) Allow = false;
+    };
+    Grid->OnClipboardBeforePasteCell = [&](TObject* Sender, int, int, QString& Value, bool&) {
+      beforeSender = Sender;
+      if (!tc.Replace.isEmpty()) Value = tc.Replace;
+    };
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_EQ(Shown(), Grid->BtnEdit());
+    Grid->BtnEdit()->SetSelStart(tc.SelStart);
+    Grid->BtnEdit()->SetSelLength(tc.SelLength);
+    Clipboard()->SetAsText(tc.Clipboard);
+    Key('V', TShiftState{ssCtrl});
+    vcltest::Pump();
+    EXPECT_EQ(Grid->BtnEdit()->Text(), tc.Text);
+    EXPECT_EQ(Grid->BtnEdit()->SelStart(), tc.CaretOrStart);
+    EXPECT_EQ(Grid->BtnEdit()->SelLength(), tc.Selected);
+    EXPECT_EQ(pasteSender, Grid->BtnEdit());
+    if (!tc.Refuse) EXPECT_EQ(beforeSender, Grid->BtnEdit());
+    else EXPECT_EQ(beforeSender, nullptr);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Text);
+  }
+}
+
+struct TFocusCase {
+  const char* Name;
+  TEditorType Kind;
+  bool SelectAll;           // Navigation.EditSelectAll
+  bool ByClick;             // opened by a click (with CaretPositioning) at ClickX in the cell, else F2
+  int ClickX;               // pixels from the cell's left edge
+  int SelStart, SelLength;  // -1: strictly inside the text, no selection
+};
+
+TEST_F(GridCellEditors, TheCaretWhereTheEditBegins) {
+  const std::vector<TFocusCase> cases = {
+      {"edit with button, all selected", edEditBtn, true, false, 0, 0, 10},
+      {"edit with button, caret at the end", edEditBtn, false, false, 0, 10, 0},
+      {"combo, all selected", edComboEdit, true, false, 0, 0, 10},
+      {"combo, caret at the end", edComboEdit, false, false, 0, 10, 0},
+      {"combo, clicked at the left edge", edComboEdit, false, true, 3, 0, 0},
+      {"combo, clicked inside the text", edComboEdit, false, true, 30, -1, 0},
+      {"combo, clicked beyond the text", edComboEdit, false, true, 100, 10, 0},
+  };
+  for (const TFocusCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, u"abcdefghij"_qs);
+    Grid->Navigation()->SetEditSelectAll(tc.SelectAll);
+    Grid->MouseActions()->SetCaretPositioning(true);
+    if (tc.ByClick) {
+      const TRect r = Grid->CellRect(1, 1);
+      vcltest::Click(Grid.get(), r.Left + tc.ClickX, (r.Top + r.Bottom) / 2);
+    } else {
+      Key(VK_F2);
+    }
+    vcltest::Pump();
+    TCustomEdit* edit = nullptr;
+    int selStart = 0, selLength = 0;
+    if (tc.Kind == edComboEdit) {
+      ASSERT_EQ(Shown(), Grid->Combobox());
+      selStart = Grid->Combobox()->SelStart();
+      selLength = Grid->Combobox()->SelLength();
+    } else {
+      ASSERT_EQ(Shown(), Grid->BtnEdit());
+      edit = Grid->BtnEdit();
+      selStart = edit->SelStart();
+      selLength = edit->SelLength();
+    }
+    if (tc.SelStart < 0) {
+      EXPECT_GT(selStart, 0);
+      EXPECT_LT(selStart, 10);
+    } else {
+      EXPECT_EQ(selStart, tc.SelStart);
+    }
+    EXPECT_EQ(selLength, tc.SelLength);
+  }
+}
+
+TEST_F(GridCellEditors, TheEditWithAButtonShowsTheFocusFrameAndReportsDoubleClicks) {
+  Restart(edEditBtn, u"abc"_qs);
+  Grid->FocusHelper()->SetEnabled(true);
+  int doubleClicks = 0;
+  Grid->OnDblClickCell = [&](TObject* Sender, int ARow, int ACol) {
+    EXPECT_EQ(Sender, Grid.get());
+    EXPECT_EQ(QPoint(ACol, ARow), QPoint(1, 1));
+    ++doubleClicks;
+  };
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_EQ(Shown(), Grid->BtnEdit());
+  ASSERT_NE(Grid->FocusWindow(), nullptr);
+  EXPECT_TRUE(Grid->FocusWindow()->Visible());
+  vcltest::DblClick(Grid->BtnEdit(), 5, 5);
+  vcltest::Pump();
+  EXPECT_EQ(doubleClicks, 1);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Shown(), nullptr);
+  EXPECT_FALSE(Grid->FocusWindow()->Visible());
+}
+
+TEST_F(GridCellEditors, TheDatePickerHasATwoPixelFrameOfTheWindowColour) {
+  Restart(edDateEdit, u"05.03.2024"_qs);
+  Grid->SetColors(1, 1, clYellow);  // the editor takes the cell's colour
+  Key(VK_F2);
+  vcltest::Pump();
+  TGridDatePicker* picker = Grid->DateTimePicker();
+  ASSERT_EQ(Shown(), picker);
+  picker->Repaint();
+  const QImage shot = vcltest::Grab(picker);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_TRUE(editortest::KeepPicture(shot, QStringLiteral("grid-date-editor-frame")));
+  const uint32_t window = uint32_t(ColorToRGB(clWindow));
+  const int w = shot.width(), h = shot.height();
+  for (const QPoint p : {QPoint(0, 0), QPoint(1, 1), QPoint(w - 1, h - 1), QPoint(w - 2, h - 2), QPoint(w / 2, 0),
+                         QPoint(w / 2, 1), QPoint(0, h / 2), QPoint(1, h / 2)})
+    EXPECT_EQ(probe::BgrAt(shot, p.x(), p.y()), window) << p.x() << "," << p.y();
+  // Inside the frame the picker's own painting in the cell's colour shows.
+  EXPECT_EQ(probe::BgrAt(shot, w * 2 / 3, h / 2), uint32_t(clYellow));
+}
+
+struct TAdvanceCase {
+  const char* Name;
+  TEditorType Kind;
+  QString Format;  // the picker's Format (empty: the locale's)
+  QString Cell;
+  QString Typed;  // digits typed into the first field
+  int Field;      // the field with the caret afterwards
+  QString Shows;  // what the picker shows (the digits of a field being typed)
+};
+
+// Typing into the date editor moves on to the next field once the field
+// typed into is complete; a first digit that a second may follow stays.
+TEST_F(GridCellEditors, TheDateEditorMovesOnFromACompleteField) {
+  const std::vector<TAdvanceCase> cases = {
+      {"a day's first digit stays", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"1"_qs, 0, u"1.03.2024"_qs},
+      {"two digits of a day move on", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"15"_qs, 1, u"15.03.2024"_qs},
+      {"a day no digit can follow moves on", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"4"_qs, 1,
+       u"04.03.2024"_qs},
+      {"a leading zero stays, the next digit moves on", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"07"_qs, 1,
+       u"07.03.2024"_qs},
+      {"day and month", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"1512"_qs, 2, u"15.12.2024"_qs},
+      {"a month no digit can follow", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"152"_qs, 2, u"15.02.2024"_qs},
+      {"the last field keeps the caret", edDateEdit, u"dd.MM.yyyy"_qs, u"05.03.2024"_qs, u"15122023"_qs, 2,
+       u"15.12.2023"_qs},
+      {"a day last in the format keeps it", edDateEdit, u"yyyy-MM-dd"_qs, u"05.03.2024"_qs, u"20230415"_qs, 2,
+       u"2023-04-15"_qs},
+      {"the locale's format", edDateEdit, QString(), u"05.03.2024"_qs, u"1512"_qs, 2, u"15.12.2024"_qs},
+      {"an hour's first digit stays", edTimeEdit, u"HH:mm:ss"_qs, u"14:07:00"_qs, u"1"_qs, 0, u"1:07:00"_qs},
+      {"two digits of an hour move on", edTimeEdit, u"HH:mm:ss"_qs, u"14:07:00"_qs, u"15"_qs, 1, u"15:07:00"_qs},
+      {"hours and minutes", edTimeEdit, u"HH:mm:ss"_qs, u"14:07:00"_qs, u"0945"_qs, 2, u"09:45:00"_qs},
+  };
+  for (const TAdvanceCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, tc.Cell);
+    Grid->DateTimePicker()->SetFormat(tc.Format);
+    Key(VK_F2);
+    vcltest::Pump();
+    TGridDatePicker* picker = Grid->DateTimePicker();
+    ASSERT_EQ(Shown(), picker);
+    ASSERT_EQ(picker->CurrentField(), 0);
+    for (QChar c : tc.Typed) {
+      Type(QString(c));
+      vcltest::Pump();
+    }
+    EXPECT_EQ(picker->CurrentField(), tc.Field);
+    EXPECT_EQ(picker->DisplayText(), tc.Shows);
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
+  }
+}
+
+// The keys each editor keeps for itself (CM_WANTSPECIALKEY): Enter and
+// Escape always; Tab while the grid takes Tab (goTabs or an OnCellValidate
+// handler), for the spin and the unit edit only with goTabs.
+TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
+  struct TCase {
+    const char* Name;
+    std::function<TWinControl*(TKitStringGrid&)> Editor;
+    bool TabOnlyWithGoTabs;
+  };
+  const std::vector<TCase> editors = {
+      {"spin", [](TKitStringGrid& G) -> TWinControl* { return G.SpinEdit(); }, true},
+      {"combo", [](TKitStringGrid& G) -> TWinControl* { return G.Combobox(); }, false},
+      {"edit with button", [](TKitStringGrid& G) -> TWinControl* { return G.BtnEdit(); }, false},
+      {"unit edit", [](TKitStringGrid& G) -> TWinControl* { return G.BtnUnitEdit(); }, true},
+      {"date", [](TKitStringGrid& G) -> TWinControl* { return G.DateTimePicker(); }, false},
+      {"date and time", [](TKitStringGrid& G) -> TWinControl* { return G.DateAndTimePicker(); }, false},
+  };
+  for (const TCase& e : editors) {
+    for (const bool tabs : {true, false}) {
+      for (const bool validator : {true, false}) {
+        SCOPED_TRACE(QStringLiteral("%1, goTabs %2, OnCellValidate %3")
+                         .arg(QString::fromLatin1(e.Name))
+                         .arg(tabs)
+                         .arg(validator)
+                         .toStdString());
+        Grid->SetOptions(tabs ? Grid->Options() + TGridOptions{goTabs} : Grid->Options() - TGridOptions{goTabs});
+        if (!validator) Grid->OnCellValidate = nullptr;
+        else Grid->OnCellValidate = [](TObject*, int, int, QString&, bool&) {};
+        TWinControl* editor = e.Editor(*Grid);
+        auto wants = [&](Word Key) { return editor->Perform(CM_WANTSPECIALKEY, Key, 0) != 0; };
+        EXPECT_TRUE(wants(VK_RETURN));
+        EXPECT_TRUE(wants(VK_ESCAPE));
+        EXPECT_EQ(wants(VK_TAB), tabs || (validator && !e.TabOnlyWithGoTabs));
+      }
+    }
+  }
+}

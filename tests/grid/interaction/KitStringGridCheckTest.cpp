@@ -131,6 +131,22 @@ TEST(GridCellCheck, AFreedCheckerIsForgotten) {
   EXPECT_EQ(grid->Cells(1, 1), u"abc"_qs);
 }
 
+// The grid given a checker makes itself the checker's grid; a checker moved
+// to another grid follows it, and a freed grid is forgotten by the checker.
+TEST(GridCellCheck, TheCheckerKnowsItsGrid) {
+  auto first = SmallGrid();
+  auto second = SmallGrid();
+  TKitStringGridCheck checker(nullptr);
+  EXPECT_EQ(checker.Grid(), nullptr);
+  first->SetCellChecker(&checker);
+  EXPECT_EQ(checker.Grid(), first.get());
+  second->SetCellChecker(&checker);
+  EXPECT_EQ(checker.Grid(), second.get());
+  first->SetCellChecker(nullptr);
+  second.reset();
+  EXPECT_EQ(checker.Grid(), nullptr);
+}
+
 TEST(GridCellCheck, AnEditedValuePassesThroughTheCheckerAroundValidation) {
   const struct {
     const char* Name;

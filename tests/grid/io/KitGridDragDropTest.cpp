@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -197,12 +198,27 @@ TEST_F(GridDragDrop, InsertMarkersAreDrawnWhereTheyArePlacedAndGoWithTheLeave) {
   };
   const auto lime = probe::NearTo(qRgb(0, 255, 0), 30);
   QWidget* formWidget = Form()->Widget();
-  // Where an arrow window stands in the form's picture; it stands at its
-  // marker's place on the screen.
+  // Where an arrow window stands over the form's picture: a pop-up window
+  // of its own at its marker's place on the screen.
   auto arrowBox = [&](TKitStringGrid& G, TArrowDirection Dir, TPoint Marker) {
     QWidget* w = G.ArrowWindow(Dir)->Widget();
+    EXPECT_TRUE(w->isWindow()) << "a pop-up, not a child of the form";
     EXPECT_EQ(w->mapToGlobal(QPoint(0, 0)), QPoint(Marker.X, Marker.Y));
-    return QRect(w->mapTo(formWidget, QPoint(0, 0)), w->size());
+    return QRect(w->mapToGlobal(QPoint(0, 0)) - formWidget->mapToGlobal(QPoint(0, 0)), w->size());
+  };
+  // What the screen shows over the form: its picture with every shown arrow
+  // window drawn in its window shape.
+  auto screen = [&](TKitStringGrid& G) {
+    QImage shown = vcltest::Grab(Form());
+    QPainter p(&shown);
+    for (TArrowDirection d : {arrUp, arrDown, arrLeft, arrRight}) {
+      QWidget* w = G.ArrowWindow(d)->Widget();
+      if (w == nullptr || !w->isVisible()) continue;
+      const QPoint at = w->mapToGlobal(QPoint(0, 0)) - formWidget->mapToGlobal(QPoint(0, 0));
+      p.setClipRegion(w->mask().translated(at));
+      p.drawImage(at, w->grab().toImage());
+    }
+    return shown;
   };
 
   struct MarkerCase {
@@ -228,7 +244,9 @@ TEST_F(GridDragDrop, InsertMarkersAreDrawnWhereTheyArePlacedAndGoWithTheLeave) {
     SCOPED_TRACE(c.Name);
     TKitStringGrid& g = *c.Grid;
     hover(g, c.Column ? &column : &text, At(g, c.Col, c.Row));
-    const QImage shown = vcltest::Grab(Form());
+    // The form itself holds no marker.
+    EXPECT_EQ(probe::Count(vcltest::Grab(Form()), lime), 0);
+    const QImage shown = screen(g);
     int inBoxes = 0;
     for (TArrowDirection d : c.Shown) {
       const TPoint marker = d == arrLeft ? g.DropMarkerLeft() : d == arrDown ? g.DropMarkerDown() : g.DropMarkerUp();
@@ -250,7 +268,7 @@ TEST_F(GridDragDrop, InsertMarkersAreDrawnWhereTheyArePlacedAndGoWithTheLeave) {
       shown.save(testsupport::TestOutputFolder() + "/grid-drop-marker.png");
     }
     leave(g);
-    EXPECT_EQ(probe::Count(vcltest::Grab(Form()), lime), 0);
+    EXPECT_EQ(probe::Count(screen(g), lime), 0);
   }
 }
 

@@ -321,6 +321,98 @@ TEST_F(GridPaintTest, MergedAreaIsPaintedOncePerPass) {
   EXPECT_EQ(Grid->Cells.count(QStringLiteral("1,1")), 1);
 }
 
+// A merged area painted on another canvas between two passes (PaintCell,
+// PaintCellExt, through its base or a covered cell) is still painted, once,
+// by the grid's next pass.
+TEST_F(GridPaintTest, AMergedAreaPaintedOutsideThePassIsPaintedByTheNextPass) {
+  Grid->MergeCells(1, 1, 3, 2);
+  Grid->SetCells(1, 1, QStringLiteral("merged"));
+  Grid->FocusCell(5, 10);
+  struct Case {
+    const char* Name;
+    int Col, Row;  // the cell asked for
+    bool WithContent;
+  };
+  const Case cases[] = {{"PaintCell of the base cell", 1, 1, true},
+                        {"PaintCell of a covered cell", 3, 2, true},
+                        {"PaintCellExt of the base cell", 1, 1, false},
+                        {"PaintCellExt of a covered cell", 2, 1, false}};
+  const TColor colours[] = {0x00C0FF, 0xC0FF00, 0xFF00C0, 0x40A040};
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Paint();
+    TBitmap other;
+    other.SetPixelFormat(pf32bit);
+    other.SetSize(300, 60);
+    const TRect where(0, 0, 80, 22);
+    if (c.WithContent) Grid->PaintCell(other.Canvas(), c.Col, c.Row, where, TGridDrawState{});
+    else Grid->PaintCellExt(other.Canvas(), c.Col, c.Row, where, TGridDrawState{});
+    // A new colour, so the next pass shows whether it painted the area.
+    const TColor colour = colours[i++];
+    Grid->SetColors(1, 1, colour);
+    const QImage img = Paint();
+    EXPECT_EQ(Grid->Cells.count(QStringLiteral("1,1")), 1) << Grid->Cells.join(u' ').toStdString();
+    const TRect area = Grid->CellRect(1, 1);
+    EXPECT_EQ(probe::BgrAt(img, area.Left + 200, area.Top + 30), uint32_t(colour));
+    EXPECT_EQ(probe::BgrAt(img, area.Left + 10, area.Top + 5), uint32_t(colour));
+  }
+}
+
+// PaintCellExt of a covered cell paints its base cell's ground into the
+// rectangle given, without content, every time it is asked; a selected one
+// in the active-row colour. PaintCell of a covered cell paints the whole
+// area with its content.
+TEST_F(GridPaintTest, ACoveredCellPaintsItsBaseCellOnAnyCanvas) {
+  Grid->MergeCells(1, 1, 3, 2);
+  Grid->SetCells(1, 1, QStringLiteral("merged"));
+  Grid->SetColors(1, 1, 0x00C0FF);
+  Grid->SetActiveRowShow(false);
+  Grid->FocusCell(5, 10);
+  Paint();
+  struct Case {
+    const char* Name;
+    bool WithContent;
+    TGridDrawState State;
+    TRect Where;
+    uint32_t Ground;
+    int Contents;  // DrawGridCell calls
+  };
+  const Case cases[] = {
+      {"ground only", false, {}, TRect(0, 0, 80, 22), 0x00C0FFu, 0},
+      {"ground only, elsewhere", false, {}, TRect(150, 20, 230, 42), 0x00C0FFu, 0},
+      {"selected ground", false, TGridDrawState{gdSelected}, TRect(10, 10, 90, 32), 0xE0FFFFu, 0},
+      {"with content", true, {}, TRect(0, 0, 80, 22), 0x00C0FFu, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int again = 0; again < 2; ++again) {
+      SCOPED_TRACE(again);
+      TBitmap other;
+      other.SetPixelFormat(pf32bit);
+      other.SetSize(320, 80);
+      other.Canvas()->Brush()->SetColor(clWhite);
+      other.Canvas()->FillRect(TRect(0, 0, 320, 80));
+      Grid->Painted = 0;
+      if (c.WithContent) Grid->PaintCell(other.Canvas(), 2, 2, c.Where, c.State);
+      else Grid->PaintCellExt(other.Canvas(), 2, 2, c.Where, c.State);
+      const QImage img = other.ToImage();
+      EXPECT_EQ(Grid->Painted, c.Contents);
+      if (c.WithContent) {
+        // The whole area at the grid's place of it.
+        const TRect area = Grid->CellRect(1, 1);
+        EXPECT_EQ(probe::BgrAt(img, area.Left + 200, area.Top + 30), c.Ground);
+        if (again == 0) Keep(img, QStringLiteral("grid-covered-cell-paint.png"));
+      } else {
+        EXPECT_EQ(probe::BgrAt(img, c.Where.Left + 5, c.Where.Top + 5), c.Ground);
+        EXPECT_EQ(probe::BgrAt(img, c.Where.Right - 10, c.Where.Bottom - 6), c.Ground);
+        // Nothing outside the rectangle.
+        EXPECT_EQ(probe::BgrAt(img, c.Where.Right + 5, c.Where.Top + 5), 0xFFFFFFu);
+      }
+    }
+  }
+}
+
 TEST_F(GridPaintTest, HiddenLastRowAndSuppressedRows) {
   Grid->SetRowCount(5);
   for (int c = 0; c < 6; ++c) Grid->SetCells(c, 4, QStringLiteral("last"));

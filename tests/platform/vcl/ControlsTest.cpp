@@ -295,6 +295,45 @@ TEST_F(VclFormTest, WindowlessControlsArePaintedByTheirParentAtTheirPlace) {
   EXPECT_EQ(saved.pixelColor(25, 105), QColor(255, 0, 0));
 }
 
+// Showing or hiding a child repaints only the part of the parent it covers
+// (or uncovers): the rest of a large parent (a grid under its cell editors)
+// is not painted again.
+TEST_F(VclFormTest, ShowingOrHidingAChildInvalidatesOnlyItsPlaceInTheParent) {
+  struct TCase {
+    const char* Name;
+    bool Windowed;
+    bool StartVisible;
+  };
+  const TCase cases[] = {
+      {"windowed hidden", true, true},
+      {"windowed shown", true, false},
+      {"windowless hidden", false, true},
+      {"windowless shown", false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TControl* child = c.Windowed ? static_cast<TControl*>(new TCustomControl(Form.get()))
+                                 : static_cast<TControl*>(new TRedBox(Form.get()));
+    child->SetBounds(30, 110, 40, 25);
+    child->SetVisible(c.StartVisible);
+    child->SetParent(Form.get());
+    Pump();
+    TInvalidationLog invalidations;
+    child->SetVisible(!c.StartVisible);
+    std::vector<TRect> inParent;
+    for (const auto& e : invalidations.Entries()) {
+      if (e.Window != Form->Handle()) continue;
+      EXPECT_FALSE(e.Whole);
+      inParent.push_back(e.Rect);
+    }
+    EXPECT_EQ(inParent, std::vector<TRect>{TRect(30, 110, 70, 135)});
+    Pump();
+    // The parent shows the box only while it is visible.
+    if (!c.Windowed) EXPECT_EQ(Grab(Form.get()).pixelColor(35, 115) == QColor(255, 0, 0), !c.StartVisible);
+    delete child;
+  }
+}
+
 TEST_F(VclFormTest, WindowlessChildrenGetMouseMessagesInTheirOwnCoordinates) {
   auto* box = new TRedBox(Form.get());
   box->SetName(QStringLiteral("box"));

@@ -153,6 +153,45 @@ TEST(RichText, RunsCarryTheirFormats) {
   }
 }
 
+TEST(RichText, RaisedAndLoweredRunsRoundTrip) {
+  QTextDocument doc;
+  ASSERT_TRUE(
+      RtfToDocument("{\\rtf1 base{\\super sp}{\\sub sb}{\\up4 ra}{\\dn6 lo}{\\up df}"
+                    "{\\super\\nosupersub nn}{\\up4\\plain rs}{\\super\\up2 uw}}",
+                    doc));
+  struct TCase {
+    const char* Text;
+    QTextCharFormat::VerticalAlignment Align;
+    int OffsetTwips;
+  } cases[] = {
+      {"base", QTextCharFormat::AlignNormal, 0},  {"sp", QTextCharFormat::AlignSuperScript, 0},
+      {"sb", QTextCharFormat::AlignSubScript, 0}, {"ra", QTextCharFormat::AlignNormal, 40},
+      {"lo", QTextCharFormat::AlignNormal, -60},  {"df", QTextCharFormat::AlignNormal, 60},
+      {"nn", QTextCharFormat::AlignNormal, 0},    {"rs", QTextCharFormat::AlignNormal, 0},
+      {"uw", QTextCharFormat::AlignNormal, 20},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const TRun r = RunWith(doc, QString::fromLatin1(c.Text));
+    EXPECT_EQ(r.Format.verticalAlignment(), c.Align);
+    EXPECT_EQ(r.Format.intProperty(kTextOffsetProperty), c.OffsetTwips);
+    // An offset moves the base line the same way; the script kinds do not.
+    EXPECT_EQ(r.Format.baselineOffset() > 0, c.OffsetTwips > 0);
+    EXPECT_EQ(r.Format.baselineOffset() < 0, c.OffsetTwips < 0);
+  }
+  // Written and read again, every run keeps its kind and offset.
+  QTextDocument back;
+  ASSERT_TRUE(RtfToDocument(DocumentToRtf(doc), back));
+  const std::vector<TRun> a = Runs(doc), b = Runs(back);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i].Text.toStdString());
+    EXPECT_EQ(b[i].Text, a[i].Text);
+    EXPECT_EQ(b[i].Format.verticalAlignment(), a[i].Format.verticalAlignment());
+    EXPECT_EQ(b[i].Format.intProperty(kTextOffsetProperty), a[i].Format.intProperty(kTextOffsetProperty));
+  }
+}
+
 TEST(RichText, ParagraphsKeepTheirAlignment) {
   QTextDocument doc;
   ASSERT_TRUE(RtfToDocument("{\\rtf1 \\pard\\qc centred\\par \\pard right\\qr\\par\\pard justified\\qj}", doc));

@@ -1,0 +1,503 @@
+// The grid's drop-down editors: the shared key protocol, laying a
+// drop-down over a cell with the cell's value, reading it back, and the
+// members' differences.
+
+#include "dropdowns/KitGridDropDownEditors.h"
+
+#include "grid/model/KitGrid.h"
+#include "platform/win32/WinUser.h"
+
+namespace KitGridDropDownEditors {
+
+namespace {
+
+bool KeyIn(Word Key, std::initializer_list<Word> Keys) {
+  for (Word k : Keys)
+    if (k == Key) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The protocol
+
+TGridDropDownProtocol::TGridDropDownProtocol(TComponent* AOwner, TKitCustomDropDown* Self)
+    : TGridDropDownLink(AOwner), FSelf(Self) {}
+
+void TGridDropDownProtocol::ForgetSelf() { Forget(FSelf); }
+
+void TGridDropDownProtocol::ApplyComponentStyle(TVDXStyle AStyle) { FSelf->SetComponentStyle(AStyle); }
+
+void TGridDropDownProtocol::ApplyColorTones(const TColorTones& ATones) { FSelf->SetColorTones(ATones); }
+
+void TGridDropDownProtocol::LoadValue(const TDropDownCell& Cell) { FSelf->SetText(Cell.Text); }
+
+QString TGridDropDownProtocol::EditorValue() const { return FSelf->Text(); }
+
+QString TGridDropDownProtocol::StoredText() const { return EditorValue(); }
+
+void TGridDropDownProtocol::WriteBack(int RealCol, int Row) {
+  if (!FGrid) return;
+  if (FCancelling) {
+    // (The memo editor may have written its lines into the cell already.)
+    if (FGrid->GetCellEx(RealCol, Row) != CellCache()) FGrid->SetEditorCellText(RealCol, Row, CellCache());
+    return;
+  }
+  Settle(false);
+  StoreValue(RealCol, Row);
+}
+
+void TGridDropDownProtocol::StoreValue(int RealCol, int Row) { FGrid->SetEditorCellText(RealCol, Row, EditorValue()); }
+
+void TGridDropDownProtocol::CloseEditor() {
+  if (FSelf->DroppedDown()) FSelf->HideDropDown(false);
+  FSelf->SetVisible(false);
+  FSelf->SetEnabled(false);
+}
+
+void TGridDropDownProtocol::OpenOverCell(const TDropDownCell& Cell) {
+  TKitStringGrid* grid = FGrid;
+  FSelf->DropDownHeader()->Assign(grid->ControlLook()->DropDownHeader());
+  FSelf->DropDownFooter()->Assign(grid->ControlLook()->DropDownFooter());
+  if (grid->UIStyle() != tsCustom) FSelf->SetComponentStyle(grid->UIStyle());
+  FSelf->OnDropDownHeaderButtonClick = [this](TObject* Sender, int Index) { HeaderButtonClick(Sender, Index); };
+  FSelf->OnDropDownFooterButtonClick = [this](TObject* Sender, int Index) { FooterButtonClick(Sender, Index); };
+  EditorProp(Cell.RealCol, Cell.Row);
+  FSelf->SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, 0, 0);
+  FSelf->SetEnabled(true);
+  FSelf->SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, Cell.Bounds.Right - Cell.Bounds.Left,
+                   Cell.Bounds.Bottom - Cell.Bounds.Top);
+  if (EnablesEditor()) FSelf->SetEditorEnabled(true);
+  LoadValue(Cell);
+  if (Cell.CellColor != clNone) FSelf->SetColor(Cell.CellColor);
+  FSelf->SetVisible(true);
+  if (FSelf->CanFocus()) FSelf->SetFocus();
+  if (!Cell.StartChar.isNull() && FSelf->HandleAllocated())
+    PostMessage(FSelf->Handle(), WM_CHAR, WPARAM(Cell.StartChar.unicode()), 0);
+  AfterFocus();
+  if (DirectComboDrop()) FSelf->ShowDropDown();
+}
+
+bool TGridDropDownProtocol::Handles(Word Key, TShiftState Shift) const {
+  if (Key == VK_DOWN && Shift.Contains(ssAlt)) return false;
+  // While the pop-up is open its selection moves with these.
+  if (FSelf->DroppedDown() && !SwallowsOpenNavigation(Key) &&
+      KeyIn(Key, {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_UP, VK_DOWN}))
+    return false;
+  return KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END, VK_UP, VK_DOWN});
+}
+
+void TGridDropDownProtocol::AfterCommit() {}
+
+void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
+                                            const std::function<void(Word&, TShiftState)>& Own) {
+  TKitStringGrid* grid = FGrid;
+  // 1.
+  FForced = false;
+  FWorkMode = Key != VK_BACK && Key != VK_DELETE;
+  // 2.
+  if (!grid || !Handles(Key, Shift)) {
+    Own(Key, Shift);
+    return;
+  }
+  // 3. The text of the start of the edit comes back.
+  if (Key == VK_ESCAPE) {
+    BeforeEscape();
+    Key = 0;
+    FCancelling = true;
+    try {
+      HideEditor();
+    } catch (...) {
+      FCancelling = false;
+      throw;
+    }
+    FCancelling = false;
+    FSelf->SetText(CellCache());
+    FocusGrid();
+    return;
+  }
+  // 4.
+  if (Key == VK_RETURN || ((Key == VK_UP || Key == VK_DOWN) && ValidatesUpDown())) {
+    if (Key == VK_RETURN) Settle(true);
+    if (!StoreAndValidate(StoredText())) {
+      FSelf->SetText(NewCellText());
+      FSelf->SelectAll();
+      FSelf->Invalidate();
+      Key = 0;
+      return;
+    }
+    FSelf->SetText(CurrentCellText());
+  }
+  // 5.
+  if (Key == VK_TAB && GridTakesTab()) {
+    Settle(false);
+    if (!StoreAndValidate(StoredText())) {
+      FSelf->SetText(NewCellText());
+      FSelf->SetSelStart(int(FSelf->Text().size()));
+      FSelf->Invalidate();
+      Key = 0;
+      return;
+    }
+    if (GoTabs()) {
+      Key = 0;
+      TabToNextEdit(Shift);
+      return;
+    }
+    PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+  // 6.
+  if (FSelf->DroppedDown()) {
+    if (SwallowsOpenNavigation(Key)) {
+      Key = 0;
+      return;
+    }
+    FSelf->HideDropDown(false);
+    if (KeyIn(Key, {VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN})) {
+      Key = 0;
+      return;
+    }
+  } else if (Key == VK_END) {
+    Own(Key, Shift);
+    return;
+  }
+  // 7.
+  const Word key = Key;
+  Key = 0;
+  grid->DoneInplaceEdit(key, Shift);
+  if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
+    AfterCommit();
+  Own(Key, Shift);
+}
+
+void TGridDropDownProtocol::ProtocolKeyPress(QChar& Key, const std::function<void(QChar&)>& Own) {
+  if (FGrid) {
+    FireKeyPress(FSelf, Key);
+    if (Key == QChar(VK_ESCAPE) || Key == QChar(VK_RETURN) || Key == QChar(VK_TAB)) Key = QChar();
+  }
+  if (!Key.isNull()) Own(Key);
+}
+
+void TGridDropDownProtocol::ProtocolChange() {
+  if (FGrid) FireEditChange(FSelf->Text());
+}
+
+void TGridDropDownProtocol::ProtocolExit() {
+  // The pop-up taking the focus is no leaving of the editor.
+  if (FSelf->DroppedDown()) return;
+  ExitEdit();
+}
+
+void TGridDropDownProtocol::ProtocolEnter() {
+  if (!CaretAtClick() || !TakeClickFlag()) return;
+  POINT screen{};
+  if (!GetCursorPos(&screen)) return;
+  const TPoint p = FSelf->ScreenToClient(TPoint(screen.x, screen.y));
+  if (p.X < 0 || p.Y < 0 || p.X > FSelf->Width() || p.Y > FSelf->Height()) return;
+  const LRESULT pos = FSelf->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y));
+  const int index = int(short(LOWORD(pos)));
+  if (index < 0) return;
+  FSelf->SetSelStart(index);
+  FSelf->SetSelLength(0);
+}
+
+bool TGridDropDownProtocol::ProtocolWantSpecialKey(TMessage& Message) {
+  if (FGrid && Word(Message.WParam) == VK_ESCAPE && !FSelf->DroppedDown()) {
+    Message.Result = 1;
+    return true;
+  }
+  return false;
+}
+
+void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
+  const Word key = Word(Message.WParam);
+  if ((key == VK_TAB && GridTakesTab()) || (ClaimsEnterAndEscape() && (key == VK_RETURN || key == VK_ESCAPE)))
+    Message.Result = 1;
+}
+
+// ---------------------------------------------------------------------------
+// The members' shared overrides
+
+#define TF_GRID_DROPDOWN_DEFINE(Class, Base, MapBase)                                                      \
+  TF_MESSAGE_MAP(Class, MapBase) {                                                                   \
+    return {                                                                                        \
+        TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),                                            \
+    };                                                                                              \
+  }                                                                                                 \
+  Class::~Class() { ForgetSelf(); }                                                                 \
+  void Class::KeyDown(Word& Key, TShiftState Shift) {                                               \
+    ProtocolKeyDown(Key, Shift, [this](Word& K, TShiftState S) { Base::KeyDown(K, S); });            \
+  }                                                                                                 \
+  void Class::KeyPress(QChar& Key) {                                                                \
+    ProtocolKeyPress(Key, [this](QChar& K) { Base::KeyPress(K); });                                 \
+  }                                                                                                 \
+  void Class::Change() {                                                                            \
+    Base::Change();                                                                                 \
+    ProtocolChange();                                                                               \
+  }                                                                                                 \
+  void Class::DoExit() {                                                                            \
+    ProtocolExit();                                                                                 \
+    Base::DoExit();                                                                                 \
+  }                                                                                                 \
+  void Class::DoEnter() {                                                                           \
+    Base::DoEnter();                                                                                \
+    ProtocolEnter();                                                                                \
+  }                                                                                                 \
+  void Class::CMWantSpecialKey(TMessage& Message) {                                                 \
+    if (ProtocolWantSpecialKey(Message)) return;                                                    \
+    Inherited<MapBase>(Message);                                                                    \
+    ProtocolClaims(Message);                                                                        \
+  }
+
+TF_GRID_DROPDOWN_DEFINE(TGridTrackbarDropDown, TKitTrackBarDropDown, TKitTrackBarDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridMemoDropDown, TKitMemoDropDown, TKitCustomDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridCalculatorDropDown, TKitCalculatorDropdown, TKitCalculatorDropdown)
+TF_GRID_DROPDOWN_DEFINE(TGridTimepickerDropDown, TKitTimePickerDropDown, TKitCustomDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridDetailPickerDropDown, TKitDetailDropDown, TKitDetailDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridGridDropDown, TKitMultiColumnDropDown, TKitMultiColumnDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridKitGridDropDown, TKitGridDropDown, TCustomKitGridDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridColorDropDown, TKitColorPickerDropDown, TKitColorPickerDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridImageDropDown, TKitImagePickerDropDown, TKitImagePickerDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridControlDropDown, TKitControlDropDown, TKitCustomDropDown)
+
+// ---------------------------------------------------------------------------
+// The members
+
+TGridTrackbarDropDown::TGridTrackbarDropDown(TComponent* AOwner)
+    : TKitTrackBarDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+void TGridTrackbarDropDown::LoadValue(const TDropDownCell& Cell) {
+  SetPosition(KitGridCellEditors::CellTextToInt(Cell.Text));
+}
+
+TGridMemoDropDown::TGridMemoDropDown(TComponent* AOwner)
+    : TKitMemoDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+void TGridMemoDropDown::LoadValue(const TDropDownCell& Cell) {
+  FLineBreak = Cell.Text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n")
+               : Cell.Text.contains(u'\n')                 ? QStringLiteral("\n")
+                                                           : QStringLiteral("\r\n");
+  MemoText()->SetText(Cell.Text);
+}
+
+QString TGridMemoDropDown::EditorValue() const {
+  QStringList lines;
+  TStrings* text = MemoText();
+  for (int i = 0; i < text->Count(); ++i) lines << text->Strings(i);
+  return lines.join(FLineBreak);
+}
+
+void TGridMemoDropDown::AfterFocus() {
+  SetSelStart(0);
+  SetSelLength(0);
+}
+
+TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
+    : TKitCalculatorDropdown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+void TGridCalculatorDropDown::Settle(bool AtEnter) {
+  if (AtEnter || PendingOperator() != coNone) CalcResult();
+}
+
+TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner)
+    : TKitTimePickerDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {
+  SetFocusDraw(false);
+}
+
+void TGridTimepickerDropDown::LoadValue(const TDropDownCell& Cell) {
+  TDateTime value = 0;
+  if (!Cell.Text.trimmed().isEmpty() && TryStrToTime(Cell.Text.trimmed(), value)) SetTime(value);
+  else SetText(Cell.Text);
+}
+
+TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner)
+    : TKitDetailDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+void TGridDetailPickerDropDown::AfterFocus() {
+  const int index = Items()->IndexOf(Text());
+  if (index >= 0) SetItemIndex(index);
+}
+
+TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
+    : TKitMultiColumnDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+void TGridGridDropDown::LoadValue(const TDropDownCell& Cell) {
+  BeginUpdate();
+  EndUpdate();
+  SetItemIndex(Cell.Text.isEmpty() ? 0 : GetItemIndex(Cell.Text));
+  SetText(Cell.Text);
+}
+
+void TGridGridDropDown::BeforeEscape() {
+  if (DroppedDown()) HideDropDown(true);
+}
+
+void TGridGridDropDown::AfterCommit() { PostEditShow(); }
+
+TGridKitGridDropDown::TGridKitGridDropDown(TComponent* AOwner)
+    : TKitGridDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+void TGridKitGridDropDown::LoadValue(const TDropDownCell& Cell) {
+  if (UseItems()) {
+    int index = 0;
+    if (!Cell.Text.isEmpty()) {
+      QString found;
+      if (!FindLookupText(Cell.Text, found, index)) index = -1;
+    }
+    SetItemIndex(index);
+  }
+  SetText(Cell.Text);
+}
+
+TGridColorDropDown::TGridColorDropDown(TComponent* AOwner)
+    : TKitColorPickerDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {
+  AddDefaultColors();
+  OnSelect = [this](TObject* Sender) { ColorSelectHook(Sender); };
+}
+
+bool TGridColorDropDown::Handles(Word Key, TShiftState Shift) const {
+  if (DroppedDown()) return KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE});
+  return Key == VK_HOME || TGridDropDownProtocol::Handles(Key, Shift);
+}
+
+void TGridColorDropDown::LoadValue(const TDropDownCell& Cell) {
+  TKitStringGrid* grid = FGrid;
+  BeginUpdate();
+  EndUpdate();
+  Font()->Assign(grid->Font());
+  SetDropDownWidth(grid->ColWidths(Cell.Col));
+  TColor colour = grid->HasShape(Cell.RealCol, Cell.Row) ? grid->GetShapeColor(Cell.RealCol, Cell.Row)
+                                                          : grid->Colors(Cell.RealCol, Cell.Row);
+  if (colour == clNone) colour = grid->Color();
+  SetSelectedColor(colour);
+}
+
+void TGridColorDropDown::StoreValue(int RealCol, int Row) {
+  TKitStringGrid* grid = FGrid;
+  TColor colour = SelectedColor();
+  QString value = GetSelectedColorText();
+  if (grid->OnColorSelected) grid->OnColorSelected(grid, RealCol, Row, colour, value);
+  if (grid->HasShape(RealCol, Row)) {
+    grid->SetShapeColor(RealCol, Row, colour);
+    grid->SetCellEx(RealCol, Row, QString());
+    return;
+  }
+  grid->SetEditorCellText(RealCol, Row, value);
+  grid->SetColors(RealCol, Row, colour);
+}
+
+void TGridColorDropDown::PopupClosed(TObject* Sender) {
+  TKitColorPickerDropDown::PopupClosed(Sender);
+  if (FGrid && DirectComboClose() && FGrid->CanFocus()) FocusGrid();
+}
+
+TGridImageDropDown::TGridImageDropDown(TComponent* AOwner)
+    : TKitImagePickerDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {
+  OnSelect = [this](TObject* Sender) { ImageSelectHook(Sender); };
+}
+
+void TGridImageDropDown::LoadValue(const TDropDownCell& Cell) {
+  TKitStringGrid* grid = FGrid;
+  const bool listImage = grid->HasCellType(Cell.RealCol, Cell.Row, TCellTypes{ctImageList});
+  const bool dataImage = grid->HasDataImage(Cell.RealCol, Cell.Row);
+  if (listImage || dataImage) {
+    SetImages(grid->GridImages());
+    if (Items()->Count() == 0) AddImagesFromImageList();
+    int index = -1;
+    if (listImage) grid->GetImageIdx(Cell.RealCol, Cell.Row, index);
+    else index = KitGridCellEditors::CellTextToInt(grid->Cells(Cell.Col, Cell.Row));
+    SetImageIndex(index);
+  } else {
+    SetImageIndex(KitGridCellEditors::CellTextToInt(Cell.Text));
+  }
+  const int item = ItemIndex();
+  SetText(item >= 0 && item < Items()->Count() ? Items()->Items(item)->Caption() : QString());
+}
+
+void TGridImageDropDown::StoreValue(int RealCol, int Row) {
+  TKitStringGrid* grid = FGrid;
+  int index = ImageIndex();
+  if (grid->OnImageSelected) grid->OnImageSelected(grid, RealCol, Row, index);
+  if (grid->HasCellType(RealCol, Row, TCellTypes{ctImageList})) grid->SetImageIdx(RealCol, Row, index);
+  else grid->SetEditorCellText(RealCol, Row, QString::number(index));
+}
+
+TGridControlDropDown::TGridControlDropDown(TComponent* AOwner)
+    : TKitControlDropDown(AOwner), TGridDropDownProtocol(AOwner, this) {}
+
+bool TGridControlDropDown::SwallowsOpenNavigation(Word Key) const {
+  return FWantArrows && KeyIn(Key, {VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN});
+}
+
+// ---------------------------------------------------------------------------
+// The editors of a grid
+
+namespace {
+
+template <class T>
+TWinControl* Make(TKitStringGrid* Grid) {
+  auto* editor = new T(Grid);
+  editor->SetVisible(false);
+  editor->SetParent(Grid);
+  editor->SetEnabled(false);
+  // (A closing pop-up gives the focus back to a tab stop only.)
+  editor->SetTabStop(true);
+  if (Grid->UIStyle() != tsCustom) editor->SetComponentStyle(Grid->UIStyle());
+  if (Grid->ColorTones().Background.BrushColor != clNone) editor->SetColorTones(Grid->ColorTones());
+  return editor;
+}
+
+template <class T>
+T* EditorOf(TKitStringGrid* Grid, TEditorType Kind) {
+  return Grid ? dynamic_cast<T*>(Grid->DropDownEditor(Kind)) : nullptr;
+}
+
+}  // namespace
+
+TGridTrackbarDropDown* TrackbarDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridTrackbarDropDown>(G, edTrackbarDropDown);
+}
+TGridMemoDropDown* MemoDropDown(TKitStringGrid* G) { return EditorOf<TGridMemoDropDown>(G, edMemoDropDown); }
+TGridCalculatorDropDown* CalculatorDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridCalculatorDropDown>(G, edCalculatorDropDown);
+}
+TGridTimepickerDropDown* TimePickerDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridTimepickerDropDown>(G, edTimePickerDropDown);
+}
+TGridDetailPickerDropDown* DetailPickerDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridDetailPickerDropDown>(G, edDetailDropDown);
+}
+TGridGridDropDown* GridDropDown(TKitStringGrid* G) { return EditorOf<TGridGridDropDown>(G, edGridDropDown); }
+TGridColorDropDown* ColorPickerDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridColorDropDown>(G, edColorPickerDropDown);
+}
+TGridImageDropDown* ImagePickerDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridImageDropDown>(G, edImagePickerDropDown);
+}
+TGridKitGridDropDown* KitGridDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridKitGridDropDown>(G, edKitGridDropDown);
+}
+TGridControlDropDown* ControlDropDown(TKitStringGrid* G) {
+  return EditorOf<TGridControlDropDown>(G, edControlDropDown);
+}
+
+}  // namespace KitGridDropDownEditors
+
+void RegisterGridDropDownEditors() {
+  using namespace KitGridDropDownEditors;
+  using KitGridEditorFactory::RegisterDropDownEditor;
+  RegisterDropDownEditor(edTrackbarDropDown, Make<TGridTrackbarDropDown>);
+  RegisterDropDownEditor(edMemoDropDown, [](TKitStringGrid* G) -> TWinControl* {
+    TWinControl* editor = Make<TGridMemoDropDown>(G);
+    static_cast<TGridMemoDropDown*>(editor)->OnMemoChange = [G](TObject* Sender) { G->MemoDropDownChange(Sender); };
+    return editor;
+  });
+  RegisterDropDownEditor(edCalculatorDropDown, Make<TGridCalculatorDropDown>);
+  RegisterDropDownEditor(edTimePickerDropDown, Make<TGridTimepickerDropDown>);
+  RegisterDropDownEditor(edDetailDropDown, Make<TGridDetailPickerDropDown>);
+  RegisterDropDownEditor(edGridDropDown, Make<TGridGridDropDown>);
+  RegisterDropDownEditor(edColorPickerDropDown, Make<TGridColorDropDown>);
+  RegisterDropDownEditor(edImagePickerDropDown, Make<TGridImageDropDown>);
+  RegisterDropDownEditor(edKitGridDropDown, Make<TGridKitGridDropDown>);
+  RegisterDropDownEditor(edControlDropDown, Make<TGridControlDropDown>);
+}

@@ -1,0 +1,383 @@
+// Cell editors a program brings (see KitGridEditLink.h): the link's base
+// behaviour, and the grid's side that shows and reads back its editor.
+
+#include "grid/interaction/KitGridEditLink.h"
+
+#include <QKeyEvent>
+#include <cmath>
+#include <memory>
+
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettings.h"
+#include "platform/win32/WindowPlacement.h"
+
+namespace {
+
+// Sets a flag for the lifetime of the scope.
+struct TFlagOn {
+  bool& Flag;
+  bool Old;
+  explicit TFlagOn(bool& AFlag) : Flag(AFlag), Old(AFlag) { Flag = true; }
+  ~TFlagOn() { Flag = Old; }
+};
+
+// The key that last ended a link's edit, while it may still travel on to
+// the grid underneath the control.
+struct TTakenKey {
+  const QKeyEvent* Event = nullptr;
+  int Key = 0;
+  QEvent::Type Type = QEvent::None;
+  quint64 Time = 0;
+};
+TTakenKey TakenKey;
+
+void RememberTakenKey(const TMessage& Message) {
+  if (auto* key = dynamic_cast<QKeyEvent*>(Message.Origin))
+    TakenKey = TTakenKey{key, key->key(), key->type(), quint64(key->timestamp())};
+}
+
+}  // namespace
+
+bool EditLinkKeyTaken(const TMessage& Message) {
+  if (TakenKey.Event == nullptr) return false;
+  const auto* key = dynamic_cast<const QKeyEvent*>(Message.Origin);
+  if (key == TakenKey.Event && key->key() == TakenKey.Key && key->type() == TakenKey.Type &&
+      quint64(key->timestamp()) == TakenKey.Time)
+    return true;
+  // Any other key: the taken one has passed.
+  TakenKey = TTakenKey{};
+  return false;
+}
+
+TEditLink::TEditLink(TComponent* AOwner) : TComponent(AOwner) {}
+
+TEditLink::~TEditLink() {
+  RestoreWinProc();
+  if (FGrid && FGrid->FEditLink == this) FGrid->FEditLink = nullptr;
+}
+
+void TEditLink::SetGrid(TKitStringGrid* Value) {
+  if (FGrid == Value) return;
+  if (FGrid) FGrid->RemoveFreeNotification(this);
+  FGrid = Value;
+  if (FGrid) FGrid->FreeNotification(this);
+}
+
+void TEditLink::SetPopupForm(TForm* Value) {
+  if (FPopupForm == Value) return;
+  if (FPopupForm) FPopupForm->RemoveFreeNotification(this);
+  FPopupForm = Value;
+  if (FPopupForm) FPopupForm->FreeNotification(this);
+}
+
+void TEditLink::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FSubClassedControl) {
+    // The control is gone, and its window procedure with it.
+    FSubClassedControl = nullptr;
+    FSubClassed = false;
+  }
+  if (AComponent == FGrid) FGrid = nullptr;
+  if (AComponent == FPopupForm) FPopupForm = nullptr;
+}
+
+TWinControl* TEditLink::GetParent() {
+  if (FEditStyle == esPopup) return FPopupForm;
+  return FGrid;
+}
+
+QString TEditLink::GetCellValue() {
+  if (!FGrid) return QString();
+  return FGrid->Cells(FGrid->DisplToRealCol(FGrid->Col()), FGrid->Row());
+}
+
+void TEditLink::SetCellValue(const QString& S) {
+  if (!FGrid) return;
+  FGrid->SetEditorCellText(FGrid->DisplToRealCol(FGrid->Col()), FGrid->Row(), S);
+}
+
+void TEditLink::SetRect(const TRect& R) {
+  TWinControl* control = GetEditControl();
+  if (!control) throw EKitGridError(QStringLiteral("The cell editor has no control"));
+  const int line = FGrid ? FGrid->GridLineWidth() : 0;
+  control->SetBounds(R.Left, R.Top, std::max(0, R.Right - R.Left - line), std::max(0, R.Bottom - R.Top - line));
+}
+
+void TEditLink::SetVisible(bool Value) {
+  if (TWinControl* control = GetEditControl()) control->SetVisible(Value);
+}
+
+void TEditLink::SetFocus(bool Value) {
+  TWinControl* control = GetEditControl();
+  if (!control) throw EKitGridError(QStringLiteral("The cell editor has no control"));
+  if (Value) {
+    control->SetVisible(true);
+    control->SetEnabled(true);
+  }
+  if (FEditStyle == esInplace && !FSubClassed && FGrid) {
+    FGrid->FGridControlWndProc = control->WindowProc();
+    TKitStringGrid* grid = FGrid;
+    control->SetWindowProc([grid](TMessage& Message) { grid->CustomEditorWndProc(Message); });
+    FSubClassedControl = control;
+    control->FreeNotification(this);
+    FSubClassed = true;
+  }
+  if (Value) {
+    if (control->CanFocus()) control->SetFocus();
+  } else if (FGrid && FGrid->CanFocus()) {
+    FGrid->SetFocus();
+  }
+}
+
+void TEditLink::RestoreWinProc() {
+  if (FEditStyle != esInplace || !FSubClassed) return;
+  FSubClassed = false;
+  TWinControl* control = FSubClassedControl;
+  FSubClassedControl = nullptr;
+  // Only a control that still exists gets its procedure back.
+  if (control == nullptr) return;
+  control->RemoveFreeNotification(this);
+  if (FGrid) control->SetWindowProc(FGrid->FGridControlWndProc ? FGrid->FGridControlWndProc
+                                                                 : control->DefaultWindowProc());
+  else control->SetWindowProc(control->DefaultWindowProc());
+  if (control->HandleAllocated()) ShowWindow(control->Handle(), SW_HIDE);
+}
+
+void TEditLink::HideEditor() {
+  SetCellValue(GetEditorValue());
+  if (FGrid) FGrid->HideInplaceEdit();
+  RestoreWinProc();
+  if (FEditStyle == esPopup && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+}
+
+void TEditLink::FocusGrid() {
+  TFlagOn forced(FForcedExit);
+  if (FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+}
+
+void TEditLink::EditExit(TObject*) {
+  if (FForcedExit || !FGrid) return;
+  if (FEditStyle == esPopup && FPopupForm) {
+    FGrid->HideInplaceEdit();
+    HideEditor();
+    if (FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+    DestroyEditor();
+    if (FPopupForm) FPopupForm->SetVisible(false);
+    return;
+  }
+  HideEditor();
+}
+
+void TEditLink::FormExit(TObject* Sender) {
+  const QString v = GetEditorValue();
+  if (FGrid && FGrid->InplaceEditor()) FGrid->InplaceEditor()->SetText(v);
+  if (FForcedExit) {
+    SetCellValue(v);
+    return;
+  }
+  EditExit(Sender);
+  if (FGrid) FGrid->InvokedFocusChange = true;
+}
+
+void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
+  TKitStringGrid* grid = FGrid;
+  if (!grid) return;
+  bool candidate = false;
+  switch (Key) {
+    case VK_TAB: candidate = !FWantTabs; break;
+    case VK_RETURN: candidate = !FWantKeyReturn; break;
+    case VK_ESCAPE: candidate = !FWantKeyEscape; break;
+    case VK_PRIOR: case VK_NEXT: candidate = !FWantKeyPriorNext; break;
+    case VK_END: candidate = !FWantKeyHomeEnd; break;
+    case VK_LEFT: case VK_RIGHT: candidate = !FWantKeyLeftRight; break;
+    case VK_UP: case VK_DOWN: candidate = !FWantKeyUpDown; break;
+    default: break;
+  }
+  if (!candidate) return;
+  // The value is stored and validated first for the committing keys.
+  if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
+    const QString value = GetEditorValue();
+    grid->SetCurrentCell(value);
+    if (!grid->ValidateCell(value)) {
+      SetEditorValue(GetCellValue());
+      Key = 0;
+      grid->FNoAutoAdvance = true;
+      grid->Invalidate();
+      return;
+    }
+    SetEditorValue(GetCellValue());
+  }
+  if (Key == VK_TAB) {
+    if (grid->Navigation()->TabToNextAtEnd()) {
+      FocusGrid();
+      grid->HideCustomEditor(grid->Col(), grid->Row());
+      const TPoint before(grid->Col(), grid->Row());
+      grid->AdvanceToNextEdit(Shift.Contains(ssShift));
+      const bool moved = before != TPoint(grid->Col(), grid->Row());
+      if (moved && !grid->HasClickableControl(grid->DisplToRealCol(grid->Col()), grid->Row()))
+        grid->PostGridMessage("GridEditShow", grid->Col(), grid->Row());
+      Key = 0;
+      return;
+    }
+  }
+  // Escape restores the text the cell had when editing began.
+  if (Key == VK_ESCAPE) SetEditorValue(grid->OriginalCellValue());
+  // The value is read while the editor still exists: a pop-up editor is
+  // destroyed when it exits.
+  const QString value = GetEditorValue();
+  if (grid->CustomEditorOpen()) {
+    FocusGrid();
+    grid->HideCustomEditor(grid->Col(), grid->Row());
+  }
+  if (FEditStyle == esPopup) {
+    EditExit(this);
+    SetCellValue(value);
+  }
+  grid->FEditMode = false;
+  grid->SelectCell(grid->Col(), grid->Row());
+  if (Key == VK_RETURN && grid->LastValidation()) {
+    grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+    Key = 0;
+    return;
+  }
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    return;
+  }
+  if (Key == VK_TAB || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR ||
+      Key == VK_NEXT || Key == VK_END) {
+    Word k = Key;
+    grid->KeyDown(k, Shift);
+    if (TWinControl* control = GetEditControl()) control->SetEnabled(false);
+    FocusGrid();
+    if (grid->Options().Contains(goTabs) && Key == VK_TAB &&
+        !grid->HasClickableControl(grid->DisplToRealCol(grid->Col()), grid->Row()) && grid->HandleAllocated())
+      PostMessage(grid->Handle(), WM_KEYDOWN, VK_F2, 0);
+    Key = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The grid's side
+
+void TKitStringGrid::SetEditLink(TEditLink* Value) {
+  if (FEditLink == Value) return;
+  if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
+  FEditLink = Value;
+  if (FEditLink) FEditLink->SetGrid(this);
+}
+
+void TKitStringGrid::CustomEditorWndProc(TMessage& Message) {
+  const bool wasOpen = FCustomEditorOpen;
+  if (FGridControlWndProc) FGridControlWndProc(Message);
+  if (Message.Msg == WM_KEYDOWN && wasOpen && !FCustomEditorOpen) RememberTakenKey(Message);
+  if (Message.Msg == WM_GETDLGCODE && Options().Contains(goTabs))
+    Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+  // A key the control keeps is the control's alone: it never travels on to
+  // the grid underneath (the control's own window may leave it unused).
+  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_KEYUP)
+    if (auto* key = dynamic_cast<QKeyEvent*>(Message.Origin)) key->accept();
+}
+
+void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
+  TEditLink* link = FEditLink;
+  if (link == nullptr) {
+    FEditMode = false;
+    return;
+  }
+  const TPoint base = BaseCell(DisplToRealCol(ACol), ARow);
+  const int realCol = base.X;
+  const int col = DisplColIndex(realCol);
+  const int row = base.Y;
+  QString text;
+  {
+    const bool tags = FEditWithTags;
+    if (link->WantHTML()) FEditWithTags = true;
+    text = GetEditText(col, row);
+    FEditWithTags = tags;
+  }
+  if (FCustomEditorOpen) {
+    // Opened again on the same cell (a rejected value): the editor keeps
+    // its control and takes the cell's text.
+    link->SetEditorValue(text);
+    link->SetFocus(true);
+    return;
+  }
+  link->SetGrid(this);
+  link->SetEditCell(TPoint(realCol, row));
+  TRect r = CellRect(col, row);
+  TWinControl* parent = this;
+  if (link->EditStyle() == esPopup) {
+    if (link->AutoPopupWidth()) link->SetPopupWidth(r.Right - r.Left);
+    TForm* form = link->PopupForm();
+    if (form == nullptr) {
+      const QString name = QStringLiteral("gridform") + link->Name();
+      if (Application) {
+        if (TComponent* old = Application->FindComponent(name)) delete old;
+      }
+      form = new TForm(Application);
+      form->SetName(name);
+      form->SetBorderStyle(bsNone);
+      form->SetFormStyle(fsStayOnTop);
+      form->OnDeactivate = [link](TObject* Sender) { link->FormExit(Sender); };
+      link->SetPopupForm(form);
+    }
+    TPoint at;
+    const TPoint cellAt = ClientToScreen(TPoint(r.Left, r.Top));
+    at.X = link->PopupLeft() != -1 ? link->PopupLeft() : cellAt.X;
+    at.Y = link->PopupTop() != -1 ? link->PopupTop() : (link->PopupLeft() != -1 ? r.Top : cellAt.Y);
+    if (link->PopupLeft() != -1 && link->PopupTop() == -1) at.Y = r.Top;
+    if (link->PopupLeft() == -1 && link->PopupTop() != -1) at.X = r.Left;
+    const int w = int(std::lround(link->PopupWidth() * FDPIScale));
+    const int h = int(std::lround(link->PopupHeight() * FDPIScale));
+    form->SetBounds(at.X, at.Y, w, h);
+    form->Show();
+    parent = form;
+    r = TRect(0, 0, w, h);
+  }
+  link->CreateEditor(parent);
+  link->SetRect(r);
+  link->SetVisible(true);
+  {
+    TGridDrawState state;
+    auto font = std::make_unique<TFont>();
+    font->Assign(Font());
+    TBrush brush;
+    brush.SetColor(Color());
+    GetFontProperties(col, realCol, row, state, font.get(), &brush);
+    link->SetCellProps(brush.Color(), font.get());
+  }
+  link->SetProperties();
+  GetEditorProp(realCol, row, link);
+  link->SetEditorValue(text);
+  FCustomEditorOpen = true;
+  FEditing = true;
+  link->SetFocus(true);
+  if (!FStartEditChar.isNull()) {
+    TWinControl* control = link->GetEditControl();
+    if (control && control->HandleAllocated())
+      PostMessage(control->Handle(), WM_CHAR, WPARAM(FStartEditChar.unicode()), 0);
+  }
+}
+
+void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
+  if (!FCustomEditorOpen || ComponentState().Contains(csDestroying)) return;
+  FStartEditChar = QChar();
+  const int realCol = DisplToRealCol(ACol);
+  TEditLink* link = FEditLink;
+  // The value is stored while the editor still counts as open: storing
+  // updates the framework's editor, which must not open this one again.
+  if (link) SetEditorCellText(realCol, ARow, link->GetEditorValue());
+  FCustomEditorOpen = false;
+  if (link) {
+    if (link->EditStyle() == esInplace) link->SetVisible(false);
+    link->RestoreWinProc();
+  }
+  FEditMode = false;
+  FEditing = false;
+  // The framework's editor mode ends with the edit, so that a later change
+  // of the cell does not open the editor again.
+  HideEditor();
+  EndEditing(ACol, ARow);
+}

@@ -1,0 +1,371 @@
+// Form controls inside cells (see KitGridFormControls.h): the grid finds a
+// control's place by laying out the cell's text as it paints it, lays the
+// edit or the combo box over it, and writes the value back into the tag.
+
+#include "grid/interaction/KitGridFormControls.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <memory>
+
+#include "foundation/KitMiniHTMLEngine.h"
+#include "foundation/KitMiniHTMLText.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridSettings.h"
+#include "grid/model/KitObjAux.h"
+#include "platform/vcl/StdCtrls.h"
+
+namespace {
+
+bool IsTextLikeControl(const QString& AType) {
+  return AType == u"EDIT" || AType == u"PASSWORD" || AType == u"MASK";
+}
+
+// The grid of an editor that is usable: present and not being destroyed.
+TKitStringGrid* LiveGrid(TComponent* AOwner) {
+  auto* grid = dynamic_cast<TKitStringGrid*>(AOwner);
+  if (grid == nullptr || grid->ComponentState().Contains(csDestroying)) return nullptr;
+  return grid;
+}
+
+Word FormControlDoneMessage() { return TKitGridUnit::MessageId(QStringLiteral("GridFormControlDone")); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The edit
+
+TF_MESSAGE_MAP(TControlEdit, TCustomMaskEdit) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+  };
+}
+
+TControlEdit::TControlEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) { SetVisible(false); }
+
+TKitStringGrid* TControlEdit::Grid() const { return LiveGrid(Owner()); }
+
+QWidget* TControlEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
+  QWidget* w = TCustomMaskEdit::CreateWidget(Params, ParentWidget);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setFrame(false);
+  return w;
+}
+
+void TControlEdit::CMWantSpecialKey(TMessage& Message) {
+  if (Message.WParam == VK_RETURN) {
+    Message.Result = 0;
+    return;
+  }
+  if (Message.WParam == VK_TAB) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TCustomMaskEdit>(Message);
+}
+
+void TControlEdit::KeyPress(QChar& Key) {
+  TKitStringGrid* grid = dynamic_cast<TKitStringGrid*>(Parent()) ? Grid() : nullptr;
+  if (grid && (Key.unicode() == VK_RETURN || Key.unicode() == VK_TAB)) {
+    const bool tab = Key.unicode() == VK_TAB;
+    Key = QChar();
+    grid->FormControlKey(tab);
+    return;
+  }
+  TCustomMaskEdit::KeyPress(Key);
+}
+
+void TControlEdit::DoExit() {
+  TCustomMaskEdit::DoExit();
+  if (TKitStringGrid* grid = Grid(); grid && grid->FCtrlEditing && IsTextLikeControl(grid->FCtrlType))
+    grid->DoneFormControlEdit();
+}
+
+// ---------------------------------------------------------------------------
+// The combo box
+
+TF_MESSAGE_MAP(TControlCombo, TCustomComboBox) {
+  return {
+      TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
+      TF_MESSAGE(FormControlDoneMessage(), WMFormControlDone),
+  };
+}
+
+TControlCombo::TControlCombo(TComponent* AOwner) : TCustomComboBox(AOwner) { SetVisible(false); }
+
+TKitStringGrid* TControlCombo::Grid() const { return LiveGrid(Owner()); }
+
+void TControlCombo::CMWantSpecialKey(TMessage& Message) {
+  if (Message.WParam == VK_TAB) {
+    Message.Result = 1;
+    return;
+  }
+  Inherited<TCustomComboBox>(Message);
+}
+
+void TControlCombo::KeyPress(QChar& Key) {
+  TKitStringGrid* grid = Grid();
+  if (grid && (Key.unicode() == VK_RETURN || Key.unicode() == VK_TAB)) {
+    const bool tab = Key.unicode() == VK_TAB;
+    Key = QChar();
+    grid->FormControlKey(tab);
+    return;
+  }
+  TCustomComboBox::KeyPress(Key);
+}
+
+void TControlCombo::DoExit() {
+  TCustomComboBox::DoExit();
+  // The open list takes the keyboard without ending the edit; leaving the
+  // combo otherwise keeps what was typed or picked.
+  if (DroppedDown()) return;
+  if (TKitStringGrid* grid = Grid(); grid && grid->FCtrlEditing && grid->FCtrlType == u"COMBO")
+    grid->DoneFormControlEdit();
+}
+
+void TControlCombo::Select() {
+  TCustomComboBox::Select();
+  TKitStringGrid* grid = Grid();
+  if (grid == nullptr || !grid->FCtrlEditing || grid->FCtrlType != u"COMBO") return;
+  const int index = ItemIndex();
+  const QString value = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  if (grid->OnControlComboSelect)
+    grid->OnControlComboSelect(grid, grid->FCtrlXY.Y, grid->DisplColIndex(grid->FCtrlXY.X), index, grid->FCtrlID,
+                               value);
+}
+
+void TControlCombo::CloseUp() {
+  TCustomComboBox::CloseUp();
+  if (HandleAllocated()) PostMessage(Handle(), FormControlDoneMessage(), 0, 0);
+}
+
+void TControlCombo::WMFormControlDone(TMessage&) {
+  if (TKitStringGrid* grid = Grid(); grid && grid->FCtrlEditing && grid->FCtrlType == u"COMBO" && !DroppedDown())
+    grid->DoneFormControlEdit();
+}
+
+// ---------------------------------------------------------------------------
+// The grid's side
+
+TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QString* AType, QString* AValue) {
+  if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount() || AID.isEmpty()) return TRect();
+  const int rc = RealColIndex(ACol);
+  const QString text = GetCellEx(rc, ARow);
+  TRect r = CellRect(ACol, ARow);
+  if (r.IsEmpty()) return TRect();
+  // The cell's text sits where the painter and the click test put it.
+  r.Left += FXYOffset.X + 1;
+  if (HasCheckBox(rc, ARow)) r.Left += int(Round(FControlLook->CheckSize() * FDPIScale));
+  r.Top += FXYOffset.Y + 1;
+  r.Right -= FXYOffset.X;
+  TCanvas* canvas = Canvas();
+  TGridDrawState state;
+  auto font = std::make_unique<TFont>();
+  font->Assign(Font());
+  TBrush brush;
+  GetFontProperties(ACol, rc, ARow, state, font.get(), &brush);
+  canvas->Font()->Assign(font.get());
+  TMiniHtmlDrawParams params;
+  params.HitTestOnly = true;
+  params.ControlID = AID;
+  params.ScaleFactor = GetDPIScale();
+  params.PictureContainer = FPictureContainer;
+  params.PictureCache = FImageCache.get();
+  params.ImageList = GetGridImages();
+  params.URLColor = FURLColor;
+  bool ww = FWordWrapEx;
+  GetWordWrap(ACol, ARow, ww);
+  params.WordWrap = ww;
+  TMiniHtmlDrawResult result;
+  if (!DrawMiniHtml(canvas, text, r, params, result) || result.ControlRect.IsEmpty()) return TRect();
+  if (AType) *AType = result.ControlType.toUpper();
+  if (AValue) *AValue = result.ControlValue;
+  return result.ControlRect;
+}
+
+void TKitStringGrid::StartNextFormControl(int ACol, int ARow, const QString& AfterID) {
+  if (ACol < 0 || ACol >= ColCount() || ARow < 0 || ARow >= RowCount()) return;
+  const QString text = GetCellEx(RealColIndex(ACol), ARow);
+  // A control the layout does not place (no width) is passed over; the walk
+  // is bounded by the number of tags, so that repeated IDs cannot loop.
+  const qsizetype tags = text.count(QStringLiteral("<CONTROL"), Qt::CaseInsensitive);
+  QString after = AfterID;
+  for (qsizetype i = 0; i <= tags; ++i) {
+    const QString id = NextHtmlControlID(text, after);
+    if (id.isEmpty() || id == after) break;
+    if (StartFormControl(ACol, ARow, id)) return;
+    after = id;
+  }
+  if (CanFocus()) SetFocus();
+}
+
+bool TKitStringGrid::StartFormControl(int ACol, int ARow, const QString& AID) {
+  QString type, value;
+  const TRect cr = FormControlRect(ACol, ARow, AID, &type, &value);
+  if (cr.IsEmpty() || !(IsTextLikeControl(type) || type == u"COMBO")) return false;
+  StartFormControlEdit(type, ARow, ACol, cr, value, AID);
+  return true;
+}
+
+void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int ACol, const TRect& CR,
+                                          const QString& AValue, const QString& AID) {
+  const QString type = AType.toUpper();
+  if (!(IsTextLikeControl(type) || type == u"COMBO")) return;
+  if (FCtrlEditing) DoneFormControlEdit();
+  const int rc = RealColIndex(ACol);
+  const QString text = GetCellEx(rc, ARow);
+  FCtrlXY = TPoint(rc, ARow);
+  FCtrlID = AID;
+  FCtrlType = type;
+  FCtrlEditing = true;
+  if (IsTextLikeControl(type)) {
+    if (FFormEdit == nullptr) {
+      FFormEdit = new TControlEdit(this);
+      FFormEdit->SetParent(this);
+    }
+    TControlEdit* edit = FFormEdit;
+    edit->SetWidth(0);
+    edit->SetPasswordChar(type == u"PASSWORD" ? QChar(u'*') : QChar());
+    edit->SetEditMask(type == u"MASK" ? GetHtmlControlProp(text, AID) : QString());
+    edit->SetText(AValue);
+    edit->SetMaxLength(GetHtmlControlMaxLen(text, AID));
+    edit->SetBounds(CR.Left + 1, CR.Top + 8, std::max(0, CR.Right - CR.Left - 4), 14);
+    edit->SetVisible(true);
+    edit->BringToFront();
+    if (edit->CanFocus()) edit->SetFocus();
+    return;
+  }
+  if (FFormCombo == nullptr) {
+    FFormCombo = new TControlCombo(this);
+    FFormCombo->SetParent(this);
+  }
+  TControlCombo* combo = FFormCombo;
+  combo->SetWidth(0);
+  bool edit = true;
+  int dropCount = 8;
+  TStringList values;
+  if (OnControlComboList) OnControlComboList(this, ARow, ACol, AID, type, AValue, &values, edit, dropCount);
+  combo->SetStyle(edit ? csDropDown : csDropDownList);
+  combo->Items()->Assign(&values);
+  combo->SetItemIndex(values.IndexOf(AValue));
+  if (edit) combo->SetText(AValue);
+  combo->SetDropDownCount(std::max(1, dropCount));
+  combo->SetMaxLength(GetHtmlControlMaxLen(text, AID));
+  // The combo keeps its own field height; its list opens as a pop-up.
+  combo->SetBounds(CR.Left - 1, CR.Top + 4, std::max(0, CR.Right - CR.Left), combo->Height());
+  combo->SetVisible(true);
+  combo->BringToFront();
+  if (combo->CanFocus()) combo->SetFocus();
+  // Started by a press: the list drops down at the release.
+  const bool pressed = GetKeyState(VK_LBUTTON) < 0;
+  combo->SetDropOnRelease(pressed);
+  if (!pressed) combo->SetDroppedDown(true);
+}
+
+void TKitStringGrid::DoneFormControlEdit() {
+  if (!FCtrlEditing) return;
+  FCtrlEditing = false;
+  if (FFormCombo) FFormCombo->SetDropOnRelease(false);
+  const bool textLike = IsTextLikeControl(FCtrlType);
+  QString value;
+  if (textLike && FFormEdit) value = FFormEdit->Text();
+  else if (!textLike && FFormCombo) value = FFormCombo->Text();
+  const int rc = FCtrlXY.X;
+  const int row = FCtrlXY.Y;
+  // The cell may have gone while the control was edited; then nothing is
+  // written.
+  if (rc >= 0 && rc < AllColCount() && row >= 0 && row < RowCount()) {
+    QString text = GetCellEx(rc, row);
+    if (SetHtmlControlValue(text, FCtrlID, value)) SetCells(rc, row, text);
+  }
+  if (textLike && FFormEdit) FFormEdit->SetVisible(false);
+  if (!textLike && FFormCombo) {
+    if (FFormCombo->DroppedDown()) FFormCombo->SetDroppedDown(false);
+    FFormCombo->SetVisible(false);
+  }
+  const QString type = FCtrlType;
+  FCtrlType.clear();
+  if (OnControlEditDone) OnControlEditDone(this, row, DisplColIndex(rc), FCtrlID, type, value);
+}
+
+void TKitStringGrid::FormControlKey(bool IsTab) {
+  const int col = DisplColIndex(FCtrlXY.X);
+  const int row = FCtrlXY.Y;
+  const QString id = FCtrlID;
+  DoneFormControlEdit();
+  if (!IsTab) {
+    if (CanFocus()) SetFocus();
+    return;
+  }
+  if (FNavigation->AdvanceAuto()) {
+    if (CanFocus()) SetFocus();
+    AdvanceCell(Col(), Row(), true, false, true, false, true);
+    return;
+  }
+  // The next control of the cell that was edited (the current cell may be
+  // another one when the control was clicked).
+  StartNextFormControl(col, row, id);
+}
+
+void TControlCombo::DropAtRelease(TKitStringGrid* AGrid) {
+  TControlCombo* combo = AGrid ? AGrid->FFormCombo : nullptr;
+  if (combo == nullptr || !combo->FDropOnRelease) return;
+  combo->FDropOnRelease = false;
+  if (AGrid->FCtrlEditing && AGrid->FCtrlType == u"COMBO" && combo->Visible()) combo->SetDroppedDown(true);
+}
+
+// ---------------------------------------------------------------------------
+// Controls placed in cells
+
+void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
+  // 1.
+  if (!HandleAllocated() || !ccuCall || ComponentState().Contains(csDestroying)) return;
+  // 2. The list anew from the cells.
+  if (RebuildList) {
+    FControlList->ClearControls();
+    for (int c = 0; c < AllColCount(); ++c)
+      for (int r = 0; r < RowCount(); ++r)
+        if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && rec->Control() != nullptr)
+          FControlList->AddControl(c, RealRowIndex(r), rec->Control());
+  }
+  const int lastCol = LeftCol() + VisibleColCount();
+  const int lastRow = TopRow() + VisibleRowCount();
+  auto colInView = [&](int DCol) { return DCol < FixedCols() || (DCol >= LeftCol() && DCol <= lastCol); };
+  auto rowInView = [&](int DRow) { return DRow < FixedRows() || (DRow >= TopRow() && DRow <= lastRow); };
+  // 3. The cell scroll bar stays on the cell it was shown for (the cell the
+  // mouse found it in), and shows nothing while that cell is out of view.
+  if (FCellScrollBar != nullptr && FCellScrollBar->Visible() && FScrollCol >= 0 && FScrollRow >= 0) {
+    const TRect r = CellRect(FScrollCol, FScrollRow);
+    const int gl = GridLineWidth();
+    const int w = FCellScrollBar->Width();
+    if (colInView(FScrollCol) && rowInView(FScrollRow) && !r.IsEmpty())
+      FCellScrollBar->SetBounds(r.Right - w - gl, r.Top + gl, w, std::max(0, r.Height() - 2 * gl));
+    else FCellScrollBar->SetHeight(0);
+  }
+  // 4.
+  if (FNumCellControls == 0) return;
+  // 5.
+  for (int i = 0; i < FControlList->Count(); ++i) {
+    TControlItem* item = FControlList->Control(i);
+    TControl* control = item->Control;
+    if (control == nullptr) continue;
+    if (IsHiddenRow(item->Y) || IsHiddenColumn(item->X)) {
+      control->SetVisible(false);
+      continue;
+    }
+    const int dc = DisplColIndex(item->X);
+    const int dr = RealToDisplRow(item->Y);
+    // A fixed cell is in view along its fixed side; the other side scrolls
+    // like any cell, and a cell out of view shows no control (it would lie
+    // over the headers or other cells).
+    if (!colInView(dc) || !rowInView(dr)) {
+      control->SetVisible(false);
+      continue;
+    }
+    const TRect r = CellRect(dc, dr);
+    control->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left - 1), std::max(0, r.Bottom - r.Top - 1));
+    control->SetVisible(true);
+    // 6. Painted anew in its new place.
+    control->Invalidate();
+  }
+}

@@ -1,0 +1,195 @@
+// Typing into the filter edit row and into the form controls of a cell on a
+// real X display (Xvfb with openbox), driven with real X input on a small
+// form of its own (headerform/). Screenshots of each step under
+// <build>/tests/desktop/screenshots/<test>.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <iostream>
+
+#include "tests/desktop/DesktopSupport.h"
+#include "tests/support/PixelProbes.h"
+
+using namespace desktoptest;
+
+namespace {
+
+constexpr int kStartMs = 60000;
+constexpr int kStepMs = 15000;
+
+QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
+  for (const QJsonValue& v : State.value(QStringLiteral("cells")).toArray()) {
+    const QJsonObject cell = v.toObject();
+    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
+  }
+  return QJsonObject();
+}
+QString TextOf(const QJsonObject& State, int Col, int Row) {
+  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
+}
+// The names the grid shows below its two header rows (the row of form
+// controls aside).
+QString Names(const QJsonObject& State) {
+  QStringList names;
+  const int rows = State.value(QStringLiteral("rows")).toInt();
+  for (int r = 2; r < rows; ++r) {
+    const QString text = TextOf(State, 1, r);
+    if (!text.contains(QLatin1String("<CONTROL"))) names << text;
+  }
+  return names.join(u',');
+}
+QJsonObject Part(const QJsonObject& State, const char* Key) { return State.value(QLatin1String(Key)).toObject(); }
+
+class HeaderFormDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
+    Display = std::make_unique<TDisplay>(800, 500);
+    ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
+    StateFile = Dir.File(QStringLiteral("state.json"));
+    QProcessEnvironment env = Display->Environment();
+    env.insert(QStringLiteral("TALLOWFINCH_HEADER_STATE"), StateFile);
+    env.insert(QStringLiteral("HOME"), Dir.Path());
+    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    Form.setProcessEnvironment(env);
+    Form.setProcessChannelMode(QProcess::MergedChannels);
+    Form.start(QStringLiteral(TALLOWFINCH_HEADER_FORM), {});
+    ASSERT_TRUE(Form.waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("rect"))).isValid(); },
+                        kStartMs))
+        << Output().toStdString();
+    ASSERT_TRUE(Display->Activate(QStringLiteral("Header test")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
+  }
+  void TearDown() override {
+    if (HasFailure()) {
+      Shot("at-failure");
+      std::cout << Output().toStdString() << std::endl;
+    }
+    if (Form.state() != QProcess::NotRunning) {
+      Form.terminate();
+      if (!Form.waitForFinished(5000)) {
+        Form.kill();
+        Form.waitForFinished(5000);
+      }
+    }
+    Display.reset();
+  }
+  QJsonObject State() const {
+    QFile f(StateFile);
+    if (!f.open(QIODevice::ReadOnly)) return QJsonObject();
+    return QJsonDocument::fromJson(f.readAll()).object();
+  }
+  bool WaitFor(const std::function<bool(const QJsonObject&)>& Check, int TimeoutMs = kStepMs) {
+    return desktoptest::WaitFor([&] { return Form.state() == QProcess::Running && Check(State()); }, TimeoutMs);
+  }
+  QString Output() {
+    FOutput += QString::fromLocal8Bit(Form.readAll());
+    return FOutput;
+  }
+  QImage Shot(const char* Name) {
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(Shots).arg(++FShots, 2, 10, QChar(u'0')).arg(QLatin1String(Name));
+    const QImage shot = Display->SettledScreenshot(file, kStepMs);
+    std::cout << "[ picture  ] " << file.toStdString() << std::endl;
+    return shot;
+  }
+  QRect CellRect(int Col, int Row) const { return RectOf(CellOf(State(), Col, Row).value(QStringLiteral("rect"))); }
+  QRect ControlRect(const char* Id) const {
+    return RectOf(Part(State(), "controls").value(QLatin1String(Id)));
+  }
+
+  testsupport::TempDir Dir;
+  QString Shots;
+  QString StateFile;
+  std::unique_ptr<TDisplay> Display;
+  QProcess Form;
+
+ private:
+  int FShots = 0;
+  QString FOutput;
+};
+
+TEST_F(HeaderFormDesktop, TypingIntoTheFilterEditRowNarrowsTheGrid) {
+  Shot("grid");
+  // A click in the name column's filter cell, right of the filter button,
+  // opens the filter editor there.
+  const QRect filterCell = CellRect(1, 1);
+  ASSERT_TRUE(filterCell.isValid());
+  ASSERT_TRUE(Display->Click(QPoint(filterCell.left() + 60, filterCell.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = Part(s, "filterEdit");
+    return e.value(QStringLiteral("visible")).toBool() && e.value(QStringLiteral("focused")).toBool() &&
+           e.value(QStringLiteral("filter")).toBool();
+  })) << QJsonDocument(Part(State(), "filterEdit")).toJson().toStdString();
+  ASSERT_TRUE(Display->Type(QStringLiteral("an")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "filterEdit").value(QStringLiteral("text")).toString() == QLatin1String("an");
+  })) << QJsonDocument(Part(State(), "filterEdit")).toJson().toStdString();
+  const QImage typed = Shot("filter-typed");
+  EXPECT_GT(Legibility(typed, filterCell.adjusted(22, 3, -3, -3), 100).Ink, 8) << "the typed filter is not shown";
+  EXPECT_EQ(Names(State()), QStringLiteral("Anna,Bruno,Carla,Dana,Emil,Hannah")) << "nothing filtered before Return";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  // The filter edit row matches case by default: "Anna" has no "an".
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Names(s) == QLatin1String("Dana,Hannah"); }))
+      << Names(State()).toStdString();
+  EXPECT_EQ(TextOf(State(), 1, 1), QStringLiteral("an"));
+  EXPECT_FALSE(Part(State(), "filterEdit").value(QStringLiteral("visible")).toBool());
+  Shot("filtered");
+  // Emptied, the filter lets every row back.
+  ASSERT_TRUE(Display->Click(QPoint(filterCell.left() + 60, filterCell.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "filterEdit").value(QStringLiteral("focused")).toBool();
+  }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Names(s).startsWith(QLatin1String("Anna,Bruno,Carla")); }))
+      << Names(State()).toStdString();
+  Shot("unfiltered");
+}
+
+TEST_F(HeaderFormDesktop, AControlInACellIsTypedIntoAndTabMovesToTheNext) {
+  const QRect first = ControlRect("first");
+  ASSERT_TRUE(first.isValid() && !first.isEmpty()) << "the control is not laid out";
+  ASSERT_TRUE(Display->Click(first.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = Part(s, "controlEdit");
+    return e.value(QStringLiteral("id")).toString() == QLatin1String("first") &&
+           e.value(QStringLiteral("focused")).toBool() && e.value(QStringLiteral("text")).toString() == u"one";
+  })) << QJsonDocument(Part(State(), "controlEdit")).toJson().toStdString();
+  Shot("first-control-open");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("Hello")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Part(s, "controlEdit").value(QStringLiteral("text")).toString() == QLatin1String("Hello");
+  })) << QJsonDocument(Part(State(), "controlEdit")).toJson().toStdString();
+  const QImage typed = Shot("first-typed");
+  EXPECT_GT(Legibility(typed, first.adjusted(2, 2, -2, -2), 100).Ink, 8) << "the typed text is not shown";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = Part(s, "controlEdit");
+    return e.value(QStringLiteral("id")).toString() == QLatin1String("second") &&
+           e.value(QStringLiteral("focused")).toBool();
+  })) << QJsonDocument(Part(State(), "controlEdit")).toJson().toStdString();
+  const int row = State().value(QStringLiteral("controlRow")).toInt();
+  EXPECT_TRUE(TextOf(State(), 1, row).contains(QLatin1String("VALUE=\"Hello\""))) << TextOf(State(), 1, row).toStdString();
+  Shot("tab-to-second");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("World")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("gridFocused")).toBool() &&
+           !Part(s, "controlEdit").value(QStringLiteral("visible")).toBool();
+  })) << QJsonDocument(State()).toJson().toStdString();
+  const QString cell = TextOf(State(), 1, row);
+  EXPECT_TRUE(cell.contains(QLatin1String("VALUE=\"Hello\""))) << cell.toStdString();
+  EXPECT_TRUE(cell.contains(QLatin1String("VALUE=\"World\""))) << cell.toStdString();
+  Shot("back-to-grid");
+}
+
+}  // namespace

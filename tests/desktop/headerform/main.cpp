@@ -1,0 +1,131 @@
+// A form with one grid for the desktop tests of typing into the filter edit
+// row and into the form controls of a cell, driven with real X input. Row 1
+// is the filter edit row; the last row's second cell holds two EDIT
+// controls. With TALLOWFINCH_HEADER_STATE naming a file it keeps there
+// (JSON, written when it changes) the grid's cells with their screen
+// rectangles, the screen rectangles of the cell's controls, and what the
+// filter editor and the form-control editor show.
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
+#include <memory>
+
+#include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "platform/rtl/ProcessStart.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+
+namespace {
+
+QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+
+QJsonObject EditState(TCustomEdit* Edit) {
+  QJsonObject e;
+  e["visible"] = Edit != nullptr && Edit->Visible();
+  e["focused"] = Edit != nullptr && Edit->Focused();
+  e["text"] = Edit != nullptr ? Edit->Text() : QString();
+  return e;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TProcessOptions options;
+  PrepareProcess(options);
+  QApplication app(argc, argv);
+  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+
+  auto form = CreateUnique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("Header test"));
+  form->SetBounds(60, 60, 620, 380);
+  auto* grid = Create<TKitStringGrid>(form.get());
+  grid->SetName(QStringLiteral("grid"));
+  grid->SetParent(form.get());
+  grid->SetBounds(10, 10, 590, 320);
+  grid->SetColCount(3);
+  grid->SetRowCount(9);
+  grid->SetFixedRows(2);
+  grid->SetColWidths(0, 40);
+  grid->SetColWidths(1, 340);
+  grid->SetColWidths(2, 160);
+  grid->SetDefaultRowHeight(26);
+  grid->SetRowHeights(8, 40);
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  grid->SetFixedRowAlways(true);
+  grid->FilterEdit()->SetEnabled(true);
+  grid->FilterEdit()->SetRow(1);
+  grid->SetCells(1, 0, QStringLiteral("Name"));
+  grid->SetCells(2, 0, QStringLiteral("Town"));
+  const char* rows[][2] = {{"Anna", "Leeds"}, {"Bruno", "York"}, {"Carla", "Bath"},
+                           {"Dana", "Leeds"}, {"Emil", "Hull"},  {"Hannah", "York"}};
+  for (int i = 0; i < 6; ++i) {
+    grid->SetCells(0, 2 + i, QString::number(i + 1));
+    grid->SetCells(1, 2 + i, QString::fromLatin1(rows[i][0]));
+    grid->SetCells(2, 2 + i, QString::fromLatin1(rows[i][1]));
+  }
+  grid->SetCells(1, 8,
+                 QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"first\" VALUE=\"one\" WIDTH=\"120\"> "
+                                "<CONTROL TYPE=\"EDIT\" ID=\"second\" VALUE=\"two\" WIDTH=\"120\">"));
+  grid->SetCells(2, 8, QStringLiteral("Form"));
+  form->Show();
+
+  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_HEADER_STATE");
+  QByteArray last;
+  QTimer report;
+  QObject::connect(&report, &QTimer::timeout, [&] {
+    QJsonObject state;
+    state["title"] = form->Caption();
+    QWidget* window = form->Widget();
+    state["active"] = window->isActiveWindow();
+    QWidget* view = grid->Widget();
+    state["rect"] = Rect(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
+    state["rows"] = grid->RowCount();
+    QJsonArray cells;
+    int controlRow = -1;
+    for (int r = 0; r < grid->RowCount(); ++r)
+      for (int c = 0; c < grid->ColCount(); ++c) {
+        const TRect cr = grid->CellRect(c, r);
+        QJsonObject cell;
+        cell["c"] = c;
+        cell["r"] = r;
+        cell["text"] = grid->Cells(c, r);
+        cell["rect"] = Rect(QRect(view->mapToGlobal(QPoint(cr.Left, cr.Top)), QSize(cr.Width(), cr.Height())));
+        cells.append(cell);
+        if (c == 2 && grid->Cells(c, r) == u"Form") controlRow = r;
+      }
+    state["cells"] = cells;
+    QJsonObject controls;
+    if (controlRow >= 0)
+      for (const QString& id : {QStringLiteral("first"), QStringLiteral("second")}) {
+        const TRect r = grid->FormControlRect(1, controlRow, id);
+        controls[id] = Rect(QRect(view->mapToGlobal(QPoint(r.Left, r.Top)), QSize(r.Width(), r.Height())));
+      }
+    state["controls"] = controls;
+    state["controlRow"] = controlRow;
+    QJsonObject filter = EditState(grid->FixedCellEditor());
+    filter["filter"] = grid->FixedCellEditor() != nullptr && grid->FixedCellEditor()->FilterEditing();
+    state["filterEdit"] = filter;
+    QJsonObject control = EditState(grid->FormControlEdit());
+    control["id"] = grid->FormControlEditing() ? grid->FormControlID() : QString();
+    state["controlEdit"] = control;
+    state["gridFocused"] = grid->Focused();
+    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
+    if (stateFile.isEmpty() || json == last) return;
+    QSaveFile file(stateFile);
+    if (file.open(QIODevice::WriteOnly)) {
+      file.write(json);
+      if (file.commit()) last = json;
+    }
+  });
+  report.start(100);
+  const int status = app.exec();
+  form.reset();
+  return status;
+}

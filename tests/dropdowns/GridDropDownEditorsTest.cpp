@@ -1,0 +1,449 @@
+// The grid's drop-down editors through the whole input path: every
+// drop-down kind is opened by a click, by F2 and by a typed character,
+// used as a person would, and committed by Enter, Tab and a click on
+// another cell, or cancelled by Escape; the cell holds what the editor
+// held, validation comes before the end of the edit, and the events come
+// in their order. Then the kinds' own rules: the calculator's result on
+// Enter, a rejected value kept open, the colour picker on a shape cell and
+// on a plain cell, the memo's lines, the style and tones passed on.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "dropdowns/KitGridDropDownEditors.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "tests/harness/Harness.h"
+
+using namespace KitGridDropDownEditors;
+using vcltest::Key;
+using vcltest::Pump;
+using vcltest::Type;
+
+namespace {
+
+class GridDropDownEditors : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterGridDropDownEditors();
+    Events.clear();
+    FForm = std::make_unique<TForm>(nullptr);
+    FForm->SetBounds(0, 0, 760, 420);
+    Grid = CreateUnique<TKitStringGrid>(nullptr);
+    Grid->SetParent(FForm.get());
+    Grid->SetBounds(0, 0, 740, 400);
+    Grid->SetColCount(5);
+    Grid->SetRowCount(6);
+    Grid->SetDefaultColWidth(140);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goTabs});
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+    Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 1) AEditor = Kind;
+    };
+    Grid->OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+      Events << QStringLiteral("validate %1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      if (Reject) Valid = false;
+    };
+    Grid->OnEditingDone = [this](TObject*) { Events << QStringLiteral("done"); };
+    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) {
+      Events << QStringLiteral("cell done %1,%2").arg(ACol).arg(ARow);
+    };
+    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
+    Grid->SetFocus();
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Pump();
+  }
+  void TearDown() override {
+    Grid.reset();
+    FForm.reset();
+  }
+  void Restart(TEditorType AKind, const QString& Cell) {
+    TearDown();
+    SetUp();
+    Kind = AKind;
+    Grid->SetCells(1, 1, Cell);
+  }
+  void ClickCell(int ACol, int ARow) {
+    const TRect r = Grid->CellRect(ACol, ARow);
+    vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+  }
+  // The drop-down editor shown over the cell, nullptr when none.
+  TWinControl* Shown() const {
+    for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k)
+      if (TWinControl* c = Grid->CreatedDropDownEditor(TEditorType(k)); c && c->Visible()) return c;
+    return nullptr;
+  }
+
+  std::unique_ptr<TKitStringGrid> Grid;
+  TEditorType Kind = edNormal;
+  QStringList Events;
+  bool Reject = false;
+
+ private:
+  std::unique_ptr<TForm> FForm;
+};
+
+struct TKindCase {
+  const char* Name;
+  TEditorType Kind;
+  QString Cell;                                          // the cell before
+  std::function<void(TKitStringGrid&)> Prepare;          // items, before the edit
+  std::function<void(TKitStringGrid&)> Use;                            // what the user does once it is open
+  QString Used;                                          // the cell after Use and a commit
+  QChar Typed;                                           // a character typed on the closed cell
+  QString AfterTyped;                                    // the cell after typing it and Enter
+};
+
+void NoPrepare(TKitStringGrid&) {}
+
+void Pick(TKitStringGrid& G) {
+  Key(VK_F4);
+  Pump();
+  Key(VK_DOWN);
+  Pump();
+  // The pop-up closes with the choice: the grid's pop-up by Enter in it,
+  // the lists by F4 (Enter in their edit would commit the cell at once).
+  Key(dynamic_cast<TKitGridDropDown*>(G.EditCtrl()) ? VK_RETURN : VK_F4);
+  Pump();
+}
+
+std::vector<TKindCase> KindCases() {
+  return {
+      {"track bar", edTrackbarDropDown, u"5"_qs, NoPrepare,
+       [](TKitStringGrid&) {
+         Key(VK_END);
+         Key(VK_BACK);
+         Type(u"8"_qs);
+       },
+       u"8"_qs, u'7', u"7"_qs},
+      {"calculator", edCalculatorDropDown, u"12"_qs, NoPrepare, [](TKitStringGrid&) { Type(u"+3"_qs); }, u"15.00"_qs, u'9',
+       u"9.00"_qs},
+      {"control", edControlDropDown, u"abc"_qs, NoPrepare,
+       [](TKitStringGrid&) {
+         Key(VK_END);
+         Type(u"d"_qs);
+       },
+       u"abcd"_qs, u'z', u"z"_qs},
+      {"time picker", edTimePickerDropDown, u"10:30:00"_qs, NoPrepare,
+       [](TKitStringGrid&) {
+         Key(VK_HOME);
+         Type(u"11"_qs);
+       },
+       u"11:30:00"_qs, QChar(), QString()},
+      {"detail picker", edDetailDropDown, u"Alpha"_qs,
+       [](TKitStringGrid& G) {
+         TKitDetailDropDown* d = DetailPickerDropDown(&G);
+         for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->SetCaption(QString::fromLatin1(c));
+       },
+       Pick, u"Beta"_qs, QChar(), QString()},
+      {"grid picker", edGridDropDown, u"Alpha"_qs,
+       [](TKitStringGrid& G) {
+         TKitMultiColumnDropDown* d = GridDropDown(&G);
+         d->Columns()->Add();
+         for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+         d->EndUpdate();
+       },
+       Pick, u"Beta"_qs, QChar(), QString()},
+      {"grid drop-down", edKitGridDropDown, u"Alpha"_qs,
+       [](TKitStringGrid& G) {
+         TKitGridDropDown* d = KitGridDropDown(&G);
+         d->Columns()->Add();
+         for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+         d->EndUpdate();
+       },
+       Pick, u"Beta"_qs, QChar(), QString()},
+      {"memo", edMemoDropDown, u"one\r\ntwo"_qs, NoPrepare,
+       [](TKitStringGrid&) {
+         Key(VK_DOWN, TShiftState{ssAlt});
+         Pump();
+         Key(VK_HOME, TShiftState{ssCtrl});
+         Type(u"X"_qs);
+         Key(VK_TAB);
+         Pump();
+       },
+       u"Xone\r\ntwo"_qs, QChar(), QString()},
+  };
+}
+
+enum TOpen { opClick, opF2 };
+enum TCommit { cmEnter, cmTab, cmClickAway };
+
+}  // namespace
+
+TEST_F(GridDropDownEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
+  const char* const openNames[] = {"click", "F2"};
+  const char* const commitNames[] = {"Enter", "Tab", "click on another cell"};
+  for (const TKindCase& kc : KindCases()) {
+    for (TOpen open : {opClick, opF2}) {
+      for (TCommit commit : {cmEnter, cmTab, cmClickAway}) {
+        SCOPED_TRACE(QStringLiteral("%1, opened by %2, committed by %3")
+                         .arg(QString::fromLatin1(kc.Name), QString::fromLatin1(openNames[open]),
+                              QString::fromLatin1(commitNames[commit]))
+                         .toStdString());
+        Restart(kc.Kind, kc.Cell);
+        kc.Prepare(*Grid);
+        if (open == opClick) ClickCell(1, 1);
+        else Key(VK_F2);
+        Pump();
+        TWinControl* editor = Grid->CreatedDropDownEditor(kc.Kind);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(Shown(), editor) << Grid->Cells(1, 1).toStdString();
+        EXPECT_TRUE(editor->Focused());
+        EXPECT_TRUE(Grid->EditMode());
+        EXPECT_FALSE(Grid->NormalEdit() && Grid->NormalEdit()->Visible()) << "no text editor instead";
+        kc.Use(*Grid);
+        Pump();
+        // (The memo editor writes its lines into the cell as they change.)
+        if (kc.Kind != edMemoDropDown)
+          EXPECT_EQ(Grid->Cells(1, 1).toStdString(), kc.Cell.toStdString()) << "nothing is stored before the commit";
+        if (commit == cmEnter) Key(VK_RETURN);
+        else if (commit == cmTab) Key(VK_TAB);
+        else ClickCell(3, 3);
+        Pump();
+        EXPECT_EQ(Grid->Cells(1, 1).toStdString(), kc.Used.toStdString());
+        EXPECT_EQ(Shown(), nullptr);
+        if (commit != cmTab) EXPECT_FALSE(Grid->EditMode());
+        EXPECT_EQ(Events.count(u"done"_qs), 1) << Events.join(u" | ").toStdString();
+        EXPECT_EQ(Events.count(u"cell done 1,1"_qs), 1) << Events.join(u" | ").toStdString();
+        const int validated = int(Events.indexOf(u"validate 1,1 "_qs + kc.Used));
+        EXPECT_GE(validated, 0) << Events.join(u" | ").toStdString();
+        if (commit == cmClickAway) EXPECT_GT(validated, Events.indexOf(u"done"_qs)) << Events.join(u" | ").toStdString();
+        else EXPECT_LT(validated, Events.indexOf(u"done"_qs)) << Events.join(u" | ").toStdString();
+        if (commit == cmTab) EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1));
+        if (commit == cmClickAway) EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3));
+      }
+    }
+    for (TOpen open : {opClick, opF2}) {
+      SCOPED_TRACE(QStringLiteral("%1, opened by %2, cancelled by Escape")
+                       .arg(QString::fromLatin1(kc.Name), QString::fromLatin1(openNames[open]))
+                       .toStdString());
+      Restart(kc.Kind, kc.Cell);
+      kc.Prepare(*Grid);
+      if (open == opClick) ClickCell(1, 1);
+      else Key(VK_F2);
+      Pump();
+      ASSERT_NE(Grid->CreatedDropDownEditor(kc.Kind), nullptr);
+      ASSERT_TRUE(Grid->CreatedDropDownEditor(kc.Kind)->Visible());
+      kc.Use(*Grid);
+      Pump();
+      Key(VK_ESCAPE);
+      Pump();
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), kc.Cell.toStdString());
+      EXPECT_EQ(Shown(), nullptr);
+      EXPECT_FALSE(Grid->EditMode());
+    }
+    if (!kc.Typed.isNull()) {
+      SCOPED_TRACE(QStringLiteral("%1, opened by typing").arg(QString::fromLatin1(kc.Name)).toStdString());
+      Restart(kc.Kind, kc.Cell);
+      kc.Prepare(*Grid);
+      Type(QString(kc.Typed));
+      Pump();
+      ASSERT_EQ(Shown(), Grid->CreatedDropDownEditor(kc.Kind));
+      Key(VK_RETURN);
+      Pump();
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), kc.AfterTyped.toStdString());
+      EXPECT_EQ(Shown(), nullptr);
+    }
+  }
+}
+
+// A value the grid's validation rejects keeps the editor open on the
+// validated text, whichever key tried to store it; the cell keeps the
+// validated value and the current cell stays.
+TEST_F(GridDropDownEditors, ARejectedValueKeepsTheEditorOpen) {
+  struct TCase {
+    const char* Name;
+    WORD Key;
+  };
+  const TCase cases[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}, {"Down", VK_DOWN}};
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edControlDropDown, u"abc"_qs);
+    Grid->OnCellValidate = [this](TObject*, int, int, QString& Value, bool& Valid) {
+      Events << u"validate "_qs + Value;
+      Valid = !Value.contains(u'!');
+      if (!Valid) Value = u"fixed"_qs;
+    };
+    Key(VK_F2);
+    Key(VK_END);
+    Type(u"!"_qs);
+    Key(tc.Key);
+    Pump();
+    TGridControlDropDown* editor = ControlDropDown(Grid.get());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(editor->Text().toStdString(), "fixed");
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+    EXPECT_EQ(Events, QStringList{u"validate abc!"_qs});
+    EXPECT_EQ(Events.count(u"done"_qs), 0);
+    // A valid value then goes through.
+    Grid->OnCellValidate = nullptr;
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "fixed");
+  }
+}
+
+// The colour picker: the picked colour becomes the cell's colour and its
+// text the cell's text; on a shape cell it becomes the shape's colour and
+// the text stays empty. OnColorSelected sees both first and may change them.
+TEST_F(GridDropDownEditors, TheColourPickerColoursTheCellOrItsShape) {
+  struct TCase {
+    const char* Name;
+    bool Shape;
+    bool Override;  // OnColorSelected turns the pick into green "Green!"
+  };
+  const TCase cases[] = {
+      {"plain cell", false, false},
+      {"shape cell", true, false},
+      {"plain cell, changed by the event", false, true},
+      {"shape cell, changed by the event", true, true},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edColorPickerDropDown, QString());
+    if (tc.Shape) Grid->AddShape(1, 1, csCircle, 0x00FFFF, clBlack, haCenter, vaCenter);
+    QStringList seen;
+    Grid->OnColorSelected = [&](TObject*, int ACol, int ARow, TColor& Color, QString& Value) {
+      seen << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(Color, 6, 16, QChar(u'0')).arg(Value);
+      if (tc.Override) {
+        Color = 0x00FF00;
+        Value = u"Green!"_qs;
+      }
+    };
+    Key(VK_F2);
+    Pump();
+    TGridColorDropDown* picker = ColorPickerDropDown(Grid.get());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->Visible());
+    // The picker opens on what the cell shows.
+    EXPECT_EQ(ColorToRGB(picker->SelectedColor()), tc.Shape ? TColor(0x00FFFF) : ColorToRGB(Grid->Color()));
+    picker->SetSelectedColor(0x0000FF);
+    const QString text = picker->GetSelectedColorText();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(picker->Visible());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.front(), QStringLiteral("1,1 0000ff %1").arg(text));
+    const TColor expected = tc.Override ? TColor(0x00FF00) : TColor(0x0000FF);
+    if (tc.Shape) {
+      EXPECT_EQ(Grid->GetShapeColor(1, 1), expected);
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "");
+    } else {
+      EXPECT_EQ(Grid->Colors(1, 1), expected);
+      EXPECT_EQ(Grid->Cells(1, 1), tc.Override ? u"Green!"_qs : text);
+    }
+  }
+}
+
+// The image picker: an image-list cell gets the picked image, a data-image
+// cell and a plain cell the picked index as text; OnImageSelected may
+// change it.
+TEST_F(GridDropDownEditors, TheImagePickerStoresTheIndexByTheCellsType) {
+  TImageList images(nullptr);
+  images.SetSize(8, 8);
+  for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000)}) {
+    TBitmap b;
+    b.SetSize(8, 8);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    images.Add(&b, nullptr);
+  }
+  enum TCellKind { ckImageList, ckDataImage, ckPlain };
+  struct TCase {
+    const char* Name;
+    TCellKind Cell;
+    int EventIndex;  // -1: the event leaves the index alone
+    QString Text;    // the cell's text after
+    int Image;       // the image-list cell's image after (-1: not an image-list cell)
+  };
+  const TCase cases[] = {
+      {"image-list cell", ckImageList, -1, QString(), 2},
+      {"data-image cell", ckDataImage, -1, u"2"_qs, -1},
+      {"plain cell", ckPlain, -1, u"2"_qs, -1},
+      {"image-list cell, changed by the event", ckImageList, 1, QString(), 1},
+      {"data-image cell, changed by the event", ckDataImage, 0, u"0"_qs, -1},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edImagePickerDropDown, tc.Cell == ckDataImage ? u"1"_qs : tc.Cell == ckPlain ? u"1"_qs : QString());
+    Grid->SetGridImages(&images);
+    if (tc.Cell == ckImageList) Grid->AddImageIdx(1, 1, 1, haLeft, vaTop);
+    if (tc.Cell == ckDataImage) Grid->AddDataImage(1, 1, 1, haLeft, vaTop);
+    TGridImageDropDown* picker = ImagePickerDropDown(Grid.get());
+    ASSERT_NE(picker, nullptr);
+    if (tc.Cell == ckPlain) {
+      picker->SetImages(&images);
+      picker->AddImagesFromImageList();
+    }
+    int seen = -2;
+    Grid->OnImageSelected = [&](TObject*, int, int, int& Index) {
+      seen = Index;
+      if (tc.EventIndex >= 0) Index = tc.EventIndex;
+    };
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(picker->Visible());
+    EXPECT_EQ(picker->ImageIndex(), 1) << "opens on the cell's image";
+    picker->SetImageIndex(2);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(picker->Visible());
+    EXPECT_EQ(seen, 2);
+    if (tc.Image >= 0) {
+      int idx = -1;
+      ASSERT_TRUE(Grid->GetImageIdx(1, 1, idx));
+      EXPECT_EQ(idx, tc.Image);
+    } else {
+      EXPECT_EQ(Grid->Cells(1, 1), tc.Text);
+    }
+    Grid->SetGridImages(nullptr);
+  }
+}
+
+// The grid's component style reaches the drop-down editors it has made,
+// except the track bar and the grid drop-down; an editor made later takes
+// the grid's style when it is made.
+TEST_F(GridDropDownEditors, TheComponentStyleReachesTheEditors) {
+  std::vector<std::pair<TEditorType, bool>> kinds;  // kind, follows the grid's later style
+  for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k) {
+    const auto kind = TEditorType(k);
+    kinds.emplace_back(kind, kind != edTrackbarDropDown && kind != edKitGridDropDown && kind != edControlDropDown);
+    ASSERT_NE(Grid->DropDownEditor(kind), nullptr) << k;
+  }
+  Grid->SetComponentStyle(tsOffice2007Obsidian);
+  for (const auto& [kind, follows] : kinds) {
+    SCOPED_TRACE(int(kind));
+    auto* d = dynamic_cast<TKitCustomDropDown*>(Grid->CreatedDropDownEditor(kind));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetComponentStyle() == tsOffice2007Obsidian, follows);
+  }
+  // Made after the style was set: the grid's style from the start.
+  auto fresh = CreateUnique<TKitStringGrid>(nullptr);
+  fresh->SetComponentStyle(tsOffice2007Obsidian);
+  auto* d = dynamic_cast<TKitCustomDropDown*>(fresh->DropDownEditor(edTrackbarDropDown));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->GetComponentStyle(), tsOffice2007Obsidian);
+}
+
+TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
+  const TEditorType refused[] = {edNormal, edSpinEdit, edComboList, edCustom, edRichEdit, edMaskEditBtn};
+  for (TEditorType kind : refused) {
+    SCOPED_TRACE(int(kind));
+    EXPECT_THROW(KitGridEditorFactory::RegisterDropDownEditor(kind, [](TKitStringGrid*) -> TWinControl* { return nullptr; }),
+                 Exception);
+  }
+  RegisterGridDropDownEditors();
+  for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k)
+    EXPECT_TRUE(KitGridEditorFactory::HasDropDownEditor(TEditorType(k))) << k;
+}

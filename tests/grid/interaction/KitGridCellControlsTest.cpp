@@ -1,0 +1,297 @@
+// Controls a program places in cells stay over their cells while the grid
+// scrolls (hidden while their cell is out of view or hidden, fixed-cell
+// controls kept on their cells); the cell scroll bar follows the current
+// cell; change notifiers are told about changed cells and leave the grid
+// when freed; the unit editor's unit change reaches OnUnitChanged.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitObjAux.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
+
+using gridtest::NewGrid;
+
+namespace {
+
+// A grid of 8 columns of 100 pixels and 40 rows of 24 pixels, one fixed row
+// and column, in a window that shows 4 columns and about 11 rows beside
+// them.
+class GridCellControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FForm = std::make_unique<TForm>(nullptr);
+    FForm->SetBounds(0, 0, 520, 320);
+    Grid = NewGrid();
+    Grid->SetParent(FForm.get());
+    Grid->SetBounds(0, 0, 500, 300);
+    Grid->SetColCount(8);
+    Grid->SetRowCount(40);
+    Grid->SetDefaultColWidth(100);
+    Grid->SetDefaultRowHeight(24);
+    for (int r = 1; r < 40; ++r) Grid->SetCells(1, r, QStringLiteral("row %1").arg(r));
+    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    Grid.reset();
+    FForm.reset();
+  }
+  // A control placed in cell (ACol, ARow), owned by the grid.
+  TEdit* Place(const QString& Name, int ACol, int ARow) {
+    auto* edit = new TEdit(Grid.get());
+    edit->SetName(Name);
+    Grid->SetCellControls(ACol, ARow, edit);
+    edit->SetVisible(true);
+    Controls[Name] = {edit, TPoint(ACol, ARow)};
+    return edit;
+  }
+  // Whether the control shows over the grid at all (a control of no size
+  // shows nothing).
+  static bool Shows(TControl* C) { return C->Visible() && C->Width() > 0 && C->Height() > 0; }
+
+  struct TPlaced {
+    TEdit* Edit;
+    TPoint Cell;
+  };
+  std::map<QString, TPlaced> Controls;
+  std::unique_ptr<TKitStringGrid> Grid;
+
+ private:
+  std::unique_ptr<TForm> FForm;
+};
+
+struct TScrollStep {
+  const char* Name;
+  void (*Do)(TKitStringGrid& G);
+  QStringList Showing;  // the controls that show afterwards
+};
+
+TEST_F(GridCellControls, ControlsFollowTheirCellsAndHideOutOfView) {
+  Place(u"near"_qs, 2, 3);
+  Place(u"far"_qs, 3, 25);
+  Place(u"right"_qs, 7, 4);
+  Place(u"rowhead"_qs, 0, 5);  // in the fixed column
+  Place(u"colhead"_qs, 3, 0);  // in the fixed row
+  Grid->CellControlsUpdate(false);
+  const std::vector<TScrollStep> steps = {
+      {"at the top", [](TKitStringGrid&) {}, {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
+      {"scrolled down past row 3", [](TKitStringGrid& G) { G.SetTopRow(20); }, {u"far"_qs, u"colhead"_qs}},
+      {"scrolled back up", [](TKitStringGrid& G) { G.SetTopRow(2); }, {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
+      {"scrolled right: column 7 in view, columns 2 and 3 out",
+       [](TKitStringGrid& G) { G.SetLeftCol(5); },
+       {u"right"_qs, u"rowhead"_qs}},
+      {"row 4 hidden", [](TKitStringGrid& G) { G.HideRow(4); }, {u"rowhead"_qs}},
+      {"row 4 shown again, back to the left",
+       [](TKitStringGrid& G) {
+         G.UnHideRow(4);
+         G.SetLeftCol(1);
+       },
+       {u"near"_qs, u"rowhead"_qs, u"colhead"_qs}},
+      {"scrolled down by keys",
+       [](TKitStringGrid& G) {
+         G.SetCol(3);
+         G.SetRow(1);
+         G.SetFocus();
+         for (int i = 0; i < 26; ++i) vcltest::Key(VK_DOWN);
+         vcltest::Pump();
+       },
+       {u"far"_qs, u"colhead"_qs}},
+  };
+  for (const TScrollStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do(*Grid);
+    vcltest::Pump();
+    for (const auto& [name, placed] : Controls) {
+      SCOPED_TRACE(qPrintable(name));
+      const bool expected = step.Showing.contains(name);
+      EXPECT_EQ(Shows(placed.Edit), expected);
+      if (!expected) continue;
+      // It sits on its cell, one pixel inside the cell's right and bottom.
+      const int dr = Grid->RealToDisplRow(placed.Cell.Y);
+      const TRect cell = Grid->CellRect(placed.Cell.X, dr);
+      EXPECT_EQ(TPoint(placed.Edit->Left(), placed.Edit->Top()), TPoint(cell.Left, cell.Top));
+      EXPECT_EQ(placed.Edit->Width(), cell.Right - cell.Left - 1);
+      EXPECT_EQ(placed.Edit->Height(), cell.Bottom - cell.Top - 1);
+    }
+  }
+}
+
+TEST_F(GridCellControls, RebuildingTheListCollectsTheControlsOfTheCells) {
+  TEdit* a = Place(u"a"_qs, 2, 3);
+  TEdit* b = Place(u"b"_qs, 4, 6);
+  Grid->ControlList()->ClearControls();
+  Grid->SetTopRow(20);
+  vcltest::Pump();
+  EXPECT_TRUE(Shows(a)) << "a control the list does not hold is not moved";
+  Grid->CellControlsUpdate(true);
+  ASSERT_EQ(Grid->ControlList()->Count(), 2);
+  EXPECT_FALSE(Shows(a));
+  EXPECT_FALSE(Shows(b));
+  Grid->SetTopRow(1);
+  vcltest::Pump();
+  EXPECT_TRUE(Shows(a));
+  EXPECT_TRUE(Shows(b));
+  const TRect cell = Grid->CellRect(4, 6);
+  EXPECT_EQ(TPoint(b->Left(), b->Top()), TPoint(cell.Left, cell.Top));
+}
+
+TEST_F(GridCellControls, TheCellScrollBarStaysOnItsCell) {
+  Grid->SetCells(2, 3, u"one\ntwo\nthree\nfour\nfive"_qs);
+  Grid->AddScrollBar(2, 3, true);
+  // The current cell elsewhere: the bar belongs to the cell it shows in.
+  Grid->SetCol(4);
+  Grid->SetRow(6);
+  TScrollBar* bar = Grid->CellScrollBar();
+  ASSERT_NE(bar, nullptr);
+  const TRect shown = Grid->CellRect(2, 3);
+  vcltest::MouseMove(Grid.get(), (shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2);
+  vcltest::Pump();
+  ASSERT_TRUE(bar->Visible()) << "the mouse over the cell shows its bar";
+  const int gl = Grid->GridLineWidth();
+  struct TCase {
+    const char* Name;
+    int TopRow;
+    bool OnCell;
+  };
+  for (const TCase& tc :
+       {TCase{"scrolled out", 20, false}, TCase{"back, one row lower", 2, true}, TCase{"back at the top", 1, true}}) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetTopRow(tc.TopRow);
+    vcltest::Pump();
+    if (!tc.OnCell) {
+      EXPECT_EQ(bar->Height(), 0);
+      continue;
+    }
+    const TRect cell = Grid->CellRect(2, 3);
+    EXPECT_EQ(bar->Left(), cell.Right - bar->Width() - gl);
+    EXPECT_EQ(bar->Top(), cell.Top + gl);
+    EXPECT_EQ(bar->Height(), cell.Bottom - cell.Top - 2 * gl);
+  }
+}
+
+// A notifier that records what it is told.
+class TRecordingNotifier : public TGridChangeNotifier {
+ public:
+  explicit TRecordingNotifier(TComponent* AOwner, QStringList* ALog, QString AName)
+      : TGridChangeNotifier(AOwner), Log(ALog), Name(std::move(AName)) {}
+  void CellsChanged(TObject*, const TRect& R) override { *Log << QStringLiteral("%1 %2").arg(Name).arg(R.Top); }
+  QStringList* Log;
+  QString Name;
+};
+
+TEST_F(GridCellControls, NotifiersAreToldInOrderAndLeaveWhenFreed) {
+  QStringList log;
+  Grid->OnCellsChanged = [&](TObject*, TRect R) { log << QStringLiteral("event %1").arg(R.Top); };
+  auto owner = std::make_unique<TComponent>(nullptr);
+  auto* owned = new TRecordingNotifier(owner.get(), &log, u"owned"_qs);
+  auto free = std::make_unique<TRecordingNotifier>(nullptr, &log, u"free"_qs);
+  Grid->RegisterNotifier(owned);
+  Grid->RegisterNotifier(free.get());
+  Grid->RegisterNotifier(owned);  // once only
+  // An edit through the editor changes a cell.
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetCol(1);
+  Grid->SetRow(2);
+  Grid->SetFocus();
+  vcltest::Pump();
+  vcltest::Key(VK_F2);
+  vcltest::Type(u"x"_qs);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(1, 2), u"row 2x"_qs);
+  EXPECT_EQ(log, (QStringList{u"owned 2"_qs, u"free 2"_qs, u"event 2"_qs}));
+
+  struct TStep {
+    const char* Name;
+    std::function<void()> Do;
+    QStringList Log;
+  };
+  const std::vector<TStep> steps = {
+      {"the owner frees one", [&] { owner.reset(); }, {u"free 7"_qs, u"event 7"_qs}},
+      {"the other unregisters", [&] { Grid->UnRegisterNotifier(free.get()); }, {u"event 7"_qs}},
+      {"unregistering again changes nothing", [&] { Grid->UnRegisterNotifier(free.get()); }, {u"event 7"_qs}},
+      {"registered again, then freed",
+       [&] {
+         Grid->RegisterNotifier(free.get());
+         free.reset();
+       },
+       {u"event 7"_qs}},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Do();
+    log.clear();
+    Grid->CellsChanged(TRect(0, 7, 3, 7));
+    EXPECT_EQ(log, step.Log);
+  }
+  EXPECT_EQ(Grid->NotifierList()->Count(), 0);
+}
+
+TEST_F(GridCellControls, TheUnitEditorsUnitChangeReachesTheGrid) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edUnitEditBtn;
+  };
+  TStringList units;
+  units.SetCommaText(u"cm,in,pt"_qs);
+  Grid->BtnUnitEdit()->SetUnits(&units);
+  for (int r = 1; r < 10; ++r) Grid->SetCells(2, r, u"12cm"_qs);
+  // A hidden row above: the event names the real row.
+  Grid->HideRow(2);
+  QStringList events;
+  Grid->OnUnitChanged = [&](TObject* Sender, int ACol, int ARow, const QString& NewUnit) {
+    EXPECT_EQ(Sender, Grid.get());
+    events << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(NewUnit);
+  };
+  testsupport::FakePopupMenus menus;
+  struct TCase {
+    const char* Name;
+    QString Choice;
+    QStringList Events;
+    QString Cell;  // the cell after Enter
+  };
+  const std::vector<TCase> cases = {
+      {"another unit", u"in"_qs, {u"2,4 in"_qs}, u"12in"_qs},
+      {"the unit already shown", u"cm"_qs, {}, u"12cm"_qs},
+      {"the menu dismissed", QString(), {}, u"12cm"_qs},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    events.clear();
+    // Real row 4 shows as row 3.
+    const int row = Grid->RealToDisplRow(4);
+    ASSERT_EQ(row, 3);
+    Grid->SetCells(2, row, u"12cm"_qs);
+    Grid->SetCol(2);
+    Grid->SetRow(row);
+    Grid->SetFocus();
+    vcltest::Pump();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    TGridUnitEditBtn* edit = Grid->BtnUnitEdit();
+    ASSERT_TRUE(edit->Visible());
+    menus.Choices = QStringList{tc.Choice};
+    vcltest::Click(edit->Button()->Button(), 5, 5);
+    vcltest::Pump();
+    EXPECT_EQ(events, tc.Events);
+    if (edit->CanFocus()) edit->SetFocus();
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, row), tc.Cell);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// A cell editor a program brings (TEditLink), through the whole input path:
+// a typed character or F2 opens it over the cell with the cell's text, Enter
+// and Tab store its value through the grid's validation, Escape puts back
+// the text the cell had, the want-key settings keep keys with the control,
+// and the control's window procedure is the grid's only while it is shown.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettings.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/TestSupport.h"
+
+using gridtest::NewGrid;
+
+namespace {
+
+// A program's editor: an edit that shows the cell's text and gives back
+// what it holds; it counts what the grid asks of it.
+class TUpperLink : public TEditLink {
+ public:
+  explicit TUpperLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TUpperLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    ++Created;
+    if (FEdit) return;
+    FEdit = new TEdit(nullptr);
+    FEdit->SetParent(AParent);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FEdit;
+    FEdit = nullptr;
+  }
+  void SetProperties() override { ++Properties; }
+  void SetCellProps(TColor AColor, TFont*) override { CellColor = AColor; }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+  TEdit* Edit() const { return FEdit; }
+
+  int Created = 0;
+  int Properties = 0;
+  TColor CellColor = clNone;
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+class GridEditLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FForm = std::make_unique<TForm>(nullptr);
+    FForm->SetBounds(0, 0, 520, 300);
+    Grid = NewGrid();
+    Grid->SetParent(FForm.get());
+    Grid->SetBounds(0, 0, 500, 280);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(5);
+    Grid->SetDefaultColWidth(110);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    for (int c = 1; c < 4; ++c)
+      for (int r = 1; r < 5; ++r) Grid->SetCells(c, r, QStringLiteral("v%1%2").arg(c).arg(r));
+    Link = std::make_unique<TUpperLink>(nullptr);
+    Grid->SetEditLink(Link.get());
+    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 2) AEditor = edCustom;
+    };
+    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) { Done << QPoint(ACol, ARow); };
+    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    // The link frees its control while the grid it sits on still exists.
+    Link.reset();
+    Grid.reset();
+    FForm.reset();
+  }
+
+  std::unique_ptr<TKitStringGrid> Grid;
+  std::unique_ptr<TUpperLink> Link;
+  QList<QPoint> Done;
+
+ private:
+  std::unique_ptr<TForm> FForm;
+};
+
+struct TLinkCase {
+  const char* Name;
+  WORD Open;       // F2, or 0: a typed character opens it
+  QString Typed;   // typed after opening (after selecting all)
+  WORD Leave;      // the key that ends the edit
+  bool Reject;     // OnCellValidate refuses the value
+  QString Cell;    // the cell afterwards
+  QPoint Current;  // the current cell afterwards
+  bool Open_;      // the editor is still open
+};
+
+TEST_F(GridEditLink, TheLinksEditorOpensStoresAndCloses) {
+  const std::vector<TLinkCase> cases = {
+      {"F2, typing, Enter stores", VK_F2, u"new"_qs, VK_RETURN, false, u"new"_qs, QPoint(2, 1), false},
+      {"a typed character lands in the editor", 0, u"xy"_qs, VK_RETURN, false, u"xy"_qs, QPoint(2, 1), false},
+      {"Escape puts the cell's text back", VK_F2, u"gone"_qs, VK_ESCAPE, false, u"v21"_qs, QPoint(2, 1), false},
+      {"a rejected value keeps the editor", VK_F2, u"bad"_qs, VK_RETURN, true, u"v21"_qs, QPoint(2, 1), true},
+      {"Down stores and moves down", VK_F2, u"low"_qs, VK_DOWN, false, u"low"_qs, QPoint(2, 2), false},
+  };
+  for (const TLinkCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetCells(2, 1, u"v21"_qs);
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    Done.clear();
+    int validated = 0;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool& Valid) {
+      ++validated;
+      Valid = !tc.Reject;
+    };
+    if (tc.Open != 0) {
+      vcltest::Key(tc.Open);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->CustomEditorOpen());
+      ASSERT_NE(Link->Edit(), nullptr);
+      EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs);
+      Link->Edit()->SelectAll();
+      vcltest::Type(tc.Typed);
+    } else {
+      vcltest::Type(tc.Typed.left(1));
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->CustomEditorOpen());
+      Link->Edit()->SetSelStart(Link->Edit()->Text().size());
+      vcltest::Type(tc.Typed.mid(1));
+    }
+    EXPECT_TRUE(Link->Edit()->Focused());
+    EXPECT_FALSE(Grid->InplaceEditor() && Grid->InplaceEditor()->Visible()) << "the text editor stays hidden";
+    EXPECT_TRUE(Link->SubClassed());
+    vcltest::Key(tc.Leave);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 1), tc.Cell);
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
+    EXPECT_EQ(Grid->CustomEditorOpen(), tc.Open_);
+    EXPECT_EQ(Link->Edit()->Visible(), tc.Open_);
+    EXPECT_EQ(Link->SubClassed(), tc.Open_);
+    if (tc.Leave == VK_RETURN || tc.Leave == VK_DOWN) EXPECT_EQ(validated, 1);
+    if (!tc.Open_) {
+      EXPECT_EQ(Done, QList<QPoint>{QPoint(2, 1)});
+    } else {
+      EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs) << "the cell's text back in the editor";
+      Grid->OnCellValidate = nullptr;
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_FALSE(Grid->CustomEditorOpen());
+    }
+    Grid->OnCellValidate = nullptr;
+  }
+  EXPECT_EQ(Link->Properties, int(cases.size()));
+}
+
+struct TWantCase {
+  const char* Name;
+  void (TEditLink::*Set)(bool);
+  WORD Key;
+};
+
+TEST_F(GridEditLink, WantedKeysStayWithTheControl) {
+  const std::vector<TWantCase> cases = {
+      {"Up and Down", &TEditLink::SetWantKeyUpDown, VK_DOWN},
+      {"Left and Right", &TEditLink::SetWantKeyLeftRight, VK_RIGHT},
+      {"Enter", &TEditLink::SetWantKeyReturn, VK_RETURN},
+      {"Escape", &TEditLink::SetWantKeyEscape, VK_ESCAPE},
+      {"End", &TEditLink::SetWantKeyHomeEnd, VK_END},
+  };
+  for (const TWantCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    (Link.get()->*tc.Set)(true);
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    vcltest::Key(tc.Key);
+    vcltest::Pump();
+    EXPECT_TRUE(Grid->CustomEditorOpen()) << "the key stayed with the control";
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1));
+    (Link.get()->*tc.Set)(false);
+    // Without the setting the same key ends the edit.
+    vcltest::Key(tc.Key == VK_ESCAPE ? VK_ESCAPE : VK_RETURN);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->CustomEditorOpen());
+  }
+}
+
+TEST_F(GridEditLink, TheControlsWindowProcedureIsTheGridsOnlyWhileShown) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs});
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->CustomEditorOpen());
+  TEdit* edit = Link->Edit();
+  const LRESULT code = edit->Perform(WM_GETDLGCODE, 0, 0);
+  EXPECT_EQ(code & (DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS),
+            LRESULT(DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS));
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  EXPECT_FALSE(Link->SubClassed());
+  EXPECT_EQ(edit->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0) << "the edit's own procedure is back";
+
+  // A control freed while it is subclassed: putting the procedure back
+  // touches nothing.
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Link->SubClassed());
+  Link->DestroyEditor();
+  EXPECT_FALSE(Link->SubClassed());
+  Link->RestoreWinProc();
+  EXPECT_FALSE(Link->SubClassed());
+}
+
+TEST_F(GridEditLink, APopupLinkOpensAtTheCellsCorner) {
+  Link->SetEditStyle(esPopup);
+  Link->SetName(u"upper"_qs);
+  Link->SetPopupWidth(180);
+  Link->SetPopupHeight(60);
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  TForm* form = Link->PopupForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Name(), u"gridformupper"_qs);
+  const TRect cell = Grid->CellRect(2, 1);
+  const TPoint corner = Grid->ClientToScreen(TPoint(cell.Left, cell.Top));
+  EXPECT_EQ(TPoint(form->Left(), form->Top()), corner);
+  EXPECT_EQ(form->Width(), 180);
+  EXPECT_EQ(form->Height(), 60);
+  ASSERT_TRUE(Link->Edit() && Link->Edit()->Visible());
+  EXPECT_EQ(Link->Edit()->Parent(), form);
+  Link->Edit()->SelectAll();
+  vcltest::Type(u"pop"_qs);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(2, 1), u"pop"_qs);
+  EXPECT_FALSE(Grid->CustomEditorOpen());
+}
+
+TEST_F(GridEditLink, ALinkFreedBeforeTheGridIsForgotten) {
+  Link.reset();
+  EXPECT_EQ(Grid->EditLink(), nullptr);
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->CustomEditorOpen()) << "edCustom without a link shows nothing";
+  EXPECT_EQ(Grid->Cells(2, 1), u"v21"_qs);
+}
+
+}  // namespace

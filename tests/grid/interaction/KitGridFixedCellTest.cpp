@@ -1,0 +1,298 @@
+// Header cells edited by the user, through the whole input path: a press or
+// a double click on a header opens the edit or the combo box the mouse
+// settings ask for, Enter or leaving stores the text; the filter edit row
+// filters the grid by what is typed into it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridLook.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridSettings.h"
+#include "platform/vcl/Forms.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/TestSupport.h"
+
+using gridtest::NewGrid;
+
+namespace {
+
+// Names and towns below a header row; the filter edit row, when it is
+// used, is row 1.
+class GridFixedCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The manual clock: clicks a second apart are no double click.
+    Clock = std::make_unique<vcltest::TManualClock>();
+    FForm = std::make_unique<TForm>(nullptr);
+    FForm->SetBounds(0, 0, 560, 360);
+    Grid = NewGrid();
+    Grid->SetParent(FForm.get());
+    Grid->SetBounds(0, 0, 540, 340);
+    Grid->SetColCount(3);
+    Grid->SetRowCount(2 + int(kRows.size()));
+    Grid->SetFixedRows(2);
+    Grid->SetDefaultColWidth(150);
+    Grid->SetDefaultRowHeight(24);
+    Grid->SetCells(1, 0, u"Name"_qs);
+    Grid->SetCells(2, 0, u"Town"_qs);
+    for (int i = 0; i < int(kRows.size()); ++i) {
+      Grid->SetCells(0, 2 + i, QString::number(i + 1));
+      Grid->SetCells(1, 2 + i, kRows[size_t(i)].first);
+      Grid->SetCells(2, 2 + i, kRows[size_t(i)].second);
+    }
+    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    Grid.reset();
+    FForm.reset();
+    Clock.reset();
+  }
+  // A press of its own, a second after the last one.
+  void Click(int X, int Y, TMouseButton Button = mbLeft) {
+    Clock->Advance(1000);
+    vcltest::Click(Grid.get(), X, Y, Button);
+  }
+  void DblClick(int X, int Y, TMouseButton Button = mbLeft) {
+    Clock->Advance(1000);
+    vcltest::DblClick(Grid.get(), X, Y, Button);
+  }
+  // The names the grid shows below its two header rows, comma-separated
+  // (with every row filtered out, the grid keeps only the header rows).
+  QString Names() {
+    QStringList names;
+    for (int r = 2; r < Grid->RowCount(); ++r) names << Grid->Cells(1, r);
+    return names.join(u',');
+  }
+  TPoint Middle(int ACol, int ARow) {
+    const TRect r = Grid->CellRect(ACol, ARow);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+
+  static inline const std::vector<std::pair<QString, QString>> kRows = {
+      {u"Anna"_qs, u"Leeds"_qs},  {u"Bruno"_qs, u"York"_qs}, {u"Carla"_qs, u"New York"_qs},
+      {u"Dana"_qs, u"Leeds"_qs},  {u"Emil"_qs, u"Bath"_qs},  {u"Hannah"_qs, u"york"_qs},
+  };
+
+  std::unique_ptr<vcltest::TManualClock> Clock;
+  std::unique_ptr<TKitStringGrid> Grid;
+
+ private:
+  std::unique_ptr<TForm> FForm;
+};
+
+struct TFilterTyping {
+  const char* Name;
+  int Col;
+  QString Typed;
+  WORD Leave;  // the key that ends the typing; 0: a click on a data cell
+  QString Names;
+};
+
+TEST_F(GridFixedCells, TypingIntoTheFilterEditRowNarrowsTheGrid) {
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->FilterEdit()->SetRow(1);
+  Grid->SetFixedRowAlways(true);
+  int cellsDone = 0;
+  Grid->OnEditCellDone = [&](TObject*, int, int) { ++cellsDone; };
+  const std::vector<TFilterTyping> cases = {
+      // The filter edit row matches case by default: "Anna" has no "an".
+      {"contains, Enter", 1, u"an"_qs, VK_RETURN, u"Dana,Hannah"_qs},
+      {"typed over, the second column too", 2, u"york"_qs, VK_RETURN, u"Hannah"_qs},
+      {"emptied, the second column's filter goes", 2, QString(), VK_RETURN, u"Dana,Hannah"_qs},
+      {"a click elsewhere ends the typing too", 1, u"r"_qs, 0, u"Bruno,Carla"_qs},
+      {"no row passes", 1, u"zz"_qs, VK_RETURN, QString()},
+      {"emptied again, every row is back", 1, QString(), VK_RETURN, u"Anna,Bruno,Carla,Dana,Emil,Hannah"_qs},
+  };
+  for (const TFilterTyping& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    const TRect r = Grid->CellRect(tc.Col, 1);
+    Click(r.Left + 40, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    TGridTransEdit* edit = Grid->FixedCellEditor();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->Visible());
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_TRUE(edit->FilterEditing());
+    EXPECT_EQ(edit->EditColor(), Grid->FilterEdit()->Color());
+    EXPECT_GE(edit->Left(), r.Left + 19) << "room for the filter button";
+    edit->SelectAll();
+    if (tc.Typed.isEmpty()) vcltest::Key(VK_DELETE);
+    else vcltest::Type(tc.Typed);
+    EXPECT_EQ(edit->Text(), tc.Typed);
+    if (tc.Leave != 0) {
+      vcltest::Key(tc.Leave);
+    } else {
+      const TPoint p = Middle(0, Grid->RowCount() - 1);
+      Click(p.X, p.Y);
+    }
+    vcltest::Pump();
+    EXPECT_FALSE(edit->Visible());
+    EXPECT_EQ(Grid->Cells(tc.Col, 1), tc.Typed);
+    EXPECT_EQ(Names(), tc.Names);
+  }
+  EXPECT_EQ(cellsDone, 0) << "a filter cell is no edited cell";
+}
+
+struct THeaderCase {
+  const char* Name;
+  TGridFixedCellEdit Mode;
+  bool DoubleClick;
+  TMouseButton Button;
+  bool Opens;
+};
+
+TEST_F(GridFixedCells, TheMouseSettingsSayWhichPressOpensTheHeaderEdit) {
+  const std::vector<THeaderCase> cases = {
+      {"left click", fceLeftClick, false, mbLeft, true},
+      {"right click", fceRightClick, false, mbRight, true},
+      {"double click", fceDblClick, true, mbLeft, true},
+      {"a left click where a double click is asked", fceDblClick, false, mbLeft, false},
+      {"a right click where a left click is asked", fceLeftClick, false, mbRight, false},
+      {"none", fceNone, true, mbLeft, false},
+  };
+  for (const THeaderCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->MouseActions()->SetFixedRowsEdit(tc.Mode);
+    Grid->SetFocus();
+    vcltest::Pump();
+    const TPoint p = Middle(2, 0);
+    if (tc.DoubleClick) DblClick(p.X, p.Y, tc.Button);
+    else Click(p.X, p.Y, tc.Button);
+    vcltest::Pump();
+    TGridTransEdit* edit = Grid->FixedCellEditor();
+    const bool open = edit != nullptr && edit->Visible();
+    EXPECT_EQ(open, tc.Opens);
+    if (!open) continue;
+    EXPECT_TRUE(edit->Focused());
+    EXPECT_FALSE(edit->FilterEditing());
+    edit->SelectAll();
+    vcltest::Type(u"Place"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 0), u"Place"_qs);
+    Grid->SetCells(2, 0, u"Town"_qs);
+  }
+}
+
+TEST_F(GridFixedCells, HotmailRowSelectNeverEditsColumnZero) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetHotmailRowSelect(true);
+  const TPoint p = Middle(0, 0);
+  Click(p.X, p.Y);
+  vcltest::Pump();
+  EXPECT_TRUE(Grid->FixedCellEditor() == nullptr || !Grid->FixedCellEditor()->Visible());
+  EXPECT_EQ(Grid->FixedCellEditing(), TPoint(-1, -1));
+}
+
+struct TComboHeaderCase {
+  const char* Name;
+  TGridFixedCellEditor Kind;
+  QString Header;  // the header's text before
+  std::vector<WORD> Keys;
+  QString Typed;
+  QString Stored;
+};
+
+TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
+  TStringList values;
+  values.Add(u"Town"_qs);
+  values.Add(u"City"_qs);
+  values.Add(u"Village"_qs);
+  Grid->MouseActions()->SetFixedComboValues(&values);
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  const std::vector<TComboHeaderCase> cases = {
+      {"a list combo picks the next item", fceComboList, u"town"_qs, {VK_DOWN}, QString(), u"City"_qs},
+      {"a list combo keeps an unknown header until a pick", fceComboList, u"Hamlet"_qs, {}, QString(),
+       u"Hamlet"_qs},
+      {"an edit combo takes typed text", fceComboEdit, u"Town"_qs, {}, u"Borough"_qs, u"Borough"_qs},
+  };
+  for (const TComboHeaderCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->MouseActions()->SetFixedRowsEditor(tc.Kind);
+    Grid->SetCells(2, 0, tc.Header);
+    int validated = 0;
+    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString&, bool&) {
+      ++validated;
+      EXPECT_EQ(QPoint(ACol, ARow), QPoint(2, 0));
+    };
+    const TPoint p = Middle(2, 0);
+    Click(p.X, p.Y);
+    vcltest::Pump();
+    TGridTransCombo* combo = Grid->FixedComboBox();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->Visible());
+    EXPECT_TRUE(combo->Focused());
+    EXPECT_EQ(combo->Style(), tc.Kind == fceComboList ? csDropDownList : csDropDown);
+    EXPECT_EQ(combo->Items()->Count(), 3);
+    if (tc.Kind == fceComboList)
+      EXPECT_EQ(combo->ItemIndex(), tc.Header.compare(u"Town"_qs, Qt::CaseInsensitive) == 0 ? 0 : -1);
+    for (WORD k : tc.Keys) vcltest::Key(k);
+    if (!tc.Typed.isEmpty()) {
+      combo->SelectAll();
+      vcltest::Type(tc.Typed);
+    }
+    // Enter keeps the combo open; leaving it stores.
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_TRUE(combo->Visible());
+    // A data cell other than the current one (a press on the current cell
+    // of a grid that does not edit it is no press the framework sees).
+    const TPoint away = Middle(1, Grid->Row() == 3 ? 4 : 3);
+    Click(away.X, away.Y);
+    vcltest::Pump();
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(validated, 1);
+    EXPECT_EQ(Grid->Cells(2, 0), tc.Stored);
+    Grid->OnCellValidate = nullptr;
+  }
+}
+
+struct TDropWidthCase {
+  const char* Name;
+  QStringList Items;
+  int DropCount;
+  bool Wider;  // the list is wider than the combo box
+  int Margin;  // the room beside the widest item when wider
+};
+
+TEST_F(GridFixedCells, AHeaderCombosListIsAsWideAsItsItems) {
+  const QString wide = u"A very long header caption indeed, longer than the column"_qs;
+  const std::vector<TDropWidthCase> cases = {
+      {"short items keep the combo's width", {u"a"_qs, u"b"_qs}, 8, false, 0},
+      {"a scrolling list leaves room for its scroll bar", {u"a"_qs, wide, u"c"_qs}, 2, true, 25},
+      {"a list without scroll bar gets a small margin", {u"a"_qs, wide}, 8, true, 8},
+  };
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetFixedRowsEditor(fceComboList);
+  Grid->Navigation()->SetAutoComboDropSize(true);
+  for (const TDropWidthCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TStringList values;
+    for (const QString& s : tc.Items) values.Add(s);
+    Grid->MouseActions()->SetFixedComboValues(&values);
+    Grid->ControlLook()->SetDropDownCount(tc.DropCount);
+    const TPoint p = Middle(1, 0);
+    Click(p.X, p.Y);
+    vcltest::Pump();
+    TGridTransCombo* combo = Grid->FixedComboBox();
+    ASSERT_TRUE(combo && combo->Visible());
+    // Measured in the combo's font, as its list shows them.
+    Grid->Canvas()->Font()->Assign(combo->Font());
+    int widest = 0;
+    for (const QString& s : tc.Items) widest = std::max(widest, Grid->Canvas()->TextWidth(s));
+    if (tc.Wider) EXPECT_EQ(combo->DropWidth(), widest + tc.Margin);
+    else EXPECT_EQ(combo->DropWidth(), combo->Width());
+    Grid->StopFixedCellEdit();
+    vcltest::Pump();
+    EXPECT_FALSE(combo->Visible());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// Form controls inside cells, through the whole input path: a click on a
+// control (or Enter and F2 on a cell whose text is not shown as HTML) opens
+// its editor over it, typing goes into it, Tab moves to the next control of
+// the cell and Enter back to the grid; the value typed or picked is written
+// into the control's tag exactly as typed.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "foundation/KitMiniHTMLText.h"
+#include "grid/interaction/KitGridFormControls.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridSettings.h"
+#include "platform/vcl/Forms.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/TestSupport.h"
+
+using gridtest::NewGrid;
+
+namespace {
+
+QString Control(const char* Type, const char* Id, const char* Value, const char* Extra = "") {
+  return QStringLiteral("<CONTROL TYPE=\"%1\" ID=\"%2\" VALUE=\"%3\" WIDTH=\"90\"%4>")
+      .arg(QLatin1String(Type), QLatin1String(Id), QLatin1String(Value), QLatin1String(Extra));
+}
+
+class GridFormControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The manual clock: clicks a second apart are no double click.
+    Clock = std::make_unique<vcltest::TManualClock>();
+    FForm = std::make_unique<TForm>(nullptr);
+    FForm->SetBounds(0, 0, 720, 300);
+    Grid = NewGrid();
+    Grid->SetParent(FForm.get());
+    Grid->SetBounds(0, 0, 700, 280);
+    Grid->SetColCount(3);
+    Grid->SetRowCount(4);
+    Grid->SetDefaultColWidth(60);
+    Grid->SetColWidths(1, 420);
+    Grid->SetDefaultRowHeight(36);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->OnControlEditDone = [this](TObject*, int ARow, int ACol, const QString& Id, const QString& Type,
+                                     const QString& Value) {
+      Done << QStringLiteral("%1,%2 %3 %4 %5").arg(ACol).arg(ARow).arg(Id, Type, Value);
+    };
+    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    Grid.reset();
+    FForm.reset();
+    Clock.reset();
+  }
+  // A press of its own, a second after the last one.
+  void Click(int X, int Y) {
+    Clock->Advance(1000);
+    vcltest::Click(Grid.get(), X, Y);
+  }
+  // Clicks the middle of control Id of cell (1, 1).
+  void ClickControl(const QString& Id) {
+    const TRect r = Grid->FormControlRect(1, 1, Id);
+    ASSERT_FALSE(r.IsEmpty()) << qPrintable(Id);
+    Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+  }
+  QString Value(const QString& Id) {
+    QString v;
+    EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(1, 1), Id, v)) << qPrintable(Id);
+    return v;
+  }
+
+  std::unique_ptr<vcltest::TManualClock> Clock;
+  std::unique_ptr<TKitStringGrid> Grid;
+  QStringList Done;
+
+ private:
+  std::unique_ptr<TForm> FForm;
+};
+
+// What a person does in one control: what is typed after selecting its
+// text, and the key that leaves it.
+struct TStep {
+  QString Typed;
+  WORD Leave;
+};
+
+struct TTabCase {
+  const char* Name;
+  QString Cell;
+  std::vector<TStep> Steps;
+  // The values the controls hold afterwards, by ID.
+  std::vector<std::pair<QString, QString>> Values;
+  // The ID whose editor is open at the end; empty: the grid has the focus.
+  QString OpenAtEnd;
+};
+
+TEST_F(GridFormControls, TypingAndTabWalkTheControlsOfACell) {
+  const QString tricky = u"\"><CONTROL ID=\"z\" TYPE=\"EDIT\" VALUE=\"q\"> & <b>"_qs;
+  const std::vector<TTabCase> cases = {
+      {"two edits, Tab, Tab back to the grid",
+       Control("EDIT", "a", "one") + u" and "_qs + Control("EDIT", "b", "two"),
+       {{u"first"_qs, VK_TAB}, {u"second"_qs, VK_TAB}},
+       {{u"a"_qs, u"first"_qs}, {u"b"_qs, u"second"_qs}},
+       QString()},
+      {"Enter returns to the grid and leaves the next control",
+       Control("EDIT", "a", "one") + u" "_qs + Control("EDIT", "b", "two"),
+       {{u"v"_qs, VK_RETURN}},
+       {{u"a"_qs, u"v"_qs}, {u"b"_qs, u"two"_qs}},
+       QString()},
+      {"a password is stored as typed",
+       Control("EDIT", "u", "") + u" "_qs + Control("PASSWORD", "p", "old"),
+       {{u"ann"_qs, VK_TAB}, {u"s3cr&t\"<"_qs, VK_RETURN}},
+       {{u"u"_qs, u"ann"_qs}, {u"p"_qs, u"s3cr&t\"<"_qs}},
+       QString()},
+      {"markup typed into a value stays text",
+       Control("EDIT", "a", "x") + u" "_qs + Control("EDIT", "b", "y"),
+       {{tricky, VK_TAB}},
+       {{u"a"_qs, tricky}, {u"b"_qs, u"y"_qs}},
+       u"b"_qs},
+      {"MAXLEN stops the typing",
+       Control("EDIT", "a", "", " MAXLEN=\"3\""),
+       {{u"abcdef"_qs, VK_RETURN}},
+       {{u"a"_qs, u"abc"_qs}},
+       QString()},
+      {"a MASK control takes what its mask allows",
+       Control("MASK", "m", "", " PROP=\"000;0;_\""),
+       {{u"1x23"_qs, VK_RETURN}},
+       {{u"m"_qs, u"123"_qs}},
+       QString()},
+      {"buttons and check boxes are passed over",
+       Control("EDIT", "a", "") + Control("BUTTON", "go", "Go") + Control("CHECK", "c", "TRUE") +
+           Control("EDIT", "b", ""),
+       {{u"1"_qs, VK_TAB}, {u"2"_qs, VK_TAB}},
+       {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}, {u"c"_qs, u"TRUE"_qs}},
+       QString()},
+  };
+  for (const TTabCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Done.clear();
+    Grid->SetCells(1, 1, tc.Cell);
+    vcltest::Pump();
+    ClickControl(tc.Values.front().first);
+    for (const TStep& step : tc.Steps) {
+      TControlEdit* edit = Grid->FormControlEdit();
+      ASSERT_NE(edit, nullptr);
+      ASSERT_TRUE(edit->Visible());
+      ASSERT_TRUE(edit->Focused());
+      edit->SelectAll();
+      vcltest::Type(step.Typed);
+      vcltest::Key(step.Leave);
+      vcltest::Pump();
+    }
+    for (const auto& [id, value] : tc.Values) EXPECT_EQ(Value(id), value) << qPrintable(id);
+    EXPECT_EQ(Grid->Cells(1, 1).count(u"<CONTROL"_qs, Qt::CaseInsensitive),
+              tc.Cell.count(u"<CONTROL"_qs, Qt::CaseInsensitive))
+        << "no tag added";
+    EXPECT_EQ(Done.size(), qsizetype(tc.Steps.size()));
+    if (tc.OpenAtEnd.isEmpty()) {
+      EXPECT_FALSE(Grid->FormControlEditing());
+      EXPECT_FALSE(Grid->FormControlEdit()->Visible());
+      EXPECT_TRUE(Grid->Focused());
+    } else {
+      EXPECT_TRUE(Grid->FormControlEditing());
+      EXPECT_EQ(Grid->FormControlID(), tc.OpenAtEnd);
+      EXPECT_TRUE(Grid->FormControlEdit()->Focused());
+      vcltest::Key(VK_RETURN);
+      vcltest::Pump();
+    }
+  }
+}
+
+TEST_F(GridFormControls, APasswordControlShowsStars) {
+  Grid->SetCells(1, 1, Control("PASSWORD", "p", "abc"));
+  vcltest::Pump();
+  ClickControl(u"p"_qs);
+  TControlEdit* edit = Grid->FormControlEdit();
+  ASSERT_TRUE(edit && edit->Visible());
+  EXPECT_EQ(edit->PasswordChar(), QChar(u'*'));
+  EXPECT_EQ(edit->Text(), u"abc"_qs);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  // The same edit serves a plain control afterwards, without stars.
+  Grid->SetCells(1, 1, Control("EDIT", "e", "abc"));
+  vcltest::Pump();
+  ClickControl(u"e"_qs);
+  EXPECT_EQ(edit->PasswordChar(), QChar());
+}
+
+struct TComboCase {
+  const char* Name;
+  bool Edit;
+  std::vector<WORD> Keys;
+  QString Typed;  // typed into the field before the keys (editable combo)
+  QString Expected;
+  int SelectIndex;  // the index OnControlComboSelect reports; -1: not fired
+};
+
+TEST_F(GridFormControls, AComboControlPicksFromTheApplicationsList) {
+  const std::vector<TComboCase> cases = {
+      {"Down and Enter pick the next item", true, {VK_DOWN, VK_RETURN}, QString(), u"Lyon"_qs, 1},
+      {"a list-only combo picks too", false, {VK_DOWN, VK_DOWN, VK_RETURN}, QString(), u"Nantes"_qs, 2},
+      {"Escape keeps the value", true, {VK_ESCAPE}, QString(), u"Paris"_qs, -1},
+  };
+  for (const TComboCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Done.clear();
+    int lists = 0;
+    int selected = -1;
+    QString selectedValue;
+    Grid->OnControlComboList = [&](TObject*, int ARow, int ACol, const QString& Id, const QString& Type,
+                                   const QString& Value, TStringList* Values, bool& Edit, int& DropCount) {
+      ++lists;
+      EXPECT_EQ(QPoint(ACol, ARow), QPoint(1, 1));
+      EXPECT_EQ(Id, u"town"_qs);
+      EXPECT_EQ(Type, u"COMBO"_qs);
+      EXPECT_EQ(Value, u"Paris"_qs);
+      Values->Add(u"Paris"_qs);
+      Values->Add(u"Lyon"_qs);
+      Values->Add(u"Nantes"_qs);
+      Edit = tc.Edit;
+      DropCount = 5;
+    };
+    Grid->OnControlComboSelect = [&](TObject*, int, int, int ItemIndex, const QString& Id, const QString& Value) {
+      EXPECT_EQ(Id, u"town"_qs);
+      selected = ItemIndex;
+      selectedValue = Value;
+    };
+    Grid->SetCells(1, 1, u"Town: "_qs + Control("COMBO", "town", "Paris"));
+    vcltest::Pump();
+    ClickControl(u"town"_qs);
+    TControlCombo* combo = Grid->FormControlCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(lists, 1);
+    EXPECT_TRUE(combo->Visible());
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->Style(), tc.Edit ? csDropDown : csDropDownList);
+    EXPECT_EQ(combo->DropDownCount(), 5);
+    EXPECT_EQ(combo->ItemIndex(), 0);
+    for (WORD k : tc.Keys) {
+      vcltest::Key(k);
+      vcltest::Pump();
+    }
+    EXPECT_EQ(Value(u"town"_qs), tc.Expected);
+    EXPECT_EQ(selected, tc.SelectIndex);
+    if (tc.SelectIndex >= 0) EXPECT_EQ(selectedValue, tc.Expected);
+    EXPECT_FALSE(Grid->FormControlEditing());
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_EQ(Done, QStringList{u"1,1 town COMBO "_qs + tc.Expected});
+    Grid->OnControlComboList = nullptr;
+    Grid->OnControlComboSelect = nullptr;
+  }
+}
+
+TEST_F(GridFormControls, TabFromAnEditOpensTheComboThatFollows) {
+  Grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
+                                TStringList* Values, bool&, int&) {
+    Values->Add(u"red"_qs);
+    Values->Add(u"green"_qs);
+  };
+  Grid->SetCells(1, 1, Control("EDIT", "name", "") + u" "_qs + Control("COMBO", "col", "red"));
+  vcltest::Pump();
+  ClickControl(u"name"_qs);
+  vcltest::Type(u"kit"_qs);
+  vcltest::Key(VK_TAB);
+  vcltest::Pump();
+  EXPECT_EQ(Value(u"name"_qs), u"kit"_qs);
+  ASSERT_TRUE(Grid->FormControlCombo() && Grid->FormControlCombo()->Visible());
+  EXPECT_TRUE(Grid->FormControlCombo()->DroppedDown());
+  EXPECT_EQ(Grid->FormControlID(), u"col"_qs);
+  vcltest::Key(VK_DOWN);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Value(u"col"_qs), u"green"_qs);
+  EXPECT_FALSE(Grid->FormControlEditing());
+}
+
+TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
+  // Without goEditing the keys open no text editor of the cell; the first
+  // form control of the text takes them.
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+  for (WORD key : {WORD(VK_F2), WORD(VK_RETURN)}) {
+    SCOPED_TRACE(key);
+    Grid->SetEnableHTML(false);
+    Grid->SetCells(1, 1, Control("BUTTON", "b", "Go") + Control("EDIT", "first", "1") + Control("EDIT", "x", "2"));
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    vcltest::Key(key);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->FormControlEditing());
+    EXPECT_EQ(Grid->FormControlID(), u"first"_qs);
+    EXPECT_TRUE(Grid->FormControlEdit()->Focused());
+    vcltest::Key(VK_ESCAPE);
+    Grid->DoneFormControlEdit();
+    vcltest::Pump();
+  }
+}
+
+TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
+  Grid->SetCells(1, 3, Control("EDIT", "e", "keep"));
+  vcltest::Pump();
+  const TRect r = Grid->FormControlRect(1, 3, u"e"_qs);
+  ASSERT_FALSE(r.IsEmpty());
+  Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->FormControlEditing());
+  vcltest::Type(u"lost"_qs);
+  Grid->SetRowCount(2);
+  Grid->DoneFormControlEdit();
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->FormControlEditing());
+  EXPECT_EQ(Grid->RowCount(), 2);
+  ASSERT_EQ(Done.size(), 1);
+}
+
+}  // namespace
