@@ -106,11 +106,9 @@ TGridSpin* TKitStringGrid::SpinEdit() {
 }
 
 TGridCombo* TKitStringGrid::Combobox() {
-  if (!FEditCombo) {
-    FEditCombo = NewEditor<TGridCombo>(this);
-    FEditCombo->OnDropDown = [this](TObject*) { ComboDropDown(Row(), Col()); };
-    FEditCombo->OnCloseUp = [this](TObject*) { ComboCloseUp(Row(), Col()); };
-  }
+  // (The list's opening and closing reach the grid as the combo's
+  // CBN_DROPDOWN and CBN_CLOSEUP commands: TKitStringGrid::ChildCommand.)
+  if (!FEditCombo) FEditCombo = NewEditor<TGridCombo>(this);
   return FEditCombo;
 }
 
