@@ -106,11 +106,9 @@ TGridSpin* TKitStringGrid::SpinEdit() {
 }
 
 TGridCombo* TKitStringGrid::Combobox() {
-  if (!FEditCombo) {
-    // Its list's opening and closing reach ComboDropDown and ComboCloseUp
-    // as the combo's notifications to the grid (ChildCommand).
-    FEditCombo = NewEditor<TGridCombo>(this);
-  }
+  // (The list's opening and closing reach the grid as the combo's
+  // CBN_DROPDOWN and CBN_CLOSEUP commands: TKitStringGrid::ChildCommand.)
+  if (!FEditCombo) FEditCombo = NewEditor<TGridCombo>(this);
   return FEditCombo;
 }
 

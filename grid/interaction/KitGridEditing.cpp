@@ -311,6 +311,9 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   // 7.3 - 7.4 Editing follows the cell: on for a cell that takes values,
   // off (and remembered in FEditDisable) for one that does not.
+  // (FEditChange spares the grid the repaint its options change makes; it
+  // is cleared right after, so that no later repaint is swallowed when the
+  // options change made none, inside an update block.)
   const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
   if (HasClickableControl(realCol, ARow)) {
     bool canEdit = true;
@@ -319,6 +322,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (canEdit && !Options().Contains(goEditing) && !Options().Contains(goRowSelect)) {
       FEditChange = true;
       SetOptions(Options() + TGridOptions{goEditing});
+      FEditChange = false;
     }
   } else {
     bool canEdit = Options().Contains(goEditing) || FEditDisable;
@@ -339,6 +343,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         TGridOptions options = Options();
         if (options.Contains(goRowSelect) && rangeEdit) options = options - TGridOptions{goRowSelect};
         SetOptions(options + TGridOptions{goEditing});
+        FEditChange = false;
         if (FEditing) {
           HideInplaceEdit();
           cacheText = Cells(ACol, ARow);
@@ -355,6 +360,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
           FEditDisable = true;
           FEditChange = true;
           SetOptions(Options() - TGridOptions{goEditing});
+          FEditChange = false;
           HideEditor();
         }
       }

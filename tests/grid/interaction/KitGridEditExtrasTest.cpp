@@ -177,11 +177,18 @@ TEST_F(GridEditExtras, LeavingTheGridHidesTheToolBarUnlessTheMouseIsOnIt) {
     auto popup = std::make_unique<TBoxPopup>(nullptr);
     Grid->SetPopupToolBar(popup.get());
     Grid->SetPopupToolBarMode(tbHoverCell);
+    MoveTo(2, 2);
     MoveTo(3, 4);
     ASSERT_TRUE(popup->Visible());
+    ASSERT_EQ(Grid->ToolBarPopupCell(), TPoint(3, 4));
     const TPoint at = c.OnToolBar ? TPoint(popup->At.X + 100, popup->At.Y + 20) : TPoint(5, 5);
-    SetCursorPos(at.X, at.Y);
+    // The cursor the grid reads, put back afterwards (the Qt cursor is not
+    // moved: later tests see the pointer where they left it).
+    POINT before;
+    GetCursorPos(&before);
+    SetInputCursorPos(POINT{at.X, at.Y});
     Grid->Perform(CM_MOUSELEAVE, 0, 0);
+    SetInputCursorPos(before);
     EXPECT_EQ(popup->Visible(), c.OnToolBar);
     Grid->SetPopupToolBar(nullptr);
     EXPECT_FALSE(popup->Visible()) << "a tool bar let go of is hidden";
