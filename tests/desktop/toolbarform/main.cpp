@@ -60,20 +60,24 @@ class TCellToolBar : public TKitGridPopup {
   }
   void Show(TPoint PT) override {
     TKitGridPopup::Show(PT);
-    FWindow->move(PT.X, PT.Y);
+    FAt = QPoint(PT.X, PT.Y);
+    FWindow->move(FAt);
     FWindow->show();
   }
   void Hide() override {
     TKitGridPopup::Hide();
     FWindow->hide();
   }
-  bool MouseInPopup(TPoint PT) override {
-    return FWindow->isVisible() && FWindow->frameGeometry().contains(QPoint(PT.X, PT.Y));
-  }
+  // Where it stands on the screen: the window system may report a
+  // reparented frame's place for the window, so the place it was shown at
+  // is kept.
+  QRect ScreenRect() const { return QRect(FAt, FWindow->size()); }
+  QRect ButtonRect() const { return FButton->geometry().translated(FAt); }
+  bool MouseInPopup(TPoint PT) override { return FWindow->isVisible() && ScreenRect().contains(QPoint(PT.X, PT.Y)); }
   QWidget* Window() const { return FWindow.get(); }
-  QPushButton* Button() const { return FButton; }
 
  private:
+  QPoint FAt;
   std::unique_ptr<QWidget> FWindow;
   QPushButton* FButton = nullptr;
 };
@@ -149,9 +153,8 @@ int main(int argc, char** argv) {
     bar["visible"] = toolBar->Visible() && toolBar->Window()->isVisible();
     bar["c"] = grid->ToolBarPopupCell().X;
     bar["r"] = grid->ToolBarPopupCell().Y;
-    bar["rect"] = Rect(toolBar->Window()->frameGeometry());
-    QPushButton* button = toolBar->Button();
-    bar["button"] = Rect(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    bar["rect"] = Rect(toolBar->ScreenRect());
+    bar["button"] = Rect(toolBar->ButtonRect());
     state["toolbar"] = bar;
 
     QWidget* designView = design->Widget();
