@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridSettingGroups.h"
@@ -246,6 +247,8 @@ bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int
   if (!(ACol < FixedCols() || ARow < FFixedRowsMin)) return false;
   const TRect r = CellRect(ACol, ARow);
   const int glyph = int(Round(16 * FDPIScale));
+  // The press in the cells' logical coordinates (mirrored right to left).
+  X = LogicalX(*this, X);
   if (HasFilterEdit(ACol, ARow)) {
     if (r.Left < X && X < r.Left + glyph && Y < r.Top + glyph) {
       FFltrPopPressCol = ACol;

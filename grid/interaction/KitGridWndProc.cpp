@@ -13,6 +13,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -558,8 +559,10 @@ void TKitStringGrid::Select() { SelectCell(Col(), Row()); }
 
 void TKitStringGrid::SimulateCellClick(int ACol, int ARow, bool WithRelease) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  // The cell's top left + (2, 2), as a client point (the cell is shown
+  // mirrored right to left).
   const TRect r = CellRect(ACol, ARow);
-  const int x = r.Left + 2;
+  const int x = LogicalX(*this, r.Left + 2);
   const int y = r.Top + 2;
   TMouseEvent down = std::move(OnMouseDown);
   TMouseEvent up = std::move(OnMouseUp);
