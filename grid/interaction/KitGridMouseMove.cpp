@@ -576,8 +576,8 @@ void TKitStringGrid::ShowSizingHint(int X, int Y) {
   }
   const QString text = (cols ? QStringLiteral("cw=<b>") : QStringLiteral("rh=<b>")) + value + QStringLiteral("</b>");
   FScrollHintText = text;
-  const TPoint at = ClientOf(*this, fixed ? CellRect(0, 0) : CellRect(std::max(Colclicked, 0), std::max(Rowclicked, 0)))
-                        .TopLeft();
+  const TPoint at =
+      ClientOf(*this, fixed ? CellRect(0, 0) : CellRect(std::max(Colclicked, 0), std::max(Rowclicked, 0))).TopLeft();
   if (!HandleAllocated()) {
     FScrollHintShow = true;
     return;

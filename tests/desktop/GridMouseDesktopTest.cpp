@@ -358,7 +358,9 @@ TEST_F(GridDragRowsDesktop, APickedRowDraggedWithTheMouseLandsWhereItIsDropped) 
 class GridRightToLeftDesktop : public GridMouseDesktop {
  protected:
   QStringList Arguments() const override { return {QStringLiteral("--right-to-left")}; }
-  static QRect Cell(const QJsonObject& S, int Col) { return RectOf(S.value(QStringLiteral("firstRow")).toArray().at(Col)); }
+  static QRect Cell(const QJsonObject& S, int Col) {
+    return RectOf(S.value(QStringLiteral("firstRow")).toArray().at(Col));
+  }
 };
 
 TEST_F(GridRightToLeftDesktop, ClickedCellsBecomeCurrentWhereTheyShow) {

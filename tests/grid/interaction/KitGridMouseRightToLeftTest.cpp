@@ -7,7 +7,8 @@
 // the right one right to left) and must be hit there in both directions;
 // right to left, the place the zone would have without the mirror must not
 // hit it. The cell scroll bar, the hint of a clipped cell, the picture of a
-// dragged block and the fixed column's border stand at the mirrored cells.
+// dragged block, a dropped text and the fixed column's border stand at the
+// mirrored cells; an anchor is clicked where its text shows.
 
 #include <gtest/gtest.h>
 
@@ -457,10 +458,80 @@ TEST_P(GridMouseBiDiTest, DragPictureShowsTheSelectedCells) {
   // From the first cell's leading edge to the last one's trailing edge.
   EXPECT_EQ(image.width(), Grid->CellRect(2, 2).Right - Grid->CellRect(1, 1).Left);
   EXPECT_EQ(image.height(), Grid->CellRect(2, 2).Bottom - Grid->CellRect(1, 1).Top);
-  const int lime =
-      probe::Count(image, [](QRgb c) { return (c & 0xFFFFFF) == 0x00FF00; }, QRect(0, 0, image.width(), image.height()));
+  const int lime = probe::Count(
+      image, [](QRgb c) { return (c & 0xFFFFFF) == 0x00FF00; }, QRect(0, 0, image.width(), image.height()));
   EXPECT_GT(lime, image.width() * image.height() / 2) << "the picture shows the selected cells";
   const int ink = probe::Count(
       image, [](QRgb c) { return probe::Luminance(c) < 110; }, QRect(0, 0, image.width(), image.height()));
   EXPECT_GT(ink, 20) << "with their texts";
+}
+
+// A row is sized by its bottom border in the fixed column, which stands at
+// the right edge right to left.
+TEST_P(GridMouseBiDiTest, RowBorderSizesTheRow) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRowSizing});
+  const int height = Grid->RowHeights(2);
+  const TPoint border = At(0, 2, 30, height - 1);
+  const TPoint to = At(0, 2, 30, height - 1 + 12);
+  Drag(border, to);
+  EXPECT_EQ(Grid->RowHeights(2), height + 12);
+  EXPECT_EQ(Grid->RowHeights(3), 22);
+}
+
+// An anchor is clicked where its text shows (found in the painted cell by
+// the link colour's pixels); the cell's other end holds no anchor.
+TEST_P(GridMouseBiDiTest, AnchorIsClickedWhereItsTextShows) {
+  Grid->SetColWidths(2, 200);
+  Grid->SetCells(2, 3, QStringLiteral("<a href=\"cell://R1C1\">linklink</a>"));
+  vcltest::Pump();
+  Grid->WidgetIfAllocated()->repaint();
+  const QImage painted = Grid->BackBuffer().copy();
+  KeepPicture(painted, QStringLiteral("anchor-%1").arg(Rtl() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
+  // The picture holds the client area from (0, 0) (no border).
+  const TRect cell = Shown(2, 3);
+  const QRect link = probe::Box(
+      painted, [](QRgb c) { return qBlue(c) > 150 && qRed(c) < 100 && qGreen(c) < 100; },
+      QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
+  ASSERT_TRUE(link.isValid()) << "the link is painted in the cell";
+  const int mid = cell.Left + cell.Width() / 2;
+  const TPoint far(link.center().x() < mid ? cell.Right - 10 : cell.Left + 10, link.center().y());
+  QStringList told;
+  Grid->OnAnchorClick = [&](TObject*, int, int, const QString& Anchor, bool& AutoHandle) {
+    told << Anchor;
+    AutoHandle = false;
+  };
+  struct TCase {
+    const char* Name;
+    TPoint At;
+    bool Hit;
+  };
+  const TCase cases[] = {{"on the link", TPoint(link.center().x(), link.center().y()), true},
+                         {"the cell's other end", far, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", " << c.Name);
+    told.clear();
+    Click(c.At);
+    EXPECT_EQ(told, c.Hit ? QStringList{QStringLiteral("cell://R1C1")} : QStringList());
+  }
+}
+
+// A text dropped on the grid is told for, and selected at, the cell under
+// the drop point.
+TEST_P(GridMouseBiDiTest, DroppedTextLandsAtTheCellUnderThePoint) {
+  auto target = std::make_shared<TGridDropTarget>(Grid);
+  TGridCoord told{-1, -1};
+  Grid->OnOleDrop = [&](TObject*, int ARow, int ACol, const QString&, bool&) { told = TGridCoord{ACol, ARow}; };
+  struct TCase {
+    int Col, Row, Lead;
+  };
+  for (const TCase& c : {TCase{1, 2, 8}, TCase{4, 5, 50}}) {
+    SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << " cell " << c.Col << "," << c.Row);
+    told = TGridCoord{-1, -1};
+    const TPoint p = Grid->ClientToScreen(At(c.Col, c.Row, c.Lead, 11));
+    EXPECT_TRUE(target->DropText(p, QStringLiteral("dropped")));
+    EXPECT_EQ(told.X, c.Col);
+    EXPECT_EQ(told.Y, c.Row);
+    EXPECT_EQ(Grid->Selection().Left, c.Col);
+    EXPECT_EQ(Grid->Selection().Top, c.Row);
+  }
 }
