@@ -390,7 +390,10 @@ void TKitStringGrid::PanTick() {
   if (FMouseActions->WheelAction() == waScroll) {
     const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
     const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
-    const int left = std::clamp(LeftCol() + dx, FixedCols(), maxLeft);
+    // Right to left the columns run the other way across the screen: the
+    // mouse left of the origin brings the later columns in.
+    const int cdx = UseRightToLeftAlignment() ? -dx : dx;
+    const int left = std::clamp(LeftCol() + cdx, FixedCols(), maxLeft);
     const int top = std::clamp(TopRow() + dy, FixedRows(), maxTop);
     if (left != LeftCol() || top != TopRow()) {
       ErasePanOrigin();
@@ -398,7 +401,7 @@ void TKitStringGrid::PanTick() {
       if (top != TopRow()) SetTopRow(top);
     }
   } else {
-    const int newCol = std::clamp(Col() + dx, firstCol, lastCol);
+    const int newCol = std::clamp(Col() + (UseRightToLeftAlignment() ? -dx : dx), firstCol, lastCol);
     const int newRow = std::clamp(Row() + dy, firstRow, lastRow);
     if (newCol != Col() || newRow != Row()) {
       const int oldLeft = LeftCol(), oldTop = TopRow();

@@ -23,6 +23,7 @@
 
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
@@ -534,4 +535,75 @@ TEST_P(GridMouseBiDiTest, DroppedTextLandsAtTheCellUnderThePoint) {
     EXPECT_EQ(Grid->Selection().Left, c.Col);
     EXPECT_EQ(Grid->Selection().Top, c.Row);
   }
+}
+
+// A header dragged to move its column: the button that stands for it starts
+// where the header shows and follows the mouse; the drop arrows stand at
+// the target column's border on the moved column's side as it shows; the
+// release moves the column there.
+TEST_P(GridMouseBiDiTest, HeaderDragShowsItsButtonAndArrowsAtTheShownCells) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goColMoving});
+  Grid->SetEnhRowColMove(true);
+  for (int c = 1; c < 6; ++c) Grid->SetCells(c, 1, QStringLiteral("c%1").arg(c));
+  const TPoint press = At(2, 0, 20, 11);
+  Apart();
+  vcltest::MouseDown(Grid, press.X, press.Y);
+  vcltest::MouseMove(Grid, press.X, press.Y + 2);
+  vcltest::Pump();
+  THeaderDragButton* button = Grid->MoveButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Left(), Grid->ClientToScreen(TPoint(Shown(2, 0).Left, 0)).X) << "over the header it stands for";
+  EXPECT_EQ(button->Top(), Grid->ClientToScreen(TPoint(0, Shown(2, 0).Top + 2)).Y);
+  const TPoint over = At(4, 0, 30, 11);
+  vcltest::MouseMove(Grid, (press.X + over.X) / 2, over.Y);
+  vcltest::MouseMove(Grid, over.X, over.Y);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->MoveTargetCol(), 4);
+  EXPECT_EQ(button->Left(), Grid->ClientToScreen(TPoint(over.X - (press.X - Shown(2, 0).Left), 0)).X)
+      << "it follows the mouse";
+  // The target lies after the moved column: the arrows at its trailing
+  // border, the right one left to right, the left one right to left.
+  const int edge = Rtl() ? Shown(4, 0).Left : Shown(4, 0).Right;
+  TArrowWindow* up = Grid->ArrowWindow(arrUp);
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ(up->Left(), Grid->ClientToScreen(TPoint(edge - 5, 0)).X);
+  vcltest::MouseUp(Grid, over.X, over.Y);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(4, 1), QStringLiteral("c2"));
+  EXPECT_EQ(Grid->Cells(2, 1), QStringLiteral("c3"));
+}
+
+// Wheel-click panning: the cursor shows the way the mouse went from the
+// origin, and the view follows it across the screen -- the later columns
+// come in from the left right to left.
+TEST_P(GridMouseBiDiTest, PanningFollowsTheMouseAcrossTheScreen) {
+  Grid->SetIntelliPan(ipBoth);
+  Grid->SetColCount(30);
+  Grid->MouseActions()->SetWheelAction(waScroll);
+  Grid->SetLeftCol(5);
+  vcltest::Pump();
+  const TPoint origin(150, 150);
+  vcltest::MouseDown(Grid, origin.X, origin.Y, mbMiddle);
+  vcltest::MouseUp(Grid, origin.X, origin.Y, mbMiddle);
+  ASSERT_TRUE(Grid->Panning());
+  struct TCase {
+    const char* Name;
+    int Dx;
+    TCursor Cursor;
+  };
+  const TCase cases[] = {{"right", 40, TKitStringGrid::crPanRight}, {"left", -40, TKitStringGrid::crPanLeft}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", " << c.Name);
+    vcltest::MouseMove(Grid, origin.X + c.Dx, origin.Y);
+    const int left = Grid->LeftCol();
+    Clock->Advance(TKitStringGrid::PanTimerInterval);
+    EXPECT_EQ(Grid->PanCursor(), c.Cursor);
+    // One column a tick: a later one from the side the later columns lie
+    // on (the right left to right, the left right to left).
+    const bool laterSide = Rtl() ? c.Dx < 0 : c.Dx > 0;
+    EXPECT_EQ(Grid->LeftCol() - left, laterSide ? 1 : -1);
+  }
+  vcltest::MouseDown(Grid, origin.X, origin.Y, mbMiddle);
+  vcltest::MouseUp(Grid, origin.X, origin.Y, mbMiddle);
+  EXPECT_FALSE(Grid->Panning());
 }
