@@ -206,7 +206,9 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     }
     TGridTransCombo* combo = FFixedCellCombo;
     combo->SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
-    combo->SetBounds(r.Left - 1, r.Top - 1, std::max(0, r.Right - r.Left + 1), std::max(0, r.Bottom - r.Top));
+    // Over the cell as it shows (mirrored right to left).
+    const TRect b = ClientOf(*this, TRect(r.Left - 1, r.Top - 1, std::max(r.Left - 1, r.Right), r.Bottom - 1));
+    combo->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
     combo->SetDropDownCount(FControlLook->DropDownCount());
     combo->Items()->Assign(&values);
     const QString text = Cells(realCol, ARow);
@@ -228,7 +230,8 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     FFixedCellEditor = new TGridTransEdit(this);
     FFixedCellEditor->SetParent(this);
   }
-  FFixedCellEditor->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+  const TRect b = ClientOf(*this, TRect(r.Left, r.Top, std::max(r.Left, r.Right), r.Bottom));
+  FFixedCellEditor->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
   FFixedCellEditor->SetEditColor(AsFilter ? FFilterEdit->Color() : TColor(clWindow));
   FFixedCellEditor->SetText(Cells(realCol, ARow));
   FFixedCellEditor->SetCell(realCol, ARow, AsFilter);

@@ -21,9 +21,11 @@
 #include <QPixmap>
 #include <memory>
 
+#include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
@@ -606,4 +608,32 @@ TEST_P(GridMouseBiDiTest, PanningFollowsTheMouseAcrossTheScreen) {
   vcltest::MouseDown(Grid, origin.X, origin.Y, mbMiddle);
   vcltest::MouseUp(Grid, origin.X, origin.Y, mbMiddle);
   EXPECT_FALSE(Grid->Panning());
+}
+
+// The filter edit row: the filter type's glyph takes the first 16 px from
+// the cell's leading edge (a press there opens no editor); a press further
+// in opens the cell's filter editor.
+TEST_P(GridMouseBiDiTest, FilterEditOpensBesideItsTypeGlyph) {
+  Grid->SetFixedRows(2);
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->FilterEdit()->SetRow(1);
+  vcltest::Pump();
+  const TLeadCase cases[] = {{"on the type glyph", 8, false}, {"beside it", 40, true}};
+  for (const TLeadCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", " << c.Name);
+    Grid->FocusCell(3, 5);
+    vcltest::Pump();
+    Click(At(2, 1, c.Lead, 11));
+    TGridTransEdit* edit = Grid->FixedCellEditor();
+    const bool open = edit != nullptr && edit->Visible();
+    EXPECT_EQ(open, c.Hit);
+    if (open) {
+      // Over the cell as it shows.
+      const TRect shown = Shown(2, 1);
+      EXPECT_GE(edit->Left(), shown.Left);
+      EXPECT_LE(edit->Left() + edit->Width(), shown.Right);
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+    }
+  }
 }
