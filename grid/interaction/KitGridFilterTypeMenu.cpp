@@ -12,13 +12,14 @@
 //   first letter not yet taken); without it the captions stand as they are.
 //   OnShowFilterEdit(column, type, DoShow) hides entries.
 // - The menu's tag is the real column; it shows at the screen point of the
-//   cell's bottom-left corner.
+//   cell's bottom-left corner (bottom-right right to left, below the glyph).
 // - A click applies the filter edit of that column with that type
 //   (ApplyFilterEdit).
 
 #include <QSet>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
@@ -72,7 +73,8 @@ void TKitStringGrid::ShowFilterTypeMenu(int ACol, int ARow) {
   menu->SetTag(realCol);
   SetGridState(gsNormal);
   const TRect r = CellRect(ACol, ARow);
-  const TPoint at = ClientToScreen(TPoint(r.Left, r.Bottom));
+  // Right to left the cell's leading corner, where its glyph shows.
+  const TPoint at = ClientToScreen(TPoint(ClientEdge(*this, r.Left), r.Bottom));
   menu->SetPopupComponent(this);
   menu->Popup(at.X, at.Y);
 }

@@ -632,7 +632,8 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     const TRect r = CellRect(ACol, ARow);
     const int glyph = int(Round(16 * FDPIScale));
     FFltrPopPressCol = -1;
-    if (X >= r.Left && X < r.Left + glyph && Y >= r.Top && Y < r.Top + glyph) {
+    const int x = LogicalX(*this, X);  // mirrored right to left, as the press
+    if (x >= r.Left && x < r.Left + glyph && Y >= r.Top && Y < r.Top + glyph) {
       ShowFilterTypeMenu(ACol, ARow);
       return;
     }

@@ -151,6 +151,7 @@ struct TFilterTypeCase {
   bool Release = true;  // released on the glyph (else beside it)
   QString Names;        // the names shown afterwards
   QString CellAfter;    // the filter edit cell's text afterwards
+  bool RightToLeft = false;
 };
 
 // A press and release on the type glyph at the top-left of a filter edit
@@ -170,6 +171,7 @@ TEST_F(GridFixedCells, TheFilterTypeMenuFiltersByTheTypeTaken) {
       {"entries the application hides", 2, u"York"_qs, u"Contains"_qs, {6, 7}, true, u"Bruno,Carla"_qs, u"York"_qs},
       {"dismissed", 1, u"a"_qs, QString(), {}, true, all, u"a"_qs},
       {"released beside the glyph", 1, u"a"_qs, u"Equal"_qs, {}, false, all, u"a"_qs},
+      {"right to left", 2, u"York"_qs, u"Equal"_qs, {}, true, u"Bruno"_qs, u"York"_qs, true},
   };
   for (const TFilterTypeCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
@@ -183,18 +185,24 @@ TEST_F(GridFixedCells, TheFilterTypeMenuFiltersByTheTypeTaken) {
     };
     testsupport::FakePopupMenus menus;
     menus.Choices = {tc.Choice};
+    Grid->SetBiDiMode(tc.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    vcltest::Pump();
+    // The glyph stands at the cell's leading edge: its client x mirrors
+    // right to left.
     const TRect r = Grid->CellRect(tc.Col, 1);
+    const auto client = [&](int X) { return tc.RightToLeft ? Grid->MirrorX(X) : X; };
     Clock->Advance(1000);
-    vcltest::MouseDown(Grid.get(), r.Left + 5, r.Top + 5);
+    vcltest::MouseDown(Grid.get(), client(r.Left + 5), r.Top + 5);
     const int releaseX = tc.Release ? r.Left + 6 : r.Left + 60;
-    vcltest::MouseUp(Grid.get(), releaseX, r.Top + 6);
+    vcltest::MouseUp(Grid.get(), client(releaseX), r.Top + 6);
     vcltest::Pump();
     if (tc.Release) {
       ASSERT_EQ(menus.Requests.size(), 1);
       TPopupMenu* menu = Grid->FilterTypeMenu();
       ASSERT_NE(menu, nullptr);
       EXPECT_EQ(menus.Requests[0].Menu, menu);
-      const TPoint corner = Grid->ClientToScreen(TPoint(r.Left, r.Bottom));
+      const TPoint corner =
+          Grid->ClientToScreen(TPoint(tc.RightToLeft ? Grid->ClientWidth() - r.Left : r.Left, r.Bottom));
       EXPECT_EQ(menus.Requests[0].X, corner.X);
       EXPECT_EQ(menus.Requests[0].Y, corner.Y);
       EXPECT_EQ(menu->Tag(), tc.Col);
@@ -221,6 +229,7 @@ TEST_F(GridFixedCells, TheFilterTypeMenuFiltersByTheTypeTaken) {
     Grid->SetCells(1, 1, QString());
     Grid->SetCells(2, 1, QString());
   }
+  Grid->SetBiDiMode(bdLeftToRight);
 }
 
 // With AutoHotKey every entry gets an accelerator of its own; without it
