@@ -82,6 +82,15 @@ TEST_F(PopupWindowsTest, VisibleShowWindowAndSetWindowPosShowAndHideThePopup) {
       {"Visible off again", [&] { box->SetVisible(false); }, false, false},
       {"Show", [&] { box->Show(); }, true, true},
       {"Hide", [&] { box->Hide(); }, false, false},
+      {"sized while hidden, shown", [&] {
+         box->SetBounds(80, 90, 70, 50);
+         box->Show();
+       }, true, true},
+      {"hidden, sized, shown again", [&] {
+         box->Hide();
+         box->SetBounds(60, 70, 40, 30);
+         box->Show();
+       }, true, true},
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.Name);
@@ -91,6 +100,8 @@ TEST_F(PopupWindowsTest, VisibleShowWindowAndSetWindowPosShowAndHideThePopup) {
     EXPECT_EQ(w->isVisible(), step.Shown);
     EXPECT_EQ(IsWindowVisible(h) != FALSE, step.Shown);
     EXPECT_EQ(box->Showing(), step.Shown);
+    // The window stands where the control says, however it was shown.
+    EXPECT_EQ(w->geometry(), QRect(box->Left(), box->Top(), box->Width(), box->Height()));
     // A pop-up never takes the activation from the form.
     EXPECT_EQ(Screen->ActiveForm(), Form.get());
     EXPECT_EQ(QApplication::activeWindow(), Form->Widget());
