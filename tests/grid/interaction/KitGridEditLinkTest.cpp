@@ -294,7 +294,7 @@ class TComboLink : public TEditLink {
 
 struct TComboLinkStep {
   const char* Name;
-  WORD Key;       // a key in the combo, or 0: Typed is typed
+  WORD Key;  // a key in the combo, or 0: Typed is typed
   QString Typed;
   QString Event;  // the last OnComboChange: "col row index text"
 };

@@ -192,10 +192,8 @@ TEST_F(GridFocusFrame, TheGlowIsALightBlueRingAlongTheCellsEdge) {
     const char* Name;
     int X, Y;
   };
-  const TProbe edges[] = {{"left", 4, midY},
-                          {"right", glow.width() - 5, midY},
-                          {"top", midX, 4},
-                          {"bottom", midX, glow.height() - 5}};
+  const TProbe edges[] = {
+      {"left", 4, midY}, {"right", glow.width() - 5, midY}, {"top", midX, 4}, {"bottom", midX, glow.height() - 5}};
   const QRegion ring = w->mask();
   for (const TProbe& p : edges) {
     SCOPED_TRACE(p.Name);
@@ -238,7 +236,10 @@ struct TEditorKeyCase {
 // reference): once, never a second time as the grid's own key.
 TEST_F(GridFocusFrame, AnEditorsKeyMovesTheCurrentCellOnce) {
   const TEditorKeyCase cases[] = {
-      {"Up", VK_UP}, {"Down", VK_DOWN}, {"Page Down", VK_NEXT}, {"Page Up", VK_PRIOR},
+      {"Up", VK_UP},
+      {"Down", VK_DOWN},
+      {"Page Down", VK_NEXT},
+      {"Page Up", VK_PRIOR},
   };
   Grid->SetRowCount(60);
   for (const TEditorKeyCase& c : cases) {
@@ -287,7 +288,9 @@ TEST_F(GridFocusFrame, APressOnTheCurrentCellGivesTheGridTheFocus) {
     ASSERT_TRUE(Other->Focused());
     QStringList events;
     Grid->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { events << QStringLiteral("down"); };
-    Grid->OnClickCell = [&](TObject*, int ARow, int ACol) { events << QStringLiteral("click %1 %2").arg(ACol).arg(ARow); };
+    Grid->OnClickCell = [&](TObject*, int ARow, int ACol) {
+      events << QStringLiteral("click %1 %2").arg(ACol).arg(ARow);
+    };
     Grid->OnClick = [&](TObject*) { events << QStringLiteral("click"); };
     const TRect r = Grid->CellRect(c.Col, c.Row);
     vcltest::Click(Grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);

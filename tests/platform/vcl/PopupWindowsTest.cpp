@@ -82,15 +82,19 @@ TEST_F(PopupWindowsTest, VisibleShowWindowAndSetWindowPosShowAndHideThePopup) {
       {"Visible off again", [&] { box->SetVisible(false); }, false, false},
       {"Show", [&] { box->Show(); }, true, true},
       {"Hide", [&] { box->Hide(); }, false, false},
-      {"sized while hidden, shown", [&] {
+      {"sized while hidden, shown",
+       [&] {
          box->SetBounds(80, 90, 70, 50);
          box->Show();
-       }, true, true},
-      {"hidden, sized, shown again", [&] {
+       },
+       true, true},
+      {"hidden, sized, shown again",
+       [&] {
          box->Hide();
          box->SetBounds(60, 70, 40, 30);
          box->Show();
-       }, true, true},
+       },
+       true, true},
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.Name);
@@ -146,8 +150,7 @@ TEST_F(PopupWindowsTest, TheStylesMakeTheWindow) {
     box->Repaint();
     const QImage shown = Grab(box);
     ASSERT_EQ(shown.size(), QSize(40, 30));
-    EXPECT_TRUE(probe::IsRgb(qRgb(0, 255, 0))(probe::At(shown, 20, 15)))
-        << std::hex << probe::At(shown, 20, 15);
+    EXPECT_TRUE(probe::IsRgb(qRgb(0, 255, 0))(probe::At(shown, 20, 15))) << std::hex << probe::At(shown, 20, 15);
     delete box;
     Pump();
   }
