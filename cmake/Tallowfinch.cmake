@@ -2,6 +2,8 @@
 # folders make one), one test binary per library, all sources picked up from
 # their folders.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+
 set(TALLOWFINCH_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # Run-time options of the sanitizer builds (the debug preset) for processes
@@ -112,9 +114,7 @@ function(tf_test target)
     set_source_files_properties(${options} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_DEFINITIONS
       "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\"")
   endif()
-  set(props TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
-  endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  # One process per test suite, not per case (cmake/TestSuites.cmake).
+  tf_register_test_suites(${target} TIMEOUT ${ARG_TIMEOUT} LABELS ${ARG_LABELS}
+                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
