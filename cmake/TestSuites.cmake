@@ -38,6 +38,7 @@ function(tf_register_test_suites target)
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"$<TARGET_FILE:${target}>\" OR\n"
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"${script}\" OR\n"
     "     NOT \"${tests_file}\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
+    "    set(TF_SUITES_CMAKE [==[${CMAKE_COMMAND}]==])\n"
     "    set(TF_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
     "    set(TF_SUITES_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
     "    set(TF_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])\n"
@@ -58,6 +59,8 @@ endfunction()
 if(NOT DEFINED TF_SUITES_EXECUTABLE)
   return()
 endif()
+# (CTest, which runs this, knows no CMAKE_COMMAND: the path comes with the
+# other variables.)
 
 # --- Run by CTest: list the binary's cases and write one entry per suite. ---
 
@@ -71,7 +74,7 @@ function(tf_suites_bracket out text)
 endfunction()
 
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND "${TF_SUITES_CMAKE}" -E env QT_QPA_PLATFORM=offscreen
           "${TF_SUITES_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TF_SUITES_WORKING_DIR}"
   TIMEOUT 120
@@ -82,9 +85,10 @@ if(NOT result EQUAL 0)
   # Written as an entry that fails, so that the run names the binary and
   # shows why, instead of silently running fewer tests.
   tf_suites_bracket(shown "${TF_SUITES_EXECUTABLE}")
+  tf_suites_bracket(cmake "${TF_SUITES_CMAKE}")
   get_filename_component(name "${TF_SUITES_EXECUTABLE}" NAME)
   file(WRITE "${TF_SUITES_OUTPUT}"
-    "add_test(${name}_LISTS_NO_TESTS ${CMAKE_COMMAND} -E echo ${shown} --gtest_list_tests failed)\n"
+    "add_test(${name}_LISTS_NO_TESTS ${cmake} -E echo ${shown} --gtest_list_tests failed)\n"
     "set_tests_properties(${name}_LISTS_NO_TESTS PROPERTIES WILL_FAIL TRUE)\n")
   message(WARNING "${TF_SUITES_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
   return()
