@@ -226,17 +226,27 @@ void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
 // The metro scroll type
 
 void TKitStringGrid::SetScrollType(TScrollType Value) {
-  if (FScrollType == Value) return;
-  const TScrollType old = FScrollType;
-  FScrollType = Value;
-  if (!HandleAllocated()) return;
-  if (Value == ssMetro) {
-    CreateScrollControls();
-    SetScrollBars(ssNone);
-  } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
-    FreeScrollControls();
-    SetScrollBars(ssBoth);
+  if (FScrollType != Value) {
+    const TScrollType old = FScrollType;
+    FScrollType = Value;
+    // Flat and Encarta types take the flat bars; every other gives them up.
+    if (Value == ssFlat || Value == ssEncarta) {
+      if (!FIsFlat) InitFlatScrollBars();
+      UpdateFlatScrollBars();
+    } else {
+      ReleaseFlatScrollBars();
+    }
+    if (HandleAllocated()) {
+      if (Value == ssMetro) {
+        CreateScrollControls();
+        SetScrollBars(ssNone);
+      } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
+        FreeScrollControls();
+        SetScrollBars(ssBoth);
+      }
+    }
   }
+  ApplyFlatScrollStyle();
 }
 
 void TKitStringGrid::CreateScrollControls() {

@@ -83,6 +83,7 @@ namespace KitGridEditorFactory {
 class TGridDropDownAccess;
 }
 class TKitRichEdit;
+class TThemeNotifier;
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -1062,7 +1063,10 @@ class TKitStringGrid : public TBaseGrid,
   // Recalculates the floating footer of column ACol (-1: every column);
   // descendants may take the calculation over.
   virtual void CalcFooter(int ACol) { DoCalcFooter(ACol); }
-  void UpdateFlatScrollBars() {}
+  // Flat scroll bars (ssFlat, ssEncarta): style, colour and width applied,
+  // each bar shown and given the window's scroll information when its rows
+  // or columns do not fit, hidden otherwise.
+  void UpdateFlatScrollBars();
   // Lays the search panel along the grid's bottom (only with a window and
   // a visible search footer).
   void UpdateSearchPanel();
@@ -1778,10 +1782,12 @@ class TKitStringGrid : public TBaseGrid,
   // ssMetro makes the thin scroll controls (the window bars go); leaving it
   // frees them and brings both bars back.
   void SetScrollType(TScrollType Value);
+  // The flat bars' track colour (clNone: the bars' own) and thickness; both
+  // are applied to active flat bars at once.
   TColor ScrollColor() const { return FScrollColor; }
-  void SetScrollColor(TColor Value) { FScrollColor = Value; }
+  void SetScrollColor(TColor Value);
   int ScrollWidth() const { return FScrollWidth; }
-  void SetScrollWidth(int Value) { FScrollWidth = Value; }
+  void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
   void SetScrollProportional(bool Value) { FScrollProportional = Value; }
   bool ScrollSynch() const { return FScrollSynch; }
@@ -4433,4 +4439,32 @@ class TKitStringGrid : public TBaseGrid,
   // Set while the bars are synchronised with a new size (a bar shown or
   // hidden resizes the window again).
   bool FSizeHandlingDisabled = false;
+
+  // =========================================================================
+  // Theme notifier registration and flat scroll bars
+  // (grid/interaction/KitGridFlatScroll.cpp).
+ public:
+  // True while the window's bars are the flat ones.
+  bool FlatScrollBarsActive() const { return FIsFlat; }
+  // The window registered with the theme notifier (nullptr when none).
+  HWND ThemeNotifierWindow() const { return FThemeNotifierHandle; }
+
+ private:
+  void InitFlatScrollBars();
+  void ReleaseFlatScrollBars();
+  void ApplyFlatScrollStyle();
+  void ApplyFlatScrollColor();
+  void ApplyFlatScrollWidth();
+  // Bar: SB_HORZ or SB_VERT; only for a bar ScrollBars holds.
+  void ShowFlatScrollBar(int Bar, bool Show);
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  // Registers the window with the theme notifier (AutoThemeAdapt at run
+  // time), and takes it off again before the window goes.
+  void RegisterThemeWindow();
+  void UnregisterThemeWindow();
+  bool FIsFlat = false;
+  HWND FThemeNotifierHandle = nullptr;
+  // The notifier the window is registered with; forgotten when it is freed.
+  TThemeNotifier* FThemeNotifier = nullptr;
 };
