@@ -105,6 +105,22 @@ bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fres
   return (Control.WindowStyle() & ~kState) != (Fresh.Style & ~kState) || Control.WindowExStyle() != Fresh.ExStyle;
 }
 
+namespace {
+
+// CreateParams is protected in TWinControl; a member pointer named through a
+// class that makes it public calls it (virtually) on any control.
+struct TCreateParamsAccess : TWinControl {
+  using TWinControl::CreateParams;
+};
+
+}  // namespace
+
+void RecreateIfStylesChanged(TWinControl& Control) {
+  TCreateParams params;
+  (Control.*&TCreateParamsAccess::CreateParams)(params);
+  if (CreationStylesChanged(Control, params)) Control.RecreateWnd();
+}
+
 // ---------------------------------------------------------------------------
 // The shared protocol
 
