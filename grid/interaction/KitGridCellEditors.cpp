@@ -6,8 +6,8 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
-#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
@@ -709,20 +709,8 @@ void TGridEditBtn::WMPaste(TMessage& Message) {
     Inherited<TKsgEditBtn>(Message);
     return;
   }
-  bool allow = false;
   QString value;
-  try {
-    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
-      value = Clipboard()->AsText();
-      allow = true;
-    }
-  } catch (const std::exception&) {
-    return;  // an unreadable clipboard pastes nothing
-  }
-  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
-  if (allow && grid->OnClipboardBeforePasteCell)
-    grid->OnClipboardBeforePasteCell(this, grid->Col(), grid->Row(), value, allow);
-  if (!allow) return;
+  if (!KitGridPaste::GridPasteText(*grid, this, value)) return;
   // One line break at the very end goes.
   if (value.endsWith(QStringLiteral("\r\n"))) value.chop(2);
   const QString text = Text();
