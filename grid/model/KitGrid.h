@@ -766,7 +766,7 @@ class TKitStringGrid : public TBaseGrid,
   void CheckAll(int ACol);
   void UnCheckAll(int ACol);
   bool ToggleCheckBox(int ACol, int ARow) { return ToggleCellCheckBox(ACol, ARow, false); }
-  // The point (client coordinates) hits the cell's check box or radio button.
+  // The point (the cells' logical coordinates) hits the check box or radio.
   bool IsInCheckBox(int ACol, int ARow, int XPos, int YPos);
   // --- single radio buttons forming groups along a column or a row
   void AddRadioButton(int ACol, int ARow, bool State = false) { AddRadioButtonGroup(ACol, ARow, rgCol, State); }
@@ -2227,7 +2227,7 @@ class TKitStringGrid : public TBaseGrid,
   void SetNodeSpan(int ARow, int Span);
   void UpdateNodeSpan(int ARow, int Delta);
   void UpdateSubNodeCount(int ARow, int Delta);
-  // Whether client X hits the expand glyph of a display node row (anywhere
+  // Whether logical X hits the expand glyph of a display node row (anywhere
   // in the row without MouseActions.PreciseNodeClick).
   bool IsInNodeButton(int ARow, int X);
   // Puts a ctSummary graphic into column 0 of a display row.
@@ -3576,7 +3576,7 @@ class TKitStringGrid : public TBaseGrid,
   // The HTML anchor (or form control) under a client point of a cell.
   bool AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID, QString& CtrlType,
                 QString& CtrlValue);
-  // The square of the selection resize handle; empty when there is none.
+  // The logical square of the selection resize handle; empty when none.
   TRect SelectionResizerRect();
   // Wheel and panning (KitGridWndProc.cpp).
   bool WheelMessage(TMessage& Message);

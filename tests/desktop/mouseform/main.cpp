@@ -15,7 +15,10 @@
 // (as a program writes it) moves them before the row they are dropped on;
 // the state then tells whether the drag is on and its cursor. With --text-editor the program is a
 // plain text editor window instead ("Text editor"), which reports its text
-// in the same state file: the target of such a drag.
+// in the same state file: the target of such a drag. With --right-to-left
+// the grid reads right to left (its first column at the right edge) and its
+// column 6 holds check boxes that a click ticks; the cell rectangles in the
+// state are those the cells show in, and "checks" tells the boxes' states.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -92,6 +95,13 @@ int main(int argc, char** argv) {
     grid->DragDropSettings()->SetOleDropSource(true);
     grid->MouseActions()->SetDisjunctRowSelect(false);
   }
+  const bool rightToLeft = args.contains(QStringLiteral("--right-to-left"));
+  if (rightToLeft) {
+    grid->SetBiDiMode(bdRightToLeft);
+    grid->AddCheckBoxColumn(6);
+    grid->ControlLook()->SetCheckAlwaysActive(true);
+    grid->MouseActions()->SetPreciseCheckBoxCheck(true);
+  }
   if (args.contains(QStringLiteral("--drag-rows"))) {
     grid->MouseActions()->SetDisjunctRowSelectDrag(true);
     grid->OnDragOver = [grid](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
@@ -128,7 +138,9 @@ int main(int argc, char** argv) {
     state["grid"] = Rect(QRect(origin, w->size()));
     state["active"] = form->Widget()->isActiveWindow();
     auto cellRect = [&](int c, int r) {
-      const TRect cr = grid->CellRect(c, r);
+      // Where the cell shows (mirrored right to left).
+      TRect cr = grid->CellRect(c, r);
+      if (grid->UseRightToLeftAlignment() && !cr.IsEmpty()) cr = grid->MirrorRect(cr);
       return Rect(QRect(origin.x() + cr.Left, origin.y() + cr.Top, cr.Right - cr.Left, cr.Bottom - cr.Top));
     };
     QJsonArray headers, widths, first;
@@ -173,6 +185,16 @@ int main(int argc, char** argv) {
     state["dragCursor"] = int(DragCursorShown());
     state["sortColumn"] = grid->SortSettings()->Column();
     state["hint"] = QToolTip::isVisible() ? QToolTip::text() : QString();
+    state["current"] = QJsonArray{grid->Col(), grid->Row()};
+    if (rightToLeft) {
+      QJsonArray checks;
+      for (int r = 0; r < grid->RowCount(); ++r) {
+        bool on = false;
+        grid->GetCheckBoxState(6, r, on);
+        checks.append(on);
+      }
+      state["checks"] = checks;
+    }
     return state;
   });
   return program.Run(&form);
