@@ -797,7 +797,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 // Anchors and form controls
 
 bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID,
-                              QString& CtrlType, QString& CtrlValue) {
+                              QString& CtrlType, QString& CtrlValue, int* LinkIndex) {
+  if (LinkIndex != nullptr) *LinkIndex = -1;
   Anchor.clear();
   Title.clear();
   CtrlID.clear();
@@ -863,6 +864,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   }
   Anchor = result.Anchor;
   Title = result.AnchorTitle;
+  if (LinkIndex != nullptr && !Anchor.isEmpty()) *LinkIndex = result.HoverLink;
   return !Anchor.isEmpty();
 }
 

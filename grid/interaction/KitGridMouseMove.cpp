@@ -394,14 +394,19 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
     return;
   }
   QString anchor, title, id, type, value;
-  AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value);
-  if (FURLUnderline && FHTMLSettings != nullptr) {
-    const TPoint now = anchor.isEmpty() ? TPoint(-1, -1) : TPoint(ACol, ARow);
-    if (!(now == FHoverCell)) {
+  int link = -1;
+  AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value, &link);
+  if (FURLUnderlineOnHover) {
+    // The cells whose underlined link changes are painted again.
+    const bool onLink = !anchor.isEmpty() && link > 0;
+    const TPoint now = onLink ? TPoint(ACol, ARow) : TPoint(-1, -1);
+    if (!onLink) link = -1;
+    if (!(now == FHoverCell) || link != FHoverlink) {
       const TPoint old = FHoverCell;
       FHoverCell = now;
+      FHoverlink = link;
       if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
-      if (now.X >= 0) RepaintCell(now.X, now.Y);
+      if (now.X >= 0 && !(now == old)) RepaintCell(now.X, now.Y);
     }
   }
   if (!anchor.isEmpty()) {
@@ -692,6 +697,13 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
     if (!FHoverButtonForm->BoundsRect().Contains(TPoint(p.x, p.y))) HideButtonForm();
   }
   if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
+  // A link underlined under the mouse is plain again.
+  if (FHoverCell.X >= 0) {
+    const TPoint old = FHoverCell;
+    FHoverCell = TPoint(-1, -1);
+    FHoverlink = -1;
+    if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+  }
 }
 
 // ---------------------------------------------------------------------------

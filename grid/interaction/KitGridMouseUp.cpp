@@ -626,6 +626,18 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     SetGridState(gsNormal);
     return;
   }
+  // The type glyph of a filter edit cell, pressed and released, opens the
+  // menu of filter types.
+  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol && HasFilterEdit(ACol, ARow)) {
+    const TRect r = CellRect(ACol, ARow);
+    const int glyph = int(Round(16 * FDPIScale));
+    FFltrPopPressCol = -1;
+    const int x = LogicalX(*this, X);  // mirrored right to left, as the press
+    if (x >= r.Left && x < r.Left + glyph && Y >= r.Top && Y < r.Top + glyph) {
+      ShowFilterTypeMenu(ACol, ARow);
+      return;
+    }
+  }
   // The glyph of the filter row opens the column's filter drop-down; any
   // other release closes an open one.
   if (Button == mbLeft && !colSizing) FilterDropDownRelease(ACol, ARow, X, Y);

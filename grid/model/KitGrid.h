@@ -3580,8 +3580,10 @@ class TKitStringGrid : public TBaseGrid,
   void HideScrollHint();
   void ShowScrollHint(const QString& Text, int MaxWidth);
   // The HTML anchor (or form control) under a client point of a cell.
+  // LinkIndex, when given, receives the number (from 1) of the link hit, -1
+  // for none.
   bool AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID, QString& CtrlType,
-                QString& CtrlValue);
+                QString& CtrlValue, int* LinkIndex = nullptr);
   // The logical square of the selection resize handle; empty when none.
   TRect SelectionResizerRect();
   // Wheel and panning (KitGridWndProc.cpp).
@@ -4467,4 +4469,33 @@ class TKitStringGrid : public TBaseGrid,
   HWND FThemeNotifierHandle = nullptr;
   // The notifier the window is registered with; forgotten when it is freed.
   TThemeNotifier* FThemeNotifier = nullptr;
+
+  // Links underlined only under the mouse, and the filter-type menu of the
+  // filter edit row (grid/interaction/KitGridMouseMove.cpp,
+  // grid/interaction/KitGridFilterTypeMenu.cpp).
+ public:
+  // Only the link under the mouse is underlined (mini-HTML cells); the
+  // setter repaints the grid.
+  bool URLUnderlineOnHover() const { return FURLUnderlineOnHover; }
+  void SetURLUnderlineOnHover(bool Value);
+  // The menu of filter types a release on the filter edit row's type glyph
+  // opens; nullptr until it is first shown. Owned by the grid's owner (the
+  // grid when it has none).
+  TPopupMenu* FilterTypeMenu() const { return FFilterTypeMenu; }
+  // Asked for every entry (AIndex: the filter type) before the menu shows;
+  // DoShow preset true.
+  std::function<void(TObject* Sender, int ACol, int AIndex, bool& DoShow)> OnShowFilterEdit;
+
+ protected:
+  // Builds the menu once, refreshes its entries and shows it below the cell.
+  void ShowFilterTypeMenu(int ACol, int ARow);
+  // An entry's click: the filter typed in the column kept in the menu's tag,
+  // with the entry's tag as filter type.
+  void FilterTypeMenuClick(TObject* Sender);
+  // Clear's last step: the cells kept beyond the row and column counts.
+  void ClearBeyondCounts();
+
+ private:
+  bool FURLUnderlineOnHover = false;
+  TPopupMenu* FFilterTypeMenu = nullptr;
 };

@@ -453,6 +453,7 @@ TKitStringGrid::~TKitStringGrid() {
   // The drop-down's lists go with their pop-up.
   FDropList = nullptr;
   FDropCheckList = nullptr;
+  FreeComponent(FFilterTypeMenu);
   FreeComponent(FFilterPopup);
   FreeComponent(FFilterImageList);
   FreeComponent(FSearchPanel);
@@ -790,6 +791,7 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
     else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;
+    else if (AComponent == FFilterTypeMenu) FFilterTypeMenu = nullptr;
     else if (AComponent == FPopupToolBar) {
       FPopupToolBar = nullptr;
       FToolBarPopupCell = TPoint(-1, -1);
@@ -966,6 +968,8 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(false)
       .Boolean("URLUnderline", &G::URLUnderline, &G::SetURLUnderline)
       .Default(true)
+      .Boolean("URLUnderlineOnHover", &G::URLUnderlineOnHover, &G::SetURLUnderlineOnHover)
+      .Default(false)
       .Boolean("EnableHTML", &G::EnableHTML, &G::SetEnableHTML)
       .Default(true)
       .Boolean("IntegralHeight", &G::IntegralHeight, &G::SetIntegralHeight)

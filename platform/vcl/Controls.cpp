@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -2105,6 +2106,16 @@ bool TWinControl::HostEvent(QEvent* Event) {
       return true;
     }
     case QEvent::Leave: {
+      // The pointer has gone to another window, maybe one that is not ours
+      // and tells nothing: on a display with a real pointer the known
+      // position is read from it, so that a leave handler asking where the
+      // pointer went (GetCursorPos) is not answered with the last position
+      // inside this control. Without one (offscreen) the position of the
+      // last event stays the best known.
+      if (QGuiApplication::platformName() != u"offscreen") {
+        const QPoint p = QCursor::pos();
+        SetInputCursorPos(POINT{p.x(), p.y()});
+      }
       UpdateMouseControl(nullptr);
       TMessage m;
       m.Msg = CM_MOUSELEAVE;
