@@ -379,14 +379,12 @@ bool TKitStringGrid::IsInNodeButton(int ARow, int X) {
       m = 2;
       break;
   }
-  int x = X - cell.Left;
-  // Right-to-left reading is the layout direction of the grid's window.
-  const QWidget* window = WidgetIfAllocated();
-  if (window != nullptr && window->layoutDirection() == Qt::RightToLeft) {
-    if (VisibleRowCount() < RowCount() - FixedRows()) x += GetSystemMetrics(SM_CXVSCROLL);
-    const int width = cell.Right - cell.Left;
-    return width - v * I - w - 2 <= x && x < width - (v - 1) * I;
-  }
+  // X is in the cells' logical coordinates: a right-to-left grid paints the
+  // glyph at its logical place on its mirrored canvas, and its mouse
+  // handlers mirror the mouse before they ask (KitGridBiDi.h), so the
+  // glyph is hit where it shows (the scroll bar, at the left then, lies
+  // outside the client area the mirror spans).
+  const int x = X - cell.Left;
   return m + (v - 1) * I < x && x < w + v * I;
 }
 

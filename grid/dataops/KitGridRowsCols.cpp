@@ -186,8 +186,39 @@ void TKitStringGrid::Clear() {
   StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  ClearBeyondCounts();
   SearchInc.clear();
   if (FNumHidden > 0) Invalidate();
+}
+
+void TKitStringGrid::ClearBeyondCounts() {
+  // The store keeps the cells of rows and columns cut off when the grid
+  // shrank; left as they are, they would come back when it grows again.
+  // Only rows the store holds are visited, and each is given up once
+  // emptied, so a grid that was once large is not walked again.
+  GridsDetail::TGridCellStore& store = Store();
+  const int cols = TotalColCount();
+  const int rows = RowCount();
+  for (int r = 0; r < store.RowSpan(); ++r) {
+    const GridsDetail::TGridCellStore::TRow* cells = store.RowCells(r);
+    if (cells == nullptr) continue;
+    const int width = int(cells->size());
+    const int from = r < rows ? cols : 0;
+    bool kept = false;
+    for (int c = from; c < width; ++c) {
+      if (!store.Assigned(c, r)) continue;
+      if (FOwnsObjects && !FNilObjects)
+        if (auto* rec = dynamic_cast<TCellProperties*>(GetGridObject(c, r)); rec && rec->CellObject()) {
+          std::unique_ptr<TObject> owned(rec->CellObject());
+          rec->SetCellObject(nullptr);
+        }
+      if (GetGridObject(c, r) != nullptr && !FClearTextOnly) FreeCellProperties(c, r);
+      // A record ClearTextOnly keeps, or an object of the application's.
+      if (GetGridObject(c, r) != nullptr) kept = true;
+      store.SetText(c, r, QString());
+    }
+    if (r >= rows && !kept) store.TakeRow(r);
+  }
 }
 
 void TKitStringGrid::ClearAll() {

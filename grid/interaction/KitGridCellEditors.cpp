@@ -6,8 +6,8 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
-#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
@@ -103,6 +103,22 @@ bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fres
   if (!Control.HandleAllocated()) return false;
   constexpr DWORD kState = WS_VISIBLE | WS_DISABLED;
   return (Control.WindowStyle() & ~kState) != (Fresh.Style & ~kState) || Control.WindowExStyle() != Fresh.ExStyle;
+}
+
+namespace {
+
+// CreateParams is protected in TWinControl; a member pointer named through a
+// class that makes it public calls it (virtually) on any control.
+struct TCreateParamsAccess : TWinControl {
+  using TWinControl::CreateParams;
+};
+
+}  // namespace
+
+void RecreateIfStylesChanged(TWinControl& Control) {
+  TCreateParams params;
+  (Control.*&TCreateParamsAccess::CreateParams)(params);
+  if (CreationStylesChanged(Control, params)) Control.RecreateWnd();
 }
 
 // ---------------------------------------------------------------------------
@@ -693,20 +709,8 @@ void TGridEditBtn::WMPaste(TMessage& Message) {
     Inherited<TKsgEditBtn>(Message);
     return;
   }
-  bool allow = false;
   QString value;
-  try {
-    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
-      value = Clipboard()->AsText();
-      allow = true;
-    }
-  } catch (const std::exception&) {
-    return;  // an unreadable clipboard pastes nothing
-  }
-  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
-  if (allow && grid->OnClipboardBeforePasteCell)
-    grid->OnClipboardBeforePasteCell(this, grid->Col(), grid->Row(), value, allow);
-  if (!allow) return;
+  if (!KitGridPaste::GridPasteText(*grid, this, value)) return;
   // One line break at the very end goes.
   if (value.endsWith(QStringLiteral("\r\n"))) value.chop(2);
   const QString text = Text();

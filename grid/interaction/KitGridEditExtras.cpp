@@ -11,6 +11,7 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -66,7 +67,8 @@ void TKitStringGrid::ShowPopupToolBarAt(int ACol, int ARow) {
   FToolBarPopupCell = TPoint(ACol, ARow);
   FPopupToolBar->SetGrid(this);
   FPopupToolBar->SetCell(ACol, ARow);
-  const TRect r = CellRect(ACol, ARow);
+  // Above the cell as it is shown (mirrored right to left).
+  const TRect r = ClientOf(*this, CellRect(ACol, ARow));
   FPopupToolBar->Show(ClientToScreen(TPoint(r.Left, r.Top - 44)));
 }
 

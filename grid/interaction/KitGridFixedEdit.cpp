@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridSettingGroups.h"
@@ -205,7 +206,9 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     }
     TGridTransCombo* combo = FFixedCellCombo;
     combo->SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
-    combo->SetBounds(r.Left - 1, r.Top - 1, std::max(0, r.Right - r.Left + 1), std::max(0, r.Bottom - r.Top));
+    // Over the cell as it shows (mirrored right to left).
+    const TRect b = ClientOf(*this, TRect(r.Left - 1, r.Top - 1, std::max(r.Left - 1, r.Right), r.Bottom - 1));
+    combo->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
     combo->SetDropDownCount(FControlLook->DropDownCount());
     combo->Items()->Assign(&values);
     const QString text = Cells(realCol, ARow);
@@ -227,7 +230,8 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     FFixedCellEditor = new TGridTransEdit(this);
     FFixedCellEditor->SetParent(this);
   }
-  FFixedCellEditor->SetBounds(r.Left, r.Top, std::max(0, r.Right - r.Left), std::max(0, r.Bottom - r.Top));
+  const TRect b = ClientOf(*this, TRect(r.Left, r.Top, std::max(r.Left, r.Right), r.Bottom));
+  FFixedCellEditor->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));
   FFixedCellEditor->SetEditColor(AsFilter ? FFilterEdit->Color() : TColor(clWindow));
   FFixedCellEditor->SetText(Cells(realCol, ARow));
   FFixedCellEditor->SetCell(realCol, ARow, AsFilter);
@@ -246,6 +250,8 @@ bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int
   if (!(ACol < FixedCols() || ARow < FFixedRowsMin)) return false;
   const TRect r = CellRect(ACol, ARow);
   const int glyph = int(Round(16 * FDPIScale));
+  // The press in the cells' logical coordinates (mirrored right to left).
+  X = LogicalX(*this, X);
   if (HasFilterEdit(ACol, ARow)) {
     if (r.Left < X && X < r.Left + glyph && Y < r.Top + glyph) {
       FFltrPopPressCol = ACol;

@@ -11,6 +11,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitObjAux.h"
@@ -338,8 +339,10 @@ void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
     const TRect r = CellRect(FScrollCol, FScrollRow);
     const int gl = GridLineWidth();
     const int w = FCellScrollBar->Width();
+    // Where the cell paints its bar: at its right, at its left right to left.
+    const TRect bar = ClientOf(*this, TRect(r.Right - w - gl, r.Top + gl, r.Right - gl, r.Top + gl));
     if (colInView(FScrollCol) && rowInView(FScrollRow) && !r.IsEmpty())
-      FCellScrollBar->SetBounds(r.Right - w - gl, r.Top + gl, w, std::max(0, r.Height() - 2 * gl));
+      FCellScrollBar->SetBounds(bar.Left, r.Top + gl, w, std::max(0, r.Height() - 2 * gl));
     else FCellScrollBar->SetHeight(0);
   }
   // 4.

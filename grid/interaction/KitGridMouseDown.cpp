@@ -15,6 +15,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -52,8 +53,9 @@ bool TKitStringGrid::IsOnSizingBorder(int X, int Y) {
   MouseToCell(X, Y, c, r);
   if (c < 0 || r < 0) return false;
   const TRect cr = CellRect(c, r);
+  const int lx = LogicalX(*this, X);
   if (r < FixedRows() && Options().Contains(goColSizing))
-    if (std::abs(X - cr.Left) <= 3 || std::abs(X - cr.Right) <= 3) return true;
+    if (std::abs(lx - cr.Left) <= 3 || std::abs(lx - cr.Right) <= 3) return true;
   if (c < FixedCols() && Options().Contains(goRowSizing))
     if (std::abs(Y - cr.Top) <= 3 || std::abs(Y - cr.Bottom) <= 3) return true;
   return false;
@@ -112,6 +114,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   TWMMouse m(Message);
   int X = m.XPos();
   int Y = m.YPos();
+  // The press in the cells' logical coordinates: the zones below are
+  // compared with cell rectangles, which a right-to-left grid shows
+  // mirrored. X stays the client point for the events and the framework.
+  int LX = LogicalX(*this, X);
   const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
 
   // 1. The press starts.
@@ -139,7 +145,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 3. The selection resize handle.
   if (ACol >= 0 && ARow >= 0) {
     const TRect handle = SelectionResizerRect();
-    if (!handle.IsEmpty() && handle.Contains(TPoint(X, Y))) {
+    if (!handle.IsEmpty() && handle.Contains(TPoint(LX, Y))) {
       const bool skip = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit();
       PressSelectionResizer(Message, X, Y, true, skip);
       Message.Result = 1;
@@ -216,10 +222,13 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
   }
   {
+    // 5 px towards the cell before: the column whose border the press may
+    // be on (to the right of it, right to left).
     int cc = -1, cr = -1;
-    if (ARow == 0) MouseToCell(X - 5, Y, cc, cr);
+    const int before = LogicalX(*this, LX - 5);
+    if (ARow == 0) MouseToCell(before, Y, cc, cr);
     else if (ACol == 0) MouseToCell(X, Y - 4, cc, cr);
-    else MouseToCell(X - 5, Y - 4, cc, cr);
+    else MouseToCell(before, Y - 4, cc, cr);
     Colclicked = cc;
     Rowclicked = cr;
     if (cc >= 0 && cr >= 0) {
@@ -268,7 +277,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     int edge = 0;
     for (int c = 0; c < FixedCols(); ++c) {
       edge += ColWidths(c) + 1;
-      if (std::abs(edge - X) < 3 && runTime) FSizingFixedCol = c;
+      if (std::abs(edge - LX) < 3 && runTime) FSizingFixedCol = c;
     }
     return;
   }
@@ -316,13 +325,13 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 19. Always-visible spin buttons.
   TEditorType editor = FDefaultEditor;
   GetCellEditorType(ACol, ARow, editor);
-  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow, editor) && X > R.Right - 18) {
+  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow, editor) && LX > R.Right - 18) {
     if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }
 
   // 20. The node glyph of a header opens or closes every node.
-  const bool onNodeGlyph = runTime && nodeRow && rc == FCellNode->NodeColumn() && IsInNodeButton(ARow, X);
+  const bool onNodeGlyph = runTime && nodeRow && rc == FCellNode->NodeColumn() && IsInNodeButton(ARow, LX);
   if (onNodeGlyph && ARow < FixedRows() && FMouseActions->NodeAllExpandContract()) {
     if (TCellGraphic* header = GetCellGraphic(rc, ARow)) {
       const bool contracted = header->CellBoolean();
@@ -366,7 +375,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     IsCellEditable(ACol, ARow, editable);
     if (editable || FControlLook->RadioAlwaysActive()) {
       HideInplaceEdit();
-      RadioGroupClick(ACol, ARow, X - R.Left, Y - R.Top);
+      RadioGroupClick(ACol, ARow, LX - R.Left, Y - R.Top);
       if (CanFocus()) SetFocus();
       return;
     }
@@ -384,12 +393,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   const bool hasButton = HasButton(rc, ARow);
   const bool hasCheck = HasCheckBox(rc, ARow);
   const bool onSizingEdge =
-      Options().Contains(goColSizing) && ARow < FixedRows() && (X - R.Left <= 3 || R.Right - X <= 3);
+      Options().Contains(goColSizing) && ARow < FixedRows() && (LX - R.Left <= 3 || R.Right - LX <= 3);
   if (runTime && FDragDropSettings->OleDropSource()) {
     const bool selected = Selection().Contains(ACol, ARow) || IsSelected(ACol, ARow);
     const bool unselectedHeader = ARow < FixedRows() && !Selection().Contains(ACol, ARow) && !FEnhRowColMove;
     const bool headerSelect = ARow < FixedRows() && (FMouseActions->ColSelect() || FMouseActions->AllSelect());
-    const bool edge = Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3);
+    const bool edge = Options().Contains(goColSizing) && (LX - R.Left <= 3 || R.Right - LX <= 3);
     if ((selected || unselectedHeader) && !hasButton && !hasCheck && !headerSelect && ACol >= FixedCols() && !edge) {
       if (CanFocus()) SetFocus();
       if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
@@ -404,7 +413,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 25. Rating stars: 9 pixels per half star.
   if (runTime && HasRating(rc, ARow) && IsEditable(rc, ARow)) {
     HideInplaceEdit();
-    double value = std::trunc(double(X - R.Left) / 9.0) / 2.0;
+    double value = std::trunc(double(LX - R.Left) / 9.0) / 2.0;
     if (RatingChange(ACol, ARow, value)) {
       SetFloats(ACol, ARow, value);
       RepaintCell(ACol, ARow);
@@ -420,7 +429,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       FocusCell(ACol, ARow);
     }
     const TRect b = GetButtonRect(ACol, ARow);
-    if (b.Contains(TPoint(X, Y))) {
+    if (b.Contains(TPoint(LX, Y))) {
       PushButton(ACol, ARow, true);
       FPushedCellButton = TPoint(ACol, ARow);
       SetMouseCapture(true);
@@ -445,7 +454,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       const TValueRestore<bool> force(FForceSel, true);
       FocusCell(ACol, ARow);
     }
-    if (GetExpandRect(ACol, ARow).Contains(TPoint(X, Y))) {
+    if (GetExpandRect(ACol, ARow).Contains(TPoint(LX, Y))) {
       PushButton(ACol, ARow, true);
       FPushedCellButton = TPoint(ACol, ARow);
       ClickCell(ARow, ACol);
@@ -460,7 +469,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 
   // 29. A press in a merged cell is handed on inside its base cell.
   if (!fixedClick && IsMergedCell(rc, ARow) && !OnMouseDown && !comboAlways) {
-    X = R.Left + 2;
+    // (The client point of that logical one: right to left, as many
+    // pixels further right as the columns between the base column and
+    // the pressed one take.)
+    LX = R.Left + 2;
+    X = LogicalX(*this, LX);
     Y = R.Top + 2;
     Message.LParam = PointToLParam(X, Y);
   }
@@ -474,7 +487,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 31. Offsets of the press, disjunct rows and columns.
   if (Colclicked >= 0 && Rowclicked >= 0) {
     const TRect cc = CellRect(Colclicked, Rowclicked);
-    Clickposdx = Clickposx - cc.Left;
+    Clickposdx = LogicalX(*this, Clickposx) - cc.Left;
     Clickposdy = Clickposy - cc.Top;
   } else {
     Clickposdx = 0;
@@ -617,7 +630,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 36. A header press may become a move of its column (row).
   if (inFixedRow && !inFixedCol) Movecell = ACol;
   else if (inFixedCol && !inFixedRow) Movecell = ARow;
-  MoveOfsX = X - R.Left;
+  // (The offset of the client point from the cell as it is shown: the
+  // dragged header's button stands where the cell stood.)
+  MoveOfsX = X - ClientOf(*this, R).Left;
   MoveOfsY = Y - R.Top;
 
   // 37. Check boxes and radio buttons.
@@ -633,7 +648,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 
   // 38. An always-visible edit button.
   if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(ACol, ARow, editor) &&
-      X >= R.Right - FControlLook->DropDownButtonWidth() - 2 && X <= R.Right - 2) {
+      LX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && LX <= R.Right - 2) {
     HideInplaceEdit();
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
     FocusCell(ACol, ARow);
@@ -759,7 +774,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     ShowEditor();
 
   // 46. Direct edit.
-  if (X - R.Left <= 3 || R.Right - X <= 3) return;
+  if (LX - R.Left <= 3 || R.Right - LX <= 3) return;
   if (!fixedClick && (editable || (comboAlways && FMouseActions->EditOnDblClickOnly())) &&
       (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && editable && comboAlways)) &&
       !HasClickableControl(rc, ARow)) {
@@ -785,7 +800,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 // Anchors and form controls
 
 bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID,
-                              QString& CtrlType, QString& CtrlValue) {
+                              QString& CtrlType, QString& CtrlValue, int* LinkIndex) {
+  if (LinkIndex != nullptr) *LinkIndex = -1;
   Anchor.clear();
   Title.clear();
   CtrlID.clear();
@@ -816,8 +832,8 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   canvas->Font()->Assign(font.get());
   TMiniHtmlDrawParams params;
   params.HitTestOnly = true;
-  params.PointerX = X;
   params.PointerY = y;
+  params.BiDiMode = BiDiMode();
   params.ScaleFactor = GetDPIScale();
   params.PictureContainer = FPictureContainer;
   params.PictureCache = FImageCache.get();
@@ -826,7 +842,21 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   GetWordWrap(ACol, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
-  const bool hit = DrawMiniHtml(canvas, text, r, params, result);
+  // The text laid out as the cell paints it: right to left on the mirrored
+  // canvas, in its mirrored rectangle the right way round, so the client
+  // point finds the anchor where it shows.
+  const bool mirror = UseRightToLeftAlignment() && !CanvasMirrored(canvas);
+  if (mirror) ChangeGridOrientation(canvas, true);
+  bool hit = false;
+  try {
+    TCellTextOrientation orientation(*this, canvas, r);
+    params.PointerX = CanvasMirrored(canvas) ? LogicalX(*this, X) : X;
+    hit = DrawMiniHtml(canvas, text, r, params, result);
+  } catch (...) {
+    if (mirror) ChangeGridOrientation(canvas, false);
+    throw;
+  }
+  if (mirror) ChangeGridOrientation(canvas, false);
   if (!hit) return false;
   if (!result.ControlID.isEmpty() && result.Anchor == u"ctrl") {
     Anchor = result.Anchor;
@@ -837,6 +867,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   }
   Anchor = result.Anchor;
   Title = result.AnchorTitle;
+  if (LinkIndex != nullptr && !Anchor.isEmpty()) *LinkIndex = result.HoverLink;
   return !Anchor.isEmpty();
 }
 
@@ -933,7 +964,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   HideInplaceEdit();
   if (CanFocus()) SetFocus();
   bool toggled = true;
-  const bool hit = IsInCheckBox(rc, ARow, X, Y);
+  const bool hit = IsInCheckBox(rc, ARow, LogicalX(*this, X), Y);
   const bool radioButton = HasRadioButton(rc, ARow);
   if (hit && radioButton) {
     ToggleCellRadio(rc, ARow, true);
@@ -1054,7 +1085,8 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   // The header drop-down button.
   if (ACol >= 0 && ARow >= 0 && FControlLook->FixedDropDownButton() && IsFixedHoverCell(ACol, ARow)) {
     const int right = Options().Contains(goColSizing) ? R.Right - 2 : R.Right;
-    if (X >= R.Right - 16 && X < right) {
+    const int lx = LogicalX(*this, X);
+    if (lx >= R.Right - 16 && lx < right) {
       FFixedDropDownPressed = true;
       if (CanShowFixedDropDown(ACol) && (FFixedDropDownMenu != nullptr || OnFixedDropDownClick)) {
         TPopupMenu* menu = FFixedDropDownMenu;
@@ -1064,7 +1096,9 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (menu != nullptr) {
           FHoverFixedCell = TGridCoord{ACol, ARow};
           RepaintCell(ACol, ARow);
-          const TPoint at = ClientToScreen(TPoint(R.Right - 16, R.Bottom));
+          // Under the button as it is shown.
+          const TRect button = ClientOf(*this, TRect(R.Right - 16, R.Top, R.Right, R.Bottom));
+          const TPoint at = ClientToScreen(TPoint(button.Left, R.Bottom));
           menu->Popup(at.X, at.Y);
           FFixedDropDownPressed = false;
           if (!keep) FHoverFixedCell = TGridCoord{-1, -1};

@@ -16,6 +16,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
@@ -35,6 +36,9 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
   const bool valid = InGrid(ACol, ARow);
+  // The mouse in the cells' logical coordinates (mirrored right to left),
+  // for the zones compared with cell rectangles below.
+  const int LX = LogicalX(*this, X);
   Invokedchange = false;
 
   // 1. Dragging a range never opens an editor.
@@ -45,7 +49,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   // inside the grid at both ends.
   if (FScrollStart) {
     const int dy = ptdown.Y - Y;
-    const int dx = ptdown.X - X;
+    const int dx = LogicalX(*this, ptdown.X) - LX;
     if (std::abs(dy) >= std::abs(dx)) {
       const int height = DefaultRowHeight();
       if (VisibleRowCount() + FixedRows() < RowCount() && height > 0) {
@@ -121,8 +125,8 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     TGridCoord now{-1, -1};
     if (valid) {
       const int rc = RealColIndex(ACol);
-      if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(X, Y))) ||
-          (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(X, Y))))
+      if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(LX, Y))) ||
+          (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(LX, Y))))
         now = TGridCoord{ACol, ARow};
     }
     if (!(now == FHoverButtonCell)) {
@@ -173,7 +177,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     int edge = 0;
     for (int c = 0; c < FixedCols(); ++c) {
       edge += ColWidths(c) + 1;
-      if (std::abs(edge - X) < 3) {
+      if (std::abs(edge - LX) < 3) {
         bool allow = FMouseActions->SizeFixedCol();
         if (allow) ColumnSize(c, allow);
         FSizeFixed = allow;
@@ -201,7 +205,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
   // 12. The selection resize handle.
   const TRect handle = SelectionResizerRect();
-  const bool overHandle = !handle.IsEmpty() && handle.Contains(TPoint(X, Y));
+  const bool overHandle = !handle.IsEmpty() && handle.Contains(TPoint(LX, Y));
 
   // 13. A press inside the selection starts a drag of it once the mouse has
   // moved more than 3 pixels.
@@ -249,7 +253,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         bool ok = true;
         if (FFilterDropDownAuto && ARow == FFilterDropDownRow) {
           const TRect cr = CellRect(ACol, ARow);
-          ok = ColumnHasFilter(RealColIndex(ACol)) && X < cr.Right - 18;
+          ok = ColumnHasFilter(RealColIndex(ACol)) && LX < cr.Right - 18;
         }
         if (ok) {
           FMouseSelectMode = msAllSelect;
@@ -316,7 +320,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   if (colSizing && OnColumnSizing) {
     if (FSizingFixed) OnColumnSizing(this, 0, FSizeFixedX);
     else if (Colclicked >= 0 && Rowclicked >= 0)
-      OnColumnSizing(this, Colclicked, X - CellRect(Colclicked, Rowclicked).Left - Clickposdx);
+      OnColumnSizing(this, Colclicked, LX - CellRect(Colclicked, Rowclicked).Left - Clickposdx);
   }
   if (rowSizing && OnRowSizing) {
     if (FSizingFixedR) OnRowSizing(this, 0, FSizeFixedY);
@@ -359,7 +363,9 @@ void TKitStringGrid::PlaceCellScrollBar(int ACol, int ARow, bool Over) {
     FCellScrollBar->SetPageSize(0);
     FCellScrollBar->SetParams(std::clamp(pos, 0, std::max(0, prop.Range)), 0, std::max(0, prop.Range));
     FCellScrollBar->SetPageSize(std::max(0, prop.PageSize));
-    FCellScrollBar->SetBounds(r.Right - 17 - gl, r.Top + gl, 17, r.Height() - 2 * gl);
+    // Over the bar the cell paints at its right (left, right to left).
+    const TRect bar = ClientOf(*this, TRect(r.Right - 17 - gl, r.Top + gl, r.Right - gl, r.Bottom - gl));
+    FCellScrollBar->SetBounds(bar.Left, bar.Top, bar.Width(), bar.Height());
     FCellScrollBar->SetVisible(true);
   } else if (sameCell && FCellScrollBar->Position() != pos) {
     FCellScrollBar->SetPosition(pos);
@@ -388,14 +394,19 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
     return;
   }
   QString anchor, title, id, type, value;
-  AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value);
-  if (FURLUnderline && FHTMLSettings != nullptr) {
-    const TPoint now = anchor.isEmpty() ? TPoint(-1, -1) : TPoint(ACol, ARow);
-    if (!(now == FHoverCell)) {
+  int link = -1;
+  AnchorAt(ACol, ARow, X, Y, anchor, title, id, type, value, &link);
+  if (FURLUnderlineOnHover) {
+    // The cells whose underlined link changes are painted again.
+    const bool onLink = !anchor.isEmpty() && link > 0;
+    const TPoint now = onLink ? TPoint(ACol, ARow) : TPoint(-1, -1);
+    if (!onLink) link = -1;
+    if (!(now == FHoverCell) || link != FHoverlink) {
       const TPoint old = FHoverCell;
       FHoverCell = now;
+      FHoverlink = link;
       if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
-      if (now.X >= 0) RepaintCell(now.X, now.Y);
+      if (now.X >= 0 && !(now == old)) RepaintCell(now.X, now.Y);
     }
   }
   if (!anchor.isEmpty()) {
@@ -461,6 +472,7 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
   const bool columns = GridState() == gsColMoving;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
+  const int LX = LogicalX(*this, X);
   if (Movecell < 0) return;
   // The button that stands for the header at the mouse.
   if (FMoveButton == nullptr) {
@@ -482,13 +494,13 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
   if (columns) {
     // The target column: the arrows stand at its left edge when it lies
     // before the moved column, else at its right edge.
-    const int target = ACol >= 0 ? ACol : (X < 0 ? LeftCol() : LeftCol() + VisibleColCount() - 1);
+    const int target = ACol >= 0 ? ACol : (LX < 0 ? LeftCol() : LeftCol() + VisibleColCount() - 1);
     const bool shown =
         target >= FixedCols() && target < ColCount() && target >= LeftCol() && target <= LeftCol() + VisibleColCount();
     FMoveColInd = std::clamp(target, FixedCols(), ColCount() - 1);
     if (shown) {
       const TRect r = CellRect(target, 0);
-      const int edge = target < Movecell ? r.Left : r.Right;
+      const int edge = ClientEdge(*this, target < Movecell ? r.Left : r.Right);
       const int headerBottom = CellRect(target, FixedRows() - 1).Bottom;
       PlaceMoveArrow(arrUp, ClientToScreen(TPoint(edge - 5, headerBottom)));
       PlaceMoveArrow(arrDown, ClientToScreen(TPoint(edge - 5, r.Top - 8)));
@@ -501,10 +513,10 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
     int fixedWidth = 0;
     for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
     if (VisibleColCount() + FixedCols() < ColCount()) {
-      if (X < fixedWidth && LeftCol() > FixedCols()) {
+      if (LX < fixedWidth && LeftCol() > FixedCols()) {
         SetLeftCol(LeftCol() - 1);
         Repaint();
-      } else if (X > Width() && LeftCol() + VisibleColCount() < ColCount()) {
+      } else if (LX > Width() && LeftCol() + VisibleColCount() < ColCount()) {
         SetLeftCol(LeftCol() + 1);
         Repaint();
       }
@@ -557,7 +569,7 @@ void TKitStringGrid::ShowSizingHint(int X, int Y) {
   } else if (cols) {
     const int col = Colclicked >= 0 ? Colclicked : ColCount() - 1;
     const int row = Rowclicked >= 0 ? Rowclicked : 0;
-    value = QString::number(X - CellRect(col, row).Left - Clickposdx);
+    value = QString::number(LogicalX(*this, X) - CellRect(col, row).Left - Clickposdx);
   } else {
     const int col = Colclicked >= 0 ? Colclicked : 0;
     const int row = Rowclicked >= 0 ? Rowclicked : 0;
@@ -565,7 +577,8 @@ void TKitStringGrid::ShowSizingHint(int X, int Y) {
   }
   const QString text = (cols ? QStringLiteral("cw=<b>") : QStringLiteral("rh=<b>")) + value + QStringLiteral("</b>");
   FScrollHintText = text;
-  TPoint at = fixed ? CellRect(0, 0).TopLeft() : CellRect(std::max(Colclicked, 0), std::max(Rowclicked, 0)).TopLeft();
+  const TPoint at =
+      ClientOf(*this, fixed ? CellRect(0, 0) : CellRect(std::max(Colclicked, 0), std::max(Rowclicked, 0))).TopLeft();
   if (!HandleAllocated()) {
     FScrollHintShow = true;
     return;
@@ -680,6 +693,13 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
     if (!FHoverButtonForm->BoundsRect().Contains(TPoint(p.x, p.y))) HideButtonForm();
   }
   if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
+  // A link underlined under the mouse is plain again.
+  if (FHoverCell.X >= 0) {
+    const TPoint old = FHoverCell;
+    FHoverCell = TPoint(-1, -1);
+    FHoverlink = -1;
+    if (InGrid(old.X, old.Y)) RepaintCell(old.X, old.Y);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -770,9 +790,13 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
   const int rc = b.X;
   FLastHintPos = TPoint(ACol, ARow);
   const TRect cell = CellRect(ACol, ARow);
+  // The cell as it is shown (mirrored right to left): the hint stands at its
+  // corners there, and the comment's corner is the one its mark is painted
+  // in.
+  const TRect shown = ClientOf(*this, cell);
   TPoint pos(mouse.X, cell.Bottom + 6);
   QString comment;
-  if (IsComment(rc, ARow, comment)) pos = TPoint(cell.Right, cell.Top);
+  if (IsComment(rc, ARow, comment)) pos = TPoint(ClientEdge(*this, cell.Right), cell.Top);
   const QString text = GetCellEx(rc, ARow);
   const int kind = GetCellTextKind(text, FEnableHTML);
   bool anchorHint = false;
@@ -801,7 +825,7 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
     const TSize need = GetCellTextSize(ACol, ARow, false, false);
     if (need.cx > cell.Width() || need.cy > cell.Height()) {
       HintStr = cellText();
-      pos = FHintShowLargeTextPos == hpMouse ? mouse : cell.TopLeft();
+      pos = FHintShowLargeTextPos == hpMouse ? mouse : shown.TopLeft();
     }
   }
   const bool floatingFooterRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;

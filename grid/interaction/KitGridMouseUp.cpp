@@ -11,6 +11,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -38,7 +39,9 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     SetGridState(gsNormal);
     if (HandleAllocated()) KillTimer(Handle(), MoveTimerID);
   }
-  const int dx = X - ptdown.X;
+  // Across the cells' logical coordinates: right to left, a finger going
+  // right goes on towards the later columns.
+  const int dx = LogicalX(*this, X) - LogicalX(*this, ptdown.X);
   const int dy = Y - ptdown.Y;
   const bool quick = GetTickCount64() - FTimeStart < 500;
   int c = -1, r = -1;
@@ -107,6 +110,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   TControlCombo::DropAtRelease(this);
   TWMMouse m(Message);
   const int X = m.XPos(), Y = m.YPos();
+  // The release in the cells' logical coordinates (mirrored right to left).
+  const int LX = LogicalX(*this, X);
   FLastReleaseX = X;
   const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
   int ACol = -1, ARow = -1;
@@ -158,7 +163,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (col >= 0 && col < ColCount()) {
       int before = 0;
       for (int c = 0; c < col; ++c) before += ColWidths(c);
-      int width = std::max(X - before, 1);
+      int width = std::max(LX - before, 1);
       SetColWidths(col, width);
       if (OnEndColumnSize) OnEndColumnSize(this, col);
       int w = ColWidths(col);
@@ -208,11 +213,11 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       if (validCell) {
         const TPoint base = BaseCell(RealColIndex(ACol), ARow);
         const int bc = DisplColIndex(base.X);
-        if (GetButtonRect(bc, base.Y).Contains(TPoint(X, Y)) || FFixedAsButtons || pFixed) {
+        if (GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) || FFixedAsButtons || pFixed) {
           if (HasButton(RealColIndex(P.X), P.Y)) ButtonClick(P.X, P.Y);
         }
         const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
-        if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(X, Y))) || P.Y < FixedRows() ||
+        if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))) || P.Y < FixedRows() ||
             (FFixedAsButtons && P.X < FixedCols())) {
           TCellGraphic* g = GetCellGraphic(RealColIndex(P.X), P.Y);
           if (g != nullptr && g->CellType() == ctExpand) {
@@ -238,8 +243,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   // 9. A release on a button ends here.
   if (!moveDrop && validCell) {
     const int rc = RealColIndex(ACol);
-    if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(X, Y))) ||
-        (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(X, Y))))
+    if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(LX, Y))) ||
+        (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(LX, Y))))
       return;
   }
 
@@ -377,7 +382,7 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   }
   const TRect R = CellRect(ACol, ARow);
   // The release in the cells' logical coordinates (mirrored right to left).
-  const int X = UseRightToLeftAlignment() ? MirrorX(FLastReleaseX) : FLastReleaseX;
+  const int X = LogicalX(*this, FLastReleaseX);
   if (ARow < FixedRows() && Options().Contains(goColSizing) && (X - R.Left <= 3 || R.Right - X <= 3)) return;
   const int rc = RealColIndex(ACol);
   if (FControlLook->FixedDropDownButton() && CanShowFixedDropDown(ACol) && X > R.Right - 16) return;
@@ -505,6 +510,9 @@ void TKitStringGrid::DropHeaderMove(bool NoDrop) {
 void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   TWMMouse m(Message);
   const int X = m.XPos(), Y = m.YPos();
+  // The double click in the cells' logical coordinates (mirrored right to
+  // left): the border between two columns is where it is painted.
+  const int LX = LogicalX(*this, X);
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
   // 1.
@@ -535,12 +543,12 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   if (ARow < FixedRows() && Options().Contains(goColSizing) && FMouseActions->AutoSizeColOnDblClick()) {
     const TRect R = CellRect(ACol, ARow);
     int col = -1;
-    if (X - R.Left <= 3) {
+    if (LX - R.Left <= 3) {
       col = ACol - 1;
       if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
         --col;
       else if (col >= 0 && ColWidths(col) == 0) --col;
-    } else if (R.Right - X <= 3) {
+    } else if (R.Right - LX <= 3) {
       col = ACol;
     }
     if (col >= FixedCols() && col < ColCount()) {
@@ -557,8 +565,8 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     }
   }
   // 5. Inside a cell button or expand button nothing happens.
-  if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(X, Y))) ||
-      (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(X, Y)))) {
+  if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(LX, Y))) ||
+      (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(LX, Y)))) {
     FForceSel = false;
     return;
   }
@@ -585,7 +593,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     SetOptions(Options() + TGridOptions{goEditing});
     const TPoint base = BaseCell(rc, ARow);
     const TRect br = CellRect(DisplColIndex(base.X), base.Y);
-    TBaseGrid::MouseDown(mbLeft, TShiftState(), br.Left + 4, br.Top + 4);
+    TBaseGrid::MouseDown(mbLeft, TShiftState(), LogicalX(*this, br.Left + 4), br.Top + 4);
   }
   // 10.
   FForceSel = false;
@@ -613,9 +621,22 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   const bool colSizing = GridState() == gsColSizing;
   FFixedDropDownPressed = false;
   // Sizing ended beyond the window.
-  if ((GridState() == gsColSizing && X > ClientWidth()) || (GridState() == gsRowSizing && Y > ClientHeight())) {
+  if ((GridState() == gsColSizing && LogicalX(*this, X) > ClientWidth()) ||
+      (GridState() == gsRowSizing && Y > ClientHeight())) {
     SetGridState(gsNormal);
     return;
+  }
+  // The type glyph of a filter edit cell, pressed and released, opens the
+  // menu of filter types.
+  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol && HasFilterEdit(ACol, ARow)) {
+    const TRect r = CellRect(ACol, ARow);
+    const int glyph = int(Round(16 * FDPIScale));
+    FFltrPopPressCol = -1;
+    const int x = LogicalX(*this, X);  // mirrored right to left, as the press
+    if (x >= r.Left && x < r.Left + glyph && Y >= r.Top && Y < r.Top + glyph) {
+      ShowFilterTypeMenu(ACol, ARow);
+      return;
+    }
   }
   // The glyph of the filter row opens the column's filter drop-down; any
   // other release closes an open one.

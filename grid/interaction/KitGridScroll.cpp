@@ -10,6 +10,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
@@ -225,17 +226,27 @@ void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
 // The metro scroll type
 
 void TKitStringGrid::SetScrollType(TScrollType Value) {
-  if (FScrollType == Value) return;
-  const TScrollType old = FScrollType;
-  FScrollType = Value;
-  if (!HandleAllocated()) return;
-  if (Value == ssMetro) {
-    CreateScrollControls();
-    SetScrollBars(ssNone);
-  } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
-    FreeScrollControls();
-    SetScrollBars(ssBoth);
+  if (FScrollType != Value) {
+    const TScrollType old = FScrollType;
+    FScrollType = Value;
+    // Flat and Encarta types take the flat bars; every other gives them up.
+    if (Value == ssFlat || Value == ssEncarta) {
+      if (!FIsFlat) InitFlatScrollBars();
+      UpdateFlatScrollBars();
+    } else {
+      ReleaseFlatScrollBars();
+    }
+    if (HandleAllocated()) {
+      if (Value == ssMetro) {
+        CreateScrollControls();
+        SetScrollBars(ssNone);
+      } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
+        FreeScrollControls();
+        SetScrollBars(ssBoth);
+      }
+    }
   }
+  ApplyFlatScrollStyle();
 }
 
 void TKitStringGrid::CreateScrollControls() {
@@ -280,8 +291,11 @@ void TKitStringGrid::DragScrollOver(int X, int Y, bool Leave) {
   int dir = 0;
   if (Y < m->TopMargin()) dir |= dsdUp;
   else if (Y > Height() - m->BottomMargin()) dir |= dsdDown;
-  if (X < m->LeftMargin()) dir |= dsdLeft;
-  else if (X > Width() - m->RightMargin()) dir |= dsdRight;
+  // Left and right are the cells' directions: right to left the earlier
+  // columns come in at the right edge (the mouse mirrored, as the cells).
+  const int lx = LogicalX(*this, X);
+  if (lx < m->LeftMargin()) dir |= dsdLeft;
+  else if (lx > Width() - m->RightMargin()) dir |= dsdRight;
   const int before = FDragScrollDirection;
   FDragScrollDirection = dir;
   if (dir == 0) {

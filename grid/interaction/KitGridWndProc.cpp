@@ -13,6 +13,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -389,7 +390,10 @@ void TKitStringGrid::PanTick() {
   if (FMouseActions->WheelAction() == waScroll) {
     const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
     const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
-    const int left = std::clamp(LeftCol() + dx, FixedCols(), maxLeft);
+    // Right to left the columns run the other way across the screen: the
+    // mouse left of the origin brings the later columns in.
+    const int cdx = UseRightToLeftAlignment() ? -dx : dx;
+    const int left = std::clamp(LeftCol() + cdx, FixedCols(), maxLeft);
     const int top = std::clamp(TopRow() + dy, FixedRows(), maxTop);
     if (left != LeftCol() || top != TopRow()) {
       ErasePanOrigin();
@@ -397,7 +401,7 @@ void TKitStringGrid::PanTick() {
       if (top != TopRow()) SetTopRow(top);
     }
   } else {
-    const int newCol = std::clamp(Col() + dx, firstCol, lastCol);
+    const int newCol = std::clamp(Col() + (UseRightToLeftAlignment() ? -dx : dx), firstCol, lastCol);
     const int newRow = std::clamp(Row() + dy, firstRow, lastRow);
     if (newCol != Col() || newRow != Row()) {
       const int oldLeft = LeftCol(), oldTop = TopRow();
@@ -558,8 +562,10 @@ void TKitStringGrid::Select() { SelectCell(Col(), Row()); }
 
 void TKitStringGrid::SimulateCellClick(int ACol, int ARow, bool WithRelease) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
+  // The cell's top left + (2, 2), as a client point (the cell is shown
+  // mirrored right to left).
   const TRect r = CellRect(ACol, ARow);
-  const int x = r.Left + 2;
+  const int x = LogicalX(*this, r.Left + 2);
   const int y = r.Top + 2;
   TMouseEvent down = std::move(OnMouseDown);
   TMouseEvent up = std::move(OnMouseUp);

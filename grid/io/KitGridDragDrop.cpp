@@ -17,6 +17,7 @@
 #include "grid/io/KitGridClipboard.h"
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitObjAux.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -112,7 +113,8 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats DropFor
   g->HideDropMarkers(true, true, true);
   if (Allow && colDrag) {
     const TRect cr = g->CellRect(std::min(c, g->ColCount() - 1), std::max(r, 0));
-    const int left = c >= g->ColCount() ? cr.Right : cr.Left;
+    // The edge as it is shown (mirrored right to left).
+    const int left = ClientEdge(*g, c >= g->ColCount() ? cr.Right : cr.Left);
     const TPoint top = g->ClientToScreen(TPoint(left, cr.Top - 8));
     const TPoint bottom = g->ClientToScreen(TPoint(left, cr.Bottom));
     g->FDropMarkerDown = top;
@@ -125,7 +127,9 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats DropFor
     const int mc = dd->OleEntireRows() ? g->FixedCols() : c;
     const TRect cr = g->CellRect(mc, std::min(r, g->RowCount() - 1));
     const int y = append ? cr.Bottom : cr.Top;
-    g->FDropMarkerLeft = g->ClientToScreen(TPoint(cr.Left - 10, y));
+    // 10 pixels before the row's first cell as it is shown.
+    const TRect marker = ClientOf(*g, TRect(cr.Left - 10, y, cr.Left, y));
+    g->FDropMarkerLeft = g->ClientToScreen(TPoint(marker.Left, y));
   }
   g->ShowDropMarkers();
 }
@@ -346,6 +350,8 @@ QPixmap TGridDropSource::DragPixmap(QPoint& HotSpot) {
     box = TRect(a.Left, a.Top, b.Right > b.Left ? b.Right : w->width(), b.Bottom > b.Top ? b.Bottom : w->height());
   } else return QPixmap();
   if (box.Right <= box.Left || box.Bottom <= box.Top) return QPixmap();
+  // The cells as they are shown: mirrored right to left.
+  box = ClientOf(*FGrid, box);
   if (FColumn >= 0) {
     // The header button: its bottom left at the cursor.
     HotSpot = QPoint(0, box.Bottom - box.Top);

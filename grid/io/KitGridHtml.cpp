@@ -189,8 +189,9 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     TVAlignment va = vtaTop;
     bool ww = WordWrap();  // the grid's setting, unless the cell or its hook says otherwise
     TCellGradientDirection gd = GradientVertical;
-    GetVisualProperties(dataCol, r, state, false, false, false, &brush, colorTo, mirror, mirrorTo, &font, ha, va, ww,
-                        gd);
+    TBrush shown;
+    TFont shownFont;
+    GetVisualProperties(c, r, state, false, false, true, &shown, colorTo, mirror, mirrorTo, &shownFont, ha, va, ww, gd);
     font.Assign(Font());
     font.SetColor(clNone);
     brush.SetColor(clNone);
@@ -202,6 +203,19 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
       brush.SetColor(rec->BrushColor());
     }
     GetCellColor(dataCol, r, state, &brush, &font);
+    // What the grid shows beyond its plain look is written as well: band
+    // colours, the fixed font of fixed cells, the automatic number colours,
+    // the filter edit row's colour. A plain cell's colours stay unset.
+    const bool fixedCell = header || state.Contains(gdFixed);
+    if (fixedCell && FUseFixedFont) {
+      font.SetName(shownFont.Name());
+      font.SetSize(shownFont.Size());
+      font.SetStyle(shownFont.Style() + font.Style());
+    }
+    if (brush.Color() == clNone && shown.Color() != Color()) brush.SetColor(shown.Color());
+    if (font.Color() == clNone && shownFont.Color() != Font()->Color() &&
+        !(fixedCell && FUseFixedFont && shownFont.Color() == FFixedFont->Color()))
+      font.SetColor(shownFont.Color());
     TColor background = brush.Color();
     if (header || IsFixed(c, r)) background = FixedColor();
     QStringList decl;

@@ -83,6 +83,7 @@ namespace KitGridEditorFactory {
 class TGridDropDownAccess;
 }
 class TKitRichEdit;
+class TThemeNotifier;
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -766,7 +767,7 @@ class TKitStringGrid : public TBaseGrid,
   void CheckAll(int ACol);
   void UnCheckAll(int ACol);
   bool ToggleCheckBox(int ACol, int ARow) { return ToggleCellCheckBox(ACol, ARow, false); }
-  // The point (client coordinates) hits the cell's check box or radio button.
+  // The point (the cells' logical coordinates) hits the check box or radio.
   bool IsInCheckBox(int ACol, int ARow, int XPos, int YPos);
   // --- single radio buttons forming groups along a column or a row
   void AddRadioButton(int ACol, int ARow, bool State = false) { AddRadioButtonGroup(ACol, ARow, rgCol, State); }
@@ -1062,7 +1063,10 @@ class TKitStringGrid : public TBaseGrid,
   // Recalculates the floating footer of column ACol (-1: every column);
   // descendants may take the calculation over.
   virtual void CalcFooter(int ACol) { DoCalcFooter(ACol); }
-  void UpdateFlatScrollBars() {}
+  // Flat scroll bars (ssFlat, ssEncarta): style, colour and width applied,
+  // each bar shown and given the window's scroll information when its rows
+  // or columns do not fit, hidden otherwise.
+  void UpdateFlatScrollBars();
   // Lays the search panel along the grid's bottom (only with a window and
   // a visible search footer).
   void UpdateSearchPanel();
@@ -1777,10 +1781,12 @@ class TKitStringGrid : public TBaseGrid,
   // ssMetro makes the thin scroll controls (the window bars go); leaving it
   // frees them and brings both bars back.
   void SetScrollType(TScrollType Value);
+  // The flat bars' track colour (clNone: the bars' own) and thickness; both
+  // are applied to active flat bars at once.
   TColor ScrollColor() const { return FScrollColor; }
-  void SetScrollColor(TColor Value) { FScrollColor = Value; }
+  void SetScrollColor(TColor Value);
   int ScrollWidth() const { return FScrollWidth; }
-  void SetScrollWidth(int Value) { FScrollWidth = Value; }
+  void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
   void SetScrollProportional(bool Value) { FScrollProportional = Value; }
   bool ScrollSynch() const { return FScrollSynch; }
@@ -2226,7 +2232,7 @@ class TKitStringGrid : public TBaseGrid,
   void SetNodeSpan(int ARow, int Span);
   void UpdateNodeSpan(int ARow, int Delta);
   void UpdateSubNodeCount(int ARow, int Delta);
-  // Whether client X hits the expand glyph of a display node row (anywhere
+  // Whether logical X hits the expand glyph of a display node row (anywhere
   // in the row without MouseActions.PreciseNodeClick).
   bool IsInNodeButton(int ARow, int X);
   // Puts a ctSummary graphic into column 0 of a display row.
@@ -3572,9 +3578,11 @@ class TKitStringGrid : public TBaseGrid,
   void HideScrollHint();
   void ShowScrollHint(const QString& Text, int MaxWidth);
   // The HTML anchor (or form control) under a client point of a cell.
+  // LinkIndex, when given, receives the number (from 1) of the link hit, -1
+  // for none.
   bool AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor, QString& Title, QString& CtrlID, QString& CtrlType,
-                QString& CtrlValue);
-  // The square of the selection resize handle; empty when there is none.
+                QString& CtrlValue, int* LinkIndex = nullptr);
+  // The logical square of the selection resize handle; empty when none.
   TRect SelectionResizerRect();
   // Wheel and panning (KitGridWndProc.cpp).
   bool WheelMessage(TMessage& Message);
@@ -4431,4 +4439,61 @@ class TKitStringGrid : public TBaseGrid,
   // Set while the bars are synchronised with a new size (a bar shown or
   // hidden resizes the window again).
   bool FSizeHandlingDisabled = false;
+
+  // =========================================================================
+  // Theme notifier registration and flat scroll bars
+  // (grid/interaction/KitGridFlatScroll.cpp).
+ public:
+  // True while the window's bars are the flat ones.
+  bool FlatScrollBarsActive() const { return FIsFlat; }
+  // The window registered with the theme notifier (nullptr when none).
+  HWND ThemeNotifierWindow() const { return FThemeNotifierHandle; }
+
+ private:
+  void InitFlatScrollBars();
+  void ReleaseFlatScrollBars();
+  void ApplyFlatScrollStyle();
+  void ApplyFlatScrollColor();
+  void ApplyFlatScrollWidth();
+  // Bar: SB_HORZ or SB_VERT; only for a bar ScrollBars holds.
+  void ShowFlatScrollBar(int Bar, bool Show);
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  // Registers the window with the theme notifier (AutoThemeAdapt at run
+  // time), and takes it off again before the window goes.
+  void RegisterThemeWindow();
+  void UnregisterThemeWindow();
+  bool FIsFlat = false;
+  HWND FThemeNotifierHandle = nullptr;
+  // The notifier the window is registered with; forgotten when it is freed.
+  TThemeNotifier* FThemeNotifier = nullptr;
+
+  // Links underlined only under the mouse, and the filter-type menu of the
+  // filter edit row (grid/interaction/KitGridMouseMove.cpp,
+  // grid/interaction/KitGridFilterTypeMenu.cpp).
+ public:
+  // Only the link under the mouse is underlined (mini-HTML cells); the
+  // setter repaints the grid.
+  bool URLUnderlineOnHover() const { return FURLUnderlineOnHover; }
+  void SetURLUnderlineOnHover(bool Value);
+  // The menu of filter types a release on the filter edit row's type glyph
+  // opens; nullptr until it is first shown. Owned by the grid's owner (the
+  // grid when it has none).
+  TPopupMenu* FilterTypeMenu() const { return FFilterTypeMenu; }
+  // Asked for every entry (AIndex: the filter type) before the menu shows;
+  // DoShow preset true.
+  std::function<void(TObject* Sender, int ACol, int AIndex, bool& DoShow)> OnShowFilterEdit;
+
+ protected:
+  // Builds the menu once, refreshes its entries and shows it below the cell.
+  void ShowFilterTypeMenu(int ACol, int ARow);
+  // An entry's click: the filter typed in the column kept in the menu's tag,
+  // with the entry's tag as filter type.
+  void FilterTypeMenuClick(TObject* Sender);
+  // Clear's last step: the cells kept beyond the row and column counts.
+  void ClearBeyondCounts();
+
+ private:
+  bool FURLUnderlineOnHover = false;
+  TPopupMenu* FFilterTypeMenu = nullptr;
 };

@@ -45,6 +45,24 @@ void DrawUpright(const TCustomGrid& Grid, TCanvas* Canvas, int X, int Width, F&&
   Draw(upright.Left(X, Width));
 }
 
+// The mouse over a right-to-left grid. Everything above is painted at its
+// logical place, so it is hit there: a client point is taken into the
+// cells' logical coordinates before it is compared with cell rectangles
+// (the framework grid's own MirrorX, which is its own inverse and so also
+// takes a logical x back to the client pixel it covers), and a logical
+// rectangle goes out to the client area -- for a window placed over a cell,
+// a menu or a hint at it -- through MirrorRect. Left to right both give
+// their argument back.
+inline int LogicalX(const TCustomGrid& Grid, int X) { return Grid.UseRightToLeftAlignment() ? Grid.MirrorX(X) : X; }
+inline TRect ClientOf(const TCustomGrid& Grid, const TRect& Logical) {
+  return Grid.UseRightToLeftAlignment() ? Grid.MirrorRect(Logical) : Logical;
+}
+// The client x of a logical edge (a cell border, the corner a window stands
+// at): edges mirror across the client width as rectangles do.
+inline int ClientEdge(const TCustomGrid& Grid, int Edge) {
+  return Grid.UseRightToLeftAlignment() ? Grid.ClientWidth() - Edge : Edge;
+}
+
 class TKitStringGrid;
 
 // The text rectangle of a cell on a mirrored canvas, for as long as it

@@ -263,6 +263,8 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     params.WordWrap = !FEnhTextSize;
     params.BlinkPhase = !FEnableBlink || FGridBlink;
     params.HoverLink = FHoverCell == TPoint(Ctx.DisplCol, row) ? FHoverlink : -1;
+    // Underlined only under the mouse: every link but the hovered one plain.
+    params.HoverOnly = FURLUnderlineOnHover;
     params.PointerX = r.Left;
     params.PointerY = r.Top;
     params.ImageList = GetGridImages();

@@ -817,6 +817,9 @@ void TKitStringGrid::SetURLShowInText(bool Value) {
 void TKitStringGrid::SetURLUnderline(bool Value) {
   if (StoreChanged(FURLUnderline, Value)) Invalidate();
 }
+void TKitStringGrid::SetURLUnderlineOnHover(bool Value) {
+  if (StoreChanged(FURLUnderlineOnHover, Value)) Invalidate();
+}
 void TKitStringGrid::SetURLFull(bool Value) {
   FURLFull = Value;
   if (FURLShow) Invalidate();

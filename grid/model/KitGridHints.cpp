@@ -37,6 +37,9 @@ void TKitStringGrid::BalloonDone() {
 }
 
 void TKitStringGrid::DestroyWnd() {
+  // The theme notifier and the flat bars belong to this window.
+  UnregisterThemeWindow();
+  FIsFlat = false;
   TBaseGrid::DestroyWnd();
   if (!FDesignTime) BalloonDone();
 }

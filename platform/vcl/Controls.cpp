@@ -4,6 +4,7 @@
 #include "platform/vcl/Controls.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -370,14 +371,26 @@ void DeliverMouseOrigin(const TMessage& Message, QMouseEvent* Origin, const std:
 // ---------------------------------------------------------------------------
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner),
+      FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>(this)),
+      FMargins(std::make_unique<TMargins>(this)) {
   FWindowProc = DefaultWindowProc();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
+  // New bounds apply to the current size at once; new margins move an
+  // aligned control.
+  FConstraints->OnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
+  FMargins->OnChange = [this](TObject*) {
+    if (FAlignWithMargins) RequestAlign();
+  };
 }
 
 TControl::~TControl() {
   dragdetail::ControlDestroyed(this);
   FFont->OnChange = nullptr;
+  FConstraints->OnChange = nullptr;
+  FMargins->OnChange = nullptr;
   if (CaptureControl == this) CaptureControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -487,6 +500,7 @@ std::vector<TMessageMapEntry> TControl::MessageTable() {
       TF_MESSAGE(WM_CANCELMODE, WMCancelMode),
       TF_MESSAGE(CM_CANCELMODE, WMCancelMode),
       TF_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
+      TF_MESSAGE(CM_PARENTSHOWHINTCHANGED, CMParentShowHintChanged),
       TF_MESSAGE(CM_DRAG, CMDrag),
   };
 }
@@ -726,6 +740,7 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  FConstraints->Constrain(AWidth, AHeight);
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
@@ -947,6 +962,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   FControls.append(AControl);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) FTabList.append(w);
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
+  AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
   AControl->TakeParentBiDiMode();
   AControl->UpdateAnchorRules();
   if (AControl->FAlign != alNone) Realign();
@@ -1307,26 +1323,33 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
   };
   std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
   for (TControl* c : list) {
-    const int w = Rect.Width();
-    const int h = Rect.Height();
+    // With AlignWithMargins the control keeps its margins free inside the
+    // remaining area and takes them off it with its own size. The size it
+    // really took (after its constraints) is what the area loses.
+    const TMargins* m = c->FMargins.get();
+    const bool margins = c->FAlignWithMargins;
+    const int ml = margins ? m->Left() : 0, mt = margins ? m->Top() : 0;
+    const int mr = margins ? m->Right() : 0, mb = margins ? m->Bottom() : 0;
+    const int w = Rect.Width() - ml - mr;
+    const int h = Rect.Height() - mt - mb;
     switch (AAlign) {
       case alTop:
-        c->SetBounds(Rect.Left, Rect.Top, w, c->FHeight);
-        Rect.Top += c->FHeight;
+        c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, c->FHeight);
+        Rect.Top += mt + c->FHeight + mb;
         break;
       case alBottom:
-        c->SetBounds(Rect.Left, Rect.Bottom - c->FHeight, w, c->FHeight);
-        Rect.Bottom -= c->FHeight;
+        c->SetBounds(Rect.Left + ml, Rect.Bottom - mb - c->FHeight, w, c->FHeight);
+        Rect.Bottom -= mt + c->FHeight + mb;
         break;
       case alLeft:
-        c->SetBounds(Rect.Left, Rect.Top, c->FWidth, h);
-        Rect.Left += c->FWidth;
+        c->SetBounds(Rect.Left + ml, Rect.Top + mt, c->FWidth, h);
+        Rect.Left += ml + c->FWidth + mr;
         break;
       case alRight:
-        c->SetBounds(Rect.Right - c->FWidth, Rect.Top, c->FWidth, h);
-        Rect.Right -= c->FWidth;
+        c->SetBounds(Rect.Right - mr - c->FWidth, Rect.Top + mt, c->FWidth, h);
+        Rect.Right -= ml + c->FWidth + mr;
         break;
-      case alClient: c->SetBounds(Rect.Left, Rect.Top, w, h); break;
+      case alClient: c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, h); break;
       default: break;
     }
   }
@@ -1587,6 +1610,7 @@ TF_MESSAGE_MAP(TWinControl, TControl) {
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_SETREDRAW, WMSetRedraw),
       TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
+      TF_MESSAGE(CM_SHOWHINTCHANGED, CMShowHintChanged),
   };
 }
 
@@ -2099,6 +2123,16 @@ bool TWinControl::HostEvent(QEvent* Event) {
       return true;
     }
     case QEvent::Leave: {
+      // The pointer has gone to another window, maybe one that is not ours
+      // and tells nothing: on a display with a real pointer the known
+      // position is read from it, so that a leave handler asking where the
+      // pointer went (GetCursorPos) is not answered with the last position
+      // inside this control. Without one (offscreen) the position of the
+      // last event stays the best known.
+      if (QGuiApplication::platformName() != u"offscreen") {
+        const QPoint p = QCursor::pos();
+        SetInputCursorPos(POINT{p.x(), p.y()});
+      }
       UpdateMouseControl(nullptr);
       TMessage m;
       m.Msg = CM_MOUSELEAVE;

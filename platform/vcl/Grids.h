@@ -140,10 +140,10 @@
 // Right-to-left layout (UseRightToLeftAlignment, GridsBiDi.cpp): the grid
 // keeps its geometry in logical, left-to-right coordinates (CellRect,
 // BoxRect, the axes) and paints on a canvas mirrored across the client
-// width, so the first column stands at the right edge; mouse positions and
-// invalidated areas are mirrored into and out of those coordinates.
+// width, so the first column stands at the right edge; mouse positions
+// (sizing and moving by mouse included) and invalidated areas are mirrored.
 //
-// Not covered: column and row sizing by mouse in right-to-left layout, a drawn marker of the place a moved
+// Not covered: a drawn marker of the place a moved
 // column or row would take (descendants draw their own), the themed and
 // gradient drawing styles (DrawingStyle is kept, painting is classic),
 // hot-tracked fixed cells.

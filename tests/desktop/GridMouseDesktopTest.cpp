@@ -352,3 +352,85 @@ TEST_F(GridDragRowsDesktop, APickedRowDraggedWithTheMouseLandsWhereItIsDropped) 
   EXPECT_EQ(State().value(QStringLiteral("picked")).toArray(), QJsonArray{to - 1});
   Shot("dropped");
 }
+
+// The same form reading right to left: the first column stands at the right
+// edge, and each thing under the mouse is hit where it shows.
+class GridRightToLeftDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--right-to-left")}; }
+  static QRect Cell(const QJsonObject& S, int Col) {
+    return RectOf(S.value(QStringLiteral("firstRow")).toArray().at(Col));
+  }
+};
+
+TEST_F(GridRightToLeftDesktop, ClickedCellsBecomeCurrentWhereTheyShow) {
+  const QJsonObject s0 = State();
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  // The first column stands right of the others.
+  ASSERT_GT(Cell(s0, 1).left(), Cell(s0, 2).left());
+  struct TCase {
+    int Col;
+    int FromLeft;  // px from the cell's left edge as it shows
+  };
+  for (const TCase& c : {TCase{2, 6}, TCase{4, 80}, TCase{1, 45}}) {
+    SCOPED_TRACE(c.Col);
+    const QRect cell = Cell(s0, c.Col);
+    ASSERT_TRUE(Display->Click(QPoint(cell.left() + c.FromLeft, cell.center().y())));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return s.value(QStringLiteral("current")).toArray() == QJsonArray{c.Col, top};
+    })) << QJsonDocument(State().value(QStringLiteral("current")).toArray()).toJson().toStdString();
+  }
+  Shot("cell-clicked");
+}
+
+TEST_F(GridRightToLeftDesktop, DraggingAHeadersLeftBorderSizesTheColumn) {
+  const QJsonObject s0 = State();
+  const QRect header = Header(s0, 3);
+  const int width = Width(s0, 3);
+  // Right to left a column's own border is at its left.
+  const QPoint border(header.left() - 1, header.center().y());
+  ASSERT_TRUE(DragMouse(border, border - QPoint(40, 0)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Width(s, 3) >= width + 30; })) << Width(State(), 3);
+  const QJsonObject s = State();
+  EXPECT_LE(Width(s, 3), width + 50);
+  EXPECT_EQ(Width(s, 4), Width(s0, 4)) << "the column beyond the border keeps its width";
+  Shot("column-sized");
+}
+
+TEST_F(GridRightToLeftDesktop, AClickOnACheckBoxTicksIt) {
+  const QJsonObject s0 = State();
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  ASSERT_FALSE(s0.value(QStringLiteral("checks")).toArray().at(top).toBool());
+  const QRect cell = Cell(s0, 6);
+  // The box stands at the cell's leading edge: its right, right to left.
+  ASSERT_TRUE(Display->Click(QPoint(cell.right() - 8, cell.top() + 9)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("checks")).toArray().at(top).toBool();
+  })) << QJsonDocument(State().value(QStringLiteral("checks")).toArray()).toJson().toStdString();
+  Shot("box-ticked");
+  // A click at the cell's other end ticks nothing.
+  const QRect below = cell.translated(0, cell.height() + 1);
+  ASSERT_TRUE(Display->Click(QPoint(below.left() + 8, below.top() + 9)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("current")).toArray() == QJsonArray{6, top + 1};
+  }));
+  EXPECT_FALSE(State().value(QStringLiteral("checks")).toArray().at(top + 1).toBool());
+  Shot("beside-the-box");
+}
+
+TEST_F(GridRightToLeftDesktop, AHeaderClickSortsAndASecondReverses) {
+  const QJsonObject s0 = State();
+  QStringList up = Column(s0, 1, "shown");
+  std::sort(up.begin(), up.end());
+  QStringList down = up;
+  std::reverse(down.begin(), down.end());
+  const QRect header = Header(s0, 1);
+  ASSERT_TRUE(Display->Click(header.center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == up; }))
+      << Column(State(), 1, "shown").join(u' ').toStdString();
+  Shot("sorted-up");
+  ASSERT_TRUE(Display->Click(header.center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == down; }))
+      << Column(State(), 1, "shown").join(u' ').toStdString();
+  Shot("sorted-down");
+}

@@ -18,6 +18,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 
 using namespace KitGridDropDownEditors;
@@ -27,53 +28,12 @@ using vcltest::Type;
 
 namespace {
 
-class GridDropDownEditors : public ::testing::Test {
+class GridDropDownEditors : public gridedittest::GridEditorFixture {
  protected:
+  GridDropDownEditors() : GridEditorFixture({760, 740, 140}) {}
   void SetUp() override {
     RegisterGridDropDownEditors();
-    Events.clear();
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 760, 420);
-    Grid = CreateUnique<TKitStringGrid>(nullptr);
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 740, 400);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    Grid->SetDefaultColWidth(140);
-    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goTabs});
-    for (int c = 1; c < 5; ++c)
-      for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
-      if (ACol == 1) AEditor = Kind;
-    };
-    Grid->OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
-      Events << QStringLiteral("validate %1,%2 %3").arg(ACol).arg(ARow).arg(Value);
-      if (Reject) Valid = false;
-    };
-    Grid->OnEditingDone = [this](TObject*) { Events << QStringLiteral("done"); };
-    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) {
-      Events << QStringLiteral("cell done %1,%2").arg(ACol).arg(ARow);
-    };
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    Grid->SetCol(1);
-    Grid->SetRow(1);
-    Pump();
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
-  }
-  void Restart(TEditorType AKind, const QString& Cell) {
-    TearDown();
-    SetUp();
-    Kind = AKind;
-    Grid->SetCells(1, 1, Cell);
-  }
-  void ClickCell(int ACol, int ARow) {
-    const TRect r = Grid->CellRect(ACol, ARow);
-    vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-    Pump();
+    GridEditorFixture::SetUp();
   }
   // The drop-down editor shown over the cell, nullptr when none.
   TWinControl* Shown() const {
@@ -81,14 +41,6 @@ class GridDropDownEditors : public ::testing::Test {
       if (TWinControl* c = Grid->CreatedDropDownEditor(TEditorType(k)); c && c->Visible()) return c;
     return nullptr;
   }
-
-  std::unique_ptr<TKitStringGrid> Grid;
-  TEditorType Kind = edNormal;
-  QStringList Events;
-  bool Reject = false;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 struct TKindCase {

@@ -60,6 +60,12 @@ TEST(MainWindowGridTab, ACaptureRunLandsInTheGridAndSavesAsAWorkbook) {
   // rows; the stale cell has to lie inside the grid.)
   if (g->RowCount() < 41) g->SetRowCount(50);
   g->SetCells(20, 40, QStringLiteral("stale"));
+  // A cell the grid cut off when it last shrank: the run's emptying takes
+  // it too, so it cannot come back when the hand-over grows the grid.
+  const int beyond = g->RowCount() + 10;
+  g->SetRowCount(beyond + 1);
+  g->SetCells(24, beyond, QStringLiteral("stale beyond"));
+  g->SetRowCount(beyond - 10);
   const QString results = env->Server->ResultsUrl(QStringLiteral("plombier"), QStringLiteral("paris"), 1);
   // Two seconds a page: on a loaded machine a page can take longer than
   // the one-second floor of a zero delay to load, and the run would read
@@ -76,6 +82,7 @@ TEST(MainWindowGridTab, ACaptureRunLandsInTheGridAndSavesAsAWorkbook) {
     w->btnCapture->Click();
   }
   EXPECT_EQ(g->Cells(20, 40), QString());
+  EXPECT_EQ(g->Cells(24, beyond), QString());
   const int lines = w->mmResults->Lines()->Count();
   ASSERT_EQ(lines, 64) << "the initial line and 21 listings on each of three pages";
 

@@ -7,25 +7,21 @@
 // calendar with the rectangle of each day, and whether the workbook was
 // saved.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tools/desktop/DesktopForm.h"
 #include "tools/desktop/DesktopState.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 const TEditorType kKinds[] = {edSpinEdit, edComboList,  edComboEdit, edDateEdit,
                               edTimeEdit, edCheckBox, edEditBtn,   edUnitEditBtn};
@@ -35,10 +31,7 @@ const char* const kValues[] = {"5", "Paris", "Lyon", "3/5/2024", "2:07:00 PM", "
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Editors test"));
@@ -86,15 +79,8 @@ int main(int argc, char** argv) {
   };
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    QWidget* window = form->Widget();
-    state["window"] = Rect(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-    state["active"] = window->isActiveWindow();
+  program.ReportState("TALLOWFINCH_GRID_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     state["saved"] = saved;
     state["saveError"] = saveError;
     QWidget* button = save->Widget();
@@ -133,16 +119,7 @@ int main(int argc, char** argv) {
     }
     g["editor"] = editor;
     state["grid"] = g;
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -10,26 +10,22 @@
 // edited with its glow frame, and the report says where the frame's window
 // stands and whether it shows.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridNode.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitObjAux.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 #include "tools/desktop/DesktopState.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 QJsonObject GridState(TKitStringGrid* grid) {
   QWidget* view = grid->Widget();
@@ -69,10 +65,7 @@ QJsonObject GridState(TKitStringGrid* grid) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Grid test"));
@@ -120,27 +113,11 @@ int main(int argc, char** argv) {
   tree->MergeCells(1, 1, tree->ColCount() - 1, 1);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    QWidget* window = form->Widget();
-    state["window"] = Rect(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-    state["active"] = window->isActiveWindow();
+  program.ReportState("TALLOWFINCH_GRID_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     state["grid"] = GridState(grid);
     state["tree"] = GridState(tree);
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

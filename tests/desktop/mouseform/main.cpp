@@ -15,62 +15,46 @@
 // (as a program writes it) moves them before the row they are dropped on;
 // the state then tells whether the drag is on and its cursor. With --text-editor the program is a
 // plain text editor window instead ("Text editor"), which reports its text
-// in the same state file: the target of such a drag.
+// in the same state file: the target of such a drag. With --right-to-left
+// the grid reads right to left (its first column at the right edge) and its
+// column 6 holds check boxes that a click ticks; the cell rectangles in the
+// state are those the cells show in, and "checks" tells the boxes' states.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
-#include <QSaveFile>
-#include <QTimer>
 #include <QToolTip>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  auto keep = [&](const QJsonObject& State) {
-    const QByteArray json = QJsonDocument(State).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
-  };
-  QTimer report;
+  desktopform::TFormProgram program(argc, argv);
+  const char* const stateVariable = "TALLOWFINCH_GRID_STATE";
 
-  const QStringList args = app.arguments();
+  const QStringList args = program.App().arguments();
   if (args.contains(QStringLiteral("--text-editor"))) {
     QPlainTextEdit editor;
     editor.setWindowTitle(QStringLiteral("Text editor"));
     editor.setGeometry(620, 420, 360, 220);
     editor.show();
-    QObject::connect(&report, &QTimer::timeout, [&] {
+    program.ReportState(stateVariable, [&] {
       const QPoint origin = editor.mapToGlobal(QPoint(0, 0));
-      keep(QJsonObject{{"title", editor.windowTitle()},
-                       {"editor", Rect(QRect(origin, editor.size()))},
-                       {"active", editor.isActiveWindow()},
-                       {"text", editor.toPlainText()}});
+      return QJsonObject{{"title", editor.windowTitle()},
+                         {"editor", Rect(QRect(origin, editor.size()))},
+                         {"active", editor.isActiveWindow()},
+                         {"text", editor.toPlainText()}};
     });
-    report.start(100);
-    return app.exec();
+    return program.Run();
   }
 
   auto form = CreateUnique<TForm>(nullptr);
@@ -111,6 +95,13 @@ int main(int argc, char** argv) {
     grid->DragDropSettings()->SetOleDropSource(true);
     grid->MouseActions()->SetDisjunctRowSelect(false);
   }
+  const bool rightToLeft = args.contains(QStringLiteral("--right-to-left"));
+  if (rightToLeft) {
+    grid->SetBiDiMode(bdRightToLeft);
+    grid->AddCheckBoxColumn(6);
+    grid->ControlLook()->SetCheckAlwaysActive(true);
+    grid->MouseActions()->SetPreciseCheckBoxCheck(true);
+  }
   if (args.contains(QStringLiteral("--drag-rows"))) {
     grid->MouseActions()->SetDisjunctRowSelectDrag(true);
     grid->OnDragOver = [grid](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
@@ -139,7 +130,7 @@ int main(int argc, char** argv) {
   }
   form->Show();
 
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState(stateVariable, [&] {
     QJsonObject state;
     state["title"] = form->Caption();
     QWidget* w = grid->Widget();
@@ -147,7 +138,9 @@ int main(int argc, char** argv) {
     state["grid"] = Rect(QRect(origin, w->size()));
     state["active"] = form->Widget()->isActiveWindow();
     auto cellRect = [&](int c, int r) {
-      const TRect cr = grid->CellRect(c, r);
+      // Where the cell shows (mirrored right to left).
+      TRect cr = grid->CellRect(c, r);
+      if (grid->UseRightToLeftAlignment() && !cr.IsEmpty()) cr = grid->MirrorRect(cr);
       return Rect(QRect(origin.x() + cr.Left, origin.y() + cr.Top, cr.Right - cr.Left, cr.Bottom - cr.Top));
     };
     QJsonArray headers, widths, first;
@@ -192,10 +185,17 @@ int main(int argc, char** argv) {
     state["dragCursor"] = int(DragCursorShown());
     state["sortColumn"] = grid->SortSettings()->Column();
     state["hint"] = QToolTip::isVisible() ? QToolTip::text() : QString();
-    keep(state);
+    state["current"] = QJsonArray{grid->Col(), grid->Row()};
+    if (rightToLeft) {
+      QJsonArray checks;
+      for (int r = 0; r < grid->RowCount(); ++r) {
+        bool on = false;
+        grid->GetCheckBoxState(6, r, on);
+        checks.append(on);
+      }
+      state["checks"] = checks;
+    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

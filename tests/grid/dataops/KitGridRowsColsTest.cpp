@@ -317,6 +317,44 @@ TEST(GridRows, DeleteRowsExFreesAndRenumbersWithOrWithoutControls) {
   }
 }
 
+struct TShrunkCase {
+  const char* Name;
+  int Cols;  // the counts the grid shrinks to before Clear
+  int Rows;
+  bool ClearTextOnly;
+};
+
+// Cells the grid cut off when it shrank are not kept through Clear: a grid
+// grown again after Clear shows none of them, nor their look (unless
+// ClearTextOnly keeps the look).
+TEST(GridClear, CellsCutOffByAShrinkDoNotComeBack) {
+  const std::vector<TShrunkCase> cases = {
+      {"fewer rows", 6, 3, false},
+      {"fewer columns", 3, 50, false},
+      {"fewer of both", 2, 2, false},
+      {"no rows at all", 6, 0, false},
+      {"ClearTextOnly keeps the look", 2, 3, true},
+  };
+  for (const TShrunkCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto g = Filled(6, 50);
+    g->SetColors(4, 40, 0x00FF00);
+    g->SetColors(1, 1, 0x0000FF);
+    g->SetRowCount(tc.Rows);
+    g->SetColCount(tc.Cols);
+    g->SetClearTextOnly(tc.ClearTextOnly);
+    g->Clear();
+    g->SetClearTextOnly(false);
+    g->SetColCount(6);
+    g->SetRowCount(50);
+    for (int r = 0; r < g->RowCount(); ++r)
+      for (int c = 0; c < g->ColCount(); ++c) ASSERT_EQ(g->Cells(c, r), QString()) << c << "," << r;
+    EXPECT_EQ(g->HasCellProperties(4, 40), tc.ClearTextOnly);
+    EXPECT_EQ(g->Colors(4, 40), tc.ClearTextOnly ? TColor(0x00FF00) : TColor(clNone));
+    EXPECT_EQ(g->Colors(1, 1), tc.ClearTextOnly ? TColor(0x0000FF) : TColor(clNone));
+  }
+}
+
 TEST(GridClear, KeepsCountsWidthsAndHiddenRows) {
   auto g = Filled(3, 6);
   g->SetColWidths(1, 41);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <memory>
 
 #include "grid/interaction/KitGridFixedEdit.h"
@@ -15,6 +16,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
 #include "tests/support/TestSupport.h"
 
 using gridtest::NewGrid;
@@ -138,6 +140,132 @@ TEST_F(GridFixedCells, TypingIntoTheFilterEditRowNarrowsTheGrid) {
     EXPECT_EQ(Names(), tc.Names);
   }
   EXPECT_EQ(cellsDone, 0) << "a filter cell is no edited cell";
+}
+
+struct TFilterTypeCase {
+  const char* Name;
+  int Col;
+  QString Text;         // the filter edit cell's text
+  QString Choice;       // the menu entry taken; empty: the menu is dismissed
+  QList<int> Hidden;    // filter types OnShowFilterEdit hides
+  bool Release = true;  // released on the glyph (else beside it)
+  QString Names;        // the names shown afterwards
+  QString CellAfter;    // the filter edit cell's text afterwards
+  bool RightToLeft = false;
+};
+
+// A press and release on the type glyph at the top-left of a filter edit
+// cell lists the filter types below the cell; the entry taken filters the
+// column by the cell's text with that type. Each case starts unfiltered.
+TEST_F(GridFixedCells, TheFilterTypeMenuFiltersByTheTypeTaken) {
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->FilterEdit()->SetRow(1);
+  Grid->SetFixedRowAlways(true);
+  const QString all = u"Anna,Bruno,Carla,Dana,Emil,Hannah"_qs;
+  const std::vector<TFilterTypeCase> cases = {
+      {"equal, case as typed", 2, u"York"_qs, u"Equal"_qs, {}, true, u"Bruno"_qs, u"York"_qs},
+      {"ends with", 2, u"York"_qs, u"Ends with"_qs, {}, true, u"Bruno,Carla"_qs, u"York"_qs},
+      {"starts with", 1, u"Ca"_qs, u"Starts with"_qs, {}, true, u"Carla"_qs, u"Ca"_qs},
+      {"not contains", 1, u"a"_qs, u"Not contains"_qs, {}, true, u"Bruno,Emil"_qs, u"a"_qs},
+      {"clear empties the cell", 1, u"a"_qs, u"Clear"_qs, {}, true, all, QString()},
+      {"entries the application hides", 2, u"York"_qs, u"Contains"_qs, {6, 7}, true, u"Bruno,Carla"_qs, u"York"_qs},
+      {"dismissed", 1, u"a"_qs, QString(), {}, true, all, u"a"_qs},
+      {"released beside the glyph", 1, u"a"_qs, u"Equal"_qs, {}, false, all, u"a"_qs},
+      {"right to left", 2, u"York"_qs, u"Equal"_qs, {}, true, u"Bruno"_qs, u"York"_qs, true},
+  };
+  for (const TFilterTypeCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetCells(tc.Col, 1, tc.Text);
+    QList<int> asked;
+    Grid->OnShowFilterEdit = [&](TObject* Sender, int ACol, int AIndex, bool& DoShow) {
+      EXPECT_EQ(Sender, Grid.get());
+      EXPECT_EQ(ACol, tc.Col);
+      asked << AIndex;
+      DoShow = !tc.Hidden.contains(AIndex);
+    };
+    testsupport::FakePopupMenus menus;
+    menus.Choices = {tc.Choice};
+    Grid->SetBiDiMode(tc.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    vcltest::Pump();
+    // The glyph stands at the cell's leading edge: its client x mirrors
+    // right to left.
+    const TRect r = Grid->CellRect(tc.Col, 1);
+    const auto client = [&](int X) { return tc.RightToLeft ? Grid->MirrorX(X) : X; };
+    Clock->Advance(1000);
+    vcltest::MouseDown(Grid.get(), client(r.Left + 5), r.Top + 5);
+    const int releaseX = tc.Release ? r.Left + 6 : r.Left + 60;
+    vcltest::MouseUp(Grid.get(), client(releaseX), r.Top + 6);
+    vcltest::Pump();
+    if (tc.Release) {
+      ASSERT_EQ(menus.Requests.size(), 1);
+      TPopupMenu* menu = Grid->FilterTypeMenu();
+      ASSERT_NE(menu, nullptr);
+      EXPECT_EQ(menus.Requests[0].Menu, menu);
+      const TPoint corner =
+          Grid->ClientToScreen(TPoint(tc.RightToLeft ? Grid->ClientWidth() - r.Left : r.Left, r.Bottom));
+      EXPECT_EQ(menus.Requests[0].X, corner.X);
+      EXPECT_EQ(menus.Requests[0].Y, corner.Y);
+      EXPECT_EQ(menu->Tag(), tc.Col);
+      EXPECT_EQ(menu->Images(), Grid->FilterImageList());
+      EXPECT_EQ(asked, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+      QStringList shown;
+      const TStringList* names = Grid->FilterEdit()->TypeNames();
+      for (int i = 0; i < names->Count(); ++i)
+        if (!tc.Hidden.contains(i)) shown << names->Strings(i);
+      EXPECT_EQ(menus.Requests[0].Captions, shown);
+      for (int i = 0; i < menu->Items()->Count(); ++i) {
+        EXPECT_EQ(menu->Items()->Items(i)->Tag(), i);
+        EXPECT_EQ(menu->Items()->Items(i)->ImageIndex(), i);
+      }
+    } else {
+      EXPECT_TRUE(menus.Requests.isEmpty());
+    }
+    EXPECT_EQ(Names(), tc.Names);
+    EXPECT_EQ(Grid->Cells(tc.Col, 1), tc.CellAfter);
+    // Back to no filter for the next case.
+    Grid->OnShowFilterEdit = nullptr;
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Clear();
+    Grid->SetCells(1, 1, QString());
+    Grid->SetCells(2, 1, QString());
+  }
+  Grid->SetBiDiMode(bdLeftToRight);
+}
+
+// With AutoHotKey every entry gets an accelerator of its own; without it
+// the captions stand as the type names give them.
+TEST_F(GridFixedCells, TheFilterTypeMenusAcceleratorsFollowAutoHotKey) {
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->FilterEdit()->SetRow(1);
+  const TStringList* names = Grid->FilterEdit()->TypeNames();
+  for (bool autoHotKey : {false, true}) {
+    SCOPED_TRACE(autoHotKey);
+    Grid->FilterEdit()->SetAutoHotKey(autoHotKey);
+    testsupport::FakePopupMenus menus;
+    const TRect r = Grid->CellRect(1, 1);
+    Click(r.Left + 5, r.Top + 5);
+    vcltest::Pump();
+    ASSERT_EQ(menus.Requests.size(), 1);
+    const QStringList captions = menus.Requests[0].Captions;
+    ASSERT_EQ(captions.size(), names->Count());
+    QSet<QChar> keys;
+    for (int i = 0; i < captions.size(); ++i) {
+      SCOPED_TRACE(captions[i].toStdString());
+      QString plain = captions[i];
+      plain.remove(u'&');
+      EXPECT_EQ(plain, names->Strings(i));
+      const qsizetype amp = captions[i].indexOf(u'&');
+      if (!autoHotKey) {
+        EXPECT_EQ(amp, -1);
+        continue;
+      }
+      ASSERT_GE(amp, 0);
+      EXPECT_EQ(captions[i].count(u'&'), 1);
+      const QChar key = captions[i][amp + 1].toUpper();
+      EXPECT_FALSE(keys.contains(key)) << "each key once";
+      keys.insert(key);
+    }
+  }
 }
 
 struct THeaderCase {

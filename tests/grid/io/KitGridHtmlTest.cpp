@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
+#include <vector>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridSettings.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TestSupport.h"
@@ -84,6 +89,98 @@ TEST(HtmlExport, HeaderRowTakesTheFixedColour) {
   const QString html = g->SaveToHTMLString("/tmp/");
   EXPECT_TRUE(html.contains("background-color: #EEFFC0")) << html.toStdString();
   EXPECT_LT(html.indexOf(">H</td>"), html.indexOf(">d</td>"));
+}
+
+// The declarations of the class of the cell element whose content is Text
+// ("<none>" when there is no such element).
+QString StyleOf(const QString& Html, const QString& Text) {
+  const QRegularExpression cell(QStringLiteral("<td class=\"(c\\d+)\"[^>]*>") + QRegularExpression::escape(Text) +
+                                QStringLiteral("</td>"));
+  const QRegularExpressionMatch m = cell.match(Html);
+  if (!m.hasMatch()) return QStringLiteral("<none>");
+  const QRegularExpression rule(QStringLiteral("\\.") + m.captured(1) + QStringLiteral(" \\{([^}]*)\\}"));
+  return rule.match(Html).captured(1);
+}
+
+struct TLookCase {
+  const char* Name;
+  std::function<void(TKitStringGrid&)> Set;
+  // Per cell text: the declarations its class must hold and must not hold.
+  std::vector<std::pair<QString, QStringList>> Has;
+  std::vector<std::pair<QString, QStringList>> HasNot;
+};
+
+// Cells are exported as the grid shows them: band colours, the fixed font
+// of header cells, the automatic colours of numbers; a plain cell states
+// no colour.
+TEST(HtmlExport, CellsLookAsTheGridShowsThem) {
+  const std::vector<TLookCase> cases = {
+      {"plain", [](TKitStringGrid&) {}, {{u"a0"_qs, {u"font-family: Tahoma"_qs}}}, {{u"a0"_qs, {u"color"_qs}}}},
+      {"bands",
+       [](TKitStringGrid& g) {
+         g.Bands()->SetPrimaryColor(0x00FFFF);
+         g.Bands()->SetSecondaryColor(0xFFFF00);
+         g.Bands()->SetPrimaryLength(1);
+         g.Bands()->SetSecondaryLength(1);
+         g.Bands()->SetActive(true);
+       },
+       {{u"a0"_qs, {u"background-color: #FFFF00"_qs}},
+        {u"a1"_qs, {u"background-color: #00FFFF"_qs}},
+        {u"b2"_qs, {u"background-color: #FFFF00"_qs}}},
+       {}},
+      {"bands without colours saved",
+       [](TKitStringGrid& g) {
+         g.Bands()->SetActive(true);
+         g.HTMLSettings()->SetSaveColor(false);
+       },
+       {},
+       {{u"a0"_qs, {u"color"_qs}}, {u"a1"_qs, {u"color"_qs}}}},
+      {"automatic number colours",
+       [](TKitStringGrid& g) {
+         g.SetCells(1, 1, u"-5"_qs);
+         g.SetCells(1, 2, u"7"_qs);
+         g.AutoColor()->NegativeNumber()->SetTextColor(0x0000FF);
+         g.AutoColor()->PositiveNumber()->SetBkgColor(0x00FF00);
+       },
+       {{u"-5"_qs, {u"color: #FF0000"_qs}}, {u"7"_qs, {u"background-color: #00FF00"_qs}}},
+       {{u"a0"_qs, {u"color"_qs}}, {u"-5"_qs, {u"background-color"_qs}}}},
+      {"the fixed font in the header row",
+       [](TKitStringGrid& g) {
+         g.SetFixedRows(1);
+         g.FixedFont()->SetName(u"Courier New"_qs);
+         g.FixedFont()->SetSize(12);
+         g.FixedFont()->SetStyle(TFontStyles{fsItalic});
+       },
+       {{u"a0"_qs, {u"font-family: Courier New"_qs, u"font-size:12pt"_qs, u"font-style: italic"_qs}},
+        {u"a1"_qs, {u"font-family: Tahoma"_qs, u"font-size:8pt"_qs}}},
+       {{u"a1"_qs, {u"italic"_qs, u"background-color"_qs}}}},
+      {"the grid's font in the header row without UseFixedFont",
+       [](TKitStringGrid& g) {
+         g.SetFixedRows(1);
+         g.FixedFont()->SetName(u"Courier New"_qs);
+         g.SetUseFixedFont(false);
+       },
+       {{u"a0"_qs, {u"font-family: Tahoma"_qs}}},
+       {{u"a0"_qs, {u"Courier"_qs}}}},
+  };
+  for (const TLookCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto g = Plain(2, 3);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 2; ++c) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+    tc.Set(*g);
+    const QString html = g->SaveToHTMLString("/tmp/");
+    for (const auto& [text, decls] : tc.Has)
+      for (const QString& d : decls)
+        EXPECT_TRUE(StyleOf(html, text).contains(d)) << text.toStdString() << ": " << d.toStdString() << "\n"
+                                                     << html.toStdString();
+    for (const auto& [text, decls] : tc.HasNot)
+      for (const QString& d : decls) {
+        const QString style = StyleOf(html, text);
+        EXPECT_NE(style, u"<none>"_qs) << text.toStdString();
+        EXPECT_FALSE(style.contains(d)) << text.toStdString() << ": " << d.toStdString() << "\n" << html.toStdString();
+      }
+  }
 }
 
 TEST(HtmlExport, ImagesAreWrittenAsNumberedJpegFiles) {
