@@ -1771,7 +1771,6 @@ class TKitStringGrid : public TBaseGrid,
   bool VirtualEdit() const { return FVirtualEdit; }
   void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
   int GroupColumn() const { return FGroupColumn; }
-  bool EditingDisabled() const { return FEditingDisabled; }
   THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
   void SetHoverFixedCells(THoverFixedCells Value) { FHoverFixedCells = Value; }
   TGridCoord HoverFixedCell() const { return FHoverFixedCell; }
@@ -2874,7 +2873,6 @@ class TKitStringGrid : public TBaseGrid,
   bool FSizeGrowOnly = false;
   bool FVirtualEdit = false;
   int FGroupColumn = -1;
-  bool FEditingDisabled = false;
   THoverFixedCells FHoverFixedCells = hfNone;
   TGridCoord FHoverFixedCell{-1, -1};
   bool FFixedSizingLeft = false;
