@@ -4,7 +4,7 @@
 // would (spin, pick from a list, type, pick a day in the calendar, step a
 // time, tick a box, press an edit's button, type a number before its unit;
 // step the other spins and pickers, press the cell button, type rich text,
-// pick from each drop-down) and committed; the cells hold the values,
+// pick from each drop-down, type into the program's own TEditLink editor) and committed; the cells hold the values,
 // and the workbook saved after it reads them back in LibreOffice.
 // Screenshots of each step under <build>/tests/desktop/screenshots/<test>.
 
@@ -66,7 +66,7 @@ class EditorsGridDesktop : public TFormDesktopTest {
     start.Program = QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM);
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Editors test");
-    start.Screen = QSize(2800, 420);
+    start.Screen = QSize(2900, 420);
     start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_XLSX"), Workbook);
     start.StartTimeoutMs = kStartMs;
     start.ShotWhenStarted = false;
@@ -338,6 +338,11 @@ TEST_F(EditorsGridDesktop, EveryOtherKindIsUsedCommittedAndSavedToAWorkbook) {
       {29, "TGridImageDropDown", picked("Right", "F4"), u"2"_qs},
       {30, "TGridKitGridDropDown", picked("Down Down", "Return"), u"Gamma"_qs},
       {31, "TGridControlDropDown", typed("End", "d", "Return"), u"abcd"_qs},
+      // The program's own editor (a TEditLink): its text cleared with
+      // BackSpace (whether the edit opened with it selected or not), a word
+      // typed; the cell gets it back in capitals. (End would be the grid's:
+      // the link does not claim it.)
+      {32, "TUpperLink", typed("BackSpace BackSpace BackSpace", "xyz", "Return"), u"XYZ"_qs},
   };
   for (const TKindUse& k : kinds) {
     SCOPED_TRACE(QStringLiteral("column %1, %2").arg(k.Col).arg(QString::fromLatin1(k.Editor)).toStdString());

@@ -2,8 +2,9 @@
 // eight the control editors spin, list combo, combo, date, time, check box,
 // edit with a button and unit edit; after them one column of every other
 // kind: the other spin, picker, button-edit, unit and check-box kinds, the
-// cell button, the rich text editor and the ten drop-down editors. A "Save"
-// button writes the grid as a workbook to TALLOWFINCH_GRID_XLSX. With
+// cell button, the rich text editor, the ten drop-down editors and an
+// editor of the program's own (a TEditLink whose edit gives its text back in
+// capitals). A "Save" button writes the grid as a workbook to TALLOWFINCH_GRID_XLSX. With
 // TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON, written when
 // it changes) the cells with their screen rectangles, the current cell, the
 // editor over it (the focused control, and the class of the editor control
@@ -21,6 +22,7 @@
 
 #include "dropdowns/KitGridDropDownEditors.h"
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ProcessStart.h"
@@ -73,9 +75,39 @@ const TColumn kColumns[] = {
     {edImagePickerDropDown, "Image", "1"},
     {edKitGridDropDown, "Grid drop", "Alpha"},
     {edControlDropDown, "Control", "abc"},
+    {edCustom, "Custom", "abc"},
 };
 constexpr int kColumnCount = int(sizeof(kColumns) / sizeof(kColumns[0]));
 const char* const kTowns[] = {"Alpha", "Beta", "Gamma", "Delta"};
+
+// The program's own cell editor: a plain edit whose text goes back into
+// the cell in capitals.
+class TUpperLink : public TEditLink {
+ public:
+  explicit TUpperLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TUpperLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = new TEdit(nullptr);
+    FEdit->SetName(QStringLiteral("upperEdit"));
+    FEdit->SetParent(AParent);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FEdit;
+    FEdit = nullptr;
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text().toUpper() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+  TEdit* Edit() const { return FEdit; }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
 
 }  // namespace
 
@@ -154,6 +186,9 @@ int main(int argc, char** argv) {
   TGridImageDropDown* imagePicker = ImagePickerDropDown(grid);
   imagePicker->SetImages(&images);
   imagePicker->AddImagesFromImageList();
+  // (Freed before the form: the link frees its edit while the grid exists.)
+  auto upperLink = std::make_unique<TUpperLink>(nullptr);
+  grid->SetEditLink(upperLink.get());
 
   const QString workbook = qEnvironmentVariable("TALLOWFINCH_GRID_XLSX");
   bool saved = false;
@@ -222,6 +257,7 @@ int main(int argc, char** argv) {
         editor["dropText"] = d->Text();
       }
     }
+    if (upperLink->Edit() && upperLink->Edit()->Visible()) editor["open"] = QStringLiteral("TUpperLink");
     TGridDatePicker* picker = grid->DateTimePicker();
     if (TPickerCalendar* calendar = picker->Calendar(); calendar && calendar->IsOpen() && calendar->Window()) {
       QWidget* w = calendar->Window();
@@ -245,6 +281,7 @@ int main(int argc, char** argv) {
   });
   report.start(100);
   const int status = app.exec();
+  upperLink.reset();
   form.reset();
   return status;
 }
