@@ -1439,7 +1439,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void ColorSelect(TObject* Sender);
   virtual void ImageSelect(TObject* Sender);
   virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
-  virtual void ScrollCell(int ACol, int ARow) {}
+  // The cell scroll bar of (ACol, ARow) moved: fires OnScrollCell with the
+  // bar's position, minimum and maximum.
+  virtual void ScrollCell(int ACol, int ARow);
   virtual void HoverButtonsShow(int X, int Y, bool& Allow);
   virtual bool CanShowFixedDropDown(int ACol);
   virtual void StartBlockFocus() {}
