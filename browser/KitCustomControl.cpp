@@ -1,16 +1,19 @@
 #include "browser/KitCustomControl.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QWidget>
 #include <cmath>
 
 #include "foundation/KitGraphicsTypes.h"
+#include "foundation/KitPersistence.h"
 #include "foundation/KitUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Theme.h"
-#include "foundation/KitPersistence.h"
-
 
 namespace {
 
@@ -142,6 +145,7 @@ void TKitCustomControlBaseCommon::StartDrag() { BeginDrag(true); }
 // TKitCustomControlBase
 
 TKitCustomControlBase::TKitCustomControlBase(TComponent* AOwner) : TKitCustomControlBaseCommon(AOwner) {
+  SetDoubleBuffered(true);
   TControlStyle style = ControlStyle();
   style.Include(csAcceptsControls);
   SetControlStyle(style);
@@ -230,17 +234,55 @@ void TKitCustomControlBase::WMPaint(TMessage& Message) {
   TKitCustomControlBaseCommon::WMPaint(Message);
 }
 
-// The parent's background and windowless children, painted into this
-// control's DC at the control's place, before the control paints itself.
+// The parent's background and windowless children, and the parent's
+// windows that lie under this control, painted into this control's DC at the
+// control's place, before the control paints itself.
 void TKitCustomControlBase::PaintTransparent(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   TWinControl* parent = Parent();
   if (!dc || !parent) return;
+  // A form's buffering is off while it paints into another control's DC.
+  auto* form = dynamic_cast<TCustomForm*>(parent);
+  const bool formBuffered = form && form->DoubleBuffered();
+  if (formBuffered) form->SetDoubleBuffered(false);
   const int saved = SaveDC(dc);
-  OffsetWindowOrgEx(dc, Left(), Top(), nullptr);
-  parent->Perform(WM_ERASEBKGND, Message.WParam, Message.WParam);
-  parent->Perform(WM_PAINT, Message.WParam, 0);
+  try {
+    OffsetWindowOrgEx(dc, Left(), Top(), nullptr);
+    parent->Perform(WM_ERASEBKGND, Message.WParam, Message.WParam);
+    parent->Perform(WM_PAINT, Message.WParam, 0);
+    PaintSiblingWindowsBelow(dc);
+  } catch (...) {
+    RestoreDC(dc, saved);
+    if (formBuffered) form->SetDoubleBuffered(true);
+    throw;
+  }
   RestoreDC(dc, saved);
+  if (formBuffered) form->SetDoubleBuffered(true);
+}
+
+// The parent's windowed children below this control (earlier in the
+// parent's z-order) that reach under it, each as its window shows it
+// (children included), at its place in the parent's coordinates.
+void TKitCustomControlBase::PaintSiblingWindowsBelow(HDC DC) {
+  TWinControl* parent = Parent();
+  const TRect mine = BoundsRect();
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (c == this) break;
+    auto* sibling = dynamic_cast<TWinControl*>(c);
+    if (!sibling || !sibling->Visible() || sibling->Width() <= 0 || sibling->Height() <= 0) continue;
+    const TRect theirs = sibling->BoundsRect();
+    if (theirs.Right <= mine.Left || theirs.Left >= mine.Right || theirs.Bottom <= mine.Top ||
+        theirs.Top >= mine.Bottom)
+      continue;
+    QWidget* widget = sibling->WidgetIfAllocated();
+    if (!widget) continue;  // no window yet: nothing shows
+    QImage look(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    look.fill(Qt::transparent);
+    widget->render(&look, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint at(sibling->Left(), sibling->Top());
+    PaintWithQt(DC, [&](QPainter& Painter) { Painter.drawImage(at, look); });
+  }
 }
 
 void TKitCustomControlBase::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -328,6 +370,7 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Color("Color", &C::Color, &C::SetColor)
       .Default(0xFFFFFF)
       .Boolean("DoubleBuffered", &C::DoubleBuffered, &C::SetDoubleBuffered)
+      .Default(true)
       .Boolean("Enabled", &C::Enabled, &C::SetEnabled)
       .Default(true)
       .Boolean("Visible", &C::Visible, &C::SetVisible)
@@ -335,7 +378,9 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Integer("Width", &C::Width, &C::SetWidth)
       .Integer("Height", &C::Height, &C::SetHeight)
       .String("Hint", &C::Hint, &C::SetHint)
+      // Stored only when the control does not take its parent's.
       .Boolean("ShowHint", &C::ShowHint, &C::SetShowHint)
+      .Stored([](const C& c) { return !c.ParentShowHint(); })
       .Boolean("TabStop", &C::TabStop, &C::SetTabStop)
       .Object("Fill", &C::Fill)
       .Object("Stroke", &C::Stroke)
@@ -343,6 +388,19 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Default(dmManual)
       .Integer("DragCursor", &C::DragCursor, &C::SetDragCursor)
       .Default(crDrag)
+      // The framework's layout, hint and menu properties.
+      .Enum("Align", &C::Align, &C::SetAlign)
+      .Default(alNone)
+      .Set("Anchors", &C::Anchors, &C::SetAnchors)
+      .Default(TAnchors{akLeft, akTop})
+      .Boolean("AlignWithMargins", &C::AlignWithMargins, &C::SetAlignWithMargins)
+      .Default(false)
+      .Object("Margins", &C::Margins, &C::SetMargins)
+      .Object("Constraints", &C::Constraints, &C::SetConstraints)
+      .Object("Font", &C::Font, &C::SetFont)
+      .Boolean("ParentShowHint", &C::ParentShowHint, &C::SetParentShowHint)
+      .Default(true)
+      .Object("PopupMenu", &C::PopupMenu, &C::SetPopupMenu)
       .Event("OnBeforeDraw", &C::OnBeforeDraw)
       .Event("OnAfterDraw", &C::OnAfterDraw)
       .Event("OnCanSaveProperty", &C::OnCanSaveProperty)
@@ -720,16 +778,16 @@ void TKitCustomControl::SetControlAlignment(TKitControlAlignment AValue) {
 }
 
 void TKitCustomControl::GetControlMargins(Single& ALeft, Single& ATop, Single& ARight, Single& ABottom) const {
-  if (!FAlignWithMargins) return;
-  ALeft = Single(FMargins.Left);
-  ATop = Single(FMargins.Top);
-  ARight = Single(FMargins.Right);
-  ABottom = Single(FMargins.Bottom);
+  if (!AlignWithMargins()) return;
+  ALeft = Single(Margins()->Left());
+  ATop = Single(Margins()->Top());
+  ARight = Single(Margins()->Right());
+  ABottom = Single(Margins()->Bottom());
 }
 
 void TKitCustomControl::SetControlMargins(Single ALeft, Single ATop, Single ARight, Single ABottom) {
-  FAlignWithMargins = true;
-  FMargins = TRect(int(Round(ALeft)), int(Round(ATop)), int(Round(ARight)), int(Round(ABottom)));
+  Margins()->SetBounds(int(Round(ALeft)), int(Round(ATop)), int(Round(ARight)), int(Round(ABottom)));
+  SetAlignWithMargins(true);
 }
 
 TRectF TKitCustomControl::GetLocalRect() {

@@ -158,10 +158,6 @@ class TKitCustomControlBase : public TKitCustomControlBaseCommon {
   virtual void BeginUpdate() {}
   virtual void EndUpdate() {}
 
-
-  bool DoubleBuffered() const { return FDoubleBuffered; }
-  void SetDoubleBuffered(bool AValue) { FDoubleBuffered = AValue; }
-
   // A drop on the control: the framework's OnDragDrop, then HandleDragDrop.
   void DragDrop(TObject* Source, int X, int Y) override;
 
@@ -187,7 +183,6 @@ class TKitCustomControlBase : public TKitCustomControlBaseCommon {
 
   bool FStored = true;
   bool FHitTest = true;
-  bool FDoubleBuffered = true;
 
  protected:
   void WMGetDlgCode(TMessage& Message);
@@ -203,6 +198,7 @@ class TKitCustomControlBase : public TKitCustomControlBaseCommon {
 
  private:
   void PaintTransparent(TMessage& Message);
+  void PaintSiblingWindowsBelow(HDC DC);
 };
 
 using TKitCustomControlBeforeDrawEvent =
@@ -285,8 +281,6 @@ class TKitCustomControl : public TKitCustomControlBase, public IKitPersistence, 
   // stay as they are.
   void GetControlMargins(Single& ALeft, Single& ATop, Single& ARight, Single& ABottom) const;
   void SetControlMargins(Single ALeft, Single ATop, Single ARight, Single ABottom);
-  bool AlignWithMargins() const { return FAlignWithMargins; }
-  TRect Margins() const { return FMargins; }
 
   virtual TPointF LocalToScreen(const TPointF& APoint) { return ConvertClientToScreen(APoint); }
   virtual TPointF ScreenToLocal(const TPointF& APoint) { return ConvertScreenToClient(APoint); }
@@ -372,7 +366,5 @@ class TKitCustomControl : public TKitCustomControlBase, public IKitPersistence, 
   std::unique_ptr<TKitGraphicsFill> FFill;
   std::unique_ptr<TKitGraphicsStroke> FStroke;
   std::unique_ptr<TKitUndoManager> FUndoManager;
-  bool FAlignWithMargins = false;
-  TRect FMargins{3, 3, 3, 3};
   bool FConstructed = false;  // AfterConstruction ran
 };

@@ -2,6 +2,50 @@
 # folders make one), one test binary per library, all sources picked up from
 # their folders.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
+
+# Unity builds: with TALLOWFINCH_UNITY_BUILD, the .cpp files of each library
+# and test binary are compiled TALLOWFINCH_UNITY_BATCH at a time as one unit
+# (CMake's UNITY_BUILD), which parses the Qt and platform headers once per
+# batch instead of once per file. Names a file keeps to itself must then be
+# unique within its target: a check of every target's files before they
+# compile names any clash, whichever batch its files fall in
+# (scripts/check-unity; docs/ARCHITECTURE.md, "Unity builds"). A unit that
+# cannot join a batch sets SKIP_UNITY_BUILD_INCLUSION on its source.
+option(TALLOWFINCH_UNITY_BUILD "Compile the files of each target in batches" OFF)
+set(TALLOWFINCH_UNITY_BATCH 8 CACHE STRING "Files compiled together in a unity build")
+if(TALLOWFINCH_UNITY_BUILD)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+endif()
+
+# tf_unity(<target>): with TALLOWFINCH_UNITY_BUILD, the unity build of the
+# target, and the check that its files share no file-local name, run before
+# any of them compiles (and again whenever one of them changes).
+function(tf_unity target)
+  if(NOT TALLOWFINCH_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "[.]cpp$")
+  set(checked)
+  foreach(source ${sources})
+    get_filename_component(source ${source} ABSOLUTE)
+    list(APPEND checked ${source})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${TALLOWFINCH_UNITY_BATCH})
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_check.stamp)
+  set(script ${PROJECT_SOURCE_DIR}/scripts/check-unity)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${Python3_EXECUTABLE} ${script} --stamp ${stamp} ${target} ${checked}
+    DEPENDS ${checked} ${script}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    COMMENT "Checking that the files of ${target} share no file-local name"
+    VERBATIM)
+  add_custom_target(${target}_unity_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_unity_check)
+endfunction()
+
 set(TALLOWFINCH_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # Run-time options of the sanitizer builds (the debug preset) for processes
@@ -55,6 +99,7 @@ function(tf_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${target} PRIVATE ${TALLOWFINCH_WARNINGS})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  tf_unity(${target})
 endfunction()
 
 # tf_test(<target> [FOLDERS <folders...>] DEPS <targets...>)
@@ -112,9 +157,11 @@ function(tf_test target)
     set_source_files_properties(${options} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_DEFINITIONS
       "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\"")
   endif()
-  set(props TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(ARG_LABELS)
-    list(APPEND props LABELS "${ARG_LABELS}")
+  tf_unity(${target})
+  if(TARGET tallowfinch-tests)
+    add_dependencies(tallowfinch-tests ${target})
   endif()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES ${props})
+  # One process per test suite, not per case (cmake/TestSuites.cmake).
+  tf_register_test_suites(${target} TIMEOUT ${ARG_TIMEOUT} LABELS ${ARG_LABELS}
+                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

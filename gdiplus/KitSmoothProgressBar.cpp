@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/rtl/ComponentStreaming.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
 using namespace KitGDIP;
@@ -94,8 +95,14 @@ TF_PUBLISHED(TKitSmoothProgressBar, TComponent) {
       .Default(alNone)
       .Set("Anchors", &B::Anchors, &B::SetAnchors)
       .Default(TAnchors{akLeft, akTop})
+      .Object("Constraints", &B::Constraints, &B::SetConstraints)
+      .Object("PopupMenu", &B::PopupMenu, &B::SetPopupMenu)
+      .Boolean("ParentShowHint", &B::ParentShowHint, &B::SetParentShowHint)
+      .Default(true)
       .String("Hint", &B::Hint, &B::SetHint)
+      // Stored only when the bar does not take its parent's.
       .Boolean("ShowHint", &B::ShowHint, &B::SetShowHint)
+      .Stored([](const B& b) { return !b.ParentShowHint(); })
       .Boolean("Visible", &B::Visible, &B::SetVisible)
       .Default(true)
       .Boolean("TabStop", &B::TabStop, &B::SetTabStop)
@@ -135,6 +142,7 @@ TKitSmoothProgressBar::TKitSmoothProgressBar(TComponent* AOwner)
   FMarqueeTimer->SetInterval(10);
   FMarqueeTimer->SetOnTimer([this](TObject*) { MarqueeTick(); });
   SetTabStop(true);
+  SetDoubleBuffered(true);
   SetBounds(Left(), Top(), 150, 17);
 }
 

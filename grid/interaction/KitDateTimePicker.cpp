@@ -35,6 +35,21 @@ TDateTime WholeSeconds(TDateTime Value) {
 
 QString TwoDigits(int Value) { return QStringLiteral("%1").arg(Value, 2, 10, QChar(u'0')); }
 
+// A field whose value times ten lies beyond its largest can take no further
+// digit.
+bool FieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
+
+// The first hour field of a picker format counts twelve hours ("h"), not
+// 24 ("H"); quoted literals do not count.
+bool TwelveHourFormat(const QString& Format) {
+  bool quoted = false;
+  for (const QChar c : Format) {
+    if (c == u'\'') quoted = !quoted;
+    else if (!quoted && (c == u'h' || c == u'H')) return c == u'h';
+  }
+  return false;
+}
+
 // The registration at the unit's start.
 [[maybe_unused]] const UINT kShiftFocusAtStart = DTPShiftFocusMessage();
 
@@ -97,6 +112,16 @@ void TCustomDateTimePicker::AutoTabNextField() {
   Word h = 0, m = 0, s = 0, ms = 0;
   DecodeTime(ShownValue(), h, m, s, ms);
   if (h == Fh && m == Fm && s == Fs) return;
+  // The field typed into takes the typing on until it can take no further
+  // digit: its second digit, or a first one no second can follow ("1" of
+  // an hour waits, "14", "3" or "03" is done). Last2Keys holds the digits
+  // typed into the field (an arrow key starts it anew).
+  const bool twelveHours = TwelveHourFormat(EffectiveFormat());
+  bool complete = FLast2Keys.size() == 2;
+  if (h != Fh) complete |= twelveHours ? FieldComplete(h % 12 == 0 ? 12 : h % 12, 12) : FieldComplete(h, 23);
+  else if (m != Fm) complete |= FieldComplete(m, 59);
+  else complete |= FieldComplete(s, 59);
+  if (!complete) return;
   if (h == Fh && m == Fm && FAutoTabToNext) {
     FocusNextControl();
     return;
@@ -107,6 +132,9 @@ void TCustomDateTimePicker::AutoTabNextField() {
 void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
   const WORD vk = WORD(Message.WParam);
   const bool digit = (vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9);
+  // In a time picker the digits count per field: Left and Right (also the
+  // one posted after a field is done) start them anew.
+  if (Kind() == dtkTime && (vk == VK_LEFT || vk == VK_RIGHT)) FLast2Keys.clear();
   if (digit && FAutoTab && !EditingText() && GetKeyState(VK_SHIFT) >= 0 && HandleAllocated()) {
     RecordParts();
     const QChar ch(char16_t(vk >= VK_NUMPAD0 ? u'0' + (vk - VK_NUMPAD0) : vk));

@@ -28,9 +28,13 @@
 // - AutoTab: a digit key records the parts of the value (RecordParts),
 //   adds the digit to Last2Keys and Last4Keys and posts "DTPShiftFocus" to
 //   the picker, so that AutoTabNextField runs after the platform picker
-//   took the digit. For the time kind: no change, nothing; only the
-//   seconds changed and AutoTabToNext, the focus moves to the form's next
-//   control (WM_NEXTDLGCTL); otherwise a Right-arrow key-down is posted.
+//   took the digit. For the time kind: no change, nothing; a changed field
+//   that can still take a digit keeps the typing ("1" of an hour waits, so
+//   "14" gives fourteen hours, "3" or "03" is done; Last2Keys counts the
+//   digits of the field, Left and Right start it anew); once it is done:
+//   only the seconds changed and AutoTabToNext, the focus moves to the
+//   form's next control (WM_NEXTDLGCTL); otherwise a Right-arrow key-down
+//   is posted.
 //   With AutoTab, gaining the focus (calendar closed) posts a click at
 //   (24, 2) with a check box, else (2, 2), selecting the first field, and
 //   forgets the typed digits.

@@ -6,8 +6,8 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
-#include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
@@ -20,7 +20,15 @@ TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
 TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
-TF_PUBLISHED(TGridDatePicker, TDateTimePicker) { return TPublished<TGridDatePicker>(); }
+TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
+  return TPublished<TGridDatePicker>()
+      .Boolean("Weeknumbers", &TGridDatePicker::Weeknumbers, &TGridDatePicker::SetWeeknumbers)
+      .Default(false)
+      .Boolean("ShowToday", &TGridDatePicker::ShowToday, &TGridDatePicker::SetShowToday)
+      .Default(true)
+      .Boolean("ShowTodayCircle", &TGridDatePicker::ShowTodayCircle, &TGridDatePicker::SetShowTodayCircle)
+      .Default(true);
+}
 
 namespace KitGridCellEditors {
 
@@ -103,6 +111,22 @@ bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fres
   if (!Control.HandleAllocated()) return false;
   constexpr DWORD kState = WS_VISIBLE | WS_DISABLED;
   return (Control.WindowStyle() & ~kState) != (Fresh.Style & ~kState) || Control.WindowExStyle() != Fresh.ExStyle;
+}
+
+namespace {
+
+// CreateParams is protected in TWinControl; a member pointer named through a
+// class that makes it public calls it (virtually) on any control.
+struct TCreateParamsAccess : TWinControl {
+  using TWinControl::CreateParams;
+};
+
+}  // namespace
+
+void RecreateIfStylesChanged(TWinControl& Control) {
+  TCreateParams params;
+  (Control.*&TCreateParamsAccess::CreateParams)(params);
+  if (CreationStylesChanged(Control, params)) Control.RecreateWnd();
 }
 
 // ---------------------------------------------------------------------------
@@ -693,20 +717,8 @@ void TGridEditBtn::WMPaste(TMessage& Message) {
     Inherited<TKsgEditBtn>(Message);
     return;
   }
-  bool allow = false;
   QString value;
-  try {
-    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
-      value = Clipboard()->AsText();
-      allow = true;
-    }
-  } catch (const std::exception&) {
-    return;  // an unreadable clipboard pastes nothing
-  }
-  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
-  if (allow && grid->OnClipboardBeforePasteCell)
-    grid->OnClipboardBeforePasteCell(this, grid->Col(), grid->Row(), value, allow);
-  if (!allow) return;
+  if (!KitGridPaste::GridPasteText(*grid, this, value)) return;
   // One line break at the very end goes.
   if (value.endsWith(QStringLiteral("\r\n"))) value.chop(2);
   const QString text = Text();
@@ -1008,6 +1020,25 @@ TF_MESSAGE_MAP(TGridDatePicker, TKsgDateTimePicker) {
 }
 
 TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TKsgDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+
+DWORD TGridDatePicker::CalendarStyles() const {
+  // Each setting and the calendar style it gives: set when the setting is
+  // on (Set), or when it is off (!Set).
+  struct TStyleOf {
+    bool TGridDatePicker::*Field;
+    bool Set;
+    DWORD Style;
+  };
+  static constexpr TStyleOf kStyles[] = {
+      {&TGridDatePicker::FWeekNumbers, true, MCS_WEEKNUMBERS},
+      {&TGridDatePicker::FShowToday, false, MCS_NOTODAY},
+      {&TGridDatePicker::FShowTodayCircle, false, MCS_NOTODAYCIRCLE},
+  };
+  DWORD styles = 0;
+  for (const TStyleOf& s : kStyles)
+    if (this->*s.Field == s.Set) styles |= s.Style;
+  return styles;
+}
 
 void TGridDatePicker::CMWantSpecialKey(TMessage& Message) {
   if (ClaimsEditKey(Word(Message.WParam))) {

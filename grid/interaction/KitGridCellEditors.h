@@ -102,6 +102,10 @@ class TGridEditorLink {
 // not count). The editors keep their window from one cell to the next and
 // make a new one (ReCreate) only then.
 bool CreationStylesChanged(const TWinControl& Control, const TCreateParams& Fresh);
+// Makes the control's window anew when the create parameters it would be
+// made with now differ in such a style (CreationStylesChanged); a control
+// without a window keeps none. The editors' ReCreate.
+void RecreateIfStylesChanged(TWinControl& Control);
 
 class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
  public:
@@ -115,11 +119,7 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
   void FireSpinClick(bool Up);
   void UpClick() override;
   void DownClick() override;
-  void ReCreate() {
-    TCreateParams params;
-    CreateParams(params);
-    if (CreationStylesChanged(*this, params)) RecreateWnd();
-  }
+  void ReCreate() { RecreateIfStylesChanged(*this); }
   // Puts the value into MinValue..MaxValue (number and float types).
   void ClampValue();
 
@@ -173,11 +173,7 @@ class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridEditBtn)
   TF_DECLARE_MESSAGES(TGridEditBtn)
   explicit TGridEditBtn(TComponent* AOwner);
-  void ReCreate() {
-    TCreateParams params;
-    CreateParams(params);
-    if (CreationStylesChanged(*this, params)) RecreateWnd();
-  }
+  void ReCreate() { RecreateIfStylesChanged(*this); }
   // After the button's click the edit ends.
   bool StopEditAfterClick() const { return FStopEditAfterClick; }
   void SetStopEditAfterClick(bool Value) { FStopEditAfterClick = Value; }
@@ -207,11 +203,7 @@ class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridUnitEditBtn)
   TF_DECLARE_MESSAGES(TGridUnitEditBtn)
   explicit TGridUnitEditBtn(TComponent* AOwner);
-  void ReCreate() {
-    TCreateParams params;
-    CreateParams(params);
-    if (CreationStylesChanged(*this, params)) RecreateWnd();
-  }
+  void ReCreate() { RecreateIfStylesChanged(*this); }
   void ClickBtn() override;
 
  protected:
@@ -227,11 +219,7 @@ class TGridCheckBox : public TCheckBox, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridCheckBox)
   TF_DECLARE_MESSAGES(TGridCheckBox)
   explicit TGridCheckBox(TComponent* AOwner);
-  void ReCreate() {
-    TCreateParams params;
-    CreateParams(params);
-    if (CreationStylesChanged(*this, params)) RecreateWnd();
-  }
+  void ReCreate() { RecreateIfStylesChanged(*this); }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -244,11 +232,7 @@ class TGridButton : public TButton, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridButton)
   TF_DECLARE_MESSAGES(TGridButton)
   explicit TGridButton(TComponent* AOwner);
-  void ReCreate() {
-    TCreateParams params;
-    CreateParams(params);
-    if (CreationStylesChanged(*this, params)) RecreateWnd();
-  }
+  void ReCreate() { RecreateIfStylesChanged(*this); }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -269,11 +253,19 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridDatePicker)
   TF_DECLARE_MESSAGES(TGridDatePicker)
   explicit TGridDatePicker(TComponent* AOwner);
-  void ReCreate() {
-    TCreateParams params;
-    CreateParams(params);
-    if (CreationStylesChanged(*this, params)) RecreateWnd();
-  }
+  void ReCreate() { RecreateIfStylesChanged(*this); }
+
+  // The calendar's look, given to the calendar each time it drops down
+  // (these stand in for the picker's own calendar styles while it edits a
+  // cell): week numbers, the "Today:" line, the circle around today.
+  bool Weeknumbers() const { return FWeekNumbers; }
+  void SetWeeknumbers(bool Value) { FWeekNumbers = Value; }
+  bool ShowToday() const { return FShowToday; }
+  void SetShowToday(bool Value) { FShowToday = Value; }
+  bool ShowTodayCircle() const { return FShowTodayCircle; }
+  void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
+  // The calendar window styles (MCS_*) these select.
+  DWORD CalendarStyles() const;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -283,6 +275,11 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   void CMWantSpecialKey(TMessage& Message);
   // Two pixels of the window colour around the window, over the border.
   void WMNCPaint(TMessage& Message);
+
+ private:
+  bool FWeekNumbers = false;
+  bool FShowToday = true;
+  bool FShowTodayCircle = true;
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {

@@ -4,6 +4,7 @@
 
 #include <QPalette>
 #include <QWidget>
+#include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 
@@ -607,22 +608,9 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
     Inherited<TInplaceEdit>(Message);
     return;
   }
-  // 1. Text only.
-  bool allow = false;
+  // 1. Text only, 2. as the grid's handlers allow.
   QString value;
-  try {
-    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
-      value = Clipboard()->AsText();
-      allow = true;
-    }
-  } catch (const std::exception&) {
-    return;  // an unreadable clipboard pastes nothing
-  }
-  // 2.
-  if (grid->OnClipboardPaste) grid->OnClipboardPaste(this, allow);
-  if (allow && grid->OnClipboardBeforePasteCell)
-    grid->OnClipboardBeforePasteCell(this, grid->Col(), grid->Row(), value, allow);
-  if (!allow) return;
+  if (!KitGridPaste::GridPasteText(*grid, this, value)) return;
   // 3. One line break at the very end goes.
   if (FLengthLimit < 1 || value.size() <= FLengthLimit) {
     const qsizetype crlf = value.indexOf(QStringLiteral("\r\n"));
@@ -677,3 +665,23 @@ void TKitInplaceEdit::WMGetDlgCode(TMessage& Message) {
   // Tab reaches the key rules while the grid takes Tab in its editor.
   if (FKitGrid && FKitGrid->EditorWantsTab()) Message.Result |= DLGC_WANTTAB;
 }
+
+namespace KitGridPaste {
+
+bool GridPasteText(TKitStringGrid& Grid, TObject* Sender, QString& Value) {
+  bool allow = false;
+  try {
+    if (Clipboard()->HasFormat(CF_TEXT) || Clipboard()->HasFormat(CF_UNICODETEXT)) {
+      Value = Clipboard()->AsText();
+      allow = true;
+    }
+  } catch (const std::exception&) {
+    return false;  // an unreadable clipboard pastes nothing
+  }
+  if (Grid.OnClipboardPaste) Grid.OnClipboardPaste(Sender, allow);
+  if (allow && Grid.OnClipboardBeforePasteCell)
+    Grid.OnClipboardBeforePasteCell(Sender, Grid.Col(), Grid.Row(), Value, allow);
+  return allow;
+}
+
+}  // namespace KitGridPaste

@@ -58,6 +58,11 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   if (FloatingFooter()->Visible()) UpdateFooter();
 }
 
+void TKitStringGrid::ScrollCell(int ACol, int ARow) {
+  if (!OnScrollCell || FCellScrollBar == nullptr) return;
+  OnScrollCell(this, ACol, ARow, FCellScrollBar->Position(), FCellScrollBar->Min(), FCellScrollBar->Max());
+}
+
 void TKitStringGrid::WMVScroll(TMessage& Message) {
   if (FDesignTime || ComponentState().Contains(csDesigning)) {
     TCustomGrid::WMVScroll(Message);
@@ -92,7 +97,6 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
       SetScrollPosition(rc, FScrollRow, pos);
       RepaintCell(FScrollCol, FScrollRow);
       ScrollCell(FScrollCol, FScrollRow);
-      if (OnScrollCell) OnScrollCell(this, FScrollCol, FScrollRow, pos, lo, FCellScrollBar->Max());
     }
     return;
   }
@@ -226,17 +230,27 @@ void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
 // The metro scroll type
 
 void TKitStringGrid::SetScrollType(TScrollType Value) {
-  if (FScrollType == Value) return;
-  const TScrollType old = FScrollType;
-  FScrollType = Value;
-  if (!HandleAllocated()) return;
-  if (Value == ssMetro) {
-    CreateScrollControls();
-    SetScrollBars(ssNone);
-  } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
-    FreeScrollControls();
-    SetScrollBars(ssBoth);
+  if (FScrollType != Value) {
+    const TScrollType old = FScrollType;
+    FScrollType = Value;
+    // Flat and Encarta types take the flat bars; every other gives them up.
+    if (Value == ssFlat || Value == ssEncarta) {
+      if (!FIsFlat) InitFlatScrollBars();
+      UpdateFlatScrollBars();
+    } else {
+      ReleaseFlatScrollBars();
+    }
+    if (HandleAllocated()) {
+      if (Value == ssMetro) {
+        CreateScrollControls();
+        SetScrollBars(ssNone);
+      } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
+        FreeScrollControls();
+        SetScrollBars(ssBoth);
+      }
+    }
   }
+  ApplyFlatScrollStyle();
 }
 
 void TKitStringGrid::CreateScrollControls() {

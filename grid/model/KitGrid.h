@@ -83,6 +83,7 @@ namespace KitGridEditorFactory {
 class TGridDropDownAccess;
 }
 class TKitRichEdit;
+class TThemeNotifier;
 namespace KitGridCellEditors {
 class TGridEditorLink;
 class TGridSpin;
@@ -1062,7 +1063,10 @@ class TKitStringGrid : public TBaseGrid,
   // Recalculates the floating footer of column ACol (-1: every column);
   // descendants may take the calculation over.
   virtual void CalcFooter(int ACol) { DoCalcFooter(ACol); }
-  void UpdateFlatScrollBars() {}
+  // Flat scroll bars (ssFlat, ssEncarta): style, colour and width applied,
+  // each bar shown and given the window's scroll information when its rows
+  // or columns do not fit, hidden otherwise.
+  void UpdateFlatScrollBars();
   // Lays the search panel along the grid's bottom (only with a window and
   // a visible search footer).
   void UpdateSearchPanel();
@@ -1435,7 +1439,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void ColorSelect(TObject* Sender);
   virtual void ImageSelect(TObject* Sender);
   virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
-  virtual void ScrollCell(int ACol, int ARow) {}
+  // The cell scroll bar of (ACol, ARow) moved: fires OnScrollCell with the
+  // bar's position, minimum and maximum.
+  virtual void ScrollCell(int ACol, int ARow);
   virtual void HoverButtonsShow(int X, int Y, bool& Allow);
   virtual bool CanShowFixedDropDown(int ACol);
   virtual void StartBlockFocus() {}
@@ -1767,7 +1773,6 @@ class TKitStringGrid : public TBaseGrid,
   bool VirtualEdit() const { return FVirtualEdit; }
   void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
   int GroupColumn() const { return FGroupColumn; }
-  bool EditingDisabled() const { return FEditingDisabled; }
   THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
   void SetHoverFixedCells(THoverFixedCells Value) { FHoverFixedCells = Value; }
   TGridCoord HoverFixedCell() const { return FHoverFixedCell; }
@@ -1778,10 +1783,12 @@ class TKitStringGrid : public TBaseGrid,
   // ssMetro makes the thin scroll controls (the window bars go); leaving it
   // frees them and brings both bars back.
   void SetScrollType(TScrollType Value);
+  // The flat bars' track colour (clNone: the bars' own) and thickness; both
+  // are applied to active flat bars at once.
   TColor ScrollColor() const { return FScrollColor; }
-  void SetScrollColor(TColor Value) { FScrollColor = Value; }
+  void SetScrollColor(TColor Value);
   int ScrollWidth() const { return FScrollWidth; }
-  void SetScrollWidth(int Value) { FScrollWidth = Value; }
+  void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
   void SetScrollProportional(bool Value) { FScrollProportional = Value; }
   bool ScrollSynch() const { return FScrollSynch; }
@@ -2868,7 +2875,6 @@ class TKitStringGrid : public TBaseGrid,
   bool FSizeGrowOnly = false;
   bool FVirtualEdit = false;
   int FGroupColumn = -1;
-  bool FEditingDisabled = false;
   THoverFixedCells FHoverFixedCells = hfNone;
   TGridCoord FHoverFixedCell{-1, -1};
   bool FFixedSizingLeft = false;
@@ -4437,6 +4443,33 @@ class TKitStringGrid : public TBaseGrid,
   bool FSizeHandlingDisabled = false;
 
   // =========================================================================
+  // Theme notifier registration and flat scroll bars
+  // (grid/interaction/KitGridFlatScroll.cpp).
+ public:
+  // True while the window's bars are the flat ones.
+  bool FlatScrollBarsActive() const { return FIsFlat; }
+  // The window registered with the theme notifier (nullptr when none).
+  HWND ThemeNotifierWindow() const { return FThemeNotifierHandle; }
+
+ private:
+  void InitFlatScrollBars();
+  void ReleaseFlatScrollBars();
+  void ApplyFlatScrollStyle();
+  void ApplyFlatScrollColor();
+  void ApplyFlatScrollWidth();
+  // Bar: SB_HORZ or SB_VERT; only for a bar ScrollBars holds.
+  void ShowFlatScrollBar(int Bar, bool Show);
+  void SyncFlatVertScroll();
+  void SyncFlatHorzScroll();
+  // Registers the window with the theme notifier (AutoThemeAdapt at run
+  // time), and takes it off again before the window goes.
+  void RegisterThemeWindow();
+  void UnregisterThemeWindow();
+  bool FIsFlat = false;
+  HWND FThemeNotifierHandle = nullptr;
+  // The notifier the window is registered with; forgotten when it is freed.
+  TThemeNotifier* FThemeNotifier = nullptr;
+
   // Links underlined only under the mouse, and the filter-type menu of the
   // filter edit row (grid/interaction/KitGridMouseMove.cpp,
   // grid/interaction/KitGridFilterTypeMenu.cpp).

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "foundation/KitThemeNotifier.h"
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/dataops/KitGridFilterLists.h"
@@ -424,6 +425,7 @@ TFooterPanel* TKitStringGrid::CreateFooterPanel() { return new TFooterPanel(this
 
 TKitStringGrid::~TKitStringGrid() {
   Destroying();
+  UnregisterThemeWindow();
   // No node or filter can exist yet; the Metro scroll controls are freed
   // with the scroll code.
   if (!FDesignTime) BalloonDone();
@@ -508,6 +510,17 @@ void TKitStringGrid::CreateWnd() {
   if (!FDesignTime && !ComponentState().Contains(csDesigning) && FScrollType == ssMetro) CreateScrollControls();
   StartGridTimer();
   InitMouseWheel(true);
+  // Flat scroll bars for every type but the normal one (the style too, so
+  // that a type chosen before the window existed shows).
+  if (FScrollType != ssNormal && !FLoading) {
+    InitFlatScrollBars();
+    ApplyFlatScrollStyle();
+    ApplyFlatScrollWidth();
+    ApplyFlatScrollColor();
+  }
+  // A window made again after loading is registered with the theme
+  // notifier again.
+  if (FLoaded) RegisterThemeWindow();
   // A grid freshly dropped on a form takes the style of the form's styler
   // (Office 2019 white without one) once, and keeps no style of its own.
   if (FDesignTime && FFreshlyDropped && !FLoading) {
@@ -570,7 +583,12 @@ void TKitStringGrid::Loaded() {
   FSearchFooter->SetAutoThemeAdapt(FAutoThemeAdapt);
   UpdateSearchFooter();
   UpdateAlwaysScrollBars(false);
-  if (FAutoThemeAdapt && !ComponentState().Contains(csDesigning)) AdaptToOfficeTheme();
+  if (FAutoThemeAdapt && !ComponentState().Contains(csDesigning)) {
+    AdaptToOfficeTheme();
+    // Office theme changes reach the window (once it exists: CreateWnd
+    // registers a window made later).
+    RegisterThemeWindow();
+  }
   FDisSelection = MakeGridRect(-1, -1, -1, -1);
   InitOrigColSizes();
   SetColumnOrder();
@@ -766,6 +784,10 @@ void TKitStringGrid::SetIntegralHeight(bool Value) {
 
 void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
+    if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {
+      FThemeNotifier = nullptr;
+      FThemeNotifierHandle = nullptr;
+    }
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
     else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;

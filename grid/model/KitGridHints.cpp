@@ -37,6 +37,9 @@ void TKitStringGrid::BalloonDone() {
 }
 
 void TKitStringGrid::DestroyWnd() {
+  // The theme notifier and the flat bars belong to this window.
+  UnregisterThemeWindow();
+  FIsFlat = false;
   TBaseGrid::DestroyWnd();
   if (!FDesignTime) BalloonDone();
 }
@@ -146,9 +149,6 @@ void THTMLHintWindow::ActivateHint(TRect Rect, const QString& AHint) {
   }
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
   SetVisible(true);
-  // A top-level window shows itself: the control's visibility only governs
-  // child windows.
-  if (QWidget* widget = WidgetIfAllocated()) widget->show();
   Invalidate();
   Update();
 }

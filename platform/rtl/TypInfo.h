@@ -965,15 +965,17 @@ inline bool RegisterAtStart(const TClassInfo* (*classInfo)()) { return classInfo
   static const ::TClassInfo* StaticClassInfo();  \
   static ::TPublished<Class> PublishedTable();
 
-// In the class's .cpp, followed by the table function's body.
-#define TF_PUBLISHED(Class, Parent)                                                          \
-  const ::TClassInfo* Class::StaticClassInfo() {                                             \
-    static const ::TClassInfo* const info =                                                  \
-        ::TypInfoDetail::BuildClassInfo<Class, Parent>(#Class, &Class::PublishedTable);      \
-    return info;                                                                             \
-  }                                                                                          \
-  [[maybe_unused]] static const bool TF_TYPINFO_CONCAT(tfPublishedAtStart, __LINE__) =      \
-      ::TypInfoDetail::RegisterAtStart(&Class::StaticClassInfo);                             \
+// In the class's .cpp, followed by the table function's body. The
+// registration's name is numbered by __COUNTER__, not by line: several .cpp
+// files compiled as one unit (unity builds) may use it on the same line.
+#define TF_PUBLISHED(Class, Parent)                                                       \
+  const ::TClassInfo* Class::StaticClassInfo() {                                          \
+    static const ::TClassInfo* const info =                                               \
+        ::TypInfoDetail::BuildClassInfo<Class, Parent>(#Class, &Class::PublishedTable);   \
+    return info;                                                                          \
+  }                                                                                       \
+  [[maybe_unused]] static const bool TF_TYPINFO_CONCAT(tfPublishedAtStart, __COUNTER__) = \
+      ::TypInfoDetail::RegisterAtStart(&Class::StaticClassInfo);                          \
   ::TPublished<Class> Class::PublishedTable()
 
 // After an enumeration's declaration, in its namespace: its value names.

@@ -371,14 +371,26 @@ void DeliverMouseOrigin(const TMessage& Message, QMouseEvent* Origin, const std:
 // ---------------------------------------------------------------------------
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner),
+      FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>(this)),
+      FMargins(std::make_unique<TMargins>(this)) {
   FWindowProc = DefaultWindowProc();
   FFont->OnChange = [this](TObject*) { FontChanged(); };
+  // New bounds apply to the current size at once; new margins move an
+  // aligned control.
+  FConstraints->OnChange = [this](TObject*) { SetBounds(FLeft, FTop, FWidth, FHeight); };
+  FMargins->OnChange = [this](TObject*) {
+    if (FAlignWithMargins) RequestAlign();
+  };
 }
 
 TControl::~TControl() {
   dragdetail::ControlDestroyed(this);
   FFont->OnChange = nullptr;
+  FConstraints->OnChange = nullptr;
+  FMargins->OnChange = nullptr;
   if (CaptureControl == this) CaptureControl = nullptr;
   if (FParent) FParent->RemoveControl(this);
 }
@@ -488,6 +500,7 @@ std::vector<TMessageMapEntry> TControl::MessageTable() {
       TF_MESSAGE(WM_CANCELMODE, WMCancelMode),
       TF_MESSAGE(CM_CANCELMODE, WMCancelMode),
       TF_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged),
+      TF_MESSAGE(CM_PARENTSHOWHINTCHANGED, CMParentShowHintChanged),
       TF_MESSAGE(CM_DRAG, CMDrag),
   };
 }
@@ -727,6 +740,7 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  FConstraints->Constrain(AWidth, AHeight);
   AWidth = std::max(AWidth, 0);
   AHeight = std::max(AHeight, 0);
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
@@ -948,6 +962,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   FControls.append(AControl);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) FTabList.append(w);
   AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
+  AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
   AControl->TakeParentBiDiMode();
   AControl->UpdateAnchorRules();
   if (AControl->FAlign != alNone) Realign();
@@ -1059,6 +1074,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 }
 
 QWidget* TWinControl::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
+  if (!(Params.Style & WS_CHILD)) return CreatePopupWidget(Params, ParentWidget);
   auto* w = new THostWidget<QWidget>(this, ParentWidget);
   w->setFocusPolicy(Qt::NoFocus);
   w->setMouseTracking(true);
@@ -1102,6 +1118,7 @@ void TWinControl::ApplyCreateParams(const TCreateParams& Params) {
   w->setEnabled(!(Params.Style & WS_DISABLED));
   if (w->isWindow()) w->setWindowTitle(Params.Caption);
   if (Params.Style & WS_CHILD) w->setVisible((Params.Style & WS_VISIBLE) != 0);
+  else if (Params.Style & WS_VISIBLE) ShowPopupWindow(true);
 }
 
 void TWinControl::DestroyHandle() {
@@ -1163,12 +1180,19 @@ void TWinControl::RecreateWnd() {
 bool TWinControl::Showing() const { return FWidget && FWidget->isVisible(); }
 
 void TWinControl::SetVisible(bool Value) {
-  if (FVisible == Value) return;
+  if (FVisible == Value) {
+    // A window of its own that ShowWindow showed or hid alone follows the
+    // property once the property is set again.
+    if (FWidget && FWidget->isWindow()) ShowPopupWindow(Value);
+    return;
+  }
   TControl::SetVisible(Value);
   if (!Value) {
     if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(this, false);
   }
-  if (FWidget && !FWidget->isWindow()) FWidget->setVisible(Value);
+  if (!FWidget) return;
+  if (!FWidget->isWindow()) FWidget->setVisible(Value);
+  else ShowPopupWindow(Value);
 }
 
 void TWinControl::SetEnabled(bool Value) {
@@ -1227,6 +1251,9 @@ void TWinControl::ApplyWindowPos(WINDOWPOS& Pos) {
   if (FWidget && !FWidget->isWindow()) {
     if (Pos.flags & SWP_SHOWWINDOW) FWidget->show();
     if (Pos.flags & SWP_HIDEWINDOW) FWidget->hide();
+  } else if (FWidget) {
+    if (Pos.flags & SWP_SHOWWINDOW) ShowPopupWindow(true);
+    if (Pos.flags & SWP_HIDEWINDOW) ShowPopupWindow(false);
   }
 }
 
@@ -1296,26 +1323,33 @@ void TWinControl::DoAlign(TAlign AAlign, TRect& Rect) {
   };
   std::stable_sort(list.begin(), list.end(), [&](const TControl* a, const TControl* b) { return key(a) < key(b); });
   for (TControl* c : list) {
-    const int w = Rect.Width();
-    const int h = Rect.Height();
+    // With AlignWithMargins the control keeps its margins free inside the
+    // remaining area and takes them off it with its own size. The size it
+    // really took (after its constraints) is what the area loses.
+    const TMargins* m = c->FMargins.get();
+    const bool margins = c->FAlignWithMargins;
+    const int ml = margins ? m->Left() : 0, mt = margins ? m->Top() : 0;
+    const int mr = margins ? m->Right() : 0, mb = margins ? m->Bottom() : 0;
+    const int w = Rect.Width() - ml - mr;
+    const int h = Rect.Height() - mt - mb;
     switch (AAlign) {
       case alTop:
-        c->SetBounds(Rect.Left, Rect.Top, w, c->FHeight);
-        Rect.Top += c->FHeight;
+        c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, c->FHeight);
+        Rect.Top += mt + c->FHeight + mb;
         break;
       case alBottom:
-        c->SetBounds(Rect.Left, Rect.Bottom - c->FHeight, w, c->FHeight);
-        Rect.Bottom -= c->FHeight;
+        c->SetBounds(Rect.Left + ml, Rect.Bottom - mb - c->FHeight, w, c->FHeight);
+        Rect.Bottom -= mt + c->FHeight + mb;
         break;
       case alLeft:
-        c->SetBounds(Rect.Left, Rect.Top, c->FWidth, h);
-        Rect.Left += c->FWidth;
+        c->SetBounds(Rect.Left + ml, Rect.Top + mt, c->FWidth, h);
+        Rect.Left += ml + c->FWidth + mr;
         break;
       case alRight:
-        c->SetBounds(Rect.Right - c->FWidth, Rect.Top, c->FWidth, h);
-        Rect.Right -= c->FWidth;
+        c->SetBounds(Rect.Right - mr - c->FWidth, Rect.Top + mt, c->FWidth, h);
+        Rect.Right -= ml + c->FWidth + mr;
         break;
-      case alClient: c->SetBounds(Rect.Left, Rect.Top, w, h); break;
+      case alClient: c->SetBounds(Rect.Left + ml, Rect.Top + mt, w, h); break;
       default: break;
     }
   }
@@ -1576,6 +1610,7 @@ TF_MESSAGE_MAP(TWinControl, TControl) {
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_SETREDRAW, WMSetRedraw),
       TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
+      TF_MESSAGE(CM_SHOWHINTCHANGED, CMShowHintChanged),
   };
 }
 
@@ -2029,6 +2064,11 @@ bool TWinControl::HostEvent(QEvent* Event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       TranslateKey(static_cast<QKeyEvent*>(Event));
+      // A key message goes to the focused window alone: a key the Qt class
+      // of a control ignored (an edit's Up, Escape or Enter) does not go on
+      // to the parent's widget as a key of its own. A parent hears a
+      // child's key only where the child's handling sends it there.
+      Event->accept();
       return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -224,6 +224,69 @@ struct TCreateParams {
 
 class TControl;
 
+// The smallest and largest width and height a control may take (0: no
+// bound). SetBounds, alignment and anchoring keep the control within them;
+// a change applies them to the control's current size at once. A maximum
+// below the minimum lowers the minimum to it (and a minimum above the
+// maximum raises the maximum); a negative value raises ERangeError.
+class TSizeConstraints : public TPersistent {
+ public:
+  TF_DECLARE_PUBLISHED(TSizeConstraints)
+  explicit TSizeConstraints(TControl* AControl) : FControl(AControl) {}
+  TControl* Control() const { return FControl; }
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int Value);
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value);
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int Value);
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value);
+  // The four bounds of another TSizeConstraints (one change).
+  void Assign(TPersistent* Source) override;
+  // AWidth and AHeight brought within the bounds.
+  void Constrain(int& AWidth, int& AHeight) const;
+  TNotifyEvent OnChange;
+
+ private:
+  void Change();
+  TControl* FControl;
+  int FMaxHeight = 0;
+  int FMaxWidth = 0;
+  int FMinHeight = 0;
+  int FMinWidth = 0;
+};
+
+// The space a control keeps around itself when it is aligned with
+// AlignWithMargins set (3 pixels on each side by default). A change aligns
+// the control's parent again.
+class TMargins : public TPersistent {
+ public:
+  TF_DECLARE_PUBLISHED(TMargins)
+  explicit TMargins(TControl* AControl) : FControl(AControl) {}
+  TControl* Control() const { return FControl; }
+  int Left() const { return FLeft; }
+  void SetLeft(int Value) { SetMargin(FLeft, Value); }
+  int Top() const { return FTop; }
+  void SetTop(int Value) { SetMargin(FTop, Value); }
+  int Right() const { return FRight; }
+  void SetRight(int Value) { SetMargin(FRight, Value); }
+  int Bottom() const { return FBottom; }
+  void SetBottom(int Value) { SetMargin(FBottom, Value); }
+  void SetBounds(int ALeft, int ATop, int ARight, int ABottom);
+  void Assign(TPersistent* Source) override;
+  TNotifyEvent OnChange;
+
+ private:
+  void SetMargin(int& Field, int Value);
+  void Change();
+  TControl* FControl;
+  int FLeft = 3;
+  int FTop = 3;
+  int FRight = 3;
+  int FBottom = 3;
+};
+
 // What a control may change before its hint is shown (CM_HINTSHOW's
 // LParam). A non-zero message result keeps the hint from showing.
 struct THintInfo {
@@ -301,6 +364,15 @@ class TControl : public TComponent {
   void SetAlign(TAlign Value);
   TAnchors Anchors() const { return FAnchors; }
   void SetAnchors(TAnchors Value);
+  // Size bounds honoured by SetBounds, alignment and anchoring.
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // With AlignWithMargins an aligned control keeps Margins free around
+  // itself inside its parent's remaining area.
+  bool AlignWithMargins() const { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  TMargins* Margins() const { return FMargins.get(); }
+  void SetMargins(TMargins* Value) { FMargins->Assign(Value); }
 
   // --- font and resolution
   // The control's font; a change sends CM_FONTCHANGED to the control and
@@ -364,7 +436,14 @@ class TControl : public TComponent {
   const QString& Hint() const { return FHint; }
   void SetHint(const QString& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
-  void SetShowHint(bool Value) { FShowHint = Value; }
+  // Clears ParentShowHint; the children that take their parent's ShowHint
+  // follow (CM_SHOWHINTCHANGED, CM_PARENTSHOWHINTCHANGED).
+  void SetShowHint(bool Value);
+  // True by default: the control takes its parent's ShowHint when it is put
+  // on the parent and whenever the parent's changes; setting it again takes
+  // the parent's value.
+  bool ParentShowHint() const { return FParentShowHint; }
+  void SetParentShowHint(bool Value);
   TControlStyle ControlStyle() const { return FControlStyle; }
   void SetControlStyle(TControlStyle Value) { FControlStyle = Value; }
   TControlState ControlState() const { return FControlState; }
@@ -492,6 +571,8 @@ class TControl : public TComponent {
   void WMCancelMode(TMessage& Message);
   // With ParentFont, takes the font in LParam (WParam != 0) or the parent's.
   void CMParentFontChanged(TMessage& Message);
+  // With ParentShowHint, takes the parent's ShowHint.
+  void CMParentShowHintChanged(TMessage& Message);
 
   TWinControl* FParent = nullptr;
   int FLeft = 0;
@@ -539,6 +620,10 @@ class TControl : public TComponent {
   std::unique_ptr<TFont> FFont;
   bool FTakingParentFont = false;  // the font changes to the parent's: ParentFont stays
   TPopupMenu* FPopupMenu = nullptr;
+  bool FParentShowHint = true;
+  bool FAlignWithMargins = false;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  std::unique_ptr<TMargins> FMargins;
   // Anchoring base: the rectangle and the parent's client size when the
   // rectangle was last set by anything other than anchoring.
   TRect FAnchorRect;
@@ -570,6 +655,13 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   // Destroys and creates the window again (style changes), keeping focus.
   void RecreateWnd();
   void DestroyHandle();
+
+  // The framework's flag for painting through an off-screen bitmap. A window
+  // here always paints into its back buffer first, so the flag changes
+  // nothing on screen; it is kept, published and read by the controls that
+  // switch a parent's off while they copy its look.
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
 
   // --- children
   int ControlCount() const { return int(FControls.size()); }
@@ -782,6 +874,8 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   void WMSetRedraw(TMessage& Message);
   // Hands the font to the widget and CM_PARENTFONTCHANGED to the children.
   void CMFontChanged(TMessage& Message);
+  // CM_PARENTSHOWHINTCHANGED to the children.
+  void CMShowHintChanged(TMessage& Message);
 
   // Sends a message to every child (windowed or not).
   void NotifyControls(UINT Msg);
@@ -832,6 +926,16 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   void TrackSizing(POINT Screen, bool Release);
   void EndSizing(bool Restore);
 
+  // --- windows of their own (pop-up windows that are not forms)
+  // A control created without WS_CHILD (WS_POPUP: hint windows, drop
+  // markers, frames laid over other windows) is a window of its own on the
+  // screen. Visible shows and hides it, as ShowWindow and SetWindowPos with
+  // SWP_SHOWWINDOW or SWP_HIDEWINDOW do, and WS_VISIBLE at creation shows
+  // it; it never takes the activation. It has no frame without WS_CAPTION
+  // and stays over other windows with WS_EX_TOPMOST. Forms have their own.
+  QWidget* CreatePopupWidget(const TCreateParams& Params, QWidget* ParentWidget);
+  void ShowPopupWindow(bool Show);
+
   // The key event being translated: its key, the characters it makes and
   // whether Qt already got it (Qt-backed controls).
   struct TKeyTranslation {
@@ -854,6 +958,7 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   TRect FClientArea;       // in the widget's coordinates
   bool FHasFrame = false;  // the client area is smaller than the window
   int FBorderWidth = 0;
+  bool FDoubleBuffered = false;
   std::unique_ptr<TWindowScrollBars> FScrollBars;
   int FAlignLevel = 0;
   TControl* FMouseControl = nullptr;  // windowless child under the mouse

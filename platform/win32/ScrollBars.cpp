@@ -17,8 +17,6 @@ constexpr uint64_t kRepeatMs = 50;
 
 bool ValidBar(int nBar) { return nBar == SB_HORZ || nBar == SB_VERT; }
 
-int Thickness(int nBar) { return GetSystemMetrics(nBar == SB_VERT ? SM_CXVSCROLL : SM_CYHSCROLL); }
-
 // a * b / c rounded half away from zero, in 64 bits.
 int64_t MulDiv64(int64_t a, int64_t b, int64_t c) {
   if (c == 0) return 0;
@@ -234,6 +232,121 @@ int TWindowScrollBars::PosFromThumb(int nBar, int ThumbStart) const {
 
 // --- painting
 
+namespace {
+
+void FillColor(HDC DC, RECT R, COLORREF Color) {
+  if (Empty(R)) return;
+  HBRUSH brush = CreateSolidBrush(Color);
+  FillRect(DC, &R, brush);
+  DeleteObject(brush);
+}
+
+// A flat or Encarta button (arrow or thumb): the face colour (the shadow
+// colour while pressed), a one-pixel outline in flat style.
+void FlatButton(HDC DC, RECT R, bool Pressed, bool Outline) {
+  if (Empty(R)) return;
+  FillColor(DC, R, GetSysColor(Pressed ? COLOR_3DSHADOW : COLOR_3DFACE));
+  if (!Outline) return;
+  HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_3DSHADOW));
+  FrameRect(DC, &R, frame);
+  DeleteObject(frame);
+}
+
+// The arrow glyph of a flat button: a small solid triangle in the middle,
+// pointing along Direction (0 left, 1 up, 2 right, 3 down).
+void FlatArrowGlyph(HDC DC, RECT R, int Direction, bool Off) {
+  const int w = R.right - R.left, h = R.bottom - R.top;
+  const int size = std::max(1, std::min(w, h) / 4);
+  const int cx = R.left + w / 2, cy = R.top + h / 2;
+  POINT pts[3];
+  switch (Direction) {
+    case 0:
+      pts[0] = {cx - size / 2, cy};
+      pts[1] = {cx + size / 2, cy - size};
+      pts[2] = {cx + size / 2, cy + size};
+      break;
+    case 1:
+      pts[0] = {cx, cy - size / 2};
+      pts[1] = {cx - size, cy + size / 2};
+      pts[2] = {cx + size, cy + size / 2};
+      break;
+    case 2:
+      pts[0] = {cx + size / 2, cy};
+      pts[1] = {cx - size / 2, cy - size};
+      pts[2] = {cx - size / 2, cy + size};
+      break;
+    default:
+      pts[0] = {cx, cy + size / 2};
+      pts[1] = {cx - size, cy - size / 2};
+      pts[2] = {cx + size, cy - size / 2};
+      break;
+  }
+  const COLORREF color = GetSysColor(Off ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
+  HBRUSH brush = CreateSolidBrush(color);
+  HPEN pen = CreatePen(PS_SOLID, 1, color);
+  HGDIOBJ oldBrush = SelectObject(DC, brush);
+  HGDIOBJ oldPen = SelectObject(DC, pen);
+  Polygon(DC, pts, 3);
+  SelectObject(DC, oldPen);
+  SelectObject(DC, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+}  // namespace
+
+int TWindowScrollBars::Thickness(int nBar) const {
+  const int i = nBar == SB_VERT ? 1 : 0;
+  if (FFlat.Active && FFlat.Thickness[i] > 0) return FFlat.Thickness[i];
+  return GetSystemMetrics(nBar == SB_VERT ? SM_CXVSCROLL : SM_CYHSCROLL);
+}
+
+bool TWindowScrollBars::SetFlatActive(bool Value) {
+  if (FFlat.Active == Value) return false;
+  const int before[2] = {Thickness(SB_HORZ), Thickness(SB_VERT)};
+  FFlat = TFlatLook{};
+  FFlat.Active = Value;
+  return (Bar(SB_HORZ).Visible && Thickness(SB_HORZ) != before[0]) ||
+         (Bar(SB_VERT).Visible && Thickness(SB_VERT) != before[1]);
+}
+
+bool TWindowScrollBars::SetFlatProp(UINT Index, LONG_PTR Value, bool& FrameChanged) {
+  FrameChanged = false;
+  if (!FFlat.Active) return false;
+  switch (Index) {
+    case WSB_PROP_VSTYLE:
+    case WSB_PROP_HSTYLE:
+      if (Value != FSB_REGULAR_MODE && Value != FSB_ENCARTA_MODE && Value != FSB_FLAT_MODE) return false;
+      FFlat.Style[Index == WSB_PROP_VSTYLE ? 1 : 0] = int(Value);
+      return true;
+    case WSB_PROP_CXVSCROLL:
+    case WSB_PROP_CYHSCROLL: {
+      if (Value < 1 || Value > 0x7FFF) return false;
+      const int nBar = Index == WSB_PROP_CXVSCROLL ? SB_VERT : SB_HORZ;
+      const int before = Thickness(nBar);
+      FFlat.Thickness[nBar == SB_VERT ? 1 : 0] = int(Value);
+      FrameChanged = Bar(nBar).Visible && Thickness(nBar) != before;
+      return true;
+    }
+    case WSB_PROP_VBKGCOLOR:
+    case WSB_PROP_HBKGCOLOR: FFlat.Background[Index == WSB_PROP_VBKGCOLOR ? 1 : 0] = COLORREF(Value); return true;
+    default: return false;
+  }
+}
+
+bool TWindowScrollBars::GetFlatProp(UINT Index, int& Value) const {
+  if (!FFlat.Active) return false;
+  switch (Index) {
+    case WSB_PROP_VSTYLE: Value = FFlat.Style[1]; return true;
+    case WSB_PROP_HSTYLE: Value = FFlat.Style[0]; return true;
+    case WSB_PROP_CXVSCROLL: Value = Thickness(SB_VERT); return true;
+    case WSB_PROP_CYHSCROLL: Value = Thickness(SB_HORZ); return true;
+    case WSB_PROP_VBKGCOLOR: Value = int(FFlat.Background[1]); return true;
+    case WSB_PROP_HBKGCOLOR: Value = int(FFlat.Background[0]); return true;
+    default: return false;
+  }
+}
+
 void TWindowScrollBars::Paint(HDC DC) const {
   const bool themed = IsAppThemed();
   HTHEME theme = themed ? OpenThemeData(FWindow, u"SCROLLBAR") : nullptr;
@@ -244,6 +357,21 @@ void TWindowScrollBars::Paint(HDC DC) const {
     const TLayout l = Layout(nBar);
     const bool disabled = IsDisabled(nBar);
     const bool horz = nBar == SB_HORZ;
+    const int flatStyle = FFlat.Active ? FFlat.Style[horz ? 0 : 1] : FSB_REGULAR_MODE;
+    if (flatStyle != FSB_REGULAR_MODE) {
+      // Flat and Encarta bars: the track in its colour, flat buttons.
+      auto down = [&](TPart p) { return FTrack.Active && FTrack.Bar == nBar && FTrack.Part == p; };
+      const COLORREF own = FFlat.Background[horz ? 0 : 1];
+      FillColor(DC, r, own != CLR_DEFAULT ? own : GetSysColor(COLOR_3DHILIGHT));
+      const bool outline = flatStyle == FSB_FLAT_MODE;
+      const UINT arrows = Bar(nBar).DisabledArrows;
+      FlatButton(DC, l.ArrowLow, down(spArrowLow), outline);
+      FlatArrowGlyph(DC, l.ArrowLow, horz ? 0 : 1, disabled || (arrows & ESB_DISABLE_LTUP));
+      FlatButton(DC, l.ArrowHigh, down(spArrowHigh), outline);
+      FlatArrowGlyph(DC, l.ArrowHigh, horz ? 2 : 3, disabled || (arrows & ESB_DISABLE_RTDN));
+      if (!disabled) FlatButton(DC, l.Thumb, down(spThumb), outline);
+      continue;
+    }
     RECT whole = r;
     FillRect(DC, &whole, GetSysColorBrush(COLOR_BTNFACE));
     const UINT arrows = Bar(nBar).DisabledArrows;
@@ -628,3 +756,51 @@ BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const
   const UINT flags = SW_INVALIDATE | SW_ERASE | (lpRect ? 0 : SW_SCROLLCHILDREN);
   return ScrollWindowEx(hWnd, XAmount, YAmount, lpRect, lpClipRect, nullptr, nullptr, flags) != SCROLL_ERROR;
 }
+
+// ---------------------------------------------------------------------------
+// Flat scroll bars
+
+BOOL InitializeFlatSB(HWND hwnd) {
+  TScrollBarWindow* host = nullptr;
+  TWindowScrollBars* bars = BarsOf(hwnd, &host);
+  if (!bars) return FALSE;
+  const bool frame = bars->SetFlatActive(true);
+  AfterChange(host, frame, true);
+  return TRUE;
+}
+
+HRESULT UninitializeFlatSB(HWND hwnd) {
+  TScrollBarWindow* host = nullptr;
+  TWindowScrollBars* bars = BarsOf(hwnd, &host);
+  if (!bars) return E_FAIL;
+  const bool frame = bars->SetFlatActive(false);
+  AfterChange(host, frame, true);
+  return S_OK;
+}
+
+BOOL FlatSB_SetScrollProp(HWND hwnd, UINT index, LONG_PTR newValue, BOOL fRedraw) {
+  TScrollBarWindow* host = nullptr;
+  TWindowScrollBars* bars = BarsOf(hwnd, &host);
+  if (!bars) return FALSE;
+  bool frame = false;
+  if (!bars->SetFlatProp(index, newValue, frame)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  AfterChange(host, frame, fRedraw != FALSE);
+  return TRUE;
+}
+
+BOOL FlatSB_GetScrollProp(HWND hwnd, int propIndex, int* pValue) {
+  TWindowScrollBars* bars = BarsOf(hwnd);
+  if (!bars || !pValue) return FALSE;
+  return bars->GetFlatProp(UINT(propIndex), *pValue) ? TRUE : FALSE;
+}
+
+int FlatSB_SetScrollInfo(HWND hwnd, int code, LPCSCROLLINFO psi, BOOL fRedraw) {
+  return SetScrollInfo(hwnd, code, psi, fRedraw);
+}
+
+BOOL FlatSB_GetScrollInfo(HWND hwnd, int code, LPSCROLLINFO psi) { return GetScrollInfo(hwnd, code, psi); }
+
+BOOL FlatSB_ShowScrollBar(HWND hwnd, int code, BOOL fShow) { return ShowScrollBar(hwnd, code, fShow); }

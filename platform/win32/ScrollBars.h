@@ -149,6 +149,43 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT*
                    LPRECT prcUpdate, UINT flags);
 
 // ---------------------------------------------------------------------------
+// Flat scroll bars (comctl32): the same window bars drawn in another style.
+// InitializeFlatSB switches a window's bars to the flat set (regular style,
+// the system's thickness and colours until a property says otherwise);
+// FlatSB_SetScrollProp sets one property: WSB_PROP_VSTYLE / WSB_PROP_HSTYLE
+// (FSB_REGULAR_MODE, FSB_ENCARTA_MODE, FSB_FLAT_MODE), WSB_PROP_CXVSCROLL /
+// WSB_PROP_CYHSCROLL (the bar's thickness, 1 and up; the client area
+// follows at once) and WSB_PROP_VBKGCOLOR / WSB_PROP_HBKGCOLOR (the track's
+// colour, a COLORREF; CLR_DEFAULT for the bar's own). Flat and Encarta bars
+// have no 3-D edges: flat arrows and thumb in the face colour with a
+// one-pixel shadow-coloured outline (Encarta: no outline), the track in its
+// colour. The properties fail (FALSE) on a window whose flat bars were not
+// initialised and for other indexes; UninitializeFlatSB brings back the
+// regular bars. FlatSB_SetScrollInfo, FlatSB_GetScrollInfo and
+// FlatSB_ShowScrollBar act as their window counterparts.
+
+inline constexpr UINT WSB_PROP_CYVSCROLL = 0x0001;
+inline constexpr UINT WSB_PROP_CXHSCROLL = 0x0002;
+inline constexpr UINT WSB_PROP_CYHSCROLL = 0x0004;
+inline constexpr UINT WSB_PROP_CXVSCROLL = 0x0008;
+inline constexpr UINT WSB_PROP_VBKGCOLOR = 0x0040;
+inline constexpr UINT WSB_PROP_HBKGCOLOR = 0x0080;
+inline constexpr UINT WSB_PROP_VSTYLE = 0x0100;
+inline constexpr UINT WSB_PROP_HSTYLE = 0x0200;
+
+inline constexpr int FSB_REGULAR_MODE = 0;
+inline constexpr int FSB_ENCARTA_MODE = 1;
+inline constexpr int FSB_FLAT_MODE = 2;
+
+BOOL InitializeFlatSB(HWND hwnd);
+HRESULT UninitializeFlatSB(HWND hwnd);
+BOOL FlatSB_SetScrollProp(HWND hwnd, UINT index, LONG_PTR newValue, BOOL fRedraw);
+BOOL FlatSB_GetScrollProp(HWND hwnd, int propIndex, int* pValue);
+int FlatSB_SetScrollInfo(HWND hwnd, int code, LPCSCROLLINFO psi, BOOL fRedraw);
+BOOL FlatSB_GetScrollInfo(HWND hwnd, int code, LPSCROLLINFO psi);
+BOOL FlatSB_ShowScrollBar(HWND hwnd, int code, BOOL fShow);
+
+// ---------------------------------------------------------------------------
 // The bars of one window. The window owns it and routes to it what happens
 // in its non-client area: layout (CalcClientArea from WM_NCCALCSIZE), hit
 // tests (WM_NCHITTEST), painting (WM_NCPAINT) and the mouse (a press on a
@@ -210,6 +247,24 @@ class TWindowScrollBars {
   // --- painting: both shown bars and the corner.
   void Paint(HDC DC) const;
 
+  // --- flat bars (index 0 the horizontal bar, 1 the vertical one)
+  struct TFlatLook {
+    bool Active = false;
+    int Style[2] = {FSB_REGULAR_MODE, FSB_REGULAR_MODE};
+    int Thickness[2] = {0, 0};  // 0: the system's
+    COLORREF Background[2] = {CLR_DEFAULT, CLR_DEFAULT};
+  };
+  const TFlatLook& Flat() const { return FFlat; }
+  // Switches the flat set on (fresh look) or off; true when a shown bar's
+  // thickness changed (the frame changed).
+  bool SetFlatActive(bool Value);
+  // One WSB_PROP_ property; false for an unknown index, a bad value or
+  // without the flat set. FrameChanged: a shown bar's thickness changed.
+  bool SetFlatProp(UINT Index, LONG_PTR Value, bool& FrameChanged);
+  bool GetFlatProp(UINT Index, int& Value) const;
+  // The thickness of a bar: the flat one's when set, else the system's.
+  int Thickness(int nBar) const;
+
   // --- mouse, in window coordinates. BeginTrack answers false when the
   // point hits nothing that reacts (a disabled bar, the corner).
   bool BeginTrack(int nBar, POINT Pt);
@@ -230,6 +285,7 @@ class TWindowScrollBars {
 
   HWND FWindow;
   TBar FBars[2];
+  TFlatLook FFlat;
   RECT FArea{};
   struct TTrack {
     bool Active = false;

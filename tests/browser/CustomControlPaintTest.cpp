@@ -17,6 +17,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Gdi.h"
 #include "tests/browser/FakeEngine.h"
 #include "tests/harness/Harness.h"
@@ -164,6 +165,121 @@ TEST(KitCustomControlPaint, ATransparentControlShowsItsParentsBackgroundAndContr
     }
     img.save(OutDir() + QStringLiteral("/transparent-%1.png").arg(QString::fromLatin1(c.What).replace(QStringLiteral(", "), QStringLiteral("-"))));
   }
+}
+
+// A window of one colour; it notes whether its form's buffering was on each
+// time it painted.
+class TWindowSwatch : public TCustomControl {
+ public:
+  TWindowSwatch(TComponent* AOwner, TColor AColor) : TCustomControl(AOwner), FColor(AColor) {}
+  QList<bool> FormBuffered;
+
+ protected:
+  void Paint() override {
+    if (TCustomForm* form = GetParentForm(this)) FormBuffered << form->DoubleBuffered();
+    Canvas()->Brush()->SetColor(FColor);
+    Canvas()->FillRect(TRect(0, 0, Width(), Height()));
+  }
+
+ private:
+  TColor FColor;
+};
+
+// A windowless swatch that notes its form's buffering while it paints.
+class TBufferingWitness : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+  QList<bool> FormBuffered;
+
+ protected:
+  void Paint() override {
+    if (TCustomForm* form = GetParentForm(this)) FormBuffered << form->DoubleBuffered();
+    Canvas()->Brush()->SetColor(0x00FF00);
+    Canvas()->FillRect(TRect(0, 0, Width(), Height()));
+  }
+};
+
+// A transparent control also shows the windows of its parent that lie under
+// it (earlier in the parent's order), custom-painted or Qt's, at their places;
+// windows above it and windows beside it are not drawn into it.
+TEST(KitCustomControlPaint, ATransparentControlShowsTheWindowsUnderIt) {
+  struct Case {
+    const char* What;
+    bool Transparent;
+    bool SwatchBelow;  // the blue window comes before the control
+    int SwatchLeft;    // in the parent; the control spans 20..120
+    bool Shown;
+  };
+  const Case cases[] = {{"transparent, window below", true, true, 30, true},
+                        {"transparent, window above", true, false, 30, false},
+                        {"transparent, window beside", true, true, 150, false},
+                        {"opaque, window below", false, true, 30, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 240, 120);
+    TWindowSwatch* swatch = nullptr;
+    auto makeSwatch = [&] {
+      swatch = new TWindowSwatch(&form, 0xFF0000);  // blue
+      swatch->SetParent(&form);
+      swatch->SetBounds(c.SwatchLeft, 20, 40, 30);
+      swatch->HandleNeeded();
+    };
+    if (c.SwatchBelow) makeSwatch();
+    auto* control = Create<TPaintProbe>(&form);
+    control->SetParent(&form);
+    control->SetBounds(20, 10, 100, 60);
+    control->Fill()->SetKind(gfkNone);
+    control->Stroke()->SetKind(gskNone);
+    control->SetTransparent(c.Transparent);
+    if (!c.SwatchBelow) makeSwatch();
+    const QImage img = PaintThroughWindow(control);
+    img.save(
+        OutDir() +
+        QStringLiteral("/transparent-windows-%1.png")
+            .arg(QString::fromLatin1(c.What).replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-')));
+    const TColor blue = 0xFF0000;
+    // The swatch at 30..69 x 20..49 of the form is 10..49 x 10..39 of the
+    // control.
+    EXPECT_EQ(At(img, 10, 10) == blue, c.Shown);
+    EXPECT_EQ(At(img, 49, 39) == blue, c.Shown);
+    EXPECT_NE(At(img, 50, 39), blue);
+    EXPECT_NE(At(img, 10, 40), blue);
+    EXPECT_NE(At(img, 95, 20), blue);
+  }
+}
+
+// Qt's own windows (an edit) under a transparent control show as Qt draws
+// them; the form's buffering is off while the form paints into the control
+// and back on afterwards.
+TEST(KitCustomControlPaint, ATransparentControlShowsAQtWindowAndRestoresTheFormsBuffering) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 240, 120);
+  form.SetDoubleBuffered(true);
+  auto* witness = new TBufferingWitness(&form);
+  witness->SetParent(&form);
+  witness->SetBounds(100, 40, 10, 10);
+  auto* edit = Create<TEdit>(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(30, 20, 60, 24);
+  edit->HandleNeeded();
+  auto* control = Create<TPaintProbe>(&form);
+  control->SetParent(&form);
+  control->SetBounds(20, 10, 100, 60);
+  control->Fill()->SetKind(gfkNone);
+  control->Stroke()->SetKind(gskNone);
+  control->SetTransparent(true);
+  const QImage img = PaintThroughWindow(control);
+  img.save(OutDir() + QStringLiteral("/transparent-qt-edit.png"));
+  // The edit's field (its base colour) where the form's face colour was.
+  const TColor face = TColor(ColorToRGB(clBtnFace)) & 0xFFFFFF;
+  const TColor base = TColor(ColorToRGB(clWindow)) & 0xFFFFFF;
+  ASSERT_NE(face, base);
+  EXPECT_EQ(At(img, 40, 16), base);
+  EXPECT_EQ(At(img, 5, 5), face);
+  EXPECT_EQ(At(img, 85, 35), TColor(0x00FF00)) << "the windowless witness painted too";
+  EXPECT_EQ(witness->FormBuffered, QList<bool>{false});
+  EXPECT_TRUE(form.DoubleBuffered());
 }
 
 TEST(KitCustomControlPaint, TheBrowserControlPaintsItsFrameAndFillInTheWindow) {

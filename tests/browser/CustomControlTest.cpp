@@ -8,8 +8,10 @@
 
 #include "browser/KitCustomControl.h"
 #include "foundation/KitGraphicsTypes.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
 #include "tests/harness/Harness.h"
 
@@ -312,3 +314,72 @@ TEST(KitCustomControl, PublishesTheDragModeCursorAndEvents) {
   SetOrdProp(&control, "DragCursor", crMultiDrag);
   EXPECT_EQ(control.DragCursor(), crMultiDrag);
 }
+
+// A form holding custom controls and a menu, streamed as a whole.
+class TControlForm : public TComponent {
+ public:
+  TF_DECLARE_PUBLISHED(TControlForm)
+  using TComponent::TComponent;
+};
+
+TF_PUBLISHED(TControlForm, TComponent) { return TPublished<TControlForm>(); }
+
+namespace {
+
+// The framework's layout, hint, buffering and menu properties are in the
+// control's published table with their kinds.
+TEST(KitCustomControl, PublishesTheFrameworksLayoutHintAndMenuProperties) {
+  auto owned = CreateUnique<TKitCustomControl>(nullptr);
+  struct TCase {
+    const char* Name;
+    TTypeKind Kind;
+  };
+  const TCase cases[] = {
+      {"Align", tkEnumeration},         {"Anchors", tkSet}, {"AlignWithMargins", tkEnumeration}, {"Margins", tkClass},
+      {"Constraints", tkClass},         {"Font", tkClass},  {"ParentShowHint", tkEnumeration},   {"PopupMenu", tkClass},
+      {"DoubleBuffered", tkEnumeration}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPropInfo* info = GetPropInfo(owned.get(), QString::fromLatin1(c.Name));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->Kind(), c.Kind);
+  }
+  EXPECT_TRUE(owned->DoubleBuffered()) << "the control base is double-buffered from the start";
+}
+
+// Written and read back inside a form: the margins the control sets for
+// itself, its constraints, font and menu (a forward reference) come back.
+TEST(KitCustomControl, FrameworkPropertiesRoundTripInAForm) {
+  TControlForm root(nullptr);
+  root.SetName(QStringLiteral("Form1"));
+  auto* control = Create<TKitCustomControl>(&root);
+  control->SetName(QStringLiteral("Control1"));
+  auto* menu = new TPopupMenu(&root);
+  menu->SetName(QStringLiteral("Menu1"));
+  control->SetPopupMenu(menu);
+  control->SetControlMargins(1.4f, 2.6f, 3.0f, 4.5f);  // rounded half to even
+  control->Constraints()->SetMaxWidth(300);
+  control->Font()->SetName(QStringLiteral("Serif"));
+  control->SetDoubleBuffered(false);
+  control->SetAlign(alTop);
+  TBytesStream out;
+  out.WriteComponent(&root);
+  TBytesStream in(out.Bytes());
+  std::unique_ptr<TComponent> back = in.ReadComponent();
+  auto* r = dynamic_cast<TKitCustomControl*>(back->FindComponent(QStringLiteral("Control1")));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->PopupMenu(), back->FindComponent(QStringLiteral("Menu1")));
+  EXPECT_NE(r->PopupMenu(), nullptr);
+  Single l = 0, t = 0, rr = 0, b = 0;
+  r->GetControlMargins(l, t, rr, b);
+  EXPECT_EQ(l, 1.0f);
+  EXPECT_EQ(t, 3.0f);
+  EXPECT_EQ(rr, 3.0f);
+  EXPECT_EQ(b, 4.0f);
+  EXPECT_EQ(r->Constraints()->MaxWidth(), 300);
+  EXPECT_EQ(r->Font()->Name(), QStringLiteral("Serif"));
+  EXPECT_FALSE(r->DoubleBuffered());
+  EXPECT_EQ(r->Align(), alTop);
+}
+
+}  // namespace

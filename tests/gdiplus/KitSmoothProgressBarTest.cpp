@@ -14,6 +14,7 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/gdiplus/GdipFixtures.h"
 #include "tests/harness/Harness.h"
@@ -240,6 +241,7 @@ TEST_F(BarTest, ControlPropertiesArePublishedAgain) {
     TTypeKind Kind;
     std::function<void(TKitSmoothProgressBar*)> Change;
     std::function<bool(TKitSmoothProgressBar*)> Changed;
+    const char* Written = nullptr;  // the name in the stream when not Name
   };
   const Case cases[] = {
       {"Align", tkEnumeration, [](auto* b) { b->SetAlign(alBottom); }, [](auto* b) { return b->Align() == alBottom; }},
@@ -255,6 +257,10 @@ TEST_F(BarTest, ControlPropertiesArePublishedAgain) {
       {"ShowHint", tkEnumeration, [](auto* b) { b->SetShowHint(true); }, [](auto* b) { return b->ShowHint(); }},
       {"Visible", tkEnumeration, [](auto* b) { b->SetVisible(false); }, [](auto* b) { return !b->Visible(); }},
       {"TabStop", tkEnumeration, [](auto* b) { b->SetTabStop(false); }, [](auto* b) { return !b->TabStop(); }},
+      {"ParentShowHint", tkEnumeration, [](auto* b) { b->SetParentShowHint(false); },
+       [](auto* b) { return !b->ParentShowHint(); }},
+      {"Constraints", tkClass, [](auto* b) { b->Constraints()->SetMaxWidth(80); },
+       [](auto* b) { return b->Constraints()->MaxWidth() == 80 && b->Width() == 80; }, "Constraints.MaxWidth"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -270,14 +276,15 @@ TEST_F(BarTest, ControlPropertiesArePublishedAgain) {
     changed.WriteComponent(source.get());
     // The name as the stream writes it: its length byte first ("Hint" is
     // not found inside "ShowHint").
-    const QByteArray name = char(std::strlen(c.Name)) + QByteArray(c.Name);
+    const char* written = c.Written ? c.Written : c.Name;
+    const QByteArray name = char(std::strlen(written)) + QByteArray(written);
     auto holds = [&](TMemoryStream& stream) {
       return QByteArray(static_cast<const char*>(stream.Memory()), int(stream.Size())).contains(name);
     };
     EXPECT_TRUE(holds(changed));
-    // Left at its default (an empty text) it is not written; a Boolean
-    // without a default always is.
-    EXPECT_EQ(holds(plain), c.Name == std::string_view("ShowHint"));
+    // Left at its default it is not written (ShowHint is written only when
+    // the bar does not take its parent's).
+    EXPECT_FALSE(holds(plain));
     changed.SetPosition(0);
     auto copy = CreateUnique<TKitSmoothProgressBar>(nullptr);
     EXPECT_FALSE(c.Changed(copy.get()));
@@ -357,6 +364,66 @@ TEST_F(BarTest, TransparentBarShowsTheParentThroughTheUnfilledPart) {
   EXPECT_TRUE(Near(ColorAt(window, 20 + 250, 30), QColor(255, 255, 0), 10)) << "parent shows";
   EXPECT_TRUE(Near(ColorAt(window, 20 + 40, 30), QColor(0x82, 0x82, 0x82), 10)) << "progress painted";
   window.save(PictureFolder() + QStringLiteral("/smooth-bar-transparent.png"));
+}
+
+}  // namespace
+
+// A form holding a bar and the menu it names, streamed as a whole.
+class TBarForm : public TComponent {
+ public:
+  TF_DECLARE_PUBLISHED(TBarForm)
+  using TComponent::TComponent;
+};
+
+TF_PUBLISHED(TBarForm, TComponent) { return TPublished<TBarForm>(); }
+
+namespace {
+
+// The bar's pop-up menu is written by name and found again after the whole
+// form is read, also when the menu comes after the bar; a name the form does
+// not hold leaves the bar without a menu.
+TEST(SmoothProgressBarStreaming, ThePopupMenuReferenceRoundTrips) {
+  struct Case {
+    const char* What;
+    bool MenuFirst;
+    const char* Rename;  // the name the reference is changed to, or nullptr
+    bool Found;
+  };
+  const Case cases[] = {{"menu before the bar", true, nullptr, true},
+                        {"menu after the bar", false, nullptr, true},
+                        {"a name the form lacks", false, "Gone1", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TBarForm root(nullptr);
+    root.SetName(QStringLiteral("Form1"));
+    TPopupMenu* menu = nullptr;
+    auto makeMenu = [&] {
+      menu = new TPopupMenu(&root);
+      menu->SetName(QStringLiteral("Menu1"));
+    };
+    if (c.MenuFirst) makeMenu();
+    auto* bar = Create<TKitSmoothProgressBar>(&root);
+    bar->SetName(QStringLiteral("Bar1"));
+    if (!c.MenuFirst) makeMenu();
+    bar->SetPopupMenu(menu);
+    bar->Constraints()->SetMinHeight(21);
+    TBytesStream out;
+    out.WriteComponent(&root);
+    QByteArray bytes = out.Bytes();
+    const QByteArray value = QByteArray(1, char(vaIdent)) + char(5) + "Menu1";
+    ASSERT_EQ(bytes.count(value), 1);
+    if (c.Rename) bytes.replace(value, QByteArray(1, char(vaIdent)) + char(5) + c.Rename);
+    TBytesStream in(bytes);
+    std::unique_ptr<TComponent> back;
+    ASSERT_NO_THROW(back = in.ReadComponent());
+    auto* rbar = dynamic_cast<TKitSmoothProgressBar*>(back->FindComponent(QStringLiteral("Bar1")));
+    auto* rmenu = dynamic_cast<TPopupMenu*>(back->FindComponent(QStringLiteral("Menu1")));
+    ASSERT_NE(rbar, nullptr);
+    ASSERT_NE(rmenu, nullptr);
+    EXPECT_EQ(rbar->PopupMenu(), c.Found ? rmenu : nullptr);
+    EXPECT_EQ(rbar->Constraints()->MinHeight(), 21);
+    EXPECT_EQ(rbar->Height(), 21) << "17 high when made, the constraint lifts it";
+  }
 }
 
 }  // namespace

@@ -5,27 +5,19 @@
 // open, its rectangle, its button, and while open the keypad's buttons or
 // the cube's top-left corner, in screen coordinates.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "dropdowns/KitColorPickerDropDown.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
-
-QJsonArray ScreenRect(TWinControl* Control) {
-  QWidget* w = Control->Widget();
-  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 QJsonObject Common(TKitCustomDropDown* Edit) {
   QJsonObject o;
@@ -40,10 +32,7 @@ QJsonObject Common(TKitCustomDropDown* Edit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Calculator test"));
@@ -63,10 +52,7 @@ int main(int argc, char** argv) {
   colour->SetColorSelectionStyle(csColorCube);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_CALC_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState("TALLOWFINCH_CALC_STATE", [&] {
     QJsonObject state;
     state["window"] = ScreenRect(form.get());
     state["active"] = form->Widget()->isActiveWindow();
@@ -89,16 +75,7 @@ int main(int argc, char** argv) {
     p["text"] = colour->SelectedColorText();
     if (colour->DroppedDown() && colour->CubePanel()) p["cube"] = ScreenRect(colour->CubePanel());
     state["colour"] = p;
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -4,27 +4,19 @@
 // is open, its button, and while open the pop-up's rectangle and the
 // clock's time, centre, dial and AM/PM box, in screen coordinates.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "dropdowns/KitTimePickerDropDown.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
-
-QJsonArray ScreenRect(TWinControl* Control) {
-  QWidget* w = Control->Widget();
-  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 QJsonArray ScreenRect(TWinControl* Control, const TRect& R) {
   const QPoint origin = Control->Widget()->mapToGlobal(QPoint(R.Left, R.Top));
@@ -34,10 +26,7 @@ QJsonArray ScreenRect(TWinControl* Control, const TRect& R) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
   FormatSettings.TimeSeparator = u':';
 
   auto form = CreateUnique<TForm>(nullptr);
@@ -50,14 +39,8 @@ int main(int argc, char** argv) {
   time->SetTabStop(true);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_CLOCK_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    state["window"] = ScreenRect(form.get());
-    state["active"] = form->Widget()->isActiveWindow();
+  program.ReportState("TALLOWFINCH_CLOCK_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     state["rect"] = ScreenRect(time);
     state["text"] = time->Text();
     state["droppedDown"] = time->DroppedDown();
@@ -74,16 +57,7 @@ int main(int argc, char** argv) {
       state["ampm"] = ScreenRect(w, w->GetAMPMRect());
       state["animating"] = w->Animating();
     }
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

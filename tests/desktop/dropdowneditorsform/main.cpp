@@ -5,25 +5,21 @@
 // and colours, the current cell, and the drop-down editor shown over it
 // (its kind, text, rectangle and whether its pop-up is open).
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "dropdowns/KitGridDropDownEditors.h"
 #include "grid/model/KitGrid.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 #include "tools/desktop/DesktopState.h"
 
 using namespace KitGridDropDownEditors;
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 const TEditorType kKinds[] = {edCalculatorDropDown, edTimePickerDropDown, edColorPickerDropDown,
                               edGridDropDown,       edKitGridDropDown,    edTrackbarDropDown};
@@ -36,9 +32,7 @@ const char* const kTowns[] = {"Alpha", "Beta", "Gamma", "Delta"};
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
+  desktopform::TFormProgram program(argc, argv, false);
   RegisterGridDropDownEditors();
 
   auto form = CreateUnique<TForm>(nullptr);
@@ -75,10 +69,7 @@ int main(int argc, char** argv) {
   gridDrop->EndUpdate();
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState("TALLOWFINCH_GRID_STATE", [&] {
     QJsonObject state;
     QWidget* window = form->Widget();
     state["window"] = Rect(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
@@ -112,20 +103,12 @@ int main(int argc, char** argv) {
       editor["focused"] = d->Focused();
       editor["dropped"] = d->DroppedDown();
       editor["rect"] = Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-      if (auto* colour = dynamic_cast<TKitColorPickerDropDown*>(d)) editor["selectedColor"] = int(colour->SelectedColor());
+      if (auto* colour = dynamic_cast<TKitColorPickerDropDown*>(d))
+        editor["selectedColor"] = int(colour->SelectedColor());
     }
     g["editor"] = editor;
     state["grid"] = g;
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -9,28 +9,20 @@
 // screen coordinates. The form's top-left corner is taken from
 // TALLOWFINCH_DROPDOWN_FORM_POS ("x,y").
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "dropdowns/KitItemSelector.h"
 #include "dropdowns/KitMemberDropDowns.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
-
-QJsonArray ScreenRect(TWinControl* Control) {
-  QWidget* w = Control->Widget();
-  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 struct TColourPick {
   TKitControlDropDown* Edit;
@@ -99,10 +91,7 @@ QJsonObject Report(TKitCustomDropDown* Edit, TKitCustomItemSelector* Selector) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   QPoint position(100, 100);
   const QStringList pos = qEnvironmentVariable("TALLOWFINCH_DROPDOWN_FORM_POS").split(u',');
@@ -121,27 +110,12 @@ int main(int argc, char** argv) {
   const TColourPick bottom = MakePick(form.get(), QStringLiteral("bottom"), 170);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_DROPDOWN_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    state["window"] = ScreenRect(form.get());
-    state["active"] = form->Widget()->isActiveWindow();
+  program.ReportState("TALLOWFINCH_DROPDOWN_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     state["top"] = Report(top.Edit, top.Selector);
     state["bottom"] = Report(bottom.Edit, bottom.Selector);
     state["number"] = Report(number, nullptr);
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

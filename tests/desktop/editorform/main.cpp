@@ -10,11 +10,8 @@
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "grid/interaction/KitDateTimePicker.h"
@@ -22,14 +19,14 @@
 #include "grid/interaction/KsgDateTimePicker.h"
 #include "grid/interaction/KsgEdit.h"
 #include "grid/interaction/KsgSpin.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 // A control's rectangle on the screen.
 QJsonArray ScreenRect(TControl* Control) {
@@ -49,10 +46,7 @@ T* Place(TForm* Form, const char* Name, int Left, int Top, int Width, int Height
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Editor test"));
@@ -87,58 +81,49 @@ int main(int argc, char** argv) {
   unit->OnUnitChanged = [&](TObject*, const QString& NewUnit) { unitEvents << QStringLiteral("unit ") + NewUnit; };
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_EDITOR_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    state["window"] = ScreenRect(form.get());
-    state["active"] = form->Widget()->isActiveWindow();
-    state["menuOpen"] = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
-    state["spin"] = QJsonObject{{"rect", ScreenRect(spin)},
-                                {"text", spin->Text()},
-                                {"up", ScreenRect(spin->Button()->UpButton())},
-                                {"focused", spin->Focused()}};
-    state["unit"] = QJsonObject{{"rect", ScreenRect(unit)},
-                                {"button", ScreenRect(unit->Button())},
-                                {"text", unit->Text()},
-                                {"unit", unit->UnitID()},
-                                {"events", QJsonArray::fromStringList(unitEvents)}};
-    QJsonObject p{{"rect", ScreenRect(picker)},
-                  {"text", picker->Text()},
-                  {"date", DateToStr(picker->Date())},
-                  {"droppedDown", picker->DroppedDown()},
-                  {"focused", picker->Focused()}};
-    if (TPickerCalendar* calendar = picker->Calendar(); calendar && calendar->IsOpen() && calendar->Window()) {
-      QWidget* w = calendar->Window();
-      QJsonObject days;
-      const QDate first(2024, 3, 1);
-      for (QDate d = first.addDays(-7); d < first.addDays(45); d = d.addDays(1)) {
-        const QRect r = calendar->DayRect(d);
-        if (!r.isEmpty()) days[d.toString(Qt::ISODate)] = Rect(r);
-      }
-      p["calendar"] = QJsonObject{{"rect", Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))}, {"days", days}};
-    }
-    state["picker"] = p;
-    state["kit"] = QJsonObject{{"rect", ScreenRect(kit)},
-                               {"focused", kit->Focused()},
-                               {"field", kit->CurrentField()},
-                               {"timeFocused", kit->TimePicker()->Focused()},
-                               {"timeField", kit->TimePicker()->CurrentField()},
-                               {"dateTime", FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), kit->DateTime())}};
-    state["combo"] = QJsonObject{{"rect", ScreenRect(combo)}, {"text", combo->Text()}};
-    state["next"] = QJsonObject{{"focused", next->Focused()}};
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
-  });
-  report.start(50);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  program.ReportState(
+      "TALLOWFINCH_EDITOR_STATE",
+      [&] {
+        QJsonObject state;
+        state["title"] = form->Caption();
+        state["window"] = ScreenRect(form.get());
+        state["active"] = form->Widget()->isActiveWindow();
+        state["menuOpen"] = qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+        state["spin"] = QJsonObject{{"rect", ScreenRect(spin)},
+                                    {"text", spin->Text()},
+                                    {"up", ScreenRect(spin->Button()->UpButton())},
+                                    {"focused", spin->Focused()}};
+        state["unit"] = QJsonObject{{"rect", ScreenRect(unit)},
+                                    {"button", ScreenRect(unit->Button())},
+                                    {"text", unit->Text()},
+                                    {"unit", unit->UnitID()},
+                                    {"events", QJsonArray::fromStringList(unitEvents)}};
+        QJsonObject p{{"rect", ScreenRect(picker)},
+                      {"text", picker->Text()},
+                      {"date", DateToStr(picker->Date())},
+                      {"droppedDown", picker->DroppedDown()},
+                      {"focused", picker->Focused()}};
+        if (TPickerCalendar* calendar = picker->Calendar(); calendar && calendar->IsOpen() && calendar->Window()) {
+          QWidget* w = calendar->Window();
+          QJsonObject days;
+          const QDate first(2024, 3, 1);
+          for (QDate d = first.addDays(-7); d < first.addDays(45); d = d.addDays(1)) {
+            const QRect r = calendar->DayRect(d);
+            if (!r.isEmpty()) days[d.toString(Qt::ISODate)] = Rect(r);
+          }
+          p["calendar"] = QJsonObject{{"rect", Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()))}, {"days", days}};
+        }
+        state["picker"] = p;
+        state["kit"] = QJsonObject{{"rect", ScreenRect(kit)},
+                                   {"focused", kit->Focused()},
+                                   {"field", kit->CurrentField()},
+                                   {"timeFocused", kit->TimePicker()->Focused()},
+                                   {"timeField", kit->TimePicker()->CurrentField()},
+                                   {"dateTime", FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), kit->DateTime())}};
+        state["combo"] = QJsonObject{{"rect", ScreenRect(combo)}, {"text", combo->Text()}};
+        state["next"] = QJsonObject{{"focused", next->Focused()}};
+        return state;
+      },
+      50);
+  return program.Run(&form);
 }

@@ -9,25 +9,22 @@
 // entry's rectangle and check state, the footer's edit, buttons and counter,
 // and the current cell.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PopupForms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 // A control's rectangle on the screen (empty when it is not shown).
 QJsonArray ScreenRect(TControl* Control) {
@@ -45,11 +42,8 @@ QJsonArray ScreenRect(TControl* Control, const TRect& R) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
-  const bool check = app.arguments().contains(QStringLiteral("--check"));
+  desktopform::TFormProgram program(argc, argv);
+  const bool check = program.App().arguments().contains(QStringLiteral("--check"));
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Filter test"));
@@ -84,10 +78,7 @@ int main(int argc, char** argv) {
   grid->SearchFooter()->SetVisible(true);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState("TALLOWFINCH_GRID_STATE", [&] {
     QJsonObject state;
     state["title"] = form->Caption();
     state["active"] = form->Widget()->isActiveWindow();
@@ -137,16 +128,7 @@ int main(int argc, char** argv) {
       footer["counter"] = panel->ResultLabel()->Caption();
     }
     state["footer"] = footer;
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -6,26 +6,18 @@
 // its rectangle and button, and while open the pop-up and each shown row's
 // lookup text and rectangle, in screen coordinates.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 
 #include "dropdowns/KitGridDropDown.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
-
-QJsonArray ScreenRect(TWinControl* Control) {
-  QWidget* w = Control->Widget();
-  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 const char* kTowns[][3] = {
     {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
@@ -36,9 +28,7 @@ const char* kTowns[][3] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
+  desktopform::TFormProgram program(argc, argv, false);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Grid drop-down test"));
@@ -69,10 +59,7 @@ int main(int argc, char** argv) {
   other->SetTabStop(true);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRIDDROP_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState("TALLOWFINCH_GRIDDROP_STATE", [&] {
     QJsonObject state;
     state["window"] = ScreenRect(form.get());
     state["active"] = form->Widget()->isActiveWindow();
@@ -100,16 +87,7 @@ int main(int argc, char** argv) {
       g["row"] = k->Row();
     }
     state["grid"] = g;
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -5,27 +5,27 @@
 // columns and multi-line cells whose row grows for each line typed. With
 // TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON, written when it
 // changes) each grid's cells with their screen rectangles, row heights, the
-// current cell, the selection and the in-place editor.
+// current cell, the selection and the in-place editor. With
+// TALLOWFINCH_GRID_FOCUS_HELPER=1 the first grid rings the cell being
+// edited with its glow frame, and the report says where the frame's window
+// stands and whether it shows.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridNode.h"
 #include "grid/model/KitGridSettings.h"
-#include "platform/rtl/ProcessStart.h"
+#include "grid/model/KitObjAux.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 #include "tools/desktop/DesktopState.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 QJsonObject GridState(TKitStringGrid* grid) {
   QWidget* view = grid->Widget();
@@ -54,16 +54,18 @@ QJsonObject GridState(TKitStringGrid* grid) {
   g["cells"] = cells;
   g["heights"] = heights;
   g["editor"] = desktopstate::GridEditor(grid);
+  QJsonObject frame;
+  QWidget* glow = grid->FocusWindow() != nullptr ? grid->FocusWindow()->WidgetIfAllocated() : nullptr;
+  frame["visible"] = glow != nullptr && glow->isVisible();
+  if (glow != nullptr) frame["rect"] = Rect(glow->geometry());
+  g["focusFrame"] = frame;
   return g;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Grid test"));
@@ -80,6 +82,8 @@ int main(int argc, char** argv) {
   grid->Navigation()->SetAdvanceDirection(adTopBottom);
   grid->Navigation()->SetAllowClipboardShortCuts(true);
   grid->Navigation()->SetAllowDeleteCells(true);
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_FOCUS_HELPER") == QLatin1String("1"))
+    grid->FocusHelper()->SetEnabled(true);
   for (int c = 1; c < 5; ++c) grid->SetCells(c, 0, QStringLiteral("Col %1").arg(c));
   for (int r = 1; r < 7; ++r) {
     grid->SetCells(0, r, QString::number(r));
@@ -109,27 +113,11 @@ int main(int argc, char** argv) {
   tree->MergeCells(1, 1, tree->ColCount() - 1, 1);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    QWidget* window = form->Widget();
-    state["window"] = Rect(QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
-    state["active"] = window->isActiveWindow();
+  program.ReportState("TALLOWFINCH_GRID_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     state["grid"] = GridState(grid);
     state["tree"] = GridState(tree);
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -6,25 +6,21 @@
 // rectangles, the screen rectangles of the cell's controls, and what the
 // filter editor and the form-control editor show.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 QJsonObject EditState(TCustomEdit* Edit) {
   QJsonObject e;
@@ -37,10 +33,7 @@ QJsonObject EditState(TCustomEdit* Edit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Header test"));
@@ -76,10 +69,7 @@ int main(int argc, char** argv) {
   grid->SetCells(2, 8, QStringLiteral("Form"));
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_HEADER_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState("TALLOWFINCH_HEADER_STATE", [&] {
     QJsonObject state;
     state["title"] = form->Caption();
     QWidget* window = form->Widget();
@@ -116,16 +106,7 @@ int main(int argc, char** argv) {
     control["id"] = grid->FormControlEditing() ? grid->FormControlID() : QString();
     state["controlEdit"] = control;
     state["gridFocused"] = grid->Focused();
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

@@ -20,60 +20,41 @@
 // column 6 holds check boxes that a click ticks; the cell rectangles in the
 // state are those the cells show in, and "checks" tells the boxes' states.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPlainTextEdit>
-#include <QSaveFile>
-#include <QTimer>
 #include <QToolTip>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
+using desktopform::Rect;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_GRID_STATE");
-  QByteArray last;
-  auto keep = [&](const QJsonObject& State) {
-    const QByteArray json = QJsonDocument(State).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
-  };
-  QTimer report;
+  desktopform::TFormProgram program(argc, argv);
+  const char* const stateVariable = "TALLOWFINCH_GRID_STATE";
 
-  const QStringList args = app.arguments();
+  const QStringList args = program.App().arguments();
   if (args.contains(QStringLiteral("--text-editor"))) {
     QPlainTextEdit editor;
     editor.setWindowTitle(QStringLiteral("Text editor"));
     editor.setGeometry(620, 420, 360, 220);
     editor.show();
-    QObject::connect(&report, &QTimer::timeout, [&] {
+    program.ReportState(stateVariable, [&] {
       const QPoint origin = editor.mapToGlobal(QPoint(0, 0));
-      keep(QJsonObject{{"title", editor.windowTitle()},
-                       {"editor", Rect(QRect(origin, editor.size()))},
-                       {"active", editor.isActiveWindow()},
-                       {"text", editor.toPlainText()}});
+      return QJsonObject{{"title", editor.windowTitle()},
+                         {"editor", Rect(QRect(origin, editor.size()))},
+                         {"active", editor.isActiveWindow()},
+                         {"text", editor.toPlainText()}};
     });
-    report.start(100);
-    return app.exec();
+    return program.Run();
   }
 
   auto form = CreateUnique<TForm>(nullptr);
@@ -149,7 +130,7 @@ int main(int argc, char** argv) {
   }
   form->Show();
 
-  QObject::connect(&report, &QTimer::timeout, [&] {
+  program.ReportState(stateVariable, [&] {
     QJsonObject state;
     state["title"] = form->Caption();
     QWidget* w = grid->Widget();
@@ -214,10 +195,7 @@ int main(int argc, char** argv) {
       }
       state["checks"] = checks;
     }
-    keep(state);
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

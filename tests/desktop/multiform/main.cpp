@@ -7,36 +7,25 @@
 // open, the screen rectangle of each item's row, and the picks it
 // reported (OnSelect).
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
 #include "dropdowns/KitMultiColumnDropDown.h"
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
-
-QJsonArray ScreenRect(TWinControl* Control) {
-  QWidget* w = Control->Widget();
-  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Multi-column test"));
@@ -71,14 +60,8 @@ int main(int argc, char** argv) {
   other->SetBounds(280, 20, 140, 24);
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_MULTI_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    state["window"] = ScreenRect(form.get());
-    state["active"] = form->Widget()->isActiveWindow();
+  program.ReportState("TALLOWFINCH_MULTI_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     QJsonObject o;
     o["rect"] = ScreenRect(cities);
     o["button"] = ScreenRect(cities->Button());
@@ -106,16 +89,7 @@ int main(int argc, char** argv) {
       o["items"] = items;
     }
     state["cities"] = o;
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

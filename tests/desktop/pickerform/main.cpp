@@ -5,38 +5,26 @@
 // form, the picker (text, date, the calendar open or not, its events so
 // far), the open calendar's window and the rectangle of each day it shows.
 
-#include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
-#include <QTimer>
 #include <memory>
 
-#include "platform/rtl/ProcessStart.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/ComCtrlsUpDown.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tools/desktop/DesktopForm.h"
 
 namespace {
 
-QJsonArray Rect(const QRect& R) { return QJsonArray{R.x(), R.y(), R.width(), R.height()}; }
-
-// A windowed control's whole window on the screen.
-QJsonArray ScreenRect(TWinControl* Control) {
-  QWidget* w = Control->Widget();
-  return Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-}
+using desktopform::Rect;
+using desktopform::ScreenRect;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TProcessOptions options;
-  PrepareProcess(options);
-  QApplication app(argc, argv);
-  FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
+  desktopform::TFormProgram program(argc, argv);
 
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Picker test"));
@@ -61,14 +49,8 @@ int main(int argc, char** argv) {
   picker->OnCloseUp = [&](TObject*) { events << QStringLiteral("closeup"); };
   form->Show();
 
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_PICKER_STATE");
-  QByteArray last;
-  QTimer report;
-  QObject::connect(&report, &QTimer::timeout, [&] {
-    QJsonObject state;
-    state["title"] = form->Caption();
-    state["window"] = ScreenRect(form.get());
-    state["active"] = form->Widget()->isActiveWindow();
+  program.ReportState("TALLOWFINCH_PICKER_STATE", [&] {
+    QJsonObject state = desktopform::FormState(form.get());
     QJsonObject p;
     p["rect"] = ScreenRect(picker);
     p["text"] = picker->Text();
@@ -92,16 +74,7 @@ int main(int argc, char** argv) {
       c["days"] = days;
       state["calendar"] = c;
     }
-    const QByteArray json = QJsonDocument(state).toJson(QJsonDocument::Indented);
-    if (stateFile.isEmpty() || json == last) return;
-    QSaveFile file(stateFile);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(json);
-      if (file.commit()) last = json;
-    }
+    return state;
   });
-  report.start(100);
-  const int status = app.exec();
-  form.reset();
-  return status;
+  return program.Run(&form);
 }

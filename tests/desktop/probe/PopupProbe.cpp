@@ -14,16 +14,14 @@
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTimer>
 
-#include "platform/rtl/ProcessStart.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/PopupForms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tools/desktop/DesktopForm.h"
 #include "tools/desktop/DesktopState.h"
 
 namespace {
@@ -191,23 +189,11 @@ QJsonObject State(const TProbe& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  PrepareProcess(TProcessOptions{});
-  QApplication app(argc, argv);
+  desktopform::TFormProgram program(argc, argv, false);
   TProbe probe;
   Build(probe);
-  QTimer report;
-  QByteArray last;
-  const QString stateFile = qEnvironmentVariable("TALLOWFINCH_DEMO_STATE");
-  if (!stateFile.isEmpty()) {
-    report.setInterval(50);
-    QObject::connect(&report, &QTimer::timeout, [&] {
-      const QByteArray json = QJsonDocument(State(probe)).toJson(QJsonDocument::Indented);
-      if (json == last) return;
-      QSaveFile file(stateFile);
-      if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit()) last = json;
-    });
-    report.start();
-  }
+  program.ReportState(
+      "TALLOWFINCH_DEMO_STATE", [&] { return State(probe); }, 50);
   Application->SetMainForm(probe.Owner);
   Application->Run();
   return 0;

@@ -152,25 +152,41 @@ TEST_F(PickersTest, HoverAndFocusAreTracked) {
 
 // --- automatic advance and Tab ------------------------------------------------------------
 
-TEST_F(PickersTest, TimeFieldsAdvanceAsDigitsAreTyped) {
+// A field takes the typing on until it can take no further digit: "1" of an
+// hour waits for a second one, so "14" is fourteen hours, not one hour and
+// four minutes. Last2Keys holds the digits typed into the selected field.
+TEST_F(PickersTest, TimeFieldsAdvanceOnceTheyTakeNoFurtherDigit) {
   struct TCase {
+    const char* Format;
     const char* Typed;
     bool ToNext;
     int Field;  // the field selected afterwards (-1: the focus left)
-    const char* Shows;
+    const char* Time;
+    const char* FieldDigits;
   };
-  // 14:07:09, HH:mm:ss; the first digit in the hour field.
+  // 14:07:09; the first digit in the hour field.
   const TCase cases[] = {
-      {"1", true, 1, "01:07:09"},   // the hour changed: next field
-      {"14", true, 2, "01:04:09"},  // the second digit lands in the minutes, and moves on
-      {"0", true, 1, "00:07:09"},
-      {"2", false, 1, "02:07:09"},
+      {"HH:mm:ss", "1", true, 0, "01:07:09", "1"},  // may still take a digit: waits
+      {"HH:mm:ss", "14", true, 1, "14:07:09", ""},
+      {"HH:mm:ss", "0", true, 0, "00:07:09", "0"},
+      {"HH:mm:ss", "2", false, 0, "02:07:09", "2"},
+      {"HH:mm:ss", "3", true, 1, "03:07:09", ""},   // no hour of 30 and more: done
+      {"HH:mm:ss", "25", true, 1, "05:07:09", ""},  // 25 is no hour: the 5 starts anew
+      {"HH:mm:ss", "140", true, 1, "14:00:09", "0"},
+      {"HH:mm:ss", "1403", true, 2, "14:03:09", ""},  // two digits: done
+      {"HH:mm:ss", "1459", true, 2, "14:59:09", ""},
+      {"HH:mm:ss", "14595", true, 2, "14:59:05", "5"},     // the last field waits too
+      {"HH:mm:ss", "145935", false, 0, "14:59:35", ""},    // the Right posted wraps
+      {"HH:mm:ss", "145935", true, -1, "14:59:35", "35"},  // on to the next control
+      {"hh:mm:ss tt", "1", true, 0, "13:07:09", "1"},
+      {"hh:mm:ss tt", "12", true, 1, "12:07:09", ""},
+      {"hh:mm:ss tt", "3", true, 1, "15:07:09", ""},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Typed);
+    SCOPED_TRACE(testing::Message() << c.Format << " " << c.Typed << " " << c.ToNext);
     auto* flat = Make<TCustomDateTimePicker>(20, 20, 150, 24);
     flat->SetKind(dtkTime);
-    flat->SetFormat(QStringLiteral("HH:mm:ss"));
+    flat->SetFormat(QString::fromLatin1(c.Format));
     flat->SetDateTime(At(2024, 3, 5, 14, 7, 9));
     flat->SetAutoTab(true);
     flat->SetAutoTabToNext(c.ToNext);
@@ -179,9 +195,14 @@ TEST_F(PickersTest, TimeFieldsAdvanceAsDigitsAreTyped) {
     ASSERT_EQ(flat->CurrentField(), 0);
     Type(QString::fromLatin1(c.Typed));
     Pump();
-    EXPECT_EQ(flat->CurrentField(), c.Field);
-    EXPECT_EQ(flat->DisplayText(), c.Shows);
-    EXPECT_EQ(flat->Last2Keys(), QString::fromLatin1(c.Typed).right(2));
+    if (c.Field < 0) {
+      EXPECT_TRUE(Next->Focused());
+    } else {
+      EXPECT_TRUE(flat->Focused());
+      EXPECT_EQ(flat->CurrentField(), c.Field);
+    }
+    EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), flat->DateTime()), c.Time);
+    EXPECT_EQ(flat->Last2Keys(), c.FieldDigits);
     delete flat;
     Pump();
   }
@@ -202,9 +223,9 @@ TEST_F(PickersTest, SecondsTypedMoveOnToTheNextControlWhenAsked) {
     Key(VK_RIGHT);
     Pump();
     ASSERT_EQ(flat->CurrentField(), 2);
-    Type(QStringLiteral("3"));
+    Type(QStringLiteral("35"));
     Pump();
-    EXPECT_EQ(flat->DisplayText(), "14:07:03");
+    EXPECT_EQ(flat->DisplayText(), "14:07:35");
     if (toNext) {
       EXPECT_TRUE(Next->Focused());
     } else {

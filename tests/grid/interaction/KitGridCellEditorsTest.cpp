@@ -23,17 +23,18 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 
-using gridtest::NewGrid;
 using vcltest::Key;
 using vcltest::Type;
 
 namespace {
 
-class GridCellEditors : public ::testing::Test {
+class GridCellEditors : public gridedittest::GridEditorFixture {
  protected:
+  GridCellEditors() : GridEditorFixture({700, 680, 120}) {}
   void SetUp() override {
     FSaved = FormatSettings;
     FormatSettings.DecimalSeparator = u'.';
@@ -43,58 +44,17 @@ class GridCellEditors : public ::testing::Test {
     FormatSettings.TimeSeparator = u':';
     FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
     FormatSettings.ShortTimeFormat = QStringLiteral("hh:nn");
-    Events.clear();
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 700, 420);
-    Grid = NewGrid();
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 680, 400);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    Grid->SetDefaultColWidth(120);
-    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goTabs});
-    for (int c = 1; c < 5; ++c)
-      for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
-      if (ACol == 1) AEditor = Kind;
-    };
-    Grid->OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
-      Events << QStringLiteral("validate %1,%2 %3").arg(ACol).arg(ARow).arg(Value);
-      if (Reject) Valid = false;
-    };
-    Grid->OnEditingDone = [this](TObject*) { Events << QStringLiteral("done"); };
-    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) {
-      Events << QStringLiteral("cell done %1,%2").arg(ACol).arg(ARow);
-    };
+    GridEditorFixture::SetUp();
+  }
+  void PrepareGrid() override {
     Grid->Combobox()->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma"));
     TStringList units;
     units.SetCommaText(QStringLiteral("m,mm,kg"));
     Grid->BtnUnitEdit()->SetUnits(&units);
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    Grid->SetCol(1);
-    Grid->SetRow(1);
-    vcltest::Pump();
   }
   void TearDown() override {
-    Grid.reset();
-    FForm.reset();
+    GridEditorFixture::TearDown();
     FormatSettings = FSaved;
-  }
-  void Restart(TEditorType AKind, const QString& Cell) {
-    TearDown();
-    SetUp();
-    Kind = AKind;
-    Grid->SetCells(1, 1, Cell);
-  }
-  TPoint Centre(int ACol, int ARow) const {
-    const TRect r = Grid->CellRect(ACol, ARow);
-    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  }
-  void ClickCell(int ACol, int ARow) {
-    const TPoint p = Centre(ACol, ARow);
-    vcltest::Click(Grid.get(), p.X, p.Y);
-    vcltest::Pump();
   }
   // The control shown over the cell, nullptr when none.
   TWinControl* Shown() const {
@@ -105,13 +65,7 @@ class GridCellEditors : public ::testing::Test {
     return nullptr;
   }
 
-  std::unique_ptr<TKitStringGrid> Grid;
-  TEditorType Kind = edNormal;
-  QStringList Events;
-  bool Reject = false;
-
  private:
-  std::unique_ptr<TForm> FForm;
   TFormatSettings FSaved;
 };
 
