@@ -27,6 +27,7 @@
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+#include "tests/support/FakePopupMenus.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 
@@ -611,19 +612,22 @@ TEST_P(GridMouseBiDiTest, PanningFollowsTheMouseAcrossTheScreen) {
 }
 
 // The filter edit row: the filter type's glyph takes the first 16 px from
-// the cell's leading edge (a press there opens no editor); a press further
-// in opens the cell's filter editor.
+// the cell's leading edge (a click there opens no editor but the menu of
+// filter types); a press further in opens the cell's filter editor.
 TEST_P(GridMouseBiDiTest, FilterEditOpensBesideItsTypeGlyph) {
   Grid->SetFixedRows(2);
   Grid->FilterEdit()->SetEnabled(true);
   Grid->FilterEdit()->SetRow(1);
   vcltest::Pump();
+  testsupport::FakePopupMenus menus;  // every menu shown is dismissed
   const TLeadCase cases[] = {{"on the type glyph", 8, false}, {"beside it", 40, true}};
   for (const TLeadCase& c : cases) {
     SCOPED_TRACE(testing::Message() << ModeName(GetParam()) << ", " << c.Name);
     Grid->FocusCell(3, 5);
     vcltest::Pump();
+    const qsizetype menusBefore = menus.Requests.size();
     Click(At(2, 1, c.Lead, 11));
+    EXPECT_EQ(menus.Requests.size() - menusBefore, c.Hit ? 0 : 1) << "the glyph's menu of filter types";
     TGridTransEdit* edit = Grid->FixedCellEditor();
     const bool open = edit != nullptr && edit->Visible();
     EXPECT_EQ(open, c.Hit);
