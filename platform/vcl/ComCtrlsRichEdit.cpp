@@ -246,6 +246,7 @@ void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   Params.Style |= ES_MULTILINE | WS_TABSTOP;
   if (FWantReturns) Params.Style |= ES_WANTRETURN;
   if (!FHideSelection) Params.Style |= ES_NOHIDESEL;
+  if (FReadOnly) Params.Style |= ES_READONLY;
 }
 
 QWidget* TCustomRichEdit::CreateWidget(const TCreateParams&, QWidget* ParentWidget) {
@@ -257,6 +258,7 @@ QWidget* TCustomRichEdit::CreateWidget(const TCreateParams&, QWidget* ParentWidg
   }
   edit->setTabChangesFocus(false);
   edit->setAcceptRichText(false);
+  edit->setReadOnly(FReadOnly);
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit->setLineWrapMode(FWordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
@@ -289,6 +291,10 @@ void TCustomRichEdit::DestroyWnd() {
 
 void TCustomRichEdit::DefaultHandler(TMessage& Message) {
   if (ViewportMouse(this, Message)) return;
+  if (Message.Msg == WM_KEYDOWN) {
+    FFormatChar = 0;
+    if (FormatKey(Message.WParam)) return;
+  }
   TWinControl::DefaultHandler(Message);
 }
 
@@ -330,6 +336,11 @@ void TCustomRichEdit::SetHideSelection(bool Value) {
   if (FHideSelection == Value) return;
   FHideSelection = Value;
   if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomRichEdit::SetReadOnly(bool Value) {
+  FReadOnly = Value;
+  if (QTextEdit* edit = Editor()) edit->setReadOnly(Value);
 }
 
 void TCustomRichEdit::SetBorderStyle(TFormBorderStyle Value) {
@@ -471,6 +482,7 @@ TF_MESSAGE_MAP(TCustomRichEdit, TWinControl) {
       TF_MESSAGE(EM_GETRECT, EMGetRect),
       TF_MESSAGE(EM_SETRECT, EMSetRect),
       TF_MESSAGE(EM_SETRECTNP, EMSetRect),
+      TF_MESSAGE(EM_SETREADONLY, EMSetReadOnly),
   };
 }
 
@@ -517,6 +529,13 @@ void TCustomRichEdit::CMWantSpecialKey(TMessage& Message) {
 
 void TCustomRichEdit::WMChar(TMessage& Message) {
   const WPARAM typed = Message.WParam;
+  // The character of a formatting key the control took types nothing.
+  const bool ofFormatKey = FFormatChar != 0 && typed == FFormatChar;
+  FFormatChar = 0;
+  if (ofFormatKey) {
+    DoKeyPress(Message);
+    return;
+  }
   if (typed != 13 && typed != 10 && typed != 9) {
     TWinControl::WMChar(Message);
     return;
@@ -717,6 +736,48 @@ void TCustomRichEdit::EMSetRect(TMessage& Message) {
   FHasFormatRect = in != nullptr;
   if (in) FFormatRect = TRect(in->left, in->top, in->right, in->bottom);
   ApplyMargins();
+}
+
+void TCustomRichEdit::EMSetReadOnly(TMessage& Message) {
+  SetReadOnly(Message.WParam != 0);
+  Message.Result = 1;
+}
+
+bool TCustomRichEdit::FormatKey(WPARAM Vk) {
+  if (Vk != 'B' && Vk != 'I' && Vk != 'U') return false;
+  if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  if (FReadOnly) return true;  // taken, and nothing changes
+  switch (Vk) {
+    case 'B': ToggleEffect(CFM_BOLD, CFE_BOLD); break;
+    case 'I': ToggleEffect(CFM_ITALIC, CFE_ITALIC); break;
+    default: ToggleEffect(CFM_UNDERLINE, CFE_UNDERLINE); break;
+  }
+  FFormatChar = WPARAM(Vk - 'A' + 1);
+  return true;
+}
+
+void TCustomRichEdit::ToggleEffect(DWORD Mask, DWORD Effect) {
+  CHARFORMAT2W now{};
+  now.cbSize = sizeof(now);
+  now.dwMask = Mask;
+  Perform(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&now));
+  // On unless the whole selection has it (a mixed selection leaves the
+  // member out of the mask).
+  const bool has = (now.dwMask & Mask) && (now.dwEffects & Effect);
+  CHARFORMAT2W change{};
+  change.cbSize = sizeof(change);
+  change.dwMask = Mask;
+  change.dwEffects = has ? 0 : Effect;
+  if (!SelectionCursor().hasSelection()) {
+    // What is typed next: no text changes.
+    Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&change));
+    return;
+  }
+  // One undo step, however many runs the selection holds.
+  QTextCursor group(FRich->Document());
+  group.beginEditBlock();
+  Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&change));
+  group.endEditBlock();
 }
 
 void TCustomRichEdit::ApplyMargins() {

@@ -36,6 +36,14 @@
 //   WantTabs.
 // - Escape, Enter and Tab that the control does not take reach its KeyDown
 //   like any other key; descendants decide.
+// - Formatting keys: Ctrl+B, Ctrl+I and Ctrl+U (no Shift, no Alt) toggle
+//   bold, italic and underline of the selection (with no selection, of what
+//   is typed next) through EM_SETCHARFORMAT, after KeyDown had its say: the
+//   effect goes on unless the whole selection has it already, then off. The
+//   change reports EN_CHANGE like any edit and undoes as one step. The
+//   character Ctrl+I makes (a tab) reaches KeyPress but types nothing. A
+//   read-only control (ReadOnly, ES_READONLY, EM_SETREADONLY) takes neither
+//   typing nor formatting keys; the messages still format its text.
 //
 // Not covered: paragraph formats (EM_SETPARAFORMAT), streaming
 // (EM_STREAMIN/OUT: LoadFromRtf and SaveToRtf instead), OLE objects,
@@ -118,6 +126,8 @@ class TCustomRichEdit : public TWinControl {
   void SetHideSelection(bool Value);
   TFormBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TFormBorderStyle Value);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
@@ -156,6 +166,12 @@ class TCustomRichEdit : public TWinControl {
   void EMRequestResize(TMessage& Message);
   void EMGetRect(TMessage& Message);
   void EMSetRect(TMessage& Message);
+  void EMSetReadOnly(TMessage& Message);
+
+  // Ctrl+B, Ctrl+I, Ctrl+U: toggles the effect; answers whether the key
+  // was a formatting key the control took.
+  bool FormatKey(WPARAM Vk);
+  void ToggleEffect(DWORD Mask, DWORD Effect);
 
   // A cursor over the selection (the window's, else the kept one).
   QTextCursor SelectionCursor() const;
@@ -175,6 +191,8 @@ class TCustomRichEdit : public TWinControl {
   bool FWantReturns = true;
   bool FWantTabs = false;
   bool FHideSelection = true;
+  bool FReadOnly = false;
+  WPARAM FFormatChar = 0;  // the character a taken formatting key makes
   TFormBorderStyle FBorderStyle = bsSingle;
   bool FHasFormatRect = false;
   TRect FFormatRect;

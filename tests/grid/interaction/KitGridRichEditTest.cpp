@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -47,6 +48,7 @@ struct TRunLook {
   bool Bold = false, Italic = false;
   QColor Color;
   int Offset = 0;  // twips
+  bool Underline = false;
 };
 
 std::vector<TRunLook> RunsOf(const QString& Cell) {
@@ -60,7 +62,7 @@ std::vector<TRunLook> RunsOf(const QString& Cell) {
       const QTextCharFormat c = f.charFormat();
       runs.push_back({f.text(), c.fontWeight() >= QFont::DemiBold, c.fontItalic(),
                       c.hasProperty(QTextFormat::ForegroundBrush) ? c.foreground().color() : QColor(),
-                      c.intProperty(kTextOffsetProperty)});
+                      c.intProperty(kTextOffsetProperty), c.fontUnderline()});
     }
   return runs;
 }
@@ -339,6 +341,54 @@ TEST_F(GridRichEdit, SelectionFormattingSurvivesCommitReopeningAndASavedFile) {
       EXPECT_EQ(loaded[i].Text, runs[i].Text);
       EXPECT_EQ(tc.Holds(loaded[i]), tc.Holds(runs[i]));
     }
+  }
+}
+
+TEST_F(GridRichEdit, FormattingKeysOnATypedWordReachTheCellsRichText) {
+  struct TCase {
+    const char* Name;
+    WORD Vk;
+    int Presses;
+    std::function<bool(const TRunLook&)> Holds;
+    const char* Control;  // the RTF control word of the effect
+    bool Formatted;       // the word ends up with the effect
+  } cases[] = {
+      {"Ctrl+B", 'B', 1, [](const TRunLook& R) { return R.Bold; }, "b", true},
+      {"Ctrl+I", 'I', 1, [](const TRunLook& R) { return R.Italic; }, "i", true},
+      {"Ctrl+U", 'U', 1, [](const TRunLook& R) { return R.Underline; }, "ul", true},
+      {"Ctrl+B twice", 'B', 2, [](const TRunLook& R) { return R.Bold; }, "b", false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(QString());
+    Type(u"alpha beta gamma"_qs);  // opens the editor with its first letter
+    Pump();
+    TKitRichEdit* editor = Grid->InplaceRichEdit();
+    ASSERT_TRUE(EditorOpen());
+    EXPECT_EQ(editor->Text(), u"alpha beta gamma"_qs);
+    Key(VK_END);
+    for (int i = 0; i < 6; ++i) Key(VK_LEFT);
+    for (int i = 0; i < 4; ++i) Key(VK_LEFT, TShiftState{ssShift});
+    Pump();
+    ASSERT_EQ(editor->SelText(), u"beta"_qs);
+    for (int i = 0; i < tc.Presses; ++i) Key(tc.Vk, TShiftState{ssCtrl});
+    Pump();
+    EXPECT_EQ(editor->SelText(), u"beta"_qs) << "the selection stays";
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_FALSE(EditorOpen());
+    const QString cell = Grid->Cells(1, 1);
+    EXPECT_EQ(Grid->GetStrippedCell(1, 1), u"alpha beta gamma"_qs);
+    // The control word stands in the cell's RTF (not as the start of a
+    // longer word) exactly when the word has the effect.
+    const QRegularExpression control(QStringLiteral("\\\\%1(?![a-z])").arg(QString::fromLatin1(tc.Control)));
+    EXPECT_EQ(cell.contains(control), tc.Formatted) << cell.toStdString();
+    const std::vector<TRunLook> runs = RunsOf(cell);
+    ASSERT_FALSE(runs.empty());
+    QString formatted;
+    for (const TRunLook& r : runs)
+      if (tc.Holds(r)) formatted += r.Text;
+    EXPECT_EQ(formatted, tc.Formatted ? u"beta"_qs : QString()) << cell.toStdString();
   }
 }
 

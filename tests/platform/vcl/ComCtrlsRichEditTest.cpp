@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -227,6 +229,110 @@ TEST_F(RichEditControl, KeysFollowWantReturnsAndWantTabs) {
     // The characters the keys type, sent as the window receives them.
     for (WPARAM ch : {WPARAM('a'), WPARAM(13), WPARAM('b'), WPARAM(9), WPARAM('c')}) e->Perform(WM_CHAR, ch, 0);
     EXPECT_EQ(e->Text(), QString::fromLatin1(tc.Expected));
+    delete e;
+  }
+}
+
+// The effects of each character as digits: 1 bold, 2 italic, 4 underline.
+QString EffectsOfEachCharacter(TCustomRichEdit* E) {
+  QString out;
+  const int length = int(E->Perform(WM_GETTEXTLENGTH, 0, 0));
+  for (int i = 0; i < length; ++i) {
+    E->Perform(EM_SETSEL, WPARAM(i), LPARAM(i + 1));
+    CHARFORMAT2W cf{};
+    cf.cbSize = sizeof(cf);
+    E->Perform(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    const int digit = ((cf.dwEffects & CFE_BOLD) ? 1 : 0) + ((cf.dwEffects & CFE_ITALIC) ? 2 : 0) +
+                      ((cf.dwEffects & CFE_UNDERLINE) ? 4 : 0);
+    out += QChar(u'0' + digit);
+  }
+  return out;
+}
+
+TEST_F(RichEditControl, CtrlBIAndUToggleTheSelectionsFormat) {
+  const TShiftState ctrl{ssCtrl};
+  const TShiftState ctrlShift{ssCtrl, ssShift};
+  struct TCase {
+    const char* Name;
+    int BoldFrom, BoldTo;  // bold before the keys (From == To: none)
+    int SelFrom, SelTo;
+    WORD Vk;
+    TShiftState Shift;
+    int Presses;
+    bool ReadOnly, WantTabs;
+    const char* Typed;  // typed after the keys
+    const char* Text;   // the text afterwards
+    const char* Effects;
+    bool Changes;  // the keys report a change
+  } cases[] = {
+      {"bold word", 0, 0, 4, 7, 'B', ctrl, 1, false, false, "", "one two", "0000111", true},
+      {"italic word", 0, 0, 0, 3, 'I', ctrl, 1, false, false, "", "one two", "2220000", true},
+      {"underline all", 0, 0, 0, 7, 'U', ctrl, 1, false, false, "", "one two", "4444444", true},
+      {"bold twice restores", 0, 0, 4, 7, 'B', ctrl, 2, false, false, "", "one two", "0000000", true},
+      {"italic twice restores", 0, 3, 0, 7, 'I', ctrl, 2, false, false, "", "one two", "1110000", true},
+      {"bold over bold takes it off", 0, 7, 2, 5, 'B', ctrl, 1, false, false, "", "one two", "1100011", true},
+      {"mixed selection goes bold", 0, 3, 0, 7, 'B', ctrl, 1, false, false, "", "one two", "1111111", true},
+      {"backwards selection", 0, 0, 7, 4, 'U', ctrl, 1, false, false, "", "one two", "0000444", true},
+      {"caret: typed text bold", 0, 0, 3, 3, 'B', ctrl, 1, false, false, "X", "oneX two", "00010000", false},
+      {"caret: twice, typed text plain", 0, 0, 3, 3, 'B', ctrl, 2, false, false, "X", "oneX two", "00000000", false},
+      {"Ctrl+I types no tab", 0, 0, 0, 3, 'I', ctrl, 1, false, true, "", "one two", "2220000", true},
+      {"Ctrl+Shift+B is no formatting key", 0, 0, 0, 7, 'B', ctrlShift, 1, false, false, "", "one two", "0000000",
+       false},
+      {"read-only: bold", 0, 0, 0, 7, 'B', ctrl, 1, true, false, "x", "one two", "0000000", false},
+      {"read-only: italic", 0, 3, 0, 7, 'I', ctrl, 1, true, false, "", "one two", "1110000", false},
+      {"read-only: underline", 0, 0, 4, 7, 'U', ctrl, 1, true, true, "", "one two", "0000000", false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TCustomRichEdit* e = NewEdit(u"one two"_qs);
+    if (tc.BoldFrom != tc.BoldTo) Set(e, tc.BoldFrom, tc.BoldTo, Format(CFM_BOLD, CFE_BOLD));
+    e->SetWantTabs(tc.WantTabs);
+    if (tc.ReadOnly) EXPECT_NE(e->Perform(EM_SETREADONLY, 1, 0), 0);
+    EXPECT_EQ(e->ReadOnly(), tc.ReadOnly);
+    e->SetFocus();
+    Pump();
+    Select(e, tc.SelFrom, tc.SelTo);
+    int changes = 0;
+    e->OnChange = [&](TObject*) { ++changes; };
+    for (int i = 0; i < tc.Presses; ++i) Key(tc.Vk, tc.Shift);
+    Pump();
+    EXPECT_EQ(changes > 0, tc.Changes);
+    // The selection stays where it was.
+    EXPECT_EQ(e->SelStart(), std::min(tc.SelFrom, tc.SelTo));
+    EXPECT_EQ(e->SelLength(), std::abs(tc.SelTo - tc.SelFrom));
+    Type(QString::fromLatin1(tc.Typed));
+    EXPECT_EQ(e->Text(), QString::fromLatin1(tc.Text));
+    EXPECT_EQ(EffectsOfEachCharacter(e), QString::fromLatin1(tc.Effects));
+    delete e;
+  }
+}
+
+TEST_F(RichEditControl, AFormattingKeyUndoesAsOneStep) {
+  struct TCase {
+    const char* Name;
+    int BoldFrom, BoldTo;
+    WORD Vk;
+    const char* After;
+  } cases[] = {
+      {"bold over a mixed selection", 0, 3, 'B', "1111111"},
+      {"italic over runs of two formats", 4, 7, 'I', "2222333"},
+      {"underline over plain text", 0, 0, 'U', "4444444"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TCustomRichEdit* e = NewEdit(u"one two"_qs);
+    if (tc.BoldFrom != tc.BoldTo) Set(e, tc.BoldFrom, tc.BoldTo, Format(CFM_BOLD, CFE_BOLD));
+    e->RichText()->Document()->clearUndoRedoStacks();
+    const QString before = EffectsOfEachCharacter(e);
+    e->SetFocus();
+    Pump();
+    Select(e, 0, 7);
+    Key(tc.Vk, TShiftState{ssCtrl});
+    EXPECT_EQ(EffectsOfEachCharacter(e), QString::fromLatin1(tc.After));
+    ASSERT_TRUE(e->RichText()->Document()->isUndoAvailable());
+    e->RichText()->Document()->undo();
+    EXPECT_EQ(EffectsOfEachCharacter(e), before);
+    EXPECT_FALSE(e->RichText()->Document()->isUndoAvailable());
     delete e;
   }
 }
