@@ -669,6 +669,9 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   if (ch == Thousand()) return;
   if (ch == Decimal() && text.contains(Decimal())) return;
   Inherited<TKitCustomDropDown>(Message);
+  // A digit typed after the sign of a new number belongs to it: the next
+  // digit goes on ("-25"), it does not start the number again ("5").
+  if (ch.isDigit() && text == QStringLiteral("-")) FNewNumber = false;
 }
 
 void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {

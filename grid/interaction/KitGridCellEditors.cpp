@@ -20,7 +20,15 @@ TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
 TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
-TF_PUBLISHED(TGridDatePicker, TDateTimePicker) { return TPublished<TGridDatePicker>(); }
+TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
+  return TPublished<TGridDatePicker>()
+      .Boolean("Weeknumbers", &TGridDatePicker::Weeknumbers, &TGridDatePicker::SetWeeknumbers)
+      .Default(false)
+      .Boolean("ShowToday", &TGridDatePicker::ShowToday, &TGridDatePicker::SetShowToday)
+      .Default(true)
+      .Boolean("ShowTodayCircle", &TGridDatePicker::ShowTodayCircle, &TGridDatePicker::SetShowTodayCircle)
+      .Default(true);
+}
 
 namespace KitGridCellEditors {
 
@@ -1012,6 +1020,25 @@ TF_MESSAGE_MAP(TGridDatePicker, TKsgDateTimePicker) {
 }
 
 TGridDatePicker::TGridDatePicker(TComponent* AOwner) : TKsgDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+
+DWORD TGridDatePicker::CalendarStyles() const {
+  // Each setting and the calendar style it gives: set when the setting is
+  // on (Set), or when it is off (!Set).
+  struct TStyleOf {
+    bool TGridDatePicker::*Field;
+    bool Set;
+    DWORD Style;
+  };
+  static constexpr TStyleOf kStyles[] = {
+      {&TGridDatePicker::FWeekNumbers, true, MCS_WEEKNUMBERS},
+      {&TGridDatePicker::FShowToday, false, MCS_NOTODAY},
+      {&TGridDatePicker::FShowTodayCircle, false, MCS_NOTODAYCIRCLE},
+  };
+  DWORD styles = 0;
+  for (const TStyleOf& s : kStyles)
+    if (this->*s.Field == s.Set) styles |= s.Style;
+  return styles;
+}
 
 void TGridDatePicker::CMWantSpecialKey(TMessage& Message) {
   if (ClaimsEditKey(Word(Message.WParam))) {

@@ -255,6 +255,18 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   explicit TGridDatePicker(TComponent* AOwner);
   void ReCreate() { RecreateIfStylesChanged(*this); }
 
+  // The calendar's look, given to the calendar each time it drops down
+  // (these stand in for the picker's own calendar styles while it edits a
+  // cell): week numbers, the "Today:" line, the circle around today.
+  bool Weeknumbers() const { return FWeekNumbers; }
+  void SetWeeknumbers(bool Value) { FWeekNumbers = Value; }
+  bool ShowToday() const { return FShowToday; }
+  void SetShowToday(bool Value) { FShowToday = Value; }
+  bool ShowTodayCircle() const { return FShowTodayCircle; }
+  void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
+  // The calendar window styles (MCS_*) these select.
+  DWORD CalendarStyles() const;
+
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
@@ -263,6 +275,11 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   void CMWantSpecialKey(TMessage& Message);
   // Two pixels of the window colour around the window, over the border.
   void WMNCPaint(TMessage& Message);
+
+ private:
+  bool FWeekNumbers = false;
+  bool FShowToday = true;
+  bool FShowTodayCircle = true;
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {

@@ -10,7 +10,9 @@
 // - The time editor formats with a copy of the format settings: the
 //   process's settings never change, whatever happens on the way.
 
+#include <QLayout>
 #include <QPalette>
+#include <QWidget>
 #include <QtGlobal>
 
 #include "grid/interaction/KitGridCellEditors.h"
@@ -18,6 +20,7 @@
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -139,10 +142,43 @@ TGridButton* TKitStringGrid::Btn() {
   return FGridButton;
 }
 
+namespace {
+
+// The date editor's calendar is dropping down: it takes the window styles
+// the editor's settings select, and once shown it is sized to the calendar's
+// own minimum size plus 2 pixels in each direction (the pop-up never gets
+// smaller than its frame needs).
+void DatePickerStyleCalendar(TGridDatePicker* Picker) {
+  Picker->Perform(DTM_SETMCSTYLE, 0, LPARAM(Picker->CalendarStyles()));
+  if (!Picker->HandleAllocated()) return;
+  QMetaObject::invokeMethod(
+      Picker->Widget(),
+      [Picker] {
+        TPickerCalendar* calendar = Picker->Calendar();
+        QWidget* window = calendar != nullptr && Picker->DroppedDown() ? calendar->Window() : nullptr;
+        if (window == nullptr || !window->isVisible()) return;
+        auto* content = window->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (content == nullptr) return;
+        // The calendar may have just hidden or shown a part (the "Today:"
+        // line, the week numbers): its layout is brought up to date before
+        // its size is read.
+        for (QWidget* w : content->findChildren<QWidget*>())
+          if (QLayout* layout = w->layout()) layout->activate();
+        if (QLayout* layout = content->layout()) layout->activate();
+        if (QLayout* layout = window->layout()) layout->activate();
+        const QSize required = content->minimumSizeHint().expandedTo(content->sizeHint()) + QSize(2, 2);
+        window->resize(required.expandedTo(window->minimumSizeHint()));
+      },
+      Qt::QueuedConnection);
+}
+
+}  // namespace
+
 TGridDatePicker* TKitStringGrid::DateTimePicker() {
   if (!FEditDate) {
     FEditDate = NewEditor<TGridDatePicker>(this);
     FEditDate->OnDropDown = [this](TObject*) {
+      DatePickerStyleCalendar(FEditDate);
       if (OnDatePickerDropDown) OnDatePickerDropDown(this, Row(), Col());
     };
   }

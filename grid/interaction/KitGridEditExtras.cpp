@@ -4,7 +4,11 @@
 // it (the editor's text written into the cell as it is typed, the combo
 // editor's notifications).
 
+#include <algorithm>
+#include <vector>
+
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
@@ -266,6 +270,25 @@ void TKitStringGrid::ChildCommand(TMessage& Message) {
       case CBN_DROPDOWN: ComboDropDown(Row(), rc); return;
       default: return;
     }
+  }
+  // A program's own cell editor that is a combo box (through the edit
+  // link): its choice is read from its list, its typed text when no item is
+  // chosen.
+  if (FCustomEditorOpen && FEditLink != nullptr && sender == FEditLink->GetEditControl() &&
+      (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)) {
+    if (!OnComboChange) return;
+    const int index = int(sender->Perform(CB_GETCURSEL, 0, 0));
+    QString text;
+    const LRESULT length = index >= 0 ? sender->Perform(CB_GETLBTEXTLEN, WPARAM(index), 0) : LRESULT(CB_ERR);
+    if (length >= 0) {
+      std::vector<WCHAR> buffer(size_t(length) + 1, 0);
+      const LRESULT copied = sender->Perform(CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(buffer.data()));
+      text = QString::fromUtf16(buffer.data(), qsizetype(std::clamp<LRESULT>(copied, 0, length)));
+    } else {
+      text = sender->Text();
+    }
+    OnComboChange(this, rc, Row(), index, text);
+    return;
   }
   // The typed text of any other combo box among the grid's children.
   if (code == CBN_EDITCHANGE) {

@@ -3,7 +3,6 @@
 
 #include "grid/interaction/KitGridEditLink.h"
 
-#include <QKeyEvent>
 #include <cmath>
 #include <memory>
 
@@ -21,33 +20,7 @@ struct TFlagOn {
   ~TFlagOn() { Flag = Old; }
 };
 
-// The key that last ended a link's edit, while it may still travel on to
-// the grid underneath the control.
-struct TTakenKey {
-  const QKeyEvent* Event = nullptr;
-  int Key = 0;
-  QEvent::Type Type = QEvent::None;
-  quint64 Time = 0;
-};
-TTakenKey TakenKey;
-
-void RememberTakenKey(const TMessage& Message) {
-  if (auto* key = dynamic_cast<QKeyEvent*>(Message.Origin))
-    TakenKey = TTakenKey{key, key->key(), key->type(), quint64(key->timestamp())};
-}
-
 }  // namespace
-
-bool EditLinkKeyTaken(const TMessage& Message) {
-  if (TakenKey.Event == nullptr) return false;
-  const auto* key = dynamic_cast<const QKeyEvent*>(Message.Origin);
-  if (key == TakenKey.Event && key->key() == TakenKey.Key && key->type() == TakenKey.Type &&
-      quint64(key->timestamp()) == TakenKey.Time)
-    return true;
-  // Any other key: the taken one has passed.
-  TakenKey = TTakenKey{};
-  return false;
-}
 
 TEditLink::TEditLink(TComponent* AOwner) : TComponent(AOwner) {}
 
@@ -269,15 +242,9 @@ void TKitStringGrid::SetEditLink(TEditLink* Value) {
 }
 
 void TKitStringGrid::CustomEditorWndProc(TMessage& Message) {
-  const bool wasOpen = FCustomEditorOpen;
   if (FGridControlWndProc) FGridControlWndProc(Message);
-  if (Message.Msg == WM_KEYDOWN && wasOpen && !FCustomEditorOpen) RememberTakenKey(Message);
   if (Message.Msg == WM_GETDLGCODE && Options().Contains(goTabs))
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
-  // A key the control keeps is the control's alone: it never travels on to
-  // the grid underneath (the control's own window may leave it unused).
-  if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR || Message.Msg == WM_KEYUP)
-    if (auto* key = dynamic_cast<QKeyEvent*>(Message.Origin)) key->accept();
 }
 
 void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {

@@ -132,9 +132,3 @@ class TEditLink : public TComponent {
   // cleared when that control is freed.
   TWinControl* FSubClassedControl = nullptr;
 };
-
-// Whether a key message reaching a grid is what is left of a key that a
-// link's control took and that ended its edit (the window system hands a
-// key a control leaves unused on to the window underneath): such a message
-// is not the grid's.
-bool EditLinkKeyTaken(const TMessage& Message);

@@ -40,6 +40,14 @@ class TFlagScope {
   bool FSaved;
 };
 
+// With the grid's focus helper on, the glow frame rings the current cell
+// while its editor is open (nothing for a cell out of view).
+void ShowEditFocusFrame(TKitStringGrid* Grid) {
+  if (!Grid->FocusHelper()->Enabled() || !Grid->HandleAllocated()) return;
+  const TRect cell = Grid->CellRect(Grid->Col(), Grid->Row());
+  if (!cell.IsEmpty()) Grid->ShowFocusWindow(cell);
+}
+
 }  // namespace
 
 std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
@@ -115,6 +123,7 @@ bool TKitStringGrid::CanEditShow() {
     if (FEditControl == edCustom) {
       ShowCustomEditor(base.X, base.Y);
       FEntered = true;
+      ShowEditFocusFrame(this);
       return false;
     }
     // The control kinds open their own control instead.
@@ -124,6 +133,7 @@ bool TKitStringGrid::CanEditShow() {
       // The value the control loads is no typing.
       TFlagScope start(FEditStart, true);
       ShowEditControl(Col(), Row());
+      ShowEditFocusFrame(this);
       return false;
     }
   }
@@ -131,6 +141,7 @@ bool TKitStringGrid::CanEditShow() {
   if (answer) {
     FEntered = true;
     FEditing = true;
+    ShowEditFocusFrame(this);
   }
   return answer;
 }
@@ -178,7 +189,11 @@ void TKitStringGrid::HideInplaceEdit() {
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
   if (FEditDone) return;
   FEditDone = true;
+  // The frame goes while the handler runs and comes back round the current
+  // cell; "GridEditDone" takes it away once no editor is open.
+  if (FFocusHelper->Enabled()) HideFocusWindow();
   if (OnEditingDone) OnEditingDone(this);
+  ShowEditFocusFrame(this);
   HideInplaceEdit();
   PostGridMessage("GridEditDone", ACol, ARow);
 }
@@ -530,6 +545,7 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
     FOldCellText = GetGridCellText(rc, row);
   }
   if (valid) FLastValidation = true;
+  if (valid && FFocusHelper->Enabled()) HideFocusWindow();
   return valid;
 }
 
@@ -553,6 +569,7 @@ void TKitStringGrid::WMGridEditDone(TMessage& Message) {
     HideEditor();
     SetOptions(Options() - TGridOptions{goEditing});
   }
+  if (FFocusHelper->Enabled() && !FEditMode) HideFocusWindow();
   Message.Result = 0;
 }
 

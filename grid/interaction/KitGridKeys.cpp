@@ -75,8 +75,6 @@ bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMKeyDown(TMessage& Message) {
-  // The rest of a key a program's editor already took is not the grid's.
-  if (EditLinkKeyTaken(Message)) return;
   Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   FMoveSelection = Selection();
@@ -658,7 +656,6 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMChar(TMessage& Message) {
-  if (EditLinkKeyTaken(Message)) return;
   // 1. The form controls of a cell's text take its characters.
   if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
     Message.Result = 1;

@@ -726,7 +726,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       ARow == lastFullRow + 1 || ACol == lastFullCol + 1 || (ACol == LeftCol() && LeftCol() > FixedCols());
 
   // 43. A press on the current cell that may not be edited.
+  // (The press gives the grid the focus as every other press in a cell
+  // does: the keys then move from this cell.)
   if (ACol == Col() && ARow == Row() && !editable && !fixedClick) {
+    if (CanFocus() && !Focused()) SetFocus();
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
     SelectCell(ACol, ARow);
     ClickCell(ARow, ACol);

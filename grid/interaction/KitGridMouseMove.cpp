@@ -448,9 +448,6 @@ void TKitStringGrid::PlaceMoveArrow(TArrowDirection Dir, TPoint Screen) {
   if (arrow == nullptr) return;
   if (Screen.X == -1 && Screen.Y == -1) {
     arrow->SetVisible(false);
-    // A top-level window shows and hides by its own window, not through
-    // the Visible property.
-    if (QWidget* w = arrow->WidgetIfAllocated()) w->hide();
     return;
   }
   if (!HandleAllocated() || ComponentState().Contains(csDestroying)) return;
@@ -459,8 +456,7 @@ void TKitStringGrid::PlaceMoveArrow(TArrowDirection Dir, TPoint Screen) {
   const TRect box = TArrowWindow::ArrowBounds(Dir);
   arrow->SetBounds(Screen.X, Screen.Y, box.Right, box.Bottom);
   arrow->HandleNeeded();
-  arrow->SetVisible(true);
-  if (QWidget* w = arrow->WidgetIfAllocated()) w->show();  // stays on top by its window flags
+  arrow->SetVisible(true);  // a window of its own: shown over the others, not activated
 }
 
 void TKitStringGrid::HideMoveVisuals() {

@@ -58,6 +58,11 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   if (FloatingFooter()->Visible()) UpdateFooter();
 }
 
+void TKitStringGrid::ScrollCell(int ACol, int ARow) {
+  if (!OnScrollCell || FCellScrollBar == nullptr) return;
+  OnScrollCell(this, ACol, ARow, FCellScrollBar->Position(), FCellScrollBar->Min(), FCellScrollBar->Max());
+}
+
 void TKitStringGrid::WMVScroll(TMessage& Message) {
   if (FDesignTime || ComponentState().Contains(csDesigning)) {
     TCustomGrid::WMVScroll(Message);
@@ -92,7 +97,6 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
       SetScrollPosition(rc, FScrollRow, pos);
       RepaintCell(FScrollCol, FScrollRow);
       ScrollCell(FScrollCol, FScrollRow);
-      if (OnScrollCell) OnScrollCell(this, FScrollCol, FScrollRow, pos, lo, FCellScrollBar->Max());
     }
     return;
   }

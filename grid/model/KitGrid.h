@@ -1440,7 +1440,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void ColorSelect(TObject* Sender);
   virtual void ImageSelect(TObject* Sender);
   virtual void CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow);
-  virtual void ScrollCell(int ACol, int ARow) {}
+  // The cell scroll bar of (ACol, ARow) moved: fires OnScrollCell with the
+  // bar's position, minimum and maximum.
+  virtual void ScrollCell(int ACol, int ARow);
   virtual void HoverButtonsShow(int X, int Y, bool& Allow);
   virtual bool CanShowFixedDropDown(int ACol);
   virtual void StartBlockFocus() {}
@@ -1772,7 +1774,6 @@ class TKitStringGrid : public TBaseGrid,
   bool VirtualEdit() const { return FVirtualEdit; }
   void SetVirtualEdit(bool Value) { FVirtualEdit = Value; }
   int GroupColumn() const { return FGroupColumn; }
-  bool EditingDisabled() const { return FEditingDisabled; }
   THoverFixedCells HoverFixedCells() const { return FHoverFixedCells; }
   void SetHoverFixedCells(THoverFixedCells Value) { FHoverFixedCells = Value; }
   TGridCoord HoverFixedCell() const { return FHoverFixedCell; }
@@ -2890,7 +2891,6 @@ class TKitStringGrid : public TBaseGrid,
   bool FSizeGrowOnly = false;
   bool FVirtualEdit = false;
   int FGroupColumn = -1;
-  bool FEditingDisabled = false;
   THoverFixedCells FHoverFixedCells = hfNone;
   TGridCoord FHoverFixedCell{-1, -1};
   bool FFixedSizingLeft = false;

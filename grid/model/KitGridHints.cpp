@@ -149,9 +149,6 @@ void THTMLHintWindow::ActivateHint(TRect Rect, const QString& AHint) {
   }
   SetBounds(r.Left, r.Top, r.Width(), r.Height());
   SetVisible(true);
-  // A top-level window shows itself: the control's visibility only governs
-  // child windows.
-  if (QWidget* widget = WidgetIfAllocated()) widget->show();
   Invalidate();
   Update();
 }

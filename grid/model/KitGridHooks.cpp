@@ -165,8 +165,7 @@ void TKitStringGrid::IsCellEditable(int ACol, int ARow, bool& CanEdit) {
   const int allCols = ColCount() + NumHiddenColumns();
   if (TCellProperties* rec = FindCellProperties(base.X, base.Y); rec != nullptr && CanEdit) {
     CanEdit = !rec->ReadOnly();
-    if (!Options().Contains(goEditing) && !FEditingDisabled && !FEditDisable && !FMouseActions->RangeSelectAndEdit())
-      CanEdit = false;
+    if (!Options().Contains(goEditing) && !FEditDisable && !FMouseActions->RangeSelectAndEdit()) CanEdit = false;
     if (base.X < allCols) CanEditCell(base.X, base.Y, CanEdit);
   } else {
     if (base.X < allCols) CanEditCell(base.X, base.Y, CanEdit);

@@ -527,6 +527,9 @@ void TKitStringGrid::ShowFocusWindow(const TRect& ARect) {
   if (FFocusWindow == nullptr) return;
   const int w = ARect.Width() + 9;
   const int h = ARect.Height() + 9;
+  // Hidden, the frame follows no window moves until it shows again (its
+  // own showing and placing must not take it to another cell meanwhile).
+  if (TKitGridUnit::FocusFrameGrid() == this) TKitGridUnit::SetFocusFrameGrid(nullptr);
   FFocusWindow->SetVisible(false);
   FFocusWindow->SetBounds(FFocusWindow->Left(), FFocusWindow->Top(), w, h);
   // The mask: a blurred rounded outline; the colour: light blue; merged

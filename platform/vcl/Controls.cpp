@@ -1074,6 +1074,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 }
 
 QWidget* TWinControl::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
+  if (!(Params.Style & WS_CHILD)) return CreatePopupWidget(Params, ParentWidget);
   auto* w = new THostWidget<QWidget>(this, ParentWidget);
   w->setFocusPolicy(Qt::NoFocus);
   w->setMouseTracking(true);
@@ -1117,6 +1118,7 @@ void TWinControl::ApplyCreateParams(const TCreateParams& Params) {
   w->setEnabled(!(Params.Style & WS_DISABLED));
   if (w->isWindow()) w->setWindowTitle(Params.Caption);
   if (Params.Style & WS_CHILD) w->setVisible((Params.Style & WS_VISIBLE) != 0);
+  else if (Params.Style & WS_VISIBLE) ShowPopupWindow(true);
 }
 
 void TWinControl::DestroyHandle() {
@@ -1178,12 +1180,19 @@ void TWinControl::RecreateWnd() {
 bool TWinControl::Showing() const { return FWidget && FWidget->isVisible(); }
 
 void TWinControl::SetVisible(bool Value) {
-  if (FVisible == Value) return;
+  if (FVisible == Value) {
+    // A window of its own that ShowWindow showed or hid alone follows the
+    // property once the property is set again.
+    if (FWidget && FWidget->isWindow()) ShowPopupWindow(Value);
+    return;
+  }
   TControl::SetVisible(Value);
   if (!Value) {
     if (TCustomForm* form = GetParentForm(this); form && form != this) form->DefocusControl(this, false);
   }
-  if (FWidget && !FWidget->isWindow()) FWidget->setVisible(Value);
+  if (!FWidget) return;
+  if (!FWidget->isWindow()) FWidget->setVisible(Value);
+  else ShowPopupWindow(Value);
 }
 
 void TWinControl::SetEnabled(bool Value) {
@@ -1242,6 +1251,9 @@ void TWinControl::ApplyWindowPos(WINDOWPOS& Pos) {
   if (FWidget && !FWidget->isWindow()) {
     if (Pos.flags & SWP_SHOWWINDOW) FWidget->show();
     if (Pos.flags & SWP_HIDEWINDOW) FWidget->hide();
+  } else if (FWidget) {
+    if (Pos.flags & SWP_SHOWWINDOW) ShowPopupWindow(true);
+    if (Pos.flags & SWP_HIDEWINDOW) ShowPopupWindow(false);
   }
 }
 
@@ -2052,6 +2064,11 @@ bool TWinControl::HostEvent(QEvent* Event) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
       TranslateKey(static_cast<QKeyEvent*>(Event));
+      // A key message goes to the focused window alone: a key the Qt class
+      // of a control ignored (an edit's Up, Escape or Enter) does not go on
+      // to the parent's widget as a key of its own. A parent hears a
+      // child's key only where the child's handling sends it there.
+      Event->accept();
       return true;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

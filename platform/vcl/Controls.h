@@ -926,6 +926,16 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   void TrackSizing(POINT Screen, bool Release);
   void EndSizing(bool Restore);
 
+  // --- windows of their own (pop-up windows that are not forms)
+  // A control created without WS_CHILD (WS_POPUP: hint windows, drop
+  // markers, frames laid over other windows) is a window of its own on the
+  // screen. Visible shows and hides it, as ShowWindow and SetWindowPos with
+  // SWP_SHOWWINDOW or SWP_HIDEWINDOW do, and WS_VISIBLE at creation shows
+  // it; it never takes the activation. It has no frame without WS_CAPTION
+  // and stays over other windows with WS_EX_TOPMOST. Forms have their own.
+  QWidget* CreatePopupWidget(const TCreateParams& Params, QWidget* ParentWidget);
+  void ShowPopupWindow(bool Show);
+
   // The key event being translated: its key, the characters it makes and
   // whether Qt already got it (Qt-backed controls).
   struct TKeyTranslation {

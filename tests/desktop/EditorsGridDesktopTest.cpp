@@ -1,11 +1,12 @@
-// The grid's control editors on a real X display (Xvfb with openbox), with
-// real X input on a small form of their own (editorsgridform/): a grid with
-// one column of each editor kind. Each editor is opened and used as a person
+// The grid's editors on a real X display (Xvfb with openbox), with real X
+// input on a small form of their own (editorsgridform/): a grid with one
+// column of each editor kind. Each editor is opened and used as a person
 // would (spin, pick from a list, type, pick a day in the calendar, step a
-// time, tick a box, press an edit's button, type a number before its unit)
-// and committed; the cells hold the values, and the workbook saved after it
-// reads them back in LibreOffice. Screenshots of each step under
-// <build>/tests/desktop/screenshots/<test>.
+// time, tick a box, press an edit's button, type a number before its unit;
+// step the other spins and pickers, press the cell button, type rich text,
+// pick from each drop-down, type into the program's own TEditLink editor) and committed; the cells hold the values,
+// and the workbook saved after it reads them back in LibreOffice.
+// Screenshots of each step under <build>/tests/desktop/screenshots/<test>.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <iostream>
+#include <vector>
 
 #include "tests/desktop/DesktopSupport.h"
 #include "tests/support/OfficeTools.h"
@@ -43,6 +47,9 @@ QString TextOf(const QJsonObject& State, int Col, int Row) {
   return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
 }
 QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
+// The class of the editor control shown over the cell ("" when none).
+QString OpenClass(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("open")).toString(); }
+bool Dropped(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("dropped")).toBool(); }
 QString EditorClass(const QJsonObject& State) {
   const QJsonObject e = EditorOf(State);
   // The class name without its namespace.
@@ -59,7 +66,7 @@ class EditorsGridDesktop : public TFormDesktopTest {
     start.Program = QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM);
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Editors test");
-    start.Screen = QSize(1000, 420);
+    start.Screen = QSize(2900, 420);
     start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_XLSX"), Workbook);
     start.StartTimeoutMs = kStartMs;
     start.ShotWhenStarted = false;
@@ -85,6 +92,23 @@ class EditorsGridDesktop : public TFormDesktopTest {
     }
     ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return EditorClass(s) == QLatin1String(EditorClassName); }))
         << "editor: " << EditorClass(State()).toStdString();
+  }
+  // The same for any kind: by the class of the editor control shown.
+  void OpenKind(int Col, int Row, const QString& OpenClassName) {
+    const QRect r = CellRect(Col, Row);
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return GridInt(s, "col") == Col && GridInt(s, "row") == Row; }))
+        << "cell " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
+    if (OpenClass(State()) != OpenClassName) {
+      QThread::msleep(700);
+      ASSERT_TRUE(Display->Click(r.center()));
+    }
+    // Shown, and holding the focus (keys sent before would reach the grid).
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return OpenClass(s) == OpenClassName && EditorOf(s).value(QStringLiteral("focused")).toBool();
+    })) << "editor: "
+        << OpenClass(State()).toStdString() << ", focused " << EditorClass(State()).toStdString();
   }
   void Commit(const char* Keys, int Col, int Row, const QString& Expected) {
     ASSERT_TRUE(Display->Keys(QString::fromLatin1(Keys)));
@@ -235,6 +259,184 @@ TEST_F(EditorsGridDesktop, EachEditorIsUsedCommittedAndSavedToAWorkbook) {
   EXPECT_EQ(first.value(8), QStringLiteral("30mm"));
   EXPECT_EQ(rows[2].value(1), QStringLiteral("4"));
   std::cout << "[ workbook ] " << rows[1].join(u" | ").toStdString() << std::endl;
+}
+
+// The first two numbers of a date or a time (month and day, hours and
+// minutes), however they are written ("03/06/24", "3/6/2024").
+QList<int> LeadingNumbers(const QString& Text) {
+  QList<int> numbers;
+  for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\\d+")).globalMatch(Text)) {
+    numbers << m.captured().toInt();
+    if (numbers.size() == 2) break;
+  }
+  return numbers;
+}
+
+// What is done with one editor kind: its column, the editor control that
+// opens over the cell, what a person does with it (ending with the key
+// that commits), and what the cell then holds.
+struct TKindUse {
+  int Col;
+  const char* Editor;
+  std::function<void()> Use;
+  QString Expected;
+};
+
+TEST_F(EditorsGridDesktop, EveryOtherKindIsUsedCommittedAndSavedToAWorkbook) {
+  auto keys = [this](const char* K) { return [this, K] { ASSERT_TRUE(Display->Keys(QString::fromLatin1(K))); }; };
+  auto typed = [this](const char* Before, const char* Text, const char* After) {
+    return [=, this] {
+      if (*Before) ASSERT_TRUE(Display->Keys(QString::fromLatin1(Before)));
+      ASSERT_TRUE(Display->Type(QString::fromLatin1(Text)));
+      ASSERT_TRUE(Display->Keys(QString::fromLatin1(After)));
+    };
+  };
+  // Opens the pop-up with F4, moves in it, closes it with the choice.
+  auto picked = [this](const char* Moves, const char* Close) {
+    return [=, this] {
+      ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+      ASSERT_TRUE(WaitFor(Dropped)) << "F4 did not open the pop-up";
+      ASSERT_TRUE(Display->Keys(QString::fromLatin1(Moves)));
+      Shot("pop-up");
+      ASSERT_TRUE(Display->Keys(QString::fromLatin1(Close)));
+      ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Dropped(s); })) << "the pop-up stays open";
+      ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+    };
+  };
+  // The float spin steps by a tenth and the cell shows the grid's float
+  // format; the time and date spins step the field the caret is in (the
+  // hours, the month; the year with the caret at the end); the date and time
+  // picker writes the short date and time.
+  const std::vector<TKindUse> kinds = {
+      {9, "TGridSpin", keys("Up Up Return"), u"1.70"_qs},
+      {10, "TGridSpin", keys("Up Return"), u"11:00:00 AM"_qs},
+      {11, "TGridSpin", keys("End Up Return"), u"3/5/2025"_qs},
+      {12, "TGridDatePicker", keys("Up Return"), u"4/5/2024"_qs},
+      {13, "TGridDateTimePicker", keys("Up Return"), u"4/5/2024 2:07 PM"_qs},
+      {14, "TGridEditBtn", typed("End", "x7", "Return"), u"427"_qs},
+      {15, "TGridEditBtn", typed("End", "5", "Return"), u"1.55"_qs},
+      {16, "TGridEditBtn", typed("Home", "56", "Return"), u"56-34"_qs},
+      {17, "TGridUnitEditBtn", typed("", "30", "Return"), u"30kg"_qs},
+      {18, "TGridUnitEditBtn", typed("", "2.5", "Return"), u"2.5m"_qs},
+      {22, "TGridTrackbarDropDown", typed("End BackSpace", "8", "Return"), u"8"_qs},
+      // The memo's pop-up takes Tab as "close with the lines"; Enter commits.
+      {23, "TGridMemoDropDown", typed("alt+Down ctrl+Home", "X", "Tab Return"), u"Xone\r\ntwo"_qs},
+      {24, "TGridCalculatorDropDown", typed("", "*2", "Return"), u"24.00"_qs},
+      {25, "TGridTimepickerDropDown", typed("Home", "11", "Return"), u"11:30:00"_qs},
+      {26, "TGridDetailPickerDropDown", picked("Down", "F4"), u"Beta"_qs},
+      {27, "TGridGridDropDown", picked("Down", "F4"), u"Beta"_qs},
+      // Enter in the open colour list picks and commits at once.
+      {28, "TGridColorDropDown",
+       [this] {
+         ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+         ASSERT_TRUE(WaitFor(Dropped)) << "F4 did not open the colours";
+         ASSERT_TRUE(Display->Keys(QStringLiteral("Up Up")));
+         Shot("colour-chosen");
+         ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+       },
+       u"Fuchsia"_qs},
+      {29, "TGridImageDropDown", picked("Right", "F4"), u"2"_qs},
+      {30, "TGridKitGridDropDown", picked("Down Down", "Return"), u"Gamma"_qs},
+      {31, "TGridControlDropDown", typed("End", "d", "Return"), u"abcd"_qs},
+      // The program's own editor (a TEditLink): its text cleared with
+      // BackSpace (whether the edit opened with it selected or not), a word
+      // typed; the cell gets it back in capitals. (End would be the grid's:
+      // the link does not claim it.)
+      {32, "TUpperLink", typed("BackSpace BackSpace BackSpace", "xyz", "Return"), u"XYZ"_qs},
+  };
+  for (const TKindUse& k : kinds) {
+    SCOPED_TRACE(QStringLiteral("column %1, %2").arg(k.Col).arg(QString::fromLatin1(k.Editor)).toStdString());
+    ASSERT_NO_FATAL_FAILURE(OpenKind(k.Col, 1, QString::fromLatin1(k.Editor)));
+    Shot(k.Editor);
+    ASSERT_NO_FATAL_FAILURE(k.Use());
+    // Committed: the editor closed, or (Tab) the grid moved on.
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return (OpenClass(s).isEmpty() || GridInt(s, "col") != k.Col) && TextOf(s, k.Col, 1) == k.Expected;
+    })) << "the cell holds \""
+        << TextOf(State(), k.Col, 1).toStdString() << "\", editor " << OpenClass(State()).toStdString();
+    if (!OpenClass(State()).isEmpty()) ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  }
+
+  // A data check box opens no editor, by a click or F2, and keeps its value.
+  {
+    const QRect r = CellRect(19, 1);
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 19 && GridInt(s, "row") == 1; }));
+    QThread::msleep(700);
+    ASSERT_TRUE(Display->Click(r.center()));
+    // With no editor open, Right after F2 moves to the next cell (an open
+    // editor would take it).
+    ASSERT_TRUE(Display->Keys(QStringLiteral("F2 Right")));
+    EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+      return GridInt(s, "col") == 20 && !GridOf(s).value(QStringLiteral("editMode")).toBool();
+    })) << "column "
+        << GridInt(State(), "col");
+    EXPECT_EQ(TextOf(State(), 19, 1), QStringLiteral("N"));
+    ASSERT_NO_FATAL_FAILURE(OpenKind(20, 1, u"TGridButton"_qs));
+  }
+
+  // The cell button: a press reaches the program, which counts it in the
+  // cell.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("space")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return TextOf(s, 20, 1) == "Pressed 1"; }))
+      << TextOf(State(), 20, 1).toStdString();
+  Shot("cell-button-pressed");
+
+  // Rich text: a word typed, committed by a click on another cell; the cell
+  // holds it as rich text. (The rich edit has no keyboard formatting yet:
+  // Ctrl+B changes nothing, so no bold is asked for here.)
+  ASSERT_NO_FATAL_FAILURE(OpenKind(21, 1, u"TKitRichEdit"_qs));
+  ASSERT_TRUE(Display->Type(QStringLiteral("Bold")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorOf(s).value(QStringLiteral("text")).toString().contains("Bold");
+  })) << EditorOf(State()).value(QStringLiteral("text")).toString().toStdString();
+  Shot("rich-typed");
+  ASSERT_TRUE(Display->Click(CellRect(21, 3).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return OpenClass(s).isEmpty() && TextOf(s, 21, 1).contains("Bold"); }))
+      << TextOf(State(), 21, 1).toStdString();
+  const QString rich = TextOf(State(), 21, 1);
+  EXPECT_TRUE(rich.startsWith(QStringLiteral("{\\rtf"))) << rich.toStdString();
+
+  const QImage all = Shot("every-kind-committed");
+  for (const TKindUse& k : kinds) {
+    if (k.Col == 28) continue;  // the colour cell shows its colour behind the text
+    const QRect r = CellRect(k.Col, 1);
+    EXPECT_GT(Legibility(all, r.adjusted(3, 3, -3, -3), 100).Ink, 8) << "cell " << k.Col << " shows no text";
+  }
+
+  // Saved, and read back by LibreOffice.
+  ASSERT_TRUE(Display->Click(RectOf(State().value(QStringLiteral("save"))).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("saved")).toBool(); }, 60000))
+      << State().value(QStringLiteral("saveError")).toString().toStdString();
+  if (officetest::Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  QTemporaryDir profile;
+  const QString out = Dir.File(QStringLiteral("csv"));
+  QDir().mkpath(out);
+  const officetest::TRun office =
+      officetest::RunProcess(officetest::Soffice(), {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
+                                                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                                     QStringLiteral("--convert-to"), QStringLiteral("csv"),
+                                                     QStringLiteral("--outdir"), out, Workbook});
+  ASSERT_EQ(office.ExitCode, 0) << office.Err.toStdString();
+  QFile csv(out + QStringLiteral("/editors.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice made no CSV: " << office.Out.toStdString();
+  const QList<QStringList> rows = officetest::ParseCsv(QString::fromUtf8(csv.readAll()));
+  ASSERT_GE(rows.size(), 2);
+  const QStringList& first = rows[1];
+  std::cout << "[ workbook ] " << first.join(u" | ").toStdString() << std::endl;
+  for (const TKindUse& k : kinds) {
+    SCOPED_TRACE(k.Editor);
+    // The workbook's line breaks are single ones; dates and times may come
+    // back in the spreadsheet's own form, so they are compared by the
+    // digits that changed.
+    const QString expected = QString(k.Expected).remove(u'\r');
+    const QString got = first.value(k.Col);
+    if (k.Col >= 10 && k.Col <= 13) EXPECT_EQ(LeadingNumbers(got), LeadingNumbers(expected)) << got.toStdString();
+    else EXPECT_EQ(got, expected);
+  }
+  EXPECT_EQ(first.value(19), QStringLiteral("N"));
+  EXPECT_EQ(first.value(20), QStringLiteral("Pressed 1"));
+  EXPECT_TRUE(first.value(21).contains(QStringLiteral("Bold"))) << first.value(21).toStdString();
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // another cell, or cancelled by Escape; the cell holds what the editor
 // held, validation comes before the end of the edit, and the events come
 // in their order. Then the kinds' own rules: the calculator's result on
-// Enter, a rejected value kept open, the colour picker on a shape cell and
+// Enter (against a plain left-to-right reckoning), the caret at the
+// clicked character in the editors that edit text, a rejected value kept
+// open, the colour picker on a shape cell and
 // on a plain cell, the memo's lines, the style and tones passed on.
 
 #include <gtest/gtest.h>
@@ -203,6 +205,175 @@ TEST_F(GridDropDownEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
       Pump();
       EXPECT_EQ(Grid->Cells(1, 1).toStdString(), kc.AfterTyped.toStdString());
       EXPECT_EQ(Shown(), nullptr);
+    }
+  }
+}
+
+namespace {
+
+// The plain reference of a pocket calculator: the cell's number, then each
+// operator applied to the number after it, left to right. A "-" typed
+// first (the editor opens with its text selected, the caret at the start)
+// is the sign of a new number that replaces the cell's.
+double Reckon(double Start, const QString& Typed) {
+  double value = Start;
+  QChar op;
+  QString number;
+  if (Typed.startsWith(u'-')) {
+    value = 0;
+    op = u'-';
+  }
+  auto apply = [&] {
+    if (op.isNull() || number.isEmpty()) return;
+    const double n = number.toDouble();
+    if (op == u'+') value += n;
+    else if (op == u'-') value -= n;
+    else if (op == u'*') value *= n;
+    else if (op == u'/') value /= n;
+    number.clear();
+  };
+  for (QChar c : Typed.mid(Typed.startsWith(u'-') ? 1 : 0)) {
+    if (c.isDigit() || c == u'.') {
+      number += c;
+      continue;
+    }
+    apply();
+    op = c;
+  }
+  apply();
+  return value;
+}
+
+}  // namespace
+
+TEST_F(GridDropDownEditors, TheCalculatorsEnterCommitsTheComputedValue) {
+  struct TCase {
+    const char* Cell;
+    const char* Typed;
+    bool Dropped;  // the calculator's pop-up open while typing
+  };
+  const TCase cases[] = {
+      {"12", "+3", false},
+      {"12", "*4", false},
+      {"12", "/8", false},
+      {"12", "+3*2", false},
+      {"12", "+3-5", false},
+      {"2.5", "*3", false},
+      {"12", "+3", true},
+      {"7", "", false},
+      // A sign typed first starts a negative number; its digits all stay.
+      {"12", "-25", false},
+      {"12", "-20+5", false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 then \"%2\"%3")
+                     .arg(QString::fromLatin1(tc.Cell), QString::fromLatin1(tc.Typed),
+                          tc.Dropped ? QStringLiteral(", pop-up open") : QString())
+                     .toStdString());
+    Restart(edCalculatorDropDown, QString::fromLatin1(tc.Cell));
+    Key(VK_F2);
+    Pump();
+    TGridCalculatorDropDown* calc = CalculatorDropDown(Grid.get());
+    ASSERT_NE(calc, nullptr);
+    ASSERT_TRUE(calc->Visible());
+    if (tc.Dropped) {
+      Key(VK_DOWN, TShiftState{ssAlt});
+      Pump();
+      ASSERT_TRUE(calc->DroppedDown());
+    }
+    Type(QString::fromLatin1(tc.Typed));
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(tc.Cell)) << "nothing stored before Enter";
+    Key(VK_RETURN);
+    Pump();
+    if (calc->Visible() && tc.Dropped) {
+      // Enter in the open pop-up closes it with its result; the next one
+      // commits.
+      Key(VK_RETURN);
+      Pump();
+    }
+    const QString expected =
+        QString::number(Reckon(QString::fromLatin1(tc.Cell).toDouble(), QString::fromLatin1(tc.Typed)), 'f', 2);
+    EXPECT_EQ(Grid->Cells(1, 1), expected);
+    EXPECT_FALSE(calc->Visible());
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_GE(Events.indexOf(QStringLiteral("validate 1,1 ") + expected), 0) << Events.join(u" | ").toStdString();
+  }
+}
+
+// With the grid's caret positioning on, a click that opens an editor which
+// edits text puts its caret before the clicked character (after the last
+// one, right of the text); with it off the editor opens with its text
+// selected.
+TEST_F(GridDropDownEditors, AClickPutsTheCaretAtTheClickedCharacter) {
+  struct TKind {
+    const char* Name;
+    TEditorType Kind;
+    const char* Cell;
+  };
+  const TKind kinds[] = {
+      {"track bar", edTrackbarDropDown, "75"},
+      {"calculator", edCalculatorDropDown, "123456"},
+  };
+  // (The memo's field shows its lines but takes no typing: its lines are
+  // edited in the pop-up, so it is not among these.)
+  for (const TKind& k : kinds) {
+    const QString text = QString::fromLatin1(k.Cell);
+    // Where each character's left edge lies in the grid, read from the
+    // editor once it is open.
+    Restart(k.Kind, text);
+    Key(VK_F2);
+    Pump();
+    auto* editor = dynamic_cast<TKitCustomDropDown*>(Grid->CreatedDropDownEditor(k.Kind));
+    ASSERT_NE(editor, nullptr) << k.Name;
+    ASSERT_TRUE(editor->Visible()) << k.Name;
+    QList<int> lefts;
+    for (int i = 0; i < text.size(); ++i) {
+      const LRESULT pos = editor->Perform(EM_POSFROMCHAR, WPARAM(i), 0);
+      lefts << editor->Left() + int(short(LOWORD(pos)));
+    }
+    const int y = editor->Top() + editor->Height() / 2;
+    ASSERT_LT(lefts.first(), lefts.last()) << k.Name << ": the characters have widths";
+    ASSERT_LT(lefts.last() + 30, editor->Left() + editor->Width() - 20) << k.Name << ": room right of the text";
+    Key(VK_ESCAPE);
+    Pump();
+    // Targets: the first character, one in the middle, right of the text.
+    const int middle = int(text.size()) / 2;
+    struct TTarget {
+      const char* Where;
+      int X;
+      int Caret;
+    };
+    const TTarget targets[] = {
+        // On the left half of a character: the caret goes before it.
+        {"on the first character", lefts[0] + 1, 0},
+        {"on a middle character", lefts[middle] + 1, middle},
+        {"right of the text", lefts.last() + 30, int(text.size())},
+    };
+    for (const bool positioning : {true, false}) {
+      for (const TTarget& t : targets) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, caret positioning %3")
+                         .arg(QString::fromLatin1(k.Name), QString::fromLatin1(t.Where),
+                              positioning ? QStringLiteral("on") : QStringLiteral("off"))
+                         .toStdString());
+        Restart(k.Kind, text);
+        Grid->MouseActions()->SetCaretPositioning(positioning);
+        auto* shown = dynamic_cast<TKitCustomDropDown*>(Grid->DropDownEditor(k.Kind));
+        ASSERT_NE(shown, nullptr);
+        vcltest::Click(Grid.get(), t.X, y);
+        Pump();
+        ASSERT_TRUE(shown->Visible()) << "the click opened no editor";
+        if (positioning) {
+          EXPECT_EQ(shown->SelStart(), t.Caret);
+          EXPECT_EQ(shown->SelLength(), 0);
+        } else {
+          EXPECT_EQ(shown->SelStart(), 0);
+          EXPECT_EQ(shown->SelLength(), int(text.size()));
+        }
+        Key(VK_ESCAPE);
+        Pump();
+        EXPECT_EQ(Grid->Cells(1, 1), text);
+      }
     }
   }
 }

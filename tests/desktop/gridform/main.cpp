@@ -5,7 +5,10 @@
 // columns and multi-line cells whose row grows for each line typed. With
 // TALLOWFINCH_GRID_STATE naming a file it keeps there (JSON, written when it
 // changes) each grid's cells with their screen rectangles, row heights, the
-// current cell, the selection and the in-place editor.
+// current cell, the selection and the in-place editor. With
+// TALLOWFINCH_GRID_FOCUS_HELPER=1 the first grid rings the cell being
+// edited with its glow frame, and the report says where the frame's window
+// stands and whether it shows.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,6 +17,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridNode.h"
 #include "grid/model/KitGridSettings.h"
+#include "grid/model/KitObjAux.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "tools/desktop/DesktopForm.h"
@@ -50,6 +54,11 @@ QJsonObject GridState(TKitStringGrid* grid) {
   g["cells"] = cells;
   g["heights"] = heights;
   g["editor"] = desktopstate::GridEditor(grid);
+  QJsonObject frame;
+  QWidget* glow = grid->FocusWindow() != nullptr ? grid->FocusWindow()->WidgetIfAllocated() : nullptr;
+  frame["visible"] = glow != nullptr && glow->isVisible();
+  if (glow != nullptr) frame["rect"] = Rect(glow->geometry());
+  g["focusFrame"] = frame;
   return g;
 }
 
@@ -73,6 +82,8 @@ int main(int argc, char** argv) {
   grid->Navigation()->SetAdvanceDirection(adTopBottom);
   grid->Navigation()->SetAllowClipboardShortCuts(true);
   grid->Navigation()->SetAllowDeleteCells(true);
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_FOCUS_HELPER") == QLatin1String("1"))
+    grid->FocusHelper()->SetEnabled(true);
   for (int c = 1; c < 5; ++c) grid->SetCells(c, 0, QStringLiteral("Col %1").arg(c));
   for (int r = 1; r < 7; ++r) {
     grid->SetCells(0, r, QString::number(r));

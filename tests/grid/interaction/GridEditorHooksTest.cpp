@@ -1,7 +1,8 @@
 // What the grid's control editors hand back to the grid: the combo editor's
 // drop-down keeps its edit field at the cell's height and fires
 // OnComboDropDown and OnComboCloseUp, the date editor's calendar fires
-// OnDatePickerDropDown, and an always-visible edit button shows the caption
+// OnDatePickerDropDown and opens with the styles and the room the editor's
+// calendar settings ask for, and an always-visible edit button shows the caption
 // of the grid's edit-button editor ("..." until it has one).
 
 #include <gtest/gtest.h>
@@ -9,10 +10,12 @@
 #include <QDir>
 #include <QImage>
 #include <QStringList>
+#include <QWidget>
 #include <memory>
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
@@ -89,6 +92,65 @@ TEST_F(GridEditorHooks, TheDateEditorsCalendarReportsToTheGrid) {
   EXPECT_EQ(events, QStringList{u"drop 1,2"_qs});
   Key(VK_ESCAPE);
   Pump();
+}
+
+TEST_F(GridEditorHooks, TheDateEditorsCalendarTakesTheEditorsCalendarSettings) {
+  Kind = edDateEdit;
+  Grid->SetCells(1, 2, QStringLiteral("05.03.2024"));
+  // How the calendar window compares with the one of the default settings
+  // (the first case): week numbers make it wider, no "Today:" line lower;
+  // it never keeps the size of an earlier opening.
+  enum TSize { szSame, szMore, szLess };
+  struct TCase {
+    const char* Name;
+    bool WeekNumbers, ShowToday, TodayCircle;
+    DWORD Styles;
+    TSize Width, Height;
+  };
+  const TCase cases[] = {
+      {"the defaults", false, true, true, 0, szSame, szSame},
+      {"week numbers", true, true, true, MCS_WEEKNUMBERS, szMore, szSame},
+      {"no today line", false, false, true, MCS_NOTODAY, szSame, szLess},
+      {"no circle", false, true, false, MCS_NOTODAYCIRCLE, szSame, szSame},
+      {"all three changed", true, false, false, MCS_WEEKNUMBERS | MCS_NOTODAY | MCS_NOTODAYCIRCLE, szMore, szLess},
+      {"the defaults again", false, true, true, 0, szSame, szSame},
+  };
+  auto compare = [](int Value, int Reference) {
+    return Value == Reference ? szSame : Value > Reference ? szMore : szLess;
+  };
+  TGridDatePicker* picker = Grid->DateTimePicker();
+  QSize defaults;
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    picker->SetWeeknumbers(tc.WeekNumbers);
+    picker->SetShowToday(tc.ShowToday);
+    picker->SetShowTodayCircle(tc.TodayCircle);
+    EXPECT_EQ(picker->CalendarStyles(), tc.Styles);
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(picker->Visible());
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(picker->DroppedDown());
+    EXPECT_EQ(DWORD(picker->Perform(DTM_GETMCSTYLE, 0, 0)), tc.Styles);
+    ASSERT_NE(picker->Calendar(), nullptr);
+    QWidget* window = picker->Calendar()->Window();
+    ASSERT_NE(window, nullptr);
+    if (defaults.isEmpty()) defaults = window->size();
+    EXPECT_EQ(compare(window->width(), defaults.width()), tc.Width)
+        << window->width() << " against " << defaults.width();
+    EXPECT_EQ(compare(window->height(), defaults.height()), tc.Height)
+        << window->height() << " against " << defaults.height();
+    const QString dir = qEnvironmentVariable("TF_TEST_PICTURES");
+    if (!dir.isEmpty())
+      window->grab().save(QDir(dir).filePath(QStringLiteral("date-editor-calendar-%1.png").arg(int(tc.Styles))));
+    picker->Perform(DTM_CLOSEMONTHCAL, 0, 0);
+    Pump();
+    ASSERT_FALSE(picker->DroppedDown());
+    if (picker->Visible()) Key(VK_ESCAPE);
+    Pump();
+    ASSERT_FALSE(picker->Visible());
+  }
 }
 
 TEST_F(GridEditorHooks, AnAlwaysVisibleEditButtonShowsTheEditorsCaption) {

@@ -1,12 +1,14 @@
 // Controls a program places in cells stay over their cells while the grid
 // scrolls (hidden while their cell is out of view or hidden, fixed-cell
 // controls kept on their cells); the cell scroll bar follows the current
-// cell; change notifiers are told about changed cells and leave the grid
+// cell and its moves reach the grid's scroll-cell hook, which reports them
+// through OnScrollCell; change notifiers are told about changed cells and leave the grid
 // when freed; the unit editor's unit change reaches OnUnitChanged.
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -179,6 +181,100 @@ TEST_F(GridCellControls, TheCellScrollBarStaysOnItsCell) {
     EXPECT_EQ(bar->Left(), cell.Right - bar->Width() - gl);
     EXPECT_EQ(bar->Top(), cell.Top + gl);
     EXPECT_EQ(bar->Height(), cell.Bottom - cell.Top - 2 * gl);
+  }
+}
+
+namespace {
+
+// A grid whose scroll-cell hook is watched: each call is recorded, and
+// passed on to the grid's own handling only while PassOn is set.
+class THookedGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  QStringList Calls;
+  bool PassOn = true;
+
+ protected:
+  void ScrollCell(int ACol, int ARow) override {
+    Calls << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    if (PassOn) TKitStringGrid::ScrollCell(ACol, ARow);
+  }
+};
+
+}  // namespace
+
+TEST(GridCellScrollBar, ItsMovesGoThroughTheScrollCellHook) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 520, 320);
+  auto grid = CreateUnique<THookedGrid>(nullptr);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 500, 300);
+  grid->SetColCount(6);
+  grid->SetRowCount(10);
+  grid->SetDefaultColWidth(100);
+  grid->SetDefaultRowHeight(24);
+  grid->SetMultilinecells(true);
+  grid->SetRowHeights(3, 60);
+  QString text;
+  for (int i = 1; i <= 40; ++i) text += QStringLiteral("line %1\n").arg(i);
+  grid->SetCells(2, 3, text);
+  grid->AddScrollBar(2, 3, true);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  const TRect shown = grid->CellRect(2, 3);
+  vcltest::MouseMove(grid.get(), (shown.Left + shown.Right) / 2, (shown.Top + shown.Bottom) / 2);
+  vcltest::Pump();
+  TScrollBar* bar = grid->CellScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->Visible());
+  const int lo = bar->Min(), max = bar->Max();
+  const int hi = std::max(lo, max - std::max(0, bar->PageSize() - 1));
+  ASSERT_GT(hi - lo, 250) << "room for the steps below";
+
+  QStringList events;
+  grid->OnScrollCell = [&](TObject* Sender, int ACol, int ARow, int Position, int ScrollMin, int ScrollMax) {
+    EXPECT_EQ(Sender, grid.get());
+    events << QStringLiteral("%1,%2 %3 [%4..%5]").arg(ACol).arg(ARow).arg(Position).arg(ScrollMin).arg(ScrollMax);
+  };
+  struct TStep {
+    const char* Name;
+    WORD Code;
+    bool PassOn;
+  };
+  const TStep steps[] = {
+      {"line down", SB_LINEDOWN, true},
+      {"page down", SB_PAGEDOWN, true},
+      {"page down, hook kept", SB_PAGEDOWN, false},
+      {"line up", SB_LINEUP, true},
+      {"to the end", SB_BOTTOM, true},
+      {"past the end", SB_LINEDOWN, true},
+      {"to the top", SB_TOP, true},
+      {"above the top", SB_LINEUP, true},
+  };
+  // The reference: where each code puts the bar, kept within its range.
+  int model = grid->GetScrollPosition(2, 3);
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    grid->PassOn = step.PassOn;
+    int next = model;
+    switch (step.Code) {
+      case SB_LINEDOWN: next = model + 10; break;
+      case SB_LINEUP: next = model - 10; break;
+      case SB_PAGEDOWN: next = model + 100; break;
+      case SB_TOP: next = lo; break;
+      case SB_BOTTOM: next = hi; break;
+      default: break;
+    }
+    next = std::clamp(next, lo, hi);
+    grid->Calls.clear();
+    events.clear();
+    grid->Perform(WM_VSCROLL, MAKEWPARAM(step.Code, 0), reinterpret_cast<LPARAM>(bar->Handle()));
+    EXPECT_EQ(grid->GetScrollPosition(2, 3), next);
+    EXPECT_EQ(bar->Position(), next);
+    const bool moved = next != model;
+    EXPECT_EQ(grid->Calls, moved ? QStringList{u"2,3"_qs} : QStringList{});
+    const QStringList expected{QStringLiteral("2,3 %1 [%2..%3]").arg(next).arg(lo).arg(max)};
+    EXPECT_EQ(events, moved && step.PassOn ? expected : QStringList{});
+    model = next;
   }
 }
 

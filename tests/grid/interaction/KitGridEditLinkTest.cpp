@@ -263,4 +263,83 @@ TEST_F(GridEditLink, ALinkFreedBeforeTheGridIsForgotten) {
   EXPECT_EQ(Grid->Cells(2, 1), u"v21"_qs);
 }
 
+// A program's editor that is a combo box: its list's choice and its typed
+// text reach OnComboChange with the real column and the row.
+class TComboLink : public TEditLink {
+ public:
+  explicit TComboLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TComboLink() override { delete FCombo; }
+  TWinControl* GetEditControl() override { return FCombo; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FCombo) return;
+    FCombo = new TComboBox(nullptr);
+    FCombo->SetStyle(csDropDown);
+    FCombo->SetParent(AParent);
+    for (const char* item : {"Alpha", "Beta", "Gamma"}) FCombo->Items()->Add(QString::fromLatin1(item));
+    FCombo->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+  }
+  void DestroyEditor() override {
+    delete FCombo;
+    FCombo = nullptr;
+  }
+  QString GetEditorValue() override { return FCombo ? FCombo->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FCombo) FCombo->SetText(S);
+  }
+  TComboBox* Combo() const { return FCombo; }
+
+ private:
+  TComboBox* FCombo = nullptr;
+};
+
+struct TComboLinkStep {
+  const char* Name;
+  WORD Key;  // a key in the combo, or 0: Typed is typed
+  QString Typed;
+  QString Event;  // the last OnComboChange: "col row index text"
+};
+
+TEST_F(GridEditLink, ACustomComboReportsItsChoiceThroughTheLink) {
+  TComboLink combo(nullptr);
+  combo.SetWantKeyUpDown(true);
+  Grid->SetEditLink(&combo);
+  QStringList events;
+  Grid->OnComboChange = [&](TObject* Sender, int ACol, int ARow, int AItemIndex, const QString& ASelection) {
+    EXPECT_EQ(Sender, Grid.get());
+    events << QStringLiteral("%1 %2 %3 %4").arg(ACol).arg(ARow).arg(AItemIndex).arg(ASelection);
+  };
+  Grid->SetCells(2, 3, u"none"_qs);
+  Grid->SetCol(2);
+  Grid->SetRow(3);
+  Grid->SetFocus();
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->CustomEditorOpen());
+  ASSERT_NE(combo.Combo(), nullptr);
+  ASSERT_TRUE(combo.Combo()->Focused());
+  combo.Combo()->SelectAll();
+  const TComboLinkStep steps[] = {
+      {"typed text that is no item", 0, u"Zed"_qs, u"2 3 -1 Zed"_qs},
+      {"Down chooses the first item", VK_DOWN, {}, u"2 3 0 Alpha"_qs},
+      {"Down again the next", VK_DOWN, {}, u"2 3 1 Beta"_qs},
+      {"Up goes back", VK_UP, {}, u"2 3 0 Alpha"_qs},
+  };
+  for (const TComboLinkStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    events.clear();
+    if (step.Key != 0) vcltest::Key(step.Key);
+    else vcltest::Type(step.Typed);
+    vcltest::Pump();
+    ASSERT_FALSE(events.isEmpty());
+    EXPECT_EQ(events.last(), step.Event) << events.join(u'|').toStdString();
+    EXPECT_TRUE(Grid->CustomEditorOpen());
+  }
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->CustomEditorOpen());
+  EXPECT_EQ(Grid->Cells(2, 3), u"Alpha"_qs);
+  Grid->OnComboChange = nullptr;
+  Grid->SetEditLink(Link.get());
+}
+
 }  // namespace
