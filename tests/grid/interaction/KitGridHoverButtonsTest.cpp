@@ -336,10 +336,19 @@ TEST_F(GridHoverButtons, ButtonsHideOnLeaveKillFocusAndRequest) {
        },
        true},
       {"mouse to another cell of the grid", [&] { HoverCell(3, 4); }, true},
+      // An anchor cell that is not there leaves nowhere to stand: hidden
+      // rather than shown at the grid's corner.
+      {"anchor column beyond the grid",
+       [&] {
+         Grid->HoverButtons()->SetColumn(9);
+         HoverCell(1, 3);
+       },
+       false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Grid->HoverButtons()->SetEnabled(true);
+    Grid->HoverButtons()->SetColumn(2);
     Grid->SetFocus();
     vcltest::MouseMove(Form.get(), 530, 250);
     vcltest::Pump();
