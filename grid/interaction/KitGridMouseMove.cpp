@@ -91,6 +91,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
           if (Options().Contains(goRowSelect)) SetRowEx(ARow);
           else if (ACol >= FixedCols()) FocusCell(ACol, ARow);
         }
+        ShowHoverButtonForm(ARow);
       } else {
         HideButtonForm();
       }

@@ -1277,7 +1277,8 @@ class TKitStringGrid : public TBaseGrid,
   virtual bool SkipScrollIntoView() { return false; }
   virtual int GetSearchPanelHeight();
   virtual void ColumnSize(int ACol, bool& Allow);
-  virtual void HoverButtonClick(int Index, TObject* Item) {}
+  // A hover button was clicked (Sender: the button): OnHoverButtonClick.
+  virtual void HoverButtonClick(TObject* Sender);
   virtual void HideButtonForm();
   // Cell check boxes and radio buttons (grid/model/KitGridCheck.cpp).
   virtual bool ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable);
@@ -1467,7 +1468,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
   virtual void RemoveCols(int ColIndex, int CCount);
   virtual void InsertCols(int ColIndex, int CCount);
-  virtual void HideHoverButtons() {}
+  virtual void HideHoverButtons();
   // Grouping (grid/dataops/KitGridGrouping.cpp): the rows of every group
   // again grouped by another column, and those sub-groups removed.
   virtual void SubGroup(int ColIndex);
@@ -2100,6 +2101,21 @@ class TKitStringGrid : public TBaseGrid,
   TCheckBoxChangeEvent OnCheckBoxChange;
   TRatingChangeEvent OnRatingChange;
   THoverButtonsShowEvent OnHoverButtonsShow;
+  // --- Hover buttons: the row of buttons shown beside the row under the
+  // mouse (grid/interaction/KitGridHoverButtons.cpp).
+  // A hover button was clicked: the row they were shown for and the item of
+  // HoverButtons.Buttons the button stands for.
+  std::function<void(TObject* Sender, int ARow, THoverButtonsCollectionItem* AButton)> OnHoverButtonClick;
+  // The row the hover buttons were last shown for; -1 before.
+  int HoverButtonRow() const { return FHoverButtonRow; }
+  // Where the hover-button form stands for ARow, Width pixels wide, in the
+  // grid's client coordinates (right to left: mirrored with the cells); an
+  // empty rectangle when the anchor cell is not in view.
+  TRect HoverButtonFormRect(int ARow, int Width);
+  // Rebuilds the form's buttons when the collection changed, places the
+  // form for ARow and shows it topmost without activation (hidden when the
+  // anchor cell is not in view).
+  void ShowHoverButtonForm(int ARow);
   TNotifyEvent OnIntelliZoom;
   TNotifyEvent OnCreatedFloatingFooter;
   // The current row changed (SetRowEx), from OldRow to NewRow.

@@ -11,6 +11,7 @@
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/dataops/KitGridFilterLists.h"
+#include "grid/dataops/KitGridNoActiveForm.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/interaction/KitGridCellEditors.h"
@@ -401,8 +402,7 @@ void TKitStringGrid::CreateRunTimeObjects() {
   };
   FPaintScrollBar = new TScrollBar(this);
   FPaintScrollBar->SetVisible(false);
-  FHoverButtonForm = new TForm(this);
-  FHoverButtonForm->SetBorderStyle(bsNone);
+  FHoverButtonForm = new TNoActiveForm(this);
   FHoverButtonForm->SetEnabled(true);
   FHoverButtonForm->SetBounds(0, 0, 200, 22);
   FHoverButtonForm->OnMouseLeave = [this](TObject*) { HideButtonForm(); };
