@@ -5,35 +5,92 @@
 include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
 # Unity builds: with TALLOWFINCH_UNITY_BUILD, the .cpp files of each library
-# and test binary are compiled TALLOWFINCH_UNITY_BATCH at a time as one unit
-# (CMake's UNITY_BUILD), which parses the Qt and platform headers once per
-# batch instead of once per file. Names a file keeps to itself must then be
-# unique within its target: a check of every target's files before they
-# compile names any clash, whichever batch its files fall in
-# (scripts/check-unity; docs/ARCHITECTURE.md, "Unity builds"). A unit that
-# cannot join a batch sets SKIP_UNITY_BUILD_INCLUSION on its source.
+# and test binary are compiled TALLOWFINCH_UNITY_BATCH at a time as one unit,
+# which parses the Qt and platform headers once per batch instead of once per
+# file. Names a file keeps to itself must then be unique within its target: a
+# check of every target's files before they compile names any clash,
+# whichever batch its files fall in (scripts/check-unity;
+# docs/ARCHITECTURE.md, "Unity builds"). A unit that cannot join a batch
+# sets SKIP_UNITY_BUILD_INCLUSION on its source; a unit with compile
+# definitions or options of its own is left out as well.
+#
+# The batches are made here rather than by CMake's UNITY_BUILD, whose batch
+# files include each source by its absolute path: a batch file that names
+# its sources relative to the source folder reads the same in every clone,
+# so the compiler cache serves a clone in another folder too.
 option(TALLOWFINCH_UNITY_BUILD "Compile the files of each target in batches" OFF)
 set(TALLOWFINCH_UNITY_BATCH 8 CACHE STRING "Files compiled together in a unity build")
 if(TALLOWFINCH_UNITY_BUILD)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
 
-# tf_unity(<target>): with TALLOWFINCH_UNITY_BUILD, the unity build of the
-# target, and the check that its files share no file-local name, run before
-# any of them compiles (and again whenever one of them changes).
+# tf_unity(<target>): with TALLOWFINCH_UNITY_BUILD, the target's .cpp files
+# in batches (unity/<target>_<n>.cpp in its build folder, each including its
+# files by their path in the source tree, in sorted order), and the check
+# that its files share no file-local name, run before any of them compiles
+# (and again whenever one of them changes).
 function(tf_unity target)
   if(NOT TALLOWFINCH_UNITY_BUILD)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
-  list(FILTER sources INCLUDE REGEX "[.]cpp$")
-  set(checked)
+  get_target_property(sourceDir ${target} SOURCE_DIR)
+  set(kept)
+  set(batched)
   foreach(source ${sources})
-    get_filename_component(source ${source} ABSOLUTE)
-    list(APPEND checked ${source})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${sourceDir})
+    set(alone OFF)
+    if(NOT path MATCHES "[.]cpp$")
+      set(alone ON)
+    else()
+      foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS
+                       GENERATED)
+        get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+        if(value)
+          set(alone ON)
+        endif()
+      endforeach()
+      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+      if(relative MATCHES "^[.][.]/")
+        set(alone ON)
+      endif()
+    endif()
+    if(alone)
+      list(APPEND kept ${source})
+    else()
+      list(APPEND batched ${path})
+    endif()
   endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                             UNITY_BUILD_BATCH_SIZE ${TALLOWFINCH_UNITY_BATCH})
+  list(SORT batched)
+  list(LENGTH batched count)
+  set(unitFiles)
+  set(checked)
+  set(index 0)
+  set(content "")
+  set(inBatch 0)
+  foreach(path ${batched})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+    string(APPEND content "#include \"${relative}\"\n")
+    list(APPEND checked ${path})
+    math(EXPR inBatch "${inBatch} + 1")
+    if(inBatch EQUAL TALLOWFINCH_UNITY_BATCH)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+      list(APPEND unitFiles ${unit})
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(inBatch 0)
+    endif()
+  endforeach()
+  if(inBatch GREATER 0)
+    set(unit ${CMAKE_CURRENT_BINARY_DIR}/unity/${target}_${index}.cpp)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+    list(APPEND unitFiles ${unit})
+  endif()
+  # The batched files are compiled through their batch only.
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${unitFiles})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_check.stamp)
   set(script ${PROJECT_SOURCE_DIR}/scripts/check-unity)
   add_custom_command(OUTPUT ${stamp}
