@@ -20,6 +20,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 # so the compiler cache serves a clone in another folder too.
 option(TALLOWFINCH_UNITY_BUILD "Compile the files of each target in batches" OFF)
 set(TALLOWFINCH_UNITY_BATCH 8 CACHE STRING "Files compiled together in a unity build")
+set(TALLOWFINCH_UNITY_SKIP "" CACHE STRING
+    "Targets (a regular expression) compiled file by file even in a unity build")
 if(TALLOWFINCH_UNITY_BUILD)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
 endif()
@@ -31,6 +33,9 @@ endif()
 # (and again whenever one of them changes).
 function(tf_unity target)
   if(NOT TALLOWFINCH_UNITY_BUILD)
+    return()
+  endif()
+  if(TALLOWFINCH_UNITY_SKIP AND target MATCHES "^(${TALLOWFINCH_UNITY_SKIP})$")
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
