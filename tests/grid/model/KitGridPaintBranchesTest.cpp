@@ -92,16 +92,16 @@ class GridBranchTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Headers
 
-struct THeaderCase {
+struct THeaderLookCase {
   TVDXStyle Style;
   const char* Name;
   uint32_t HoverTop, DownTop, DownBorder;
 };
 
-class HeaderLookTest : public GridBranchTest, public ::testing::WithParamInterface<THeaderCase> {};
+class HeaderLookTest : public GridBranchTest, public ::testing::WithParamInterface<THeaderLookCase> {};
 
 TEST_P(HeaderLookTest, HoveredAndPressedHeadersTakeTheLooksGradients) {
-  const THeaderCase& t = GetParam();
+  const THeaderLookCase& t = GetParam();
   Grid->SetComponentStyle(t.Style);
   Grid->SetHoverFixedCells(hfAll);
   Grid->SetHoverFixedCell(TGridCoord{2, 0});
@@ -139,9 +139,9 @@ TEST_P(HeaderLookTest, HoveredAndPressedHeadersTakeTheLooksGradients) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, HeaderLookTest,
-                         ::testing::Values(THeaderCase{tsWindows7, "win7", 0xFEFBF8, 0xF1E8DD, 0xD5BCAA},
-                                           THeaderCase{tsOffice2013White, "office2013", 0xFCF0E4, 0xFCE2C8,
-                                                       0xE59D56}),
+                         ::testing::Values(THeaderLookCase{tsWindows7, "win7", 0xFEFBF8, 0xF1E8DD, 0xD5BCAA},
+                                           THeaderLookCase{tsOffice2013White, "office2013", 0xFCF0E4, 0xFCE2C8,
+                                                           0xE59D56}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(GridBranchTest, HoverOnlyWhereTheHoverSettingsAllow) {
