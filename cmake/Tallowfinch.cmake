@@ -95,6 +95,11 @@ function(tf_unity target)
   # The batched files are compiled through their batch only.
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${unitFiles})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # GCC takes an included .cpp for a header and warns about every class of
+  # it that uses a type of the file's unnamed namespace (a test fixture, a
+  # file's own helper class): harmless here, where each source is compiled
+  # into one unit only.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity_check.stamp)
   set(script ${PROJECT_SOURCE_DIR}/scripts/check-unity)

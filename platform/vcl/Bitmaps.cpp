@@ -171,10 +171,6 @@ void Pixels32ToRows(TPixelFormat Format, const uint8_t* Pixels32, int Width, int
 // DIB decoding
 
 namespace {
-inline uint16_t LE16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t LE32(const uchar* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
 constexpr DWORD kBiAlphaBitfields = 6;
 

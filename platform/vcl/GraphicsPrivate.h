@@ -3,6 +3,7 @@
 // outside platform/vcl.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <memory>
 #include <vector>
@@ -11,6 +12,15 @@
 #include "platform/vcl/Graphics.h"
 
 namespace vclgraphics {
+
+// The eight bytes a PNG file starts with.
+inline constexpr QByteArrayView kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Little-endian numbers in file data.
+inline uint16_t LE16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t LE32(const uchar* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 // Up to Count bytes from the stream's position; the position is kept.
 QByteArray PeekBytes(TStream* Stream, int Count);

@@ -11,12 +11,6 @@
 using namespace vclgraphics;
 
 namespace {
-inline uint16_t LE16(const uchar* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t LE32(const uchar* p) {
-  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 // One image of an icon file as ARGB32 premultiplied.
 QImage DecodeIconImage(const QByteArray& data, int& bitCount) {

@@ -12,23 +12,21 @@ using namespace vclgraphics;
 namespace {
 std::atomic<TExternalImageDecoder> decoder{nullptr};
 
-uint32_t LE16(const QByteArray& b, int at) {
-  return uint32_t(uchar(b[at])) | (uint32_t(uchar(b[at + 1])) << 8);
-}
-uint32_t LE32(const QByteArray& b, int at) { return LE16(b, at) | (LE16(b, at + 2) << 16); }
+uint32_t ReadLE16(const QByteArray& b, int at) { return uint32_t(uchar(b[at])) | (uint32_t(uchar(b[at + 1])) << 8); }
+uint32_t ReadLE32(const QByteArray& b, int at) { return ReadLE16(b, at) | (ReadLE16(b, at + 2) << 16); }
 
 bool IsTiff(const QByteArray& b) {
-  return b.size() >= 4 && ((b.startsWith("II") && LE16(b, 2) == 42) ||
+  return b.size() >= 4 && ((b.startsWith("II") && ReadLE16(b, 2) == 42) ||
                            (b.startsWith("MM") && uchar(b[2]) == 0 && uchar(b[3]) == 42));
 }
 
-bool IsEnhancedMetafile(const QByteArray& b) { return b.size() >= 44 && LE32(b, 0) == 1 && b.mid(40, 4) == " EMF"; }
+bool IsEnhancedMetafile(const QByteArray& b) { return b.size() >= 44 && ReadLE32(b, 0) == 1 && b.mid(40, 4) == " EMF"; }
 
 bool IsMetafile(const QByteArray& b) {
-  if (b.size() >= 4 && LE32(b, 0) == 0x9AC6CDD7) return true;
+  if (b.size() >= 4 && ReadLE32(b, 0) == 0x9AC6CDD7) return true;
   if (IsEnhancedMetafile(b)) return true;
-  return b.size() >= 18 && (LE16(b, 0) == 1 || LE16(b, 0) == 2) && LE16(b, 2) == 9 &&
-         (LE16(b, 4) == 0x100 || LE16(b, 4) == 0x300);
+  return b.size() >= 18 && (ReadLE16(b, 0) == 1 || ReadLE16(b, 0) == 2) && ReadLE16(b, 2) == 9 &&
+         (ReadLE16(b, 4) == 0x100 || ReadLE16(b, 4) == 0x300);
 }
 
 // Decodes bytes with the installed decoder; a null image when there is

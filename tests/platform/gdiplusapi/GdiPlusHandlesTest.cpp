@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "platform/gdiplusapi/GdiPlusRuntime.h"
+#include "tests/platform/gdiplusapi/GdiPlusTestSupport.h"
 
 namespace {
-
-template <class F>
-F Proc(const char* name) {
-  return reinterpret_cast<F>(GdiplusProc(name));
-}
-#define GDIP(Name) Proc<PFN_##Name>(#Name)
 
 // A started runtime and a 20 x 20 PARGB bitmap with its graphics.
 class GdiPlusHandles : public ::testing::Test {

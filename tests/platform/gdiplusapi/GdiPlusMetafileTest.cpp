@@ -6,15 +6,10 @@
 #include <QImage>
 
 #include "platform/gdiplusapi/GdiPlusRuntime.h"
+#include "tests/platform/gdiplusapi/GdiPlusTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
 namespace {
-
-template <class F>
-F Proc(const char* name) {
-  return reinterpret_cast<F>(GdiplusProc(name));
-}
-#define GDIP(Name) Proc<PFN_##Name>(#Name)
 
 void Put16(QByteArray& b, int v) {
   b.append(char(v & 0xFF));

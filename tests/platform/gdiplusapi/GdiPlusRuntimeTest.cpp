@@ -15,14 +15,9 @@
 #include <vector>
 
 #include "platform/gdiplusapi/GdiPlusRuntime.h"
+#include "tests/platform/gdiplusapi/GdiPlusTestSupport.h"
 
 namespace {
-
-template <class F>
-F Proc(const char* name) {
-  return reinterpret_cast<F>(GdiplusProc(name));
-}
-#define GDIP(Name) Proc<PFN_##Name>(#Name)
 
 // Starts GDI+ for the test and releases its user at the end.
 class GdiPlusRuntime : public ::testing::Test {

@@ -104,7 +104,7 @@ class XlsReadTest : public ::testing::Test {
   WorkbookPtr Open(const QByteArray& bytes) { return App->WorkBooks()->Open(Write(bytes)); }
 };
 
-QString Text(const WorksheetPtr& sheet, const QString& cell) {
+QString ValueText(const WorksheetPtr& sheet, const QString& cell) {
   const QVariant v = sheet->Range(cell)->Value();
   return VarIsError(v) ? QStringLiteral("#ERR ") + v.value<TOleError>().Text : VarToStr(v);
 }
@@ -117,7 +117,7 @@ struct TCellCase {
 void ExpectTexts(const WorksheetPtr& sheet, std::initializer_list<TCellCase> cases) {
   for (const TCellCase& c : cases) {
     SCOPED_TRACE(c.Cell);
-    EXPECT_EQ(Text(sheet, QString::fromLatin1(c.Cell)), c.Text);
+    EXPECT_EQ(ValueText(sheet, QString::fromLatin1(c.Cell)), c.Text);
   }
 }
 
@@ -290,8 +290,8 @@ TEST_F(XlsReadTest, SheetsComeInOrderWithTheirKindsAndTheActiveOne) {
     EXPECT_EQ(worksheets, (QStringList{"Zeta", "Alpha", "Ü & <b>"}));
     EXPECT_EQ(b->ActiveSheet()->Name(), c.Active);
     EXPECT_EQ(b->Sheets(1)->UsedRange()->Address(), "$A$1:$B$2");
-    EXPECT_EQ(Text(b->Sheets(1), "A1"), "z");
-    EXPECT_EQ(Text(b->Sheets(1), "B2"), "5");
+    EXPECT_EQ(ValueText(b->Sheets(1), "A1"), "z");
+    EXPECT_EQ(ValueText(b->Sheets(1), "B2"), "5");
     EXPECT_EQ(b->Sheets(2)->UsedRange()->Address(), "$C$3");
     EXPECT_EQ(b->Sheets(4)->UsedRange()->Address(), "$A$1");
     EXPECT_THROW(b->Sheets(3)->UsedRange(), EOleException);  // a chart has no cells
@@ -369,7 +369,7 @@ TEST_F(XlsReadTest, EveryLayoutOfTheCompoundFileReads) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     WorkbookPtr book = Open(CompoundFile(c.Spec));
-    EXPECT_EQ(Text(book->Sheets(1), "A1"), "found");
+    EXPECT_EQ(ValueText(book->Sheets(1), "A1"), "found");
     book->Close(false);
   }
 }
@@ -526,7 +526,7 @@ TEST_F(XlsReadTest, DamagedFilesFailWithTheirReasonAndLoadNothing) {
   // unused, missing) read.
   for (const QByteArray& b : {good, good.left(good.size() - 1), withIndex, mini}) {
     WorkbookPtr book = Open(b);
-    EXPECT_EQ(Text(book->Sheets(1), "A1"), "a");
+    EXPECT_EQ(ValueText(book->Sheets(1), "A1"), "a");
     book->Close(false);
   }
   QLoggingCategory::setFilterRules(QString());

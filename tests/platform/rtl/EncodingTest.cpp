@@ -4,15 +4,12 @@
 
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-TBytes Bytes(std::initializer_list<int> values) {
-  TBytes result;
-  for (int v : values) result.append(static_cast<char>(v));
-  return result;
-}
+using rtltest::Bytes;
 
 QString Chars(std::initializer_list<char16_t> units) {
   QString result;

@@ -10,8 +10,6 @@
 #include "platform/rtl/Persistent.h"
 #include "tests/support/TestSupport.h"
 
-using namespace Generics::Collections;
-
 // Counts its destructions, so tests see which objects a container freed.
 class TGenProbe : public TPersistent {
  public:
@@ -31,6 +29,14 @@ class TGenOther : public TPersistent {
   TF_DECLARE_PUBLISHED(TGenOther)
 };
 TF_PUBLISHED(TGenOther, TPersistent) { return TPublished<TGenOther>(); }
+
+// The generic TList and TObjectList are named here so that they hide the
+// untyped ones of Lists.h when another file of the build declared those.
+namespace genericstest {
+
+using namespace Generics::Collections;
+using Generics::Collections::TList;
+using Generics::Collections::TObjectList;
 
 namespace {
 
@@ -268,3 +274,5 @@ TEST_F(GenericsTest, UntypedFacesCheckWhatTheyAreGiven) {
   EXPECT_EQ(TGenProbe::Freed, 2);
   EXPECT_EQ(dd->Count(), 2);
 }
+
+}  // namespace genericstest

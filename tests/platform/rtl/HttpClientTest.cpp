@@ -10,14 +10,15 @@
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/HttpClient.h"
 #include "platform/rtl/WinInet.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using rtltest::Clock;
 using testsupport::LoopbackHttpServer;
-using Clock = std::chrono::steady_clock;
 
 LoopbackHttpServer::Route MakeRoute(int status, const QByteArray& body,
                                     const QByteArray& contentType = "text/plain") {

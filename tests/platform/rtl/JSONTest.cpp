@@ -6,11 +6,12 @@
 
 #include "platform/rtl/JSON.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-QString Utf8(const char* s) { return QString::fromUtf8(s); }
+using rtltest::Utf8;
 
 QString Units(std::initializer_list<char16_t> units) {
   QString result;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/NetEncoding.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct TextCase {
 
 std::string CaseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
 
-QString Utf8(const char* s) { return QString::fromUtf8(s); }
+using rtltest::Utf8;
 
 // --- Base64 ----------------------------------------------------------------
 

@@ -5,17 +5,14 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Encoding.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testsupport::MessageOf;
 
-TBytes Bytes(std::initializer_list<int> values) {
-  TBytes result;
-  for (int v : values) result.append(static_cast<char>(v));
-  return result;
-}
+using rtltest::Bytes;
 
 TBytes Contents(TCustomMemoryStream& stream) {
   return TBytes(static_cast<const char*>(stream.Memory()), static_cast<qsizetype>(stream.Size()));

@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Encoding.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 class TStrProbe : public TObject {
@@ -33,11 +34,7 @@ void Fill(TStrings& list, const QStringList& lines) {
   for (const QString& line : lines) list.Add(line);
 }
 
-TBytes Bytes(std::initializer_list<int> values) {
-  TBytes result;
-  for (int v : values) result.append(static_cast<char>(v));
-  return result;
-}
+using rtltest::Bytes;
 
 TEST(TStringListTest, UnsortedEditing) {
   TStringList list;

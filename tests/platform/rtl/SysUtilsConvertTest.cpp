@@ -7,11 +7,12 @@
 #include <limits>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const TFormatSettings& De() { return testsupport::GermanSettings(); }
+using rtltest::De;
 
 using testsupport::ErrorOf;
 

@@ -8,12 +8,13 @@
 #include <limits>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const TFormatSettings& De() { return testsupport::GermanSettings(); }
-const TFormatSettings& Fr() { return testsupport::FrenchSettings(); }
+using rtltest::De;
+using rtltest::Fr;
 
 QString Iso(TDateTime dt) { return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", dt); }
 

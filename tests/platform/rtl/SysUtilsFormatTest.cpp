@@ -8,23 +8,24 @@
 #include <limits>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-const TFormatSettings& De() { return testsupport::GermanSettings(); }
-const TFormatSettings& Fr() { return testsupport::FrenchSettings(); }
+using rtltest::De;
+using rtltest::Fr;
 
 // One row: what the call gave, what it must give, and the source line.
-struct TextCase {
+struct FormatRow {
   QString Got;
   QString Want;
   int Line;
 };
-#define ROW(got, want) TextCase{got, want, __LINE__}
+#define ROW(got, want) FormatRow{got, want, __LINE__}
 
-void Check(const std::vector<TextCase>& rows) {
-  for (const TextCase& r : rows) {
+void Check(const std::vector<FormatRow>& rows) {
+  for (const FormatRow& r : rows) {
     SCOPED_TRACE(testing::Message() << "row at line " << r.Line);
     EXPECT_EQ(r.Got, r.Want);
   }
@@ -251,3 +252,5 @@ TEST(FormatFloatTest, PicturesInCommaLocales) {
       ROW(FormatFloat("#,##0.00", 1234.5, Fr()), QString::fromUtf8("1\u202F234,50")),
   });
 }
+
+#undef ROW

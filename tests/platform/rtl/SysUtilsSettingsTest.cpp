@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -37,7 +38,7 @@ void PrintTo(const SettingsView& v, std::ostream* os) {
              .toStdString();
 }
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using rtltest::Utf8;
 
 }  // namespace
 
@@ -48,14 +49,14 @@ TEST(FormatSettingsTest, LocalesGiveTheirSeparatorsPatternsAndNames) {
   };
   const Row rows[] = {
       {"en-US",
-       {u'.', u',', "$", 0, 0, 2, u'/', u':', "M/d/yyyy", "dddd, MMMM d, yyyy", "h:mm AMPM", "h:mm:ss AMPM",
-        "AM", "PM", "March", "Mar", "Sunday", "Sun", u','}},
+       {u'.', u',', "$", 0, 0, 2, u'/', u':', "M/d/yyyy", "dddd, MMMM d, yyyy", "h:mm AMPM", "h:mm:ss AMPM", "AM", "PM",
+        "March", "Mar", "Sunday", "Sun", u','}},
       {"de-DE",
-       {u',', u'.', U("€"), 3, 8, 2, u'.', u':', "dd.MM.yyyy", "dddd, d. MMMM yyyy", "hh:mm", "hh:mm:ss",
-        "AM", "PM", U("März"), U("März"), "Sonntag", "So.", u';'}},
+       {u',', u'.', Utf8("€"), 3, 8, 2, u'.', u':', "dd.MM.yyyy", "dddd, d. MMMM yyyy", "hh:mm", "hh:mm:ss", "AM", "PM",
+        Utf8("März"), Utf8("März"), "Sonntag", "So.", u';'}},
       {"fr-FR",
-       {u',', QChar(0x202F), U("€"), 3, 15, 2, u'/', u':', "dd/MM/yyyy", "dddd d MMMM yyyy", "hh:mm",
-        "hh:mm:ss", "AM", "PM", "mars", "mars", "dimanche", "dim.", u';'}},
+       {u',', QChar(0x202F), Utf8("€"), 3, 15, 2, u'/', u':', "dd/MM/yyyy", "dddd d MMMM yyyy", "hh:mm", "hh:mm:ss",
+        "AM", "PM", "mars", "mars", "dimanche", "dim.", u';'}},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Locale);

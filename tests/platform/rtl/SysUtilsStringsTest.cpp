@@ -6,10 +6,11 @@
 #include <algorithm>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/platform/rtl/RtlTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+using rtltest::Utf8;
 int Sign(int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 }  // namespace
 
@@ -69,7 +70,7 @@ TEST(StringsTest, StringReplaceFlags) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.S);
-    EXPECT_EQ(StringReplace(U(r.S), U(r.Old), U(r.New), r.Flags), U(r.Want));
+    EXPECT_EQ(StringReplace(Utf8(r.S), Utf8(r.Old), Utf8(r.New), r.Flags), Utf8(r.Want));
   }
 }
 
@@ -78,12 +79,12 @@ TEST(StringsTest, TrimAndCase) {
   EXPECT_EQ(Trim(padded), "a b");
   EXPECT_EQ(TrimLeft(padded), "a b \r\n");
   EXPECT_EQ(TrimRight(padded), "\t a b");
-  EXPECT_EQ(Trim(U("\u00A0x\u00A0")), U("\u00A0x\u00A0"));  // only characters up to the space
+  EXPECT_EQ(Trim(Utf8("\u00A0x\u00A0")), Utf8("\u00A0x\u00A0"));  // only characters up to the space
   EXPECT_EQ(Trim(" \x01 "), "");
-  EXPECT_EQ(UpperCase(U("äbc")), U("äBC"));
-  EXPECT_EQ(LowerCase(U("ÄBC")), U("Äbc"));
-  EXPECT_EQ(AnsiUpperCase(U("äbc")), U("ÄBC"));
-  EXPECT_EQ(AnsiLowerCase(U("ÄBC")), U("äbc"));
+  EXPECT_EQ(UpperCase(Utf8("äbc")), Utf8("äBC"));
+  EXPECT_EQ(LowerCase(Utf8("ÄBC")), Utf8("Äbc"));
+  EXPECT_EQ(AnsiUpperCase(Utf8("äbc")), Utf8("ÄBC"));
+  EXPECT_EQ(AnsiLowerCase(Utf8("ÄBC")), Utf8("äbc"));
 }
 
 TEST(StringsTest, OrdinalAndLinguisticComparison) {
@@ -99,7 +100,7 @@ TEST(StringsTest, OrdinalAndLinguisticComparison) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.A << " vs " << r.B);
-    const QString a = U(r.A), b = U(r.B);
+    const QString a = Utf8(r.A), b = Utf8(r.B);
     EXPECT_EQ(Sign(CompareStr(a, b)), r.Str);
     EXPECT_EQ(Sign(CompareText(a, b)), r.Text);
     EXPECT_EQ(Sign(AnsiCompareStr(a, b)), r.AnsiStr);
@@ -135,14 +136,14 @@ TEST(StringsTest, LinguisticComparisonIsACollationInEveryLocale) {
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.Locale << ": " << r.A << " vs " << r.B);
     QLocale::setDefault(QLocale(QString::fromLatin1(r.Locale)));
-    EXPECT_EQ(Sign(AnsiCompareText(U(r.A), U(r.B))), r.AnsiText);
-    EXPECT_EQ(Sign(AnsiCompareText(U(r.B), U(r.A))), -r.AnsiText);
+    EXPECT_EQ(Sign(AnsiCompareText(Utf8(r.A), Utf8(r.B))), r.AnsiText);
+    EXPECT_EQ(Sign(AnsiCompareText(Utf8(r.B), Utf8(r.A))), -r.AnsiText);
   }
   // Sorting a list with it (as removing duplicates does) under C.
   QLocale::setDefault(QLocale::c());
-  QStringList names = {U("Z"), U("Établissements"), U("Brasserie"), U("Bézier")};
+  QStringList names = {Utf8("Z"), Utf8("Établissements"), Utf8("Brasserie"), Utf8("Bézier")};
   std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return AnsiCompareText(a, b) < 0; });
-  EXPECT_EQ(names, (QStringList{U("Bézier"), U("Brasserie"), U("Établissements"), U("Z")}));
+  EXPECT_EQ(names, (QStringList{Utf8("Bézier"), Utf8("Brasserie"), Utf8("Établissements"), Utf8("Z")}));
 }
 
 TEST(StringsTest, Quoting) {
@@ -175,7 +176,7 @@ TEST(StringsTest, RepetitionIdentifiersAndDelimiters) {
       {"abc", false, true},  {"_a1", false, true},  {"1a", false, false},  {"", false, false},
       {"a b", false, false}, {"a.b", false, false}, {"a.b", true, true},   {".a", true, false},
       {"a.", true, false},   {"a..b", true, false}, {"café", false, true}, {"a-b", false, false}};
-  for (auto [ident, dots, want] : idents) EXPECT_EQ(IsValidIdent(U(ident), dots), want) << ident << dots;
+  for (auto [ident, dots, want] : idents) EXPECT_EQ(IsValidIdent(Utf8(ident), dots), want) << ident << dots;
 
   EXPECT_EQ(LastDelimiter("/\\", "a/b\\c"), 4);
   EXPECT_EQ(LastDelimiter("x", "abc"), 0);

@@ -12,6 +12,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/platform/vcl/VclTestSupport.h"
 
 // Streamed classes live at global scope so that their class names are plain.
 
@@ -54,11 +55,7 @@ TF_PUBLISHED(TSizingRoot, TComponent) { return TPublished<TSizingRoot>(); }
 
 namespace {
 
-QByteArray WriteToBytes(TComponent* Root) {
-  TBytesStream stream;
-  stream.WriteComponent(Root);
-  return stream.Bytes();
-}
+using vcltest::WriteToBytes;
 
 std::unique_ptr<TComponent> ReadFromBytes(const QByteArray& Bytes) {
   TBytesStream stream(Bytes);

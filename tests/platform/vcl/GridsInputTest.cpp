@@ -11,7 +11,7 @@ namespace {
 
 // The point inside a cell of the probe grid's default layout (columns of 50,
 // rows of 20, lines of 1, nothing scrolled).
-TPoint At(int Col, int Row) { return TPoint(Col * 51 + 10, Row * 21 + 10); }
+TPoint PointInCell(int Col, int Row) { return TPoint(Col * 51 + 10, Row * 21 + 10); }
 
 struct TKeyCase {
   const char* Name;
@@ -114,29 +114,29 @@ TEST_F(GridKeysTest, OnKeyDownSeesTheKeyFirstAndCanSwallowIt) {
 // --- mouse ---------------------------------------------------------------------
 
 TEST_F(GridFormTest, MouseSelectsByClickDragAndShiftClick) {
-  Click(Grid, At(3, 4).X, At(3, 4).Y);
+  Click(Grid, PointInCell(3, 4).X, PointInCell(3, 4).Y);
   EXPECT_EQ(Grid->Col(), 3);
   EXPECT_EQ(Grid->Row(), 4);
   EXPECT_EQ(SelText(Grid->Selection()), "3,4-3,4");
   // Dragging moves the anchor: the current cell stays where the press was.
-  Drag(Grid, At(1, 1), At(3, 4));
+  Drag(Grid, PointInCell(1, 1), PointInCell(3, 4));
   EXPECT_EQ(Grid->Col(), 1);
   EXPECT_EQ(Grid->Row(), 1);
   EXPECT_EQ(Grid->SelectionAnchor(), (TGridCoord{3, 4}));
   EXPECT_EQ(SelText(Grid->Selection()), "1,1-3,4");
   EXPECT_EQ(Grid->GridState(), gsNormal);
   // Shift+click moves the anchor alone.
-  Click(Grid, At(2, 2).X, At(2, 2).Y);
-  Click(Grid, At(4, 1).X, At(4, 1).Y, mbLeft, TShiftState{ssShift});
+  Click(Grid, PointInCell(2, 2).X, PointInCell(2, 2).Y);
+  Click(Grid, PointInCell(4, 1).X, PointInCell(4, 1).Y, mbLeft, TShiftState{ssShift});
   EXPECT_EQ(Grid->Col(), 2);
   EXPECT_EQ(Grid->Row(), 2);
   EXPECT_EQ(SelText(Grid->Selection()), "2,1-4,2");
   // A press on a fixed cell selects nothing.
-  Click(Grid, At(0, 3).X, At(0, 3).Y);
+  Click(Grid, PointInCell(0, 3).X, PointInCell(0, 3).Y);
   EXPECT_EQ(SelText(Grid->Selection()), "2,1-4,2");
   // Without range selection a drag moves the current cell along.
   Grid->SetOptions(Grid->Options() - TGridOptions{goRangeSelect});
-  Drag(Grid, At(1, 1), At(3, 3));
+  Drag(Grid, PointInCell(1, 1), PointInCell(3, 3));
   EXPECT_EQ(SelText(Grid->Selection()), "3,3-3,3");
 }
 
@@ -144,26 +144,26 @@ TEST_F(GridFormTest, WhileEditingAClickMovesTheCurrentCellWithoutARange) {
   TManualClock clock;
   Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
   Grid->FocusCell(2, 2, true);
-  Drag(Grid, At(1, 1), At(3, 3));
+  Drag(Grid, PointInCell(1, 1), PointInCell(3, 3));
   EXPECT_EQ(SelText(Grid->Selection()), "1,1-1,1");
   EXPECT_EQ(Grid->InplaceEditor(), nullptr);
   // A click on the current cell (not a double click) opens the editor.
   clock.Advance(1000);
-  Click(Grid, At(1, 1).X, At(1, 1).Y);
+  Click(Grid, PointInCell(1, 1).X, PointInCell(1, 1).Y);
   ASSERT_NE(Grid->InplaceEditor(), nullptr);
   EXPECT_TRUE(Grid->InplaceEditor()->Visible());
 }
 
 TEST_F(GridFormTest, SelectingOutsideTheCellsScrollsOnTheTimer) {
   TManualClock clock;
-  MouseDown(Grid, At(2, 2).X, At(2, 2).Y);
+  MouseDown(Grid, PointInCell(2, 2).X, PointInCell(2, 2).Y);
   EXPECT_EQ(Grid->GridState(), gsSelecting);
-  MouseMove(Grid, 330, At(2, 2).Y);  // right of the grid
+  MouseMove(Grid, 330, PointInCell(2, 2).Y);  // right of the grid
   const int anchorBefore = Grid->SelectionAnchor().X;
   clock.Advance(60 * 4);
   EXPECT_GE(Grid->SelectionAnchor().X, anchorBefore + 3);
   EXPECT_GT(Grid->LeftCol(), 1);
-  MouseUp(Grid, 330, At(2, 2).Y);
+  MouseUp(Grid, 330, PointInCell(2, 2).Y);
   EXPECT_EQ(Grid->GridState(), gsNormal);
   const TGridCoord anchor = Grid->SelectionAnchor();
   clock.Advance(600);
@@ -244,17 +244,17 @@ TEST_F(GridFormTest, FixedCellClicksNeedTheirOption) {
   TManualClock clock;  // clicks apart in time, never double clicks
   QStringList clicks;
   Grid->OnFixedCellClick = [&](TObject*, int c, int r) { clicks << QStringLiteral("%1,%2").arg(c).arg(r); };
-  Click(Grid, At(2, 0).X, At(2, 0).Y);
+  Click(Grid, PointInCell(2, 0).X, PointInCell(2, 0).Y);
   EXPECT_TRUE(clicks.isEmpty());
   Grid->SetOptions(Grid->Options() + TGridOptions{goFixedColClick, goFixedRowClick});
   clock.Advance(1000);
-  Click(Grid, At(2, 0).X, At(2, 0).Y);
+  Click(Grid, PointInCell(2, 0).X, PointInCell(2, 0).Y);
   clock.Advance(1000);
-  Click(Grid, At(0, 3).X, At(0, 3).Y);
+  Click(Grid, PointInCell(0, 3).X, PointInCell(0, 3).Y);
   clock.Advance(1000);
-  Click(Grid, At(0, 0).X, At(0, 0).Y);  // the corner is neither
+  Click(Grid, PointInCell(0, 0).X, PointInCell(0, 0).Y);  // the corner is neither
   clock.Advance(1000);
-  Drag(Grid, At(2, 0), At(4, 0));  // released elsewhere: no click
+  Drag(Grid, PointInCell(2, 0), PointInCell(4, 0));  // released elsewhere: no click
   EXPECT_EQ(clicks, (QStringList{"2,0", "0,3"}));
 }
 

@@ -12,12 +12,6 @@
 
 using namespace vcltest;
 
-namespace {
-
-QString OutputFolder() { return testsupport::TestOutputFolder(); }
-
-}  // namespace
-
 TEST(Grids, DefaultsAreTheFrameworkOnes) {
   TStringGrid grid(nullptr);
   EXPECT_EQ(grid.ColCount(), 5);
@@ -362,7 +356,7 @@ TEST_F(GridFormTest, APlainStringGridReadsAsAGrid) {
   Grid->SetSelection(TGridRect{1, 2, 2, 3});
   Pump();
   const QImage image = Grab(Grid);
-  ASSERT_TRUE(image.save(OutputFolder() + QStringLiteral("/grid-plain.png")));
+  ASSERT_TRUE(image.save(testsupport::TestOutputFolder() + QStringLiteral("/grid-plain.png")));
   const TRect client = Grid->ClientArea();
   // Text makes dark pixels inside a header cell and a plain cell, none in an
   // empty fixed corner.

@@ -51,12 +51,6 @@ QByteArray LE32(int32_t v) {
 
 QByteArray Binary(const QByteArray& data) { return QByteArray(1, vaBinary) + LE32(int32_t(data.size())) + data; }
 
-QByteArray WriteToBytes(TComponent* c) {
-  TBytesStream stream;
-  stream.WriteComponent(c);
-  return stream.Bytes();
-}
-
 // A TPictureComp named P whose picture data is the value Value, then After = 7.
 QByteArray PictureStream(const QByteArray& value) {
   return QByteArray("TPF0") + Str("TPictureComp") + Str("P") + Str("Picture.Data") + value + Str("After") +

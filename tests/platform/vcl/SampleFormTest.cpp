@@ -276,8 +276,6 @@ class TSampleForm : public TForm {
 using probe::Legibility;
 using probe::TLegibility;
 
-QString OutputFolder() { return testsupport::TestOutputFolder(); }
-
 // Every control of the tree that is meant to show something.
 void Collect(TWinControl* Parent, QList<TControl*>& List) {
   for (int i = 0; i < Parent->ControlCount(); ++i) {
@@ -306,7 +304,7 @@ class SampleFormTest : public ::testing::Test {
     const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QString name = Style;
     name.remove(u' ');
-    const QString path = OutputFolder() + QStringLiteral("/SampleForm-%1.png").arg(name);
+    const QString path = testsupport::TestOutputFolder() + QStringLiteral("/SampleForm-%1.png").arg(name);
     EXPECT_TRUE(image.save(path, "PNG"));
     std::cout << "[ picture  ] " << QFileInfo(path).absoluteFilePath().toStdString() << std::endl;
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr TColor kNone = 0x1FFFFFFF;
 
-TColor Sys(int index) { return TColor(0xFF000000u | uint32_t(index)); }
+TColor SystemColor(int index) { return TColor(0xFF000000u | uint32_t(index)); }
 
 const QStringList kCustomStyles = {
     "Amethyst Kamri",      "Aqua Light Slate", "Cyan Dusk", "Cyan Night", "Emerald Light Slate", "Iceberg Classico",
@@ -287,16 +287,17 @@ TEST_F(Styles, SystemColoursResolveToEachStylesOwnColours) {
     const TCustomStyleServices& s = Get(n);
     std::vector<TColor> look;
     for (int i = 0; i <= COLOR_MENUBAR; ++i) {
-      const TColor c = s.GetSystemColor(Sys(i));
+      const TColor c = s.GetSystemColor(SystemColor(i));
       EXPECT_TRUE(IsRgb(c)) << i;
       if (n == "Windows") {
         EXPECT_EQ(c, TColor(GetSysColor(i))) << "the system style is the system table";
       }
     }
-    for (int i : indices) look.push_back(s.GetSystemColor(Sys(i)));
+    for (int i : indices) look.push_back(s.GetSystemColor(SystemColor(i)));
     looks.insert(look);
     // Colours that are not system colours pass unchanged.
-    for (TColor c : {TColor(0x123456), kNone, TColor(0x20000000), Sys(31), Sys(0xFF)}) EXPECT_EQ(s.GetSystemColor(c), c);
+    for (TColor c : {TColor(0x123456), kNone, TColor(0x20000000), SystemColor(31), SystemColor(0xFF)})
+      EXPECT_EQ(s.GetSystemColor(c), c);
   }
   EXPECT_EQ(looks.size(), size_t(AllStyles().size())) << "every style has its own system colours";
 
@@ -312,7 +313,8 @@ TEST_F(Styles, SystemColoursResolveToEachStylesOwnColours) {
       {"Luna", COLOR_HOTLIGHT, TColor(RGB(0x0B, 0x4F, 0xBF))},
       {"Luna", COLOR_ACTIVECAPTION, TColor(RGB(0x0B, 0x52, 0xD0))},
   };
-  for (const Case& c : cases) EXPECT_EQ(Get(c.style).GetSystemColor(Sys(c.index)), c.rgb) << c.style << " " << c.index;
+  for (const Case& c : cases)
+    EXPECT_EQ(Get(c.style).GetSystemColor(SystemColor(c.index)), c.rgb) << c.style << " " << c.index;
 }
 
 TEST_F(Styles, ColorToRgbResolvesSystemColoursThroughTheActiveStyle) {
@@ -325,14 +327,14 @@ TEST_F(Styles, ColorToRgbResolvesSystemColoursThroughTheActiveStyle) {
 }
 
 TEST_F(Styles, TheSystemStyleFollowsChangesOfTheSystemColourTable) {
-  const TColor before = TStyleManager::SystemStyle().GetSystemColor(Sys(COLOR_WINDOW));
+  const TColor before = TStyleManager::SystemStyle().GetSystemColor(SystemColor(COLOR_WINDOW));
   const INT index = COLOR_WINDOW;
   const COLORREF changed = RGB(1, 2, 3), original = GetSysColor(COLOR_WINDOW);
   SetSysColors(1, &index, &changed);
-  EXPECT_EQ(TStyleManager::SystemStyle().GetSystemColor(Sys(COLOR_WINDOW)), TColor(changed));
+  EXPECT_EQ(TStyleManager::SystemStyle().GetSystemColor(SystemColor(COLOR_WINDOW)), TColor(changed));
   EXPECT_EQ(TStyleManager::SystemStyle().GetStyleColor(scEdit), TColor(changed)) << "derived colours follow too";
   SetSysColors(1, &index, &original);
-  EXPECT_EQ(TStyleManager::SystemStyle().GetSystemColor(Sys(COLOR_WINDOW)), before);
+  EXPECT_EQ(TStyleManager::SystemStyle().GetSystemColor(SystemColor(COLOR_WINDOW)), before);
 }
 
 TEST_F(Styles, StyleAndFontColoursAreDefinedEverywhere) {
@@ -639,8 +641,8 @@ TEST_F(Styles, DrawTextUsesTheElementsTextColourUnlessGivenOne) {
     Surface c(200, 60, white);
     SelectObject(c.dc(), font);
     RECT r{0, 0, 200, 60};
-    s.DrawText(c.dc(), selected, "HHHH", r, DT_SINGLELINE, Sys(COLOR_HIGHLIGHT));
-    EXPECT_GT(c.Count(s.GetSystemColor(Sys(COLOR_HIGHLIGHT))), 50) << "system colours of the style";
+    s.DrawText(c.dc(), selected, "HHHH", r, DT_SINGLELINE, SystemColor(COLOR_HIGHLIGHT));
+    EXPECT_GT(c.Count(s.GetSystemColor(SystemColor(COLOR_HIGHLIGHT))), 50) << "system colours of the style";
   }
   {
     Surface c(200, 60, white);
@@ -697,15 +699,15 @@ TEST_F(Styles, TheApplicationPaletteFollowsTheActiveStyle) {
     TStyleManager::SetStyle(n);
     const TCustomStyleServices& s = StyleServices();
     const QPalette p = QApplication::palette();
-    EXPECT_EQ(p.color(QPalette::Window), Q(s.GetSystemColor(Sys(COLOR_BTNFACE))));
-    EXPECT_EQ(p.color(QPalette::WindowText), Q(s.GetSystemColor(Sys(COLOR_BTNTEXT))));
-    EXPECT_EQ(p.color(QPalette::Base), Q(s.GetSystemColor(Sys(COLOR_WINDOW))));
-    EXPECT_EQ(p.color(QPalette::Text), Q(s.GetSystemColor(Sys(COLOR_WINDOWTEXT))));
-    EXPECT_EQ(p.color(QPalette::Highlight), Q(s.GetSystemColor(Sys(COLOR_HIGHLIGHT))));
-    EXPECT_EQ(p.color(QPalette::HighlightedText), Q(s.GetSystemColor(Sys(COLOR_HIGHLIGHTTEXT))));
+    EXPECT_EQ(p.color(QPalette::Window), Q(s.GetSystemColor(SystemColor(COLOR_BTNFACE))));
+    EXPECT_EQ(p.color(QPalette::WindowText), Q(s.GetSystemColor(SystemColor(COLOR_BTNTEXT))));
+    EXPECT_EQ(p.color(QPalette::Base), Q(s.GetSystemColor(SystemColor(COLOR_WINDOW))));
+    EXPECT_EQ(p.color(QPalette::Text), Q(s.GetSystemColor(SystemColor(COLOR_WINDOWTEXT))));
+    EXPECT_EQ(p.color(QPalette::Highlight), Q(s.GetSystemColor(SystemColor(COLOR_HIGHLIGHT))));
+    EXPECT_EQ(p.color(QPalette::HighlightedText), Q(s.GetSystemColor(SystemColor(COLOR_HIGHLIGHTTEXT))));
     EXPECT_EQ(p.color(QPalette::Button), Q(s.GetStyleColor(scButtonNormal)));
     EXPECT_EQ(p.color(QPalette::ButtonText), Q(s.GetStyleFontColor(sfButtonTextNormal)));
-    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::WindowText), Q(s.GetSystemColor(Sys(COLOR_GRAYTEXT))));
+    EXPECT_EQ(p.color(QPalette::Disabled, QPalette::WindowText), Q(s.GetSystemColor(SystemColor(COLOR_GRAYTEXT))));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(widget.palette().color(QPalette::Window), p.color(QPalette::Window)) << "widgets follow";
     windows.insert(p.color(QPalette::Window).rgb());
@@ -745,7 +747,7 @@ TEST_F(Styles, NormalTextIsLegibleInEveryStyle) {
   for (const QString& n : AllStyles()) {
     SCOPED_TRACE(n.toStdString());
     const TCustomStyleServices& s = Get(n);
-    auto sys = [&](int i) { return s.GetSystemColor(Sys(i)); };
+    auto sys = [&](int i) { return s.GetSystemColor(SystemColor(i)); };
     std::vector<Pair> pairs = {
         {"window text", s.GetStyleFontColor(sfWindowTextNormal), s.GetStyleColor(scWindow), 4.5},
         {"panel text", s.GetStyleFontColor(sfPanelTextNormal), s.GetStyleColor(scPanel), 4.5},
@@ -865,7 +867,7 @@ TEST_F(Styles, LoadFromFileRegistersAStyleOnce) {
   EXPECT_EQ(ElementColor(*h, h->GetElementDetails(tgCellNormal), ecFillColor), TColor(RGB(0xFA, 0xF0, 0xF5)));
   EXPECT_EQ(ElementColor(*h, h->GetElementDetails(ttbButtonHot), ecBorderColor), kNone) << "\"none\" removes";
   EXPECT_EQ(h->GetStyleFontColor(sfTextLabelNormal), TColor(RGB(0x20, 0x20, 0x20)));
-  EXPECT_EQ(h->GetSystemColor(Sys(COLOR_HIGHLIGHT)), TColor(RGB(0x8A, 0x1F, 0x5B)));
+  EXPECT_EQ(h->GetSystemColor(SystemColor(COLOR_HIGHLIGHT)), TColor(RGB(0x8A, 0x1F, 0x5B)));
   TStyleManager::SetStyle(h);
   EXPECT_TRUE(TStyleManager::IsCustomStyleActive());
 

@@ -105,4 +105,10 @@ QByteArray BytesOf(TMemoryStream& Stream) {
   return QByteArray(static_cast<const char*>(Stream.Memory()), qsizetype(Stream.Size()));
 }
 
+QByteArray WriteToBytes(TComponent* Root) {
+  TBytesStream stream;
+  stream.WriteComponent(Root);
+  return stream.Bytes();
+}
+
 }  // namespace vcltest

@@ -41,6 +41,8 @@ QByteArray MakeIco(const std::vector<QImage>& images, bool asPng = false);
 // A memory stream holding Bytes, positioned at the start.
 std::unique_ptr<TMemoryStream> StreamOf(const QByteArray& Bytes);
 QByteArray BytesOf(TMemoryStream& Stream);
+// The component and what it owns as a binary stream (TPF0).
+QByteArray WriteToBytes(TComponent* Root);
 
 // Little-endian writers for hand-made files.
 void Put16(QByteArray& b, int at, uint16_t v);

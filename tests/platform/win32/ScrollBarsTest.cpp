@@ -84,10 +84,10 @@ class TBarWindow : public TWindowObject, public TScrollBarWindow {
 };
 
 // A window without bars of its own.
-class TPlainWindow : public TWindowObject {
+class TBarlessWindow : public TWindowObject {
  public:
-  TPlainWindow() { FHandle = AllocateWindowHandle(this, &FWidget); }
-  ~TPlainWindow() override { ReleaseWindowHandle(FHandle); }
+  TBarlessWindow() { FHandle = AllocateWindowHandle(this, &FWidget); }
+  ~TBarlessWindow() override { ReleaseWindowHandle(FHandle); }
   HWND Handle() const { return FHandle; }
   LRESULT WindowMessage(UINT, WPARAM, LPARAM) override { return 0; }
   QWidget* WindowWidget() const override { return const_cast<QWidget*>(&FWidget); }
@@ -211,7 +211,7 @@ TEST(ScrollBars, EnableScrollBarAnswersWhetherTheArrowsChanged) {
 
 TEST(ScrollBars, BadCallsFailWithTheWin32Errors) {
   TBarWindow w;
-  TPlainWindow plain;
+  TBarlessWindow plain;
   const HWND h = w.Handle();
   SCROLLINFO si = Info(SIF_ALL, 0, 10);
   struct TCase {
@@ -224,7 +224,7 @@ TEST(ScrollBars, BadCallsFailWithTheWin32Errors) {
       {"stale handle", [&] {
          HWND stale;
          {
-           TPlainWindow gone;
+           TBarlessWindow gone;
            stale = gone.Handle();
          }
          return GetScrollPos(stale, SB_VERT) == 0;
