@@ -15,10 +15,6 @@ namespace dropdowns {
 
 namespace {
 
-int RoundEven(double Value) { return int(std::nearbyint(Value)); }
-int Red(TColor C) { return C & 0xFF; }
-int Green(TColor C) { return (C >> 8) & 0xFF; }
-int Blue(TColor C) { return (C >> 16) & 0xFF; }
 TColor Rgb(int R, int G, int B) {
   return TColor(std::clamp(R, 0, 255) | std::clamp(G, 0, 255) << 8 | std::clamp(B, 0, 255) << 16);
 }

@@ -5,6 +5,7 @@
 // classifiers of typed input, hexadecimal texts and the DPI scale.
 
 #include <QString>
+#include <cmath>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
@@ -94,6 +95,29 @@ int HexToInt(const QString& Text);
 double GetDropDownDpiScale(const TControl* Control);
 // The ratio above for a given resolution.
 double DpiScaleFor(int PixelsPerInch);
+
+// Rounds half to even (the default rounding mode).
+inline int RoundEven(double Value) { return int(std::nearbyint(Value)); }
+
+// The red, green and blue channels of an RGB colour value.
+inline int Red(TColor C) { return int(C & 0xFF); }
+inline int Green(TColor C) { return int((C >> 8) & 0xFF); }
+inline int Blue(TColor C) { return int((C >> 16) & 0xFF); }
+
+// The decimal and thousand separators of the process-wide FormatSettings at
+// the time of the call.
+inline QChar DecimalSeparator() { return FormatSettings.DecimalSeparator; }
+inline QChar ThousandSeparator() { return FormatSettings.ThousandSeparator; }
+
+// A time of day as hours, minutes, seconds and milliseconds.
+struct TTimeParts {
+  int H, M, S, Ms;
+};
+inline TTimeParts SplitTime(TDateTime T) {
+  Word h, m, s, ms;
+  DecodeTime(T, h, m, s, ms);
+  return {h, m, s, ms};
+}
 
 // Windows version probes: this system is never Windows.
 inline bool IsWindows10() { return false; }

@@ -13,15 +13,12 @@
 
 namespace {
 
-QChar Decimal() { return FormatSettings.DecimalSeparator; }
-QChar Thousand() { return FormatSettings.ThousandSeparator; }
-
 bool IsNumberType(TDropDownEditType Type) { return Type == etNumeric || Type == etFloat || Type == etMoney; }
 
 // The integer part's length of a value (see LengthLimit).
 int IntegerPartLength(const QString& Value, bool CountsSign) {
   const QString plain = dropdowns::RemoveThousandSeparators(Value);
-  const qsizetype dot = plain.indexOf(Decimal());
+  const qsizetype dot = plain.indexOf(dropdowns::DecimalSeparator());
   int length = int(dot < 0 ? plain.size() : dot);
   if (CountsSign && plain.contains(u'-')) --length;
   return length;
@@ -47,11 +44,11 @@ QString FixedText(double Value, int Precision, bool Grouped) {
   QString decimals;
   const qsizetype dot = digits.indexOf(u'.');
   if (dot >= 0) {
-    decimals = Decimal() + digits.mid(dot + 1);
+    decimals = dropdowns::DecimalSeparator() + digits.mid(dot + 1);
     digits.truncate(dot);
   }
-  if (Grouped && !Thousand().isNull())
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, Thousand());
+  if (Grouped && !dropdowns::ThousandSeparator().isNull())
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3) digits.insert(i, dropdowns::ThousandSeparator());
   return (Value < 0 ? QStringLiteral("-") : QString()) + digits + decimals;
 }
 
@@ -133,7 +130,7 @@ double TKitCustomDropDown::FloatValue() const {
       return StrToFloatValue(text);
     case etMoney: {
       QString plain = dropdowns::RemoveThousandSeparators(text);
-      if (plain.endsWith(Decimal())) plain.chop(1);
+      if (plain.endsWith(dropdowns::DecimalSeparator())) plain.chop(1);
       if (plain.isEmpty() || plain == QStringLiteral("-")) return 0;
       return StrToFloatValue(plain);
     }
@@ -222,13 +219,13 @@ void TKitCustomDropDown::FormatMoney() {
   const int caret = ValueCaret();
   const qsizetype oldLength = value.size();
   const bool negative = value.startsWith(u'-');
-  const qsizetype dot = value.indexOf(Decimal());
+  const qsizetype dot = value.indexOf(dropdowns::DecimalSeparator());
   const QString decimals = dot < 0 ? QString() : value.mid(dot);
   // The integer part of the magnitude, formatted from the double itself:
   // no conversion to a machine integer, so no value is too large.
   const double whole = std::trunc(std::fabs(FloatValue()));
   QString integer = FixedText(whole, 0, AutoThousandSeparator());
-  const qsizetype cut = integer.indexOf(Decimal());
+  const qsizetype cut = integer.indexOf(dropdowns::DecimalSeparator());
   if (cut >= 0) integer.truncate(cut);
   const QString result = (negative ? QStringLiteral("-") : QString()) + integer + decimals;
   if (result != value) FChangeBlocked = true;
@@ -246,13 +243,13 @@ void TKitCustomDropDown::SelectAll() {
 }
 
 void TKitCustomDropDown::SelectAfterDecimal() {
-  const qsizetype dot = Text().indexOf(Decimal());
+  const qsizetype dot = Text().indexOf(dropdowns::DecimalSeparator());
   SetSelStart(int(FPrefix.size()) + (dot < 0 ? 0 : int(dot) + 1));
   SetSelLength(0);
 }
 
 void TKitCustomDropDown::SelectBeforeDecimal() {
-  const qsizetype dot = Text().indexOf(Decimal());
+  const qsizetype dot = Text().indexOf(dropdowns::DecimalSeparator());
   SetSelStart(int(FPrefix.size()) + (dot < 0 ? 0 : int(dot)));
   SetSelLength(0);
 }
@@ -279,16 +276,18 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
     Inherited<TCustomMaskEdit>(Message);
     return;
   }
-  if (FExcelStyleDecimalSeparator && (ch == u'.' || ch == u',') && (Message.LParam & (1 << 22))) ch = Decimal();
+  if (FExcelStyleDecimalSeparator && (ch == u'.' || ch == u',') && (Message.LParam & (1 << 22)))
+    ch = dropdowns::DecimalSeparator();
   const QChar backspace(8);
   if (ch == backspace && !FPrefix.isEmpty() && SelStart() <= prefix && selLength == 0) {
     FChangeBlocked = false;
     return;
   }
-  const qsizetype dot = value.indexOf(Decimal());
+  const qsizetype dot = value.indexOf(dropdowns::DecimalSeparator());
   const bool signedNumber = FSigned && IsNumberType(FEditType);
   if (FLengthLimit > 0 && ch != backspace && selLength == 0 && (dot < 0 || caret <= dot) &&
-      IntegerPartLength(value, signedNumber) >= FLengthLimit && ch != Decimal() && !(signedNumber && ch == u'-')) {
+      IntegerPartLength(value, signedNumber) >= FLengthLimit && ch != dropdowns::DecimalSeparator() &&
+      !(signedNumber && ch == u'-')) {
     FChangeBlocked = false;
     return;
   }
@@ -326,8 +325,8 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   // The decimal rules of floats and money; true when the character was handled.
   auto decimalRules = [&]() -> bool {
     const QString selected = SelText();
-    if (ch == Decimal()) {
-      const bool hasDot = dot >= 0 && !(FEditType == etFloat && selected.contains(Decimal()));
+    if (ch == dropdowns::DecimalSeparator()) {
+      const bool hasDot = dot >= 0 && !(FEditType == etFloat && selected.contains(dropdowns::DecimalSeparator()));
       if (hasDot || FPrecision == 0) {
         if (FPrecision > 0) {
           if (FEditType == etMoney && wholeSelected) {
@@ -339,16 +338,16 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
         return true;
       }
       if (value.isEmpty() && caret == 0) {
-        PutValue(QStringLiteral("0") + Decimal(), 2);
+        PutValue(QStringLiteral("0") + dropdowns::DecimalSeparator(), 2);
         SetModifiedState(true);
         return true;
       }
     }
-    if (ch == Decimal() || ch == Thousand()) {
-      if (value.contains(Thousand())) {
+    if (ch == dropdowns::DecimalSeparator() || ch == dropdowns::ThousandSeparator()) {
+      if (value.contains(dropdowns::ThousandSeparator())) {
         int nearest = std::numeric_limits<int>::max();
         for (int i = 0; i < value.size(); ++i)
-          if (value[i] == Thousand()) nearest = std::min(nearest, std::abs((i + 1) - caret));
+          if (value[i] == dropdowns::ThousandSeparator()) nearest = std::min(nearest, std::abs((i + 1) - caret));
         if (nearest != 3) return true;
       }
     }
@@ -360,7 +359,7 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
         passOn(ch);
         return true;
       }
-      if (ch == Decimal()) return true;
+      if (ch == dropdowns::DecimalSeparator()) return true;
     }
     return false;
   };
@@ -381,9 +380,10 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
       break;
     case etFloat:
     case etMoney: {
-      const bool separator = ch == Decimal() || ch == Thousand();
-      const bool accepted = isDigit || control || ch == u'-' ||
-                            (FEditType == etFloat ? (ch == u',' || ch == u'.') && separator : ch == Decimal());
+      const bool separator = ch == dropdowns::DecimalSeparator() || ch == dropdowns::ThousandSeparator();
+      const bool accepted =
+          isDigit || control || ch == u'-' ||
+          (FEditType == etFloat ? (ch == u',' || ch == u'.') && separator : ch == dropdowns::DecimalSeparator());
       if (!accepted) {
         drop();
         break;
@@ -400,7 +400,8 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
         break;
       }
       passOn(ch);
-      if (FEditType == etMoney && ch != Decimal() && !Text().isEmpty() && Text() != QStringLiteral("-"))
+      if (FEditType == etMoney && ch != dropdowns::DecimalSeparator() && !Text().isEmpty() &&
+          Text() != QStringLiteral("-"))
         FormatMoney();
       break;
     }
@@ -597,7 +598,7 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
       break;
     case etFloat:
     case etMoney:
-      if ((kind == 0 || kind == 1) && (FPrecision != 0 || !clip.contains(Decimal())) &&
+      if ((kind == 0 || kind == 1) && (FPrecision != 0 || !clip.contains(dropdowns::DecimalSeparator())) &&
           (FSigned || !candidate.contains(u'-'))) {
         SetText(candidate);
         SetFloatValue(FloatValue());

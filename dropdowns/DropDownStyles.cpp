@@ -10,7 +10,7 @@
 namespace {
 
 // A table entry that leaves the value as it is.
-constexpr TColor kKeep = TColor(0x2FFFFFFF);
+constexpr TColor kKeepValue = TColor(0x2FFFFFFF);
 
 struct TStyleColors {
   TVDXStyle Style;
@@ -25,13 +25,13 @@ struct TButtonColors {
 // style, edit Color, edit Font.Color, DropDownColor, DropDownColorTo, DropDownBorderColor,
 // header Color, ColorTo, Font.Color, BorderColor
 const TStyleColors kStyleColors[] = {
-    {tsOffice2003Blue, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, kKeep, TColor(0xFCE1CB), TColor(0xE0A57D), TColor(0x000000), TColor(0x000000)}},
-    {tsOffice2003Silver, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, kKeep, TColor(0xECE2E1), TColor(0xB39698), TColor(0x000000), TColor(0x947C7C)}},
+    {tsOffice2003Blue, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, kKeepValue, TColor(0xFCE1CB), TColor(0xE0A57D), TColor(0x000000), TColor(0x000000)}},
+    {tsOffice2003Silver, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, kKeepValue, TColor(0xECE2E1), TColor(0xB39698), TColor(0x000000), TColor(0x947C7C)}},
     {tsOffice2003Olive, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, clNone, TColor(0xCFF0EA), TColor(0x8CC0B1), TColor(0x000000), TColor(0x588060)}},
     {tsOffice2003Classic, {clWindow, clWindowText, TColor(0xF2F2F2), TColor(0xF2F2F2), clNone, TColor(0x808080), TColor(0x808080), TColor(0xFFFFFF), TColor(0x808080)}},
     {tsOffice2007Luna, {clWindow, clWindowText, TColor(0xF3E5DA), TColor(0xF0DED0), clNone, TColor(0xFFEFE3), TColor(0xFFD2AF), TColor(0x723708), TColor(0xFFD2AF)}},
     {tsOffice2007Obsidian, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, clNone, TColor(0xF2F1F0), TColor(0xC9C2BD), TColor(0x433C37), TColor(0x5C534C)}},
-    {tsWindowsXP, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, kKeep, TColor(0xFFFFFF), clBtnFace, TColor(0x000000), TColor(0x808080)}},
+    {tsWindowsXP, {clWindow, clWindowText, TColor(0xFFFFFF), clNone, kKeepValue, TColor(0xFFFFFF), clBtnFace, TColor(0x000000), TColor(0x808080)}},
     {tsWhidbey, {clWindow, clWindowText, TColor(0xF5F9FA), TColor(0xF5F9FA), clNone, TColor(0xEBEEEF), TColor(0x7E9898), TColor(0xFFFFFF), TColor(0x962D00)}},
     {tsOffice2007Silver, {clWindow, clWindowText, TColor(0xF8F4F1), TColor(0xF0E8E3), clNone, TColor(0xF8F7F6), TColor(0xE8E0DB), TColor(0x8B4215), TColor(0x74706F)}},
     {tsWindowsVista, {clWindow, clWindowText, TColor(0xFFFFFF), TColor(0xFFFFFF), TColor(0x979797), TColor(0xFFFDF9), TColor(0xFFFAF0), TColor(0x000000), TColor(0xFCF2DA)}},
@@ -56,21 +56,21 @@ const TStyleColors kStyleColors[] = {
 // ColorDown, ColorDownTo, BorderColorDown, ColorDisabled, ColorDisabledTo, BorderColorDisabled,
 // ColorChecked, ColorCheckedTo, BorderColorChecked
 const TButtonColors kButtonColors[] = {
-    {tsOffice2003Blue, {TColor(0xFCE1CB), TColor(0xE0A57D), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsOffice2003Silver, {TColor(0xECE2E1), TColor(0xB39698), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsOffice2003Olive, {TColor(0xCFF0EA), TColor(0x8CC0B1), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsOffice2003Classic, {TColor(0xFFFFFF), TColor(0xC9D1D5), clNone, clWindowText, TColor(0xD2BDB6), TColor(0xD2BDB6), TColor(0x808080), TColor(0xB59285), TColor(0xB59285), TColor(0x808080), TColor(0xD8D5D4), TColor(0xD8D5D4), kKeep, TColor(0xD8D5D4), TColor(0xD8D5D4), TColor(0x808080)}},
-    {tsOffice2007Luna, {TColor(0xFFEFE3), TColor(0xFFDDC4), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsOffice2007Obsidian, {TColor(0xF2F1F0), TColor(0xC9C2BD), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsWindowsXP, {TColor(0xFFFFFF), clBtnFace, clNone, clWindowText, TColor(0xEFD3C6), TColor(0xEFD3C6), clHighlight, clInactiveCaption, clInactiveCaption, clHighlight, TColor(0xB6B6B6), TColor(0xB6B6B6), kKeep, TColor(0xB9D8DC), TColor(0xB9D8DC), TColor(0x000000)}},
-    {tsWhidbey, {TColor(0xFFFFFF), TColor(0xDFEDF0), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsOffice2007Silver, {TColor(0xF9F8F8), TColor(0xE4E2DF), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
-    {tsWindowsVista, {TColor(0xFFFDF9), TColor(0xFFFAF0), TColor(0xFCF2DA), clWindowText, TColor(0xFEF9F0), TColor(0xFFFAF0), TColor(0xFCF2DA), TColor(0xFEF9F0), TColor(0xFDF0D7), TColor(0xFEDF9A), TColor(0xFFFFFF), TColor(0xFFFFFF), kKeep, TColor(0xFEF9F0), TColor(0xFDF0D7), TColor(0xFEDF9A)}},
-    {tsWindows7, {TColor(0xFDFBFA), TColor(0xFDF3EB), TColor(0xFBD6B8), clWindowText, TColor(0xFDFBFA), TColor(0xFDF3EB), TColor(0xFBD6B8), TColor(0xFCEBDC), TColor(0xFCDBC1), TColor(0xCEA27D), TColor(0xFFFFFF), TColor(0xFFFFFF), kKeep, TColor(0xFEF9F0), TColor(0xFCDBC1), TColor(0xCEA27D)}},
-    {tsTerminal, {clBtnFace, clBtnFace, clNone, clWindowText, TColor(0xC0C0C0), TColor(0xC0C0C0), TColor(0x808080), clHighlight, clHighlight, TColor(0x808080), clBtnFace, clBtnFace, kKeep, clBtnFace, clBtnFace, clHighlight}},
-    {tsOffice2010Blue, {TColor(0xFDF6EF), TColor(0xF0DAC7), TColor(0xC7B29F), clWindowText, TColor(0x8AE3FD), clNone, TColor(0x58CAF1), TColor(0x6CD0FF), clNone, TColor(0x308AC2), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x45E1FE), clNone, TColor(0x4FA0CE)}},
-    {tsOffice2010Silver, {TColor(0xFFFFFF), TColor(0xEDE5E0), TColor(0xD2CDC8), clWindowText, TColor(0x8AE3FD), clNone, TColor(0x58CAF1), TColor(0x6CD0FF), clNone, TColor(0x308AC2), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x45E1FE), clNone, TColor(0x4FA0CE)}},
-    {tsOffice2010Black, {TColor(0xBFBFBF), TColor(0x919191), TColor(0xD7D7D6), clWindowText, TColor(0x8AE3FD), clNone, TColor(0x58CAF1), TColor(0x6CD0FF), clNone, TColor(0x308AC2), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeep, TColor(0x45E1FE), clNone, TColor(0x4FA0CE)}},
+    {tsOffice2003Blue, {TColor(0xFCE1CB), TColor(0xE0A57D), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsOffice2003Silver, {TColor(0xECE2E1), TColor(0xB39698), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsOffice2003Olive, {TColor(0xCFF0EA), TColor(0x8CC0B1), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsOffice2003Classic, {TColor(0xFFFFFF), TColor(0xC9D1D5), clNone, clWindowText, TColor(0xD2BDB6), TColor(0xD2BDB6), TColor(0x808080), TColor(0xB59285), TColor(0xB59285), TColor(0x808080), TColor(0xD8D5D4), TColor(0xD8D5D4), kKeepValue, TColor(0xD8D5D4), TColor(0xD8D5D4), TColor(0x808080)}},
+    {tsOffice2007Luna, {TColor(0xFFEFE3), TColor(0xFFDDC4), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsOffice2007Obsidian, {TColor(0xF2F1F0), TColor(0xC9C2BD), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsWindowsXP, {TColor(0xFFFFFF), clBtnFace, clNone, clWindowText, TColor(0xEFD3C6), TColor(0xEFD3C6), clHighlight, clInactiveCaption, clInactiveCaption, clHighlight, TColor(0xB6B6B6), TColor(0xB6B6B6), kKeepValue, TColor(0xB9D8DC), TColor(0xB9D8DC), TColor(0x000000)}},
+    {tsWhidbey, {TColor(0xFFFFFF), TColor(0xDFEDF0), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsOffice2007Silver, {TColor(0xF9F8F8), TColor(0xE4E2DF), clNone, clWindowText, TColor(0xEBFDFF), TColor(0xACECFF), TColor(0x99CEDB), TColor(0xAAD9FF), TColor(0x6EBBFF), TColor(0x42AEFE), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x76AFF1), TColor(0x4190F3), TColor(0x45667B)}},
+    {tsWindowsVista, {TColor(0xFFFDF9), TColor(0xFFFAF0), TColor(0xFCF2DA), clWindowText, TColor(0xFEF9F0), TColor(0xFFFAF0), TColor(0xFCF2DA), TColor(0xFEF9F0), TColor(0xFDF0D7), TColor(0xFEDF9A), TColor(0xFFFFFF), TColor(0xFFFFFF), kKeepValue, TColor(0xFEF9F0), TColor(0xFDF0D7), TColor(0xFEDF9A)}},
+    {tsWindows7, {TColor(0xFDFBFA), TColor(0xFDF3EB), TColor(0xFBD6B8), clWindowText, TColor(0xFDFBFA), TColor(0xFDF3EB), TColor(0xFBD6B8), TColor(0xFCEBDC), TColor(0xFCDBC1), TColor(0xCEA27D), TColor(0xFFFFFF), TColor(0xFFFFFF), kKeepValue, TColor(0xFEF9F0), TColor(0xFCDBC1), TColor(0xCEA27D)}},
+    {tsTerminal, {clBtnFace, clBtnFace, clNone, clWindowText, TColor(0xC0C0C0), TColor(0xC0C0C0), TColor(0x808080), clHighlight, clHighlight, TColor(0x808080), clBtnFace, clBtnFace, kKeepValue, clBtnFace, clBtnFace, clHighlight}},
+    {tsOffice2010Blue, {TColor(0xFDF6EF), TColor(0xF0DAC7), TColor(0xC7B29F), clWindowText, TColor(0x8AE3FD), clNone, TColor(0x58CAF1), TColor(0x6CD0FF), clNone, TColor(0x308AC2), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x45E1FE), clNone, TColor(0x4FA0CE)}},
+    {tsOffice2010Silver, {TColor(0xFFFFFF), TColor(0xEDE5E0), TColor(0xD2CDC8), clWindowText, TColor(0x8AE3FD), clNone, TColor(0x58CAF1), TColor(0x6CD0FF), clNone, TColor(0x308AC2), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x45E1FE), clNone, TColor(0x4FA0CE)}},
+    {tsOffice2010Black, {TColor(0xBFBFBF), TColor(0x919191), TColor(0xD7D7D6), clWindowText, TColor(0x8AE3FD), clNone, TColor(0x58CAF1), TColor(0x6CD0FF), clNone, TColor(0x308AC2), TColor(0xF2F2F2), TColor(0xB6B6B6), kKeepValue, TColor(0x45E1FE), clNone, TColor(0x4FA0CE)}},
     {tsWindows8, {TColor(0xF7F6F5), clNone, TColor(0xE4E3E2), clWindowText, TColor(0xF7EFE8), clNone, TColor(0xF9CEA4), TColor(0xF7E0C9), clNone, TColor(0xE4A262), TColor(0xF7F7F7), clNone, TColor(0xF7F6F5), TColor(0xDAA026), clNone, TColor(0xDAA026)}},
     {tsOffice2013White, {TColor(0xFFFFFF), clNone, TColor(0xD4D4D4), clWindowText, TColor(0xFCF0E4), clNone, TColor(0xEAB47E), TColor(0xFCE2C8), clNone, TColor(0xE59D56), TColor(0xEEEEEE), clNone, TColor(0xACACAC), TColor(0xFF9933), clNone, TColor(0xFF9933)}},
     {tsOffice2013LightGray, {TColor(0xF6F6F6), clNone, TColor(0xC6C6C6), clWindowText, TColor(0xFCF0E4), clNone, TColor(0xEAB47E), TColor(0xFCE2C8), clNone, TColor(0xE59D56), TColor(0xEEEEEE), clNone, TColor(0xACACAC), TColor(0xFF9933), clNone, TColor(0xFF9933)}},
@@ -92,7 +92,7 @@ const T* Find(const T (&Table)[N], TVDXStyle Style) {
 }
 
 void Put(TColor Value, const std::function<void(TColor)>& Set) {
-  if (Value != kKeep) Set(Value);
+  if (Value != kKeepValue) Set(Value);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@ namespace dropdowncolumns {
 
 namespace {
 
-constexpr TColor kKeep = kKeepHeaderFont;
+constexpr TColor kKeepFont = kKeepHeaderFont;
 
 const TTableStyle kTableStyles[] = {
     {tsOffice2003Blue, 0xD68759, 0x933803, 0xFFFFFF, 0x962D00, 0x962D00, scOffice2007, clNone, 0x000000},
-    {tsOffice2003Silver, 0xBDA4A5, 0x957475, kKeep, 0x947C7C, 0x947C7C, scOffice2007, clNone, 0x000000},
-    {tsOffice2003Olive, 0x82C0AF, 0x447A63, kKeep, 0x588060, 0x588060, scOffice2007, clNone, 0x000000},
-    {tsOffice2003Classic, 0x808080, 0x808080, kKeep, 0x808080, 0x808080, scOffice2007, clNone, 0x000000},
+    {tsOffice2003Silver, 0xBDA4A5, 0x957475, kKeepFont, 0x947C7C, 0x947C7C, scOffice2007, clNone, 0x000000},
+    {tsOffice2003Olive, 0x82C0AF, 0x447A63, kKeepFont, 0x588060, 0x588060, scOffice2007, clNone, 0x000000},
+    {tsOffice2003Classic, 0x808080, 0x808080, kKeepFont, 0x808080, 0x808080, scOffice2007, clNone, 0x000000},
     {tsOffice2007Luna, 0xFFEFE3, 0xFFD2AF, 0x723708, 0xFFD2AF, 0xFFD2AF, scOffice2007, clNone, 0x000000},
     {tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD, 0x433C37, 0x5C534C, 0x5C534C, scOffice2007, clNone, 0x000000},
     {tsWindowsXP, clBtnFace, clBtnFace, 0x000000, 0xC0C0C0, 0x000000, scCustom, clHighlight, clHighlightText},

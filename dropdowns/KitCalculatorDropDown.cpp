@@ -17,9 +17,6 @@ QColor ToQColor(TColor Color, int Alpha = 255) {
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF), Alpha);
 }
 
-QChar Decimal() { return FormatSettings.DecimalSeparator; }
-QChar Thousand() { return FormatSettings.ThousandSeparator; }
-
 const QString kError = QStringLiteral("Error");
 
 // The standard keypad: caption, name, tag, special, column and row (-1
@@ -572,7 +569,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
       break;
     }
     case 15:
-      if (!Text().contains(Decimal())) SetText(Text() + Decimal());
+      if (!Text().contains(dropdowns::DecimalSeparator())) SetText(Text() + dropdowns::DecimalSeparator());
       FDecimalPlace = 10;
       if (FNewNumber) SetText(QStringLiteral("0"));
       FNewNumber = false;
@@ -594,7 +591,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
             break;
           }
         }
-        if (Decimal() != u'.') shortest.replace(u'.', Decimal());
+        if (dropdowns::DecimalSeparator() != u'.') shortest.replace(u'.', dropdowns::DecimalSeparator());
         shortest.chop(1);
         if (shortest.isEmpty() || shortest == QStringLiteral("-")) shortest = QStringLiteral("0");
         SetText(shortest);
@@ -654,7 +651,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     default: break;
   }
   const QChar backspace(8);
-  if (!ch.isDigit() && ch != Decimal() && ch != backspace && ch != u'-') return;
+  if (!ch.isDigit() && ch != dropdowns::DecimalSeparator() && ch != backspace && ch != u'-') return;
   // "Error" reads as 0: the next digit replaces it.
   if ((text == QStringLiteral("0") || text == kError || FNewNumber) && text != QStringLiteral("-") && ch.isDigit()) {
     PutValue(QString(ch), 1);
@@ -666,8 +663,8 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     PutValue(QStringLiteral("0"), 1);
     return;
   }
-  if (ch == Thousand()) return;
-  if (ch == Decimal() && text.contains(Decimal())) return;
+  if (ch == dropdowns::ThousandSeparator()) return;
+  if (ch == dropdowns::DecimalSeparator() && text.contains(dropdowns::DecimalSeparator())) return;
   Inherited<TKitCustomDropDown>(Message);
   // A digit typed after the sign of a new number belongs to it: the next
   // digit goes on ("-25"), it does not start the number again ("5").

@@ -22,10 +22,6 @@ constexpr TDefaultColor kDefaults[] = {
     {"Blue", 0xFF0000},   {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
 };
 
-int Red(TColor C) { return int(C & 0xFF); }
-int Green(TColor C) { return int((C >> 8) & 0xFF); }
-int Blue(TColor C) { return int((C >> 16) & 0xFF); }
-
 }  // namespace
 
 QString WebColorName(TColor Color) {
@@ -43,12 +39,12 @@ QString WebColorName(TColor Color) {
     return table;
   }();
   const TColor c = ColorToRGB(Color);
-  const QRgb rgb = QRgb(Red(c) << 16 | Green(c) << 8 | Blue(c));
+  const QRgb rgb = QRgb(dropdowns::Red(c) << 16 | dropdowns::Green(c) << 8 | dropdowns::Blue(c));
   if (auto it = names.constFind(rgb); it != names.constEnd()) return *it;
   return QStringLiteral("#%1%2%3")
-      .arg(Red(c), 2, 16, QLatin1Char('0'))
-      .arg(Green(c), 2, 16, QLatin1Char('0'))
-      .arg(Blue(c), 2, 16, QLatin1Char('0'))
+      .arg(dropdowns::Red(c), 2, 16, QLatin1Char('0'))
+      .arg(dropdowns::Green(c), 2, 16, QLatin1Char('0'))
+      .arg(dropdowns::Blue(c), 2, 16, QLatin1Char('0'))
       .toUpper();
 }
 
@@ -153,13 +149,16 @@ QString TKitColorPickerDropDown::GetSelectedColorText() const {
     case cvtWebName: return WebColorName(c);
     case cvtRGB: {
       const TColor rgb = ColorToRGB(c);
-      return QStringLiteral("Red:%1,Green:%2,Blue:%3").arg(Red(rgb)).arg(Green(rgb)).arg(Blue(rgb));
+      return QStringLiteral("Red:%1,Green:%2,Blue:%3")
+          .arg(dropdowns::Red(rgb))
+          .arg(dropdowns::Green(rgb))
+          .arg(dropdowns::Blue(rgb));
     }
     case cvtHTML:
       return QStringLiteral("#%1%2%3")
-          .arg(Red(c), 2, 16, QLatin1Char('0'))
-          .arg(Green(c), 2, 16, QLatin1Char('0'))
-          .arg(Blue(c), 2, 16, QLatin1Char('0'))
+          .arg(dropdowns::Red(c), 2, 16, QLatin1Char('0'))
+          .arg(dropdowns::Green(c), 2, 16, QLatin1Char('0'))
+          .arg(dropdowns::Blue(c), 2, 16, QLatin1Char('0'))
           .toUpper();
   }
   return QString();

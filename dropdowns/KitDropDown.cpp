@@ -39,8 +39,6 @@ class TDropDownFramePainter : public QObject {
 
 namespace {
 
-int RoundEven(double Value) { return int(std::nearbyint(Value)); }
-
 // How long after a deactivation of the pop-up the button does not open it.
 constexpr UInt64 kReopenDelayMs = 250;
 
@@ -136,7 +134,7 @@ void TKitCustomDropDown::BuildEditButton() {
 }
 
 void TKitCustomDropDown::LayoutEditButton() {
-  FButton->SetButtonWidth(RoundEven(FDropDownButtonWidth * FScale));
+  FButton->SetButtonWidth(dropdowns::RoundEven(FDropDownButtonWidth * FScale));
   FButton->SetHeight(17);
   FButton->SetVisible(true);
   FButton->SetFocusControl(this);
@@ -210,20 +208,18 @@ void TKitCustomDropDown::DockContent() {
 
 void TKitCustomDropDown::MeasurePopup() {
   int width;
-  if (FDropDownWidth > 0)
-    width = RoundEven(FDropDownWidth * FScale);
-  else if (FControl && FControl->Visible())
-    width = RoundEven(FControlWidth * FScale);
+  if (FDropDownWidth > 0) width = dropdowns::RoundEven(FDropDownWidth * FScale);
+  else if (FControl && FControl->Visible()) width = dropdowns::RoundEven(FControlWidth * FScale);
   else
     width = Width();
   int height;
   if (FDropDownHeight > 0) {
-    height = RoundEven(FDropDownHeight * FScale);
+    height = dropdowns::RoundEven(FDropDownHeight * FScale);
   } else {
     height = 2 * FDropDownBorderWidth;
-    if (FHeader->Visible()) height += RoundEven(FHeader->Height() * FScale);
-    if (FFooter->Visible()) height += RoundEven(FFooter->Height() * FScale);
-    if (FControl && FControl->Visible()) height += RoundEven(FControlHeight * FScale);
+    if (FHeader->Visible()) height += dropdowns::RoundEven(FHeader->Height() * FScale);
+    if (FFooter->Visible()) height += dropdowns::RoundEven(FFooter->Height() * FScale);
+    if (FControl && FControl->Visible()) height += dropdowns::RoundEven(FControlHeight * FScale);
   }
   FPopup->SetBounds(FPopup->Left(), FPopup->Top(), width, height);
 }
@@ -258,7 +254,7 @@ void TKitCustomDropDown::OpenPopup() {
   const TPoint origin = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top())) : ClientToScreen(TPoint(0, 0));
   int w = std::max(FPopup->Width(), 80);
   int h = std::max(FPopup->Height(), 50);
-  if (FRememberedHeight >= 0) h = std::max(RoundEven(FRememberedHeight * FScale), 50);
+  if (FRememberedHeight >= 0) h = std::max(dropdowns::RoundEven(FRememberedHeight * FScale), 50);
   const TMonitor monitor = Screen->MonitorFromPoint(origin);
   const int off = HasBorder() ? 0 : 2;
   TPoint pos(origin.X - off, origin.Y + Height() + off - 1);
@@ -271,7 +267,7 @@ void TKitCustomDropDown::OpenPopup() {
   if (!accept || !FPopup) return;
 
   const TRect work = monitor.WorkareaRect();
-  if (FRememberedWidth >= 0) w = std::max(RoundEven(FRememberedWidth * FScale), 80);
+  if (FRememberedWidth >= 0) w = std::max(dropdowns::RoundEven(FRememberedWidth * FScale), 80);
   if (work.Left >= 0 && pos.X + w > work.Right && pos.X < work.Right) pos.X = work.Right - w;
   if (OnGetDropDownPos) OnGetDropDownPos(this, pos);
   // Whatever the placement and the handler chose, the pop-up stays on the
@@ -295,8 +291,8 @@ void TKitCustomDropDown::ClosePopup(bool Cancel) {
   if (ComponentState().Contains(csDesigning) || !FPopup || !FPopup->DroppedDown()) return;
   if (OnBeforeDropUp) OnBeforeDropUp(this);
   if (!FPopup->DroppedDown()) return;
-  FRememberedWidth = RoundEven(FPopup->Width() / FScale);
-  FRememberedHeight = RoundEven(FPopup->Height() / FScale);
+  FRememberedWidth = dropdowns::RoundEven(FPopup->Width() / FScale);
+  FRememberedHeight = dropdowns::RoundEven(FPopup->Height() / FScale);
   FPopup->SetVisible(false);
   if (Cancel) {
     SetText(FOldText);
@@ -367,10 +363,10 @@ void TKitCustomDropDown::SetControl(TControl* Value) {
 void TKitCustomDropDown::UpdateControlSize() {
   if (!FControl) return;
   const double scale = FScale > 0 ? FScale : 1.0;
-  FControlWidth = RoundEven(FControl->Width() / scale);
-  FControlHeight = RoundEven(FControl->Height() / scale);
+  FControlWidth = dropdowns::RoundEven(FControl->Width() / scale);
+  FControlHeight = dropdowns::RoundEven(FControl->Height() / scale);
   if (FDropDownWidth == 0 && FControlWidth < Width())
-    FControlWidth = RoundEven((Width() - GetSystemMetrics(SM_CXVSCROLL)) / scale);
+    FControlWidth = dropdowns::RoundEven((Width() - GetSystemMetrics(SM_CXVSCROLL)) / scale);
 }
 
 // --- forwarding of the pop-up's and the content's input -----------------------
@@ -602,7 +598,7 @@ void TKitCustomDropDown::SetDropDownEnabled(bool Value) {
 void TKitCustomDropDown::SetDropDownButtonWidth(int Value) {
   if (!FButton || Value == FDropDownButtonWidth) return;
   FDropDownButtonWidth = Value;
-  FButton->SetButtonWidth(RoundEven(Value * FScale));
+  FButton->SetButtonWidth(dropdowns::RoundEven(Value * FScale));
   SetButtonBounds();
 }
 
@@ -702,7 +698,7 @@ void TKitCustomDropDown::PaintEmptyText(TCanvas* Canvas) {
 
 void TKitCustomDropDown::PaintFocusText(TCanvas* Canvas) {
   if (FEditorEnabled || !Focused() || !FFocusDraw || ComponentState().Contains(csDesigning)) return;
-  const TRect r(2, 2, Width() - RoundEven(FDropDownButtonWidth * FScale) - 1, Height() - 2);
+  const TRect r(2, 2, Width() - dropdowns::RoundEven(FDropDownButtonWidth * FScale) - 1, Height() - 2);
   Canvas->Pen()->SetColor(0);
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(clHighlight);
@@ -734,9 +730,9 @@ void TKitCustomDropDown::EMSetReadOnly(TMessage& Message) {
 void TKitCustomDropDown::SetEditRect() {
   if (!HandleAllocated()) return;
   FScale = dropdowns::GetDropDownDpiScale(this);
-  const int buttonWidth = FButton ? FButton->Width() : RoundEven(FDropDownButtonWidth * FScale);
+  const int buttonWidth = FButton ? FButton->Width() : dropdowns::RoundEven(FDropDownButtonWidth * FScale);
   RECT r{0, 0, 0, 0};
-  const int inset = HasBorder() ? RoundEven(FScale) : RoundEven(FScale * 2);
+  const int inset = HasBorder() ? dropdowns::RoundEven(FScale) : dropdowns::RoundEven(FScale * 2);
   r.left = inset;
   r.top = inset;
   r.right = ClientWidth() - buttonWidth - 3;
@@ -764,7 +760,7 @@ void TKitCustomDropDown::ChangeScale(int M, int D, bool isDpiChange) {
   TCustomMaskEdit::ChangeScale(M, D, isDpiChange);
   FScale = dropdowns::GetDropDownDpiScale(this);
   if (FButton) {
-    FButton->SetButtonWidth(RoundEven(FDropDownButtonWidth * FScale));
+    FButton->SetButtonWidth(dropdowns::RoundEven(FDropDownButtonWidth * FScale));
     SetButtonBounds();
   }
   // No label re-layout for the font: the label was scaled with its parent.

@@ -259,6 +259,7 @@ TF_GRID_DROPDOWN_DEFINE(TGridKitGridDropDown, TKitGridDropDown, TCustomKitGridDr
 TF_GRID_DROPDOWN_DEFINE(TGridColorDropDown, TKitColorPickerDropDown, TKitColorPickerDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridImageDropDown, TKitImagePickerDropDown, TKitImagePickerDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridControlDropDown, TKitControlDropDown, TKitCustomDropDown)
+#undef TF_GRID_DROPDOWN_DEFINE
 
 // ---------------------------------------------------------------------------
 // The members

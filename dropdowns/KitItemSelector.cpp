@@ -13,8 +13,6 @@
 
 namespace {
 
-int RoundEven(double Value) { return int(std::nearbyint(Value)); }
-
 bool HasGraphic(const TPicture* Picture) { return Picture && Picture->Graphic() && !Picture->Graphic()->Empty(); }
 
 }  // namespace
@@ -172,7 +170,7 @@ void TCustomItemSelector::GetItemSize(TSize& ASize) {
   TBitmap measure;
   TCanvas* canvas = measure.Canvas();
   canvas->Font()->Assign(FSelector->ItemAppearance()->Font());
-  canvas->Font()->SetHeight(RoundEven(FSelector->ItemAppearance()->Font()->Height() * scale));
+  canvas->Font()->SetHeight(dropdowns::RoundEven(FSelector->ItemAppearance()->Font()->Height() * scale));
   int tw = 0, th = 0;
   for (int i = 0; i < ItemCount(); ++i) {
     TSelectorItem* item = Items()->Items(i);
@@ -191,7 +189,7 @@ void TCustomItemSelector::GetItemSize(TSize& ASize) {
       th = std::max(th, size.cy);
     }
   }
-  tw = RoundEven(tw * scale);
+  tw = dropdowns::RoundEven(tw * scale);
   if (tw > 0) tw += 4;
   if (ItemLayout() == ilCaptionLeft || ItemLayout() == ilCaptionRight) {
     ASize.cx = 2 * ItemMarginX + (iw > 0 ? iw : 0) + (iw > 0 && tw > 0 ? CaptionGap : 0) + (tw > 0 ? tw : 0);
@@ -437,8 +435,8 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* Canvas) {
   const bool picture = !colorBox && HasGraphic(item->Image());
   const bool listImage = !colorBox && !picture && Images() && item->ImageIndex() >= 0;
   if (colorBox) {
-    iw = RoundEven(ColorBoxWidth() * scale);
-    ih = RoundEven(ColorBoxHeight() * scale);
+    iw = dropdowns::RoundEven(ColorBoxWidth() * scale);
+    ih = dropdowns::RoundEven(ColorBoxHeight() * scale);
   } else if (picture) {
     iw = item->Image()->Graphic()->Width();
     ih = item->Image()->Graphic()->Height();
@@ -451,7 +449,7 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* Canvas) {
   TRect text = content;
   const TItemAppearance* a = FSelector->ItemAppearance();
   Canvas->Font()->Assign(a->Font());
-  Canvas->Font()->SetHeight(RoundEven(a->Font()->Height() * scale));
+  Canvas->Font()->SetHeight(dropdowns::RoundEven(a->Font()->Height() * scale));
   Canvas->Font()->SetColor(Index == FItemIndex ? a->ColorSelectedText
                            : Index == FItemHot ? a->ColorHotText
                                                : Font()->Color());

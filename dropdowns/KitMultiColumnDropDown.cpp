@@ -15,12 +15,6 @@
 
 namespace KitMultiColumnDropDown {
 
-namespace {
-
-int RoundEven(double Value) { return int(std::nearbyint(Value)); }
-
-}  // namespace
-
 // --- unit routines -------------------------------------------------------------------
 
 QString CaseFold(const QString& Text, bool CaseSensitive) {
@@ -685,12 +679,12 @@ std::vector<int> TKitMultiColumnDropDown::ScaledColumnWidths(int AWidth, bool Sc
   double error = 0;
   for (int c = 0; c < columns->Count(); ++c) {
     const double w = ratio * columns->Items(c)->Width();
-    error += w - RoundEven(w);
+    error += w - dropdowns::RoundEven(w);
     if (error > 1) {
-      widths.push_back(RoundEven(w) + 1);
+      widths.push_back(dropdowns::RoundEven(w) + 1);
       error -= 1;
     } else {
-      widths.push_back(RoundEven(w));
+      widths.push_back(dropdowns::RoundEven(w));
     }
   }
   return widths;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "dropdowns/DropDownHelpers.h"
+
 namespace {
 
 QString TwoDigits(int V) { return QStringLiteral("%1").arg(V, 2, 10, QLatin1Char('0')); }
@@ -17,15 +19,6 @@ bool IsDigitPair(const QString& S) {
   for (QChar c : S)
     if (!c.isDigit()) return false;
   return true;
-}
-
-struct THms {
-  int H, M, S, Ms;
-};
-THms Split(TDateTime T) {
-  Word h, m, s, ms;
-  DecodeTime(T, h, m, s, ms);
-  return {h, m, s, ms};
 }
 
 }  // namespace
@@ -70,7 +63,7 @@ void TKitTimePickerDropDown::SetTime(TDateTime Value) {
     FInternalCall = false;
   }
   FTime = Value;
-  const THms p = Split(Value);
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(Value);
   // The value stands as given (seconds not shown and milliseconds kept):
   // its own text is not read back into it.
   FInternalCall = true;
@@ -132,7 +125,7 @@ void TKitTimePickerDropDown::Change() {
     return;
   }
   // Hours above 23 or minutes or seconds above 59: the current time of day.
-  const THms now = Split(::Time());
+  const dropdowns::TTimeParts now = dropdowns::SplitTime(::Time());
   SetText(FormatTimeText(now.H, now.M, now.S));
 }
 
@@ -158,7 +151,7 @@ void TKitTimePickerDropDown::DoExit() {
 }
 
 void TKitTimePickerDropDown::SetPart(int Index, int Value) {
-  const THms p = Split(FTime);
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(FTime);
   int parts[3] = {p.H, p.M, p.S};
   const int limit = Index == 0 ? 23 : 59;
   if (Value == parts[Index] || Value < 0 || Value > limit) return;
@@ -177,7 +170,7 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const QString text = Text();
   const int caret = SelStart();
   const int p1 = int(text.indexOf(Separator())) + 1;  // 1-based, 0 when none
-  const THms t = Split(FTime);
+  const dropdowns::TTimeParts t = dropdowns::SplitTime(FTime);
   const bool up = Key == VK_UP;
   if (caret < p1) {
     SetHourPart(up ? (t.H + 23) % 24 : (t.H + 1) % 24);
@@ -291,7 +284,7 @@ void TKitTimePickerDropDown::WatchChanged(TObject*) {
 void TKitTimePickerDropDown::TimePickerChanged(TObject*) {
   if (!FDateTimePicker || !FKitWatch || FWatchSettings->Auto()) return;
   FKitWatch->SetTime(FDateTimePicker->Time());
-  const THms p = Split(FDateTimePicker->Time());
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(FDateTimePicker->Time());
   const QString t = FormatTimeText(p.H, p.M, p.S);
   if (t != Text()) SetText(t);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dropdowns/DropDownHelpers.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -33,22 +34,12 @@ QFont QfOf(const TFont* F) {
   return f;
 }
 
-struct THms {
-  int H, M, S, Ms;
-};
-
-THms Split(TDateTime T) {
-  Word h, m, s, ms;
-  DecodeTime(T, h, m, s, ms);
-  return {h, m, s, ms};
-}
-
 TDateTime Join(int H, int M, int S, int Ms) { return EncodeTime(H, M, S, Ms); }
 
 // A time of day moved by Minutes, wrapped into the day (so 00:00 less one
 // minute is 23:59, never a negative time that reads as 00:01).
 TDateTime AddMinutesInDay(TDateTime T, int Minutes) {
-  const THms p = Split(T);
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(T);
   const int perDay = 24 * 60;
   const int total = ((p.H * 60 + p.M + Minutes) % perDay + perDay) % perDay;
   return Join(total / 60, total % 60, p.S, p.Ms);
@@ -269,7 +260,7 @@ void TKitWatch::SetTimeValue(TDateTime T) {
   if (T == FTime) return;
   FTime = T;
   FInternalSet = true;
-  SetAM(Split(T).H < 12);
+  SetAM(dropdowns::SplitTime(T).H < 12);
   FInternalSet = false;
 }
 
@@ -294,7 +285,7 @@ void TKitWatch::SettingsChanged(TObject*) {
   if (FSettings->Auto()) {
     FInternalSet = true;
     SetTimeValue(Now());
-    SetAM(Split(Now()).H < 12);
+    SetAM(dropdowns::SplitTime(Now()).H < 12);
     FInternalSet = false;
   }
   FCacheValid = false;
@@ -369,14 +360,14 @@ int TKitWatch::XYToHour(int X, int Y) const {
 // --- setting parts -----------------------------------------------------------------
 
 void TKitWatch::ApplyHour(int Hour, bool Notify) {
-  const THms p = Split(GetDisplayTime());
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   SetTimeValue(Join(Hour, p.M, p.S, p.Ms));
   RedrawHands();
   if (Notify) Fire();
 }
 
 void TKitWatch::SetHour(Byte Value) {
-  const THms p = Split(GetDisplayTime());
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   if (Value == p.H || Value > 23) return;
   if (FAnimation && !FInternalCall && !Designing()) {
     FCurrentHourTo = Value;
@@ -391,7 +382,7 @@ void TKitWatch::SetHour(Byte Value) {
 }
 
 void TKitWatch::ApplyMinute(int Minute, bool Notify) {
-  THms p = Split(GetDisplayTime());
+  dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   if (!FAnimation) FMinuteFrom = Byte(p.M);
   int hour = p.H;
   if (Minute == 0 && FMinuteFrom > 30) {
@@ -405,7 +396,7 @@ void TKitWatch::ApplyMinute(int Minute, bool Notify) {
 
 void TKitWatch::SetMinute(Byte Value) {
   if (Value >= 60) throw Exception(QStringLiteral("Invalid time"));
-  const THms p = Split(GetDisplayTime());
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   if (Value == p.M) return;
   if (FAnimation && !FInternalCall && !Designing()) {
     FCurrentMinuteTo = Value;
@@ -423,7 +414,7 @@ void TKitWatch::AnimationTimerTick(TObject*) {
     FAnimationTimer->SetEnabled(false);
     return;
   }
-  const THms p = Split(GetDisplayTime());
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   const int factor = std::max(1, FAnimationFactor);
   FInternalCall = true;
   if (FHourAnimating) {
@@ -466,7 +457,7 @@ void TKitWatch::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     SetMinute(Byte(XYToMinute(X, Y)));
   } else if (FShowAMPM && X >= ampm.Left && X < ampm.Right && Y >= ampm.Top && Y < ampm.Bottom) {
     if (FAnimation) SetAM(!FAM);
-    const int h = Split(GetDisplayTime()).H;
+    const int h = dropdowns::SplitTime(GetDisplayTime()).H;
     FCurrentHourTo = Byte(h < 12 ? h + 12 : h - 12);
     FInternalCall = true;
     SetHour(FCurrentHourTo);
@@ -482,7 +473,7 @@ void TKitWatch::KeyDown(Word& Key, TShiftState Shift) {
   const int r = std::max(1, FResolution);
   const int step = Shift.Contains(ssCtrl) ? 60 : r;
   const TDateTime before = FTime;
-  const THms p = Split(FTime);
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(FTime);
   switch (Key) {
     case VK_LEFT:
     case VK_UP: SetTime(AddMinutesInDay(FTime, -step)); break;
@@ -499,7 +490,7 @@ void TKitWatch::KeyDown(Word& Key, TShiftState Shift) {
 
 bool TKitWatch::HandleKey(Word Key) {
   if (FSettings->Auto()) return false;
-  const THms p = Split(GetDisplayTime());
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   auto direct = [this](int Hour) {
     FInternalCall = true;
     SetHour(Byte(Hour));
@@ -706,7 +697,7 @@ void TKitWatch::DrawAMPM(QPainter& P) {
 void TKitWatch::DrawHands(QPainter& P) {
   const TWatchAppearance* a = FAppearance.get();
   const TDateTime t = GetDisplayTime();
-  const THms p = Split(t);
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(t);
   if (FSettings->Auto()) {
     FInternalSet = true;
     FAM = p.H < 12;

@@ -55,7 +55,7 @@ QString EntryText(const QString& Entry) {
   return tab < 0 ? Entry : Entry.left(tab);
 }
 
-bool Quoted(const QString& Text) { return Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"'); }
+bool IsQuoted(const QString& Text) { return Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"'); }
 
 }  // namespace
 
@@ -264,7 +264,7 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
         TFilterData* item = FFilter->Items(k);
         if (item->Column() != col) continue;
         for (QString name : item->FriendlyName().split(u'|')) {
-          if (Quoted(name)) name = name.mid(1, name.size() - 2);
+          if (IsQuoted(name)) name = name.mid(1, name.size() - 2);
           if (name == text) checked = true;
         }
       }
@@ -359,7 +359,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       if (v == FFilterDropDownClear) v.clear();
       // The empty entry's condition ("" for the empty cells) stays as it
       // is: without its quotes it would clear the column's filter instead.
-      if (Quoted(v) && v.size() > 2) v = v.mid(1, v.size() - 2);
+      if (IsQuoted(v) && v.size() > 2) v = v.mid(1, v.size() - 2);
       QString condition = v;
       if (OnFilterSelect) OnFilterSelect(this, col, ItemIndex, display, condition);
       if (FFilterDropDown->Method() == fmExpression && !display.contains(u'<') && !display.contains(u'>') &&

@@ -12,14 +12,13 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridFilter.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
 const QString kEmptyCellText = QStringLiteral("\"\"");
-
-bool IsNoCell(TPoint P) { return P.X == -1 && P.Y == -1; }
 
 // One axis of the walk: its bounds and the index on it.
 struct TWalkAxis {
@@ -196,7 +195,7 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
   auto beyond = [backward](const TWalkAxis& A, int I) { return backward ? I < A.First : I > A.Last; };
   auto before = [backward](const TWalkAxis& A, int I) { return backward ? I > A.Last : I < A.First; };
 
-  if (IsNoCell(StartCell)) {
+  if (kitgrid::IsNoCell(StartCell)) {
     inner.Index = from(inner);
     outer.Index = from(outer);
   } else {
@@ -233,19 +232,19 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
 }
 
 void TKitStringGrid::Find(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams) {
-  if (IsNoCell(StartCell)) ExportNotification(esExportStart, -1);
+  if (kitgrid::IsNoCell(StartCell)) ExportNotification(esExportStart, -1);
   {
     kitgridops::TUpdateGuard update(this);
     FindCore(StartCell, S, Result, FindParams, false);
   }
   if (FindParams.Contains(fnAutoGoto)) FindScrollStep();
-  ExportNotification(IsNoCell(Result) ? esExportDone : esExportFail, -1);
+  ExportNotification(kitgrid::IsNoCell(Result) ? esExportDone : esExportFail, -1);
 }
 
 void TKitStringGrid::FindWide(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams) {
   ExportNotification(esExportStart, -1);
   FindCore(StartCell, S, Result, FindParams, true);
-  ExportNotification(IsNoCell(Result) ? esExportDone : esExportFail, -1);
+  ExportNotification(kitgrid::IsNoCell(Result) ? esExportDone : esExportFail, -1);
 }
 
 void TKitStringGrid::FindFirst(const QString& S, TFindParameters FindParams, TPoint& Result) {
@@ -267,19 +266,19 @@ void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoin
   }
   // The counting steps must not move the current cell.
   FFindParams.Exclude(fnAutoGoto);
-  if (!IsNoCell(First)) {
+  if (!kitgrid::IsNoCell(First)) {
     Count = 1;
     TPoint next;
-    for (FindNext(next); !IsNoCell(next); FindNext(next)) ++Count;
+    for (FindNext(next); !kitgrid::IsNoCell(next); FindNext(next)) ++Count;
   }
   if (FindParams.Contains(fnAutoGoto)) {
-    if (!IsNoCell(First)) {
+    if (!kitgrid::IsNoCell(First)) {
       SetCol(std::min(First.X, ColCount() - 1));
       SetRow(First.Y);
     }
     FindScrollStep();
   }
-  ExportNotification(IsNoCell(First) ? esExportDone : esExportFail, -1);
+  ExportNotification(kitgrid::IsNoCell(First) ? esExportDone : esExportFail, -1);
 }
 
 int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFindParameters FindParams) {
@@ -291,7 +290,7 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
     TPoint r;
     Find(start, OrigStr, r, FindParams);
     start = r;
-    if (IsNoCell(r)) break;
+    if (kitgrid::IsNoCell(r)) break;
     // The found column is a display column unless hidden columns were
     // searched; the text is written to the column the find looked at.
     const int rc = FindParams.Contains(fnIncludeHiddenColumns) ? r.X : RealColIndex(r.X);

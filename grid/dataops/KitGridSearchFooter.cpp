@@ -7,13 +7,11 @@
 #include <cmath>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
-
-// The find's answer when nothing was found.
-bool IsNoCell(TPoint P) { return P.X == -1 && P.Y == -1; }
 
 int TextWidthIn(TFont* Font, const QString& Text) {
   TBitmap measure(1, 1);
@@ -229,7 +227,7 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   if (FSearchPanel->Visible() && edit->HandleAllocated() && edit->Enabled() && !edit->Focused() && edit->CanFocus())
     edit->SetFocus();
   SearchFooterAction(text, found.X, found.Y, saFindFirst);
-  if (IsNoCell(found)) {
+  if (kitgrid::IsNoCell(found)) {
     settings->SetResultPos(-1);
     edit->SetColors(settings->SearchErrorColor(), settings->SearchErrorTextColor());
   } else {
@@ -283,11 +281,11 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   const auto step = [&](TPoint From) {
     Find(From, text, found, params);
     SearchCell = found;
-    if (!IsNoCell(found)) SearchFooterScrollTo(found.Y);
+    if (!kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);
   };
   step(SearchCell);
   SearchFooterAction(text, found.X, found.Y, Backward ? saFindPrevious : saFindNext);
-  if (!IsNoCell(found)) {
+  if (!kitgrid::IsNoCell(found)) {
     settings->SetResultPos(settings->ResultPos() + (Backward ? -1 : 1));
   } else {
     bool continueFromStart = true;

@@ -19,24 +19,12 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
-
-// Restores a Boolean when the scope ends, also on exceptions.
-class TFlagScope {
- public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 bool IsSpinKind(TEditorType K) {
   return K == edSpinEdit || K == edFloatSpinEdit || K == edTimeSpinEdit || K == edDateSpinEdit;
@@ -207,7 +195,7 @@ void TKitStringGrid::DatePickerCloseUp() {
 }
 
 QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
-  TFlagScope align(FGetEditTextAlign, true);
+  kitgrid::TFlagScope align(FGetEditTextAlign, true);
   return GetEditText(ACol, ARow);
 }
 
@@ -568,7 +556,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   if (ComponentState().Contains(csDestroying)) return;
   if (!FSpecialEditor) return;
   FSpecialEditor = false;
-  TFlagScope block(FBlockKill, true);
+  kitgrid::TFlagScope block(FBlockKill, true);
   FEditCtrl = nullptr;
   if (FFocusHelper->Enabled()) HideFocusWindow();
   const int rc = DisplToRealCol(ACol);
@@ -630,7 +618,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   }
   // The edit ends once.
   if (FEditActive) {
-    TFlagScope done(FDoneEditing, true);
+    kitgrid::TFlagScope done(FDoneEditing, true);
     EndEditing(rc, ARow);
   }
   FEditActive = false;

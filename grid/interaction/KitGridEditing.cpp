@@ -23,22 +23,10 @@
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridInternal.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
-
-// Restores a Boolean when the scope ends, also on exceptions.
-class TFlagScope {
- public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 // With the grid's focus helper on, the glow frame rings the current cell
 // while its editor is open (nothing for a cell out of view).
@@ -131,7 +119,7 @@ bool TKitStringGrid::CanEditShow() {
       FEntered = true;
       FControlEditCell = TPoint(Col(), Row());
       // The value the control loads is no typing.
-      TFlagScope start(FEditStart, true);
+      kitgrid::TFlagScope start(FEditStart, true);
       ShowEditControl(Col(), Row());
       ShowEditFocusFrame(this);
       return false;
@@ -167,7 +155,7 @@ void TKitStringGrid::ShowCellEdit() {
 
 void TKitStringGrid::HideInplaceEdit() {
   if (!FEditMode) return;
-  TFlagScope hiding(FIsEditHiding, true);
+  kitgrid::TFlagScope hiding(FIsEditHiding, true);
   if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
   if (FSpecialEditor) {
     // The control's value goes into its cell, and the edit ends.
@@ -199,7 +187,7 @@ void TKitStringGrid::EndEditing(int ACol, int ARow) {
 }
 
 void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
-  TFlagScope block(FBlockFocus, true);
+  kitgrid::TFlagScope block(FBlockFocus, true);
   FEditing = false;
   HideInplaceEdit();
   if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsOnLastRow()) AutoAppendRow();
@@ -532,7 +520,7 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);
       if (col != Col() || row != Row()) {
-        TFlagScope force(FForceSel, true);
+        kitgrid::TFlagScope force(FForceSel, true);
         TCustomGrid::FocusCell(col, row, true);
       }
       FEditing = true;
@@ -586,7 +574,7 @@ void TKitStringGrid::WMGridEditInvalid(TMessage& Message) {
   FInvalidSel = false;
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
   {
-    TFlagScope force(FForceSel, true);
+    kitgrid::TFlagScope force(FForceSel, true);
     if (col != Col() || row != Row()) TCustomGrid::FocusCell(col, row, true);
   }
   if (CanFocus()) SetFocus();

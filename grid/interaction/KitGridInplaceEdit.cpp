@@ -6,21 +6,12 @@
 #include <QWidget>
 #include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Shell.h"
-
-namespace {
-
-bool KeyHeld(int Vk) { return GetKeyState(Vk) < 0; }
-
-// The scan-code bit of the key data that marks a key of the numeric keypad
-// that has a twin on the main keyboard.
-constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
-
-}  // namespace
 
 TF_MESSAGE_MAP(TKitInplaceEdit, TInplaceEdit) {
   TKitGridUnit::Startup();
@@ -205,7 +196,7 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     case 'A':
-      if (ctrl && !KeyHeld(VK_RMENU)) {
+      if (ctrl && !kitgrid::KeyHeld(VK_RMENU)) {
         SelectAll();
         Key = 0;
         return;
@@ -453,9 +444,9 @@ void TKitInplaceEdit::WMChar(TMessage& Message) {
     return;
   }
   QChar ch(char16_t(Message.WParam));
-  const bool ctrl = KeyHeld(VK_CONTROL);
+  const bool ctrl = kitgrid::KeyHeld(VK_CONTROL);
   // 1. The keypad's "." is the locale's decimal separator.
-  if (ch == u'.' && grid->ExcelStyleDecimalSeparator() && (Message.LParam & KeypadScanBit))
+  if (ch == u'.' && grid->ExcelStyleDecimalSeparator() && (Message.LParam & kitgrid::KeypadScanBit))
     ch = FormatSettings.DecimalSeparator;
   // 2. Ctrl+A, and Ctrl+Enter where it adds no line.
   const bool ctrlEnterAdds = grid->Navigation()->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells());

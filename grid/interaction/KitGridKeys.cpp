@@ -8,6 +8,7 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
@@ -15,17 +16,13 @@
 
 namespace {
 
-bool KeyHeld(int Vk) { return GetKeyState(Vk) < 0; }
-
 TShiftState KeyboardShift() {
   TShiftState shift;
-  if (KeyHeld(VK_CONTROL)) shift.Include(ssCtrl);
-  if (KeyHeld(VK_SHIFT)) shift.Include(ssShift);
-  if (KeyHeld(VK_LMENU)) shift.Include(ssAlt);
+  if (kitgrid::KeyHeld(VK_CONTROL)) shift.Include(ssCtrl);
+  if (kitgrid::KeyHeld(VK_SHIFT)) shift.Include(ssShift);
+  if (kitgrid::KeyHeld(VK_LMENU)) shift.Include(ssAlt);
   return shift;
 }
-
-constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
 
 // Switches the filter state off for a scope and back as it was.
 struct TFilterOff {
@@ -283,7 +280,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
-      !KeyHeld(VK_MENU) && !FEditMode)
+      !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
     InsertRowKey();
   // 21. The paging and arrow keys keep the disjunct row or column lists.
   if (key >= VK_PRIOR && key <= VK_DOWN) {
@@ -317,7 +314,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
   }
   // 23. Delete empties the selected cells, or the current row goes.
-  if (key == VK_DELETE && !KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
+  if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
     if (FNavigation->AllowDeleteCells()) {
       const TGridRect sel = Selection();
       ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
@@ -662,7 +659,7 @@ void TKitStringGrid::WMChar(TMessage& Message) {
     return;
   }
   QChar ch(char16_t(Message.WParam));
-  const bool ctrl = KeyHeld(VK_CONTROL);
+  const bool ctrl = kitgrid::KeyHeld(VK_CONTROL);
   // 2./3. A cell that cannot be edited only tells OnKeyPress.
   bool canEdit = true;
   IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
@@ -686,7 +683,7 @@ void TKitStringGrid::WMChar(TMessage& Message) {
     return;
   }
   // 6. The keypad's "." as the locale's decimal separator.
-  if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & KeypadScanBit))
+  if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & kitgrid::KeypadScanBit))
     ch = FormatSettings.DecimalSeparator;
   const char16_t c = ch.unicode();
   if (Options().Contains(goEditing) && !Options().Contains(goRowSelect) && c != 9 && (c == 8 || c >= 32)) {
@@ -725,7 +722,8 @@ void TKitStringGrid::KeyPress(QChar& Key) {
       if (OnKeyPress) OnKeyPress(this, Key);
       FEditing = false;
       HideInplaceEdit();
-      if (FNavigation->AdvanceOnEnter()) AdvanceCell(Col(), Row(), false, false, !KeyHeld(VK_SHIFT), false, false);
+      if (FNavigation->AdvanceOnEnter())
+        AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
       Key = QChar();
       return;
     }
@@ -741,7 +739,7 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     }
     if (FNavigation->AdvanceOnEnter() && !Options().Contains(goEditing)) {
       if (OnKeyPress) OnKeyPress(this, Key);
-      AdvanceCell(Col(), Row(), false, false, !KeyHeld(VK_SHIFT), false, false);
+      AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
       Key = QChar();
       return;
     }

@@ -16,6 +16,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -24,12 +25,6 @@
 
 using kitgridops::TValueRestore;
 
-namespace {
-
-bool IsKeyDown(int Vk) { return GetKeyState(Vk) < 0; }
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Small answers
 
@@ -37,9 +32,9 @@ TShiftState TKitStringGrid::PressShiftValue() {
   // One value, the later test replacing the earlier: Ctrl, then Shift, then
   // Alt.
   TShiftState shift;
-  if (IsKeyDown(VK_CONTROL)) shift = TShiftState{ssCtrl};
-  if (IsKeyDown(VK_SHIFT)) shift = TShiftState{ssShift};
-  if (IsKeyDown(VK_MENU)) shift = TShiftState{ssAlt};
+  if (kitgrid::KeyHeld(VK_CONTROL)) shift = TShiftState{ssCtrl};
+  if (kitgrid::KeyHeld(VK_SHIFT)) shift = TShiftState{ssShift};
+  if (kitgrid::KeyHeld(VK_MENU)) shift = TShiftState{ssAlt};
   return shift;
 }
 
@@ -214,8 +209,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 10. Disjunct cells, the clicked cell for sizing, the press point.
-  if (FMouseActions->DisjunctCellSelect() && !IsKeyDown(VK_CONTROL) && ACol >= 0 && ARow >= 0 && !IsFixed(ACol, ARow) &&
-      ACol >= FixedCols() && ARow >= FixedRows()) {
+  if (FMouseActions->DisjunctCellSelect() && !kitgrid::KeyHeld(VK_CONTROL) && ACol >= 0 && ARow >= 0 &&
+      !IsFixed(ACol, ARow) && ACol >= FixedCols() && ARow >= FixedRows()) {
     if (!FSelectedCellSet.Empty()) {
       FSelectedCellSet.Clear();
       Invalidate();
@@ -981,7 +976,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
     if (ACol == 0 && FMouseActions->HotmailRowSelect() && ARow >= FixedRows()) {
       TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
       SetRowSelect(ARow, !GetRowSelect(ARow));
-      if (ARow == Row() && !GetRowSelect(ARow) && !IsKeyDown(VK_CONTROL)) HideSelection();
+      if (ARow == Row() && !GetRowSelect(ARow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
     }
     bool state = false;
     GetCheckBoxState(rc, ARow, state);

@@ -13,15 +13,12 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Scheduler.h"
 
 using kitgridops::TValueRestore;
-
-namespace {
-bool IsKeyDown(int Vk) { return GetKeyState(Vk) < 0; }
-}  // namespace
 
 void TKitStringGrid::WMLButtonUp(TMessage& Message) { LeftButtonUp(Message); }
 
@@ -261,7 +258,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     FSelectionClick = false;
     if (validCell && ACol >= FixedCols() && ARow >= FixedRows()) {
       if (FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource()) {
-        if (IsKeyDown(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
+        if (kitgrid::KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
           SetRowSelect(ARow, !GetRowSelect(ARow));
           if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
           return;
@@ -281,7 +278,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   if (FMouseActions->DisjunctRowSelect() && validCell && (!IsNode(ARow) || ACol != 0)) {
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, can);
-    if (IsKeyDown(VK_CONTROL) || IsKeyDown(VK_SHIFT)) FDisSelection = TGridRect{-1, -1, -1, -1};
+    if (kitgrid::KeyHeld(VK_CONTROL) || kitgrid::KeyHeld(VK_SHIFT)) FDisSelection = TGridRect{-1, -1, -1, -1};
     const bool pressFixed = FMouseDownPt.X < FixedCols() || FMouseDownPt.Y < FixedRows();
     const bool releaseFixed = ACol < FixedCols() || ARow < FixedRows();
     if (can && (ACol != 0 || FMouseDownPt.X != 0 || !FMouseActions->HotmailRowSelect()) &&
@@ -414,7 +411,8 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   const uint64_t start = GetTickCount64();
   try {
     if (FSortSettings->IndexShow()) {
-      const bool key = FSortSettings->IndexSortKey() == ikCtrl ? IsKeyDown(VK_CONTROL) : IsKeyDown(VK_SHIFT);
+      const bool key =
+          FSortSettings->IndexSortKey() == ikCtrl ? kitgrid::KeyHeld(VK_CONTROL) : kitgrid::KeyHeld(VK_SHIFT);
       const bool initUp = FSortSettings->InitSortDirection() == sdAscending;
       if (key) {
         if (FSortIndexes->FindIndex(rc) < 0) FSortIndexes->AddIndex(rc, initUp);

@@ -13,24 +13,9 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridLook.h"
 #include "platform/vcl/Forms.h"
-
-namespace {
-
-class TFlagScope {
- public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
-
-}  // namespace
 
 bool TKitStringGrid::MustSkip(int ACol, int ARow) {
   if (FNavigation->SkipFixedCells()) return IsFixed(ACol, ARow);
@@ -368,7 +353,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           found = LastCellInRow(r);
         }
         if (found < 0) return true;
-        TFlagScope force(FForceSel, true);
+        kitgrid::TFlagScope force(FForceSel, true);
         GotoCell(found, r);
         const TPoint base = BaseCell(Col(), Row());
         if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
@@ -404,10 +389,10 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           int first = -1;
           for (; r <= lastDataRow && first < 0; ++r) first = FirstCellInRow(r);
           if (first >= 0) {
-            TFlagScope force(FForceSel, true);
+            kitgrid::TFlagScope force(FForceSel, true);
             TCustomGrid::FocusCell(std::max(first, FixedCols()), r - 1, true);
           } else {
-            TFlagScope force(FForceSel, true);
+            kitgrid::TFlagScope force(FForceSel, true);
             TCustomGrid::FocusCell(ColCount() - 1, RowCount() - 1, true);
             again = true;
           }
@@ -417,7 +402,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           if (OnCellChanging) OnCellChanging(this, row, col, row + 1, FixedCols(), allow);
           if (OnColChanging) OnColChanging(this, col, FixedCols(), allow);
           if (allow && CanForceSelect(d, row + 1)) {
-            TFlagScope force(FForceSel, true);
+            kitgrid::TFlagScope force(FForceSel, true);
             SetCol(d);
             SetRow(row + 1);
           }

@@ -12,16 +12,12 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Scheduler.h"
 
 using kitgridops::TValueRestore;
-
-namespace {
-bool HasHorzBar(TScrollStyle S) { return S == ssHorizontal || S == ssBoth; }
-bool HasVertBar(TScrollStyle S) { return S == ssVertical || S == ssBoth; }
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Scroll messages
@@ -135,7 +131,7 @@ bool TKitStringGrid::InGrid(int ACol, int ARow) const {
 
 void TKitStringGrid::UpdateHorzScrollProportional() {
   if (FSearchPanel != nullptr && FSearchFooter->Visible()) FSearchPanel->Invalidate();
-  if (FLoading || FDesignTime || !HasHorzBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
+  if (FLoading || FDesignTime || !kitgrid::HasHorzBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
       FScrollLock || !HandleAllocated())
     return;
   // The client width already leaves out the vertical bar and the border.
@@ -172,7 +168,7 @@ void TKitStringGrid::UpdateHorzScrollProportional() {
 }
 
 void TKitStringGrid::UpdateVertScrollProportional() {
-  if (FLoading || FDesignTime || !HasVertBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
+  if (FLoading || FDesignTime || !kitgrid::HasVertBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
       FScrollLock || !HandleAllocated())
     return;
   if (VisibleRowCount() + FixedRows() >= RowCount()) return;
@@ -210,19 +206,19 @@ void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
   const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
   const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
   if (FScrollBarAlways != saNone) {
-    if (HasVertBar(FScrollBars)) {
+    if (kitgrid::HasVertBar(FScrollBars)) {
       const bool keep = FScrollBarAlways == saVert || FScrollBarAlways == saBoth;
       if (rowsFit) ShowScrollBar(Handle(), SB_VERT, keep);
       EnableScrollBar(Handle(), SB_VERT, rowsFit ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
     }
-    if (HasHorzBar(FScrollBars)) {
+    if (kitgrid::HasHorzBar(FScrollBars)) {
       const bool keep = FScrollBarAlways == saHorz || FScrollBarAlways == saBoth;
       if (colsFit) ShowScrollBar(Handle(), SB_HORZ, keep);
       EnableScrollBar(Handle(), SB_HORZ, colsFit ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
     }
   } else if (Flag) {
-    if (rowsFit && HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
-    if (colsFit && HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
+    if (rowsFit && kitgrid::HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
+    if (colsFit && kitgrid::HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
   }
 }
 
@@ -255,14 +251,14 @@ void TKitStringGrid::SetScrollType(TScrollType Value) {
 
 void TKitStringGrid::CreateScrollControls() {
   const TScrollStyle bars = FScrollBars;
-  if (vscrlctrl == nullptr && (HasVertBar(bars) || bars == ssNone)) {
+  if (vscrlctrl == nullptr && (kitgrid::HasVertBar(bars) || bars == ssNone)) {
     vscrlctrl = new TScrollControl(this);
     vscrlctrl->SetDirection(sdVertical);
     vscrlctrl->SetWidth(6);
     vscrlctrl->SetAlign(alRight);
     vscrlctrl->SetVisible(true);
   }
-  if (hscrlctrl == nullptr && (HasHorzBar(bars) || bars == ssNone)) {
+  if (hscrlctrl == nullptr && (kitgrid::HasHorzBar(bars) || bars == ssNone)) {
     hscrlctrl = new TScrollControl(this);
     hscrlctrl->SetDirection(sdHorizontal);
     hscrlctrl->SetHeight(6);

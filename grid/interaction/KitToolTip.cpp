@@ -19,7 +19,7 @@ using namespace KitGDIP;
 
 namespace {
 
-constexpr int kTail = 8;
+constexpr int kBalloonTail = 8;
 
 int RoundEvenHalf(double Value) { return int(std::nearbyint(Value)); }
 
@@ -242,8 +242,8 @@ void TKitToolTipWindow::UpdateSize() {
   int h = RoundEvenHalf(th + th / 5 + 2 * s->Margin());
   w = std::max(w, h);
   if (IsBalloon()) {
-    if (s->Position() == ttRight) w += kTail;
-    else h += kTail;
+    if (s->Position() == ttRight) w += kBalloonTail;
+    else h += kBalloonTail;
   }
   if (s->ImageIndex() >= 0 && s->Images()) {
     w += s->Images()->Width();
@@ -260,9 +260,9 @@ void TKitToolTipWindow::UpdateRegion() {
   const TKitToolTipPosition pos = s->Position();
   const bool balloon = IsBalloon();
   const int W = Width(), H = Height();
-  const int dx = balloon && pos == ttRight ? kTail : 0;
-  const int dy = balloon && IsBottomPosition(pos) ? kTail : 0;
-  const int db = balloon && IsTopPosition(pos) ? kTail : 0;
+  const int dx = balloon && pos == ttRight ? kBalloonTail : 0;
+  const int dy = balloon && IsBottomPosition(pos) ? kBalloonTail : 0;
+  const int db = balloon && IsTopPosition(pos) ? kBalloonTail : 0;
   HRGN region = CreateRoundRectRgn(dx, dy, W + dx + 1, H + dy - db + 1, s->Rounding(), s->Rounding());
   const QList<TPoint> tail = TailPoints();
   if (!tail.isEmpty()) {
@@ -286,8 +286,9 @@ QList<TPoint> TKitToolTipWindow::TailPoints() const {
   int x = W / 2;
   if (pos == ttTopLeft || pos == ttBottomLeft) x = 8;
   else if (pos == ttTopRight || pos == ttBottomRight) x = W - 16;
-  if (IsTopPosition(pos)) return {TPoint(x, H - kTail), TPoint(x, H), TPoint(x + kTail, H - kTail)};
-  return {TPoint(x, 0), TPoint(x, kTail), TPoint(x + kTail, kTail)};
+  if (IsTopPosition(pos))
+    return {TPoint(x, H - kBalloonTail), TPoint(x, H), TPoint(x + kBalloonTail, H - kBalloonTail)};
+  return {TPoint(x, 0), TPoint(x, kBalloonTail), TPoint(x + kBalloonTail, kBalloonTail)};
 }
 
 void TKitToolTipWindow::UpdatePosition() {
@@ -318,7 +319,7 @@ void TKitToolTipWindow::UpdatePosition() {
 TRect TKitToolTipWindow::TextArea() const {
   const TKitToolTipPosition pos = Settings()->Position();
   const int W = Width(), H = Height();
-  const int t = IsBalloon() && pos != ttCustom ? kTail : 0;
+  const int t = IsBalloon() && pos != ttCustom ? kBalloonTail : 0;
   if (pos == ttRight) return TRect(t, 0, W, H);
   if (IsTopPosition(pos)) return TRect(0, 0, W, H - t);
   if (IsBottomPosition(pos)) return TRect(0, t, W, H);
@@ -344,9 +345,9 @@ void TKitToolTipWindow::Paint() {
   const TKitToolTipPosition pos = s->Position();
   const bool balloon = IsBalloon();
   const int W = Width(), H = Height();
-  const int dx = balloon && pos == ttRight ? kTail : 0;
-  const int dy = balloon && IsBottomPosition(pos) ? kTail : 0;
-  const int t = balloon && pos != ttCustom ? kTail : 0;
+  const int dx = balloon && pos == ttRight ? kBalloonTail : 0;
+  const int dy = balloon && IsBottomPosition(pos) ? kBalloonTail : 0;
+  const int t = balloon && pos != ttCustom ? kBalloonTail : 0;
   const bool outline = s->BorderColor() != clNone && s->BorderColor() != s->Color();
   {
     TGPGraphics g(dc);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "grid/model/KitGridInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Gdi.h"
@@ -16,8 +17,6 @@
 namespace KsgEdit {
 
 namespace {
-
-bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
 
 // The height of a font's text as the screen measures it.
 int TextHeight(HFONT Font) {
@@ -266,7 +265,7 @@ void TKsgEditBtn::WMCut(TMessage& Message) {
 
 void TKsgEditBtn::CMEnter(TMessage& Message) {
   const bool mouseOnEdit =
-      LeftButtonDown() && HandleAllocated() && PtInRect(ClientRect(), ScreenToClient(Mouse->CursorPos()));
+      kitgrid::KeyHeld(VK_LBUTTON) && HandleAllocated() && PtInRect(ClientRect(), ScreenToClient(Mouse->CursorPos()));
   if (AutoSelect() && !mouseOnEdit) SelectAll();
   Inherited<TCustomMaskEdit>(Message);
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <string>
 
+#include "grid/model/KitGridInternal.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
@@ -15,12 +16,10 @@ namespace KsgFlatLook {
 
 namespace {
 
-RECT ToRect(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
-
 // A one-pixel frame in a colour.
 void Frame(HDC DC, const TRect& R, TColor Color) {
   if (R.IsEmpty()) return;
-  const RECT r = ToRect(R);
+  const RECT r = kitgrid::ToRECT(R);
   HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(Color)));
   FrameRect(DC, &r, brush);
   DeleteObject(brush);
@@ -28,7 +27,7 @@ void Frame(HDC DC, const TRect& R, TColor Color) {
 
 void Fill(HDC DC, const TRect& R, TColor Color) {
   if (R.IsEmpty()) return;
-  const RECT r = ToRect(R);
+  const RECT r = kitgrid::ToRECT(R);
   HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(Color)));
   FillRect(DC, &r, brush);
   DeleteObject(brush);
@@ -91,7 +90,7 @@ void PaintDropButton(HDC DC, const TRect& R, const TButtonColors& Colors, const 
       if (!State.Enabled) state = CBXS_DISABLED;
       else if (State.Held && State.DroppedDown) state = CBXS_PRESSED;
       else if (State.Held || !State.Hot || State.DroppedDown) state = CBXS_NORMAL;
-      const RECT r = ToRect(R);
+      const RECT r = kitgrid::ToRECT(R);
       const HRESULT hr = DrawThemeBackground(theme, DC, CP_DROPDOWNBUTTON, state, &r, nullptr);
       CloseThemeData(theme);
       if (SUCCEEDED(hr)) return;
@@ -127,7 +126,7 @@ void PaintBorder(HDC DC, const TRect& Window, const TBorderParams& P) {
   const TColor outer = P.Hot ? clBtnFace : P.ParentColor;
   TRect r = Window;
   if (P.Hot) {
-    RECT edge = ToRect(r);
+    RECT edge = kitgrid::ToRECT(r);
     DrawEdge(DC, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     r = TRect(edge.left, edge.top, edge.right, edge.bottom);
     Frame(DC, r, outer);

@@ -51,8 +51,8 @@ TButtonColors TPickerLook::ButtonColors() const {
   return c;
 }
 
-TButtonState TPickerLook::ButtonState() const {
-  TButtonState s;
+KsgFlatLook::TButtonState TPickerLook::ButtonState() const {
+  KsgFlatLook::TButtonState s;
   s.Enabled = FSelf->Enabled();
   s.Hot = FButtonHover;
   s.Held = MouseButtonHeld();

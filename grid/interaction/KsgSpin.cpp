@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 
+#include "grid/model/KitGridInternal.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Shell.h"
@@ -30,8 +31,6 @@ int NthPos(const QString& Text, QChar Ch, int N) {
   }
   return from;
 }
-
-bool LeftButtonDown() { return GetKeyState(VK_LBUTTON) < 0; }
 
 }  // namespace
 
@@ -690,8 +689,8 @@ void TKsgSpinEdit::WMCut(TMessage& Message) {
 // --- focus ------------------------------------------------------------------------------
 
 void TKsgSpinEdit::CMEnter(TMessage& Message) {
-  const bool mouseOnEdit = LeftButtonDown() && FEditorEnabled && HandleAllocated() && GetCapture() == nullptr &&
-                           PtInRect(ClientRect(), ScreenToClient(Mouse->CursorPos()));
+  const bool mouseOnEdit = kitgrid::KeyHeld(VK_LBUTTON) && FEditorEnabled && HandleAllocated() &&
+                           GetCapture() == nullptr && PtInRect(ClientRect(), ScreenToClient(Mouse->CursorPos()));
   if (AutoSelect() && !mouseOnEdit) SelectAll();
   Inherited<TCustomMaskEdit>(Message);
 }

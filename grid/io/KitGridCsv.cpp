@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/MessageText.h"
@@ -33,12 +34,6 @@
 namespace {
 
 const QChar kQuote = u'"';
-
-struct TUpdateBlock {
-  TKitStringGrid* Grid;
-  explicit TUpdateBlock(TKitStringGrid* G) : Grid(G) { Grid->BeginUpdate(); }
-  ~TUpdateBlock() { Grid->EndUpdate(); }
-};
 
 // The whole-number percentage, halves to even.
 int Percent(double Value) { return int(std::nearbyint(Value * 100.0)); }
@@ -249,7 +244,7 @@ QString TKitStringGrid::CSVField(QString S, QChar D) const {
 
 void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& ARect, TEncoding* AEncoding, bool Append) {
   if (AEncoding == nullptr) AEncoding = TEncoding::ANSI();
-  TUpdateBlock update(this);
+  kitgridops::TUpdateGuard update(this);
   const int h = FSaveHiddenCells ? FNumHidden : 0;
   const QChar d = FDelimiter.isNull() ? QChar(u',') : FDelimiter;
   QString out;
@@ -412,7 +407,7 @@ void TKitStringGrid::ReadCSV(const QByteArray& Bytes, TEncoding* Fallback, bool 
   if (IgnoreRows > 0 && size_t(IgnoreRows) < source.Count()) source.DropFirst(size_t(IgnoreRows));
   if (source.Count() == 0) throw Exception(QStringLiteral("File is empty"));
 
-  TUpdateBlock update(this);
+  kitgridops::TUpdateGuard update(this);
   // Logical lines: a line whose quotes are odd in number takes the lines
   // after it until they balance (or the text ends).
   std::vector<std::pair<size_t, size_t>> lines;

@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/office/Excel.h"
@@ -21,28 +22,14 @@
 
 namespace {
 
-const QString kServer = QStringLiteral("excel.application");
-
-// The hourglass while an operation runs; the previous cursor on every exit.
-struct THourglass {
-  TCursor Old = crDefault;
-  THourglass() {
-    if (Screen) {
-      Old = Screen->Cursor();
-      Screen->SetCursor(crHourGlass);
-    }
-  }
-  ~THourglass() {
-    if (Screen) Screen->SetCursor(Old);
-  }
-};
+const QString kExcelServer = QStringLiteral("excel.application");
 
 [[noreturn]] void ServerNotFound() { throw EKitGridError(QStringLiteral("Excel OLE server not found")); }
 
 Excel::ApplicationPtr NewServer() {
   Excel::ApplicationPtr app;
   try {
-    app = Excel::CreateOleObject(kServer);
+    app = Excel::CreateOleObject(kExcelServer);
   } catch (const Exception&) {
     ServerNotFound();
   }
@@ -51,10 +38,10 @@ Excel::ApplicationPtr NewServer() {
 }
 
 // Quits a server this operation started, on every way out.
-struct TServerQuit {
+struct TExcelServerQuit {
   Excel::ApplicationPtr App;
   bool Quit = true;
-  ~TServerQuit() {
+  ~TExcelServerQuit() {
     if (!App || !Quit) return;
     try {
       App->Quit();
@@ -75,17 +62,17 @@ void TKitStringGrid::SaveToXLSSheet(const QString& Filename, const QString& Shee
 }
 
 void TKitStringGrid::WriteXLS(const QString& Filename, const QString& SheetName, bool CreateNewSheet) {
-  THourglass hourglass;
+  kitgridio::THourGlass hourglass;
   bool wasRunning = false;
   Excel::ApplicationPtr app;
   try {
-    app = Excel::GetActiveOleObject(kServer);
+    app = Excel::GetActiveOleObject(kExcelServer);
     wasRunning = app != nullptr;
   } catch (const Exception&) {
     app = nullptr;
   }
   if (!app) app = NewServer();
-  TServerQuit quit{app, !wasRunning};
+  TExcelServerQuit quit{app, !wasRunning};
 
   const int rows = RowCount() - SaveStartRow();
   const int cols = ColCount() - SaveStartCol();
@@ -160,9 +147,9 @@ void TKitStringGrid::LoadFromXLSSheet(const QString& Filename, const QString& Sh
 }
 
 void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) {
-  THourglass hourglass;
+  kitgridio::THourGlass hourglass;
   Excel::ApplicationPtr app = NewServer();
-  TServerQuit quit{app, true};
+  TExcelServerQuit quit{app, true};
   Excel::WorkbookPtr book = app->WorkBooks()->Open(Filename);
   struct TClose {
     Excel::WorkbookPtr Book;
@@ -235,9 +222,9 @@ void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) 
 }
 
 TStringList* TKitStringGrid::GetXLSSheets(const QString& FileName) {
-  THourglass hourglass;
+  kitgridio::THourGlass hourglass;
   Excel::ApplicationPtr app = NewServer();
-  TServerQuit quit{app, true};
+  TExcelServerQuit quit{app, true};
   Excel::WorkbookPtr book = app->WorkBooks()->Open(FileName);
   auto list = std::make_unique<TStringList>();
   Excel::SheetsPtr sheets = book->WorkSheets();

@@ -30,7 +30,6 @@ using namespace kitgridio;
 namespace {
 
 const QString kQ = QStringLiteral("\"");
-const QLatin1String kEol("\r\n");
 
 QString Attr(const QString& Text) { return EscapeHtmlText(Text, false); }
 

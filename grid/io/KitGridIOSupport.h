@@ -95,6 +95,9 @@ TEncoding* AppendEncoding(const QString& FileName, TEncoding* Requested, bool& H
 // Lines split at CR LF, CR or LF; a last line without a break counts.
 QStringList SplitLines(const QString& Text);
 
+// The line break the grid's text exports write.
+inline const QLatin1String kEol("\r\n");
+
 // The one-line form of a cell text: with a CR or an LF in the text, CR ->
 // U+0009, LF -> U+0008, U+0000 -> U+0001. Unlike EncodeLineBreaks a bare LF
 // is encoded as well, so that a cell never breaks its line. A TAB in a

@@ -8,6 +8,7 @@
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/io/KitGridPrintEngine.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Printers.h"
 #include "platform/win32/Gdi.h"
@@ -16,8 +17,6 @@
 namespace {
 
 const QString kNoRoom = QStringLiteral("The print margins leave no room on the page");
-
-int RoundI(double v) { return int(std::nearbyint(v)); }
 
 // Keeps a canvas in MM_LOMETRIC for a scope, with the page's origin at the
 // device point origin; restores the mapping as it was.
@@ -104,8 +103,8 @@ void TKitStringGrid::PrintRange(const TGridRect& Range, bool SelectedOnly) {
   if (!prn->Printing() && !FPrintSettings->UseDefaultOrientation()) prn->SetOrientation(FPrintSettings->Orientation());
   const HDC ph = prn->Handle();
   const int dpiX = std::max(1, GetDeviceCaps(ph, LOGPIXELSX)), dpiY = std::max(1, GetDeviceCaps(ph, LOGPIXELSY));
-  FPrevRect =
-      TRect(0, 0, RoundI(254.0 / dpiX * GetDeviceCaps(ph, HORZRES)), RoundI(254.0 / dpiY * GetDeviceCaps(ph, VERTRES)));
+  FPrevRect = TRect(0, 0, kitgrid::RoundEven(254.0 / dpiX * GetDeviceCaps(ph, HORZRES)),
+                    kitgrid::RoundEven(254.0 / dpiY * GetDeviceCaps(ph, VERTRES)));
   prn->SetTitle(FPrintSettings->JobName());
 
   FUseCacheRowHeights = false;
@@ -263,7 +262,7 @@ void TKitGridPrinter::ColumnWidths() {
     for (int c = R.Left; c <= R.Right; ++c) {
       if (!ColPrinted(c)) continue;
       const int sw = G.ColWidths(c);
-      MaxWidths[size_t(c)] = sw < 1 ? 0 : RoundI((sw + 4) * pixel);
+      MaxWidths[size_t(c)] = sw < 1 ? 0 : kitgrid::RoundEven((sw + 4) * pixel);
     }
     return;
   }
@@ -316,7 +315,7 @@ void TKitGridPrinter::Fit() {
   }
   if (m != 1) {
     for (int c = R.Left; c <= R.Right; ++c) MaxWidths[size_t(c)] = int(std::trunc(MaxWidths[size_t(c)] * m));
-    hdrH = RoundI(hdrH * m);
+    hdrH = kitgrid::RoundEven(hdrH * m);
   }
 }
 
@@ -325,8 +324,8 @@ void TKitGridPrinter::Areas(bool FirstOfRun) {
   using P = TPrintPosition;
   auto top = [](P v) { return v == P::ppTopLeft || v == P::ppTopRight || v == P::ppTopCenter; };
   auto bottom = [](P v) { return v == P::ppBottomLeft || v == P::ppBottomRight || v == P::ppBottomCenter; };
-  hdrSz = PS.ScaleHeader() ? RoundI(PS.HeaderSize() * m) : PS.HeaderSize();
-  ftrSz = PS.ScaleFooter() ? RoundI(PS.FooterSize() * m) : PS.FooterSize();
+  hdrSz = PS.ScaleHeader() ? kitgrid::RoundEven(PS.HeaderSize() * m) : PS.HeaderSize();
+  ftrSz = PS.ScaleFooter() ? kitgrid::RoundEven(PS.FooterSize() * m) : PS.FooterSize();
   const int lines = PS.TitleLines()->Count();
   const bool titleLines = PS.TitleText().isEmpty() && lines > 0;
   if (top(PS.Time()) || top(PS.Date()) || top(PS.PageNr()) || top(PS.Title())) {
@@ -370,7 +369,7 @@ void TKitGridPrinter::BandEdges(int Start, int End, bool Repeat, int FixedW) {
 void TKitGridPrinter::FrameLines(int y, int Start, int End, bool Repeat) {
   if (!Drawing() || !PageInRange(p)) return;
   const TPrintBorders b = PS.Borders();
-  const int top = q + RoundI(PS.TitleSpacing() * m);
+  const int top = q + kitgrid::RoundEven(PS.TitleSpacing() * m);
   const int bottom = y - gap / 2;
   const int left = Repeat ? Indents[0] : Indents[size_t(Start)];
   const int right = Indents[size_t(End) + 1];
@@ -413,7 +412,7 @@ int TKitGridPrinter::RowPrintHeight(int Row) {
       G.FCacheRowHeights[size_t(Row)] >= 0)
     return G.FCacheRowHeights[size_t(Row)];
   if (Row == lastRowAsked) return lastRowHeight;
-  if (PS.NoAutoSizeRow()) return RoundI(G.RowHeights(Row) * pixel) + 4;
+  if (PS.NoAutoSizeRow()) return kitgrid::RoundEven(G.RowHeights(Row) * pixel) + 4;
   int h;
   if (PS.UseFixedHeight()) {
     h = PS.FixedHeight();
@@ -520,7 +519,8 @@ int TKitGridPrinter::Run() {
     const QString t = PS.TitleLines()->Text();
     if (GetCellTextKind(t, true) == 1 /* mini-HTML */) {
       SetPrintFont(PS.HeaderFont(), m);
-      htmlTitleH = RoundI(MeasureMiniHtml(C, t, TRect(0, 0, std::max(1, W - PS.RightSize() - 20), 1000)).cy);
+      htmlTitleH =
+          kitgrid::RoundEven(MeasureMiniHtml(C, t, TRect(0, 0, std::max(1, W - PS.RightSize() - 20), 1000)).cy);
       SetPrintFont(PS.Font(), 1);
     }
   }
@@ -587,7 +587,7 @@ int TKitGridPrinter::Run() {
         f = hf;
         y = q;
         PrintHeaderFooter();
-        y += RoundI(PS.TitleSpacing() * m);
+        y += kitgrid::RoundEven(PS.TitleSpacing() * m);
         // The fixed rows head every page that does not begin with them.
         if (PS.RepeatFixedRows() && G.FixedRows() > 0 && row >= G.FixedRows()) {
           for (int fr = 0; fr < G.FixedRows(); ++fr) {
@@ -604,7 +604,8 @@ int TKitGridPrinter::Run() {
       }
       const bool exhausted = row == R.Bottom;
       // The next row's whole step must fit above the footer.
-      const int next = row + 1 < G.RowCount() ? 2 * gap + RowPrintHeight(row + 1) + RoundI(PS.RowSpacing() * 1.0) : 0;
+      const int next =
+          row + 1 < G.RowCount() ? 2 * gap + RowPrintHeight(row + 1) + kitgrid::RoundEven(PS.RowSpacing() * 1.0) : 0;
       bool newPage = false;
       if (G.OnPrintNewPage) G.OnPrintNewPage(&G, row + 1, newPage);
       const bool full = y + next > Hp - f;

@@ -10,6 +10,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/io/KitGridPrintEngine.h"
 #include "grid/model/KitGridDraw.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridNode.h"
 #include "grid/model/KitGridUtils.h"
@@ -20,8 +21,6 @@
 #include "platform/win32/Printing.h"
 
 namespace {
-
-int RoundI(double v) { return int(std::nearbyint(v)); }
 
 UINT DrawTextW(HDC h, const QString& t, RECT* rc, UINT flags) {
   return UINT(::DrawTextW(h, reinterpret_cast<LPCWSTR>(t.utf16()), int(t.size()), rc, flags));
@@ -129,8 +128,8 @@ void TKitGridPrinter::StretchScreenPaint(const TRect& R, TGraphic* Graphic, TCol
                                          const std::function<void(TCanvas*, const TRect&)>& Paint, int WPx, int HPx) {
   // Pictures and screen painters work in screen pixels: they draw on a
   // bitmap of their own size, which is stretched over the paper rectangle.
-  if (WPx <= 0) WPx = Graphic ? Graphic->Width() : RoundI((R.Right - R.Left) / pixel);
-  if (HPx <= 0) HPx = Graphic ? Graphic->Height() : RoundI((R.Bottom - R.Top) / pixel);
+  if (WPx <= 0) WPx = Graphic ? Graphic->Width() : kitgrid::RoundEven((R.Right - R.Left) / pixel);
+  if (HPx <= 0) HPx = Graphic ? Graphic->Height() : kitgrid::RoundEven((R.Bottom - R.Top) / pixel);
   if (WPx <= 0 || HPx <= 0 || R.Right <= R.Left || R.Bottom <= R.Top) return;
   TBitmap bmp;
   bmp.SetSize(WPx, HPx);
@@ -166,7 +165,7 @@ void TKitGridPrinter::DrawHtmlDevice(const TRect& R, const QString& Html, TFont*
   TFont saved;
   saved.Assign(C->Font());
   C->Font()->Assign(Font);
-  C->Font()->SetHeight(-RoundI(Font->Size() * m * dpi / 72.0));
+  C->Font()->SetHeight(-kitgrid::RoundEven(Font->Size() * m * dpi / 72.0));
   TMiniHtmlDrawParams params;
   params.Printing = true;
   params.PrintFactor = r;
@@ -209,14 +208,14 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
   TPoint size;
   if (kind == 1) {
     // Mini-HTML: measured in device units at the print font's size.
-    const int wpx = PS.NoAutoSize() ? RoundI((G.ColWidths(ACol) + 4) * pixel * dpi / 254.0) : 65535;
+    const int wpx = PS.NoAutoSize() ? kitgrid::RoundEven((G.ColWidths(ACol) + 4) * pixel * dpi / 254.0) : 65535;
     const HDC h = C->Handle();
     const int mode = GetMapMode(h);
     SetMapMode(h, MM_TEXT);
     TFont saved;
     saved.Assign(C->Font());
     C->Font()->Assign(FCellFont.get());
-    C->Font()->SetHeight(-RoundI(FCellFont->Size() * G.FFontscalefactor * dpi / 72.0));
+    C->Font()->SetHeight(-kitgrid::RoundEven(FCellFont->Size() * G.FFontscalefactor * dpi / 72.0));
     TMiniHtmlDrawParams params;
     params.WordWrap = PS.NoAutoSize();
     params.ScaleFactor = r;
@@ -224,12 +223,14 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
     const TSize sz = MeasureMiniHtml(C, text, TRect(0, 0, wpx, 65535), params);
     C->Font()->Assign(&saved);
     SetMapMode(h, mode);
-    size = TPoint(RoundI(sz.cx * 254.0 / dpi), std::max(0, RoundI(sz.cy * 254.0 / dpi) - RoundI(gap * pixel)));
+    size = TPoint(kitgrid::RoundEven(sz.cx * 254.0 / dpi),
+                  std::max(0, kitgrid::RoundEven(sz.cy * 254.0 / dpi) - kitgrid::RoundEven(gap * pixel)));
   } else if (kind == 2) {
     // Rich text: the rich editor's size for the column's screen width, on
     // paper.
     const TSize need = G.MeasureRichText(c, ARow, TRect(0, 0, G.ColWidths(ACol) + 4, 0), true, FCellFont.get());
-    size = TPoint(RoundI(need.cx * pixel * G.FFontscalefactor), RoundI(need.cy * pixel * G.FFontscalefactor));
+    size = TPoint(kitgrid::RoundEven(need.cx * pixel * G.FFontscalefactor),
+                  kitgrid::RoundEven(need.cy * pixel * G.FFontscalefactor));
   } else {
     SetPrintFont(FCellFont.get(), G.FFontscalefactor);
     TCellGraphic* gr = G.GetCellGraphic(c, ARow);
@@ -239,7 +240,7 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
     TPoint gsz;
     if (PS.PrintGraphics() && gr && !rotated && gr->CellType() != ctNone && gr->CellType() != ctEmpty) {
       const TPoint e = G.CalcPrintCellTextExtent(c, ARow, G.ColWidths(ACol), G.RowHeights(ARow), 1.0);
-      gsz = TPoint(RoundI(e.X * pixel), RoundI(e.Y * pixel));
+      gsz = TPoint(kitgrid::RoundEven(e.X * pixel), kitgrid::RoundEven(e.Y * pixel));
     }
     if (text.isEmpty()) text = QStringLiteral("gh");
     if (G.URLShow() && !G.URLFull()) StripUrlScheme(text);
@@ -251,8 +252,9 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
       int w = widest, hh = int(lines.size()) * lh;
       if (rotated) {
         const double a = angle * std::numbers::pi / 180;
-        const int rw = std::abs(RoundI(std::cos(a) * w)) + std::abs(RoundI(std::sin(a) * hh));
-        const int rh = std::abs(RoundI(std::sin(a) * widest)) + std::abs(RoundI(std::cos(a) * hh));
+        const int rw = std::abs(kitgrid::RoundEven(std::cos(a) * w)) + std::abs(kitgrid::RoundEven(std::sin(a) * hh));
+        const int rh =
+            std::abs(kitgrid::RoundEven(std::sin(a) * widest)) + std::abs(kitgrid::RoundEven(std::cos(a) * hh));
         w = rw;
         hh = rh;
       }
@@ -260,7 +262,7 @@ TPoint TKitGridPrinter::MeasurePrintCell(int ACol, int ARow) {
     } else {
       const bool mergedX = G.CellExt(c, ARow).X > 0;
       RECT rc{0, 0, mergedX ? 65535 : std::max(1, MaxWidths.empty() ? 65535 : MaxWidths[size_t(ACol)]), 0};
-      if (rc.right <= 0) rc.right = RoundI((G.ColWidths(ACol) + 4) * pixel);
+      if (rc.right <= 0) rc.right = kitgrid::RoundEven((G.ColWidths(ACol) + 4) * pixel);
       DrawTextW(C->Handle(), text, &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
       size = TPoint(rc.right - rc.left, std::abs(rc.bottom - rc.top));
     }
@@ -296,7 +298,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     if (MaxWidths[size_t(k)] > 0) w += MaxWidths[size_t(k)] + s;
   int hgt = Step * (extraRows + 1);
   if (PS.NoAutoSizeRow() && extraRows > 0)
-    hgt = (extraRows + 1) * (RoundI(G.RowHeights(Row) * pixel) + 2 * gap + PS.RowSpacing() - 4);
+    hgt = (extraRows + 1) * (kitgrid::RoundEven(G.RowHeights(Row) * pixel) + 2 * gap + PS.RowSpacing() - 4);
   TRect cr(Indents[size_t(B)], y, Indents[size_t(B)] + w, y + hgt);
   // 2. Borders.
   TCellBorders flags;
@@ -365,18 +367,19 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     TRect grect;
     const bool drawGraphic = PS.PrintGraphics() && gr && !rotated && kindG != ctEmpty;
     if (drawGraphic && kindG != ctNone) {
-      const TPoint e = G.CalcPrintCellTextExtent(c, Row, RoundI(w / pixel), RoundI(Step / pixel), 1.0);
-      const int gw = RoundI(e.X * pixel), gh = RoundI(e.Y * pixel);
+      const TPoint e =
+          G.CalcPrintCellTextExtent(c, Row, kitgrid::RoundEven(w / pixel), kitgrid::RoundEven(Step / pixel), 1.0);
+      const int gw = kitgrid::RoundEven(e.X * pixel), gh = kitgrid::RoundEven(e.Y * pixel);
       TCellHAlign hal = gr->CellHAlign();
       if ((kindG == ctCheckBox || kindG == ctDataCheckBox || kindG == ctRadioButton) && text.isEmpty()) {
         if (ha == taRightJustify) hal = haRight;
         if (ha == taCenter) hal = haCenter;
       }
-      int gx = cr.Left + RoundI(pixel);
+      int gx = cr.Left + kitgrid::RoundEven(pixel);
       switch (hal) {
         case haRight:
         case haAfterText:
-          gx = cr.Right - gw - RoundI(pixel);
+          gx = cr.Right - gw - kitgrid::RoundEven(pixel);
           tr.Right = gx;
           break;
         case haCenter: gx = cr.Left + (cr.Right - cr.Left - gw) / 2; break;
@@ -398,7 +401,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     const UINT hflag = ha == taRightJustify ? DT_RIGHT : ha == taCenter ? DT_CENTER : DT_LEFT;
     if (kind == 1) {
       TRect hr = tr;
-      hr.Right -= halfG + RoundI(2 * pixel);
+      hr.Right -= halfG + kitgrid::RoundEven(2 * pixel);
       hr.Top += gap;
       DrawHtmlDevice(hr, text, FCellFont.get(), ww, true);
     } else if (kind == 2) {
@@ -488,7 +491,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
         case ctVirtCheckBox:
         case ctRowCheckBox:
         case ctRadioButton: {
-          const int lift = RoundI(G.XYOffset().Y * pixel);
+          const int lift = kitgrid::RoundEven(G.XYOffset().Y * pixel);
           RECT rc{gl.Left, gl.Top + lift, gl.Right, gl.Bottom + lift};
           bool checked = gr->CellBoolean() || gr->CellCheckBoxState() == cbChecked;
           if (kindG == ctDataCheckBox) {
@@ -534,9 +537,8 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           const int count = items ? items->Count() : 0;
           const TControlLook::TControlStyle style = G.ControlLook()->ControlStyle();
           StretchScreenPaint(
-              TRect(grect.Left, grect.Top, std::max(grect.Right, cr.Right - RoundI(pixel)), grect.Bottom), nullptr,
-              bc == clNone ? clWhite : bc,
-              [&](TCanvas* bc2, const TRect& r2) {
+              TRect(grect.Left, grect.Top, std::max(grect.Right, cr.Right - kitgrid::RoundEven(pixel)), grect.Bottom),
+              nullptr, bc == clNone ? clWhite : bc, [&](TCanvas* bc2, const TRect& r2) {
                 bc2->Font()->Assign(FCellFont.get());
                 G.DrawRadioButton(bc2, r2, false, 1.0, style, Row, c, false, items, false, gr->CellBoolean(),
                                   gr->CellIndex(), count);
@@ -548,7 +550,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           // screen size on paper.
           if (TCustomImageList* il = G.GridImages())
             if (TIntList* list = gr->CellImageList()) {
-              const int iw = RoundI(il->Width() * pixel), ih = RoundI(il->Height() * pixel);
+              const int iw = kitgrid::RoundEven(il->Width() * pixel), ih = kitgrid::RoundEven(il->Height() * pixel);
               int x = grect.Left, yy = grect.Top;
               for (int i = 0; i < list->Count(); ++i) {
                 const int idx = list->Items(i);
@@ -591,7 +593,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
         case ctShape: {
           // The shape at screen size, moved up by the text offset.
           TRect sr = grect;
-          const int lift = RoundI(G.XYOffset().Y * pixel);
+          const int lift = kitgrid::RoundEven(G.XYOffset().Y * pixel);
           sr.Top -= lift;
           sr.Bottom -= lift;
           StretchScreenPaint(sr, nullptr, bc == clNone ? clWhite : bc, [&](TCanvas* bc2, const TRect& r2) {
@@ -644,24 +646,24 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
           // range and format, the look's frame colour and margins.
           const int value = G.Cells(c, Row).toInt();
           TRect pr = grect;
-          pr.Top -= RoundI(2 * pixel);
-          pr.Bottom += RoundI(4 * pixel);
-          pr.Right = cr.Right - RoundI(pixel);
-          const int wpx = std::max(1, RoundI((pr.Right - pr.Left) / pixel));
-          const int hpx = std::max(1, RoundI((pr.Bottom - pr.Top) / pixel));
+          pr.Top -= kitgrid::RoundEven(2 * pixel);
+          pr.Bottom += kitgrid::RoundEven(4 * pixel);
+          pr.Right = cr.Right - kitgrid::RoundEven(pixel);
+          const int wpx = std::max(1, kitgrid::RoundEven((pr.Right - pr.Left) / pixel));
+          const int hpx = std::max(1, kitgrid::RoundEven((pr.Bottom - pr.Top) / pixel));
           TColor fg = gr->CellBitmapColor() == clNone ? 0xD77800 : gr->CellBitmapColor();
           TColor bk = gr->CellIconColor();
           TColor fgText = gr->CellBoolean() ? TColor(gr->CellIndex()) : TColor(ColorToRGB(fg) ^ 0xFFFFFF);
           TColor bkText = gr->CellBoolean() ? TColor(gr->CellAngle()) : TColor(ColorToRGB(bk) ^ 0xFFFFFF);
           G.GetProgressColor(c, Row, fg, bk, fgText, bkText);
           const int minimum = gr->CellErrFrom(), maximum = gr->CellErrLen();
-          const int divider = std::max(1, RoundI(gr->CellValue() == 0 ? 1 : gr->CellValue()));
+          const int divider = std::max(1, kitgrid::RoundEven(gr->CellValue() == 0 ? 1 : gr->CellValue()));
           TControlLook* look = G.ControlLook();
           StretchScreenPaint(
               pr, nullptr, bc == clNone ? clWhite : bc,
               [&](TCanvas* bc2, const TRect& r2) {
                 bc2->Font()->Assign(FCellFont.get());
-                bc2->Font()->SetHeight(-RoundI(FCellFont->Size() * 96 / 72.0));
+                bc2->Font()->SetHeight(-kitgrid::RoundEven(FCellFont->Size() * 96 / 72.0));
                 DrawProgressBar(bc2, r2, fg, false, look->ProgressBorderColor(), gr->CellText(), divider,
                                 maximum == minimum ? minimum + 1 : maximum, minimum, look->ProgressMarginY(),
                                 look->ProgressMarginX(), value, bkText, bk, fgText);
@@ -671,7 +673,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
         }
         case ctProgressPie: {
           const int value = G.Cells(c, Row).toInt();
-          const int side = std::max(1, RoundI((grect.Bottom - grect.Top) / pixel));
+          const int side = std::max(1, kitgrid::RoundEven((grect.Bottom - grect.Top) / pixel));
           const TColor color = gr->CellBitmapColor() == clNone ? 0xD77800 : gr->CellBitmapColor();
           StretchScreenPaint(
               grect, nullptr, bc == clNone ? clWhite : bc,
@@ -680,7 +682,7 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
         }
         case ctNone:
           if (PS.PrintComments() && !gr->CellComment().isEmpty()) {
-            const int k = RoundI(8 * pixel);
+            const int k = kitgrid::RoundEven(8 * pixel);
             const TColor ob = cv->Brush()->Color();
             const TColor op = cv->Pen()->Color();
             cv->Brush()->SetStyle(bsSolid);

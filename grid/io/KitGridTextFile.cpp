@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <vector>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
@@ -48,13 +49,6 @@ void SplitHeader(const QString& Line, int& Cols, int& Rows) {
   Cols = StrToInt(comma < 0 ? Line : Line.left(comma));
   Rows = StrToInt(comma < 0 ? QString() : Line.mid(comma + 1));
 }
-
-// The update block of a load, ended on every path.
-struct TUpdateBlock {
-  explicit TUpdateBlock(TKitStringGrid& G) : Grid(G) { Grid.BeginUpdate(); }
-  ~TUpdateBlock() { Grid.EndUpdate(); }
-  TKitStringGrid& Grid;
-};
 
 // Reads UTF-16 LE lines from a stream in blocks and knows, for every line,
 // the stream position at which it started, so that the reader can leave the
@@ -182,7 +176,7 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
   TProgress progress(OnFileProgress ? [this](short p) { OnFileProgress(this, p); } : std::function<void(short)>());
   TEventPump pump;
   {
-    TUpdateBlock block(*this);
+    kitgridops::TUpdateGuard block(this);
     for (qsizetype i = 1; i < lines.size(); ++i) {
       const QString& line = lines.at(i);
       if (line.startsWith(u"cw")) {
@@ -238,7 +232,7 @@ void TKitStringGrid::LoadFromStream(TStream* Stream) {
     SetRowCount(area.StartRow + rows);
   }
   {
-    TUpdateBlock block(*this);
+    kitgridops::TUpdateGuard block(this);
     while (!reader.AtEnd()) {
       const qint64 lineStart = reader.Position();
       const QString line = reader.ReadLine();

@@ -10,31 +10,19 @@
 // - a save that fails raises EKitGridError with its cause;
 // - the server started here quits on every way out.
 
+#include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "platform/office/Word.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
 
-const QString kServer = QStringLiteral("word.application");
+const QString kWordServer = QStringLiteral("word.application");
 
-struct THourglass {
-  TCursor Old = crDefault;
-  THourglass() {
-    if (Screen) {
-      Old = Screen->Cursor();
-      Screen->SetCursor(crHourGlass);
-    }
-  }
-  ~THourglass() {
-    if (Screen) Screen->SetCursor(Old);
-  }
-};
-
-struct TServerQuit {
+struct TWordServerQuit {
   WordApi::ApplicationPtr App;
   bool Quit = true;
-  ~TServerQuit() {
+  ~TWordServerQuit() {
     if (App && Quit) App->Quit();
   }
 };
@@ -51,18 +39,18 @@ void TKitStringGrid::AppendToDoc(const QString& Filename, const QString& Bookmar
 
 void TKitStringGrid::WriteDOC(const QString& Filename, const QString& Bookmark, bool Append,
                               bool CreateNewDocument) {
-  THourglass hourglass;
+  kitgridio::THourGlass hourglass;
   WordApi::ApplicationPtr app;
   bool wasRunning = false;
   try {
-    app = WordApi::GetActiveOleObject(kServer);
+    app = WordApi::GetActiveOleObject(kWordServer);
     wasRunning = app != nullptr;
-    if (!app) app = WordApi::CreateOleObject(kServer);
+    if (!app) app = WordApi::CreateOleObject(kWordServer);
   } catch (const Exception&) {
     app = nullptr;
   }
   if (!app) throw EKitGridError(QStringLiteral("Word OLE server not found"));
-  TServerQuit quit{app, !wasRunning};
+  TWordServerQuit quit{app, !wasRunning};
 
   try {
     WordApi::DocumentPtr doc;

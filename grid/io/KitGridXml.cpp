@@ -21,8 +21,6 @@ using namespace kitgridio;
 
 namespace {
 
-const QLatin1String kEol("\r\n");
-
 QString XmlValue(const QString& Text) {
   QString out;
   out.reserve(Text.size() + 16);

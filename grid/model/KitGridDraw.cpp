@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "foundation/KitXPVS.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridLook.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
@@ -34,11 +35,6 @@ void SolidRect(TCanvas* Canvas, TColor Color, int L, int T, int Rt, int Bt) {
   Canvas->Brush()->SetStyle(bsSolid);
   Canvas->Brush()->SetColor(Color);
   Canvas->Rectangle(L, T, Rt, Bt);
-}
-
-void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
-  Canvas->MoveTo(X1, Y1);
-  Canvas->LineTo(X2, Y2);
 }
 
 UINT StateFlags(int State) {
@@ -153,8 +149,8 @@ void FillMirrorGradientRect(TCanvas* Canvas, TRect Rc, TColor Color, bool Fill, 
   Canvas->Pen()->SetColor(BorderColor);
   Canvas->Pen()->SetWidth(1);
   if (SidesOnly) {
-    Line(Canvas, Rc.Left, Rc.Top, Rc.Left, Rc.Bottom);
-    Line(Canvas, Rc.Right - 1, Rc.Top, Rc.Right - 1, Rc.Bottom);
+    kitgrid::Line(Canvas, Rc.Left, Rc.Top, Rc.Left, Rc.Bottom);
+    kitgrid::Line(Canvas, Rc.Right - 1, Rc.Top, Rc.Right - 1, Rc.Bottom);
   } else {
     Canvas->Brush()->SetStyle(bsClear);
     Canvas->Rectangle(Rc);
@@ -201,25 +197,25 @@ void DrawSelectionFrame(TCanvas* Canvas, TColor Color, TColor ColorTo, int Part,
   const int ir = rightEdge ? r - 1 : r;
   if (UpperInnerColor != clNone) {
     Canvas->Pen()->SetColor(UpperInnerColor);
-    Line(Canvas, il, t + 1, ir + 1, t + 1);
-    if (leftEdge) Line(Canvas, l + 1, t + 1, l + 1, mid + 1);
-    if (rightEdge) Line(Canvas, r - 1, t + 1, r - 1, mid + 1);
+    kitgrid::Line(Canvas, il, t + 1, ir + 1, t + 1);
+    if (leftEdge) kitgrid::Line(Canvas, l + 1, t + 1, l + 1, mid + 1);
+    if (rightEdge) kitgrid::Line(Canvas, r - 1, t + 1, r - 1, mid + 1);
   }
   if (LowerInnerColor != clNone) {
     Canvas->Pen()->SetColor(LowerInnerColor);
-    Line(Canvas, il, b - 1, ir + 1, b - 1);
-    if (leftEdge) Line(Canvas, l + 1, mid, l + 1, b - 1);
-    if (rightEdge) Line(Canvas, r - 1, mid, r - 1, b - 1);
+    kitgrid::Line(Canvas, il, b - 1, ir + 1, b - 1);
+    if (leftEdge) kitgrid::Line(Canvas, l + 1, mid, l + 1, b - 1);
+    if (rightEdge) kitgrid::Line(Canvas, r - 1, mid, r - 1, b - 1);
   }
   // 2. Outer lines, shortened by 2 at each drawn edge.
   if (OuterColor != clNone) {
     Canvas->Pen()->SetColor(OuterColor);
     const int ol = leftEdge ? l + 2 : l;
     const int orr = rightEdge ? r - 2 : r;
-    Line(Canvas, ol, t, orr + 1, t);
-    Line(Canvas, ol, b, orr + 1, b);
-    if (leftEdge) Line(Canvas, l, t + 2, l, b - 1);
-    if (rightEdge) Line(Canvas, r, t + 2, r, b - 1);
+    kitgrid::Line(Canvas, ol, t, orr + 1, t);
+    kitgrid::Line(Canvas, ol, b, orr + 1, b);
+    if (leftEdge) kitgrid::Line(Canvas, l, t + 2, l, b - 1);
+    if (rightEdge) kitgrid::Line(Canvas, r, t + 2, r, b - 1);
   }
   // 3. Rounded corners.
   auto corner = [&](int cx, int cy, int dx, int dy) {
@@ -283,7 +279,7 @@ void DrawDropDownButton(TCanvas* Canvas, TWinControl*, TRect Rc, double Scale, c
     const TColor fill = tone.BrushColor == clNone ? clBtnFace : tone.BrushColor;
     SolidRect(Canvas, fill, br.Left + 3, br.Top, br.Right, br.Bottom);
     Canvas->Pen()->SetColor(tone.BorderColor == clNone ? clGray : tone.BorderColor);
-    Line(Canvas, br.Left + 4, br.Top, br.Left + 4, br.Bottom);
+    kitgrid::Line(Canvas, br.Left + 4, br.Top, br.Left + 4, br.Bottom);
     const TColor text = tone.TextColor == clNone ? clBtnText : tone.TextColor;
     Canvas->Pen()->SetColor(text);
     Canvas->Brush()->SetColor(text);
@@ -523,8 +519,8 @@ void DrawProgressPie(TCanvas* Canvas, const TRect& Rc, TColor Color, bool SeedAb
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->Ellipse(Rc);
   Canvas->Brush()->SetStyle(bsSolid);
-  Line(Canvas, cx, Rc.Top, cx, cy);
-  Line(Canvas, cx, cy, ex, ey);
+  kitgrid::Line(Canvas, cx, Rc.Top, cx, cy);
+  kitgrid::Line(Canvas, cx, cy, ex, ey);
 }
 
 void DrawCellProgress(TCanvas* Canvas, TRect Rc, int Percent, TGridProgressAppearance* A, TColor BackColor,

@@ -6,7 +6,7 @@ const QString kDocType = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTM
 const QString kHead = QStringLiteral(
     "<html><head><META http-equiv=Content-Type content=\"text/html; charset=iso-8859-1\"></head>"
     "<body><!--StartFragment-->");
-const QString kTail = QStringLiteral("<!--EndFragment--></body></html>");
+const QString kFragmentTail = QStringLiteral("<!--EndFragment--></body></html>");
 
 // The label and the offset as at least eight digits with leading zeros,
 // then CR LF.
@@ -23,8 +23,8 @@ void BuildClipboardHtml(QString& Html) {
   const qsizetype startHtml = version.size() + 20 + 18 + 24 + 22;
   const qsizetype startFragment = startHtml + kDocType.size() + kHead.size();
   const qsizetype endFragment = startFragment + Html.toUtf8().size();
-  const qsizetype endHtml = endFragment + kTail.size();
+  const qsizetype endHtml = endFragment + kFragmentTail.size();
   Html = version + HeaderLine("StartHTML:", startHtml) + HeaderLine("EndHTML:", endHtml) +
-         HeaderLine("StartFragment:", startFragment) + HeaderLine("EndFragment:", endFragment) +
-         kDocType + kHead + Html + kTail;
+         HeaderLine("StartFragment:", startFragment) + HeaderLine("EndFragment:", endFragment) + kDocType + kHead +
+         Html + kFragmentTail;
 }

@@ -1,16 +1,8 @@
 #include "grid/model/KitGridLook.h"
 
+#include "grid/model/KitGridInternal.h"
+
 namespace {
-
-class TAssigning {
- public:
-  explicit TAssigning(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TAssigning() { FFlag = FOld; }
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
 
 // The gradient colours in the order of their indexes, with their initial
 // values; the mirror colours are copied to the grid even when clNone.
@@ -125,7 +117,7 @@ void TControlLook::Init() {
 void TControlLook::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TControlLook*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source,
                             {"FlatButton", "NoDisabledCheckRadioLook", "NoDisabledButtonLook",
                              "FixedDropDownButton"});
@@ -224,7 +216,7 @@ void TGridProgressAppearance::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TGridProgressAppearance*>(Source);
   if (!source) return;
   {
-    TAssigning assigning(FAssigning);
+    kitgrid::TFlagScope assigning(FAssigning, true);
     AssignPublishedProperties(StaticClassInfo(), this, source);
     SetStyle(source->Style());
   }
@@ -255,7 +247,7 @@ TPersistent* TBackGround::GetOwner() const { return OwnerComponent(FGrid); }
 void TBackGround::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TBackGround*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source);
 }
 

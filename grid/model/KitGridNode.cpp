@@ -1,18 +1,6 @@
 #include "grid/model/KitGridNode.h"
 
-namespace {
-
-class TAssigning {
- public:
-  explicit TAssigning(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TAssigning() { FFlag = FOld; }
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
-
-}  // namespace
+#include "grid/model/KitGridInternal.h"
 
 // ---------------------------------------------------------------------------
 // TCellNode
@@ -43,7 +31,7 @@ TPersistent* TCellNode::GetOwner() const { return FGrid ? FGrid->SettingsCompone
 void TCellNode::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TCellNode*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source);
 }
 

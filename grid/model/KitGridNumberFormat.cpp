@@ -128,7 +128,7 @@ bool IsDateTimeChar(QChar c) {
   }
 }
 
-bool IsNumberChar(QChar c) {
+bool IsNumberPatternChar(QChar c) {
   switch (c.unicode()) {
     case u' ': case u'"': case u'#': case u'%': case u'*': case u'+': case u',': case u'-':
     case u'.': case u'0': case u'?': case u'E': case u'e': case u'\\':
@@ -161,7 +161,7 @@ bool SectionHasAmPm(QStringView s) {
 
 // Quotes a character for FormatDateTime and FormatFloat so that it prints as
 // itself.
-QString Quoted(QStringView text) {
+QString QuotedLiteral(QStringView text) {
   if (text.contains(u'"')) return u'\'' + text.toString() + u'\'';
   return u'"' + text.toString() + u'"';
 }
@@ -366,7 +366,7 @@ class TSectionRenderer {
           ++i;
           break;
         }
-        pattern += Quoted(S.mid(i + 1, 1));
+        pattern += QuotedLiteral(S.mid(i + 1, 1));
         i += 2;
         continue;
       }
@@ -424,20 +424,20 @@ class TSectionRenderer {
   }
 
   void NumberRun() {
-    if (Pos >= S.size() || !IsNumberChar(S[Pos]) || S[Pos] == u'"') return;
+    if (Pos >= S.size() || !IsNumberPatternChar(S[Pos]) || S[Pos] == u'"') return;
     double value = V;
     QString pattern;
     QString literal;  // the run's text when it holds no placeholder
     bool placeholders = false;
     qsizetype i = Pos;
-    while (i < S.size() && IsNumberChar(S[i])) {
+    while (i < S.size() && IsNumberPatternChar(S[i])) {
       const QChar c = S[i];
       if (c == u'"') {
         qsizetype close = S.indexOf(u'"', i + 1);
         if (close < 0) close = S.size();
         QString text = S.mid(i + 1, close - i - 1).toString();
         text.remove(u'\\');
-        if (!text.isEmpty()) pattern += Quoted(text);
+        if (!text.isEmpty()) pattern += QuotedLiteral(text);
         literal += text;
         i = close + 1;
         continue;
@@ -453,7 +453,7 @@ class TSectionRenderer {
         pattern += u'#';
         placeholders = true;
       } else if (c == u'*') {
-        if (i + 1 < S.size()) pattern += Quoted(S.mid(i + 1, 1)), literal += S[i + 1];
+        if (i + 1 < S.size()) pattern += QuotedLiteral(S.mid(i + 1, 1)), literal += S[i + 1];
         ++i;
       } else {
         if (c == u'0' || c == u'#') placeholders = true;

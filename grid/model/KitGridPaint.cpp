@@ -15,6 +15,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridShadow.h"
 #include "grid/model/KitObjAux.h"
 #include "platform/vcl/StyleDefinitions.h"
@@ -22,15 +23,6 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
 #include "platform/win32/Theme.h"
-
-namespace {
-
-void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
-  Canvas->MoveTo(X1, Y1);
-  Canvas->LineTo(X2, Y2);
-}
-
-}  // namespace
 
 bool TKitStringGrid::StyledClient() {
   return FUseStyleServices && TStyleManager::IsCustomStyleActive() && StyleElements().Contains(seClient);
@@ -233,7 +225,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
       e.Bottom += 1;
       if (o.Contains(goFixedHorzLine)) {
         Canvas->Pen()->SetColor(HalfBrightColor(FixedColor()));
-        Line(Canvas, e.Left, e.Bottom - 1, e.Right, e.Bottom - 1);
+        kitgrid::Line(Canvas, e.Left, e.Bottom - 1, e.Right, e.Bottom - 1);
         Canvas->Pen()->SetColor(clWhite);
         Canvas->MoveTo(e.Right - 2, e.Top + 1);
         Canvas->LineTo(e.Left + 1, e.Top + 1);
@@ -251,7 +243,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
       if (Ctl3D()) {
         if (o.Contains(goFixedHorzLine)) {
           Canvas->Pen()->SetColor(HalfBrightColor(FixedColor()));
-          Line(Canvas, r.Left, r.Bottom, r.Right + 1, r.Bottom);
+          kitgrid::Line(Canvas, r.Left, r.Bottom, r.Right + 1, r.Bottom);
           Canvas->Pen()->SetColor(clWhite);
           Canvas->MoveTo(r.Right, r.Top + 1);
           Canvas->LineTo(r.Left + 1, r.Top + 1);
@@ -259,19 +251,19 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
         }
         if (o.Contains(goFixedVertLine)) {
           Canvas->Pen()->SetColor(HalfBrightColor(FixedColor()));
-          Line(Canvas, r.Right - 2 + 1, r.Top, r.Right - 2 + 1, r.Bottom + 1);
+          kitgrid::Line(Canvas, r.Right - 2 + 1, r.Top, r.Right - 2 + 1, r.Bottom + 1);
           Canvas->Pen()->SetColor(clWhite);
-          Line(Canvas, r.Right - 1 + 1, r.Top, r.Right - 1 + 1, r.Bottom + 1);
+          kitgrid::Line(Canvas, r.Right - 1 + 1, r.Top, r.Right - 1 + 1, r.Bottom + 1);
         }
       } else {
         Canvas->Pen()->SetColor(clBlack);
         if (o.Contains(goFixedHorzLine)) {
-          Line(Canvas, r.Left - 1, r.Top - 1, r.Right + 1, r.Top - 1);
-          Line(Canvas, r.Left - 1, r.Bottom, r.Right + 1, r.Bottom);
+          kitgrid::Line(Canvas, r.Left - 1, r.Top - 1, r.Right + 1, r.Top - 1);
+          kitgrid::Line(Canvas, r.Left - 1, r.Bottom, r.Right + 1, r.Bottom);
         }
         if (o.Contains(goFixedVertLine)) {
-          Line(Canvas, r.Left - 1, r.Top - 1, r.Left - 1, r.Bottom + 1);
-          Line(Canvas, r.Right, r.Top - 1, r.Right, r.Bottom + 1);
+          kitgrid::Line(Canvas, r.Left - 1, r.Top - 1, r.Left - 1, r.Bottom + 1);
+          kitgrid::Line(Canvas, r.Right, r.Top - 1, r.Right, r.Bottom + 1);
         }
       }
     }
@@ -280,10 +272,10 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 15. Right fixed columns.
   if (FFixedRightCols > 0 && ctx.RealCol >= TotalColCount() - FFixedRightCols && FLook != glClassic && !Ctl3D()) {
     Canvas->Pen()->SetColor(FFlat ? clGray : clBlack);
-    Line(Canvas, r.Left - 1, r.Top - 1, r.Right + 1, r.Top - 1);
-    Line(Canvas, r.Left - 1, r.Bottom, r.Right + 1, r.Bottom);
-    Line(Canvas, r.Left - 1, r.Top - 1, r.Left - 1, r.Bottom + 1);
-    Line(Canvas, r.Right, r.Top - 1, r.Right, r.Bottom + 1);
+    kitgrid::Line(Canvas, r.Left - 1, r.Top - 1, r.Right + 1, r.Top - 1);
+    kitgrid::Line(Canvas, r.Left - 1, r.Bottom, r.Right + 1, r.Bottom);
+    kitgrid::Line(Canvas, r.Left - 1, r.Top - 1, r.Left - 1, r.Bottom + 1);
+    kitgrid::Line(Canvas, r.Right, r.Top - 1, r.Right, r.Bottom + 1);
   }
 
   // 16. Tree lines.
@@ -395,21 +387,21 @@ void TKitStringGrid::DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const 
   const int xr = R.Right - h - 1;
   if (borders.Contains(cbLeft)) {
     Canvas->Pen()->Assign(&left);
-    Line(Canvas, std::max(0, x0), R.Top + l, std::max(0, x0), yb);
+    kitgrid::Line(Canvas, std::max(0, x0), R.Top + l, std::max(0, x0), yb);
   }
   if (borders.Contains(cbRight)) {
     Canvas->Pen()->Assign(&right);
-    Line(Canvas, xr, R.Top + l, xr, yb);
+    kitgrid::Line(Canvas, xr, R.Top + l, xr, yb);
   }
   if (borders.Contains(cbTop)) {
     Canvas->Pen()->Assign(&top);
     const int g = GridLineWidth();
     const int y = g == 0 ? R.Top + v + (Fixed ? 1 : 0) + 1 : std::max(0, R.Top + v + (Fixed ? 1 : 0) - g);
-    Line(Canvas, x0 - 1, y, xr, y);
+    kitgrid::Line(Canvas, x0 - 1, y, xr, y);
   }
   if (borders.Contains(cbBottom)) {
     Canvas->Pen()->Assign(&bottom);
-    Line(Canvas, x0, yb, R.Right - h, yb);
+    kitgrid::Line(Canvas, x0, yb, R.Right - h, yb);
   }
   Canvas->Pen()->Assign(&pen);
 }

@@ -11,16 +11,12 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
+#include "grid/model/KitGridInternal.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
 #include "platform/win32/WinUser.h"
 
 namespace {
-
-void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
-  Canvas->MoveTo(X1, Y1);
-  Canvas->LineTo(X2, Y2);
-}
 
 // One of the fixed-cell colour sets ("Hover", "Down") as a gradient with its
 // border drawn as a frame.
@@ -85,7 +81,7 @@ bool TKitStringGrid::PaintHoveredHeader(TCellPaintContext& Ctx) {
                                                    : QStringLiteral("VDXGradientHoverBorder"));
     if (separator != clNone) {
       canvas->Pen()->SetColor(separator);
-      Line(canvas, r.Right - 16, r.Top, r.Right - 16, r.Bottom);
+      kitgrid::Line(canvas, r.Right - 16, r.Top, r.Right - 16, r.Bottom);
     }
     DrawDropDownArrow(canvas, r.Right - 8, r.Top + 8, clBlack);
     r.Right -= 16;
@@ -129,7 +125,7 @@ void TKitStringGrid::PaintListViewHeader(TCellPaintContext& Ctx) {
       ::CloseThemeData(theme);
     }
     canvas->Pen()->SetColor(clWhite);
-    Line(canvas, r.Left, r.Top, r.Right, r.Top);
+    kitgrid::Line(canvas, r.Left, r.Top, r.Right, r.Top);
     return;
   }
   canvas->Brush()->SetColor(clBtnFace);
@@ -154,25 +150,23 @@ void TKitStringGrid::PaintTreeLines(TCellPaintContext& Ctx) {
   const int level = GetRowLevel(row);
   const int mid = r.Top + (r.Bottom - r.Top) / 2;
   const int x0 = r.Left + indent - step / 2 + 2;
-  if (level > 0) Line(canvas, x0, mid, FCellNode->ShowTreeFull() ? r.Right : r.Left + indent + 4, mid);
+  if (level > 0) kitgrid::Line(canvas, x0, mid, FCellNode->ShowTreeFull() ? r.Right : r.Left + indent + 4, mid);
   if (indent > 0) {
     const int type = GetNodeSpanType(row);
-    if (type == 1) Line(canvas, x0, r.Top, x0, mid);
-    else if (type == 2) Line(canvas, x0, r.Top, x0, r.Bottom + 4);
+    if (type == 1) kitgrid::Line(canvas, x0, r.Top, x0, mid);
+    else if (type == 2) kitgrid::Line(canvas, x0, r.Top, x0, r.Bottom + 4);
   }
   const bool lastRow = row >= RowCount() - 1;
   const int nextLevel = lastRow ? 0 : GetRowLevel(row + 1);
   for (int i = 1; i <= level; ++i) {
     const int x = x0 - step * i;
     if (x <= r.Left) break;
-    Line(canvas, x, r.Top, x, mid);
+    kitgrid::Line(canvas, x, r.Top, x, mid);
     if (!lastRow) {
-      if (nextLevel < level - i && i < level)
-        Line(canvas, x, mid, x + step, mid);
-      else
-        Line(canvas, x, mid, x, r.Bottom + 4);
+      if (nextLevel < level - i && i < level) kitgrid::Line(canvas, x, mid, x + step, mid);
+      else kitgrid::Line(canvas, x, mid, x, r.Bottom + 4);
     } else if (i < level) {
-      Line(canvas, x, mid, x + step, mid);
+      kitgrid::Line(canvas, x, mid, x + step, mid);
     }
   }
   canvas->Pen()->SetColor(clBlack);

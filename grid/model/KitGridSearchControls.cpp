@@ -8,6 +8,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridDraw.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridShadow.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Menus.h"
@@ -22,18 +23,14 @@ TF_PUBLISHED(TSearchPanel, TComponent) { return TPublished<TSearchPanel>(); }
 
 namespace {
 
-constexpr TColor kNone = 0x1FFFFFFF;
-
 int Channel(TColor C, int Shift) { return (ColorToRGB(C) >> Shift) & 0xFF; }
-
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 
 // The part of the "button" theme class in State; false when the theme could
 // not draw it.
 bool DrawButtonTheme(HDC DC, int Part, int State, const TRect& R) {
   HTHEME theme = OpenThemeData(nullptr, u"button");
   if (!theme) return false;
-  const RECT rc = ToRECT(R);
+  const RECT rc = kitgrid::ToRECT(R);
   const HRESULT hr = DrawThemeBackground(theme, DC, Part, State, &rc, nullptr);
   CloseThemeData(theme);
   return SUCCEEDED(hr);
@@ -125,12 +122,12 @@ void TKitGridButton::SetLook(int Value) {
     TColor color, colorTo, hot, hotTo, down, downTo, checked, checkedTo, borderDown, borderHot;
   };
   static const Look looks[] = {
-      {0xEDF1F1, 0xDFEBEB, 0xFAFCFC, 0xE5ECED, 0xE0E6E7, 0xD8E0E1, 0xFFFFFF, kNone, 0xAF987A, 0xC3CECE},
-      {clBtnFace, kNone, 0xEED2C1, kNone, 0xE2B598, kNone, 0xE8E6E1, kNone, 0xC56A31, 0xC56A31},
+      {0xEDF1F1, 0xDFEBEB, 0xFAFCFC, 0xE5ECED, 0xE0E6E7, 0xD8E0E1, 0xFFFFFF, clNone, 0xAF987A, 0xC3CECE},
+      {clBtnFace, clNone, 0xEED2C1, clNone, 0xE2B598, clNone, 0xE8E6E1, clNone, 0xC56A31, 0xC56A31},
       {0xFDEADA, 0xE4AE88, 0xCCF4FF, 0x91D0FF, 0x4E91FE, 0x8ED3FF, 0x8ED3FF, 0x55ADFF, 0x000000, 0x000000},
       {0xCFF0EA, 0x8CC0B1, 0xCCF4FF, 0x91D0FF, 0x4E91FE, 0x8ED3FF, 0x8ED3FF, 0x55ADFF, 0x000000, 0x000000},
       {0xECE2E1, 0xB39698, 0xCCF4FF, 0x91D0FF, 0x4E91FE, 0x8ED3FF, 0x8ED3FF, 0x55ADFF, 0x000000, 0x000000},
-      {clBtnFace, kNone, clBtnFace, kNone, 0xD8D3D2, kNone, 0xCAC7C7, kNone, kNone, kNone},
+      {clBtnFace, clNone, clBtnFace, clNone, 0xD8D3D2, clNone, 0xCAC7C7, clNone, clNone, clNone},
       {0xCAFFFF, 0xA6FFFF, 0xA8F0FD, 0x7CE9FC, 0x4DE0FB, 0x7AE9FC, 0xB5E6F2, 0x9CDDED, 0x808080, 0x808080},
   };
   if (Value < 0 || Value > 6) return;
@@ -146,7 +143,7 @@ void TKitGridButton::SetLook(int Value) {
   FColorCheckedTo = l.checkedTo;
   FBorderDownColor = l.borderDown;
   FBorderHotColor = l.borderHot;
-  FBorderColor = kNone;
+  FBorderColor = clNone;
   FFlat = true;
   FRounded = Value == 0;
   Invalidate();
@@ -310,8 +307,8 @@ void TKitGridButton::LayoutGlyphAndCaption(int ClientW, int ClientH, int GlyphW,
 
 void TKitGridButton::FillFace(TCanvas* Canvas, const TRect& R, TColor From, TColor To, TColor Frame) {
   Canvas->Brush()->SetStyle(bsSolid);
-  if (To == kNone || From == kNone) {
-    Canvas->Brush()->SetColor(From == kNone ? To : From);
+  if (To == clNone || From == clNone) {
+    Canvas->Brush()->SetColor(From == clNone ? To : From);
     Canvas->FillRect(R);
   } else {
     // 16 bands, each a 16th of the height (rounded) plus one pixel.
@@ -327,7 +324,7 @@ void TKitGridButton::FillFace(TCanvas* Canvas, const TRect& R, TColor From, TCol
       Canvas->FillRect(TRect(R.Left, top, R.Right, std::min(R.Bottom, top + band)));
     }
   }
-  if (Frame != kNone) {
+  if (Frame != clNone) {
     Canvas->Brush()->SetStyle(bsClear);
     Canvas->Pen()->SetColor(Frame);
     if (FRounded) Canvas->RoundRect(R, 4, 4);
@@ -350,13 +347,14 @@ void TKitGridButton::Paint() {
   if (checkDown && FState != bsDisabled) FState = bsDown;
   const bool hot = FMouseInControl && Enabled() && !ComponentState().Contains(csDesigning);
   const bool pressed = FState == bsDown || FState == bsExclusive;
-  TColor styledText = kNone;  // the caption colour an application style gives
+  TColor styledText = clNone;  // the caption colour an application style gives
 
   // 2, 5. The face.
   if (FFlat) {
     if (!hot) {
-      if (checkDown) FillFace(canvas, client, FColorChecked, FColorCheckedTo, FColorCheckedTo == kNone ? FBorderDownColor : kNone);
-      else if (FState == bsExclusive) FillFace(canvas, client, FColorChecked, FColorCheckedTo, kNone);
+      if (checkDown)
+        FillFace(canvas, client, FColorChecked, FColorCheckedTo, FColorCheckedTo == clNone ? FBorderDownColor : clNone);
+      else if (FState == bsExclusive) FillFace(canvas, client, FColorChecked, FColorCheckedTo, clNone);
       else FillFace(canvas, client, FColor, FColorTo, FBorderColor);
     } else if (FDragging && FState == bsDown) {
       FillFace(canvas, client, FColorDown, FColorDownTo, FBorderDownColor);
@@ -366,7 +364,7 @@ void TKitGridButton::Paint() {
       FillFace(canvas, client, FColorHot, FColorHotTo, FBorderHotColor);
     }
     if (FDropDownButton && hot) {
-      canvas->Pen()->SetColor(FBorderHotColor == kNone ? clGray : FBorderHotColor);
+      canvas->Pen()->SetColor(FBorderHotColor == clNone ? clGray : FBorderHotColor);
       canvas->MoveTo(client.Right - 12, client.Top);
       canvas->LineTo(client.Right - 12, client.Bottom);
     }
@@ -377,9 +375,9 @@ void TKitGridButton::Paint() {
                                   : hot      ? tbPushButtonHot
                                              : tbPushButtonNormal;
     const TThemedElementDetails details = TCustomStyleServices::GetElementDetails(element);
-    StyleServices().DrawElement(canvas->Handle(), details, ToRECT(client));
-    TColor text = kNone;
-    if (StyleServices().GetElementColor(details, ecTextColor, text) && text != kNone) styledText = text;
+    StyleServices().DrawElement(canvas->Handle(), details, kitgrid::ToRECT(client));
+    TColor text = clNone;
+    if (StyleServices().GetElementColor(details, ecTextColor, text) && text != clNone) styledText = text;
   } else if (FAutoXPStyle && IsThemeActive() &&
              DrawButtonTheme(canvas->Handle(), BP_PUSHBUTTON,
                              pressed ? PBS_PRESSED
@@ -416,7 +414,7 @@ void TKitGridButton::Paint() {
 
   // 8. Layout.
   canvas->Font()->Assign(Font());
-  if (styledText != kNone) canvas->Font()->SetColor(styledText);
+  if (styledText != clNone) canvas->Font()->SetColor(styledText);
   const QString caption = FShowCaption ? Caption() : QString();
   const int gw = glyph->Empty() ? 0 : glyph->Width();
   const int gh = glyph->Empty() ? 0 : glyph->Height();

@@ -21,6 +21,7 @@
 
 #include "grid/model/KitGridTypes.h"
 #include "platform/vcl/ActnList.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -42,8 +43,6 @@ class TKitGridButtonActionLink : public TControlActionLink {
 
 // The box's side: taLeftJustify or taRightJustify.
 using TLeftRight = TAlignment;
-
-enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 class TKitGridButton : public TGraphicControl {
  public:

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "grid/model/KitGridInternal.h"
+
 // ---------------------------------------------------------------------------
 // Table-driven copy
 
@@ -34,21 +36,6 @@ void AssignPublishedProperties(const TClassInfo* Info, TObject* Dest, const TObj
     }
   }
 }
-
-namespace {
-
-// Sets a flag for the length of a scope (Assign copies without notices).
-class TAssigning {
- public:
-  explicit TAssigning(bool& Flag) : FFlag(Flag), FOld(Flag) { FFlag = true; }
-  ~TAssigning() { FFlag = FOld; }
-
- private:
-  bool& FFlag;
-  bool FOld;
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // TSearchFooter
@@ -134,7 +121,7 @@ void TSearchFooter::SetNotifyWhenChanged(V& Field, const V& Value) {
 void TSearchFooter::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TSearchFooter*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source, {"AutoSearch", "SearchFixedCells"});
 }
 
@@ -235,7 +222,7 @@ void TNavigation::Changed() {
 void TNavigation::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TNavigation*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source, {"KeepScrollOnSort"});
 }
 
@@ -325,7 +312,7 @@ TMouseActions::~TMouseActions() = default;
 void TMouseActions::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TMouseActions*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source,
                             {"SizeFixedRow", "HotmailRowSelect", "EditOnDblClickOnly", "FixedComboValues"});
 }
@@ -419,7 +406,7 @@ void TBands::Changed() {
 void TBands::Assign(TPersistent* Source) {
   auto* source = dynamic_cast<TBands*>(Source);
   if (!source) return;
-  TAssigning assigning(FAssigning);
+  kitgrid::TFlagScope assigning(FAssigning, true);
   AssignPublishedProperties(StaticClassInfo(), this, source);
   FTotalLength = FPrimaryLength + FSecondaryLength;
 }

@@ -9,18 +9,12 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridError.h"
+#include "grid/model/KitGridInternal.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
-
-namespace {
-
-bool HasHorzBar(TScrollStyle S) { return S == ssHorizontal || S == ssBoth; }
-bool HasVertBar(TScrollStyle S) { return S == ssVertical || S == ssBoth; }
-
-}  // namespace
 
 TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   std::vector<TMessageMapEntry> table{
@@ -131,9 +125,9 @@ void TKitStringGrid::WMSize(TMessage& Message) {
   TCustomGrid::WMSize(Message);
   if (HandleAllocated()) {
     const int stretchWidth = stretch >= 0 && stretch < ColCount() ? ColWidths(stretch) : 0;
-    if (HasHorzBar(FScrollBars) && FScrollBarAlways == saNone)
+    if (kitgrid::HasHorzBar(FScrollBars) && FScrollBarAlways == saNone)
       ShowScrollBar(Handle(), SB_HORZ, newWidth < others + stretchWidth);
-    if (HasVertBar(FScrollBars) && FScrollBarAlways == saNone)
+    if (kitgrid::HasVertBar(FScrollBars) && FScrollBarAlways == saNone)
       ShowScrollBar(Handle(), SB_VERT, VisibleRowCount() < RowCount() - FixedRows());
     if (FScrollBarAlways == saVert) ShowScrollBar(Handle(), SB_VERT, TRUE);
   }
@@ -152,9 +146,9 @@ void TKitStringGrid::SyncScrollBarsToSize() {
   const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
   // A bar is shown when its lines do not all fit; one that ScrollBars
   // leaves out is hidden whatever the lines.
-  if (!HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
+  if (!kitgrid::HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
   else if (!colsFit) ShowScrollBar(Handle(), SB_HORZ, TRUE);
-  if (!HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
+  if (!kitgrid::HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
   else if (!rowsFit) ShowScrollBar(Handle(), SB_VERT, TRUE);
 }
 

@@ -16,14 +16,11 @@
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/dropdowns/StreamTestSupport.h"
 
 using namespace droptest;
 
 namespace {
-
-QByteArray Bytes(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), int(Stream.Size()));
-}
 
 QString DataPath(const char* Name) { return QStringLiteral(TF_DROPDOWN_DATA "/") + QString::fromLatin1(Name); }
 
@@ -46,7 +43,7 @@ QByteArray WriteCollection(TCollection* Collection) {
     TWriter writer(&stream);
     writer.WriteCollection(Collection);
   }
-  return Bytes(stream);
+  return droptest::StreamBytes(stream);
 }
 
 void ReadCollection(const QByteArray& Data, TCollection* Collection) {

@@ -15,8 +15,6 @@ namespace {
 
 class DropDownPaintTest : public DropDownFormTest {};
 
-constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF;
-
 }  // namespace
 
 TEST_F(DropDownPaintTest, PopupBorderAndBackground) {

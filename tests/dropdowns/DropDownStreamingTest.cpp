@@ -16,15 +16,9 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/Menus.h"
+#include "tests/dropdowns/StreamTestSupport.h"
 
 namespace {
-
-QByteArray Bytes(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), int(Stream.Size()));
-}
-
-// The property name as the stream writes it: its length byte first.
-QByteArray StreamName(const char* Name) { return char(std::strlen(Name)) + QByteArray(Name); }
 
 std::unique_ptr<TKitDropDown> NewDrop() {
   auto d = std::make_unique<TKitDropDown>(nullptr);
@@ -116,8 +110,8 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
     c.Change(source.get());
     TMemoryStream changed;
     changed.WriteComponent(source.get());
-    EXPECT_FALSE(Bytes(plain).contains(StreamName(c.Name)));
-    EXPECT_TRUE(Bytes(changed).contains(StreamName(c.Name)));
+    EXPECT_FALSE(droptest::StreamBytes(plain).contains(droptest::StreamName(c.Name)));
+    EXPECT_TRUE(droptest::StreamBytes(changed).contains(droptest::StreamName(c.Name)));
     auto copy = NewDrop();
     ASSERT_FALSE(c.Changed(copy.get()));
     changed.SetPosition(0);
@@ -139,8 +133,8 @@ TEST(DropDownStreaming, TheSelectionAndComponentStylesAreAlwaysWritten) {
     source->SetComponentStyle(c.Style);
     TMemoryStream stream;
     stream.WriteComponent(source.get());
-    EXPECT_TRUE(Bytes(stream).contains(StreamName("SelectionColorStyle")));
-    EXPECT_TRUE(Bytes(stream).contains(StreamName("VDXStyle")));
+    EXPECT_TRUE(droptest::StreamBytes(stream).contains(droptest::StreamName("SelectionColorStyle")));
+    EXPECT_TRUE(droptest::StreamBytes(stream).contains(droptest::StreamName("VDXStyle")));
     auto copy = NewDrop();
     copy->ApplySelectionColorStyle(scWindowsVista);  // replaced by the stream's
     stream.SetPosition(0);
@@ -167,8 +161,8 @@ TEST(DropDownStreaming, AStyleOrdinalOutOfRangeLeavesTheStyle) {
     auto source = NewDrop();
     TMemoryStream stream;
     stream.WriteComponent(source.get());
-    QByteArray bytes = Bytes(stream);
-    const qsizetype at = bytes.indexOf(StreamName(c.Name));
+    QByteArray bytes = droptest::StreamBytes(stream);
+    const qsizetype at = bytes.indexOf(droptest::StreamName(c.Name));
     ASSERT_GE(at, 0);
     const qsizetype value = at + qsizetype(std::strlen(c.Name)) + 1;
     ASSERT_EQ(bytes.at(value), char(vaInt8));
@@ -231,8 +225,8 @@ TEST(DropDownStreaming, ARootWithEveryMemberReadsBackWhole) {
   TMemoryStream stream;
   stream.WriteComponent(source.get());
   // The edits' own parts are not written as children.
-  EXPECT_FALSE(Bytes(stream).contains("TDropDownEditButton"));
-  EXPECT_FALSE(Bytes(stream).contains("TDropDownForm"));
+  EXPECT_FALSE(droptest::StreamBytes(stream).contains("TDropDownEditButton"));
+  EXPECT_FALSE(droptest::StreamBytes(stream).contains("TDropDownForm"));
 
   auto copy = build();
   stream.SetPosition(0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "dropdowns/KitDropDown.h"
@@ -31,6 +32,9 @@ class DropDownFormTest : public ::testing::Test {
   TEdit* Other = nullptr;
   QStringList Events;
 };
+
+// Pure colours as pixel probes read them (0xBBGGRR).
+inline constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF;
 
 // Where pictures of the tests go (created on first use).
 QString PicturePath(const QString& Name);

@@ -99,8 +99,6 @@ std::unique_ptr<TBitmap> SolidGlyph(int W, int H, TColor Body, TColor Key) {
   return glyph;
 }
 
-constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF;
-
 enum TState { stNormal, stHot, stPressed, stDisabled };
 
 }  // namespace

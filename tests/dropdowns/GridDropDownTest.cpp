@@ -18,14 +18,14 @@ using namespace probe;
 
 namespace {
 
-struct TRowText {
+struct TTownRow {
   const char* City;
   const char* Country;
   const char* Code;
 };
 
 // Towns in an order that no column sorts them into.
-const TRowText kTowns[] = {
+const TTownRow kTowns[] = {
     {"Madrid", "Spain", "28"},   {"Berlin", "Germany", "10"},        {"Malaga", "Spain", "29"},
     {"Munich", "Germany", "80"}, {"Amsterdam", "Netherlands", "11"}, {"Bern", "Switzerland", "30"},
     {"Lyon", "France", "69"},    {"Marseille", "France", "13"},      {"Basel", "Switzerland", "40"},

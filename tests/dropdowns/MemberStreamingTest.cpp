@@ -21,19 +21,14 @@
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
+#include "tests/dropdowns/StreamTestSupport.h"
 
 namespace {
-
-QByteArray Bytes(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), int(Stream.Size()));
-}
-
-QByteArray StreamName(const char* Name) { return char(std::strlen(Name)) + QByteArray(Name); }
 
 QByteArray Write(TComponent* Component) {
   TMemoryStream stream;
   stream.WriteComponent(Component);
-  return Bytes(stream);
+  return droptest::StreamBytes(stream);
 }
 
 // A hidden form the controls sit on (some settings need a window).
@@ -246,12 +241,12 @@ TEST(MemberStreaming, ChangedSettingsAreWrittenAndReadBackWhole) {
     const QByteArray changed = Write(source.get());
     for (const char* name : k.Written) {
       SCOPED_TRACE(name);
-      EXPECT_TRUE(changed.contains(StreamName(name)));
+      EXPECT_TRUE(changed.contains(droptest::StreamName(name)));
       // A setting of the control itself at its default is not written
       // (collections and the item appearance's preset colours always are).
       const bool always = std::strchr(name, '.') || !std::strcmp(name, "Items") || !std::strcmp(name, "Colors") ||
                           !std::strcmp(name, "Text");
-      if (!always) EXPECT_FALSE(plain.contains(StreamName(name)));
+      if (!always) EXPECT_FALSE(plain.contains(droptest::StreamName(name)));
     }
     std::unique_ptr<TComponent> copy = k.Make();
     EXPECT_FALSE(k.Check(copy.get()));

@@ -1,8 +1,12 @@
 #pragma once
 // Grids for the grid tests: a grid constructed in two phases as components
-// are, and checks that the merge information of a grid is consistent.
+// are, one without fixed cells, the texts of a grid read back, and checks
+// that the merge information of a grid is consistent.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <memory>
 
 #include "grid/model/KitGrid.h"
@@ -11,6 +15,55 @@ namespace gridtest {
 
 // A grid with no owner, made in two phases as every grid is.
 inline std::unique_ptr<TKitStringGrid> NewGrid() { return CreateUnique<TKitStringGrid>(nullptr); }
+
+// A grid of Cols x Rows without fixed columns or rows.
+inline std::unique_ptr<TKitStringGrid> GridWithoutFixedCells(int Cols, int Rows) {
+  auto g = NewGrid();
+  g->SetColCount(Cols);
+  g->SetRowCount(Rows);
+  g->SetFixedCols(0);
+  g->SetFixedRows(0);
+  return g;
+}
+
+// The grid's stored texts (GridCells), row by row.
+inline QList<QStringList> CellRows(TKitStringGrid& g) {
+  QList<QStringList> rows;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < g.ColCount(); ++c) row << g.GridCells(c, r);
+    rows << row;
+  }
+  return rows;
+}
+
+// The texts of row r, column by column (Cells).
+inline QStringList RowTexts(TKitStringGrid& g, int r) {
+  QStringList out;
+  for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(c, r);
+  return out;
+}
+
+// The texts of column c, row by row (Cells).
+inline QStringList ColumnTexts(TKitStringGrid& g, int c) {
+  QStringList out;
+  for (int r = 0; r < g.RowCount(); ++r) out << g.Cells(c, r);
+  return out;
+}
+
+// The texts of row 1 in display order (cells are addressed by real column;
+// the display skips hidden ones), joined by commas.
+inline QString DisplayedRow1(TKitStringGrid& g) {
+  QStringList out;
+  for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(g.RealColIndex(c), 1);
+  return out.join(u',');
+}
+
+// The list in the opposite order.
+inline QStringList Reversed(QStringList L) {
+  std::reverse(L.begin(), L.end());
+  return L;
+}
 
 // Every record of the grid that says it is covered points at a base cell
 // whose area covers it; every base cell's area lies inside the grid and all

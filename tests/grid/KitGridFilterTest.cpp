@@ -8,11 +8,12 @@
 
 #include "grid/model/KitGridFilter.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/grid/GridTestShorthands.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using gridtest::FromUtf16;
 
-QString S(const char16_t* text) { return QString::fromUtf16(text); }
+namespace {
 
 class LocaleFilterTest : public ::testing::TestWithParam<const char*> {
  protected:
@@ -126,8 +127,9 @@ TEST_P(LocaleFilterTest, Conditions) {
   };
   for (const ExprCase& c : cases) {
     const bool expected = French() ? c.French : c.English;
-    EXPECT_EQ(MatchConditionExpr(S(c.Condition), S(c.Value), c.CaseSensitive), expected)
-        << "condition '" << S(c.Condition).toStdString() << "' value '" << S(c.Value).toStdString() << "'";
+    EXPECT_EQ(MatchConditionExpr(FromUtf16(c.Condition), FromUtf16(c.Value), c.CaseSensitive), expected)
+        << "condition '" << FromUtf16(c.Condition).toStdString() << "' value '" << FromUtf16(c.Value).toStdString()
+        << "'";
   }
 }
 
@@ -172,8 +174,8 @@ TEST_F(FilterTest, Items) {
       {u"ABC*", u"abcd", false, true},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(MatchConditionItem(S(c.Term), S(c.Value), c.CaseSensitive), c.Expected)
-        << "term '" << S(c.Term).toStdString() << "' value '" << S(c.Value).toStdString() << "'";
+    EXPECT_EQ(MatchConditionItem(FromUtf16(c.Term), FromUtf16(c.Value), c.CaseSensitive), c.Expected)
+        << "term '" << FromUtf16(c.Term).toStdString() << "' value '" << FromUtf16(c.Value).toStdString() << "'";
 }
 
 TEST_F(FilterTest, Helpers) {

@@ -12,11 +12,12 @@
 #include "platform/rtl/StringList.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/grid/GridTestShorthands.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using gridtest::FromUtf16;
 
-QString S(const char16_t* text) { return QString::fromUtf16(text); }
+namespace {
 
 // The process-wide format settings of one locale for the length of a test.
 class LocaleUtilsTest : public ::testing::TestWithParam<const char*> {
@@ -31,7 +32,7 @@ class LocaleUtilsTest : public ::testing::TestWithParam<const char*> {
 
   // D and T replaced by the locale's decimal and thousand separators.
   static QString Local(const char16_t* pattern) {
-    QString text = S(pattern);
+    QString text = FromUtf16(pattern);
     for (QChar& c : text) {
       if (c == u'D') c = FormatSettings.DecimalSeparator;
       else if (c == u'T') c = FormatSettings.ThousandSeparator;
@@ -90,7 +91,7 @@ TEST_P(LocaleUtilsTest, NumberTexts) {
   };
   for (const auto& c : extracted) {
     const QString text = Local(c.Text);
-    EXPECT_EQ(ExtractFloatText(text), S(c.Plain)) << text.toStdString();
+    EXPECT_EQ(ExtractFloatText(text), FromUtf16(c.Plain)) << text.toStdString();
   }
 
   EXPECT_EQ(NumberTextToDot(Local(u"1T234D5")), u"1234.5"_qs);
@@ -112,7 +113,7 @@ TEST_P(LocaleUtilsTest, NumberTexts) {
 TEST_P(LocaleUtilsTest, DatesInTheLocaleOrder) {
   // Written day first in fr-FR and month first in en-US.
   auto local = [&](const char16_t* dayFirst, const char16_t* monthFirst) {
-    return S(French() ? dayFirst : monthFirst);
+    return FromUtf16(French() ? dayFirst : monthFirst);
   };
   const struct {
     const char16_t* DayFirst;
@@ -166,7 +167,7 @@ TEST_F(UtilsTest, ShortDatesAndDateParts) {
       {u"1/2/2020 10:00", 0, 0},
   };
   for (const auto& c : dates) {
-    const QString text = S(c.Text);
+    const QString text = FromUtf16(c.Text);
     if (c.MDY == 0 && c.DMY != 0) {
       EXPECT_EQ(ParseShortDateDMY(text), c.DMY) << text.toStdString();
       EXPECT_THROW(ParseShortDateMDY(text), EConvertError) << text.toStdString();  // month 15
@@ -237,10 +238,10 @@ TEST_F(UtilsTest, OneLineFormOfACell) {
       {u"", u"", u"", u""},
   };
   for (const auto& c : cases) {
-    const QString text = S(c.Text);
-    EXPECT_EQ(EncodeLineBreaks(text), S(c.Encoded)) << text.toStdString();
-    EXPECT_EQ(DecodeLineBreaks(S(c.Encoded), true), S(c.Multi)) << text.toStdString();
-    EXPECT_EQ(DecodeLineBreaks(S(c.Encoded), false), S(c.Single)) << text.toStdString();
+    const QString text = FromUtf16(c.Text);
+    EXPECT_EQ(EncodeLineBreaks(text), FromUtf16(c.Encoded)) << text.toStdString();
+    EXPECT_EQ(DecodeLineBreaks(FromUtf16(c.Encoded), true), FromUtf16(c.Multi)) << text.toStdString();
+    EXPECT_EQ(DecodeLineBreaks(FromUtf16(c.Encoded), false), FromUtf16(c.Single)) << text.toStdString();
   }
   // NUL travels as #1 (built here: a table of C strings cannot hold it).
   const QString withNul = u"a\r\nb"_qs + QChar(0) + u"c"_qs;
@@ -258,11 +259,11 @@ TEST_F(UtilsTest, OneLineFormOfACell) {
       {u"abc", true, u"abc", u""},             {u"\r\n\nb", true, u"", u"\nb"},
   };
   for (const auto& c : first) {
-    QString text = S(c.Text);
+    QString text = FromUtf16(c.Text);
     QString line;
     ExtractFirstLine(text, c.KeepRest, line);
-    EXPECT_EQ(line, S(c.Line)) << S(c.Text).toStdString();
-    EXPECT_EQ(text, S(c.Rest)) << S(c.Text).toStdString();
+    EXPECT_EQ(line, FromUtf16(c.Line)) << FromUtf16(c.Text).toStdString();
+    EXPECT_EQ(text, FromUtf16(c.Rest)) << FromUtf16(c.Text).toStdString();
   }
 
   const struct {
@@ -273,7 +274,8 @@ TEST_F(UtilsTest, OneLineFormOfACell) {
       {u"a\r\nb", true, 2}, {u"a\r\n", true, 1},  {u"a\r\nb\r\nc", true, 3},
       {u"a\r\nb", false, 1}, {u"", true, 1},       {u"\r\n\r\n", true, 2},
   };
-  for (const auto& c : counts) EXPECT_EQ(CountLines(S(c.Text), c.Multiline), c.Lines) << S(c.Text).toStdString();
+  for (const auto& c : counts)
+    EXPECT_EQ(CountLines(FromUtf16(c.Text), c.Multiline), c.Lines) << FromUtf16(c.Text).toStdString();
 }
 
 TEST_F(UtilsTest, LineBreakConversions) {
@@ -294,7 +296,7 @@ TEST_F(UtilsTest, LineBreakConversions) {
       {"RemoveEnclosingQuotes of two", RemoveEnclosingQuotes, u"\"\"", u"\"\""},
       {"WideCharsToEntities", WideCharsToEntities, u"a\u00e9\u20ac\U0001F600", u"a\u00e9&#8364;&#128512;"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.Convert(S(c.Text)), S(c.Result)) << c.Name;
+  for (const auto& c : cases) EXPECT_EQ(c.Convert(FromUtf16(c.Text)), FromUtf16(c.Result)) << c.Name;
 
   const struct {
     const char* Name;
@@ -311,9 +313,9 @@ TEST_F(UtilsTest, LineBreakConversions) {
       {"TildeToLineBreaks of a caret in text", TildeToLineBreaks, u"^~", u"^\r\n"},
   };
   for (const auto& c : inPlace) {
-    QString text = S(c.Text);
+    QString text = FromUtf16(c.Text);
     c.Convert(text);
-    EXPECT_EQ(text, S(c.Result)) << c.Name;
+    EXPECT_EQ(text, FromUtf16(c.Result)) << c.Name;
   }
   QString password = u"secret"_qs;
   MaskText(password, u'*');
@@ -335,7 +337,7 @@ TEST_F(UtilsTest, QuotesAndSplitting) {
   };
   for (const auto& c : closing) {
     int pos = -1;
-    EXPECT_EQ(FindClosingQuote(u'"', S(c.Text), pos), c.Closing) << S(c.Text).toStdString();
+    EXPECT_EQ(FindClosingQuote(u'"', FromUtf16(c.Text), pos), c.Closing) << FromUtf16(c.Text).toStdString();
     EXPECT_EQ(pos, c.Closing);
   }
 
@@ -350,7 +352,7 @@ TEST_F(UtilsTest, QuotesAndSplitting) {
       {u",,", 2},
   };
   for (const auto& c : outside)
-    EXPECT_EQ(CountCharOutsideQuotes(u',', S(c.Text)), c.Outside) << S(c.Text).toStdString();
+    EXPECT_EQ(CountCharOutsideQuotes(u',', FromUtf16(c.Text)), c.Outside) << FromUtf16(c.Text).toStdString();
   EXPECT_EQ(CountChar(u'a', u"banana"_qs), 3);
   EXPECT_EQ(CountCharDelim(u'a', u';', u"banana"_qs), 3);
 
@@ -389,7 +391,7 @@ TEST_F(UtilsTest, QuotesAndSplitting) {
   };
   for (const auto& c : references) {
     TPoint point(-7, -7);
-    EXPECT_EQ(ParseRCReference(S(c.Text), point), c.Ok) << S(c.Text).toStdString();
+    EXPECT_EQ(ParseRCReference(FromUtf16(c.Text), point), c.Ok) << FromUtf16(c.Text).toStdString();
     if (c.Ok) EXPECT_EQ(point, TPoint(c.Col, c.Row));
     else EXPECT_EQ(point, TPoint(-7, -7));
   }
@@ -414,7 +416,8 @@ TEST_F(UtilsTest, CellTextKindsAndLinks) {
       {u"mail mailto:a@b", false, 4},
       {u"HTTP//x", true, 0},
   };
-  for (const auto& c : kinds) EXPECT_EQ(GetCellTextKind(S(c.Text), c.Html), c.Kind) << S(c.Text).toStdString();
+  for (const auto& c : kinds)
+    EXPECT_EQ(GetCellTextKind(FromUtf16(c.Text), c.Html), c.Kind) << FromUtf16(c.Text).toStdString();
   // Wide-encoded text, unless its fourth character is "=" and its fifth NUL.
   EXPECT_EQ(GetCellTextKind(EncodeWideText(u"A"_qs), true), 5);
   EXPECT_EQ(GetCellTextKind(u"|\\x="_qs + QChar(0), true), 3);
@@ -462,7 +465,8 @@ TEST_F(UtilsTest, ProperCaseAndAccents) {
       {u"the iliad", u"The Iliad"}, {u"\u00e9mile zola", u"\u00c9mile Zola"},
       {u"", u""},
   };
-  for (const auto& c : proper) EXPECT_EQ(ToProperCase(S(c.Text)), S(c.Proper)) << S(c.Text).toStdString();
+  for (const auto& c : proper)
+    EXPECT_EQ(ToProperCase(FromUtf16(c.Text)), FromUtf16(c.Proper)) << FromUtf16(c.Text).toStdString();
 
   const struct {
     const char16_t* Text;
@@ -477,7 +481,8 @@ TEST_F(UtilsTest, ProperCaseAndAccents) {
       {u"e\u0301", u"e"},
       {u"\u00f8\ufb01", u"\u00f8\ufb01"},
   };
-  for (const auto& c : accents) EXPECT_EQ(RemoveAccents(S(c.Text)), S(c.Plain)) << S(c.Text).toStdString();
+  for (const auto& c : accents)
+    EXPECT_EQ(RemoveAccents(FromUtf16(c.Text)), FromUtf16(c.Plain)) << FromUtf16(c.Text).toStdString();
   // No length cap.
   const QString longText = QString(2999, u'a') + u"\u00e9"_qs;
   EXPECT_EQ(RemoveAccents(longText), QString(2999, u'a') + u"e"_qs);

@@ -251,7 +251,7 @@ TEST_F(GridAutoSize, RowsWithoutWordWrapHoldWhatTheirCellsPaint) {
 // ---------------------------------------------------------------------------
 // Rows with word wrap: content measured as painted
 
-struct TWrapCase {
+struct TWordWrapCase {
   const char* Name;
   QString Text;
   bool TopLeftOnly;
@@ -260,7 +260,7 @@ struct TWrapCase {
 
 TEST_F(GridAutoSize, RowsWithWordWrapTakeTheirWrappedText) {
   Grid->SetWordWrap(true);
-  const std::vector<TWrapCase> cases = {
+  const std::vector<TWordWrapCase> cases = {
       {"one short line", u"short"_qs, false, 120},
       {"a sentence wrapped in a narrow column",
        u"A sentence long enough to wrap over several lines in a narrow column"_qs, false, 70},
@@ -269,7 +269,7 @@ TEST_F(GridAutoSize, RowsWithWordWrapTakeTheirWrappedText) {
       {"explicit line breaks", u"first\r\nsecond\r\nthird"_qs, false, 120},
       {"margin at the top left only", u"A sentence long enough to wrap over lines"_qs, true, 60},
   };
-  for (const TWrapCase& k : cases) {
+  for (const TWordWrapCase& k : cases) {
     SCOPED_TRACE(k.Name);
     Grid->SetXYOffsetTopLeftOnly(k.TopLeftOnly);
     Grid->SetColWidths(2, k.ColWidth);

@@ -19,7 +19,7 @@ using gridtest::NewGrid;
 
 namespace {
 
-QString At(TPoint P) { return QStringLiteral("%1,%2").arg(P.X).arg(P.Y); }
+QString PointText(TPoint P) { return QStringLiteral("%1,%2").arg(P.X).arg(P.Y); }
 
 // A grid of 5 columns and 5 rows, one fixed row and column; every data cell
 // (1..4, 1..4) holds "x", fixed cells hold "x" too.
@@ -40,7 +40,7 @@ QStringList Walk(TKitStringGrid& g, const QString& S, TFindParameters P) {
   TPoint r;
   g.FindFirst(S, P, r);
   for (int guard = 0; r.X != -1 && guard < 100; ++guard) {
-    out << At(r);
+    out << PointText(r);
     g.FindNext(r);
   }
   return out;
@@ -55,17 +55,17 @@ QStringList Cells(std::initializer_list<const char*> L) {
 // ---------------------------------------------------------------------------
 // Walk order
 
-struct TWalkCase {
+struct TFindWalkCase {
   const char* Name;
   TFindParameters Params;
   std::function<void(TKitStringGrid&)> Setup;
   QStringList Expected;
 };
 
-class GridFindWalk : public ::testing::TestWithParam<TWalkCase> {};
+class GridFindWalk : public ::testing::TestWithParam<TFindWalkCase> {};
 
 TEST_P(GridFindWalk, VisitsCellsInOrder) {
-  const TWalkCase& c = GetParam();
+  const TFindWalkCase& c = GetParam();
   auto g = XGrid();
   if (c.Setup) c.Setup(*g);
   EXPECT_EQ(Walk(*g, QStringLiteral("x"), c.Params), c.Expected);
@@ -77,67 +77,87 @@ const QStringList kColumnByColumn = Cells({"1,1", "1,2", "1,3", "1,4", "2,1", "2
 const QStringList kRowByRow = Cells({"1,1", "2,1", "3,1", "4,1", "1,2", "2,2", "3,2", "4,2", "1,3", "2,3", "3,3",
                                      "4,3", "1,4", "2,4", "3,4", "4,4"});
 
-QStringList Reversed(QStringList L) {
-  std::reverse(L.begin(), L.end());
-  return L;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Order, GridFindWalk,
-    ::testing::Values(
-        TWalkCase{"ColumnByColumn", {}, nullptr, kColumnByColumn},
-        TWalkCase{"LeftRight", {fnDirectionLeftRight}, nullptr, kRowByRow},
-        TWalkCase{"Backward", {fnBackward}, nullptr, Reversed(kColumnByColumn)},
-        TWalkCase{"BackwardLeftRight", {fnBackward, fnDirectionLeftRight}, nullptr, Reversed(kRowByRow)},
-        TWalkCase{"IncludeFixedStartsTopLeft",
-                  {fnIncludeFixed},
-                  [](TKitStringGrid& g) { g.SetColCount(2); g.SetRowCount(3); },
-                  Cells({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2"})},
-        TWalkCase{"RightFixedColumnAndFooterLeftOut",
-                  {},
-                  [](TKitStringGrid& g) { g.SetFixedRightCols(1); g.SetFixedFooters(1); },
-                  Cells({"1,1", "1,2", "1,3", "2,1", "2,2", "2,3", "3,1", "3,2", "3,3"})},
-        TWalkCase{"CurrentRowMovesAlongIt",
-                  {fnFindInCurrentRow},
-                  [](TKitStringGrid& g) { g.SetRow(2); },
-                  Cells({"1,2", "2,2", "3,2", "4,2"})},
-        TWalkCase{"CurrentRowBackwardLeftRight",
-                  {fnFindInCurrentRow, fnBackward, fnDirectionLeftRight},
-                  [](TKitStringGrid& g) { g.SetRow(3); },
-                  Cells({"4,3", "3,3", "2,3", "1,3"})},
-        TWalkCase{"CurrentColumnRowByRow",
-                  {fnFindInCurrentCol, fnDirectionLeftRight},
-                  [](TKitStringGrid& g) { g.SetCol(2); },
-                  Cells({"2,1", "2,2", "2,3", "2,4"})},
-        TWalkCase{"PresetColumn",
-                  {fnFindInPresetCol},
-                  [](TKitStringGrid& g) { g.FindCol = 3; },
-                  Cells({"3,1", "3,2", "3,3", "3,4"})},
-        TWalkCase{"PresetRowAndColumnOneCell",
-                  {fnFindInPresetCol, fnFindInPresetRow},
-                  [](TKitStringGrid& g) { g.FindCol = 4; g.FindRow = 1; },
-                  Cells({"4,1"})},
-        TWalkCase{"SelectedCells",
-                  {fnSelectedCells},
-                  [](TKitStringGrid& g) { g.SetSelection(TGridRect{2, 2, 3, 3}); },
-                  Cells({"2,2", "2,3", "3,2", "3,3"})},
-        TWalkCase{"IgnoredColumn",
-                  {fnDirectionLeftRight},
-                  [](TKitStringGrid& g) { g.IgnoreColumns()->Add(2); g.IgnoreColumns()->Add(4); },
-                  Cells({"1,1", "3,1", "1,2", "3,2", "1,3", "3,3", "1,4", "3,4"})},
-        TWalkCase{"IgnoredColumnBackward",
-                  {fnBackward},
-                  [](TKitStringGrid& g) { g.IgnoreColumns()->Add(1); g.IgnoreColumns()->Add(2); g.IgnoreColumns()->Add(3); },
-                  Cells({"4,4", "4,3", "4,2", "4,1"})},
-        TWalkCase{"PresetColumnOutsideGrid",
-                  {fnFindInPresetCol},
-                  [](TKitStringGrid& g) { g.FindCol = 100; },
-                  QStringList()},
-        TWalkCase{"PresetRowNegative",
-                  {fnFindInPresetRow},
-                  [](TKitStringGrid& g) { g.FindRow = -7; },
-                  QStringList()}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Order, GridFindWalk,
+                         ::
+                             testing::Values(TFindWalkCase{"ColumnByColumn", {}, nullptr, kColumnByColumn},
+                                             TFindWalkCase{"LeftRight", {fnDirectionLeftRight}, nullptr, kRowByRow},
+                                             TFindWalkCase{"Backward",
+                                                           {fnBackward},
+                                                           nullptr,
+                                                           gridtest::Reversed(kColumnByColumn)},
+                                             TFindWalkCase{"BackwardLeftRight",
+                                                           {fnBackward, fnDirectionLeftRight},
+                                                           nullptr,
+                                                           gridtest::Reversed(kRowByRow)},
+                                             TFindWalkCase{"IncludeFixedStartsTopLeft",
+                                                           {fnIncludeFixed},
+                                                           [](TKitStringGrid& g) {
+                                                             g.SetColCount(2);
+                                                             g.SetRowCount(3);
+                                                           },
+                                                           Cells({"0,0", "0,1", "0,2", "1,0", "1,1", "1,2"})},
+                                             TFindWalkCase{"RightFixedColumnAndFooterLeftOut",
+                                                           {},
+                                                           [](TKitStringGrid& g) {
+                                                             g.SetFixedRightCols(1);
+                                                             g.SetFixedFooters(1);
+                                                           },
+                                                           Cells({"1,1", "1,2", "1,3", "2,1", "2,2", "2,3", "3,1",
+                                                                  "3,2", "3,3"})},
+                                             TFindWalkCase{"CurrentRowMovesAlongIt",
+                                                           {fnFindInCurrentRow},
+                                                           [](TKitStringGrid& g) { g.SetRow(2); },
+                                                           Cells({"1,2", "2,2", "3,2", "4,2"})},
+                                             TFindWalkCase{"CurrentRowBackwardLeftRight",
+                                                           {fnFindInCurrentRow, fnBackward, fnDirectionLeftRight},
+                                                           [](TKitStringGrid& g) { g.SetRow(3); },
+                                                           Cells({"4,3", "3,3", "2,3", "1,3"})},
+                                             TFindWalkCase{"CurrentColumnRowByRow",
+                                                           {fnFindInCurrentCol, fnDirectionLeftRight},
+                                                           [](TKitStringGrid& g) { g.SetCol(2); },
+                                                           Cells({"2,1", "2,2", "2,3", "2,4"})},
+                                             TFindWalkCase{"PresetColumn",
+                                                           {fnFindInPresetCol},
+                                                           [](TKitStringGrid& g) { g.FindCol = 3; },
+                                                           Cells({"3,1", "3,2", "3,3", "3,4"})},
+                                             TFindWalkCase{"PresetRowAndColumnOneCell",
+                                                           {fnFindInPresetCol, fnFindInPresetRow},
+                                                           [](TKitStringGrid& g) {
+                                                             g.FindCol = 4;
+                                                             g.FindRow = 1;
+                                                           },
+                                                           Cells({"4,1"})},
+                                             TFindWalkCase{"SelectedCells",
+                                                           {fnSelectedCells},
+                                                           [](TKitStringGrid& g) {
+                                                             g.SetSelection(TGridRect{2, 2, 3, 3});
+                                                           },
+                                                           Cells({"2,2", "2,3", "3,2", "3,3"})},
+                                             TFindWalkCase{
+                                                 "IgnoredColumn",
+                                                 {fnDirectionLeftRight},
+                                                 [](TKitStringGrid& g) {
+                                                   g.IgnoreColumns()->Add(2);
+                                                   g.IgnoreColumns()->Add(4);
+                                                 },
+                                                 Cells({"1,1", "3,1", "1,2", "3,2", "1,3", "3,3", "1,4", "3,4"})},
+                                             TFindWalkCase{"IgnoredColumnBackward",
+                                                           {fnBackward},
+                                                           [](TKitStringGrid& g) {
+                                                             g.IgnoreColumns()->Add(1);
+                                                             g.IgnoreColumns()->Add(2);
+                                                             g.IgnoreColumns()->Add(3);
+                                                           },
+                                                           Cells({"4,4", "4,3", "4,2", "4,1"})},
+                                             TFindWalkCase{"PresetColumnOutsideGrid",
+                                                           {fnFindInPresetCol},
+                                                           [](TKitStringGrid& g) { g.FindCol = 100; },
+                                                           QStringList()},
+                                             TFindWalkCase{"PresetRowNegative",
+                                                           {fnFindInPresetRow},
+                                                           [](TKitStringGrid& g) { g.FindRow = -7; },
+                                                           QStringList()}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Find from an explicit start cell: the step along the inner direction, the
 // step onto the next line past the range's end, and start cells outside the
@@ -156,7 +176,7 @@ TEST_P(GridFindStart, FindsFrom) {
   auto g = XGrid();
   TPoint r;
   g->Find(c.Start, QStringLiteral("x"), r, c.Params);
-  EXPECT_EQ(At(r), QString::fromLatin1(c.Expected));
+  EXPECT_EQ(PointText(r), QString::fromLatin1(c.Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,14 +203,14 @@ TEST(GridFind, FindNextEndsThenStartsOver) {
   g->SetCells(3, 1, QStringLiteral("pineapple"));
   TPoint r;
   g->FindFirst(QStringLiteral("APPLE"), {}, r);
-  EXPECT_EQ(At(r), "2,3");
+  EXPECT_EQ(PointText(r), "2,3");
   g->FindNext(r);
-  EXPECT_EQ(At(r), "3,1");
+  EXPECT_EQ(PointText(r), "3,1");
   g->FindNext(r);
-  EXPECT_EQ(At(r), "-1,-1");
-  EXPECT_EQ(At(g->SearchCell), "-1,-1");
+  EXPECT_EQ(PointText(r), "-1,-1");
+  EXPECT_EQ(PointText(g->SearchCell), "-1,-1");
   g->FindNext(r);
-  EXPECT_EQ(At(r), "2,3");
+  EXPECT_EQ(PointText(r), "2,3");
   EXPECT_FALSE(g->FindBusy);
 }
 
@@ -217,7 +237,7 @@ TEST_P(GridFindMatch, TestsTheCell) {
   g->SetCells(1, 1, QString::fromUtf8(c.Cell));
   TPoint r;
   g->Find(TPoint(-1, -1), QString::fromUtf8(c.Search), r, c.Params);
-  EXPECT_EQ(At(r), c.Matches ? "1,1" : "-1,-1");
+  EXPECT_EQ(PointText(r), c.Matches ? "1,1" : "-1,-1");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,9 +271,9 @@ TEST(GridFind, WideSearchUsesTheWideTexts) {
   g->SetCells(3, 2, QStringLiteral("Ωmega"));
   TPoint r;
   g->FindWide(TPoint(-1, -1), QStringLiteral("ωMEGA"), r, {});
-  EXPECT_EQ(At(r), "3,2");
+  EXPECT_EQ(PointText(r), "3,2");
   g->FindWide(TPoint(-1, -1), QStringLiteral("ωMEGA"), r, {fnMatchCase});
-  EXPECT_EQ(At(r), "-1,-1");
+  EXPECT_EQ(PointText(r), "-1,-1");
 }
 
 // The hooks fired during a find, the current cell going to the match, and
@@ -276,7 +296,7 @@ TEST(GridFind, AutoGotoAndNotifications) {
   g->SetCells(3, 2, QStringLiteral("here"));
   TPoint r;
   g->Find(TPoint(-1, -1), QStringLiteral("her"), r, {fnAutoGoto});
-  EXPECT_EQ(At(r), "3,2");
+  EXPECT_EQ(PointText(r), "3,2");
   EXPECT_EQ(g->Col(), 3);
   EXPECT_EQ(g->Row(), 2);
   EXPECT_TRUE(g->BusySeen);
@@ -285,7 +305,7 @@ TEST(GridFind, AutoGotoAndNotifications) {
   EXPECT_EQ(g->Log, QStringList({QString::number(esExportStart), QString::number(esExportFail)}));
   g->Log.clear();
   g->Find(r, QStringLiteral("her"), r, {fnAutoGoto});
-  EXPECT_EQ(At(r), "-1,-1");
+  EXPECT_EQ(PointText(r), "-1,-1");
   EXPECT_EQ(g->Col(), 3);
   EXPECT_EQ(g->Row(), 2);
   EXPECT_EQ(g->Log, QStringList({QString::number(esExportDone)}));
@@ -302,7 +322,7 @@ TEST(GridFind, NoDataCellsFindsNothing) {
   g->SetFixedFooters(1);
   TPoint r(5, 5);
   g->Find(TPoint(-1, -1), QString(), r, {fnAutoGoto});
-  EXPECT_EQ(At(r), "-1,-1");
+  EXPECT_EQ(PointText(r), "-1,-1");
   TPoint first;
   int count = 7;
   g->FindAll(QString(), {}, first, count);
@@ -323,10 +343,10 @@ TEST(GridFind, FindAllCountsAndDropsAutoGoto) {
   int count = 0;
   g->FindAll(QStringLiteral("one"), {fnAutoGoto, fnMatchStart}, first, count);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(At(first), "3,4");
+  EXPECT_EQ(PointText(first), "3,4");
   g->FindAll(QStringLiteral("one"), {fnAutoGoto}, first, count);
   EXPECT_EQ(count, 3);
-  EXPECT_EQ(At(first), "2,2");
+  EXPECT_EQ(PointText(first), "2,2");
   EXPECT_EQ(g->Col(), 2);
   EXPECT_EQ(g->Row(), 2);
   EXPECT_FALSE(g->FindParams().Contains(fnAutoGoto));
@@ -334,9 +354,9 @@ TEST(GridFind, FindAllCountsAndDropsAutoGoto) {
   // FindNext keeps the stored parameters: the current cell stays.
   TPoint r;
   g->FindNext(r);
-  EXPECT_EQ(At(r), "2,2");
+  EXPECT_EQ(PointText(r), "2,2");
   g->FindNext(r);
-  EXPECT_EQ(At(r), "3,4");
+  EXPECT_EQ(PointText(r), "3,4");
   EXPECT_EQ(g->Row(), 2);
   EXPECT_EQ(g->Col(), 2);
 }
@@ -400,7 +420,7 @@ TEST(GridReplace, WritesTheColumnItFound) {
   // Display column 2 is real column 3 now.
   TPoint r;
   g->Find(TPoint(-1, -1), QStringLiteral("shown"), r, {});
-  EXPECT_EQ(At(r), "2,2");
+  EXPECT_EQ(PointText(r), "2,2");
   EXPECT_EQ(g->Replace(QStringLiteral("shown"), QStringLiteral("seen"), {}), 1);
   EXPECT_EQ(g->Replace(QStringLiteral("hidden"), QStringLiteral("gone"), {}), 0);
   g->UnHideColumn(2);
@@ -483,10 +503,10 @@ TEST(GridFindMulti, ArraySizesMustMatch) {
     }
   }
   // Nothing stored: the last good search continues.
-  EXPECT_EQ(At(g->SearchCell), "0,2");
+  EXPECT_EQ(PointText(g->SearchCell), "0,2");
   EXPECT_EQ(g->FindMultiNext(), 5);
   EXPECT_EQ(g->FindMultiNext(), -1);
-  EXPECT_EQ(At(g->SearchCell), "0,5");
+  EXPECT_EQ(PointText(g->SearchCell), "0,5");
 }
 
 TEST(GridFindMulti, ColumnOutsideGridHoldsNoText) {
@@ -574,7 +594,7 @@ TEST(GridFind, AutoGotoToAHiddenRow) {
     g->SetCol(1);
     TPoint found;
     g->Find(TPoint(-1, -1), u"needle"_qs, found, {fnAutoGoto, fnIncludeHiddenRows});
-    EXPECT_EQ(At(found), "2,4") << c.Name << ": the result is the real cell";
+    EXPECT_EQ(PointText(found), "2,4") << c.Name << ": the result is the real cell";
     EXPECT_EQ(!g->IsHiddenRow(4), c.Shown) << c.Name;
     EXPECT_EQ(g->Row(), c.Row) << c.Name;
     EXPECT_EQ(g->Col(), c.Col) << c.Name;

@@ -37,12 +37,6 @@ std::unique_ptr<TKitStringGrid> Named(int Rows, int Cols = 2) {
   return g;
 }
 
-QStringList Shown(TKitStringGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.RowCount(); ++r) out << g.Cells(0, r);
-  return out;
-}
-
 // ---------------------------------------------------------------------------
 // The lookup on its own
 
@@ -93,7 +87,7 @@ TEST(GridHiddenRows, BlockHidesAndComesBackWithTextsRecordsAndHeights) {
   EXPECT_EQ(g->RowCount(), 5);
   EXPECT_EQ(g->NumHiddenRows(), 3);
   EXPECT_EQ(g->TotalRowCount(), 8);
-  EXPECT_EQ(Shown(*g), (QStringList{u"r0"_qs, u"r1"_qs, u"r5"_qs, u"r6"_qs, u"r7"_qs}));
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0), (QStringList{u"r0"_qs, u"r1"_qs, u"r5"_qs, u"r6"_qs, u"r7"_qs}));
   EXPECT_EQ(g->RealRowIndex(2), 5);
   EXPECT_EQ(g->DisplRowIndex(5), 2);
   EXPECT_EQ(g->RowHeights(2), 20 + 5);
@@ -108,7 +102,8 @@ TEST(GridHiddenRows, BlockHidesAndComesBackWithTextsRecordsAndHeights) {
   g->UnHideRows(2, 4);
   EXPECT_EQ(g->NumHiddenRows(), 0);
   EXPECT_EQ(g->HiddenRowStore()->Count(), 0);
-  EXPECT_EQ(Shown(*g), (QStringList{u"r0"_qs, u"r1"_qs, u"r2"_qs, u"r3!"_qs, u"r4"_qs, u"r5"_qs, u"r6"_qs, u"r7"_qs}));
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0),
+            (QStringList{u"r0"_qs, u"r1"_qs, u"r2"_qs, u"r3!"_qs, u"r4"_qs, u"r5"_qs, u"r6"_qs, u"r7"_qs}));
   for (int r = 0; r < 8; ++r) {
     EXPECT_EQ(g->Colors(1, r), 0x100 + r) << r;
     EXPECT_EQ(g->RowHeights(r), 20 + r % 7) << r;
@@ -128,7 +123,7 @@ TEST(GridHiddenRows, BlockOverAHiddenRowStoresEveryNewRowOnce) {
     ASSERT_NE(g->GetHiddenRowStrings(r), nullptr) << r;
     EXPECT_EQ(g->GetHiddenRowStrings(r)->Strings(0), QStringLiteral("r%1").arg(r));
   }
-  EXPECT_EQ(Shown(*g), (QStringList{u"r0"_qs, u"r1"_qs, u"r6"_qs, u"r7"_qs}));
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0), (QStringList{u"r0"_qs, u"r1"_qs, u"r6"_qs, u"r7"_qs}));
   // A block that is hidden already changes nothing; showing from a row that
   // is not hidden shows nothing.
   g->HideRows(3, 4);
@@ -137,7 +132,7 @@ TEST(GridHiddenRows, BlockOverAHiddenRowStoresEveryNewRowOnce) {
   EXPECT_EQ(g->NumHiddenRows(), 4);
   g->UnHideRowsAll();
   EXPECT_EQ(g->RowCount(), 8);
-  EXPECT_EQ(Shown(*g).join(','), u"r0,r1,r2,r3,r4,r5,r6,r7"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r1,r2,r3,r4,r5,r6,r7"_qs);
 }
 
 TEST(GridHiddenRows, NeverHidesEveryRow) {
@@ -154,7 +149,7 @@ TEST(GridHiddenRows, NeverHidesEveryRow) {
     EXPECT_EQ(g->FixedRows(), c.FixedRows);
     EXPECT_EQ(g->RowCount() + g->NumHiddenRows(), 6);
     g->UnHideRowsAll();
-    EXPECT_EQ(Shown(*g).join(','), u"r0,r1,r2,r3,r4,r5"_qs);
+    EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r1,r2,r3,r4,r5"_qs);
   }
 }
 
@@ -192,20 +187,20 @@ TEST(GridHiddenRows, FilterLevelsComeBackInReverseOrderAtTheirPlaces) {
   for (int r : {1, 3, 6}) first.Add(r);
   g->HideRowList(&first);
   EXPECT_EQ(g->FilterLevel(), 1);
-  EXPECT_EQ(Shown(*g).join(','), u"r0,r2,r4,r5,r7"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r2,r4,r5,r7"_qs);
   TIntList second(-1, -1);
   for (int r : {0, 3}) second.Add(r);  // display rows: r0 and r5
   g->HideRowList(&second);
   EXPECT_EQ(g->FilterLevel(), 2);
-  EXPECT_EQ(Shown(*g).join(','), u"r2,r4,r7"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r2,r4,r7"_qs);
   EXPECT_EQ(g->RealRowIndex(2), 7);
 
   g->UnHideRowList();
   EXPECT_EQ(g->FilterLevel(), 1);
-  EXPECT_EQ(Shown(*g).join(','), u"r0,r2,r4,r5,r7"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r2,r4,r5,r7"_qs);
   g->UnHideRowList();
   EXPECT_EQ(g->FilterLevel(), 0);
-  EXPECT_EQ(Shown(*g).join(','), u"r0,r1,r2,r3,r4,r5,r6,r7"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r1,r2,r3,r4,r5,r6,r7"_qs);
   for (int r = 0; r < 8; ++r) EXPECT_EQ(g->RowHeights(r), 20 + r % 7) << r;
   g->UnHideRowList();  // no level left: nothing
   EXPECT_EQ(g->RowCount(), 8);
@@ -220,12 +215,12 @@ TEST(GridHiddenRows, FilterUndoLeavesRowsHiddenByHand) {
   list.Add(0);
   list.Add(3);  // display row 3 is r4
   g->HideRowList(&list);
-  EXPECT_EQ(Shown(*g).join(','), u"r1,r3,r5"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r1,r3,r5"_qs);
   g->UnHideRowList();
-  EXPECT_EQ(Shown(*g).join(','), u"r0,r1,r3,r4,r5"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r1,r3,r4,r5"_qs);
   EXPECT_TRUE(g->IsHiddenRow(2));
   g->UnHideRow(2);
-  EXPECT_EQ(Shown(*g).join(','), u"r0,r1,r2,r3,r4,r5"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0,r1,r2,r3,r4,r5"_qs);
 }
 
 TEST(GridHiddenRows, FilterListOfEveryRowKeepsTheFirst) {
@@ -233,7 +228,7 @@ TEST(GridHiddenRows, FilterListOfEveryRowKeepsTheFirst) {
   TIntList list(-1, -1);
   for (int r = 0; r < 4; ++r) list.Add(r);
   g->HideRowList(&list);
-  EXPECT_EQ(Shown(*g).join(','), u"r0"_qs);
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(','), u"r0"_qs);
   g->UnHideRowList();
   EXPECT_EQ(g->RowCount(), 4);
 }

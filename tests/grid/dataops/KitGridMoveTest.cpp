@@ -272,12 +272,6 @@ TEST(GridMoveModel, RandomHidesMovesAndColumnStatesAgreeWithThePlainTable) {
   EXPECT_GE(steps, 2000);
 }
 
-QString Row1(TKitStringGrid& g) {
-  QStringList out;
-  for (int d = 0; d < g.ColCount(); ++d) out << g.Cells(g.RealColIndex(d), 1);
-  return out.join(',');
-}
-
 std::unique_ptr<TMovableGrid> Lettered(int Cols) {
   auto g = CreateUnique<TMovableGrid>(nullptr);
   g->SetColCount(Cols);
@@ -313,14 +307,14 @@ TEST(GridColumnOrder, AnOrderAppliedTwiceGivesTheSameArrangement) {
     auto g = Lettered(4);
     for (int round = 0; round < 3; ++round) {
       c.Apply(*g);
-      EXPECT_EQ(Row1(*g), "d1,a1,c1,b1") << "round " << round;
+      EXPECT_EQ(gridtest::DisplayedRow1(*g), "d1,a1,c1,b1") << "round " << round;
       EXPECT_EQ(g->ColumnOrder()->StrValue(), "3,0,2,1");
     }
     // After a move by hand the order still places every column.
     g->MoveColumn(0, 3);
-    EXPECT_EQ(Row1(*g), "a1,c1,b1,d1");
+    EXPECT_EQ(gridtest::DisplayedRow1(*g), "a1,c1,b1,d1");
     c.Apply(*g);
-    EXPECT_EQ(Row1(*g), "d1,a1,c1,b1");
+    EXPECT_EQ(gridtest::DisplayedRow1(*g), "d1,a1,c1,b1");
   }
 }
 
@@ -337,11 +331,11 @@ TEST(GridColumnOrder, StoredPositionsKeepTheHiddenColumnsHidden) {
   g->ColumnSize()->SetKey(ini);
   g->ColumnSize()->SetSection("P");
   g->LoadColPositions();
-  EXPECT_EQ(Row1(*g), "d1,a1,c1");
+  EXPECT_EQ(gridtest::DisplayedRow1(*g), "d1,a1,c1");
   EXPECT_TRUE(g->IsHiddenColumn(2));  // b, now third
   g->UnHideColumnsAll();
   g->UnHideRowsAll();
-  EXPECT_EQ(Row1(*g), "d1,a1,b1,c1");
+  EXPECT_EQ(gridtest::DisplayedRow1(*g), "d1,a1,b1,c1");
   QStringList row2;
   for (int c = 0; c < 4; ++c) row2 << g->Cells(c, 2);
   EXPECT_EQ(row2.join(','), "d2,a2,b2,c2");
@@ -397,8 +391,8 @@ TEST(GridRowMove, SynchronisedGridsMoveOnce) {
     g->SyncGrid()->SetMoveRow(true);
   }
   a->MoveColumn(0, 2);
-  EXPECT_EQ(Row1(*a), "b1,c1,a1,d1");
-  EXPECT_EQ(Row1(*b), "b1,c1,a1,d1");
+  EXPECT_EQ(gridtest::DisplayedRow1(*a), "b1,c1,a1,d1");
+  EXPECT_EQ(gridtest::DisplayedRow1(*b), "b1,c1,a1,d1");
   b->MoveRow(1, 3);
   EXPECT_EQ(a->Cells(0, 3), "b1");
   EXPECT_EQ(b->Cells(0, 3), "b1");

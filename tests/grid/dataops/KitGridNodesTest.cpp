@@ -30,7 +30,7 @@ std::unique_ptr<TKitStringGrid> Tree(int Rows, TGridFilterType Type = ftHide) {
 }
 
 // The texts of column 1 of the rows in view (suppressed rows left out).
-QStringList Shown(TKitStringGrid& g) {
+QStringList ShownColumn1(TKitStringGrid& g) {
   QStringList out;
   for (int r = 1; r < g.RowCount(); ++r)
     if (g.RowHeights(r) > 0) out << g.Cells(1, r);
@@ -68,7 +68,7 @@ TEST(GridNodes, ContractAndExpandByFilterType) {
     g->AddNode(1, 3);
     g->ContractNode(1);
     EXPECT_TRUE(g->NodeState(1));
-    EXPECT_EQ(Shown(*g), Names({1, 4, 5})) << int(type);
+    EXPECT_EQ(ShownColumn1(*g), Names({1, 4, 5})) << int(type);
     if (type == ftHide) {
       EXPECT_EQ(g->NumHiddenRows(), 2);
       EXPECT_TRUE(g->IsHiddenRow(2));
@@ -81,7 +81,7 @@ TEST(GridNodes, ContractAndExpandByFilterType) {
     }
     g->ExpandNode(1);
     EXPECT_FALSE(g->NodeState(1));
-    EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5})) << int(type);
+    EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5})) << int(type);
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(g->RowHeights(r), 20 + r) << int(type) << " row " << r;
     EXPECT_EQ(g->Colors(2, 3), 0xABCDEF);
     EXPECT_EQ(TCellProperties::LiveCount(), live + 3) << "the node graphic's and levels' records only";
@@ -95,11 +95,11 @@ TEST(GridNodes, ToggleAndStateProperty) {
   g->ToggleNode(1);
   EXPECT_TRUE(g->NodeState(1));
   g->SetNodeState(1, false);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4}));
   g->SetNodeState(2, true);  // no node there: nothing happens
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4}));
   g->ToggleNode(3);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4}));
 }
 
 TEST(GridNodes, NestedNodeComesBackExpandedWithItsParent) {
@@ -108,11 +108,11 @@ TEST(GridNodes, NestedNodeComesBackExpandedWithItsParent) {
     g->AddNode(1, 6);  // r1: r2..r6
     g->AddNode(3, 3);  // r3: r4, r5
     g->ContractNode(3);
-    EXPECT_EQ(Shown(*g), Names({1, 2, 3, 6, 7})) << int(type);
+    EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 6, 7})) << int(type);
     g->ContractNode(1);
-    EXPECT_EQ(Shown(*g), Names({1, 7})) << int(type);
+    EXPECT_EQ(ShownColumn1(*g), Names({1, 7})) << int(type);
     g->ExpandNode(1);
-    EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6, 7})) << int(type);
+    EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6, 7})) << int(type);
     EXPECT_FALSE(g->NodeState(3)) << int(type);
     EXPECT_EQ(g->GetNodeLevel(3), 2);
   }
@@ -126,9 +126,9 @@ TEST(GridNodes, ExpandOneContractsTheOthers) {
   g->ContractNode(4);
   g->ExpandNode(4);
   EXPECT_TRUE(g->NodeState(1));
-  EXPECT_EQ(Shown(*g), Names({1, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 4, 5, 6}));
   g->ExpandNode(1);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4}));
 }
 
 TEST(GridNodes, ExpandOneKeepsTheParentOpen) {
@@ -139,7 +139,7 @@ TEST(GridNodes, ExpandOneKeepsTheParentOpen) {
   g->ContractNode(2);
   g->ExpandNode(2);
   EXPECT_FALSE(g->NodeState(1));
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6}));
 }
 
 TEST(GridNodes, ExpandAllBringsBackEveryHiddenRow) {
@@ -148,10 +148,10 @@ TEST(GridNodes, ExpandAllBringsBackEveryHiddenRow) {
   g->ContractNode(1);
   g->HideRow(5);
   g->ExpandAll();
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(g->NumHiddenRows(), 0);
   g->ContractAll();
-  EXPECT_EQ(Shown(*g), Names({1, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 4, 5, 6}));
 }
 
 TEST(GridNodes, ContractAllInnerNodesFirst) {
@@ -160,11 +160,11 @@ TEST(GridNodes, ContractAllInnerNodesFirst) {
   g->AddNode(2, 3);  // r2: r3, r4
   g->AddNode(6, 3);  // r6: r7, r8
   g->ContractAll();
-  EXPECT_EQ(Shown(*g), Names({1, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 6}));
   g->ExpandNode(1);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6})) << "the inner node comes back expanded";
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6})) << "the inner node comes back expanded";
   g->ExpandAll();
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // Rows hidden by other means inside a node's span: expanding brings back
@@ -174,19 +174,19 @@ TEST(GridNodes, HiddenAndFilteredRowsInsideASpan) {
   g->AddNode(1, 5);  // r1: r2..r5
   g->Filter()->Add(1, u"!r3"_qs, foNONE);
   g->ApplyFilter();
-  EXPECT_EQ(Shown(*g), Names({1, 2, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 4, 5, 6}));
   g->ContractNode(1);
-  EXPECT_EQ(Shown(*g), Names({1, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 6}));
   g->ExpandNode(1);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 4, 5, 6})) << "the filter still holds r3";
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 4, 5, 6})) << "the filter still holds r3";
   g->RemoveAllFilters();
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6}));
   // A node after a row hidden by hand: the row stays hidden.
   g->AddNode(5, 2);
   g->HideRow(4);
   g->ContractNode(5);
   g->ExpandNode(5);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 5, 6}));
 }
 
 TEST(GridNodes, ParentRows) {
@@ -217,7 +217,7 @@ TEST(GridNodes, ChildRows) {
   EXPECT_EQ(g->GetRowLevel(2), 1);
   g->RemoveChildRow(3);
   EXPECT_EQ(g->GetNodeSpan(1), 3);
-  EXPECT_EQ(Shown(*g), (QStringList{QString(), u"r1"_qs, u"r3"_qs, u"r4"_qs}));
+  EXPECT_EQ(ShownColumn1(*g), (QStringList{QString(), u"r1"_qs, u"r3"_qs, u"r4"_qs}));
 }
 
 TEST(GridNodes, InsertingUnderAContractedNodeOpensIt) {
@@ -227,7 +227,7 @@ TEST(GridNodes, InsertingUnderAContractedNodeOpensIt) {
   g->InsertChildRow(1, 1);
   EXPECT_FALSE(g->NodeState(1));
   EXPECT_EQ(g->NumHiddenRows(), 0);
-  EXPECT_EQ(Shown(*g), (QStringList{u"r1"_qs, QString(), u"r2"_qs, u"r3"_qs, u"r4"_qs}));
+  EXPECT_EQ(ShownColumn1(*g), (QStringList{u"r1"_qs, QString(), u"r2"_qs, u"r3"_qs, u"r4"_qs}));
 }
 
 TEST(GridNodes, RemoveNodeAndRemoveAllNodesExpandFirst) {
@@ -238,11 +238,11 @@ TEST(GridNodes, RemoveNodeAndRemoveAllNodesExpandFirst) {
   g->ContractNode(4);
   g->RemoveNode(1);
   EXPECT_EQ(g->NumNodes(), 1);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4}));
   EXPECT_EQ(g->GetRowLevel(2), 0);
   g->RemoveAllNodes();
   EXPECT_EQ(g->NumNodes(), 0);
-  EXPECT_EQ(Shown(*g), Names({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(ShownColumn1(*g), Names({1, 2, 3, 4, 5, 6}));
 }
 
 TEST(GridNodes, ClearBringsChildrenBackAndEmptiesThem) {

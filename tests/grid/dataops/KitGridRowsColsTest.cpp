@@ -32,12 +32,6 @@ QStringList Column(TKitStringGrid& g, int c) {
   return out;
 }
 
-QStringList Row(TKitStringGrid& g, int r) {
-  QStringList out;
-  for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(c, r);
-  return out;
-}
-
 TEST(GridClear, EmptiesEveryCellAndKeepsTheShape) {
   auto g = Filled(3, 4);
   g->SetFixedRows(1);
@@ -108,10 +102,10 @@ TEST(GridColumns, InsertRemoveAndHide) {
   auto g = Filled(4, 2);
   g->SetColWidths(2, 55);
   g->InsertCols(1, 1);
-  EXPECT_EQ(Row(*g, 0), (QStringList{u"a0"_qs, QString(), u"b0"_qs, u"c0"_qs, u"d0"_qs}));
+  EXPECT_EQ(gridtest::RowTexts(*g, 0), (QStringList{u"a0"_qs, QString(), u"b0"_qs, u"c0"_qs, u"d0"_qs}));
   EXPECT_EQ(g->ColWidths(3), 55);
   g->RemoveCols(1, 2);
-  EXPECT_EQ(Row(*g, 1), (QStringList{u"a1"_qs, u"c1"_qs, u"d1"_qs}));
+  EXPECT_EQ(gridtest::RowTexts(*g, 1), (QStringList{u"a1"_qs, u"c1"_qs, u"d1"_qs}));
   EXPECT_EQ(g->ColWidths(1), 55);
 
   // Hidden: out of the count and the display, cells and width kept.
@@ -129,16 +123,16 @@ TEST(GridColumns, InsertRemoveAndHide) {
   EXPECT_EQ(g->ColCount(), 3);
   EXPECT_EQ(g->ColWidths(1), 55);
   EXPECT_EQ(g->ColWidths(2), 33);
-  EXPECT_EQ(Row(*g, 1), (QStringList{u"a1"_qs, u"c1"_qs, u"d1"_qs}));
+  EXPECT_EQ(gridtest::RowTexts(*g, 1), (QStringList{u"a1"_qs, u"c1"_qs, u"d1"_qs}));
 }
 
 // ---------------------------------------------------------------------------
 // Row operations and the lists that go with rows
 
 // A user object that counts its own destruction.
-struct Counted : TObject {
-  explicit Counted(int* Freed) : Freed(Freed) {}
-  ~Counted() override { ++*Freed; }
+struct TFreeCounter : TObject {
+  explicit TFreeCounter(int* Freed) : Freed(Freed) {}
+  ~TFreeCounter() override { ++*Freed; }
   int* Freed;
 };
 
@@ -251,7 +245,7 @@ TEST(GridRows, RecordsAndOwnedObjectsAreFreedOnce) {
   {
     auto g = Filled(3, 8);
     g->SetOwnsObjects(true);
-    for (int r = 0; r < 8; ++r) g->SetObjects(2, r, new Counted(&freed));
+    for (int r = 0; r < 8; ++r) g->SetObjects(2, r, new TFreeCounter(&freed));
     EXPECT_EQ(TCellProperties::LiveCount(), live + 8);
     g->RemoveRows(0, 2);
     EXPECT_EQ(freed, 2);
@@ -267,7 +261,7 @@ TEST(GridRows, RecordsAndOwnedObjectsAreFreedOnce) {
     g->RemoveCols(2, 1);  // hidden rows lose the column too
     EXPECT_EQ(freed, 8);
     EXPECT_EQ(TCellProperties::LiveCount(), live);
-    auto kept = std::make_unique<Counted>(&freed);
+    auto kept = std::make_unique<TFreeCounter>(&freed);
     g->SetObjects(0, 0, kept.get());
     g->SetOwnsObjects(false);
     g->Clear();
@@ -291,7 +285,7 @@ TEST(GridRows, DeleteRowsExFreesAndRenumbersWithOrWithoutControls) {
       g->SetOwnsObjects(true);
       g->ShowModified()->SetEnabled(true);
       g->MouseActions()->SetDisjunctRowSelect(true);
-      for (int r = 0; r < 9; ++r) g->SetObjects(2, r, new Counted(&freed));
+      for (int r = 0; r < 9; ++r) g->SetObjects(2, r, new TFreeCounter(&freed));
       g->SetColors(1, 2, 0x33);
       auto* edit = new TEdit(g.get());  // owned by the grid
       g->SetCellControls(1, 6, edit);
@@ -369,7 +363,8 @@ TEST(GridClear, KeepsCountsWidthsAndHiddenRows) {
   EXPECT_TRUE(g->IsHiddenRow(2));
   EXPECT_EQ(g->AllCells(1, 2), u"b2"_qs) << "a hidden row keeps its texts";
   EXPECT_TRUE(g->RowModified(5));
-  for (int r = 0; r < g->RowCount(); ++r) EXPECT_EQ(Row(*g, r), (QStringList{QString(), QString(), QString()}));
+  for (int r = 0; r < g->RowCount(); ++r)
+    EXPECT_EQ(gridtest::RowTexts(*g, r), (QStringList{QString(), QString(), QString()}));
   g->ClearAll();
   EXPECT_EQ(g->NumHiddenRows(), 0);
   EXPECT_EQ(g->RowCount(), 6);

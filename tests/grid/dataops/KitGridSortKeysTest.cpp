@@ -66,7 +66,7 @@ QString RandomValue(QRandomGenerator& Rng) {
 
 // Column 0 names the row; columns 1 and 2 hold random values (column 2
 // with few distinct ones, so that ties cascade).
-std::unique_ptr<TKitStringGrid> RandomGrid(int Rows, quint32 Seed) {
+std::unique_ptr<TKitStringGrid> RandomKeyGrid(int Rows, quint32 Seed) {
   QRandomGenerator rng(Seed);
   auto g = NewGrid();
   g->SetFixedCols(0);
@@ -79,12 +79,6 @@ std::unique_ptr<TKitStringGrid> RandomGrid(int Rows, quint32 Seed) {
     g->SetCells(2, r, rng.bounded(4) == 0 ? QString() : QString::number(rng.bounded(5)));
   }
   return g;
-}
-
-QStringList Names(TKitStringGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.RowCount(); ++r) out << g.Cells(0, r);
-  return out;
 }
 
 struct TVariant {
@@ -134,14 +128,15 @@ TEST_P(GridSortKeys, KeysAndRowsGiveTheSameOrder) {
     // other settings over 2,000.
     const int rows = n < 2 ? 10000 : 2000;
     const quint32 seed = 7001 + quint32(style) * 10 + quint32(n);
-    auto keys = RandomGrid(rows, seed);
-    auto plain = RandomGrid(rows, seed);
+    auto keys = RandomKeyGrid(rows, seed);
+    auto plain = RandomKeyGrid(rows, seed);
     Configure(*keys, style, v);
     Configure(*plain, style, v);
     plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
     Sort(*keys, v);
     Sort(*plain, v);
-    ASSERT_EQ(Names(*keys), Names(*plain)) << "style " << int(style) << " variant " << n << " seed " << seed;
+    ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0))
+        << "style " << int(style) << " variant " << n << " seed " << seed;
     EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "style " << int(style) << " variant " << n;
     EXPECT_EQ(keys->UpdateCount(), 0);
     ++n;
@@ -177,26 +172,26 @@ TEST(GridSortKeysScratch, ReusedBlocksGiveTheRowsOrder) {
   int n = 0;
   for (const auto& c : cases) {
     const quint32 seed = 9100 + quint32(n);
-    auto keys = RandomGrid(kRows, seed);
-    auto plain = RandomGrid(kRows, seed);
+    auto keys = RandomKeyGrid(kRows, seed);
+    auto plain = RandomKeyGrid(kRows, seed);
     Configure(*keys, c.Style, c.Variant);
     Configure(*plain, c.Style, c.Variant);
     plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
     Sort(*keys, c.Variant);
     EXPECT_GT(kitgridsort::SortScratchCachedBytes(), size_t(0)) << "case " << n;
     Sort(*plain, c.Variant);
-    ASSERT_EQ(Names(*keys), Names(*plain)) << "case " << n;
+    ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0)) << "case " << n;
     EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "case " << n;
     // The same grid sorted again, now the other way, from kept blocks.
     TVariant back = c.Variant;
     back.Direction = back.Direction == sdAscending ? sdDescending : sdAscending;
     Sort(*keys, back);
     Sort(*plain, back);
-    ASSERT_EQ(Names(*keys), Names(*plain)) << "case " << n << " reversed";
+    ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0)) << "case " << n << " reversed";
     ++n;
   }
   {
-    auto g = RandomGrid(kRows, 1);
+    auto g = RandomKeyGrid(kRows, 1);
     g->Sort(1, sdAscending);
     EXPECT_GT(kitgridsort::SortScratchCachedBytes(), size_t(0));
   }
@@ -206,8 +201,8 @@ TEST(GridSortKeysScratch, ReusedBlocksGiveTheRowsOrder) {
 // Records, heights and the per-row flags travel with their rows on the key
 // path as they do when rows are exchanged one pair at a time.
 TEST(GridSortKeysRows, RowStateTravelsWithTheRow) {
-  auto keys = RandomGrid(300, 99);
-  auto plain = RandomGrid(300, 99);
+  auto keys = RandomKeyGrid(300, 99);
+  auto plain = RandomKeyGrid(300, 99);
   for (TKitStringGrid* g : {keys.get(), plain.get()}) {
     g->ShowModified()->SetEnabled(true);
     for (int r = 1; r <= 300; r += 7) {
@@ -222,7 +217,7 @@ TEST(GridSortKeysRows, RowStateTravelsWithTheRow) {
   plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
   keys->Sort(1, sdAscending);
   plain->Sort(1, sdAscending);
-  ASSERT_EQ(Names(*keys), Names(*plain));
+  ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0));
   for (int r = 0; r <= 300; ++r) {
     EXPECT_EQ(keys->Colors(0, r), plain->Colors(0, r)) << r;
     EXPECT_EQ(keys->RowHeights(r), plain->RowHeights(r)) << r;
@@ -246,8 +241,8 @@ TEST(GridSortKeysRows, MergedCellsSortAsRows) {
     TSortDirection Direction;
   } cases[] = {{1, sdDescending}, {1, sdAscending}, {2, sdAscending}, {2, sdDescending}};
   for (const auto& c : cases) {
-    auto keys = RandomGrid(200, 5);
-    auto plain = RandomGrid(200, 5);
+    auto keys = RandomKeyGrid(200, 5);
+    auto plain = RandomKeyGrid(200, 5);
     keys->MergeCells(c.Col, 10, 1, 3);
     plain->MergeCells(c.Col, 10, 1, 3);
     plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
@@ -255,7 +250,7 @@ TEST(GridSortKeysRows, MergedCellsSortAsRows) {
     plain->ResetSortCounters();
     keys->Sort(1, c.Direction);
     plain->Sort(1, c.Direction);
-    EXPECT_EQ(Names(*keys), Names(*plain)) << "merged column " << c.Col;
+    EXPECT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0)) << "merged column " << c.Col;
     EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "merged column " << c.Col;
   }
 }
@@ -352,7 +347,8 @@ TEST(GridSortKeysTexts, TrickyTextsSortAsTheRowsDo) {
       plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
       Sort(*keys, v);
       Sort(*plain, v);
-      ASSERT_EQ(Names(*keys), Names(*plain)) << "style " << int(style) << " variant " << n;
+      ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0))
+          << "style " << int(style) << " variant " << n;
       EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "style " << int(style) << " variant " << n;
       ++n;
     }

@@ -40,15 +40,10 @@ QStringList DataColumn(TKitStringGrid& g, int c) {
   return out;
 }
 
-QStringList Reversed(QStringList L) {
-  std::reverse(L.begin(), L.end());
-  return L;
-}
-
 // ---------------------------------------------------------------------------
 // Compare styles, ascending and descending
 
-struct TStyleCase {
+struct TSortStyleCase {
   const char* Name;
   TSortStyle Style;  // ssAutomatic: AutoFormat on
   bool IgnoreCase;
@@ -56,17 +51,17 @@ struct TStyleCase {
   QStringList Ascending;
 };
 
-class GridSortStyle : public ::testing::TestWithParam<TStyleCase> {};
+class GridSortStyle : public ::testing::TestWithParam<TSortStyleCase> {};
 
 TEST_P(GridSortStyle, OrdersAscendingAndDescending) {
-  const TStyleCase& k = GetParam();
+  const TSortStyleCase& k = GetParam();
   for (const TSortDirection direction : {sdAscending, sdDescending}) {
     auto g = GridOf({k.Texts});
     g->SortSettings()->SetAutoFormat(k.Style == ssAutomatic);
     g->SortSettings()->SetDefaultFormat(k.Style);
     g->SortSettings()->SetIgnoreCase(k.IgnoreCase);
     g->Sort(0, direction);
-    EXPECT_EQ(DataColumn(*g, 0), direction == sdAscending ? k.Ascending : Reversed(k.Ascending))
+    EXPECT_EQ(DataColumn(*g, 0), direction == sdAscending ? k.Ascending : gridtest::Reversed(k.Ascending))
         << k.Name << (direction == sdAscending ? " ascending" : " descending");
     EXPECT_EQ(g->GridCells(0, 0), u"H0"_qs) << k.Name;
   }
@@ -77,42 +72,43 @@ TEST_P(GridSortStyle, OrdersAscendingAndDescending) {
 INSTANTIATE_TEST_SUITE_P(
     Styles, GridSortStyle,
     ::testing::Values(
-        TStyleCase{"alphabetic: code-unit order", ssAlphabetic, false, {"b", "_", "B", "a", "A"},
-                   {"A", "B", "_", "a", "b"}},
-        TStyleCase{"alpha-case", ssAlphaCase, false, {"b", "a", "B"}, {"B", "a", "b"}},
-        TStyleCase{"no case: a-z as A-Z", ssAlphaNoCase, false, {"b", "_", "C", "a"}, {"a", "b", "C", "_"}},
-        TStyleCase{"ignore case forces no case", ssAlphabetic, true, {"b", "C", "a"}, {"a", "b", "C"}},
-        TStyleCase{"numeric: empty counts 0", ssNumeric, false, {"10", "9", "-1", "2.5", ""},
-                   {"-1", "", "2.5", "9", "10"}},
-        TStyleCase{"numeric with exponent", ssNumeric, false, {"1e3", "999", "-2E1"}, {"-2E1", "999", "1e3"}},
-        TStyleCase{"financial: currency and thousands", ssFinancial, false, {"$1,200.50", "$ 99", "$12,000"},
-                   {"$ 99", "$1,200.50", "$12,000"}},
-        TStyleCase{"date (locale)", ssDate, false, {"12/31/2020", "1/5/2021", "6/15/2020"},
-                   {"6/15/2020", "12/31/2020", "1/5/2021"}},
-        TStyleCase{"date-time", ssDateTime, false, {"1/1/2021 13:00", "1/1/2021 9:00", "12/31/2020 23:00"},
-                   {"12/31/2020 23:00", "1/1/2021 9:00", "1/1/2021 13:00"}},
-        TStyleCase{"short date EU", ssShortDateEU, false, {"31/12/2020", "01/01/2021", "15/06/2020"},
-                   {"15/06/2020", "31/12/2020", "01/01/2021"}},
-        TStyleCase{"short date US", ssShortDateUS, false, {"12/31/2020", "01/01/2021", "06/15/2020"},
-                   {"06/15/2020", "12/31/2020", "01/01/2021"}},
-        TStyleCase{"time", ssTime, false, {"13:05", "9:30", "23:59", "0:01"}, {"0:01", "9:30", "13:05", "23:59"}},
-        TStyleCase{"automation date", ssVarDate, false, {"January 5, 2021", "12/31/2020", "2020-06-15"},
-                   {"2020-06-15", "12/31/2020", "January 5, 2021"}},
-        TStyleCase{"natural", ssNatural, false, {"file10", "file9", "File1", "file100"},
-                   {"File1", "file9", "file10", "file100"}},
-        TStyleCase{"locale without case", ssAnsiAlphaNoCase, false, {"zebra", "\u00e9clair", "Eagle"},
-                   {"Eagle", "\u00e9clair", "zebra"}},
-        TStyleCase{"html: tags removed", ssHTML, false, {"<b>c</b>", "a", "<i>b</i>"}, {"a", "<i>b</i>", "<b>c</b>"}},
-        TStyleCase{"alpha-numeric: numbers as numbers", ssAlphaNumeric, false, {"10", "9", "100"},
-                   {"9", "10", "100"}},
-        TStyleCase{"alpha-numeric: text as text", ssAlphaNumeric, false, {"b10", "b9", "B1"}, {"B1", "b10", "b9"}},
-        TStyleCase{"automatic: numbers", ssAutomatic, false, {"3", "10", "2", "-4.5"}, {"-4.5", "2", "3", "10"}},
-        TStyleCase{"automatic: text, upper before lower", ssAutomatic, false, {"b", "B", "a"}, {"B", "a", "b"}},
-        TStyleCase{"automatic: text without case", ssAutomatic, true, {"b", "C", "a"}, {"a", "b", "C"}},
-        TStyleCase{"automatic: dates", ssAutomatic, false, {"12/05/2020", "01/15/2021", "03/01/2019"},
-                   {"03/01/2019", "12/05/2020", "01/15/2021"}},
-        TStyleCase{"automatic: times", ssAutomatic, false, {"13:05", "9:30", "23:59"}, {"9:30", "13:05", "23:59"}}),
-    [](const ::testing::TestParamInfo<TStyleCase>& info) { return "case" + std::to_string(info.index); });
+        TSortStyleCase{"alphabetic: code-unit order", ssAlphabetic, false, {"b", "_", "B", "a", "A"},
+                       {"A", "B", "_", "a", "b"}},
+        TSortStyleCase{"alpha-case", ssAlphaCase, false, {"b", "a", "B"}, {"B", "a", "b"}},
+        TSortStyleCase{"no case: a-z as A-Z", ssAlphaNoCase, false, {"b", "_", "C", "a"}, {"a", "b", "C", "_"}},
+        TSortStyleCase{"ignore case forces no case", ssAlphabetic, true, {"b", "C", "a"}, {"a", "b", "C"}},
+        TSortStyleCase{"numeric: empty counts 0", ssNumeric, false, {"10", "9", "-1", "2.5", ""},
+                       {"-1", "", "2.5", "9", "10"}},
+        TSortStyleCase{"numeric with exponent", ssNumeric, false, {"1e3", "999", "-2E1"}, {"-2E1", "999", "1e3"}},
+        TSortStyleCase{"financial: currency and thousands", ssFinancial, false, {"$1,200.50", "$ 99", "$12,000"},
+                       {"$ 99", "$1,200.50", "$12,000"}},
+        TSortStyleCase{"date (locale)", ssDate, false, {"12/31/2020", "1/5/2021", "6/15/2020"},
+                       {"6/15/2020", "12/31/2020", "1/5/2021"}},
+        TSortStyleCase{"date-time", ssDateTime, false, {"1/1/2021 13:00", "1/1/2021 9:00", "12/31/2020 23:00"},
+                       {"12/31/2020 23:00", "1/1/2021 9:00", "1/1/2021 13:00"}},
+        TSortStyleCase{"short date EU", ssShortDateEU, false, {"31/12/2020", "01/01/2021", "15/06/2020"},
+                       {"15/06/2020", "31/12/2020", "01/01/2021"}},
+        TSortStyleCase{"short date US", ssShortDateUS, false, {"12/31/2020", "01/01/2021", "06/15/2020"},
+                       {"06/15/2020", "12/31/2020", "01/01/2021"}},
+        TSortStyleCase{"time", ssTime, false, {"13:05", "9:30", "23:59", "0:01"}, {"0:01", "9:30", "13:05", "23:59"}},
+        TSortStyleCase{"automation date", ssVarDate, false, {"January 5, 2021", "12/31/2020", "2020-06-15"},
+                       {"2020-06-15", "12/31/2020", "January 5, 2021"}},
+        TSortStyleCase{"natural", ssNatural, false, {"file10", "file9", "File1", "file100"},
+                       {"File1", "file9", "file10", "file100"}},
+        TSortStyleCase{"locale without case", ssAnsiAlphaNoCase, false, {"zebra", "\u00e9clair", "Eagle"},
+                       {"Eagle", "\u00e9clair", "zebra"}},
+        TSortStyleCase{"html: tags removed", ssHTML, false, {"<b>c</b>", "a", "<i>b</i>"},
+                       {"a", "<i>b</i>", "<b>c</b>"}},
+        TSortStyleCase{"alpha-numeric: numbers as numbers", ssAlphaNumeric, false, {"10", "9", "100"},
+                       {"9", "10", "100"}},
+        TSortStyleCase{"alpha-numeric: text as text", ssAlphaNumeric, false, {"b10", "b9", "B1"}, {"B1", "b10", "b9"}},
+        TSortStyleCase{"automatic: numbers", ssAutomatic, false, {"3", "10", "2", "-4.5"}, {"-4.5", "2", "3", "10"}},
+        TSortStyleCase{"automatic: text, upper before lower", ssAutomatic, false, {"b", "B", "a"}, {"B", "a", "b"}},
+        TSortStyleCase{"automatic: text without case", ssAutomatic, true, {"b", "C", "a"}, {"a", "b", "C"}},
+        TSortStyleCase{"automatic: dates", ssAutomatic, false, {"12/05/2020", "01/15/2021", "03/01/2019"},
+                       {"03/01/2019", "12/05/2020", "01/15/2021"}},
+        TSortStyleCase{"automatic: times", ssAutomatic, false, {"13:05", "9:30", "23:59"}, {"9:30", "13:05", "23:59"}}),
+    [](const ::testing::TestParamInfo<TSortStyleCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(GridSortStyle, CustomAndRawCompareEvents) {
   auto g = GridOf({{"ccc", "a", "bb"}});

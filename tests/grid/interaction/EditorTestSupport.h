@@ -10,17 +10,13 @@
 #include <QString>
 
 #include "platform/rtl/SysUtils.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/platform/vcl/StdCtrlsTestSupport.h"
 
 namespace editortest {
 
-inline QString PictureFile(const QString& Name) {
-  const QString folder = QStringLiteral(TF_GRID_PICTURES);
-  QDir().mkpath(folder);
-  return folder + u'/' + Name + QStringLiteral(".png");
-}
-
-inline bool KeepPicture(const QImage& Image, const QString& Name) { return Image.save(PictureFile(Name), "PNG"); }
+using gridtest::KeepPicture;
+using gridtest::PictureFile;
 
 // The styles every control is pictured in.
 inline const char* const kStyles[] = {"Windows", "Amethyst Kamri"};

@@ -26,7 +26,7 @@ using vcltest::Type;
 namespace {
 
 // A tool bar 200 x 40 at the point it is shown at.
-class TBoxPopup : public TKitGridPopup {
+class TToolBarPopup : public TKitGridPopup {
  public:
   using TKitGridPopup::TKitGridPopup;
   void Show(TPoint PT) override {
@@ -142,7 +142,7 @@ TEST_F(GridEditExtras, TheToolBarFollowsTheMouseAsItsModeSays) {
   };
   for (const TToolBarCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
-    auto* popup = new TBoxPopup(Form.get());
+    auto* popup = new TToolBarPopup(Form.get());
     Grid->SetPopupToolBar(popup);
     Grid->SetPopupToolBarMode(tc.Mode);
     Grid->SetCol(2);
@@ -174,7 +174,7 @@ TEST_F(GridEditExtras, LeavingTheGridHidesTheToolBarUnlessTheMouseIsOnIt) {
   };
   for (const Case c : {Case{"the mouse on the tool bar", true}, Case{"the mouse elsewhere", false}}) {
     SCOPED_TRACE(c.Name);
-    auto popup = std::make_unique<TBoxPopup>(nullptr);
+    auto popup = std::make_unique<TToolBarPopup>(nullptr);
     Grid->SetPopupToolBar(popup.get());
     Grid->SetPopupToolBarMode(tbHoverCell);
     MoveTo(2, 2);

@@ -84,15 +84,15 @@ class GridFormControls : public ::testing::Test {
 
 // What a person does in one control: what is typed after selecting its
 // text, and the key that leaves it.
-struct TStep {
+struct TControlStep {
   QString Typed;
   WORD Leave;
 };
 
-struct TTabCase {
+struct TControlTabCase {
   const char* Name;
   QString Cell;
-  std::vector<TStep> Steps;
+  std::vector<TControlStep> Steps;
   // The values the controls hold afterwards, by ID.
   std::vector<std::pair<QString, QString>> Values;
   // The ID whose editor is open at the end; empty: the grid has the focus.
@@ -101,7 +101,7 @@ struct TTabCase {
 
 TEST_F(GridFormControls, TypingAndTabWalkTheControlsOfACell) {
   const QString tricky = u"\"><CONTROL ID=\"z\" TYPE=\"EDIT\" VALUE=\"q\"> & <b>"_qs;
-  const std::vector<TTabCase> cases = {
+  const std::vector<TControlTabCase> cases = {
       {"two edits, Tab, Tab back to the grid",
        Control("EDIT", "a", "one") + u" and "_qs + Control("EDIT", "b", "two"),
        {{u"first"_qs, VK_TAB}, {u"second"_qs, VK_TAB}},
@@ -139,13 +139,13 @@ TEST_F(GridFormControls, TypingAndTabWalkTheControlsOfACell) {
        {{u"a"_qs, u"1"_qs}, {u"b"_qs, u"2"_qs}, {u"c"_qs, u"TRUE"_qs}},
        QString()},
   };
-  for (const TTabCase& tc : cases) {
+  for (const TControlTabCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Done.clear();
     Grid->SetCells(1, 1, tc.Cell);
     vcltest::Pump();
     ClickControl(tc.Values.front().first);
-    for (const TStep& step : tc.Steps) {
+    for (const TControlStep& step : tc.Steps) {
       TControlEdit* edit = Grid->FormControlEdit();
       ASSERT_NE(edit, nullptr);
       ASSERT_TRUE(edit->Visible());

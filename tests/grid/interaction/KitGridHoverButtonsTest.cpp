@@ -21,6 +21,7 @@
 #include "platform/win32/Messages.h"
 #include "platform/win32/WinUser.h"
 #include "platform/win32/WindowPlacement.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
@@ -99,12 +100,6 @@ class GridHoverButtons : public ::testing::Test {
   TKitStringGrid* Grid = nullptr;
   TEdit* Other = nullptr;
 };
-
-void KeepPicture(const QImage& Image, const QString& Name) {
-  const QString folder = QStringLiteral(TF_GRID_PICTURES);
-  QDir().mkpath(folder);
-  Image.save(folder + u'/' + Name + QStringLiteral(".png"), "PNG");
-}
 
 }  // namespace
 
@@ -406,7 +401,7 @@ TEST_F(GridHoverButtons, PictureOfTheButtonsOverTheGrid) {
     QPainter p(&picture);
     p.drawImage(at.Left, at.Top, buttons);
   }
-  KeepPicture(picture, QStringLiteral("hover-buttons"));
+  gridtest::KeepPicture(picture, QStringLiteral("hover-buttons"));
   // Button faces, not the grid's white: most of each button is face colour,
   // and each caption leaves dark ink in its button.
   struct TButtonArea {

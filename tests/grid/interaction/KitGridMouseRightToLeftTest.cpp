@@ -27,8 +27,9 @@
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
-#include "tests/support/FakePopupMenus.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
 #include "tests/support/PixelProbes.h"
 
 namespace {
@@ -110,12 +111,6 @@ struct TLeadCase {
   int Lead;
   bool Hit;
 };
-
-void KeepPicture(const QImage& Image, const QString& Name) {
-  const QString folder = QStringLiteral(TF_GRID_PICTURES);
-  QDir().mkpath(folder);
-  Image.save(folder + u'/' + Name + QStringLiteral(".png"), "PNG");
-}
 
 }  // namespace
 
@@ -458,7 +453,8 @@ TEST_P(GridMouseBiDiTest, DragPictureShowsTheSelectedCells) {
   const QPixmap pixmap = source.DragPixmap(hot);
   ASSERT_FALSE(pixmap.isNull());
   const QImage image = pixmap.toImage();
-  KeepPicture(image, QStringLiteral("drag-picture-%1").arg(Rtl() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
+  gridtest::KeepPicture(image,
+                        QStringLiteral("drag-picture-%1").arg(Rtl() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
   // From the first cell's leading edge to the last one's trailing edge.
   EXPECT_EQ(image.width(), Grid->CellRect(2, 2).Right - Grid->CellRect(1, 1).Left);
   EXPECT_EQ(image.height(), Grid->CellRect(2, 2).Bottom - Grid->CellRect(1, 1).Top);
@@ -490,7 +486,8 @@ TEST_P(GridMouseBiDiTest, AnchorIsClickedWhereItsTextShows) {
   vcltest::Pump();
   Grid->WidgetIfAllocated()->repaint();
   const QImage painted = Grid->BackBuffer().copy();
-  KeepPicture(painted, QStringLiteral("anchor-%1").arg(Rtl() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
+  gridtest::KeepPicture(painted,
+                        QStringLiteral("anchor-%1").arg(Rtl() ? QStringLiteral("rtl") : QStringLiteral("ltr")));
   // The picture holds the client area from (0, 0) (no border).
   const TRect cell = Shown(2, 3);
   const QRect link = probe::Box(

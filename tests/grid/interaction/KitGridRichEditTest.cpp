@@ -150,21 +150,21 @@ class GridRichEdit : public ::testing::Test {
 
 // --- every way in and out ------------------------------------------------------
 
-enum TOpen { opClick, opF2, opTyped };
+enum TRichOpen { roClick, roF2, roTyped };
 enum TClose { clEnter, clTab, clClickAway, clEscape };
 
 TEST_F(GridRichEdit, OpensCommitsAndCancelsByEveryWay) {
   const char* const openNames[] = {"click", "F2", "typed character"};
   const char* const closeNames[] = {"Enter", "Tab", "click on another cell", "Escape"};
   const QString original = QString::fromLatin1(kRichCell);
-  for (TOpen open : {opClick, opF2, opTyped}) {
+  for (TRichOpen open : {roClick, roF2, roTyped}) {
     for (TClose close : {clEnter, clTab, clClickAway, clEscape}) {
       SCOPED_TRACE(QStringLiteral("opened by %1, closed by %2")
                        .arg(QString::fromLatin1(openNames[open]), QString::fromLatin1(closeNames[close]))
                        .toStdString());
       Restart(original);
-      if (open == opClick) ClickCell(1, 1);
-      else if (open == opF2) Key(VK_F2);
+      if (open == roClick) ClickCell(1, 1);
+      else if (open == roF2) Key(VK_F2);
       else Type(u"q"_qs);
       Pump();
       TKitRichEdit* editor = Grid->InplaceRichEdit();
@@ -177,7 +177,7 @@ TEST_F(GridRichEdit, OpensCommitsAndCancelsByEveryWay) {
       // The typed character replaced the selected text; otherwise one is
       // typed at the end.
       QString expectText = u"q"_qs;
-      if (open != opTyped) {
+      if (open != roTyped) {
         EXPECT_EQ(editor->Text(), u"plain bold red"_qs);
         Key(VK_END);
         Type(u"z"_qs);
@@ -208,7 +208,7 @@ TEST_F(GridRichEdit, OpensCommitsAndCancelsByEveryWay) {
       const QString cell = Grid->Cells(1, 1);
       ASSERT_TRUE(cell.startsWith(u"{\\rtf"_qs)) << cell.toStdString();
       EXPECT_EQ(Grid->GetStrippedCell(1, 1), expectText);
-      if (open != opTyped) {
+      if (open != roTyped) {
         // The formatting the cell had is still there.
         EXPECT_TRUE(RunWith(cell, u"bold"_qs).Bold);
         EXPECT_EQ(RunWith(cell, u"red"_qs).Color, QColor(255, 0, 0));

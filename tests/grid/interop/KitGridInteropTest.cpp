@@ -18,12 +18,12 @@ using gridtest::NewGrid;
 
 namespace {
 
-struct TRun {
+struct TToolRun {
   int Code = -1;
   QString Out, Err;
 };
 
-TRun RunTool(const QString& Program, const QStringList& Args, const QByteArray& Input = QByteArray()) {
+TToolRun RunTool(const QString& Program, const QStringList& Args, const QByteArray& Input = QByteArray()) {
   QProcess p;
   p.start(Program, Args);
   p.waitForStarted(10000);
@@ -61,10 +61,10 @@ TEST(Interop, XmllintAcceptsTheXmlInEveryEncoding) {
     g->SetXMLEncoding(QString::fromLatin1(enc));
     const QString path = dir.filePath(QStringLiteral("g-%1.xml").arg(QString::fromLatin1(enc)));
     g->SaveToXML(path, "list", "record", nullptr, true);
-    const TRun r = RunTool(xmllint, {"--noout", "--nonet", path});
+    const TToolRun r = RunTool(xmllint, {"--noout", "--nonet", path});
     EXPECT_EQ(r.Code, 0) << enc << ": " << r.Err.toStdString();
     // And the texts xmllint sees are ours (the record of the multi-line cell).
-    const TRun x = RunTool(xmllint, {"--nonet", "--xpath", "string(/list/record[2]/FIELD0)", path});
+    const TToolRun x = RunTool(xmllint, {"--nonet", "--xpath", "string(/list/record[2]/FIELD0)", path});
     QString seen = x.Out;
     if (seen.endsWith(u'\n')) seen.chop(1);  // xmllint ends its output with a line break
     EXPECT_EQ(seen, "line1\r\nline2") << enc;
@@ -86,7 +86,7 @@ TEST(Interop, XmllintAcceptsTheXhtml) {
   g->CreateCellGraphic(2, 2)->SetBitmap(bmp.get(), false, haLeft, vaTop);
   const QString path = dir.filePath("g.xhtml");
   g->SaveToHTML(path, false, true);
-  const TRun r = RunTool(xmllint, {"--noout", "--nonet", path});
+  const TToolRun r = RunTool(xmllint, {"--noout", "--nonet", path});
   EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
 }
 
@@ -105,7 +105,7 @@ TEST(Interop, PythonLoadsTheJsonBackToTheSameTexts) {
       "import json,sys\n"
       "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
       "sys.stdout.buffer.write('\\x1e'.join(list(c.keys())[0] for r in d['grid'] for c in r['row']).encode('utf-8'))\n");
-  const TRun k = RunTool(python, {"-c", keys, path});
+  const TToolRun k = RunTool(python, {"-c", keys, path});
   ASSERT_EQ(k.Code, 0) << k.Err.toStdString();
   const QStringList gotKeys = k.Out.split(QChar(0x1E));
   ASSERT_EQ(gotKeys.size(), 9);
@@ -115,7 +115,7 @@ TEST(Interop, PythonLoadsTheJsonBackToTheSameTexts) {
       "import json,sys\n"
       "d=json.load(open(sys.argv[1],encoding='utf-8'))\n"
       "sys.stdout.buffer.write('\\x1e'.join(list(c.values())[0] for r in d['grid'] for c in r['row']).encode('utf-8'))\n");
-  const TRun v = RunTool(python, {"-c", values, path});
+  const TToolRun v = RunTool(python, {"-c", values, path});
   ASSERT_EQ(v.Code, 0) << v.Err.toStdString();
   EXPECT_EQ(v.Out.split(QChar(0x1E)), AwkwardTexts());
 }

@@ -28,12 +28,6 @@ struct SqliteForAccess {
   ~SqliteForAccess() { Ado::ResetDriverAliases(); }
 };
 
-QStringList Row(TKitStringGrid& g, int r) {
-  QStringList out;
-  for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(c, r);
-  return out;
-}
-
 TEST(GridAccess, TableQueryAndEmptyResult) {
   REQUIRE_ODBC_DRIVER("SQLite3");
   SqliteForAccess alias;
@@ -49,7 +43,7 @@ TEST(GridAccess, TableQueryAndEmptyResult) {
   for (int r = 0; r < 50; ++r) g->SetCells(1, r, QStringLiteral("old%1").arg(r));
   g->LoadFromMDBTable(db, "people");
   ASSERT_EQ(g->ColCount(), 7);
-  EXPECT_EQ(Row(*g, 0).mid(1), (QStringList{"id", "name", "score", "born", "member", "note"}));
+  EXPECT_EQ(gridtest::RowTexts(*g, 0).mid(1), (QStringList{"id", "name", "score", "born", "member", "note"}));
   EXPECT_EQ(g->Cells(1, 1), "1");
   EXPECT_EQ(g->Cells(2, 1), u"Zoë «Ørsted» 漢字"_qs);
   EXPECT_EQ(g->Cells(3, 1), VarToStr(2.5));
@@ -69,7 +63,7 @@ TEST(GridAccess, TableQueryAndEmptyResult) {
   h->SetRowCount(2);
   h->LoadFromMDBSQL(db, "SELECT name, id FROM people WHERE id < 0");
   EXPECT_EQ(h->ColCount(), 2);
-  EXPECT_EQ(Row(*h, 0), (QStringList{"name", "id"}));
+  EXPECT_EQ(gridtest::RowTexts(*h, 0), (QStringList{"name", "id"}));
   EXPECT_EQ(h->RowCount(), 2);
 
   // More records than rows: the grid grows one row at a time.
@@ -79,7 +73,7 @@ TEST(GridAccess, TableQueryAndEmptyResult) {
   k->SetRowCount(1);
   k->LoadFromMDBSQL(db, "SELECT id FROM people ORDER BY id");
   EXPECT_EQ(k->RowCount(), 2);
-  EXPECT_EQ(Row(*k, 1), QStringList{"2"});
+  EXPECT_EQ(gridtest::RowTexts(*k, 1), QStringList{"2"});
 }
 
 TEST(GridAccess, BadDatabaseOrStatementChangesNoCell) {
@@ -206,7 +200,7 @@ TEST(GridAccess, RealAccessDatabasesLoadEveryRow) {
     const int fields = int(expected.front().size());
     ASSERT_EQ(g->ColCount(), fields + 1);
     ASSERT_EQ(g->RowCount(), int(expected.size()));
-    EXPECT_EQ(Row(*g, 0).mid(1), expected.front());
+    EXPECT_EQ(gridtest::RowTexts(*g, 0).mid(1), expected.front());
     int differing = 0;
     for (int r = 1; r < int(expected.size()); ++r)
       for (int i = 0; i < fields; ++i)
@@ -244,7 +238,7 @@ TEST(GridAccess, DatesAccentsAndLineBreaksOfRealDatabases) {
       {4, {"4", "", "Pre-1000 years"}},
       {6, {"6", dec2, "New line\r\nin field"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Row(*g, c.Row), c.Cells) << "row " << c.Row;
+  for (const Case& c : cases) EXPECT_EQ(gridtest::RowTexts(*g, c.Row), c.Cells) << "row " << c.Row;
 
   auto h = NewGrid();
   h->SetFixedCols(0);
@@ -254,7 +248,8 @@ TEST(GridAccess, DatesAccentsAndLineBreaksOfRealDatabases) {
   // argument to the end of the process, which the leak check would report.)
   h->LoadFromMDBSQL(nwind, "SELECT OrderID, ShipAddress, ShipCity FROM [Umsätze]");
   ASSERT_GT(h->RowCount(), 1);
-  EXPECT_EQ(Row(*h, 1), (QStringList{"10330", u"Carrera 52 con Ave. Bolívar #65-98 Llano Largo"_qs, "Barquisimeto"}));
+  EXPECT_EQ(gridtest::RowTexts(*h, 1),
+            (QStringList{"10330", u"Carrera 52 con Ave. Bolívar #65-98 Llano Largo"_qs, "Barquisimeto"}));
 }
 
 // A database in a folder whose name holds ';' (which ends a value of a
@@ -283,7 +278,7 @@ TEST(GridAccess, PathsWithSemicolonsAndQuotedTableNames) {
     g->SetFixedRows(1);
     g->SetRowCount(2);
     g->LoadFromMDBTable(file, QString::fromUtf8(c.Table));
-    EXPECT_EQ(Row(*g, 0), (QStringList{"ShipperID", "CompanyName", "Phone"}));
+    EXPECT_EQ(gridtest::RowTexts(*g, 0), (QStringList{"ShipperID", "CompanyName", "Phone"}));
     EXPECT_EQ(g->RowCount(), 4);
     EXPECT_EQ(g->Cells(1, 1), "Speedy Express");
   }

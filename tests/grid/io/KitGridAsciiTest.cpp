@@ -15,30 +15,21 @@ using gridtest::NewGrid;
 
 namespace {
 
-std::unique_ptr<TKitStringGrid> Plain(int Cols, int Rows) {
-  auto g = NewGrid();
-  g->SetColCount(Cols);
-  g->SetRowCount(Rows);
-  g->SetFixedCols(0);
-  g->SetFixedRows(0);
-  return g;
-}
-
 TEST(AsciiExport, ColumnsArePaddedAndAligned) {
-  auto g = Plain(2, 2);
+  auto g = gridtest::GridWithoutFixedCells(2, 2);
   g->SetCells(0, 0, "a");
   g->SetCells(1, 0, "bbb");
   g->SetCells(0, 1, "cc");
   g->SetCells(1, 1, "d");
   EXPECT_EQ(g->AsciiText(), "a  bbb \r\ncc d   \r\n");
 
-  auto n = Plain(1, 2);
+  auto n = gridtest::GridWithoutFixedCells(1, 2);
   n->SetCells(0, 0, "12345");
   n->SetCells(0, 1, "42");
   n->SetAlignments(0, 1, taRightJustify);
   EXPECT_EQ(n->AsciiText(), "12345 \r\n   42 \r\n");
 
-  auto c = Plain(1, 2);
+  auto c = gridtest::GridWithoutFixedCells(1, 2);
   c->SetCells(0, 0, "abcde");
   c->SetCells(0, 1, "x");
   c->SetAlignments(0, 1, taCenter);
@@ -46,7 +37,7 @@ TEST(AsciiExport, ColumnsArePaddedAndAligned) {
 }
 
 TEST(AsciiExport, AutoNumAlignRightAlignsNumbersAsOnScreen) {
-  auto g = Plain(1, 4);
+  auto g = gridtest::GridWithoutFixedCells(1, 4);
   g->SetCells(0, 0, "Nantes");
   g->SetCells(0, 1, "42");
   g->SetCells(0, 2, "-3.5");
@@ -57,7 +48,7 @@ TEST(AsciiExport, AutoNumAlignRightAlignsNumbersAsOnScreen) {
 }
 
 TEST(AsciiExport, MultiLineCellsGetContinuationLines) {
-  auto g = Plain(2, 1);
+  auto g = gridtest::GridWithoutFixedCells(2, 1);
   g->SetMultilinecells(true);
   g->SetCells(0, 0, "abc");
   g->SetCells(1, 0, "x\r\ny");
@@ -67,7 +58,7 @@ TEST(AsciiExport, MultiLineCellsGetContinuationLines) {
 }
 
 TEST(AsciiExport, WideColumnsKeepTheirWidth) {
-  auto g = Plain(2, 2);
+  auto g = gridtest::GridWithoutFixedCells(2, 2);
   g->SetCells(0, 0, QString(300, u'w'));
   g->SetCells(1, 0, "z");
   g->SetCells(0, 1, "s");
@@ -82,7 +73,7 @@ TEST(AsciiExport, AppendKeepsExistingBytes) {
   const QString path = dir.filePath("a.txt");
   const QByteArray old("\xEF\xBB\xBF" "d\xC3\xA9j\xC3\xA0 l\xC3\xA0\r\n");  // UTF-8 with BOM: "déjà là"
   testsupport::WriteBytes(path, old);
-  auto g = Plain(1, 1);
+  auto g = gridtest::GridWithoutFixedCells(1, 1);
   g->SetCells(0, 0, QString::fromUtf8("ünï"));
   g->AppendToASCII(path, false);  // the file's own encoding wins
   EXPECT_EQ(testsupport::ReadBytes(path), old + QByteArray("\xC3\xBCn\xC3\xAF \r\n"));
@@ -94,7 +85,7 @@ TEST(AsciiExport, AppendKeepsExistingBytes) {
 
 TEST(FixedWidth, SaveFillsWidthsAndKeepsThem) {
   QTemporaryDir dir;
-  auto g = Plain(2, 2);
+  auto g = gridtest::GridWithoutFixedCells(2, 2);
   g->SetCells(0, 0, "ab");
   g->SetCells(1, 0, "cdef");
   g->SetCells(0, 1, "x");
@@ -116,7 +107,7 @@ TEST(FixedWidth, LoadByPositionsAndRowLimits) {
     int MaxRows, Rows;
   } cases[] = {{-1, 3}, {1, 1}, {0, 1}, {2, 2}};
   for (const Case& k : cases) {
-    auto g = Plain(1, 1);
+    auto g = gridtest::GridWithoutFixedCells(1, 1);
     g->SetSaveFixedCells(true);
     TIntList pos(0, 0);
     pos.SetStrValue("9,5,1");
@@ -134,7 +125,7 @@ TEST(FixedWidth, LoadByPositionsAndRowLimits) {
 TEST(FixedWidth, BadPositionsAndMissingFilesRaise) {
   QTemporaryDir dir;
   testsupport::WriteBytes(dir.filePath("x.txt"), "abc\r\n");
-  auto g = Plain(1, 1);
+  auto g = gridtest::GridWithoutFixedCells(1, 1);
   TIntList one(0, 0);
   one.Add(1);
   EXPECT_NE(testsupport::ErrorOf<EKitGridError>([&] { g->LoadFromFixed(dir.filePath("x.txt"), &one); }),

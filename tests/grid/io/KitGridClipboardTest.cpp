@@ -24,7 +24,7 @@ using namespace kitgridio;
 namespace {
 
 // A grid of Cols x Rows without fixed cells, editable.
-std::unique_ptr<TKitStringGrid> PlainGrid(int Cols, int Rows) {
+std::unique_ptr<TKitStringGrid> EditableGrid(int Cols, int Rows) {
   auto g = NewGrid();
   g->SetFixedCols(0);
   g->SetFixedRows(0);
@@ -66,7 +66,7 @@ class TRecordingGrid : public TKitStringGrid {
 // Text of a range
 
 TEST(GridClipboardText, RangesAsText) {
-  auto g = PlainGrid(3, 3);
+  auto g = EditableGrid(3, 3);
   g->SetCells(0, 0, "a0");
   g->SetCells(1, 0, "a\r\nb");
   g->SetCells(0, 1, "c");
@@ -86,14 +86,14 @@ TEST(GridClipboardText, RangesAsText) {
 }
 
 TEST(GridClipboardText, ExcelFlavourUsesVerticalTabs) {
-  auto g = PlainGrid(2, 1);
+  auto g = EditableGrid(2, 1);
   g->SetMultilinecells(true);
   g->SetExcelClipboardFormat(true);
   g->SetCells(0, 0, "one\r\ntwo");
   g->SetCells(1, 0, "x");
   EXPECT_EQ(g->SelectionToText(TGridRect{0, 0, 1, 0}, false), QString("\"one") + QChar(11) + "two\"\tx");
   // ... and the paste turns them back into line breaks.
-  auto h = PlainGrid(2, 1);
+  auto h = EditableGrid(2, 1);
   int cols = 0, rows = 0;
   h->PasteTextBlock(0, 0, g->SelectionToText(TGridRect{0, 0, 1, 0}, false), cols, rows);
   EXPECT_EQ(h->Cells(0, 0), "one\r\ntwo");
@@ -101,7 +101,7 @@ TEST(GridClipboardText, ExcelFlavourUsesVerticalTabs) {
 }
 
 TEST(GridClipboardText, HtmlTagsStrippedOnlyWhenAsked) {
-  auto g = PlainGrid(2, 1);
+  auto g = EditableGrid(2, 1);
   g->SetCells(0, 0, "<b>x</b>");
   g->SetCells(1, 0, "<b>x");
   EXPECT_EQ(g->SelectionToText(TGridRect{0, 0, 1, 0}, false), "<b>x</b>\t<b>x");
@@ -110,7 +110,7 @@ TEST(GridClipboardText, HtmlTagsStrippedOnlyWhenAsked) {
 }
 
 TEST(GridClipboardText, SelectionAsTextReadsAndWrites) {
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   g->SetSelection(TGridRect{0, 0, 0, 0});
   g->SetSelectionAsText("p\tq\r\nr\ts\tt\r\nu");
   // Columns and rows grow whatever the clipboard settings say.
@@ -145,7 +145,7 @@ TEST(GridClipboardPaste, TextBlocksTable) {
   };
   for (const PasteCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto g = PlainGrid(4, 4);
+    auto g = EditableGrid(4, 4);
     int cols = -1, rows = -1;
     EXPECT_EQ(g->PasteTextBlock(0, 0, c.Text, cols, rows), c.Result);
     EXPECT_EQ(cols, c.Cols);
@@ -155,7 +155,7 @@ TEST(GridClipboardPaste, TextBlocksTable) {
 }
 
 TEST(GridClipboardPaste, NothingWithoutEditingOrBeforeTheGrid) {
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   g->SetOptions(g->Options() - TGridOptions{goEditing});
   int cols = 0, rows = 0;
   EXPECT_EQ(g->PasteTextBlock(0, 0, "x", cols, rows), 0);
@@ -167,7 +167,7 @@ TEST(GridClipboardPaste, NothingWithoutEditingOrBeforeTheGrid) {
 }
 
 TEST(GridClipboardPaste, PastPastTheEdgeWithoutGrowthStoresNothingThereButCounts) {
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   g->Navigation()->SetAllowClipboardColGrow(false);
   g->Navigation()->SetAllowClipboardRowGrow(false);
   g->SetCells(1, 1, "keep");
@@ -178,7 +178,7 @@ TEST(GridClipboardPaste, PastPastTheEdgeWithoutGrowthStoresNothingThereButCounts
   EXPECT_EQ(g->Cells(1, 1), "a");
   EXPECT_EQ(g->Cells(0, 0), "");
   // With growth the block fits.
-  auto h = PlainGrid(2, 2);
+  auto h = EditableGrid(2, 2);
   h->PasteTextBlock(1, 1, "a\tb\tc\r\nd\te\r\nf", cols, rows);
   EXPECT_EQ(h->ColCount(), 4);
   EXPECT_EQ(h->RowCount(), 4);
@@ -187,7 +187,7 @@ TEST(GridClipboardPaste, PastPastTheEdgeWithoutGrowthStoresNothingThereButCounts
 }
 
 TEST(GridClipboardPaste, EventsCanChangeOrSkipCells) {
-  auto g = PlainGrid(3, 1);
+  auto g = EditableGrid(3, 1);
   std::vector<QString> after;
   g->OnClipboardBeforePasteCell = [](TObject*, int ACol, int, QString& Value, bool& Allow) {
     if (ACol == 1) Allow = false;
@@ -203,7 +203,7 @@ TEST(GridClipboardPaste, EventsCanChangeOrSkipCells) {
 }
 
 TEST(GridClipboardPaste, InsertActionInsertsARowPerLine) {
-  auto g = PlainGrid(2, 3);
+  auto g = EditableGrid(2, 3);
   g->SetCells(0, 0, "top");
   g->SetCells(0, 1, "below");
   g->Navigation()->SetClipboardPasteAction(paInsert);
@@ -217,7 +217,7 @@ TEST(GridClipboardPaste, InsertActionInsertsARowPerLine) {
 }
 
 TEST(GridClipboardPaste, UndoTakesBackAPasteAsOneStep) {
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   auto undo = std::make_unique<TKitGridUndoRedo>(nullptr);
   g->SetUndoRedo(undo.get());
   g->SetCells(0, 0, "old");
@@ -234,14 +234,14 @@ TEST(GridClipboardPaste, UndoTakesBackAPasteAsOneStep) {
 // Round trips between two grids through the system clipboard
 
 TEST(GridClipboardRoundTrip, TextBetweenTwoGrids) {
-  auto a = PlainGrid(3, 3);
+  auto a = EditableGrid(3, 3);
   a->SetCells(0, 0, "plain");
   a->SetCells(1, 0, "two\r\nlines \"quoted\"");
   a->SetCells(2, 1, "tab-free");
   a->SetSelection(TGridRect{0, 0, 2, 1});
   a->CopySelectionToClipboard();
   EXPECT_EQ(a->ClipLastOp(), coCopy);
-  auto b = PlainGrid(2, 2);
+  auto b = EditableGrid(2, 2);
   b->SetSelection(TGridRect{0, 0, 0, 0});
   b->PasteSelectionFromClipboard();
   EXPECT_EQ(b->ColCount(), 3);
@@ -251,7 +251,7 @@ TEST(GridClipboardRoundTrip, TextBetweenTwoGrids) {
 }
 
 TEST(GridClipboardRoundTrip, PrivateFormatCarriesProperties) {
-  auto a = PlainGrid(3, 3);
+  auto a = EditableGrid(3, 3);
   a->Navigation()->SetAllowFmtClipboard(true);
   a->SetCells(1, 1, "red");
   a->CellProperties(1, 1)->SetFontColor(0x0000FF);
@@ -293,13 +293,13 @@ TEST(GridClipboardRoundTrip, PrivateFormatCarriesProperties) {
 }
 
 TEST(GridClipboardRoundTrip, AWholeGridPastesAtTheCellNotOverTheTarget) {
-  auto a = PlainGrid(2, 2);
+  auto a = EditableGrid(2, 2);
   a->Navigation()->SetAllowFmtClipboard(true);
   a->SetCells(0, 0, "w");
   a->SetCells(1, 1, "z");
   a->SetSelection(TGridRect{0, 0, 1, 1});  // every cell of the grid
   a->CopySelectionToClipboard();
-  auto b = PlainGrid(5, 5);
+  auto b = EditableGrid(5, 5);
   b->Navigation()->SetAllowFmtClipboard(true);
   b->SetCells(0, 0, "mine");
   int cols = 0, rows = 0;
@@ -312,7 +312,7 @@ TEST(GridClipboardRoundTrip, AWholeGridPastesAtTheCellNotOverTheTarget) {
 }
 
 TEST(GridClipboardRoundTrip, HtmlForOtherProgramsAndTextForGrids) {
-  auto a = PlainGrid(2, 2);
+  auto a = EditableGrid(2, 2);
   a->SetCells(0, 0, "Zoë");
   a->SetCells(1, 1, "<b>bold</b>");
   a->CopyToClipBoardAsHTML();
@@ -329,7 +329,7 @@ TEST(GridClipboardRoundTrip, HtmlForOtherProgramsAndTextForGrids) {
   EXPECT_TRUE(cf.startsWith("Version:1.0\r\nStartHTML:"));
   EXPECT_TRUE(cf.contains("Zo\xC3\xAB"));
   // A grid pastes the cells from the plain text.
-  auto b = PlainGrid(2, 2);
+  auto b = EditableGrid(2, 2);
   b->SetSelection(TGridRect{0, 0, 0, 0});
   b->PasteSelectionFromClipboard();
   EXPECT_EQ(b->Cells(0, 0), "Zoë");
@@ -338,7 +338,7 @@ TEST(GridClipboardRoundTrip, HtmlForOtherProgramsAndTextForGrids) {
 
 TEST(GridClipboardRoundTrip, RichTextCellTravelsAsRtf) {
   const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello \\b bold\\b0  caf\\'e9\\par}";
-  auto a = PlainGrid(2, 1);
+  auto a = EditableGrid(2, 1);
   a->Navigation()->SetAllowRTFClipboard(true);
   a->SetCells(0, 0, rtf);
   a->SetCells(1, 0, "next");
@@ -351,7 +351,7 @@ TEST(GridClipboardRoundTrip, RichTextCellTravelsAsRtf) {
   EXPECT_FALSE(md->text().contains("\\rtf1"));
   EXPECT_TRUE(md->text().startsWith("Hello bold café")) << md->text().toStdString();
   // A grid that reads rich text takes the cell whole.
-  auto b = PlainGrid(2, 1);
+  auto b = EditableGrid(2, 1);
   b->Navigation()->SetAllowRTFClipboard(true);
   int cols = 0, rows = 0;
   EXPECT_EQ(b->PasteFromClipboardAt(0, 0, cols, rows), 0);
@@ -359,7 +359,7 @@ TEST(GridClipboardRoundTrip, RichTextCellTravelsAsRtf) {
   EXPECT_EQ(rows, 1);
   EXPECT_EQ(b->Cells(0, 0), rtf);
   // One that does not reads the text.
-  auto c = PlainGrid(2, 1);
+  auto c = EditableGrid(2, 1);
   c->PasteFromClipboardAt(0, 0, cols, rows);
   EXPECT_TRUE(c->Cells(0, 0).startsWith("Hello bold café"));
   EXPECT_EQ(c->Cells(1, 0), "next");
@@ -389,7 +389,7 @@ TEST(GridClipboardSmartFill, SeriesAndRepeats) {
   };
   for (const FillCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto g = PlainGrid(4, 5);
+    auto g = EditableGrid(4, 5);
     g->Navigation()->SetAllowSmartClipboard(true);
     PutText(c.Clip);
     g->SetSelection(c.Sel);
@@ -402,7 +402,7 @@ TEST(GridClipboardSmartFill, SeriesAndRepeats) {
 }
 
 TEST(GridClipboardSmartFill, OneValueFiresNoEventsAtTheTopLeftCell) {
-  auto g = PlainGrid(3, 2);
+  auto g = EditableGrid(3, 2);
   g->Navigation()->SetAllowSmartClipboard(true);
   std::vector<TPoint> before;
   g->OnClipboardBeforePasteCell = [&](TObject*, int c, int r, QString&, bool&) { before.push_back(TPoint(c, r)); };
@@ -422,7 +422,7 @@ TEST(GridClipboardSmartFill, OneValueFiresNoEventsAtTheTopLeftCell) {
 TEST(GridClipboardCut, ClearsOrRemovesRows) {
   for (bool rowSelect : {false, true}) {
     SCOPED_TRACE(rowSelect ? "row select" : "cell select");
-    auto g = PlainGrid(2, 4);
+    auto g = EditableGrid(2, 4);
     for (int r = 0; r < 4; ++r) g->SetCells(0, r, QString::number(r));
     g->Navigation()->SetClipboardCutAction(caRemove);
     if (rowSelect) g->SetOptions(g->Options() + TGridOptions{goRowSelect});
@@ -442,7 +442,7 @@ TEST(GridClipboardCut, ClearsOrRemovesRows) {
 }
 
 TEST(GridClipboardCut, UndoBringsTheCutCellsBack) {
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   auto undo = std::make_unique<TKitGridUndoRedo>(nullptr);
   g->SetUndoRedo(undo.get());
   g->SetCells(0, 0, "a");
@@ -470,7 +470,7 @@ TEST(GridClipboardBadData, AMillionCellsPasteWhole) {
     text += QStringLiteral("\r\n");
   }
   PutText(text);
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   QElapsedTimer t;
   t.start();
   int cols = 0, rows = 0;
@@ -483,7 +483,7 @@ TEST(GridClipboardBadData, AMillionCellsPasteWhole) {
 }
 
 TEST(GridClipboardBadData, BlockBeyondTheCapsIsRefusedBeforeAnythingChanges) {
-  auto g = PlainGrid(2, 2);
+  auto g = EditableGrid(2, 2);
   g->SetCells(0, 0, "keep");
   int cols = 0, rows = 0;
   const QString wide = QString("x\t").repeated(MaxLoadCols + 1);
@@ -493,7 +493,7 @@ TEST(GridClipboardBadData, BlockBeyondTheCapsIsRefusedBeforeAnythingChanges) {
 }
 
 TEST(GridClipboardBadData, DamagedGridCellsFallBackToTheText) {
-  auto a = PlainGrid(2, 2);
+  auto a = EditableGrid(2, 2);
   a->Navigation()->SetAllowFmtClipboard(true);
   a->SetCells(0, 0, "a");
   a->SetCells(1, 1, "b");
@@ -521,7 +521,7 @@ TEST(GridClipboardBadData, DamagedGridCellsFallBackToTheText) {
     SCOPED_TRACE(d.Name);
     for (bool withText : {true, false}) {
       PutData(GridCellsMimeType(), d.Bytes, withText ? QStringLiteral("t1\tt2") : QString());
-      auto b = PlainGrid(3, 3);
+      auto b = EditableGrid(3, 3);
       b->Navigation()->SetAllowFmtClipboard(true);
       b->SetCells(2, 2, "keep");
       int cols = 0, rows = 0;
@@ -552,7 +552,7 @@ TEST(GridClipboardBadData, DamageInTheLastCellLeavesTheGridUntouched) {
   // The grid cells are checked record by record before the paste changes
   // anything: a bad value in the last cell of the stream stops the paste
   // before the first cell lands.
-  auto a = PlainGrid(3, 3);
+  auto a = EditableGrid(3, 3);
   a->Navigation()->SetAllowFmtClipboard(true);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) a->SetCells(c, r, QStringLiteral("n%1%2").arg(c).arg(r));
@@ -579,7 +579,7 @@ TEST(GridClipboardBadData, DamageInTheLastCellLeavesTheGridUntouched) {
     ASSERT_GT(at, bytes.lastIndexOf("TGridCellIO"));  // in the last cell's records
     bytes.replace(at, d.From.size(), d.To);
 
-    auto b = PlainGrid(3, 3);
+    auto b = EditableGrid(3, 3);
     b->Navigation()->SetAllowFmtClipboard(true);
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) b->SetCells(c, r, "keep");

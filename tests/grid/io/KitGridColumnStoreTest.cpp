@@ -126,13 +126,6 @@ void FillRow1(TKitStringGrid& g, std::initializer_list<const char*> texts) {
   for (const char* t : texts) g.SetCells(c++, 1, t);
 }
 
-QString Row1(TKitStringGrid& g) {
-  QStringList out;
-  // Cells are addressed by real column; the display skips hidden ones.
-  for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(g.RealColIndex(c), 1);
-  return out.join(u',');
-}
-
 TEST(ColumnStates, OrderHidesAndSuppresses) {
   // Columns with unmoved indexes 2, 0, 1 in that order; the column standing
   // third (real index 2) hidden; the second displayed column suppressed.
@@ -142,7 +135,7 @@ TEST(ColumnStates, OrderHidesAndSuppresses) {
   g->StringToColumnStates("3#64,0,64#2,0,1#1,1,0");
   EXPECT_EQ(g->ColCount(), 2);
   EXPECT_TRUE(g->IsHiddenColumn(2));
-  EXPECT_EQ(Row1(*g), "C,A");
+  EXPECT_EQ(gridtest::DisplayedRow1(*g), "C,A");
   EXPECT_EQ(g->ColWidths(0), 64);
   EXPECT_EQ(g->ColWidths(1), 0);
   EXPECT_EQ(g->ColumnOrder()->StrValue(), "2,0,1");
@@ -152,7 +145,7 @@ TEST(ColumnStates, OrderHidesAndSuppresses) {
   g->StringToColumnStates("3#40,40,40##1,1,1");
   EXPECT_EQ(g->ColCount(), 3);
   EXPECT_EQ(g->NumHiddenColumns(), 0);
-  EXPECT_EQ(Row1(*g), "C,A,B");
+  EXPECT_EQ(gridtest::DisplayedRow1(*g), "C,A,B");
 
   // A visibility part hiding every column keeps one shown.
   g->StringToColumnStates("3#40,40,40##0,0,0");
@@ -209,7 +202,7 @@ TEST(ColumnStore, LoadedPositionsRearrangeTheColumnsAndKeepHiddenOnes) {
   // 2) stays hidden, and no other column is.
   EXPECT_TRUE(g->IsHiddenColumn(2));
   EXPECT_FALSE(g->IsHiddenColumn(1));
-  EXPECT_EQ(Row1(*g), "D,A,C");
+  EXPECT_EQ(gridtest::DisplayedRow1(*g), "D,A,C");
 }
 
 }  // namespace

@@ -28,17 +28,6 @@ std::unique_ptr<TKitStringGrid> PlainGrid(int Cols, int Rows) {
   return g;
 }
 
-// The grid's cells row by row (stored texts).
-QList<QStringList> Cells(TKitStringGrid& g) {
-  QList<QStringList> rows;
-  for (int r = 0; r < g.RowCount(); ++r) {
-    QStringList row;
-    for (int c = 0; c < g.ColCount(); ++c) row << g.GridCells(c, r);
-    rows << row;
-  }
-  return rows;
-}
-
 void LoadText(TKitStringGrid& g, const QString& Text, int MaxRows = -1, int IgnoreRows = -1) {
   TBytesStream stream(TEncoding::UTF8()->GetPreamble() + Text.toUtf8());
   g.LoadFromCSVStream(&stream, MaxRows, IgnoreRows);
@@ -118,7 +107,7 @@ TEST(GridCsvWriter, AppendingNeverReencodesTheFile) {
 }
 
 // Records the export hooks.
-class TRecordingGrid : public TKitStringGrid {
+class TExportLogGrid : public TKitStringGrid {
  public:
   using TKitStringGrid::TKitStringGrid;
   QStringList Log;
@@ -128,7 +117,7 @@ class TRecordingGrid : public TKitStringGrid {
 };
 
 TEST(GridCsvWriter, HooksProgressAndAFailureThatLeavesTheFileAlone) {
-  auto g = CreateUnique<TRecordingGrid>(nullptr);
+  auto g = CreateUnique<TExportLogGrid>(nullptr);
   g->SetFixedRows(0);
   g->SetFixedCols(0);
   g->SetColCount(2);
@@ -189,7 +178,7 @@ TEST(GridCsvReader, SplitsFieldsAsTheFormatSays) {
     auto g = PlainGrid(1, 1);
     g->SetDelimiter(c.Delimiter);
     LoadText(*g, c.Text);
-    EXPECT_EQ(Cells(*g), c.Cells);
+    EXPECT_EQ(gridtest::CellRows(*g), c.Cells);
     EXPECT_EQ(g->Delimiter(), c.Delimiter);  // a detected delimiter is not kept
   }
 }
@@ -203,7 +192,7 @@ TEST(GridCsvReader, DetectionPassesAndTies) {
   EXPECT_TRUE(TKitStringGrid::DetectDelimiter(u"plain"_qs, u"words"_qs).isNull());
 }
 
-struct TLinesCase {
+struct TCsvLinesCase {
   const char* Name;
   int MaxRows, IgnoreRows;
   bool LoadFirstRow;
@@ -211,7 +200,7 @@ struct TLinesCase {
 };
 
 TEST(GridCsvReader, IgnoredSkippedAndLimitedLines) {
-  const std::vector<TLinesCase> cases = {
+  const std::vector<TCsvLinesCase> cases = {
       {"all", -1, -1, true, {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}},
       {"ignore two", -1, 2, true, {u"3"_qs, u"4"_qs}},
       {"ignore all drops none", -1, 4, true, {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}},
@@ -219,7 +208,7 @@ TEST(GridCsvReader, IgnoredSkippedAndLimitedLines) {
       {"first row skipped", -1, 0, false, {u"2"_qs, u"3"_qs, u"4"_qs}},
       {"ignore one, then skip first", 2, 1, false, {u"3"_qs, u"4"_qs}},
   };
-  for (const TLinesCase& c : cases) {
+  for (const TCsvLinesCase& c : cases) {
     SCOPED_TRACE(c.Name);
     auto g = PlainGrid(1, 1);
     g->SetLoadFirstRow(c.LoadFirstRow);
@@ -275,7 +264,7 @@ TEST(GridCsvReader, MalformedTextChangesNoCell) {
   auto g = PlainGrid(3, 3);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) g->SetCells(c, r, QStringLiteral("old%1%2").arg(c).arg(r));
-  const QList<QStringList> before = Cells(*g);
+  const QList<QStringList> before = gridtest::CellRows(*g);
   const QByteArray badUtf8 = QByteArray("\xEF\xBB\xBF") + "a,b\r\nc,d\r\ne,\xC3\x28\r\n";
   TBytesStream s1(badUtf8);
   EXPECT_EQ(testsupport::ErrorOf<EKitGridError>([&] { g->LoadFromCSVStream(&s1); }),
@@ -285,7 +274,7 @@ TEST(GridCsvReader, MalformedTextChangesNoCell) {
             u"Malformed delimited text: a NUL character in line 2"_qs);
   TBytesStream s3(QByteArray("\xFF\xFE" "a\0,", 5));
   EXPECT_TRUE(testsupport::ErrorOf<EKitGridError>([&] { g->LoadFromCSVStream(&s3); }).contains(u"UTF-16"_qs));
-  EXPECT_EQ(Cells(*g), before);
+  EXPECT_EQ(gridtest::CellRows(*g), before);
   EXPECT_EQ(g->UpdateCount(), 0);
 }
 
@@ -299,7 +288,8 @@ TEST(GridCsvReader, AFailingLoadKeepsOnlyTheLoadedCells) {
     if (ARow == 1 && ++calls == 1) throw Exception(u"refused"_qs);
   };
   EXPECT_EQ(testsupport::RaisedMessage([&] { LoadText(*g, u"a;b\r\nc;d\r\ne;f\r\n"_qs); }), u"refused"_qs);
-  EXPECT_EQ(Cells(*g), (QList<QStringList>{{u"a"_qs, u"b"_qs, u"right"_qs}, {u"below"_qs, QString(), QString()}}));
+  EXPECT_EQ(gridtest::CellRows(*g),
+            (QList<QStringList>{{u"a"_qs, u"b"_qs, u"right"_qs}, {u"below"_qs, QString(), QString()}}));
   EXPECT_EQ(g->RowCount(), 2);
   EXPECT_EQ(g->Delimiter(), u';');
   EXPECT_EQ(g->UpdateCount(), 0);
@@ -348,7 +338,7 @@ TEST(GridCsv, AwkwardTextsSurviveARoundTrip) {
     auto back = PlainGrid(1, 1);
     back->SetOemConvert(oem);
     back->LoadFromCSV(file);
-    EXPECT_EQ(Cells(*back), rows);
+    EXPECT_EQ(gridtest::CellRows(*back), rows);
   }
 }
 

@@ -15,7 +15,7 @@ using gridtest::NewGrid;
 
 namespace {
 
-std::unique_ptr<TKitStringGrid> Filled(int Cols, int Rows) {
+std::unique_ptr<TKitStringGrid> RowColNamedGrid(int Cols, int Rows) {
   auto g = NewGrid();
   g->SetFixedRows(0);
   g->SetFixedCols(0);
@@ -24,16 +24,6 @@ std::unique_ptr<TKitStringGrid> Filled(int Cols, int Rows) {
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Cols; ++c) g->SetCells(c, r, QStringLiteral("r%1c%2").arg(r).arg(c));
   return g;
-}
-
-QList<QStringList> Cells(TKitStringGrid& g) {
-  QList<QStringList> rows;
-  for (int r = 0; r < g.RowCount(); ++r) {
-    QStringList row;
-    for (int c = 0; c < g.ColCount(); ++c) row << g.GridCells(c, r);
-    rows << row;
-  }
-  return rows;
 }
 
 TEST(GridExcel, NewWorkbookCallsInOrder) {
@@ -47,7 +37,7 @@ TEST(GridExcel, NewWorkbookCallsInOrder) {
   for (const TCase& c : {TCase{25, u"A1:Y50"_qs}, TCase{27, u"A1:AA50"_qs}, TCase{52, u"A1:AZ50"_qs},
                          TCase{53, u"A1:BA50"_qs}}) {
     server.Clear();
-    auto g = Filled(c.Cols, 50);
+    auto g = RowColNamedGrid(c.Cols, 50);
     const QString file = dir.File(u"out.xls"_qs);
     g->SaveToXLS(file, false);
     const QStringList log = server.Log();
@@ -74,7 +64,7 @@ TEST(GridExcel, ARunningServerKeepsItsWorkbookAndIsNotQuit) {
   running->WorkBooks()->Add();
   server.RunningInstance = server.Wrap(running);
   server.ActiveCellRow = 7;
-  auto g = Filled(3, 4);
+  auto g = RowColNamedGrid(3, 4);
   g->SaveToXLS(dir.File(u"running.xlsx"_qs), false);
   const QStringList log = server.Log();
   SCOPED_TRACE(log.join(u'\n').toStdString());
@@ -90,7 +80,7 @@ TEST(GridExcel, ARunningServerKeepsItsWorkbookAndIsNotQuit) {
 TEST(GridExcel, ErrorsReachTheCaller) {
   officetest::TRecordingServer server;
   officetest::TScopedServer scoped(&server);
-  auto g = Filled(2, 2);
+  auto g = RowColNamedGrid(2, 2);
   server.ServerMissing = true;
   EXPECT_EQ(testsupport::ErrorOf<EKitGridError>([&] { g->SaveToXLS(u"/tmp/never.xlsx"_qs, false); }),
             u"Excel OLE server not found"_qs);
@@ -112,15 +102,15 @@ TEST(GridExcel, RoundTripsThroughAFile) {
       {u"Crêperie « Saint-Étienne »"_qs, u"01000"_qs, u"=1+1"_qs},
       {u"日本語 😀"_qs, QString(), u"line one\nline two"_qs},
   };
-  auto g = Filled(3, 3);
+  auto g = RowColNamedGrid(3, 3);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) g->SetCells(c, r, rows[r][c]);
   g->SetCells(2, 2, u"line one\r\nline two"_qs);  // CR LF reaches the workbook as LF
   const QString file = dir.File(u"leads.xls"_qs);
   g->SaveToXLS(file, false);
-  auto back = Filled(1, 1);
+  auto back = RowColNamedGrid(1, 1);
   back->LoadFromXLS(file);
-  EXPECT_EQ(Cells(*back), rows);
+  EXPECT_EQ(gridtest::CellRows(*back), rows);
 
   // Fixed cells not saved: the sheet lands behind the fixed row and column.
   auto offset = NewGrid();
@@ -177,20 +167,20 @@ TEST(GridExcel, LegacyWorkbooksLoadTheirActiveSheetWithFormulaResults) {
 TEST(GridExcel, NamedSheetsAreAddedAndUpdatedInPlace) {
   testsupport::TempDir dir;
   const QString file = dir.File(u"book.xlsx"_qs);
-  Filled(2, 2)->SaveToXLSSheet(file, u"Leads"_qs);
-  std::unique_ptr<TStringList> names(Filled(1, 1)->GetXLSSheets(file));
+  RowColNamedGrid(2, 2)->SaveToXLSSheet(file, u"Leads"_qs);
+  std::unique_ptr<TStringList> names(RowColNamedGrid(1, 1)->GetXLSSheets(file));
   EXPECT_EQ(names->Text(), u"Leads\r\nSheet1\r\n"_qs);
-  auto second = Filled(1, 1);
+  auto second = RowColNamedGrid(1, 1);
   second->SetCells(0, 0, u"other"_qs);
   second->SaveToXLSSheet(file, u"Other"_qs);
-  auto update = Filled(2, 1);
+  auto update = RowColNamedGrid(2, 1);
   update->SetCells(0, 0, u"new"_qs);
   update->SaveToXLSSheet(file, u"Leads"_qs);
   names.reset(update->GetXLSSheets(file));
   EXPECT_EQ(names->Count(), 3);
-  auto leads = Filled(1, 1);
+  auto leads = RowColNamedGrid(1, 1);
   leads->LoadFromXLSSheet(file, u"Leads"_qs);
-  EXPECT_EQ(Cells(*leads), (QList<QStringList>{{u"new"_qs, u"r0c1"_qs}, {u"r1c0"_qs, u"r1c1"_qs}}));
+  EXPECT_EQ(gridtest::CellRows(*leads), (QList<QStringList>{{u"new"_qs, u"r0c1"_qs}, {u"r1c0"_qs, u"r1c1"_qs}}));
   leads->LoadFromXLSSheet(file, u"Other"_qs);
   EXPECT_EQ(leads->Cells(0, 0), u"other"_qs);
   EXPECT_EQ(testsupport::ErrorOf<EKitGridError>([&] { leads->LoadFromXLSSheet(file, u"Nope"_qs); }),

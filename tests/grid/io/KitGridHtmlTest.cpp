@@ -21,17 +21,8 @@ using gridtest::NewGrid;
 
 namespace {
 
-std::unique_ptr<TKitStringGrid> Plain(int Cols, int Rows) {
-  auto g = NewGrid();
-  g->SetColCount(Cols);
-  g->SetRowCount(Rows);
-  g->SetFixedCols(0);
-  g->SetFixedRows(0);
-  return g;
-}
-
 TEST(HtmlExport, DefaultDocumentOfTwoByTwo) {
-  auto g = Plain(2, 2);
+  auto g = gridtest::GridWithoutFixedCells(2, 2);
   g->SetCells(0, 0, "a");
   g->SetCells(1, 0, "b");
   g->SetCells(0, 1, "c");
@@ -46,7 +37,7 @@ TEST(HtmlExport, DefaultDocumentOfTwoByTwo) {
 }
 
 TEST(HtmlExport, SpansLooksLinksAndEmptyCells) {
-  auto g = Plain(3, 4);
+  auto g = gridtest::GridWithoutFixedCells(3, 4);
   g->MergeCells(0, 0, 2, 3);
   g->SetCells(0, 0, "big");
   g->SetCells(2, 0, "http://x/y");
@@ -165,7 +156,7 @@ TEST(HtmlExport, CellsLookAsTheGridShowsThem) {
   };
   for (const TLookCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
-    auto g = Plain(2, 3);
+    auto g = gridtest::GridWithoutFixedCells(2, 3);
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 2; ++c) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
     tc.Set(*g);
@@ -185,7 +176,7 @@ TEST(HtmlExport, CellsLookAsTheGridShowsThem) {
 
 TEST(HtmlExport, ImagesAreWrittenAsNumberedJpegFiles) {
   QTemporaryDir dir;
-  auto g = Plain(2, 1);
+  auto g = gridtest::GridWithoutFixedCells(2, 1);
   std::vector<std::unique_ptr<TBitmap>> bmps;
   for (int c = 0; c < 2; ++c) {
     bmps.push_back(std::make_unique<TBitmap>());
@@ -233,7 +224,7 @@ TEST(HtmlExport, InterfaceCellsAreDrawnIntoImagesOfTheirSize) {
   for (const Case& k : cases) {
     SCOPED_TRACE(QStringLiteral("%1 x %2").arg(k.W).arg(k.H).toStdString());
     QTemporaryDir dir;
-    auto g = Plain(1, 1);
+    auto g = gridtest::GridWithoutFixedCells(1, 1);
     g->SetColWidths(0, 70);
     g->SetRowHeights(0, 25);
     TGreenCell object(k.W, k.H);
@@ -254,7 +245,7 @@ TEST(HtmlExport, InterfaceCellsAreDrawnIntoImagesOfTheirSize) {
 TEST(HtmlExport, FilesAppendsAndPreview) {
   QTemporaryDir dir;
   testsupport::FakeShell shell;
-  auto g = Plain(1, 1);
+  auto g = gridtest::GridWithoutFixedCells(1, 1);
   g->SetCells(0, 0, QString::fromUtf8("é"));
   const QString path = dir.filePath("out.html");
   g->SaveToHTML(path, true, true);
@@ -270,7 +261,7 @@ TEST(HtmlExport, FilesAppendsAndPreview) {
 }
 
 TEST(HtmlExport, XhtmlPrologueAndClosedElements) {
-  auto g = Plain(2, 1);
+  auto g = gridtest::GridWithoutFixedCells(2, 1);
   g->SetCells(0, 0, "a\r\nb");
   g->HTMLSettings()->SetXHTML(true);
   g->HTMLSettings()->ColWidths()->Add(40);

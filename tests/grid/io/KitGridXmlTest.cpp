@@ -16,17 +16,8 @@ using gridtest::NewGrid;
 
 namespace {
 
-std::unique_ptr<TKitStringGrid> Plain(int Cols, int Rows) {
-  auto g = NewGrid();
-  g->SetColCount(Cols);
-  g->SetRowCount(Rows);
-  g->SetFixedCols(0);
-  g->SetFixedRows(0);
-  return g;
-}
-
 TEST(XmlExport, OneRowGolden) {
-  auto g = Plain(2, 1);
+  auto g = gridtest::GridWithoutFixedCells(2, 1);
   g->SetCells(0, 0, "a&b");
   EXPECT_EQ(g->XMLText("list", "rec", nullptr, false),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\r\n<list>\r\n<rec>\r\n<FIELD0>a&amp;b</FIELD0>\r\n"
@@ -41,7 +32,7 @@ TEST(XmlExport, OneRowGolden) {
 
 TEST(XmlExport, EncodingControlsAndNames) {
   QTemporaryDir dir;
-  auto g = Plain(3, 1);
+  auto g = gridtest::GridWithoutFixedCells(3, 1);
   g->SetCells(0, 0, QString::fromUtf8("é€"));
   g->SetCells(1, 0, QString::fromUtf8("a\r\nb\x01\x0B"));
   g->SetCells(2, 0, "<&\"'>");
@@ -55,7 +46,7 @@ TEST(XmlExport, EncodingControlsAndNames) {
   EXPECT_TRUE(testsupport::ReadBytes(path).contains("<FIELD0>\xC3\xA9&#8364;</FIELD0>"));
 
   // Read back: the texts come back exactly, CR included, no double decoding.
-  auto back = Plain(1, 1);
+  auto back = gridtest::GridWithoutFixedCells(1, 1);
   back->LoadFromXML(path);
   EXPECT_EQ(back->Cells(0, 0), QString::fromUtf8("é€"));
   EXPECT_EQ(back->Cells(1, 0), "a\r\nb");
@@ -70,11 +61,11 @@ TEST(XmlExport, EncodingControlsAndNames) {
 
 TEST(XmlImport, QuotedEmptyCellsRoundTrip) {
   QTemporaryDir dir;
-  auto g = Plain(2, 2);
+  auto g = gridtest::GridWithoutFixedCells(2, 2);
   g->SetCells(0, 0, "a");
   g->SetCells(1, 1, "d");
   g->SaveToXML(dir.filePath("e.xml"), "list", "rec", nullptr, true);
-  auto back = Plain(1, 1);
+  auto back = gridtest::GridWithoutFixedCells(1, 1);
   back->LoadFromXML(dir.filePath("e.xml"));
   EXPECT_EQ(back->ColCount(), 2);
   EXPECT_EQ(back->RowCount(), 2);
@@ -97,7 +88,7 @@ TEST(XmlImport, RecordsWithFieldNamesAndLevels) {
   EXPECT_EQ(g->Cells(0, 3), "Bob");
 
   const QByteArray attrs = "<list><item id=\"1\" kind=\"x\"><a>p</a><b>q</b></item></list>";
-  auto h = Plain(1, 1);
+  auto h = gridtest::GridWithoutFixedCells(1, 1);
   h->LoadFromXMLBytes(attrs, true, false);
   EXPECT_EQ(h->Cells(0, 0), "1");
   EXPECT_EQ(h->Cells(1, 0), "x");
@@ -110,7 +101,7 @@ TEST(XmlImport, UnsafeAndMalformedDocuments) {
   testsupport::WriteBytes(dir.filePath("secret.txt"), "SECRET");
   const QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" +
                               dir.filePath("secret.txt").toUtf8() + "\">]>\n<r><a>&x;</a><b>k</b></r>";
-  auto g = Plain(1, 1);
+  auto g = gridtest::GridWithoutFixedCells(1, 1);
   g->LoadFromXMLBytes(external);
   EXPECT_EQ(g->Cells(0, 0), "");  // the external entity is never loaded
   EXPECT_EQ(g->Cells(0, 1), "k");
@@ -119,7 +110,7 @@ TEST(XmlImport, UnsafeAndMalformedDocuments) {
   for (char c = 'b'; c <= 'k'; ++c)
     bomb += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
   bomb += "]>\n<r><a>&k;</a><b>z</b></r>";
-  auto b = Plain(1, 1);
+  auto b = gridtest::GridWithoutFixedCells(1, 1);
   QElapsedTimer t;
   t.start();
   try {
@@ -129,7 +120,7 @@ TEST(XmlImport, UnsafeAndMalformedDocuments) {
   EXPECT_LT(t.elapsed(), 2000);
   EXPECT_LT(b->Cells(0, 0).size(), 1000);
 
-  auto m = Plain(3, 3);
+  auto m = gridtest::GridWithoutFixedCells(3, 3);
   m->SetCells(2, 2, "keep");
   EXPECT_TRUE(testsupport::RaisedMessage([&] { m->LoadFromXMLBytes("<r><a>x</b></r>"); })
                   .startsWith("XMLDOM Parsing error "));
@@ -138,7 +129,7 @@ TEST(XmlImport, UnsafeAndMalformedDocuments) {
 }
 
 TEST(JsonExport, RowsNamesAndEscapes) {
-  auto g = Plain(2, 2);
+  auto g = gridtest::GridWithoutFixedCells(2, 2);
   g->SetCells(0, 0, "a");
   g->SetCells(1, 0, "b");
   g->SetCells(0, 1, "c");
@@ -157,7 +148,7 @@ TEST(JsonExport, RowsNamesAndEscapes) {
   g->SetCells(0, 0, "back\\slash \"q\"\r\n\x01");
   g->SaveToJSON(QString(), nullptr, json);
   EXPECT_TRUE(json.startsWith("{\"grid\":[[\"back\\\\slash \\\"q\\\"\\r\\n\\u0001\""));
-  auto empty = Plain(1, 1);
+  auto empty = gridtest::GridWithoutFixedCells(1, 1);
   empty->SetRowHeights(0, 0);  // a suppressed row is not written
   empty->SaveToJSON(QString(), nullptr, json);
   EXPECT_EQ(json, "{\"grid\":[\r\n]}\r\n");

@@ -9,13 +9,14 @@
 
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/GridTestShorthands.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
 
-namespace {
+using gridtest::ToQRect;
 
-QRect Q(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+namespace {
 
 bool Dark(QRgb P) { return probe::Luminance(P) < 100; }
 bool Red(QRgb P) { return qRed(P) > 200 && qGreen(P) < 60 && qBlue(P) < 60; }
@@ -76,7 +77,7 @@ TEST_F(CellMarksTest, ErrorMarkerWavesUnderTheMarkedCharacters) {
   Keep(img, QStringLiteral("grid-error-marker.png"));
 
   const int x0 = Grid->CellRect(1, 1).Left + Grid->XYOffset().X;
-  auto wave = [&](int C, int R) { return probe::Box(img, Red, Q(Grid->CellRect(C, R))); };
+  auto wave = [&](int C, int R) { return probe::Box(img, Red, ToQRect(Grid->CellRect(C, R))); };
   // Under "Teh": from the first character to about the start of the third.
   const QRect teh = wave(1, 1);
   ASSERT_FALSE(teh.isEmpty());
@@ -84,7 +85,7 @@ TEST_F(CellMarksTest, ErrorMarkerWavesUnderTheMarkedCharacters) {
   EXPECT_LE(teh.right(), x0 + TextWidth(QStringLiteral("Teh")) + 3);
   EXPECT_GE(teh.right(), x0 + TextWidth(QStringLiteral("Te")) - 1);
   // Below the text's ink, inside the cell.
-  const QRect ink = probe::Box(img, Dark, Q(Grid->CellRect(1, 1)));
+  const QRect ink = probe::Box(img, Dark, ToQRect(Grid->CellRect(1, 1)));
   EXPECT_GT(teh.top(), ink.top() + ink.height() / 2);
   EXPECT_LT(teh.bottom(), Grid->CellRect(1, 1).Bottom);
   EXPECT_GE(teh.height(), 3);  // a zig-zag, not a straight line
@@ -100,7 +101,7 @@ TEST_F(CellMarksTest, ErrorMarkerWavesUnderTheMarkedCharacters) {
   const TRect cell = Grid->CellRect(2, 3);
   ASSERT_FALSE(right.isEmpty());
   EXPECT_GT(right.left(), cell.Left + cell.Width() / 2);
-  const QRect rightInk = probe::Box(img, Dark, Q(cell));
+  const QRect rightInk = probe::Box(img, Dark, ToQRect(cell));
   EXPECT_NEAR(right.left(), rightInk.left(), 3);
 
   // Nothing on unmarked text, on the check-box cell, or in the next row.
@@ -110,7 +111,7 @@ TEST_F(CellMarksTest, ErrorMarkerWavesUnderTheMarkedCharacters) {
 
   // Removing the marker takes the wave away.
   Grid->RemoveMarker(1, 1);
-  EXPECT_TRUE(probe::Box(Paint(), Red, Q(Grid->CellRect(1, 1))).isEmpty());
+  EXPECT_TRUE(probe::Box(Paint(), Red, ToQRect(Grid->CellRect(1, 1))).isEmpty());
 }
 
 TEST_F(CellMarksTest, CellScrollBarScrollsItsText) {
@@ -153,15 +154,15 @@ TEST_F(CellMarksTest, CellScrollBarScrollsItsText) {
   EXPECT_EQ(differing, 0);
   EXPECT_NE(scrolled.copy(strip), top.copy(strip));
   // The cells around are untouched.
-  EXPECT_EQ(scrolled.copy(Q(Grid->CellRect(2, 1))), top.copy(Q(Grid->CellRect(2, 1))));
-  EXPECT_EQ(scrolled.copy(Q(Grid->CellRect(2, 3))), top.copy(Q(Grid->CellRect(2, 3))));
+  EXPECT_EQ(scrolled.copy(ToQRect(Grid->CellRect(2, 1))), top.copy(ToQRect(Grid->CellRect(2, 1))));
+  EXPECT_EQ(scrolled.copy(ToQRect(Grid->CellRect(2, 3))), top.copy(ToQRect(Grid->CellRect(2, 3))));
 
   // A position beyond the last page is where the thumb can go: the last one.
   const int last = prop.Range - prop.PageSize + 1;
   Grid->SetScrollPosition(2, 2, last);
   const QImage end = Paint();
   Grid->SetScrollPosition(2, 2, last + 500);
-  EXPECT_EQ(Paint().copy(Q(cell)), end.copy(Q(cell)));
+  EXPECT_EQ(Paint().copy(ToQRect(cell)), end.copy(ToQRect(cell)));
   EXPECT_EQ(Grid->PaintScrollBar()->Position(), last);
 
   // Without its bar the cell is whole again.
@@ -193,7 +194,7 @@ TEST_F(CellMarksTest, SortMarkerOnRotatedAndMiniHtmlHeaders) {
   EXPECT_GT(marker(img, 2), 12);
   EXPECT_EQ(marker(img, 3), 0);
   // The rotated text is still drawn.
-  EXPECT_GT(probe::Count(img, Dark, Q(Grid->CellRect(2, 0))), marker(img, 2) + 20);
+  EXPECT_GT(probe::Count(img, Dark, ToQRect(Grid->CellRect(2, 0))), marker(img, 2) + 20);
 
   // A mini-HTML header of the sort column: the marker in the room kept
   // right of its text.
@@ -236,7 +237,7 @@ TEST_F(CellMarksTest, SortIndexGlyphsStandForTheIndexTrianglesWhenBothAreSet) {
       {"no glyphs", &none, &none, false},
   };
   auto count = [&](const QImage& Img, int C, QRgb Colour) {
-    return probe::Count(Img, probe::NearTo(Colour, 40), Q(Grid->CellRect(C, 0)));
+    return probe::Count(Img, probe::NearTo(Colour, 40), ToQRect(Grid->CellRect(C, 0)));
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -255,7 +256,7 @@ TEST_F(CellMarksTest, SortIndexGlyphsStandForTheIndexTrianglesWhenBothAreSet) {
       // The triangles in black, no glyph colour.
       EXPECT_EQ(count(img, 1, qRgb(0, 192, 0)), 0);
       EXPECT_EQ(count(img, 2, qRgb(255, 128, 0)), 0);
-      EXPECT_GT(probe::Count(img, probe::IsBgr(0x000000), Q(Grid->CellRect(2, 0))), 20);
+      EXPECT_GT(probe::Count(img, probe::IsBgr(0x000000), ToQRect(Grid->CellRect(2, 0))), 20);
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Messages.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
 #include "tests/support/PixelProbes.h"
@@ -25,12 +26,6 @@ class TDesignedGrid : public TKitStringGrid {
   QList<bool> EditingChanges;
   void QuickConfigEditingChanged(bool Editing) override { EditingChanges << Editing; }
 };
-
-void Keep(const QImage& Image, const QString& Name) {
-  const QString folder = QStringLiteral(TF_GRID_PICTURES);
-  QDir().mkpath(folder);
-  Image.save(folder + u'/' + Name + QStringLiteral(".png"), "PNG");
-}
 
 // A form with a 400 x 260 grid (no border, no scroll bars), 4 columns of
 // 90, a fixed row; designing unless a test says otherwise.
@@ -88,7 +83,7 @@ TEST_F(GridDesignTest, TheBoxStandsInTheBottomRightCornerOnlyWhileDesigned) {
     Grid->SetDesigning(c.Designing);
     Grid->SetShowDesignHelper(c.Helper);
     const QImage img = Paint();
-    Keep(img, QStringLiteral("design-box-%1").arg(QLatin1String(c.Name)));
+    gridtest::KeepPicture(img, QStringLiteral("design-box-%1").arg(QLatin1String(c.Name)));
     const double s = Grid->GetDPIScale();
     // Below the last line, right of its text: the box's ground only.
     const QRect corner(Grid->ClientWidth() - 40, Grid->ClientHeight() - 8, 30, 6);
@@ -139,7 +134,7 @@ TEST_F(GridDesignTest, TheDesignersHitTestAnswersOneOverAnEntryAndUnderlinesIt) 
   const QImage plain = Paint();
   EXPECT_EQ(ask(Line(2, box.Left + 30)), 1);
   const QImage hovered = Paint();
-  Keep(hovered, QStringLiteral("design-box-hovered"));
+  gridtest::KeepPicture(hovered, QStringLiteral("design-box-hovered"));
   // The hovered entry's line gains its underline: more navy pixels there.
   const TPoint p = Line(2, 0);
   const QRect line(box.Left, p.Y - 8, box.Width(), 16);
@@ -209,7 +204,7 @@ TEST_F(GridDesignTest, ColumnNumbersShowInTheHeaderRow) {
     Grid->SetDesigning(c.Designing);
     Grid->SetShowColumnNumbersAtDesign(c.Numbers);
     const QImage img = Paint();
-    if (c.Shown) Keep(img, QStringLiteral("design-column-numbers"));
+    if (c.Shown) gridtest::KeepPicture(img, QStringLiteral("design-column-numbers"));
     for (int col = 1; col < 4; ++col) {
       const TRect r = Grid->CellRect(col, 0);
       const QRect cell(r.Left, r.Top, r.Width(), r.Height());

@@ -24,7 +24,7 @@ std::unique_ptr<TBitmap> Sheet(int W, int H) {
   return bmp;
 }
 
-uint32_t At(TBitmap& B, int X, int Y) { return probe::BgrAt(B.ToImage(), X, Y); }
+uint32_t PixelAt(TBitmap& B, int X, int Y) { return probe::BgrAt(B.ToImage(), X, Y); }
 
 }  // namespace
 
@@ -58,8 +58,8 @@ TEST(KitGridDraw, GradientWithOneColourOrOnePixelFillsPlainly) {
   EXPECT_EQ(probe::Count(bmp->ToImage(), probe::IsBgr(0x00FF00), QRect(0, 8, 12, 1)), 12);
   // Horizontal: the columns carry the colours.
   FillGradientRect(bmp->Canvas(), 0x000000, 0xFFFFFF, true, TRect(0, 10, 12, 12), 64);
-  EXPECT_EQ(At(*bmp, 0, 10), 0x000000u);
-  EXPECT_EQ(At(*bmp, 11, 11), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(*bmp, 0, 10), 0x000000u);
+  EXPECT_EQ(PixelAt(*bmp, 11, 11), 0xFFFFFFu);
 }
 
 TEST(KitGridDraw, MirrorGradientHalvesAndBorder) {
@@ -68,13 +68,13 @@ TEST(KitGridDraw, MirrorGradientHalvesAndBorder) {
                          0x00FF00, 0x00FFFF);
   // Upper half from red towards yellow, lower half from green to blue;
   // the frame is black.
-  EXPECT_EQ(At(*bmp, 0, 0), 0x000000u);
+  EXPECT_EQ(PixelAt(*bmp, 0, 0), 0x000000u);
   // Row 1 is the second of 19 bands from red to yellow.
   EXPECT_TRUE(probe::Near(bmp->ToImage().pixel(10, 1), qRgb(255, 0, 0), 16));
   EXPECT_TRUE(probe::Near(bmp->ToImage().pixel(10, 19), qRgb(255, 255, 0), 20));
-  EXPECT_EQ(At(*bmp, 10, 20), 0x00FF00u);
+  EXPECT_EQ(PixelAt(*bmp, 10, 20), 0x00FF00u);
   EXPECT_TRUE(probe::Near(bmp->ToImage().pixel(10, 38), qRgb(0, 0, 255), 20));
-  EXPECT_EQ(At(*bmp, 19, 20), 0x000000u);
+  EXPECT_EQ(PixelAt(*bmp, 19, 20), 0x000000u);
 }
 
 TEST(KitGridDraw, SelectionFrameCornersEdgesAndFill) {
@@ -192,8 +192,8 @@ TEST(KitGridDraw, ShapesTakeTheirSizes) {
   // A triangle pointing down is filled in the brush colour.
   auto tri = Sheet(30, 30);
   DrawCellShape(tri->Canvas(), 0, 0, 0x000000, 0x00FF00, csTriangleDown, 20, 20);
-  EXPECT_EQ(At(*tri, 10, 5), 0x00FF00u);
-  EXPECT_EQ(At(*tri, 2, 18), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(*tri, 10, 5), 0x00FF00u);
+  EXPECT_EQ(PixelAt(*tri, 2, 18), 0xFFFFFFu);
 }
 
 TEST(KitGridDraw, BlurKernelAndErrors) {
@@ -217,16 +217,16 @@ TEST(KitGridDraw, BlurredShadowAndMask) {
   TBitmap shadow;
   DrawBlurredShadow(&shadow, 40, 30, 0, 5, 4);
   EXPECT_EQ(shadow.PixelFormat(), pf24bit);
-  EXPECT_EQ(At(shadow, 20, 4), 0xFFFFFFu) << "outline along the top";
-  EXPECT_EQ(At(shadow, 20, 15), 0x000000u) << "inside stays black";
-  EXPECT_EQ(At(shadow, 0, 0), 0x000000u);
+  EXPECT_EQ(PixelAt(shadow, 20, 4), 0xFFFFFFu) << "outline along the top";
+  EXPECT_EQ(PixelAt(shadow, 20, 15), 0x000000u) << "inside stays black";
+  EXPECT_EQ(PixelAt(shadow, 0, 0), 0x000000u);
   // Blurred: the outline softens, the far inside stays dark.
   TBitmap blurred;
   DrawBlurredShadow(&blurred, 40, 30, 3, 5, 4);
-  const uint32_t edge = At(blurred, 20, 4) & 0xFF;
+  const uint32_t edge = PixelAt(blurred, 20, 4) & 0xFF;
   EXPECT_GT(edge, 0x40u);
   EXPECT_LT(edge, 0xFFu);
-  EXPECT_GT(At(blurred, 20, 1) & 0xFF, 0u) << "the blur spreads outwards";
+  EXPECT_GT(PixelAt(blurred, 20, 1) & 0xFF, 0u) << "the blur spreads outwards";
 
   // The mask: alpha from the shadow's red channel, colours premultiplied.
   TBitmap colour;

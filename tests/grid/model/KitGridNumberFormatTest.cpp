@@ -26,7 +26,7 @@ const TFormatSettings& English() {
   return s;
 }
 
-struct TCase {
+struct TNumberFormatCase {
   const char* Format;
   double Value;
   const char16_t* Expected;
@@ -35,7 +35,7 @@ struct TCase {
 // 2024-03-05 14:07:09 is 45356.588298611...
 const double kDate = 45356.0 + (14 * 3600 + 7 * 60 + 9) / 86400.0;
 
-const TCase kCases[] = {
+const TNumberFormatCase kCases[] = {
     // Sections, signs and conditions.
     {"0.00", -5, u"-5.00"},
     {"0.00;(0.00)", -5, u"(5.00)"},
@@ -140,7 +140,7 @@ const TCase kCases[] = {
 }  // namespace
 
 TEST(ExcelNumberFormat, CasesInEnglishSettings) {
-  for (const TCase& c : kCases) {
+  for (const TNumberFormatCase& c : kCases) {
     SCOPED_TRACE(std::string("format ") + c.Format + " value " + std::to_string(c.Value));
     EXPECT_EQ(ApplyExcelNumberFormat(QVariant(c.Value), QString::fromUtf8(c.Format), English()),
               QString::fromUtf16(c.Expected));

@@ -16,9 +16,12 @@
 #include "grid/model/KitGridDraw.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
+#include "tests/grid/GridTestShorthands.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
+
+using gridtest::ToQRect;
 
 // Stands for a picker editor: what ColorSelect and ImageSelect read of it.
 class TPickerProbe : public TPersistent {
@@ -38,8 +41,6 @@ TF_PUBLISHED(TPickerProbe, TPersistent) {
 }
 
 namespace {
-
-QRect Q(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
 
 // A grid with one fixed row and one fixed column, 6 x 12 cells of 90 x 24,
 // no scroll bars, text in every data cell but column 0.
@@ -92,16 +93,16 @@ class GridBranchTest : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // Headers
 
-struct THeaderCase {
+struct THeaderLookCase {
   TVDXStyle Style;
   const char* Name;
   uint32_t HoverTop, DownTop, DownBorder;
 };
 
-class HeaderLookTest : public GridBranchTest, public ::testing::WithParamInterface<THeaderCase> {};
+class HeaderLookTest : public GridBranchTest, public ::testing::WithParamInterface<THeaderLookCase> {};
 
 TEST_P(HeaderLookTest, HoveredAndPressedHeadersTakeTheLooksGradients) {
-  const THeaderCase& t = GetParam();
+  const THeaderLookCase& t = GetParam();
   Grid->SetComponentStyle(t.Style);
   Grid->SetHoverFixedCells(hfAll);
   Grid->SetHoverFixedCell(TGridCoord{2, 0});
@@ -139,9 +140,9 @@ TEST_P(HeaderLookTest, HoveredAndPressedHeadersTakeTheLooksGradients) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, HeaderLookTest,
-                         ::testing::Values(THeaderCase{tsWindows7, "win7", 0xFEFBF8, 0xF1E8DD, 0xD5BCAA},
-                                           THeaderCase{tsOffice2013White, "office2013", 0xFCF0E4, 0xFCE2C8,
-                                                       0xE59D56}),
+                         ::testing::Values(THeaderLookCase{tsWindows7, "win7", 0xFEFBF8, 0xF1E8DD, 0xD5BCAA},
+                                           THeaderLookCase{tsOffice2013White, "office2013", 0xFCF0E4, 0xFCE2C8,
+                                                           0xE59D56}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(GridBranchTest, HoverOnlyWhereTheHoverSettingsAllow) {
@@ -178,13 +179,13 @@ TEST_F(GridBranchTest, RowIndicatorSitsInTheCurrentRowsFixedCell) {
   const QImage img = Paint();
   Keep(img, QStringLiteral("row-indicator.png"));
   const TRect current = Grid->CellRect(0, 4);
-  EXPECT_EQ(CountIn(img, 0x00A000, Q(current)), 64) << "the 8 x 8 mark, whole";
-  EXPECT_EQ(CountIn(img, clFuchsia, Q(current)), 0) << "drawn transparent";
+  EXPECT_EQ(CountIn(img, 0x00A000, ToQRect(current)), 64) << "the 8 x 8 mark, whole";
+  EXPECT_EQ(CountIn(img, clFuchsia, ToQRect(current)), 0) << "drawn transparent";
   // Centred vertically, two pixels right of the left edge.
-  const QRect box = probe::Box(img, probe::IsBgr(0x00A000), Q(current));
+  const QRect box = probe::Box(img, probe::IsBgr(0x00A000), ToQRect(current));
   EXPECT_NEAR(box.center().y(), current.Top + current.Height() / 2, 2);
   EXPECT_NEAR(box.left(), current.Left + 2 + 2, 2);
-  for (int r : {1, 3, 5}) EXPECT_EQ(CountIn(img, 0x00A000, Q(Grid->CellRect(0, r))), 0) << r;
+  for (int r : {1, 3, 5}) EXPECT_EQ(CountIn(img, 0x00A000, ToQRect(Grid->CellRect(0, r))), 0) << r;
 }
 
 TEST_F(GridBranchTest, ListViewHeaderHasAWhiteTopEdge) {
@@ -230,7 +231,7 @@ TEST_F(GridBranchTest, TreeLinesFollowTheNodeLevels) {
   // A row outside every node has no lines.
   EXPECT_EQ(red(8, 0, 80, 0, h), 0);
   // Ancestor lines left of the cell are skipped, nothing is drawn outside.
-  EXPECT_EQ(CountIn(img, 0x0000FF, Q(Grid->CellRect(1, 3))), 0);
+  EXPECT_EQ(CountIn(img, 0x0000FF, ToQRect(Grid->CellRect(1, 3))), 0);
 }
 
 TEST_F(GridBranchTest, NodeHooksIndentSpanTypeAndParents) {
@@ -330,7 +331,7 @@ TEST_F(GridBranchTest, SearchHighlightMarksMatchesInSearchedCells) {
   Grid->SearchPanel()->SetEditText(QStringLiteral("ann"));
   Grid->FocusCell(5, 10);
   const uint32_t hi = ColorToRGB(clHighlight);
-  auto marked = [&](const QImage& Img, int C, int R) { return CountIn(Img, hi, Q(Grid->CellRect(C, R))); };
+  auto marked = [&](const QImage& Img, int C, int R) { return CountIn(Img, hi, ToQRect(Grid->CellRect(C, R))); };
 
   // Nothing without the highlight button or AlwaysHighLight.
   QImage img = Paint();
@@ -397,13 +398,13 @@ TEST_F(GridBranchTest, FilterGlyphInTheFilterRowsHeaders) {
   Grid->Filter()->Add(3, QStringLiteral("Item 1"), foNONE);
   const QImage own = Paint();
   Keep(own, QStringLiteral("filter-glyph-own.png"));
-  EXPECT_GT(CountIn(own, 0xC08000, Q(Grid->CellRect(2, 0))), 80);
-  EXPECT_EQ(CountIn(own, 0xC08000, Q(Grid->CellRect(3, 0))), 0);
-  EXPECT_GT(CountIn(own, 0x0000C0, Q(Grid->CellRect(3, 0))), 80) << "active glyph of the filtered column";
+  EXPECT_GT(CountIn(own, 0xC08000, ToQRect(Grid->CellRect(2, 0))), 80);
+  EXPECT_EQ(CountIn(own, 0xC08000, ToQRect(Grid->CellRect(3, 0))), 0);
+  EXPECT_GT(CountIn(own, 0x0000C0, ToQRect(Grid->CellRect(3, 0))), 80) << "active glyph of the filtered column";
   // Without the automatic drop-down no column offers a list.
   Grid->SetFilterDropDownAuto(false);
   EXPECT_FALSE(Grid->BuildFilterList(2, true, false));
-  EXPECT_EQ(CountIn(Paint(), 0xC08000, Q(Grid->CellRect(2, 0))), 0);
+  EXPECT_EQ(CountIn(Paint(), 0xC08000, ToQRect(Grid->CellRect(2, 0))), 0);
 }
 
 TEST_F(GridBranchTest, FilterListHoldsDistinctValuesAfterTheClearEntry) {
@@ -437,7 +438,7 @@ TEST_F(GridBranchTest, OutsideADisjunctSelectionCellsKeepTheGridsColours) {
   Grid->SetUseSelectionTextColor(true);
   Grid->SetOptions(Grid->Options() + TGridOptions{goRowSelect});
   Grid->FocusCell(1, 3);
-  auto redText = [&](int C) { return CountIn(Paint(), 0x0000FF, Q(Grid->CellRect(C, 3)), 40); };
+  auto redText = [&](int C) { return CountIn(Paint(), 0x0000FF, ToQRect(Grid->CellRect(C, 3)), 40); };
   ASSERT_GT(redText(3), 5) << "the selected row's text";
   Grid->MouseActions()->SetDisjunctColSelect(true);
   Grid->SetColSelect(2, true);
@@ -465,16 +466,17 @@ TEST_F(GridBranchTest, BackgroundPictureFixedAndTiled) {
   Keep(img, QStringLiteral("background-fixed.png"));
   // The picture covers (100, 30) .. (250, 90): cells (1, 1) and (2, 1) hold
   // parts of it, (4, 6) none; fixed cells are not covered.
-  EXPECT_GT(CountIn(img, 0x30C030, Q(Grid->CellRect(1, 1))), 100);
-  EXPECT_GT(CountIn(img, 0xC03030, Q(Grid->CellRect(2, 1))), 100);
-  EXPECT_EQ(CountIn(img, 0x30C030, Q(Grid->CellRect(4, 6))) + CountIn(img, 0xC03030, Q(Grid->CellRect(4, 6))), 0);
-  EXPECT_EQ(CountIn(img, 0x30C030, Q(Grid->CellRect(1, 0))), 0);
+  EXPECT_GT(CountIn(img, 0x30C030, ToQRect(Grid->CellRect(1, 1))), 100);
+  EXPECT_GT(CountIn(img, 0xC03030, ToQRect(Grid->CellRect(2, 1))), 100);
+  EXPECT_EQ(
+      CountIn(img, 0x30C030, ToQRect(Grid->CellRect(4, 6))) + CountIn(img, 0xC03030, ToQRect(Grid->CellRect(4, 6))), 0);
+  EXPECT_EQ(CountIn(img, 0x30C030, ToQRect(Grid->CellRect(1, 0))), 0);
   // The picture's pixels land where it lies: x 174 is green, 176 red.
   EXPECT_EQ(probe::BgrAt(img, 174, 40), 0x30C030u);
   EXPECT_EQ(probe::BgrAt(img, 176, 40), 0xC03030u);
   // A cell with its own colour keeps it.
   Grid->SetColors(1, 1, 0xE0E0FF);
-  EXPECT_EQ(CountIn(Paint(), 0x30C030, Q(Grid->CellRect(1, 1))), 0);
+  EXPECT_EQ(CountIn(Paint(), 0x30C030, ToQRect(Grid->CellRect(1, 1))), 0);
 
   Grid->BackGround()->SetDisplay(bdTile);
   img = Paint();
@@ -592,13 +594,13 @@ TEST_P(BranchesInStyleTest, EveryBranchShowsInTheStyle) {
   const uint32_t hover = uint32_t(Grid->VDXGradientColor(QStringLiteral("VDXGradientHoverFrom")));
   EXPECT_EQ(CountIn(img, hover, QRect(head.Left + 4, head.Top + 2, 6, 1), 4), 6) << "hovered header";
   EXPECT_GT(CountIn(img, 0x404040, QRect(head.Right - 17, head.Top, 17, head.Height())), 20) << "filter glyph";
-  EXPECT_GT(CountIn(img, 0x00A000, Q(Grid->CellRect(0, 5))), 12) << "row indicator";
-  EXPECT_EQ(CountIn(img, 0x00A000, Q(Grid->CellRect(0, 4))), 0);
-  EXPECT_GT(CountIn(img, 0x0000FF, Q(Grid->CellRect(1, 4))), 20) << "tree lines";
-  EXPECT_EQ(CountIn(img, 0x0000FF, Q(Grid->CellRect(1, 9))), 0);
+  EXPECT_GT(CountIn(img, 0x00A000, ToQRect(Grid->CellRect(0, 5))), 12) << "row indicator";
+  EXPECT_EQ(CountIn(img, 0x00A000, ToQRect(Grid->CellRect(0, 4))), 0);
+  EXPECT_GT(CountIn(img, 0x0000FF, ToQRect(Grid->CellRect(1, 4))), 20) << "tree lines";
+  EXPECT_EQ(CountIn(img, 0x0000FF, ToQRect(Grid->CellRect(1, 9))), 0);
   const uint32_t hi = ColorToRGB(clHighlight);
-  EXPECT_GT(CountIn(img, hi, Q(Grid->CellRect(2, 4))), 20) << "search highlight";
-  EXPECT_EQ(CountIn(img, hi, Q(Grid->CellRect(2, 5))), 0);
+  EXPECT_GT(CountIn(img, hi, ToQRect(Grid->CellRect(2, 4))), 20) << "search highlight";
+  EXPECT_EQ(CountIn(img, hi, ToQRect(Grid->CellRect(2, 5))), 0);
 }
 
 // A fixed cell of a style without a first gradient colour is painted
@@ -607,9 +609,9 @@ TEST_P(BranchesInStyleTest, FixedCellsLeaveNoOldPixels) {
   Grid->SetComponentStyle(GetParam());
   Grid->SetCells(0, 1, QStringLiteral("XXXXXXXX"));
   const TRect cell = Grid->CellRect(0, 1);
-  ASSERT_GT(CountIn(Paint(), 0x000000, Q(cell), 60), 50);
+  ASSERT_GT(CountIn(Paint(), 0x000000, ToQRect(cell), 60), 50);
   Grid->SetCells(0, 1, QString());
-  EXPECT_EQ(CountIn(Paint(), 0x000000, Q(cell), 60), 0);
+  EXPECT_EQ(CountIn(Paint(), 0x000000, ToQRect(cell), 60), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, BranchesInStyleTest, ::testing::Values(tsWindows10, tsOffice2007Luna));

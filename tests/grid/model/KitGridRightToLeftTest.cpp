@@ -18,13 +18,14 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 
 namespace {
 
 // A grid that counts its cell paints.
-class TCountingGrid : public TKitStringGrid {
+class TCellPaintCounter : public TKitStringGrid {
  public:
   using TKitStringGrid::TKitStringGrid;
   int Painted = 0;
@@ -33,12 +34,6 @@ class TCountingGrid : public TKitStringGrid {
     TKitStringGrid::DrawGridCell(Canvas, ACol, ARow, ARect, AState);
   }
 };
-
-void Keep(const QImage& Image, const QString& Name) {
-  const QString folder = QStringLiteral(TF_GRID_PICTURES);
-  QDir().mkpath(folder);
-  Image.save(folder + u'/' + Name + QStringLiteral(".png"), "PNG");
-}
 
 // The pixels of A that differ from B mirrored across the width (both the
 // same size); the first one in Where.
@@ -53,7 +48,7 @@ int MirrorDifferences(const QImage& A, const QImage& B, QPoint& Where) {
 }
 
 // The box of the dark (text) pixels within R.
-QRect Ink(const QImage& Image, const TRect& R) {
+QRect DarkInk(const QImage& Image, const TRect& R) {
   return probe::Box(
       Image, [](QRgb c) { return probe::Luminance(c) < 110; }, QRect(R.Left, R.Top, R.Width(), R.Height()));
 }
@@ -65,7 +60,7 @@ class RightToLeftGridTest : public ::testing::Test {
   void SetUp() override {
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(10, 10, 460, 320);
-    Grid = Create<TCountingGrid>(Form.get());
+    Grid = Create<TCellPaintCounter>(Form.get());
     Grid->SetBounds(0, 0, 330, 200);
     Grid->SetBorderStyle(bsNone);
     Grid->SetScrollBars(ssNone);
@@ -98,7 +93,7 @@ class RightToLeftGridTest : public ::testing::Test {
   TRect Mirrored(int ACol, int ARow) const { return Grid->MirrorRect(Grid->CellRect(ACol, ARow)); }
 
   std::unique_ptr<TForm> Form;
-  TCountingGrid* Grid = nullptr;
+  TCellPaintCounter* Grid = nullptr;
 };
 
 struct TMirrorCase {
@@ -166,7 +161,7 @@ TEST_F(RightToLeftGridTest, FillsAndLinesAreTheMirrorOfTheLeftToRightPicture) {
     c.Setup(*Grid);
     const QImage ltr = Paint(bdLeftToRight);
     const QImage rtl = Paint(bdRightToLeft);
-    Keep(rtl, QStringLiteral("rtl-mirror-%1").arg(QLatin1String(c.Name)));
+    gridtest::KeepPicture(rtl, QStringLiteral("rtl-mirror-%1").arg(QLatin1String(c.Name)));
     ASSERT_EQ(ltr.size(), rtl.size());
     QPoint where;
     EXPECT_EQ(MirrorDifferences(rtl, ltr, where), 0) << "first at " << where.x() << "," << where.y();
@@ -198,7 +193,7 @@ TEST_F(RightToLeftGridTest, TextsStandInTheirMirroredCellsTheRightWayRound) {
     const QImage ltr = Paint(bdLeftToRight);
     const QImage rtl = Paint(bdRightToLeft);
     const TRect cell = Mirrored(2, 3);
-    const QRect ink = Ink(rtl, cell);
+    const QRect ink = DarkInk(rtl, cell);
     ASSERT_FALSE(ink.isEmpty());
     const int leftRoom = ink.left() - cell.Left;
     const int rightRoom = cell.Right - 1 - ink.right();
@@ -208,14 +203,14 @@ TEST_F(RightToLeftGridTest, TextsStandInTheirMirroredCellsTheRightWayRound) {
     // The glyphs themselves are not mirrored: the centred text's pixels
     // are those of the left-to-right picture.
     if (c.Align == taCenter) {
-      const QRect l = Ink(ltr, Grid->CellRect(2, 3));
+      const QRect l = DarkInk(ltr, Grid->CellRect(2, 3));
       ASSERT_EQ(l.size(), ink.size());
       EXPECT_EQ(ltr.copy(l), rtl.copy(ink));
     }
     // Nothing of the text outside its mirrored cell.
-    EXPECT_TRUE(Ink(rtl, Grid->CellRect(2, 3)).isEmpty() || Grid->CellRect(2, 3).Left >= cell.Left);
+    EXPECT_TRUE(DarkInk(rtl, Grid->CellRect(2, 3)).isEmpty() || Grid->CellRect(2, 3).Left >= cell.Left);
   }
-  Keep(Paint(bdRightToLeft), QStringLiteral("rtl-text"));
+  gridtest::KeepPicture(Paint(bdRightToLeft), QStringLiteral("rtl-text"));
 }
 
 // Bitmaps and pictures stand at the mirrored place of their left-to-right
@@ -248,7 +243,7 @@ TEST_F(RightToLeftGridTest, BitmapsAndPicturesStandMirroredTheRightWayRound) {
     c.Add();
     const QImage ltr = Paint(bdLeftToRight);
     const QImage rtl = Paint(bdRightToLeft);
-    Keep(rtl, QStringLiteral("rtl-%1").arg(QLatin1String(c.Name)));
+    gridtest::KeepPicture(rtl, QStringLiteral("rtl-%1").arg(QLatin1String(c.Name)));
     const TRect cell = Grid->CellRect(1, 2);
     const QRect red = probe::Box(ltr, probe::IsBgr(0x0000FF), QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
     const QRect blue = probe::Box(ltr, probe::IsBgr(0xFF0000), QRect(cell.Left, cell.Top, cell.Width(), cell.Height()));
@@ -274,7 +269,7 @@ TEST_F(RightToLeftGridTest, SelectionFrameOutlinesTheMirroredCells) {
   Grid->FocusCell(1, 2);
   Grid->SetSelection(TGridRect{1, 2, 2, 2});
   const QImage rtl = Paint(bdRightToLeft);
-  Keep(rtl, QStringLiteral("rtl-selection-frame"));
+  gridtest::KeepPicture(rtl, QStringLiteral("rtl-selection-frame"));
   // The focused Windows 7 frame's outline colour.
   const uint32_t outline = 0xCEA27D;
   const TRect a = Mirrored(2, 2), b = Mirrored(1, 2);
@@ -360,7 +355,7 @@ TEST_F(RightToLeftGridTest, SearchFooterLaysItsControlsOutFromTheRight) {
   EXPECT_EQ(panel->Width(), Grid->ClientWidth());
   check("resized");
   panel->WidgetIfAllocated()->repaint();
-  Keep(Form->WidgetIfAllocated()->grab().toImage(), QStringLiteral("rtl-search-footer"));
+  gridtest::KeepPicture(Form->WidgetIfAllocated()->grab().toImage(), QStringLiteral("rtl-search-footer"));
   // Left to right the controls flow the other way again.
   Grid->SetBiDiMode(bdLeftToRight);
   Grid->UpdateSearchFooter();
@@ -386,14 +381,14 @@ TEST_F(RightToLeftGridTest, FloatingFooterIsMirroredAcrossItsWidth) {
   };
   const QImage ltr = paint(bdLeftToRight);
   const QImage rtl = paint(bdRightToLeft);
-  Keep(rtl, QStringLiteral("rtl-floating-footer"));
+  gridtest::KeepPicture(rtl, QStringLiteral("rtl-floating-footer"));
   QPoint where;
   EXPECT_EQ(MirrorDifferences(rtl, ltr, where), 0) << "first at " << where.x() << "," << where.y();
   // Now with a text in the last row's second column: at the right of its
   // mirrored place.
   Grid->SetCells(1, Grid->RowCount() - 1, QStringLiteral("Sum"));
   const QImage text = paint(bdRightToLeft);
-  Keep(text, QStringLiteral("rtl-floating-footer-text"));
+  gridtest::KeepPicture(text, QStringLiteral("rtl-floating-footer-text"));
   const int w = panel->ClientWidth();
   // The second column's mirrored place, inside its separators and below
   // the border line.
@@ -424,7 +419,7 @@ TEST_F(RightToLeftGridTest, OuterBackgroundFillsTheRoomBeyondTheLastColumn) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(int(c.Mode));
     const QImage img = Paint(c.Mode);
-    if (c.Mode == bdRightToLeft) Keep(img, QStringLiteral("rtl-outer-background"));
+    if (c.Mode == bdRightToLeft) gridtest::KeepPicture(img, QStringLiteral("rtl-outer-background"));
     const uint32_t beyond = probe::BgrAt(img, c.Beyond, 100);
     EXPECT_NE(beyond, 0xFFFFFFu);
     EXPECT_GT((beyond & 0xFF) + ((beyond >> 16) & 0xFF), 200u) << "a shade between red and blue";

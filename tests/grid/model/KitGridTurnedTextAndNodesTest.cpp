@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int kColWidth = 120;
-constexpr int kRowHeight = 120;
+constexpr int kTurnedColWidth = 120;
+constexpr int kTurnedRowHeight = 120;
 
 class TurnedTextAndNodesTest : public ::testing::Test {
  protected:
@@ -27,14 +27,14 @@ class TurnedTextAndNodesTest : public ::testing::Test {
     Form = std::make_unique<TForm>(nullptr);
     Form->SetBounds(10, 10, 600, 600);
     Grid = Create<TKitStringGrid>(Form.get());
-    Grid->SetBounds(0, 0, 4 * kColWidth + 8, 4 * kRowHeight + 8);
+    Grid->SetBounds(0, 0, 4 * kTurnedColWidth + 8, 4 * kTurnedRowHeight + 8);
     Grid->SetScrollBars(ssNone);
     Grid->SetColCount(4);
     Grid->SetRowCount(4);
     Grid->SetFixedCols(0);
     Grid->SetFixedRows(0);
-    Grid->SetDefaultColWidth(kColWidth);
-    Grid->SetDefaultRowHeight(kRowHeight);
+    Grid->SetDefaultColWidth(kTurnedColWidth);
+    Grid->SetDefaultRowHeight(kTurnedRowHeight);
     Grid->SetParent(Form.get());
     ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
     Grid->FocusCell(3, 3);
@@ -168,8 +168,8 @@ TEST_F(TurnedTextAndNodesTest, UprightLinesStandSideBySideAroundTheCentre) {
     inks.push_back(ink.translated(-cell.left(), 0));
   }
   EXPECT_LE(inks[0].left(), 8);
-  EXPECT_NEAR(inks[1].center().x(), kColWidth / 2, 6);
-  EXPECT_GE(inks[2].right(), kColWidth - 10);
+  EXPECT_NEAR(inks[1].center().x(), kTurnedColWidth / 2, 6);
+  EXPECT_GE(inks[2].right(), kTurnedColWidth - 10);
 }
 
 // Nodes: rows 0..3 in one node of row 0 (rows 1..3 its children).

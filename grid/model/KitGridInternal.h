@@ -1,0 +1,55 @@
+#pragma once
+// Small routines several of the grid's own files share (private to the grid,
+// in all four of its folders): a flag set for a scope, key states, the scroll bars a scroll style
+// asks for, a line on a canvas, a rectangle as a Windows RECT, rounding half
+// to even and the find's answer when nothing was found.
+
+#include <cmath>
+
+#include "platform/rtl/Types.h"
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/win32/WinTypes.h"
+#include "platform/win32/WinUser.h"
+
+namespace kitgrid {
+
+// Sets a flag for the length of a scope and puts it back as it was when the
+// scope ends, also on exceptions.
+class TFlagScope {
+ public:
+  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+  ~TFlagScope() { FFlag = FSaved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FSaved;
+};
+
+// True while the virtual key is held down.
+inline bool KeyHeld(int Vk) { return GetKeyState(Vk) < 0; }
+
+// The scan-code bit of the key data that marks a key of the numeric keypad
+// that has a twin on the main keyboard.
+inline constexpr LPARAM KeypadScanBit = LPARAM(0x40) << 16;
+
+inline bool HasHorzBar(TScrollStyle S) { return S == ssHorizontal || S == ssBoth; }
+inline bool HasVertBar(TScrollStyle S) { return S == ssVertical || S == ssBoth; }
+
+// A line from (X1, Y1) to (X2, Y2) in the canvas's pen, the end point left out.
+inline void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
+  Canvas->MoveTo(X1, Y1);
+  Canvas->LineTo(X2, Y2);
+}
+
+inline RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+
+// Rounds half to even (the default rounding mode).
+inline int RoundEven(double Value) { return int(std::nearbyint(Value)); }
+
+// The find's answer when nothing was found.
+inline bool IsNoCell(TPoint P) { return P.X == -1 && P.Y == -1; }
+
+}  // namespace kitgrid
