@@ -24,6 +24,16 @@ set(TALLOWFINCH_UNITY_SKIP "" CACHE STRING
     "Targets (a regular expression) compiled file by file even in a unity build")
 if(TALLOWFINCH_UNITY_BUILD)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # A batch takes up to 1.6 GB to compile (the drop-downs' largest): no more
+  # compile jobs at once than the machine's memory holds at 2 GB each (a
+  # Ninja pool; the job count asked for still applies below it).
+  cmake_host_system_information(RESULT tfMemoryMB QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR tfCompileJobs "${tfMemoryMB} / 2048")
+  if(tfCompileJobs LESS 1)
+    set(tfCompileJobs 1)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS tf_compile=${tfCompileJobs})
+  set(CMAKE_JOB_POOL_COMPILE tf_compile)
 endif()
 
 # tf_unity(<target>): with TALLOWFINCH_UNITY_BUILD, the target's .cpp files
