@@ -18,7 +18,7 @@ QString RowText(TStringGrid* Grid, int Row, int Cols = 5) {
   return cells.join(u' ');
 }
 
-void Fill(TStringGrid* Grid, int Cols, int Rows) {
+void FillCells(TStringGrid* Grid, int Cols, int Rows) {
   for (int r = 0; r < Rows; ++r)
     for (int c = 0; c < Cols; ++c) Grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
 }
@@ -51,7 +51,7 @@ TEST(GridsStore, CellsBeyondTheCountsStayThroughShrinkingAndGrowing) {
 
 TEST(GridsStore, MovesCarryCellsWidthsAndTheCurrentCell) {
   TProbeGrid grid(nullptr);
-  Fill(&grid, 5, 5);
+  FillCells(&grid, 5, 5);
   grid.SetColWidths(1, 11);
   grid.MoveCurrent(1, 2, true, false);
   QStringList moved;
