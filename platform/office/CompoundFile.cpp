@@ -28,22 +28,23 @@ uint32_t U32(const QByteArray& b, qsizetype at) {
          uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
-[[noreturn]] void Fail(const QString& reason) { throw EOleException(reason); }
-
 }  // namespace
 
 TCompoundFile::TCompoundFile(QByteArray bytes) : FBytes(std::move(bytes)) {
   if (FBytes.size() < HeaderSize)
-    Fail(QStringLiteral("the file is too short for a compound file (%1 bytes)").arg(FBytes.size()));
-  if (FBytes.left(8) != QByteArray::fromHex("D0CF11E0A1B11AE1")) Fail(QStringLiteral("the file is no compound file"));
-  if (U16(FBytes, 0x1C) != 0xFFFE) Fail(QStringLiteral("the compound file's header is damaged (byte order)"));
+    ThrowOleException(QStringLiteral("the file is too short for a compound file (%1 bytes)").arg(FBytes.size()));
+  if (FBytes.left(8) != QByteArray::fromHex("D0CF11E0A1B11AE1"))
+    ThrowOleException(QStringLiteral("the file is no compound file"));
+  if (U16(FBytes, 0x1C) != 0xFFFE)
+    ThrowOleException(QStringLiteral("the compound file's header is damaged (byte order)"));
   const uint16_t major = U16(FBytes, 0x1A);
   FSectorShift = U16(FBytes, 0x1E);
   if (FSectorShift != 9 && FSectorShift != 12)
-    Fail(QStringLiteral("the compound file's sector size 2^%1 is not one of 512 or 4096 bytes").arg(FSectorShift));
+    ThrowOleException(
+        QStringLiteral("the compound file's sector size 2^%1 is not one of 512 or 4096 bytes").arg(FSectorShift));
   FMiniShift = U16(FBytes, 0x20);
   if (FMiniShift != 6)
-    Fail(QStringLiteral("the compound file's short sector size 2^%1 is not 64 bytes").arg(FMiniShift));
+    ThrowOleException(QStringLiteral("the compound file's short sector size 2^%1 is not 64 bytes").arg(FMiniShift));
   FMiniCutoff = U32(FBytes, 0x38);
   const qsizetype sectorSize = qsizetype(1) << FSectorShift;
   const uint32_t sectors = SectorCount();
@@ -52,9 +53,9 @@ TCompoundFile::TCompoundFile(QByteArray bytes) : FBytes(std::move(bytes)) {
   // The FAT: the sectors the header lists, then those of the index chain.
   const uint32_t fatSectors = U32(FBytes, 0x2C);
   if (fatSectors > sectors)
-    Fail(QStringLiteral("the compound file claims %1 allocation sectors but holds only %2 sectors")
-             .arg(fatSectors)
-             .arg(sectors));
+    ThrowOleException(QStringLiteral("the compound file claims %1 allocation sectors but holds only %2 sectors")
+                          .arg(fatSectors)
+                          .arg(sectors));
   std::vector<uint32_t> fatList;
   fatList.reserve(fatSectors);
   for (int i = 0; i < HeaderIndexEntries && fatList.size() < fatSectors; ++i)
@@ -63,13 +64,13 @@ TCompoundFile::TCompoundFile(QByteArray bytes) : FBytes(std::move(bytes)) {
   std::vector<bool> seenIndex(sectors, false);
   while (fatList.size() < fatSectors) {
     if (index >= sectors)
-      Fail(QStringLiteral("the compound file's allocation index ends after %1 of its %2 sectors")
-               .arg(fatList.size())
-               .arg(fatSectors));
-    if (seenIndex[index]) Fail(QStringLiteral("the compound file's allocation index loops"));
+      ThrowOleException(QStringLiteral("the compound file's allocation index ends after %1 of its %2 sectors")
+                            .arg(fatList.size())
+                            .arg(fatSectors));
+    if (seenIndex[index]) ThrowOleException(QStringLiteral("the compound file's allocation index loops"));
     seenIndex[index] = true;
     const qsizetype at = (qsizetype(index) + 1) * sectorSize;
-    if (at + sectorSize > FBytes.size()) Fail(QStringLiteral("the file ends inside its allocation index"));
+    if (at + sectorSize > FBytes.size()) ThrowOleException(QStringLiteral("the file ends inside its allocation index"));
     for (uint32_t i = 0; i + 1 < perSector && fatList.size() < fatSectors; ++i)
       fatList.push_back(U32(FBytes, at + 4 * i));
     index = U32(FBytes, at + sectorSize - 4);
@@ -77,7 +78,7 @@ TCompoundFile::TCompoundFile(QByteArray bytes) : FBytes(std::move(bytes)) {
   FFat.assign(size_t(fatSectors) * perSector, FreeSector);
   for (size_t i = 0; i < fatList.size(); ++i) {
     const uint32_t s = fatList[i];
-    if (s >= sectors) Fail(QStringLiteral("allocation sector %1 lies outside the file").arg(s));
+    if (s >= sectors) ThrowOleException(QStringLiteral("allocation sector %1 lies outside the file").arg(s));
     const qsizetype at = (qsizetype(s) + 1) * sectorSize;
     const qsizetype n = std::min<qsizetype>(perSector, (FBytes.size() - at) / 4);
     for (qsizetype k = 0; k < n; ++k) FFat[i * perSector + size_t(k)] = U32(FBytes, at + 4 * k);
@@ -104,16 +105,18 @@ TCompoundFile::TCompoundFile(QByteArray bytes) : FBytes(std::move(bytes)) {
       FEntries.push_back(std::move(entry));
     }
   }
-  if (FEntries.empty() || FEntries[0].Type != 5) Fail(QStringLiteral("the compound file has no root storage"));
+  if (FEntries.empty() || FEntries[0].Type != 5)
+    ThrowOleException(QStringLiteral("the compound file has no root storage"));
 
   // The table of the mini stream's sectors.
   const uint32_t miniFatStart = U32(FBytes, 0x3C);
   const uint32_t miniFatSectors = U32(FBytes, 0x40);
   if (miniFatSectors > 0 && miniFatStart != EndOfChain) {
     if (miniFatSectors > sectors)
-      Fail(QStringLiteral("the compound file claims %1 short-sector table sectors but holds only %2 sectors")
-               .arg(miniFatSectors)
-               .arg(sectors));
+      ThrowOleException(
+          QStringLiteral("the compound file claims %1 short-sector table sectors but holds only %2 sectors")
+              .arg(miniFatSectors)
+              .arg(sectors));
     for (uint32_t s : Chain(FFat, miniFatStart, miniFatSectors, QStringLiteral("short-sector table"))) {
       const qsizetype at = (qsizetype(s) + 1) * sectorSize;
       const qsizetype n = std::min<qsizetype>(perSector, (FBytes.size() - at) / 4);
@@ -136,10 +139,10 @@ std::vector<uint32_t> TCompoundFile::Chain(const std::vector<uint32_t>& table, u
   uint32_t s = start;
   while (out.size() < limit && s != EndOfChain) {
     if (s >= table.size())
-      Fail(QStringLiteral("the sector chain of the %1 is broken (it leads to sector %2)")
-               .arg(what)
-               .arg(s == FreeSector ? QStringLiteral("\"free\"") : QString::number(s)));
-    if (seen[s]) Fail(QStringLiteral("the sector chain of the %1 loops").arg(what));
+      ThrowOleException(QStringLiteral("the sector chain of the %1 is broken (it leads to sector %2)")
+                            .arg(what)
+                            .arg(s == FreeSector ? QStringLiteral("\"free\"") : QString::number(s)));
+    if (seen[s]) ThrowOleException(QStringLiteral("the sector chain of the %1 loops").arg(what));
     seen[s] = true;
     out.push_back(s);
     s = table[s];
@@ -149,21 +152,21 @@ std::vector<uint32_t> TCompoundFile::Chain(const std::vector<uint32_t>& table, u
 
 QByteArray TCompoundFile::ReadChain(uint32_t start, uint64_t size, const QString& what) const {
   if (size > uint64_t(FBytes.size()))
-    Fail(QStringLiteral("the %1 claims %2 bytes, more than the whole file holds").arg(what).arg(size));
+    ThrowOleException(QStringLiteral("the %1 claims %2 bytes, more than the whole file holds").arg(what).arg(size));
   const qsizetype sectorSize = qsizetype(1) << FSectorShift;
   const uint64_t needed = (size + uint64_t(sectorSize) - 1) / uint64_t(sectorSize);
   const std::vector<uint32_t> sectors = Chain(FFat, start, needed, what);
   if (sectors.size() < needed)
-    Fail(QStringLiteral("the %1 is cut short: its sectors hold %2 of its %3 bytes")
-             .arg(what)
-             .arg(qint64(sectors.size()) * sectorSize)
-             .arg(size));
+    ThrowOleException(QStringLiteral("the %1 is cut short: its sectors hold %2 of its %3 bytes")
+                          .arg(what)
+                          .arg(qint64(sectors.size()) * sectorSize)
+                          .arg(size));
   QByteArray out(qsizetype(size), Qt::Uninitialized);
   qsizetype done = 0;
   for (uint32_t s : sectors) {
     const qsizetype at = (qsizetype(s) + 1) * sectorSize;
     const qsizetype n = std::min<qsizetype>(sectorSize, qsizetype(size) - done);
-    if (at + n > FBytes.size()) Fail(QStringLiteral("the file ends inside the %1").arg(what));
+    if (at + n > FBytes.size()) ThrowOleException(QStringLiteral("the file ends inside the %1").arg(what));
     std::memcpy(out.data() + done, FBytes.constData() + at, size_t(n));
     done += n;
   }
@@ -193,7 +196,7 @@ bool TCompoundFile::HasStream(const QString& name) const {
 
 QByteArray TCompoundFile::ReadStream(const QString& name) const {
   const TEntry* e = FindRootChild(name);
-  if (!e || e->Type != 2) Fail(QStringLiteral("the compound file holds no stream \"%1\"").arg(name));
+  if (!e || e->Type != 2) ThrowOleException(QStringLiteral("the compound file holds no stream \"%1\"").arg(name));
   const QString what = QStringLiteral("stream \"%1\"").arg(name);
   const TEntry& root = FEntries[0];
   // A short stream lives in the mini stream, in 64-byte sectors; some
@@ -206,17 +209,18 @@ QByteArray TCompoundFile::ReadStream(const QString& name) const {
   const uint64_t needed = (e->Size + uint64_t(miniSize) - 1) / uint64_t(miniSize);
   const std::vector<uint32_t> sectors = Chain(FMiniFat, e->Start, needed, what);
   if (sectors.size() < needed)
-    Fail(QStringLiteral("the %1 is cut short: its short sectors hold %2 of its %3 bytes")
-             .arg(what)
-             .arg(qint64(sectors.size()) * miniSize)
-             .arg(e->Size));
+    ThrowOleException(QStringLiteral("the %1 is cut short: its short sectors hold %2 of its %3 bytes")
+                          .arg(what)
+                          .arg(qint64(sectors.size()) * miniSize)
+                          .arg(e->Size));
   QByteArray out(qsizetype(e->Size), Qt::Uninitialized);
   qsizetype done = 0;
   for (uint32_t s : sectors) {
     const qsizetype at = qsizetype(s) * miniSize;
     const qsizetype n = std::min<qsizetype>(miniSize, qsizetype(e->Size) - done);
     if (at + n > mini.size())
-      Fail(QStringLiteral("the %1 leads to short sector %2, past the end of the mini stream").arg(what).arg(s));
+      ThrowOleException(
+          QStringLiteral("the %1 leads to short sector %2, past the end of the mini stream").arg(what).arg(s));
     std::memcpy(out.data() + done, mini.constData() + at, size_t(n));
     done += n;
   }

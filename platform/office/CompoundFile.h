@@ -11,7 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/office/ComObj.h"
+
 namespace Excel::detail {
+
+// Raises EOleException with the reason a file cannot be read.
+[[noreturn]] inline void ThrowOleException(const QString& reason) { throw EOleException(reason); }
 
 class TCompoundFile {
  public:

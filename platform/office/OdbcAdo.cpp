@@ -48,7 +48,7 @@ QString Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
   return out.join(u'\n');
 }
 
-[[noreturn]] void Fail(const QString& what, SQLSMALLINT type, SQLHANDLE handle) {
+[[noreturn]] void ThrowOdbcError(const QString& what, SQLSMALLINT type, SQLHANDLE handle) {
   QString detail = handle ? Diagnostics(type, handle) : QString();
   if (detail.isEmpty()) detail = QStringLiteral("no detail from the driver");
   throw EOleException(what + QStringLiteral(": ") + detail);
@@ -246,7 +246,7 @@ void Recordset::Open(const QString& Source) {
   SQLHDBC dbc = FConnection->Impl()->Dbc;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
-    Fail(QStringLiteral("Cannot create a statement"), SQL_HANDLE_DBC, dbc);
+    ThrowOdbcError(QStringLiteral("Cannot create a statement"), SQL_HANDLE_DBC, dbc);
   FStmt = stmt;
   const QByteArray sql = Source.toUtf8();
   const SQLRETURN rc =
@@ -317,7 +317,7 @@ void Recordset::Fetch() {
     }
     return;
   }
-  if (!SQL_SUCCEEDED(rc)) Fail(QStringLiteral("Cannot read the next record"), SQL_HANDLE_STMT, stmt);
+  if (!SQL_SUCCEEDED(rc)) ThrowOdbcError(QStringLiteral("Cannot read the next record"), SQL_HANDLE_STMT, stmt);
   for (size_t i = 0; i < FFields.size(); ++i) {
     Field& f = FFields[i];
     const SQLUSMALLINT col = SQLUSMALLINT(i + 1);
@@ -326,7 +326,7 @@ void Recordset::Fetch() {
     f.FActualSize = 0;
     auto check = [&](SQLRETURN r) {
       if (!SQL_SUCCEEDED(r) && r != SQL_NO_DATA)
-        Fail(QStringLiteral("Cannot read field \"%1\"").arg(f.FName), SQL_HANDLE_STMT, stmt);
+        ThrowOdbcError(QStringLiteral("Cannot read field \"%1\"").arg(f.FName), SQL_HANDLE_STMT, stmt);
     };
     switch (f.FSqlType) {
       case SQL_INTEGER:

@@ -55,8 +55,6 @@ enum : uint16_t {
   rtBof = 0x0809,
 };
 
-[[noreturn]] void Fail(const QString& reason) { throw EOleException(reason); }
-
 const char* RecordName(uint16_t type) {
   switch (type) {
     case rtFormula:
@@ -173,15 +171,16 @@ class TRecordReader {
   // that runs past the end.
   bool Next(TRecord& r) {
     if (FNext >= FStream.size()) return false;
-    if (FNext + 4 > FStream.size()) Fail(QStringLiteral("the workbook stream ends inside a record header"));
+    if (FNext + 4 > FStream.size())
+      ThrowOleException(QStringLiteral("the workbook stream ends inside a record header"));
     r.Type = Word(FNext);
     r.Size = Word(FNext + 2);
     r.At = FNext + 4;
     if (r.At + r.Size > FStream.size())
-      Fail(QStringLiteral("the workbook stream ends inside a record (type 0x%1, %2 bytes at offset %3)")
-               .arg(r.Type, 4, 16, QLatin1Char('0'))
-               .arg(r.Size)
-               .arg(FNext));
+      ThrowOleException(QStringLiteral("the workbook stream ends inside a record (type 0x%1, %2 bytes at offset %3)")
+                            .arg(r.Type, 4, 16, QLatin1Char('0'))
+                            .arg(r.Size)
+                            .arg(FNext));
     FNext = r.At + r.Size;
     return true;
   }
@@ -262,9 +261,9 @@ class TBody {
       if (wide) {
         const qsizetype n = std::min<qsizetype>(count - out.size(), left / 2);
         if (n == 0)
-          Fail(QStringLiteral("a text of the %1 record at offset %2 is split inside a character")
-                   .arg(QLatin1String(FName))
-                   .arg(FSegments.front().first - 4));
+          ThrowOleException(QStringLiteral("a text of the %1 record at offset %2 is split inside a character")
+                                .arg(QLatin1String(FName))
+                                .arg(FSegments.front().first - 4));
         for (qsizetype i = 0; i < n; ++i) out += QChar(char16_t(uint8_t(p[2 * i]) | uint8_t(p[2 * i + 1]) << 8));
         FPos += 2 * n;
       } else {
@@ -296,9 +295,9 @@ class TBody {
     FPos = 0;
   }
   [[noreturn]] void Short() const {
-    Fail(QStringLiteral("the %1 record at offset %2 is shorter than its contents")
-             .arg(QLatin1String(FName))
-             .arg(FSegments.front().first - 4));
+    ThrowOleException(QStringLiteral("the %1 record at offset %2 is shorter than its contents")
+                          .arg(QLatin1String(FName))
+                          .arg(FSegments.front().first - 4));
   }
 
   const QByteArray& FStream;
@@ -362,7 +361,7 @@ class TBiffReader {
         // bounds the work as it goes; the one below finds every overlap.
         parsed += length;
         if (parsed > FStream.size() || qsizetype(entry.Offset) < globalsEnd)
-          Fail(QStringLiteral("the data of sheet \"%1\" overlap those of another sheet").arg(entry.Name));
+          ThrowOleException(QStringLiteral("the data of sheet \"%1\" overlap those of another sheet").arg(entry.Name));
         spans.push_back({qsizetype(entry.Offset), qsizetype(entry.Offset) + length, &entry.Name});
       }
       book.Sheets.push_back(std::move(sheet));
@@ -370,8 +369,9 @@ class TBiffReader {
     std::sort(spans.begin(), spans.end());
     for (size_t k = 1; k < spans.size(); ++k)
       if (spans[k].Start < spans[k - 1].End)
-        Fail(QStringLiteral("the data of sheet \"%1\" overlap those of another sheet").arg(*spans[k].Name));
-    if (book.Sheets.empty()) Fail(QStringLiteral("the workbook lists no sheet"));
+        ThrowOleException(
+            QStringLiteral("the data of sheet \"%1\" overlap those of another sheet").arg(*spans[k].Name));
+    if (book.Sheets.empty()) ThrowOleException(QStringLiteral("the workbook lists no sheet"));
     book.ActiveTab = FActiveTab < int(book.Sheets.size()) ? FActiveTab : 0;
     return book;
   }
@@ -394,21 +394,23 @@ class TBiffReader {
   qsizetype ReadGlobals() {
     TRecordReader records(FStream, 0);
     TRecord r;
-    if (!records.Next(r)) Fail(QStringLiteral("the workbook stream is empty"));
+    if (!records.Next(r)) ThrowOleException(QStringLiteral("the workbook stream is empty"));
     if (r.Type == 0x0009 || r.Type == 0x0209 || r.Type == 0x0409)
-      Fail(QStringLiteral("the workbook is in the format of Excel 2 to 4, which is not read"));
-    if (r.Type != rtBof || r.Size < 4) Fail(QStringLiteral("the workbook stream does not start with a BOF record"));
+      ThrowOleException(QStringLiteral("the workbook is in the format of Excel 2 to 4, which is not read"));
+    if (r.Type != rtBof || r.Size < 4)
+      ThrowOleException(QStringLiteral("the workbook stream does not start with a BOF record"));
     TBody bof(FStream, r);
     const uint16_t version = bof.U16();
     const uint16_t kind = bof.U16();
     FBiff8 = version == 0x0600 || (version != 0x0500 && !FBookStream);
-    if (kind != 0x0005) Fail(QStringLiteral("the workbook stream does not start with the workbook globals"));
+    if (kind != 0x0005)
+      ThrowOleException(QStringLiteral("the workbook stream does not start with the workbook globals"));
     bool ended = false;
     while (!ended && records.Next(r)) {
       TBody body(FStream, r);
       switch (r.Type) {
         case rtEof: ended = true; break;
-        case rtFilePass: Fail(QStringLiteral("the workbook is protected by a password to open it"));
+        case rtFilePass: ThrowOleException(QStringLiteral("the workbook is protected by a password to open it"));
         case rtCodePage: FByteTexts.SetCodePage(body.U16()); break;
         case rtDateMode: FDecoder.Date1904 = body.U16() != 0; break;
         case rtFormat: {
@@ -445,7 +447,7 @@ class TBiffReader {
         default: break;
       }
     }
-    if (!ended) Fail(QStringLiteral("the workbook stream ends inside the workbook globals"));
+    if (!ended) ThrowOleException(QStringLiteral("the workbook stream ends inside the workbook globals"));
     for (uint16_t id : FXfFormats) FDecoder.StyleKinds.push_back(ClassifyNumberFormat(id, FFormats.value(id)));
     return records.Position();
   }
@@ -462,11 +464,12 @@ class TBiffReader {
   // substream.
   qsizetype ReadSheet(const TSheetEntry& entry, TSheetStore& store) {
     if (entry.Offset >= uint32_t(FStream.size()))
-      Fail(QStringLiteral("the data of sheet \"%1\" lie past the end of the workbook stream").arg(entry.Name));
+      ThrowOleException(
+          QStringLiteral("the data of sheet \"%1\" lie past the end of the workbook stream").arg(entry.Name));
     TRecordReader records(FStream, qsizetype(entry.Offset));
     TRecord r;
     if (!records.Next(r) || r.Type != rtBof)
-      Fail(QStringLiteral("the data of sheet \"%1\" are not where the workbook says").arg(entry.Name));
+      ThrowOleException(QStringLiteral("the data of sheet \"%1\" are not where the workbook says").arg(entry.Name));
     int depth = 1;  // embedded charts nest substreams of their own
     // The formula cell whose text result comes in the next STRING record.
     struct {
@@ -485,7 +488,8 @@ class TBiffReader {
     };
     auto put = [&](int row, int col, QVariant value) {
       if (col > MaxColumns)
-        Fail(QStringLiteral("sheet \"%1\" has a cell in column %2, past the last column").arg(entry.Name).arg(col));
+        ThrowOleException(
+            QStringLiteral("sheet \"%1\" has a cell in column %2, past the last column").arg(entry.Name).arg(col));
       if (store.Loaded.empty() || store.Loaded.back().Row != row) store.Loaded.push_back(TRow{row, {}});
       store.Loaded.back().Cells.push_back(TCell{col, std::move(value)});
       pending.Set = false;
@@ -493,7 +497,7 @@ class TBiffReader {
     const qsizetype start = qsizetype(entry.Offset);
     while (depth > 0) {
       if (!records.Next(r))
-        Fail(QStringLiteral("the data of sheet \"%1\" end before the sheet's end record").arg(entry.Name));
+        ThrowOleException(QStringLiteral("the data of sheet \"%1\" end before the sheet's end record").arg(entry.Name));
       if (r.Type == rtBof) {
         ++depth;
         continue;
@@ -520,7 +524,8 @@ class TBiffReader {
           // Row, first column, (format, RK) per cell, last column.
           TBody body(FStream, r);
           if (r.Size < 12 || (r.Size - 6) % 6 != 0)
-            Fail(QStringLiteral("sheet \"%1\" has a MULRK record of %2 bytes").arg(entry.Name).arg(r.Size));
+            ThrowOleException(
+                QStringLiteral("sheet \"%1\" has a MULRK record of %2 bytes").arg(entry.Name).arg(r.Size));
           const int row = body.U16() + 1;
           const int first = body.U16() + 1;
           const int count = int((r.Size - 6) / 6);
@@ -529,8 +534,8 @@ class TBiffReader {
             put(row, first + i, FDecoder.Number(RkValue(body.U32()), xf));
           }
           if (body.U16() + 1 != first + count - 1)
-            Fail(QStringLiteral("sheet \"%1\" has a MULRK record whose columns do not match its values")
-                     .arg(entry.Name));
+            ThrowOleException(QStringLiteral("sheet \"%1\" has a MULRK record whose columns do not match its values")
+                                  .arg(entry.Name));
           break;
         }
         case rtLabelSst: {
@@ -539,10 +544,10 @@ class TBiffReader {
           const TRef c = ref(body);
           const uint32_t index = body.U32();
           if (index >= FSst.size())
-            Fail(QStringLiteral("sheet \"%1\" names shared string %2, but the workbook has %3")
-                     .arg(entry.Name)
-                     .arg(index)
-                     .arg(FSst.size()));
+            ThrowOleException(QStringLiteral("sheet \"%1\" names shared string %2, but the workbook has %3")
+                                  .arg(entry.Name)
+                                  .arg(index)
+                                  .arg(FSst.size()));
           put(c.Row, c.Col, FSst[index]);
           break;
         }
@@ -625,15 +630,17 @@ TXlsBook ReadXlsBytes(const QByteArray& bytes) {
     return TBiffReader(file.ReadStream(QStringLiteral("Workbook")), false).Read();
   if (file.HasStream(QStringLiteral("Book"))) return TBiffReader(file.ReadStream(QStringLiteral("Book")), true).Read();
   if (file.HasStream(QStringLiteral("EncryptedPackage")))
-    Fail(QStringLiteral("the workbook is protected by a password to open it"));
-  Fail(QStringLiteral("the compound file holds no workbook (no stream \"Workbook\" or \"Book\")"));
+    ThrowOleException(QStringLiteral("the workbook is protected by a password to open it"));
+  ThrowOleException(QStringLiteral("the compound file holds no workbook (no stream \"Workbook\" or \"Book\")"));
 }
 
 TXlsBook ReadXlsFile(const QString& fileName) {
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) Fail(QStringLiteral("cannot open the file: %1").arg(file.errorString()));
+  if (!file.open(QIODevice::ReadOnly))
+    ThrowOleException(QStringLiteral("cannot open the file: %1").arg(file.errorString()));
   QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) Fail(QStringLiteral("cannot read the file: %1").arg(file.errorString()));
+  if (file.error() != QFileDevice::NoError)
+    ThrowOleException(QStringLiteral("cannot read the file: %1").arg(file.errorString()));
   return ReadXlsBytes(bytes);
 }
 

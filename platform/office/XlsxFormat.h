@@ -49,6 +49,8 @@ class TCellDecoder {
 
 // What a number format shows: a date/time, a currency amount or a number.
 TCellDecoder::TNumberKind ClassifyNumberFormat(int id, const QString& code);
+// A hexadecimal digit of an "_xHHHH_" escape (either case).
+inline bool IsHexDigit(QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); }
 // Decodes the "_xHHHH_" escapes of a stored text.
 QString DecodeEscapes(const QString& text);
 // Escapes a text for a cell element: XML specials, "_xHHHH_" for characters

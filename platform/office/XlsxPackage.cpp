@@ -165,7 +165,7 @@ void ErrorCallback(void* context, xmlErrorPtr error) {
     *text = QStringLiteral("line %1: %2").arg(error->line).arg(QString::fromUtf8(error->message).trimmed());
 }
 
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
+constexpr int kPartParseOptions = XML_PARSE_NONET | XML_PARSE_NOWARNING | XML_PARSE_NOERROR;
 
 }  // namespace
 
@@ -176,14 +176,14 @@ TXmlPartReader::TXmlPartReader(const TZipArchive& archive, const QString& name)
   FSource->File = zip_fopen_index(archive.Handle(), zip_uint64_t(index), 0);
   if (!FSource->File)
     throw EOleException(QStringLiteral("Part %1 cannot be read: %2").arg(name, zip_strerror(archive.Handle())));
-  FReader = xmlReaderForIO(&ReadCallback, &CloseCallback, FSource.get(), nullptr, nullptr, kParseOptions);
+  FReader = xmlReaderForIO(&ReadCallback, &CloseCallback, FSource.get(), nullptr, nullptr, kPartParseOptions);
   if (!FReader) throw EOleException(QStringLiteral("Part %1 cannot be read").arg(name));
   xmlTextReaderSetStructuredErrorHandler(FReader, &ErrorCallback, &FError);
 }
 
 TXmlPartReader::TXmlPartReader(const QByteArray& bytes, const QString& name) : FSource(new TSource), FName(name) {
   FSource->Bytes = &bytes;
-  FReader = xmlReaderForIO(&ReadCallback, &CloseCallback, FSource.get(), nullptr, nullptr, kParseOptions);
+  FReader = xmlReaderForIO(&ReadCallback, &CloseCallback, FSource.get(), nullptr, nullptr, kPartParseOptions);
   if (!FReader) throw EOleException(QStringLiteral("Part %1 cannot be read").arg(name));
   xmlTextReaderSetStructuredErrorHandler(FReader, &ErrorCallback, &FError);
 }

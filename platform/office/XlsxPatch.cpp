@@ -27,8 +27,6 @@ const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/rel
 const char kWorksheetRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
 const char kWorksheetType[] = "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 
-bool IsHex(QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); }
-
 void AppendAttrEscaped(QByteArray& out, const char* value) {
   for (const char* p = value; *p; ++p) {
     switch (*p) {
@@ -59,8 +57,8 @@ void AppendEscapedText(QByteArray& out, const QString& text) {
       s += QChar(0xFFFD);
     } else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF) {
       s += QStringLiteral("_x") + QStringLiteral("%1").arg(int(c), 4, 16, QLatin1Char('0')).toUpper() + u'_';
-    } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHex(text[i + 2]) && IsHex(text[i + 3]) &&
-               IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == u'_') {
+    } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHexDigit(text[i + 2]) &&
+               IsHexDigit(text[i + 3]) && IsHexDigit(text[i + 4]) && IsHexDigit(text[i + 5]) && text[i + 6] == u'_') {
       s += QStringLiteral("_x005F_");
     } else if (c == u'&') {
       s += QStringLiteral("&amp;");

@@ -35,8 +35,6 @@ bool NeedsEscape(const QString& text) {
   return false;
 }
 
-bool IsHex(QChar c) { return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f'); }
-
 // The text as libxlsxwriter should store it: characters XML cannot carry as
 // "_xHHHH_", a literal "_xHHHH_" protected by "_x005F", unpaired surrogates
 // as U+FFFD.
@@ -54,8 +52,8 @@ QByteArray CellUtf8(const QString& text) {
       out += QChar(0xFFFD);
     } else if ((c < 0x20 && c != u'\t' && c != u'\n') || c == 0xFFFE || c == 0xFFFF) {
       out += QStringLiteral("_x%1_").arg(int(c), 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
-    } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHex(text[i + 2]) &&
-               IsHex(text[i + 3]) && IsHex(text[i + 4]) && IsHex(text[i + 5]) && text[i + 6] == u'_') {
+    } else if (c == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && IsHexDigit(text[i + 2]) &&
+               IsHexDigit(text[i + 3]) && IsHexDigit(text[i + 4]) && IsHexDigit(text[i + 5]) && text[i + 6] == u'_') {
       out += QStringLiteral("_x005F_");
     } else {
       out += ch;

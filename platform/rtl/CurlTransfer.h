@@ -14,6 +14,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringDecoder>
 #include <atomic>
 #include <chrono>
 
@@ -28,6 +29,14 @@ enum TUrlCheck { ucOk, ucNoScheme, ucUnsupportedScheme, ucInvalid };
 // is an absolute http or https URL with a host. Scheme receives the scheme
 // found (lower case), also when it is refused.
 TUrlCheck PrepareHttpUrl(const QString& url, QByteArray& encoded, QString& scheme);
+
+// A response header's bytes as text: UTF-8 when they decode as such, else
+// ISO-8859-1.
+inline QString HeaderText(const QByteArray& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(bytes);
+  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
 
 struct TCurlRequestOptions {
   enum TProxyMode {

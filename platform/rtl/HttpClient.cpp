@@ -10,13 +10,6 @@
 
 namespace {
 
-// Header bytes are UTF-8 when they decode as such, else ISO-8859-1.
-QString HeaderText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
-
 // The value of a "charset=" parameter starting at index in text (lower case
 // ASCII), without quotes; empty when there is none.
 QByteArray CharsetValue(const QByteArray& text, qsizetype index) {

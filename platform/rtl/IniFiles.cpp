@@ -1,7 +1,5 @@
 #include "platform/rtl/IniFiles.h"
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "platform/rtl/Encoding.h"
+#include "platform/rtl/FileSignature.h"
 #include "platform/rtl/StringList.h"
 
 namespace inifiles_detail {
@@ -27,9 +26,7 @@ static QString TrimBlanks(const QString& s) {
   return s.mid(first, last - first);
 }
 
-static bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+static bool SameIniName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 static bool HasLineBreak(const QString& s) {
   return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
@@ -44,31 +41,8 @@ static QByteArray EncodeAnsi(const QString& s) { return TEncoding::ANSI()->GetBy
 // ---------------------------------------------------------------------------
 // How a file was (or will be) written, and what it looked like on disk.
 
-struct FileSignature {
-  bool Exists = false;
-  qint64 Size = 0;
-  qint64 Inode = 0;
-  qint64 MTimeSec = 0;
-  qint64 MTimeNSec = 0;
-  qint64 CTimeSec = 0;  // changes with the permissions too
-  qint64 CTimeNSec = 0;
-  bool operator==(const FileSignature&) const = default;
-};
-
-static FileSignature SignatureOf(const QString& fileName) {
-  FileSignature sig;
-  struct stat st {};
-  if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) {
-    sig.Exists = true;
-    sig.Size = st.st_size;
-    sig.Inode = static_cast<qint64>(st.st_ino);
-    sig.MTimeSec = st.st_mtim.tv_sec;
-    sig.MTimeNSec = st.st_mtim.tv_nsec;
-    sig.CTimeSec = st.st_ctim.tv_sec;
-    sig.CTimeNSec = st.st_ctim.tv_nsec;
-  }
-  return sig;
-}
+using rtl_detail::FileSignature;
+using rtl_detail::SignatureOf;
 
 struct FileFormat {
   enum Kind { Utf8, Utf16LE, Utf16BE, Ansi };
@@ -240,7 +214,7 @@ class Document {
   const Section* FindSection(const QString& name) const {
     const QString n = TrimBlanks(name);
     for (const Section& s : FSections)
-      if (SameName(s.Name, n)) return &s;
+      if (SameIniName(s.Name, n)) return &s;
     return nullptr;
   }
   Section* FindSection(const QString& name) {
@@ -250,7 +224,7 @@ class Document {
   static const Line* FindEntry(const Section& section, const QString& key) {
     const QString k = TrimBlanks(key);
     for (const Line& line : section.Lines)
-      if (line.IsEntry && SameName(line.Key, k)) return &line;
+      if (line.IsEntry && SameIniName(line.Key, k)) return &line;
     return nullptr;
   }
 
@@ -280,7 +254,7 @@ class Document {
       section = &FSections.back();
     }
     for (Line& line : section->Lines) {
-      if (line.IsEntry && SameName(line.Key, k)) {
+      if (line.IsEntry && SameIniName(line.Key, k)) {
         if (line.Value != v) {
           line.Value = v;
           line.Text = line.Key + QLatin1Char('=') + v;
@@ -300,7 +274,7 @@ class Document {
     const QString k = TrimBlanks(key);
     auto& lines = section->Lines;
     for (auto it = lines.begin(); it != lines.end(); ++it) {
-      if (it->IsEntry && SameName(it->Key, k)) {
+      if (it->IsEntry && SameIniName(it->Key, k)) {
         lines.erase(it);
         return true;
       }
@@ -311,7 +285,7 @@ class Document {
   bool EraseSection(const QString& sectionName) {
     const QString name = TrimBlanks(sectionName);
     const auto oldSize = FSections.size();
-    std::erase_if(FSections, [&](const Section& s) { return SameName(s.Name, name); });
+    std::erase_if(FSections, [&](const Section& s) { return SameIniName(s.Name, name); });
     return FSections.size() != oldSize;
   }
 

@@ -456,3 +456,5 @@ void TPerlRegEx::Split(TStrings* strings, int limit) {
   }
   strings->EndUpdate();
 }
+
+#undef PCRE2_CODE_UNIT_WIDTH

@@ -1,7 +1,5 @@
 #include "platform/rtl/Registry.h"
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/rtl/FileSignature.h"
 #include "platform/rtl/LogCategories.h"
 
 namespace {
@@ -492,28 +491,8 @@ ParseResult Parse(const QByteArray& bytes) {
 // ---------------------------------------------------------------------------
 // The file on disk
 
-struct FileSignature {
-  bool Exists = false;
-  qint64 Inode = 0;
-  qint64 Size = 0;
-  qint64 MTimeSec = 0, MTimeNSec = 0, CTimeSec = 0, CTimeNSec = 0;
-  bool operator==(const FileSignature&) const = default;
-};
-
-FileSignature SignatureOf(const QString& fileName) {
-  FileSignature sig;
-  struct stat st {};
-  if (::stat(QFile::encodeName(fileName).constData(), &st) == 0) {
-    sig.Exists = true;
-    sig.Inode = static_cast<qint64>(st.st_ino);
-    sig.Size = st.st_size;
-    sig.MTimeSec = st.st_mtim.tv_sec;
-    sig.MTimeNSec = st.st_mtim.tv_nsec;
-    sig.CTimeSec = st.st_ctim.tv_sec;
-    sig.CTimeNSec = st.st_ctim.tv_nsec;
-  }
-  return sig;
-}
+using rtl_detail::FileSignature;
+using rtl_detail::SignatureOf;
 
 bool WriteAtomically(const QString& fileName, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(fileName).absolutePath());

@@ -13,14 +13,14 @@
 
 namespace {
 
-int Sign(int value) { return (value > 0) - (value < 0); }
+int CompareSign(int value) { return (value > 0) - (value < 0); }
 
 // Locale order; ties between strings that differ in more than case are
 // broken by code units (see StringList.h).
 int LocaleCompare(const QString& s1, const QString& s2, bool caseSensitive) {
   const int byLocale = caseSensitive ? AnsiCompareStr(s1, s2) : AnsiCompareText(s1, s2);
   if (byLocale != 0) return byLocale;
-  return Sign(QString::compare(s1, s2, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
+  return CompareSign(QString::compare(s1, s2, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive));
 }
 
 bool IsBlankOrControl(QChar c) { return c.unicode() <= u' '; }

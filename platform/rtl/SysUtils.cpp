@@ -2,6 +2,7 @@
 // routines.
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/SysUtilsPrivate.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -347,9 +348,7 @@ bool ParseInteger(const QString& s, int bits, Int64& value) {
   return true;
 }
 
-[[noreturn]] void RaiseConvert(const char* message, const QString& s) {
-  throw EConvertError(Format(message, {s}));
-}
+using sysutils_detail::RaiseConvert;
 
 }  // namespace
 

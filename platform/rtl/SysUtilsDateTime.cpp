@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/SysUtilsPrivate.h"
 
 namespace {
 
@@ -517,9 +518,7 @@ bool ScanTime(TScanner& sc, TDateTime& time) {
   return TryEncodeTime(hour, min, sec, msec, time);
 }
 
-[[noreturn]] void RaiseConvert(const char* message, const QString& s) {
-  throw EConvertError(Format(message, {s}));
-}
+using sysutils_detail::RaiseConvert;
 
 }  // namespace
 

@@ -72,7 +72,7 @@ QString NameKey(const QString& name) { return name.toUpper(); }
 
 // Integers as text: optional sign, then decimal digits, or hexadecimal after
 // "$" or "0x".
-bool ParseInteger(const QString& text, Int64& value) {
+bool ParsePropertyInteger(const QString& text, Int64& value) {
   QString t = text.trimmed();
   bool negative = false;
   if (t.startsWith(u'-') || t.startsWith(u'+')) {
@@ -111,7 +111,7 @@ Int64 VariantToInt64(const QVariant& value) {
   const int type = value.typeId();
   if (type == QMetaType::QString) {
     Int64 result = 0;
-    if (!ParseInteger(value.toString(), result))
+    if (!ParsePropertyInteger(value.toString(), result))
       throw EConvertError(Fmt(RtlConsts::SInvalidInteger, {value.toString()}));
     return result;
   }

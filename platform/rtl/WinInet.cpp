@@ -47,7 +47,7 @@ std::mutex gHandlesLock;
 std::unordered_map<uintptr_t, std::shared_ptr<TInetHandle>> gHandles;
 uintptr_t gNextHandle = 0x1000;
 
-uintptr_t Key(HINTERNET h) { return reinterpret_cast<uintptr_t>(h); }
+uintptr_t HandleKey(HINTERNET h) { return reinterpret_cast<uintptr_t>(h); }
 
 HINTERNET Register(std::shared_ptr<TInetHandle> object) {
   std::lock_guard<std::mutex> guard(gHandlesLock);
@@ -61,7 +61,7 @@ std::shared_ptr<T> Lookup(HINTERNET h) {
   std::shared_ptr<TInetHandle> object;
   {
     std::lock_guard<std::mutex> guard(gHandlesLock);
-    auto found = gHandles.find(Key(h));
+    auto found = gHandles.find(HandleKey(h));
     if (found != gHandles.end()) object = found->second;
   }
   if (!object) {
@@ -90,12 +90,6 @@ void Unregister(uintptr_t key) {
 QString FromWide(LPCWSTR text, qsizetype length = -1) {
   if (!text) return {};
   return length < 0 ? QString::fromUtf16(text) : QString::fromUtf16(text, length);
-}
-
-QString HeaderText(const QByteArray& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 // A DWORD time-out value as milliseconds for the transfer; 0 and INFINITE mean no limit.
@@ -331,7 +325,7 @@ HINTERNET InternetOpenUrlW(HINTERNET Internet, LPCWSTR Url, LPCWSTR Headers, DWO
   }
 
   auto request = std::make_shared<TInetRequest>();
-  request->Parent = Key(Internet);
+  request->Parent = HandleKey(Internet);
   request->Transfer = std::make_unique<TCurlTransfer>(options);
   // Registered before the wait, so closing the session meanwhile cancels it.
   HINTERNET handle = Register(request);
@@ -342,14 +336,14 @@ HINTERNET InternetOpenUrlW(HINTERNET Internet, LPCWSTR Url, LPCWSTR Headers, DWO
   }
   if (!ok) {
     const DWORD error = ErrorOf(*request->Transfer);
-    Unregister(Key(handle));
+    Unregister(HandleKey(handle));
     SetLastError(error);
     return nullptr;
   }
   {
     // The session may have been closed while the head was on its way.
     std::lock_guard<std::mutex> guard(gHandlesLock);
-    if (!gHandles.count(Key(handle))) {
+    if (!gHandles.count(HandleKey(handle))) {
       SetLastError(ERROR_INTERNET_OPERATION_CANCELLED);
       return nullptr;
     }
@@ -469,7 +463,7 @@ BOOL InternetReadFile(HINTERNET File, LPVOID Buffer, DWORD NumberOfBytesToRead,
 }
 
 BOOL InternetCloseHandle(HINTERNET Internet) {
-  const uintptr_t key = Key(Internet);
+  const uintptr_t key = HandleKey(Internet);
   std::vector<uintptr_t> closing;
   {
     std::lock_guard<std::mutex> guard(gHandlesLock);

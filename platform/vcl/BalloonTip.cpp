@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Scheduler.h"
 #include "platform/win32/WinUser.h"
 
@@ -18,10 +19,7 @@ namespace {
 
 constexpr TColor kNone = TColor(0x1FFFFFFF);
 
-QColor ToQColor(TColor c) {
-  const TColor rgb = ColorToRGB(c);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
+using vclconvert::ToQColor;
 
 // The balloon: a rounded box with a title line (icon and bold title) over
 // the text.

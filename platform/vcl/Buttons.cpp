@@ -6,11 +6,12 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+using vclconvert::ToRECT;
 
 // The glyph's pixels with its transparent colour (the bottom-left pixel)
 // made transparent.

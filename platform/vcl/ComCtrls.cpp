@@ -9,6 +9,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 
 namespace ComCtrlsConsts {
@@ -23,7 +24,7 @@ int StartRepaintOnStyleChange(TControl* Control) {
   return TStyleManager::AddStyleChangeListener([Control] { Control->Invalidate(); });
 }
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+using vclconvert::ToRECT;
 
 bool ValidImage(const TCustomImageList* Images, TImageIndex Index) {
   return Images && Index >= 0 && Index < Images->Count();

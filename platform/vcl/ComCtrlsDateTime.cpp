@@ -19,6 +19,7 @@
 #include "platform/vcl/ComCtrlsDateTimePanel.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 
 using comctrls_detail::TCalendarPanel;
@@ -76,7 +77,7 @@ bool SystemTimesToRange(WPARAM Flags, const SYSTEMTIME* Range, TDateTime& Min, T
   return true;
 }
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+using vclconvert::ToRECT;
 
 QDate ToQDate(TDateTime Value) {
   Word y = 0, m = 0, d = 0;

@@ -29,7 +29,7 @@ class TRichEditHost : public THostWidget<QTextEdit> {
   void SetMargins(const QMargins& Margins) { setViewportMargins(Margins); }
 };
 
-QColor ToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QColor ColorRefToQColor(COLORREF c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 COLORREF ToColorRef(const QColor& c) { return COLORREF(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
 // The point size of a format, the document's when it names none.
@@ -88,11 +88,11 @@ QTextCharFormat QtFormatOf(const CHARFORMAT2W& Format, bool Extended, double Poi
   }
   if (m & CFM_COLOR) {
     if (e & CFE_AUTOCOLOR) f.setForeground(QBrush(Qt::NoBrush));
-    else f.setForeground(ToQColor(Format.crTextColor));
+    else f.setForeground(ColorRefToQColor(Format.crTextColor));
   }
   if (Extended && (m & CFM_BACKCOLOR)) {
     if (e & CFE_AUTOBACKCOLOR) f.setBackground(QBrush(Qt::NoBrush));
-    else f.setBackground(ToQColor(Format.crBackColor));
+    else f.setBackground(ColorRefToQColor(Format.crBackColor));
   }
   if (m & CFM_SUBSCRIPT) {
     f.setVerticalAlignment((e & CFE_SUPERSCRIPT) ? QTextCharFormat::AlignSuperScript

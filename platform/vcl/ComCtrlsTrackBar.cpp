@@ -7,11 +7,12 @@
 
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+using vclconvert::ToRECT;
 
 // A rectangle given along and across the channel, for either orientation.
 TRect Oriented(bool Horizontal, int AlongFrom, int AcrossFrom, int AlongTo, int AcrossTo) {

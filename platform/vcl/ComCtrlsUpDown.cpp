@@ -8,12 +8,13 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
 
 namespace {
 
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
+using vclconvert::ToRECT;
 
 // The position as the associate shows it.
 QString PositionText(int Value, bool Thousands) {

@@ -15,14 +15,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/vcl/DialogsPrivate.h"
 #include "platform/vcl/LogCategories.h"
 
 namespace {
 
-QWidget* DialogParent() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
-}
+using dialogs_detail::DialogParent;
 
 // A QMessageBox whose Help button does not close it and which cannot be
 // dismissed by Escape or by closing the window when it has no cancel button.

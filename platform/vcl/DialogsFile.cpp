@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/DialogsPrivate.h"
 
 TF_PUBLISHED(TCommonDialog, TComponent) {
   return TPublished<TCommonDialog>().Integer("HelpContext", &TCommonDialog::HelpContext,
@@ -34,10 +35,7 @@ TF_PUBLISHED(TSaveDialog, TOpenDialog) { return TPublished<TSaveDialog>(); }
 
 namespace {
 
-QWidget* DialogParent() {
-  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-  return QApplication::activeWindow();
-}
+using dialogs_detail::DialogParent;
 
 QString QtMask(const QString& mask) { return mask == QLatin1String("*.*") ? QStringLiteral("*") : mask; }
 

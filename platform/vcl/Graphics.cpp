@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/vcl/GraphicsConsts.h"
+#include "platform/vcl/TypeConversions.h"
 
 // ---------------------------------------------------------------------------
 // TGraphicsObject
@@ -451,7 +452,7 @@ UINT TextFormatToFlags(TTextFormat Format) {
 // TCanvas
 
 namespace {
-RECT ToRECT(const TRect& r) { return RECT{r.Left, r.Top, r.Right, r.Bottom}; }
+using vclconvert::ToRECT;
 TRect FromRECT(const RECT& r) { return TRect(r.left, r.top, r.right, r.bottom); }
 
 std::vector<POINT> ToPOINTs(std::span<const TPoint> pts) {

@@ -3,6 +3,7 @@
 // outside platform/vcl.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QImage>
 #include <memory>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "platform/vcl/Graphics.h"
 
 namespace vclgraphics {
+
+// The eight bytes a PNG file starts with.
+inline constexpr QByteArrayView kPngSignature("\x89PNG\r\n\x1a\n", 8);
 
 // Up to Count bytes from the stream's position; the position is kept.
 QByteArray PeekBytes(TStream* Stream, int Count);

@@ -16,8 +16,6 @@ inline uint32_t LE32(const uchar* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
-
 // One image of an icon file as ARGB32 premultiplied.
 QImage DecodeIconImage(const QByteArray& data, int& bitCount) {
   if (data.startsWith(kPngSignature)) {

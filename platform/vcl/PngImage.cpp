@@ -10,7 +10,6 @@
 using namespace vclgraphics;
 
 namespace {
-const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
 uint32_t BigEndian32(const uchar* p) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -52,13 +51,13 @@ void TPngImage::SetSize(int AWidth, int AHeight) {
   if (FPicture.SetSize(AWidth, AHeight)) Changed(this);
 }
 
-bool TPngImage::CanLoadFromStream(TStream* Stream) { return PeekBytes(Stream, 8) == QByteArray(kPngSignature, 8); }
+bool TPngImage::CanLoadFromStream(TStream* Stream) { return PeekBytes(Stream, 8) == kPngSignature; }
 
 void TPngImage::LoadFromStream(TStream* Stream) {
   const Int64 start = Stream->Position();
   try {
     const QByteArray bytes = ReadToEnd(Stream);
-    if (!bytes.startsWith(QByteArray(kPngSignature, 8))) InvalidGraphic(GraphicsConsts::SInvalidPng);
+    if (!bytes.startsWith(kPngSignature)) InvalidGraphic(GraphicsConsts::SInvalidPng);
     const qsizetype length = PngLength(bytes);
     if (length < 0) InvalidGraphic(GraphicsConsts::SInvalidPng);
     const QByteArray file = bytes.left(length);

@@ -862,6 +862,7 @@ QByteArray DocumentToRtf(const QTextDocument& doc) {
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Printing.h"
 
@@ -878,10 +879,7 @@ static QString PlainTextOf(const QTextDocument& doc) {
 
 namespace {
 
-QColor ToQColor(TColor c) {
-  const TColor rgb = ColorToRGB(c);
-  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
+using vclconvert::ToQColor;
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 
 using namespace stdctrls_detail;
@@ -79,7 +80,7 @@ class TComboItemDelegate : public QStyledItemDelegate {
   bool FOwnerDraw;
 };
 
-RECT ToRECT(const QRect& R) { return RECT{R.x(), R.y(), R.x() + R.width(), R.y() + R.height()}; }
+using vclconvert::ToRECT;
 
 // Case-insensitive search from the item after Start, round to it.
 int FindItem(const TStrings* Items, int Start, const QString& Text, bool Exact) {

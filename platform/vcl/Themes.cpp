@@ -33,7 +33,7 @@ constexpr TColor kSystemColorBase = TColor(0xFF000000u);
 
 TColor SysColorConstant(int index) { return TColor(0xFF000000u | uint32_t(index)); }
 
-QColor ToQColor(TColor c) {
+QColor RgbToQColor(TColor c) {
   const COLORREF v = COLORREF(c);
   return QColor(GetRValue(v), GetGValue(v), GetBValue(v));
 }
@@ -711,32 +711,33 @@ bool TCustomStyleServices::HasTransparentParts(const TThemedElementDetails& d) c
 
 QPalette TCustomStyleServices::Palette() const {
   const auto t = Tables();
-  auto sys = [&](int index) { return ToQColor(t->system[size_t(index)]); };
-  auto sc = [&](TStyleColor c) { return ToQColor(t->styleColors[size_t(c)]); };
-  auto sf = [&](TStyleFont f) { return ToQColor(t->fontColors[size_t(f)]); };
+  auto sys = [&](int index) { return RgbToQColor(t->system[size_t(index)]); };
+  auto sc = [&](TStyleColor c) { return RgbToQColor(t->styleColors[size_t(c)]); };
+  auto sf = [&](TStyleFont f) { return RgbToQColor(t->fontColors[size_t(f)]); };
   QPalette p;
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     const bool disabled = g == QPalette::Disabled;
     p.setColor(g, QPalette::Window, sys(COLOR_BTNFACE));
     p.setColor(g, QPalette::WindowText, disabled ? sys(COLOR_GRAYTEXT) : sys(COLOR_BTNTEXT));
     p.setColor(g, QPalette::Base, disabled ? sc(scEditDisabled) : sys(COLOR_WINDOW));
-    p.setColor(g, QPalette::AlternateBase, ToQColor(Blend(t->system[COLOR_WINDOW], t->system[COLOR_BTNFACE], 0.5)));
+    p.setColor(g, QPalette::AlternateBase, RgbToQColor(Blend(t->system[COLOR_WINDOW], t->system[COLOR_BTNFACE], 0.5)));
     p.setColor(g, QPalette::Text, disabled ? sf(sfEditBoxTextDisabled) : sys(COLOR_WINDOWTEXT));
     p.setColor(g, QPalette::Button, disabled ? sc(scButtonDisabled) : sc(scButtonNormal));
     p.setColor(g, QPalette::ButtonText, disabled ? sf(sfButtonTextDisabled) : sf(sfButtonTextNormal));
     p.setColor(g, QPalette::Highlight,
-               disabled ? ToQColor(Blend(t->system[COLOR_HIGHLIGHT], t->system[COLOR_BTNFACE], 0.5))
+               disabled ? RgbToQColor(Blend(t->system[COLOR_HIGHLIGHT], t->system[COLOR_BTNFACE], 0.5))
                         : sys(COLOR_HIGHLIGHT));
     p.setColor(g, QPalette::HighlightedText, sys(COLOR_HIGHLIGHTTEXT));
     p.setColor(g, QPalette::ToolTipBase, sys(COLOR_INFOBK));
     p.setColor(g, QPalette::ToolTipText, sys(COLOR_INFOTEXT));
     p.setColor(g, QPalette::Light, sys(COLOR_BTNHIGHLIGHT));
     p.setColor(g, QPalette::Midlight, sys(COLOR_3DLIGHT));
-    p.setColor(g, QPalette::Mid, ToQColor(Blend(t->system[COLOR_BTNFACE], t->system[COLOR_BTNSHADOW], 0.5)));
+    p.setColor(g, QPalette::Mid, RgbToQColor(Blend(t->system[COLOR_BTNFACE], t->system[COLOR_BTNSHADOW], 0.5)));
     p.setColor(g, QPalette::Dark, sys(COLOR_BTNSHADOW));
     p.setColor(g, QPalette::Shadow, sys(COLOR_3DDKSHADOW));
     p.setColor(g, QPalette::Link, sys(COLOR_HOTLIGHT));
-    p.setColor(g, QPalette::LinkVisited, ToQColor(Blend(t->system[COLOR_HOTLIGHT], t->system[COLOR_WINDOWTEXT], 0.4)));
+    p.setColor(g, QPalette::LinkVisited,
+               RgbToQColor(Blend(t->system[COLOR_HOTLIGHT], t->system[COLOR_WINDOWTEXT], 0.4)));
     p.setColor(g, QPalette::BrightText, t->dark ? QColor(Qt::black) : QColor(Qt::white));
     p.setColor(g, QPalette::PlaceholderText, sys(COLOR_GRAYTEXT));
   }

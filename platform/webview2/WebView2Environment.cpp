@@ -59,11 +59,6 @@ void EnsureShutdownRoutine() {
   }
 }
 
-template <typename Fn>
-void Post(Fn fn) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
-
 QString Canonical(const QString& folder) {
   const QFileInfo info(folder);
   const QString canonical = info.canonicalFilePath();
@@ -250,7 +245,7 @@ HRESULT CreateCoreWebView2EnvironmentWithOptions(
       profile->Engine()->setHttpAcceptLanguage(language);
   }
   auto environment = std::make_shared<CoreWebView2Environment>(std::move(profile));
-  Post([handler = std::move(environmentCreatedHandler), environment] { handler(S_OK, environment); });
+  PostToEventLoop([handler = std::move(environmentCreatedHandler), environment] { handler(S_OK, environment); });
   return S_OK;
 }
 

@@ -30,11 +30,6 @@ namespace {
 
 constexpr int kStartTimeoutMs = 30000;
 
-template <typename Fn>
-void Post(Fn fn) {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
-}
-
 constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
 
 bool IsDocumentUrl(const QUrl& url) {
@@ -390,7 +385,7 @@ void ViewHost::Start(std::function<void(HRESULT)> ready) {
   QTimer::singleShot(kStartTimeoutMs, this, [this] {
     if (!starting_) return;
     starting_ = false;
-    if (auto ready = std::move(ready_)) Post([ready] { ready(HRESULT_FROM_WIN32(ERROR_TIMEOUT)); });
+    if (auto ready = std::move(ready_)) PostToEventLoop([ready] { ready(HRESULT_FROM_WIN32(ERROR_TIMEOUT)); });
   });
 }
 
@@ -399,7 +394,7 @@ void ViewHost::Close() {
   closed_ = true;
   if (starting_) {
     starting_ = false;
-    if (auto ready = std::move(ready_)) Post([ready] { ready(E_ABORT); });
+    if (auto ready = std::move(ready_)) PostToEventLoop([ready] { ready(E_ABORT); });
   }
   FlushScripts();
   ReleaseDocument();
@@ -430,7 +425,7 @@ void ViewHost::FlushScripts() {
   for (PendingScript& script : scripts) {
     if (!script.Handler) continue;
     const QString result = script.Done ? script.Result : QStringLiteral("null");
-    Post([handler = std::move(script.Handler), result] { CallHandler(handler, S_OK, result); });
+    PostToEventLoop([handler = std::move(script.Handler), result] { CallHandler(handler, S_OK, result); });
   }
 }
 
@@ -499,7 +494,7 @@ void ViewHost::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     starting_ = false;
     source_ = QStringLiteral("about:blank");
     const HRESULT result = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ? S_OK : E_FAIL;
-    if (auto ready = std::move(ready_)) Post([ready, result] { ready(result); });
+    if (auto ready = std::move(ready_)) PostToEventLoop([ready, result] { ready(result); });
     return;
   }
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
@@ -617,7 +612,8 @@ void ViewHost::DeliverFinishedScripts() {
     PendingScript script = std::move(scripts_.front());
     scripts_.pop_front();
     if (script.Handler)
-      Post([handler = std::move(script.Handler), result = script.Result] { CallHandler(handler, S_OK, result); });
+      PostToEventLoop(
+          [handler = std::move(script.Handler), result = script.Result] { CallHandler(handler, S_OK, result); });
   }
 }
 
@@ -631,7 +627,7 @@ HRESULT ViewHost::CapturePreview(COREWEBVIEW2_CAPTURE_PREVIEW_IMAGE_FORMAT forma
     return E_INVALIDARG;
   QPointer<QIODevice> target(stream);
   QPointer<ViewHost> self(this);
-  Post([self, target, format, handler = std::move(handler)] {
+  PostToEventLoop([self, target, format, handler = std::move(handler)] {
     HRESULT result = E_FAIL;
     if (!self || self->Closed() || !self->View()) {
       result = kClosed;

@@ -3,8 +3,10 @@
 // interfaces. Not for use outside platform/webview2.
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -16,8 +18,9 @@
 #include <deque>
 #include <exception>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/webview2/WebView2.h"
@@ -34,6 +37,12 @@ inline constexpr char kDocumentScheme[] = "tf-webview2-doc";
 inline constexpr char kTransportName[] = "tfWebView2Host";
 // setHtml's limit: the data URL it makes may not exceed 2 MB.
 inline constexpr qsizetype kDataUrlLimit = 2 * 1024 * 1024;
+
+// Runs fn later, from the application's event loop.
+template <typename Fn>
+void PostToEventLoop(Fn fn) {
+  QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
 
 bool DocumentSchemeRegistered();
 void ReportHandlerException(std::exception_ptr exception);

@@ -62,7 +62,7 @@ struct TClipboardState {
   std::unique_ptr<QMimeData> Pending;
 };
 
-TClipboardState& State() {
+TClipboardState& ClipboardState() {
   static TClipboardState state;
   return state;
 }
@@ -73,7 +73,7 @@ bool InGuiThread() {
 }
 
 const QMimeData* CurrentContent() {
-  const TClipboardState& state = State();
+  const TClipboardState& state = ClipboardState();
   if (state.Pending) return state.Pending.get();
   return InGuiThread() ? QGuiApplication::clipboard()->mimeData() : nullptr;
 }
@@ -109,7 +109,7 @@ QString AnsiTextOf(const QByteArray& bytes) {
   return TEncoding::ANSI()->GetString(end < 0 ? bytes : bytes.left(end));
 }
 
-bool Fail(DWORD error) {
+bool FailWithError(DWORD error) {
   SetLastError(error);
   return false;
 }
@@ -152,16 +152,16 @@ QString ClipboardFormatMimeType(UINT format) {
 }
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
-  if (!InGuiThread()) return Fail(ERROR_ACCESS_DENIED);
-  TClipboardState& state = State();
+  if (!InGuiThread()) return FailWithError(ERROR_ACCESS_DENIED);
+  TClipboardState& state = ClipboardState();
   state.Open = true;
   state.Owner = hWndNewOwner;
   return TRUE;
 }
 
 BOOL CloseClipboard() {
-  TClipboardState& state = State();
-  if (!state.Open || !InGuiThread()) return Fail(ERROR_CLIPBOARD_NOT_OPEN);
+  TClipboardState& state = ClipboardState();
+  if (!state.Open || !InGuiThread()) return FailWithError(ERROR_CLIPBOARD_NOT_OPEN);
   state.Open = false;
   state.Owner = nullptr;
   if (state.Pending) QGuiApplication::clipboard()->setMimeData(state.Pending.release());
@@ -169,26 +169,26 @@ BOOL CloseClipboard() {
 }
 
 BOOL EmptyClipboard() {
-  TClipboardState& state = State();
-  if (!state.Open || !InGuiThread()) return Fail(ERROR_CLIPBOARD_NOT_OPEN);
+  TClipboardState& state = ClipboardState();
+  if (!state.Open || !InGuiThread()) return FailWithError(ERROR_CLIPBOARD_NOT_OPEN);
   state.Pending = std::make_unique<QMimeData>();
   return TRUE;
 }
 
 HWND GetOpenClipboardWindow() {
-  const TClipboardState& state = State();
+  const TClipboardState& state = ClipboardState();
   return state.Open ? state.Owner : nullptr;
 }
 
 BOOL SetClipboardData(UINT uFormat, const QByteArray& hMem) {
-  TClipboardState& state = State();
-  if (!state.Open || !InGuiThread()) return Fail(ERROR_CLIPBOARD_NOT_OPEN);
+  TClipboardState& state = ClipboardState();
+  if (!state.Open || !InGuiThread()) return FailWithError(ERROR_CLIPBOARD_NOT_OPEN);
   const QString mime = ClipboardFormatMimeType(uFormat);
-  if (mime.isEmpty()) return Fail(ERROR_INVALID_PARAMETER);
+  if (mime.isEmpty()) return FailWithError(ERROR_INVALID_PARAMETER);
   QImage image;
   if (IsImageFormat(uFormat)) {
     image = DibToImage(hMem);
-    if (image.isNull()) return Fail(ERROR_INVALID_PARAMETER);
+    if (image.isNull()) return FailWithError(ERROR_INVALID_PARAMETER);
   }
   if (!state.Pending) state.Pending = CopyOf(QGuiApplication::clipboard()->mimeData());
   if (uFormat == CF_UNICODETEXT) state.Pending->setText(UnicodeTextOf(hMem));
@@ -199,7 +199,7 @@ BOOL SetClipboardData(UINT uFormat, const QByteArray& hMem) {
 }
 
 QByteArray GetClipboardData(UINT uFormat) {
-  if (!State().Open || !InGuiThread()) {
+  if (!ClipboardState().Open || !InGuiThread()) {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
     return {};
   }

@@ -135,10 +135,6 @@ const char* ControlMessageName(UINT Msg) {
   return names.value(Msg, nullptr);
 }
 
-namespace {
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
-}
-
 BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi) {
   if (!pcbi || pcbi->cbSize != sizeof(COMBOBOXINFO)) {
     SetLastError(ERROR_INVALID_PARAMETER);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSysColorCount = 31;
+using gdi::kSysColorCount;
 
 // The classic scheme.
 constexpr COLORREF kClassic[kSysColorCount] = {

@@ -161,13 +161,13 @@ struct TCursorTable {
   HCURSOR Current = nullptr;
 };
 
-TCursorTable& Table() {
+TCursorTable& CursorTable() {
   static TCursorTable table;
   return table;
 }
 
 TCursorObject* ObjectOf(HCURSOR h) {
-  for (auto& [key, object] : Table().Loaded)
+  for (auto& [key, object] : CursorTable().Loaded)
     if (reinterpret_cast<HCURSOR>(object.get()) == h) return object.get();
   return nullptr;
 }
@@ -190,7 +190,7 @@ HCURSOR LoadCursor(HINSTANCE hInstance, LPCWSTR lpCursorName) {
   const WORD id = numbered ? WORD(reinterpret_cast<uintptr_t>(lpCursorName)) : 0;
   const QString name = numbered ? QString() : QString::fromUtf16(lpCursorName).toUpper();
   const QString key = QStringLiteral("%1:%2").arg(hInstance ? "app" : "sys", numbered ? QString::number(id) : name);
-  TCursorTable& table = Table();
+  TCursorTable& table = CursorTable();
   if (auto it = table.Loaded.find(key); it != table.Loaded.end()) return reinterpret_cast<HCURSOR>(it->second.get());
   QCursor cursor;
   bool found = false;
@@ -217,7 +217,7 @@ QCursor CursorFromHandle(HCURSOR hCursor) {
 }
 
 HCURSOR SetCursor(HCURSOR hCursor) {
-  TCursorTable& table = Table();
+  TCursorTable& table = CursorTable();
   const HCURSOR previous = table.Current;
   table.Current = hCursor;
   HWND target = GetCapture();
@@ -232,7 +232,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
   return previous;
 }
 
-HCURSOR GetCursor() { return Table().Current; }
+HCURSOR GetCursor() { return CursorTable().Current; }
 
 BOOL DestroyCursor(HCURSOR hCursor) {
   // Every cursor here is a shared one: it stays.

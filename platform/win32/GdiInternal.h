@@ -240,6 +240,11 @@ struct DcObject : GdiObject {
   double ScaleY() const;
 };
 
+// How the DC's polygon fill mode fills a shape that crosses itself.
+inline Qt::FillRule FillRuleOf(const DcObject& dc) {
+  return dc.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
+
 // ---------------------------------------------------------------------------
 // Handle table
 
@@ -257,6 +262,8 @@ std::shared_ptr<T> LookupAs(const void* h, DWORD type) {
 
 std::shared_ptr<DcObject> GetDc(HDC hdc);  // sets ERROR_INVALID_HANDLE on failure
 std::shared_ptr<GdiObject> StockObject(int index);
+// The system colours, COLOR_SCROLLBAR (0) to COLOR_MENUBAR (30).
+inline constexpr int kSysColorCount = 31;
 std::shared_ptr<BrushObject> SysColorBrushObject(int index);
 // Gives the system colour brushes the colours of the current table.
 void RefreshSysColorBrushes();

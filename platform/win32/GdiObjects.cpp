@@ -109,7 +109,6 @@ namespace {
 
 constexpr int kStockCount = 20;
 constexpr int kDefaultBitmap = kStockCount;  // internal: a memory DC's first bitmap
-constexpr int kSysColorCount = 31;
 
 LOGFONTW MakeLogFont(int height, int weight, const char16_t* face, BYTE pitchAndFamily) {
   LOGFONTW lf{};

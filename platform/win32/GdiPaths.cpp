@@ -139,15 +139,11 @@ void Discard(DcObject& dc) {
   dc.s.pathState = PathState::None;
 }
 
-Qt::FillRule Rule(const DcObject& dc) {
-  return dc.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-}
-
 QRegion PathRegion(const DcObject& dc) {
   std::vector<QPolygonF> polys;
   std::vector<bool> closed;
   dc.s.path.Flatten(polys, closed);
-  return PolygonsRegion(polys, Rule(dc));
+  return PolygonsRegion(polys, FillRuleOf(dc));
 }
 
 bool HasCurves(const PathData& p) {
@@ -214,7 +210,7 @@ BOOL FillPath(HDC hdc) {
   auto dc = ClosedPathDc(hdc);
   if (!dc) return FALSE;
   SurfaceAccess access(*dc, true);
-  FillShape(*dc, DrawTarget(*dc, access.image()), dc->s.path.ToPainterPath(true), Rule(*dc), nullptr);
+  FillShape(*dc, DrawTarget(*dc, access.image()), dc->s.path.ToPainterPath(true), FillRuleOf(*dc), nullptr);
   Discard(*dc);
   return TRUE;
 }
@@ -227,7 +223,7 @@ BOOL StrokeAndFillPath(HDC hdc) {
   if (target.Valid()) {
     PixelMask penPixels(target.Limit());
     Stroke(*dc, target, &penPixels);
-    FillShape(*dc, target, dc->s.path.ToPainterPath(true), Rule(*dc), &penPixels);
+    FillShape(*dc, target, dc->s.path.ToPainterPath(true), FillRuleOf(*dc), &penPixels);
   }
   Discard(*dc);
   return TRUE;

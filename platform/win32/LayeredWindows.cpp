@@ -18,8 +18,6 @@ using namespace gdi;
 
 namespace {
 
-constexpr DWORD kInvalidWindowHandle = 1400;  // ERROR_INVALID_WINDOW_HANDLE
-
 // Paints the picture instead of the window's own painting.
 class TLayeredPicture : public QObject {
  public:
@@ -41,7 +39,7 @@ class TLayeredPicture : public QObject {
   }
 };
 
-QWidget* WidgetOf(HWND hWnd) {
+QWidget* WindowWidgetOf(HWND hWnd) {
   TWindowObject* window = FindWindowObject(hWnd);
   return window ? window->WindowWidget() : nullptr;
 }
@@ -68,9 +66,9 @@ void SetOpacity(QWidget* W, BYTE Alpha) {
 
 BOOL UpdateLayeredWindow(HWND hWnd, HDC, const POINT* pptDst, const SIZE* psize, HDC hdcSrc, const POINT* pptSrc,
                          COLORREF crKey, const BLENDFUNCTION* pblend, DWORD dwFlags) {
-  QWidget* w = WidgetOf(hWnd);
+  QWidget* w = WindowWidgetOf(hWnd);
   if (!w) {
-    SetLastError(kInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if ((psize && (psize->cx < 1 || psize->cy < 1)) || ((dwFlags & ULW_ALPHA) && !pblend)) {
@@ -136,9 +134,9 @@ BOOL UpdateLayeredWindow(HWND hWnd, HDC, const POINT* pptDst, const SIZE* psize,
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF crKey, BYTE bAlpha, DWORD dwFlags) {
-  QWidget* w = WidgetOf(hwnd);
+  QWidget* w = WindowWidgetOf(hwnd);
   if (!w) {
-    SetLastError(kInvalidWindowHandle);
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
   if (dwFlags & LWA_COLORKEY) {

@@ -105,7 +105,7 @@ std::shared_ptr<DcObject> PrinterDc(HDC hdc) {
   return dc;
 }
 
-int Fail() {
+int SpoolError() {
   SetLastError(ERROR_INVALID_PARAMETER);
   return SP_ERROR;
 }
@@ -141,7 +141,7 @@ int StartDocW(HDC hdc, const DOCINFOW* lpdi) {
   auto dc = PrinterDc(hdc);
   if (!dc) return SP_ERROR;
   PrinterPage& pp = *dc->printer;
-  if (pp.inDoc) return Fail();
+  if (pp.inDoc) return SpoolError();
   if (lpdi && lpdi->lpszDocName) pp.printer->setDocName(QString::fromUtf16(lpdi->lpszDocName));
   if (lpdi && lpdi->lpszOutput) pp.printer->setOutputFileName(QString::fromUtf16(lpdi->lpszOutput));
   pp.FollowLayout();
@@ -164,7 +164,7 @@ int StartPage(HDC hdc) {
   auto dc = PrinterDc(hdc);
   if (!dc) return SP_ERROR;
   PrinterPage& pp = *dc->printer;
-  if (!pp.inDoc || pp.inPage) return Fail();
+  if (!pp.inDoc || pp.inPage) return SpoolError();
   pp.FollowLayout();
   pp.page.fill(Qt::white);
   pp.text.clear();
@@ -176,7 +176,7 @@ int EndPage(HDC hdc) {
   auto dc = PrinterDc(hdc);
   if (!dc) return SP_ERROR;
   PrinterPage& pp = *dc->printer;
-  if (!pp.inDoc || !pp.inPage) return Fail();
+  if (!pp.inDoc || !pp.inPage) return SpoolError();
   pp.Emit();
   pp.inPage = false;
   return 1;
@@ -186,7 +186,7 @@ int EndDoc(HDC hdc) {
   auto dc = PrinterDc(hdc);
   if (!dc) return SP_ERROR;
   PrinterPage& pp = *dc->printer;
-  if (!pp.inDoc) return Fail();
+  if (!pp.inDoc) return SpoolError();
   if (pp.inPage) {
     pp.Emit();
     pp.inPage = false;
@@ -205,7 +205,7 @@ int AbortDoc(HDC hdc) {
   auto dc = PrinterDc(hdc);
   if (!dc) return SP_ERROR;
   PrinterPage& pp = *dc->printer;
-  if (!pp.inDoc) return Fail();
+  if (!pp.inDoc) return SpoolError();
   pp.printer->abort();
   pp.painter->end();
   pp.painter.reset();

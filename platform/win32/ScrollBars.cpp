@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr int kMinThumb = 8;
 constexpr uint64_t kFirstRepeatMs = 400;
 constexpr uint64_t kRepeatMs = 50;

@@ -317,10 +317,6 @@ QPointF MapF(const DcObject& dc, int x, int y) {
 
 std::vector<QPolygonF> OnePoly(const QPolygonF& p) { return std::vector<QPolygonF>{p}; }
 
-Qt::FillRule Rule(const DcObject& dc) {
-  return dc.s.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-}
-
 // Parametric angle of the ellipse point on the ray from the centre through p.
 double RayAngle(const QRectF& box, QPointF p) {
   const QPointF c = box.center();
@@ -519,7 +515,7 @@ BOOL PolyPolygon(HDC hdc, const POINT* apt, const INT* asz, int csz) {
     }
     return TRUE;
   }
-  DrawClosed(dc, *call.target, polys, false, Rule(dc));
+  DrawClosed(dc, *call.target, polys, false, FillRuleOf(dc));
   return TRUE;
 }
 

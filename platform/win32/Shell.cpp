@@ -35,7 +35,7 @@ TShellService* gShellService = nullptr;
 // What ShellExecute answers on success: any value above 32 means success.
 constexpr int kShellExecuteOk = 42;
 
-int Fail(int code) {
+int ShellExecuteError(int code) {
   SetLastError(static_cast<DWORD>(code));
   return code;
 }
@@ -82,39 +82,39 @@ int ShellExecute(HWND, const QString& lpOperation, const QString& lpFile, const 
                  const QString& lpDirectory, INT) {
   if (!lpOperation.isEmpty() && lpOperation.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0) {
     LogNotCovered(lcWin(), QStringLiteral("ShellExecute: verb \"%1\" (only \"open\"; refused)").arg(lpOperation));
-    return Fail(SE_ERR_NOASSOC);
+    return ShellExecuteError(SE_ERR_NOASSOC);
   }
   if (!lpParameters.isEmpty())
     LogNotCovered(lcWin(), QStringLiteral("ShellExecute: parameters (programs are never started; left out)"));
-  if (lpFile.isEmpty()) return Fail(SE_ERR_FNF);
+  if (lpFile.isEmpty()) return ShellExecuteError(SE_ERR_FNF);
 
   QUrl url;
   if (LooksLikeAddress(lpFile)) {
     const QUrl address(lpFile, QUrl::StrictMode);
-    if (!address.isValid()) return Fail(SE_ERR_ACCESSDENIED);
+    if (!address.isValid()) return ShellExecuteError(SE_ERR_ACCESSDENIED);
     const QString scheme = address.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
-      if (address.host().isEmpty()) return Fail(SE_ERR_ACCESSDENIED);
+      if (address.host().isEmpty()) return ShellExecuteError(SE_ERR_ACCESSDENIED);
       url = address;
     } else if (scheme == QLatin1String("mailto")) {
-      if (address.path().isEmpty()) return Fail(SE_ERR_ACCESSDENIED);
+      if (address.path().isEmpty()) return ShellExecuteError(SE_ERR_ACCESSDENIED);
       url = address;
     } else if (scheme == QLatin1String("file")) {
       if (!address.host().isEmpty() || address.hasQuery() || address.hasFragment() ||
           !address.isLocalFile() || address.path().isEmpty())
-        return Fail(SE_ERR_ACCESSDENIED);
-      if (const int error = LocalFileUrl(address.toLocalFile(), url)) return Fail(error);
+        return ShellExecuteError(SE_ERR_ACCESSDENIED);
+      if (const int error = LocalFileUrl(address.toLocalFile(), url)) return ShellExecuteError(error);
     } else {
-      return Fail(SE_ERR_ACCESSDENIED);
+      return ShellExecuteError(SE_ERR_ACCESSDENIED);
     }
   } else {
     const QString path = QDir::isRelativePath(lpFile) && !lpDirectory.isEmpty()
                              ? QDir(lpDirectory).filePath(lpFile)
                              : lpFile;
-    if (const int error = LocalFileUrl(path, url)) return Fail(error);
+    if (const int error = LocalFileUrl(path, url)) return ShellExecuteError(error);
   }
 
-  if (!ShellService().OpenUrl(url)) return Fail(SE_ERR_NOASSOC);
+  if (!ShellService().OpenUrl(url)) return ShellExecuteError(SE_ERR_NOASSOC);
   return kShellExecuteOk;
 }
 

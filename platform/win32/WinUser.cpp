@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kHandleProperty = "tfHwnd";
-constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 
 // --- handle table -----------------------------------------------------------
 
