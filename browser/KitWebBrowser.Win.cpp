@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "browser/KitWebBrowserGuard.h"
 #include "foundation/KitUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
@@ -22,15 +23,7 @@
 
 namespace {
 
-// Runs an application handler; what it raises goes to the application.
-template <typename Fn>
-void Guarded(TObject* Sender, Fn&& fn) {
-  try {
-    fn();
-  } catch (...) {
-    Application->HandleException(Sender);
-  }
-}
+using KitWebBrowserGuard::Guarded;
 
 }  // namespace
 

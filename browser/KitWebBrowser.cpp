@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "browser/KitWebBrowserGuard.h"
 #include "platform/vcl/Forms.h"
 
 
@@ -119,16 +120,7 @@ std::shared_ptr<IKitWebBrowserService> RegisteredService() {
   return std::dynamic_pointer_cast<IKitWebBrowserService>(service);
 }
 
-// Runs a handler of the application; what it throws goes to the
-// application's exception handling.
-template <typename Fn>
-void Guarded(TObject* Sender, Fn&& fn) {
-  try {
-    fn();
-  } catch (...) {
-    Application->HandleException(Sender);
-  }
-}
+using KitWebBrowserGuard::Guarded;
 
 }  // namespace
 

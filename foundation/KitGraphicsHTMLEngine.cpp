@@ -20,21 +20,15 @@
 
 namespace {
 
-bool IsAmpAt(const QString& s, qsizetype i) {
-  if (i + 4 > s.size()) return false;
-  return s.at(i).toLower() == u'a' && s.at(i + 1).toLower() == u'm' && s.at(i + 2).toLower() == u'p' &&
-         s.at(i + 3) == u';';
-}
-
 // "&amp;" (any case) becomes "&" for as long as one is found: the "&" left
 // in place may start another with the text after it.
 QString ReplaceAmpersands(const QString& AText) {
   QString r;
   r.reserve(AText.size());
   for (qsizetype i = 0; i < AText.size();) {
-    if (AText.at(i) == u'&' && IsAmpAt(AText, i + 1)) {
+    if (AText.at(i) == u'&' && IsMiniHtmlAmpAt(AText, i + 1)) {
       i += 5;
-      while (IsAmpAt(AText, i)) i += 4;
+      while (IsMiniHtmlAmpAt(AText, i)) i += 4;
       r += u'&';
       continue;
     }
@@ -42,8 +36,6 @@ QString ReplaceAmpersands(const QString& AText) {
   }
   return r;
 }
-
-bool IsNoColor(TColor c) { return c == mhNoColorFacade || c == mhNoColorCanvas; }
 
 TFontStyles StylesOf(const TMiniHtmlFont& AFont) {
   TFontStyles style;
@@ -171,7 +163,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
 
   void DrawRun(const TMiniHtmlRun& ARun) override {
     const int height = TextHeight(ARun.Font);
-    if (!IsNoColor(ARun.Background)) {
+    if (!IsMiniHtmlNoColor(ARun.Background)) {
       // The run's background: fill and stroke in its colour.
       Solid(ARun.Background);
       G->DrawRectangle(F(ARun.X), F(ARun.Top), F(ARun.X + ARun.Width), F(ARun.Top + height), gcrmNone);
@@ -241,7 +233,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
 
   void DrawBullet(int X, int Top, const QString& AText, const QString& AShape, TColor AColor,
                   const TMiniHtmlFont& AFont) override {
-    const TColor color = IsNoColor(AColor) ? AFont.Color : AColor;
+    const TColor color = IsMiniHtmlNoColor(AColor) ? AFont.Color : AColor;
     if (!AShape.isEmpty()) {
       Solid(color);
       if (AShape == u"CIRCLE")
@@ -266,7 +258,7 @@ class TFacadeSurface : public TMiniHtmlSurface {
   }
 
   void FillBand(const QRect& ARect, TColor AColor) override {
-    if (IsNoColor(AColor) || ARect.isEmpty()) return;
+    if (IsMiniHtmlNoColor(AColor) || ARect.isEmpty()) return;
     Solid(AColor);
     const TRectF r = FRect(ARect);
     G->DrawRectangle(r.Left, r.Top, r.Right, r.Bottom, gcrmNone);

@@ -236,7 +236,7 @@ bool ParseHue(QStringView AText, double& ADegrees) {
   return true;
 }
 
-int HexDigit(QChar c) {
+int SvgHexDigit(QChar c) {
   if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
   if (c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
@@ -305,7 +305,7 @@ TColor TKitGraphicsSVGImport::ParseColor(QStringView AText, float& AAlpha) {
     int d[8];
     if (h.size() != 3 && h.size() != 4 && h.size() != 6 && h.size() != 8) return -1;
     for (qsizetype i = 0; i < h.size(); ++i)
-      if ((d[i] = HexDigit(h[i])) < 0) return -1;
+      if ((d[i] = SvgHexDigit(h[i])) < 0) return -1;
     int r, g, b, a = 255;
     if (h.size() <= 4) {
       r = d[0] * 17, g = d[1] * 17, b = d[2] * 17;

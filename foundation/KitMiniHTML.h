@@ -68,6 +68,8 @@ struct TMiniHtmlTagInfo {
 inline constexpr TColor mhNoColorCanvas = 0x1FFFFFFF;
 // The "no colour" of the facade engine.
 inline constexpr TColor mhNoColorFacade = -1;
+// True for either engine's "no colour" (the canvas engine's is clNone).
+inline constexpr bool IsMiniHtmlNoColor(TColor c) { return c == mhNoColorCanvas || c == mhNoColorFacade; }
 // Font sizes taken from markup are kept within 1..MiniHtmlMaxFontSize points.
 inline constexpr int MiniHtmlMaxFontSize = 400;
 // Widths and heights taken from markup are kept within 0..MiniHtmlMaxExtent.
@@ -132,6 +134,13 @@ int MiniHtmlEntityCount();
 // Raise EListError outside 0..MiniHtmlEntityCount() - 1.
 QString MiniHtmlEntityName(int Index);
 QChar MiniHtmlEntityChar(int Index);
+// True when "amp;" (any case) stands at position i of s; both engines
+// replace "&amp;" before reading the other entities.
+inline bool IsMiniHtmlAmpAt(const QString& s, qsizetype i) {
+  if (i + 4 > s.size()) return false;
+  return s.at(i).toLower() == u'a' && s.at(i + 1).toLower() == u'm' && s.at(i + 2).toLower() == u'p' &&
+         s.at(i + 3) == u';';
+}
 
 // Lexical rule for text runs: "&nbsp;" becomes a blank, "&lt;" "<" and
 // "&gt;" ">". With ANamed also every named entity of the table (81 entries,

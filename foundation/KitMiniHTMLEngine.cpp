@@ -45,19 +45,10 @@ TUnitValues& Unit() {
   return values;
 }
 
-bool IsNoColor(TColor c) { return c == clNone || c == mhNoColorFacade; }
-
 COLORREF Rgb(TColor c) { return COLORREF(ColorToRGB(c)) & 0x00FFFFFF; }
 
 // ---------------------------------------------------------------------------
 // Preparation passes
-
-bool IsAmpAt(const QString& s, qsizetype i) {
-  // "amp;" in any case at i
-  if (i + 4 > s.size()) return false;
-  return s.at(i).toLower() == u'a' && s.at(i + 1).toLower() == u'm' && s.at(i + 2).toLower() == u'p' &&
-         s.at(i + 3) == u';';
-}
 
 const QHash<QString, QChar>& NamedEntities() {
   static const QHash<QString, QChar> table = [] {
@@ -87,10 +78,10 @@ QString DecodeMiniHtmlEntities(const QString& AText) {
   s.reserve(AText.size());
   const qsizetype n = AText.size();
   for (qsizetype i = 0; i < n;) {
-    if (AText.at(i) == u'&' && IsAmpAt(AText, i + 1)) {
+    if (AText.at(i) == u'&' && IsMiniHtmlAmpAt(AText, i + 1)) {
       s += u'&';
       i += 5;
-      while (IsAmpAt(AText, i)) {
+      while (IsMiniHtmlAmpAt(AText, i)) {
         s += u'&';
         i += 4;
       }
@@ -594,7 +585,7 @@ class TCanvasSurface : public TMiniHtmlSurface {
     // A run with a background of its own (highlight, FONT BGCOLOR, SPAN,
     // hovered link) is drawn opaque on it, as a solid brush on the canvas
     // makes text output.
-    if (!IsNoColor(ARun.Background)) {
+    if (!IsMiniHtmlNoColor(ARun.Background)) {
       SetBkMode(FDC, OPAQUE);
       SetBkColor(FDC, Rgb(ARun.Background));
     } else {
@@ -607,7 +598,7 @@ class TCanvasSurface : public TMiniHtmlSurface {
 
   void DrawBullet(int X, int Top, const QString& AText, const QString& AShape, TColor AColor,
                   const TMiniHtmlFont& AFont) override {
-    const TColor color = IsNoColor(AColor) ? AFont.Color : AColor;
+    const TColor color = IsMiniHtmlNoColor(AColor) ? AFont.Color : AColor;
     if (!AShape.isEmpty()) {
       SelectSolid(color);
       if (AShape == u"CIRCLE")
@@ -636,7 +627,7 @@ class TCanvasSurface : public TMiniHtmlSurface {
   }
 
   void FillBand(const QRect& ARect, TColor AColor) override {
-    if (IsNoColor(AColor) || ARect.isEmpty()) return;
+    if (IsMiniHtmlNoColor(AColor) || ARect.isEmpty()) return;
     SelectSolid(AColor);
     Rectangle(FDC, ARect.left(), ARect.top(), ARect.right() + 1, ARect.bottom() + 1);
   }

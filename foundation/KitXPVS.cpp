@@ -206,11 +206,11 @@ const QStringList& MessageNames() {
   return names;
 }
 
-struct TEntity {
+struct TAnsiEntity {
   unsigned char Char;
   const char* Name;
 };
-const TEntity kEntities[] = {
+const TAnsiEntity kAnsiEntities[] = {
     {0xE9, "&eacute;"}, {0xE8, "&egrave;"}, {0xEB, "&euml;"},   {0xEA, "&ecirc;"},  {0xF3, "&oacute;"},
     {0xF2, "&ograve;"}, {0xF6, "&ouml;"},   {0xF4, "&ocirc;"},  {0xED, "&iacute;"}, {0xEC, "&igrave;"},
     {0xEF, "&iuml;"},   {0xEE, "&icirc;"},  {0xFA, "&uacute;"}, {0xF9, "&ugrave;"}, {0xFC, "&uuml;"},
@@ -226,7 +226,7 @@ const TEntity kEntities[] = {
     {0x89, "&permil;"}, {0xB6, "&para;"},   {0x22, "&quot;"},   {0x27, "&apos;"},   {0xA5, "&yen;"},
     {0xA4, "&curren;"}, {0xA2, "&cent;"},   {0xB1, "&plusmn;"}, {0xA1, "&iexcl;"},  {0xAB, "&laquo;"},
     {0xBB, "&raquo;"},  {0xB0, "&deg;"}};
-static_assert(std::size(kEntities) == 72, "72 entities");
+static_assert(std::size(kAnsiEntities) == 72, "72 entities");
 
 std::vector<QByteArray> Chars, Names;
 }  // namespace
@@ -284,7 +284,7 @@ void Initialization() {
   for (const QString& name : MessageNames()) Messages[name] = RegisterWindowMessage(name);
   Chars.clear();
   Names.clear();
-  for (const TEntity& e : kEntities) {
+  for (const TAnsiEntity& e : kAnsiEntities) {
     Chars.push_back(QByteArray(1, char(e.Char)));
     Names.push_back(QByteArray(e.Name));
   }

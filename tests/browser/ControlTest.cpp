@@ -41,7 +41,7 @@ class ControlWithFakeEngine : public ::testing::Test {
   void GiveView() { Browser->Initialize(); }
 };
 
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < timeoutMs) {
@@ -299,14 +299,14 @@ TEST_F(ControlWithFakeEngine, ThePollerFiresDocumentCompleteOnceThePageIsComplet
   int completes = 0;
   Browser->OnDocumentComplete = [&](TObject*) { ++completes; };
   Browser->StartDocumentReadyStateThread();
-  ASSERT_TRUE(PumpUntil([&] { return !Fake().Scripts.empty(); }, 3000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !Fake().Scripts.empty(); }, 3000));
   EXPECT_EQ(Fake().Started, QStringList({"document.readyState"}));
   Fake().Answer(QStringLiteral("\"interactive\""));
-  ASSERT_TRUE(PumpUntil([&] { return !Fake().Scripts.empty(); }, 3000)) << "asks again";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !Fake().Scripts.empty(); }, 3000)) << "asks again";
   EXPECT_FALSE(Browser->IsReady());
   Fake().Answer(QStringLiteral("\"Complete\""));
   EXPECT_TRUE(Browser->IsReady()) << "quotes removed, case ignored";
-  ASSERT_TRUE(PumpUntil([&] { return completes == 1; }, 3000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return completes == 1; }, 3000));
   // Navigating makes the page not ready again.
   Browser->Navigate(QStringLiteral("http://127.0.0.1/"));
   EXPECT_FALSE(Browser->IsReady());
@@ -316,11 +316,11 @@ TEST_F(ControlWithFakeEngine, ThePollerKeepsOneQueryAtATime) {
   GiveView();
   Browser->StartDocumentReadyStateThread();
   // A page that never answers: ten rounds of the poller later, one query.
-  PumpUntil([] { return false; }, 1100);
+  ProcessEventsUntil([] { return false; }, 1100);
   EXPECT_EQ(Fake().Started, QStringList({"document.readyState"}));
   EXPECT_EQ(Browser->ScriptQueueCount(), 1);
   Fake().Answer(QStringLiteral("\"loading\""));
-  ASSERT_TRUE(PumpUntil([&] { return Fake().Started.size() == 2; }, 3000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return Fake().Started.size() == 2; }, 3000));
   EXPECT_EQ(Browser->ScriptQueueCount(), 1);
 }
 
@@ -355,9 +355,9 @@ TEST_F(ControlWithFakeEngine, HandlersThatRaiseReachTheApplication) {
   Application->OnException = [&](TObject*, const Exception& E) { reported << E.Message(); };
   Browser->OnDocumentComplete = [](TObject*) { throw Exception(QStringLiteral("handler failed")); };
   Browser->StartDocumentReadyStateThread();
-  ASSERT_TRUE(PumpUntil([&] { return !Fake().Scripts.empty(); }, 3000));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !Fake().Scripts.empty(); }, 3000));
   Fake().Answer(QStringLiteral("\"complete\""));
-  EXPECT_TRUE(PumpUntil([&] { return !reported.isEmpty(); }, 3000));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return !reported.isEmpty(); }, 3000));
   Application->OnException = nullptr;
   EXPECT_EQ(reported, QStringList({"handler failed"}));
 }

@@ -30,10 +30,7 @@ QString OutDir() {
   return dir;
 }
 
-TColor At(const QImage& img, int x, int y) {
-  const QRgb p = img.pixel(x, y);
-  return TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
-}
+using vcltest::PixelColor;
 
 class TPaintProbe : public TKitCustomControl {
  public:
@@ -95,7 +92,7 @@ TEST(KitCustomControlPaint, DrawsInOrderAndTheBeforeHandlerCanStopIt) {
     EXPECT_EQ(control->Log, QStringList{"before"}) << buffered;
     // Buffered: the empty buffer is still copied over the window.
     if (buffered) {
-      EXPECT_NE(At(img, 50, 25), TColor(0xFF00FF));
+      EXPECT_NE(PixelColor(img, 50, 25), TColor(0xFF00FF));
     }
     control->SetBlockInvalidate(true);
     control->Log.clear();
@@ -154,14 +151,14 @@ TEST(KitCustomControlPaint, ATransparentControlShowsItsParentsBackgroundAndContr
     const QImage img = PaintThroughWindow(control);
     // The swatch covers (10, 10)..(49, 39) of the control.
     const TColor red = 0x0000FF;
-    EXPECT_EQ(At(img, 10, 10) == red, c.Transparent);
-    EXPECT_EQ(At(img, 49, 39) == red, c.Transparent);
-    EXPECT_NE(At(img, 9, 10), red);
-    EXPECT_NE(At(img, 50, 39), red);
-    EXPECT_NE(At(img, 10, 40), red);
+    EXPECT_EQ(PixelColor(img, 10, 10) == red, c.Transparent);
+    EXPECT_EQ(PixelColor(img, 49, 39) == red, c.Transparent);
+    EXPECT_NE(PixelColor(img, 9, 10), red);
+    EXPECT_NE(PixelColor(img, 50, 39), red);
+    EXPECT_NE(PixelColor(img, 10, 40), red);
     // Outside the swatch: the parent's face colour when transparent.
     if (c.Transparent) {
-      EXPECT_EQ(At(img, 80, 50), TColor(ColorToRGB(clBtnFace)) & 0xFFFFFF);
+      EXPECT_EQ(PixelColor(img, 80, 50), TColor(ColorToRGB(clBtnFace)) & 0xFFFFFF);
     }
     img.save(OutDir() + QStringLiteral("/transparent-%1.png").arg(QString::fromLatin1(c.What).replace(QStringLiteral(", "), QStringLiteral("-"))));
   }
@@ -241,11 +238,11 @@ TEST(KitCustomControlPaint, ATransparentControlShowsTheWindowsUnderIt) {
     const TColor blue = 0xFF0000;
     // The swatch at 30..69 x 20..49 of the form is 10..49 x 10..39 of the
     // control.
-    EXPECT_EQ(At(img, 10, 10) == blue, c.Shown);
-    EXPECT_EQ(At(img, 49, 39) == blue, c.Shown);
-    EXPECT_NE(At(img, 50, 39), blue);
-    EXPECT_NE(At(img, 10, 40), blue);
-    EXPECT_NE(At(img, 95, 20), blue);
+    EXPECT_EQ(PixelColor(img, 10, 10) == blue, c.Shown);
+    EXPECT_EQ(PixelColor(img, 49, 39) == blue, c.Shown);
+    EXPECT_NE(PixelColor(img, 50, 39), blue);
+    EXPECT_NE(PixelColor(img, 10, 40), blue);
+    EXPECT_NE(PixelColor(img, 95, 20), blue);
   }
 }
 
@@ -275,9 +272,9 @@ TEST(KitCustomControlPaint, ATransparentControlShowsAQtWindowAndRestoresTheForms
   const TColor face = TColor(ColorToRGB(clBtnFace)) & 0xFFFFFF;
   const TColor base = TColor(ColorToRGB(clWindow)) & 0xFFFFFF;
   ASSERT_NE(face, base);
-  EXPECT_EQ(At(img, 40, 16), base);
-  EXPECT_EQ(At(img, 5, 5), face);
-  EXPECT_EQ(At(img, 85, 35), TColor(0x00FF00)) << "the windowless witness painted too";
+  EXPECT_EQ(PixelColor(img, 40, 16), base);
+  EXPECT_EQ(PixelColor(img, 5, 5), face);
+  EXPECT_EQ(PixelColor(img, 85, 35), TColor(0x00FF00)) << "the windowless witness painted too";
   EXPECT_EQ(witness->FormBuffered, QList<bool>{false});
   EXPECT_TRUE(form.DoubleBuffered());
 }
@@ -306,13 +303,13 @@ TEST(KitCustomControlPaint, TheBrowserControlPaintsItsFrameAndFillInTheWindow) {
     img.save(OutDir() + QStringLiteral("/browser-window-%1.png").arg(QString::fromLatin1(c.Name)));
     EXPECT_EQ(browser->Color(), TColor(0xCC8833)) << "the fill sets the colour";
     // Frame on the control's outline, fill inside, the form around.
-    EXPECT_EQ(At(img, 20, 70), TColor(0x0000FF)) << c.Name;
-    EXPECT_EQ(At(img, 120, 20), TColor(0x0000FF)) << c.Name;
-    EXPECT_EQ(At(img, 219, 70), TColor(0x0000FF)) << c.Name;
-    EXPECT_EQ(At(img, 120, 119), TColor(0x0000FF)) << c.Name;
-    EXPECT_EQ(At(img, 120, 70), TColor(0xCC8833)) << c.Name;
-    EXPECT_NE(At(img, 10, 10), TColor(0xCC8833)) << c.Name;
-    EXPECT_NE(At(img, 10, 10), TColor(0x0000FF)) << c.Name;
+    EXPECT_EQ(PixelColor(img, 20, 70), TColor(0x0000FF)) << c.Name;
+    EXPECT_EQ(PixelColor(img, 120, 20), TColor(0x0000FF)) << c.Name;
+    EXPECT_EQ(PixelColor(img, 219, 70), TColor(0x0000FF)) << c.Name;
+    EXPECT_EQ(PixelColor(img, 120, 119), TColor(0x0000FF)) << c.Name;
+    EXPECT_EQ(PixelColor(img, 120, 70), TColor(0xCC8833)) << c.Name;
+    EXPECT_NE(PixelColor(img, 10, 10), TColor(0xCC8833)) << c.Name;
+    EXPECT_NE(PixelColor(img, 10, 10), TColor(0x0000FF)) << c.Name;
   }
 }
 

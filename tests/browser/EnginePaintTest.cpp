@@ -13,10 +13,7 @@ using namespace enginetest;
 
 namespace {
 
-TColor At(const QImage& img, int x, int y) {
-  const QRgb p = img.pixel(x, y);
-  return TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
-}
+using vcltest::PixelColor;
 
 TEST(KitWebBrowserEnginePaint, PaintsItsFrameAndFillBeneathTheView) {
   Engine* engine = Shared();
@@ -37,11 +34,11 @@ TEST(KitWebBrowserEnginePaint, PaintsItsFrameAndFillBeneathTheView) {
   image.save(dir + QStringLiteral("/engine-browser-control.png"));
   vcltest::Grab(engine->Window->Form.get()).save(dir + QStringLiteral("/engine-browser-window.png"));
   const int w = browser->Width(), h = browser->Height();
-  EXPECT_EQ(At(image, 0, h / 2), TColor(0x2020C0));
-  EXPECT_EQ(At(image, w - 1, h / 2), TColor(0x2020C0));
-  EXPECT_EQ(At(image, w / 2, 0), TColor(0x2020C0));
-  EXPECT_EQ(At(image, w / 2, h - 1), TColor(0x2020C0));
-  EXPECT_EQ(At(image, w / 2, h / 2), TColor(0x33AA55));
+  EXPECT_EQ(PixelColor(image, 0, h / 2), TColor(0x2020C0));
+  EXPECT_EQ(PixelColor(image, w - 1, h / 2), TColor(0x2020C0));
+  EXPECT_EQ(PixelColor(image, w / 2, 0), TColor(0x2020C0));
+  EXPECT_EQ(PixelColor(image, w / 2, h - 1), TColor(0x2020C0));
+  EXPECT_EQ(PixelColor(image, w / 2, h / 2), TColor(0x33AA55));
   browser->Fill()->SetColor(0xFFFFFF);
   browser->Stroke()->SetColor(0xC0C0C0);
 }

@@ -21,8 +21,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
 class CalcDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {

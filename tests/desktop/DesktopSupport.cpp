@@ -311,6 +311,30 @@ QJsonObject GridEditor(const QJsonObject& State) {
   return State.value(QStringLiteral("grid")).toObject().value(QStringLiteral("editor")).toObject();
 }
 
+QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
+
+int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
+
+QJsonObject CellIn(const QJsonObject& Report, int Col, int Row) {
+  for (const QJsonValue& v : Report.value(QStringLiteral("cells")).toArray()) {
+    const QJsonObject cell = v.toObject();
+    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
+  }
+  return QJsonObject();
+}
+
+QJsonObject CellOf(const QJsonObject& State, int Col, int Row) { return CellIn(GridOf(State), Col, Row); }
+
+QString TextOf(const QJsonObject& State, int Col, int Row) {
+  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
+}
+
+QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
+
+bool EditorOpen(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("visible")).toBool(); }
+
+bool Dropped(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("dropped")).toBool(); }
+
 QString ScreenshotFolder(const QString& Test) {
   const QString dir = QStringLiteral(DESKTOP_SCREENSHOTS "/") + Test;
   QDir(dir).removeRecursively();

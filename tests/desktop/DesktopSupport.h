@@ -26,6 +26,12 @@
 
 namespace desktoptest {
 
+// Time-outs of the desktop tests: a small test form's start (its program on
+// the display until it reports being laid out), and one user action with its
+// effect.
+inline constexpr int kStartMs = 30000;
+inline constexpr int kStepMs = 15000;
+
 // Checks Done every 50 ms until it answers true (true) or the time is up
 // (false).
 bool WaitFor(const std::function<bool()>& Done, int TimeoutMs);
@@ -118,6 +124,21 @@ QJsonObject FormEntry(const QJsonObject& State, const QString& Name);
 // rect, text, selStart, selLength): the report's "editor", else the one in
 // its "grid" object (the demo's).
 QJsonObject GridEditor(const QJsonObject& State);
+// The grid as its form reports it ("grid"), and an integer of that report
+// (-1 when missing).
+QJsonObject GridOf(const QJsonObject& State);
+int GridInt(const QJsonObject& State, const char* Key);
+// A cell of a report's "cells" (c, r, text, rect...): the one at Col, Row;
+// an empty object when it is not reported.
+QJsonObject CellIn(const QJsonObject& Report, int Col, int Row);
+// The grid's cell at Col, Row and its text.
+QJsonObject CellOf(const QJsonObject& State, int Col, int Row);
+QString TextOf(const QJsonObject& State, int Col, int Row);
+// The in-place editor in the grid's report, whether it is shown, and whether
+// its list is dropped down.
+QJsonObject EditorOf(const QJsonObject& State);
+bool EditorOpen(const QJsonObject& State);
+bool Dropped(const QJsonObject& State);
 
 // The folder keeping the screenshots of one test: <build>/tests/desktop/
 // screenshots/<test>.
@@ -144,8 +165,6 @@ struct TFormStart {
 // the display. The form's state report is read afresh at every State().
 class TFormDesktopTest : public ::testing::Test {
  protected:
-  static constexpr int kStepMs = 15000;  // one user action and its effect
-
   // Starts the display and the form, waits until Start.Ready holds and the
   // form's window is active. Fails the test fatally when any step does not.
   void StartForm(const TFormStart& Start);

@@ -25,9 +25,8 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 90000;     // the demo and its browser engine start
-constexpr int kCaptureMs = 180000;  // three result pages with their delays
-constexpr int kStepMs = 15000;      // one user action and its effect
+constexpr int kDemoStartMs = 90000;  // the demo and its browser engine start
+constexpr int kCaptureMs = 180000;   // three result pages with their delays
 
 QJsonObject Results(const QJsonObject& State) { return State.value(QStringLiteral("results")).toObject(); }
 int ResultInt(const QJsonObject& State, const char* Key) { return Results(State).value(QLatin1String(Key)).toInt(-1); }
@@ -52,7 +51,7 @@ class DesktopDemo : public ::testing::Test {
                  ControlRect(s, QStringLiteral("btnCapture")).isValid() &&
                  s.value(QStringLiteral("activeWindow")).toString().startsWith(QLatin1String("Tallowfinch"));
         },
-        kStartMs);
+        kDemoStartMs);
     ASSERT_TRUE(shown) << Demo->Log().toStdString();
     Shot("started");
   }
@@ -339,15 +338,6 @@ TEST_F(DesktopDemo, TheResultsAreSavedThroughTheSaveDialog) {
 // the results over to the grid; a click selects a cell, the wheel moves down;
 // "Save to XLS" saves through its dialog with the status window up, and the
 // workbook holds what the grid shows.
-QJsonObject Grid(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
-int GridInt(const QJsonObject& State, const char* Key) { return Grid(State).value(QLatin1String(Key)).toInt(-1); }
-QJsonObject GridCell(const QJsonObject& State, int Col, int Row) {
-  for (const QJsonValue& v : Grid(State).value(QStringLiteral("cells")).toArray()) {
-    const QJsonObject cell = v.toObject();
-    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
-  }
-  return QJsonObject();
-}
 QRect TabRect(const QJsonObject& State, const QString& Text) {
   for (const QJsonValue& v : State.value(QStringLiteral("tabs")).toArray())
     if (v.toObject().value(QStringLiteral("text")).toString() == Text) return RectOf(v.toObject().value(QStringLiteral("rect")));
@@ -364,31 +354,31 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
   })) << "the grid did not take the results: " << GridInt(Demo->State(), "rows") << " rows for " << Lines << " lines";
   QJsonObject s = Demo->State();
   // Each result line a row, its quoted fields in cells without the quotes.
-  const QString first = GridCell(s, 0, 0).value(QStringLiteral("text")).toString();
+  const QString first = CellOf(s, 0, 0).value(QStringLiteral("text")).toString();
   EXPECT_FALSE(first.isEmpty());
   EXPECT_FALSE(first.contains(u'"')) << first.toStdString();
-  const QRect view = RectOf(Grid(s).value(QStringLiteral("rect")));
+  const QRect view = RectOf(GridOf(s).value(QStringLiteral("rect")));
   ASSERT_TRUE(view.isValid());
   const QImage shown = Shot("grid-tab");
   // Dark text on a light ground in the cells.
-  const QRect cell00 = RectOf(GridCell(s, 0, 0).value(QStringLiteral("rect")));
+  const QRect cell00 = RectOf(CellOf(s, 0, 0).value(QStringLiteral("rect")));
   ASSERT_TRUE(view.contains(cell00.center())) << "cell rectangles are not on the grid";
   EXPECT_GT(Legibility(shown, QRect(view.topLeft(), QSize(view.width(), std::min(view.height(), 200))), 100).Ink, 500)
       << "no legible text in the grid";
 
   // A click on the third row's second cell selects it and gives the grid
   // the focus.
-  const QRect target = RectOf(GridCell(s, 1, 2).value(QStringLiteral("rect")));
+  const QRect target = RectOf(CellOf(s, 1, 2).value(QStringLiteral("rect")));
   ASSERT_TRUE(target.isValid());
   ASSERT_TRUE(Display->Click(target.center()));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }))
       << "row " << GridInt(Demo->State(), "row") << ", column " << GridInt(Demo->State(), "col");
-  EXPECT_TRUE(Grid(Demo->State()).value(QStringLiteral("focused")).toBool());
+  EXPECT_TRUE(GridOf(Demo->State()).value(QStringLiteral("focused")).toBool());
   Shot("grid-cell-clicked");
   // F2 opens the in-place editor on that cell; the report shows it with
   // its text and caret; Escape closes it and leaves the cell as it was.
   // No pop-up window is open meanwhile.
-  const QString cellText = GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
+  const QString cellText = CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
   EXPECT_FALSE(GridEditor(Demo->State()).value(QStringLiteral("visible")).toBool());
   ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
@@ -409,9 +399,9 @@ TEST_F(DesktopDemo, TheGridTabShowsTheResultsTakesClicksAndTheWheelAndSavesAWork
   ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
   EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
     return !GridEditor(s).value(QStringLiteral("visible")).toBool() &&
-           Grid(s).value(QStringLiteral("focused")).toBool();
+           GridOf(s).value(QStringLiteral("focused")).toBool();
   })) << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString();
-  EXPECT_EQ(GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString(), cellText);
+  EXPECT_EQ(CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString(), cellText);
   // The wheel goes down the rows: the grid moves its current row by the
   // desktop's wheel lines a notch (Qt's default of 3 here, the grid's wheel
   // increment being unset), so three notches from row 2 reach row 11.
@@ -464,7 +454,7 @@ TEST_F(DesktopDemo, TypingIntoTheResultsGridIsWhatTheSavedWorkbookHolds) {
            GridInt(s, "rows") >= Lines;
   })) << "the grid did not take the results";
   const QString typed = QStringLiteral("Typed by hand 42");
-  const QRect cell = RectOf(GridCell(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  const QRect cell = RectOf(CellOf(Demo->State(), 1, 2).value(QStringLiteral("rect")));
   ASSERT_TRUE(cell.isValid());
   ASSERT_TRUE(Display->Click(cell.center()));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
@@ -477,19 +467,19 @@ TEST_F(DesktopDemo, TypingIntoTheResultsGridIsWhatTheSavedWorkbookHolds) {
   Shot("results-cell-typed");
   ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
-    return GridCell(s, 1, 2).value(QStringLiteral("text")).toString() == typed &&
+    return CellOf(s, 1, 2).value(QStringLiteral("text")).toString() == typed &&
            !GridEditor(s).value(QStringLiteral("visible")).toBool();
-  })) << GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+  })) << CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
   EXPECT_EQ(GridInt(Demo->State(), "row"), 2) << "Return moved the current cell";
   EXPECT_EQ(GridInt(Demo->State(), "col"), 1);
   Shot("results-cell-stored");
   // Ctrl+A selects every cell.
   ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
-    const QJsonArray sel = Grid(s).value(QStringLiteral("selection")).toArray();
+    const QJsonArray sel = GridOf(s).value(QStringLiteral("selection")).toArray();
     return sel.size() == 4 && sel[0].toInt() <= 1 && sel[1].toInt() <= 1 && sel[2].toInt() == GridInt(s, "cols") - 1 &&
            sel[3].toInt() == GridInt(s, "rows") - 1;
-  })) << QJsonDocument(Grid(Demo->State()).value(QStringLiteral("selection")).toArray()).toJson().toStdString();
+  })) << QJsonDocument(GridOf(Demo->State()).value(QStringLiteral("selection")).toArray()).toJson().toStdString();
   EXPECT_FALSE(GridEditor(Demo->State()).value(QStringLiteral("visible")).toBool()) << "Ctrl+A started editing";
   Shot("results-all-selected");
 
@@ -545,12 +535,12 @@ TEST_F(DesktopDemo, AnEditInTheGridSurvivesALookAtTheResults) {
     return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
            GridInt(s, "rows") >= Lines;
   })) << "the grid did not take the results";
-  const QString before = GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
+  const QString before = CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString();
   const QString typed = QStringLiteral("Corrected 0607080910");
   ASSERT_NE(before, typed);
 
   // A click on the cell, the new text typed over it, Enter.
-  const QRect cell = RectOf(GridCell(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  const QRect cell = RectOf(CellOf(Demo->State(), 1, 2).value(QStringLiteral("rect")));
   ASSERT_TRUE(cell.isValid());
   ASSERT_TRUE(Display->Click(cell.center()));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
@@ -558,9 +548,9 @@ TEST_F(DesktopDemo, AnEditInTheGridSurvivesALookAtTheResults) {
   Shot("grid-cell-typed");
   ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
-    return GridCell(s, 1, 2).value(QStringLiteral("text")).toString() == typed;
+    return CellOf(s, 1, 2).value(QStringLiteral("text")).toString() == typed;
   })) << "the cell holds "
-      << GridCell(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+      << CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
   Shot("grid-cell-edited");
 
   // To the memo and back, twice, by the tabs.
@@ -578,11 +568,11 @@ TEST_F(DesktopDemo, AnEditInTheGridSurvivesALookAtTheResults) {
     }));
     const QImage shown = Shot("grid-tab-again");
     const QJsonObject s = Demo->State();
-    EXPECT_EQ(GridCell(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the edit is gone";
+    EXPECT_EQ(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the edit is gone";
     // The other cells still hold the results.
     EXPECT_EQ(GridInt(s, "rows"), Lines);
-    EXPECT_FALSE(GridCell(s, 0, 2).value(QStringLiteral("text")).toString().isEmpty());
-    const QRect view = RectOf(Grid(s).value(QStringLiteral("rect")));
+    EXPECT_FALSE(CellOf(s, 0, 2).value(QStringLiteral("text")).toString().isEmpty());
+    const QRect view = RectOf(GridOf(s).value(QStringLiteral("rect")));
     EXPECT_GT(Legibility(shown, QRect(view.topLeft(), QSize(view.width(), std::min(view.height(), 200))), 100).Ink,
               500);
   }

@@ -23,8 +23,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
 // The editor kinds as the form reports them.
 const char* const kCalculator = "calculator";
 const char* const kTimePicker = "timepicker";
@@ -33,22 +31,8 @@ const char* const kGridPicker = "gridpicker";
 const char* const kGridDrop = "griddropdown";
 const char* const kTrackBar = "trackbar";
 
-QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
-int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
-QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
-  for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
-    const QJsonObject cell = v.toObject();
-    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
-  }
-  return QJsonObject();
-}
-QString TextOf(const QJsonObject& State, int Col, int Row) {
-  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
-}
-QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
 QString EditorKind(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("kind")).toString(); }
 QString EditorText(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("text")).toString(); }
-bool Dropped(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("dropped")).toBool(); }
 
 class DropDownEditorsDesktop : public TFormDesktopTest {
  protected:

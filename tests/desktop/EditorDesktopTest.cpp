@@ -24,8 +24,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
 class EditorDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {

@@ -32,24 +32,8 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
-QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
-int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
-QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
-  for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
-    const QJsonObject cell = v.toObject();
-    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
-  }
-  return QJsonObject();
-}
-QString TextOf(const QJsonObject& State, int Col, int Row) {
-  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
-}
-QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
 // The class of the editor control shown over the cell ("" when none).
 QString OpenClass(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("open")).toString(); }
-bool Dropped(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("dropped")).toBool(); }
 QString EditorClass(const QJsonObject& State) {
   const QJsonObject e = EditorOf(State);
   // The class name without its namespace.

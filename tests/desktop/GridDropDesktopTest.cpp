@@ -20,8 +20,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
 class GridDropDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {

@@ -22,7 +22,7 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 60000;
+constexpr int kFilterFormStartMs = 60000;
 
 const QStringList kAll{u"Ann Lee"_qs, u"Bob Ray"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs, u"ann Fox"_qs,
                        u"Dee Ann"_qs, u"Eve Sun"_qs, u"Fay Hill"_qs, u"Gil Ann"_qs, u"Hal Roe"_qs};
@@ -36,7 +36,7 @@ class GridFilterDesktop : public TFormDesktopTest {
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Filter test");
     start.Arguments = Arguments();
-    start.StartTimeoutMs = kStartMs;
+    start.StartTimeoutMs = kFilterFormStartMs;
     start.Ready = [](const QJsonObject& s) {
       return RectOf(s.value(QStringLiteral("grid"))).isValid() &&
       RectOf(s.value(QStringLiteral("footer")).toObject().value(QStringLiteral("edit"))).isValid();

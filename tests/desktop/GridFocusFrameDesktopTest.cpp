@@ -18,8 +18,6 @@ using namespace desktoptest;
 
 namespace {
 
-QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
-int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
 QRect CellRectOf(const QJsonObject& State, int Col, int Row) {
   for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
     const QJsonObject cell = v.toObject();
@@ -30,9 +28,6 @@ QRect CellRectOf(const QJsonObject& State, int Col, int Row) {
 }
 QJsonObject FrameOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("focusFrame")).toObject(); }
 bool FrameShown(const QJsonObject& State) { return FrameOf(State).value(QStringLiteral("visible")).toBool(); }
-bool EditorOpen(const QJsonObject& State) {
-  return GridOf(State).value(QStringLiteral("editor")).toObject().value(QStringLiteral("visible")).toBool();
-}
 
 // The glow's colour (0xFDD397, blue well over red) over what lies under it.
 bool Bluish(QRgb P) { return qBlue(P) > qRed(P) + 20 && qGreen(P) > qRed(P); }

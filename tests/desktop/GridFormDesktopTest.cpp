@@ -23,9 +23,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
-QJsonObject GridOf(const QJsonObject& State) { return State.value(QStringLiteral("grid")).toObject(); }
 QJsonObject TreeOf(const QJsonObject& State) { return State.value(QStringLiteral("tree")).toObject(); }
 int TreeInt(const QJsonObject& State, const char* Key) { return TreeOf(State).value(QLatin1String(Key)).toInt(-1); }
 QJsonObject TreeCell(const QJsonObject& State, int Col, int Row) {
@@ -43,19 +40,6 @@ int TreeRowHeight(const QJsonObject& State, int Row) {
 }
 QJsonObject TreeEditor(const QJsonObject& State) { return TreeOf(State).value(QStringLiteral("editor")).toObject(); }
 bool TreeEditorOpen(const QJsonObject& State) { return TreeEditor(State).value(QStringLiteral("visible")).toBool(); }
-int GridInt(const QJsonObject& State, const char* Key) { return GridOf(State).value(QLatin1String(Key)).toInt(-1); }
-QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
-  for (const QJsonValue& v : GridOf(State).value(QStringLiteral("cells")).toArray()) {
-    const QJsonObject cell = v.toObject();
-    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
-  }
-  return QJsonObject();
-}
-QString TextOf(const QJsonObject& State, int Col, int Row) {
-  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
-}
-QJsonObject EditorOf(const QJsonObject& State) { return GridOf(State).value(QStringLiteral("editor")).toObject(); }
-bool EditorOpen(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("visible")).toBool(); }
 
 class GridFormDesktop : public TFormDesktopTest {
  protected:

@@ -27,8 +27,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
 class GridMouseDesktop : public TFormDesktopTest {
  protected:
   virtual QStringList Arguments() const { return {}; }

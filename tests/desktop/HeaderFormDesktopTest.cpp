@@ -19,18 +19,11 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 60000;
-constexpr int kStepMs = 15000;
+constexpr int kHeaderFormStartMs = 60000;
 
-QJsonObject CellOf(const QJsonObject& State, int Col, int Row) {
-  for (const QJsonValue& v : State.value(QStringLiteral("cells")).toArray()) {
-    const QJsonObject cell = v.toObject();
-    if (cell.value(QStringLiteral("c")).toInt() == Col && cell.value(QStringLiteral("r")).toInt() == Row) return cell;
-  }
-  return QJsonObject();
-}
-QString TextOf(const QJsonObject& State, int Col, int Row) {
-  return CellOf(State, Col, Row).value(QStringLiteral("text")).toString();
+// The header form reports its grid's cells at the top of its report.
+QString HeaderFormText(const QJsonObject& State, int Col, int Row) {
+  return CellIn(State, Col, Row).value(QStringLiteral("text")).toString();
 }
 // The names the grid shows below its two header rows (the row of form
 // controls aside).
@@ -38,7 +31,7 @@ QString Names(const QJsonObject& State) {
   QStringList names;
   const int rows = State.value(QStringLiteral("rows")).toInt();
   for (int r = 2; r < rows; ++r) {
-    const QString text = TextOf(State, 1, r);
+    const QString text = HeaderFormText(State, 1, r);
     if (!text.contains(QLatin1String("<CONTROL"))) names << text;
   }
   return names.join(u',');
@@ -62,7 +55,7 @@ class HeaderFormDesktop : public ::testing::Test {
     Form.start(QStringLiteral(TALLOWFINCH_HEADER_FORM), {});
     ASSERT_TRUE(Form.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("rect"))).isValid(); },
-                        kStartMs))
+                        kHeaderFormStartMs))
         << Output().toStdString();
     ASSERT_TRUE(Display->Activate(QStringLiteral("Header test")));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("active")).toBool(); }));
@@ -100,7 +93,7 @@ class HeaderFormDesktop : public ::testing::Test {
     std::cout << "[ picture  ] " << file.toStdString() << std::endl;
     return shot;
   }
-  QRect CellRect(int Col, int Row) const { return RectOf(CellOf(State(), Col, Row).value(QStringLiteral("rect"))); }
+  QRect CellRect(int Col, int Row) const { return RectOf(CellIn(State(), Col, Row).value(QStringLiteral("rect"))); }
   QRect ControlRect(const char* Id) const {
     return RectOf(Part(State(), "controls").value(QLatin1String(Id)));
   }
@@ -139,7 +132,7 @@ TEST_F(HeaderFormDesktop, TypingIntoTheFilterEditRowNarrowsTheGrid) {
   // The filter edit row matches case by default: "Anna" has no "an".
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Names(s) == QLatin1String("Dana,Hannah"); }))
       << Names(State()).toStdString();
-  EXPECT_EQ(TextOf(State(), 1, 1), QStringLiteral("an"));
+  EXPECT_EQ(HeaderFormText(State(), 1, 1), QStringLiteral("an"));
   EXPECT_FALSE(Part(State(), "filterEdit").value(QStringLiteral("visible")).toBool());
   Shot("filtered");
   // Emptied, the filter lets every row back.
@@ -177,7 +170,8 @@ TEST_F(HeaderFormDesktop, AControlInACellIsTypedIntoAndTabMovesToTheNext) {
            e.value(QStringLiteral("focused")).toBool();
   })) << QJsonDocument(Part(State(), "controlEdit")).toJson().toStdString();
   const int row = State().value(QStringLiteral("controlRow")).toInt();
-  EXPECT_TRUE(TextOf(State(), 1, row).contains(QLatin1String("VALUE=\"Hello\""))) << TextOf(State(), 1, row).toStdString();
+  EXPECT_TRUE(HeaderFormText(State(), 1, row).contains(QLatin1String("VALUE=\"Hello\"")))
+      << HeaderFormText(State(), 1, row).toStdString();
   Shot("tab-to-second");
   ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
   ASSERT_TRUE(Display->Type(QStringLiteral("World")));
@@ -186,7 +180,7 @@ TEST_F(HeaderFormDesktop, AControlInACellIsTypedIntoAndTabMovesToTheNext) {
     return s.value(QStringLiteral("gridFocused")).toBool() &&
            !Part(s, "controlEdit").value(QStringLiteral("visible")).toBool();
   })) << QJsonDocument(State()).toJson().toStdString();
-  const QString cell = TextOf(State(), 1, row);
+  const QString cell = HeaderFormText(State(), 1, row);
   EXPECT_TRUE(cell.contains(QLatin1String("VALUE=\"Hello\""))) << cell.toStdString();
   EXPECT_TRUE(cell.contains(QLatin1String("VALUE=\"World\""))) << cell.toStdString();
   Shot("back-to-grid");

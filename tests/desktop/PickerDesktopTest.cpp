@@ -22,8 +22,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-
 class PickerDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {

@@ -20,8 +20,6 @@ using namespace desktoptest;
 
 namespace {
 
-constexpr int kStartMs = 30000;
-constexpr int kStepMs = 15000;
 const QPoint kBareDesktop(1200, 740);  // no window of the probe there
 
 QJsonObject Control(const QJsonObject& State, const QString& Name) {

@@ -65,7 +65,7 @@ class StyledForm : public TForm, public IVDXStyleEx, public IVDXTones {
 };
 
 template <class T>
-T* Make(TComponent* Owner, const QString& Name) {
+T* MakeNamed(TComponent* Owner, const QString& Name) {
   T* c = Create<T>(Owner);
   c->SetName(Name);
   return c;
@@ -78,14 +78,14 @@ class StylerTest : public ::testing::Test {
   void SetUp() override {
     TRegistryStore::SetFileName(dir_.File(QStringLiteral("registry.reg")));
     form_ = CreateUnique<StyledForm>(nullptr);
-    Make<StyledEx>(form_.get(), QStringLiteral("A"));
-    auto* f1 = Make<StyledFrame>(form_.get(), QStringLiteral("F1"));
-    Make<StyledPlain>(f1, QStringLiteral("B"));
-    auto* f2 = Make<StyledFrame>(f1, QStringLiteral("F2"));
-    Make<StyledEx>(f2, QStringLiteral("C"));
-    Make<StyledPlain>(form_.get(), QStringLiteral("D"));
-    Make<Unstyled>(form_.get(), QStringLiteral("U"));
-    styler_ = Make<TKitFormStyler>(form_.get(), QStringLiteral("Styler"));
+    MakeNamed<StyledEx>(form_.get(), QStringLiteral("A"));
+    auto* f1 = MakeNamed<StyledFrame>(form_.get(), QStringLiteral("F1"));
+    MakeNamed<StyledPlain>(f1, QStringLiteral("B"));
+    auto* f2 = MakeNamed<StyledFrame>(f1, QStringLiteral("F2"));
+    MakeNamed<StyledEx>(f2, QStringLiteral("C"));
+    MakeNamed<StyledPlain>(form_.get(), QStringLiteral("D"));
+    MakeNamed<Unstyled>(form_.get(), QStringLiteral("U"));
+    styler_ = MakeNamed<TKitFormStyler>(form_.get(), QStringLiteral("Styler"));
     Log.clear();
   }
   void TearDown() override {
@@ -186,7 +186,7 @@ TEST_F(StylerTest, MetroTonesReachComponentsOnlyWithCustomStyle) {
 
 TEST_F(StylerTest, FrameOwnedStylerWalksItsFrameOnly) {
   auto* frame = static_cast<TFrame*>(form_->FindComponent(QStringLiteral("F1")));
-  auto* inner = Make<TKitFormStyler>(frame, QStringLiteral("S2"));
+  auto* inner = MakeNamed<TKitFormStyler>(frame, QStringLiteral("S2"));
   Log.clear();
   inner->SetStyle(tsWindows8);
   EXPECT_EQ(Log, QStringList({"B:style 16", "F2:style 16", "C:ex 16 0"}));
@@ -202,7 +202,7 @@ TEST_F(StylerTest, StyleListAndComboBox) {
   for (int i = 0; i < styles->Count(); ++i)
     EXPECT_NE(reinterpret_cast<intptr_t>(styles->Objects(i)), intptr_t(tsWhidbey));
 
-  auto* combo = Make<TComboBox>(form_.get(), QStringLiteral("Combo"));
+  auto* combo = MakeNamed<TComboBox>(form_.get(), QStringLiteral("Combo"));
   styler_->SetStyle(tsOffice2013LightGray);
   styler_->SetComboBox(combo);
   EXPECT_EQ(combo->Items()->Count(), 26);
@@ -237,8 +237,8 @@ TEST_F(StylerTest, GetFormStylerStyleFindsFirstEnabledNonCustomStyler) {
   EXPECT_EQ(GetFormStylerStyle(control, tsOffice2019White), tsOffice2019White);
   styler_->SetEnabled(false);
   styler_->SetStyle(tsOffice2010Blue);
-  auto* second = Make<TKitFormStyler>(form_.get(), QStringLiteral("Second"));
-  auto* third = Make<TKitFormStyler>(form_.get(), QStringLiteral("Third"));
+  auto* second = MakeNamed<TKitFormStyler>(form_.get(), QStringLiteral("Second"));
+  auto* third = MakeNamed<TKitFormStyler>(form_.get(), QStringLiteral("Third"));
   third->SetStyle(tsTerminal);
   EXPECT_EQ(GetFormStylerStyle(control, tsOffice2019White), tsTerminal);  // disabled and custom skipped
   second->SetStyle(tsWindows7);

@@ -31,7 +31,7 @@ struct RecordingCase {
 };
 
 template <class T, class... A>
-std::shared_ptr<T> Make(A&&... args) {
+std::shared_ptr<T> MakeShared(A&&... args) {
   return std::make_shared<T>(std::forward<A>(args)...);
 }
 
@@ -39,34 +39,34 @@ std::vector<RecordingCase> RecordingCases() {
   return {
       {"TGPMatrix",
        [] {
-         auto m = Make<TGPMatrix>();
+         auto m = MakeShared<TGPMatrix>();
          return Probe{[m] { return m->Multiply(nullptr); }, [m] { return m->Translate(1, 2); },
                       [m] { return m->GetLastStatus(); }};
        }},
       {"TGPRegion",
        [] {
-         auto r = Make<TGPRegion>();
+         auto r = MakeShared<TGPRegion>();
          return Probe{[r] { return r->Transform(nullptr); }, [r] { return r->MakeEmpty(); },
                       [r] { return r->GetLastStatus(); }};
        }},
       {"TGPStringFormat",
        [] {
-         auto f = Make<TGPStringFormat>();
+         auto f = MakeShared<TGPStringFormat>();
          return Probe{[f] { return f->GetTabStops(0, nullptr, nullptr); },
                       [f] { return f->SetAlignment(StringAlignmentCenter); },
                       [f] { return f->GetLastStatus(); }};
        }},
       {"TGPImageAttributes",
        [] {
-         auto a = Make<TGPImageAttributes>();
+         auto a = MakeShared<TGPImageAttributes>();
          return Probe{[a] { return a->GetAdjustedPalette(nullptr, ColorAdjustTypeBitmap); },
                       [a] { return a->SetGamma(1.5f); }, [a] { return a->GetLastStatus(); }};
        }},
       {"TGPCustomLineCap",
        [] {
-         auto path = Make<TGPGraphicsPath>();
+         auto path = MakeShared<TGPGraphicsPath>();
          path->AddLine(-1, 0, 1, 0);
-         auto cap = Make<TGPCustomLineCap>(nullptr, path.get());
+         auto cap = MakeShared<TGPCustomLineCap>(nullptr, path.get());
          return Probe{[cap] {
                         // The library answers a busy object.
                         EntryOverride o(GdipSetCustomLineCapBaseInset,
@@ -77,13 +77,13 @@ std::vector<RecordingCase> RecordingCases() {
        }},
       {"TGPPen",
        [] {
-         auto p = Make<TGPPen>(0xFF000000u, 1.0f);
+         auto p = MakeShared<TGPPen>(0xFF000000u, 1.0f);
          return Probe{[p] { return p->SetTransform(nullptr); }, [p] { return p->SetWidth(3); },
                       [p] { return p->GetLastStatus(); }};
        }},
       {"TGPSolidBrush",
        [] {
-         auto b = Make<TGPSolidBrush>(0xFF102030u);
+         auto b = MakeShared<TGPSolidBrush>(0xFF102030u);
          return Probe{[b] {
                         EntryOverride o(GdipSetSolidFillColor,
                                         +[](GpSolidFill*, ARGB) { return ObjectBusy; });
@@ -93,22 +93,21 @@ std::vector<RecordingCase> RecordingCases() {
        }},
       {"TGPTextureBrush",
        [] {
-         auto image = Make<TGPBitmap>(4, 4, PixelFormat32bppARGB);
-         auto b = Make<TGPTextureBrush>(image.get(), WrapModeTile);
+         auto image = MakeShared<TGPBitmap>(4, 4, PixelFormat32bppARGB);
+         auto b = MakeShared<TGPTextureBrush>(image.get(), WrapModeTile);
          return Probe{[b, image] { return b->SetTransform(nullptr); },
                       [b] { return b->SetWrapMode(WrapModeTileFlipX); },
                       [b] { return b->GetLastStatus(); }};
        }},
       {"TGPLinearGradientBrush",
        [] {
-         auto b = Make<TGPLinearGradientBrush>(TGPPointF{0, 0}, TGPPointF{10, 0}, 0xFF000000u,
-                                               0xFFFFFFFFu);
+         auto b = MakeShared<TGPLinearGradientBrush>(TGPPointF{0, 0}, TGPPointF{10, 0}, 0xFF000000u, 0xFFFFFFFFu);
          return Probe{[b] { return b->SetBlend(nullptr, nullptr, 2); },
                       [b] { return b->SetGammaCorrection(true); }, [b] { return b->GetLastStatus(); }};
        }},
       {"TGPHatchBrush",
        [] {
-         auto b = Make<TGPHatchBrush>(HatchStyleCross, 0xFF000000u, 0xFFFFFFFFu);
+         auto b = MakeShared<TGPHatchBrush>(HatchStyleCross, 0xFF000000u, 0xFFFFFFFFu);
          return Probe{[b] {
                         EntryOverride o(GdipGetHatchForegroundColor,
                                         +[](GpHatch*, ARGB*) { return GenericError; });
@@ -124,26 +123,26 @@ std::vector<RecordingCase> RecordingCases() {
       {"TGPPathGradientBrush",
        [] {
          const TGPPointF points[3] = {{0, 0}, {10, 0}, {0, 10}};
-         auto b = Make<TGPPathGradientBrush>(points, 3);
+         auto b = MakeShared<TGPPathGradientBrush>(points, 3);
          return Probe{[b] { return b->SetGraphicsPath(nullptr); },
                       [b] { return b->SetFocusScales(0.5f, 0.5f); }, [b] { return b->GetLastStatus(); }};
        }},
       {"TGPImage",
        [] {
-         auto bitmap = Make<TGPBitmap>(4, 4, PixelFormat32bppARGB);
+         auto bitmap = MakeShared<TGPBitmap>(4, 4, PixelFormat32bppARGB);
          std::shared_ptr<TGPImage> i = bitmap->Clone();
          return Probe{[i] { return i->SaveAdd(nullptr, nullptr); },
                       [i] { return i->RotateFlip(RotateNoneFlipNone); }, [i] { return i->GetLastStatus(); }};
        }},
       {"TGPBitmap",
        [] {
-         auto b = Make<TGPBitmap>(4, 4, PixelFormat32bppARGB);
+         auto b = MakeShared<TGPBitmap>(4, 4, PixelFormat32bppARGB);
          return Probe{[b] { return b->SetPixel(-1, 9, 0xFF000000u); },
                       [b] { return b->SetPixel(1, 1, 0xFF000000u); }, [b] { return b->GetLastStatus(); }};
        }},
       {"TGPFontFamily",
        [] {
-         auto f = Make<TGPFontFamily>(QStringLiteral("DejaVu Sans"));
+         auto f = MakeShared<TGPFontFamily>(QStringLiteral("DejaVu Sans"));
          return Probe{[f] {
                         EntryOverride o(GdipGetEmHeight, +[](const GpFontFamily*, INT, UINT16*) {
                           return FontStyleNotFound;
@@ -156,7 +155,7 @@ std::vector<RecordingCase> RecordingCases() {
        }},
       {"TGPFont",
        [] {
-         auto f = Make<TGPFont>(QStringLiteral("DejaVu Sans"), 10.0f);
+         auto f = MakeShared<TGPFont>(QStringLiteral("DejaVu Sans"), 10.0f);
          return Probe{[f] { return f->GetFamily(nullptr); },
                       [f] { return f->GetSize() == 10.0f ? Ok : GenericError; },
                       [f] { return f->GetLastStatus(); }};
@@ -164,7 +163,7 @@ std::vector<RecordingCase> RecordingCases() {
        false},
       {"TGPGraphicsPath",
        [] {
-         auto p = Make<TGPGraphicsPath>();
+         auto p = MakeShared<TGPGraphicsPath>();
          return Probe{[p] { return p->Widen(nullptr); }, [p] { return p->AddLine(0, 0, 5, 5); },
                       [p] { return p->GetLastStatus(); }};
        }},

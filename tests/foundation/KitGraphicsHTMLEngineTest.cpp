@@ -53,7 +53,7 @@ class TFacadeSheet {
   bool FDrawn = false;
 };
 
-QRect Ink(const QImage& AImage) {
+QRect InkBox(const QImage& AImage) {
   QRect box;
   for (int y = 0; y < AImage.height(); ++y)
     for (int x = 0; x < AImage.width(); ++x)
@@ -61,7 +61,7 @@ QRect Ink(const QImage& AImage) {
   return box;
 }
 
-QRect InkOf(const QImage& AImage, QRgb AColor, int ATolerance, int* ACount = nullptr) {
+QRect InkBoxOf(const QImage& AImage, QRgb AColor, int ATolerance, int* ACount = nullptr) {
   QRect box;
   int n = 0;
   for (int y = 0; y < AImage.height(); ++y)
@@ -168,7 +168,7 @@ TEST_P(KitGraphicsHTMLEngineTest, LinksWithAndWithoutUnderline) {
     const auto r = s.Draw(QStringLiteral("x <A HREF=\"target\">gogogo</A> y"), p);
     EXPECT_EQ(r.LinkCount, 1);
     const QImage image = s.Image();
-    const QRect link = InkOf(image, qRgb(0, 0xC0, 0), 60);
+    const QRect link = InkBoxOf(image, qRgb(0, 0xC0, 0), 60);
     ASSERT_FALSE(link.isEmpty());
     EXPECT_EQ(LongestRow(image, link, qRgb(0, 0xC0, 0), 60) >= link.width() - 2, underline);
     // The link is hit where it is drawn.
@@ -195,8 +195,8 @@ TEST_P(KitGraphicsHTMLEngineTest, TrailingBlankKeepsItsExtentAndUnderline) {
   EXPECT_EQ(linked.Width, plain.Width);
   s.Draw(QStringLiteral("<A HREF=\"x\">go </A>next"), p);
   const QImage image = s.Image();
-  const QRect green = InkOf(image, qRgb(0, 0xC0, 0), 60);
-  const QRect black = InkOf(image, qRgb(0, 0, 0), 60);
+  const QRect green = InkBoxOf(image, qRgb(0, 0xC0, 0), 60);
+  const QRect black = InkBoxOf(image, qRgb(0, 0, 0), 60);
   ASSERT_FALSE(green.isEmpty());
   // The underline reaches across the blank to just before "next" (whose
   // first letter may stand a pixel off its start).
@@ -204,7 +204,7 @@ TEST_P(KitGraphicsHTMLEngineTest, TrailingBlankKeepsItsExtentAndUnderline) {
   EXPECT_GE(LongestRow(image, green, qRgb(0, 0xC0, 0), 60), green.width() - 2);
   // Between the letters of "go" and "next" only the underline is drawn: no
   // glyph of a control character.
-  const QRect letters = InkOf(image, qRgb(0, 0xC0, 0), 60).adjusted(0, 0, 0, -3);
+  const QRect letters = InkBoxOf(image, qRgb(0, 0xC0, 0), 60).adjusted(0, 0, 0, -3);
   int gap = 0;
   for (int y = letters.top(); y <= letters.bottom(); ++y)
     for (int x = green.right() - 2; x < black.left(); ++x)
@@ -226,8 +226,8 @@ TEST_P(KitGraphicsHTMLEngineTest, HighlightInBothPasses) {
   EXPECT_EQ(measured.Width, s.Measure(QStringLiteral("ab<B>cd</B>ef")).Width);
   EXPECT_GT(measured.Width, s.Measure(QStringLiteral("ab<I></I>cdef")).Width);
   int yellow = 0, blue = 0;
-  InkOf(s.Image(), qRgb(255, 255, 0), 10, &yellow);
-  InkOf(s.Image(), qRgb(0, 0, 255), 90, &blue);
+  InkBoxOf(s.Image(), qRgb(255, 255, 0), 10, &yellow);
+  InkBoxOf(s.Image(), qRgb(0, 0, 255), 90, &blue);
   EXPECT_GT(yellow, 20);
   EXPECT_GT(blue, 5);
 }
@@ -265,7 +265,7 @@ TEST_P(KitGraphicsHTMLEngineTest, ParagraphBandsAndRunBackgrounds) {
   }
   // The cyan background lies behind "mmmm" only, not behind the bold run.
   const int plain = int(s.Measure(QStringLiteral("mmmm")).Width) - 2;
-  const QRect back = InkOf(image, cyan, 40);
+  const QRect back = InkBoxOf(image, cyan, 40);
   ASSERT_FALSE(back.isEmpty());
   EXPECT_EQ(back.left(), 0);
   EXPECT_LE(back.right(), plain + 1);
@@ -280,7 +280,7 @@ TEST_P(KitGraphicsHTMLEngineTest, ErrorMarkAlongTheLineBoxBottom) {
     const auto r = s.Draw(QString::fromLatin1(text));
     ASSERT_EQ(r.LineCount, 1) << text;
     const QImage image = s.Image();
-    const QRect zig = InkOf(image, qRgb(255, 0, 0), 60);
+    const QRect zig = InkBoxOf(image, qRgb(255, 0, 0), 60);
     ASSERT_FALSE(zig.isEmpty()) << text;
     // Two units deep (a stroke of one unit: up to four rows with smoothing),
     // its lowest row at the line box's bottom (a fraction of a unit, which
@@ -298,7 +298,7 @@ TEST_P(KitGraphicsHTMLEngineTest, ErrorMarkAlongTheLineBoxBottom) {
   TFacadeSheet plain(GetParam()), sub(GetParam());
   plain.Draw(QStringLiteral("ok <E>wrong</E> ok"));
   sub.Draw(QStringLiteral("ok <E>wrong</E> <SUB>low</SUB>"));
-  EXPECT_GT(InkOf(sub.Image(), qRgb(255, 0, 0), 60).top(), InkOf(plain.Image(), qRgb(255, 0, 0), 60).top());
+  EXPECT_GT(InkBoxOf(sub.Image(), qRgb(255, 0, 0), 60).top(), InkBoxOf(plain.Image(), qRgb(255, 0, 0), 60).top());
 }
 
 TEST_P(KitGraphicsHTMLEngineTest, PicturesFromDataFilesTheContainerAndImageLists) {
@@ -343,7 +343,7 @@ TEST_P(KitGraphicsHTMLEngineTest, PicturesFromDataFilesTheContainerAndImageLists
     const auto r = s.Draw(c.Markup, p);
     EXPECT_EQ(r.Width, plain.Width + c.ExtraWidth);
     int red = 0;
-    InkOf(s.Image(), qRgb(255, 0, 0), 40, &red);
+    InkBoxOf(s.Image(), qRgb(255, 0, 0), 40, &red);
     EXPECT_EQ(red > 20, c.Red);
   }
 }
@@ -354,7 +354,7 @@ TEST_P(KitGraphicsHTMLEngineTest, LineOffsetsAcrossLines) {
   EXPECT_EQ(r.LineCount, 3);
   const QImage image = s.Image();
   const int lineHeight = int(r.Height) / 3;
-  auto lineInk = [&](int line) { return Ink(image.copy(0, line * lineHeight, 320, lineHeight)); };
+  auto lineInk = [&](int line) { return InkBox(image.copy(0, line * lineHeight, 320, lineHeight)); };
   EXPECT_GE(lineInk(0).left(), 40);
   EXPECT_GE(lineInk(1).left(), 40);
   EXPECT_LT(lineInk(2).left(), 10);  // from the line after "</OF>" the offset is 0 again
@@ -373,18 +373,18 @@ TEST_P(KitGraphicsHTMLEngineTest, ControlsAreHitTestedEditsAreNotDrawn) {
   EXPECT_EQ(r.ControlID, "e1");
   EXPECT_EQ(r.ControlType, "EDIT");
   EXPECT_EQ(r.ControlValue, "a & b");
-  EXPECT_TRUE(Ink(s.Image()).isEmpty());  // laid out and hit, not drawn
+  EXPECT_TRUE(InkBox(s.Image()).isEmpty());  // laid out and hit, not drawn
   // A check box is the facade's control part: checked differs from not.
   TFacadeSheet on(GetParam(), 60, 30), off(GetParam(), 60, 30);
   on.Draw(QStringLiteral("<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"true\">"));
   off.Draw(QStringLiteral("<CONTROL TYPE=\"CHECK\" ID=\"c\" VALUE=\"false\">"));
-  EXPECT_FALSE(Ink(on.Image()).isEmpty());
+  EXPECT_FALSE(InkBox(on.Image()).isEmpty());
   EXPECT_NE(on.Image(), off.Image());
-  EXPECT_LE(Ink(on.Image()).right(), 18);  // 16 plus 2
+  EXPECT_LE(InkBox(on.Image()).right(), 18);  // 16 plus 2
   // A button shows its value.
   TFacadeSheet button(GetParam(), 120, 40);
   button.Draw(QStringLiteral("<CONTROL TYPE=\"BUTTON\" ID=\"b\" WIDTH=\"80\" VALUE=\"OK\">"));
-  EXPECT_GT(Ink(button.Image()).width(), 70);
+  EXPECT_GT(InkBox(button.Image()).width(), 70);
 }
 
 TEST_P(KitGraphicsHTMLEngineTest, EntitiesReferencesMarkersAndRightToLeftText) {
@@ -408,7 +408,7 @@ TEST_P(KitGraphicsHTMLEngineTest, EntitiesReferencesMarkersAndRightToLeftText) {
   TFacadeSheet h(GetParam());
   const auto r = h.Draw(QString::fromUtf8("<B>שלום</B> עולם"));
   EXPECT_EQ(r.LineCount, 1);
-  EXPECT_FALSE(Ink(h.Image()).isEmpty());
+  EXPECT_FALSE(InkBox(h.Image()).isEmpty());
 }
 
 TEST_P(KitGraphicsHTMLEngineTest, EmojiAreDrawnInColour) {
@@ -438,7 +438,7 @@ TEST_P(KitGraphicsHTMLEngineTest, EmojiAreDrawnInColour) {
   // Each takes a square one text line high (less the facade's extra unit).
   const auto line = s.Measure(QStringLiteral("x</b>"));
   EXPECT_EQ(r.Width, plain.Width + 2 * (line.Height - 1));
-  EXPECT_TRUE(QRect(0, 0, int(r.Width), int(r.Height)).contains(Ink(image)));
+  EXPECT_TRUE(QRect(0, 0, int(r.Width), int(r.Height)).contains(InkBox(image)));
 }
 
 TEST_P(KitGraphicsHTMLEngineTest, MeasuredRectangleHoldsTheDrawingAndLinksAreHitWhereDrawn) {
@@ -477,14 +477,14 @@ TEST_P(KitGraphicsHTMLEngineTest, MeasuredRectangleHoldsTheDrawingAndLinksAreHit
       EXPECT_EQ(drawn.LineCount, measured.LineCount);
       EXPECT_EQ(drawn.PlainText, measured.PlainText);
       const QImage image = s.Image();
-      const QRect ink = Ink(image);
+      const QRect ink = InkBox(image);
       const QRect box(10, 5, int(measured.Width), int(measured.Height));
       const bool cut = !wrap && measured.Width > wide.Width();
       if (!cut)
         EXPECT_TRUE(box.contains(ink)) << "ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
                                        << ink.height() << " in " << box.width() << "x" << box.height();
       if (drawn.LinkCount == 0 || cut) continue;
-      const QRect links = InkOf(image, qRgb(0, 0xC0, 0), 30);
+      const QRect links = InkBoxOf(image, qRgb(0, 0xC0, 0), 30);
       ASSERT_FALSE(links.isEmpty());
       int tried = 0, found = 0;
       for (int y = links.top(); y <= links.bottom(); ++y)
@@ -555,7 +555,7 @@ TEST(KitGraphicsHTMLEngine, TheFacadeDrawsMarkedUpTextThroughTheEngine) {
                                          gtaLeading, gtaLeading, gttNone, 0, -1, -1, true, true, 5, 6);
   EXPECT_EQ(anchor, "go");
   int green = 0;
-  InkOf(s.Image(), qRgb(0, 0xC0, 0), 60, &green);
+  InkBoxOf(s.Image(), qRgb(0, 0xC0, 0), 60, &green);
   EXPECT_GT(green, 10);
 }
 
@@ -606,7 +606,7 @@ TEST(KitGraphicsHTMLEngine, BackEndsUnderlineAndStrikeOut) {
       g->SetFont(&font);
       g->Context()->DrawText(QStringLiteral("mmmm"), TRectF(10, 5, 190, 35), false, gtaLeading, gtaLeading, gttNone, 0);
       const QImage lined = g->Bitmap()->ToImage().convertToFormat(QImage::Format_RGB32);
-      const QRect letters = Ink(plain);
+      const QRect letters = InkBox(plain);
       int rowsAdded = 0;
       for (int y = 0; y < lined.height(); ++y) {
         int added = 0;

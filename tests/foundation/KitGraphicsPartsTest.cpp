@@ -32,8 +32,6 @@ TColor At(const QImage& img, int x, int y) {
   return TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
 }
 
-QString OutDir() { return testsupport::TestOutputFolder(); }
-
 class KitGraphicsParts : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -88,7 +86,7 @@ TEST_P(KitGraphicsParts, CheckBoxAndRadioButton) {
     g.DrawCheckBox(TRectF(20, 0, 34, 14), false, false, true, 1);
     g.DrawRadioButton(TRectF(40, 0, 54, 14), true, false, true, 1);
   });
-  img.save(OutDir() + QStringLiteral("/check-radio-%1.png").arg(Native() ? "gdiplus" : "gdi"));
+  img.save(testsupport::TestOutputFolder() + QStringLiteral("/check-radio-%1.png").arg(Native() ? "gdiplus" : "gdi"));
   const TColor face = LighterColor(0xD3D3D3, 85);
   // The frame on the 12 x 12 rectangle inside.
   EXPECT_EQ(At(img, 0, 7), TColor(0xFFFFFF));
@@ -150,7 +148,7 @@ TEST_P(KitGraphicsParts, GlyphButtons) {
     // A wide drop-down button: the glyph goes to the strip at the right end.
     g.DrawDropDownButton(TRectF(120, 0, 200, 30), false, false, true, false, true, 1);
   });
-  img.save(OutDir() + QStringLiteral("/glyph-buttons-%1.png").arg(Native() ? "gdiplus" : "gdi"));
+  img.save(testsupport::TestOutputFolder() + QStringLiteral("/glyph-buttons-%1.png").arg(Native() ? "gdiplus" : "gdi"));
   auto dark = [&](int x0, int x1) {
     int n = 0;
     for (int y = 2; y < 28; ++y)

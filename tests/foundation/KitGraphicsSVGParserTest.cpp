@@ -10,16 +10,13 @@
 
 #include "foundation/KitGraphicsSVGEngine.h"
 #include "platform/rtl/Streams.h"
+#include "tests/foundation/KitGraphicsSVGTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::unique_ptr<TKitGraphicsSVGImport> Load(const QString& text) {
-  auto doc = std::make_unique<TKitGraphicsSVGImport>();
-  doc->LoadFromText(text);
-  return doc;
-}
+using svgtest::Load;
 
 TKitGraphicsSVGElement* Child(const TKitGraphicsSVGElementList& list, int index) {
   return index < int(list.size()) ? list[size_t(index)].get() : nullptr;

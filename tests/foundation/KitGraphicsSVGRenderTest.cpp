@@ -12,19 +12,16 @@
 #include "foundation/KitGraphics.h"
 #include "foundation/KitGraphicsSVGEngine.h"
 #include "tests/foundation/KitGraphicsFakeContext.h"
+#include "tests/foundation/KitGraphicsSVGTestSupport.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-std::unique_ptr<TKitGraphicsSVGImport> Load(const QString& text) {
-  auto doc = std::make_unique<TKitGraphicsSVGImport>();
-  doc->LoadFromText(text);
-  return doc;
-}
+using svgtest::Load;
 
 // The document drawn on a white w x h bitmap into ARect.
-QImage Render(TKitGraphicsSVGImport& doc, bool native, const TRectF& rect, int w = 64, int h = 64) {
+QImage RenderSvg(TKitGraphicsSVGImport& doc, bool native, const TRectF& rect, int w = 64, int h = 64) {
   TBitmap bitmap(w, h);
   bitmap.SetPixelFormat(pf32bit);
   bitmap.Canvas()->Brush()->SetColor(clWhite);
@@ -99,7 +96,7 @@ TEST_P(SVGBackEnds, PlacementScaleAndRotation) {
   const bool native = GetParam();
   auto doc = Load(QStringLiteral("<svg viewBox='0 0 24 24'><rect width='12' height='12' fill='red'/></svg>"));
   // (0, 0, 24, 24) into (10, 10, 58, 58): twice the size, origin at (10, 10).
-  QImage image = Render(*doc, native, TRectF(10, 10, 58, 58));
+  QImage image = RenderSvg(*doc, native, TRectF(10, 10, 58, 58));
   EXPECT_TRUE(Shows(image, 11, 11, Red));
   EXPECT_TRUE(Shows(image, 32, 32, Red));
   EXPECT_TRUE(Shows(image, 35, 35, White));
@@ -108,7 +105,7 @@ TEST_P(SVGBackEnds, PlacementScaleAndRotation) {
   // Turned by 90 degrees about the view centre: the top-left quarter goes
   // to the top right.
   doc->SetRotationAngle(90);
-  image = Render(*doc, native, TRectF(10, 10, 58, 58));
+  image = RenderSvg(*doc, native, TRectF(10, 10, 58, 58));
   EXPECT_TRUE(Shows(image, 50, 14, Red));
   EXPECT_TRUE(Shows(image, 14, 14, White));
   EXPECT_TRUE(Shows(image, 14, 50, White));
@@ -123,22 +120,22 @@ TEST_P(SVGBackEnds, PaintInheritanceAndOptions) {
       "<rect x='20' width='10' height='10' fill='blue' display='none'/>"
       "<rect x='30' width='10' height='10' fill='blue'/>"
       "</svg>"));
-  QImage image = Render(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
+  QImage image = RenderSvg(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
   EXPECT_TRUE(Shows(image, 5, 5, Red)) << "from the group";
   EXPECT_TRUE(Shows(image, 15, 5, Black)) << "no fill anywhere: black";
   EXPECT_TRUE(Shows(image, 25, 5, White)) << "display none is skipped";
   EXPECT_TRUE(Shows(image, 35, 5, Blue)) << "and the next sibling still drawn";
 
   doc->SetGrayScale(true);
-  image = Render(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
+  image = RenderSvg(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
   EXPECT_TRUE(Shows(image, 15, 5, 0x808080)) << "no fill, grey scale";
   EXPECT_TRUE(Shows(image, 5, 5, TKitGraphicsSVGImport::GrayScaleColor(Red)));
   doc->SetGrayScale(false);
   doc->SetCustomFillColor(0x00FF00);
-  image = Render(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
+  image = RenderSvg(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
   EXPECT_TRUE(Shows(image, 5, 5, 0x00FF00)) << "custom fill colour";
   doc->SetTintColor(0x8080FF);
-  image = Render(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
+  image = RenderSvg(*doc, native, TRectF(0, 0, 40, 10), 40, 10);
   EXPECT_TRUE(Shows(image, 35, 5, TKitGraphicsSVGImport::MultiplyColors(Blue, 0x8080FF)));
   EXPECT_TRUE(Shows(image, 15, 5, 0x8080FF)) << "no fill: the tint";
 }
@@ -155,7 +152,7 @@ TEST_P(SVGBackEnds, ShapesPathsAndStrokes) {
       "<line x1='50' y1='30' x2='62' y2='30' stroke='#0000ff' stroke-width='4'/>"
       "<g transform='translate(2,50) scale(2)'><rect width='4' height='4' fill='#0000ff'/></g>"
       "</svg>"));
-  QImage image = Render(*doc, native, TRectF(0, 0, 64, 64));
+  QImage image = RenderSvg(*doc, native, TRectF(0, 0, 64, 64));
   EXPECT_TRUE(image.save(OutputFolder() + (native ? QStringLiteral("/svg-shapes-gdiplus.png")
                                                   : QStringLiteral("/svg-shapes-gdi.png"))));
   EXPECT_TRUE(Shows(image, 10, 10, Red));
@@ -185,7 +182,7 @@ TEST_P(SVGBackEnds, PaintServersWithoutStopsDrawNothingAmiss) {
       "<rect x='20' width='10' height='10' fill='#00ff00'/>"
       "</svg>"));
   QImage image;
-  ASSERT_NO_THROW(image = Render(*doc, native, TRectF(0, 0, 30, 10), 30, 10));
+  ASSERT_NO_THROW(image = RenderSvg(*doc, native, TRectF(0, 0, 30, 10), 30, 10));
   EXPECT_TRUE(Shows(image, 25, 5, 0x00FF00));
 }
 
@@ -451,7 +448,7 @@ TEST_P(SVGPictures, DrawnRight) {
   const auto& [c, native] = GetParam();
   auto doc = Load(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' %1>%2</svg>")
                       .arg(QString::fromLatin1(c.Root), QString::fromLatin1(c.Body)));
-  const QImage image = Render(*doc, native, TRectF(0, 0, 40, 40), 40, 40);
+  const QImage image = RenderSvg(*doc, native, TRectF(0, 0, 40, 40), 40, 40);
   image.save(OutputFolder() + QStringLiteral("/svg-case-%1-%2.png")
                                   .arg(QLatin1String(c.Name), native ? QStringLiteral("gdip") : QStringLiteral("gdi")));
   for (const TProbe& p : c.Probes) {

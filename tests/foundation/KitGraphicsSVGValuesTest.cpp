@@ -10,7 +10,7 @@
 namespace {
 constexpr double Pi = std::numbers::pi;
 
-void ExpectPoint(const TKitGraphicsMatrix& m, TPointF in, TPointF out, const char* what) {
+void ExpectMapped(const TKitGraphicsMatrix& m, TPointF in, TPointF out, const char* what) {
   const TPointF p = in * m;
   EXPECT_NEAR(p.X, out.X, 1e-4) << what;
   EXPECT_NEAR(p.Y, out.Y, 1e-4) << what;
@@ -68,32 +68,32 @@ TEST(KitSVGValues, TransformListsComposeInSvgOrder) {
   using I = TKitGraphicsSVGImport;
   EXPECT_TRUE(MatrixIsEmpty(I::ParseTransform(QString(), false))) << "absent attribute";
   EXPECT_EQ(I::ParseTransform(QStringLiteral(""), true), MatrixIdentity());
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate(10,0) scale(2)")), {1, 0}, {12, 0}, "scale acts first");
-  ExpectPoint(I::ParseTransform(QStringLiteral("scale(2) translate(10,0)")), {1, 0}, {22, 0}, "translate acts first");
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate(10)")), {1, 1}, {11, 1}, "missing y is 0");
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate( 10 , 20 )")), {0, 0}, {10, 20}, "blanks and commas");
-  ExpectPoint(I::ParseTransform(QStringLiteral("scale(2)")), {1, 1}, {2, 2}, "one factor for both");
-  ExpectPoint(I::ParseTransform(QStringLiteral("scale(2 3)")), {1, 1}, {2, 3}, "two factors");
-  ExpectPoint(I::ParseTransform(QStringLiteral("rotate(90)")), {1, 0}, {0, 1}, "about the origin");
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate(5,5) rotate(90)")), {1, 0}, {5, 6},
-              "one-argument rotate after a translate still turns about the origin");
-  ExpectPoint(I::ParseTransform(QStringLiteral("rotate(90 5 5)")), {5, 5}, {5, 5}, "centre stays");
-  ExpectPoint(I::ParseTransform(QStringLiteral("rotate(90 5 5)")), {6, 5}, {5, 6}, "about the centre");
-  ExpectPoint(I::ParseTransform(QStringLiteral("rotate(45deg)")), {1, 0}, {float(std::sqrt(0.5)), float(std::sqrt(0.5))},
-              "degrees with unit");
-  ExpectPoint(I::ParseTransform(QStringLiteral("rotate(50grad)")), {1, 0},
-              {float(std::sqrt(0.5)), float(std::sqrt(0.5))}, "gradians");
-  ExpectPoint(I::ParseTransform(QStringLiteral("rotate(1rad)")), {1, 0}, {float(std::cos(1.0)), float(std::sin(1.0))},
-              "radians");
-  ExpectPoint(I::ParseTransform(QStringLiteral("matrix(1 2 3 4 5 6)")), {1, 1}, {9, 12}, "matrix");
-  ExpectPoint(I::ParseTransform(QStringLiteral("matrix(1,2,3,4,5)")), {1, 1}, {1, 1}, "five numbers: identity");
-  ExpectPoint(I::ParseTransform(QStringLiteral("wobble(3) translate(1,1)")), {0, 0}, {1, 1}, "unknown ignored");
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate(1e999,2)")), {0, 0}, {0, 2}, "non-finite reads as 0");
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate(-384.57-515.8)")), {0, 0}, {-384.57f, -515.8f},
-              "a sign starts the next number");
-  ExpectPoint(I::ParseTransform(QStringLiteral("matrix(.5 0 0-.5 1e1-2)")), {2, 2}, {11, -3},
-              "packed numbers, an exponent");
-  ExpectPoint(I::ParseTransform(QStringLiteral("translate(.5.5)")), {0, 0}, {0.5f, 0.5f}, "a second point");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate(10,0) scale(2)")), {1, 0}, {12, 0}, "scale acts first");
+  ExpectMapped(I::ParseTransform(QStringLiteral("scale(2) translate(10,0)")), {1, 0}, {22, 0}, "translate acts first");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate(10)")), {1, 1}, {11, 1}, "missing y is 0");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate( 10 , 20 )")), {0, 0}, {10, 20}, "blanks and commas");
+  ExpectMapped(I::ParseTransform(QStringLiteral("scale(2)")), {1, 1}, {2, 2}, "one factor for both");
+  ExpectMapped(I::ParseTransform(QStringLiteral("scale(2 3)")), {1, 1}, {2, 3}, "two factors");
+  ExpectMapped(I::ParseTransform(QStringLiteral("rotate(90)")), {1, 0}, {0, 1}, "about the origin");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate(5,5) rotate(90)")), {1, 0}, {5, 6},
+               "one-argument rotate after a translate still turns about the origin");
+  ExpectMapped(I::ParseTransform(QStringLiteral("rotate(90 5 5)")), {5, 5}, {5, 5}, "centre stays");
+  ExpectMapped(I::ParseTransform(QStringLiteral("rotate(90 5 5)")), {6, 5}, {5, 6}, "about the centre");
+  ExpectMapped(I::ParseTransform(QStringLiteral("rotate(45deg)")), {1, 0},
+               {float(std::sqrt(0.5)), float(std::sqrt(0.5))}, "degrees with unit");
+  ExpectMapped(I::ParseTransform(QStringLiteral("rotate(50grad)")), {1, 0},
+               {float(std::sqrt(0.5)), float(std::sqrt(0.5))}, "gradians");
+  ExpectMapped(I::ParseTransform(QStringLiteral("rotate(1rad)")), {1, 0}, {float(std::cos(1.0)), float(std::sin(1.0))},
+               "radians");
+  ExpectMapped(I::ParseTransform(QStringLiteral("matrix(1 2 3 4 5 6)")), {1, 1}, {9, 12}, "matrix");
+  ExpectMapped(I::ParseTransform(QStringLiteral("matrix(1,2,3,4,5)")), {1, 1}, {1, 1}, "five numbers: identity");
+  ExpectMapped(I::ParseTransform(QStringLiteral("wobble(3) translate(1,1)")), {0, 0}, {1, 1}, "unknown ignored");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate(1e999,2)")), {0, 0}, {0, 2}, "non-finite reads as 0");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate(-384.57-515.8)")), {0, 0}, {-384.57f, -515.8f},
+               "a sign starts the next number");
+  ExpectMapped(I::ParseTransform(QStringLiteral("matrix(.5 0 0-.5 1e1-2)")), {2, 2}, {11, -3},
+               "packed numbers, an exponent");
+  ExpectMapped(I::ParseTransform(QStringLiteral("translate(.5.5)")), {0, 0}, {0.5f, 0.5f}, "a second point");
   const TKitGraphicsMatrix skewX = I::ParseTransform(QStringLiteral("skewX(45)"));
   EXPECT_NEAR(skewX.m21, 1, 1e-6);
   EXPECT_NEAR(skewX.m12, 0, 1e-6);

@@ -31,7 +31,7 @@ T* As(TObject* AObject) {
   return dynamic_cast<T*>(AObject);
 }
 
-std::vector<JSONCase> Cases() {
+std::vector<JSONCase> JsonCases() {
   return {
       {"fill", [] { return std::make_unique<TKitGraphicsFill>(); },
        [](TObject* o) {
@@ -144,7 +144,7 @@ void RoundTrip(Form AForm, TObject* ASource, TObject* ATarget, const testsupport
 
 TEST(KitJSONOperations, RoundTripGivesAnEqualObject) {
   testsupport::TempDir dir;
-  for (const JSONCase& c : Cases()) {
+  for (const JSONCase& c : JsonCases()) {
     for (Form form : {Form::Text, Form::Property, Form::File, Form::Stream}) {
       SCOPED_TRACE(std::string(c.name) + " form " + std::to_string(static_cast<int>(form)));
       auto source = c.create();

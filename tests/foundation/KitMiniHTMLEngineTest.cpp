@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr TColor kWhite = 0xFFFFFF;
-
 // A white bitmap whose canvas has the pinned font.
 class TSheet {
  public:
@@ -39,7 +37,7 @@ class TSheet {
   }
   TCanvas* Canvas() { return FBitmap.Canvas(); }
   void Clear() {
-    Canvas()->Brush()->SetColor(kWhite);
+    Canvas()->Brush()->SetColor(clWhite);
     Canvas()->Brush()->SetStyle(bsSolid);
     Canvas()->FillRect(TRect(0, 0, FBitmap.Width(), FBitmap.Height()));
   }

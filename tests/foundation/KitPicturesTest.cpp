@@ -72,9 +72,7 @@ QByteArray StoredBytes(const TKitSVGBitmap& AGraphic) {
                     static_cast<int>(const_cast<TMemoryStream*>(data)->Size()));
 }
 
-QByteArray StreamBytes(TMemoryStream& AStream) {
-  return QByteArray(static_cast<const char*>(AStream.Memory()), static_cast<int>(AStream.Size()));
-}
+using testsupport::StreamBytes;
 
 }  // namespace
 

@@ -38,8 +38,8 @@ class Surface {
   TBitmap FBitmap;
 };
 
-int Red(TColor C) { return C & 0xFF; }
-int Blue(TColor C) { return (C >> 16) & 0xFF; }
+int RedOf(TColor C) { return C & 0xFF; }
+int BlueOf(TColor C) { return (C >> 16) & 0xFF; }
 
 // The cut of the band at distance d from the side of a rounded corner.
 int Cut(int r, int d) { return int(Round(r - std::sqrt(double(r * r - (r - d) * (r - d))))); }
@@ -59,12 +59,12 @@ TEST(KitRoundGradientTest, HorizontalAndVerticalBandsRunFromOneColourTowardsTheO
     const int across = horizontal ? kArea.Height() : kArea.Width();
     EXPECT_EQ(at(0, 0), clRed);
     // The last band stops one step short of the target colour.
-    EXPECT_NEAR(Red(at(steps - 1, 0)), 255.0 / steps, 1.0);
-    EXPECT_NEAR(Blue(at(steps - 1, 0)), 255.0 - 255.0 / steps, 1.0);
+    EXPECT_NEAR(RedOf(at(steps - 1, 0)), 255.0 / steps, 1.0);
+    EXPECT_NEAR(BlueOf(at(steps - 1, 0)), 255.0 - 255.0 / steps, 1.0);
     EXPECT_EQ((at(steps - 1, 0) >> 8) & 0xFF, 0);
     for (int u = 1; u < steps; ++u) {
-      EXPECT_LE(Red(at(u, 0)), Red(at(u - 1, 0))) << u;
-      EXPECT_GE(Blue(at(u, 0)), Blue(at(u - 1, 0))) << u;
+      EXPECT_LE(RedOf(at(u, 0)), RedOf(at(u - 1, 0))) << u;
+      EXPECT_GE(BlueOf(at(u, 0)), BlueOf(at(u - 1, 0))) << u;
       EXPECT_EQ(at(u, across - 1), at(u, 0)) << u;  // one colour across each band
     }
     // Nothing outside the rectangle.

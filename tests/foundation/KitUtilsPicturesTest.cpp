@@ -30,9 +30,7 @@ std::unique_ptr<TKitBitmap> SolidPicture(int W, int H, TColor AColor) {
   return picture;
 }
 
-QByteArray Bytes(TMemoryStream& AStream) {
-  return QByteArray(static_cast<const char*>(AStream.Memory()), static_cast<int>(AStream.Size()));
-}
+using testsupport::StreamBytes;
 
 class TCloneSample : public TComponent {
  public:
@@ -218,7 +216,7 @@ TEST(KitUtilsPictures, ConvertBitmapToJPEGStream) {
   auto picture = SolidPicture(8, 8, 0x0000FF);  // red
   std::unique_ptr<TMemoryStream> jpegBytes = TKitUtils::ConvertBitmapToJPEGStream(picture.get(), 0.9f, -1);
   ASSERT_NE(jpegBytes, nullptr);
-  const QByteArray bytes = Bytes(*jpegBytes);
+  const QByteArray bytes = StreamBytes(*jpegBytes);
   ASSERT_TRUE(bytes.startsWith(QByteArray("\xFF\xD8", 2)));
   QImage decoded = QImage::fromData(bytes, "JPG");
   ASSERT_FALSE(decoded.isNull());
@@ -233,7 +231,7 @@ TEST(KitUtilsPictures, ConvertBitmapToJPEGStream) {
   ASSERT_NE(again, nullptr);
   TMemoryStream saved;
   jpegPicture.Graphic()->SaveToStream(&saved);
-  EXPECT_EQ(Bytes(*again), Bytes(saved));
+  EXPECT_EQ(StreamBytes(*again), StreamBytes(saved));
 
   // Out-of-range qualities are held within the encoder's range.
   EXPECT_NE(TKitUtils::ConvertBitmapToJPEGStream(picture.get(), 0.0f, 0), nullptr);

@@ -169,5 +169,11 @@ struct TSeamRecorder {
 // What the control shows (a windowless control: its part of the parent).
 QImage Grab(TControl* Control);
 bool GrabToPng(TControl* Control, const QString& FileName);
+// The colour of a pixel of an image (as QImage::pixel reads it) as a Windows
+// colour, 0x00BBGGRR.
+inline TColor PixelColor(const QImage& Image, int X, int Y) {
+  const QRgb p = Image.pixel(X, Y);
+  return TColor(qRed(p) | qGreen(p) << 8 | qBlue(p) << 16);
+}
 
 }  // namespace vcltest

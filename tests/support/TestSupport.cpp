@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -93,6 +94,10 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
   ASSERT_EQ(f.write(bytes), bytes.size()) << path.toStdString();
+}
+
+QByteArray StreamBytes(TMemoryStream& stream) {
+  return QByteArray(static_cast<const char*>(stream.Memory()), static_cast<int>(stream.Size()));
 }
 
 EnvOverride::EnvOverride(const char* name, const QString& value)

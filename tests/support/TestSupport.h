@@ -11,6 +11,7 @@
 #include "platform/rtl/System.h"
 
 struct TFormatSettings;
+class TMemoryStream;
 
 // Lets GoogleTest print QString values in failure messages.
 void PrintTo(const QString& s, std::ostream* os);
@@ -63,6 +64,8 @@ QByteArray ReadBytes(const QString& path);
 // Writes the bytes to a file, making its folder when missing; the test fails
 // when it cannot.
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// The bytes a memory stream holds, from its start to its size.
+QByteArray StreamBytes(TMemoryStream& stream);
 
 // Folder for pictures a test writes for a look by eye: test-output/ next to
 // the test binary (made when missing).

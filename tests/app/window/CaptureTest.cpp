@@ -36,11 +36,6 @@ void ExpectIdle(TTestWindow* w) {
   EXPECT_FALSE(StopPressed);
 }
 
-void SetLines(TMemo* Memo, const QStringList& Lines) {
-  Memo->Lines()->Clear();
-  for (const QString& line : Lines) Memo->Lines()->Add(line);
-}
-
 }  // namespace
 
 TEST(MainWindowCapture, AsksToEmptyTheMemoRunsAndSumsUp) {

@@ -17,15 +17,6 @@ using namespace windowtest;
 
 namespace {
 
-const QString kInitialLine = QStringLiteral("Scraping results, one page at a time...");
-
-TFileDialogResult Chosen(const QString& FileName) {
-  TFileDialogResult r;
-  r.Accepted = true;
-  r.Files << FileName;
-  return r;
-}
-
 // The cells a result line should give: the quoted fields without their
 // quotes, in the ANSI code page's reach.
 QStringList FieldsOf(const QString& Line) {

@@ -15,24 +15,10 @@ using namespace windowtest;
 
 namespace {
 
-const QString kInitialLine = QStringLiteral("Scraping results, one page at a time...");
-
-void SetLines(TMemo* Memo, const QStringList& Lines) {
-  Memo->Lines()->Clear();
-  for (const QString& line : Lines) Memo->Lines()->Add(line);
-}
-
 QStringList LinesOf(TMemo* Memo) {
   QStringList out;
   for (int i = 0; i < Memo->Lines()->Count(); ++i) out << Memo->Lines()->Strings(i);
   return out;
-}
-
-TFileDialogResult Chosen(const QString& FileName) {
-  TFileDialogResult r;
-  r.Accepted = true;
-  r.Files << FileName;
-  return r;
 }
 
 }  // namespace

@@ -17,23 +17,10 @@ using namespace windowtest;
 
 namespace {
 
-const QString kInitialLine = QStringLiteral("Scraping results, one page at a time...");
 const QString kCsvFilter = QStringLiteral("CSV database or excel text file|*.csv|Text file|*.txt");
 const QString kCsvTitle = QStringLiteral("Save data as...");
 const QString kXlsTitle =
     QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
-
-void SetLines(TMemo* Memo, const QStringList& Lines) {
-  Memo->Lines()->Clear();
-  for (const QString& line : Lines) Memo->Lines()->Add(line);
-}
-
-TFileDialogResult Chosen(const QString& FileName) {
-  TFileDialogResult r;
-  r.Accepted = true;
-  r.Files << FileName;
-  return r;
-}
 
 QString Question(const QString& FileName) {
   return FileName + QStringLiteral(" already exists.\rDo you want to replace it?");

@@ -156,4 +156,16 @@ bool WaitForTitle(TSuperBrowser* Browser, const QString& Title, int TimeoutMs) {
 
 QString OutputFolder() { return testsupport::TestOutputFolder(); }
 
+void SetLines(TMemo* Memo, const QStringList& Lines) {
+  Memo->Lines()->Clear();
+  for (const QString& line : Lines) Memo->Lines()->Add(line);
+}
+
+TFileDialogResult Chosen(const QString& FileName) {
+  TFileDialogResult r;
+  r.Accepted = true;
+  r.Files << FileName;
+  return r;
+}
+
 }  // namespace windowtest

@@ -114,6 +114,13 @@ bool WaitForTitle(TSuperBrowser* Browser, const QString& Title, int TimeoutMs = 
 // The folder the build keeps test pictures in.
 QString OutputFolder();
 
+// The line the results memo of a new window holds.
+inline const QString kInitialLine = QStringLiteral("Scraping results, one page at a time...");
+// Replaces the lines of a memo with Lines.
+void SetLines(TMemo* Memo, const QStringList& Lines);
+// A file dialog's answer: accepted, with the one file FileName.
+TFileDialogResult Chosen(const QString& FileName);
+
 // Keeps the window's save dialog as it was when made: the workbook save
 // leaves its own title and filter in the dialog, and the other tests of the
 // shared window expect the dialog as the window starts with it, whatever
