@@ -135,8 +135,10 @@ TEST_F(HeaderFormDesktop, TypingIntoTheFilterEditRowNarrowsTheGrid) {
   EXPECT_EQ(HeaderFormText(State(), 1, 1), QStringLiteral("an"));
   EXPECT_FALSE(Part(State(), "filterEdit").value(QStringLiteral("visible")).toBool());
   Shot("filtered");
-  // Emptied, the filter lets every row back.
-  ASSERT_TRUE(Display->Click(QPoint(filterCell.left() + 60, filterCell.center().y())));
+  // Emptied, the filter lets every row back. The click lands 20 pixels
+  // from the first: this test runs faster than a person types, and a second
+  // press on the same spot within the double-click time is a double click.
+  ASSERT_TRUE(Display->Click(QPoint(filterCell.left() + 80, filterCell.center().y())));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
     return Part(s, "filterEdit").value(QStringLiteral("focused")).toBool();
   }));
