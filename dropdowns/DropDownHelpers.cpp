@@ -147,7 +147,7 @@ int ClassifyNumber(const QString& Text, const TFormatSettings& Settings) {
   if (Text.isEmpty() || Text.count(u'-') > 1) return 2;
   if (!Settings.DecimalSeparator.isNull() && Text.count(Settings.DecimalSeparator) > 1) return 2;
   auto all = [&](auto&& Pred) { return std::all_of(Text.begin(), Text.end(), Pred); };
-  if (all([](QChar c) { return c.isDigit() && c.unicode() < 128 || c == u'-'; })) return 0;
+  if (all([](QChar c) { return (c.isDigit() && c.unicode() < 128) || c == u'-'; })) return 0;
   if (all([](QChar c) { return (c >= u'0' && c <= u'9') || c == u',' || c == u'-' || c == u'.'; })) {
     // Thousand separators: the first not at position 1, each more than two
     // positions after the one before.

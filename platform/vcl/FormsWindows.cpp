@@ -173,7 +173,6 @@ void TCustomForm::ResolveOwner(const TCreateParams& Params) {
 
 void TCustomForm::SetPopupState(TPopupState State) {
   if (!IsPopupWindow() || !HandleAllocated()) return;
-  QWidget* w = WindowFrame();
   if (State == TPopupState::Active) {
     if (FPopupState == TPopupState::Active && TFormWindows::Active() == FHandle) return;
     FPopupState = TPopupState::Active;

@@ -85,7 +85,7 @@ class TModel {
       lead.Cells[kId] = QStringLiteral("L%1").arg(i, 3, 10, QChar(u'0'));
       for (int c = 1; c < kCols; ++c) g.SetCells(c, i + 1, lead.Cells[c]);
       FLeads.push_back(lead);
-      FRef.push_back(TRefRow{i});
+      FRef.push_back(TRefRow{.Lead = i});
     }
   }
 
@@ -296,7 +296,7 @@ class TModel {
     for (const TRefRow& r : FRef) {
       const QString& v = FLeads[size_t(r.Lead)].Cells[col];
       if (r.Hide == hShown && (!any || v != previous)) {
-        grouped.push_back(TRefRow{-1, v});
+        grouped.push_back(TRefRow{.Lead = -1, .Value = v});
         previous = v;
         any = true;
       }
@@ -317,7 +317,7 @@ class TModel {
     FContracted.clear();
     std::vector<TRefRow> flat;
     for (const TRefRow& r : FRef)
-      if (r.Lead >= 0) flat.push_back(TRefRow{r.Lead});
+      if (r.Lead >= 0) flat.push_back(TRefRow{.Lead = r.Lead});
     FRef = std::move(flat);
     return true;
   }

@@ -50,12 +50,6 @@ QStringList Shown(TKitStringGrid& g) {
   return out;
 }
 
-QStringList All(TKitStringGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.RowCount(); ++r) out << g.Cells(0, r);
-  return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
