@@ -132,9 +132,9 @@ void TCustomDateTimePicker::AutoTabNextField() {
 void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
   const WORD vk = WORD(Message.WParam);
   const bool digit = (vk >= '0' && vk <= '9') || (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9);
-  // In a time picker the digits count per field: Left and Right (also the
-  // one posted after a field is done) start them anew.
-  if (Kind() == dtkTime && (vk == VK_LEFT || vk == VK_RIGHT)) FLast2Keys.clear();
+  // The digits count per field: Left and Right (also the one posted after a
+  // field is done) start them anew.
+  if (vk == VK_LEFT || vk == VK_RIGHT) FLast2Keys.clear();
   if (digit && FAutoTab && !EditingText() && GetKeyState(VK_SHIFT) >= 0 && HandleAllocated()) {
     RecordParts();
     const QChar ch(char16_t(vk >= VK_NUMPAD0 ? u'0' + (vk - VK_NUMPAD0) : vk));
@@ -709,6 +709,12 @@ void TKitDateTimePicker::AutoTabNextField() {
   DecodeDate(ShownValue(), y, m, d);
   const bool dayChanged = d != Fd, monthChanged = m != Fm, yearChanged = y != Fy;
   const bool anyChanged = dayChanged || monthChanged || yearChanged;
+  // A day or a month takes the typing on until it can take no further digit:
+  // its second digit, or a first one no second can follow ("1" of a day
+  // waits, so "15" is the fifteenth and not the first of May; "4" is done).
+  const bool fieldDone = FLast2Keys.size() == 2 || (dayChanged    ? FieldComplete(d, 31)
+                                                    : monthChanged ? FieldComplete(m, 12)
+                                                                   : true);
   auto toTimePart = [this] {
     if (FTimePicker && FTimePicker->Visible() && FTimePicker->CanFocus()) FTimePicker->SetFocus();
   };
@@ -724,12 +730,17 @@ void TKitDateTimePicker::AutoTabNextField() {
     if (last == u'd' || last == u'D') named = dayChanged;
     else if (last == u'M' || last == u'm') named = monthChanged;
     else if (last == u'y' || last == u'Y') named = yearChanged;
-    if (!named && anyChanged) PostKey(VK_RIGHT);
-    else if (named) toTimePart();
+    if (!fieldDone) {
+      // the field waits for its next digit
+    } else if (!named && anyChanged) {
+      PostKey(VK_RIGHT);
+    } else if (named) {
+      toTimePart();
+    }
   } else {
     bool yearDone = yearChanged;
     if (dayChanged || monthChanged) {
-      PostKey(VK_RIGHT);
+      if (fieldDone) PostKey(VK_RIGHT);
     } else if (!yearChanged) {
       if (FLast2Keys.size() == 2 && (FLast2Keys == TwoDigits(d) || FLast2Keys == TwoDigits(m))) {
         FLast4Keys.clear();

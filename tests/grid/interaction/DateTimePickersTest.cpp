@@ -5,6 +5,7 @@
 // validation tooltip, and what they paint in their states in two styles.
 
 #include <QWidget>
+#include <string_view>
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgDateTimePicker.h"
@@ -440,6 +441,60 @@ TEST_F(CombinedTest, DateDigitsAdvanceThroughTheFieldsToTheTime) {
   Pump();
   EXPECT_EQ(Kit->DisplayText(), "09/07/2025");
   EXPECT_TRUE(Kit->TimePicker()->Focused());
+}
+
+// A day or a month takes the typing on until it can take no further digit,
+// as the time fields do: "15" is the fifteenth, not the first of May.
+TEST_F(CombinedTest, DayAndMonthDigitsWaitForASecondDigitTheyCanTake) {
+  struct TCase {
+    const char* Format;  // empty: the locale's short date (dd.MM.yyyy)
+    const char* Typed;   // '>' presses Right
+    int Field;           // the date field selected afterwards (-1: the time part has the focus)
+    const char* Date;    // the value afterwards
+  };
+  // 5 March 2024; the typing starts in the first field.
+  const TCase cases[] = {
+      {"dd/MM/yyyy", "1", 0, "2024-03-01"},
+      {"dd/MM/yyyy", "15", 1, "2024-03-15"},
+      {"dd/MM/yyyy", "3", 0, "2024-03-03"},
+      {"dd/MM/yyyy", "31", 1, "2024-03-31"},
+      {"dd/MM/yyyy", "4", 1, "2024-03-04"},  // no day of 40 and more: done
+      {"dd/MM/yyyy", "151", 1, "2024-01-15"},
+      {"dd/MM/yyyy", "1512", 2, "2024-12-15"},
+      {"dd/MM/yyyy", "49", 2, "2024-09-04"},
+      {"dd/MM/yyyy", "1>1", 1, "2024-01-01"},  // Right leaves the day: the month counts anew
+      {"MM/dd/yyyy", "1", 0, "2024-01-05"},
+      {"MM/dd/yyyy", "12", 1, "2024-12-05"},
+      {"MM/dd/yyyy", "1225", 2, "2024-12-25"},
+      {"yyyy/MM/dd", ">>1", 2, "2024-03-01"},  // the last field waits too
+      {"yyyy/MM/dd", ">>15", -1, "2024-03-15"},
+      {"", "1", 0, "2024-03-01"},
+      {"", "15", 1, "2024-03-15"},
+      {"", "1512", 2, "2024-12-15"},
+  };
+  UseEuropeanFormats();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << '"' << c.Format << "\" " << c.Typed);
+    Next->SetFocus();
+    Kit->SetFormat(QString::fromLatin1(c.Format));
+    Kit->SetDateTime(At(2024, 3, 5, 14, 7));
+    Kit->SetAutoTab(true);
+    Kit->SetFocus();
+    Pump();
+    ASSERT_EQ(Kit->CurrentField(), 0);
+    for (const char ch : std::string_view(c.Typed)) {
+      if (ch == '>') Key(VK_RIGHT);
+      else Type(QString(QChar::fromLatin1(ch)));
+      Pump();
+    }
+    EXPECT_EQ(FormatDateTime(QStringLiteral("yyyy-mm-dd"), Kit->Date()), c.Date);
+    if (c.Field < 0) {
+      EXPECT_TRUE(Kit->TimePicker()->Focused());
+    } else {
+      EXPECT_TRUE(Kit->Focused());
+      EXPECT_EQ(Kit->CurrentField(), c.Field);
+    }
+  }
 }
 
 TEST_F(CombinedTest, LocaleDateAdvancesOnTheDigitsOfTheDayThatStands) {
