@@ -127,12 +127,14 @@ set(TALLOWFINCH_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # Run-time options of the sanitizer builds (the debug preset) for processes
 # that are not test binaries (those build them in, see tf_test): LeakSanitizer
-# reads the suppressions of libraries we do not build (tests/sanitizers/
-# lsan.supp, each entry with its reason); for the browser engine, see
-# tests/sanitizers/EngineSanitizerOptions.cpp.
+# and UndefinedBehaviorSanitizer read the suppressions of libraries we do not
+# build (tests/sanitizers/lsan.supp and ubsan.supp, each entry with its
+# reason), and every UndefinedBehaviorSanitizer report not suppressed there
+# ends the process (tests/sanitizers/SanitizerOptions.cpp); for the browser
+# engine, see tests/sanitizers/EngineSanitizerOptions.cpp.
 set(TALLOWFINCH_SANITIZER_ENV
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp"
-    "UBSAN_OPTIONS=print_stacktrace=1")
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp")
 set(TALLOWFINCH_ENGINE_SANITIZER_ENV "ASAN_OPTIONS=new_delete_type_mismatch=0")
 
 # The sources of a target: every .cpp, .h and .qrc of the given folders
@@ -208,7 +210,7 @@ function(tf_test target)
     set(leakOptions ${PROJECT_SOURCE_DIR}/tests/sanitizers/SanitizerOptions.cpp)
     target_sources(${target} PRIVATE ${leakOptions})
     set_source_files_properties(${leakOptions} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_DEFINITIONS
-      "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\"")
+      "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\";TF_UBSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp\"")
   endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
@@ -232,7 +234,7 @@ function(tf_test target)
     endif()
     target_sources(${target} PRIVATE ${options})
     set_source_files_properties(${options} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_DEFINITIONS
-      "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\"")
+      "TF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp\";TF_UBSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/tests/sanitizers/ubsan.supp\"")
   endif()
   tf_unity(${target})
   if(TARGET tallowfinch-tests)

@@ -59,6 +59,18 @@ TApplication* Application = &GApplication;
 TScreen* Screen = &GScreen;
 TMouse* Mouse = &GMouse;
 
+namespace {
+// Components the application still owns when Qt shuts down (Run deletes its
+// forms; a process that never runs it, a test binary, keeps a grid's popup
+// editor form) go then, while Qt, the screen and the controls' message maps
+// are all still there. At the end of the process the statics they use are
+// already gone, and so is the application part of the application object.
+const bool GApplicationShutdown = [] {
+  qAddPostRoutine([] { GApplication.DestroyComponents(); });
+  return true;
+}();
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // TCustomFrame
 

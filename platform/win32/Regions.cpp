@@ -25,6 +25,28 @@ namespace {
 // Where a DC without a surface can still clip: the range of GDI coordinates.
 const QRect kUniverse(QPoint(-(1 << 27), -(1 << 27)), QPoint((1 << 27) - 1, (1 << 27) - 1));
 
+// A polygon Qt's scan conversion takes as a rectangle whatever its size: four
+// corners, or five with the first repeated, joined by horizontal and
+// vertical edges in turn.
+bool IsQtScanRectangle(const QPolygon& p) {
+  if (p.size() != 4 && !(p.size() == 5 && p[4] == p[0])) return false;
+  return (p[0].y() == p[1].y() && p[1].x() == p[2].x() && p[2].y() == p[3].y() && p[3].x() == p[0].x()) ||
+         (p[0].x() == p[1].x() && p[1].y() == p[2].y() && p[2].x() == p[3].x() && p[3].y() == p[0].y());
+}
+
+// The region of one polygon. Qt's scan conversion (QRegion of a polygon)
+// gives up on any other polygon whose points span more than 100,000 rows:
+// it returns an empty region and leaves its edge table allocated, a leak on
+// every call. Such a polygon is empty here too, without asking Qt.
+QRegion QtScanRegion(const QPolygon& p, Qt::FillRule rule) {
+  constexpr int kQtScanRows = 100000;
+  if (p.size() > 2 && !IsQtScanRectangle(p)) {
+    const QRect box = p.boundingRect();
+    if (box.bottom() - box.top() > kQtScanRows) return QRegion();
+  }
+  return QRegion(p, rule);
+}
+
 }  // namespace
 
 QRegion PolygonsRegion(const std::vector<QPolygonF>& polys, Qt::FillRule rule) {
@@ -51,13 +73,13 @@ QRegion PolygonsRegion(const std::vector<QPolygonF>& polys, Qt::FillRule rule) {
       if (!first) joined.append(origin);
       first = false;
     }
-    return QRegion(joined, rule);
+    return QtScanRegion(joined, rule);
   }
   QRegion out;
   for (const QPolygonF& pf : polys) {
     QPolygon p;
     for (const QPointF& q : pf) p.append(rounded(q));
-    const QRegion r(p, rule);
+    const QRegion r = QtScanRegion(p, rule);
     out = rule == Qt::OddEvenFill ? out.xored(r) : out.united(r);
   }
   return out;

@@ -43,10 +43,14 @@ TEST_F(ItemSelectorTest, EmptySelectorDoesNothing) {
   Selector->GetPanelSize(size);
   EXPECT_EQ(size, TSize(100, 50));
   EXPECT_EQ(Selector->GetVisibleItemCount(), 0);
+  // Called on a local pointer: GCC 12's vptr check of a member pointer
+  // call on a member of the fixture checks a wrong address (a false report
+  // in the debug preset).
+  TKitCustomItemSelector* selector = Selector;
   for (auto op : {&TKitCustomItemSelector::SelectFirst, &TKitCustomItemSelector::SelectLast,
                   &TKitCustomItemSelector::SelectNext, &TKitCustomItemSelector::SelectPrevious,
                   &TKitCustomItemSelector::HotNext, &TKitCustomItemSelector::HotPrevious})
-    (Selector->*op)();
+    (selector->*op)();
   EXPECT_FALSE(Selector->LookupItem(QStringLiteral("A")));
   EXPECT_EQ(Selector->ItemIndex(), -1);
   EXPECT_EQ(Selector->ItemHot(), -1);
@@ -116,8 +120,9 @@ TEST_F(ItemSelectorTest, SteppingWithoutWrapAround) {
       {"next on the last", &TKitCustomItemSelector::SelectNext, 2},
       {"first", &TKitCustomItemSelector::SelectFirst, 0},
   };
+  TKitCustomItemSelector* selector = Selector;  // see EmptySelectorDoesNothing
   for (const TStep& s : steps) {
-    (Selector->*s.Op)();
+    (selector->*s.Op)();
     EXPECT_EQ(Selector->ItemIndex(), s.Expected) << s.Name;
   }
 }

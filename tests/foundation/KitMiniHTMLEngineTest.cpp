@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <atomic>
 #include <sys/resource.h>
 
 #include "foundation/KitMiniHTMLEngine.h"
@@ -18,6 +19,16 @@
 #include "platform/win32/Theme.h"
 #include "tests/foundation/MiniHtmlPictureDump.h"
 #include "tests/support/TestSupport.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator interface (GCC installs no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                              void (*free_hook)(const volatile void*));
+size_t __sanitizer_get_current_allocated_bytes();
+size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
 
 namespace {
 
@@ -783,10 +794,34 @@ TEST(KitMiniHTMLEngineTest, PlainTextMeasuresAsTheLayoutDoes) {
 // ---------------------------------------------------------------------------
 // Hostile markup
 
+// The most memory the process has held so far, in kilobytes: its peak
+// resident size. Under AddressSanitizer that also holds the freed blocks its
+// quarantine keeps (hundreds of megabytes here) and their redzones, so there
+// it is the peak of the heap in use, counted by the allocator's hooks from the
+// first call on.
 long PeakKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  // Signed: a block another thread allocates while the hooks go in may be
+  // freed uncounted.
+  static std::atomic<long long> inUse{0}, peak{0};
+  static const bool hooked = [] {
+    inUse = peak = (long long)(__sanitizer_get_current_allocated_bytes());
+    return __sanitizer_install_malloc_and_free_hooks(
+               [](const volatile void*, size_t size) {
+                 const long long now = inUse.fetch_add((long long)(size)) + (long long)(size);
+                 long long seen = peak.load();
+                 while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+                 }
+               },
+               [](const volatile void* p) { inUse.fetch_sub((long long)(__sanitizer_get_allocated_size(p))); }) != 0;
+  }();
+  EXPECT_TRUE(hooked);
+  return long(peak.load() / 1024);
+#else
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
+#endif
 }
 
 TEST(KitMiniHTMLEngineTest, HostileMarkupDrawsAndMeasuresInBoundedTimeAndMemory) {

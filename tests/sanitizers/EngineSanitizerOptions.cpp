@@ -20,7 +20,7 @@ namespace {
 const bool kChildOptions = [] {
   setenv("ASAN_OPTIONS", kAsanOptions, 0);
   setenv("LSAN_OPTIONS", "suppressions=" TF_LSAN_SUPPRESSIONS, 0);
-  setenv("UBSAN_OPTIONS", "print_stacktrace=1", 0);
+  setenv("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1:suppressions=" TF_UBSAN_SUPPRESSIONS, 0);
   return true;
 }();
 }  // namespace

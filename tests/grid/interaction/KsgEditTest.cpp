@@ -86,7 +86,9 @@ TEST_F(EditBtnTest, F4ClicksWithoutCtrlAndAlt) {
     SCOPED_TRACE(c.Name);
     Events.clear();
     Word key = VK_F4;
-    static_cast<TOpenEditBtn*>(Edit)->KeyDown(key, c.Shift);
+    // Through a member pointer the open class hands out, on the edit itself
+    // (the edit is no TOpenEditBtn: a cast to one would be undefined).
+    (Edit->*&TOpenEditBtn::KeyDown)(key, c.Shift);
     EXPECT_EQ(Events.size(), c.Clicks);
   }
   // And through the real key path.

@@ -174,7 +174,13 @@ TEST(GridPrintSettingsFile, DefaultsRoundTripAndBadValues) {
 }
 
 TEST(GridScale, ChangeScaleKeepsSizesProportional) {
-  auto g = NewGrid();
+  // A grid of a class of the test's own that opens the protected ChangeScale
+  // (a plain grid cast to it would not be one: undefined behaviour).
+  struct ScalableGrid : TKitStringGrid {
+    using TKitStringGrid::TKitStringGrid;
+    using TKitStringGrid::ChangeScale;
+  };
+  auto g = CreateUnique<ScalableGrid>(nullptr);
   g->SetColCount(3);
   g->SetRowCount(3);
   g->SetDefaultRowHeight(20);  // sets every row's height: first
@@ -184,17 +190,14 @@ TEST(GridScale, ChangeScaleKeepsSizesProportional) {
   g->SetMaxRowHeight(0);
   float seen = -1;
   g->OnChangeScale = [&](TObject*, float s) { seen = s; };
-  struct Access : TKitStringGrid {
-    using TKitStringGrid::ChangeScale;
-  };
-  static_cast<Access*>(g.get())->ChangeScale(3, 2, false);
+  g->ChangeScale(3, 2, false);
   EXPECT_EQ(g->ColWidths(1), 152);  // 151.5 to the nearest
   EXPECT_EQ(g->RowHeights(2), 47);  // 46.5
   EXPECT_EQ(g->DefaultRowHeight(), 30);
   EXPECT_EQ(g->MinRowHeight(), 15);
   EXPECT_GT(seen, 0.0f);
   const int w = g->ColWidths(1);
-  static_cast<Access*>(g.get())->ChangeScale(1, 1, false);
+  g->ChangeScale(1, 1, false);
   EXPECT_EQ(g->ColWidths(1), w);
 }
 

@@ -160,3 +160,40 @@ TEST(GdiRegions, FiguresOfOneRegionAddTheirWindings) {
     EXPECT_TRUE(PtInRegion(fromPath, 2, 2));
   }
 }
+
+// Qt's scan conversion refuses a polygon spanning more than 100,000 rows
+// (its region is empty) and, asked anyway, leaks its edge table: the debug
+// preset's leak check ends this binary with a report then. A rectangle
+// given as its corners has a region whatever its height.
+TEST(GdiRegions, PolygonsBeyondTheScanLimitAreEmptyAndLeakNothing) {
+  RECT box{};
+  const POINT atLimit[] = {{0, 0}, {10, 100000}, {0, 100000}};
+  Owned<HRGN> within(CreatePolygonRgn(atLimit, 3, ALTERNATE));
+  EXPECT_EQ(GetRgnBox(within, &box), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(within, 1, 99990));
+  const POINT beyond[] = {{0, 0}, {10, 100001}, {0, 100001}};
+  for (int mode : {ALTERNATE, WINDING}) {
+    Owned<HRGN> tall(CreatePolygonRgn(beyond, 3, mode));
+    EXPECT_EQ(GetRgnBox(tall, &box), NULLREGION) << mode;
+    const POINT twoFigures[] = {{0, 0}, {10, 100001}, {0, 100001}, {20, 0}, {30, 0}, {30, 10}};
+    const INT counts[] = {3, 3};
+    Owned<HRGN> joined(CreatePolyPolygonRgn(twoFigures, counts, 2, mode));
+    ASSERT_NE(joined.get(), nullptr) << mode;
+    // Under the alternate rule each figure is scanned on its own.
+    if (mode == ALTERNATE) EXPECT_TRUE(PtInRegion(joined, 29, 1));
+  }
+  const POINT column[] = {{0, 0}, {10, 0}, {10, 300000}, {0, 300000}};
+  Owned<HRGN> rect(CreatePolygonRgn(column, 4, ALTERNATE));
+  EXPECT_EQ(GetRgnBox(rect, &box), SIMPLEREGION);
+  EXPECT_EQ(box.bottom, 300000);
+
+  // The same through a path (SVG pictures clip through PathToRegion).
+  Canvas canvas(16, 16);
+  const HDC dc = canvas.dc();
+  BeginPath(dc);
+  Polygon(dc, beyond, 3);
+  EndPath(dc);
+  Owned<HRGN> fromPath(PathToRegion(dc));
+  ASSERT_NE(fromPath.get(), nullptr);
+  EXPECT_EQ(GetRgnBox(fromPath, &box), NULLREGION);
+}
