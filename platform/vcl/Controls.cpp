@@ -2124,15 +2124,9 @@ bool TWinControl::HostEvent(QEvent* Event) {
     }
     case QEvent::Leave: {
       // The pointer has gone to another window, maybe one that is not ours
-      // and tells nothing: on a display with a real pointer the known
-      // position is read from it, so that a leave handler asking where the
-      // pointer went (GetCursorPos) is not answered with the last position
-      // inside this control. Without one (offscreen) the position of the
-      // last event stays the best known.
-      if (QGuiApplication::platformName() != u"offscreen") {
-        const QPoint p = QCursor::pos();
-        SetInputCursorPos(POINT{p.x(), p.y()});
-      }
+      // and tells nothing; a leave handler asking where it went
+      // (GetCursorPos) is answered from the window system's pointer, which
+      // has moved since the last event inside this control.
       UpdateMouseControl(nullptr);
       TMessage m;
       m.Msg = CM_MOUSELEAVE;

@@ -8,8 +8,8 @@
 // cell block dragged out of the grid and dropped on a text editor of
 // another program (the same form started as a plain text editor) delivers
 // its text there; a picked row dragged inside the program lands where it is
-// dropped. Screenshots of each step under
-// <build>/tests/desktop/screenshots/<test>.
+// dropped; the program finds the pointer where it is between events.
+// Screenshots of each step under <build>/tests/desktop/screenshots/<test>.
 
 #include <gtest/gtest.h>
 
@@ -431,4 +431,32 @@ TEST_F(GridRightToLeftDesktop, AHeaderClickSortsAndASecondReverses) {
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == down; }))
       << Column(State(), 1, "shown").join(u' ').toStdString();
   Shot("sorted-down");
+}
+
+namespace {
+
+QPoint PointOf(const QJsonValue& Value) {
+  const QJsonArray a = Value.toArray();
+  return a.size() == 2 ? QPoint(a.at(0).toInt(), a.at(1).toInt()) : QPoint(-1, -1);
+}
+
+}  // namespace
+
+// Where the program finds the pointer (GetCursorPos, asked by the state
+// report's timer, not by a mouse handler): over the grid, then out of the
+// form and on again outside it, where no window of the program hears of
+// the move.
+TEST_F(GridMouseDesktop, TheProgramFindsThePointerWhereItIsBetweenEvents) {
+  const QRect grid = RectOf(State().value(QStringLiteral("grid")));
+  ASSERT_TRUE(grid.isValid());
+  auto moveTo = [&](QPoint P) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(P.x()), QString::number(P.y())});
+  };
+  for (const QPoint p : {grid.center(), QPoint(900, 620), QPoint(960, 660), QPoint(20, 650)}) {
+    SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+    ASSERT_TRUE(moveTo(p));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) { return PointOf(s.value(QStringLiteral("pointer"))) == p; }))
+        << "found at " << PointOf(State().value(QStringLiteral("pointer"))).x() << ","
+        << PointOf(State().value(QStringLiteral("pointer"))).y();
+  }
 }

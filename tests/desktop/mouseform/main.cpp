@@ -19,6 +19,8 @@
 // the grid reads right to left (its first column at the right edge) and its
 // column 6 holds check boxes that a click ticks; the cell rectangles in the
 // state are those the cells show in, and "checks" tells the boxes' states.
+// The state also tells where the program finds the pointer (GetCursorPos,
+// asked by the report's timer).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
     state["sortColumn"] = grid->SortSettings()->Column();
     state["hint"] = QToolTip::isVisible() ? QToolTip::text() : QString();
     state["current"] = QJsonArray{grid->Col(), grid->Row()};
+    const TPoint pointer = Mouse->CursorPos();
+    state["pointer"] = QJsonArray{pointer.X, pointer.Y};
     if (rightToLeft) {
       QJsonArray checks;
       for (int r = 0; r < grid->RowCount(); ++r) {
