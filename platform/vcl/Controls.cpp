@@ -1607,6 +1607,7 @@ TF_MESSAGE_MAP(TWinControl, TControl) {
       TF_MESSAGE(WM_PAINT, WMPaint),
       TF_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
       TF_MESSAGE(WM_SETCURSOR, WMSetCursor),
+      TF_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_SETREDRAW, WMSetRedraw),
       TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
@@ -1778,6 +1779,18 @@ void TWinControl::WMSetCursor(TMessage& Message) {
     return;
   }
   DefaultHandler(Message);
+}
+
+void TWinControl::CMCursorChanged(TMessage& Message) {
+  Message.Result = 0;
+  if (!FHandle || !FWidget || !FWidget->isVisible() || GetCapture()) return;
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) != FHandle) return;
+  const QPoint at = FWidget->mapFromGlobal(QPoint(p.x, p.y));
+  if (!FClientArea.Contains(TPoint(at.x(), at.y()))) return;
+  if (AsksHitTestEverywhere() && Perform(WM_NCHITTEST, 0, PointToLParam(p.x, p.y)) != HTCLIENT) return;
+  SendMessage(FHandle, WM_SETCURSOR, reinterpret_cast<WPARAM>(FHandle), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 void TWinControl::WMSize(TMessage& Message) {

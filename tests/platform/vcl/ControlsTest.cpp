@@ -371,6 +371,34 @@ TEST_F(VclFormTest, SetCursorAppliesTheCursorOfTheControlUnderTheMouse) {
   EXPECT_EQ(A->AppliedCursor(), crHourGlass);
 }
 
+// A cursor given to the control the pointer is over shows at once, not
+// from the next move on (a control that changes its Cursor in a mouse
+// handler, after WM_SETCURSOR for that move); elsewhere, or while a window
+// holds the capture, at the next move over the control.
+TEST_F(VclFormTest, ACursorSetUnderThePointerShowsAtOnce) {
+  MouseMove(A, 5, 5);
+  ASSERT_EQ(A->AppliedCursor(), crArrow);
+  A->SetCursor(crIBeam);
+  EXPECT_EQ(A->AppliedCursor(), crIBeam);
+  EXPECT_EQ(A->Widget()->cursor().shape(), Qt::IBeamCursor);
+  A->SetCursor(crDefault);
+  EXPECT_EQ(A->AppliedCursor(), crArrow);
+  EXPECT_EQ(A->Widget()->cursor().shape(), Qt::ArrowCursor);
+  // Not under the pointer.
+  const TCursor before = B->AppliedCursor();
+  B->SetCursor(crCross);
+  EXPECT_EQ(B->AppliedCursor(), before);
+  MouseMove(B, 5, 5);
+  EXPECT_EQ(B->AppliedCursor(), crCross);
+  // The capture keeps what shows.
+  SetCapture(B->Handle());
+  B->SetCursor(crHandPoint);
+  EXPECT_EQ(B->AppliedCursor(), crCross);
+  ReleaseCapture();
+  MouseMove(B, 6, 5);
+  EXPECT_EQ(B->AppliedCursor(), crHandPoint);
+}
+
 // GetCursorPos answers where the pointer is now, not where the last event
 // that reached a window left it: the window system's pointer (under the
 // offscreen platform the one QCursor::setPos moves) goes out of every window
