@@ -374,14 +374,20 @@ void TKitStringGrid::PlaceCellScrollBar(int ACol, int ARow, bool Over) {
 }
 
 void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
+  // The hand over a link. The grid's own change: CM_CURSORCHANGED keeps the
+  // mouse select mode for it and clears the flag, which is set again after
+  // it to tell the end of the move that this move chose its cursor (else
+  // the move would put the grid's own cursor straight back).
+  const auto showLinkCursor = [this] {
+    Invokedchange = true;
+    if (TControl::Cursor() != crHandPoint) TControl::SetCursor(crHandPoint);
+    Invokedchange = true;
+  };
   const int rc = RealColIndex(ACol);
   const QString text = GetCellEx(rc, ARow);
   const int kind = GetCellTextKind(text, FEnableHTML);
   if (kind != 1) {
-    if (FURLShow && ContainsUrl(text)) {
-      Invokedchange = true;
-      if (TControl::Cursor() != crHandPoint) TControl::SetCursor(crHandPoint);
-    }
+    if (FURLShow && ContainsUrl(text)) showLinkCursor();
     if (!FAnchor.isEmpty()) {
       if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, FAnchor);
       FAnchor.clear();
@@ -417,8 +423,7 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
       FLastAnchorHint = hint;
       if (Application) Application->CancelHint();
     }
-    Invokedchange = true;
-    if (TControl::Cursor() != crHandPoint) TControl::SetCursor(crHandPoint);
+    showLinkCursor();
     if (anchor != FAnchor) {
       if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
       FAnchor = anchor;

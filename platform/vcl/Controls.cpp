@@ -1607,6 +1607,7 @@ TF_MESSAGE_MAP(TWinControl, TControl) {
       TF_MESSAGE(WM_PAINT, WMPaint),
       TF_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
       TF_MESSAGE(WM_SETCURSOR, WMSetCursor),
+      TF_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_SETREDRAW, WMSetRedraw),
       TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
@@ -1778,6 +1779,18 @@ void TWinControl::WMSetCursor(TMessage& Message) {
     return;
   }
   DefaultHandler(Message);
+}
+
+void TWinControl::CMCursorChanged(TMessage& Message) {
+  Message.Result = 0;
+  if (!FHandle || !FWidget || !FWidget->isVisible() || GetCapture()) return;
+  POINT p;
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) != FHandle) return;
+  const QPoint at = FWidget->mapFromGlobal(QPoint(p.x, p.y));
+  if (!FClientArea.Contains(TPoint(at.x(), at.y()))) return;
+  if (AsksHitTestEverywhere() && Perform(WM_NCHITTEST, 0, PointToLParam(p.x, p.y)) != HTCLIENT) return;
+  SendMessage(FHandle, WM_SETCURSOR, reinterpret_cast<WPARAM>(FHandle), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 void TWinControl::WMSize(TMessage& Message) {
@@ -2124,15 +2137,9 @@ bool TWinControl::HostEvent(QEvent* Event) {
     }
     case QEvent::Leave: {
       // The pointer has gone to another window, maybe one that is not ours
-      // and tells nothing: on a display with a real pointer the known
-      // position is read from it, so that a leave handler asking where the
-      // pointer went (GetCursorPos) is not answered with the last position
-      // inside this control. Without one (offscreen) the position of the
-      // last event stays the best known.
-      if (QGuiApplication::platformName() != u"offscreen") {
-        const QPoint p = QCursor::pos();
-        SetInputCursorPos(POINT{p.x(), p.y()});
-      }
+      // and tells nothing; a leave handler asking where it went
+      // (GetCursorPos) is answered from the window system's pointer, which
+      // has moved since the last event inside this control.
       UpdateMouseControl(nullptr);
       TMessage m;
       m.Msg = CM_MOUSELEAVE;

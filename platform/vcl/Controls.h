@@ -869,6 +869,10 @@ class TWinControl : public TControl, public TWindowObject, public TScrollBarWind
   void WMPaint(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
   void WMSetCursor(TMessage& Message);
+  // A changed Cursor shows at once while the pointer is over the client
+  // area (WM_SETCURSOR), not only from the next mouse move on; not while a
+  // window holds the capture.
+  void CMCursorChanged(TMessage& Message);
   void WMSize(TMessage& Message);
   // WM_SETREDRAW: switches the window's repainting off (wParam 0) and on.
   void WMSetRedraw(TMessage& Message);

@@ -8,12 +8,14 @@
 #include <QHash>
 #include <QPointer>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -54,7 +56,10 @@ struct TWindowState {
 
   std::array<uint8_t, 256> KeyDown{};
   std::array<uint8_t, 256> KeyToggled{};
+  // The position of the last input event, and where the window system's
+  // pointer was when that event was translated.
   POINT CursorPos{0, 0};
+  QPoint PointerAtInput;
   bool CursorKnown = false;
   HWND Capture = nullptr;
   HWND ActiveRecord = nullptr;
@@ -504,28 +509,48 @@ void ResetInputKeyState() {
   s.KeyDown.fill(0);
 }
 
+namespace {
+
+// The window system's pointer, where it can be asked: on the thread of the
+// running application.
+std::optional<QPoint> WindowSystemPointer() {
+  if (!qGuiApp || QThread::currentThread() != qGuiApp->thread()) return std::nullopt;
+  return QCursor::pos();
+}
+
+}  // namespace
+
+// The pointer's position now. Once the pointer has moved since the last
+// input event (outside the program's windows, over a window that tracks no
+// moves, between events), that is where the window system says it is; until
+// then it is the last event's position, which events made up in-process
+// (under the offscreen platform, whose pointer they do not move) need.
 BOOL GetCursorPos(LPPOINT lpPoint) {
   if (!lpPoint) return FALSE;
+  const std::optional<QPoint> pointer = WindowSystemPointer();
   TWindowState& s = State();
   std::lock_guard lock(s.Lock);
-  if (!s.CursorKnown) {
-    const QPoint p = QCursor::pos();
-    s.CursorPos = POINT{p.x(), p.y()};
+  if (pointer && (!s.CursorKnown || *pointer != s.PointerAtInput)) {
+    s.CursorPos = POINT{pointer->x(), pointer->y()};
+    s.PointerAtInput = *pointer;
+    s.CursorKnown = true;
   }
   *lpPoint = s.CursorPos;
   return TRUE;
 }
 
 BOOL SetCursorPos(int X, int Y) {
-  SetInputCursorPos(POINT{X, Y});
   QCursor::setPos(X, Y);
+  SetInputCursorPos(POINT{X, Y});
   return TRUE;
 }
 
 void SetInputCursorPos(POINT pt) {
+  const std::optional<QPoint> pointer = WindowSystemPointer();
   TWindowState& s = State();
   std::lock_guard lock(s.Lock);
   s.CursorPos = pt;
+  if (pointer) s.PointerAtInput = *pointer;
   s.CursorKnown = true;
 }
 

@@ -168,6 +168,9 @@ void SetInputKeyState(int nVirtKey, bool Down);
 // Forgets every pressed key (tests, focus loss of the application).
 void ResetInputKeyState();
 
+// Where the pointer is now: the window system's pointer once it has moved
+// since the last input event, else that event's position (events made up
+// in-process move no pointer of the window system).
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
 // Called by the input translator with each mouse event's screen position.

@@ -8,7 +8,8 @@
 // cell block dragged out of the grid and dropped on a text editor of
 // another program (the same form started as a plain text editor) delivers
 // its text there; a picked row dragged inside the program lands where it is
-// dropped. Screenshots of each step under
+// dropped; the program finds the pointer where it is between events; the
+// hand shows over a link. Screenshots of each step under
 // <build>/tests/desktop/screenshots/<test>.
 
 #include <gtest/gtest.h>
@@ -431,4 +432,77 @@ TEST_F(GridRightToLeftDesktop, AHeaderClickSortsAndASecondReverses) {
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == down; }))
       << Column(State(), 1, "shown").join(u' ').toStdString();
   Shot("sorted-down");
+}
+
+namespace {
+
+// The framework's cursor numbers (platform/vcl/Controls.h), as the form
+// reports the cursor the grid put on its window.
+constexpr int kCrArrow = -2;
+constexpr int kCrHandPoint = -21;
+
+QPoint PointOf(const QJsonValue& Value) {
+  const QJsonArray a = Value.toArray();
+  return a.size() == 2 ? QPoint(a.at(0).toInt(), a.at(1).toInt()) : QPoint(-1, -1);
+}
+
+}  // namespace
+
+// Where the program finds the pointer (GetCursorPos, asked by the state
+// report's timer, not by a mouse handler): over the grid, then out of the
+// form and on again outside it, where no window of the program hears of
+// the move.
+TEST_F(GridMouseDesktop, TheProgramFindsThePointerWhereItIsBetweenEvents) {
+  const QRect grid = RectOf(State().value(QStringLiteral("grid")));
+  ASSERT_TRUE(grid.isValid());
+  auto moveTo = [&](QPoint P) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(P.x()), QString::number(P.y())});
+  };
+  for (const QPoint p : {grid.center(), QPoint(900, 620), QPoint(960, 660), QPoint(20, 650)}) {
+    SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+    ASSERT_TRUE(moveTo(p));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) { return PointOf(s.value(QStringLiteral("pointer"))) == p; }))
+        << "found at " << PointOf(State().value(QStringLiteral("pointer"))).x() << ","
+        << PointOf(State().value(QStringLiteral("pointer"))).y();
+  }
+}
+
+// A cell holding a link: the grid's window shows the hand while the pointer
+// is over the link, from the move that reaches it, and the arrow again off
+// it (one pointer move each).
+class GridLinkDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--link")}; }
+};
+
+TEST_F(GridLinkDesktop, TheHandShowsOverTheLink) {
+  const QJsonObject s0 = State();
+  const QRect cell = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(2));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_EQ(s0.value(QStringLiteral("topRow")).toInt(), 1);
+  auto moveTo = [&](QPoint P) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(P.x()), QString::number(P.y())});
+  };
+  auto shows = [&](int Cursor, int Shape) {
+    return WaitFor([&](const QJsonObject& s) {
+      return s.value(QStringLiteral("cursor")).toInt() == Cursor &&
+             s.value(QStringLiteral("cursorShape")).toInt() == Shape;
+    });
+  };
+  auto shown = [&] {
+    const QJsonObject s = State();
+    return std::to_string(s.value(QStringLiteral("cursor")).toInt()) + " shape " +
+           std::to_string(s.value(QStringLiteral("cursorShape")).toInt());
+  };
+  const QPoint plain = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(4)).center();
+  // The link's text starts at the cell's left.
+  const QPoint link(cell.left() + 10, cell.center().y());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(moveTo(plain));
+    EXPECT_TRUE(shows(kCrArrow, int(Qt::ArrowCursor))) << shown();
+    ASSERT_TRUE(moveTo(link));
+    EXPECT_TRUE(shows(kCrHandPoint, int(Qt::PointingHandCursor))) << shown();
+    if (round == 0) Shot("over-the-link");
+  }
 }

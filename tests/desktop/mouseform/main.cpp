@@ -19,6 +19,9 @@
 // the grid reads right to left (its first column at the right edge) and its
 // column 6 holds check boxes that a click ticks; the cell rectangles in the
 // state are those the cells show in, and "checks" tells the boxes' states.
+// With --link the first cell of column 2 holds a link. The state also tells
+// where the program finds the pointer (GetCursorPos, asked by the report's
+// timer) and the cursor the grid's window shows.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     grid->ControlLook()->SetCheckAlwaysActive(true);
     grid->MouseActions()->SetPreciseCheckBoxCheck(true);
   }
+  if (args.contains(QStringLiteral("--link"))) grid->SetCells(2, 1, QStringLiteral("<a href=\"here\">link</a>"));
   if (args.contains(QStringLiteral("--drag-rows"))) {
     grid->MouseActions()->SetDisjunctRowSelectDrag(true);
     grid->OnDragOver = [grid](TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
@@ -186,6 +190,10 @@ int main(int argc, char** argv) {
     state["sortColumn"] = grid->SortSettings()->Column();
     state["hint"] = QToolTip::isVisible() ? QToolTip::text() : QString();
     state["current"] = QJsonArray{grid->Col(), grid->Row()};
+    const TPoint pointer = Mouse->CursorPos();
+    state["pointer"] = QJsonArray{pointer.X, pointer.Y};
+    state["cursor"] = int(grid->AppliedCursor());
+    state["cursorShape"] = int(w->cursor().shape());
     if (rightToLeft) {
       QJsonArray checks;
       for (int r = 0; r < grid->RowCount(); ++r) {

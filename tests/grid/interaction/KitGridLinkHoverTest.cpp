@@ -182,3 +182,51 @@ TEST_F(GridLinkHover, OnlyTheLinkUnderTheMouseIsUnderlined) {
     EXPECT_EQ(Underlined(img, area, spans[1]), step.SecondUnderlined);
   }
 }
+
+// The hand over a link, from the move that reaches it on (each step is one
+// move): the grid's Cursor and the cursor on its window; off the links the
+// grid's own cursor again, the one the program gave it included. A cell
+// holding a web address shows the hand with URLShow.
+TEST_F(GridLinkHover, TheHandShowsOverALinkFromTheMoveThatReachesIt) {
+  const QRect area = LinkCell();
+  const std::vector<TLinkSpan> spans = Links(Repainted(), area);
+  ASSERT_EQ(spans.size(), 2u);
+  QWidget* window = Grid->WidgetIfAllocated();
+  ASSERT_NE(window, nullptr);
+  const int y = area.center().y();
+  const TRect plain = Grid->CellRect(1, 1);
+  struct TStep {
+    const char* Name;
+    TPoint At;
+    bool Hand;
+  };
+  auto run = [&](const std::vector<TStep>& Steps, TCursor Own, Qt::CursorShape OwnShape) {
+    for (const TStep& s : Steps) {
+      SCOPED_TRACE(s.Name);
+      vcltest::MouseMove(Grid, s.At.X, s.At.Y);
+      EXPECT_EQ(Grid->Cursor(), s.Hand ? crHandPoint : Own);
+      EXPECT_EQ(Grid->AppliedCursor(), s.Hand ? crHandPoint : (Own == crDefault ? crArrow : Own));
+      EXPECT_EQ(window->cursor().shape(), s.Hand ? Qt::PointingHandCursor : OwnShape);
+    }
+  };
+  const std::vector<TStep> steps = {
+      {"a fixed cell", TPoint(5, 5), false},
+      {"onto the first link", TPoint((spans[0].Left + spans[0].Right) / 2, y), true},
+      {"along it", TPoint((spans[0].Left + spans[0].Right) / 2 + 3, y), true},
+      {"between the links", TPoint((spans[0].Right + spans[1].Left) / 2, y), false},
+      {"onto the second link", TPoint((spans[1].Left + spans[1].Right) / 2, y), true},
+      {"to a cell without links", TPoint(plain.Left + 20, (plain.Top + plain.Bottom) / 2), false},
+  };
+  run(steps, crDefault, Qt::ArrowCursor);
+  // The program's own cursor comes back off the links.
+  Grid->SetCursor(crCross);
+  run(steps, crCross, Qt::CrossCursor);
+  Grid->SetCursor(crDefault);
+  // A web address in a cell shows the hand over the cell with URLShow.
+  Grid->SetURLShow(true);
+  Grid->SetCells(1, 1, u"see http://example.com/ here"_qs);
+  run({{"a fixed cell", TPoint(5, 5), false},
+       {"onto the address's cell", TPoint(plain.Left + 20, (plain.Top + plain.Bottom) / 2), true},
+       {"back to the fixed cell", TPoint(5, 5), false}},
+      crDefault, Qt::ArrowCursor);
+}

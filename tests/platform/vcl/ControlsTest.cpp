@@ -2,6 +2,7 @@
 // window creation, painting, windowless children, cursors and a Qt-backed
 // child with notification reflection.
 
+#include <QCursor>
 #include <QLineEdit>
 
 #include "platform/win32/Gdi.h"
@@ -368,6 +369,68 @@ TEST_F(VclFormTest, SetCursorAppliesTheCursorOfTheControlUnderTheMouse) {
   MouseMove(A, 6, 5);
   Screen->SetCursor(crDefault);
   EXPECT_EQ(A->AppliedCursor(), crHourGlass);
+}
+
+// A cursor given to the control the pointer is over shows at once, not
+// from the next move on (a control that changes its Cursor in a mouse
+// handler, after WM_SETCURSOR for that move); elsewhere, or while a window
+// holds the capture, at the next move over the control.
+TEST_F(VclFormTest, ACursorSetUnderThePointerShowsAtOnce) {
+  MouseMove(A, 5, 5);
+  ASSERT_EQ(A->AppliedCursor(), crArrow);
+  A->SetCursor(crIBeam);
+  EXPECT_EQ(A->AppliedCursor(), crIBeam);
+  EXPECT_EQ(A->Widget()->cursor().shape(), Qt::IBeamCursor);
+  A->SetCursor(crDefault);
+  EXPECT_EQ(A->AppliedCursor(), crArrow);
+  EXPECT_EQ(A->Widget()->cursor().shape(), Qt::ArrowCursor);
+  // Not under the pointer.
+  const TCursor before = B->AppliedCursor();
+  B->SetCursor(crCross);
+  EXPECT_EQ(B->AppliedCursor(), before);
+  MouseMove(B, 5, 5);
+  EXPECT_EQ(B->AppliedCursor(), crCross);
+  // The capture keeps what shows.
+  SetCapture(B->Handle());
+  B->SetCursor(crHandPoint);
+  EXPECT_EQ(B->AppliedCursor(), crCross);
+  ReleaseCapture();
+  MouseMove(B, 6, 5);
+  EXPECT_EQ(B->AppliedCursor(), crHandPoint);
+}
+
+// GetCursorPos answers where the pointer is now, not where the last event
+// that reached a window left it: the window system's pointer (under the
+// offscreen platform the one QCursor::setPos moves) goes out of every window
+// without an event the program sees, and a timer or a key handler asking
+// afterwards gets its new place. Events made up in-process move no pointer
+// of the window system: their own position is the answer.
+TEST_F(VclFormTest, GetCursorPosFollowsThePointerBetweenEvents) {
+  MouseMove(A, 5, 6);
+  POINT p{};
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(TPoint(p.x, p.y), A->ClientToScreen(TPoint(5, 6)));
+  // Out of the form, no event translated yet.
+  const TPoint corner = Form->ClientToScreen(TPoint(Form->Width() + 150, Form->Height() + 120));
+  const QPoint away(corner.X, corner.Y);
+  QCursor::setPos(away);
+  ASSERT_EQ(QCursor::pos(), away);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(QPoint(p.x, p.y), away) << "asked before any event";
+  Pump();
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(QPoint(p.x, p.y), away) << "asked later (a timer)";
+  EXPECT_EQ(Mouse->CursorPos(), TPoint(away.x(), away.y()));
+  // Moved on again, still outside.
+  QCursor::setPos(away + QPoint(20, 10));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(QPoint(p.x, p.y), away + QPoint(20, 10));
+  // A made-up move: its position again.
+  MouseMove(B, 7, 8);
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(TPoint(p.x, p.y), B->ClientToScreen(TPoint(7, 8)));
+  ASSERT_TRUE(GetCursorPos(&p));
+  EXPECT_EQ(TPoint(p.x, p.y), B->ClientToScreen(TPoint(7, 8))) << "asked twice";
 }
 
 // --- a Qt-backed child -----------------------------------------------------------------
