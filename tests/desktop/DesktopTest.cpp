@@ -9,12 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -506,18 +504,10 @@ TEST_F(DesktopDemo, TypingIntoTheResultsGridIsWhatTheSavedWorkbookHolds) {
   ASSERT_EQ(python.ExitCode, 0) << python.Err.toStdString();
   EXPECT_EQ(QString::fromUtf8(python.Out), typed);
   if (!officetest::Soffice().isEmpty()) {
-    QTemporaryDir profile;
-    const QString out = Dir.File(QStringLiteral("csv"));
-    QDir().mkpath(out);
-    const officetest::TRun office =
-        officetest::RunProcess(officetest::Soffice(), {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                                                       QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                                       QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                                                       QStringLiteral("--outdir"), out, workbook});
-    ASSERT_EQ(office.ExitCode, 0) << office.Err.toStdString();
-    QFile csv(out + QStringLiteral("/edited-results.csv"));
-    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice made no CSV: " << office.Out.toStdString();
-    const QList<QStringList> rows = officetest::ParseCsv(QString::fromUtf8(csv.readAll()));
+    const officetest::TWorkbookRows office =
+        officetest::WorkbookRowsByLibreOffice(workbook, Dir.File(QStringLiteral("csv")));
+    ASSERT_TRUE(office.Error.isEmpty()) << office.Error.toStdString();
+    const QList<QStringList>& rows = office.Rows;
     ASSERT_GE(rows.size(), 3);
     EXPECT_EQ(rows[2].value(1), typed);
   }

@@ -10,15 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <iostream>
@@ -217,18 +214,10 @@ TEST_F(EditorsGridDesktop, EachEditorIsUsedCommittedAndSavedToAWorkbook) {
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("saved")).toBool(); }, 60000))
       << State().value(QStringLiteral("saveError")).toString().toStdString();
   if (officetest::Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  QTemporaryDir profile;
-  const QString out = Dir.File(QStringLiteral("csv"));
-  QDir().mkpath(out);
-  const officetest::TRun office =
-      officetest::RunProcess(officetest::Soffice(), {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                                                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                                     QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                                                     QStringLiteral("--outdir"), out, Workbook});
-  ASSERT_EQ(office.ExitCode, 0) << office.Err.toStdString();
-  QFile csv(out + QStringLiteral("/editors.csv"));
-  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice made no CSV: " << office.Out.toStdString();
-  const QList<QStringList> rows = officetest::ParseCsv(QString::fromUtf8(csv.readAll()));
+  const officetest::TWorkbookRows office =
+      officetest::WorkbookRowsByLibreOffice(Workbook, Dir.File(QStringLiteral("csv")));
+  ASSERT_TRUE(office.Error.isEmpty()) << office.Error.toStdString();
+  const QList<QStringList>& rows = office.Rows;
   ASSERT_GE(rows.size(), 3);
   const QStringList& first = rows[1];
   EXPECT_EQ(first.value(1), QStringLiteral("7"));
@@ -393,18 +382,10 @@ TEST_F(EditorsGridDesktop, EveryOtherKindIsUsedCommittedAndSavedToAWorkbook) {
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("saved")).toBool(); }, 60000))
       << State().value(QStringLiteral("saveError")).toString().toStdString();
   if (officetest::Soffice().isEmpty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
-  QTemporaryDir profile;
-  const QString out = Dir.File(QStringLiteral("csv"));
-  QDir().mkpath(out);
-  const officetest::TRun office =
-      officetest::RunProcess(officetest::Soffice(), {QStringLiteral("-env:UserInstallation=file://") + profile.path(),
-                                                     QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                                     QStringLiteral("--convert-to"), QStringLiteral("csv"),
-                                                     QStringLiteral("--outdir"), out, Workbook});
-  ASSERT_EQ(office.ExitCode, 0) << office.Err.toStdString();
-  QFile csv(out + QStringLiteral("/editors.csv"));
-  ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << "LibreOffice made no CSV: " << office.Out.toStdString();
-  const QList<QStringList> rows = officetest::ParseCsv(QString::fromUtf8(csv.readAll()));
+  const officetest::TWorkbookRows office =
+      officetest::WorkbookRowsByLibreOffice(Workbook, Dir.File(QStringLiteral("csv")));
+  ASSERT_TRUE(office.Error.isEmpty()) << office.Error.toStdString();
+  const QList<QStringList>& rows = office.Rows;
   ASSERT_GE(rows.size(), 2);
   const QStringList& first = rows[1];
   std::cout << "[ workbook ] " << first.join(u" | ").toStdString() << std::endl;

@@ -6,6 +6,8 @@
 // rejects while Reject is set, and the current cell at (1, 1). The layout
 // (form, grid and column widths) is the suite's; a suite adds what its
 // editors need in PrepareGrid and puts back what it changed in TearDown.
+// A suite that sets its own hooks asks for a grid that only edits: no Tab,
+// no hooks, Kind and Events unused.
 // Header only: it needs the grid, which the harness library does not link.
 
 #include <gtest/gtest.h>
@@ -20,7 +22,9 @@
 namespace gridedittest {
 
 struct TGridEditorLayout {
-  int FormWidth, GridWidth, ColWidth;
+  int FormWidth, GridWidth;
+  int ColWidth;          // 0: the grid's own default width
+  bool Recorded = true;  // goTabs and the hooks that record into Events
 };
 
 class GridEditorFixture : public ::testing::Test {
@@ -36,21 +40,11 @@ class GridEditorFixture : public ::testing::Test {
     Grid->SetBounds(0, 0, FLayout.GridWidth, 400);
     Grid->SetColCount(5);
     Grid->SetRowCount(6);
-    Grid->SetDefaultColWidth(FLayout.ColWidth);
-    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goTabs});
+    if (FLayout.ColWidth > 0) Grid->SetDefaultColWidth(FLayout.ColWidth);
+    Grid->SetOptions(Grid->Options() + (FLayout.Recorded ? TGridOptions{goEditing, goTabs} : TGridOptions{goEditing}));
     for (int c = 1; c < 5; ++c)
       for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
-      if (ACol == 1) AEditor = Kind;
-    };
-    Grid->OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
-      Events << QStringLiteral("validate %1,%2 %3").arg(ACol).arg(ARow).arg(Value);
-      if (Reject) Valid = false;
-    };
-    Grid->OnEditingDone = [this](TObject*) { Events << QStringLiteral("done"); };
-    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) {
-      Events << QStringLiteral("cell done %1,%2").arg(ACol).arg(ARow);
-    };
+    if (FLayout.Recorded) RecordEdits();
     PrepareGrid();
     ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
     Grid->SetFocus();
@@ -65,10 +59,14 @@ class GridEditorFixture : public ::testing::Test {
   // What the suite's editors need of the grid before it shows.
   virtual void PrepareGrid() {}
 
-  // A fresh form and grid with the kind in column 1 and Cell at (1, 1).
-  void Restart(TEditorType AKind, const QString& Cell) {
+  // A fresh form and grid.
+  void Reset() {
     TearDown();
     SetUp();
+  }
+  // A fresh form and grid with the kind in column 1 and Cell at (1, 1).
+  void Restart(TEditorType AKind, const QString& Cell) {
+    Reset();
     Kind = AKind;
     Grid->SetCells(1, 1, Cell);
   }
@@ -81,6 +79,7 @@ class GridEditorFixture : public ::testing::Test {
     vcltest::Click(Grid.get(), p.X, p.Y);
     vcltest::Pump();
   }
+  TForm* Form() const { return FForm.get(); }
 
   std::unique_ptr<TKitStringGrid> Grid;
   TEditorType Kind = edNormal;
@@ -88,6 +87,21 @@ class GridEditorFixture : public ::testing::Test {
   bool Reject = false;
 
  private:
+  // Column 1 edited with Kind; validations and ends of edits into Events.
+  void RecordEdits() {
+    Grid->OnGetEditorType = [this](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 1) AEditor = Kind;
+    };
+    Grid->OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+      Events << QStringLiteral("validate %1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      if (Reject) Valid = false;
+    };
+    Grid->OnEditingDone = [this](TObject*) { Events << QStringLiteral("done"); };
+    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) {
+      Events << QStringLiteral("cell done %1,%2").arg(ACol).arg(ARow);
+    };
+  }
+
   TGridEditorLayout FLayout;
   std::unique_ptr<TForm> FForm;
 };

@@ -103,6 +103,42 @@ inline QList<QStringList> ParseCsv(const QString& text) {
   return rows;
 }
 
+// A workbook read back by LibreOffice: the rows of the CSV it exported, or
+// why there are none.
+struct TWorkbookRows {
+  QList<QStringList> Rows;
+  QString Error;  // empty when LibreOffice made the CSV
+};
+
+// Converts workbook to CSV with LibreOffice into folder ("<base>.csv", the
+// first sheet) and reads the rows. LibreOffice runs with a temporary
+// profile of its own, or in profile when one is given (a profile that sets
+// a locale, say); filter is the CSV filter with its options.
+inline TWorkbookRows WorkbookRowsByLibreOffice(const QString& workbook, const QString& folder,
+                                               const QString& filter = QStringLiteral("csv"),
+                                               const QString& profile = QString()) {
+  TWorkbookRows result;
+  QTemporaryDir temporaryProfile;
+  QDir().mkpath(folder);
+  const TRun office = RunProcess(
+      Soffice(),
+      {QStringLiteral("-env:UserInstallation=file://") + (profile.isEmpty() ? temporaryProfile.path() : profile),
+       QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+       QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), folder, workbook});
+  if (office.ExitCode != 0) {
+    result.Error =
+        QStringLiteral("LibreOffice ended with %1: %2").arg(office.ExitCode).arg(QString::fromUtf8(office.Err));
+    return result;
+  }
+  QFile csv(QDir(folder).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));
+  if (!csv.open(QIODevice::ReadOnly)) {
+    result.Error = QStringLiteral("LibreOffice made no CSV: ") + QString::fromUtf8(office.Out + office.Err);
+    return result;
+  }
+  result.Rows = ParseCsv(QString::fromUtf8(csv.readAll()));
+  return result;
+}
+
 // A fixture with a temporary folder, a LibreOffice profile of its own and
 // the conversions and scripts the interop tests run.
 class OfficeFixture : public ::testing::Test {

@@ -87,6 +87,9 @@ TEST(MainWindowMemo, SavesTheResultFile) {
   Environment* env = Shared();
   ASSERT_TRUE(env);
   TTestWindow* w = env->Window.get();
+  // The dialog offers the name the window starts with, not the one an
+  // earlier save (this test's own, when it runs again) left in it.
+  RestoreSaveDialog(env);
   testsupport::TempDir dir;
   testsupport::FakeMessageDialogs dialogs;
   testsupport::FakeFileDialogs files;

@@ -17,21 +17,11 @@ using namespace windowtest;
 
 namespace {
 
-const QString kCsvFilter = QStringLiteral("CSV database or excel text file|*.csv|Text file|*.txt");
-const QString kCsvTitle = QStringLiteral("Save data as...");
 const QString kXlsTitle =
     QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
 
 QString Question(const QString& FileName) {
   return FileName + QStringLiteral(" already exists.\rDo you want to replace it?");
-}
-
-// The save dialog as the window starts with it.
-void ResetSaveDialog(TTestWindow* W) {
-  W->SaveDialog1->SetFilter(kCsvFilter);
-  W->SaveDialog1->SetTitle(kCsvTitle);
-  W->SaveDialog1->SetFileName(QStringLiteral("tfn1.csv"));
-  W->SaveDialog1->SetDefaultExt(QStringLiteral(".csv"));
 }
 
 void WriteFile(const QString& FileName, const QByteArray& Bytes) {
@@ -71,7 +61,7 @@ TEST(MainWindowSaves, AnExistingFileIsReplacedOnlyAfterTheUsersYes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
-    ResetSaveDialog(w);
+    RestoreSaveDialog(env);
     // Before any capture the memo holds its one start line: the case the
     // user met, a placeholder written over a file of results.
     SetLines(w->mmResults, {kInitialLine});
@@ -112,7 +102,7 @@ TEST(MainWindowSaves, AnExistingFileIsReplacedOnlyAfterTheUsersYes) {
       EXPECT_EQ(testsupport::ReadBytes(second), (kInitialLine + QStringLiteral("\r\n")).toLatin1());
     }
   }
-  ResetSaveDialog(w);
+  RestoreSaveDialog(env);
 }
 
 // The names each save offers and gives: the dialog's texts as they are,
@@ -125,7 +115,7 @@ TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
   ASSERT_TRUE(env);
   TTestWindow* w = env->Window.get();
   testsupport::TempDir dir;
-  ResetSaveDialog(w);
+  RestoreSaveDialog(env);
   SetLines(w->mmResults, {QStringLiteral("\"A\",\"B\"")});
   w->ToolButton3Click(nullptr);
 
@@ -171,7 +161,7 @@ TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
   EXPECT_TRUE(testsupport::ReadBytes(dir.File(QStringLiteral("leads.xlsx"))).startsWith("PK"));
   EXPECT_EQ(testsupport::ReadBytes(dir.File(QStringLiteral("leads.csv"))), QByteArray("\"A\",\"B\"\r\n"));
   EXPECT_FALSE(QFileInfo::exists(dir.File(QStringLiteral("leads.csv.xlsx"))));
-  ResetSaveDialog(w);
+  RestoreSaveDialog(env);
 }
 
 // The grid tab against a plain model of what the grid should show: after

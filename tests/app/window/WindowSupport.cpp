@@ -117,6 +117,7 @@ Environment* Shared() {
     r.Dialogs = int(slot->Seams->Dialogs.Requests.size());
     r.Opened = int(slot->Seams->Shell.Opened.size());
     r.UpdateDate = UpdateDateText;
+    r.SaveDialog = TSaveDialogState::Of(w->SaveDialog1);
     for (const auto& request : slot->Server->Http().Requests())
       if (request.Path.startsWith("/files/"))
         r.MakerRequests << QString::fromLatin1(request.Header("User-Agent") + ' ' + request.Target);

@@ -31,6 +31,23 @@ class TTestWindow : public TfrmMyBrowser {
   void RunCapture() override;
 };
 
+// What the tests change of a save dialog: the title, the filter and the
+// file name a save leaves in it, its default extension and filter index.
+struct TSaveDialogState {
+  QString Title, Filter, FileName, DefaultExt;
+  int FilterIndex = 0;
+  static TSaveDialogState Of(TSaveDialog* Dialog) {
+    return {Dialog->Title(), Dialog->Filter(), Dialog->FileName(), Dialog->DefaultExt(), Dialog->FilterIndex()};
+  }
+  void PutInto(TSaveDialog* Dialog) const {
+    Dialog->SetTitle(Title);
+    Dialog->SetFilter(Filter);
+    Dialog->SetFileName(FileName);
+    Dialog->SetDefaultExt(DefaultExt);
+    Dialog->SetFilterIndex(FilterIndex);
+  }
+};
+
 // What the window showed right after its creation, before any test changed it.
 struct StartupRecord {
   QString Caption;
@@ -60,6 +77,7 @@ struct StartupRecord {
   QString Heading;
   QString Html;
   QString SearchLinks;
+  TSaveDialogState SaveDialog;
 };
 
 struct Environment {
@@ -127,27 +145,20 @@ TFileDialogResult Chosen(const QString& FileName);
 // ran before them and however the test holding this ends.
 class TSaveDialogKept {
  public:
-  explicit TSaveDialogKept(TSaveDialog* ADialog)
-      : FDialog(ADialog),
-        FTitle(ADialog->Title()),
-        FFilter(ADialog->Filter()),
-        FFileName(ADialog->FileName()),
-        FDefaultExt(ADialog->DefaultExt()),
-        FFilterIndex(ADialog->FilterIndex()) {}
-  ~TSaveDialogKept() {
-    FDialog->SetTitle(FTitle);
-    FDialog->SetFilter(FFilter);
-    FDialog->SetFileName(FFileName);
-    FDialog->SetDefaultExt(FDefaultExt);
-    FDialog->SetFilterIndex(FFilterIndex);
-  }
+  explicit TSaveDialogKept(TSaveDialog* ADialog) : FDialog(ADialog), FState(TSaveDialogState::Of(ADialog)) {}
+  ~TSaveDialogKept() { FState.PutInto(FDialog); }
   TSaveDialogKept(const TSaveDialogKept&) = delete;
   TSaveDialogKept& operator=(const TSaveDialogKept&) = delete;
 
  private:
   TSaveDialog* FDialog;
-  QString FTitle, FFilter, FFileName, FDefaultExt;
-  int FFilterIndex;
+  TSaveDialogState FState;
 };
+
+// Puts the shared window's save dialog back as the window started with it
+// (a save leaves the name it saved to, a workbook save its title and
+// filter): for the tests that expect the dialog's start, whatever ran
+// before them.
+inline void RestoreSaveDialog(Environment* Env) { Env->Startup.SaveDialog.PutInto(Env->Window->SaveDialog1); }
 
 }  // namespace windowtest

@@ -19,37 +19,28 @@
 #include "grid/model/KitObjAux.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
-#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
-
-using gridtest::NewGrid;
 
 namespace {
 
 // A grid of 8 columns of 100 pixels and 40 rows of 24 pixels, one fixed row
 // and column, in a window that shows 4 columns and about 11 rows beside
 // them.
-class GridCellControls : public ::testing::Test {
+class GridCellControls : public gridformtest::ShownGridFixture {
  protected:
-  void SetUp() override {
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 520, 320);
-    Grid = NewGrid();
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 500, 300);
-    Grid->SetColCount(8);
-    Grid->SetRowCount(40);
-    Grid->SetDefaultColWidth(100);
-    Grid->SetDefaultRowHeight(24);
+  GridCellControls()
+      : ShownGridFixture({.FormWidth = 520,
+                          .FormHeight = 320,
+                          .GridWidth = 500,
+                          .GridHeight = 300,
+                          .Cols = 8,
+                          .Rows = 40,
+                          .ColWidth = 100,
+                          .RowHeight = 24}) {}
+  void FillGrid() override {
     for (int r = 1; r < 40; ++r) Grid->SetCells(1, r, QStringLiteral("row %1").arg(r));
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    vcltest::Pump();
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
   }
   // A control placed in cell (ACol, ARow), owned by the grid.
   TEdit* Place(const QString& Name, int ACol, int ARow) {
@@ -69,10 +60,6 @@ class GridCellControls : public ::testing::Test {
     TPoint Cell;
   };
   std::map<QString, TPlaced> Controls;
-  std::unique_ptr<TKitStringGrid> Grid;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 struct TScrollStep {

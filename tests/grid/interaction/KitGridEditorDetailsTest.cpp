@@ -12,51 +12,23 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
-#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
-using gridtest::NewGrid;
-
 namespace {
 
-class GridEditorDetails : public ::testing::Test {
+// The tests set the grid's hooks themselves; the columns keep the grid's
+// default width.
+class GridEditorDetails : public gridedittest::GridEditorFixture {
  protected:
-  void SetUp() override {
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 640, 420);
-    Grid = NewGrid();
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 600, 400);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
-    for (int c = 1; c < 5; ++c)
-      for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    Grid->SetCol(1);
-    Grid->SetRow(1);
-    vcltest::Pump();
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
-  }
-  void Reset() {
-    TearDown();
-    SetUp();
-  }
-  void Kind(TEditorType Kind) {
-    Grid->OnGetEditorType = [Kind](TObject*, int, int, TEditorType& AEditor) { AEditor = Kind; };
+  GridEditorDetails() : GridEditorFixture({.FormWidth = 640, .GridWidth = 600, .ColWidth = 0, .Recorded = false}) {}
+  // Every cell edited with the kind.
+  void EditWith(TEditorType AKind) {
+    Grid->OnGetEditorType = [AKind](TObject*, int, int, TEditorType& AEditor) { AEditor = AKind; };
   }
   TKitInplaceEdit* Edit() const { return Grid->NormalEdit(); }
   bool EditorShown() const { return Edit() && Edit()->Visible(); }
-
-  std::unique_ptr<TKitStringGrid> Grid;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 // --- pasting -----------------------------------------------------------------------
@@ -89,7 +61,7 @@ TEST_F(GridEditorDetails, PasteFollowsTheCellsKind) {
   for (const TPasteCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Reset();
-    Kind(tc.Kind);
+    EditWith(tc.Kind);
     Grid->SetMaxEditLength(tc.Limit);
     Grid->SetCells(1, 1, tc.Cell);
     QString after;
@@ -136,7 +108,7 @@ TEST_F(GridEditorDetails, ClipboardEventsMayRefuse) {
 
 TEST_F(GridEditorDetails, PasswordCellsShowThePasswordCharacter) {
   Grid->SetPasswordChar(u'#');
-  Kind(edPassword);
+  EditWith(edPassword);
   vcltest::Type(u"secret"_qs);
   vcltest::Pump();
   ASSERT_TRUE(EditorShown());
@@ -148,7 +120,7 @@ TEST_F(GridEditorDetails, PasswordCellsShowThePasswordCharacter) {
   vcltest::Pump();
   EXPECT_EQ(Grid->Cells(1, 1), u"secret"_qs) << "the text is stored as typed";
   // An ordinary cell is edited in plain text again.
-  Kind(edNormal);
+  EditWith(edNormal);
   vcltest::Key(VK_F2);
   vcltest::Pump();
   EXPECT_TRUE(Edit()->PasswordChar().isNull());
@@ -293,7 +265,7 @@ TEST_F(GridEditorDetails, ScrollingClosesOnlyTheNumberKindsEditor) {
     Reset();
     Grid->SetRowCount(200);
     Grid->SetRow(8);
-    Kind(tc.Kind);
+    EditWith(tc.Kind);
     Grid->SetValidChars(u"0123456789"_qs);
     vcltest::Type(u"7"_qs);
     vcltest::Pump();

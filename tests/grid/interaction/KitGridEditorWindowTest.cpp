@@ -12,40 +12,16 @@
 #include "grid/model/KitGridNode.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/vcl/Forms.h"
-#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
-using gridtest::NewGrid;
-
 namespace {
 
-class GridEditorWindow : public ::testing::Test {
+// The tests set the grid's hooks themselves.
+class GridEditorWindow : public gridedittest::GridEditorFixture {
  protected:
-  void SetUp() override {
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 640, 420);
-    Grid = NewGrid();
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 600, 400);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    Grid->SetDefaultColWidth(110);
-    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
-    for (int c = 1; c < 5; ++c)
-      for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    GoTo(1, 1);
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
-  }
-  void Reset() {
-    TearDown();
-    SetUp();
-  }
+  GridEditorWindow() : GridEditorFixture({.FormWidth = 640, .GridWidth = 600, .ColWidth = 110, .Recorded = false}) {}
   void GoTo(int ACol, int ARow) {
     Grid->SetCol(ACol);
     Grid->SetRow(ARow);
@@ -58,11 +34,6 @@ class GridEditorWindow : public ::testing::Test {
   TKitInplaceEdit* Edit() const { return Grid->NormalEdit(); }
   bool EditorShown() const { return Edit() && Edit()->Visible(); }
   int CaretLine() const { return int(Edit()->Perform(EM_LINEFROMCHAR, WPARAM(Edit()->SelStart()), 0)); }
-
-  std::unique_ptr<TKitStringGrid> Grid;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 // --- the window ------------------------------------------------------------------

@@ -13,44 +13,28 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
-#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
-
-using gridtest::NewGrid;
 
 namespace {
 
 // A grid of 8 columns and 10 rows, one fixed column and row; cell (c, r)
 // holds "c<c>r<r>".
-class GridKeys : public ::testing::Test {
+class GridKeys : public gridformtest::ShownGridFixture {
  protected:
-  void SetUp() override {
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 760, 420);
-    Grid = NewGrid();
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 740, 400);
-    Grid->SetColCount(8);
-    Grid->SetRowCount(10);
-    Grid->SetDefaultColWidth(60);
-    Grid->SetDefaultRowHeight(22);
-    Fill();
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    vcltest::Pump();
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
-  }
-  void Fill() {
+  GridKeys()
+      : ShownGridFixture({.FormWidth = 760,
+                          .FormHeight = 420,
+                          .GridWidth = 740,
+                          .GridHeight = 400,
+                          .Cols = 8,
+                          .Rows = 10,
+                          .ColWidth = 60,
+                          .RowHeight = 22}) {}
+  void FillGrid() override {
     for (int c = 0; c < Grid->ColCount(); ++c)
       for (int r = 0; r < Grid->RowCount(); ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-  }
-  void Reset() {
-    TearDown();
-    SetUp();
   }
   void GoTo(QPoint Cell) {
     Grid->SetCol(Cell.x());
@@ -63,11 +47,6 @@ class GridKeys : public ::testing::Test {
     for (int r = 1; r < Grid->RowCount(); ++r) texts << Grid->Cells(1, r);
     return texts;
   }
-
-  std::unique_ptr<TKitStringGrid> Grid;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 // --- Home and End --------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridPictures.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/FakePopupMenus.h"
 #include "tests/support/PixelProbes.h"
@@ -39,33 +40,15 @@ const char* ModeName(TBiDiMode Mode) { return Mode == bdRightToLeft ? "right-to-
 // A grid of 64 x 22 pixel cells (one fixed row and column, lines 1 px),
 // 400 x 300 without border, on a shown and active form, in the reading
 // direction of the test's parameter; the manual clock keeps presses apart.
-class GridMouseBiDiTest : public ::testing::TestWithParam<TBiDiMode> {
+class GridMouseBiDiTest : public gridformtest::MouseGridFixture, public ::testing::WithParamInterface<TBiDiMode> {
  protected:
+  GridMouseBiDiTest() : MouseGridFixture(12, GetParam()) {}
   void SetUp() override {
-    Clock = std::make_unique<vcltest::TManualClock>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(10, 10, 520, 400);
-    Grid = Create<TKitStringGrid>(Form.get());
-    Grid->SetBounds(0, 0, 400, 300);
-    Grid->SetBorderStyle(bsNone);
-    Grid->SetScrollBars(ssNone);
-    Grid->SetDefaultColWidth(64);
-    Grid->SetDefaultRowHeight(22);
-    Grid->SetFixedRowHeight(22);
-    Grid->SetColCount(6);
-    Grid->SetRowCount(12);
-    Grid->SetParent(Form.get());
-    Grid->SetBiDiMode(GetParam());
-    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
-    vcltest::Pump();
+    MouseGridFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(Grid->UseRightToLeftAlignment(), Rtl());
   }
-  void TearDown() override {
-    Form.reset();
-    Clock.reset();
-  }
   bool Rtl() const { return GetParam() == bdRightToLeft; }
-  void Apart() { Clock->Advance(1000); }
   // The client pixel Lead pixels from the cell's leading edge and Down
   // below its top: a plain reference for the mirror, the client width
   // counted from the other side.
@@ -100,10 +83,6 @@ class GridMouseBiDiTest : public ::testing::TestWithParam<TBiDiMode> {
     const TRect r = Grid->CellRect(ACol, ARow);
     return TPoint(r.Left + Lead, r.Top + Down);
   }
-
-  std::unique_ptr<vcltest::TManualClock> Clock;
-  std::unique_ptr<TForm> Form;
-  TKitStringGrid* Grid = nullptr;
 };
 
 struct TLeadCase {

@@ -18,47 +18,21 @@
 #include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 
 namespace {
 
-// A grid of 64 x 22 pixel cells (one fixed row and column), 400 x 300,
-// without border, on a shown and active form.
-class GridMouseTest : public ::testing::Test {
+// A grid of 64 x 22 pixel cells (one fixed row and column), 40 rows,
+// 400 x 300, without border, on a shown and active form.
+class GridMouseTest : public gridformtest::MouseGridFixture {
  protected:
-  void SetUp() override {
-    // Every test runs on the manual clock: the window's timers with it, and
-    // the input's time stamps (clicks a second apart are no double click).
-    Clock = std::make_unique<vcltest::TManualClock>();
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBounds(10, 10, 520, 400);
-    Grid = Create<TKitStringGrid>(Form.get());
-    Grid->SetBounds(0, 0, 400, 300);
-    Grid->SetBorderStyle(bsNone);
-    Grid->SetScrollBars(ssNone);
-    Grid->SetDefaultColWidth(64);
-    Grid->SetDefaultRowHeight(22);
-    Grid->SetFixedRowHeight(22);
-    Grid->SetColCount(6);
-    Grid->SetRowCount(40);
-    Grid->SetParent(Form.get());
-    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
-    vcltest::Pump();
-  }
-  void TearDown() override {
-    Form.reset();
-    Clock.reset();
-  }
-  // A second passes: the next press is a press of its own.
-  void Apart() { Clock->Advance(1000); }
+  GridMouseTest() : MouseGridFixture(40, bdLeftToRight) {}
   // The centre of a cell in client pixels.
   TPoint Centre(int ACol, int ARow) {
     const TRect r = Grid->CellRect(ACol, ARow);
     return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   }
-  std::unique_ptr<vcltest::TManualClock> Clock;
-  std::unique_ptr<TForm> Form;
-  TKitStringGrid* Grid = nullptr;
 };
 
 }  // namespace

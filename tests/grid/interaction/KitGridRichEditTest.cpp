@@ -25,6 +25,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
+#include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
@@ -75,25 +76,14 @@ TRunLook RunWith(const QString& Cell, const QString& Text) {
   return {};
 }
 
-class GridRichEdit : public ::testing::Test {
+// Column 1 edited with the rich editor; the validations name the cell only,
+// the values validated are kept apart, and the editor's properties asked
+// for are recorded too.
+class GridRichEdit : public gridedittest::GridEditorFixture {
  protected:
-  void SetUp() override {
-    Events.clear();
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 700, 420);
-    Grid = NewGrid();
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 680, 400);
-    Grid->SetColCount(5);
-    Grid->SetRowCount(6);
-    Grid->SetDefaultColWidth(120);
-    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goTabs});
+  GridRichEdit() : GridEditorFixture({700, 680, 120}) { Kind = edRichEdit; }
+  void PrepareGrid() override {
     Grid->Navigation()->SetEditSelectAll(true);
-    for (int c = 1; c < 5; ++c)
-      for (int r = 1; r < 6; ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
-      if (ACol == 1) AEditor = edRichEdit;
-    };
     Grid->OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
       Events << QStringLiteral("validate %1,%2").arg(ACol).arg(ARow);
       Validated << Value;
@@ -102,33 +92,10 @@ class GridRichEdit : public ::testing::Test {
     Grid->OnGetEditorProp = [this](TObject*, int ACol, int ARow, TObject*) {
       Events << QStringLiteral("prop %1,%2").arg(ACol).arg(ARow);
     };
-    Grid->OnEditingDone = [this](TObject*) { Events << QStringLiteral("done"); };
-    Grid->OnEditCellDone = [this](TObject*, int ACol, int ARow) {
-      Events << QStringLiteral("cell done %1,%2").arg(ACol).arg(ARow);
-    };
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    Grid->SetCol(1);
-    Grid->SetRow(1);
-    Pump();
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
   }
   void Restart(const QString& Cell) {
-    TearDown();
-    SetUp();
+    Reset();
     Grid->SetCells(1, 1, Cell);
-  }
-  TPoint Centre(int ACol, int ARow) const {
-    const TRect r = Grid->CellRect(ACol, ARow);
-    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  }
-  void ClickCell(int ACol, int ARow) {
-    const TPoint p = Centre(ACol, ARow);
-    vcltest::Click(Grid.get(), p.X, p.Y);
-    Pump();
   }
   bool EditorOpen() const { return Grid->InplaceRichEdit()->Visible(); }
   // Selects the last N characters of the editor's text with the keys.
@@ -137,15 +104,8 @@ class GridRichEdit : public ::testing::Test {
     for (int i = 0; i < N; ++i) Key(VK_LEFT, TShiftState{ssShift});
     Pump();
   }
-  TForm* Form() const { return FForm.get(); }
 
-  std::unique_ptr<TKitStringGrid> Grid;
-  QStringList Events;
   QStringList Validated;
-  bool Reject = false;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 // --- every way in and out ------------------------------------------------------

@@ -125,16 +125,11 @@ class NumberFormatInterop : public OfficeFixture {
   QStringList LibreOfficeTexts(const QString& Workbook, const QString& Locale) {
     QTemporaryDir profile;
     WriteProfile(profile.path(), Locale);
-    const QString out = Dir.Path() + "/" + Locale;
-    QDir().mkpath(out);
-    const TRun r = RunProcess(Soffice(), {"-env:UserInstallation=file://" + profile.path(), "--headless",
-                                          "--norestore", "--nolockcheck", "--convert-to", kShownCsv, "--outdir", out,
-                                          Workbook});
-    EXPECT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    QFile f(out + "/pairs.csv");
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << r.Out.toStdString() << r.Err.toStdString();
+    const TWorkbookRows office =
+        WorkbookRowsByLibreOffice(Workbook, Dir.Path() + "/" + Locale, kShownCsv, profile.path());
+    EXPECT_TRUE(office.Error.isEmpty()) << office.Error.toStdString();
     QStringList texts;
-    for (const QStringList& row : ParseCsv(QString::fromUtf8(f.readAll()))) texts << (row.isEmpty() ? QString() : row[0]);
+    for (const QStringList& row : office.Rows) texts << (row.isEmpty() ? QString() : row[0]);
     return texts;
   }
 };
