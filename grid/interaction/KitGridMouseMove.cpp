@@ -380,7 +380,8 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
   // the move would put the grid's own cursor straight back).
   const auto showLinkCursor = [this] {
     Invokedchange = true;
-    if (TControl::Cursor() != crHandPoint) TControl::SetCursor(crHandPoint);
+    const TCursor hand = TKitGridUnit::HyperlinkCursor();
+    if (TControl::Cursor() != hand) TControl::SetCursor(hand);
     Invokedchange = true;
   };
   const int rc = RealColIndex(ACol);
