@@ -5,6 +5,7 @@
 #include "app/SiteHosts.h"
 #include "app/uFrancePJ20MAY2022.h"
 #include "platform/rtl/TypInfo.h"
+#include "tests/app/AppFixtures.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::unique_ptr<TFrancePJEntry> Parse(const QString& entry) {
 }
 
 QString ReadFixture(const QString& name) {
-  QFile file(QStringLiteral(TF_APP_FIXTURES_DIR "/") + name);
+  QFile file(AppFixturesFolder() + u'/' + name);
   if (!file.open(QIODevice::ReadOnly)) {
     ADD_FAILURE() << "cannot read fixture " << name.toStdString();
     return QString();

@@ -25,7 +25,7 @@ class CalcDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_CALC_FORM);
+    start.Program = CalcFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_CALC_STATE");
     start.Title = QStringLiteral("Calculator test");
     start.StartTimeoutMs = kStartMs;

@@ -336,7 +336,7 @@ bool EditorOpen(const QJsonObject& State) { return EditorOf(State).value(QString
 bool Dropped(const QJsonObject& State) { return EditorOf(State).value(QStringLiteral("dropped")).toBool(); }
 
 QString ScreenshotFolder(const QString& Test) {
-  const QString dir = QStringLiteral(DESKTOP_SCREENSHOTS "/") + Test;
+  const QString dir = DesktopScreenshotsFolder() + u'/' + Test;
   QDir(dir).removeRecursively();
   QDir().mkpath(dir);
   return dir;

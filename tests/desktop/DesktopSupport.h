@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/desktop/DesktopPrograms.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
 
@@ -86,7 +87,7 @@ class TDisplay {
 // output folder and state report.
 class TDemo {
  public:
-  TDemo(const TDisplay& Display, const QString& Folder, const QString& Program = QStringLiteral(TALLOWFINCH_DEMO));
+  TDemo(const TDisplay& Display, const QString& Folder, const QString& Program = DemoProgram());
   ~TDemo();
   bool Running() const { return FProcess.state() == QProcess::Running; }
   // The last state the demo reported (empty before its first report).

@@ -25,7 +25,7 @@ class DropDownDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_DROPDOWN_FORM);
+    start.Program = DropDownFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_DROPDOWN_STATE");
     start.Title = QStringLiteral("Drop-down test");
     // The form's bottom drop-down ends some 40 pixels above the screen's bottom.

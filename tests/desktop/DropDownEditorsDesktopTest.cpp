@@ -38,7 +38,7 @@ class DropDownEditorsDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_DROPDOWN_EDITORS_FORM);
+    start.Program = DropDownEditorsFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Drop-down editors test");
     start.Screen = QSize(1000, 420);

@@ -28,7 +28,7 @@ class EditorDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_EDITOR_FORM);
+    start.Program = EditorFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_EDITOR_STATE");
     start.Title = QStringLiteral("Editor test");
     start.StartTimeoutMs = kStartMs;

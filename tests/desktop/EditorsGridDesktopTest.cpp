@@ -44,7 +44,7 @@ class EditorsGridDesktop : public TFormDesktopTest {
   void SetUp() override {
     Workbook = Dir.File(QStringLiteral("editors.xlsx"));
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_EDITORS_GRID_FORM);
+    start.Program = EditorsGridFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Editors test");
     start.Screen = QSize(2900, 420);

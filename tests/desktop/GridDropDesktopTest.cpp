@@ -24,7 +24,7 @@ class GridDropDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_GRIDDROP_FORM);
+    start.Program = GridDropFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRIDDROP_STATE");
     start.Title = QStringLiteral("Grid drop-down test");
     start.StartTimeoutMs = kStartMs;

@@ -32,7 +32,7 @@ class GridFilterDesktop : public TFormDesktopTest {
   virtual QStringList Arguments() const { return {}; }
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_FILTER_FORM);
+    start.Program = FilterFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Filter test");
     start.Arguments = Arguments();

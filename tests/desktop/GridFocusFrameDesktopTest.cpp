@@ -36,7 +36,7 @@ class GridFocusFrameDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_GRID_FORM);
+    start.Program = GridFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Grid test");
     start.Screen = QSize(800, 500);

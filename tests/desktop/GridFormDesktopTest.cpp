@@ -45,7 +45,7 @@ class GridFormDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_GRID_FORM);
+    start.Program = GridFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Grid test");
     start.Screen = QSize(800, 500);

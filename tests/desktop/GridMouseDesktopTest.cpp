@@ -33,7 +33,7 @@ class GridMouseDesktop : public TFormDesktopTest {
   virtual QStringList Arguments() const { return {}; }
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_MOUSE_FORM);
+    start.Program = MouseFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
     start.Title = QStringLiteral("Grid test");
     start.Arguments = Arguments();
@@ -229,7 +229,7 @@ TEST_F(GridDragOutDesktop, ACellBlockDroppedOnATextEditorDeliversItsText) {
   env.insert(QStringLiteral("HOME"), Dir.Path());
   Editor.setProcessEnvironment(env);
   Editor.setProcessChannelMode(QProcess::MergedChannels);
-  Editor.start(QStringLiteral(TALLOWFINCH_MOUSE_FORM), {QStringLiteral("--text-editor")});
+  Editor.start(MouseFormProgram(), {QStringLiteral("--text-editor")});
   ASSERT_TRUE(Editor.waitForStarted(10000));
   ASSERT_TRUE(
       desktoptest::WaitFor([&] { return RectOf(EditorState().value(QStringLiteral("editor"))).isValid(); }, kStartMs));

@@ -52,7 +52,7 @@ class HeaderFormDesktop : public ::testing::Test {
     env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     Form.setProcessEnvironment(env);
     Form.setProcessChannelMode(QProcess::MergedChannels);
-    Form.start(QStringLiteral(TALLOWFINCH_HEADER_FORM), {});
+    Form.start(HeaderFormProgram(), {});
     ASSERT_TRUE(Form.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(s.value(QStringLiteral("rect"))).isValid(); },
                         kHeaderFormStartMs))

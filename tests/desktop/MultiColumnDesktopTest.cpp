@@ -24,7 +24,7 @@ class MultiColumnDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_MULTI_FORM);
+    start.Program = MultiFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_MULTI_STATE");
     start.Title = QStringLiteral("Multi-column test");
     start.StartTimeoutMs = kStartMs;

@@ -26,7 +26,7 @@ class PickerDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_PICKER_FORM);
+    start.Program = PickerFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_PICKER_STATE");
     start.Title = QStringLiteral("Picker test");
     start.StartTimeoutMs = kStartMs;

@@ -40,7 +40,7 @@ class DesktopPopup : public ::testing::Test {
     Shots = ScreenshotFolder(QString::fromLatin1(info->name()));
     Display = std::make_unique<TDisplay>(1280, 800);
     ASSERT_TRUE(Display->Ready()) << "Xvfb and openbox did not start: " << Display->Log().toStdString();
-    Probe = std::make_unique<TDemo>(*Display, Dir.Path(), QStringLiteral(TALLOWFINCH_POPUP_PROBE));
+    Probe = std::make_unique<TDemo>(*Display, Dir.Path(), PopupProbeProgram());
     const bool shown = Probe->WaitForState(
         [](const QJsonObject& s) {
           return s.value(QStringLiteral("activeWindow")).toString().startsWith(QLatin1String("Pop-up probe")) &&

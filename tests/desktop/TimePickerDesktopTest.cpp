@@ -26,7 +26,7 @@ class TimePickerDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_CLOCK_FORM);
+    start.Program = ClockFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_CLOCK_STATE");
     start.Title = QStringLiteral("Clock test");
     start.StartTimeoutMs = kStartMs;

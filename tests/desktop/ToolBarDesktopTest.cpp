@@ -22,7 +22,7 @@ class ToolBarDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override {
     TFormStart start;
-    start.Program = QStringLiteral(TALLOWFINCH_TOOLBAR_FORM);
+    start.Program = ToolBarFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_TOOLBAR_STATE");
     start.Title = QStringLiteral("Tool bar test");
     start.Ready = [](const QJsonObject& s) {

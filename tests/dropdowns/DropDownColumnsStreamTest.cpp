@@ -15,6 +15,7 @@
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
+#include "tests/dropdowns/DropDownTestFolders.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/dropdowns/StreamTestSupport.h"
 
@@ -22,7 +23,7 @@ using namespace droptest;
 
 namespace {
 
-QString DataPath(const char* Name) { return QStringLiteral(TF_DROPDOWN_DATA "/") + QString::fromLatin1(Name); }
+QString DataPath(const char* Name) { return DropDownDataFolder() + u'/' + QString::fromLatin1(Name); }
 
 QByteArray ReadHex(const QString& Path) {
   QFile f(Path);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "tests/dropdowns/DropDownTestFolders.h"
+
 namespace droptest {
 
 void DropDownFormTest::SetUp() {
@@ -53,7 +55,7 @@ void DropDownFormTest::ClickButton(TKitCustomDropDown* Edit) {
 TRect DropDownFormTest::PopupRect(TKitCustomDropDown* Edit) const { return Edit->Popup()->BoundsRect(); }
 
 QString PicturePath(const QString& Name) {
-  const QString dir = QStringLiteral(TF_DROPDOWN_PICTURES);
+  const QString dir = DropDownPicturesFolder();
   QDir().mkpath(dir);
   return dir + QLatin1Char('/') + Name;
 }

@@ -8,8 +8,11 @@
 
 namespace gridtest {
 
+// <build>/tests/grid/pictures (GridPictures.cpp).
+QString GridPicturesFolder();
+
 inline QString PictureFile(const QString& Name) {
-  const QString folder = QStringLiteral(TF_GRID_PICTURES);
+  const QString folder = GridPicturesFolder();
   QDir().mkpath(folder);
   return folder + u'/' + Name + QStringLiteral(".png");
 }

@@ -18,6 +18,7 @@
 
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/SourceFolder.h"
 
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -75,12 +76,13 @@ QString TestOutputFolder() {
 }
 
 QString SharedFixture(const QString& relative) {
-  for (QDir dir(QStringLiteral(TF_PROJECT_SOURCE_DIR)); dir.cdUp();) {
+  for (QDir dir(ProjectSourceFolder()); dir.cdUp();) {
     const QString file = dir.filePath(QStringLiteral("shared/fixtures/") + relative);
     if (QFileInfo(file).isFile()) return file;
     if (dir.isRoot()) break;
   }
-  ADD_FAILURE() << "shared fixture " << relative.toStdString() << " not found above " TF_PROJECT_SOURCE_DIR;
+  ADD_FAILURE() << "shared fixture " << relative.toStdString() << " not found above "
+                << ProjectSourceFolder().toStdString();
   return QString();
 }
 

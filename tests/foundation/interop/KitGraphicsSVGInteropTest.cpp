@@ -25,6 +25,7 @@
 #include <map>
 #include <thread>
 
+#include "tests/foundation/interop/SvgCases.h"
 #include "tests/support/TestSupport.h"
 #include "tools/svg/SvgIconCompare.h"
 
@@ -363,7 +364,7 @@ TEST(KitSVGCases, EveryHandWrittenCaseDrawsAsRsvgConvertDoes) {
   if (!Have("rsvg-convert"))
     GTEST_SKIP() << "rsvg-convert is not installed (scripts/install-deps installs librsvg2-bin)";
   std::vector<std::pair<QString, QString>> files;
-  for (const QString& f : svgcompare::SvgFilesIn(QStringLiteral(TF_SVG_CASES_DIR)))
+  for (const QString& f : svgcompare::SvgFilesIn(SvgCasesFolder()))
     files.emplace_back(svgcompare::CaseFeature(f), f);
   ASSERT_GE(files.size(), 15u);
   const auto results = CompareAll(files, 128);

@@ -9,6 +9,7 @@
 #include "grid/model/KitGrid.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/platform/office/support/RecordingExcel.h"
+#include "tests/platform/office/support/XlsFixtures.h"
 #include "tests/support/TestSupport.h"
 
 using gridtest::NewGrid;
@@ -127,7 +128,7 @@ TEST(GridExcel, RoundTripsThroughAFile) {
 TEST(GridExcel, LegacyWorkbooksLoadTheirActiveSheetWithFormulaResults) {
   // A workbook LibreOffice wrote in the legacy format, its second sheet
   // active.
-  const QString file = QStringLiteral(TF_XLS_FIXTURES_DIR "/values.xls");
+  const QString file = officetest::XlsFixturesFolder() + QStringLiteral("/values.xls");
   auto g = NewGrid();
   g->SetFixedRows(0);
   g->SetFixedCols(0);

@@ -14,6 +14,7 @@
 #include "platform/office/Excel.h"
 #include "tests/platform/office/OfficeTestSupport.h"
 #include "tests/platform/office/XlsBuilder.h"
+#include "tests/platform/office/support/XlsFixtures.h"
 #include "tests/support/TestSupport.h"
 
 using namespace Excel;
@@ -156,7 +157,7 @@ TEST(ExcelRobustness, DamagedLegacyWorkbooksLoadOrFailWithTheReason) {
   // CONTINUE records.
   std::vector<QByteArray> sources;
   for (const char* name : {"values.xls", "many.xls"}) {
-    QFile f(QStringLiteral(TF_XLS_FIXTURES_DIR "/") + QString::fromLatin1(name));
+    QFile f(officetest::XlsFixturesFolder() + u'/' + QString::fromLatin1(name));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     sources.push_back(f.readAll());
   }

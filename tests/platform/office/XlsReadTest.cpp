@@ -20,6 +20,7 @@
 #include "platform/office/XlsxFormat.h"
 #include "tests/platform/office/SheetVsCsv.h"
 #include "tests/platform/office/XlsBuilder.h"
+#include "tests/platform/office/support/XlsFixtures.h"
 #include "tests/support/OfficeTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -756,7 +757,7 @@ TEST_F(XlsReadTest, RandomWorkbooksReadBackCellForCell) {
 }
 
 TEST_F(XlsReadTest, WorkbooksLibreOfficeWroteMatchItsOwnCsv) {
-  const QDir fixtures(QStringLiteral(TF_XLS_FIXTURES_DIR));
+  const QDir fixtures(officetest::XlsFixturesFolder());
   const struct {
     const char* File;
     QStringList Sheets;

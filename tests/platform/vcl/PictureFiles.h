@@ -8,8 +8,11 @@
 
 namespace vcltest {
 
+// <build>/tests/platform/vcl/pictures (PictureFiles.cpp).
+QString VclPicturesFolder();
+
 inline QString PictureFile(const QString& Name) {
-  const QString folder = QStringLiteral(TF_VCL_PICTURES);
+  const QString folder = VclPicturesFolder();
   QDir().mkpath(folder);
   return folder + u'/' + Name + QStringLiteral(".png");
 }

@@ -17,6 +17,7 @@
 #include "platform/office/Excel.h"
 #include "tests/platform/office/SheetVsCsv.h"
 #include "tests/platform/office/XlsBuilder.h"
+#include "tests/platform/office/support/XlsFixtures.h"
 #include "tests/support/OfficeTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -243,7 +244,7 @@ TEST_F(OfficeInterop, LegacyWorkbooksLibreOfficeWritesReadAsItExportsThem) {
   // currency, the 1904 date system, accents, shared strings past one record.
   const QString sources = Dir.File(QStringLiteral("sources"));
   ASSERT_TRUE(QDir().mkpath(sources));
-  const TRun made = RunProcess(kPython, {QStringLiteral(TF_XLS_FIXTURES_DIR "/make-xls-sources.py"), sources}, 120000);
+  const TRun made = RunProcess(kPython, {officetest::XlsFixturesFolder() + QStringLiteral("/make-xls-sources.py"), sources}, 120000);
   ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
   const struct {
     const char* Name;
