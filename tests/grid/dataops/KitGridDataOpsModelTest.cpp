@@ -50,9 +50,9 @@ struct TLead {
 enum THide { hShown, hUser, hLevel, hGroup };
 
 struct TRefRow {
-  int Lead = -1;              // index into the leads; -1: a group header
-  QString Value;              // a header's group value
-  std::optional<double> Sum;  // a header's group sum
+  int Lead = -1;                // index into the leads; -1: a group header
+  QString Value{};              // a header's group value
+  std::optional<double> Sum{};  // a header's group sum
   THide Hide = hShown;
   int Level = 0;  // of hLevel
 };
