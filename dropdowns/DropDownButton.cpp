@@ -7,11 +7,10 @@
 #include "foundation/KitStyles.h"
 #include "foundation/KitThemeNotifier.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Theme.h"
 
 namespace {
-
-RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 
 // The theme window of a graphic control: its parent's.
 HWND ThemeWindow(TControl* Control) {
@@ -134,7 +133,7 @@ void TKitDropDownSpeedButton::PaintDropDown() {
     const TThemedComboBox part = pressed ? tcDropDownButtonPressed
                                  : FHot  ? tcDropDownButtonHot
                                          : tcDropDownButtonNormal;
-    if (StyleServices().DrawElement(canvas->Handle(), TCustomStyleServices::GetElementDetails(part), ToRECT(r))) return;
+    if (StyleServices().DrawElement(canvas->Handle(), TCustomStyleServices::GetElementDetails(part), vclconvert::ToRECT(r))) return;
   }
   if (PaintThemedDropDown(canvas, enabled, pressed)) return;
   // The classic look: the button face, a light inner edge and a black
@@ -184,7 +183,7 @@ bool TKitDropDownSpeedButton::PaintThemedDropDown(TCanvas* Canvas, bool EnabledL
     r = TRect(r.Left, r.Top - 1, r.Right + 1, r.Bottom + 1);
   }
   const int state = !EnabledLook ? CBXS_DISABLED : Pressed ? CBXS_PRESSED : FHot ? CBXS_HOT : CBXS_NORMAL;
-  const RECT rc = ToRECT(r);
+  const RECT rc = vclconvert::ToRECT(r);
   const HRESULT hr = DrawThemeBackground(theme, Canvas->Handle(), part, state, &rc, nullptr);
   CloseThemeData(theme);
   return SUCCEEDED(hr);

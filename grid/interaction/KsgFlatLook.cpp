@@ -9,6 +9,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
 
@@ -19,7 +20,7 @@ namespace {
 // A one-pixel frame in a colour.
 void Frame(HDC DC, const TRect& R, TColor Color) {
   if (R.IsEmpty()) return;
-  const RECT r = kitgrid::ToRECT(R);
+  const RECT r = vclconvert::ToRECT(R);
   HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(Color)));
   FrameRect(DC, &r, brush);
   DeleteObject(brush);
@@ -27,7 +28,7 @@ void Frame(HDC DC, const TRect& R, TColor Color) {
 
 void Fill(HDC DC, const TRect& R, TColor Color) {
   if (R.IsEmpty()) return;
-  const RECT r = kitgrid::ToRECT(R);
+  const RECT r = vclconvert::ToRECT(R);
   HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(Color)));
   FillRect(DC, &r, brush);
   DeleteObject(brush);
@@ -90,7 +91,7 @@ void PaintDropButton(HDC DC, const TRect& R, const TButtonColors& Colors, const 
       if (!State.Enabled) state = CBXS_DISABLED;
       else if (State.Held && State.DroppedDown) state = CBXS_PRESSED;
       else if (State.Held || !State.Hot || State.DroppedDown) state = CBXS_NORMAL;
-      const RECT r = kitgrid::ToRECT(R);
+      const RECT r = vclconvert::ToRECT(R);
       const HRESULT hr = DrawThemeBackground(theme, DC, CP_DROPDOWNBUTTON, state, &r, nullptr);
       CloseThemeData(theme);
       if (SUCCEEDED(hr)) return;
@@ -126,7 +127,7 @@ void PaintBorder(HDC DC, const TRect& Window, const TBorderParams& P) {
   const TColor outer = P.Hot ? clBtnFace : P.ParentColor;
   TRect r = Window;
   if (P.Hot) {
-    RECT edge = kitgrid::ToRECT(r);
+    RECT edge = vclconvert::ToRECT(r);
     DrawEdge(DC, &edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     r = TRect(edge.left, edge.top, edge.right, edge.bottom);
     Frame(DC, r, outer);

@@ -1,8 +1,8 @@
 #pragma once
 // Small routines several of the grid's own files share (private to the grid,
-// in all four of its folders): a flag set for a scope, key states, the scroll bars a scroll style
-// asks for, a line on a canvas, a rectangle as a Windows RECT, rounding half
-// to even and the find's answer when nothing was found.
+// in all four of its folders): a flag set for a scope, key states, the scroll
+// bars a scroll style asks for, a line on a canvas, rounding half to even and
+// the find's answer when nothing was found.
 
 #include <cmath>
 
@@ -44,7 +44,6 @@ inline void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
   Canvas->LineTo(X2, Y2);
 }
 
-inline RECT ToRECT(const TRect& R) { return RECT{R.Left, R.Top, R.Right, R.Bottom}; }
 
 // Rounds half to even (the default rounding mode).
 inline int RoundEven(double Value) { return int(std::nearbyint(Value)); }

@@ -13,6 +13,7 @@
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Theme.h"
@@ -30,7 +31,7 @@ int Channel(TColor C, int Shift) { return (ColorToRGB(C) >> Shift) & 0xFF; }
 bool DrawButtonTheme(HDC DC, int Part, int State, const TRect& R) {
   HTHEME theme = OpenThemeData(nullptr, u"button");
   if (!theme) return false;
-  const RECT rc = kitgrid::ToRECT(R);
+  const RECT rc = vclconvert::ToRECT(R);
   const HRESULT hr = DrawThemeBackground(theme, DC, Part, State, &rc, nullptr);
   CloseThemeData(theme);
   return SUCCEEDED(hr);
@@ -375,7 +376,7 @@ void TKitGridButton::Paint() {
                                   : hot      ? tbPushButtonHot
                                              : tbPushButtonNormal;
     const TThemedElementDetails details = TCustomStyleServices::GetElementDetails(element);
-    StyleServices().DrawElement(canvas->Handle(), details, kitgrid::ToRECT(client));
+    StyleServices().DrawElement(canvas->Handle(), details, vclconvert::ToRECT(client));
     TColor text = clNone;
     if (StyleServices().GetElementColor(details, ecTextColor, text) && text != clNone) styledText = text;
   } else if (FAutoXPStyle && IsThemeActive() &&

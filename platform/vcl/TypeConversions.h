@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between the framework's rectangles and colours and those of
-// the platform layer and of Qt, shared by the implementation files. Not for
-// use outside platform/vcl.
+// the platform layer and of Qt: for the framework's own files and for the
+// libraries above it that hand a framework rectangle to a Windows call.
 
 #include <QColor>
 #include <QRect>
