@@ -49,20 +49,6 @@ bool BoxBesideText(TCellType Type) {
   }
 }
 
-// Restores a value on leaving the scope, also when an exception passes.
-template <class T>
-class TKeepValue {
- public:
-  TKeepValue(T& Field, T Value) : FField(Field), FSaved(Field) { FField = Value; }
-  ~TKeepValue() { FField = FSaved; }
-  TKeepValue(const TKeepValue&) = delete;
-  TKeepValue& operator=(const TKeepValue&) = delete;
-
- private:
-  T& FField;
-  T FSaved;
-};
-
 // BeginUpdate/EndUpdate as a scope.
 class TUpdateScope {
  public:

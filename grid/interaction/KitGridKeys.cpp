@@ -24,18 +24,6 @@ TShiftState KeyboardShift() {
   return shift;
 }
 
-// Switches the filter state off for a scope and back as it was.
-struct TFilterOff {
-  explicit TFilterOff(bool& Flag) : FFlag(Flag), FSaved(Flag) { FFlag = false; }
-  ~TFilterOff() { FFlag = FSaved; }
-  TFilterOff(const TFilterOff&) = delete;
-  TFilterOff& operator=(const TFilterOff&) = delete;
-
- private:
-  bool& FFlag;
-  bool FSaved;
-};
-
 // A cell text holding a mini-HTML form control.
 bool HoldsFormControl(const QString& Text) { return Text.contains(QStringLiteral("<CONTROL"), Qt::CaseInsensitive); }
 
@@ -487,7 +475,7 @@ void TKitStringGrid::InsertRowKey() {
   if (!allow) return;
   // The filter is off while the row goes in (its state comes back as it
   // was; nothing is filtered anew).
-  TFilterOff filterOff(FFilterActive);
+  kitgrid::TFlagScope filterOff(FFilterActive, false);
   const bool after = FNavigation->InsertPosition() == pInsertAfter;
   const bool noDataRow = RowCount() - FixedRows() - FFixedFooters <= 0;
   int at;
@@ -504,7 +492,7 @@ void TKitStringGrid::InsertRowKey() {
 
 void TKitStringGrid::DeleteRowKey() {
   if (RowCount() - FixedRows() - FFixedFooters <= 0) return;
-  TFilterOff filterOff(FFilterActive);
+  kitgrid::TFlagScope filterOff(FFilterActive, false);
   bool allow = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, DisplToRealRow(Row()), allow);
   if (!allow) return;

@@ -129,6 +129,40 @@ TEST_F(EditorDesktop, ThePickersCalendarTakesAClickedDay) {
   Shot("day-taken");
 }
 
+// Typed digits: a day or month field waits for a second digit it can take
+// ("1" could begin 15 or 12), moves on once it is full, and the typed year
+// moves to the time.
+TEST_F(EditorDesktop, DigitsTypedIntoTheCombinedPickerFillAFieldBeforeMovingOn) {
+  const QRect kit = RectOf(Part(State(), "kit", "rect"));
+  ASSERT_TRUE(Display->Click(QPoint(kit.left() + 10, kit.center().y())));
+  ASSERT_TRUE(WaitFor(
+      [](const QJsonObject& s) { return Part(s, "kit", "focused").toBool() && Part(s, "kit", "field").toInt() == 0; }));
+  struct TStep {
+    const char* Typed;
+    const char* Name;
+    int Field;  // -1: the time part has the focus
+    const char* DateTime;
+  };
+  const TStep steps[] = {
+      {"1", "day-waits", 0, "2024-03-01 14:07"},     {"5", "day-done", 1, "2024-03-15 14:07"},
+      {"1", "month-waits", 1, "2024-01-15 14:07"},   {"2", "month-done", 2, "2024-12-15 14:07"},
+      {"2025", "year-done", -1, "2025-12-15 14:07"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    ASSERT_TRUE(Display->Type(QString::fromLatin1(step.Typed)));
+    const auto reached = [&](const QJsonObject& s) {
+      const bool where = step.Field < 0
+                             ? Part(s, "kit", "timeFocused").toBool()
+                             : Part(s, "kit", "focused").toBool() && Part(s, "kit", "field").toInt() == step.Field;
+      return where && Part(s, "kit", "dateTime").toString() == QLatin1String(step.DateTime);
+    };
+    ASSERT_TRUE(WaitFor(reached))
+        << QJsonDocument(State().value(QStringLiteral("kit")).toObject()).toJson(QJsonDocument::Compact).toStdString();
+    Shot(step.Name);
+  }
+}
+
 TEST_F(EditorDesktop, TheCombinedPickerMovesFromDateToTimeWithRightAndTab) {
   const QRect kit = RectOf(Part(State(), "kit", "rect"));
   ASSERT_TRUE(Display->Click(QPoint(kit.left() + 10, kit.center().y())));

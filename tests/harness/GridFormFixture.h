@@ -3,8 +3,8 @@
 // through the input path:
 // - MouseGridFixture: the grid under the mouse, 64 x 22 pixel cells without
 //   border or scroll bars on the manual clock, in a reading direction;
-// - ShownGridFixture: a grid of the suite's size and layout with the focus,
-//   its cells filled by the suite.
+// - ShownGridFixture: a grid (or a suite's own grid class) of the suite's
+//   size and layout with the focus, its cells filled by the suite.
 // Header only: it needs the grid, which the harness library does not link.
 
 #include <gtest/gtest.h>
@@ -68,8 +68,10 @@ struct TShownGridLayout {
   int ColWidth, RowHeight;
 };
 
-// A grid without owner laid out by Layout on a shown and active form, its
-// cells filled by FillGrid before the form shows, the focus in the grid.
+// A grid without owner (a TGrid: the grid class or a suite's own subclass)
+// laid out by Layout on a shown and active form, its cells filled by
+// FillGrid before the form shows, the focus in the grid.
+template <class TGrid = TKitStringGrid>
 class ShownGridFixture : public ::testing::Test {
  protected:
   explicit ShownGridFixture(TShownGridLayout Layout) : FLayout(Layout) {}
@@ -77,7 +79,7 @@ class ShownGridFixture : public ::testing::Test {
   void SetUp() override {
     FForm = std::make_unique<TForm>(nullptr);
     FForm->SetBounds(0, 0, FLayout.FormWidth, FLayout.FormHeight);
-    Grid = CreateUnique<TKitStringGrid>(nullptr);
+    Grid = CreateUnique<TGrid>(nullptr);
     Grid->SetParent(FForm.get());
     Grid->SetBounds(0, 0, FLayout.GridWidth, FLayout.GridHeight);
     Grid->SetColCount(FLayout.Cols);
@@ -101,7 +103,7 @@ class ShownGridFixture : public ::testing::Test {
     SetUp();
   }
 
-  std::unique_ptr<TKitStringGrid> Grid;
+  std::unique_ptr<TGrid> Grid;
 
  private:
   TShownGridLayout FLayout;

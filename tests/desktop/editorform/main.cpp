@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   kit->SetFormat(QStringLiteral("dd/MM/yyyy"));
   kit->SetTimeFormat(QStringLiteral("HH:mm"));
   kit->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0));
+  // Typed digits move on through the fields (arrow keys and Tab as ever).
+  kit->SetAutoTab(true);
   auto* next = Place<TEdit>(form.get(), "next", 20, 190, 100, 24);
   // Last in the tab order.
   auto* combo = Place<TKsgComboBox>(form.get(), "combo", 280, 20, 150, 24);

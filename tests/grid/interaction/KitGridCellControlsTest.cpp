@@ -28,7 +28,7 @@ namespace {
 // A grid of 8 columns of 100 pixels and 40 rows of 24 pixels, one fixed row
 // and column, in a window that shows 4 columns and about 11 rows beside
 // them.
-class GridCellControls : public gridformtest::ShownGridFixture {
+class GridCellControls : public gridformtest::ShownGridFixture<> {
  protected:
   GridCellControls()
       : ShownGridFixture({.FormWidth = 520,

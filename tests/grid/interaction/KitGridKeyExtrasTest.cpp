@@ -14,6 +14,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,31 +36,20 @@ class TPickingGrid : public TKitStringGrid {
 
 // A grid of 8 columns and 10 rows, one fixed column and row; cell (c, r)
 // holds "c<c>r<r>".
-class GridKeyExtras : public ::testing::Test {
+class GridKeyExtras : public gridformtest::ShownGridFixture<TPickingGrid> {
  protected:
-  void SetUp() override {
-    FForm = std::make_unique<TForm>(nullptr);
-    FForm->SetBounds(0, 0, 760, 320);
-    Grid = CreateUnique<TPickingGrid>(nullptr);
-    Grid->SetParent(FForm.get());
-    Grid->SetBounds(0, 0, 740, 300);
-    Grid->SetColCount(8);
-    Grid->SetRowCount(10);
-    Grid->SetDefaultColWidth(60);
-    Grid->SetDefaultRowHeight(22);
+  GridKeyExtras()
+      : ShownGridFixture({.FormWidth = 760,
+                          .FormHeight = 320,
+                          .GridWidth = 740,
+                          .GridHeight = 300,
+                          .Cols = 8,
+                          .Rows = 10,
+                          .ColWidth = 60,
+                          .RowHeight = 22}) {}
+  void FillGrid() override {
     for (int c = 0; c < Grid->ColCount(); ++c)
       for (int r = 0; r < Grid->RowCount(); ++r) Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    ASSERT_TRUE(vcltest::ShowAndActivate(FForm.get()));
-    Grid->SetFocus();
-    vcltest::Pump();
-  }
-  void TearDown() override {
-    Grid.reset();
-    FForm.reset();
-  }
-  void Reset() {
-    TearDown();
-    SetUp();
   }
   void GoTo(int ACol, int ARow) {
     Grid->SetCol(ACol);
@@ -67,11 +57,6 @@ class GridKeyExtras : public ::testing::Test {
     vcltest::Pump();
   }
   QPoint Current() const { return QPoint(Grid->Col(), Grid->Row()); }
-
-  std::unique_ptr<TPickingGrid> Grid;
-
- private:
-  std::unique_ptr<TForm> FForm;
 };
 
 // --- node keys ---------------------------------------------------------------------

@@ -21,7 +21,7 @@ namespace {
 
 // A grid of 8 columns and 10 rows, one fixed column and row; cell (c, r)
 // holds "c<c>r<r>".
-class GridKeys : public gridformtest::ShownGridFixture {
+class GridKeys : public gridformtest::ShownGridFixture<> {
  protected:
   GridKeys()
       : ShownGridFixture({.FormWidth = 760,
