@@ -576,7 +576,8 @@ void TKitStringGrid::SyncCtl3DWithFlat() {
   // Recreating the window now would take away the widget being painted.
   if (FCtl3DSyncPending) return;
   FCtl3DSyncPending = true;
-  QTimer::singleShot(0, Widget(), [this] {
+  if (!FDeferredCalls) FDeferredCalls = std::make_unique<QObject>();
+  QTimer::singleShot(0, FDeferredCalls.get(), [this] {
     FCtl3DSyncPending = false;
     SetCtl3D(!FFlat);
   });
