@@ -390,6 +390,20 @@ TEST_F(GridInputRulesRightToLeft, EveryEditorOpensOverThePaintedCell) {
   }
 }
 
+TEST_F(GridInputRulesRightToLeft, TheEditorsFocusFrameRingsThePaintedCell) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->FocusHelper()->SetEnabled(true);
+  ClickCell(2, 3);
+  Press(VK_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_NE(Grid->FocusWindow(), nullptr);
+  ASSERT_TRUE(Grid->FocusWindow()->Visible());
+  const TRect painted = ClientOf(*Grid, Grid->CellRect(2, 3));
+  const TPoint corner = Grid->ClientToScreen(TPoint(painted.Left, painted.Top));
+  EXPECT_EQ(TPoint(Grid->FocusWindow()->Left(), Grid->FocusWindow()->Top()), TPoint(corner.X - 4, corner.Y - 4));
+  Press(VK_ESCAPE);
+}
+
 TEST_F(GridInputRulesRightToLeft, LeftAndRightMoveAsThePictureRuns) {
   ClickCell(3, 4);
   ASSERT_EQ(Grid->Col(), 3);
