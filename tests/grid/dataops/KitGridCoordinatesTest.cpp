@@ -478,4 +478,18 @@ TEST(GridRowsColsRules, ClearingWholeRowsEmptiesHiddenColumnsWithSaveHiddenCells
   }
 }
 
+TEST(GridRowsColsRules, MergeColsJoinsTheCellsOfHiddenRowsToo) {
+  auto g = LetterColumns(3);
+  g->SetRowCount(3);
+  g->SetCells(0, 2, u"x"_qs);
+  g->SetCells(1, 2, u"y"_qs);
+  g->HideRow(1);
+  g->MergeCols(0, 1, u"+"_qs);
+  g->UnHideRowsAll();
+  EXPECT_EQ(g->Cells(0, 0), u"A+B"_qs);
+  EXPECT_EQ(g->Cells(0, 1), u"a+b"_qs);
+  EXPECT_EQ(g->Cells(0, 2), u"x+y"_qs);
+  EXPECT_EQ(g->Cells(1, 1), u"c"_qs);
+}
+
 }  // namespace gridcoordtest
