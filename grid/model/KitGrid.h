@@ -732,6 +732,11 @@ class TKitStringGrid : public TBaseGrid,
   TCellType CellTypes(int ACol, int ARow) { return GetCellType(ACol, ARow); }
   bool IsEmpty(int ACol, int ARow) { return GetCellEmpty(ACol, ARow); }
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+  // The graphic that holds the cell's own marker, comment and angle: the
+  // cell's graphic, made when Create is on and the cell has none. In the row
+  // check box column of HotmailRowSelect it is the cell's own, never the row
+  // check box that every row of that column shares.
+  TCellGraphic* OwnCellGraphic(int ACol, int ARow, bool Create);
   bool RemoveCellGraphic(int ACol, int ARow);
   bool RemoveCellGraphicType(int ACol, int ARow, TCellType CellType);
   bool HasCellType(int ACol, int ARow, TCellTypes Types);
