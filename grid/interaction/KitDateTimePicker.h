@@ -272,7 +272,13 @@ class TKitDateTimePicker : public TCustomDateTimePicker {
   static DWORD GetVersionNr() { return 0x01030405; }
   // Lays the embedded picker out again.
   void LayoutTimePicker();
+  // The narrowest width at which the date and the embedded time part both
+  // show whole, side by side, in the current font and formats.
+  int WidthForParts();
   void Loaded() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TNotifyEvent OnTimeChange;
   TNotifyEvent OnCheckClick;

@@ -73,6 +73,14 @@ TKsgCustomCombo::~TKsgCustomCombo() {
   }
 }
 
+void TKsgCustomCombo::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The label is built from LabelCaption, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FLabel) Proc(c);
+}
+
 TF_MESSAGE_MAP(TKsgCustomCombo, TCustomComboBox) {
   return {
       TF_MESSAGE(WM_PAINT, WMPaint),

@@ -96,6 +96,9 @@ class TKsgCustomCombo : public TCustomComboBox {
   TF_DECLARE_MESSAGES(TKsgCustomCombo)
   explicit TKsgCustomCombo(TComponent* AOwner);
   ~TKsgCustomCombo() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   void Loaded() override;
   // Takes the current colour as the one to restore after the focus.

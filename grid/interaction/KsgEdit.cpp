@@ -152,6 +152,14 @@ TKsgEditButton::~TKsgEditButton() {
   FButton = nullptr;  // a child: the control frees it
 }
 
+void TKsgEditButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The speed button is built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
+}
+
 TF_MESSAGE_MAP(TKsgEditButton, TWinControl) { return {TF_MESSAGE(WM_SIZE, WMSize)}; }
 
 void TKsgEditButton::ButtonReleased() {
@@ -223,6 +231,14 @@ TKsgEditBtn::TKsgEditBtn(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 TKsgEditBtn::~TKsgEditBtn() {
   Destroying();
   FButton = nullptr;  // a child: the control frees it
+}
+
+void TKsgEditBtn::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The button is built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
 }
 
 TF_MESSAGE_MAP(TKsgEditBtn, TCustomMaskEdit) {

@@ -96,6 +96,9 @@ class TKsgEditButton : public TWinControl {
   TF_DECLARE_PUBLISHED(TKsgEditButton)
   explicit TKsgEditButton(TComponent* AOwner);
   ~TKsgEditButton() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKitSpeedButton* Button() const { return FButton; }
   TBitmap* Glyph() const { return FButton->Glyph(); }
@@ -160,6 +163,9 @@ class TKsgEditBtn : public TCustomMaskEdit {
   TF_DECLARE_PUBLISHED(TKsgEditBtn)
   explicit TKsgEditBtn(TComponent* AOwner);
   ~TKsgEditBtn() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKsgEditButton* Button() const { return FButton; }
   bool RightAlign() const { return FRightAlign; }

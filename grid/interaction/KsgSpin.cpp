@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "grid/model/KitGridInternal.h"
@@ -18,7 +19,10 @@ namespace KsgSpin {
 
 namespace {
 
-TDateTime DayPart(TDateTime Value) { return std::floor(Value); }
+// The day and the time of day as the date functions read them (a day before
+// 1899 is negative, its time counts away from zero).
+TDateTime DayPart(TDateTime Value) { return std::trunc(Value); }
+TDateTime TimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
 
 // The 1-based place of the n-th (1, 2) occurrence of Ch in Text; 0 when
 // there is none.
@@ -159,6 +163,14 @@ TKsgSpinButton::~TKsgSpinButton() {
   Destroying();
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
   FFocusControl = nullptr;
+}
+
+void TKsgSpinButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The two buttons are built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FUpButton && c != FDownButton) Proc(c);
 }
 
 TF_MESSAGE_MAP(TKsgSpinButton, TWinControl) {
@@ -411,6 +423,14 @@ TKsgSpinEdit::~TKsgSpinEdit() {
   FButton = nullptr;  // a child: the control frees it
 }
 
+void TKsgSpinEdit::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The button pair is built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
+}
+
 TF_MESSAGE_MAP(TKsgSpinEdit, TCustomMaskEdit) {
   return {
       TF_MESSAGE(WM_KEYDOWN, WMKeyDown), TF_MESSAGE(WM_CHAR, WMChar), TF_MESSAGE(WM_SIZE, WMSize),
@@ -450,7 +470,8 @@ int TKsgSpinEdit::Value() const {
 }
 
 void TKsgSpinEdit::SetValue(int Value) {
-  SetText(IntToStr(ClampInt(Value)));
+  // While loading, the limits may not be read yet: Loaded clamps.
+  SetText(IntToStr(ComponentState().Contains(csLoading) ? Value : ClampInt(Value)));
   if (!FEditorEnabled && HandleAllocated()) SelectAll();
 }
 
@@ -463,7 +484,7 @@ double TKsgSpinEdit::FloatValue() const {
 }
 
 void TKsgSpinEdit::SetFloatValue(double Value) {
-  const double v = ClampFloat(Value);
+  const double v = ComponentState().Contains(csLoading) ? Value : ClampFloat(Value);
   if (FPrecision > 0) SetText(FloatToStrF(v, ffFixed, 15, FPrecision));
   else SetText(FloatToStr(v));
 }
@@ -565,7 +586,7 @@ TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
       // 29 February into a year without it is 28 February (the encoding
       // would fail, out of a key handler).
       if (!TryEncodeDate(y + Sign, m, d, out) && !TryEncodeDate(y + Sign, m, 28, out)) return Value;
-      return out + (Value - DayPart(Value));
+      return out < 0 ? out - TimePart(Value) : out + TimePart(Value);
     }
   }
   return Value;
@@ -591,7 +612,12 @@ void TKsgSpinEdit::Step(int Sign, bool Page) {
     return;
   }
   switch (FSpinType) {
-    case sptNormal: SetValue(Value() + Sign * FIncrement); break;
+    case sptNormal: {
+      // Worked out wide: a step beyond the integer range stops at its end.
+      const Int64 next = Int64(Value()) + Int64(Sign) * Int64(FIncrement);
+      SetValue(int(std::clamp<Int64>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+      break;
+    }
     case sptFloat: SetFloatValue(FloatValue() + Sign * (Page ? FIncrementFloatPage : FIncrementFloat)); break;
     case sptDate: SetDateValue(StepDate(DateValue(), Sign)); break;
     case sptTime: SetTimeValue(StepTime(TimeValue(), Sign)); break;

@@ -99,6 +99,9 @@ class TKsgSpinButton : public TWinControl {
   TF_DECLARE_PUBLISHED(TKsgSpinButton)
   explicit TKsgSpinButton(TComponent* AOwner);
   ~TKsgSpinButton() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKitTimerSpeedButton* UpButton() const { return FUpButton; }
   TKitTimerSpeedButton* DownButton() const { return FDownButton; }
@@ -184,6 +187,9 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   TF_DECLARE_PUBLISHED(TKsgSpinEdit)
   explicit TKsgSpinEdit(TComponent* AOwner);
   ~TKsgSpinEdit() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKsgSpinButton* Button() const { return FButton; }
 

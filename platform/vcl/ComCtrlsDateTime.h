@@ -291,6 +291,9 @@ class TDateTimePicker : public TCustomControl {
   TRect ButtonRect() const;
   // Typed text is being edited (ParseInput, after F2).
   bool EditingText() const { return FEditing; }
+  // Makes the field of that index (clamped) the current one; digits typed
+  // into the field left are taken first.
+  void SelectField(int Index);
 
   // The picker keeps the focus while a pop-up window (its calendar, a
   // menu) has the keyboard: Qt's focus changes for pop-ups are no focus
@@ -354,7 +357,9 @@ class TDateTimePicker : public TCustomControl {
   void TypeLetter(QChar Letter);
   // Takes pending year digits, forgets other pending digits.
   void CommitTyping();
-  void SelectField(int Index);
+  // The character stands between two fields of the format (or is the
+  // locale's date or time separator).
+  bool IsFieldSeparator(QChar C) const;
   void OpenCalendar();
   void CloseCalendar();
   void CalendarClosed(bool Cancelled);
@@ -391,6 +396,8 @@ class TDateTimePicker : public TCustomControl {
 
   int FField = 0;  // the current field
   QString FTyped;  // digits typed into it so far
+  bool FFieldTyped = false;     // a digit went to the current field since it was selected
+  TDateTime FFieldStart = 0;    // the value before the first of them
   bool FEditing = false;
   QString FEditText;
   bool FDroppedDown = false;

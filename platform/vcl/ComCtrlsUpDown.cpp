@@ -52,6 +52,8 @@ TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TCustomControl(AOwner) {
 TCustomUpDown::~TCustomUpDown() {
   Destroying();
   StopRepeat();
+  delete FRepeatTimer;
+  FRepeatTimer = nullptr;
   Unhook();
   if (FAssociate) FAssociate->RemoveFreeNotification(this);
   TStyleManager::RemoveStyleChangeListener(FStyleListener);
@@ -459,7 +461,7 @@ void TCustomUpDown::CMEnabledChanged(TMessage& Message) {
 
 void TCustomUpDown::StartRepeat() {
   if (!FRepeatTimer) {
-    FRepeatTimer = Create<TTimer>(this);
+    FRepeatTimer = Create<TTimer>(nullptr);  // an internal part: freed by the destructor
     FRepeatTimer->SetEnabled(false);
     FRepeatTimer->SetOnTimer([this](TObject*) { RepeatTick(); });
   }
