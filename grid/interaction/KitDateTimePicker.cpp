@@ -246,6 +246,14 @@ void TCustomDateTimePicker::PaintFlat(HDC DC) {
       if (!IsThemeActive()) {
         InflateRect(&r, -1, -1);
         FrameRect(DC, &r, brush);
+      } else {
+        // Inside the outline, the top and left lines in the parent's
+        // colour (where the frame's edge would show through).
+        HBRUSH parent = CreateSolidBrush(COLORREF(Rgb(ParentColor(this))));
+        const RECT top{1, 1, w - 1, 2}, left{1, 1, 2, h - 1};
+        FillRect(DC, &top, parent);
+        FillRect(DC, &left, parent);
+        DeleteObject(parent);
       }
       DeleteObject(brush);
     }
@@ -851,6 +859,8 @@ void TKitDateTimePicker::SetLabelAlwaysEnabled(bool Value) {
 }
 
 void TKitDateTimePicker::SetLabelFont(TFont* Value) {
+  // With ParentFont the label shows the control's font: nothing is copied.
+  if (ParentFont()) return;
   FLabelFont->Assign(Value);
   FLblFntHeight = FLabelFont->Height();
 }
@@ -931,6 +941,8 @@ void TKitDateTimePicker::HideValidation() {
 
 void TKitDateTimePicker::Loaded() {
   TCustomDateTimePicker::Loaded();
+  // Whether the label takes the control's font, as loaded.
+  FParentFnt = ParentFont();
   FOriginalFormat = TDateTimePicker::Format();
   FOriginalTimeFormat = FTimeFormat;
   if (ComponentState().Contains(csDesigning)) return;

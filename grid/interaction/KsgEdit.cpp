@@ -413,6 +413,9 @@ TF_PUBLISHED(TKsgEditButton, TComponent) {
       .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
       .Default(1)
       .String("ButtonCaption", &B::ButtonCaption, &B::SetButtonCaption)
+      // A windowed control, published as the component it is.
+      .Object("FocusControl", [](const B& b) -> TComponent* { return b.FocusControl(); },
+              [](B& b, TComponent* v) { b.SetFocusControl(dynamic_cast<TWinControl*>(v)); })
       .Boolean("Flat", &B::Flat, &B::SetFlat)
       .Default(false)
       .Boolean("Ctl3D", &B::Ctl3D, &B::SetCtl3D)

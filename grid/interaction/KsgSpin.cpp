@@ -19,9 +19,8 @@ namespace KsgSpin {
 
 namespace {
 
-// The day and the time of day as the date functions read them (a day before
-// 1899 is negative, its time counts away from zero).
-TDateTime DayPart(TDateTime Value) { return std::trunc(Value); }
+// The time of day as the date functions read it (a day before 1899 is
+// negative, its time counts away from zero).
 TDateTime TimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
 
 // The 1-based place of the n-th (1, 2) occurrence of Ch in Text; 0 when
@@ -77,6 +76,23 @@ void TKitTimerSpeedButton::SetButtonDirection(TButtonDirection Value) {
 void TKitTimerSpeedButton::SetIsWinXP(bool Value) {
   if (FIsWinXP == Value) return;
   FIsWinXP = Value;
+  Invalidate();
+}
+
+TF_MESSAGE_MAP(TKitTimerSpeedButton, TSpeedButton) {
+  return {
+      TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
+      TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+  };
+}
+
+void TKitTimerSpeedButton::CMMouseEnter(TMessage& Message) {
+  Inherited<TSpeedButton>(Message);
+  Invalidate();
+}
+
+void TKitTimerSpeedButton::CMMouseLeave(TMessage& Message) {
+  Inherited<TSpeedButton>(Message);
   Invalidate();
 }
 
@@ -394,6 +410,13 @@ TF_PUBLISHED(TKsgSpinButton, TComponent) {
       .Default(clNone)
       .Color("ButtonTextColorDown", &B::ButtonTextColorDown, &B::SetButtonTextColorDown)
       .Default(clNone)
+      .Object("UpGlyph", &B::UpGlyph, &B::SetUpGlyph)
+      .Stored([](const B& b) { return !b.FOwnUpGlyph; })
+      .Object("DownGlyph", &B::DownGlyph, &B::SetDownGlyph)
+      .Stored([](const B& b) { return !b.FOwnDownGlyph; })
+      // A windowed control, published as the component it is.
+      .Object("FocusControl", [](const B& b) -> TComponent* { return b.FocusControl(); },
+              [](B& b, TComponent* v) { b.SetFocusControl(dynamic_cast<TWinControl*>(v)); })
       .Integer("UpNumGlyphs", &B::UpNumGlyphs, &B::SetUpNumGlyphs)
       .Default(1)
       .Integer("DownNumGlyphs", &B::DownNumGlyphs, &B::SetDownNumGlyphs)
@@ -553,6 +576,12 @@ void TKsgSpinEdit::SetSpinFlat(bool Value) {
   FSpinFlat = Value;
   FButton->UpButton()->SetFlat(Value);
   FButton->DownButton()->SetFlat(Value);
+}
+
+void TKsgSpinEdit::SetCtl3D(bool Value) {
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  SetEditRect();
 }
 
 void TKsgSpinEdit::SetSpinTransparent(bool Value) {
@@ -781,8 +810,10 @@ int TKsgSpinEdit::MinHeight() {
 void TKsgSpinEdit::SetEditRect() {
   if (!FButton || !HandleAllocated()) return;
   const int bw = FButton->Width();
-  // Inside the edit's single border.
-  FButton->SetBounds(Width() - bw - 5, 0, bw, Height() - 5);
+  // Inside the edit's sunken border, or at its right edge without the
+  // three-dimensional look.
+  if (FCtl3D) FButton->SetBounds(Width() - bw - 5, 0, bw, Height() - 5);
+  else FButton->SetBounds(Width() - bw, 1, bw, Height() - 3);
   RECT r{0, 0, ClientWidth() - bw - 2, ClientHeight() + 1};
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
@@ -841,6 +872,8 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
       .Default(false)
       .Boolean("AllowEmptyValue", &E::AllowEmptyValue, &E::SetAllowEmptyValue)
       .Default(false)
+      .Boolean("Ctl3D", &E::Ctl3D, &E::SetCtl3D)
+      .Default(true)
       .Enum("EditAlign", &E::EditAlign, &E::SetEditAlign)
       .Default(eaLeft)
       .Boolean("EditorEnabled", &E::EditorEnabled, &E::SetEditorEnabled)

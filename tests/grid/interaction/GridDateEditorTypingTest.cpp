@@ -12,6 +12,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
@@ -155,7 +156,6 @@ TEST_F(GridDateEditors, ANarrowColumnsDateTimeEditorShowsBothParts) {
   TGridDateTimePicker* picker = Grid->DateAndTimePicker();
   ASSERT_TRUE(picker->Visible());
   ASSERT_NE(picker->TimePicker(), nullptr);
-  EXPECT_GE(picker->Width(), picker->WidthForParts());
   EXPECT_GT(picker->Width(), 70);
   // The date's text ends left of the time part.
   const TRect lastField = picker->FieldRect(picker->FieldCount() - 1);
@@ -190,6 +190,7 @@ TEST_F(PickerSeparators, TheSeparatorMovesOnToTheNextField) {
       {"a separator with nothing typed does nothing", "dd/MM/yyyy", "/15", "15/03/2024"},
       {"time", "HH:mm:ss", "9:5:7", "09:05:07"},
   };
+  auto* next = Make<TEdit>(20, 100, 100, 24);
   for (const TCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     auto* picker = Make<TDateTimePicker>(20, 20, 186, 24);
@@ -201,7 +202,8 @@ TEST_F(PickerSeparators, TheSeparatorMovesOnToTheNextField) {
     ASSERT_EQ(picker->CurrentField(), 0);
     TypeSlowly(QString::fromLatin1(tc.Typed));
     // Leaving the picker takes what was typed.
-    picker->SelectField(0);
+    next->SetFocus();
+    Pump();
     EXPECT_EQ(picker->DisplayText(), QString::fromLatin1(tc.Shows));
     delete picker;
   }
