@@ -11,6 +11,7 @@
 #include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
+#include "platform/win32/Shell.h"
 
 namespace {
 
@@ -276,6 +277,20 @@ void TCustomUpDown::Hook(TWinControl* Value) {
       }
       Message.Result = 0;
       return;
+    }
+    // The associate holds a number: a typed character that can be no part
+    // of one (a letter, a sign other than "-" and "+", a separator other
+    // than the thousand separator) is refused with a beep. Control
+    // characters (Backspace, Ctrl+C...) pass.
+    if (Message.Msg == WM_CHAR && Message.WParam >= 32) {
+      const QChar c(char16_t(Message.WParam));
+      const bool numeric = (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' ||
+                           (FThousands && c == FormatSettings.ThousandSeparator);
+      if (!numeric) {
+        MessageBeep(0);
+        Message.Result = 0;
+        return;
+      }
     }
     previous(Message);
   });

@@ -234,10 +234,11 @@ TEST_F(EditorDesktop, TheFlatCombosListLetsGoOfTheMouseOnceItCloses) {
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "next", "focused").toBool(); }))
         << "the click on the edit did not reach it";
     EXPECT_FALSE(Part(State(), "combo", "droppedDown").toBool());
-    ASSERT_TRUE(Display->Type(QStringLiteral("ok")));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(Display->Type(QString::fromLatin1(step.Name)));
     ASSERT_TRUE(Display->Keys(QStringLiteral("Down Up")));
-    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "next", "text").toString().endsWith(QStringLiteral("ok")); }))
-        << "typed keys did not reach the edit";
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Part(s, "next", "text").toString() == QLatin1String(step.Name); }))
+        << "typed keys did not reach the edit: " << Part(State(), "next", "text").toString().toStdString();
     EXPECT_EQ(Part(State(), "combo", "text").toString(), QLatin1String(step.Text));
     EXPECT_EQ(Part(State(), "picker", "date").toString(), pickerDate) << "keys reached the date picker";
     Shot((std::string(step.Name) + "-edit-focused").c_str());

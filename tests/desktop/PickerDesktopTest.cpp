@@ -154,6 +154,24 @@ TEST_F(PickerDesktop, TheSpinEditStepsWithItsButtonsAndKeys) {
   Shot("spin-edit-stepped");
 }
 
+// The spin edit (an edit with an up-down) takes digits and refuses the
+// letters typed between them; Up steps the number typed.
+TEST_F(PickerDesktop, TheSpinEditTakesOnlyWhatANumberHolds) {
+  const QJsonObject spin = State().value(QStringLiteral("spin")).toObject();
+  ASSERT_TRUE(Display->Click(RectOf(spin.value(QStringLiteral("rect"))).center()));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("4a2b")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("42");
+  })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
+  Shot("digits-only");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("43");
+  })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
+  Shot("stepped");
+}
+
 // A whole date typed with its separators, at a person's pace: the
 // separator moves on to the next field; a month that the typed day does not
 // fit is refused and the date stays as it was.
