@@ -11,6 +11,7 @@
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KitToolTip.h"
+#include "grid/interaction/KsgCombo.h"
 #include "grid/interaction/KsgSpin.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
@@ -242,6 +243,42 @@ TEST_F(EditorControlRules, DaysBefore1900KeepTheirTimeInThePickers) {
     EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), kit->Time()), QStringLiteral("14:07:00"));
     delete kit;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Internal parts that appear with use or with a property: a combo's
+// caption label, the platform picker's spin repeat timer. Written and read
+// back, each instance keeps one of each.
+TEST_F(EditorControlRules, PartsMadeByUseOrByAPropertyStayOutOfTheStream) {
+  auto* combo = Make<TKsgComboBox>(20, 60, 150, 24, "combo");
+  combo->SetLabelCaption(QStringLiteral("Kind:"));
+  auto* picker = Make<TDateTimePicker>(20, 120, 186, 24, "picker");
+  picker->SetKind(dtkTime);
+  Pump();
+  {
+    // A press on the spin buttons with the clock running makes the timer.
+    TManualClock clock;
+    const TRect spin = picker->ButtonRect();
+    ASSERT_FALSE(spin.IsEmpty());
+    MouseDown(picker, (spin.Left + spin.Right) / 2, spin.Top + 3);
+    clock.Advance(600);
+    MouseUp(picker, (spin.Left + spin.Right) / 2, spin.Top + 3);
+  }
+  for (TComponent* c : std::initializer_list<TComponent*>{combo, picker}) {
+    SCOPED_TRACE(c->ClassName().toStdString());
+    const int owned = c->ComponentCount();
+    TMemoryStream stream;
+    ASSERT_NO_THROW(stream.WriteComponent(c));
+    for (int read = 1; read <= 2; ++read) {
+      stream.SetPosition(0);
+      ASSERT_NO_THROW(stream.ReadComponent(c));
+      EXPECT_EQ(c->ComponentCount(), owned) << "read " << read;
+    }
+  }
+  EXPECT_EQ(combo->LabelCaption(), QStringLiteral("Kind:"));
 }
 
 }  // namespace
