@@ -977,9 +977,11 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       RepaintCol(0);
     }
     if (ACol == 0 && FMouseActions->HotmailRowSelect() && ARow >= FixedRows()) {
+      // The row's box reads the selection at the real row: it is kept there.
+      const int realRow = DisplToRealRow(ARow);
       TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-      SetRowSelect(ARow, !GetRowSelect(ARow));
-      if (ARow == Row() && !GetRowSelect(ARow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
+      SetRowSelect(realRow, !GetRowSelect(realRow));
+      if (ARow == Row() && !GetRowSelect(realRow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
     }
     // Box states by real row.
     bool state = false;
@@ -994,7 +996,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       header = !header;
       SetCheckBoxState(rc, DisplToRealRow(ARow), header);
       if (FMouseActions->HotmailRowSelect()) {
-        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(r, header);
+        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(DisplToRealRow(r), header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
           if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
@@ -1173,7 +1175,7 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
     const bool selected = IsSelected(ACol, ARow) || Selection().Contains(ACol, ARow);
     if (selected && FMouseActions->SelectOnRightClickNewSelectionOnly()) return;
     if (shift.Contains(ssShift) && FMouseActions->HotmailRowSelect()) {
-      for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(r, true);
+      for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(DisplToRealRow(r), true);
       ClickCell(ARow, FixedCols());
       if (OnCheckBoxChange) OnCheckBoxChange(this, FixedCols(), ARow, true);
       return;

@@ -63,6 +63,7 @@ int TKitStringGrid::GetMaxColTextLength(int ACol) {
 }
 
 QString TKitStringGrid::AsciiText() {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   TColCountGuard guard{*this, ColCount()};
   if (hidden > 0) SetColCount(ColCount() + hidden);
@@ -133,6 +134,7 @@ void TKitStringGrid::AppendToASCII(const QString& FileName, bool Unicode) {
 }
 
 void TKitStringGrid::SaveToFixed(const QString& FileName, TIntList* Positions) {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   TColCountGuard guard{*this, ColCount()};
@@ -140,7 +142,7 @@ void TKitStringGrid::SaveToFixed(const QString& FileName, TIntList* Positions) {
   const int last = area.EndCol + hidden;
   int k = 0;
   for (int c = area.StartCol; c <= last; ++c, ++k)
-    if (Positions->Count() <= k) Positions->Add(GetMaxColTextLength(c) + 1);
+    if (Positions->Count() <= k) Positions->Add(GetMaxColTextLength(hidden > 0 ? c : DisplToRealCol(c)) + 1);
 
   QString out;
   ExportNotification(esExportStart, area.StartRow);

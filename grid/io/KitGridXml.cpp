@@ -90,6 +90,7 @@ QString FieldName(TStrings* FieldDescr, int Index) {
 
 QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordDescr, TStrings* FieldDescr,
                                 bool ExportEmptyCells) {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   CheckXmlName(ListDescr);
@@ -140,7 +141,7 @@ void TKitStringGrid::SaveToJSON(const QString& RecordDescr, TStrings* FieldDescr
     if (IsSuppressedRow(r)) continue;
     QStringList cells;
     for (int c = area.StartCol; c <= area.EndCol; ++c) {
-      const QString value = JsonString(SaveCell(c, r));
+      const QString value = JsonString(SaveCell(DisplToRealCol(c), r));  // c is a display column
       cells << (named ? u'{' + JsonString(FieldDescr->Strings(c - area.StartCol)) + u':' + value + u'}' : value);
     }
     QString row = u'[' + cells.join(u',') + u']';

@@ -492,4 +492,57 @@ TEST(GridRowsColsRules, MergeColsJoinsTheCellsOfHiddenRowsToo) {
   EXPECT_EQ(g->Cells(1, 1), u"c"_qs);
 }
 
+// --- find with hidden rows and columns -----------------------------------------
+
+struct TFindGotoCase {
+  const char* Name;
+  bool All;  // FindAll, else Find
+  TFindParameters Params;
+  bool DisjunctRows;  // with DisjunctRowSelect and RowSelectPersistent
+};
+
+TEST(GridCoordinatesFind, AutoGotoLandsOnTheFoundCell) {
+  const TFindGotoCase cases[] = {
+      {"Find, hidden columns searched", false, {fnAutoGoto, fnIncludeHiddenColumns}, false},
+      {"FindAll, hidden columns searched", true, {fnAutoGoto, fnIncludeHiddenColumns}, false},
+      {"FindAll, hidden rows searched", true, {fnAutoGoto, fnIncludeHiddenRows}, false},
+      {"FindAll, hidden rows and columns searched", true, {fnAutoGoto, fnIncludeHiddenRows, fnIncludeHiddenColumns},
+       false},
+      {"Find, picked rows kept by real row", false, {fnAutoGoto}, true},
+      {"FindAll, picked rows kept by real row", true, {fnAutoGoto, fnIncludeHiddenRows}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Six letter columns over six rows; "x" sits in real column D, real row
+    // 4; column B and row 1 are hidden.
+    auto g = NewGrid();
+    g->SetColCount(6);
+    g->SetRowCount(6);
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    for (int r = 0; r < 6; ++r)
+      for (int col = 0; col < 6; ++col) g->SetCells(col, r, QString(QChar(u'a' + col)) + QString::number(r));
+    g->SetCells(3, 4, u"x"_qs);
+    if (c.DisjunctRows) {
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      g->MouseActions()->SetRowSelectPersistent(true);
+    }
+    g->HideColumn(1);
+    g->HideRow(1);
+    TPoint found(-1, -1);
+    int count = 0;
+    if (c.All) g->FindAll(u"x"_qs, c.Params, found, count);
+    else g->Find(TPoint(-1, -1), u"x"_qs, found, c.Params);
+    ASSERT_NE(found.X, -1);
+    EXPECT_EQ(g->Cells(2, g->Row()), u"c4"_qs);  // the current row shows real row 4 (display 3)
+    EXPECT_EQ(g->Row(), 3);
+    if (c.DisjunctRows) {
+      EXPECT_TRUE(g->DisplayRowSelected(3));
+      EXPECT_EQ(g->GetRowSelectCount(), 1);
+    } else {
+      EXPECT_EQ(g->Cells(g->RealColIndex(g->Col()), g->Row()), u"x"_qs);
+    }
+  }
+}
+
 }  // namespace gridcoordtest
