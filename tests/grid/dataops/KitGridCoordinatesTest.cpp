@@ -545,4 +545,29 @@ TEST(GridCoordinatesFind, AutoGotoLandsOnTheFoundCell) {
   }
 }
 
+// --- removing a list of rows ----------------------------------------------------
+
+TEST(GridCoordinatesRemoveRowList, TheListNamesShownRows) {
+  const struct {
+    const char* Name;
+    int HiddenRealRow;  // -1 for none
+    std::vector<int> List;
+    QString ShownAfter, AllAfter;
+  } cases[] = {
+      {"nothing hidden", -1, {2, 4}, u"#ACE"_qs, u"#ACE"_qs},
+      {"a hidden row before the list", 2, {2, 4}, u"#AD"_qs, u"#ABD"_qs},
+      {"a hidden row inside the list", 3, {2, 3}, u"#AE"_qs, u"#ACE"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = Letters(u"#ABCDE"_qs, 1);
+    if (c.HiddenRealRow >= 0) g->HideRow(c.HiddenRealRow);
+    TIntList list(-1, -1);
+    for (int r : c.List) list.Add(r);
+    g->RemoveRowList(&list);
+    EXPECT_EQ(Shown(*g), c.ShownAfter);
+    EXPECT_EQ(AllRows(*g), c.AllAfter);
+  }
+}
+
 }  // namespace gridcoordtest
