@@ -156,6 +156,8 @@ TEST(GridCoordinatesWriters, WithSaveHiddenCellsHiddenColumnsAndContractedRowsAr
 }
 
 // --- readers -----------------------------------------------------------------
+// (A whole-grid binary stream replaces the grid, hidden columns included, by
+// design: it is not among these.)
 
 struct TRoundTripCase {
   const char* Name;
@@ -167,6 +169,19 @@ const TRoundTripCase kRoundTrips[] = {
      [](TKitStringGrid& g, const QString& d) { g.LoadFromCSV(d + u"/r.csv"_qs); }},
     {"text file", [](TKitStringGrid& g, const QString& d) { g.SaveToFile(d + u"/r.txt"_qs, true); },
      [](TKitStringGrid& g, const QString& d) { g.LoadFromFile(d + u"/r.txt"_qs); }},
+    {"fixed width",
+     [](TKitStringGrid& g, const QString& d) {
+       TIntList pos(0, 0);
+       g.SaveToFixed(d + u"/r.fix"_qs, &pos);
+     },
+     [](TKitStringGrid& g, const QString& d) {
+       // Fields two characters wide, three or (with SaveHiddenCells) four.
+       TIntList pos(0, 0);
+       for (int p = 1; p <= (g.SaveHiddenCells() ? 9 : 7); p += 2) pos.Add(p);
+       g.LoadFromFixed(d + u"/r.fix"_qs, &pos);
+     }},
+    {"XML", [](TKitStringGrid& g, const QString& d) { g.SaveToXML(d + u"/r.xml"_qs, u"l"_qs, u"r"_qs, nullptr, true); },
+     [](TKitStringGrid& g, const QString& d) { g.LoadFromXML(d + u"/r.xml"_qs); }},
 };
 
 TEST(GridCoordinatesReaders, LoadingIntoAGridWithAHiddenColumnFillsTheShownColumns) {
