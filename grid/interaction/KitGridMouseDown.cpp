@@ -134,7 +134,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   FOrigSelection = Selection();
   if (FMouseActions->DisjunctRowSelect()) {
     const int top = FOrigSelection.Top;
-    if (top >= 0 && top < RowCount() && !GetRowSelect(top)) FOrigSelection = TGridRect{-1, -1, -1, -1};
+    if (top >= 0 && top < RowCount() && !GetRowSelect(RowSelectIndex(top))) FOrigSelection = TGridRect{-1, -1, -1, -1};
   }
 
   // 3. The selection resize handle.
@@ -160,7 +160,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     Message.Result = 1;
     FScrollSteps = 0;
     if (Options().Contains(goRowSelect) && FMouseActions->DisjunctRowSelect()) {
-      if (shift.Contains(ssCtrl)) SetRowSelect(ARow, !GetRowSelect(ARow));
+      if (shift.Contains(ssCtrl)) SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
       else ClearRowSelect();
     }
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
@@ -309,7 +309,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // from 8 px on; the program's OnDragOver and OnDragDrop take them). A
   // refused drag ends the press too.
   if (FMouseActions->DisjunctRowSelect() && FMouseActions->DisjunctRowSelectDrag() && !shift.Contains(ssCtrl) &&
-      GetRowSelect(ARow) && !(nodeRow && ACol == 0)) {
+      GetRowSelect(RowSelectIndex(ARow)) && !(nodeRow && ACol == 0)) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
     bool allow = true;
     if (OnCanDisjunctRowSelectDrag) OnCanDisjunctRowSelectDrag(this, ARow, allow);
@@ -557,7 +557,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     SpareHook7();
     TCustomGrid::SetSelection(all);
     if (FMouseActions->DisjunctRowSelect())
-      for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(r, true);
+      for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(RowSelectIndex(r), true);
     DoExit();
     if (FActiveCellShow) {
       RepaintRow(0);
@@ -570,7 +570,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (inFixedCol && !inFixedRow && FMouseActions->RowSelect() && FMouseSelectMode == msRowSelect) {
     if (EditorMode() && CanFocus()) SetFocus();
     if (FMouseActions->DisjunctRowSelect() && shift.Contains(ssCtrl)) {
-      SetRowSelect(ARow, !GetRowSelect(ARow));
+      SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
     } else {
       if (FMouseActions->DisjunctRowSelect()) ClearRowSelectList();
       HideSelection();
@@ -585,7 +585,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         if (OnRowChanging) OnRowChanging(this, Row(), ARow, rowAllow);
         if (rowAllow) {
           TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-          if (FMouseActions->DisjunctRowSelect()) SetRowSelect(ARow, true);
+          if (FMouseActions->DisjunctRowSelect()) SetRowSelect(RowSelectIndex(ARow), true);
         }
       }
       DoExit();
@@ -1214,10 +1214,10 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
       }
       if (FMouseActions->DisjunctRowSelect()) {
         if (shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-          SetRowSelect(ARow, !GetRowSelect(ARow));
-        } else if (!(GetRowSelectCount() >= 2 && PopupMenu() != nullptr && GetRowSelect(ARow))) {
+          SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
+        } else if (!(GetRowSelectCount() >= 2 && PopupMenu() != nullptr && GetRowSelect(RowSelectIndex(ARow)))) {
           ClearRowSelectList();
-          SetRowSelect(ARow, true);
+          SetRowSelect(RowSelectIndex(ARow), true);
         }
       }
     }

@@ -103,3 +103,83 @@ TEST(GridCoordinatesSearchFooter, TypingWithHiddenRowsSearchedShowsTheFoundRow) 
 }
 
 }  // namespace gridcoordmousetest
+
+namespace gridcoordmousetest {
+
+// Picking rows with DisjunctRowSelect and RowSelectPersistent on a grid
+// with a hidden row: the row selection is kept by real row, so a row picked
+// by the mouse or the keys is the shown row, whatever is hidden above it.
+class GridCoordinatesPickedRows : public GridCoordinatesHotmail {
+ protected:
+  void SetUp() override {
+    GridCoordinatesHotmail::SetUp();
+    Grid->MouseActions()->SetHotmailRowSelect(false);
+    Grid->SetOptions(Grid->Options() + TGridOptions{goRowSelect});
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->MouseActions()->SetRowSelectPersistent(true);
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  QString Picked() {
+    QString out;
+    for (int r = 1; r < Grid->RowCount() + Grid->NumHiddenRows(); ++r)
+      if (Grid->RowSelect(r)) out += Grid->AllCells(1, r);
+    return out;
+  }
+  TPoint Middle(int ACol, int ARow) {
+    const TRect r = Grid->CellRect(ACol, ARow);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+};
+
+TEST_F(GridCoordinatesPickedRows, AClickPicksTheShownRow) {
+  const TPoint p = Middle(1, 2);  // C, real row 3
+  ClickAt(p.X, p.Y);
+  EXPECT_EQ(Picked(), u"C"_qs);
+  EXPECT_TRUE(Grid->DisplayRowSelected(2));
+}
+
+TEST_F(GridCoordinatesPickedRows, ACtrlClickAddsTheShownRow) {
+  const TPoint a = Middle(1, 1), c = Middle(1, 3);  // A (real 1), D (real 4)
+  ClickAt(a.X, a.Y);
+  Clock->Advance(1000);
+  vcltest::Click(Grid.get(), c.X, c.Y, mbLeft, TShiftState{ssCtrl});
+  vcltest::Pump();
+  EXPECT_EQ(Picked(), u"AD"_qs);
+  EXPECT_TRUE(Grid->DisplayRowSelected(1));
+  EXPECT_TRUE(Grid->DisplayRowSelected(3));
+}
+
+TEST_F(GridCoordinatesPickedRows, MovingDownPicksTheShownRow) {
+  const TPoint a = Middle(1, 1);
+  ClickAt(a.X, a.Y);
+  vcltest::Key(VK_DOWN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Row(), 2);
+  EXPECT_EQ(Picked(), u"C"_qs);
+  EXPECT_TRUE(Grid->DisplayRowSelected(2));
+}
+
+}  // namespace gridcoordmousetest
+
+namespace gridcoordmousetest {
+
+TEST_F(GridCoordinatesPickedRows, TheSelectAllCornerPicksEveryShownRow) {
+  Grid->MouseActions()->SetAllSelect(true);
+  const TPoint p = Middle(0, 0);
+  ClickAt(p.X, p.Y);
+  EXPECT_EQ(Picked(), u"ACDE"_qs);
+  for (int r = 1; r < Grid->RowCount(); ++r) EXPECT_TRUE(Grid->DisplayRowSelected(r)) << r;
+}
+
+TEST_F(GridCoordinatesPickedRows, ACtrlClickOnARowHeaderPicksTheShownRow) {
+  Grid->MouseActions()->SetRowSelect(true);
+  const TPoint p = Middle(0, 2);  // C, real row 3
+  Clock->Advance(1000);
+  vcltest::Click(Grid.get(), p.X, p.Y, mbLeft, TShiftState{ssCtrl});
+  vcltest::Pump();
+  EXPECT_EQ(Picked(), u"C"_qs);
+  EXPECT_TRUE(Grid->DisplayRowSelected(2));
+}
+
+}  // namespace gridcoordmousetest
