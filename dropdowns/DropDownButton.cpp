@@ -137,19 +137,17 @@ void TKitDropDownSpeedButton::PaintDropDown() {
   }
   if (PaintThemedDropDown(canvas, enabled, pressed)) return;
   // The classic look: the button face, a light inner edge and a black
-  // triangle (grey when the drop-down cannot open).
+  // triangle (the same in every state).
   TSpeedButton::Paint();
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetColor(clBtnFace);
   canvas->Polyline({TPoint(Width() - 2, 0), TPoint(0, 0), TPoint(0, Height() - 1)});
   canvas->Pen()->SetColor(0xFFFFFF);
   canvas->Polyline({TPoint(Width() - 3, 1), TPoint(1, 1), TPoint(1, Height() - 2)});
-  const TColor arrow = enabled ? TColor(0) : TColor(0x808080);
-  canvas->Pen()->SetColor(arrow);
+  canvas->Pen()->SetColor(0);
   canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(arrow);
-  const int dx = pressed ? 1 : 0;
-  canvas->Polygon({TPoint(5 + dx, 7 + dx), TPoint(11 + dx, 7 + dx), TPoint(8 + dx, 10 + dx)});
+  canvas->Brush()->SetColor(0);
+  canvas->Polygon({TPoint(5, 7), TPoint(11, 7), TPoint(8, 10)});
 }
 
 bool TKitDropDownSpeedButton::StyledByApplication() const {

@@ -129,6 +129,7 @@ class TDropDownForm : public TPopupForm {
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void WMActivate(TMessage& Message);
   void WMSize(TMessage& Message);
+  void WMSizing(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void CMDialogKey(TMessage& Message);
 
@@ -445,6 +446,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 
   QString Version() const;
   double DpiScale() const { return FScale; }
+  // The least height of the edit: its font's text height and a quarter of
+  // the smaller of that and the screen's default font's (the edit is
+  // raised to it when it lays its button out).
+  int MinimumHeight();
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
@@ -496,6 +501,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   virtual void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
   virtual void ContentKeyPress(TObject* Sender, QChar& Key);
   virtual void PopupResized(TObject* Sender) {}
+  // A hook nothing calls; members may use it.
+  virtual void SpareHook() {}
   virtual void MouseWheelDown() {}
   virtual void MouseWheelUp() {}
   virtual void PaintEmptyText(TCanvas* Canvas);
