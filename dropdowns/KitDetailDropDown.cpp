@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dropdowns/DropDownHelpers.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitStyles.h"
 #include "platform/win32/Gdi.h"
@@ -347,10 +348,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
   }
   const Word pressed = Key;
   TKitCustomDropDown::KeyDown(Key, Shift);
-  if (pressed == VK_ESCAPE) {
-    const int index = FItems->IndexOf(Text());
-    if (index >= 0) SetItemIndex(index);
-  }
+  // Escape leaves the item that the text names, or none (which clears the
+  // text) when it names none.
+  if (pressed == VK_ESCAPE) SetItemIndex(FItems->IndexOf(Text()));
 }
 
 void TKitDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
@@ -403,7 +403,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       }
       break;
     default:
-      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
         FLookup += QChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);

@@ -287,3 +287,52 @@ TEST_F(DetailDropDownTest, ThePopupIsMeasuredFromTheListAsSizedForIt) {
     delete d;
   }
 }
+
+// Escape leaves the item the text names, or none: a text that names no
+// item is cleared with the index.
+TEST_F(DetailDropDownTest, EscapeLeavesTheItemTheTextNamesOrNone) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+  d->SetCanUndo(false);  // Escape is the edit's key, not the undo
+  d->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Text;
+    int Index;
+    const char* After;
+  };
+  const TCase cases[] = {{"Three", 2, "Three"}, {"Thr", -1, ""}, {"Xyz", -1, ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    d->SetItemIndex(1);
+    d->SetTextDirect(QString::fromLatin1(c.Text));
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(d->ItemIndex(), c.Index);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(c.After));
+  }
+}
+
+// The type-ahead of the open list takes the space too, so captions of two
+// words can be reached.
+TEST_F(DetailDropDownTest, TheListsTypeAheadTakesSpaces) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d =
+      Make({QStringLiteral("New York"), QStringLiteral("New Delhi"), QStringLiteral("Newark")});
+  d->SetEditorEnabled(false);
+  d->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  // N, NE and NEW step through the captions beginning so (Newark last);
+  // NEW and a space can only be New York or New Delhi, and Y New York.
+  for (WORD key : {WORD('N'), WORD('E'), WORD('W')}) Key(key);
+  Pump();
+  ASSERT_EQ(d->List()->ItemIndex(), 2);
+  for (WORD key : {WORD(VK_SPACE), WORD('Y')}) Key(key);
+  Pump();
+  EXPECT_EQ(d->List()->ItemIndex(), 0);
+  Key(VK_ESCAPE);
+  Pump();
+}

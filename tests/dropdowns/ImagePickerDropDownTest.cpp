@@ -244,3 +244,31 @@ TEST_F(ImagePickerTest, ThePopupFollowsTheItemsAndColumnsAtEachOpening) {
     Pump();
   }
 }
+
+// Enter on the hot item of the open list takes it, and the edit's own
+// Enter handling runs as well (its OnKeyDown, the close).
+TEST_F(ImagePickerTest, EnterOnTheHotItemAlsoRunsTheEditsEnter) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(6));
+  p->AddImagesFromImageList();
+  p->SetItemIndex(0);
+  QList<int> keys;
+  p->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys << Key; };
+  p->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->List()->HotNext();
+  p->List()->HotNext();
+  const int hot = p->List()->ItemHot();
+  ASSERT_GT(hot, 0);
+  keys.clear();
+  // Enter as the pop-up and the list forward it to the edit.
+  SendMessage(p->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(p->ItemIndex(), hot);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_TRUE(keys.contains(VK_RETURN));
+}
