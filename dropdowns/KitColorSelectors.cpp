@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include "platform/vcl/Forms.h"
+
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -168,6 +170,8 @@ void TKitColorCubePanel::MouseMove(TShiftState Shift, int X, int Y) {
       const TColor c = FCells[size_t(cell - 1)].Color;
       SetHint(
           QStringLiteral("Red: %1,  Green: %2,  Blue: %3").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+      // The hint of the cell left behind goes, so that the new one shows.
+      if (Application) Application->CancelHint();
     }
   } else if (cell < 0 && FShowRGBHint) {
     SetHint(QString());

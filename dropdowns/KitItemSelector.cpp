@@ -10,6 +10,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGridDraw.h"
+#include "platform/vcl/Forms.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TSelectorItems::TSelectorItems(TPersistent* AOwner)
 // --- appearance ------------------------------------------------------------------
 
 TItemAppearance::TItemAppearance(TPersistent* AOwner) : FOwner(AOwner), FFont(std::make_unique<TFont>()) {
+  FFont->SetName(QStringLiteral("MS Sans Serif"));
   FFont->SetHeight(-11);
   SetColorStyle(scOffice2007);
   ColorSelectedText = 0;
@@ -357,6 +359,8 @@ void TCustomItemSelector::MouseMove(TShiftState Shift, int X, int Y) {
   }
   SetItemHot(i);
   SetHint(Items()->Items(i)->Hint());
+  // The hint of the item left behind goes, so that the new one shows.
+  if (Application) Application->CancelHint();
 }
 
 void TCustomItemSelector::CMMouseLeave(TMessage& Message) {

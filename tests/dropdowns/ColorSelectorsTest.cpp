@@ -82,9 +82,12 @@ TEST_F(ColorSelectorsTest, CubeHintShowsTheHotCellsColour) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Hint);
+    Application->SetHint(QStringLiteral("the old cell's"));
     MouseMove(cube, c.X, c.Y);
     EXPECT_EQ(cube->Hint(), QString::fromLatin1(c.Hint));
     EXPECT_EQ(cube->HotCell(), c.Hot);
+    // A new hot cell takes the hint shown away, so that its own shows.
+    if (*c.Hint) EXPECT_NE(Application->Hint(), QStringLiteral("the old cell's"));
   }
 }
 

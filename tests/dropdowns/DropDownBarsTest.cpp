@@ -237,6 +237,55 @@ TEST_F(DropDownBarsTest, PictureOfThePopupWithHeaderAndFooter) {
   EXPECT_GT(caption.Ink, 10);
 }
 
+// Inside its border line a bar shows a light edge: the border colour mixed
+// with white (20 %), round the bar short of the line towards the content.
+TEST_F(DropDownBarsTest, ABarsLightInnerEdge) {
+  for (THeaderAppearance* a : {Drop->DropDownHeader()}) {
+    a->SetBorderColor(0x000000);
+    a->SetBorderWidth(1);
+    a->SetColor(TColor(kYellow));
+    a->SetColorTo(clNone);
+  }
+  TFooterAppearance* f = Drop->DropDownFooter();
+  f->SetBorderColor(0x000000);
+  f->SetBorderWidth(1);
+  f->SetColor(TColor(kYellow));
+  f->SetColorTo(clNone);
+  f->SetSizeGrip(false);
+  Open();
+  const uint32_t light = 0xCCCCCC;  // MixColors(black, white, 20)
+  QImage header = Grab(Header());
+  const int hw = header.width(), hh = header.height();
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, 0), light);
+  EXPECT_EQ(probe::BgrAt(header, 0, hh / 2), light);
+  EXPECT_EQ(probe::BgrAt(header, hw - 1, hh / 2), light);
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, hh - 2), light);
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, hh - 1), 0x000000u);  // the line towards the content
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, hh / 2), kYellow);
+  QImage footer = Grab(Footer());
+  const int fw = footer.width(), fh = footer.height();
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, 0), 0x000000u);
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, 1), light);
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, fh - 1), light);
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, fh / 2), kYellow);
+}
+
+// The bar buttons and their appearance write in "MS Sans Serif".
+TEST_F(DropDownBarsTest, TheButtonsFontIsMsSansSerif) {
+  EXPECT_EQ(Drop->ButtonAppearance()->Font()->Name(), QStringLiteral("MS Sans Serif"));
+  TKitButton button(nullptr);
+  EXPECT_EQ(button.Font()->Name(), QStringLiteral("MS Sans Serif"));
+}
+
+// Closing the pop-up takes away a hint shown over it.
+TEST_F(DropDownBarsTest, ClosingThePopupCancelsTheHint) {
+  Open();
+  Application->SetHint(QStringLiteral("over the pop-up"));
+  Drop->HideDropDown(false);
+  Pump();
+  EXPECT_EQ(Application->Hint(), QString());
+}
+
 TEST(DbgList, ReadsAndWritesCheckBothEnds) {
   TDbgList<int> list;
   list.Add(10);

@@ -167,11 +167,13 @@ TEST_F(DropDownPaintTest, PicturesOfTheEditClosedAndOpenInTwoLooks) {
       EXPECT_GE(m, std::min(a, b)) << shift;
       EXPECT_LE(m, std::max(a, b)) << shift;
     }
-    // The header's default grey starts at its top, inside the border (its
-    // first band, or the second drawn over it: bands are thinner than a
-    // pixel in a bar 22 high).
+    // The header's top row inside the border is its light inner edge (the
+    // default black border mixed with white); its default grey starts
+    // below it (its first bands: bands are thinner than a pixel in a bar
+    // 22 high).
     const int inside = Drop->DropDownBorderWidth();
-    EXPECT_TRUE(probe::Near(probe::At(open, 50, inside), 0xFFC0C0C0, 2));
+    EXPECT_EQ(probe::BgrAt(open, 50, inside), 0xCCCCCCu);
+    EXPECT_TRUE(probe::Near(probe::At(open, 50, inside + 1), 0xFFC0C0C0, 6)) << std::hex << probe::BgrAt(open, 50, inside + 1);
     Drop->HideDropDown(false);
     Pump();
   }

@@ -200,6 +200,11 @@ TEST_F(ItemSelectorTest, MouseSelectsAndTracksTheHotItemSkippingDisabledOnes) {
   }
   MouseMove(panel, 20, 50);
   EXPECT_EQ(panel->Hint(), QStringLiteral("third"));
+  // A new hot item takes the hint shown away, so that its own shows.
+  MouseMove(panel, 20, 10);
+  Application->SetHint(QStringLiteral("the old item's"));
+  MouseMove(panel, 20, 50);
+  EXPECT_NE(Application->Hint(), QStringLiteral("the old item's"));
 }
 
 TEST_F(ItemSelectorTest, TheSelectionIsScrolledIntoView) {
