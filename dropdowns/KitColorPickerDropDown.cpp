@@ -58,6 +58,7 @@ TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
   SetDropDownHeight(200);
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
+  SetCursor(crArrow);
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);
   FTimer->SetInterval(500);
@@ -269,6 +270,10 @@ void TKitColorPickerDropDown::ApplyListSettings() {
   FList->SetItemIndex(FItemIndex);
   FList->OnItemSelect = [this](TObject* Sender) { ListSelect(Sender); };
   FList->SetShowHint(ShowHint());
+  if (OnDrawColor)
+    FList->OnDrawItem = [this](TObject*, TCanvas* C, const TRect& R, int I) { OnDrawColor(this, C, R, I); };
+  else
+    FList->OnDrawItem = nullptr;
 }
 
 void TKitColorPickerDropDown::ShowStyleContent() {
@@ -324,7 +329,13 @@ void TKitColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value)
   if (Value == FStyle) return;
   FStyle = Value;
   ShowStyleContent();
-  if (Popup()) Popup()->Invalidate();
+  if (!Popup()) return;
+  // An open pop-up shows the new content at once, sized for it.
+  if (DroppedDown()) {
+    DockContent();
+    MeasurePopup();
+  }
+  Popup()->Invalidate();
 }
 
 void TKitColorPickerDropDown::PreparePopup() {
@@ -600,5 +611,6 @@ TF_PUBLISHED(TKitColorPickerDropDown, TComponent) {
       .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
       .Default(-1)
       .Event("OnSelect", &T::OnSelect)
-      .Event("OnDrawSelectedColor", &T::OnDrawSelectedColor);
+      .Event("OnDrawSelectedColor", &T::OnDrawSelectedColor)
+      .Event("OnDrawColor", &T::OnDrawColor);
 }

@@ -116,6 +116,9 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
 
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedColor;
+  // Paints the items of the list style instead of the list (Sender: the
+  // picker); attached to the list each time it opens.
+  TSelectorDrawItemEvent OnDrawColor;
 
  protected:
   virtual void BuildListSelector();

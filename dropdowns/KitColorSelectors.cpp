@@ -419,10 +419,13 @@ void TCustomColorSelector::SetSelectedColor(TColor Value) {
   InvalidateBox(FItemIndex);
   FItemIndex = -1;
   if (Value == clNone) return;
+  // The first box of that colour is selected, and the selection reported
+  // (OnItemSelect) as for any other selection.
   for (int i = 0; i < Count(); ++i)
     if (FItems[size_t(i)].Color == Value) {
       FItemIndex = i;
       InvalidateBox(i);
+      if (OnItemSelect) OnItemSelect(this);
       return;
     }
 }

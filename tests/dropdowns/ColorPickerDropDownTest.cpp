@@ -275,3 +275,62 @@ TEST_F(ColorPickerTest, PicturesOfEveryStyleOpenInTwoComponentStyles) {
     }
   }
 }
+
+// OnDrawColor paints the list's items (the picker as Sender); without it
+// the list paints them itself. The picker shows the arrow cursor.
+TEST_F(ColorPickerTest, OnDrawColorPaintsTheListItems) {
+  TKitColorPickerDropDown* p = Make();
+  EXPECT_EQ(p->Cursor(), crArrow);
+  QList<int> drawn;
+  TObject* sender = nullptr;
+  p->OnDrawColor = [&](TObject* Sender, TCanvas* Canvas, const TRect& R, int Index) {
+    sender = Sender;
+    drawn << Index;
+    Canvas->Brush()->SetColor(TColor(kGreen));
+    Canvas->FillRect(R);
+  };
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->ListSelector()->Invalidate();
+  p->ListSelector()->ItemSelectorPanel()->Repaint();
+  Pump();
+  EXPECT_EQ(sender, p);
+  EXPECT_TRUE(drawn.contains(0));
+  const QImage image = Grab(p->ListSelector()->ItemSelectorPanel());
+  const TRect r = p->ListSelector()->ItemSelectorPanel()->Items()->Items(0)->ItemRect;
+  EXPECT_EQ(probe::BgrAt(image, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), kGreen);
+  p->HideDropDown(false);
+  Pump();
+  Clock->Advance(1000);
+  // Taken away: the list paints its items again.
+  p->OnDrawColor = nullptr;
+  drawn.clear();
+  p->ShowDropDown();
+  Pump();
+  p->ListSelector()->ItemSelectorPanel()->Repaint();
+  Pump();
+  EXPECT_TRUE(drawn.isEmpty());
+  p->HideDropDown(false);
+  Pump();
+}
+
+// Switching the style while the pop-up is open shows the new content at
+// once in a pop-up sized for it.
+TEST_F(ColorPickerTest, ASwitchOfStyleWhileOpenShowsAndSizesTheNewContent) {
+  TKitColorPickerDropDown* p = Make();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->SetColorSelectionStyle(csColorCube);
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  ASSERT_NE(p->CubePanel(), nullptr);
+  EXPECT_TRUE(p->CubePanel()->Visible());
+  EXPECT_EQ(p->CubePanel()->Parent(), p->Popup());
+  const int border = p->DropDownBorderWidth();
+  EXPECT_EQ(p->Popup()->Width(), p->CubePanel()->Width() + 2 * border);
+  EXPECT_EQ(p->Popup()->Height(), p->CubePanel()->Height() + 2 * border);
+  p->HideDropDown(false);
+  Pump();
+}

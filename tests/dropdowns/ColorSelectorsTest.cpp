@@ -207,10 +207,14 @@ TEST_F(ColorSelectorsTest, DiscreteSelectionRules) {
   EXPECT_EQ(selects, 1);
   boxes->SetItemIndex(0);  // reselecting fires again
   EXPECT_EQ(selects, 2);
+  // Selecting by colour reports the selection too; a colour no box has
+  // selects nothing and reports nothing.
   boxes->SetSelectedColor(0x7F7F7F);
   EXPECT_EQ(boxes->ItemIndex(), 11);
+  EXPECT_EQ(selects, 3);
   boxes->SetSelectedColor(0x010203);
   EXPECT_EQ(boxes->ItemIndex(), -1);
+  EXPECT_EQ(selects, 3);
   boxes->Items(5).Enabled = false;
   boxes->SetItemIndex(4);
   boxes->SetItemIndex(5);
