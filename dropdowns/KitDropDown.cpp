@@ -81,6 +81,10 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
   };
   FHeader->OnChange = FHeader->OnButtonsChanged = [refresh](TObject*) { refresh(false); };
   FFooter->OnChange = FFooter->OnButtonsChanged = [refresh](TObject*) { refresh(true); };
+  // Dropped on a form in the designer: the current selection look.
+  const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();
+  if (ComponentState().Contains(csDesigning) && !ownerState.Contains(csReading) && !ownerState.Contains(csLoading))
+    ApplySelectionColorStyle(scWindows7);
   BuildPopup();
   BuildEditButton();
 }
@@ -164,6 +168,8 @@ void TKitCustomDropDown::LayoutEditButton() {
 
 void TKitCustomDropDown::CreateWnd() {
   TCustomMaskEdit::CreateWnd();
+  // In the designer the edit shows the style of the form's styler.
+  if (ComponentState().Contains(csDesigning)) SetComponentStyle(GetFormStylerStyle(this, tsCustom));
   SetEditRect();
   SetButtonBounds();
   PositionLabel();

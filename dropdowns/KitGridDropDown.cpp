@@ -259,6 +259,11 @@ TF_MESSAGE_MAP(TCustomKitGridDropDown, TKitCustomDropDown) {
   };
 }
 
+void TCustomKitGridDropDown::CreateWnd() {
+  TKitCustomDropDown::CreateWnd();
+  if (Designing()) SetComponentStyle(tsCustom);
+}
+
 bool TCustomKitGridDropDown::Designing() const { return ComponentState().Contains(csDesigning); }
 
 std::unique_ptr<TCustomKitGridDropDown::TDropDownItems> TCustomKitGridDropDown::CreateItems(TPersistent* AOwner) {

@@ -59,6 +59,9 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   TNotifyEvent OnTimeChange;
 
  protected:
+  // In the designer the stored style goes back to custom after the edit
+  // took the form styler's colours.
+  void CreateWnd() override;
   void BuildPopup() override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
