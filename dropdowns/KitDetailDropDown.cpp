@@ -121,6 +121,11 @@ void TKitDetailDropDown::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TKitDetailDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
 void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
@@ -258,6 +263,12 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
     int y = r.Top + (r.Height() - imageH) / 2;
     if (FImageVAlign == taAlignTop) y = r.Top;
     if (FImageVAlign == taAlignBottom) y = r.Bottom - imageH;
+    // A bitmap is drawn with its automatic transparency (the colour of its
+    // bottom-left pixel), as pictures of items are.
+    if (auto* bitmap = dynamic_cast<TBitmap*>(picture)) {
+      bitmap->SetTransparentMode(tmAuto);
+      bitmap->SetTransparent(true);
+    }
     if (hasPicture) Canvas->Draw(x, y, picture);
     else FImages->Draw(Canvas, x, y, item->ImageIndex(), true);
     r.Left += imageW + 4;

@@ -96,6 +96,8 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void SelectPrevious();
 
   void SetComponentStyle(TVDXStyle AStyle) override;
+  // The framework's, then the open list's item appearance takes the style.
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void OpenPopup() override;
   void ClosePopup(bool Cancel) override;
 

@@ -134,6 +134,11 @@ void TKitImagePickerDropDown::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TKitImagePickerDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
 void TKitImagePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);

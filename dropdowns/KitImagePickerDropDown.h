@@ -86,6 +86,8 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   void SelectPrevious();
 
   void SetComponentStyle(TVDXStyle AStyle) override;
+  // The framework's, then the open list's item appearance takes the style.
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void ClosePopup(bool Cancel) override;
   TKitCustomItemSelector* List() const { return FList; }
 

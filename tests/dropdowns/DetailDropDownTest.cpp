@@ -336,3 +336,47 @@ TEST_F(DetailDropDownTest, TheListsTypeAheadTakesSpaces) {
   Key(VK_ESCAPE);
   Pump();
 }
+
+// A selection colour style reaches the open list's items as well.
+TEST_F(DetailDropDownTest, ASelectionStyleReachesTheList) {
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two")});
+  d->ShowDropDown();
+  Pump();
+  ASSERT_NE(d->List(), nullptr);
+  for (TSelectionColorStyle style : {scWindows7, scWindowsVista, scOffice2007}) {
+    SCOPED_TRACE(int(style));
+    d->ApplySelectionColorStyle(style);
+    EXPECT_EQ(d->SelectionColorStyle(), style);
+    EXPECT_EQ(d->List()->ItemAppearance()->ColorStyle(), style);
+  }
+  d->HideDropDown(false);
+  Pump();
+}
+
+// An item's bitmap is drawn with its automatic transparency: the colour of
+// its bottom-left pixel lets the list's ground show through.
+TEST_F(DetailDropDownTest, AnItemsBitmapIsDrawnTransparent) {
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two")});
+  TBitmap bmp;
+  bmp.SetSize(16, 16);
+  bmp.Canvas()->Brush()->SetColor(TColor(kGreen));
+  bmp.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  bmp.Canvas()->Brush()->SetColor(TColor(kRed));
+  bmp.Canvas()->FillRect(TRect(4, 4, 12, 12));
+  TPicture picture;
+  picture.SetBitmap(&bmp);
+  d->Items()->Items(1)->SetImage(&picture);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_NE(d->List(), nullptr);
+  TCustomItemSelector* panel = d->List()->ItemSelectorPanel();
+  panel->Repaint();
+  Pump();
+  const QImage image = Grab(panel);
+  const TRect r = panel->Items()->Items(1)->ItemRect;
+  const QRect area(r.Left, r.Top, 30, r.Height());
+  EXPECT_GT(probe::Count(image, probe::IsBgr(kRed), area), 40);
+  EXPECT_EQ(probe::Count(image, probe::IsBgr(kGreen), area), 0);
+  d->HideDropDown(false);
+  Pump();
+}

@@ -272,3 +272,20 @@ TEST_F(ImagePickerTest, EnterOnTheHotItemAlsoRunsTheEditsEnter) {
   EXPECT_FALSE(p->DroppedDown());
   EXPECT_TRUE(keys.contains(VK_RETURN));
 }
+
+// A selection colour style reaches the open list's items as well.
+TEST_F(ImagePickerTest, ASelectionStyleReachesTheList) {
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(4));
+  p->AddImagesFromImageList();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_NE(p->List(), nullptr);
+  for (TSelectionColorStyle style : {scWindows7, scWindowsVista, scOffice2007}) {
+    SCOPED_TRACE(int(style));
+    p->ApplySelectionColorStyle(style);
+    EXPECT_EQ(p->List()->ItemAppearance()->ColorStyle(), style);
+  }
+  p->HideDropDown(false);
+  Pump();
+}
