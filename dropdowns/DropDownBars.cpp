@@ -395,6 +395,24 @@ void TKitBar::BuildButtons() {
   ArrangeButtons();
 }
 
+void TKitBar::UpdateButtons() {
+  for (int i = 0; i < FButtons.Count(); ++i) {
+    TKitButton* button = FButtons.Items(i);
+    if (FDropDown) {
+      button->SetAppearance(FDropDown->ButtonAppearance());
+      button->SetImages(FDropDown->Images());
+    }
+    if (FDropDown && i < ButtonCollectionCount()) {
+      THeaderButton* item = ButtonItem(i);
+      button->SetCaption(item->Caption());
+      button->SetImageIndex(item->ImageIndex());
+      button->SetEnabled(item->Enabled());
+    }
+    button->AdjustSize();
+  }
+  ArrangeButtons();
+}
+
 void TKitBar::ArrangeButtons() {
   if (FButtons.Count() == 0) return;
   const TRect a = ButtonArea();

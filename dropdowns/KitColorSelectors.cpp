@@ -348,6 +348,9 @@ void TCustomColorSelector::UpdateBoxRects() {
     return;
   }
   FHot = -1;
+  TSize box{FBoxWidth, FBoxHeight};
+  GetBoxSize(box);
+  const int bw = int(box.cx), bh = int(box.cy);
   const int columns = std::max(FColumns, 1);
   int top = MarginY;
   int widest = 0;
@@ -355,16 +358,18 @@ void TCustomColorSelector::UpdateBoxRects() {
     int left = MarginX;
     bool standAlone = false;
     for (int i = start; i < std::min(start + columns, Count()); ++i) {
-      FItems[size_t(i)].Rect = TRect(left, top, left + FBoxWidth, top + FBoxHeight);
+      FItems[size_t(i)].Rect = TRect(left, top, left + bw, top + bh);
       standAlone = standAlone || FItems[size_t(i)].ColorBoxPos == ipStandAlone;
       widest = std::max(widest, left);
-      left += FBoxWidth + FColumnGap;
+      left += bw + FColumnGap;
     }
-    if (start + columns < Count()) top += FBoxHeight + (standAlone ? FColumnGap : 0);
+    if (start + columns < Count()) top += bh + (standAlone ? FColumnGap : 0);
   }
-  SetBounds(Left(), Top(), widest + FBoxWidth + MarginX + 1, top + FBoxHeight + MarginY);
+  SetBounds(Left(), Top(), widest + bw + MarginX + 1, top + bh + MarginY);
   Invalidate();
 }
+
+void TCustomColorSelector::GetBoxSize(TSize& ASize) { ASize = TSize{FBoxWidth, FBoxHeight}; }
 
 void TCustomColorSelector::SetColumns(int Value) {
   FColumns = std::max(Value, 1);

@@ -172,6 +172,8 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
 
   virtual void DrawBox(int Index, TCanvas* Canvas);
   virtual void GetBoxesRect(TRect& R) const;
+  // The size of a box: ColorBoxWidth x ColorBoxHeight.
+  virtual void GetBoxSize(TSize& ASize);
   virtual void UpdateBoxRects();
   virtual void InvalidateBox(int Index);
 

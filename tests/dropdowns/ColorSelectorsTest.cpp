@@ -382,3 +382,20 @@ TEST_F(ColorSelectorsTest, PicturesOfThePanels) {
   const TRect top = boxes->Items(12).Rect;
   EXPECT_EQ(BgrAt(b, top.Left + 5, top.Bottom), Bgr(Rgb(boxes->Items(22).Color)));
 }
+
+namespace {
+// A palette whose boxes are wider than high, by its own box size.
+struct TWideBoxes : TCustomColorSelector {
+  using TCustomColorSelector::TCustomColorSelector;
+  void GetBoxSize(TSize& ASize) override { ASize = TSize{20, 8}; }
+};
+}  // namespace
+
+TEST_F(ColorSelectorsTest, ABoxSizeOfTheMembersOwnPlacesTheBoxes) {
+  auto* boxes = Make<TWideBoxes>();
+  boxes->LoadDefaultPalette();
+  const TRect first = boxes->Items(0).Rect;
+  EXPECT_EQ(first.Width(), 20);
+  EXPECT_EQ(first.Height(), 8);
+  EXPECT_EQ(boxes->Items(1).Rect.Left, first.Right + boxes->ColumnGap());
+}

@@ -423,3 +423,29 @@ TEST_F(KitButtonTest, GroupsKeepOneButtonDownAndAllowAllUpLetsItGo) {
     }
   }
 }
+
+// UpdateButtons refreshes the buttons in place from their items.
+TEST_F(DropDownBarsTest, UpdateButtonsRefreshesTheButtonsInPlace) {
+  THeaderButtons* buttons = Drop->DropDownHeader()->Buttons();
+  buttons->Add()->SetCaption(QStringLiteral("A"));
+  buttons->Add()->SetCaption(QStringLiteral("B"));
+  Open();
+  TKitButton* first = Header()->Button(0);
+  const int width = first->Width();
+  // Changed behind the bar's back (no rebuild).
+  auto onButtons = std::exchange(Drop->DropDownHeader()->OnButtonsChanged, nullptr);
+  buttons->Items(0)->SetCaption(QStringLiteral("A much longer caption"));
+  buttons->Items(1)->SetEnabled(false);
+  Drop->DropDownHeader()->OnButtonsChanged = onButtons;
+  ASSERT_EQ(Header()->Button(0), first);
+  EXPECT_EQ(first->Caption(), QStringLiteral("A"));
+  Header()->UpdateButtons();
+  EXPECT_EQ(Header()->Button(0), first);
+  EXPECT_EQ(first->Caption(), QStringLiteral("A much longer caption"));
+  EXPECT_GT(first->Width(), width);
+  EXPECT_FALSE(Header()->Button(1)->Enabled());
+  // Arranged again: the first button stays the rightmost, the second beside it.
+  EXPECT_EQ(Header()->Button(1)->BoundsRect().Right, first->Left());
+  Drop->HideDropDown(false);
+  Pump();
+}
