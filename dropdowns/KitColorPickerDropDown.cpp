@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/vcl/Themes.h"
 #include "dropdowns/DropDownPublished.h"
 
 namespace {
@@ -550,11 +551,27 @@ void TKitColorPickerDropDown::PaintFocusText(TCanvas* Canvas) {
   Canvas->Rectangle(box);
   if (!FShowText) return;
   Canvas->Font()->Assign(Font());
+  // A custom application style gives the text its edit text colour.
+  if (TStyleManager::IsCustomStyleActive()) {
+    TColor styled = clNone;
+    if (TStyleManager::ActiveStyle().GetElementColor(TCustomStyleServices::GetElementDetails(teEditTextNormal),
+                                                     ecTextColor, styled) &&
+        styled != clNone)
+      Canvas->Font()->SetColor(styled);
+  }
   if (focusedLook) Canvas->Font()->SetColor(clHighlightText);
   Canvas->Brush()->SetStyle(bsClear);
   TRect text(box.Right + 4, r.Top, r.Right, r.Bottom);
   QString value = GetSelectedColorText();
-  Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix});
+  if (value.contains(QStringLiteral("</"))) {
+    // A caption in the mini-HTML markup shows as such.
+    const HWND window = HandleAllocated() ? Handle() : nullptr;
+    const TSize size = dropdowns::DrawHtmlCaption(Canvas, value, text, 1.0, window, false, Images());
+    if (size.cy < text.Height()) text.Top += (text.Height() - size.cy) / 2;
+    dropdowns::DrawHtmlCaption(Canvas, value, text, 1.0, window, true, Images());
+  } else {
+    Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix});
+  }
   Canvas->Brush()->SetStyle(bsSolid);
 }
 

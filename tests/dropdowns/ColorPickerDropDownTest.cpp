@@ -334,3 +334,28 @@ TEST_F(ColorPickerTest, ASwitchOfStyleWhileOpenShowsAndSizesTheNewContent) {
   p->HideDropDown(false);
   Pump();
 }
+
+// A caption in the mini-HTML markup shows in the edit as such: the tags are
+// not written out.
+TEST_F(ColorPickerTest, AnHtmlCaptionShowsInTheEditWithoutItsTags) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetBounds(80, 100, 300, 21);
+  int extent[2] = {0, 0};
+  const char* captions[] = {"<b>Red</b>", "Red"};
+  for (int i = 0; i < 2; ++i) {
+    p->Colors()->Items(9)->SetCaption(QString::fromLatin1(captions[i]));
+    p->SetItemIndex(9);
+    Other->SetFocus();
+    p->Invalidate();
+    Pump();
+    const QImage image = Grab(p);
+    // The rightmost dark pixel of the text beside the colour box.
+    for (int x = 30; x < image.width() - 30; ++x)
+      for (int y = 3; y < image.height() - 3; ++y)
+        if (probe::BgrAt(image, x, y) < 0x404040 && x > extent[i]) extent[i] = x;
+    if (i == 0) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("colorpicker-html-caption.png"))));
+  }
+  ASSERT_GT(extent[1], 30);
+  // Bold "Red" is a little wider than "Red", far narrower than the tags.
+  EXPECT_LT(extent[0], extent[1] + 12);
+}
