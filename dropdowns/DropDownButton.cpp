@@ -326,3 +326,28 @@ void TDropDownEditButton::ButtonMouseUp(TObject* Sender, TMouseButton Button, TS
     SetFocus();
   if (Sender == FButton && OnClick) OnClick(this);
 }
+
+// --- published properties -----------------------------------------------------------
+
+TF_PUBLISHED(TKitDropDownSpeedButton, TSpeedButton) {
+  using B = TKitDropDownSpeedButton;
+  return TPublished<B>()
+      .Enum("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle)
+      .Default(bsButton)
+      .Boolean("Etched", &B::Etched, &B::SetEtched)
+      .Default(false)
+      .Boolean("Focused", &B::Focused, &B::SetFocused)
+      .Default(false);
+}
+
+TF_PUBLISHED(TDropDownEditButton, TComponent) {
+  using B = TDropDownEditButton;
+  return PublishedControl<B>()
+      .Object(
+          "FocusControl", [](const B& b) { return static_cast<TComponent*>(b.FocusControl()); },
+          [](B& b, TComponent* c) { b.SetFocusControl(dynamic_cast<TWinControl*>(c)); })
+      .Object("Glyph", &B::Glyph, &B::SetGlyph)
+      .String("ButtonCaption", &B::ButtonCaption, &B::SetButtonCaption)
+      .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
+      .Default(1);
+}

@@ -152,6 +152,7 @@ class TDropDownForm : public TPopupForm {
 class TKitDropDownSpeedButton : public TSpeedButton {
  public:
   TF_DECLARE_MESSAGES(TKitDropDownSpeedButton)
+  TF_DECLARE_PUBLISHED(TKitDropDownSpeedButton)
   explicit TKitDropDownSpeedButton(TComponent* AOwner);
 
   TButtonStyle ButtonStyle() const { return FButtonStyle; }
@@ -198,6 +199,7 @@ class TKitDropDownSpeedButton : public TSpeedButton {
 class TDropDownEditButton : public TWinControl {
  public:
   TF_DECLARE_MESSAGES(TDropDownEditButton)
+  TF_DECLARE_PUBLISHED(TDropDownEditButton)
   explicit TDropDownEditButton(TComponent* AOwner);
   ~TDropDownEditButton() override;
 
@@ -210,6 +212,9 @@ class TDropDownEditButton : public TWinControl {
   void SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
   QString ButtonCaption() const { return FButton->Caption(); }
   void SetButtonCaption(const QString& Value) { FButton->SetCaption(Value); }
+  // The number of images side by side in Glyph (the speed button's).
+  int NumGlyphs() const { return FButton->NumGlyphs(); }
+  void SetNumGlyphs(int Value) { FButton->SetNumGlyphs(Value); }
 
   // Colours of the coloured look (clNone: not coloured).
   TColor ButtonColor = clNone;

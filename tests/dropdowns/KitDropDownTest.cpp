@@ -782,3 +782,18 @@ TEST_F(DropDownTest, TheButtonIsToldWhetherTheEditIsActive) {
   Pump();
   EXPECT_FALSE(Drop->Button()->SpeedButton()->Focused());
 }
+
+// The edit's button and its speed button publish their settings.
+TEST_F(DropDownTest, TheButtonPublishesItsSettings) {
+  TDropDownEditButton* b = Drop->Button();
+  for (const char* name : {"FocusControl", "Glyph", "ButtonCaption", "NumGlyphs", "Enabled", "Visible"})
+    EXPECT_TRUE(IsPublishedProp(b, QString::fromLatin1(name))) << name;
+  for (const char* name : {"ButtonStyle", "Etched", "Focused", "Glyph", "NumGlyphs"})
+    EXPECT_TRUE(IsPublishedProp(b->SpeedButton(), QString::fromLatin1(name))) << name;
+  EXPECT_EQ(GetObjectProp(b, QStringLiteral("FocusControl")), static_cast<TObject*>(Drop));
+  SetOrdProp(b, QStringLiteral("NumGlyphs"), 2);
+  EXPECT_EQ(b->SpeedButton()->NumGlyphs(), 2);
+  SetStrProp(b, QStringLiteral("ButtonCaption"), QStringLiteral("..."));
+  EXPECT_EQ(b->SpeedButton()->Caption(), QStringLiteral("..."));
+  EXPECT_EQ(GetOrdProp(b->SpeedButton(), QStringLiteral("ButtonStyle")), Int64(bsDropDown));
+}
