@@ -313,6 +313,34 @@ TColorBoxItem* TCustomColorSelector::Add() {
   return &FItems.back();
 }
 
+TColorBoxItem* TCustomColorSelector::Insert(int Index) {
+  Index = std::clamp(Index, 0, Count());
+  FItems.insert(FItems.begin() + Index, TColorBoxItem());
+  if (FItemIndex >= Index) ++FItemIndex;
+  if (FHot >= Index) ++FHot;
+  return &FItems[size_t(Index)];
+}
+
+void TCustomColorSelector::SetItems(const TCustomColorSelector* Source) {
+  if (!Source || Source == this) return;
+  FItems.clear();
+  for (const TColorBoxItem& item : Source->FItems) {
+    TColorBoxItem* copy = Add();
+    copy->Color = item.Color;
+    copy->ColorBoxPos = item.ColorBoxPos;
+    copy->Enabled = item.Enabled;
+  }
+  FItemIndex = -1;
+  FHot = -1;
+  UpdateBoxRects();
+}
+
+void TCustomColorSelector::SetColorBoxAppearance(const TColorBoxAppearance* Value) {
+  if (!Value) return;
+  FAppearance.Assign(*Value);
+  Invalidate();
+}
+
 void TCustomColorSelector::ClearItems() {
   FItems.clear();
   FItemIndex = -1;

@@ -399,3 +399,36 @@ TEST_F(ColorSelectorsTest, ABoxSizeOfTheMembersOwnPlacesTheBoxes) {
   EXPECT_EQ(first.Height(), 8);
   EXPECT_EQ(boxes->Items(1).Rect.Left, first.Right + boxes->ColumnGap());
 }
+
+// Boxes inserted before the selection keep it on its box; the boxes and
+// the box appearance are copied whole.
+TEST_F(ColorSelectorsTest, InsertingAndCopyingBoxes) {
+  auto* boxes = Make<TCustomColorSelector>();
+  boxes->LoadDefaultPalette();
+  boxes->SetItemIndex(11);
+  const TColor selected = boxes->Items(11).Color;
+  TColorBoxItem* first = boxes->Insert(0);
+  first->Color = 0x123456;
+  EXPECT_EQ(boxes->Count(), 61);
+  EXPECT_EQ(boxes->Items(0).Color, TColor(0x123456));
+  EXPECT_EQ(boxes->ItemIndex(), 12);
+  EXPECT_EQ(boxes->Items(boxes->ItemIndex()).Color, selected);
+  boxes->Insert(1000)->Color = 0x654321;  // beyond the boxes: at the end
+  EXPECT_EQ(boxes->Items(61).Color, TColor(0x654321));
+  auto* copy = Make<TCustomColorSelector>();
+  boxes->Items(3).Enabled = false;
+  copy->SetItems(boxes);
+  ASSERT_EQ(copy->Count(), boxes->Count());
+  for (int i = 0; i < copy->Count(); ++i) {
+    EXPECT_EQ(copy->Items(i).Color, boxes->Items(i).Color) << i;
+    EXPECT_EQ(copy->Items(i).ColorBoxPos, boxes->Items(i).ColorBoxPos) << i;
+    EXPECT_EQ(copy->Items(i).Enabled, boxes->Items(i).Enabled) << i;
+  }
+  EXPECT_GT(copy->Items(1).Rect.Width(), 0);  // laid out
+  TColorBoxAppearance look;
+  look.BorderColor = 0x010101;
+  look.OuterBorderColorSelected = 0x020202;
+  copy->SetColorBoxAppearance(&look);
+  EXPECT_EQ(copy->ColorBoxAppearance()->BorderColor, TColor(0x010101));
+  EXPECT_EQ(copy->ColorBoxAppearance()->OuterBorderColorSelected, TColor(0x020202));
+}
