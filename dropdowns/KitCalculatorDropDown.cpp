@@ -550,6 +550,12 @@ TF_MESSAGE_MAP(TKitCalculatorDropdown, TKitCustomDropDown) {
   };
 }
 
+void TKitCalculatorDropdown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FKeypad = nullptr;
+}
+
 void TKitCalculatorDropdown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (FKeypad || !Popup()) return;

@@ -237,6 +237,9 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
  protected:
   virtual void CalculatorHook() {}
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupKeyPress(TObject* Sender, QChar& Key) override;
   void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;

@@ -326,6 +326,15 @@ void TKitColorPickerDropDown::ShowStyleContent() {
   FOpeningColor = FSelectedColor;
 }
 
+void TKitColorPickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+  FCube = nullptr;
+  FSpectrum = nullptr;
+  FDiscrete = nullptr;
+}
+
 void TKitColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;

@@ -138,6 +138,12 @@ void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
 
 // --- pop-up ------------------------------------------------------------------------
 
+void TKitDetailDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+}
+
 void TKitDetailDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (!Popup()) return;

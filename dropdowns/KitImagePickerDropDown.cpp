@@ -146,6 +146,12 @@ void TKitImagePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
 
 // --- pop-up ----------------------------------------------------------------------------
 
+void TKitImagePickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+}
+
 void TKitImagePickerDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (!Popup()) return;

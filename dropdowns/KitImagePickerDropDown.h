@@ -97,6 +97,9 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void MeasurePopup() override;
   void MouseWheelDown() override;

@@ -585,6 +585,12 @@ void TKitMultiColumnDropDown::MouseWheelUp() { SelectPrevious(); }
 
 // --- the pop-up ------------------------------------------------------------------------
 
+void TKitMultiColumnDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FKitColGrid = nullptr;
+}
+
 void TKitMultiColumnDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (!Popup() || FKitColGrid) return;

@@ -294,6 +294,9 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
  protected:
   friend class KitMultiColumnDropDown::TKitColGrid;
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void DockContent() override;
   void PreparePopup() override;
   void AdjustPopupHeight(int& Height) override;

@@ -201,6 +201,14 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
 
 // --- pop-up ------------------------------------------------------------------------
 
+void TKitTimePickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FPanelCtrl = nullptr;
+  FKitWatch = nullptr;
+  FDateTimePicker = nullptr;
+}
+
 void TKitTimePickerDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (!Popup()) return;

@@ -359,3 +359,27 @@ TEST_F(ColorPickerTest, AnHtmlCaptionShowsInTheEditWithoutItsTags) {
   // Bold "Red" is a little wider than "Red", far narrower than the tags.
   EXPECT_LT(extent[0], extent[1] + 12);
 }
+
+// The contents go with the pop-up window: a picker whose pop-up was freed
+// forgets them and goes on working without one.
+TEST_F(ColorPickerTest, APickerWhosePopupWasFreedForgetsItsContents) {
+  TKitColorPickerDropDown* p = Make();
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum, csList}) p->SetColorSelectionStyle(style);
+  ASSERT_NE(p->ListSelector(), nullptr);
+  delete p->Popup();
+  EXPECT_EQ(p->Popup(), nullptr);
+  EXPECT_EQ(p->ListSelector(), nullptr);
+  EXPECT_EQ(p->ColorPanel(), nullptr);
+  EXPECT_EQ(p->CubePanel(), nullptr);
+  EXPECT_EQ(p->SpectrumPanel(), nullptr);
+  // A new pop-up and new contents are built when a style needs them.
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum, csList}) p->SetColorSelectionStyle(style);
+  p->SetSelectedColor(clRed);
+  p->ShowDropDown();
+  Pump();
+  EXPECT_EQ(p->DroppedDown(), p->Popup() != nullptr);
+  if (p->DroppedDown()) p->HideDropDown(false);
+  p->Invalidate();
+  Pump();
+  delete p;
+}
