@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
@@ -255,6 +258,28 @@ TEST(GridCoordinatesPrint, AColumnRightOfAHiddenOnePrintsItsOwnCells) {
   const QRect blue = probe::Box(image, probe::NearTo(qRgb(0, 0, 192), 30));
   ASSERT_FALSE(blue.isEmpty());
   EXPECT_GT(blue.width(), 120);  // printed at its own width
+}
+
+// --- the clipboard -------------------------------------------------------------
+
+TEST(GridCoordinatesClipboard, TheRichTextOfACopyIsTheFirstShownCellsOwn) {
+  const QString rtf = u"{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 shown\\par}"_qs;
+  auto g = NewGrid();
+  g->SetColCount(3);
+  g->SetRowCount(1);
+  g->SetFixedCols(0);
+  g->SetFixedRows(0);
+  g->Navigation()->SetAllowRTFClipboard(true);
+  g->SetCells(0, 0, u"hidden"_qs);
+  g->SetCells(1, 0, rtf);
+  g->SetCells(2, 0, u"last"_qs);
+  g->HideColumn(0);  // shows the rich text cell first
+  g->SetSelection(TGridRect{0, 0, 1, 0});
+  g->CopySelectionToClipboard();
+  const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(md, nullptr);
+  ASSERT_TRUE(md->hasFormat(u"text/rtf"_qs));
+  EXPECT_EQ(md->data(u"text/rtf"_qs), rtf.toLatin1());
 }
 
 }  // namespace gridcoordiotest
