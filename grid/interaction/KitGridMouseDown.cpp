@@ -497,7 +497,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       TCustomGrid::SetSelection(GridRect(TGridCoord{ACol, ARow}, anchor));
       return;
     }
-    const int selRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+    const int selRow = RowSelectIndex(ARow);
     if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) && GetRowSelect(selRow)) {
       FDeselectState = true;
     } else {

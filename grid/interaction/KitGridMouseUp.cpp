@@ -291,7 +291,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     }
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      SetRowSelect(RowSelectIndex(ARow), false);
       unselected = true;
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }

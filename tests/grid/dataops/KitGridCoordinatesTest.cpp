@@ -570,4 +570,34 @@ TEST(GridCoordinatesRemoveRowList, TheListNamesShownRows) {
   }
 }
 
+// --- row boxes of column 0 and the picked rows -----------------------------------
+
+TEST(GridCoordinatesRowBoxes, ACheckedRowBoxIsThePickedRowEveryReaderSees) {
+  const struct {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Act;
+    QString ShownAfter, AllAfter;
+  } cases[] = {
+      {"RemoveSelectedRows", [](TKitStringGrid& g) { g.RemoveSelectedRows(); }, u"#ADE"_qs, u"#ABDE"_qs},
+      {"RemoveUnSelectedRows", [](TKitStringGrid& g) { g.RemoveUnSelectedRows(); }, u"#C"_qs, u"#C"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = Letters(u"#ABCDE"_qs, 1);
+    g->SetColCount(2);
+    for (int r = 0; r < 6; ++r) g->SetCells(1, r, g->Cells(0, r));
+    g->MouseActions()->SetHotmailRowSelect(true);
+    g->HideRow(2);                         // B: shows # A C D E
+    ASSERT_TRUE(g->SetCheckBoxState(0, 3, true));  // C's box, by its real row
+    EXPECT_TRUE(g->DisplayRowSelected(2));
+    EXPECT_FALSE(g->DisplayRowSelected(3));
+    c.Act(*g);
+    EXPECT_EQ(Shown(*g), c.ShownAfter);
+    if (c.ShownAfter != c.AllAfter) {
+      g->UnHideRowsAll();
+      EXPECT_EQ(Shown(*g), c.AllAfter);
+    }
+  }
+}
+
 }  // namespace gridcoordtest
