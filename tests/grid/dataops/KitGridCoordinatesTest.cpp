@@ -600,4 +600,34 @@ TEST(GridCoordinatesRowBoxes, ACheckedRowBoxIsThePickedRowEveryReaderSees) {
   }
 }
 
+// --- narrowing down by whole rows --------------------------------------------------
+
+TEST(GridCoordinatesNarrowDown, AWholeRowConditionTestsTheShownCells) {
+  const struct {
+    const char* Name;
+    QString Condition;
+    QString ShownAfter;  // column 1 of the rows left, header first
+  } cases[] = {
+      {"a text in the last shown column", u"qq"_qs, u"#zzz"_qs},
+      {"a text only in the hidden column", u"hid"_qs, u"#"_qs},
+      {"a text in the first shown column", u"fo"_qs, u"#foo"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NewGrid();
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    const QStringList rows[] = {{u"h0"_qs, u"#"_qs, u"h2"_qs},
+                                {u"hid1"_qs, u"foo"_qs, u"bar"_qs},
+                                {u"hid2"_qs, u"zzz"_qs, u"qqq"_qs}};
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 3; ++col) g->SetCells(col, r, rows[r][col]);
+    g->HideColumn(0);
+    g->NarrowDown(c.Condition, -1);
+    EXPECT_EQ(Shown(*g, 1), c.ShownAfter);
+  }
+}
+
 }  // namespace gridcoordtest
