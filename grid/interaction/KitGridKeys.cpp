@@ -267,7 +267,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 18. The row the row selection keys act on.
   const int selRow =
-      FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(Row()) : Row();
+      FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
       !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
@@ -283,7 +283,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
         if (shift.Contains(ssShift)) {
           const TGridRect sel = Selection();
           for (int r = sel.Top; r <= sel.Bottom; ++r)
-            SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+            SetRowSelect(RowSelectIndex(r), true);
         } else {
           SetRowSelect(selRow, true);
         }

@@ -260,7 +260,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (validCell && ACol >= FixedCols() && ARow >= FixedRows()) {
       if (FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource()) {
         if (kitgrid::KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-          SetRowSelect(ARow, !GetRowSelect(ARow));
+          SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
           if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
           return;
         }
@@ -291,7 +291,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     }
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      SetRowSelect(RowSelectIndex(ARow), false);
       unselected = true;
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }
@@ -303,7 +303,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     const int last = std::min(ARow + GetNodeSpanRows(ARow) - 1, RowCount() - FFixedFooters - 1);
     if (last > ARow) {
       if (FMouseActions->DisjunctRowSelect()) {
-        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(r, true);
+        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(RowSelectIndex(r), true);
       } else {
         TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
       }

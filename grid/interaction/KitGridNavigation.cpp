@@ -278,7 +278,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   // 14.
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelectList();
-    SetRowSelect(Row(), true);
+    SetRowSelect(RowSelectIndex(Row()), true);
   }
 }
 
@@ -448,7 +448,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   // 10.
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelectList();
-    SetRowSelect(Row(), true);
+    SetRowSelect(RowSelectIndex(Row()), true);
   }
   return true;
 }

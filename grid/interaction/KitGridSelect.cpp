@@ -113,9 +113,8 @@ QString TKitStringGrid::SelectedText() {
     }
   };
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r) {
-      if (!GetRowSelect(persistent ? DisplToRealRow(r) : r)) continue;
+      if (!GetRowSelect(RowSelectIndex(r))) continue;
       appendRow(r);
       out += QLatin1String("\r\n");
     }

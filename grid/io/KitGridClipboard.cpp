@@ -319,7 +319,8 @@ void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct)
   auto data = std::make_unique<QMimeData>();
   data->setText(SelectionToText(ARect, Disjunct));
   if (FNavigation->AllowRTFClipboard()) {
-    const QString cell = Cells(ARect.Left, ARect.Top);
+    // The range names display columns; the cell is read from its real one.
+    const QString cell = Cells(DisplToRealCol(ARect.Left), ARect.Top);
     if (cell.contains(QStringLiteral("{\\"))) {
       const QByteArray rtf = RtfTextToBytes(cell);
       data->setData(QString::fromLatin1(kMimeRtf), rtf);

@@ -1012,10 +1012,12 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
-  // The index of a display row in the per-row selection list (RowSelect):
-  // its real row with RowSelectPersistent, else the display row itself.
-  // (Row check boxes and column 0 under HotmailRowSelect keep their state
-  // in that list at the real row.)
+  // Whether the per-row selection list (RowSelect) is kept by real row:
+  // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
+  // column 0 keep their state in that list at the real row.
+  bool RowSelectByRealRow() const;
+  // The index of a display row in the per-row selection list: its real row
+  // when the list is kept by real row, else the display row itself.
   int RowSelectIndex(int DisplayRow) const;
   // Whether a display row is picked: by the per-row selection list under
   // DisjunctRowSelect, else by the selection rectangle.
