@@ -301,8 +301,9 @@ void TKitStringGrid::SetSelectionAsText(const QString& Value) {
   for (int k = 0; k < lines; ++k) {
     int i = s.Left;
     for (const QString& f : block.Lines[k]) {
+      // i is a display column; the store keeps the cell at its real one.
       if (i >= ColCount()) SetColCount(i + 1);
-      SetGridCell(i, r, f);
+      SetGridCell(DisplToRealCol(i), r, f);
       maxc = std::max(maxc, DisplToRealCol(i));
       maxr = std::max(maxr, r);
       ++i;

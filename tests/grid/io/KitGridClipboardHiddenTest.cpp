@@ -12,7 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
@@ -194,6 +196,62 @@ TEST_F(GridClipboardHidden, CtrlXOfPickedRowsKeepsTheirHiddenCells) {
     EXPECT_EQ(Grid->Cells(1, 1), HidInitialText(1, 1));
     TearDown();
   }
+}
+
+// The other ways a block comes in: dropped text and dropped grid cells land
+// in the shown cells under the drop point, the selection's text is written
+// from its shown top-left cell, and a smart fill of one value fills the
+// shown cells of the selection.
+TEST_F(GridClipboardHidden, DropsSelectionTextAndFillKeepTheHiddenCells) {
+  enum TWay { Text, Stream, SelectionText, Fill };
+  for (TWay way : {Text, Stream, SelectionText, Fill})
+    for (bool saveHidden : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("way %1, SaveHiddenCells %2").arg(int(way)).arg(saveHidden).toStdString());
+      ShownCols.clear();
+      ShownRows.clear();
+      Start({2}, {}, saveHidden, false);
+      // Display columns 1 and 2 are real columns 1 and 3.
+      auto target = std::make_shared<TGridDropTarget>(Grid.get());
+      const TRect cell = Grid->CellRect(1, 1);
+      const TPoint at = Grid->ClientToScreen(TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+      switch (way) {
+        case Text:
+          EXPECT_TRUE(target->DropText(at, QStringLiteral("x\ty")));
+          break;
+        case Stream: {
+          auto src = NewGrid();
+          src->SetFixedCols(0);
+          src->SetFixedRows(0);
+          src->SetColCount(2);
+          src->SetRowCount(1);
+          src->SetCells(0, 0, "x");
+          src->SetCells(1, 0, "y");
+          TMemoryStream ms;
+          src->SaveRectToBinStream(TRect(0, 0, 1, 0), &ms, false);
+          target->DropStream(at, &ms);
+          break;
+        }
+        case SelectionText:
+          Grid->SetSelection(TGridRect{1, 1, 2, 1});
+          Grid->SetSelectionAsText(QStringLiteral("x\ty"));
+          break;
+        case Fill:
+          Grid->Navigation()->SetAllowSmartClipboard(true);
+          Grid->SetCol(1);
+          Grid->SetRow(1);
+          Grid->SetSelection(TGridRect{1, 1, 2, 1});
+          PutHidPasteText("x");
+          Key('V', TShiftState{ssCtrl});
+          vcltest::Pump();
+          break;
+      }
+      EXPECT_EQ(Grid->Cells(1, 1), "x");
+      EXPECT_EQ(Grid->Cells(3, 1), way == Fill ? "x" : "y");
+      EXPECT_EQ(Grid->Cells(2, 1), HidInitialText(2, 1)) << "the hidden cell";
+      EXPECT_EQ(Grid->Cells(4, 1), HidInitialText(4, 1));
+      target.reset();
+      TearDown();
+    }
 }
 
 }  // namespace gridcliphiddentest
