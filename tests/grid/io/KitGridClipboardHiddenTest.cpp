@@ -254,4 +254,27 @@ TEST_F(GridClipboardHidden, DropsSelectionTextAndFillKeepTheHiddenCells) {
     }
 }
 
+// Rich text on the clipboard goes whole into the shown current cell.
+TEST_F(GridClipboardHidden, CtrlVOfRichTextFillsTheShownCurrentCell) {
+  const QString rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello\\par}";
+  for (bool saveHidden : {false, true}) {
+    SCOPED_TRACE(saveHidden ? "SaveHiddenCells" : "without SaveHiddenCells");
+    ShownCols.clear();
+    ShownRows.clear();
+    Start({2}, {}, saveHidden, false);
+    Grid->Navigation()->SetAllowRTFClipboard(true);
+    auto* md = new QMimeData;
+    md->setData("text/rtf", rtf.toLatin1());
+    md->setText("Hello");
+    QGuiApplication::clipboard()->setMimeData(md);
+    Grid->SetCol(2);  // real column 3
+    Grid->SetRow(1);
+    Key('V', TShiftState{ssCtrl});
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(3, 1), rtf);
+    EXPECT_EQ(Grid->Cells(2, 1), HidInitialText(2, 1)) << "the hidden cell";
+    TearDown();
+  }
+}
+
 }  // namespace gridcliphiddentest
