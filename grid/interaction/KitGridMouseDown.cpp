@@ -762,8 +762,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (!(inFixedRow && onSizingEdge)) ClickCell(ARow, ACol);
   }
 
-  // 45. The old cell for validation; a merged cell shows its editor.
-  StoreOldCell(Col(), Row());
+  // 45. The old cell for validation (opening an editor takes it again);
+  // a merged cell shows its editor.
+  if (OnCellValidate) {
+    FEntered = false;
+    StoreOldCell(Col(), Row());
+  }
   if (IsMergedCell(rc, ARow) && !fixedClick && editable && (pressOnSelected || FMouseActions->DirectEdit()) &&
       Options().Contains(goEditing))
     ShowEditor();
