@@ -554,7 +554,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     HideSelection();
     FSelHidden = false;
     TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
-    SpareHook7();
+    SpareHook7(all);
     TCustomGrid::SetSelection(all);
     if (FMouseActions->DisjunctRowSelect())
       for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(r, true);

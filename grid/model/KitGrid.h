@@ -1393,14 +1393,18 @@ class TKitStringGrid : public TBaseGrid,
   virtual void CanAddRow(bool& CanAdd);
   virtual void CanAddCol(bool& CanAdd);
   virtual void CanInsertRow(int ARow, bool& CanInsert);
-  virtual void SpareHook5(bool& Flag) { Flag = true; }
+  // After a wheel step moved the current row by RowsMoved rows; Flag
+  // (True by default) marks the wheel message handled.
+  virtual void SpareHook5(int RowsMoved, bool& Flag) { Flag = true; }
   virtual void AppendRow() { SetRowCount(RowCount() + 1); }
   virtual void ExpandSelectionToMerged();
   // A press in cell-selector mode (FCellSelectorMode), instead of every
   // other press handling.
   virtual void SpareHook6(int ACol, int ARow) {}
   virtual void EditorFocusLost() {}
-  virtual void SpareHook7() {}
+  // The rectangle a press on the select-all corner is about to select; the
+  // hook may change it.
+  virtual void SpareHook7(TGridRect& Rect) {}
   virtual void SpareHook8(TObject* Sender) {}
   virtual void GetDesignMode(TObject* Sender, bool& IsDesigning);
   virtual void InvalidateGrid(TObject* Sender) { Invalidate(); }

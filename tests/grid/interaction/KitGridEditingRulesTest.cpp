@@ -40,6 +40,16 @@ class TRulesGrid : public TKitStringGrid {
     for (QChar c : Chars) FValidCharSet[c.unicode()] = true;
   }
   void SetForceDecimalSeparator(bool Value) { FForceDecimalSeparator = Value; }
+  // The hooks a descendant fills: the rows a wheel step moved, and the
+  // select-all corner's rectangle (narrowed to the first data column).
+  int WheelRowsMoved = 0;
+  int WheelSteps = 0;
+  void SpareHook5(int RowsMoved, bool& Flag) override {
+    TKitStringGrid::SpareHook5(RowsMoved, Flag);
+    WheelRowsMoved = RowsMoved;
+    ++WheelSteps;
+  }
+  void SpareHook7(TGridRect& Rect) override { Rect.Right = Rect.Left; }
 };
 
 // 6 columns x 6 rows, one fixed column and row, goEditing on; cell (c, r)
@@ -426,6 +436,30 @@ TEST_F(GridEditingRules, APasswordCellsMaskingEndsWithItsEdit) {
   EXPECT_FALSE(EditorShown());
   EXPECT_EQ(Grid->Cells(1, 1), u"pw"_qs);
   EXPECT_TRUE(Grid->NormalEdit()->PasswordChar().isNull()) << "the editor shows text again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridEditingRules, TheHooksHearTheWheelStepAndTheSelectAllRectangle) {
+  Grid->MouseActions()->SetWheelIncrement(2);
+  const TRect cell = Grid->CellRect(2, 2);
+  vcltest::Wheel(Grid.get(), -1, cell.Left + 5, cell.Top + 5);
+  Pump();
+  ASSERT_GE(Grid->WheelSteps, 1);
+  EXPECT_EQ(Grid->WheelRowsMoved, 2) << "one notch down moves the current row by the increment";
+  EXPECT_EQ(Grid->Row(), 3);
+  // The select-all corner selects what the hook leaves of the rectangle.
+  Grid->MouseActions()->SetAllSelect(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect});
+  vcltest::MouseMove(Grid.get(), 5, 5);
+  Pump();
+  vcltest::Click(Grid.get(), 5, 5);
+  Pump();
+  const TGridRect sel = Grid->Selection();
+  EXPECT_EQ(QRect(QPoint(sel.Left, sel.Top), QPoint(sel.Right, sel.Bottom)),
+            QRect(QPoint(1, 1), QPoint(1, Grid->RowCount() - 1)));
 }
 
 }  // namespace
