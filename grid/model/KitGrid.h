@@ -1806,13 +1806,13 @@ class TKitStringGrid : public TBaseGrid,
   int ScrollWidth() const { return FScrollWidth; }
   void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
-  void SetScrollProportional(bool Value) { FScrollProportional = Value; }
+  void SetScrollProportional(bool Value);
   bool ScrollSynch() const { return FScrollSynch; }
   void SetScrollSynch(bool Value) { FScrollSynch = Value; }
   TScrollHintType ScrollHints() const { return FScrollHints; }
   void SetScrollHints(TScrollHintType Value) { FScrollHints = Value; }
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
-  void SetScrollBarAlways(TScrollBarAlways Value) { FScrollBarAlways = Value; }
+  void SetScrollBarAlways(TScrollBarAlways Value);
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
   // Repaints when changed.
   void SetShowColumnNumbersAtDesign(bool Value);
