@@ -130,14 +130,9 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     consume();
     return;
   }
-  // 6. Enter on a cell that cannot be edited (the grid is not edited): the
-  // form sees the key with KeyPreview, else it ends here.
-  if (key == VK_RETURN && !IsEditable(realCol, Row())) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form->KeyPreview()) TWinControl::WMKeyDown(Message);
-    else consume();
-    return;
-  }
+  // (Enter in a grid that is not edited goes on to the framework's key
+  // handling: grids built on this one, such as the drop-down's list grid,
+  // take it in their KeyDown.)
   // 7. Enter and Space on a cell holding a check box, a radio entry or a
   // button.
   if ((key == VK_RETURN || key == VK_SPACE) && HasClickableControl(realCol, Row())) {

@@ -280,11 +280,10 @@ TEST_F(GridFormControls, TabFromAnEditOpensTheComboThatFollows) {
 }
 
 TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
-  // Without goEditing F2 opens no text editor of the cell; the first form
-  // control of the text takes it. (Enter on a cell that cannot be edited
-  // ends with the grid's key handling, below.)
+  // Without goEditing the keys open no text editor of the cell; the first
+  // form control of the text takes them.
   Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
-  for (WORD key : {WORD(VK_F2)}) {
+  for (WORD key : {WORD(VK_F2), WORD(VK_RETURN)}) {
     SCOPED_TRACE(key);
     Grid->SetEnableHTML(false);
     Grid->SetCells(1, 1, Control("BUTTON", "b", "Go") + Control("EDIT", "first", "1") + Control("EDIT", "x", "2"));
@@ -301,12 +300,6 @@ TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
     Grid->DoneFormControlEdit();
     vcltest::Pump();
   }
-  // Enter on the cell, which cannot be edited, is consumed by the grid.
-  Grid->SetFocus();
-  vcltest::Pump();
-  vcltest::Key(VK_RETURN);
-  vcltest::Pump();
-  EXPECT_FALSE(Grid->FormControlEditing());
 }
 
 TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
