@@ -45,6 +45,7 @@ std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
       TF_MESSAGE(WM_CHAR, WMChar),
       TF_MESSAGE(WM_KEYUP, WMKeyUp),
       TF_MESSAGE(CM_DIALOGCHAR, CMDialogChar),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_COLORCHANGED, CMColorChanged),
       TF_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
@@ -91,7 +92,7 @@ bool TKitStringGrid::CanEditShow() {
     }
     // 5. The editor kind, and the application's say.
     FNoEditChange = true;
-    FCellCache = Cells(Col(), Row());
+    FCellCache = DisplayCell(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
     // A data check box is toggled in place; no editor opens for it.
@@ -142,7 +143,7 @@ void TKitStringGrid::ShowInplaceEdit() {
   if (Col() < LeftCol()) SetLeftCol(Col());
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
-  FEditText = Cells(Col(), Row());
+  FEditText = DisplayCell(Col(), Row());
   ShowEditor();
 }
 
@@ -254,7 +255,7 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
 // Moving between cells
 
 void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {
-  if (FBlockCellChanging) return;
+  if (FBlockCellChanging || FDisableChange) return;
   if (NewCol != OldCol && OnColChanging) OnColChanging(this, OldCol, NewCol, Allow);
   if (NewRow != OldRow && OnRowChanging) OnRowChanging(this, OldRow, NewRow, Allow);
   if ((NewCol != OldCol || NewRow != OldRow) && OnCellChanging)
@@ -269,7 +270,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   if (FForceSel) {
     const int oldRow = Row();
     TBaseGrid::SelectCell(ACol, ARow);
-    FCellCache = Cells(ACol, ARow);
+    FCellCache = DisplayCell(ACol, ARow);
     if (rowIndicator && HandleAllocated()) {
       if (oldRow >= 0 && oldRow < RowCount()) RepaintCell(0, oldRow);
       if (ARow < RowCount()) RepaintCell(0, ARow);
@@ -281,7 +282,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 4.
   if (!Parent()) return TBaseGrid::SelectCell(ACol, ARow);
   // 5.
-  FEditText = Cells(ACol, ARow);
+  FEditText = DisplayCell(ACol, ARow);
   if (FFloatingFooter->Visible()) {
     if (FFloatingFooter->FooterStyle() != fsFixedLastRow) {
       // The footer panel covers the bottom of the client area: a cell under
@@ -324,13 +325,13 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 7. Except for column 0 of a grid with nodes without goRowSelect.
   if (ACol == 0 && FNumNodes > 0 && !Options().Contains(goRowSelect)) return false;
   // 7.1 Disabled rows are not entered.
-  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
+  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(DisplToRealRow(ARow))) return false;
   // 7.2 Where the move starts.
   const TGridRect oldSel = Selection();
   const int oldCol = Col();
   const int oldRow = Row();
   const int realCol = DisplToRealCol(ACol);
-  QString cacheText = Cells(ACol, ARow);
+  QString cacheText = DisplayCell(ACol, ARow);
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   // 7.3 - 7.4 Editing follows the cell: on for a cell that takes values,
@@ -370,13 +371,13 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         FEditChange = false;
         if (FEditing) {
           HideInplaceEdit();
-          cacheText = Cells(ACol, ARow);
+          cacheText = DisplayCell(ACol, ARow);
         }
       }
     } else {
       if (FEditing && !editorFocused && !FSpecialEditor) {
         HideInplaceEdit();
-        cacheText = Cells(ACol, ARow);
+        cacheText = DisplayCell(ACol, ARow);
       }
       // Editing goes off for the cell, also while the edit of the cell
       // being left is still to be validated (below).
@@ -404,7 +405,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   } else {
     // 7.6 The cell was edited and the editor no longer has the focus: its
     // value is validated before the current cell moves.
-    const QString value = Cells(Col(), Row());
+    const QString value = DisplayCell(Col(), Row());
     // A wide cell is validated by its own handler.
     bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
     const bool valid = allow;

@@ -122,7 +122,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     FSearchPanel->Edit()->SetFocus();
   // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
   // form controls take the keys.
-  if (enterOrF2 && FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }
@@ -141,7 +141,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
       ToggleCellCheckBox(realCol, Row(), false);
       if (FShowModified->Enabled()) {
-        SetRowModified(Row(), true);
+        SetRowModified(DisplToRealRow(Row()), true);
         RepaintCell(0, Row());
       }
       bool state = false;
@@ -181,8 +181,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const bool ctrl = shift.Contains(ssCtrl);
     const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : true;
     if (scrollKey) {
-      if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-      if (key == VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      // (Right to left the earlier columns stand at the right.)
+      const bool back = (key == VK_LEFT) != UseRightToLeftAlignment();
+      if (back && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (!back && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
       if (!FNavigation->LeftRightRowSelect()) {
         Word k = key;
         if (OnKeyDown) OnKeyDown(this, k, shift);
@@ -304,8 +306,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 23. Delete empties the selected cells, or the current row goes.
   if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
     if (FNavigation->AllowDeleteCells()) {
+      // The selection names display columns: each shown cell of it is
+      // emptied, hidden columns between them keep their cells.
       const TGridRect sel = Selection();
-      ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
+      const bool saveHidden = FSaveHiddenCells;
+      FSaveHiddenCells = true;
+      struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+      } restore{FSaveHiddenCells, saveHidden};
+      ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
       FGridModified = true;
     }
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
@@ -429,9 +440,11 @@ bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
   };
   int step = 0;
   bool horizontal = true;
+  // Right to left, Left goes to the later columns, as they are painted.
+  const int ahead = UseRightToLeftAlignment() ? -1 : 1;
   switch (Key) {
-    case VK_LEFT: step = -1; break;
-    case VK_RIGHT: step = 1; break;
+    case VK_LEFT: step = -ahead; break;
+    case VK_RIGHT: step = ahead; break;
     case VK_UP:
       step = -1;
       horizontal = false;
@@ -515,6 +528,8 @@ void TKitStringGrid::CursorAdvanceKey(Word Key) {
   const int lastRow = RowCount() - FFixedFooters - 1;
   if (lastCol < firstCol || lastRow < firstRow) return;
   const TPoint from = FLastKeyCell;
+  // Right to left the arrows go the other way through the columns.
+  if (UseRightToLeftAlignment() && (Key == VK_LEFT || Key == VK_RIGHT)) Key = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (Key == VK_LEFT && from.X == firstCol) {
     SetCol(lastCol);
     if (snake && Row() > firstRow) SetRow(Row() - 1);
@@ -544,8 +559,9 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (mode == heFirstLastColumn) targetCol = FirstVisibleCol();
         if (mode == heFirstLastRow) targetRow = FirstVisibleRow();
         break;
-      case VK_LEFT: targetCol = NearestVisibleCol(Col() - 1); break;
-      case VK_RIGHT: targetCol = NearestVisibleCol(Col() + 1); break;
+      // Right to left, Left goes to the later columns, as they are painted.
+      case VK_LEFT: targetCol = NearestVisibleCol(UseRightToLeftAlignment() ? Col() + 1 : Col() - 1); break;
+      case VK_RIGHT: targetCol = NearestVisibleCol(UseRightToLeftAlignment() ? Col() - 1 : Col() + 1); break;
       case VK_UP:
         targetRow = NearestVisibleRow(Row() - 1);
         if (targetRow < 0) targetRow = Row();
@@ -616,13 +632,13 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
     if (key == VK_UP) {
       for (int r = Row() - 1; r >= FixedRows(); --r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
     } else if (key == VK_DOWN) {
       for (int r = Row() + 1; r < RowCount(); ++r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
@@ -643,7 +659,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 void TKitStringGrid::WMChar(TMessage& Message) {
   // 1. The form controls of a cell's text take its characters.
-  if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }
@@ -809,6 +825,17 @@ void TKitStringGrid::WMKeyUp(TMessage& Message) {
     SetOptions(Options() + TGridOptions{goEditing});
     ShowInplaceEdit();
   }
+}
+
+void TKitStringGrid::WMGetDlgCode(TMessage& Message) {
+  TCustomGrid::WMGetDlgCode(Message);
+  // Typed characters are the grid's own (incremental search, a key that
+  // starts editing, the sort's go-to) also where the framework's answer
+  // leaves them to the form: they are no accelerators of the form's
+  // buttons.
+  if (FNavigation->AutoGotoWhenSorted() || !Options().Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
+  // Ctrl+Tab leaves a grid that takes Tab (to a page control, say).
+  if (Options().Contains(goTabs) && kitgrid::KeyHeld(VK_CONTROL)) Message.Result &= ~LRESULT(DLGC_WANTTAB);
 }
 
 void TKitStringGrid::CMDialogChar(TMessage& Message) {

@@ -676,8 +676,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
     if (canSelect) {
       bool cellAllow = true;
+      // (The changing hook asks the column, row and cell events, each once.)
       CellChanging(Row(), Col(), ARow, ACol, cellAllow);
-      if (cellAllow && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, cellAllow);
       if (cellAllow) {
         TSelectCellEvent quiet = std::move(OnSelectCell);
         OnSelectCell = nullptr;
@@ -687,7 +687,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
           ~TRestore() { E = std::move(Q); }
         } restore{OnSelectCell, quiet};
         HideInplaceEdit();
-        FocusCell(ACol, ARow);
+        {
+          // The move was asked above: the selection check asks no more.
+          const TValueRestore<bool> asked(FDisableChange, true);
+          FocusCell(ACol, ARow);
+        }
         if (ActiveRowShow()) Invalidate();
       }
     }
@@ -783,7 +787,6 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
     bool allowed = true;
     CellChanging(Row(), Col(), ARow, ACol, allowed);
-    if (allowed && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allowed);
     if (allowed) {
       const TPoint base = BaseCell(rc, ARow);
       const int bc = DisplColIndex(base.X);
@@ -974,7 +977,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   }
   if (toggled) {
     if (FShowModified->Enabled()) {
-      SetRowModified(ARow, true);
+      SetRowModified(DisplToRealRow(ARow), true);
       RepaintCol(0);
     }
     if (ACol == 0 && FMouseActions->HotmailRowSelect() && ARow >= FixedRows()) {
@@ -982,22 +985,23 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       SetRowSelect(ARow, !GetRowSelect(ARow));
       if (ARow == Row() && !GetRowSelect(ARow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
     }
+    // Box states by real row.
     bool state = false;
-    GetCheckBoxState(rc, ARow, state);
+    GetCheckBoxState(rc, DisplToRealRow(ARow), state);
     if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
     if (hit && !radioButton) CheckBoxClick(ACol, ARow, state);
     RepaintCell(ACol, ARow);
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && hit) {
       // The header box sets every row.
       bool header = false;
-      GetCheckBoxState(rc, ARow, header);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), header);
       header = !header;
-      SetCheckBoxState(rc, ARow, header);
+      SetCheckBoxState(rc, DisplToRealRow(ARow), header);
       if (FMouseActions->HotmailRowSelect()) {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(r, header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
-          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, r, header);
+          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
         if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, header);
       }
       Invalidate();
