@@ -223,7 +223,7 @@ void TKitStringGrid::RestoreCellCache() {
   SetCellEx(rc, Row(), FCellCache);
   // Read back and written once more through the display cell (the
   // framework's copy of the current cell follows).
-  SetCells(Col(), Row(), GetCellEx(rc, Row()));
+  SetRealCells(Col(), Row(), GetCellEx(rc, Row()));
 }
 
 void TKitStringGrid::EditorLostFocus(HWND NewFocus) {

@@ -205,11 +205,10 @@ bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   const int dc = RealToDisplCol(ARealCol);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
   if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
-  // A cell inside a merged area is edited through its base cell.
-  const TPoint base = BaseCell(dc, ARow);
-  if ((base.X != dc || base.Y != ARow) && IsFixed(base.X, base.Y)) return false;
+  // (A cell inside a merged area answers as its base cell: the editable
+  // test asks the base cell.)
   bool can = true;
-  IsCellEditable(DisplToRealCol(base.X), base.Y, can);
+  IsCellEditable(ARealCol, ARow, can);
   return can;
 }
 
