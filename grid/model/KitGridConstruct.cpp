@@ -429,6 +429,8 @@ void TKitStringGrid::AfterConstruction() {
 
 TFooterPanel* TKitStringGrid::CreateFooterPanel() { return new TFooterPanel(this); }
 
+TCanvas* TKitStringGrid::FooterCanvas() const { return FFooterPanel ? FFooterPanel->Canvas() : nullptr; }
+
 TKitStringGrid::~TKitStringGrid() {
   Destroying();
   // Nothing the grid started may call into it once it is gone.
@@ -968,6 +970,11 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(false)
       .Integer("MaxEditLength", &G::MaxEditLength, &G::SetMaxEditLength)
       .Default(0)
+      .Integer("MaxComboLength", &G::MaxComboLength, &G::SetMaxComboLength)
+      .Default(0)
+      .Enum("DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor)
+      .Default(edNormal)
+      .String("EditMask", &G::EditMask, &G::SetEditMask)
       .String("FloatFormat", &G::FloatFormat, &G::SetFloatFormat)
       .String("CheckTrue", &G::CheckTrue, &G::SetCheckTrue)
       .String("CheckFalse", &G::CheckFalse, &G::SetCheckFalse)
