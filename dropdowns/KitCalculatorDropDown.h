@@ -118,7 +118,8 @@ class TCustomButtonPanel : public TCustomControl {
   TButtonPanelType ButtonPanelType() const { return FPanelType; }
   void SetButtonPanelType(TButtonPanelType Value);
   TCustomEdit* Edit() const { return FEdit; }
-  void SetEdit(TCustomEdit* Value) { FEdit = Value; }
+  // Cleared when the edit is freed.
+  void SetEdit(TCustomEdit* Value);
   TKitCalculatorDropdown* DropDown() const { return FDropDown; }
   void SetDropDown(TKitCalculatorDropdown* Value) { FDropDown = Value; }
   TColor Color() const { return FColor; }
@@ -133,6 +134,7 @@ class TCustomButtonPanel : public TCustomControl {
 
   virtual void DrawButton(int Index, TCanvas* Canvas);
   virtual void GetButtonsRect(TRect& R) const;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void ClearButtons();
   virtual void ResetButtons();
   virtual void CreateButtons();
@@ -229,5 +231,7 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   TCalcOperator FPending = coNone;
   bool FLastOperator = false;
   bool FNewNumber = true;
-  int FDecimalPlace = 0;
+  // The divisor of the next decimal digit (10, 100, ...): a float, so a
+  // long run of decimal digits never overflows it.
+  double FDecimalPlace = 0;
 };
