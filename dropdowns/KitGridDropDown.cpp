@@ -1004,7 +1004,16 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   FLookupIndex = -1;
   if (FLookupMethod == lmNone) return -1;
   if (Ch == QChar(8)) {
-    if (SelLength() > 0 && !FLookupEntry.isEmpty()) {
+    if (FStyle == dsDropDown) {
+      // The edit shows what is left of the typed entry, whether the key
+      // came to the edit or to the open grid.
+      FLookupEntry.chop(1);
+      FCompleting = true;
+      if (Text() != FLookupEntry) SetText(FLookupEntry);
+      FCompleting = false;
+      SetSelStart(int(FLookupEntry.size()));
+      SetSelLength(0);
+    } else if (SelLength() > 0 && !FLookupEntry.isEmpty()) {
       QString t = Text();
       t.remove(SelStart(), SelLength());
       SetText(t);
@@ -1019,6 +1028,11 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       const QString e = FLookupEntry.trimmed();
       if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
       else FKitColGrid->NarrowDown(e, FLookupColumn);
+      // The item is the one the edit names, if any.
+      if (FStyle == dsDropDown && FUseItems) {
+        if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+        FItemIndex = int(FLookupItems.indexOf(Text()));
+      }
     }
     return -1;
   }
@@ -1047,6 +1061,15 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
             SelectText(int(FLookupEntry.size()));
             item = FUseItems ? RowToItem(fixed) : FKitColGrid->RealRowIndex(fixed) - fixed;
           }
+        }
+        if (item < 0 && Text() != FLookupEntry) {
+          // Nothing completes: the edit shows what was typed (also when
+          // the characters reached the open grid).
+          FCompleting = true;
+          SetText(FLookupEntry);
+          FCompleting = false;
+          SetSelStart(int(FLookupEntry.size()));
+          SetSelLength(0);
         }
         FItemIndex = item;
       }
@@ -1161,6 +1184,9 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
   const bool editing = FKitColGrid && FKitColGrid->Options().Contains(goEditing);
   if ((navigation && !alt) || editing) {
     FLookupEntry.clear();
+  } else if (FKitColGrid && Key == QChar(8)) {
+    // What is left of the typed entry stays for the next character.
+    LookupKey(Key);
   } else if (FKitColGrid) {
     TKitColGrid* g = FKitColGrid;
     const int found = LookupKey(Key);
@@ -1188,9 +1214,15 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
 }
 
 void TCustomKitGridDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  // Backspace in the open grid takes the last typed character through the
+  // lookup (its character, ContentKeyPress): the edit does not take one
+  // more on its own.
+  const bool lookupBack = Key == VK_BACK && FLookupMethod != lmNone && FKitColGrid &&
+                          !FKitColGrid->Options().Contains(goEditing);
   const bool stays =
-      (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
-      !Shift.Contains(ssAlt);
+      ((Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
+       !Shift.Contains(ssAlt)) ||
+      lookupBack;
   if (!stays) TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
   if (OnGridKeyDown) OnGridKeyDown(this, Key, Shift);
 }

@@ -173,14 +173,14 @@ TEST_F(GridDropDesktop, AfterAPickTheClearedFieldShowsWhatTheListSelects) {
   int shot = 0;
   for (const TWay& way : ways) {
     SCOPED_TRACE(way.Name);
-    // Pick Bern: open with the button, click its row.
-    if (Grid().value(QStringLiteral("droppedDown")).toBool()) ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
-    ASSERT_NO_FATAL_FAILURE(OpenByButton("grid"));
+    // Pick Bern: typed, then a click on its row.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheEdit(QStringLiteral("bern")));
     QRect bern;
     ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
       bern = RowRect(Edit(s, "grid"), QStringLiteral("Bern"));
-      return bern.isValid();
-    }));
+      return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+             Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Bern")} && bern.isValid();
+    })) << "rows: " << Rows(Grid()).join(u',').toStdString();
     ASSERT_TRUE(Display->Click(bern.center()));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
       return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&

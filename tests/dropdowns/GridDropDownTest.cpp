@@ -973,3 +973,37 @@ TEST_F(GridDropDownTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
   EXPECT_EQ(d->ItemIndex(), 1);
   delete d;
 }
+
+// Narrowing down with the grid open and focused: the characters reach the
+// grid, and the edit shows what was typed, completed when the first row
+// begins with it (the item then that row's), else as typed (no item);
+// Backspace takes the last typed character.
+TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
+  TKitGridDropDown* d = Make();
+  d->SetLookupMethod(lmNarrowDown);
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  ASSERT_TRUE(d->GetGrid()->Focused());
+  struct TStep {
+    const char* Keys;
+    const char* Text;
+    int Item;
+  };
+  // "L": the first row holding it is Berlin, which does not begin with it.
+  const TStep steps[] = {{"L", "L", -1},    {"i", "Li", -1}, {"\b", "L", -1},
+                         {"y", "Lyon", 6},  {"\b\b", "", -1}, {"bas", "Basel", 8}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Keys);
+    for (const char* p = s.Keys; *p; ++p) {
+      if (*p == '\b') Key(VK_BACK);
+      else Type(QString(QLatin1Char(*p)));
+      Pump();
+    }
+    EXPECT_EQ(d->Text().toLower(), QString::fromLatin1(s.Text).toLower());
+    EXPECT_EQ(d->ItemIndex(), s.Item);
+  }
+  d->HideDropDown(true);
+  Pump();
+}
