@@ -339,3 +339,25 @@ TEST_F(ColorPickerTest, OpeningWithManyColoursLaysTheListOutOnce) {
   p->HideDropDown(true);
   Pump();
 }
+
+// A pick on the mouse press closes the pop-up before the release: no
+// window keeps the mouse capture, so the next click goes where it is aimed
+// (the other edit takes the focus).
+TEST_F(ColorPickerTest, NoCaptureIsLeftAfterAMousePick) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetColorSelectionStyle(csList);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  p->SetFocus();
+  Pump();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  const TColor before = p->SelectedColor();
+  ClickItem(p, 2);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_NE(p->SelectedColor(), before);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(ClickScreen(Other->ClientToScreen(TPoint(5, 5))));
+  Pump();
+  EXPECT_TRUE(Other->Focused()) << "the click after the pick went to the hidden list";
+}
