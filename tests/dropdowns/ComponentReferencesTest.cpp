@@ -15,6 +15,7 @@
 #include "dropdowns/DropDownBars.h"
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitGridDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMemberDropDowns.h"
 #include "platform/rtl/Streams.h"
@@ -203,6 +204,7 @@ TEST_F(ComponentReferencesTest, EveryPublishedReferenceIsClearedWhenItsComponent
                            "TKitDropDown.Images", "TKitGridDropDown.GridImages"})
     EXPECT_TRUE(checked.contains(QString::fromLatin1(must))) << must;
   EXPECT_GE(classes.size(), 20) << classes.join(u", ").toStdString();
+  std::cout << "references checked: " << checked.join(u", ").toStdString() << "\n";
   std::cout << "references checked: " << checked.size() << " in " << classes.size()
             << " classes; not kept by their setters: " << notTaken.join(u", ").toStdString()
             << "; not streamed here: " << Unstreamable.join(u", ").toStdString() << "\n";
@@ -224,6 +226,17 @@ TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes
          static_cast<TCustomButtonPanel*>(O)->SetEdit(static_cast<TCustomEdit*>(R));
        },
        [](TComponent* O) -> TComponent* { return static_cast<TCustomButtonPanel*>(O)->Edit(); }},
+      {"TKitButton.Images", [](TForm* F) -> TComponent* { return new TKitButton(F); },
+       [](TForm* F) -> TComponent* { return new TImageList(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitButton*>(O)->SetImages(static_cast<TCustomImageList*>(R));
+         static_cast<TKitButton*>(O)->SetImageIndex(0);
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitButton*>(O)->Images(); }},
+      {"TKitColGrid.Images", [](TForm* F) -> TComponent* { return new kitgriddropdown::TKitColGrid(F); },
+       [](TForm* F) -> TComponent* { return new TImageList(F); },
+       [](TComponent* O, TComponent* R) { static_cast<kitgriddropdown::TKitColGrid*>(O)->SetImages(static_cast<TCustomImageList*>(R)); },
+       [](TComponent* O) -> TComponent* { return static_cast<kitgriddropdown::TKitColGrid*>(O)->Images(); }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
