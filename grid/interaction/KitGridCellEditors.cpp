@@ -1083,7 +1083,7 @@ void TGridDatePicker::KeyPress(QChar& Key) {
   // Once the digit is in, the next field takes the typing when the one
   // typed into is complete (the last field of a date keeps it).
   QMetaObject::invokeMethod(
-      Widget(),
+      DeferredCalls(),
       [this, saved] {
         if (!Focused()) return;
         const TDateParts now = PartsOf(DateTime());

@@ -49,6 +49,9 @@
 //   on; the last field of the format keeps the caret), and draws two pixels
 //   of the window colour around itself.
 
+#include <QObject>
+#include <memory>
+
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgCombo.h"
 #include "grid/interaction/KsgDateTimePicker.h"
@@ -266,6 +269,9 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
   // The calendar window styles (MCS_*) these select.
   DWORD CalendarStyles() const;
+  // The context of the picker's calls deferred to the event loop: freed
+  // with the picker, it takes the calls not yet made along.
+  QObject* DeferredCalls() const { return FDeferredCalls.get(); }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -280,6 +286,7 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   bool FWeekNumbers = false;
   bool FShowToday = true;
   bool FShowTodayCircle = true;
+  std::unique_ptr<QObject> FDeferredCalls = std::make_unique<QObject>();
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {

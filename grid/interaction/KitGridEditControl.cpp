@@ -19,6 +19,7 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
@@ -140,7 +141,7 @@ void DatePickerStyleCalendar(TGridDatePicker* Picker) {
   Picker->Perform(DTM_SETMCSTYLE, 0, LPARAM(Picker->CalendarStyles()));
   if (!Picker->HandleAllocated()) return;
   QMetaObject::invokeMethod(
-      Picker->Widget(),
+      Picker->DeferredCalls(),
       [Picker] {
         TPickerCalendar* calendar = Picker->Calendar();
         QWidget* window = calendar != nullptr && Picker->DroppedDown() ? calendar->Window() : nullptr;
@@ -230,8 +231,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   FEditing = true;
   FSpecialEditor = true;
   FEditActive = true;
-  // 2.
-  TRect r = CellRect(ACol, ARow);
+  // 2. The cell where it is painted (mirrored right to left).
+  TRect r = ClientOf(*this, CellRect(ACol, ARow));
+  if (UseRightToLeftAlignment()) r.Left += 1;
   const int w = r.Right - r.Left - 1;
   const int h = r.Bottom - r.Top - 1;
   const int rc = DisplToRealCol(ACol);

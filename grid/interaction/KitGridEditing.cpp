@@ -45,6 +45,7 @@ std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
       TF_MESSAGE(WM_CHAR, WMChar),
       TF_MESSAGE(WM_KEYUP, WMKeyUp),
       TF_MESSAGE(CM_DIALOGCHAR, CMDialogChar),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_COLORCHANGED, CMColorChanged),
       TF_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
@@ -233,7 +234,7 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
 // Moving between cells
 
 void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {
-  if (FBlockCellChanging) return;
+  if (FBlockCellChanging || FDisableChange) return;
   if (NewCol != OldCol && OnColChanging) OnColChanging(this, OldCol, NewCol, Allow);
   if (NewRow != OldRow && OnRowChanging) OnRowChanging(this, OldRow, NewRow, Allow);
   if ((NewCol != OldCol || NewRow != OldRow) && OnCellChanging)

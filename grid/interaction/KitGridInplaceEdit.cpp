@@ -6,6 +6,7 @@
 #include <QWidget>
 #include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 
@@ -120,6 +121,38 @@ void TKitInplaceEdit::SetCellColor(TColor Value) {
   w->setPalette(palette);
 }
 
+void TKitInplaceEdit::BoundsChanged() {
+  TInplaceEdit::BoundsChanged();
+  TKitStringGrid* grid = FKitGrid;
+  if (!grid || FPlacing || !HandleAllocated()) return;
+  const int col = grid->Col();
+  const int row = grid->Row();
+  if (col < grid->LeftCol() || col > grid->LeftCol() + grid->VisibleColCount() || row < grid->TopRow() ||
+      row > grid->TopRow() + grid->VisibleRowCount())
+    return;
+  // The whole merged area (the framework gives the base cell alone), where
+  // it is painted.
+  TRect cell = ClientOf(*grid, grid->CellRect(col, row));
+  if (grid->UseRightToLeftAlignment()) cell.Left += 1;
+  const int line = grid->GridLineWidth();
+  const int shrink = line >= 2 ? line / 2 + 1 : 1;
+  const TRect want(cell.Left, cell.Top, cell.Right - shrink, cell.Bottom - shrink);
+  if (want.Width() <= 0 || want.Height() <= 0) return;
+  if (!(BoundsRect() == want)) {
+    FPlacing = true;
+    try {
+      SetBounds(want.Left, want.Top, want.Width(), want.Height());
+    } catch (...) {
+      FPlacing = false;
+      throw;
+    }
+    FPlacing = false;
+  }
+  PlaceText();
+  // Wide lines are drawn again round the moved editor.
+  if (line > 1) grid->Invalidate();
+}
+
 void TKitInplaceEdit::PlaceText() {
   TKitStringGrid* grid = FKitGrid;
   if (!HandleAllocated()) return;
@@ -167,7 +200,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   grid->EditorWMKeyDown(Key, Shift);
+  FArrDown = false;
   if (Key == 0) return;
+  // Down on the grid's last row appends a row when the key comes up.
+  FArrDown = Key == VK_DOWN && grid->Navigation()->AppendOnArrowDown() && grid->Row() == grid->RowCount() - 1;
   FKeyDownKey = Key;
   FSelKeyDown = SelStart();
   FOldSelStart = SelStart();
@@ -223,10 +259,13 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // from the first (last) line the key leaves the cell once the text
       // validates.
       if ((Key == VK_UP && !CaretOnFirstLine()) || (Key == VK_DOWN && !CaretOnLastLine())) {
+        FArrDown = false;
         TCustomMaskEdit::KeyDown(Key, Shift);
         return;
       }
       if (!ValidateText()) {
+        // A rejected value stays in the editor: no row is added under it.
+        FArrDown = false;
         Key = 0;
         return;
       }
@@ -563,6 +602,12 @@ void TKitInplaceEdit::WMKeyUp(TMessage& Message) {
     grid->EditCellTextHook(text, at, caret);
   }
   grid->EditorFormulaMode(text.startsWith(u'='));
+  if (FArrDown && !grid->Navigation()->AlwaysEdit()) {
+    FArrDown = false;
+    grid->HideInplaceEdit();
+    grid->AutoAppendRow();
+    grid->SetRowEx(grid->RowCount() - 1);
+  }
 }
 
 void TKitInplaceEdit::WMSysKeyDown(TMessage& Message) {

@@ -80,6 +80,9 @@ class TKitInplaceEdit : public TInplaceEdit {
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Change() override;
+  // After the framework placed the window: over the whole merged area of
+  // the current cell, as it is painted, less the grid line.
+  void BoundsChanged() override;
   void WMChar(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);
@@ -128,6 +131,8 @@ class TKitInplaceEdit : public TInplaceEdit {
   bool FEnterRejected = false;
   TColor FCellColor = clNone;
   bool FAltBack = false;  // Alt+Backspace held: focus loss ends nothing
+  bool FPlacing = false;  // the placement step is moving the window
+  bool FArrDown = false;  // Down on the last row: its release appends a row
   int FSelKeyDown = 0;    // caret when the key went down
   int FOldSelStart = 0;   // selection when the key went down
   int FOldSelLength = 0;

@@ -181,8 +181,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const bool ctrl = shift.Contains(ssCtrl);
     const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : true;
     if (scrollKey) {
-      if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-      if (key == VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      // (Right to left the earlier columns stand at the right.)
+      const bool back = (key == VK_LEFT) != UseRightToLeftAlignment();
+      if (back && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (!back && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
       if (!FNavigation->LeftRightRowSelect()) {
         Word k = key;
         if (OnKeyDown) OnKeyDown(this, k, shift);
@@ -428,9 +430,11 @@ bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
   };
   int step = 0;
   bool horizontal = true;
+  // Right to left, Left goes to the later columns, as they are painted.
+  const int ahead = UseRightToLeftAlignment() ? -1 : 1;
   switch (Key) {
-    case VK_LEFT: step = -1; break;
-    case VK_RIGHT: step = 1; break;
+    case VK_LEFT: step = -ahead; break;
+    case VK_RIGHT: step = ahead; break;
     case VK_UP:
       step = -1;
       horizontal = false;
@@ -514,6 +518,8 @@ void TKitStringGrid::CursorAdvanceKey(Word Key) {
   const int lastRow = RowCount() - FFixedFooters - 1;
   if (lastCol < firstCol || lastRow < firstRow) return;
   const TPoint from = FLastKeyCell;
+  // Right to left the arrows go the other way through the columns.
+  if (UseRightToLeftAlignment() && (Key == VK_LEFT || Key == VK_RIGHT)) Key = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (Key == VK_LEFT && from.X == firstCol) {
     SetCol(lastCol);
     if (snake && Row() > firstRow) SetRow(Row() - 1);
@@ -543,8 +549,9 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (mode == heFirstLastColumn) targetCol = FirstVisibleCol();
         if (mode == heFirstLastRow) targetRow = FirstVisibleRow();
         break;
-      case VK_LEFT: targetCol = NearestVisibleCol(Col() - 1); break;
-      case VK_RIGHT: targetCol = NearestVisibleCol(Col() + 1); break;
+      // Right to left, Left goes to the later columns, as they are painted.
+      case VK_LEFT: targetCol = NearestVisibleCol(UseRightToLeftAlignment() ? Col() + 1 : Col() - 1); break;
+      case VK_RIGHT: targetCol = NearestVisibleCol(UseRightToLeftAlignment() ? Col() - 1 : Col() + 1); break;
       case VK_UP:
         targetRow = NearestVisibleRow(Row() - 1);
         if (targetRow < 0) targetRow = Row();
@@ -759,6 +766,17 @@ void TKitStringGrid::WMKeyUp(TMessage& Message) {
     SetOptions(Options() + TGridOptions{goEditing});
     ShowInplaceEdit();
   }
+}
+
+void TKitStringGrid::WMGetDlgCode(TMessage& Message) {
+  TCustomGrid::WMGetDlgCode(Message);
+  // Typed characters are the grid's own (incremental search, a key that
+  // starts editing, the sort's go-to) also where the framework's answer
+  // leaves them to the form: they are no accelerators of the form's
+  // buttons.
+  if (FNavigation->AutoGotoWhenSorted() || !Options().Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
+  // Ctrl+Tab leaves a grid that takes Tab (to a page control, say).
+  if (Options().Contains(goTabs) && kitgrid::KeyHeld(VK_CONTROL)) Message.Result &= ~LRESULT(DLGC_WANTTAB);
 }
 
 void TKitStringGrid::CMDialogChar(TMessage& Message) {

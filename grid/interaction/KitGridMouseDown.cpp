@@ -676,8 +676,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
     if (canSelect) {
       bool cellAllow = true;
+      // (The changing hook asks the column, row and cell events, each once.)
       CellChanging(Row(), Col(), ARow, ACol, cellAllow);
-      if (cellAllow && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, cellAllow);
       if (cellAllow) {
         TSelectCellEvent quiet = std::move(OnSelectCell);
         OnSelectCell = nullptr;
@@ -687,7 +687,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
           ~TRestore() { E = std::move(Q); }
         } restore{OnSelectCell, quiet};
         HideInplaceEdit();
-        FocusCell(ACol, ARow);
+        {
+          // The move was asked above: the selection check asks no more.
+          const TValueRestore<bool> asked(FDisableChange, true);
+          FocusCell(ACol, ARow);
+        }
         if (ActiveRowShow()) Invalidate();
       }
     }
@@ -779,7 +783,6 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
     bool allowed = true;
     CellChanging(Row(), Col(), ARow, ACol, allowed);
-    if (allowed && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allowed);
     if (allowed) {
       const TPoint base = BaseCell(rc, ARow);
       const int bc = DisplColIndex(base.X);

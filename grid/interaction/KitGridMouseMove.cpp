@@ -698,6 +698,7 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
     POINT p;
     GetCursorPos(&p);
     if (!FHoverButtonForm->BoundsRect().Contains(TPoint(p.x, p.y))) HideButtonForm();
+    else WatchToolBarLeave();
   }
   if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
   // A link underlined under the mouse is plain again.

@@ -216,11 +216,12 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
         const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
         if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))) || P.Y < FixedRows() ||
             (FFixedAsButtons && P.X < FixedCols())) {
-          TCellGraphic* g = GetCellGraphic(RealColIndex(P.X), P.Y);
-          if (g != nullptr && g->CellType() == ctExpand) {
-            g->SetCellBoolean(!g->CellBoolean());
+          // The pushed flag only draws the button down (it came up
+          // above); the expanded flag is what the click turns.
+          if (HasExpand(RealColIndex(P.X), P.Y)) {
+            const bool expanded = ToggleExpand(RealColIndex(P.X), P.Y);
             RepaintCell(P.X, P.Y);
-            ExpandClick(P.X, P.Y, g->CellBoolean());
+            ExpandClick(P.X, P.Y, expanded);
           }
         }
       }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
@@ -127,6 +128,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   // it never lands on its start cell again.
   long long steps = (long long)ColCount() * RowCount() + 2;
   TPoint target(ACol, ARow);
+  TPoint askedTarget(-1, -1);
   for (;; Repeat = true) {
     if (--steps < 0) return;
     if (Repeat && ACol == FAECol && ARow == FAERow) return;
@@ -245,6 +247,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
         return;
       }
       target = TPoint(std::clamp(newCol, 0, ColCount() - 1), std::clamp(newRow, 0, RowCount() - 1));
+      askedTarget = target;
     }
     // 10.
     if (!canGo && !loop) {
@@ -258,6 +261,8 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
       }
     }
     if (!FNavigation->AdvanceSkipReadOnlyCells() || canGo) {
+      // A target that went through step 9 had its changing events.
+      const TValueRestore<bool> asked(FDisableChange, FDisableChange || askedTarget == target);
       TCustomGrid::FocusCell(target.X, target.Y, true);
       break;
     }

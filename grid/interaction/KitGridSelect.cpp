@@ -40,10 +40,17 @@ TGridCoord TKitStringGrid::GetSelectedCell(int Index) const {
 
 int TKitStringGrid::SelectedCellsCount() {
   if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Count();
-  // The rectangular selection, counted without listing its cells.
+  // The rectangular selection: its cells are listed for GetSelectedCell,
+  // column by column from the left, each from the top.
+  FSelectedCellSet.Clear();
   const TGridRect s = Selection();
-  if (s.Left == s.Right && s.Top == s.Bottom) return 1;
-  return (s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
+  if (s.Left == s.Right && s.Top == s.Bottom) {
+    FSelectedCellSet.Add(Col(), Row());
+    return FSelectedCellSet.Count();
+  }
+  for (int c = s.Left; c <= s.Right; ++c)
+    for (int r = s.Top; r <= s.Bottom; ++r) FSelectedCellSet.Add(c, r);
+  return FSelectedCellSet.Count();
 }
 
 bool TKitStringGrid::GetSelectedCells(int ACol, int ARow) const {

@@ -20,6 +20,7 @@
 // Columns are real (hidden columns counted) where the members say so; while
 // no column or row can be hidden the real and display indexes coincide.
 
+#include <QObject>
 #include <QString>
 #include <QHash>
 #include <QStringList>
@@ -2763,6 +2764,10 @@ class TKitStringGrid : public TBaseGrid,
   bool FOwnsObjects = false;
   int FOldRowSel = -1;
   bool FBlockCellChanging = false;
+  // The move under way asked the changing events already (the Enter
+  // advance, a press that starts an edit): the selection check that
+  // carries it out asks them no second time.
+  bool FDisableChange = false;
   mutable THiddenRowIndex FHiddenRowLookup;
   mutable bool FHiddenRowLookupValid = false;
   bool FRowSelectChanged = false;
@@ -3353,6 +3358,9 @@ class TKitStringGrid : public TBaseGrid,
 
  private:
   bool FCtl3DSyncPending = false;
+  // The context of the grid's deferred calls: freed with the grid, it
+  // takes the calls not yet made along.
+  std::unique_ptr<QObject> FDeferredCalls;
 
   // =========================================================================
   // The framework's drag over the grid (grid/interaction/KitGridScroll.cpp):
@@ -4411,6 +4419,15 @@ class TKitStringGrid : public TBaseGrid,
   // The mouse left the grid: a shown tool bar goes unless the mouse is on
   // it.
   void PopupToolBarMouseLeave();
+  // After the pointer left the grid over the pop-up tool bar or the hover
+  // buttons: watches the pointer until it is back over the grid, or hides
+  // them once it is over neither.
+  void WatchToolBarLeave();
+  void ToolBarLeaveTick();
+  void StopToolBarLeaveWatch();
+  // Stops every timer the grid started (the grid is being freed).
+  void StopGridTimers();
+  uint64_t FToolBarLeaveTimer = 0;  // scheduler id of that watch
   void ShowPopupToolBarAt(int ACol, int ARow);
   void HidePopupToolBar();
   // WM_COMMAND from a child: passed on to it, then the editor change and the

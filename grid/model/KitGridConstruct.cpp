@@ -425,6 +425,8 @@ TFooterPanel* TKitStringGrid::CreateFooterPanel() { return new TFooterPanel(this
 
 TKitStringGrid::~TKitStringGrid() {
   Destroying();
+  // Nothing the grid started may call into it once it is gone.
+  StopGridTimers();
   UnregisterThemeWindow();
   // No node or filter can exist yet; the Metro scroll controls are freed
   // with the scroll code.

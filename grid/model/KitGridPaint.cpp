@@ -543,7 +543,9 @@ void TKitStringGrid::ShowFocusWindow(const TRect& ARect) {
   // The window is the ring between its outline and the cell.
   if (QWidget* widget = FFocusWindow->WidgetIfAllocated())
     widget->setMask(QRegion(0, 0, w, h).xored(QRegion(4, 4, ARect.Width(), ARect.Height())));
-  const TPoint at = ClientToScreen(TPoint(ARect.Left, ARect.Top));
+  // Round the cell where it is painted (mirrored right to left).
+  const TRect shown = ClientOf(*this, ARect);
+  const TPoint at = ClientToScreen(TPoint(shown.Left, shown.Top));
   FFocusWindow->SetBounds(at.X - 4, at.Y - 4, w, h);
   FFocusWindow->SetVisible(true);
   TKitGridUnit::SetFocusFrameGrid(this);
@@ -562,7 +564,7 @@ void TKitStringGrid::MoveFocusWindow() {
     FFocusWindow->SetVisible(false);
     return;
   }
-  const TRect r = CellRect(Col(), Row());
+  const TRect r = ClientOf(*this, CellRect(Col(), Row()));
   const TPoint at = ClientToScreen(TPoint(r.Left, r.Top));
   FFocusWindow->SetBounds(at.X - 4, at.Y - 4, r.Width() + 9, r.Height() + 9);
 }
@@ -576,7 +578,8 @@ void TKitStringGrid::SyncCtl3DWithFlat() {
   // Recreating the window now would take away the widget being painted.
   if (FCtl3DSyncPending) return;
   FCtl3DSyncPending = true;
-  QTimer::singleShot(0, Widget(), [this] {
+  if (!FDeferredCalls) FDeferredCalls = std::make_unique<QObject>();
+  QTimer::singleShot(0, FDeferredCalls.get(), [this] {
     FCtl3DSyncPending = false;
     SetCtl3D(!FFlat);
   });
