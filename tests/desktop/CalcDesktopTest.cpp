@@ -114,7 +114,7 @@ TEST_F(CalcDesktop, AColourIsPickedFromTheCube) {
 // the calculator's edit goes there: the edit takes the focus, and a second
 // click on its button opens its keypad. After a pick with the keys the
 // same.
-TEST_F(CalcDesktop, AClickRightAfterAMousePickGoesWhereItWasAimed) {
+TEST_F(CalcDesktop, AClickRightAfterAPickFromTheCubeGoesWhereItWasAimed) {
   for (bool byMouse : {true, false}) {
     SCOPED_TRACE(byMouse ? "picked with the mouse" : "picked with the keys");
     ASSERT_NO_FATAL_FAILURE(OpenByButton("colour"));
