@@ -233,6 +233,12 @@ TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes
          static_cast<TKitButton*>(O)->SetImageIndex(0);
        },
        [](TComponent* O) -> TComponent* { return static_cast<TKitButton*>(O)->Images(); }},
+      {"TKitStringGrid.FixedDropDownMenu", [](TForm* F) -> TComponent* { return new TKitStringGrid(F); },
+       [](TForm* F) -> TComponent* { return new TPopupMenu(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitStringGrid*>(O)->SetFixedDropDownMenu(static_cast<TPopupMenu*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitStringGrid*>(O)->FixedDropDownMenu(); }},
       {"TKitColGrid.Images", [](TForm* F) -> TComponent* { return new kitgriddropdown::TKitColGrid(F); },
        [](TForm* F) -> TComponent* { return new TImageList(F); },
        [](TComponent* O, TComponent* R) { static_cast<kitgriddropdown::TKitColGrid*>(O)->SetImages(static_cast<TCustomImageList*>(R)); },
