@@ -1062,11 +1062,6 @@ TDateParts PartsOf(TDateTime Value) {
   return p;
 }
 
-int DaysOf(int Y, int M) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return M == 2 && IsLeapYear(Y) ? 29 : kDays[std::clamp(M, 1, 12) - 1];
-}
-
 // The field a digit changed can take no further digit: its value times ten
 // lies beyond the field's largest. A first digit that may still be followed
 // by another ("1" of a day) leaves the field where it is.
@@ -1093,7 +1088,10 @@ void TGridDatePicker::KeyPress(QChar& Key) {
                  (now.S != saved.S && FieldComplete(now.S, 59));
         } else {
           const bool day = now.D != saved.D, month = now.M != saved.M, year = now.Y != saved.Y;
-          const bool complete = (day && FieldComplete(now.D, DaysOf(now.Y, now.M))) ||
+          // A day waits for a second digit whatever the month ("3" of a
+          // day in February may begin 31, which the picker then refuses,
+          // rather than send the "1" on into the year).
+          const bool complete = (day && FieldComplete(now.D, 31)) ||
                                 (month && !day && FieldComplete(now.M, 12)) || (year && !day && !month);
           if (!Format().isEmpty()) {
             const QChar last = Format().back().toLower();
@@ -1202,7 +1200,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     Key = 0;
     SetDateTime(grid->FOriginalDateTime);
+    // The cell keeps its own text (a rewrite in the editor's format would
+    // drop what the format leaves out, such as the seconds).
+    FCancelled = true;
     grid->HideInplaceEdit();
+    FCancelled = false;
     FocusGrid();
     return;
   }

@@ -294,9 +294,12 @@ class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridDateTimePicker)
   TF_DECLARE_MESSAGES(TGridDateTimePicker)
   explicit TGridDateTimePicker(TComponent* AOwner);
-  // The narrowest the picker is laid over a cell (-1: the cell's width).
+  // The narrowest the picker is laid over a cell (-1: the cell's width, or
+  // the width its date and time parts need when the cell is narrower).
   int MinimumWidth() const { return FMinimumWidth; }
   void SetMinimumWidth(int Value) { FMinimumWidth = Value; }
+  // Escape ended the edit: the cell keeps its text as it was.
+  bool Cancelled() const { return FCancelled; }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -305,6 +308,7 @@ class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
 
  private:
   int FMinimumWidth = -1;
+  bool FCancelled = false;
 };
 
 // A whole number from a cell's text: leading blanks, an optional sign,

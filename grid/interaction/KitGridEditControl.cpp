@@ -14,6 +14,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <QtGlobal>
+#include <cmath>
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditorFactory.h"
@@ -324,7 +325,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (list) {
         // The cell's text among the items, case-sensitively first.
         int index = -1;
-        const QString cell = Cells(ACol, ARow);
+        const QString cell = DisplayCell(ACol, ARow);
         for (int i = 0; i < combo->Items()->Count() && index < 0; ++i)
           if (combo->Items()->Strings(i) == cell) index = i;
         combo->SetItemIndex(index);
@@ -426,7 +427,15 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (FEditControl == edTimeEdit) {
         TDateTime t = 0;
         picker->SetKind(dtkTime);
-        picker->SetTime(!text.isEmpty() && TryStrToTime(text, t) ? t : Now());
+        // The cell's time on a day of the picker's range (today when it may):
+        // not on whatever day the date editor held last.
+        if (text.isEmpty() || !TryStrToTime(text, t)) t = Now();
+        TDateTime day = std::trunc(Date());
+        if (picker->MinDate() != 0 && day < std::trunc(picker->MinDate())) day = std::trunc(picker->MinDate());
+        if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
+        const TDateTime time = std::fabs(t - std::trunc(t));
+        picker->SetDateTime(day < 0 ? day - time : day + time);
+        picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
         picker->SetVisible(true);
@@ -439,6 +448,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(dtkDate);
       picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
+      // Typing starts in the first field, whichever field the last edit
+      // ended in.
+      picker->SelectField(0);
       GetEditorProp(rc, ARow, nullptr);
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -458,9 +470,13 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
-      if (picker->MinimumWidth() >= 0 && w < picker->MinimumWidth()) {
-        width = picker->MinimumWidth();
-        if (left + width > ClientWidth()) left = r.Left + w - width;
+      // A cell too narrow for the date and the time side by side gets an
+      // editor wide enough for both (MinimumWidth, else what the parts
+      // need), kept inside the grid.
+      const int least = picker->MinimumWidth() >= 0 ? picker->MinimumWidth() : picker->WidthForParts();
+      if (w < least) {
+        width = least;
+        if (left + width > ClientWidth()) left = std::max(0, r.Left + w - width);
       }
       picker->SetBounds(left, r.Top, width, picker->Height() < h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -607,7 +623,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     FEditMode = false;
     close(FEditDate);
   } else if (kind == edDateTimeEdit) {
-    SetEditorCellText(rc, ARow, value);
+    if (!FEditDateTime || !FEditDateTime->Cancelled()) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDateTime);
   } else if (kind == edButton) {

@@ -91,6 +91,8 @@ void TGridTransEdit::KeyPress(QChar& Key) {
 // ---------------------------------------------------------------------------
 // The combo box
 
+TF_PUBLISHED(TGridTransCombo, TComponent) { return TPublished<TGridTransCombo>(); }
+
 TGridTransCombo::TGridTransCombo(TComponent* AOwner)
     : TCustomComboBox(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
   SetVisible(false);

@@ -117,7 +117,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     FSearchPanel->Edit()->SetFocus();
   // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
   // form controls take the keys.
-  if (enterOrF2 && FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }
@@ -141,7 +141,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
       ToggleCellCheckBox(realCol, Row(), false);
       if (FShowModified->Enabled()) {
-        SetRowModified(Row(), true);
+        SetRowModified(DisplToRealRow(Row()), true);
         RepaintCell(0, Row());
       }
       bool state = false;
@@ -306,8 +306,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 23. Delete empties the selected cells, or the current row goes.
   if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
     if (FNavigation->AllowDeleteCells()) {
+      // The selection names display columns: each shown cell of it is
+      // emptied, hidden columns between them keep their cells.
       const TGridRect sel = Selection();
-      ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
+      const bool saveHidden = FSaveHiddenCells;
+      FSaveHiddenCells = true;
+      struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+      } restore{FSaveHiddenCells, saveHidden};
+      ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
       FGridModified = true;
     }
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
@@ -622,13 +631,13 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
     if (key == VK_UP) {
       for (int r = Row() - 1; r >= FixedRows(); --r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
     } else if (key == VK_DOWN) {
       for (int r = Row() + 1; r < RowCount(); ++r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
@@ -649,7 +658,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 void TKitStringGrid::WMChar(TMessage& Message) {
   // 1. The form controls of a cell's text take its characters.
-  if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }

@@ -197,7 +197,7 @@ void TKitStringGrid::ClipboardPasteDone(const TGridRect& CellRect) {
 
 void TKitStringGrid::SetPasteModified(const TPoint& Source, const TGridRect& R, TClipOperation Op) {
   if (!FShowModified->Enabled()) return;
-  for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(r, true);
+  for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(DisplToRealRow(r), true);
 }
 
 bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
@@ -260,8 +260,7 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
   for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
     if (multi) ExportNotification(selRows ? esExportSelRow : esExportNewRow, r);
     if (Disjunct && ma->DisjunctRowSelect() && !ma->DisjunctColSelect()) {
-      const int sr = ma->RowSelectPersistent() ? DisplToRealRow(r) : r;
-      if (!GetRowSelect(sr)) continue;
+      if (!GetRowSelect(RowSelectIndex(r))) continue;
     }
     for (int c = ARect.Left; c <= ARect.Right; ++c) {
       if (Disjunct && ma->DisjunctColSelect() && !GetColSelect(c)) continue;
@@ -369,7 +368,7 @@ void TKitStringGrid::CutToClipboard() {
       if (always || IsEditable(rc, r)) SetCellEx(rc, r, QString());
     }
   if (FShowModified->Enabled())
-    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(r, true);
+    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
   EndUpdate();
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect))
     RemoveRows(range.Top, range.Bottom - range.Top + 1);
@@ -381,13 +380,13 @@ void TKitStringGrid::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   TMouseActions* ma = FMouseActions.get();
   const bool always = FNavigation->AllowClipboardAlways();
-  auto rowTaken = [&](int r) { return GetRowSelect(ma->RowSelectPersistent() ? DisplToRealRow(r) : r); };
+  auto rowTaken = [&](int r) { return GetRowSelect(RowSelectIndex(r)); };
   BeginUpdate();
   if (ma->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (rowTaken(r)) {
         ClearRows(r, 1);
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        if (FShowModified->Enabled()) SetRowModified(DisplToRealRow(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
     for (int c = FixedCols(); c < ColCount(); ++c)
@@ -403,7 +402,7 @@ void TKitStringGrid::CutSelectionToClipboard() {
       }
     if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
     if (FShowModified->Enabled())
-      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(r, true);
+      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
     if (FNavigation->AllowFmtClipboard()) FreeCellPropertiesRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
   }
   EndUpdate();

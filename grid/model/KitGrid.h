@@ -476,6 +476,8 @@ class TKitStringGrid : public TBaseGrid,
   void SetAllWideCells(int c, int r, const QString& Value) { SetCellByRealRow(c, r, Value); }
   QString WideCells(int c, int r) { return GetCellEx(c, r); }
   void SetWideCells(int c, int r, const QString& Value) { SetCellEx(c, r, Value); }
+  // The text of a shown cell: display column, display row.
+  QString DisplayCell(int DisplayCol, int DisplayRow) { return GetCellEx(RealColIndex(DisplayCol), DisplayRow); }
   QString RealCells(int c, int r) { return GetCellEx(RealColIndex(c), r); }
   void SetRealCells(int c, int r, const QString& Value) { SetCellEx(RealColIndex(c), r, Value); }
   QString OriginalCells(int c, int r);
@@ -730,6 +732,11 @@ class TKitStringGrid : public TBaseGrid,
   TCellType CellTypes(int ACol, int ARow) { return GetCellType(ACol, ARow); }
   bool IsEmpty(int ACol, int ARow) { return GetCellEmpty(ACol, ARow); }
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+  // The graphic that holds the cell's own marker, comment and angle: the
+  // cell's graphic, made when Create is on and the cell has none. In the row
+  // check box column of HotmailRowSelect it is the cell's own, never the row
+  // check box that every row of that column shares.
+  TCellGraphic* OwnCellGraphic(int ACol, int ARow, bool Create);
   bool RemoveCellGraphic(int ACol, int ARow);
   bool RemoveCellGraphicType(int ACol, int ARow, TCellType CellType);
   bool HasCellType(int ACol, int ARow, TCellTypes Types);
@@ -1005,6 +1012,14 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
+  // The index of a display row in the per-row selection list (RowSelect):
+  // its real row with RowSelectPersistent, else the display row itself.
+  // (Row check boxes and column 0 under HotmailRowSelect keep their state
+  // in that list at the real row.)
+  int RowSelectIndex(int DisplayRow) const;
+  // Whether a display row is picked: by the per-row selection list under
+  // DisjunctRowSelect, else by the selection rectangle.
+  bool DisplayRowSelected(int DisplayRow);
   // The stored cells of a hidden real row (texts with their cell records as
   // objects), nullptr for a row that is not hidden.
   TStrings* GetHiddenRowStrings(int ARealRow) const;
@@ -1142,10 +1157,12 @@ class TKitStringGrid : public TBaseGrid,
   void ClearSelection();
   void AddRow();
   void AddColumn() { InsertCols(ColCount(), 1); }
-  // Removes display rows through the row removal: with UpdateCellControls
-  // (a removal) the per-row lists, hidden-row records and cell controls
-  // follow and records left in the block are freed; without it the block's
-  // records are handed over by the caller and only the references go.
+  // Removes display rows for good: the block's cell records (and objects
+  // the grid owns) are freed and the per-row lists and hidden-row records
+  // after it move up, whatever UpdateCellControls says; UpdateCellControls
+  // decides only whether the block's cell controls go and the others move
+  // up with their rows. A caller that wants to keep a record takes it out
+  // of its cell (SetGridObject(c, r, nullptr)) first.
   void DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellControls);
   void RemoveRowList(TIntList* RowList);
   void RemoveDuplicates(int ACol, bool DoCase);
@@ -2497,6 +2514,9 @@ class TKitStringGrid : public TBaseGrid,
   // Removes display rows (ascending) as RemoveRows does: records freed,
   // rows and lists closed up, the current row kept where it can stay.
   void RemoveDisplayRows(const std::vector<int>& Rows);
+  // Removes the real columns behind the given display columns, one by one
+  // from the right; hidden columns between them stay.
+  void RemoveDisplayCols(const std::vector<int>& DisplayCols);
   // Puts the current row back (or as near as the grid allows) after rows
   // left or entered the store.
   void RestoreCurrentRow(int ARow, int ATopRow);

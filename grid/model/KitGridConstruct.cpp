@@ -16,6 +16,8 @@
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
@@ -140,6 +142,7 @@ void TKitGridUnit::Startup() {
       {"TGridCombo", [] { return ClassInfo<TGridCombo>(); }},
       {"TGridSpin", [] { return ClassInfo<TGridSpin>(); }},
       {"TGridTransEdit", [] { return ClassInfo<TGridTransEdit>(); }},
+      {"TGridTransCombo", [] { return ClassInfo<TGridTransCombo>(); }},
       {"TGridCheckBox", [] { return ClassInfo<TGridCheckBox>(); }},
       {"TGridEditBtn", [] { return ClassInfo<TGridEditBtn>(); }},
       {"TGridDateTimePicker", [] { return ClassInfo<TGridDateTimePicker>(); }},
@@ -147,7 +150,10 @@ void TKitGridUnit::Startup() {
       {"TGridButton", [] { return ClassInfo<TGridButton>(); }},
       {"TGridDatePicker", [] { return ClassInfo<TGridDatePicker>(); }},
       {"THeaderDragButton", [] { return ClassInfo<THeaderDragButton>(); }},
+      {"TControlEdit", [] { return ClassInfo<TControlEdit>(); }},
+      {"TControlCombo", [] { return ClassInfo<TControlCombo>(); }},
       {"TScrollBar", [] { return ClassInfo<TScrollBar>(); }},
+      {"TKitRichEdit", [] { return ClassInfo<TKitRichEdit>(); }},
       {"TFooterPanel", [] { return ClassInfo<TFooterPanel>(); }},
       {"TSearchPanel", [] { return ClassInfo<TSearchPanel>(); }},
   };
@@ -428,8 +434,9 @@ TKitStringGrid::~TKitStringGrid() {
   // Nothing the grid started may call into it once it is gone.
   StopGridTimers();
   UnregisterThemeWindow();
-  // No node or filter can exist yet; the Metro scroll controls are freed
-  // with the scroll code.
+  // Nodes, filters and hidden rows go with the records freed below
+  // (FreeHiddenRowRecords, FreeAllCellProperties); the metro scroll
+  // controls with the grid's components.
   if (!FDesignTime) BalloonDone();
   if (FColumnSize->Save()) {
     try {
@@ -507,7 +514,9 @@ void TKitStringGrid::CreateWnd() {
   }
   if (FColumnSize->Save()) LoadColSizes();
   if (ComponentState().Contains(csDesigning) && !FLoaded && !FLoading) {
+    // A new grid in the designer: Tahoma, then the form's font.
     Font()->SetName(QStringLiteral("Tahoma"));
+    SetParentFont(true);
   }
   if (!FDesignTime && !ComponentState().Contains(csDesigning) && FScrollType == ssMetro) CreateScrollControls();
   StartGridTimer();

@@ -57,7 +57,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     Canvas->Brush()->SetColor(ctx.MirrorColor != clNone ? ctx.MirrorColor
                               : IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows() ? FixedColor()
                                                                                                        : Color());
-  if (ctx.State.Contains(gdSelected) && !Focused() && FSelectionColor == clNone) Canvas->Brush()->SetColor(clHighlight);
+  // A selected cell that is not the focused one, without a selection colour.
+  if (ctx.State.Contains(gdSelected) && !ctx.State.Contains(gdFocused) && FSelectionColor == clNone)
+    Canvas->Brush()->SetColor(clHighlight);
   if (FZoomFactor != 0) {
     const int size = Canvas->Font()->Size() + FZoomFactor;
     // A sum of 0 or less would be no font at all: the smallest is 1 point.
@@ -107,13 +109,16 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
         ctx.Themed = true;
       }
     }
-    if (selected && !IsSelectionVisible()) {
-      if (!Options().Contains(goVertLine)) r.Right += 1;
-      if (!Options().Contains(goHorzLine)) r.Bottom += 1;
-      Canvas->Pen()->SetColor(Canvas->Brush()->Color());
-      Canvas->Rectangle(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
-      Canvas->Brush()->SetStyle(bsClear);
-    }
+  }
+  // Whenever a custom style is active (whether or not the grid takes its
+  // colours), a selected cell whose selection is not shown is filled with
+  // its own brush.
+  if (TStyleManager::IsCustomStyleActive() && ctx.State.Contains(gdSelected) && !IsSelectionVisible()) {
+    if (!Options().Contains(goVertLine)) r.Right += 1;
+    if (!Options().Contains(goHorzLine)) r.Bottom += 1;
+    Canvas->Pen()->SetColor(Canvas->Brush()->Color());
+    Canvas->Rectangle(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
+    Canvas->Brush()->SetStyle(bsClear);
   }
 
   // 6. Fixed-cell looks.

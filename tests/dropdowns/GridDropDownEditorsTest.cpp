@@ -620,5 +620,27 @@ TEST_F(GridDropDownEditors, TheCalculatorsEscapeClosesTheKeypadAndAnErrorIsNotSt
     }
     EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("12"));
     EXPECT_EQ(Events.indexOf(QStringLiteral("validate 1,1 Error")), -1) << Events.join(u" | ").toStdString();
+}
+}
+
+// The grid's drop-down editor classes are known by name for component
+// streaming once the editors are registered, and made by name they come
+// out as their own class, owned by the component given.
+TEST(GridDropDownEditorClasses, AreFoundByName) {
+  RegisterGridDropDownEditors();
+  RegisterGridDropDownEditors();  // a second registration changes nothing
+  TComponent owner(nullptr);
+  for (const char* name : {"TGridTrackbarDropDown", "TGridMemoDropDown", "TGridCalculatorDropDown",
+                           "TGridTimepickerDropDown", "TGridDetailPickerDropDown", "TGridGridDropDown",
+                           "TGridColorDropDown", "TGridImageDropDown"}) {
+    SCOPED_TRACE(name);
+    const TClassInfo* info = GetClass(QString::fromLatin1(name));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(FindClass(QString::fromLatin1(name)), info);
+    EXPECT_EQ(info->ClassName(), QString::fromLatin1(name));
+    ASSERT_TRUE(info->CanCreate() && info->TakesOwner());
+    TObject* made = info->CreateOwned(&owner);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(ClassInfoOf(made), info);
   }
 }

@@ -254,6 +254,24 @@ int main(int argc, char** argv) {
     if (TInplaceEdit* text = grid->InplaceEditor(); text != nullptr && text->Visible())
       editor["textRect"] = desktopform::ScreenRect(text);
     TGridDatePicker* picker = grid->DateTimePicker();
+    if (picker->Visible()) {
+      editor["pickerText"] = picker->DisplayText();
+      editor["pickerField"] = picker->CurrentField();
+    }
+    // The date-time editor: its rectangle, where its date's last field
+    // ends and where its time part is, on the screen.
+    if (TGridDateTimePicker* both = grid->DateAndTimePicker(); both->Visible() && both->HandleAllocated()) {
+      QWidget* w = both->Widget();
+      editor["dateTimeRect"] = Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+      const TRect last = both->FieldRect(both->FieldCount() - 1);
+      editor["dateTextRight"] = w->mapToGlobal(QPoint(last.Right, 0)).x();
+      if (auto* part = both->TimePicker(); part && part->Visible() && part->HandleAllocated()) {
+        QWidget* t = part->Widget();
+        editor["timeRect"] = Rect(QRect(t->mapToGlobal(QPoint(0, 0)), t->size()));
+        editor["timeText"] = part->DisplayText();
+      }
+      editor["dateText"] = both->DisplayText();
+    }
     if (TPickerCalendar* calendar = picker->Calendar(); calendar && calendar->IsOpen() && calendar->Window()) {
       QWidget* w = calendar->Window();
       QJsonObject days;
