@@ -3547,7 +3547,8 @@ class TKitStringGrid : public TBaseGrid,
   bool URLEdit() const { return FURLEdit; }
   void SetURLEdit(bool Value) { FURLEdit = Value; }
   TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
-  void SetFixedDropDownMenu(TPopupMenu* Value) { FFixedDropDownMenu = Value; }
+  // Cleared when the menu is freed.
+  void SetFixedDropDownMenu(TPopupMenu* Value);
 
   // Events of the mouse handling.
   std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;

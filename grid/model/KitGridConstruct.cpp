@@ -795,8 +795,16 @@ void TKitStringGrid::SetIntegralHeight(bool Value) {
   SetBounds(Left(), Top(), Width(), Height());
 }
 
+void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
+  if (FFixedDropDownMenu == Value) return;
+  if (FFixedDropDownMenu) FFixedDropDownMenu->RemoveFreeNotification(this);
+  FFixedDropDownMenu = Value;
+  if (FFixedDropDownMenu) FFixedDropDownMenu->FreeNotification(this);
+}
+
 void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
+    if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
     if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {
       FThemeNotifier = nullptr;
       FThemeNotifierHandle = nullptr;
