@@ -554,7 +554,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     HideSelection();
     FSelHidden = false;
     TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
-    SpareHook7();
+    SpareHook7(all);
     TCustomGrid::SetSelection(all);
     if (FMouseActions->DisjunctRowSelect())
       for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(RowSelectIndex(r), true);
@@ -766,8 +766,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (!(inFixedRow && onSizingEdge)) ClickCell(ARow, ACol);
   }
 
-  // 45. The old cell for validation; a merged cell shows its editor.
-  StoreOldCell(Col(), Row());
+  // 45. The old cell for validation (opening an editor takes it again);
+  // a merged cell shows its editor.
+  if (OnCellValidate) {
+    FEntered = false;
+    StoreOldCell(Col(), Row());
+  }
   if (IsMergedCell(rc, ARow) && !fixedClick && editable && (pressOnSelected || FMouseActions->DirectEdit()) &&
       Options().Contains(goEditing))
     ShowEditor();

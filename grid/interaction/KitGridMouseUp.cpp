@@ -544,9 +544,10 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     int col = -1;
     if (LX - R.Left <= 3) {
       col = ACol - 1;
+      // Past a column whose size is suppressed to nothing (a column that is
+      // merely 0 wide is the one meant: the double click sizes it again).
       if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
         --col;
-      else if (col >= 0 && ColWidths(col) == 0) --col;
     } else if (R.Right - LX <= 3) {
       col = ACol;
     }
@@ -585,6 +586,8 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});
       FocusCell(ACol, ARow);
+      FOldCol = ACol;
+      FOldRow = ARow;
       ShowEditor();
     }
   } else if (FMouseActions->RangeSelectAndEdit() && normalCell && editable) {

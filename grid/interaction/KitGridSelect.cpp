@@ -97,9 +97,10 @@ QString TKitStringGrid::SelectedText() {
   const bool hidden = FSaveHiddenCells;
   if (hidden) right += NumHiddenColumns();
   const auto cellText = [&](int c, int r) {
-    QString text = GetCellEx(hidden ? c : DisplToRealCol(c), r);
+    const int rc = hidden ? c : DisplToRealCol(c);
+    QString text = GetCellEx(rc, r);
     if (text.contains(QLatin1String("{\\"))) {
-      CellToRich(c, r, RichEdit());
+      CellToRich(rc, r, RichEdit());
       text = RichEdit()->Text();
     }
     if (FExcelClipboardFormat && CountLines(text, FMultilinecells) > 1) QuoteMultiLineText(text);

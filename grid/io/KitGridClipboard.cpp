@@ -207,6 +207,8 @@ bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   const int dc = RealToDisplCol(ARealCol);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
   if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
+  // (A cell inside a merged area answers as its base cell: the editable
+  // test asks the base cell.)
   bool can = true;
   IsCellEditable(ARealCol, ARow, can);
   return can;
