@@ -47,16 +47,24 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   // The rows' cells (texts with their cell records) travel aside.
   std::vector<std::unique_ptr<TStringList>> rows;
   const int cols = TotalColCount();
+  // The modified and disabled marks (kept by real row) travel too.
+  auto entry = [](const TIntList* List, int At) { return At >= 0 && At < List->Count() ? List->Items(At) : 0; };
+  std::vector<std::pair<int, int>> marks;
+  for (int i = 0; i < Count; ++i) {
+    const int real = DisplToRealRow(FromIndex + i);
+    marks.emplace_back(entry(FModifiedRows.get(), real), entry(FEnabledRows.get(), real));
+  }
   for (int i = 0; i < Count; ++i) {
     auto line = std::make_unique<TStringList>();
     for (int c = 0; c < cols; ++c) line->AddObject(GetGridCell(c, FromIndex + i), GetGridObject(c, FromIndex + i));
     rows.push_back(std::move(line));
   }
-  // A target inside the block, or the row right after it, leaves the block
-  // where it stands (it already stands before that row); a target beyond
-  // it counts without the block's rows, which leave first.
-  if (ToIndex > FromIndex && ToIndex <= FromIndex + Count) return;
+  // The block leaves and enters again at the target: a target beyond it
+  // counts without the block's rows, which leave first; a target inside it
+  // or right after it is the block's new first row (MoveRows(2, 3, 2) on
+  // A..F gives A D B C E F), and the block cannot pass the grid's end.
   if (ToIndex > FromIndex + Count) ToIndex -= Count;
+  ToIndex = std::min(ToIndex, RowCount() - Count);
   TUpdateGuard update(this);
   {
     // The records travel with the copies: the removal drops only the
@@ -78,6 +86,13 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
       }
     }
     SetRowHeights(ToIndex + i, DefaultRowHeight());
+    const int real = DisplToRealRow(ToIndex + i);
+    for (auto [list, value] : {std::pair{FModifiedRows.get(), marks[size_t(i)].first},
+                               std::pair{FEnabledRows.get(), marks[size_t(i)].second}}) {
+      if (value == 0 && real >= list->Count()) continue;
+      while (list->Count() <= real) list->Add(0);
+      list->SetItems(real, value);
+    }
   }
 }
 

@@ -110,6 +110,11 @@ void TKitStringGrid::SwapRows(int Index, int Index2) {
     kitgridops::TUpdateGuard update(this);
     Store().ExchangeRows(Index, Index2);
     ExchangeRowStates(Index, Index2);
+    // The modified and disabled marks are kept by real row: they go with
+    // their rows.
+    const int real1 = DisplToRealRow(Index), real2 = DisplToRealRow(Index2);
+    ExchangeEntries(FModifiedRows.get(), real1, real2);
+    if (FUseEnabledRows) ExchangeEntries(FEnabledRows.get(), real1, real2);
     if (SwapControlLines(FControlList.get(), &TControlItem::Y, Index, Index2)) CellControlsUpdate(true);
   }
   RepaintRow(Index);

@@ -303,7 +303,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 7. Except for column 0 of a grid with nodes without goRowSelect.
   if (ACol == 0 && FNumNodes > 0 && !Options().Contains(goRowSelect)) return false;
   // 7.1 Disabled rows are not entered.
-  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
+  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(DisplToRealRow(ARow))) return false;
   // 7.2 Where the move starts.
   const TGridRect oldSel = Selection();
   const int oldCol = Col();

@@ -141,7 +141,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
       ToggleCellCheckBox(realCol, Row(), false);
       if (FShowModified->Enabled()) {
-        SetRowModified(Row(), true);
+        SetRowModified(DisplToRealRow(Row()), true);
         RepaintCell(0, Row());
       }
       bool state = false;
@@ -615,13 +615,13 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
     if (key == VK_UP) {
       for (int r = Row() - 1; r >= FixedRows(); --r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
     } else if (key == VK_DOWN) {
       for (int r = Row() + 1; r < RowCount(); ++r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }

@@ -970,7 +970,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   }
   if (toggled) {
     if (FShowModified->Enabled()) {
-      SetRowModified(ARow, true);
+      SetRowModified(DisplToRealRow(ARow), true);
       RepaintCol(0);
     }
     if (ACol == 0 && FMouseActions->HotmailRowSelect() && ARow >= FixedRows()) {

@@ -197,7 +197,7 @@ void TKitStringGrid::ClipboardPasteDone(const TGridRect& CellRect) {
 
 void TKitStringGrid::SetPasteModified(const TPoint& Source, const TGridRect& R, TClipOperation Op) {
   if (!FShowModified->Enabled()) return;
-  for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(r, true);
+  for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(DisplToRealRow(r), true);
 }
 
 bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
@@ -369,7 +369,7 @@ void TKitStringGrid::CutToClipboard() {
       if (always || IsEditable(rc, r)) SetCellEx(rc, r, QString());
     }
   if (FShowModified->Enabled())
-    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(r, true);
+    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
   EndUpdate();
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect))
     RemoveRows(range.Top, range.Bottom - range.Top + 1);
@@ -387,7 +387,7 @@ void TKitStringGrid::CutSelectionToClipboard() {
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (rowTaken(r)) {
         ClearRows(r, 1);
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        if (FShowModified->Enabled()) SetRowModified(DisplToRealRow(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
     for (int c = FixedCols(); c < ColCount(); ++c)
@@ -403,7 +403,7 @@ void TKitStringGrid::CutSelectionToClipboard() {
       }
     if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
     if (FShowModified->Enabled())
-      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(r, true);
+      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
     if (FNavigation->AllowFmtClipboard()) FreeCellPropertiesRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
   }
   EndUpdate();

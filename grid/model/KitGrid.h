@@ -3234,6 +3234,9 @@ class TKitStringGrid : public TBaseGrid,
   };
   std::vector<TFilterMatcher> FFilterMatchers;
   void AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  // The filter items' real columns after Count columns entered at RealAt
+  // (Count < 0: -Count columns left from RealAt on).
+  void FilterColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;

@@ -279,9 +279,11 @@ bool TKitStringGrid::RowEnabled(int ARow) const {
 
 void TKitStringGrid::SetRowEnabled(int ARow, bool Value) {
   if (ARow < 0 || ARow >= AllRowCount()) GridError(kInvalidRowAccessed);
-  if (ARow == Row()) {
+  // ARow is a real row, the current row a display row: the current row
+  // moves to the first enabled one.
+  if (!IsHiddenRow(ARow) && RealToDisplRow(ARow) == Row()) {
     for (int r = FixedRows(); r < RowCount(); ++r)
-      if (r != ARow && RowEnabled(r)) {
+      if (r != Row() && RowEnabled(DisplToRealRow(r))) {
         SetRowEx(r);
         break;
       }
