@@ -292,13 +292,15 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
     start = r;
     if (kitgrid::IsNoCell(r)) break;
     // The found column is a display column unless hidden columns were
-    // searched; the text is written to the column the find looked at.
-    const int rc = FindParams.Contains(fnIncludeHiddenColumns) ? r.X : RealColIndex(r.X);
-    const QString old = Cells(rc, r.Y);
+    // searched; the found row a real row when hidden rows were searched,
+    // else a display row. The text is written to the cell the find read.
+    const int realCol = FindParams.Contains(fnIncludeHiddenColumns) ? r.X : RealColIndex(r.X);
+    const int realRow = FindParams.Contains(fnIncludeHiddenRows) ? r.Y : DisplToRealRow(r.Y);
+    const QString old = GetCellByRealRow(realCol, realRow);
     const QString text = ReplaceOccurrences(old, OrigStr, NewStr, cs, outsideTags);
     if (text == old) continue;
-    SetCells(rc, r.Y, text);
-    if (ShowModified()->Enabled()) SetRowModified(r.Y, true);
+    SetCellByRealRow(realCol, realRow, text);
+    if (ShowModified()->Enabled()) SetRowModified(realRow, true);
     ++changed;
   }
   return changed;

@@ -205,8 +205,10 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
       break;
     case ssCheckBox: {
       bool c1 = false, c2 = false;
-      GetCheckBoxState(ACol, Row1, c1);
-      GetCheckBoxState(ACol, Row2, c2);
+      // Check-box states are asked by real row; a row past the store (the
+      // sort's scratch row) is its own.
+      GetCheckBoxState(ACol, Row1 < RowCount() ? DisplToRealRow(Row1) : Row1, c1);
+      GetCheckBoxState(ACol, Row2 < RowCount() ? DisplToRealRow(Row2) : Row2, c2);
       result = c1 == c2 ? 0 : (c1 ? 1 : -1);
       break;
     }
@@ -448,14 +450,18 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
       if (GetNodeLevel(e) != deepest) continue;
       TCellGraphic* node = GetCellGraphic(FCellNode->NodeColumn(), e);
       if (node != nullptr && node->CellBoolean()) continue;  // contracted
-      int span = GetNodeSpan(e);
+      // The node's span counts real rows, hidden rows among them: its last
+      // shown row is the last display row whose real row lies inside.
+      const int span = GetNodeSpan(e);
+      int last = e;
       if (span == 0) {
         // Up to the next node row.
-        span = 1;
-        while (e + span < end && !IsNode(e + span)) ++span;
+        while (last + 1 < end && !IsNode(last + 1)) ++last;
+      } else {
+        const int realLast = DisplToRealRow(e) + span - 1;
+        while (last + 1 < end && DisplToRealRow(last + 1) <= realLast) ++last;
       }
-      if (span <= 2) continue;
-      const int last = std::min(e + span - 1, end - 1);
+      if (last - e < 2) continue;
       if (Indexed)
         QuickSortRowsIndexed(0, e + 1, last);
       else

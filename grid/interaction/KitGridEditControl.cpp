@@ -322,7 +322,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (list) {
         // The cell's text among the items, case-sensitively first.
         int index = -1;
-        const QString cell = Cells(ACol, ARow);
+        const QString cell = DisplayCell(ACol, ARow);
         for (int i = 0; i < combo->Items()->Count() && index < 0; ++i)
           if (combo->Items()->Strings(i) == cell) index = i;
         combo->SetItemIndex(index);

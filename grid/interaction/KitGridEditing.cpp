@@ -89,7 +89,7 @@ bool TKitStringGrid::CanEditShow() {
     }
     // 5. The editor kind, and the application's say.
     FNoEditChange = true;
-    FCellCache = Cells(Col(), Row());
+    FCellCache = DisplayCell(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
     // A data check box is toggled in place; no editor opens for it.
@@ -140,7 +140,7 @@ void TKitStringGrid::ShowInplaceEdit() {
   if (Col() < LeftCol()) SetLeftCol(Col());
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
-  FEditText = Cells(Col(), Row());
+  FEditText = DisplayCell(Col(), Row());
   ShowEditor();
 }
 
@@ -248,7 +248,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   if (FForceSel) {
     const int oldRow = Row();
     TBaseGrid::SelectCell(ACol, ARow);
-    FCellCache = Cells(ACol, ARow);
+    FCellCache = DisplayCell(ACol, ARow);
     if (rowIndicator && HandleAllocated()) {
       if (oldRow >= 0 && oldRow < RowCount()) RepaintCell(0, oldRow);
       if (ARow < RowCount()) RepaintCell(0, ARow);
@@ -260,7 +260,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 4.
   if (!Parent()) return TBaseGrid::SelectCell(ACol, ARow);
   // 5.
-  FEditText = Cells(ACol, ARow);
+  FEditText = DisplayCell(ACol, ARow);
   if (FFloatingFooter->Visible()) {
     if (FFloatingFooter->FooterStyle() != fsFixedLastRow) {
       // The footer panel covers the bottom of the client area: a cell under
@@ -309,7 +309,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   const int oldCol = Col();
   const int oldRow = Row();
   const int realCol = DisplToRealCol(ACol);
-  QString cacheText = Cells(ACol, ARow);
+  QString cacheText = DisplayCell(ACol, ARow);
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   // 7.3 - 7.4 Editing follows the cell: on for a cell that takes values,
@@ -349,13 +349,13 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         FEditChange = false;
         if (FEditing) {
           HideInplaceEdit();
-          cacheText = Cells(ACol, ARow);
+          cacheText = DisplayCell(ACol, ARow);
         }
       }
     } else {
       if (FEditing && !editorFocused && !FSpecialEditor) {
         HideInplaceEdit();
-        cacheText = Cells(ACol, ARow);
+        cacheText = DisplayCell(ACol, ARow);
       }
       if (Options().Contains(goEditing)) {
         if (!FEditing) {
@@ -383,7 +383,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   } else {
     // 7.6 The cell was edited and the editor no longer has the focus: its
     // value is validated before the current cell moves.
-    const QString value = Cells(Col(), Row());
+    const QString value = DisplayCell(Col(), Row());
     bool allow = ValidateCell(value);
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);

@@ -117,7 +117,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     FSearchPanel->Edit()->SetFocus();
   // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
   // form controls take the keys.
-  if (enterOrF2 && FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }
@@ -304,8 +304,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 23. Delete empties the selected cells, or the current row goes.
   if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
     if (FNavigation->AllowDeleteCells()) {
+      // The selection names display columns: each shown cell of it is
+      // emptied, hidden columns between them keep their cells.
       const TGridRect sel = Selection();
-      ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
+      const bool saveHidden = FSaveHiddenCells;
+      FSaveHiddenCells = true;
+      struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+      } restore{FSaveHiddenCells, saveHidden};
+      ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
       FGridModified = true;
     }
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
@@ -642,7 +651,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 void TKitStringGrid::WMChar(TMessage& Message) {
   // 1. The form controls of a cell's text take its characters.
-  if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }

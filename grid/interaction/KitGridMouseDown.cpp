@@ -978,22 +978,23 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       SetRowSelect(ARow, !GetRowSelect(ARow));
       if (ARow == Row() && !GetRowSelect(ARow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
     }
+    // Box states by real row.
     bool state = false;
-    GetCheckBoxState(rc, ARow, state);
+    GetCheckBoxState(rc, DisplToRealRow(ARow), state);
     if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
     if (hit && !radioButton) CheckBoxClick(ACol, ARow, state);
     RepaintCell(ACol, ARow);
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && hit) {
       // The header box sets every row.
       bool header = false;
-      GetCheckBoxState(rc, ARow, header);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), header);
       header = !header;
-      SetCheckBoxState(rc, ARow, header);
+      SetCheckBoxState(rc, DisplToRealRow(ARow), header);
       if (FMouseActions->HotmailRowSelect()) {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(r, header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
-          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, r, header);
+          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
         if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, header);
       }
       Invalidate();

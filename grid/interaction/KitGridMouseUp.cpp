@@ -91,7 +91,7 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
   if (HasCheckBox(rc, ARow) && allow) {
     if (ToggleCheckBox(rc, ARow)) {
       bool state = false;
-      GetCheckBoxState(rc, ARow, state);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       CheckBoxClick(ACol, ARow, state);
     }
   } else if (HasButton(rc, ARow)) {
@@ -352,7 +352,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     const int rc = RealColIndex(ACol);
     if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
       bool state = false;
-      GetCheckBoxState(rc, ARow, state);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       OnCheckBoxMouseUp(this, ACol, ARow, state);
     }
     if (IsRadio(rc, ARow) && OnRadioMouseUp) {

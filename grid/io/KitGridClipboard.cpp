@@ -260,8 +260,7 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
   for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
     if (multi) ExportNotification(selRows ? esExportSelRow : esExportNewRow, r);
     if (Disjunct && ma->DisjunctRowSelect() && !ma->DisjunctColSelect()) {
-      const int sr = ma->RowSelectPersistent() ? DisplToRealRow(r) : r;
-      if (!GetRowSelect(sr)) continue;
+      if (!GetRowSelect(RowSelectIndex(r))) continue;
     }
     for (int c = ARect.Left; c <= ARect.Right; ++c) {
       if (Disjunct && ma->DisjunctColSelect() && !GetColSelect(c)) continue;
@@ -381,7 +380,7 @@ void TKitStringGrid::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   TMouseActions* ma = FMouseActions.get();
   const bool always = FNavigation->AllowClipboardAlways();
-  auto rowTaken = [&](int r) { return GetRowSelect(ma->RowSelectPersistent() ? DisplToRealRow(r) : r); };
+  auto rowTaken = [&](int r) { return GetRowSelect(RowSelectIndex(r)); };
   BeginUpdate();
   if (ma->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r)

@@ -242,9 +242,40 @@ QString TKitStringGrid::CSVField(QString S, QChar D) const {
   return S;
 }
 
-void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& ARect, TEncoding* AEncoding, bool Append) {
+void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TEncoding* AEncoding, bool Append) {
   if (AEncoding == nullptr) AEncoding = TEncoding::ANSI();
   kitgridops::TUpdateGuard update(this);
+  // With SaveHiddenCells the rows of contracted nodes are written too: the
+  // contracted nodes (noted by real row) are expanded for the write and
+  // contracted again afterwards, also when the write fails. The rectangle
+  // names display rows of the grid as it was: it keeps covering the same
+  // rows, the ones the nodes brought back included.
+  TGridRect ARect = Rect;
+  struct TRecontract {
+    TKitStringGrid* Grid;
+    std::vector<int> RealNodes;
+    ~TRecontract() {
+      for (auto it = RealNodes.rbegin(); it != RealNodes.rend(); ++it) try {
+          Grid->ContractNode(*it);
+        } catch (...) {
+        }
+    }
+  } recontract{this, {}};
+  if (FSaveHiddenCells && HasNodes()) {
+    for (int displayRow = FixedRows(); displayRow < RowCount(); ++displayRow)
+      if (IsNode(displayRow) && NodeState(displayRow)) recontract.RealNodes.push_back(DisplToRealRow(displayRow));
+    if (!recontract.RealNodes.empty()) {
+      const int oldRowCount = RowCount();
+      const int realTop = ARect.Top >= 0 && ARect.Top < oldRowCount ? DisplToRealRow(ARect.Top) : -1;
+      const int realAfter =
+          ARect.Bottom + 1 >= 0 && ARect.Bottom + 1 < oldRowCount ? DisplToRealRow(ARect.Bottom + 1) : -1;
+      const bool toEnd = ARect.Bottom >= oldRowCount - 1;
+      ExpandAll();
+      if (realTop >= 0) ARect.Top = RealToDisplRow(realTop);
+      if (toEnd) ARect.Bottom += RowCount() - oldRowCount;
+      else if (realAfter >= 0) ARect.Bottom = RealToDisplRow(realAfter) - 1;
+    }
+  }
   const int h = FSaveHiddenCells ? FNumHidden : 0;
   const QChar d = FDelimiter.isNull() ? QChar(u',') : FDelimiter;
   QString out;

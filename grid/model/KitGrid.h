@@ -475,6 +475,8 @@ class TKitStringGrid : public TBaseGrid,
   void SetAllWideCells(int c, int r, const QString& Value) { SetCellByRealRow(c, r, Value); }
   QString WideCells(int c, int r) { return GetCellEx(c, r); }
   void SetWideCells(int c, int r, const QString& Value) { SetCellEx(c, r, Value); }
+  // The text of a shown cell: display column, display row.
+  QString DisplayCell(int DisplayCol, int DisplayRow) { return GetCellEx(RealColIndex(DisplayCol), DisplayRow); }
   QString RealCells(int c, int r) { return GetCellEx(RealColIndex(c), r); }
   void SetRealCells(int c, int r, const QString& Value) { SetCellEx(RealColIndex(c), r, Value); }
   QString OriginalCells(int c, int r);
@@ -1004,6 +1006,14 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
+  // The index of a display row in the per-row selection list (RowSelect):
+  // its real row with RowSelectPersistent, else the display row itself.
+  // (Row check boxes and column 0 under HotmailRowSelect keep their state
+  // in that list at the real row.)
+  int RowSelectIndex(int DisplayRow) const;
+  // Whether a display row is picked: by the per-row selection list under
+  // DisjunctRowSelect, else by the selection rectangle.
+  bool DisplayRowSelected(int DisplayRow);
   // The stored cells of a hidden real row (texts with their cell records as
   // objects), nullptr for a row that is not hidden.
   TStrings* GetHiddenRowStrings(int ARealRow) const;
@@ -1141,10 +1151,12 @@ class TKitStringGrid : public TBaseGrid,
   void ClearSelection();
   void AddRow();
   void AddColumn() { InsertCols(ColCount(), 1); }
-  // Removes display rows through the row removal: with UpdateCellControls
-  // (a removal) the per-row lists, hidden-row records and cell controls
-  // follow and records left in the block are freed; without it the block's
-  // records are handed over by the caller and only the references go.
+  // Removes display rows for good: the block's cell records (and objects
+  // the grid owns) are freed and the per-row lists and hidden-row records
+  // after it move up, whatever UpdateCellControls says; UpdateCellControls
+  // decides only whether the block's cell controls go and the others move
+  // up with their rows. A caller that wants to keep a record takes it out
+  // of its cell (SetGridObject(c, r, nullptr)) first.
   void DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellControls);
   void RemoveRowList(TIntList* RowList);
   void RemoveDuplicates(int ACol, bool DoCase);
@@ -2496,6 +2508,9 @@ class TKitStringGrid : public TBaseGrid,
   // Removes display rows (ascending) as RemoveRows does: records freed,
   // rows and lists closed up, the current row kept where it can stay.
   void RemoveDisplayRows(const std::vector<int>& Rows);
+  // Removes the real columns behind the given display columns, one by one
+  // from the right; hidden columns between them stay.
+  void RemoveDisplayCols(const std::vector<int>& DisplayCols);
   // Puts the current row back (or as near as the grid allows) after rows
   // left or entered the store.
   void RestoreCurrentRow(int ARow, int ATopRow);

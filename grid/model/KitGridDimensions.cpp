@@ -290,7 +290,7 @@ void TKitStringGrid::SetCurrentCell(const QString& AValue) {
 void TKitStringGrid::GetCurrentEditText(const QString& Value) {
   int bc = 0, br = 0;
   if (ResolveBaseCell(GetRealCol(), Row(), bc, br)) TBaseGrid::SetEditText(Col(), Row(), Value);
-  else TBaseGrid::SetEditText(bc, br, Value);
+  else TBaseGrid::SetEditText(DisplColIndex(bc), br, Value);  // bc is real, the edit text's column shown
 }
 
 bool TKitStringGrid::IsWideCell(int c, int r) { return GetCellEx(c, r).startsWith(WideTextPrefix); }

@@ -62,6 +62,15 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
   if (Changed && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
 
+int TKitStringGrid::RowSelectIndex(int DisplayRow) const {
+  return FMouseActions->RowSelectPersistent() ? DisplToRealRow(DisplayRow) : DisplayRow;
+}
+
+bool TKitStringGrid::DisplayRowSelected(int DisplayRow) {
+  if (!FMouseActions->DisjunctRowSelect()) return GetRowSelect(DisplayRow);
+  return GetRowSelect(RowSelectIndex(DisplayRow));
+}
+
 void TKitStringGrid::SetRowSelect(int ARow, bool Value) {
   const int all = RowCount() + NumHiddenRows();
   const bool onlyFixed = RowCount() <= FixedRows();
@@ -80,8 +89,7 @@ void TKitStringGrid::SelectRows(int RowIndex, int RCount) {
   if (!FMouseActions->DisjunctRowSelect()) {
     SetSelection(MakeGridRect(RawFixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1));
   } else {
-    for (int r = RowIndex; r < RowIndex + RCount && r < RowCount(); ++r)
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+    for (int r = RowIndex; r < RowIndex + RCount && r < RowCount(); ++r) SetRowSelect(RowSelectIndex(r), true);
   }
   if (!FRowIndicator->Empty()) RepaintCol(0);
 }
@@ -90,8 +98,7 @@ void TKitStringGrid::UnSelectRows(int RowIndex, int RCount) {
   if (!FMouseActions->DisjunctRowSelect()) return;
   if (RowIndex < 0) GridError(kInvalidRowAccessed);
   RCount = std::min(RCount, RowCount() - RowIndex);
-  for (int r = RowIndex; r < RowIndex + RCount; ++r)
-    SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, false);
+  for (int r = RowIndex; r < RowIndex + RCount; ++r) SetRowSelect(RowSelectIndex(r), false);
 }
 
 void TKitStringGrid::SelectAll() { SelectRows(FixedRows(), RowCount() - FixedRows()); }
@@ -121,7 +128,7 @@ bool TKitStringGrid::SelectionToRowSelect(bool ClearOthers) {
   for (int r = FixedRows(); r < RowCount(); ++r) {
     const bool inside = r >= s.Top && r <= s.Bottom;
     if (!inside && !ClearOthers) continue;
-    const int target = FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r;
+    const int target = RowSelectIndex(r);
     bool changed = false;
     SetRowSelectEntry(target, inside, changed);
     any = any || changed;
@@ -279,12 +286,11 @@ bool TKitStringGrid::RowEnabled(int ARow) const {
 
 void TKitStringGrid::SetRowEnabled(int ARow, bool Value) {
   if (ARow < 0 || ARow >= AllRowCount()) GridError(kInvalidRowAccessed);
-  // ARow is a real row, the current row a display row: the current row
-  // moves to the first enabled one.
+  // ARow is a real row; the current row a display row.
   if (!IsHiddenRow(ARow) && RealToDisplRow(ARow) == Row()) {
-    for (int r = FixedRows(); r < RowCount(); ++r)
-      if (r != Row() && RowEnabled(DisplToRealRow(r))) {
-        SetRowEx(r);
+    for (int displayRow = FixedRows(); displayRow < RowCount(); ++displayRow)
+      if (displayRow != Row() && RowEnabled(DisplToRealRow(displayRow))) {
+        SetRowEx(displayRow);
         break;
       }
   }
