@@ -1005,6 +1005,87 @@ TEST_F(GridCoordinateModel, RandomStepsAgreeWithTheReference) {
   }
   EXPECT_GE(total, 10000);
 }
+// --- faults the walk found, one by one ------------------------------------------
+
+namespace {
+
+// Rows A..E under a fixed row, a fixed column holding the names.
+std::unique_ptr<TKitStringGrid> NamedRows(int Count) {
+  auto g = NewGrid();
+  g->SetFixedCols(1);
+  g->SetFixedRows(1);
+  g->SetColCount(4);
+  g->SetRowCount(Count + 1);
+  for (int r = 1; r <= Count; ++r) g->SetCells(0, r, QString(QChar(u'A' + r - 1)));
+  return g;
+}
+
+// The names of the rows marked modified and disabled, in real order.
+QString Marks(TKitStringGrid& g) {
+  QString modified, disabled;
+  for (int r = 1; r < g.TotalRowCount(); ++r) {
+    if (g.RowModified(r)) modified += g.AllGridCells(0, r);
+    if (!g.RowEnabled(r)) disabled += g.AllGridCells(0, r);
+  }
+  return modified + u"/"_qs + disabled;
+}
+
+}  // namespace
+
+TEST(GridCoordinateFaults, SwapRowsTakesTheMarksAlong) {
+  struct TCase {
+    const char* Name;
+    int Hidden;  // a real row hidden first; 0: none
+    int A, B;    // the display rows swapped
+  };
+  const std::vector<TCase> cases = {{"nothing hidden", 0, 2, 4}, {"a row hidden above", 1, 1, 3},
+                                    {"a row hidden between", 3, 2, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NamedRows(5);
+    g->SetRowModified(2, true);   // B
+    g->SetRowEnabled(4, false);   // D
+    if (c.Hidden > 0) g->HideRow(c.Hidden);
+    const QString a = g->Cells(0, c.A), b = g->Cells(0, c.B);
+    const QString before = Marks(*g);
+    g->SwapRows(c.A, c.B);
+    EXPECT_EQ(g->Cells(0, c.A), b);
+    EXPECT_EQ(g->Cells(0, c.B), a);
+    EXPECT_EQ(Marks(*g), before.contains(u'/') ? QStringLiteral("B/D") : before);
+  }
+}
+
+TEST(GridCoordinateFaults, MovingEveryRowKeepsTheFixedRow) {
+  for (const int to : {2, 3, 4}) {
+    SCOPED_TRACE(to);
+    auto g = NamedRows(3);
+    g->MoveRows(1, to, 3);
+    EXPECT_EQ(g->FixedRows(), 1);
+    EXPECT_EQ(g->RowCount(), 4);
+    EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(u""_qs), u"ABC"_qs);
+  }
+}
+
+TEST(GridCoordinateFaults, FilterItemsFollowInsertedAndRemovedColumns) {
+  auto g = NamedRows(4);
+  const char* values[] = {"x", "y", "x", "x"};
+  for (int r = 1; r <= 4; ++r) g->SetCells(3, r, QString::fromLatin1(values[r - 1]));
+  g->Filter()->Add(3, u"x"_qs, foNONE);
+  g->ApplyFilter();
+  ASSERT_EQ(gridtest::ColumnTexts(*g, 0).join(u""_qs), u"ACD"_qs);
+  g->InsertCols(1, 2);
+  EXPECT_EQ(g->Filter()->Items(0)->Column(), 5) << "the item follows its column";
+  g->RemoveCols(2, 1);
+  EXPECT_EQ(g->Filter()->Items(0)->Column(), 4);
+  // A further level tests the rows by the first item's column too.
+  g->SetCells(4, 2, u"y"_qs);
+  g->Filter()->Add(0, u"!A"_qs, foAND);
+  g->ApplyFilter();
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(u""_qs), u"D"_qs) << "C fails the first item's column now, A the new item";
+  g->RemoveAllFilters();
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(u""_qs), u"ABCD"_qs);
+}
+
 // Found by the model walk and left to the editor's owners: after Delete
 // over a range of cells on a scrolled grid, the current cell set by the
 // program and typed into keeps its old (empty) text: the editor opens, the
