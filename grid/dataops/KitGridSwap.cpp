@@ -138,6 +138,16 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
       if (TCellProperties* rec = FindCellProperties(Index, r)) rec->SetOwnerCol(Index);
       if (TCellProperties* rec = FindCellProperties(Index2, r)) rec->SetOwnerCol(Index2);
     }
+    // Hidden rows keep their cells in their records, over all columns: they
+    // change places there too.
+    for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
+      TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items();
+      if (cells == nullptr) continue;
+      while (cells->Count() <= std::max(Index, Index2)) cells->Add(QString());
+      cells->Exchange(Index, Index2);
+      if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index))) rec->SetOwnerCol(Index);
+      if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index2))) rec->SetOwnerCol(Index2);
+    }
     // Index and Index2 are real columns; widths are kept by display column
     // (a hidden column's in its remembered width).
     const auto widthOf = [this](int realCol) {

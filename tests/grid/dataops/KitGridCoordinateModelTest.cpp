@@ -53,15 +53,6 @@ namespace {
 // equal values.
 const QStringList kCoordWords{u"ant"_qs, u"bee"_qs, u"cat"_qs, u"ant pie"_qs, u"dog"_qs, u"elk"_qs, u"fox"_qs, QString()};
 
-// Operations whose mending another change brings; the model leaves them
-// out until then.
-constexpr bool kWaitBlockMoves = false;  // a block of rows moved with rows hidden
-constexpr bool kWaitSortMarks = false;   // the marks of a sort with rows hidden
-constexpr bool kWaitReplace = false;     // Replace with rows hidden
-constexpr bool kWaitEditor = false;      // the editor with columns hidden
-constexpr bool kWaitColRemoval = false;  // removing columns with columns hidden
-constexpr bool kWaitDelete = false;      // Delete with columns hidden
-
 struct TCoordRow {
   QStringList Cells;  // by real column; column 0 holds the row's identity
   bool Hidden = false;  // by HideRow
@@ -132,6 +123,7 @@ class TCoordModel {
         {2, &TCoordModel::Unfilter},    {2, &TCoordModel::Replace},      {2, &TCoordModel::FindAll},
         {3, &TCoordModel::Check},       {3, &TCoordModel::CheckBySpace}, {3, &TCoordModel::Mark},
         {2, &TCoordModel::Enable},      {1, &TCoordModel::Csv},          {1, &TCoordModel::BinStream},
+        {4, &TCoordModel::NarrowDown},  {1, &TCoordModel::SwapColumns},  {1, &TCoordModel::RemoveUnSelectedRows},
     };
     int total = 0;
     for (const auto& s : steps) total += s.first;
@@ -180,8 +172,9 @@ class TCoordModel {
       return QStringLiteral("%1 fixed columns and %2 fixed rows").arg(g.FixedCols()).arg(g.FixedRows());
     if (g.NumHiddenColumns() != hiddenCols)
       return QStringLiteral("%1 hidden columns, the reference %2").arg(g.NumHiddenColumns()).arg(hiddenCols);
-    if (g.FilterLevel() != int(FItems.size()))
-      return QStringLiteral("filter level %1, the reference %2").arg(g.FilterLevel()).arg(FItems.size());
+    if (g.FilterLevel() != int(FItems.size()) + FNarrowLevels)
+      return QStringLiteral("filter level %1, the reference %2").arg(g.FilterLevel()).arg(FItems.size() + FNarrowLevels);
+    if (g.IsNarrowDown() != (FNarrowLevels > 0)) return QStringLiteral("narrowing down %1").arg(g.IsNarrowDown());
     for (size_t i = 0; i < FItems.size() && int(i) < g.Filter()->Count(); ++i)
       if (g.Filter()->Items(int(i))->Column() != FItems[i].Column)
         return QStringLiteral("filter item %1 tests real column %2, the reference %3")
@@ -307,7 +300,7 @@ class TCoordModel {
   }
   QString RandomWord() { return kCoordWords[int(FRng.bounded(kCoordWords.size()))]; }
   QString NewId() { return QStringLiteral("r%1").arg(++FIds); }
-  bool Filtered() const { return !FItems.empty(); }
+  bool Filtered() const { return !FItems.empty() || FNarrowLevels > 0; }
 
   // The check state of a shown row as the grid answers it.
   bool ShownChecked(int DisplayRow) {
@@ -352,7 +345,7 @@ class TCoordModel {
   bool Edit(QString& Done) {
     const std::vector<int> shown = ShownRows();
     const std::vector<int> dcs = TextDisplayCols();
-    if (shown.empty() || dcs.empty() || (kWaitEditor && FGrid->NumHiddenColumns() > 0)) return false;
+    if (shown.empty() || dcs.empty()) return false;
     TKitStringGrid& g = *FGrid;
     const int d = PickEnabled(shown);
     if (d < 0) return false;
@@ -380,7 +373,7 @@ class TCoordModel {
   bool DeleteKey(QString& Done) {
     const std::vector<int> shown = ShownRows();
     const std::vector<int> cols = ShownCols();
-    if (shown.empty() || cols.size() < 2 || (kWaitDelete && FGrid->NumHiddenColumns() > 0)) return false;
+    if (shown.empty() || cols.size() < 2) return false;
     TKitStringGrid& g = *FGrid;
     // A rectangle of text cells: Delete takes a check box away with its
     // cell, which the model leaves out.
@@ -406,7 +399,7 @@ class TCoordModel {
 
   bool MoveRows(QString& Done) {
     const int n = int(ShownRows().size());
-    if (n < 2 || (kWaitBlockMoves && FGrid->NumHiddenRows() > 0)) return false;
+    if (n < 2) return false;
     const int from = Pick(1, n), count = Pick(1, std::min(4, n - from + 1));
     const int to = Pick(1, n);
     if (to == from) return false;
@@ -471,7 +464,7 @@ class TCoordModel {
 
   bool MoveColumn(QString& Done) {
     const std::vector<int> cols = ShownCols();
-    if (cols.size() < 3) return false;
+    if (cols.size() < 3 || FNarrowLevels > 0) return false;
     const int from = Pick(1, int(cols.size()) - 1), to = Pick(1, int(cols.size()) - 1);
     if (from == to) return false;
     Done = QStringLiteral("MoveColumn(%1, %2)").arg(from).arg(to);
@@ -525,9 +518,10 @@ class TCoordModel {
 
   bool RemoveCols(QString& Done) {
     // The column of boxes stays; two text columns at least.
+    if (FNarrowLevels > 0) return false;
     std::vector<int> candidates;
     for (int c : TextRealCols()) candidates.push_back(c);
-    if (candidates.size() < 3 || (kWaitColRemoval && FGrid->NumHiddenColumns() > 0)) return false;
+    if (candidates.size() < 3) return false;
     const int rc = Pick(candidates);
     // A column of data stays in view beside the fixed one.
     if (Filters(rc) || (!FCols[size_t(rc)].Hidden && ShownCols().size() <= 2)) return false;
@@ -539,7 +533,8 @@ class TCoordModel {
 
   bool RemoveSelectedCols(QString& Done) {
     const std::vector<int> cols = ShownCols();
-    if (TextRealCols().size() < 3 || (kWaitColRemoval && FGrid->NumHiddenColumns() > 0)) return false;
+    if (FNarrowLevels > 0) return false;
+    if (TextRealCols().size() < 3) return false;
     const std::vector<int> dcs = TextDisplayCols();
     if (dcs.empty()) return false;
     const int dc = Pick(dcs);
@@ -585,7 +580,7 @@ class TCoordModel {
   }
 
   bool InsertCols(QString& Done) {
-    if (FCols.size() >= 9) return false;
+    if (FCols.size() >= 9 || FNarrowLevels > 0) return false;
     const std::vector<int> cols = ShownCols();
     const int dc = Pick(1, int(cols.size()));
     Done = QStringLiteral("InsertCols(%1, 1)").arg(dc);
@@ -675,11 +670,6 @@ class TCoordModel {
                      .arg(old[i].Cells[0], FRows[i].Cells[0]);
         return true;
       }
-    if (kWaitSortMarks && FGrid->NumHiddenRows() > 0)
-      for (size_t i = 0; i < FRows.size(); ++i) {
-        FRows[i].Modified = FGrid->RowModified(int(i) + 1);
-        FRows[i].Enabled = FGrid->RowEnabled(int(i) + 1);
-      }
     const std::vector<int> after = ShownRows();
     for (size_t i = 1; i < after.size(); ++i) {
       const QString& a = FRows[size_t(after[i - 1])].Cells[rc];
@@ -698,7 +688,7 @@ class TCoordModel {
 
   bool Filter(QString& Done) {
     const std::vector<int> text = TextRealCols();
-    if (text.empty() || FItems.size() >= 3) return false;
+    if (text.empty() || FItems.size() >= 3 || FNarrowLevels > 0) return false;
     const int rc = Pick(text);
     // One word (an expression reads a space as "and").
     QString word = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
@@ -724,7 +714,7 @@ class TCoordModel {
   }
 
   bool Unfilter(QString& Done) {
-    if (FItems.empty()) return false;
+    if (FItems.empty() || FNarrowLevels > 0) return false;
     if (FRng.bounded(3) == 0) {
       Done = u"RemoveAllFilters"_qs;
       FGrid->RemoveAllFilters();
@@ -740,8 +730,80 @@ class TCoordModel {
     return true;
   }
 
+  // Typing into a narrow-down box: a character more hides the shown rows
+  // whose cell lacks the text (any case) as a level of its own; one less
+  // takes the last level back; an empty box ends the narrow-down.
+  bool NarrowDown(QString& Done) {
+    TKitStringGrid& g = *FGrid;
+    if (!FItems.empty()) return false;
+    if (FNarrowLevels == 0) {
+      std::vector<int> candidates;
+      for (int rc : TextRealCols())
+        for (int i : ShownRows())
+          if (!FRows[size_t(i)].Cells[rc].isEmpty()) candidates.push_back(rc * 1000 + i);
+      if (candidates.empty()) return false;
+      const int pick = Pick(candidates);
+      FNarrowCol = pick / 1000;
+      FNarrowWord = FRows[size_t(pick % 1000)].Cells[FNarrowCol].toUpper();
+      FNarrowText.clear();
+    }
+    const int kind = int(FRng.bounded(4));
+    if (FNarrowLevels > 0 && kind == 0) {
+      Done = QStringLiteral("NarrowDown('') on real column %1").arg(FNarrowCol);
+      g.NarrowDown(QString(), FNarrowCol);
+      for (TCoordRow& r : FRows) r.Level = 0;
+      FNarrowLevels = 0;
+      return true;
+    }
+    if (FNarrowLevels > 1 && kind == 1) {
+      FNarrowText.chop(1);
+      Done = QStringLiteral("NarrowDown('%1') on real column %2").arg(FNarrowText).arg(FNarrowCol);
+      g.NarrowDown(FNarrowText, FNarrowCol);
+      for (TCoordRow& r : FRows)
+        if (r.Level == FNarrowLevels) r.Level = 0;
+      --FNarrowLevels;
+      return true;
+    }
+    if (FNarrowText.size() >= FNarrowWord.size()) return false;
+    const QString text = FNarrowText + FNarrowWord[FNarrowText.size()];
+    std::vector<int> failing;
+    const std::vector<int> shown = ShownRows();
+    for (int i : shown)
+      if (!FRows[size_t(i)].Cells[FNarrowCol].contains(text, Qt::CaseInsensitive)) failing.push_back(i);
+    if (failing.size() >= shown.size()) return false;
+    Done = QStringLiteral("NarrowDown('%1') on real column %2").arg(text).arg(FNarrowCol);
+    g.NarrowDown(text, FNarrowCol);
+    FNarrowText = text;
+    ++FNarrowLevels;
+    for (int i : failing) FRows[size_t(i)].Level = FNarrowLevels;
+    return true;
+  }
+
+  bool SwapColumns(QString& Done) {
+    // Two text columns, by real index; the filter keeps its columns.
+    const std::vector<int> text = TextRealCols();
+    if (text.size() < 2 || Filtered()) return false;
+    const int a = Pick(text), b = Pick(text);
+    if (a == b || FCols[size_t(a)].Hidden != FCols[size_t(b)].Hidden) return false;
+    Done = QStringLiteral("SwapColumns(real %1, real %2)").arg(a).arg(b);
+    FGrid->SwapColumns(a, b);
+    for (TCoordRow& r : FRows) r.Cells.swapItemsAt(a, b);
+    return true;
+  }
+
+  bool RemoveUnSelectedRows(QString& Done) {
+    const std::vector<int> shown = ShownRows();
+    if (shown.size() < 6 || Filtered()) return false;
+    const int t = Pick(1, int(shown.size())), b = Pick(t, std::min(int(shown.size()), t + 8));
+    Done = QStringLiteral("RemoveUnSelectedRows outside display rows %1 .. %2").arg(t).arg(b);
+    SelectCells(1, t, 1, b);
+    FGrid->RemoveUnSelectedRows();
+    for (int d = int(shown.size()); d >= 1; --d)
+      if (d < t || d > b) FRows.erase(FRows.begin() + shown[size_t(d - 1)]);
+    return true;
+  }
+
   bool Replace(QString& Done) {
-    if (kWaitReplace && FGrid->NumHiddenRows() > 0) return false;
     const QString from = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
     const QString to = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))] + u"s"_qs;
     const bool hiddenRows = FRng.bounded(2) == 1;
@@ -951,6 +1013,11 @@ class TCoordModel {
   std::vector<TCoordItem> FItems;  // one a filter level
   int FBoxCol = -1;
   int FIds = 0;
+  // The narrow-down: its column, the word it types, the text typed so far
+  // (one filter level a character).
+  int FNarrowCol = -1;
+  QString FNarrowWord, FNarrowText;
+  int FNarrowLevels = 0;
   QString FFault;
   testsupport::TempDir FDir;
 };
@@ -1052,6 +1119,21 @@ TEST(GridCoordinateFaults, SwapRowsTakesTheMarksAlong) {
     EXPECT_EQ(g->Cells(0, c.A), b);
     EXPECT_EQ(g->Cells(0, c.B), a);
     EXPECT_EQ(Marks(*g), before.contains(u'/') ? QStringLiteral("B/D") : before);
+  }
+}
+
+TEST(GridCoordinateFaults, SwapColumnsSwapsTheCellsOfHiddenRowsToo) {
+  auto g = NamedRows(4);
+  for (int r = 1; r <= 4; ++r) {
+    g->SetCells(1, r, QStringLiteral("one%1").arg(r));
+    g->SetCells(3, r, QStringLiteral("three%1").arg(r));
+  }
+  g->HideRow(2);
+  g->SwapColumns(1, 3);
+  g->UnHideRowsAll();
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(g->Cells(1, r), QStringLiteral("three%1").arg(r)) << r;
+    EXPECT_EQ(g->Cells(3, r), QStringLiteral("one%1").arg(r)) << r;
   }
 }
 
