@@ -230,8 +230,11 @@ void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Sepa
     while (to > from && Text[to - 1].unicode() <= 32) --to;
     return Text.mid(from, to - from);
   };
-  for (int r = FixedRows(); r < RowCount(); ++r)
-    SetCellEx(realCol1, r, trimmed(GetCellEx(realCol1, r) + Separator + GetCellEx(realCol2, r)));
+  // Every row, hidden ones included (by real row): the removal below takes
+  // column 2 out of hidden rows as well.
+  for (int realRow = FixedRows(); realRow < TotalRowCount(); ++realRow)
+    SetCellByRealRow(realCol1, realRow,
+                     trimmed(GetCellByRealRow(realCol1, realRow) + Separator + GetCellByRealRow(realCol2, realRow)));
   RemoveCols(realCol2, 1);
 }
 

@@ -155,6 +155,9 @@ void TKitStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
 
 void TKitStringGrid::ClearRows(int RowIndex, int RCount) {
   if (RowCount() == 0 || ColCount() == 0 || RCount <= 0) return;
+  // The whole row over the real columns (ColCount() + FNumHidden of them):
+  // the clearing rule must not map them as display columns.
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
   ClearRect(0, RowIndex, ColCount() + FNumHidden - 1, RowIndex + RCount - 1);
 }
 
@@ -165,6 +168,7 @@ void TKitStringGrid::ClearCols(int ColIndex, int CCount) {
 
 void TKitStringGrid::ClearNormalRows(int RowIndex, int RCount) {
   if (RowCount() == 0 || ColCount() == 0 || RCount <= 0) return;
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), RowIndex, ColCount() + FNumHidden - FFixedRightCols - 1, RowIndex + RCount - 1);
 }
 
@@ -175,6 +179,7 @@ void TKitStringGrid::ClearNormalCols(int ColIndex, int CCount) {
 
 void TKitStringGrid::ClearNormalCells() {
   if (RawFixedCols() == 0 && HasNodes()) RemoveAllNodes();
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), FixedRows(), ColCount() + FNumHidden - FFixedRightCols - 1,
             RowCount() - FFixedFooters - 1);
 }
@@ -188,7 +193,11 @@ void TKitStringGrid::Clear() {
   // A header cell being edited is finished first.
   StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
-  if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  if (RowCount() > 0 && ColCount() > 0) {
+    // Every real column, hidden ones included, whatever SaveHiddenCells says.
+    const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
+    ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  }
   ClearBeyondCounts();
   SearchInc.clear();
   if (FNumHidden > 0) Invalidate();

@@ -454,4 +454,42 @@ TEST(GridRowsColsRules, MergeColsTrimsBlanksAndControlCharactersOnly) {
   }
 }
 
+TEST(GridRowsColsRules, ClearingWholeRowsEmptiesHiddenColumnsWithSaveHiddenCells) {
+  const struct {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Act;
+    QString Row0After, Row1After;  // real order, hidden columns included
+  } cases[] = {
+      {"Clear", [](TKitStringGrid& g) { g.Clear(); }, QString(), QString()},
+      {"ClearRows", [](TKitStringGrid& g) { g.ClearRows(1, 1); }, u"ABCD"_qs, QString()},
+      {"ClearNormalRows", [](TKitStringGrid& g) { g.ClearNormalRows(1, 1); }, u"ABCD"_qs, QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = LetterColumns(4);
+    g->HideColumn(1);
+    g->SetSaveHiddenCells(true);
+    c.Act(*g);
+    EXPECT_EQ(RealRow0(*g), c.Row0After);
+    QString row1;
+    for (int col = 0; col < g->ColCount() + g->NumHiddenColumns(); ++col) row1 += g->Cells(col, 1);
+    EXPECT_EQ(row1, c.Row1After);
+    EXPECT_TRUE(g->SaveHiddenCells());
+  }
+}
+
+TEST(GridRowsColsRules, MergeColsJoinsTheCellsOfHiddenRowsToo) {
+  auto g = LetterColumns(3);
+  g->SetRowCount(3);
+  g->SetCells(0, 2, u"x"_qs);
+  g->SetCells(1, 2, u"y"_qs);
+  g->HideRow(1);
+  g->MergeCols(0, 1, u"+"_qs);
+  g->UnHideRowsAll();
+  EXPECT_EQ(g->Cells(0, 0), u"A+B"_qs);
+  EXPECT_EQ(g->Cells(0, 1), u"a+b"_qs);
+  EXPECT_EQ(g->Cells(0, 2), u"x+y"_qs);
+  EXPECT_EQ(g->Cells(1, 1), u"c"_qs);
+}
+
 }  // namespace gridcoordtest
