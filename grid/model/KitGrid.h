@@ -1758,7 +1758,9 @@ class TKitStringGrid : public TBaseGrid,
   bool FilterDropDownMultiCol() const { return FFilterDropDownMultiCol; }
   void SetFilterDropDownMultiCol(bool Value) { FFilterDropDownMultiCol = Value; }
   bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
-  void SetFilterDropDownAuto(bool Value) { FFilterDropDownAuto = Value; }
+  // On change: repaints; switched on, the fixed rows stay also when a
+  // filter leaves no row; switched off, the value list empties.
+  void SetFilterDropDownAuto(bool Value);
   bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
   void SetFilterDropDownCheck(bool Value) { FFilterDropDownCheck = Value; }
   // The text of the check list's first entry that checks or unchecks every
@@ -1766,7 +1768,8 @@ class TKitStringGrid : public TBaseGrid,
   const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
   void SetFilterDropDownCheckUnCheckAll(const QString& Value) { FFilterDropDownCheckUnCheckAll = Value; }
   int FilterDropDownRow() const { return FFilterDropDownRow; }
-  void SetFilterDropDownRow(int Value) { FFilterDropDownRow = Value; }
+  // A fixed row only (a loading grid takes any row); repaints on change.
+  void SetFilterDropDownRow(int Value);
   bool FilterIncremental() const { return FFilterIncremental; }
   void SetFilterIncremental(bool Value) { FFilterIncremental = Value; }
   int FilterLevel() const { return FFilterLevel; }
