@@ -21,6 +21,10 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   const TValueRestore<bool> enhanced(FEnhRowColMove, true);
   // The arrangement before the first move is the original order.
   if (FColumnOrder->Count() == 0) SetColumnOrder();
+  // Merged group header and summary rows are split for the move and merged
+  // again after it.
+  const bool remerge = FGroupColumn >= 0 && (FGrouping->MergeHeader() || FGrouping->MergeSummary());
+  if (remerge) SplitGroupRows();
   // With nodes, the node caption stays in the first normal column.
   if (ToIndex == FixedCols() && HasNodes() && FGroupColumn >= FixedCols()) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
@@ -30,6 +34,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
     }
   }
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
+  if (remerge) MergeGroupRows();
 }
 
 void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
