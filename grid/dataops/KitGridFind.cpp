@@ -278,10 +278,9 @@ void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoin
     for (FindNext(next); !kitgrid::IsNoCell(next); FindNext(next)) ++Count;
   }
   if (FindParams.Contains(fnAutoGoto)) {
-    if (!kitgrid::IsNoCell(First)) {
-      SetCol(std::min(First.X, ColCount() - 1));
-      SetRow(First.Y);
-    }
+    // The first match becomes current as Find makes it: a real row (found
+    // with fnIncludeHiddenRows) goes to its display row.
+    if (!kitgrid::IsNoCell(First)) FindGotoCell(First.X, First.Y);
     FindScrollStep();
   }
   ExportNotification(kitgrid::IsNoCell(First) ? esExportDone : esExportFail, -1);
