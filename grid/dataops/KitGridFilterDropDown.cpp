@@ -472,6 +472,10 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
     BeforeFilter();
     SetFilterActive(true);
     FilterDone();
+  } else if (FFilterActive) {
+    // The last value unchecked: no filter is left to keep rows out (with
+    // AutoFilterUpdate the filter is off already).
+    SetFilterActive(false);
   }
   list->Invalidate();
 }

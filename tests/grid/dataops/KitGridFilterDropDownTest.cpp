@@ -205,6 +205,26 @@ TEST_F(FilterDropDownTest, TheCheckListFiltersByEveryCheckedValue) {
   vcltest::Key(VK_ESCAPE);
 }
 
+TEST_F(FilterDropDownTest, UncheckingTheLastValueShowsEveryRowAgain) {
+  for (const bool autoUpdate : {true, false}) {
+    SCOPED_TRACE(autoUpdate);
+    Grid->SetAutoFilterUpdate(autoUpdate);
+    Grid->SetFilterDropDownCheck(true);
+    ClickGlyph(2);
+    ASSERT_TRUE(Open());
+    ClickCheck(u"Leeds"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Names(), u"a,d"_qs);
+    ClickCheck(u"Leeds"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Filter()->Count(), 0);
+    EXPECT_FALSE(Grid->FilterActive());
+    EXPECT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}
+
 TEST_F(FilterDropDownTest, PickingInOneColumnKeepsOrDropsTheOthersFilter) {
   for (const bool multiCol : {true, false}) {
     SCOPED_TRACE(multiCol);
