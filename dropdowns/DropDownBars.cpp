@@ -12,7 +12,10 @@
 
 // --- TKitButtonAppearance -------------------------------------------------------
 
-TKitButtonAppearance::TKitButtonAppearance() : FFont(std::make_unique<TFont>()) { FFont->SetHeight(-11); }
+TKitButtonAppearance::TKitButtonAppearance() : FFont(std::make_unique<TFont>()) {
+  FFont->SetName(QStringLiteral("MS Sans Serif"));
+  FFont->SetHeight(-11);
+}
 TKitButtonAppearance::~TKitButtonAppearance() = default;
 
 void TKitButtonAppearance::SetGradient(TGradientDirection Value) {
@@ -82,6 +85,7 @@ void TKitButtonAppearance::Assign(TPersistent* Source) {
 TKitButton::TKitButton(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 23, 22);
   SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks});
+  Font()->SetName(QStringLiteral("MS Sans Serif"));
 }
 
 TKitButton::~TKitButton() {
@@ -391,6 +395,24 @@ void TKitBar::BuildButtons() {
   ArrangeButtons();
 }
 
+void TKitBar::UpdateButtons() {
+  for (int i = 0; i < FButtons.Count(); ++i) {
+    TKitButton* button = FButtons.Items(i);
+    if (FDropDown) {
+      button->SetAppearance(FDropDown->ButtonAppearance());
+      button->SetImages(FDropDown->Images());
+    }
+    if (FDropDown && i < ButtonCollectionCount()) {
+      THeaderButton* item = ButtonItem(i);
+      button->SetCaption(item->Caption());
+      button->SetImageIndex(item->ImageIndex());
+      button->SetEnabled(item->Enabled());
+    }
+    button->AdjustSize();
+  }
+  ArrangeButtons();
+}
+
 void TKitBar::ArrangeButtons() {
   if (FButtons.Count() == 0) return;
   const TRect a = ButtonArea();
@@ -448,6 +470,16 @@ void TKitBar::Paint() {
       else
         canvas->FillRect(TRect(client.Left, client.Top, client.Right, client.Top + bw));
     }
+    // A light inner edge: the bar's rectangle short of the line towards
+    // the content, in the border colour mixed with white.
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(dropdowns::MixColors(a->BorderColor(), 0xFFFFFF, 20));
+    canvas->Brush()->SetStyle(bsClear);
+    if (FFooter)
+      canvas->Rectangle(TRect(client.Left, client.Top + bw, client.Right, client.Bottom));
+    else
+      canvas->Rectangle(TRect(client.Left, client.Top, client.Right, client.Bottom - bw));
+    canvas->Brush()->SetStyle(bsSolid);
   }
   TRect r(client.Left + bw, client.Top + bw, client.Right - bw, client.Bottom - bw);
   if (a->ImageIndex() >= 0 && FImages) {

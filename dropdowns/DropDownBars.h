@@ -203,6 +203,10 @@ class TKitBar : public TCustomControl {
   virtual void BuildButtons();
   virtual void ClearButtons();
   virtual void ArrangeButtons();
+  // Refreshes the existing buttons in place: appearance and images, and
+  // caption, image index and enabled state from their collection items;
+  // each sized to its content again, then arranged.
+  virtual void UpdateButtons();
   // Where the buttons go.
   virtual TRect ButtonArea() const = 0;
   // The caption's rectangle of the last painting (for tests and members).

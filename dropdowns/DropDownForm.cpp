@@ -17,6 +17,7 @@ TF_MESSAGE_MAP(TDropDownForm, TPopupForm) {
   return {
       TF_MESSAGE(WM_ACTIVATE, WMActivate),
       TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_SIZING, WMSizing),
       TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
       TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),
   };
@@ -52,6 +53,13 @@ void TDropDownForm::WMSize(TMessage& Message) {
   Inherited<TPopupForm>(Message);
   Invalidate();
   if (OnSize) OnSize(this);
+}
+
+// The user drags the pop-up's size (the footer's grip): the default
+// handling, then OnSizing, before the new size is applied.
+void TDropDownForm::WMSizing(TMessage& Message) {
+  Inherited<TPopupForm>(Message);
+  if (OnSizing) OnSizing(this);
 }
 
 void TDropDownForm::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }

@@ -201,6 +201,8 @@ void TKitCustomDropDown::SetEditType(TDropDownEditType Value) {
     SetFloatValue(0);
   else if (Value == etHex && kind != 0 && kind != 5)
     SetIntValue(0);
+  // A float chosen at design time shows two decimals unless told otherwise.
+  if (Value == etFloat && FPrecision == 0 && ComponentState().Contains(csDesigning)) SetPrecision(2);
 }
 
 void TKitCustomDropDown::SetPrecision(int Value) {
@@ -326,8 +328,10 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   auto decimalRules = [&]() -> bool {
     const QString selected = SelText();
     if (ch == dropdowns::DecimalSeparator()) {
-      const bool hasDot = dot >= 0 && !(FEditType == etFloat && selected.contains(dropdowns::DecimalSeparator()));
-      if (hasDot || FPrecision == 0) {
+      // A float whose selection holds the separator takes a new one in its
+      // place (the selection is replaced), whatever the precision.
+      const bool replacesOwn = FEditType == etFloat && selected.contains(dropdowns::DecimalSeparator());
+      if (!replacesOwn && (dot >= 0 || FPrecision == 0)) {
         if (FPrecision > 0) {
           if (FEditType == etMoney && wholeSelected) {
             SetText(QStringLiteral("0"));
@@ -481,8 +485,14 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
     case VK_HOME:
       if (FPrefix.isEmpty()) return false;
       if (shift) {
-        SetSelStart(start);
-        SetSelLength(end - start);
+        // The whole value, anchored at its end with the caret at its
+        // start: Shift+Right then shrinks it from the left.
+        if (HandleAllocated()) {
+          SendMessage(Handle(), EM_SETSEL, WPARAM(end), LPARAM(start));
+        } else {
+          SetSelStart(start);
+          SetSelLength(end - start);
+        }
       } else {
         SetSelStart(start);
         SetSelLength(0);
@@ -582,18 +592,15 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
   if (MaxLength() > 0 && MaxLength() < clip.size() + value.size() - selLength) return;
   auto onlyOf = [&](auto&& Pred) { return std::all_of(candidate.begin(), candidate.end(), Pred); };
   const int kind = dropdowns::ClassifyNumber(candidate);
-  bool taken = false;
   switch (FEditType) {
     case etString:
     case etPassword:
       SetText(candidate);
-      taken = true;
       break;
     case etNumeric:
       if (kind == 0 && (FSigned || !candidate.contains(u'-'))) {
         SetText(candidate);
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etFloat:
@@ -603,43 +610,39 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
         SetText(candidate);
         SetFloatValue(FloatValue());
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etUppercase:
       SetText(candidate.toUpper());
-      taken = true;
       break;
     case etLowerCase:
       SetText(candidate.toLower());
-      taken = true;
       break;
     case etMixedCase:
       SetText(ToProperCase(candidate));
-      taken = true;
       break;
     case etAlphaNumeric:
       if (onlyOf([](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); })) {
         SetText(candidate);
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etValidChars:
       if (onlyOf([this](QChar c) { return FValidChars.contains(c); })) {
         SetText(candidate);
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etRange:
     case etHex:
       break;
   }
+  // The selection computed for the paste is applied also when the type
+  // refused it.
   const int length = int(Text().size());
   if (FEditType == etMoney && length > 3) {
     SelectAll();
-  } else if (taken) {
+  } else {
     SetSelStart(int(FPrefix.size()) + std::min(selectLength > 0 ? selectFrom : caretAfter, length));
     SetSelLength(std::min(selectLength, length));
   }

@@ -116,6 +116,9 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
 
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedColor;
+  // Paints the items of the list style instead of the list (Sender: the
+  // picker); attached to the list each time it opens.
+  TSelectorDrawItemEvent OnDrawColor;
 
  protected:
   virtual void BuildListSelector();
@@ -123,6 +126,9 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   virtual void BuildSpectrum();
   virtual void BuildDiscreteSelector();
   void BuildPopup() override;
+  // The four contents go with the pop-up window (their parent): the
+  // picker forgets them, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void DockContent() override;
   void MeasurePopup() override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dropdowns/DropDownHelpers.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitStyles.h"
 #include "platform/win32/Gdi.h"
@@ -120,6 +121,11 @@ void TKitDetailDropDown::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TKitDetailDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
 void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
@@ -131,6 +137,12 @@ void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
 }
 
 // --- pop-up ------------------------------------------------------------------------
+
+void TKitDetailDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+}
 
 void TKitDetailDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
@@ -257,6 +269,12 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
     int y = r.Top + (r.Height() - imageH) / 2;
     if (FImageVAlign == taAlignTop) y = r.Top;
     if (FImageVAlign == taAlignBottom) y = r.Bottom - imageH;
+    // A bitmap is drawn with its automatic transparency (the colour of its
+    // bottom-left pixel), as pictures of items are.
+    if (auto* bitmap = dynamic_cast<TBitmap*>(picture)) {
+      bitmap->SetTransparentMode(tmAuto);
+      bitmap->SetTransparent(true);
+    }
     if (hasPicture) Canvas->Draw(x, y, picture);
     else FImages->Draw(Canvas, x, y, item->ImageIndex(), true);
     r.Left += imageW + 4;
@@ -347,10 +365,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
   }
   const Word pressed = Key;
   TKitCustomDropDown::KeyDown(Key, Shift);
-  if (pressed == VK_ESCAPE) {
-    const int index = FItems->IndexOf(Text());
-    if (index >= 0) SetItemIndex(index);
-  }
+  // Escape leaves the item that the text names, or none (which clears the
+  // text) when it names none.
+  if (pressed == VK_ESCAPE) SetItemIndex(FItems->IndexOf(Text()));
 }
 
 void TKitDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
@@ -403,7 +420,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       }
       break;
     default:
-      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
         FLookup += QChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);

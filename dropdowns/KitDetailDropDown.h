@@ -96,6 +96,8 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void SelectPrevious();
 
   void SetComponentStyle(TVDXStyle AStyle) override;
+  // The framework's, then the open list's item appearance takes the style.
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void OpenPopup() override;
   void ClosePopup(bool Cancel) override;
 
@@ -107,6 +109,9 @@ class TKitDetailDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void MeasurePopup() override;
   void PopupResized(TObject* Sender) override;

@@ -129,6 +129,7 @@ class TDropDownForm : public TPopupForm {
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void WMActivate(TMessage& Message);
   void WMSize(TMessage& Message);
+  void WMSizing(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void CMDialogKey(TMessage& Message);
 
@@ -151,6 +152,7 @@ class TDropDownForm : public TPopupForm {
 class TKitDropDownSpeedButton : public TSpeedButton {
  public:
   TF_DECLARE_MESSAGES(TKitDropDownSpeedButton)
+  TF_DECLARE_PUBLISHED(TKitDropDownSpeedButton)
   explicit TKitDropDownSpeedButton(TComponent* AOwner);
 
   TButtonStyle ButtonStyle() const { return FButtonStyle; }
@@ -197,6 +199,7 @@ class TKitDropDownSpeedButton : public TSpeedButton {
 class TDropDownEditButton : public TWinControl {
  public:
   TF_DECLARE_MESSAGES(TDropDownEditButton)
+  TF_DECLARE_PUBLISHED(TDropDownEditButton)
   explicit TDropDownEditButton(TComponent* AOwner);
   ~TDropDownEditButton() override;
 
@@ -209,6 +212,9 @@ class TDropDownEditButton : public TWinControl {
   void SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
   QString ButtonCaption() const { return FButton->Caption(); }
   void SetButtonCaption(const QString& Value) { FButton->SetCaption(Value); }
+  // The number of images side by side in Glyph (the speed button's).
+  int NumGlyphs() const { return FButton->NumGlyphs(); }
+  void SetNumGlyphs(int Value) { FButton->SetNumGlyphs(Value); }
 
   // Colours of the coloured look (clNone: not coloured).
   TColor ButtonColor = clNone;
@@ -445,6 +451,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 
   QString Version() const;
   double DpiScale() const { return FScale; }
+  // The least height of the edit: its font's text height and a quarter of
+  // the smaller of that and the screen's default font's (the edit is
+  // raised to it when it lays its button out).
+  int MinimumHeight();
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
@@ -496,6 +506,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   virtual void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
   virtual void ContentKeyPress(TObject* Sender, QChar& Key);
   virtual void PopupResized(TObject* Sender) {}
+  // A hook nothing calls; members may use it.
+  virtual void SpareHook() {}
   virtual void MouseWheelDown() {}
   virtual void MouseWheelUp() {}
   virtual void PaintEmptyText(TCanvas* Canvas);

@@ -259,6 +259,11 @@ TF_MESSAGE_MAP(TCustomKitGridDropDown, TKitCustomDropDown) {
   };
 }
 
+void TCustomKitGridDropDown::CreateWnd() {
+  TKitCustomDropDown::CreateWnd();
+  if (Designing()) SetComponentStyle(tsCustom);
+}
+
 bool TCustomKitGridDropDown::Designing() const { return ComponentState().Contains(csDesigning); }
 
 std::unique_ptr<TCustomKitGridDropDown::TDropDownItems> TCustomKitGridDropDown::CreateItems(TPersistent* AOwner) {
@@ -592,24 +597,27 @@ void TCustomKitGridDropDown::LoadFromDropDown() {
   UpdateWordWrapRowHeights();
 }
 
-// With a word-wrapping column every item row is as high as its wrapped
-// texts (and images) in those columns need, at least 24 pixels.
+// With a word-wrapping column every data row is as high as its wrapped
+// texts (and images) in those columns need, at least 24 pixels: the
+// items' texts, or without items the texts the program put in the grid.
 void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
   TKitColGrid* g = FKitColGrid;
-  if (!g || g->Parent() != Popup() || !FUseItems || FDropDownRowHeight <= 0) return;
+  if (!g || g->Parent() != Popup()) return;
   std::vector<int> wrapped;
   for (int c = 0; c < FColumns->Count(); ++c)
     if (FColumns->Items(c)->Wordwrap()) wrapped.push_back(c);
   if (wrapped.empty()) return;
   TCanvas* canvas = g->Canvas();
   const int fixed = g->FixedRows();
-  for (int i = 0; i < FItems->Count() && i + fixed < g->RowCount(); ++i) {
-    const TDropDownItem* item = FItems->Items(i);
+  const int rows = FUseItems ? FItems->Count() : g->RowCount() - fixed;
+  for (int i = 0; i < rows && i + fixed < g->RowCount(); ++i) {
+    const TDropDownItem* item = FUseItems ? FItems->Items(i) : nullptr;
     int height = 24;
     for (int c : wrapped) {
-      if (item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
-      if (c >= item->Text()->Count()) continue;
-      const QString text = item->Text()->Strings(c);
+      if (item && item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
+      if (item && c >= item->Text()->Count()) continue;
+      if (!item && c >= g->ColCount()) continue;
+      const QString text = item ? item->Text()->Strings(c) : g->Cells(c, i + fixed);
       canvas->Font()->Assign(FColumns->Items(c)->Font());
       RECT r{0, 0, FColumns->Items(c)->Width(), 500};
       DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &r,
@@ -763,6 +771,11 @@ void TCustomKitGridDropDown::PreparePopup() {
     sort->SetShow(FSorting != gsNone);
     sort->SetIndexShow(FSorting == gsMultiColumn);
     FBalloonInit = false;
+    // The end of a block of the grid's focus (a drag it started) lets the
+    // pop-up react to its activation again.
+    g->OnEndBlockFocus = [this](TObject*) {
+      if (Popup()) Popup()->SetBlockActivate(false);
+    };
     g->OnSelectCell = nullptr;
     g->OnSelect = [this](TObject* S) { GridSelect(S); };
     WireGridEvents();

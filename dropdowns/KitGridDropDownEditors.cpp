@@ -219,6 +219,7 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
 // The members' shared overrides
 
 #define TF_GRID_DROPDOWN_DEFINE(Class, Base, MapBase)                                                      \
+  TF_PUBLISHED(Class, TComponent) { return TPublished<Class>(); }                                   \
   TF_MESSAGE_MAP(Class, MapBase) {                                                                   \
     return {                                                                                        \
         TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),                                            \
@@ -501,4 +502,17 @@ void RegisterGridDropDownEditors() {
   RegisterDropDownEditor(edImagePickerDropDown, Make<TGridImageDropDown>);
   RegisterDropDownEditor(edKitGridDropDown, Make<TGridKitGridDropDown>);
   RegisterDropDownEditor(edControlDropDown, Make<TGridControlDropDown>);
+  // The drop-down editor classes by name for component streaming; a name
+  // already registered is left as it is.
+  const TClassInfo* const classes[] = {
+      ClassInfo<TGridTrackbarDropDown>(),   ClassInfo<TGridMemoDropDown>(),        ClassInfo<TGridCalculatorDropDown>(),
+      ClassInfo<TGridTimepickerDropDown>(), ClassInfo<TGridDetailPickerDropDown>(), ClassInfo<TGridGridDropDown>(),
+      ClassInfo<TGridColorDropDown>(),      ClassInfo<TGridImageDropDown>(),
+  };
+  for (const TClassInfo* info : classes) {
+    try {
+      RegisterClass(info);
+    } catch (const Exception&) {
+    }
+  }
 }

@@ -115,6 +115,7 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
 #define TF_GRID_DROPDOWN_WRAPPER(Class, Base)                                \
  public:                                                                     \
   TF_DECLARE_MESSAGES(Class)                                                 \
+  TF_DECLARE_PUBLISHED(Class)                                                \
   explicit Class(TComponent* AOwner);                                        \
   ~Class() override;                                                         \
                                                                              \

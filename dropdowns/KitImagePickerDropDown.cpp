@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "dropdowns/DropDownHelpers.h"
 #include "platform/win32/WinUser.h"
 
 // --- items -------------------------------------------------------------------------
@@ -133,12 +134,23 @@ void TKitImagePickerDropDown::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TKitImagePickerDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
 void TKitImagePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
 }
 
 // --- pop-up ----------------------------------------------------------------------------
+
+void TKitImagePickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+}
 
 void TKitImagePickerDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
@@ -261,7 +273,9 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
     FList->SetItemIndex(FList->ItemHot());
     handled = true;
   }
-  if (!handled) Inherited<TKitCustomDropDown>(Message);
+  // The framework's keys run also after the hot item was taken (Enter
+  // closes, OnKeyDown, ReturnIsTab).
+  Inherited<TKitCustomDropDown>(Message);
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool nowOpen = DroppedDown() && FList;
   switch (key) {
@@ -307,7 +321,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       }
       break;
     default:
-      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
         FLookup += QChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);

@@ -86,6 +86,8 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   void SelectPrevious();
 
   void SetComponentStyle(TVDXStyle AStyle) override;
+  // The framework's, then the open list's item appearance takes the style.
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void ClosePopup(bool Cancel) override;
   TKitCustomItemSelector* List() const { return FList; }
 
@@ -95,6 +97,9 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void MeasurePopup() override;
   void MouseWheelDown() override;

@@ -23,6 +23,12 @@ TF_MESSAGE_MAP(TKitTrackBarDropDown, TKitCustomDropDown) {
   };
 }
 
+void TKitTrackBarDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FTrackBar = nullptr;
+}
+
 void TKitTrackBarDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (FTrackBar || !Popup()) return;
@@ -148,6 +154,12 @@ TKitMemoDropDown::TKitMemoDropDown(TComponent* AOwner)
 }
 
 TKitMemoDropDown::~TKitMemoDropDown() { FLines->OnChange = nullptr; }
+
+void TKitMemoDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FMemo = nullptr;
+}
 
 void TKitMemoDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();

@@ -41,6 +41,9 @@ class TKitTrackBarDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   int GetEmptyValue() const override { return FMin; }
   void Change() override;
@@ -88,6 +91,9 @@ class TKitMemoDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
   void Change() override;

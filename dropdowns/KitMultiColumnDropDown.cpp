@@ -387,7 +387,8 @@ void TKitColGrid::PaintCell(int ACol, int ARow, TRect R, TGridDrawState AState) 
       canvas->LineTo(R.Right - d + 1, R.Bottom - d);
     }
     if (vert) {
-      const int x = R.Right - d;
+      // Right to left the line stands one pixel further right.
+      const int x = R.Right - d + (UseRightToLeftAlignment() ? 1 : 0);
       canvas->MoveTo(x, R.Bottom - d);
       canvas->LineTo(x, R.Top - d);
     }
@@ -583,6 +584,12 @@ void TKitMultiColumnDropDown::MouseWheelDown() { SelectNext(); }
 void TKitMultiColumnDropDown::MouseWheelUp() { SelectPrevious(); }
 
 // --- the pop-up ------------------------------------------------------------------------
+
+void TKitMultiColumnDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FKitColGrid = nullptr;
+}
 
 void TKitMultiColumnDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();

@@ -35,8 +35,22 @@ TKitTimePickerDropDown::TKitTimePickerDropDown(TComponent* AOwner)
   FInternalCall = false;
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
+  // Dropped on a form in the designer: the colours of the form's styler
+  // (and its font with a light style); the stored style stays custom.
+  const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();
+  if (ComponentState().Contains(csDesigning) && !ownerState.Contains(csReading) &&
+      !ownerState.Contains(csLoading)) {
+    const TVDXStyle style = GetFormStylerStyle(this, tsOffice2019White);
+    SetComponentStyle(style);
+    if (IsLightStyle(style)) SetParentFont(true);
+  }
   SetComponentStyle(tsCustom);
   BuildPopup();
+}
+
+void TKitTimePickerDropDown::CreateWnd() {
+  TKitCustomDropDown::CreateWnd();
+  if (ComponentState().Contains(csDesigning)) SetComponentStyle(tsCustom);
 }
 
 TKitTimePickerDropDown::~TKitTimePickerDropDown() = default;
@@ -186,6 +200,14 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 // --- pop-up ------------------------------------------------------------------------
+
+void TKitTimePickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FPanelCtrl = nullptr;
+  FKitWatch = nullptr;
+  FDateTimePicker = nullptr;
+}
 
 void TKitTimePickerDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();

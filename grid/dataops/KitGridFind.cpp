@@ -114,11 +114,18 @@ void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
   }
   if (MouseActions()->DisjunctRowSelect()) {
     ClearRowSelect();
-    SetRowSelect(row, true);
+    SetRowSelect(RowSelectIndex(row), true);
     SetRow(row);
   } else {
     SetRow(row);
-    SetCol(std::min(ACol, ColCount() - 1));
+    // A real column when hidden columns were searched: its display column,
+    // or the current one when the found column is hidden.
+    int col = ACol;
+    if (FFindParams.Contains(fnIncludeHiddenColumns)) {
+      if (IsHiddenColumn(ACol)) return;
+      col = RealToDisplCol(ACol);
+    }
+    SetCol(std::min(col, ColCount() - 1));
   }
 }
 
@@ -278,9 +285,14 @@ void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoin
     for (FindNext(next); !kitgrid::IsNoCell(next); FindNext(next)) ++Count;
   }
   if (FindParams.Contains(fnAutoGoto)) {
-    // The first match becomes current as Find makes it: a real row (found
-    // with fnIncludeHiddenRows) goes to its display row.
-    if (!kitgrid::IsNoCell(First)) FindGotoCell(First.X, First.Y);
+    // First names a real row (column) when hidden rows (columns) were
+    // searched: the step to the cell converts as Find's does.
+    if (!kitgrid::IsNoCell(First)) {
+      const TFindParameters kept = FFindParams;
+      FFindParams = FindParams;
+      FindGotoCell(First.X, First.Y);
+      FFindParams = kept;
+    }
     FindScrollStep();
   }
   ExportNotification(kitgrid::IsNoCell(First) ? esExportDone : esExportFail, -1);

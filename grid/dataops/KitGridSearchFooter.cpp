@@ -233,11 +233,10 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   } else {
     settings->SetResultPos(1);
     edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
-    // Searching hidden rows answers a real row; a row still hidden has no
-    // place to scroll to.
-    int displayRow = found.Y;
-    if (params.Contains(fnIncludeHiddenRows)) displayRow = IsHiddenRow(found.Y) ? -1 : RealToDisplRow(found.Y);
-    if (displayRow >= 0) SearchFooterScrollTo(displayRow);
+    // With hidden rows searched the found row is a real row: the view
+    // scrolls to where it is shown (a row still hidden has no place).
+    if (!params.Contains(fnIncludeHiddenRows)) SearchFooterScrollTo(found.Y);
+    else if (!IsHiddenRow(found.Y)) SearchFooterScrollTo(RealToDisplRow(found.Y));
   }
   SearchFooterShowResult();
 }

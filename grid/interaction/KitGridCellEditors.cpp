@@ -13,11 +13,21 @@
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
-TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
+TF_PUBLISHED(TGridCombo, TComponent) {
+  return TPublished<TGridCombo>().Event("OnReturnKey", &TGridCombo::OnReturnKey);
+}
 TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
 TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
-TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
-TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
+TF_PUBLISHED(TGridEditBtn, TComponent) {
+  return TPublished<TGridEditBtn>()
+      .Boolean("StopEditAfterClick", &TGridEditBtn::StopEditAfterClick, &TGridEditBtn::SetStopEditAfterClick)
+      .Default(false);
+}
+TF_PUBLISHED(TGridDateTimePicker, TComponent) {
+  return TPublished<TGridDateTimePicker>()
+      .Integer("MinimumWidth", &TGridDateTimePicker::MinimumWidth, &TGridDateTimePicker::SetMinimumWidth)
+      .Default(-1);
+}
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
 TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
@@ -528,6 +538,7 @@ void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
   const char16_t k = Key.unicode();
+  if (k == 13 && OnReturnKey) OnReturnKey(this);
   if (k == 27 || k == 13 || k == 9) {
     Key = QChar();
     return;
@@ -1062,11 +1073,6 @@ TDateParts PartsOf(TDateTime Value) {
   return p;
 }
 
-int DaysOf(int Y, int M) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return M == 2 && IsLeapYear(Y) ? 29 : kDays[std::clamp(M, 1, 12) - 1];
-}
-
 // The field a digit changed can take no further digit: its value times ten
 // lies beyond the field's largest. A first digit that may still be followed
 // by another ("1" of a day) leaves the field where it is.
@@ -1083,7 +1089,7 @@ void TGridDatePicker::KeyPress(QChar& Key) {
   // Once the digit is in, the next field takes the typing when the one
   // typed into is complete (the last field of a date keeps it).
   QMetaObject::invokeMethod(
-      Widget(),
+      DeferredCalls(),
       [this, saved] {
         if (!Focused()) return;
         const TDateParts now = PartsOf(DateTime());
@@ -1093,7 +1099,10 @@ void TGridDatePicker::KeyPress(QChar& Key) {
                  (now.S != saved.S && FieldComplete(now.S, 59));
         } else {
           const bool day = now.D != saved.D, month = now.M != saved.M, year = now.Y != saved.Y;
-          const bool complete = (day && FieldComplete(now.D, DaysOf(now.Y, now.M))) ||
+          // A day waits for a second digit whatever the month ("3" of a
+          // day in February may begin 31, which the picker then refuses,
+          // rather than send the "1" on into the year).
+          const bool complete = (day && FieldComplete(now.D, 31)) ||
                                 (month && !day && FieldComplete(now.M, 12)) || (year && !day && !month);
           if (!Format().isEmpty()) {
             const QChar last = Format().back().toLower();
@@ -1183,7 +1192,11 @@ TF_MESSAGE_MAP(TGridDateTimePicker, TKitDateTimePicker) {
 }
 
 TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
-    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {
+  // Tab moves from the date part to the time part, and from the time part
+  // on to the grid's next cell.
+  SetGridTabhandling(true);
+}
 
 void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
   if (ClaimsEditKey(Word(Message.WParam))) {
@@ -1202,7 +1215,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     Key = 0;
     SetDateTime(grid->FOriginalDateTime);
+    // The cell keeps its own text (a rewrite in the editor's format would
+    // drop what the format leaves out, such as the seconds).
+    FCancelled = true;
     grid->HideInplaceEdit();
+    FCancelled = false;
     FocusGrid();
     return;
   }
@@ -1212,6 +1229,19 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     FocusGrid();
     if (grid->Navigation()->AdvanceOnEnter())
       grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+    return;
+  }
+  // Tab from the time part, or Shift with Tab, PgUp, PgDn or End from the
+  // date part, leaves the editor (the value stored as by Enter) for the
+  // next (previous) cell; any other Tab moves between the two parts.
+  const bool timeFocused = TimePicker() && TimePicker()->HandleAllocated() && TimePicker()->Focused();
+  const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+  const bool onlyShift = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+  if ((Key == VK_TAB && grid->EditorWantsTab() && timeFocused && plain) || (onlyShift && !timeFocused)) {
+    Key = 0;
+    grid->HideInplaceEdit();
+    FocusGrid();
+    grid->AdvanceToNextEdit(Shift.Contains(ssShift));
     return;
   }
   TKitDateTimePicker::KeyDown(Key, Shift);

@@ -14,11 +14,13 @@
 #include <QPalette>
 #include <QWidget>
 #include <QtGlobal>
+#include <cmath>
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
@@ -140,7 +142,7 @@ void DatePickerStyleCalendar(TGridDatePicker* Picker) {
   Picker->Perform(DTM_SETMCSTYLE, 0, LPARAM(Picker->CalendarStyles()));
   if (!Picker->HandleAllocated()) return;
   QMetaObject::invokeMethod(
-      Picker->Widget(),
+      Picker->DeferredCalls(),
       [Picker] {
         TPickerCalendar* calendar = Picker->Calendar();
         QWidget* window = calendar != nullptr && Picker->DroppedDown() ? calendar->Window() : nullptr;
@@ -230,8 +232,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   FEditing = true;
   FSpecialEditor = true;
   FEditActive = true;
-  // 2.
-  TRect r = CellRect(ACol, ARow);
+  // 2. The cell where it is painted (mirrored right to left).
+  TRect r = ClientOf(*this, CellRect(ACol, ARow));
+  if (UseRightToLeftAlignment()) r.Left += 1;
   const int w = r.Right - r.Left - 1;
   const int h = r.Bottom - r.Top - 1;
   const int rc = DisplToRealCol(ACol);
@@ -424,7 +427,15 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (FEditControl == edTimeEdit) {
         TDateTime t = 0;
         picker->SetKind(dtkTime);
-        picker->SetTime(!text.isEmpty() && TryStrToTime(text, t) ? t : Now());
+        // The cell's time on a day of the picker's range (today when it may):
+        // not on whatever day the date editor held last.
+        if (text.isEmpty() || !TryStrToTime(text, t)) t = Now();
+        TDateTime day = std::trunc(Date());
+        if (picker->MinDate() != 0 && day < std::trunc(picker->MinDate())) day = std::trunc(picker->MinDate());
+        if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
+        const TDateTime time = std::fabs(t - std::trunc(t));
+        picker->SetDateTime(day < 0 ? day - time : day + time);
+        picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
         picker->SetVisible(true);
@@ -437,6 +448,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(dtkDate);
       picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
+      // Typing starts in the first field, whichever field the last edit
+      // ended in.
+      picker->SelectField(0);
       GetEditorProp(rc, ARow, nullptr);
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -456,9 +470,13 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
-      if (picker->MinimumWidth() >= 0 && w < picker->MinimumWidth()) {
-        width = picker->MinimumWidth();
-        if (left + width > ClientWidth()) left = r.Left + w - width;
+      // A cell too narrow for the date and the time side by side gets an
+      // editor wide enough for both (MinimumWidth, else what the parts
+      // need), kept inside the grid.
+      const int least = picker->MinimumWidth() >= 0 ? picker->MinimumWidth() : picker->WidthForParts();
+      if (w < least) {
+        width = least;
+        if (left + width > ClientWidth()) left = std::max(0, r.Left + w - width);
       }
       picker->SetBounds(left, r.Top, width, picker->Height() < h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -605,7 +623,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     FEditMode = false;
     close(FEditDate);
   } else if (kind == edDateTimeEdit) {
-    SetEditorCellText(rc, ARow, value);
+    if (!FEditDateTime || !FEditDateTime->Cancelled()) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDateTime);
   } else if (kind == edButton) {

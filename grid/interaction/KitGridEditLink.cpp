@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/win32/WindowPlacement.h"
 
@@ -214,6 +215,13 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // A value of this edit was rejected before: the editor opens again on
+  // its cell instead of the key moving on.
+  if (!grid->LastValidation()) {
+    grid->FLastValidation = true;
+    grid->ShowInplaceEdit();
+    return;
+  }
   if (Key == VK_ESCAPE) {
     Key = 0;
     return;
@@ -273,7 +281,9 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   }
   link->SetGrid(this);
   link->SetEditCell(TPoint(realCol, row));
-  TRect r = CellRect(col, row);
+  // The cell where it is painted (mirrored right to left).
+  TRect r = ClientOf(*this, CellRect(col, row));
+  if (UseRightToLeftAlignment()) r.Left += 1;
   TWinControl* parent = this;
   if (link->EditStyle() == esPopup) {
     if (link->AutoPopupWidth()) link->SetPopupWidth(r.Right - r.Left);
@@ -290,12 +300,11 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
       form->OnDeactivate = [link](TObject* Sender) { link->FormExit(Sender); };
       link->SetPopupForm(form);
     }
-    TPoint at;
+    // A coordinate left at -1 follows the cell, on the screen as the set
+    // one is.
     const TPoint cellAt = ClientToScreen(TPoint(r.Left, r.Top));
-    at.X = link->PopupLeft() != -1 ? link->PopupLeft() : cellAt.X;
-    at.Y = link->PopupTop() != -1 ? link->PopupTop() : (link->PopupLeft() != -1 ? r.Top : cellAt.Y);
-    if (link->PopupLeft() != -1 && link->PopupTop() == -1) at.Y = r.Top;
-    if (link->PopupLeft() == -1 && link->PopupTop() != -1) at.X = r.Left;
+    const TPoint at(link->PopupLeft() != -1 ? link->PopupLeft() : cellAt.X,
+                    link->PopupTop() != -1 ? link->PopupTop() : cellAt.Y);
     const int w = int(std::lround(link->PopupWidth() * FDPIScale));
     const int h = int(std::lround(link->PopupHeight() * FDPIScale));
     form->SetBounds(at.X, at.Y, w, h);

@@ -18,6 +18,7 @@
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Scheduler.h"
 
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
@@ -267,7 +268,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
     movedRows = Row() - oldRow;
   }
   bool hookHandled = false;
-  SpareHook5(hookHandled);
+  SpareHook5(movedRows, hookHandled);
   if (hookHandled) Message.Result = 1;
   if (FUseScrollStyles) {
     const int chosen = Row();
@@ -277,7 +278,6 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
       SetRow(chosen);
     }
   }
-  (void)movedRows;
   return hookHandled || FUseScrollStyles;
 }
 
@@ -454,6 +454,22 @@ TCursor kitgridcursors::Shown(int Id) {
 
 // ---------------------------------------------------------------------------
 // Timers
+
+void TKitStringGrid::StopGridTimers() {
+  TScheduler& s = TScheduler::Instance();
+  for (uint64_t* id : {&FScrollTimer, &FDragTimer, &FToolBarLeaveTimer}) {
+    if (*id != 0) s.Stop(*id);
+    *id = 0;
+  }
+  FScrollSteps = 0;
+  FDragScrollDirection = 0;
+  if (HandleAllocated()) {
+    for (const UINT_PTR id : {GridTimerID, PanTimerID, MoveTimerID}) KillTimer(Handle(), id);
+    FGridTimerID = 0;
+  }
+  // Calls the grid deferred to the event loop are not made any more.
+  FDeferredCalls.reset();
+}
 
 void TKitStringGrid::StartGridTimer() {
   if (!HandleAllocated()) return;

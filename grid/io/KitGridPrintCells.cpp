@@ -336,7 +336,11 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     SetPrintFont(FCellFont.get(), G.FFontscalefactor);
     int kind = 0;
     QString text = CellText(c, Row, kind);
-    // Background.
+    // Background. Where the cell's left or top line is off, the fill
+    // reaches twice the pen width further, over the place of the missing
+    // line, so that no unprinted strip stays between the cell and its
+    // neighbour (narrowing the fill there would leave one two pen widths
+    // wide).
     TRect bg = cr;
     const int pw = std::max(1, pen.Width());
     if (!flags.Contains(cbLeft)) bg.Left -= 2 * pw;

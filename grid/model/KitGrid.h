@@ -20,6 +20,7 @@
 // Columns are real (hidden columns counted) where the members say so; while
 // no column or row can be hidden the real and display indexes coincide.
 
+#include <QObject>
 #include <QString>
 #include <QHash>
 #include <QStringList>
@@ -61,6 +62,13 @@ class ITKitStringGridSelect {
  public:
   virtual ~ITKitStringGridSelect() = default;
   virtual void SelectionChange(int ACol, int ARow) = 0;
+};
+// A cell-validation service a grid may hold besides its OnCellValidate
+// handler: asked after the handler, it may reject the value or change it.
+class IVDXCellValidate {
+ public:
+  virtual ~IVDXCellValidate() = default;
+  virtual void ValidateCell(int ACol, int ARow, bool& Valid, QString& Value) = 0;
 };
 class THTMLHintWindow;
 class THeaderDragButton;
@@ -731,6 +739,11 @@ class TKitStringGrid : public TBaseGrid,
   TCellType CellTypes(int ACol, int ARow) { return GetCellType(ACol, ARow); }
   bool IsEmpty(int ACol, int ARow) { return GetCellEmpty(ACol, ARow); }
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+  // The graphic that holds the cell's own marker, comment and angle: the
+  // cell's graphic, made when Create is on and the cell has none. In the row
+  // check box column of HotmailRowSelect it is the cell's own, never the row
+  // check box that every row of that column shares.
+  TCellGraphic* OwnCellGraphic(int ACol, int ARow, bool Create);
   bool RemoveCellGraphic(int ACol, int ARow);
   bool RemoveCellGraphicType(int ACol, int ARow, TCellType CellType);
   bool HasCellType(int ACol, int ARow, TCellTypes Types);
@@ -1006,10 +1019,12 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
-  // The index of a display row in the per-row selection list (RowSelect):
-  // its real row with RowSelectPersistent, else the display row itself.
-  // (Row check boxes and column 0 under HotmailRowSelect keep their state
-  // in that list at the real row.)
+  // Whether the per-row selection list (RowSelect) is kept by real row:
+  // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
+  // column 0 keep their state in that list at the real row.
+  bool RowSelectByRealRow() const;
+  // The index of a display row in the per-row selection list: its real row
+  // when the list is kept by real row, else the display row itself.
   int RowSelectIndex(int DisplayRow) const;
   // Whether a display row is picked: by the per-row selection list under
   // DisjunctRowSelect, else by the selection rectangle.
@@ -1398,14 +1413,18 @@ class TKitStringGrid : public TBaseGrid,
   virtual void CanAddRow(bool& CanAdd);
   virtual void CanAddCol(bool& CanAdd);
   virtual void CanInsertRow(int ARow, bool& CanInsert);
-  virtual void SpareHook5(bool& Flag) { Flag = true; }
+  // After a wheel step moved the current row by RowsMoved rows; Flag
+  // (True by default) marks the wheel message handled.
+  virtual void SpareHook5(int RowsMoved, bool& Flag) { Flag = true; }
   virtual void AppendRow() { SetRowCount(RowCount() + 1); }
   virtual void ExpandSelectionToMerged();
   // A press in cell-selector mode (FCellSelectorMode), instead of every
   // other press handling.
   virtual void SpareHook6(int ACol, int ARow) {}
   virtual void EditorFocusLost() {}
-  virtual void SpareHook7() {}
+  // The rectangle a press on the select-all corner is about to select; the
+  // hook may change it.
+  virtual void SpareHook7(TGridRect& Rect) {}
   virtual void SpareHook8(TObject* Sender) {}
   virtual void GetDesignMode(TObject* Sender, bool& IsDesigning);
   virtual void InvalidateGrid(TObject* Sender) { Invalidate(); }
@@ -1474,7 +1493,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
   virtual bool ValidateCell(const QString& NewValue);
-  virtual bool ValidateCellWide(const QString& NewValue) { return true; }
+  virtual bool ValidateCellWide(const QString& NewValue);
   virtual void RemoveRowsEx(int RowIndex, int RCount);
   virtual void RemoveRows(int RowIndex, int RCount);
   virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
@@ -1550,6 +1569,8 @@ class TKitStringGrid : public TBaseGrid,
   // Owned objects and settings
 
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
+  // The floating footer panel's canvas; nil while the grid has no panel.
+  TCanvas* FooterCanvas() const;
   TSearchPanel* SearchPanel() const { return FSearchPanel; }
   TAutoColor* AutoColor() const { return FAutoColor.get(); }
   void SetAutoColor(TAutoColor* Value);
@@ -1674,6 +1695,8 @@ class TKitStringGrid : public TBaseGrid,
   bool URLFull() const { return FURLFull; }
   void SetURLFull(bool Value);
   TEditorType DefaultEditor() const { return FDefaultEditor; }
+  // A control-kind editor was opened and its end not yet processed.
+  bool EditActive() const { return FEditActive; }
   void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
   TPoint XYOffset() const { return FXYOffset; }
   void SetXYOffset(TPoint Value) { FXYOffset = Value; }
@@ -1806,13 +1829,13 @@ class TKitStringGrid : public TBaseGrid,
   int ScrollWidth() const { return FScrollWidth; }
   void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
-  void SetScrollProportional(bool Value) { FScrollProportional = Value; }
+  void SetScrollProportional(bool Value);
   bool ScrollSynch() const { return FScrollSynch; }
   void SetScrollSynch(bool Value) { FScrollSynch = Value; }
   TScrollHintType ScrollHints() const { return FScrollHints; }
   void SetScrollHints(TScrollHintType Value) { FScrollHints = Value; }
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
-  void SetScrollBarAlways(TScrollBarAlways Value) { FScrollBarAlways = Value; }
+  void SetScrollBarAlways(TScrollBarAlways Value);
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
   // Repaints when changed.
   void SetShowColumnNumbersAtDesign(bool Value);
@@ -2781,6 +2804,10 @@ class TKitStringGrid : public TBaseGrid,
   bool FOwnsObjects = false;
   int FOldRowSel = -1;
   bool FBlockCellChanging = false;
+  // The move under way asked the changing events already (the Enter
+  // advance, a press that starts an edit): the selection check that
+  // carries it out asks them no second time.
+  bool FDisableChange = false;
   mutable THiddenRowIndex FHiddenRowLookup;
   mutable bool FHiddenRowLookupValid = false;
   bool FRowSelectChanged = false;
@@ -3374,6 +3401,9 @@ class TKitStringGrid : public TBaseGrid,
 
  private:
   bool FCtl3DSyncPending = false;
+  // The context of the grid's deferred calls: freed with the grid, it
+  // takes the calls not yet made along.
+  std::unique_ptr<QObject> FDeferredCalls;
 
   // =========================================================================
   // The framework's drag over the grid (grid/interaction/KitGridScroll.cpp):
@@ -3870,6 +3900,11 @@ class TKitStringGrid : public TBaseGrid,
   // The characters an edValidChars cell takes.
   const QString& ValidChars() const { return FValidChars; }
   void SetValidChars(const QString& Value) { FValidChars = Value; }
+  // The edit mask of the text editor for every cell (OnGetEditMask may
+  // change it per cell).
+  const QString& EditMask() const { return FEditMask; }
+  void SetEditMask(const QString& Value) { FEditMask = Value; }
+  QString GetEditMask(int ACol, int ARow) override;
 
   // Opens the editor for the current cell (scrolled into view first).
   virtual void ShowInplaceEdit();
@@ -3924,6 +3959,12 @@ class TKitStringGrid : public TBaseGrid,
   // key and mouse steps track are declared there too.)
 
   TCellValidateEvent OnCellValidate;
+  // Validates the value of a wide cell (one whose text carries the wide
+  // marker) instead of OnCellValidate.
+  TCellValidateEvent OnCellValidateWide;
+  // The cell-validation service (not owned; nil: none).
+  IVDXCellValidate* CellValidate() const { return FICellValidate; }
+  void SetCellValidate(IVDXCellValidate* Value) { FICellValidate = Value; }
   TNotifyEvent OnEditingDone;
   TEditCellDoneEvent OnEditCellDone;
   TAutoAdvanceEvent OnAutoAdvance;
@@ -4077,6 +4118,7 @@ class TKitStringGrid : public TBaseGrid,
   void WMGridEditInvalid(TMessage& Message);
   // The rejected text back into the editor with the balloon.
   void ShowInvalidEntryBalloon();
+  void RestoreValidateDblClick();
   void PostGridMessage(const char* Name, int WParam, int LParam);
   // The clipboard shortcut keys; true when the key was one of them.
   bool ClipboardKey(Word Key, TShiftState Shift);
@@ -4104,10 +4146,27 @@ class TKitStringGrid : public TBaseGrid,
   QString FNewCellText;
   QString FInvalidCache;
   QString FEditText;
+  IVDXCellValidate* FICellValidate = nullptr;
+  // EditOnDblClickOnly as it was before a rejected value switched it off
+  // (so that the editor reopens without a double click); given back by
+  // the next validation that accepts or finds no change.
+  bool FValidateDblClick = false;
+  bool FValidateDblClickOwed = false;
   TEditorType FEditControl = edNormal;
   int FLastTabCol = -1;
   int FLastTabRow = -1;
   QString FValidChars;
+  QString FEditMask;
+  // The 8-bit characters an edValidChars cell takes while ValidChars is
+  // empty (none by default).
+  std::array<bool, 256> FValidCharSet{};
+  // Every "." typed into the text editor becomes the locale's decimal
+  // separator (not only the keypad's).
+  bool FForceDecimalSeparator = false;
+  bool IsValidEditChar(QChar Ch) const {
+    if (!FValidChars.isEmpty()) return FValidChars.contains(Ch);
+    return Ch.unicode() < 256 && FValidCharSet[Ch.unicode()];
+  }
   TKitGridCellSet FSelectedCellSet;
 
   // =========================================================================
@@ -4432,6 +4491,15 @@ class TKitStringGrid : public TBaseGrid,
   // The mouse left the grid: a shown tool bar goes unless the mouse is on
   // it.
   void PopupToolBarMouseLeave();
+  // After the pointer left the grid over the pop-up tool bar or the hover
+  // buttons: watches the pointer until it is back over the grid, or hides
+  // them once it is over neither.
+  void WatchToolBarLeave();
+  void ToolBarLeaveTick();
+  void StopToolBarLeaveWatch();
+  // Stops every timer the grid started (the grid is being freed).
+  void StopGridTimers();
+  uint64_t FToolBarLeaveTimer = 0;  // scheduler id of that watch
   void ShowPopupToolBarAt(int ACol, int ARow);
   void HidePopupToolBar();
   // WM_COMMAND from a child: passed on to it, then the editor change and the

@@ -8,6 +8,7 @@
 #include "gdiplus/KitHintInfo.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
@@ -577,7 +578,12 @@ void TKitStringGrid::EndUpdate() {
     FRedrawLocked = false;
     ::InvalidateRect(Handle(), nullptr, FALSE);
     PaintGridBorder();
-    if (FSearchFooter && FSearchFooter->Visible() && FSearchPanel != nullptr && FSearchPanel->HandleAllocated()) {
+    // The search panel laid out again, unless the user is typing into its
+    // edit box.
+    if (FSearchFooter && FSearchFooter->Visible() && FSearchPanel != nullptr && FSearchPanel->HandleAllocated() &&
+        !(FSearchPanel->Edit() != nullptr && FSearchPanel->Edit()->HandleAllocated() &&
+          FSearchPanel->Edit()->Focused())) {
+      FSearchFooter->SetVisible(true);
       FSearchPanel->SetTop(Top() + 1);
       UpdateSearchPanel();
     }

@@ -346,7 +346,7 @@ void TKitStringGrid::AddRotated(int ACol, int ARow, int16_t AAngle, const QStrin
 }
 
 void TKitStringGrid::SetRotated(int ACol, int ARow, int16_t AAngle) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) g = CreateCellGraphic(ACol, ARow);
   g->SetAngle(AAngle);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -366,8 +366,8 @@ void TKitStringGrid::AddComment(int ACol, int ARow, const QString& Comment) {
 }
 
 void TKitStringGrid::AddColorComment(int ACol, int ARow, const QString& Comment, TColor Color) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  if (g == nullptr || (ACol == 0 && FMouseActions->HotmailRowSelect())) g = CreateCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
+  if (g == nullptr) g = CreateCellGraphic(ACol, ARow);
   g->SetCellComment(Comment);
   g->SetCommentColor(Color);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -391,7 +391,7 @@ QString TKitStringGrid::GetComment(int ACol, int ARow) {
 }
 
 void TKitStringGrid::SetComment(int ACol, int ARow, const QString& Value) {
-  if (TCellGraphic* g = GetCellGraphic(ACol, ARow)) {
+  if (TCellGraphic* g = OwnCellGraphic(ACol, ARow, false)) {
     g->SetCellComment(Value);
     RepaintCell(DisplColIndex(ACol), ARow);
     return;
@@ -400,7 +400,7 @@ void TKitStringGrid::SetComment(int ACol, int ARow, const QString& Value) {
 }
 
 void TKitStringGrid::RemoveComment(int ACol, int ARow) {
-  if (TCellGraphic* g = GetCellGraphic(ACol, ARow)) {
+  if (TCellGraphic* g = OwnCellGraphic(ACol, ARow, false)) {
     g->SetCellComment(QString());
     RepaintCell(DisplColIndex(ACol), ARow);
   }
@@ -417,11 +417,7 @@ void TKitStringGrid::RemoveAllComments() {
 // Markers
 
 void TKitStringGrid::AddMarker(int ACol, int ARow, int ErrPos, int ErrLen) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  if (g == nullptr) {
-    g = CreateCellGraphic(ACol, ARow);
-    g->SetCellType(ctEmpty);
-  }
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, true);
   g->SetCellErrFrom(ErrPos);
   g->SetCellErrLen(ErrLen);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -434,7 +430,7 @@ void TKitStringGrid::GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen) {
 }
 
 void TKitStringGrid::RemoveMarker(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) return;
   if (g->CellType() == ctEmpty) {
     RemoveCellGraphic(ACol, ARow);

@@ -1,4 +1,5 @@
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/TypInfoRegistry.h"
 
 #include <QHash>
 
@@ -546,6 +547,20 @@ void UnRegisterClass(const TClassInfo* AClass) {
   std::lock_guard<std::mutex> guard(r.Lock);
   const QString key = NameKey(AClass->ClassName());
   if (r.ByName.value(key, nullptr) == AClass) r.ByName.remove(key);
+}
+
+QList<const TClassInfo*> RegisteredClasses() {
+  QList<const TClassInfo*> result;
+  {
+    TClassRegistry& r = Registry();
+    std::lock_guard<std::mutex> guard(r.Lock);
+    for (const TClassInfo* c : r.ByName)
+      if (!result.contains(c)) result.append(c);
+  }
+  std::sort(result.begin(), result.end(), [](const TClassInfo* a, const TClassInfo* b) {
+    return a->ClassName().compare(b->ClassName(), Qt::CaseInsensitive) < 0;
+  });
+  return result;
 }
 
 const TClassInfo* GetClass(const QString& ClassName) {

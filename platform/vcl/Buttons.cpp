@@ -353,8 +353,10 @@ TF_PUBLISHED(TSpeedButton, TComponent) {
 TTimerSpeedButton::TTimerSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {}
 
 TTimerSpeedButton::~TTimerSpeedButton() {
-  // The timer is an owned component: stop it before the button goes.
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  // The timer is an internal part of the button, owned by no component (so
+  // that it stays out of the component stream): it goes with the button.
+  delete FRepeatTimer;
+  FRepeatTimer = nullptr;
 }
 
 void TTimerSpeedButton::SetTimeBtnState(TTimeBtnState Value) {
@@ -368,7 +370,7 @@ void TTimerSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X,
   TSpeedButton::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled() || !FTimeBtnState.Contains(tbAllowTimer)) return;
   if (!FRepeatTimer) {
-    FRepeatTimer = Create<TTimer>(this);
+    FRepeatTimer = Create<TTimer>(nullptr);  // freed by the destructor
     FRepeatTimer->SetEnabled(false);
     FRepeatTimer->SetOnTimer([this](TObject*) { TimerExpired(); });
   }

@@ -11,6 +11,7 @@
 #include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
+#include "platform/win32/Shell.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TCustomControl(AOwner) {
 TCustomUpDown::~TCustomUpDown() {
   Destroying();
   StopRepeat();
+  delete FRepeatTimer;
+  FRepeatTimer = nullptr;
   Unhook();
   if (FAssociate) FAssociate->RemoveFreeNotification(this);
   TStyleManager::RemoveStyleChangeListener(FStyleListener);
@@ -275,6 +278,20 @@ void TCustomUpDown::Hook(TWinControl* Value) {
       Message.Result = 0;
       return;
     }
+    // The associate holds a number: a typed character that can be no part
+    // of one (a letter, a sign other than "-" and "+", a separator other
+    // than the thousand separator) is refused with a beep. Control
+    // characters (Backspace, Ctrl+C...) pass.
+    if (Message.Msg == WM_CHAR && Message.WParam >= 32) {
+      const QChar c(char16_t(Message.WParam));
+      const bool numeric = (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' ||
+                           (FThousands && c == FormatSettings.ThousandSeparator);
+      if (!numeric) {
+        MessageBeep(0);
+        Message.Result = 0;
+        return;
+      }
+    }
     previous(Message);
   });
 }
@@ -459,7 +476,7 @@ void TCustomUpDown::CMEnabledChanged(TMessage& Message) {
 
 void TCustomUpDown::StartRepeat() {
   if (!FRepeatTimer) {
-    FRepeatTimer = Create<TTimer>(this);
+    FRepeatTimer = Create<TTimer>(nullptr);  // an internal part: freed by the destructor
     FRepeatTimer->SetEnabled(false);
     FRepeatTimer->SetOnTimer([this](TObject*) { RepeatTick(); });
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <type_traits>
 
 #include "browser/KitCustomControl.h"
 #include "foundation/KitGraphicsTypes.h"
@@ -383,3 +384,29 @@ TEST(KitCustomControl, FrameworkPropertiesRoundTripInAForm) {
 }
 
 }  // namespace
+
+// The designer sees the control's tab order and the framework's mouse, key
+// and focus events, and each event set through the table is the control's
+// own; the picture freeing every control does for itself is abstract at
+// the two base levels.
+TEST(KitCustomControl, PublishesItsTabOrderAndTheFrameworksEvents) {
+  static_assert(std::is_abstract_v<TKitCustomControlBaseCommon>);
+  static_assert(std::is_abstract_v<TKitCustomControlBase>);
+  const TClassInfo* info = ClassInfo<TKitCustomControl>();
+  ASSERT_NE(info, nullptr);
+  for (const char* name : {"TabOrder", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
+                           "OnMouseEnter", "OnMouseLeave", "OnMouseWheel", "OnKeyDown", "OnKeyPress", "OnKeyUp",
+                           "OnEnter", "OnExit"})
+    EXPECT_NE(info->FindProp(QString::fromLatin1(name)), nullptr) << name;
+  TForm form(nullptr);
+  auto* first = new TProbeControl(&form);
+  auto* second = new TProbeControl(&form);
+  first->SetParent(&form);
+  second->SetParent(&form);
+  const TPropInfo* tabOrder = info->FindProp(QStringLiteral("TabOrder"));
+  ASSERT_NE(tabOrder, nullptr);
+  ASSERT_EQ(GetOrdProp(second, tabOrder), 1);
+  SetOrdProp(second, tabOrder, 0);
+  EXPECT_EQ(second->TabOrder(), 0);
+  EXPECT_EQ(first->TabOrder(), 1);
+}

@@ -154,4 +154,51 @@ TEST_F(PickerDesktop, TheSpinEditStepsWithItsButtonsAndKeys) {
   Shot("spin-edit-stepped");
 }
 
+// The spin edit (an edit with an up-down) takes digits and refuses the
+// letters typed between them; Up steps the number typed.
+TEST_F(PickerDesktop, TheSpinEditTakesOnlyWhatANumberHolds) {
+  const QJsonObject spin = State().value(QStringLiteral("spin")).toObject();
+  ASSERT_TRUE(Display->Click(RectOf(spin.value(QStringLiteral("rect"))).center()));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("4a2b")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("42");
+  })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
+  Shot("digits-only");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("43");
+  })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
+  Shot("stepped");
+}
+
+// A whole date typed with its separators, at a person's pace: the
+// separator moves on to the next field; a month that the typed day does not
+// fit is refused and the date stays as it was.
+TEST_F(PickerDesktop, AWholeDateTypedWithItsSeparatorsIsTheDate) {
+  ASSERT_NO_FATAL_FAILURE(FocusThePicker());
+  struct TStep {
+    const char* Typed;
+    const char* Name;
+    const char* Text;
+  };
+  const TStep steps[] = {
+      {"15/04/2025", "whole-date", "15/04/2025"},
+      {"01/03/2025", "the-first-of-march", "01/03/2025"},
+      {"31/", "the-thirty-first", "31/03/2025"},
+      // February has no 31st: the month typed after the day is refused.
+      {"02", "a-day-february-does-not-have", "31/03/2025"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    // Each whole date from the first field; the month right after the day.
+    if (QByteArray(step.Typed).size() > 2) ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
+    ASSERT_TRUE(Display->Type(QString::fromLatin1(step.Typed)));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return Picker(s).value(QStringLiteral("text")).toString() == QLatin1String(step.Text);
+    })) << Picker(State()).value(QStringLiteral("text")).toString().toStdString();
+    Shot(step.Name);
+  }
+}
+
 }  // namespace

@@ -275,3 +275,111 @@ TEST_F(ColorPickerTest, PicturesOfEveryStyleOpenInTwoComponentStyles) {
     }
   }
 }
+
+// OnDrawColor paints the list's items (the picker as Sender); without it
+// the list paints them itself. The picker shows the arrow cursor.
+TEST_F(ColorPickerTest, OnDrawColorPaintsTheListItems) {
+  TKitColorPickerDropDown* p = Make();
+  EXPECT_EQ(p->Cursor(), crArrow);
+  QList<int> drawn;
+  TObject* sender = nullptr;
+  p->OnDrawColor = [&](TObject* Sender, TCanvas* Canvas, const TRect& R, int Index) {
+    sender = Sender;
+    drawn << Index;
+    Canvas->Brush()->SetColor(TColor(kGreen));
+    Canvas->FillRect(R);
+  };
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->ListSelector()->Invalidate();
+  p->ListSelector()->ItemSelectorPanel()->Repaint();
+  Pump();
+  EXPECT_EQ(sender, p);
+  EXPECT_TRUE(drawn.contains(0));
+  const QImage image = Grab(p->ListSelector()->ItemSelectorPanel());
+  const TRect r = p->ListSelector()->ItemSelectorPanel()->Items()->Items(0)->ItemRect;
+  EXPECT_EQ(probe::BgrAt(image, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), kGreen);
+  p->HideDropDown(false);
+  Pump();
+  Clock->Advance(1000);
+  // Taken away: the list paints its items again.
+  p->OnDrawColor = nullptr;
+  drawn.clear();
+  p->ShowDropDown();
+  Pump();
+  p->ListSelector()->ItemSelectorPanel()->Repaint();
+  Pump();
+  EXPECT_TRUE(drawn.isEmpty());
+  p->HideDropDown(false);
+  Pump();
+}
+
+// Switching the style while the pop-up is open shows the new content at
+// once in a pop-up sized for it.
+TEST_F(ColorPickerTest, ASwitchOfStyleWhileOpenShowsAndSizesTheNewContent) {
+  TKitColorPickerDropDown* p = Make();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->SetColorSelectionStyle(csColorCube);
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  ASSERT_NE(p->CubePanel(), nullptr);
+  EXPECT_TRUE(p->CubePanel()->Visible());
+  EXPECT_EQ(p->CubePanel()->Parent(), p->Popup());
+  const int border = p->DropDownBorderWidth();
+  EXPECT_EQ(p->Popup()->Width(), p->CubePanel()->Width() + 2 * border);
+  EXPECT_EQ(p->Popup()->Height(), p->CubePanel()->Height() + 2 * border);
+  p->HideDropDown(false);
+  Pump();
+}
+
+// A caption in the mini-HTML markup shows in the edit as such: the tags are
+// not written out.
+TEST_F(ColorPickerTest, AnHtmlCaptionShowsInTheEditWithoutItsTags) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetBounds(80, 100, 300, 21);
+  int extent[2] = {0, 0};
+  const char* captions[] = {"<b>Red</b>", "Red"};
+  for (int i = 0; i < 2; ++i) {
+    p->Colors()->Items(9)->SetCaption(QString::fromLatin1(captions[i]));
+    p->SetItemIndex(9);
+    Other->SetFocus();
+    p->Invalidate();
+    Pump();
+    const QImage image = Grab(p);
+    // The rightmost dark pixel of the text beside the colour box.
+    for (int x = 30; x < image.width() - 30; ++x)
+      for (int y = 3; y < image.height() - 3; ++y)
+        if (probe::BgrAt(image, x, y) < 0x404040 && x > extent[i]) extent[i] = x;
+    if (i == 0) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("colorpicker-html-caption.png"))));
+  }
+  ASSERT_GT(extent[1], 30);
+  // Bold "Red" is a little wider than "Red", far narrower than the tags.
+  EXPECT_LT(extent[0], extent[1] + 12);
+}
+
+// The contents go with the pop-up window: a picker whose pop-up was freed
+// forgets them and goes on working without one.
+TEST_F(ColorPickerTest, APickerWhosePopupWasFreedForgetsItsContents) {
+  TKitColorPickerDropDown* p = Make();
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum, csList}) p->SetColorSelectionStyle(style);
+  ASSERT_NE(p->ListSelector(), nullptr);
+  delete p->Popup();
+  EXPECT_EQ(p->Popup(), nullptr);
+  EXPECT_EQ(p->ListSelector(), nullptr);
+  EXPECT_EQ(p->ColorPanel(), nullptr);
+  EXPECT_EQ(p->CubePanel(), nullptr);
+  EXPECT_EQ(p->SpectrumPanel(), nullptr);
+  // A new pop-up and new contents are built when a style needs them.
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum, csList}) p->SetColorSelectionStyle(style);
+  p->SetSelectedColor(clRed);
+  p->ShowDropDown();
+  Pump();
+  EXPECT_EQ(p->DroppedDown(), p->Popup() != nullptr);
+  if (p->DroppedDown()) p->HideDropDown(false);
+  p->Invalidate();
+  Pump();
+  delete p;
+}

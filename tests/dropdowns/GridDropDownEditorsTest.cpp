@@ -570,3 +570,25 @@ TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
   for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k)
     EXPECT_TRUE(KitGridEditorFactory::HasDropDownEditor(TEditorType(k))) << k;
 }
+
+// The grid's drop-down editor classes are known by name for component
+// streaming once the editors are registered, and made by name they come
+// out as their own class, owned by the component given.
+TEST(GridDropDownEditorClasses, AreFoundByName) {
+  RegisterGridDropDownEditors();
+  RegisterGridDropDownEditors();  // a second registration changes nothing
+  TComponent owner(nullptr);
+  for (const char* name : {"TGridTrackbarDropDown", "TGridMemoDropDown", "TGridCalculatorDropDown",
+                           "TGridTimepickerDropDown", "TGridDetailPickerDropDown", "TGridGridDropDown",
+                           "TGridColorDropDown", "TGridImageDropDown"}) {
+    SCOPED_TRACE(name);
+    const TClassInfo* info = GetClass(QString::fromLatin1(name));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(FindClass(QString::fromLatin1(name)), info);
+    EXPECT_EQ(info->ClassName(), QString::fromLatin1(name));
+    ASSERT_TRUE(info->CanCreate() && info->TakesOwner());
+    TObject* made = info->CreateOwned(&owner);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(ClassInfoOf(made), info);
+  }
+}

@@ -891,3 +891,77 @@ TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
     delete d;
   }
 }
+
+// Every data row gets the height its wrapped texts need, also without a
+// row height of the drop-down's own, and without items from the texts the
+// program put into the grid (measured as the pop-up is prepared, before
+// the program fills it again: the texts of the last opening).
+TEST_F(GridDropDownTest, WordWrapRowsWithoutARowHeightAndWithoutItems) {
+  const QString longText = QStringLiteral("a country with a very long name indeed");
+  {
+    TKitGridDropDown* d = Make(3);
+    d->SetDropDownRowHeight(0);
+    d->Columns()->Items(1)->SetWordwrap(true);
+    d->Columns()->Items(1)->SetWidth(60);
+    d->Items()->Items(1)->Text()->SetStrings(1, longText);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    auto* g = d->GetGrid();
+    EXPECT_EQ(g->RowHeights(1), 24);
+    EXPECT_GT(g->RowHeights(2), 2 * 16);
+    EXPECT_EQ(g->RowHeights(3), 24);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+  auto* d = new TKitGridDropDown(Form.get());
+  d->SetParent(Form.get());
+  d->SetBounds(80, 80, 200, 21);
+  d->SetUseItems(false);
+  for (int c = 0; c < 2; ++c) d->Columns()->Add()->SetWidth(60);
+  d->Columns()->Items(1)->SetWordwrap(true);
+  d->OnBeforeDropDown = [&](TObject*) {
+    auto* g = d->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(3);
+    g->SetCells(0, 1, QStringLiteral("Madrid"));
+    g->SetCells(1, 1, QStringLiteral("Spain"));
+    g->SetCells(0, 2, QStringLiteral("Far"));
+    g->SetCells(1, 2, longText);
+  };
+  Focus(d);
+  for (int opening = 0; opening < 2; ++opening) {
+    d->ShowDropDown();
+    Pump();
+    d->HideDropDown(true);
+    Pump();
+    Clock->Advance(1000);
+  }
+  d->ShowDropDown();
+  Pump();
+  auto* g = d->GetGrid();
+  EXPECT_EQ(g->RowHeights(1), 24);
+  EXPECT_GT(g->RowHeights(2), 2 * 16);
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
+
+// When the grid ends a block of its focus (a drag it started), the pop-up
+// reacts to its activation again.
+TEST_F(GridDropDownTest, TheEndOfTheGridsFocusBlockUnblocksThePopup) {
+  TKitGridDropDown* d = Make(3);
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  auto* g = d->GetGrid();
+  d->Popup()->SetBlockActivate(true);
+  ASSERT_TRUE(bool(g->OnEndBlockFocus));
+  g->OnEndBlockFocus(g);
+  EXPECT_FALSE(d->Popup()->BlockActivate());
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}

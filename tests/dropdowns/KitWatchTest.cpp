@@ -291,6 +291,30 @@ TEST_F(KitWatchTest, PresetsAndComponentStyles) {
   EXPECT_EQ(w->Version(), QStringLiteral("1.3.0.2"));
 }
 
+// A preset sets a font's weight only where it names one (regular or bold);
+// elsewhere the font keeps the weight it had.
+TEST_F(KitWatchTest, PresetsLeaveTheWeightTheyDoNotName) {
+  TKitWatch* w = MakeWatch();
+  struct TCase {
+    TWatchStyle Style;
+    bool HourBoldKept, AMPMBoldKept;
+  };
+  const TCase cases[] = {
+      {wsBlack, true, false},   {wsGray, false, true},     {wsSports, true, true},
+      {wsSmooth, true, true},   {wsEmerald, false, false}, {wsBlackWhite, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    w->SetStyle(wsCustom);
+    for (TFont* f : {w->Appearance()->HourFont(), w->Appearance()->AMPMFont()})
+      f->SetStyle(TFontStyles{fsBold, fsItalic});
+    w->SetStyle(c.Style);
+    EXPECT_EQ(w->Appearance()->HourFont()->Style().Contains(fsBold), c.HourBoldKept);
+    EXPECT_EQ(w->Appearance()->AMPMFont()->Style().Contains(fsBold), c.AMPMBoldKept);
+    EXPECT_TRUE(w->Appearance()->HourFont()->Style().Contains(fsItalic));
+  }
+}
+
 TEST_F(KitWatchTest, TheFaceInTwoStylesAndOnlyTheHandsRedrawnOnATimeChange) {
   struct TStyle {
     const char* Name;

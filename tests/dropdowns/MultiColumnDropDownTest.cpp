@@ -687,3 +687,36 @@ TEST_F(MultiColumnTest, OpenInTwoStyles) {
     delete d;
   }
 }
+
+// The vertical line of a cell stands at its right edge less the offset;
+// right to left one pixel further right in the table's own coordinates, so
+// that the mirrored table shows its lines exactly mirrored.
+TEST_F(MultiColumnTest, RightToLeftTheVerticalLinesAreMirroredExactly) {
+  QList<int> columns[2];
+  int width = 0;
+  for (int rtl = 0; rtl < 2; ++rtl) {
+    TKitMultiColumnDropDown* d = Cities();
+    d->SetLineColor(TColor(kRed));
+    d->ShowDropDown();
+    Pump();
+    TKitColGrid* t = d->ColGrid();
+    ASSERT_NE(t, nullptr);
+    t->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    t->Repaint();
+    Pump();
+    const QImage image = Grab(t);
+    width = image.width();
+    const TRect cell = t->CellRect(0, 1);
+    const int y = (cell.Top + cell.Bottom) / 2;
+    for (int x = 0; x < image.width(); ++x)
+      if (probe::BgrAt(image, x, y) == kRed) columns[rtl] << x;
+    d->HideDropDown(false);
+    Pump();
+    delete d;
+    Clock->Advance(1000);
+  }
+  ASSERT_FALSE(columns[0].isEmpty());
+  QList<int> mirrored;
+  for (int x : columns[0]) mirrored.prepend(width - 1 - x);
+  EXPECT_EQ(columns[1], mirrored);
+}

@@ -108,6 +108,8 @@ TEST_F(TypedInputTest, TypingByEditType) {
       {"float: a second decimal separator jumps", etFloat, "3.14", 0, 0, ".", "3.14", 2, 2},
       {"float: no decimal separator without precision", etFloat, "3", 1, 0, ".5", "35", 2},
       {"float: letters refused", etFloat, "1", 1, 0, "x", "1", 1},
+      {"float without precision: a selection holding the separator takes a new one", etFloat, "1.5", 1, 2, ".",
+       "1.", 2},
       {"float: minus without signed refused", etFloat, "1.00", 1, 0, "-", "1.00", 1, 2},
       {"float signed: minus toggles", etFloat, "1.00", 1, 0, "-", "-1.00", 2, 2, true},
       {"money: regrouped while typing", etMoney, "0", 0, 1, "1234", "1,234", 5},
@@ -178,6 +180,40 @@ TEST_F(TypedInputTest, PrefixAndSuffixKeepTheCaretOnTheValue) {
   // SelectAll selects the value only.
   Drop->SelectAll();
   EXPECT_EQ(Drop->SelText(), QStringLiteral("23"));
+}
+
+// Shift+Home selects the whole value with the caret at its start (the
+// anchor at its end), so Shift+Right then gives back its first character.
+TEST_F(TypedInputTest, ShiftHomeAnchorsAtTheValuesEnd) {
+  Drop->SetPrefix(QStringLiteral("$"));
+  Drop->SetEditType(etNumeric);
+  Start(QStringLiteral("1234"), 2);
+  Key(VK_HOME, TShiftState{ssShift});
+  Pump();
+  EXPECT_EQ(Drop->SelText(), QStringLiteral("1234"));
+  Key(VK_RIGHT, TShiftState{ssShift});
+  Pump();
+  EXPECT_EQ(Drop->SelText(), QStringLiteral("234"));
+  EXPECT_EQ(Drop->Text(), QStringLiteral("1234"));
+}
+
+// A float chosen at design time shows two decimals; at run time the
+// precision stays as it was.
+TEST_F(TypedInputTest, AFloatChosenAtDesignTimeTakesTwoDecimals) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetDesigning(designing, false);
+    d->SetEditType(etFloat);
+    EXPECT_EQ(d->Precision(), designing ? 2 : 0);
+    // A precision already chosen stays.
+    d->SetEditType(etString);
+    d->SetPrecision(3);
+    d->SetEditType(etFloat);
+    EXPECT_EQ(d->Precision(), 3);
+    d->SetDesigning(false, false);
+    delete d;
+  }
 }
 
 TEST_F(TypedInputTest, SettingTheValue) {
@@ -276,7 +312,19 @@ TEST_F(TypedInputTest, PasteByEditType) {
       {"replaces the selection", etNumeric, "1999", 1, 3, "23", "123"},
       {"mixed case", etMixedCase, "", 0, 0, "hello world", "Hello World"},
       {"mixed case in the middle", etMixedCase, "ab", 2, 0, " cd", "Ab Cd"},
+      {"numeric refuses letters, the caret moves on", etNumeric, "56", 0, 0, "ab", "56"},
+      {"numeric refuses letters over a selection", etNumeric, "1999", 1, 3, "2a", "1999"},
   };
+  // The selection computed for the paste, applied whether or not the type
+  // took the text.
+  struct TSelection {
+    int Start, Length;
+  };
+  const TSelection selections[] = {
+      {3, 0}, {4, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 3}, {1, 0}, {1, 0}, {1, 0},
+      {3, 0}, {1, 0}, {1, 2}, {11, 0}, {5, 0}, {2, 0}, {1, 2},
+  };
+  static_assert(std::size(selections) == std::size(cases));
   for (const TLocale& locale : kLocales) {
     Use(locale);
     for (const TCase& c : cases) {
@@ -291,6 +339,9 @@ TEST_F(TypedInputTest, PasteByEditType) {
       SendMessage(Drop->Handle(), WM_PASTE, 0, 0);
       Pump();
       EXPECT_EQ(Drop->Text(), L(c.Value, locale));
+      const TSelection& sel = selections[&c - cases];
+      EXPECT_EQ(Caret(), std::min(sel.Start, int(Drop->Text().size())));
+      EXPECT_EQ(Drop->SelLength(), sel.Length);
     }
   }
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QElapsedTimer>
 #include <cmath>
+#include <limits>
 
 #include "foundation/KitGraphics.h"
 #include "platform/rtl/SysUtils.h"
@@ -186,8 +188,9 @@ TEST(KitGraphicsFacade, TextureModesPlaceThePicture) {
   };
   // The rectangle is 25 x 5 at (0, 0); the texture 10 x 10.
   const Case cases[] = {
-      // Columns 0, 1 and 2; the third tile reaches 5 pixels beyond.
-      {gtmTile, {"DrawBitmap(0,0,10,10)", "DrawBitmap(10,0,20,10)", "DrawBitmap(20,0,30,10)"}},
+      // Only the tiles the 8 x 8 surface shows: column 0 (columns 1 and 2,
+      // out of sight, are not drawn).
+      {gtmTile, {"DrawBitmap(0,0,10,10)"}},
       {gtmStretch, {"DrawBitmap(0,0,25,5)"}},
       {gtmOriginal, {"DrawBitmap(0,0,10,5)"}},
       {gtmFit, {"DrawBitmap(10,0,15,5)"}},
@@ -379,3 +382,36 @@ TEST(KitGraphicsText, MinimumSizes) {
 }
 
 }  // namespace
+
+// A tiled texture covers only what the surface shows: a one-pixel texture
+// over a rectangle far larger than the canvas fills the canvas at once, and
+// a rectangle that is not a finite one draws nothing.
+TEST(KitGraphicsFacade, TilingStopsAtTheSurface) {
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "GDI+" : "GDI");
+    auto g = TKitGraphics::CreateBitmapCanvas(200, 200, native, false);
+    auto texture = Picture(1, 1, 0xFF2080C0);
+    g->Stroke()->SetKind(gskNone);
+    g->Fill()->BeginUpdate();
+    g->Fill()->SetKind(gfkTexture);
+    g->Fill()->SetTextureMode(gtmTile);
+    g->Fill()->SetTexture(texture.get());
+    g->Fill()->EndUpdate();
+    QElapsedTimer timer;
+    timer.start();
+    g->DrawRectangle(0.0, 0.0, 20000.0, 20000.0);
+    EXPECT_LT(timer.elapsed(), 5000);
+    const QImage img = g->Bitmap()->ToImage().convertToFormat(QImage::Format_RGB32);
+    int texture_coloured = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) texture_coloured += (img.pixel(x, y) & 0xFFFFFF) == 0x2080C0;
+    EXPECT_GT(texture_coloured, 190 * 190);
+    // Off the surface, and not finite: nothing, at once.
+    timer.restart();
+    g->DrawRectangle(-30000.0, -30000.0, -10000.0, -10000.0);
+    g->DrawRectangle(0.0, 0.0, std::numeric_limits<double>::infinity(), 50.0);
+    g->DrawRectangle(0.0, 0.0, std::numeric_limits<double>::quiet_NaN(), 50.0);
+    g->DrawRectangle(0.0, 0.0, 1e300, 1e300);
+    EXPECT_LT(timer.elapsed(), 5000);
+  }
+}

@@ -8,10 +8,12 @@
 // date and its open calendar with the rectangle of each day, and which part
 // of the combined picker has the focus and on which field.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QWidget>
 #include <memory>
 
 #include "grid/interaction/KitDateTimePicker.h"
@@ -122,8 +124,21 @@ int main(int argc, char** argv) {
                                    {"timeFocused", kit->TimePicker()->Focused()},
                                    {"timeField", kit->TimePicker()->CurrentField()},
                                    {"dateTime", FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), kit->DateTime())}};
-        state["combo"] = QJsonObject{{"rect", ScreenRect(combo)}, {"text", combo->Text()}};
-        state["next"] = QJsonObject{{"focused", next->Focused()}};
+        // The open list's rows on the screen (any open list of a combo).
+        QJsonArray rows;
+        if (QWidget* popup = QApplication::activePopupWidget())
+          if (auto* view = popup->findChild<QAbstractItemView*>(); view && view->model())
+            for (int i = 0; i < view->model()->rowCount(); ++i) {
+              const QRect r = view->visualRect(view->model()->index(i, 0));
+              rows.append(Rect(QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size())));
+            }
+        state["combo"] = QJsonObject{{"rect", ScreenRect(combo)},
+                                     {"rows", rows},
+                                     {"text", combo->Text()},
+                                     {"droppedDown", combo->DroppedDown()},
+                                     {"focused", combo->Focused()},
+                                     {"mouseHeld", QWidget::mouseGrabber() != nullptr}};
+        state["next"] = QJsonObject{{"focused", next->Focused()}, {"rect", ScreenRect(next)}, {"text", next->Text()}};
         return state;
       },
       50);

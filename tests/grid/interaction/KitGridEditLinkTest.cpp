@@ -160,13 +160,20 @@ TEST_F(GridEditLink, TheLinksEditorOpensStoresAndCloses) {
     } else {
       EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs) << "the cell's text back in the editor";
       Grid->OnCellValidate = nullptr;
+      // The first key after the rejection shows the editor on its cell again
+      // (with the cell's text); the next Escape closes it.
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_TRUE(Grid->CustomEditorOpen());
+      EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs);
       vcltest::Key(VK_ESCAPE);
       vcltest::Pump();
       EXPECT_FALSE(Grid->CustomEditorOpen());
     }
     Grid->OnCellValidate = nullptr;
   }
-  EXPECT_EQ(Link->Properties, int(cases.size()));
+  // (Once per opening: one case opens its editor a second time.)
+  EXPECT_EQ(Link->Properties, int(cases.size()) + 1);
 }
 
 struct TWantCase {
@@ -343,3 +350,36 @@ TEST_F(GridEditLink, ACustomComboReportsItsChoiceThroughTheLink) {
 }
 
 }  // namespace
+
+TEST_F(GridEditLink, APopupWithOneFixedCoordinateTakesTheOtherFromTheCellOnTheScreen) {
+  Link->SetEditStyle(esPopup);
+  Link->SetName(u"upper"_qs);
+  Link->SetPopupWidth(120);
+  Link->SetPopupHeight(40);
+  const TRect cell = Grid->CellRect(2, 1);
+  const TPoint corner = Grid->ClientToScreen(TPoint(cell.Left, cell.Top));
+  ASSERT_NE(corner, TPoint(cell.Left, cell.Top)) << "the form must not stand at the screen's origin";
+  struct TCase {
+    int Left, Top;
+    TPoint At;
+  };
+  const TCase cases[] = {
+      {300, -1, TPoint(300, corner.Y)},
+      {-1, 250, TPoint(corner.X, 250)},
+      {300, 250, TPoint(300, 250)},
+      {-1, -1, corner},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Left << "," << c.Top);
+    Link->SetPopupLeft(c.Left);
+    Link->SetPopupTop(c.Top);
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    TForm* form = Link->PopupForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(TPoint(form->Left(), form->Top()), c.At);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    ASSERT_FALSE(Grid->CustomEditorOpen());
+  }
+}

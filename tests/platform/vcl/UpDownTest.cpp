@@ -324,3 +324,34 @@ TEST_F(UpDownTest, BothButtonsShowAnArrowAndThePressedOneLooksPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The associate holds a number: letters and other signs typed into it are
+// refused with a beep; digits, the signs and the thousand separator go in,
+// and the shortcuts (control characters) still work.
+TEST_F(UpDownTest, TheAssociateTakesOnlyWhatANumberHolds) {
+  vcltest::TSeamRecorder seams;
+  Up->SetAssociate(Edit);
+  Up->SetMax(100000);
+  Edit->SetFocus();
+  Pump();
+  Edit->SelectAll();
+  vcltest::Type(QStringLiteral("1a2b;x3"));
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("123"));
+  EXPECT_EQ(seams.Shell.MessageBeeps.size(), 4);
+  vcltest::Key(VK_UP);
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("124"));
+  Edit->SelectAll();
+  vcltest::Type(QStringLiteral("-5"));
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("-5"));
+  // Ctrl+A (a control character) still selects the text.
+  vcltest::Key('A', TShiftState{ssCtrl});
+  Pump();
+  EXPECT_EQ(Edit->SelLength(), 2);
+}
+
+}  // namespace
