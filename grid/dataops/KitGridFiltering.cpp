@@ -304,6 +304,17 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   // every level the narrow-down made is undone by now.
 }
 
+void TKitStringGrid::FilterColumnsShifted(int RealAt, int Count) {
+  // An item of a removed column keeps its number: it is the program's to
+  // take away.
+  for (int i = 0; i < FFilter->Count(); ++i) {
+    TFilterData* item = FFilter->Items(i);
+    const int c = item->Column();
+    if (Count > 0 && c >= RealAt) item->SetColumn(int16_t(c + Count));
+    else if (Count < 0 && c >= RealAt - Count) item->SetColumn(int16_t(c + Count));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The filter INI file
 

@@ -130,8 +130,14 @@ void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
 }
 
 void TKitStringGrid::FindScrollStep() {
-  // Cell selection by disjunct cells waits for the selection model; the
-  // current cell already is the one-cell range.
+  // With disjunct cell selection the found (current) cell becomes the one
+  // selected cell; the rectangular selection already is that cell.
+  if (FMouseActions->DisjunctCellSelect() && Col() >= 0 && Row() >= 0) {
+    const int displayCol = Col(), displayRow = Row();
+    SelectCells(displayCol, displayRow, displayCol, displayRow);
+    if (Col() != displayCol) SetCol(displayCol);
+    if (Row() != displayRow) SetRow(displayRow);
+  }
   const int f = FloatingFooter()->Visible() ? 2 : 0;
   if (TopRow() + VisibleRowCount() - f - 2 < Row() && VisibleRowCount() + FixedRows() + f < RowCount())
     SetTopRow(TopRow() + f + 1);

@@ -1781,7 +1781,9 @@ class TKitStringGrid : public TBaseGrid,
   bool FilterDropDownMultiCol() const { return FFilterDropDownMultiCol; }
   void SetFilterDropDownMultiCol(bool Value) { FFilterDropDownMultiCol = Value; }
   bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
-  void SetFilterDropDownAuto(bool Value) { FFilterDropDownAuto = Value; }
+  // On change: repaints; switched on, the fixed rows stay also when a
+  // filter leaves no row; switched off, the value list empties.
+  void SetFilterDropDownAuto(bool Value);
   bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
   void SetFilterDropDownCheck(bool Value) { FFilterDropDownCheck = Value; }
   // The text of the check list's first entry that checks or unchecks every
@@ -1789,7 +1791,8 @@ class TKitStringGrid : public TBaseGrid,
   const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
   void SetFilterDropDownCheckUnCheckAll(const QString& Value) { FFilterDropDownCheckUnCheckAll = Value; }
   int FilterDropDownRow() const { return FFilterDropDownRow; }
-  void SetFilterDropDownRow(int Value) { FFilterDropDownRow = Value; }
+  // A fixed row only (a loading grid takes any row); repaints on change.
+  void SetFilterDropDownRow(int Value);
   bool FilterIncremental() const { return FFilterIncremental; }
   void SetFilterIncremental(bool Value) { FFilterIncremental = Value; }
   int FilterLevel() const { return FFilterLevel; }
@@ -3276,6 +3279,9 @@ class TKitStringGrid : public TBaseGrid,
   };
   std::vector<TFilterMatcher> FFilterMatchers;
   void AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  // The filter items' real columns after Count columns entered at RealAt
+  // (Count < 0: -Count columns left from RealAt on).
+  void FilterColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;

@@ -699,7 +699,7 @@ void TKitStringGrid::Assign(TPersistent* Source) {
   FFilterDropDownClear = src->FFilterDropDownClear;
   FFilterDropDownColumns = src->FFilterDropDownColumns;
   FFilterDropDownMultiCol = src->FFilterDropDownMultiCol;
-  SetFilterDropDownRow(src->FilterDropDownRow());
+  FFilterDropDownRow = src->FFilterDropDownRow;
   FFixedAsButtons = src->FFixedAsButtons;
   FFixedFooters = src->FFixedFooters;
   FFixedRightCols = src->FFixedRightCols;
