@@ -116,9 +116,19 @@ TDateTime TCustomDateTimePicker::ShownValue() {
   return TrySystemTimeToDateTime(st, value) ? value : TDateTimePicker::DateTime();
 }
 
-void TCustomDateTimePicker::RecordParts() { DecodeTime(ShownValue(), Fh, Fm, Fs, Fms); }
+void TCustomDateTimePicker::RecordParts() {
+  DecodeTime(ShownValue(), Fh, Fm, Fs, Fms);
+  FFieldAtDigit = CurrentField();
+}
 
 void TCustomDateTimePicker::PostKey(WORD Vk) { PostMessage(Handle(), WM_KEYDOWN, Vk, 0); }
+
+void TCustomDateTimePicker::NextFieldAfterDigit() {
+  if (CurrentField() == FFieldAtDigit) PostKey(VK_RIGHT);
+  // Moved on by itself: the digits of the next field start anew, as after
+  // a Right.
+  else FLast2Keys.clear();
+}
 
 void TCustomDateTimePicker::FocusNextControl() {
   TCustomForm* form = GetParentForm(this);
@@ -144,7 +154,7 @@ void TCustomDateTimePicker::AutoTabNextField() {
     FocusNextControl();
     return;
   }
-  PostKey(VK_RIGHT);
+  NextFieldAfterDigit();
 }
 
 void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
@@ -786,18 +796,18 @@ void TKitDateTimePicker::AutoTabNextField() {
     if (!fieldDone) {
       // the field waits for its next digit
     } else if (!named && anyChanged) {
-      PostKey(VK_RIGHT);
+      NextFieldAfterDigit();
     } else if (named) {
       toTimePart();
     }
   } else {
     bool yearDone = yearChanged;
     if (dayChanged || monthChanged) {
-      if (fieldDone) PostKey(VK_RIGHT);
+      if (fieldDone) NextFieldAfterDigit();
     } else if (!yearChanged) {
       if (FLast2Keys.size() == 2 && (FLast2Keys == TwoDigits(d) || FLast2Keys == TwoDigits(m))) {
         FLast4Keys.clear();
-        PostKey(VK_RIGHT);
+        NextFieldAfterDigit();
       } else if (FLast4Keys.size() == 4 && FLast4Keys == QStringLiteral("%1").arg(y, 4, 10, QChar(u'0'))) {
         yearDone = true;
       }

@@ -34,7 +34,8 @@
 //   digits of the field, Left and Right start it anew); once it is done:
 //   only the seconds changed and AutoTabToNext, the focus moves to the
 //   form's next control (WM_NEXTDLGCTL); otherwise a Right-arrow key-down
-//   is posted.
+//   is posted, unless the platform picker has moved on to the next field
+//   by itself (a full field does).
 //   With AutoTab, gaining the focus (calendar closed) posts a click at
 //   (24, 2) with a check box, else (2, 2), selecting the first field, and
 //   forgets the typed digits.
@@ -169,8 +170,12 @@ class TCustomDateTimePicker : public TDateTimePicker, public KsgPickerLook::TPic
   // The focus goes to the form's next control.
   void FocusNextControl();
   void PostKey(WORD Vk);
+  // After a digit: a Right-arrow key-down posted, unless the platform
+  // picker has already left the field the digit went to.
+  void NextFieldAfterDigit();
 
   bool FAutoTab = false;
+  int FFieldAtDigit = -1;
   bool FAutoTabToNext = true;
   Word Fh = 0;
   Word Fm = 0;

@@ -13,21 +13,11 @@
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
-TF_PUBLISHED(TGridCombo, TComponent) {
-  return TPublished<TGridCombo>().Event("OnReturnKey", &TGridCombo::OnReturnKey);
-}
+TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
 TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
 TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
-TF_PUBLISHED(TGridEditBtn, TComponent) {
-  return TPublished<TGridEditBtn>()
-      .Boolean("StopEditAfterClick", &TGridEditBtn::StopEditAfterClick, &TGridEditBtn::SetStopEditAfterClick)
-      .Default(false);
-}
-TF_PUBLISHED(TGridDateTimePicker, TComponent) {
-  return TPublished<TGridDateTimePicker>()
-      .Integer("MinimumWidth", &TGridDateTimePicker::MinimumWidth, &TGridDateTimePicker::SetMinimumWidth)
-      .Default(-1);
-}
+TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
+TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
 TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
@@ -538,7 +528,6 @@ void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
   const char16_t k = Key.unicode();
-  if (k == 13 && OnReturnKey) OnReturnKey(this);
   if (k == 27 || k == 13 || k == 9) {
     Key = QChar();
     return;
@@ -1083,6 +1072,7 @@ bool FieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
 void TGridDatePicker::KeyPress(QChar& Key) {
   const bool digit = FGrid && Key >= u'0' && Key <= u'9';
   const TDateParts saved = PartsOf(DateTime());
+  const int field = CurrentField();
   TKsgDateTimePicker::KeyPress(Key);
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
   if (!digit || Key.isNull() || !HandleAllocated()) return;
@@ -1090,8 +1080,9 @@ void TGridDatePicker::KeyPress(QChar& Key) {
   // typed into is complete (the last field of a date keeps it).
   QMetaObject::invokeMethod(
       DeferredCalls(),
-      [this, saved] {
-        if (!Focused()) return;
+      [this, saved, field] {
+        // A full field has moved on by itself already.
+        if (!Focused() || CurrentField() != field) return;
         const TDateParts now = PartsOf(DateTime());
         bool next = false;
         if (Kind() == dtkTime) {
@@ -1130,9 +1121,21 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     const bool ok = Kind() == dtkTime ? TryStrToTime(text, value) : TryStrToDate(text, value);
     if (Kind() == dtkTime) SetTime(ok ? value : Now());
     else SetDate(ok ? value : Now());
+    // The cell keeps its own text: the edit is over, not stored.
+    Key = 0;
+    FCancelled = true;
+    if (!DroppedDown()) Done(VK_ESCAPE, Shift);
+    FCancelled = false;
+    return;
   }
   // 2.
   if (Key == VK_RETURN) {
+    // A field typed into ends as the picker's Right key ends it (a year
+    // of two digits still waits for more until then).
+    if (HandleAllocated()) {
+      SendMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+      SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
+    }
     if (!StoreAndValidate(grid->EditControlText())) {
       Key = 0;
       Invalidate();
@@ -1193,9 +1196,10 @@ TF_MESSAGE_MAP(TGridDateTimePicker, TKitDateTimePicker) {
 
 TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
     : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {
-  // Tab moves from the date part to the time part, and from the time part
-  // on to the grid's next cell.
+  // Tab goes from the date part to the time part, and from the time part
+  // (Shift+Tab from the date part) out of the cell.
   SetGridTabhandling(true);
+  if (TimePicker()) TimePicker()->SetGridTabhandling(true);
 }
 
 void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
@@ -1231,17 +1235,27 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
       grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
     return;
   }
-  // Tab from the time part, or Shift with Tab, PgUp, PgDn or End from the
-  // date part, leaves the editor (the value stored as by Enter) for the
-  // next (previous) cell; any other Tab moves between the two parts.
-  const bool timeFocused = TimePicker() && TimePicker()->HandleAllocated() && TimePicker()->Focused();
-  const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
-  const bool onlyShift = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
-  if ((Key == VK_TAB && grid->EditorWantsTab() && timeFocused && plain) || (onlyShift && !timeFocused)) {
+  // Tab from the time part, or Shift with Tab, Page Up, Page Down or End
+  // from the date part: the date and time are stored and the next cell
+  // edits. Else Tab moves from the date part to the time part (and
+  // Shift+Tab back, which the time part leaves to the form).
+  const bool inTime = TimePicker() && TimePicker()->Focused();
+  const bool forward = Key == VK_TAB && GridTakesTab() && inTime && Shift.Empty();
+  const bool backward = Shift == TShiftState{ssShift} && !inTime;
+  if (forward || backward) {
     Key = 0;
+    const TDateTime value = DateTime();
+    // An unchanged value leaves the cell's text as it was.
+    const bool unchanged = grid->EditControlText() == grid->GetCurrentCell();
     grid->HideInplaceEdit();
     FocusGrid();
+    if (!unchanged) grid->SetCurrentCell(DateToStr(value) + u' ' + TimeToStr(value));
     grid->AdvanceToNextEdit(Shift.Contains(ssShift));
+    return;
+  }
+  if (Key == VK_TAB && Shift.Empty() && !inTime && TimePicker() && TimePicker()->CanFocus()) {
+    Key = 0;
+    TimePicker()->SetFocus();
     return;
   }
   TKitDateTimePicker::KeyDown(Key, Shift);

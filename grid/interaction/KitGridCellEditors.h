@@ -274,6 +274,8 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   // The context of the picker's calls deferred to the event loop: freed
   // with the picker, it takes the calls not yet made along.
   QObject* DeferredCalls() const { return FDeferredCalls.get(); }
+  // Escape ended the edit: the cell keeps its text as it was.
+  bool Cancelled() const { return FCancelled; }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -289,6 +291,7 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   bool FShowToday = true;
   bool FShowTodayCircle = true;
   std::unique_ptr<QObject> FDeferredCalls = std::make_unique<QObject>();
+  bool FCancelled = false;
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {

@@ -429,12 +429,14 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         picker->SetKind(dtkTime);
         // The cell's time on a day of the picker's range (today when it may):
         // not on whatever day the date editor held last.
-        if (text.isEmpty() || !TryStrToTime(text, t)) t = Now();
+        const bool onCell = !text.isEmpty() && TryStrToTime(text, t);
+        if (!onCell) t = Now();
         TDateTime day = std::trunc(Date());
         if (picker->MinDate() != 0 && day < std::trunc(picker->MinDate())) day = std::trunc(picker->MinDate());
         if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
         const TDateTime time = std::fabs(t - std::trunc(t));
         picker->SetDateTime(day < 0 ? day - time : day + time);
+        RememberDateEditValue(onCell);
         picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
@@ -448,6 +450,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(dtkDate);
       picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
+      {
+        TDateTime read = 0;
+        RememberDateEditValue(!text.isEmpty() &&
+                              (OnCustomStrToDate || TryStrToDateTime(text, read) || TryStrToDate(text, read)));
+      }
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
@@ -463,10 +470,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
     case edDateTimeEdit: {
       TGridDateTimePicker* picker = DateAndTimePicker();
       TDateTime value = 0;
-      if (text.isEmpty() || !TryStrToDateTime(text, value)) value = Now();
+      const bool onCell = !text.isEmpty() && TryStrToDateTime(text, value);
+      if (!onCell) value = Now();
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
+      RememberDateEditValue(onCell);
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
@@ -544,20 +553,21 @@ QString TKitStringGrid::EditControlText() {
     }
     case edDateEdit:
     case edDateEditUpDown:
-      if (!FEditDate || !FEditDate->Checked()) return QString();
-      return DateToStr(FEditDate->Date());
+      if (!FEditDate || !FEditDate->Checked()) return UnchangedDateText(QString(), rc, row);
+      return UnchangedDateText(DateToStr(FEditDate->Date()), rc, row);
     case edTimeEdit: {
       if (!FEditDate) return QString();
       // A copy of the settings with the picker's format: the process's own
       // settings stay as they are.
       TFormatSettings settings = FormatSettings;
       if (!FEditDate->Format().isEmpty()) settings.LongTimeFormat = FEditDate->Format();
-      return TimeToStr(FEditDate->Time(), settings);
+      return UnchangedDateText(TimeToStr(FEditDate->Time(), settings), rc, row);
     }
     case edDateTimeEdit:
-      if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
-      return DateToStr(FEditDateTime->DateTime()) + u' ' +
-             FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
+      if (!FEditDateTime || !FEditDateTime->Checked()) return UnchangedDateText(QString(), rc, row);
+      return UnchangedDateText(DateToStr(FEditDateTime->DateTime()) + u' ' +
+                                   FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime()),
+                               rc, row);
     case edRichEdit: return RichEditControlText();
     default:
       if (TWinControl* control = CreatedDropDownEditor(FEditControl))
@@ -565,6 +575,17 @@ QString TKitStringGrid::EditControlText() {
           return editor->EditorValue();
       return GetCellEx(rc, row);
   }
+}
+
+void TKitStringGrid::RememberDateEditValue(bool OnCellValue) {
+  FDateEditOnCellValue = false;
+  FDateEditOpenText = EditControlText();
+  FDateEditOnCellValue = OnCellValue;
+}
+
+QString TKitStringGrid::UnchangedDateText(const QString& Edited, int RealCol, int Row) {
+  if (FDateEditOnCellValue && Edited == FDateEditOpenText) return GetCellEx(RealCol, Row);
+  return Edited;
 }
 
 // ---------------------------------------------------------------------------
@@ -619,7 +640,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     close(FEditCheck);
     FEditMode = false;
   } else if (kind == edDateEdit || kind == edDateEditUpDown || kind == edTimeEdit) {
-    SetEditorCellText(rc, ARow, value);
+    if (!FEditDate || !FEditDate->Cancelled()) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDate);
   } else if (kind == edDateTimeEdit) {

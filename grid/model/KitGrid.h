@@ -4212,6 +4212,11 @@ class TKitStringGrid : public TBaseGrid,
   int ComboSelection() const { return FComboIdx; }
   // The value of the open control editor as the cell would take it.
   QString EditControlText();
+  // What EditControlText gives for a date or time editor: Edited, or the
+  // cell's own text while Edited is what the editor opened with.
+  QString UnchangedDateText(const QString& Edited, int RealCol, int Row);
+  // Called once a date or time editor holds the value it opens on.
+  void RememberDateEditValue(bool OnCellValue);
   // Passes a component style to the drop-down editors created so far.
   void SetEditorsComponentStyle(TVDXStyle AStyle);
   // The date picker's calendar closed.
@@ -4260,6 +4265,12 @@ class TKitStringGrid : public TBaseGrid,
   bool FGetEditTextAlign = false;
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
+  // A date or time editor opened on the value its cell's text reads as
+  // (not on today for want of one), and the text it gave then: while it
+  // gives the same text, the value is unchanged and the cell keeps its own
+  // text (with the seconds or the time its format leaves out).
+  bool FDateEditOnCellValue = false;
+  QString FDateEditOpenText;
 
   // =========================================================================
   // The drop-down editor kinds (edTrackbarDropDown .. edControlDropDown).

@@ -211,13 +211,14 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 void TSpeedButton::CMMouseEnter(TMessage& Message) {
   Inherited<TGraphicControl>(Message);
   FMouseInControl = true;
-  if (FFlat && Enabled()) Invalidate();
+  // Every button paints a hot look under the mouse (not only a flat one).
+  if (Enabled()) Invalidate();
 }
 
 void TSpeedButton::CMMouseLeave(TMessage& Message) {
   Inherited<TGraphicControl>(Message);
   FMouseInControl = false;
-  if (FFlat && Enabled()) Invalidate();
+  if (Enabled()) Invalidate();
 }
 
 void TSpeedButton::CMEnabledChanged(TMessage& Message) {

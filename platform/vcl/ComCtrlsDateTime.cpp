@@ -1059,7 +1059,16 @@ void TDateTimePicker::TypeDigit(int Digit) {
     }
   }
   TDateTime value = FValue;
-  if (Compose(Y, Mo, D, H, Mi, S, ms, value)) UserChange(value);
+  if (!Compose(Y, Mo, D, H, Mi, S, ms, value)) return;
+  UserChange(value);
+  // A field that can take no further digit hands the typing on to the
+  // next field: all its digits are in, or a first digit no second can
+  // follow ("4" of a month, "3" of an hour). A day waits for its second
+  // digit whatever the month ("3" may begin 31).
+  const int fullAt = f.Kind == TField::Day ? 31 : most;
+  const bool full = (f.Kind == TField::Year && FTyped.size() == digits) ||
+                    (f.Kind != TField::Year && (FTyped.size() == digits || v * 10 > fullAt));
+  if (full && FField + 1 < int(fields.size())) SelectField(FField + 1);
 }
 
 void TDateTimePicker::TypeLetter(QChar Letter) {

@@ -38,12 +38,15 @@
 //   valid one (a lone 0 waits for the next digit). The year takes four
 //   digits; fewer digits are taken when the field is left (two digits by
 //   TwoDigitYearCenturyWindow). "A" and "P" (the first letters of the AM
-//   and PM texts) set AM/PM. The picker never moves to the next field by
-//   itself on digits; a separator typed after digits (the locale's date or
-//   time separator, or a character between fields of the format) moves to
-//   the next field, one typed with nothing typed into the field does
-//   nothing (so "15/04/2025" reads the same whether or not a field moved
-//   on when it was full).
+//   and PM texts) set AM/PM. A field that can take no further digit moves
+//   on to the next field by itself: all its digits typed (four of a year),
+//   or a first digit no second can follow ("4" of a month, "3" of an hour;
+//   a day waits for its second digit whatever the month). A separator
+//   typed after digits (the locale's date or time separator, or a
+//   character between fields of the format) moves to the next field; one
+//   typed with nothing typed into the field does nothing (so "15/04/2025"
+//   and "1/4/2025" read the same whether or not a field moved on when it
+//   was full).
 // - A date that does not exist is refused: a second digit making a day the
 //   month does not have, or a month or year that the day typed before it
 //   does not fit, beeps and puts back the value the field had before it

@@ -280,12 +280,18 @@ void TCustomUpDown::Hook(TWinControl* Value) {
     }
     // The associate holds a number: a typed character that can be no part
     // of one (a letter, a sign other than "-" and "+", a separator other
-    // than the thousand separator) is refused with a beep. Control
-    // characters (Backspace, Ctrl+C...) pass.
+    // than the thousand separator, a sign anywhere but at the start or in
+    // front of another) is refused with a beep. Control characters
+    // (Backspace, Ctrl+C...) pass.
     if (Message.Msg == WM_CHAR && Message.WParam >= 32) {
       const QChar c(char16_t(Message.WParam));
-      const bool numeric = (c >= u'0' && c <= u'9') || c == u'-' || c == u'+' ||
-                           (FThousands && c == FormatSettings.ThousandSeparator);
+      bool numeric = (c >= u'0' && c <= u'9') || (FThousands && c == FormatSettings.ThousandSeparator);
+      if (c == u'-' || c == u'+') {
+        DWORD start = 0, end = 0;
+        FAssociate->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const QString after = FAssociate->Text().mid(int(end));
+        numeric = start == 0 && !after.startsWith(u'-') && !after.startsWith(u'+');
+      }
       if (!numeric) {
         MessageBeep(0);
         Message.Result = 0;

@@ -125,13 +125,14 @@ TEST_F(EditorDesktop, ThePickersCalendarTakesAClickedDay) {
     return Part(s, "picker", "date").toString() == QLatin1String("3/21/2024") &&
            !Part(s, "picker", "droppedDown").toBool();
   })) << Part(State(), "picker", "date").toString().toStdString();
-  EXPECT_EQ(Part(State(), "picker", "text").toString(), QStringLiteral("21/03/2024"));
+  // Shown in the locale's short date format, as the grid writes dates.
+  EXPECT_EQ(Part(State(), "picker", "text").toString(), QStringLiteral("3/21/2024"));
   Shot("day-taken");
 }
 
-// Typed digits: a day or month field waits for a second digit it can take
-// ("1" could begin 15 or 12), moves on once it is full, and the typed year
-// moves to the time.
+// Typed digits (month, day, year: the locale's order): a month or day field
+// waits for a second digit it can take ("1" could begin 12 or 15), moves
+// on once it is full, and the typed year moves to the time.
 TEST_F(EditorDesktop, DigitsTypedIntoTheCombinedPickerFillAFieldBeforeMovingOn) {
   const QRect kit = RectOf(Part(State(), "kit", "rect"));
   ASSERT_TRUE(Display->Click(QPoint(kit.left() + 10, kit.center().y())));
@@ -144,8 +145,8 @@ TEST_F(EditorDesktop, DigitsTypedIntoTheCombinedPickerFillAFieldBeforeMovingOn) 
     const char* DateTime;
   };
   const TStep steps[] = {
-      {"1", "day-waits", 0, "2024-03-01 14:07"},     {"5", "day-done", 1, "2024-03-15 14:07"},
-      {"1", "month-waits", 1, "2024-01-15 14:07"},   {"2", "month-done", 2, "2024-12-15 14:07"},
+      {"1", "month-waits", 0, "2024-01-05 14:07"},   {"2", "month-done", 1, "2024-12-05 14:07"},
+      {"1", "day-waits", 1, "2024-12-01 14:07"},     {"5", "day-done", 2, "2024-12-15 14:07"},
       {"2025", "year-done", -1, "2025-12-15 14:07"},
   };
   for (const TStep& step : steps) {

@@ -59,11 +59,11 @@ int main(int argc, char** argv) {
   unit->Units()->SetCommaText(QStringLiteral("m,mm,kg"));
   unit->SetText(QStringLiteral("12"));
   unit->SetUnitID(QStringLiteral("m"));
+  // The pickers show dates in the locale's short date format, as the grid
+  // writes them (no format of their own).
   auto* picker = Place<KsgDateTimePicker::TKsgDateTimePicker>(form.get(), "picker", 20, 100, 150, 24);
-  picker->SetFormat(QStringLiteral("dd/MM/yyyy"));
   picker->SetDateTime(EncodeDate(2024, 3, 5));
   auto* kit = Place<TKitDateTimePicker>(form.get(), "kit", 20, 140, 220, 24);
-  kit->SetFormat(QStringLiteral("dd/MM/yyyy"));
   kit->SetTimeFormat(QStringLiteral("HH:mm"));
   kit->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0));
   // Typed digits move on through the fields (arrow keys and Tab as ever).

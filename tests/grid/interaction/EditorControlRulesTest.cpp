@@ -127,12 +127,16 @@ TEST_F(EditorControlRules, TodayAsTheNullDateStaysWithinTheRange) {
   kit->SetNullDateIsToday(true);
   EXPECT_NO_THROW(kit->SetDateTime(0));
   EXPECT_EQ(DateToStr(kit->Date()), QStringLiteral("12/31/2020"));
-  // Ctrl+Delete (the null date) the same way.
+  // Ctrl+Delete (the null date, with a null date text to show) the same
+  // way: from another day of the range back to its last day.
+  kit->SetNullDateFormat(QStringLiteral("'no date'"));
+  kit->SetDateTime(EncodeDate(2020, 6, 1));
+  ASSERT_EQ(DateToStr(kit->Date()), QStringLiteral("6/1/2020"));
   kit->SetFocus();
   Pump();
   EXPECT_NO_THROW(Key(VK_DELETE, TShiftState{ssCtrl}));
   Pump();
-  EXPECT_LE(kit->Date(), EncodeDate(2020, 12, 31));
+  EXPECT_EQ(DateToStr(kit->Date()), QStringLiteral("12/31/2020"));
   // A range that starts after today gives its first day.
   auto* later = Make<TKitDateTimePicker>(20, 60, 200, 24);
   later->SetMinDate(Date() + 400);

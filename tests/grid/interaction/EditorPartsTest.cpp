@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgEdit.h"
 #include "grid/interaction/KsgSpin.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 
 using namespace vcltest;
@@ -69,9 +72,17 @@ TEST_F(EditorParts, TheButtonPairPublishesItsGlyphsAndFocusControl) {
   for (const char* name : {"UpGlyph", "DownGlyph", "FocusControl"})
     EXPECT_NE(GetPropInfo(ClassInfo<TKsgSpinButton>(), QString::fromLatin1(name)), nullptr) << name;
   EXPECT_NE(GetPropInfo(ClassInfo<KsgEdit::TKsgEditButton>(), QStringLiteral("FocusControl")), nullptr);
-  // A pair on a form, focusing an edit of the form, read back with both.
-  auto* edit = Make<TKsgSpinEdit>(20, 20, 120, 24, "target");
-  auto* pair = Make<TKsgSpinButton>(160, 20, 15, 25, "pair");
+  // A pair on a panel (the stream's root), focusing an edit of the panel,
+  // read back with both.
+  auto* panel = Make<TPanel>(10, 10, 380, 100, "panel");
+  auto make = [panel](auto* Control, const char* Name, int Left, int Width, int Height) {
+    Control->SetName(QString::fromLatin1(Name));
+    Control->SetBounds(Left, 10, Width, Height);
+    Control->SetParent(panel);
+    return Control;
+  };
+  auto* edit = make(new TKsgSpinEdit(panel), "target", 10, 120, 24);
+  auto* pair = make(new TKsgSpinButton(panel), "pair", 150, 15, 25);
   pair->SetFocusControl(edit);
   TBitmap glyph;
   glyph.SetSize(9, 6);
@@ -81,6 +92,29 @@ TEST_F(EditorParts, TheButtonPairPublishesItsGlyphsAndFocusControl) {
   EXPECT_EQ(GetObjectProp(pair, QStringLiteral("FocusControl")), edit);
   EXPECT_TRUE(IsStoredProp(pair, QStringLiteral("UpGlyph")));
   EXPECT_FALSE(IsStoredProp(pair, QStringLiteral("DownGlyph"))) << "its own arrow is not written";
+  // Through a stream: the panel written and read into a fresh panel; the
+  // fresh pair finds the fresh edit by name as its FocusControl and has
+  // the glyph.
+  {
+    TMemoryStream stream;
+    stream.WriteComponent(panel);
+    // Owned by nobody: its name read back clashes with no other.
+    auto copy = std::make_unique<TPanel>(nullptr);
+    copy->SetBounds(10, 150, 380, 100);
+    copy->SetParent(Form.get());
+    stream.SetPosition(0);
+    stream.ReadComponent(copy.get());
+    auto* readPair = dynamic_cast<TKsgSpinButton*>(copy->FindComponent(QStringLiteral("pair")));
+    auto* readEdit = dynamic_cast<TKsgSpinEdit*>(copy->FindComponent(QStringLiteral("target")));
+    ASSERT_NE(readPair, nullptr);
+    ASSERT_NE(readEdit, nullptr);
+    EXPECT_EQ(readPair->FocusControl(), readEdit);
+    ASSERT_NE(readPair->UpGlyph(), nullptr);
+    EXPECT_EQ(readPair->UpGlyph()->Width(), 9);
+    EXPECT_EQ(readPair->UpGlyph()->Height(), 6);
+    EXPECT_EQ(readPair->UpGlyph()->ToImage().pixelColor(4, 3), QColor(Qt::red));
+    EXPECT_FALSE(IsStoredProp(readPair, QStringLiteral("DownGlyph")));
+  }
   pair->SetUpGlyph(nullptr);
   EXPECT_FALSE(IsStoredProp(pair, QStringLiteral("UpGlyph")));
   SetObjectProp(pair, QStringLiteral("FocusControl"), nullptr);

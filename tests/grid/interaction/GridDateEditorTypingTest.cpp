@@ -169,10 +169,123 @@ TEST_F(GridDateEditors, ANarrowColumnsDateTimeEditorShowsBothParts) {
   EXPECT_EQ(Grid->Cells(1, 1), u"12/28/2024 14:07"_qs);
 }
 
+// F2 then Escape leaves every date and time cell exactly as it was: an
+// empty one stays empty (not today), a date column's cell with a time
+// keeps its time, a time column's cell keeps its text as written.
+TEST_F(GridDateEditors, EscapeLeavesEveryDateAndTimeCellAsItWas) {
+  struct TCase {
+    TEditorType Kind;
+    const char* Cell;
+  };
+  const TCase cases[] = {
+      {edDateEdit, ""},           {edDateEdit, "3/5/2024 14:07"}, {edDateEdit, "3/5/2024"},
+      {edDateEditUpDown, ""},     {edDateEditUpDown, "3/5/2024 14:07"},
+      {edTimeEdit, ""},           {edTimeEdit, "14:07"},
+      {edDateTimeEdit, ""},       {edDateTimeEdit, "3/5/2024 14:07:09"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(int(tc.Kind)).arg(QString::fromLatin1(tc.Cell)).toStdString());
+    Restart(tc.Kind, QString::fromLatin1(tc.Cell));
+    Key(VK_F2);
+    Pump();
+    TWinControl* editor = tc.Kind == edDateTimeEdit ? static_cast<TWinControl*>(Grid->DateAndTimePicker())
+                                                    : static_cast<TWinControl*>(Grid->DateTimePicker());
+    ASSERT_TRUE(editor->Visible());
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(tc.Cell));
+  }
+}
+
+// F2 then Enter on a value the editor does not change leaves the cell's
+// text as it was (the seconds or the time the editor's format leaves out
+// stay); a changed value is stored in the editor's format.
+TEST_F(GridDateEditors, EnterOnAnUnchangedValueLeavesTheCellsText) {
+  struct TCase {
+    TEditorType Kind;
+    const char* Cell;
+    bool Step;
+    const char* Stored;
+  };
+  const TCase cases[] = {
+      {edDateTimeEdit, "3/5/2024 14:07:09", false, "3/5/2024 14:07:09"},
+      {edDateEdit, "3/5/2024 14:07", false, "3/5/2024 14:07"},
+      {edTimeEdit, "14:07", false, "14:07"},
+      {edDateEdit, "3/5/2024 14:07", true, "4/5/2024"},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(QString::fromLatin1(tc.Cell).toStdString());
+    Restart(tc.Kind, QString::fromLatin1(tc.Cell));
+    Key(VK_F2);
+    Pump();
+    if (tc.Step) {
+      Key(VK_UP);
+      Pump();
+    }
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(tc.Stored));
+  }
+}
+
+// Tab in the date-time editor: from the date part to the time part, then
+// out of the cell with the date and the time stored, the next cell edited;
+// Shift+Tab from the date part leaves backwards the same way.
+TEST_F(GridDateEditors, TabGoesThroughTheDateTimeEditorsPartsAndOn) {
+  Restart(edDateTimeEdit, u"3/5/2024 14:07:09"_qs);
+  Key(VK_F2);
+  Pump();
+  TGridDateTimePicker* picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker->Visible());
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  EXPECT_TRUE(picker->GridTabhandling());
+  EXPECT_TRUE(picker->Focused());
+  Key(VK_UP);  // the month: 4/5/2024
+  Pump();
+  Key(VK_TAB);
+  Pump();
+  EXPECT_TRUE(picker->Visible());
+  EXPECT_TRUE(picker->TimePicker()->Focused());
+  Key(VK_TAB);
+  Pump();
+  EXPECT_FALSE(picker->Visible());
+  EXPECT_EQ(Grid->Cells(1, 1), u"4/5/2024 14:07:09"_qs);
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_TRUE(Grid->EditorMode());
+  // Backwards: Shift+Tab from the date part of column 1's editor.
+  Key(VK_ESCAPE);
+  Pump();
+  Grid->SetCol(1);
+  Grid->SetRow(2);
+  Grid->SetCells(1, 2, u"6/7/2024 08:09:10"_qs);
+  Pump();
+  Key(VK_F2);
+  Pump();
+  ASSERT_TRUE(picker->Visible());
+  Key(VK_TAB, TShiftState{ssShift});
+  Pump();
+  EXPECT_FALSE(picker->Visible());
+  EXPECT_EQ(Grid->Cells(1, 2), u"6/7/2024 08:09:10"_qs);
+  EXPECT_NE(Grid->Col(), 1);
+}
+
+// A whole date typed at a person's pace with a year of two digits, then
+// Enter: the date typed is stored, not the old year.
+TEST_F(GridDateEditors, EnterStoresTheFieldStillBeingTyped) {
+  Restart(edDateEdit, u"3/5/2024"_qs);
+  EXPECT_EQ(Edit(u"4/15/25"_qs), u"4/15/2025"_qs);
+  Grid->SetRow(2);
+  Grid->SetCells(1, 2, u"3/5/2024"_qs);
+  Pump();
+  EXPECT_EQ(Edit(u"12/1/25"_qs), u"12/1/2025"_qs);
+}
+
 class PickerSeparators : public editortest::EditorFormTest {};
 
-// The platform picker: the separator ends a field and moves on; a day that
-// a month typed after it cannot take refuses the month.
+// The platform picker: the separator ends a field and moves on, and so does
+// a field that can take no further digit; a day that a month typed after it
+// cannot take refuses the month.
 TEST_F(PickerSeparators, TheSeparatorMovesOnToTheNextField) {
   struct TCase {
     const char* Name;
@@ -189,6 +302,12 @@ TEST_F(PickerSeparators, TheSeparatorMovesOnToTheNextField) {
       {"a day the month does not have", "M/d/yyyy", "2/31", "2/5/2024"},
       {"a separator with nothing typed does nothing", "dd/MM/yyyy", "/15", "15/03/2024"},
       {"time", "HH:mm:ss", "9:5:7", "09:05:07"},
+      // A field that can take no further digit moves on by itself.
+      {"full fields, no separators", "dd/MM/yyyy", "15042025", "15/04/2025"},
+      {"a month no second digit can follow", "M/d/yyyy", "4152025", "4/15/2025"},
+      {"a day waits for its second digit", "dd/MM/yyyy", "3/4/2025", "03/04/2025"},
+      {"full time fields", "HH:mm:ss", "140709", "14:07:09"},
+      {"an hour no second digit can follow", "HH:mm:ss", "3:5", "03:05:00"},
   };
   auto* next = Make<TEdit>(20, 100, 100, 24);
   for (const TCase& tc : cases) {

@@ -470,12 +470,15 @@ TEST_F(GridCellEditors, TheTimeEditorFormatsWithACopyOfTheSettings) {
   const struct {
     const char* Format;
     QString Expected;
-  } cases[] = {{"", u"14:07:00"_qs}, {"hh:nn", u"14:07"_qs}, {"hh 'h' nn", u"14 h 07"_qs}};
+  } cases[] = {{"", u"15:07:00"_qs}, {"hh:nn", u"15:07"_qs}, {"hh 'h' nn", u"15 h 07"_qs}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Format);
     Restart(edTimeEdit, u"14:07:00"_qs);
     Grid->DateTimePicker()->SetFormat(QString::fromLatin1(tc.Format));
     Key(VK_F2);
+    // A changed time is written in the editor's format (an unchanged one
+    // leaves the cell's text as it was).
+    Key(VK_UP);
     Key(VK_RETURN);
     vcltest::Pump();
     EXPECT_EQ(Grid->Cells(1, 1), tc.Expected);

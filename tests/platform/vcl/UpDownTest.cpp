@@ -354,4 +354,43 @@ TEST_F(UpDownTest, TheAssociateTakesOnlyWhatANumberHolds) {
   EXPECT_EQ(Edit->SelLength(), 2);
 }
 
+// A sign goes in only at the start of the number, once: typed after a
+// digit, or in front of a sign already there, it is refused with a beep.
+TEST_F(UpDownTest, TheAssociateTakesASignOnlyAtTheStart) {
+  Up->SetAssociate(Edit);
+  Up->SetMin(-1000);
+  Up->SetMax(1000);
+  Edit->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Typed;
+    const char* Shows;
+    int Beeps;
+  };
+  const TCase cases[] = {
+      {"4-2+", "42", 2},
+      {"-42", "-42", 0},
+      {"+7", "+7", 0},
+      {"--5", "-5", 1},
+      {"-+5", "-5", 1},
+      {"12-", "12", 1},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Typed);
+    vcltest::TSeamRecorder seams;
+    Edit->SelectAll();
+    vcltest::Type(QString::fromLatin1(tc.Typed));
+    Pump();
+    EXPECT_EQ(Edit->Text(), QString::fromLatin1(tc.Shows));
+    EXPECT_EQ(seams.Shell.MessageBeeps.size(), tc.Beeps);
+  }
+  // A sign typed at the start, in front of the digits, goes in.
+  Edit->SetText(QStringLiteral("42"));
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(0);
+  vcltest::Type(QStringLiteral("-"));
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("-42"));
+}
+
 }  // namespace

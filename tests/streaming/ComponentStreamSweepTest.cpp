@@ -7,6 +7,8 @@
 // the one written (internal parts such as timers, buttons and labels are
 // built by the control itself and stay out of the stream, so reading
 // neither doubles them nor fails on them). No registered class is left out.
+// This binary links every library of the system whole, so every class any
+// of them registers is swept (not only those a program happens to use).
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/ComCtrlsTrackBar.h"
 #include "platform/vcl/ComCtrlsUpDown.h"
-#include "tests/grid/interaction/EditorTestSupport.h"
+#include "tests/platform/vcl/StdCtrlsTestSupport.h"
 
 using namespace vcltest;
 
@@ -81,10 +83,14 @@ class TSweptWatch : public TComponent {
   QList<TComponent**> FSlots;
 };
 
-class ComponentStreamSweep : public editortest::EditorFormTest {
+class ComponentStreamSweep : public StdFormTest {
  protected:
   void SetUp() override {
-    EditorFormTest::SetUp();
+    // The browser control starts the web engine, which runs as root (as on
+    // the test machines) only without its sandbox.
+    NoSandbox = std::make_unique<testsupport::EnvOverride>("QTWEBENGINE_DISABLE_SANDBOX", QStringLiteral("1"));
+    Saved = FormatSettings;
+    StdFormTest::SetUp();
     Second = std::make_unique<TForm>(nullptr);
     Second->SetName(QStringLiteral("second"));
     Second->SetBounds(420, 10, 400, 300);
@@ -93,21 +99,26 @@ class ComponentStreamSweep : public editortest::EditorFormTest {
   }
   void TearDown() override {
     Second.reset();
-    EditorFormTest::TearDown();
+    StdFormTest::TearDown();
+    FormatSettings = Saved;
   }
 
-  // An instance of the class owned by Host (and on it, for a control).
-  // A class that only lives inside a grid (an in-place editor that refuses
-  // any other owner) is made on a grid of the host's.
+  // An instance of the class owned by Host (and on it, for a control). A
+  // class that refuses any owner but a grid (an editor of the grid's
+  // cells) is made by a grid on Host, and lies on it.
   static TComponent* Make(const TClassInfo* Class, TForm* Host) {
-    TComponent* c = nullptr;
     TWinControl* parent = Host;
+    TComponent* c = nullptr;
     try {
       c = dynamic_cast<TComponent*>(Class->CreateOwned(Host));
     } catch (const EInvalidCast&) {
-      auto* grid = new TKitStringGrid(Host);
-      grid->SetBounds(10, 10, 300, 200);
-      grid->SetParent(Host);
+      auto* grid = dynamic_cast<TKitStringGrid*>(Host->FindComponent(QStringLiteral("HostGrid")));
+      if (!grid) {
+        grid = Create<TKitStringGrid>(Host);
+        grid->SetName(QStringLiteral("HostGrid"));
+        grid->SetBounds(0, 80, 380, 200);
+        grid->SetParent(Host);
+      }
       c = dynamic_cast<TComponent*>(Class->CreateOwned(grid));
       parent = grid;
     }
@@ -142,6 +153,8 @@ class ComponentStreamSweep : public editortest::EditorFormTest {
   }
 
   std::unique_ptr<TForm> Second;
+  TFormatSettings Saved;
+  std::unique_ptr<testsupport::EnvOverride> NoSandbox;
 };
 
 TEST_F(ComponentStreamSweep, EveryRegisteredComponentClassReadsBackWhole) {
@@ -200,12 +213,14 @@ TEST_F(ComponentStreamSweep, EveryRegisteredComponentClassReadsBackWhole) {
     Pump();
   }
   EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
-  // The editor controls and the platform controls with timers are among
-  // the classes swept (they are registered whenever they are linked in).
+  // The editor controls, the platform controls with timers, the drop-downs,
+  // the browser control, the progress bar and the stylers are among the
+  // classes swept (each library is linked whole).
   for (const char* expected :
        {"TKsgSpinEdit", "TKsgSpinButton", "TGridSpin", "TKsgEditBtn", "TKsgUnitEditBtn", "TKsgComboBox",
         "TKitDateTimePicker", "TKsgDateTimePicker", "TDateTimePicker", "TUpDown", "TTrackBar",
-        "TTimerSpeedButton", "TKitStringGrid"})
+        "TTimerSpeedButton", "TKitStringGrid", "TKitCalculatorDropdown", "TKitColorPickerDropDown",
+        "TKitWebBrowser", "TKitSmoothProgressBar", "TKitFormStyler", "TKitAppStyler"})
     EXPECT_TRUE(swept.contains(QString::fromLatin1(expected))) << expected << " was not swept";
   std::cout << "swept " << swept.size() << " classes\n";
 }
