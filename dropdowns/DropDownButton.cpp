@@ -258,6 +258,14 @@ void TKitDropDownSpeedButton::PaintButton() {
 
 // --- TDropDownEditButton -------------------------------------------------------
 
+void TDropDownEditButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
+  (void)Root;
+}
+
 TDropDownEditButton::TDropDownEditButton(TComponent* AOwner) : TWinControl(AOwner) {
   TControlStyle style = ControlStyle();
   style.Exclude(csAcceptsControls).Exclude(csSetCaption).Include(csOpaque);

@@ -231,6 +231,8 @@ class TDropDownEditButton : public TWinControl {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The speed button is built by the constructor, not read from a stream.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void CMEnabledChanged(TMessage& Message);
   // A change of the visual theme repaints the speed button.
   void WMThemeChanged(TMessage& Message);
