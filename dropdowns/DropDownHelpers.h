@@ -119,6 +119,11 @@ inline TTimeParts SplitTime(TDateTime T) {
   return {h, m, s, ms};
 }
 
+// The keys a picker's type-ahead takes: those whose key code is the
+// character they type (space, digits, letters). Shift, Ctrl, the function
+// and the editing keys type none and would spoil the typed text.
+inline bool IsTypeAheadKey(unsigned Key) { return Key == 0x20 || (Key >= 0x30 && Key <= 0x39) || (Key >= 0x41 && Key <= 0x5A); }
+
 // Windows version probes: this system is never Windows.
 inline bool IsWindows10() { return false; }
 inline bool IsWindows6x() { return false; }

@@ -259,6 +259,9 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void OpenPopup() override;
   void ClosePopup(bool Cancel) override;
   void Loaded() override;
+  // In the designer the stored style goes back to custom after the edit
+  // took the form styler's colours.
+  void CreateWnd() override;
   void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnSelect;

@@ -17,6 +17,7 @@
 class TKitTimePickerDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_PUBLISHED(TKitTimePickerDropDown)
+  TF_DECLARE_MESSAGES(TKitTimePickerDropDown)
   explicit TKitTimePickerDropDown(TComponent* AOwner);
   ~TKitTimePickerDropDown() override;
 
@@ -59,7 +60,13 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   TNotifyEvent OnTimeChange;
 
  protected:
+  // In the designer the stored style goes back to custom after the edit
+  // took the form styler's colours.
+  void CreateWnd() override;
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
   void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
@@ -69,6 +76,7 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Change() override;
   void DoExit() override;
+  void WMCharTime(TMessage& Message);
 
  private:
   static QChar Separator();

@@ -52,15 +52,17 @@ QString TKitStringGrid::FilterItemText(TFilterData* Item, int ARow, QString& Pre
     case fcStripHTML: return inGrid ? GetStrippedCell(col, ARow) : QString();
     case fcCalculated: return inGrid ? GetCellValue(col, ARow) : QString();
     case fcRow: {
+      // The row's shown cells (c is a display column), each from its real
+      // column.
       QString text;
       if (FIgnoreColumns->Count() == 0) {
         // The row's cells as one text of lines.
         Marker = QStringLiteral("\n");
-        for (int c = 0; c < ColCount(); ++c) text += GetGridCell(c, ARow) + QStringLiteral("\r\n");
+        for (int c = 0; c < ColCount(); ++c) text += GetGridCell(DisplToRealCol(c), ARow) + QStringLiteral("\r\n");
       } else {
         Marker = QStringLiteral(",");
         for (int c = 0; c < ColCount(); ++c)
-          if (!FIgnoreColumns->HasValue(c)) text += u',' + GetGridCell(c, ARow);
+          if (!FIgnoreColumns->HasValue(c)) text += u',' + GetGridCell(DisplToRealCol(c), ARow);
       }
       return text;
     }

@@ -233,7 +233,10 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   } else {
     settings->SetResultPos(1);
     edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
-    SearchFooterScrollTo(found.Y);
+    // With hidden rows searched the found row is a real row: the view
+    // scrolls to where it is shown (a row still hidden has no place).
+    if (!params.Contains(fnIncludeHiddenRows)) SearchFooterScrollTo(found.Y);
+    else if (!IsHiddenRow(found.Y)) SearchFooterScrollTo(RealToDisplRow(found.Y));
   }
   SearchFooterShowResult();
 }

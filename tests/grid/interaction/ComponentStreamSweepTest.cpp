@@ -97,11 +97,23 @@ class ComponentStreamSweep : public editortest::EditorFormTest {
   }
 
   // An instance of the class owned by Host (and on it, for a control).
+  // A class that only lives inside a grid (an in-place editor that refuses
+  // any other owner) is made on a grid of the host's.
   static TComponent* Make(const TClassInfo* Class, TForm* Host) {
-    auto* c = dynamic_cast<TComponent*>(Class->CreateOwned(Host));
+    TComponent* c = nullptr;
+    TWinControl* parent = Host;
+    try {
+      c = dynamic_cast<TComponent*>(Class->CreateOwned(Host));
+    } catch (const EInvalidCast&) {
+      auto* grid = new TKitStringGrid(Host);
+      grid->SetBounds(10, 10, 300, 200);
+      grid->SetParent(Host);
+      c = dynamic_cast<TComponent*>(Class->CreateOwned(grid));
+      parent = grid;
+    }
     if (auto* control = dynamic_cast<TControl*>(c); control && !dynamic_cast<TCustomForm*>(c)) {
       control->SetBounds(20, 20, 160, 40);
-      control->SetParent(Host);
+      control->SetParent(parent);
     }
     return c;
   }
