@@ -411,7 +411,7 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Event("OnDragOver", &C::OnDragOver)
       .Event("OnDragDrop", &C::OnDragDrop)
       .Event("OnEndDrag", &C::OnEndDrag)
-      // The framework's mouse, key and focus events.
+      // The framework's mouse, wheel, context menu, key and focus events.
       .Event("OnClick", &C::OnClick)
       .Event("OnDblClick", &C::OnDblClick)
       .Event("OnMouseDown", &C::OnMouseDown)
@@ -420,6 +420,9 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Event("OnMouseEnter", &C::OnMouseEnter)
       .Event("OnMouseLeave", &C::OnMouseLeave)
       .Event("OnMouseWheel", &C::OnMouseWheel)
+      .Event("OnMouseWheelDown", &C::OnMouseWheelDown)
+      .Event("OnMouseWheelUp", &C::OnMouseWheelUp)
+      .Event("OnContextPopup", &C::OnContextPopup)
       .Event("OnKeyDown", &C::OnKeyDown)
       .Event("OnKeyPress", &C::OnKeyPress)
       .Event("OnKeyUp", &C::OnKeyUp)

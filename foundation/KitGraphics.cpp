@@ -524,34 +524,47 @@ void TKitGraphics::DrawTiledTexture(const TRectF& ARect, TKitBitmap* ATexture) {
   if (!std::isfinite(visLeft) || !std::isfinite(visTop) || !std::isfinite(visRight) || !std::isfinite(visBottom))
     return;
   // Only the part that can show is tiled: the rectangle within the
-  // surface's clip box, taken back through the transform into the units
-  // the rectangle is given in.
-  if (TCanvas* canvas = FActiveCanvas) {
+  // surface's clip box and within the surface itself (a device context
+  // without a clip of its own, or without a picture to draw on, still has a
+  // size), taken back through the transform into the units the rectangle is
+  // given in. Without a canvas nothing can show.
+  TCanvas* canvas = FActiveCanvas;
+  if (canvas == nullptr) return;
+  {
+    const HDC dc = canvas->Handle();
+    POINT device[2] = {POINT{0, 0}, POINT{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}};
+    DPtoLP(dc, device, 2);
+    double l = std::min(device[0].x, device[1].x), t = std::min(device[0].y, device[1].y);
+    double r = std::max(device[0].x, device[1].x), b = std::max(device[0].y, device[1].y);
     RECT clip{};
-    const int kind = GetClipBox(canvas->Handle(), &clip);
+    const int kind = GetClipBox(dc, &clip);
     if (kind == NULLREGION) return;
     if (kind != ERROR) {
-      double l = clip.left, t = clip.top, r = clip.right, b = clip.bottom;
-      const TKitGraphicsMatrix m = GetMatrix();
-      if (m != TKitGraphicsMatrix::Identity() && m != TKitGraphicsMatrix() && std::fabs(m.Determinant()) >= 1E-40) {
-        const TKitGraphicsMatrix inverse = m.Inverse();
-        const TPointF corners[4] = {TPointF(float(l), float(t)), TPointF(float(r), float(t)),
-                                    TPointF(float(l), float(b)), TPointF(float(r), float(b))};
-        l = t = std::numeric_limits<double>::max();
-        r = b = std::numeric_limits<double>::lowest();
-        for (const TPointF& c : corners) {
-          const TPointF p = MatrixMultiplyPoint(c, inverse);
-          l = std::min(l, double(p.X));
-          t = std::min(t, double(p.Y));
-          r = std::max(r, double(p.X));
-          b = std::max(b, double(p.Y));
-        }
-      }
-      visLeft = std::max(visLeft, l);
-      visTop = std::max(visTop, t);
-      visRight = std::min(visRight, r);
-      visBottom = std::min(visBottom, b);
+      l = std::max(l, double(clip.left));
+      t = std::max(t, double(clip.top));
+      r = std::min(r, double(clip.right));
+      b = std::min(b, double(clip.bottom));
     }
+    if (!(r > l && b > t)) return;
+    const TKitGraphicsMatrix m = GetMatrix();
+    if (m != TKitGraphicsMatrix::Identity() && m != TKitGraphicsMatrix() && std::fabs(m.Determinant()) >= 1E-40) {
+      const TKitGraphicsMatrix inverse = m.Inverse();
+      const TPointF corners[4] = {TPointF(float(l), float(t)), TPointF(float(r), float(t)), TPointF(float(l), float(b)),
+                                  TPointF(float(r), float(b))};
+      l = t = std::numeric_limits<double>::max();
+      r = b = std::numeric_limits<double>::lowest();
+      for (const TPointF& c : corners) {
+        const TPointF p = MatrixMultiplyPoint(c, inverse);
+        l = std::min(l, double(p.X));
+        t = std::min(t, double(p.Y));
+        r = std::max(r, double(p.X));
+        b = std::max(b, double(p.Y));
+      }
+    }
+    visLeft = std::max(visLeft, l);
+    visTop = std::max(visTop, t);
+    visRight = std::min(visRight, r);
+    visBottom = std::min(visBottom, b);
   }
   if (!(visRight > visLeft && visBottom > visTop)) return;
 

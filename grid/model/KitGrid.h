@@ -607,7 +607,9 @@ class TKitStringGrid : public TBaseGrid,
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   bool UseHTMLHints() const { return FUseHTMLHints; }
-  void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
+  // Switches the hint window of every control in the process: the HTML hint
+  // window when True, the framework's plain hint when False.
+  void SetUseHTMLHints(bool Value);
   bool UseStyleServices() const { return FUseStyleServices; }
   void SetUseStyleServices(bool Value);
   bool ShowDesignHelper() const { return FShowDesignHelper; }

@@ -629,7 +629,7 @@ TStrings* TKitStringGrid::CreateRadio(int ACol, int ARow, int DirRadio, int IdxR
   auto list = std::make_unique<TStringList>();
   TStrings* result = list.get();
   AddRadio(ACol, ARow, DirRadio, IdxRadio, list.release());
-  GetCellGraphic(ACol, ARow)->SetCellCreated(true);
+  OwnCellGraphic(ACol, ARow, false)->SetCellCreated(true);
   return result;
 }
 
@@ -680,6 +680,9 @@ void TKitStringGrid::NextRadioIdx(int ACol, int ARow, bool CheckEditable) {
 
 // ---------------------------------------------------------------------------
 // Buttons
+//
+// A button's caption and push state are its cell's own, also in the row
+// check box column, whose shared check box the other rows show.
 
 void TKitStringGrid::AddButton(int ACol, int ARow, int bw, int bh, const QString& Caption, TCellHAlign hal,
                                TCellVAlign val) {
@@ -706,19 +709,19 @@ TBitmap* TKitStringGrid::CreateBitButton(int ACol, int ARow, int bw, int bh, con
 }
 
 void TKitStringGrid::SetButtonText(int ACol, int ARow, const QString& Caption) {
-  if (TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow)) {
+  if (TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false)) {
     g->SetCellText(Caption);
     RepaintCell(ACol, ARow);
   }
 }
 
 QString TKitStringGrid::GetButtonText(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
+  TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false);
   return g ? g->CellText() : QString();
 }
 
 void TKitStringGrid::PushButton(int ACol, int ARow, bool Push) {
-  TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
+  TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false);
   if (g == nullptr || g->CellType() == ctNode) return;
   g->SetCellBoolean(Push);
   RepaintCell(ACol, ARow);

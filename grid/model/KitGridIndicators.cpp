@@ -185,7 +185,8 @@ void TKitStringGrid::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKCo
 void TKitStringGrid::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
                                    TColor BKTextColor) {
   AddProgress(ACol, ARow, FGColor, BKColor);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  // The cell's own graphic, also in the row check box column.
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   g->SetCellIndex(FGTextColor);
   g->SetCellAngle(BKTextColor);
   g->SetCellBoolean(true);
@@ -195,7 +196,7 @@ void TKitStringGrid::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TC
                                           TColor BKTextColor, const QString& Fmt, double Min, double Max,
                                           double Scale) {
   AddProgressEx(ACol, ARow, FGColor, FGTextColor, BKColor, BKTextColor);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   g->SetCellErrFrom(int(Round(Min)));
   g->SetCellErrLen(int(Round(Max)));
   g->SetCellText(Fmt);
@@ -452,7 +453,9 @@ void TKitStringGrid::AddBalloon(int ACol, int ARow, const QString& Title, const 
   auto list = std::make_unique<TStringList>();
   list->Add(Title);
   list->Add(Text);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  // A balloon belongs to its cell: in the row check box column too it is
+  // kept in the cell's own graphic, never in the shared check box.
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) {
     g = CreateCellGraphic(ACol, ARow);
     g->SetCellType(ctBalloon);
@@ -472,7 +475,7 @@ void TKitStringGrid::AddBalloon(int ACol, int ARow, const QString& Title, const 
 }
 
 bool TKitStringGrid::IsBalloon(int ACol, int ARow, QString& Title, QString& Text, TBalloonIcon& Icon) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) return false;
   const bool own = g->CellType() == ctBalloon;
   if (!own && !(kBalloonHosts.Contains(g->CellType()) && g->CellBalloon())) return false;
@@ -486,7 +489,7 @@ bool TKitStringGrid::IsBalloon(int ACol, int ARow, QString& Title, QString& Text
 }
 
 void TKitStringGrid::RemoveBalloon(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) return;
   if (kBalloonHosts.Contains(g->CellType()) && g->CellBalloon()) {
     std::unique_ptr<TObject> list(g->CellBitmap());
@@ -495,5 +498,5 @@ void TKitStringGrid::RemoveBalloon(int ACol, int ARow) {
     g->SetCellIndex(0);
     return;
   }
-  RemoveCellGraphicType(ACol, ARow, ctBalloon);
+  if (g->CellType() == ctBalloon) RemoveCellGraphic(ACol, ARow);
 }

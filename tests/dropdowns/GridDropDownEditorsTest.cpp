@@ -559,6 +559,34 @@ TEST_F(GridDropDownEditors, TheComponentStyleReachesTheEditors) {
   EXPECT_EQ(d->GetComponentStyle(), tsOffice2007Obsidian);
 }
 
+// A look without a style of its own puts the drop-down editors made so far
+// (those that follow the grid's style) into the Windows XP style; the custom
+// look leaves them as they are.
+TEST_F(GridDropDownEditors, ALookWithoutAStyleOfItsOwnGivesTheEditorsTheXPStyle) {
+  struct Case {
+    TGridLook Look;
+    bool ToXP;
+  };
+  const Case cases[] = {{glXP, true}, {glStandard, true}, {glSoft, true}, {glClassic, true},
+                        {glVDX, true}, {glCustom, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Look));
+    auto grid = CreateUnique<TKitStringGrid>(nullptr);
+    grid->SetLook(c.Look == glCustom ? glStandard : glCustom);  // a look to change from
+    std::vector<std::pair<TKitCustomDropDown*, bool>> editors;  // editor, follows the grid's style
+    for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k) {
+      const auto kind = TEditorType(k);
+      auto* d = dynamic_cast<TKitCustomDropDown*>(grid->DropDownEditor(kind));
+      ASSERT_NE(d, nullptr) << k;
+      d->SetComponentStyle(tsOffice2007Obsidian);
+      editors.emplace_back(d, kind != edTrackbarDropDown && kind != edKitGridDropDown && kind != edControlDropDown);
+    }
+    grid->SetLook(c.Look);
+    for (const auto& [d, follows] : editors)
+      EXPECT_EQ(d->GetComponentStyle(), c.ToXP && follows ? tsWindowsXP : tsOffice2007Obsidian);
+  }
+}
+
 TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
   const TEditorType refused[] = {edNormal, edSpinEdit, edComboList, edCustom, edRichEdit, edMaskEditBtn};
   for (TEditorType kind : refused) {

@@ -10,6 +10,7 @@
 
 #include "foundation/KitGraphics.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win32/Gdi.h"
 #include "tests/foundation/KitGraphicsFakeContext.h"
 
 namespace {
@@ -414,4 +415,44 @@ TEST(KitGraphicsFacade, TilingStopsAtTheSurface) {
     g->DrawRectangle(0.0, 0.0, 1e300, 1e300);
     EXPECT_LT(timer.elapsed(), 5000);
   }
+}
+
+// A canvas without a picture to draw on has no clip of its own (its clip is
+// unbounded) but still a size: tiling stops at that size, so a huge finite
+// rectangle finishes at once; with no canvas at all nothing is tiled.
+TEST(KitGraphicsFacade, TilingIsBoundedWithoutAClipBox) {
+  auto texture = Picture(1, 1, 0xFF2080C0);
+  HDC dc = CreateCompatibleDC(nullptr);  // its stock bitmap: no surface
+  ASSERT_NE(dc, nullptr);
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  struct Case {
+    const char* Name;
+    TCanvas* Canvas;
+    double Size;
+    int MostTiles;
+  };
+  const Case cases[] = {{"a canvas with no surface", &canvas, 20000.0, 4},
+                        {"a canvas with no surface, a huge rectangle", &canvas, 1e9, 4},
+                        {"no canvas", nullptr, 1e9, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitGraphicsContextOverride use([](TKitGraphics* g) { return std::make_unique<TRecordingContext>(g); });
+    TKitGraphics g(c.Canvas, false);
+    auto& fake = *static_cast<TRecordingContext*>(g.Context());
+    g.Stroke()->SetKind(gskNone);
+    g.Fill()->BeginUpdate();
+    g.Fill()->SetKind(gfkTexture);
+    g.Fill()->SetTextureMode(gtmTile);
+    g.Fill()->SetTexture(texture.get());
+    g.Fill()->EndUpdate();
+    fake.Calls.clear();
+    QElapsedTimer timer;
+    timer.start();
+    g.DrawRectangle(0.0, 0.0, c.Size, c.Size);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LE(fake.Count("DrawBitmap"), c.MostTiles);
+  }
+  canvas.SetHandle(nullptr);
+  DeleteDC(dc);
 }

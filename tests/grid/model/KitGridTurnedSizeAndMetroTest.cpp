@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <functional>
 
 #include "foundation/KitStyles.h"
 #include "grid/interaction/KitGridCellEditors.h"
@@ -234,4 +235,83 @@ TEST_F(ShownGridTest, AMarkerInTheRowCheckBoxColumnStaysInItsOwnCell) {
   int from = -1, length = -1;
   Grid->GetMarker(0, 2, from, length);
   EXPECT_EQ(length, 0);
+}
+
+// Every other way of giving a cell of that column something of its own (a
+// progress bar's text colours and format, a radio group's list, a button's
+// caption and push, a balloon) writes into that cell's own graphic: the
+// shared row check box that the other rows answer with stays clean.
+TEST_F(ShownGridTest, WhatACellOfTheRowCheckBoxColumnIsGivenStaysInItsOwnGraphic) {
+  Grid->MouseActions()->SetHotmailRowSelect(true);
+  auto own = [&](int r) { return dynamic_cast<TCellGraphic*>(Grid->GetGraphicObjectEx(0, r)); };
+  struct Case {
+    const char* Name;
+    std::function<void()> Give;
+    // What the cell's own graphic holds, and what another row answers.
+    std::function<void(TCellGraphic* Own, TCellGraphic* OtherRow)> Check;
+  };
+  const Case cases[] = {
+      {"progress text colours",
+       [&] { Grid->AddProgressEx(0, 2, clRed, TColor(0x111111), clBlue, TColor(0x222222)); },
+       [](TCellGraphic* g, TCellGraphic* other) {
+         EXPECT_EQ(g->CellIndex(), 0x111111);
+         EXPECT_EQ(g->CellAngle(), 0x222222);
+         EXPECT_TRUE(g->CellBoolean());
+         EXPECT_NE(other->CellIndex(), 0x111111);
+       }},
+      {"progress format and range",
+       [&] { Grid->AddProgressFormatted(0, 2, clRed, clBlack, clBlue, clWhite, "%.0f units", 10, 200, 2.5); },
+       [](TCellGraphic* g, TCellGraphic* other) {
+         EXPECT_EQ(g->CellText(), QStringLiteral("%.0f units"));
+         EXPECT_EQ(g->CellErrFrom(), 10);
+         EXPECT_EQ(g->CellErrLen(), 200);
+         EXPECT_DOUBLE_EQ(g->CellValue(), 2.5);
+         EXPECT_TRUE(other->CellText().isEmpty());
+         EXPECT_EQ(other->CellErrLen(), 0);
+       }},
+      {"a radio group's own list",
+       [&] { Grid->CreateRadio(0, 2, 0, 1)->Add("one"); },
+       [](TCellGraphic* g, TCellGraphic* other) {
+         EXPECT_TRUE(g->CellCreated()) << "the cell frees the list it made";
+         EXPECT_FALSE(other->CellCreated());
+       }},
+      {"a button's caption and push",
+       [&] {
+         Grid->AddButton(0, 2, 40, 18, "Go", haLeft, vaTop);
+         Grid->SetButtonText(0, 2, "Stop");
+         Grid->PushButton(0, 2, true);
+       },
+       [&](TCellGraphic* g, TCellGraphic* other) {
+         EXPECT_EQ(g->CellText(), QStringLiteral("Stop"));
+         EXPECT_TRUE(g->CellBoolean());
+         EXPECT_EQ(Grid->GetButtonText(0, 2), QStringLiteral("Stop"));
+         EXPECT_TRUE(Grid->GetButtonText(0, 5).isEmpty());
+         EXPECT_TRUE(other->CellText().isEmpty());
+       }},
+      {"a balloon",
+       [&] { Grid->AddBalloon(0, 2, "Title", "Said of row 2", biWarning); },
+       [&](TCellGraphic* g, TCellGraphic*) {
+         EXPECT_EQ(g->CellType(), ctBalloon);
+         QString title, text;
+         TBalloonIcon icon = biNone;
+         EXPECT_TRUE(Grid->IsBalloon(0, 2, title, text, icon));
+         EXPECT_EQ(title, QStringLiteral("Title"));
+         EXPECT_EQ(text, QStringLiteral("Said of row 2"));
+         EXPECT_EQ(icon, biWarning);
+         EXPECT_FALSE(Grid->IsBalloon(0, 5, title, text, icon));
+         Grid->RemoveBalloon(0, 2);
+         EXPECT_FALSE(Grid->IsBalloon(0, 2, title, text, icon));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->RemoveCellGraphic(0, 2);
+    c.Give();
+    TCellGraphic* g = own(2);
+    ASSERT_NE(g, nullptr);
+    c.Check(g, Grid->GetCellGraphic(0, 5));
+    // The row check box itself is what every row still shows.
+    EXPECT_EQ(Grid->GetCellType(0, 2), ctRowCheckBox);
+    EXPECT_EQ(Grid->GetCellGraphic(0, 5)->CellType(), ctRowCheckBox);
+  }
 }
