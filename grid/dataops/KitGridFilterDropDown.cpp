@@ -324,6 +324,10 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   popup->Popup(TRect(corner.X, corner.Y, corner.X + width, corner.Y + height));
 }
 
+bool TKitStringGrid::FilterListOpen() const {
+  return FFilterCol >= 0 || (FFilterPopup != nullptr && FFilterPopup->DroppedDown());
+}
+
 void TKitStringGrid::CloseFilterDropDown() {
   if (FFilterPopup != nullptr && FFilterPopup->DroppedDown()) {
     FFilterPopup->ClosePopup(true);  // OnFilterClose through the close-up

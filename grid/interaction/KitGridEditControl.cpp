@@ -349,7 +349,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetEtched(flat);
       combo->SetColor(cellColor);
       combo->Font()->SetColor(fontColor);
+      // The list's width: its widest item, else the combo's own DropWidth
+      // (a list widened for another cell does not stay so).
       if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
+      else if (combo->DropWidth() > 0 && combo->HandleAllocated())
+        combo->Perform(CB_SETDROPPEDWIDTH, WPARAM(combo->DropWidth()), 0);
       const bool byClick = LButFlg;
       if (combo->CanFocus()) combo->SetFocus();
       // Focusing the edit part selects its text, as the system's combo does
@@ -360,6 +364,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         else if (!byClick || LButFlg) combo->SetSelStart(int(combo->Text().size()));
       }
       if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) combo->SetDroppedDown(true);
+      // A list dropped at once by a direct edit tells of the selection it
+      // opens on.
+      if (FMouseActions->DirectEdit() && FMouseActions->DirectComboDrop()) {
+        const TGridRect sel = Selection();
+        SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+      }
       if (autoSelected) combo->DoComboChange();
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);

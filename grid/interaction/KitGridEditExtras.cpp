@@ -225,7 +225,8 @@ void TKitStringGrid::UnRegisterSelListener(const std::shared_ptr<ITKitStringGrid
 
 TWinControl* TKitStringGrid::CellEditor() const {
   if (!FEditMode) return nullptr;
-  if (FEditCtrl != nullptr) return FEditCtrl;
+  // A custom editor's control, or none: never the hidden text editor.
+  if (FCustomEditorOpen || FEditCtrl != nullptr) return FEditCtrl;
   return NormalEdit();
 }
 

@@ -11,6 +11,46 @@
 #include "grid/model/KitGridSettings.h"
 #include "platform/win32/WindowPlacement.h"
 
+// The settings a form file keeps.
+TF_PUBLISHED(TEditLink, TComponent) {
+  using L = TEditLink;
+  return TPublished<L>()
+      .Boolean("WantKeyLeftRight", &L::WantKeyLeftRight, &L::SetWantKeyLeftRight)
+      .Default(false)
+      .Boolean("WantKeyUpDown", &L::WantKeyUpDown, &L::SetWantKeyUpDown)
+      .Default(false)
+      .Boolean("WantKeyHomeEnd", &L::WantKeyHomeEnd, &L::SetWantKeyHomeEnd)
+      .Default(false)
+      .Boolean("WantKeyPriorNext", &L::WantKeyPriorNext, &L::SetWantKeyPriorNext)
+      .Default(false)
+      .Boolean("WantKeyReturn", &L::WantKeyReturn, &L::SetWantKeyReturn)
+      .Default(false)
+      .Boolean("WantKeyEscape", &L::WantKeyEscape, &L::SetWantKeyEscape)
+      .Default(false)
+      .Enum("EditStyle", &L::EditStyle, &L::SetEditStyle)
+      .Default(esInplace)
+      .Integer("PopupWidth", &L::PopupWidth, &L::SetPopupWidth)
+      .Default(0)
+      .Integer("PopupHeight", &L::PopupHeight, &L::SetPopupHeight)
+      .Default(0)
+      .Boolean("AutoPopupWidth", &L::AutoPopupWidth, &L::SetAutoPopupWidth)
+      .Default(false)
+      .Integer("PopupLeft", &L::PopupLeft, &L::SetPopupLeft)
+      .Default(-1)
+      .Integer("PopupTop", &L::PopupTop, &L::SetPopupTop)
+      .Default(-1)
+      .Boolean("WantReturns", &L::WantReturns, &L::SetWantReturns)
+      .Default(false)
+      .Boolean("WantTabs", &L::WantTabs, &L::SetWantTabs)
+      .Default(false)
+      .Boolean("WantHTML", &L::WantHTML, &L::SetWantHTML)
+      .Default(false)
+      .Boolean("KeepFocus", &L::KeepFocus, &L::SetKeepFocus)
+      .Default(false)
+      .Boolean("DropDown", &L::DropDown, &L::SetDropDown)
+      .Default(false);
+}
+
 namespace {
 
 // Sets a flag for the lifetime of the scope.
@@ -330,11 +370,12 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   FCustomEditorOpen = true;
   FEditing = true;
   link->SetFocus(true);
-  if (!FStartEditChar.isNull()) {
-    TWinControl* control = link->GetEditControl();
-    if (control && control->HandleAllocated())
-      PostMessage(control->Handle(), WM_CHAR, WPARAM(FStartEditChar.unicode()), 0);
-  }
+  FEditActive = true;
+  TWinControl* control = link->GetEditControl();
+  if (!FStartEditChar.isNull() && control && control->HandleAllocated())
+    PostMessage(control->Handle(), WM_CHAR, WPARAM(FStartEditChar.unicode()), 0);
+  // The open editor is the link's control (none when it has none).
+  FEditCtrl = control;
 }
 
 void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
@@ -352,6 +393,8 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   }
   FEditMode = false;
   FEditing = false;
+  FEditActive = false;
+  FEditCtrl = nullptr;
   // The framework's editor mode ends with the edit, so that a later change
   // of the cell does not open the editor again.
   HideEditor();

@@ -19,6 +19,7 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
@@ -58,6 +59,48 @@ std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
 TKitInplaceEdit* TKitStringGrid::NormalEdit() const { return dynamic_cast<TKitInplaceEdit*>(InplaceEditor()); }
 
 TInplaceEdit* TKitStringGrid::CreateEditor() { return new TKitInplaceEdit(this); }
+
+// ---------------------------------------------------------------------------
+// The editor's text
+
+QString TKitStringGrid::GetEditText(int ACol, int ARow) {
+  // ACol is a display column; the base grid converts it once, so the base
+  // cell of a merge (kept by real column) is handed on shown.
+  FNoEditChange = true;
+  int baseCol = 0, baseRow = 0;
+  ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
+  // The default text editor right-aligns with the cell, unless the text is
+  // read for another editor.
+  if (!FGetEditTextAlign && !IsControlEditor(FEditControl) && FEditControl != edCustom) {
+    if (TKitInplaceEdit* edit = NormalEdit()) {
+      TAlignment ha = taLeftJustify;
+      TVAlignment va = vtaTop;
+      GetCellAlignment(baseCol, baseRow, ha, va);
+      edit->SetVAlign(ha == taRightJustify);
+    }
+  }
+  const QString source = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
+  if (FEditWithTags) {
+    FEditTextCell = TPoint(-1, -1);
+    return source;
+  }
+  const QString plain = MiniHtmlToText(source);
+  FEditTextCell = plain == source ? TPoint(-1, -1) : TPoint(baseCol, baseRow);
+  FEditTextPlain = plain;
+  FEditTextSource = source;
+  return plain;
+}
+
+void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
+  // ACol is a display column (see GetEditText).
+  int baseCol = 0, baseRow = 0;
+  ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
+  // The tags of a cell shown as plain text stay while that text is unchanged.
+  if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain &&
+      TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow) == FEditTextSource)
+    return;
+  TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, Value);
+}
 
 bool TKitStringGrid::EditorWantsTab() const {
   return Options().Contains(goTabs) || static_cast<bool>(OnCellValidate) || static_cast<bool>(OnCellValidateWide);
@@ -547,6 +590,7 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
         SetCellEx(rc, row, corrected ? value : FOldCellText);
         FEditing = true;
         FOldCellText = GetGridCellText(rc, row);
+        ShowInvalidEntryBalloon();
         return false;
       }
       HideEditor();
@@ -649,13 +693,34 @@ bool TKitStringGrid::ValidateCellWide(const QString& NewValue) {
 
 void TKitStringGrid::ShowInvalidEntryBalloon() {
   if (FInvalidEntryTitle.isEmpty() && FInvalidEntryText.isEmpty()) return;
-  TKitInplaceEdit* edit = NormalEdit();
-  if (!edit || !edit->HandleAllocated() || !edit->Visible()) return;
   const QString title = FInvalidEntryTitle;
   const QString text = FInvalidEntryText;
   EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), reinterpret_cast<LPCWSTR>(title.utf16()),
                      reinterpret_cast<LPCWSTR>(text.utf16()), int(FInvalidEntryIcon)};
-  edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+  // The text editor: only while the grid's form (or the form that form sits
+  // on) is the active one; a balloon never shows over another window.
+  if (!FSpecialEditor && FEditMode && GridFormActive()) {
+    TKitInplaceEdit* edit = NormalEdit();
+    if (edit && edit->HandleAllocated() && edit->Visible()) edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+    return;
+  }
+  // A control editor: an editable combo's edit part, else the control.
+  TWinControl* control = FEditCtrl;
+  if (!control || !control->HandleAllocated() || !control->Visible()) return;
+  HWND target = control->Handle();
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(control)) {
+    if (combo->Style() != csDropDownList && combo->EditHandle() != nullptr) target = combo->EditHandle();
+  }
+  SendMessage(target, EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+}
+
+bool TKitStringGrid::GridFormActive() {
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  if (form->Parent() != nullptr) {
+    if (TCustomForm* outer = GetParentForm(form->Parent())) form = outer;
+  }
+  return form->Active();
 }
 
 // ---------------------------------------------------------------------------

@@ -1192,16 +1192,17 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
         if (OnRightClickCell) {
           FocusCell(ACol, ARow);
         } else {
+          // A plain left press and release through the grid's own mouse
+          // handlers (not the whole left-button handling: the row
+          // selection is the right button's own, below).
           BeginUpdate();
-          TMessage down;
-          down.Msg = WM_LBUTTONDOWN;
-          down.WParam = MK_LBUTTON;
-          down.LParam = PointToLParam(X, Y);
-          LeftButtonDown(down);
-          TMessage up;
-          up.Msg = WM_LBUTTONUP;
-          up.LParam = PointToLParam(X, Y);
-          LeftButtonUp(up);
+          try {
+            MouseDown(mbLeft, TShiftState(), X, Y);
+            MouseUp(mbLeft, TShiftState(), X, Y);
+          } catch (...) {
+            EndUpdate();
+            throw;
+          }
           if (keep && LeftCol() != left) SetLeftCol(left);
           EndUpdate();
         }

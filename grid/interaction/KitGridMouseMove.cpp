@@ -267,7 +267,9 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         FMouseSelectMode = msColSelect;
         Invokedchange = true;
       } else if (fixedCol && (ARow >= FixedRows() || FMouseSelectScrolledUp) &&
-                 ARow <= RowCount() - (FloatingFooter()->Visible() ? 2 : 1) && FMouseActions->RowSelect() && !sizing) {
+                 ARow <= RowCount() - (FloatingFooter()->Visible() ? 2 : 1) && FMouseActions->RowSelect() && !sizing &&
+                 // (a node's glyph in the row header expands and contracts)
+                 !(IsNode(ARow) && RealColIndex(ACol) == FCellNode->NodeColumn() && IsInNodeButton(ARow, LX))) {
         FMouseSelectMode = msRowSelect;
         Invokedchange = true;
       }

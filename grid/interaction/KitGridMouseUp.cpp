@@ -210,9 +210,10 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       if (validCell) {
         const TPoint base = BaseCell(RealColIndex(ACol), ARow);
         const int bc = DisplColIndex(base.X);
-        if (GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) || FFixedAsButtons || pFixed) {
-          if (HasButton(RealColIndex(P.X), P.Y)) ButtonClick(P.X, P.Y);
-        }
+        // A header pushed as a button clicks as one.
+        if ((GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) && HasButton(RealColIndex(P.X), P.Y)) ||
+            FFixedAsButtons || pFixed)
+          ButtonClick(P.X, P.Y);
         const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
         if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))) || P.Y < FixedRows() ||
             (FFixedAsButtons && P.X < FixedCols())) {

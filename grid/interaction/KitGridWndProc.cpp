@@ -282,6 +282,8 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
 }
 
 bool TKitStringGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  // An open filter list takes the wheel itself.
+  if (FilterListOpen()) return false;
   bool handled = false;
   if (FMouseActions->WheelAction() == waScroll || !FEnableWheel) {
     if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
@@ -298,10 +300,14 @@ bool TKitStringGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
     TKeepLeftCol keep(this, true);
     return TBaseGrid::DoMouseWheelDown(Shift, MousePos);
   }
-  return TBaseGrid::DoMouseWheelDown(Shift, MousePos);
+  const bool spin = CloseSpinEditorForWheel();
+  const bool result = TBaseGrid::DoMouseWheelDown(Shift, MousePos);
+  if (spin && CanFocus()) SetFocus();
+  return result;
 }
 
 bool TKitStringGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (FilterListOpen()) return false;
   bool handled = false;
   if (FMouseActions->WheelAction() == waScroll || !FEnableWheel) {
     if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
@@ -320,7 +326,25 @@ bool TKitStringGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     TKeepLeftCol keep(this, true);
     return TBaseGrid::DoMouseWheelUp(Shift, MousePos);
   }
-  return TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+  const bool spin = CloseSpinEditorForWheel();
+  const bool result = TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+  if (spin && CanFocus()) SetFocus();
+  return result;
+}
+
+bool TKitStringGrid::CloseSpinEditorForWheel() {
+  if (!FSpecialEditor || !FEditMode) return false;
+  switch (FEditControl) {
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit: break;
+    default: return false;
+  }
+  // The wheel moves the current cell: the spin editor closes on its cell
+  // (its value stored) rather than spinning or staying behind.
+  HideInplaceEdit();
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -463,6 +463,7 @@ class TKitStringGrid : public TBaseGrid,
   int LastCol() const { return ColCount() - 1; }
   int LastRow() const { return RowCount() - 1; }
   int ZoomFactor() const { return FZoomFactor; }
+  void SetZoomFactor(int Value);
   int FixedCellsWidth();
   int FilteredRows();
   int MaxRowCount() const { return FMaxRowCount; }
@@ -1640,6 +1641,9 @@ class TKitStringGrid : public TBaseGrid,
   // Hides the glow; its window no longer follows moves.
   void HideFocusWindow();
   TArrowWindow* ArrowWindow(TArrowDirection Dir) const { return FArrows[Dir]; }
+  // The colour of the row and column move arrows (read from the up arrow).
+  TColor ArrowColor() const { return FArrows[arrUp] != nullptr ? FArrows[arrUp]->Color() : TColor(clLime); }
+  void SetArrowColor(TColor Value);
   TScrollBar* CellScrollBar() const { return FCellScrollBar; }
   TScrollBar* PaintScrollBar() const { return FPaintScrollBar; }
   TForm* HoverButtonForm() const { return FHoverButtonForm; }
@@ -1701,9 +1705,11 @@ class TKitStringGrid : public TBaseGrid,
   bool EditActive() const { return FEditActive; }
   void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
   TPoint XYOffset() const { return FXYOffset; }
-  void SetXYOffset(TPoint Value) { FXYOffset = Value; }
+  void SetXYOffset(TPoint Value);
   TPoint XYRTFOffset() const { return FXYRTFOffset; }
-  void SetXYRTFOffset(TPoint Value) { FXYRTFOffset = Value; }
+  void SetXYRTFOffset(TPoint Value);
+  // Stores the text offsets without a repaint.
+  void UpdateXYOffset(int X, int Y) { FXYOffset = TPoint(X, Y); }
   bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
   void SetXYOffsetTopLeftOnly(bool Value) { FXYOffsetTopLeftOnly = Value; }
   QChar PasswordChar() const { return FPasswordChar; }
@@ -3619,6 +3625,18 @@ class TKitStringGrid : public TBaseGrid,
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // The column filter's drop-down list is open.
+  bool FilterListOpen() const;
+  // The grid's form, or the form that form is placed on, is active.
+  bool GridFormActive();
+  // An open spin editor closes before the wheel moves the current cell:
+  // true when one was open.
+  bool CloseSpinEditorForWheel();
+  // The framework's editor-text hooks (display column; the base grid converts
+  // it to the real one): the text of a merged area's base cell, mini-HTML as
+  // plain text unless EditWithTags; the written text goes to that base cell.
+  QString GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const QString& Value) override;
   void ColWidthsChanged() override;
   void RowHeightsChanged() override;
   void DoEnter() override;
@@ -4265,6 +4283,11 @@ class TKitStringGrid : public TBaseGrid,
   bool FNoAutoAdvance = false;
   bool FForceComboSel = false;
   bool FGetEditTextAlign = false;
+  // The text the last GetEditText gave with its tags taken out, and the cell
+  // text it came from: an unchanged plain text written back keeps the tags.
+  QString FEditTextPlain;
+  QString FEditTextSource;
+  TPoint FEditTextCell{-1, -1};  // real column, row
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
   // A date or time editor opened on the value its cell's text reads as

@@ -635,6 +635,29 @@ void TKitStringGrid::Zoom(int x) {
 
 void TKitStringGrid::ZoomReset() { Zoom(-FZoomFactor); }
 
+void TKitStringGrid::SetZoomFactor(int Value) {
+  if (FZoomFactor == Value) return;
+  FZoomFactor = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetXYOffset(TPoint Value) {
+  if (FXYOffset == Value) return;
+  FXYOffset = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetXYRTFOffset(TPoint Value) {
+  if (FXYRTFOffset == Value) return;
+  FXYRTFOffset = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetArrowColor(TColor Value) {
+  for (TArrowWindow* arrow : FArrows)
+    if (arrow != nullptr) arrow->SetColor(Value);
+}
+
 // ---------------------------------------------------------------------------
 // Simple setters
 

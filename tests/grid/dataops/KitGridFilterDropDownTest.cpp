@@ -403,3 +403,32 @@ TEST(GridFilterSettings, SwitchingTheFilterEditRowEndsTheFilterAndEmptiesTheRow)
     EXPECT_EQ(g->Cells(2, 0), on ? u"changed"_qs : u"Trade"_qs);
   }
 }
+
+TEST_F(FilterDropDownTest, TheWheelIsNotTheGridsWhileAListIsOpen) {
+  Grid->SetEnableWheel(false);  // the framework's wheel handling asks the grid
+  int downs = 0, ups = 0;
+  Grid->OnMouseWheelDown = [&downs](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++downs;
+    Handled = true;
+  };
+  Grid->OnMouseWheelUp = [&ups](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++ups;
+    Handled = true;
+  };
+  const TRect cell = Grid->CellRect(1, 3);
+  ClickGlyph(2);
+  ASSERT_TRUE(Open());
+  vcltest::Wheel(Grid, -1, cell.Left + 5, cell.Top + 5);
+  vcltest::Wheel(Grid, 1, cell.Left + 5, cell.Top + 5);
+  vcltest::Pump();
+  EXPECT_EQ(downs, 0);
+  EXPECT_EQ(ups, 0);
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  ASSERT_FALSE(Open());
+  vcltest::Wheel(Grid, -1, cell.Left + 5, cell.Top + 5);
+  vcltest::Wheel(Grid, 1, cell.Left + 5, cell.Top + 5);
+  vcltest::Pump();
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+}

@@ -18,6 +18,8 @@
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
@@ -504,6 +506,7 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
   for (const TRejectCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Restart(tc.Kind, tc.Cell);
+    Grid->SetInvalidEntryTitle(u"Wrong"_qs);
     Reject = true;
     Key(VK_F2);
     tc.Use();
@@ -513,6 +516,12 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Focused());
     EXPECT_EQ(editor->Text(), tc.Shows);
+    // The balloon says why, on the control (a combo's edit part).
+    TBalloonTip* tip = nullptr;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) tip = edit->BalloonTip();
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(editor)) tip = combo->BalloonTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Title(), u"Wrong"_qs);
     EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
     EXPECT_EQ(Events.count(u"done"_qs), 0);
     // Accepted the second time.

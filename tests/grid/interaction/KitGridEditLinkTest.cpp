@@ -11,6 +11,8 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
@@ -382,4 +384,46 @@ TEST_F(GridEditLink, APopupWithOneFixedCoordinateTakesTheOtherFromTheCellOnTheSc
     vcltest::Pump();
     ASSERT_FALSE(Grid->CustomEditorOpen());
   }
+}
+
+TEST_F(GridEditLink, TheOpenCustomEditorIsTheLinksControl) {
+  EXPECT_EQ(Grid->CellEditor(), nullptr);
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->CustomEditorOpen());
+  EXPECT_EQ(Grid->CellEditor(), Link->Edit());
+  EXPECT_TRUE(Grid->EditActive());
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->CustomEditorOpen());
+  EXPECT_EQ(Grid->CellEditor(), nullptr);
+  EXPECT_FALSE(Grid->EditActive());
+}
+
+TEST_F(GridEditLink, TheLinksSettingsGoThroughAStream) {
+  TEditLink written(nullptr);
+  written.SetName(u"Link1"_qs);
+  written.SetWantKeyLeftRight(true);
+  written.SetWantKeyReturn(true);
+  written.SetWantHTML(true);
+  written.SetEditStyle(esPopup);
+  written.SetPopupWidth(140);
+  written.SetPopupHeight(90);
+  written.SetPopupLeft(12);
+  written.SetAutoPopupWidth(true);
+  TMemoryStream stream;
+  stream.WriteComponent(&written);
+  stream.SetPosition(0);
+  TEditLink read(nullptr);
+  stream.ReadComponent(&read);
+  EXPECT_TRUE(read.WantKeyLeftRight());
+  EXPECT_FALSE(read.WantKeyUpDown());
+  EXPECT_TRUE(read.WantKeyReturn());
+  EXPECT_TRUE(read.WantHTML());
+  EXPECT_EQ(read.EditStyle(), esPopup);
+  EXPECT_EQ(read.PopupWidth(), 140);
+  EXPECT_EQ(read.PopupHeight(), 90);
+  EXPECT_EQ(read.PopupLeft(), 12);
+  EXPECT_EQ(read.PopupTop(), -1);
+  EXPECT_TRUE(read.AutoPopupWidth());
 }

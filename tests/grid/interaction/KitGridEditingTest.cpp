@@ -233,6 +233,13 @@ TEST_F(GridEditing, RejectedValueNeverLeavesTheCellAndTheBalloonSaysWhy) {
   EXPECT_EQ(EditorText(), u"abc"_qs);
   EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
   EXPECT_EQ(Grid->OldCellText(), u"c1r1"_qs);
+  // The reopened editor is validated again: leaving once more brings the
+  // text back again, and the value to restore is still the old one.
+  Other->SetFocus();
+  vcltest::Pump();
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(EditorText(), u"abc"_qs);
+  EXPECT_EQ(Grid->OldCellText(), u"c1r1"_qs);
   // A valid value goes through.
   Grid->NormalEdit()->SelectAll();
   vcltest::Type(u"42"_qs);
