@@ -653,7 +653,11 @@ TEST_F(DesktopDemo, EachSaveOpensItsOwnDialogWhateverRanBefore) {
       QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
   const QString csvTitle = QStringLiteral("Save data as...");
   auto fileDialog = [](const QJsonObject& s) { return s.value(QStringLiteral("fileDialog")).toObject(); };
-  auto save = [&](const QString& Button, const QString& Title, const QString& Typed, const char* Picture) {
+  // Saves through Button's dialog and waits until Written holds the file
+  // and the status window has come and gone (the dialog closes before the
+  // file is written).
+  auto save = [&](const QString& Button, const QString& Title, const QString& Typed, const QString& Written,
+                  const char* Picture) {
     ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), Button).center()));
     ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return !Modal(s).isEmpty(); }));
     const QJsonObject shown = Demo->State();
@@ -679,8 +683,11 @@ TEST_F(DesktopDemo, EachSaveOpensItsOwnDialogWhateverRanBefore) {
     ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
     ASSERT_TRUE(Display->Type(Typed));
     ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
-    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Modal(s).isEmpty() && !s.contains(QStringLiteral("statusWindow")); },
-                        30000))
+    ASSERT_TRUE(WaitFor(
+        [&](const QJsonObject& s) {
+          return QFileInfo(Written).size() > 0 && Modal(s).isEmpty() && !s.contains(QStringLiteral("statusWindow"));
+        },
+        30000))
         << Demo->Log().toStdString();
   };
   // The grid tab with the start line handed over.
@@ -688,21 +695,24 @@ TEST_F(DesktopDemo, EachSaveOpensItsOwnDialogWhateverRanBefore) {
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
     return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel");
   }));
-  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton5"), xlsTitle, Dir.File(QStringLiteral("book.xlsx")), "xls-dialog"));
+  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton5"), xlsTitle, Dir.File(QStringLiteral("book.xlsx")),
+                                Dir.File(QStringLiteral("book.xlsx")), "xls-dialog"));
   ASSERT_GT(QFileInfo(Dir.File(QStringLiteral("book.xlsx"))).size(), 0);
   ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("CSV Results (text)")).center()));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
     return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbResults");
   }));
   // A name without an extension: the CSV save gives it ".csv".
-  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton2"), csvTitle, Dir.File(QStringLiteral("results")), "csv-dialog-after-xls"));
+  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton2"), csvTitle, Dir.File(QStringLiteral("results")),
+                                Dir.File(QStringLiteral("results.csv")), "csv-dialog-after-xls"));
   EXPECT_GT(QFileInfo(Dir.File(QStringLiteral("results.csv"))).size(), 0);
   EXPECT_FALSE(QFileInfo::exists(Dir.File(QStringLiteral("results"))));
   ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("MS Excel View")).center()));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
     return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel");
   }));
-  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton5"), xlsTitle, Dir.File(QStringLiteral("again.xlsx")), "xls-dialog-after-csv"));
+  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton5"), xlsTitle, Dir.File(QStringLiteral("again.xlsx")),
+                                Dir.File(QStringLiteral("again.xlsx")), "xls-dialog-after-csv"));
   EXPECT_TRUE(Demo->Running());
 }
 
