@@ -101,7 +101,7 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     }
     SetRowHeights(displayRow, DefaultRowHeight());
   }
-  const auto mark = [this](TIntList* List, int RealRow) {
+  const auto mark = [](TIntList* List, int RealRow) {
     while (List->Count() <= RealRow) List->Add(0);
     List->SetItems(RealRow, 1);
   };

@@ -56,7 +56,7 @@ class TKitGridButton : public TGraphicControl {
 
   void Click() override;
   // Builds the shade glyph when Shaded; adapts the look when AutoThemeAdapt.
-  void Loaded();
+  void Loaded() override;
 
   // Looks 0 to 6 set the colour set; other values change nothing.
   int Look() const { return FLook; }
