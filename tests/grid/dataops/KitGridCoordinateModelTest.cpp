@@ -1202,6 +1202,7 @@ TEST_F(GridCoordinateModel, TypedKeysReachTheEditorOfACellOutOfView) {
     const char* Name;
     std::function<void(TKitStringGrid&)> Setup;
     const char* Above;  // the cell above the edited one afterwards
+    WORD Opener = 0;    // a key that opens the editor before the typing
   };
   const std::vector<TCase> cases = {
       {"delete over a range, then the program sets the cell",
@@ -1221,6 +1222,13 @@ TEST_F(GridCoordinateModel, TypedKeysReachTheEditorOfACellOutOfView) {
          g.SetSelection(TGridRect{2, 27, 2, 31});
        },
        "x"},
+      {"a selection set by the program, F2 opens the editor",
+       [](TKitStringGrid& g) {
+         g.SetRow(27);
+         g.SetCol(2);
+         g.SetSelection(TGridRect{2, 27, 2, 31});
+       },
+       "x", VK_F2},
       {"the program sets a row far below the view",
        [](TKitStringGrid& g) {
          g.SetCol(2);
@@ -1249,6 +1257,10 @@ TEST_F(GridCoordinateModel, TypedKeysReachTheEditorOfACellOutOfView) {
     vcltest::Pump();
     c.Setup(*g);
     ASSERT_EQ(g->Row(), 31);
+    if (c.Opener != 0) {
+      vcltest::Key(c.Opener);
+      vcltest::Key(VK_BACK);  // the opened editor keeps the cell's text
+    }
     vcltest::Type(u"abc"_qs);
     ASSERT_NE(g->InplaceEditor(), nullptr);
     EXPECT_TRUE(g->InplaceEditor()->Visible()) << "the editor shows over its cell";
