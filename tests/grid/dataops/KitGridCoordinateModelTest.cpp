@@ -1168,12 +1168,11 @@ TEST(GridCoordinateFaults, FilterItemsFollowInsertedAndRemovedColumns) {
   EXPECT_EQ(gridtest::ColumnTexts(*g, 0).join(u""_qs), u"ABCD"_qs);
 }
 
-// Found by the model walk and left to the editor's owners: after Delete
-// over a range of cells on a scrolled grid, the current cell set by the
-// program and typed into keeps its old (empty) text: the editor opens, the
-// keys do not reach it. Without scrolling, or moving by the arrow key, the
-// text arrives.
-TEST_F(GridCoordinateModel, DISABLED_TypingAfterDeleteOnAScrolledGrid) {
+// Found by the model walk: after Delete over a range of cells on a scrolled
+// grid, the current cell set by the program and typed into kept its old
+// (empty) text. The range made its last cell current without scrolling it
+// into view; the editor opened there, hidden, and the keys were lost.
+TEST_F(GridCoordinateModel, TypingAfterDeleteOnAScrolledGrid) {
   auto g = NewGrid();
   g->SetParent(FForm.get());
   g->SetBounds(0, 0, 600, 400);
@@ -1192,4 +1191,82 @@ TEST_F(GridCoordinateModel, DISABLED_TypingAfterDeleteOnAScrolledGrid) {
   vcltest::Type(u"abc"_qs);
   vcltest::Key(VK_RETURN);
   EXPECT_EQ(g->Cells(2, 31), u"abc"_qs);
+}
+
+
+// Typed keys open the editor on the current cell and reach it, wherever the
+// cell stands relative to the view: brought there by the program, by a
+// selection the program set, or scrolled away from.
+TEST_F(GridCoordinateModel, TypedKeysReachTheEditorOfACellOutOfView) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Setup;
+    const char* Above;  // the cell above the edited one afterwards
+    WORD Opener = 0;    // a key that opens the editor before the typing
+  };
+  const std::vector<TCase> cases = {
+      {"delete over a range, then the program sets the cell",
+       [](TKitStringGrid& g) {
+         g.SetRow(27);
+         g.SetCol(2);
+         g.SetSelection(TGridRect{2, 27, 2, 31});
+         vcltest::Key(VK_DELETE);
+         g.SetRow(31);
+         g.SetCol(2);
+       },
+       ""},
+      {"a selection set by the program, no delete",
+       [](TKitStringGrid& g) {
+         g.SetRow(27);
+         g.SetCol(2);
+         g.SetSelection(TGridRect{2, 27, 2, 31});
+       },
+       "x"},
+      {"a selection set by the program, F2 opens the editor",
+       [](TKitStringGrid& g) {
+         g.SetRow(27);
+         g.SetCol(2);
+         g.SetSelection(TGridRect{2, 27, 2, 31});
+       },
+       "x", VK_F2},
+      {"the program sets a row far below the view",
+       [](TKitStringGrid& g) {
+         g.SetCol(2);
+         g.SetRow(31);
+       },
+       "x"},
+      {"the current cell scrolled out of view",
+       [](TKitStringGrid& g) {
+         g.SetCol(2);
+         g.SetRow(31);
+         g.SetTopRow(1);
+       },
+       "x"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NewGrid();
+    g->SetParent(FForm.get());
+    g->SetBounds(0, 0, 600, 400);
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    g->Navigation()->SetAllowDeleteCells(true);
+    g->SetColCount(5);
+    g->SetRowCount(40);
+    for (int r = 1; r < 40; ++r) g->SetCells(2, r, u"x"_qs);
+    g->SetFocus();
+    vcltest::Pump();
+    c.Setup(*g);
+    ASSERT_EQ(g->Row(), 31);
+    if (c.Opener != 0) {
+      vcltest::Key(c.Opener);
+      vcltest::Key(VK_BACK);  // the opened editor keeps the cell's text
+    }
+    vcltest::Type(u"abc"_qs);
+    ASSERT_NE(g->InplaceEditor(), nullptr);
+    EXPECT_TRUE(g->InplaceEditor()->Visible()) << "the editor shows over its cell";
+    EXPECT_FALSE(g->CellRect(2, 31).IsEmpty()) << "the edited cell is in view";
+    vcltest::Key(VK_RETURN);
+    EXPECT_EQ(g->Cells(2, 31), u"abc"_qs);
+    EXPECT_EQ(g->Cells(2, 30), QString::fromLatin1(c.Above)) << "no other cell took the keys";
+  }
 }
