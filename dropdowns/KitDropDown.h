@@ -588,6 +588,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMExit(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
   void CMWantSpecialKey(TMessage& Message);
   void EMSetReadOnly(TMessage& Message);
 

@@ -301,7 +301,8 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentW
   edit->setValidator(new TEditValidator(edit, &FMaxLength, &FCharCase));
   ProgramEdit(edit, [&] { edit->setText(ApplyCharCase(Params.Caption)); });
   edit->setModified(FModified);
-  edit->setReadOnly(FReadOnly || (Params.Style & ES_READONLY));
+  edit->setReadOnly(FReadOnly || (Params.Style & ES_READONLY) || FCaretHidden);
+  edit->setProperty(kCaretHiddenProperty, FCaretHidden);
   edit->setAlignment(QtAlignment(AlignmentOfStyle(Params.Style)));
   edit->setPlaceholderText(FTextHint);
   FWindowPassword = QChar();
@@ -326,6 +327,7 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
   --FSettingText;
   doc->setModified(FModified);
   SetMemoReadOnly(edit, FReadOnly || (Params.Style & ES_READONLY));
+  if (FCaretHidden) edit->setCursorWidth(0);
   edit->setPlaceholderText(FTextHint);
   FWindowPassword = QChar();
   TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
@@ -668,8 +670,19 @@ void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
 
 void TCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
-  if (auto* edit = LineEdit()) edit->setReadOnly(Value);
+  if (auto* edit = LineEdit()) edit->setReadOnly(Value || FCaretHidden);
   else if (auto* memo = PlainEdit()) SetMemoReadOnly(memo, Value);
+}
+
+void TCustomEdit::SetCaretShown(bool Value) {
+  if (FCaretHidden == !Value) return;
+  FCaretHidden = !Value;
+  if (auto* edit = LineEdit()) {
+    edit->setProperty(kCaretHiddenProperty, FCaretHidden);
+    edit->setReadOnly(FReadOnly || FCaretHidden);
+  } else if (auto* memo = PlainEdit()) {
+    memo->setCursorWidth(FCaretHidden ? 0 : 1);
+  }
 }
 
 void TCustomEdit::SetPasswordChar(QChar Value) {
