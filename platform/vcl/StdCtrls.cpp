@@ -303,6 +303,7 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentW
   edit->setModified(FModified);
   edit->setReadOnly(FReadOnly || (Params.Style & ES_READONLY) || FCaretHidden);
   edit->setProperty(kCaretHiddenProperty, FCaretHidden);
+  edit->setFrame(FBorderStyle != bsNone);
   edit->setAlignment(QtAlignment(AlignmentOfStyle(Params.Style)));
   edit->setPlaceholderText(FTextHint);
   FWindowPassword = QChar();
@@ -328,6 +329,7 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
   doc->setModified(FModified);
   SetMemoReadOnly(edit, FReadOnly || (Params.Style & ES_READONLY));
   if (FCaretHidden) edit->setCursorWidth(0);
+  if (FBorderStyle == bsNone) edit->setFrameShape(QFrame::NoFrame);
   edit->setPlaceholderText(FTextHint);
   FWindowPassword = QChar();
   TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
@@ -674,6 +676,12 @@ void TCustomEdit::SetReadOnly(bool Value) {
   else if (auto* memo = PlainEdit()) SetMemoReadOnly(memo, Value);
 }
 
+void TCustomEdit::SetBorderStyle(TFormBorderStyle Value) {
+  FBorderStyle = Value == bsNone ? bsNone : bsSingle;
+  if (auto* edit = LineEdit()) edit->setFrame(FBorderStyle != bsNone);
+  else if (auto* memo = PlainEdit()) memo->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
 void TCustomEdit::SetCaretShown(bool Value) {
   if (FCaretHidden == !Value) return;
   FCaretHidden = !Value;
@@ -970,6 +978,8 @@ QWidget* TCustomMemo::CreateWidget(const TCreateParams& Params, QWidget* ParentW
   memo->setDocument(FDocument.get());
   --FSettingText;
   SetMemoReadOnly(memo, FReadOnly);
+  if (BorderStyle() == bsNone) memo->setFrameShape(QFrame::NoFrame);
+  if (!CaretShown()) memo->setCursorWidth(0);
   memo->setTabChangesFocus(false);
   memo->setPlaceholderText(FTextHint);
   memo->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);

@@ -239,6 +239,10 @@ class TCustomEdit : public TWinControl {
   // menu offers no editing, while ReadOnly, the program's edits and the
   // control's key handling stay as they are).
   bool CaretShown() const { return !FCaretHidden; }
+  // bsNone: the window draws no frame; any other value is bsSingle (the
+  // window's own frame).
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
   void SetCaretShown(bool Value);
   // #0: the text shows; any other character stands for each character.
   QChar PasswordChar() const { return FPasswordChar; }
@@ -340,6 +344,7 @@ class TCustomEdit : public TWinControl {
   int FMaxLength = 0;
   bool FReadOnly = false;
   bool FCaretHidden = false;
+  TFormBorderStyle FBorderStyle = bsSingle;
   QChar FPasswordChar;
   TEditCharCase FCharCase = ecNormal;
   TAlignment FAlignment = taLeftJustify;
