@@ -148,7 +148,9 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     p.drawLine(R.Left + 1, R.Top + 2, R.Left + 1, R.Bottom - 2);
     p.drawLine(R.Left + 1, R.Bottom - 2, R.Right - 1, R.Bottom - 2);
     p.drawLine(R.Right - 1, R.Bottom - 2, R.Right - 1, R.Top + 1);
-    const QRect outer(R.Left, R.Top, R.Width() - 1, h - 2);
+    // The outer frame: the rectangle (left, top, width, height - 1) stroked,
+    // so its right line lies on R.Right and its bottom line on R.Bottom - 1.
+    const QRect outer(R.Left, R.Top, R.Width(), h - 1);
     p.setBrush(Qt::NoBrush);
     p.setPen(ToQColor(BorderColor));
     p.drawRect(outer);
@@ -160,7 +162,7 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     const QColor inner = ToQColor(GlowColor, 130);
     const QColor none = ToQColor(GlowColor, 0);
     const int g = 8;
-    const int l = R.Left, t = R.Top, r = R.Left + R.Width() - 1, b = R.Top + h - 1;
+    const int l = R.Left, t = R.Top, r = R.Left + R.Width(), b = R.Top + h - 1;
     auto strip = [&](QRectF Area, QPointF From, QPointF To) {
       QLinearGradient grad(From, To);
       grad.setColorAt(0, inner);
