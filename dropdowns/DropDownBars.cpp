@@ -8,6 +8,7 @@
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Themes.h"
 
 // --- TKitButtonAppearance -------------------------------------------------------
@@ -361,8 +362,14 @@ void TKitBar::ClearButtons() {
   FButtons.Clear();
 }
 
+TCustomImageList* TKitBar::Images() const { return FDropDown ? FDropDown->Images() : nullptr; }
+
 void TKitBar::BuildButtons() {
   if (!FDropDown) return;
+  if (FClickDepth > 0) {
+    FRebuildPending = true;
+    return;
+  }
   ClearButtons();
   const int h = ButtonArea().Height();
   for (int i = 0; i < ButtonCollectionCount(); ++i) {
@@ -385,14 +392,34 @@ void TKitBar::BuildButtons() {
     button->SetTag(i);
     TKitCustomDropDown* dropDown = FDropDown;
     const bool footer = FFooter;
-    button->OnClick = [dropDown, footer, i](TObject*) {
+    TKitBar* bar = this;
+    const std::weak_ptr<bool> alive = FAlive;
+    button->OnClick = [bar, alive, dropDown, footer, i](TObject*) {
       const TDropDownButtonItemClick& event =
           footer ? dropDown->OnDropDownFooterButtonClick : dropDown->OnDropDownHeaderButtonClick;
-      if (event) event(dropDown, i);
+      if (!event) return;
+      ++bar->FClickDepth;
+      try {
+        event(dropDown, i);
+      } catch (...) {
+        if (!alive.expired()) bar->EndButtonClick();
+        throw;
+      }
+      if (!alive.expired()) bar->EndButtonClick();
     };
     FButtons.Add(button);
   }
   ArrangeButtons();
+}
+
+void TKitBar::EndButtonClick() {
+  if (--FClickDepth > 0 || !FRebuildPending) return;
+  FRebuildPending = false;
+  // After the button's own handling has unwound, not under it.
+  const std::weak_ptr<bool> alive = FAlive;
+  TThread::ForceQueue(nullptr, [this, alive] {
+    if (!alive.expired()) BuildButtons();
+  });
 }
 
 void TKitBar::UpdateButtons() {
@@ -482,9 +509,9 @@ void TKitBar::Paint() {
     canvas->Brush()->SetStyle(bsSolid);
   }
   TRect r(client.Left + bw, client.Top + bw, client.Right - bw, client.Bottom - bw);
-  if (a->ImageIndex() >= 0 && FImages) {
-    FImages->Draw(canvas, r.Left + 4, r.Top + (r.Height() - FImages->Height()) / 2, a->ImageIndex(), true);
-    r.Left += FImages->Width() + 8;
+  if (TCustomImageList* images = Images(); a->ImageIndex() >= 0 && images) {
+    images->Draw(canvas, r.Left + 4, r.Top + (r.Height() - images->Height()) / 2, a->ImageIndex(), true);
+    r.Left += images->Width() + 8;
   }
   QString text = a->Caption();
   if (OnGetText) OnGetText(this, text);
@@ -499,11 +526,11 @@ void TKitBar::Paint() {
   canvas->Font()->Assign(a->Font());
   if (FFooter) canvas->Font()->SetHeight(int(std::nearbyint(a->Font()->Height() * Scale())));
   const HWND window = HandleAllocated() ? Handle() : nullptr;
-  const TSize size = dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, false, FImages);
+  const TSize size = dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, false, Images());
   if (size.cy < r.Height()) r.Top += (r.Height() - size.cy) / 2;
   FCaptionRect = r;
   canvas->Brush()->SetStyle(bsClear);
-  dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, true, FImages);
+  dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, true, Images());
   canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -513,11 +540,7 @@ TKitHeader::TKitHeader(TComponent* AOwner) : TKitBar(AOwner, std::make_unique<TH
 
 void TKitHeader::SetDropDown(TKitCustomDropDown* Value) {
   FDropDown = Value;
-  if (!Value) {
-    FImages = nullptr;
-    return;
-  }
-  FImages = Value->Images();
+  if (!Value) return;
   FAppearance->Assign(Value->DropDownHeader());
 }
 
@@ -542,17 +565,13 @@ TF_MESSAGE_MAP(TKitFooter, TKitBar) {
 
 void TKitFooter::SetDropDown(TKitCustomDropDown* Value) {
   FDropDown = Value;
-  if (!Value) {
-    FImages = nullptr;
-    return;
-  }
-  FImages = Value->Images();
+  if (!Value) return;
   FAppearance->Assign(Value->DropDownFooter());
 }
 
 bool TKitFooter::GripActive() const {
   auto* a = static_cast<TFooterAppearance*>(FAppearance.get());
-  return a->SizeGrip() && FDropDown && FDropDown->DropDownSizeable();
+  return a->SizeGrip() && FDropDown && FDropDown->PopupSizeable();
 }
 
 TRect TKitFooter::ButtonArea() const {

@@ -198,11 +198,15 @@ class TKitBar : public TCustomControl {
   // Binds the bar: the drop-down's images and a copy of its appearance.
   virtual void SetDropDown(TKitCustomDropDown* Value) = 0;
   TPopupBarAppearance* Appearance() const { return FAppearance.get(); }
-  TCustomImageList* Images() const { return FImages; }
+  // The drop-down's image list as it is now (never a copy that could
+  // outlive the list).
+  TCustomImageList* Images() const;
   const TDbgList<TKitButton*>& ButtonList() const { return FButtons; }
   int ButtonCount() const { return FButtons.Count(); }
   TKitButton* Button(int Index) const { return FButtons.Items(Index); }
 
+  // Called while one of the bar's buttons runs its click, the rebuild waits
+  // until the click has returned (the button is not freed under it).
   virtual void BuildButtons();
   virtual void ClearButtons();
   virtual void ArrangeButtons();
@@ -234,11 +238,17 @@ class TKitBar : public TCustomControl {
 
   TKitCustomDropDown* FDropDown = nullptr;
   std::unique_ptr<TPopupBarAppearance> FAppearance;
-  TCustomImageList* FImages = nullptr;
   TDbgList<TKitButton*> FButtons;
   TRect FCaptionRect;
   TStyleElements FStyleElements{seFont, seClient, seBorder};
   bool FFooter;
+
+ private:
+  void EndButtonClick();
+  int FClickDepth = 0;
+  bool FRebuildPending = false;
+  // Expires with the bar: a rebuild queued for later finds out.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TKitHeader : public TKitBar {

@@ -32,21 +32,27 @@ void TDropDownForm::WMActivate(TMessage& Message) {
   // (CloseOnDeactivate is off: it closes nothing itself).
   TPopupForm::WMActivate(Message);
   if (LOWORD(DWORD(Message.WParam)) != WA_INACTIVE || !DroppedDown()) return;
-  FIsDeactivating = true;
-  FDeActivate = GetTickCount64();
-  FHasDeactivated = true;
-  // A window the pop-up owns (a pop-up opened from it) took over: stay.
+  // A window the pop-up owns (a pop-up opened from it) took over: stay,
+  // and nothing is left marked as closing.
   const HWND other = reinterpret_cast<HWND>(Message.LParam);
   if (other && HandleAllocated()) {
     const HWND self = Handle();
     for (HWND h = GetParent(other); h; h = GetParent(h))
       if (h == self) return;
   }
+  FDeActivate = GetTickCount64();
+  FHasDeactivated = true;
+  // The closing mark goes however the closing ends (a handler of the
+  // closing may throw): a drop-down marked for ever would never open again.
+  FIsDeactivating = true;
+  struct TUnmark {
+    bool& Flag;
+    ~TUnmark() { Flag = false; }
+  } unmark{FIsDeactivating};
   if (FKitDropDown)
     FKitDropDown->ClosePopup(FCancelOnDeActivate);
   else
     SetVisible(false);
-  FIsDeactivating = false;
 }
 
 void TDropDownForm::WMSize(TMessage& Message) {

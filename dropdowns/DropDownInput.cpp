@@ -117,11 +117,35 @@ double TKitCustomDropDown::FloatValue() const {
   const QString text = Text();
   switch (FEditType) {
     case etString: {
-      // The leading number of the text, as far as it reads.
+      // The leading number of the text, as far as it reads: its length is
+      // found in one pass (spaces, sign, digits, a decimal point and
+      // digits, an exponent with digits) and read once, so a long text
+      // costs its length, not its length squared. A number too large to
+      // hold reads as 0.
+      const QChar point = TFormatSettings{}.DecimalSeparator;
+      const qsizetype n = text.size();
+      auto digit = [&text](qsizetype k) { return text[k] >= u'0' && text[k] <= u'9'; };
+      qsizetype i = 0;
+      while (i < n && text[i] == u' ') ++i;
+      if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+      qsizetype mantissa = 0;
+      while (i < n && digit(i)) ++i, ++mantissa;
+      if (i < n && text[i] == point) {
+        ++i;
+        while (i < n && digit(i)) ++i, ++mantissa;
+      }
+      if (mantissa == 0) return 0;
+      qsizetype end = i;
+      if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        const qsizetype from = j;
+        while (j < n && digit(j)) ++j;
+        if (j > from) end = j;
+      }
       Extended v = 0;
-      for (qsizetype n = text.size(); n > 0; --n)
-        if (TryStrToFloat(text.left(n), v, TFormatSettings{})) return std::isfinite(double(v)) ? double(v) : 0;
-      return 0;
+      if (!TryStrToFloat(text.left(end), v, TFormatSettings{})) return 0;
+      return std::isfinite(double(v)) ? double(v) : 0;
     }
     case etNumeric:
     case etFloat:
@@ -468,7 +492,8 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (Key) {
     case VK_RIGHT:
-      return !FSuffix.isEmpty() && selEnd >= end && !shift;
+      // Neither the caret nor a selection (Shift) goes into the suffix.
+      return !FSuffix.isEmpty() && selEnd >= end;
     case VK_LEFT:
       return !FPrefix.isEmpty() && SelStart() <= start && SelLength() == 0;
     case VK_END:

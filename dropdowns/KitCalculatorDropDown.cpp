@@ -585,7 +585,10 @@ void TKitCalculatorDropdown::PreparePopup() {
 }
 
 // Signed input is off while the keypad is open, and on again after.
+// "Error" is no value: closing on it keeps the text of the opening, as
+// Escape does.
 void TKitCalculatorDropdown::ClosePopup(bool Cancel) {
+  if (!Cancel && DroppedDown() && Text() == kError) Cancel = true;
   TKitCustomDropDown::ClosePopup(Cancel);
   SetSigned(true);
 }
@@ -683,18 +686,22 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
   if (MaxLength() > 0 && Text().size() == MaxLength() && (digit || Tag == 14 || Tag == 15)) return;
   const bool isOperator = Tag >= 10 && Tag <= 13;
   if (digit) {
-    double v = FloatValue();
-    if ((v == 0 && FDecimalPlace == 0) || FNewNumber) {
-      SetText(QString::number(Tag));
+    // The digit extends the magnitude; a negative number stays negative
+    // ("-12" and 3 make "-123", not "-117").
+    const double v = FloatValue();
+    const bool negative = v < 0 || Text().startsWith(u'-');
+    if (FNewNumber || (v == 0 && FDecimalPlace == 0)) {
+      SetText((negative && !FNewNumber ? QStringLiteral("-") : QString()) + QString::number(Tag));
       FNewNumber = false;
     } else {
+      double magnitude = std::fabs(v);
       if (FDecimalPlace > 0) {
-        v += double(Tag) / FDecimalPlace;
+        magnitude += double(Tag) / FDecimalPlace;
         FDecimalPlace *= 10;
       } else {
-        v = v * 10 + Tag;
+        magnitude = magnitude * 10 + Tag;
       }
-      ShowNumber(v);
+      ShowNumber(negative ? -magnitude : magnitude);
     }
   } else if (isOperator) {
     static constexpr TCalcOperator ops[] = {coAdd, coSubtract, coMultiply, coDivide};
@@ -721,11 +728,12 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     case 18: Percent(); break;
     case 31:
       if (FPending == coNone) {
-        QString shortest = QString::number(FloatValue(), 'g', 17);
+        // The shortest plain decimal form (never an exponent: 100 is
+        // "100", so Back gives "10") that reads back as the same value.
+        QString shortest = QString::number(FloatValue(), 'f', 17);
         Extended check = 0;
-        // The shortest form that reads back as the same value.
-        for (int digits = 1; digits <= 17; ++digits) {
-          const QString s = QString::number(FloatValue(), 'g', digits);
+        for (int digits = 0; digits <= 17; ++digits) {
+          const QString s = QString::number(FloatValue(), 'f', digits);
           if (TryStrToFloat(s, check, TFormatSettings{}) && double(check) == FloatValue()) {
             shortest = s;
             break;

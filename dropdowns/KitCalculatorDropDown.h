@@ -270,5 +270,7 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   TCalcOperator FPending = coNone;
   bool FLastOperator = false;
   bool FNewNumber = true;
-  int FDecimalPlace = 0;
+  // The divisor of the next decimal digit (10, 100, ...): a float, so a
+  // long run of decimal digits never overflows it.
+  double FDecimalPlace = 0;
 };

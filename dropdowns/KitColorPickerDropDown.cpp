@@ -246,6 +246,8 @@ void TKitColorPickerDropDown::BuildPopup() {
 
 void TKitColorPickerDropDown::LoadListItems() {
   if (!FList) return;
+  // One layout for the whole refill, not one per item.
+  FList->Items()->BeginUpdate();
   FList->Items()->Clear();
   for (int i = 0; i < FColors->Count(); ++i) {
     const TColorItem* c = FColors->Items(i);
@@ -254,6 +256,7 @@ void TKitColorPickerDropDown::LoadListItems() {
     item->SetColor(c->Color());
     item->SetHint(c->Hint());
   }
+  FList->Items()->EndUpdate();
 }
 
 void TKitColorPickerDropDown::ApplyListSettings() {
@@ -353,10 +356,10 @@ void TKitColorPickerDropDown::PreparePopup() {
   ShowStyleContent();
 }
 
-void TKitColorPickerDropDown::DockContent() {
-  TKitCustomDropDown::DockContent();
-  SetDropDownSizeable(FStyle == csList);
-}
+void TKitColorPickerDropDown::DockContent() { TKitCustomDropDown::DockContent(); }
+
+// The list can be sized as the user chose; the panels keep their size.
+bool TKitColorPickerDropDown::PopupSizeable() const { return DropDownSizeable() && FStyle == csList; }
 
 void TKitColorPickerDropDown::SizePanelPopup() {
   TControl* content = Control();

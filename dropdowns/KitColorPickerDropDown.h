@@ -63,6 +63,7 @@ QString WebColorName(TColor Color);
 
 class TKitColorPickerDropDown : public TKitCustomDropDown {
  public:
+  bool PopupSizeable() const override;
   TF_DECLARE_MESSAGES(TKitColorPickerDropDown)
   TF_DECLARE_PUBLISHED(TKitColorPickerDropDown)
   explicit TKitColorPickerDropDown(TComponent* AOwner);

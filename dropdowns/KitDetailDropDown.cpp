@@ -162,6 +162,8 @@ void TKitDetailDropDown::BuildPopup() {
 
 void TKitDetailDropDown::LoadList() {
   if (!FList) return;
+  // One layout for the whole refill, not one per item.
+  FList->Items()->BeginUpdate();
   FList->Items()->Clear();
   for (int i = 0; i < FItems->Count(); ++i) {
     const TDetailItem* d = FItems->Items(i);
@@ -170,6 +172,7 @@ void TKitDetailDropDown::LoadList() {
     s->SetImage(d->Image());
     s->SetImageIndex(d->ImageIndex());
   }
+  FList->Items()->EndUpdate();
   FList->UpdateSelectorPanel();
 }
 
@@ -178,7 +181,7 @@ void TKitDetailDropDown::PreparePopup() {
   if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(1);
-  FList->SetImages(FImages);
+  FList->SetImages(Images());
   FList->SetItemLayout(FLayout);
   FList->SetColor(DropDownColor());
   FList->SetItemAppearance(FItemAppearance.get());
@@ -256,13 +259,13 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
   int imageW = 0, imageH = 0;
   TGraphic* picture = item->Image()->Graphic();
   const bool hasPicture = picture && !picture->Empty();
-  const bool hasListImage = !hasPicture && FImages && item->ImageIndex() >= 0;
+  const bool hasListImage = !hasPicture && Images() && item->ImageIndex() >= 0;
   if (hasPicture) {
     imageW = picture->Width();
     imageH = picture->Height();
   } else if (hasListImage) {
-    imageW = FImages->Width();
-    imageH = FImages->Height();
+    imageW = Images()->Width();
+    imageH = Images()->Height();
   }
   if (hasPicture || hasListImage) {
     const int x = item->Caption().isEmpty() ? r.Left + (r.Width() - imageW) / 2 : r.Left + 2;
@@ -276,7 +279,7 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
       bitmap->SetTransparent(true);
     }
     if (hasPicture) Canvas->Draw(x, y, picture);
-    else FImages->Draw(Canvas, x, y, item->ImageIndex(), true);
+    else Images()->Draw(Canvas, x, y, item->ImageIndex(), true);
     r.Left += imageW + 4;
   }
   const TItemAppearance* a = FList ? FList->ItemAppearance() : FItemAppearance.get();
@@ -299,7 +302,7 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
     Canvas->Font()->SetHeight(int(std::lround(FNotesFont->Height() * FScale)));
     Canvas->Font()->SetColor(textColor == FCaptionFont->Color() ? FNotesFont->Color() : textColor);
     TMiniHtmlDrawParams params;
-    params.ImageList = FImages;
+    params.ImageList = Images();
     params.WordWrap = false;
     TMiniHtmlDrawResult result;
     DrawMiniHtml(Canvas, item->Notes(), TRect(r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom), params, result);
@@ -312,7 +315,7 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
 void TKitDetailDropDown::Change() {
   TKitCustomDropDown::Change();
   FCompleting = false;
-  if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall) return;
+  if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall || ProgramSetsText()) return;
   const QString text = Text();
   SetModified(!text.isEmpty());
   const int caret = std::clamp(SelStart(), 0, int(text.size()));

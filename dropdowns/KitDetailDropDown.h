@@ -86,8 +86,6 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void SetNotesFont(TFont* Value) { FNotesFont->Assign(Value); }
   TVerticalAlignment ImageVAlign() const { return FImageVAlign; }
   void SetImageVAlign(TVerticalAlignment Value) { FImageVAlign = Value; }
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value) { FImages = Value; }
   bool MatchCase() const { return FMatchCase; }
   void SetMatchCase(bool Value) { FMatchCase = Value; }
   bool MatchStart() const { return FMatchStart; }
@@ -136,7 +134,6 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   std::unique_ptr<TItemAppearance> FItemAppearance;
   std::unique_ptr<TFont> FCaptionFont, FNotesFont;
   TKitCustomItemSelector* FList = nullptr;
-  TCustomImageList* FImages = nullptr;
   TTimer* FLookupTimer = nullptr;
   QString FLookup;
   int FItemIndex = -1;

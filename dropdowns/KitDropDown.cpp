@@ -108,6 +108,7 @@ TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
   return {
       TF_MESSAGE(WM_KEYDOWN, WMKeyDown),
       TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(WM_SETTEXT, WMSetText),
       TF_MESSAGE(WM_LBUTTONDOWN, WMLButtonDown),
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
@@ -409,7 +410,7 @@ void TKitCustomDropDown::ResetPopupSize() {
 }
 
 TSize TKitCustomDropDown::DropDownSize() const {
-  if (FPopup && FDropDownSizeable) return TSize{FPopup->Width(), FPopup->Height()};
+  if (FPopup && PopupSizeable()) return TSize{FPopup->Width(), FPopup->Height()};
   if (FDropDownWidth != 0 && FDropDownHeight != 0) return TSize{FDropDownWidth, FDropDownHeight};
   if (FControl) return TSize{FControl->Width(), FControl->Height()};
   return TSize{0, 0};
@@ -535,6 +536,15 @@ void TKitCustomDropDown::KeyDown(Word& Key, TShiftState Shift) {
 void TKitCustomDropDown::KeyPress(QChar& Key) {
   TCustomMaskEdit::KeyPress(Key);
   if (Key == QChar(13)) Key = QChar(0);
+}
+
+void TKitCustomDropDown::WMSetText(TMessage& Message) {
+  ++FProgramText;
+  struct TDone {
+    int& Depth;
+    ~TDone() { --Depth; }
+  } done{FProgramText};
+  Inherited<TCustomMaskEdit>(Message);
 }
 
 void TKitCustomDropDown::WMChar(TMessage& Message) {

@@ -299,6 +299,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetDropDownButtonHint(const QString& Value);
   bool DropDownSizeable() const { return FDropDownSizeable; }
   void SetDropDownSizeable(bool Value) { FDropDownSizeable = Value; }
+  // Whether the open pop-up can be sized now: DropDownSizeable, unless the
+  // content shown cannot be (a member's fixed panel); the property stays
+  // as the user set it.
+  virtual bool PopupSizeable() const { return FDropDownSizeable; }
   // False: the text cannot be typed; the edit acts as a button.
   bool EditorEnabled() const { return FEditorEnabled; }
   void SetEditorEnabled(bool Value);
@@ -560,8 +564,14 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void PaintWindow(HDC DC) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
+  // True while the program sets the text (an item chosen by index, by a
+  // step or in the pop-up, a text assigned): such a change is never
+  // completed; only typing completes.
+  bool ProgramSetsText() const { return FProgramText > 0; }
+
   void WMKeyDown(TMessage& Message);
   void WMChar(TMessage& Message);
+  void WMSetText(TMessage& Message);
   void WMLButtonUp(TMessage& Message);
   void WMCut(TMessage& Message);
   void WMCopy(TMessage& Message);
@@ -675,6 +685,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FCutting = false;
   bool FSwallowEscape = false;
   bool FSwallowEscapeChar = false;
+  int FProgramText = 0;
   bool FClickInSelection = false;
   bool FParentFontAtLoad = false;    // ParentFont when the edit was loaded
   bool FCopyingFontToLabel = false;  // the edit's font is being copied into LabelFont  // a press on the selection waits for the release

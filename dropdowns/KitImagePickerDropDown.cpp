@@ -115,8 +115,8 @@ void TKitImagePickerDropDown::AddImagesFromFolder(const QString& AFolder, bool S
 }
 
 void TKitImagePickerDropDown::AddImagesFromImageList() {
-  if (!FImages) return;
-  for (int i = 0; i < FImages->Count(); ++i) FItems->Add()->SetImageIndex(i);
+  if (!Images()) return;
+  for (int i = 0; i < Images()->Count(); ++i) FItems->Add()->SetImageIndex(i);
 }
 
 void TKitImagePickerDropDown::SelectFirst() {
@@ -170,10 +170,12 @@ void TKitImagePickerDropDown::ApplyListSettings() {
   if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(FColumns);
-  FList->SetImages(FImages);
+  FList->SetImages(Images());
   FList->SetItemLayout(FLayout);
   FList->SetColor(DropDownColor());
   FList->SetItemAppearance(FItemAppearance.get());
+  // One layout for the whole refill, not one per item.
+  FList->Items()->BeginUpdate();
   FList->Items()->Clear();
   for (int i = 0; i < FItems->Count(); ++i) {
     const TImageItem* from = FItems->Items(i);
@@ -183,6 +185,7 @@ void TKitImagePickerDropDown::ApplyListSettings() {
     to->SetImageIndex(from->ImageIndex());
     to->SetHint(from->Hint());
   }
+  FList->Items()->EndUpdate();
   FList->UpdateSelectorPanel();
   FList->SetItemIndex(FItemIndex);
   FList->OnItemSelect = [this](TObject* S) { ListSelect(S); };
@@ -257,8 +260,8 @@ void TKitImagePickerDropDown::PaintFocusText(TCanvas* Canvas) {
   TGraphic* picture = item->Image()->Graphic();
   if (picture && !picture->Empty()) {
     Canvas->Draw(r.Left + (r.Width() - picture->Width()) / 2, r.Top + (r.Height() - picture->Height()) / 2, picture);
-  } else if (FImages && item->ImageIndex() >= 0) {
-    FImages->Draw(Canvas, r.Left + (r.Width() - FImages->Width()) / 2, r.Top + (r.Height() - FImages->Height()) / 2,
+  } else if (Images() && item->ImageIndex() >= 0) {
+    Images()->Draw(Canvas, r.Left + (r.Width() - Images()->Width()) / 2, r.Top + (r.Height() - Images()->Height()) / 2,
                   item->ImageIndex(), Enabled());
   }
 }

@@ -69,8 +69,6 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   void SetLayout(TItemLayout Value) { FLayout = Value; }
   TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
   void SetItemAppearance(TItemAppearance* Value) { FItemAppearance->Assign(Value); }
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value) { FImages = Value; }
   // The selected item's image index (-1 without selection); setting it
   // selects the first item with that index, or none.
   int ImageIndex() const;
@@ -117,7 +115,6 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   std::unique_ptr<TImageItems> FItems;
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TKitCustomItemSelector* FList = nullptr;
-  TCustomImageList* FImages = nullptr;
   TTimer* FLookupTimer = nullptr;
   QString FLookup;
   int FItemIndex = -1;

@@ -37,8 +37,22 @@ TSelectorItem::TSelectorItem(TCollection* Collection)
 TSelectorItem::~TSelectorItem() = default;
 
 void TSelectorItem::Changed() {
-  if (auto* items = dynamic_cast<TSelectorItems*>(Collection()))
-    if (items->OnChange) items->OnChange(items);
+  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->ItemChanged();
+}
+
+void TSelectorItems::ItemChanged() {
+  if (UpdateCount() > 0) {
+    FChangedWhileUpdating = true;
+    return;
+  }
+  if (OnChange) OnChange(this);
+}
+
+void TSelectorItems::EndUpdate() {
+  TOwnedCollection::EndUpdate();
+  if (UpdateCount() > 0 || !FChangedWhileUpdating) return;
+  FChangedWhileUpdating = false;
+  if (OnChange) OnChange(this);
 }
 
 void TSelectorItem::SetCaption(const QString& Value) {

@@ -181,6 +181,21 @@ void TKitMemoDropDown::SetMemoText(TStrings* Value) {
   if (FMemo) FMemo->Lines()->Assign(Value);
 }
 
+void TKitMemoDropDown::SetMemoPopup(TPopupMenu* Value) {
+  if (FMemoPopup == Value) return;
+  if (FMemoPopup) FMemoPopup->RemoveFreeNotification(this);
+  FMemoPopup = Value;
+  if (FMemoPopup) FMemoPopup->FreeNotification(this);
+  if (FMemo && DroppedDown()) FMemo->SetPopupMenu(FMemoPopup);
+}
+
+void TKitMemoDropDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TKitCustomDropDown::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FMemoPopup) FMemoPopup = nullptr;
+  if (AComponent == FMemo) FMemo = nullptr;
+}
+
 void TKitMemoDropDown::SetMemoReadOnly(bool Value) {
   FMemoReadOnly = Value;
   if (FMemo && DroppedDown()) FMemo->SetReadOnly(Value);

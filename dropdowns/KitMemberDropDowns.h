@@ -76,7 +76,8 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   TStrings* MemoText() const;
   void SetMemoText(TStrings* Value);
   TPopupMenu* MemoPopup() const { return FMemoPopup; }
-  void SetMemoPopup(TPopupMenu* Value) { FMemoPopup = Value; }
+  // Cleared when the menu is freed (the memo's menu with it).
+  void SetMemoPopup(TPopupMenu* Value);
   TScrollStyle MemoScrollBars() const { return FMemoScrollBars; }
   void SetMemoScrollBars(TScrollStyle Value) { FMemoScrollBars = Value; }
   bool MemoReadOnly() const { return FMemoReadOnly; }
@@ -101,6 +102,7 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyPress(TObject* Sender, QChar& Key) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void MemoChange(TObject* Sender);

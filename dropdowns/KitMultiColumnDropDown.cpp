@@ -472,8 +472,9 @@ void TKitMultiColumnDropDown::SetLookupColumn(int Value) {
 }
 
 void TKitMultiColumnDropDown::BuildLookupList() {
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  // A list built for items that are gone is no list: it goes first.
   FLookupItems.clear();
+  if (FLookupColumn < 0 || FItems->Count() == 0) return;
   for (int i = 0; i < FItems->Count(); ++i) FLookupItems.append(FItems->Items(i)->ColumnText(FLookupColumn));
 }
 
@@ -867,7 +868,7 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN:
       if (!ReadOnly()) {
         const QString text = Text();
-        for (int i = 0; i < FLookupItems.size(); ++i) {
+        for (int i = 0; i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
           SetText(FLookupItems[i]);
           SetItemIndex(i);
@@ -902,17 +903,16 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const QString text = Text();
   SetModifiedState(!text.isEmpty());
   // After Backspace, Escape or Delete the completion waits for another key:
-  // what the user removed stays removed.
-  if (!workmode) return;
+  // what the user removed stays removed. A key that typed nothing (an
+  // arrow, a page key: the text is an item the program chose) completes
+  // nothing; of keys typed fast, the first release completes them all.
+  if (!workmode || typedChars.isEmpty()) return;
   const int caret = std::clamp(SelStart(), 0, int(text.size()));
   const QString before = text.left(caret);
   QString search;
   if (FLookupIncr && Key > 31) {
-    // The characters the key typed (as the edit got them), else those the
-    // key makes with the keyboard's state.
-    const QString ch = typedChars.isEmpty() ? KeyToChar(Key) : typedChars;
-    if (ch.isEmpty()) FLookupStr.clear();
-    else FLookupStr += ch;
+    // The characters the keys typed, as the edit got them.
+    FLookupStr += typedChars;
     search = CaseFold(FLookupStr, FCaseSensitive);
   } else {
     FLookupStr.clear();
@@ -921,7 +921,8 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   // Nothing typed completes nothing: an empty search text would put the
   // first item over whatever the edit holds.
   if (!search.isEmpty()) {
-    for (int i = 0; i < FLookupItems.size(); ++i) {
+    // (A list older than the items reaches no item that is gone.)
+    for (int i = 0; i < FLookupItems.size() && i < FItems->Count(); ++i) {
       const QString entry = FLookupItems[i];
       if (entry.isEmpty() || !CaseFold(entry, FCaseSensitive).startsWith(search)) continue;
       const int n = int(search.size());

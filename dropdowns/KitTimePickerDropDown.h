@@ -20,6 +20,7 @@
 class TKitTimePickerDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_PUBLISHED(TKitTimePickerDropDown)
+  TF_DECLARE_MESSAGES(TKitTimePickerDropDown)
   explicit TKitTimePickerDropDown(TComponent* AOwner);
   ~TKitTimePickerDropDown() override;
 
@@ -78,6 +79,7 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Change() override;
   void DoExit() override;
+  void WMCharTime(TMessage& Message);
 
  private:
   static QChar Separator();

@@ -286,7 +286,7 @@ void TKitWatch::SettingsChanged(TObject*) {
   if (FSettings->Auto()) {
     FInternalSet = true;
     SetTimeValue(Now());
-    SetAM(dropdowns::SplitTime(Now()).H < 12);
+    SetAM(dropdowns::SplitTime(GetDisplayTime()).H < 12);
     FInternalSet = false;
   }
   FCacheValid = false;
@@ -352,7 +352,9 @@ int TKitWatch::XYToMinute(int X, int Y) const {
 
 int TKitWatch::XYToHour(int X, int Y) const {
   int h = WatchRound(XYToMinute(X, Y) / 5.0);
-  if (h <= 0) return FAM ? 0 : 12;
+  // Near the 12 (minutes 58 and 59 round up to 12) the hour is 12 o'clock
+  // of the half shown: 0 in the morning, 12 in the afternoon.
+  if (h <= 0 || h >= 12) return FAM ? 0 : 12;
   if (!FAM) h += 12;
   if (h == 24) h = 0;
   return h;
@@ -564,6 +566,15 @@ void TKitWatch::RenderDial() {
 }
 
 QImage TKitWatch::Render() {
+  // Running, the shown time (with its offset) decides the half of the day;
+  // a change of half redraws the dial, where the AM/PM box is.
+  if (FSettings->Auto()) {
+    const bool am = dropdowns::SplitTime(GetDisplayTime()).H < 12;
+    if (am != FAM) {
+      FAM = am;
+      FCacheValid = false;
+    }
+  }
   if (!FCacheValid || FBKGCache.size() != QSize(std::max(1, ClientWidth()), std::max(1, ClientHeight()))) RenderDial();
   QImage face = FBKGCache.copy();
   QPainter p(&face);
@@ -711,11 +722,6 @@ void TKitWatch::DrawHands(QPainter& P) {
   const TWatchAppearance* a = FAppearance.get();
   const TDateTime t = GetDisplayTime();
   const dropdowns::TTimeParts p = dropdowns::SplitTime(t);
-  if (FSettings->Auto()) {
-    FInternalSet = true;
-    FAM = p.H < 12;
-    FInternalSet = false;
-  }
   const TPoint c = GetCenterPoint();
   const double R = GetRadius();
   auto at = [&](double Deg, double D) {

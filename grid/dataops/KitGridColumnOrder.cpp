@@ -21,6 +21,10 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   const TValueRestore<bool> enhanced(FEnhRowColMove, true);
   // The arrangement before the first move is the original order.
   if (FColumnOrder->Count() == 0) SetColumnOrder();
+  // Merged group header and summary rows are split for the move and merged
+  // again after it.
+  const bool remerge = FGroupColumn >= 0 && (FGrouping->MergeHeader() || FGrouping->MergeSummary());
+  if (remerge) SplitGroupRows();
   // With nodes, the node caption stays in the first normal column.
   if (ToIndex == FixedCols() && HasNodes() && FGroupColumn >= FixedCols()) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
@@ -30,6 +34,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
     }
   }
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
+  if (remerge) MergeGroupRows();
 }
 
 void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
@@ -64,6 +69,11 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   }
   // A target beyond the block counts without the block's rows.
   if (FromIndex + Count < ToIndex) ToIndex -= Count;
+  // The block cannot land past the grid's end; where that leaves it in its
+  // place nothing moves (taking every row out first would drop the grid's
+  // fixed rows with them).
+  ToIndex = std::min(ToIndex, RowCount() - Count - FloatingFooterRows());
+  if (ToIndex == FromIndex) return;
   TUpdateGuard update(this);
   {
     // The records travel with the copies: the removal drops only the

@@ -54,7 +54,7 @@ void TKitStringGrid::RemoveUnSelectedRows() {
     if (bottom + 1 < RowCount()) RemoveRows(bottom + 1, RowCount() - bottom - 1);
     if (FixedRows() < top) RemoveRows(FixedRows(), top - FixedRows());
   }
-  if (FMouseActions->RowSelectPersistent()) SelectRows(FixedRows(), RowCount() - FixedRows());
+  if (RowSelectByRealRow()) SelectRows(FixedRows(), RowCount() - FixedRows());
   else ClearRowSelectList();
 }
 

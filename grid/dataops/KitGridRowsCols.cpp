@@ -320,6 +320,7 @@ void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
   // Store columns move as real indexes; widths follow the display columns.
   const int realAt = ColIndex < ColCount() - CCount ? DisplToRealCol(ColIndex) : oldTotal;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
+  FilterColumnsShifted(realAt, CCount);
   // Hidden rows get the new (empty) cells at the same place.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h)
     if (TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items())
@@ -487,6 +488,7 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   for (int c = ColIndex; c < ColIndex + CCount; ++c)
     if (IsHiddenColumn(c)) ++hiddenRemoved;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(ColIndex, total - 1);
+  FilterColumnsShifted(ColIndex, -CCount);
   // Hidden rows lose the same cells, their records freed.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h) {
     TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items();

@@ -407,12 +407,15 @@ void TKitStringGrid::QSort() {
       bool allow = true;  // the row has moved already: the answer is not asked
       OnRowChanging(this, run.CurrentRow, FSortRow, allow);
     }
+    // The next cell selected tells of its row again.
+    FOldRowSel = -1;
   } else if (run.CurrentRow >= FixedRows() && !FMouseActions->DisjunctRowSelect() &&
              run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }
   run.Finish();
-  if (!moveRow && OnRowChanged) OnRowChanged(this, Row(), Row());
+  // The row current before the sort, and the one current now.
+  if (!moveRow && OnRowChanged) OnRowChanged(this, run.CurrentRow, Row());
 }
 
 void TKitStringGrid::QSortIndexed() {
@@ -424,6 +427,7 @@ void TKitStringGrid::QSortIndexed() {
   QuickSortRowsIndexed(0, FixedRows(), run.LastSortRow());
   if (moveRow) {
     if (FSortRow >= 0 && FSortRow < run.OldRowCount) SetRawRow(FSortRow);
+    FOldRowSel = -1;
   } else if (run.CurrentRow >= FixedRows() && run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }
@@ -474,6 +478,7 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
       bool allow = true;
       OnRowChanging(this, run.CurrentRow, FSortRow, allow);
     }
+    FOldRowSel = -1;
   } else if (run.CurrentRow >= first && run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }

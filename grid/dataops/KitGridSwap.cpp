@@ -111,6 +111,11 @@ void TKitStringGrid::SwapRows(int Index, int Index2) {
     kitgridops::TUpdateGuard update(this);
     Store().ExchangeRows(Index, Index2);
     ExchangeRowStates(Index, Index2);
+    // The modified and disabled marks are kept by real row: they go with
+    // their rows.
+    const int real1 = RealRowIndex(Index), real2 = RealRowIndex(Index2);
+    ExchangeEntries(FModifiedRows.get(), real1, real2);
+    if (FUseEnabledRows) ExchangeEntries(FEnabledRows.get(), real1, real2);
     // Cell controls name their row by real row.
     if (SwapControlLines(FControlList.get(), &TControlItem::Y, RealRowIndex(Index), RealRowIndex(Index2)))
       CellControlsUpdate(true);
@@ -132,6 +137,16 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
       Store().SetCell(Index2, r, text, object);
       if (TCellProperties* rec = FindCellProperties(Index, r)) rec->SetOwnerCol(Index);
       if (TCellProperties* rec = FindCellProperties(Index2, r)) rec->SetOwnerCol(Index2);
+    }
+    // Hidden rows keep their cells in their records, over all columns: they
+    // change places there too.
+    for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
+      TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items();
+      if (cells == nullptr) continue;
+      while (cells->Count() <= std::max(Index, Index2)) cells->Add(QString());
+      cells->Exchange(Index, Index2);
+      if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index))) rec->SetOwnerCol(Index);
+      if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index2))) rec->SetOwnerCol(Index2);
     }
     // Index and Index2 are real columns; widths are kept by display column
     // (a hidden column's in its remembered width).

@@ -13,11 +13,21 @@
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
-TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
+TF_PUBLISHED(TGridCombo, TComponent) {
+  return TPublished<TGridCombo>().Event("OnReturnKey", &TGridCombo::OnReturnKey);
+}
 TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
 TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
-TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
-TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
+TF_PUBLISHED(TGridEditBtn, TComponent) {
+  return TPublished<TGridEditBtn>()
+      .Boolean("StopEditAfterClick", &TGridEditBtn::StopEditAfterClick, &TGridEditBtn::SetStopEditAfterClick)
+      .Default(false);
+}
+TF_PUBLISHED(TGridDateTimePicker, TComponent) {
+  return TPublished<TGridDateTimePicker>()
+      .Integer("MinimumWidth", &TGridDateTimePicker::MinimumWidth, &TGridDateTimePicker::SetMinimumWidth)
+      .Default(-1);
+}
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
 TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
@@ -528,6 +538,7 @@ void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
   const char16_t k = Key.unicode();
+  if (k == 13 && OnReturnKey) OnReturnKey(this);
   if (k == 27 || k == 13 || k == 9) {
     Key = QChar();
     return;
@@ -1181,7 +1192,11 @@ TF_MESSAGE_MAP(TGridDateTimePicker, TKitDateTimePicker) {
 }
 
 TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
-    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {
+  // Tab moves from the date part to the time part, and from the time part
+  // on to the grid's next cell.
+  SetGridTabhandling(true);
+}
 
 void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
   if (ClaimsEditKey(Word(Message.WParam))) {
@@ -1214,6 +1229,19 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     FocusGrid();
     if (grid->Navigation()->AdvanceOnEnter())
       grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+    return;
+  }
+  // Tab from the time part, or Shift with Tab, PgUp, PgDn or End from the
+  // date part, leaves the editor (the value stored as by Enter) for the
+  // next (previous) cell; any other Tab moves between the two parts.
+  const bool timeFocused = TimePicker() && TimePicker()->HandleAllocated() && TimePicker()->Focused();
+  const bool plain = !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+  const bool onlyShift = Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
+  if ((Key == VK_TAB && grid->EditorWantsTab() && timeFocused && plain) || (onlyShift && !timeFocused)) {
+    Key = 0;
+    grid->HideInplaceEdit();
+    FocusGrid();
+    grid->AdvanceToNextEdit(Shift.Contains(ssShift));
     return;
   }
   TKitDateTimePicker::KeyDown(Key, Shift);

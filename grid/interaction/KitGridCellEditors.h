@@ -151,6 +151,8 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   void DoComboChange();
   // One notch of the wheel: the item steps, within the list.
   void WheelStep(int WheelParam);
+  // Enter typed in the combo (before the grid takes the key).
+  TNotifyEvent OnReturnKey;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

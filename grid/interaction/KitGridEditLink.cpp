@@ -215,6 +215,13 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // A value of this edit was rejected before: the editor opens again on
+  // its cell instead of the key moving on.
+  if (!grid->LastValidation()) {
+    grid->FLastValidation = true;
+    grid->ShowInplaceEdit();
+    return;
+  }
   if (Key == VK_ESCAPE) {
     Key = 0;
     return;

@@ -59,7 +59,9 @@ TKitInplaceEdit* TKitStringGrid::NormalEdit() const { return dynamic_cast<TKitIn
 
 TInplaceEdit* TKitStringGrid::CreateEditor() { return new TKitInplaceEdit(this); }
 
-bool TKitStringGrid::EditorWantsTab() const { return Options().Contains(goTabs) || static_cast<bool>(OnCellValidate); }
+bool TKitStringGrid::EditorWantsTab() const {
+  return Options().Contains(goTabs) || static_cast<bool>(OnCellValidate) || static_cast<bool>(OnCellValidateWide);
+}
 
 void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
   if (!HandleAllocated()) return;
@@ -173,6 +175,11 @@ void TKitStringGrid::HideInplaceEdit() {
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();
   FNoEditChange = false;
+  // A password cell's masking ends with its edit.
+  if (FEditControl == edPassword) {
+    FEditControl = edNormal;
+    if (TKitInplaceEdit* edit = NormalEdit()) edit->SetPasswordChar(QChar());
+  }
 }
 
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
@@ -196,6 +203,17 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
     Word k = Key;
     KeyDown(k, Shift);
   }
+  // 4. The grid takes the focus back without reopening an editor.
+  {
+    const bool alwaysEdit = FNavigation->AlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    struct TRestore {
+      TNavigation* Nav;
+      bool Value;
+      ~TRestore() { Nav->SetAlwaysEdit(Value); }
+    } restore{FNavigation.get(), alwaysEdit};
+    if (CanFocus() && !Focused()) SetFocus();
+  }
   if (OnEnter) OnEnter(this);
   if (Key == VK_RETURN) AdvanceCell(Col(), Row(), true, false, !Shift.Contains(ssShift), false, false);
 }
@@ -203,6 +221,9 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
 void TKitStringGrid::RestoreCellCache() {
   const int rc = DisplToRealCol(Col());
   SetCellEx(rc, Row(), FCellCache);
+  // Read back and written once more through the display cell (the
+  // framework's copy of the current cell follows).
+  SetRealCells(Col(), Row(), GetCellEx(rc, Row()));
 }
 
 void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
@@ -358,15 +379,15 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         HideInplaceEdit();
         cacheText = DisplayCell(ACol, ARow);
       }
+      // Editing goes off for the cell, also while the edit of the cell
+      // being left is still to be validated (below).
       if (Options().Contains(goEditing)) {
-        if (!FEditing) {
-          FEditMode = false;
-          FEditDisable = true;
-          FEditChange = true;
-          SetOptions(Options() - TGridOptions{goEditing});
-          FEditChange = false;
-          HideEditor();
-        }
+        FEditMode = false;
+        FEditDisable = true;
+        FEditChange = true;
+        SetOptions(Options() - TGridOptions{goEditing});
+        FEditChange = false;
+        HideEditor();
       }
     }
   }
@@ -385,7 +406,8 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     // 7.6 The cell was edited and the editor no longer has the focus: its
     // value is validated before the current cell moves.
     const QString value = DisplayCell(Col(), Row());
-    bool allow = ValidateCell(value);
+    // A wide cell is validated by its own handler.
+    bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);
     result = allow && TBaseGrid::SelectCell(ACol, ARow);
@@ -493,14 +515,18 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       const QString typed = value;
       checker->Correct(rc, row, value, typed);
     }
-    mark();
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    if (FICellValidate) FICellValidate->ValidateCell(rc, row, valid, value);
     mark();
     if (value != FOldCellText) {
       FGridModified = true;
-      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), true);
+      if (FixedCols() > 0) {
+        SetRowModified(DisplToRealRow(row), true);
+        if (FShowModified->Enabled() && HandleAllocated()) RepaintCell(0, Row());
+      }
     }
     if (valid) RecalcFooterColumn(rc);
+    mark();
     if (valid && changed && UndoRedo()) UndoRedo()->RegisterChange(rc, row, FOldCellText, value);
     FNewCellText = value;
     if (valid) {
@@ -508,6 +534,12 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       if (changed) CellsChanged(TRect(rc, row, rc, row));
     } else {
       FLastValidation = false;
+      // The editor reopens on the cell without a double click.
+      if (!FValidateDblClickOwed) FValidateDblClick = FMouseActions->EditOnDblClickOnly();
+      FValidateDblClickOwed = true;
+      FMouseActions->SetEditOnDblClickOnlyDirect(false);
+      // The row's modified mark is what it was before the edit.
+      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), FOldModified);
       const bool corrected = value != NewValue;
       if (FSpecialEditor) {
         // A control editor stays open over its cell and shows the value
@@ -533,8 +565,85 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
     // 14.
     FOldCellText = GetGridCellText(rc, row);
   }
+  // 4. A value that stands gives back the double-click setting a rejection
+  // switched off.
+  if (valid) RestoreValidateDblClick();
   if (valid) FLastValidation = true;
   if (valid && FFocusHelper->Enabled()) HideFocusWindow();
+  return valid;
+}
+
+void TKitStringGrid::RestoreValidateDblClick() {
+  if (!FValidateDblClickOwed) return;
+  FValidateDblClickOwed = false;
+  FMouseActions->SetEditOnDblClickOnlyDirect(FValidateDblClick);
+}
+
+bool TKitStringGrid::ValidateCellWide(const QString& NewValue) {
+  // 1.
+  if (!FEditing || FValidating) return true;
+  // 2.
+  FEditing = false;
+  FValidating = true;
+  bool valid = true;
+  struct TClose {
+    TKitStringGrid* Grid;
+    int Exceptions = std::uncaught_exceptions();
+    ~TClose() {
+      if (std::uncaught_exceptions() > Exceptions) {
+        Grid->FEditing = true;
+        Grid->FValidating = false;
+        return;
+      }
+      Grid->StoreOldCell(Grid->Col(), Grid->Row());
+      Grid->FValidating = false;
+    }
+  } close{this};
+  const int col = FOldCol >= 0 ? FOldCol : Col();
+  const int row = FOldRow >= 0 ? FOldRow : Row();
+  const int rc = DisplToRealCol(col);
+  FNewCellText = NewValue;
+  // 3.
+  const bool changed = NewValue != FOldWideText;
+  if (changed || FAlwaysValidate) {
+    RecalcFooterColumn(rc);
+    QString value = NewValue;
+    if (OnCellValidateWide) OnCellValidateWide(this, rc, row, value, valid);
+    FNewCellText = value;
+    if (valid) {
+      SetWideCells(rc, row, value);
+    } else {
+      FLastValidation = false;
+      if (FSpecialEditor) {
+        SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
+        FEditing = true;
+        FOldWideText = GetCellEx(rc, row);
+        return false;
+      }
+      HideEditor();
+      FEditMode = false;
+      SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
+      if (col != Col() || row != Row()) {
+        kitgrid::TFlagScope force(FForceSel, true);
+        TCustomGrid::FocusCell(col, row, true);
+      }
+      FValidating = false;
+      FEditing = true;
+      ShowInplaceEdit();
+      FValidating = true;
+      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), FOldModified);
+    }
+    if (changed) {
+      FGridModified = true;
+      if (FShowModified->Enabled() && FixedCols() > 0) {
+        SetRowModified(DisplToRealRow(row), true);
+        if (HandleAllocated()) RepaintCell(0, Row());
+      }
+      if (valid) CellsChanged(TRect(rc, row, rc, row));
+    }
+    FOldWideText = GetCellEx(rc, row);
+  }
+  if (valid) FLastValidation = true;
   return valid;
 }
 

@@ -210,6 +210,7 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   FOldSelLength = SelLength();
   TNavigation* nav = grid->Navigation();
   const bool ctrl = Shift.Contains(ssCtrl);
+  bool leftByArrow = false;
   // Shift+Left at the start or Shift+Right at the end: the text is
   // validated and the grid takes over on the same cell.
   if (nav->CursorWalkEditor() && Shift.Contains(ssShift) && !ctrl &&
@@ -269,6 +270,15 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
+      // Always editing past the fixed cells: the grid's own key handling
+      // (which passes over them) moves, and the editor opens again there.
+      if (nav->AlwaysEdit() && nav->SkipFixedCells() && grid->HandleAllocated()) {
+        grid->Perform(WM_KEYDOWN, WPARAM(Key), 0);
+        grid->ShowInplaceEdit();
+        Key = 0;
+        return;
+      }
+      leftByArrow = true;
       break;
     case VK_RETURN:
       if (ctrl && !(nav->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells()))) {
@@ -285,6 +295,9 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
           return;
         }
       }
+      // In a wrapping or multi-line grid where Ctrl+Enter adds no line, the
+      // edit counts as validated from here on.
+      if (!nav->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells())) grid->FEditing = false;
       // The row grows for the line Ctrl/Shift+Enter adds to a multi-line
       // cell (SizeWhileTyping.Height).
       if (ctrl || Shift.Contains(ssShift)) grid->SizeRowForNewLine(Text());
@@ -309,6 +322,11 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   }
   grid->EditorKeyDown(Key, Shift);
   if (Key != 0) TInplaceEdit::KeyDown(Key, Shift);
+  // Up or Down left the cell: the row selection follows the current row.
+  if (leftByArrow && grid->MouseActions()->DisjunctRowSelect()) {
+    grid->ClearRowSelectList();
+    grid->SetRowSelect(grid->Row(), true);
+  }
 }
 
 void TKitInplaceEdit::KeyPress(QChar& Key) {
@@ -465,7 +483,7 @@ QChar TKitInplaceEdit::FilterChar(QChar Ch, bool Ctrl, bool& Beep) const {
     case edLowerCase: return Ch.toLower();
     case edValidChars: {
       if (Ctrl && (c == 3 || c == 22 || c == 24)) return Ch;
-      if (FKitGrid->ValidChars().contains(Ch) || c == 8 || c == 10 || c == 13) return Ch;
+      if (FKitGrid->IsValidEditChar(Ch) || c == 8 || c == 10 || c == 13) return Ch;
       Beep = true;
       return QChar();
     }
@@ -485,7 +503,8 @@ void TKitInplaceEdit::WMChar(TMessage& Message) {
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = kitgrid::KeyHeld(VK_CONTROL);
   // 1. The keypad's "." is the locale's decimal separator.
-  if (ch == u'.' && grid->ExcelStyleDecimalSeparator() && (Message.LParam & kitgrid::KeypadScanBit))
+  if (ch == u'.' && ((grid->ExcelStyleDecimalSeparator() && (Message.LParam & kitgrid::KeypadScanBit)) ||
+                     grid->FForceDecimalSeparator))
     ch = FormatSettings.DecimalSeparator;
   // 2. Ctrl+A, and Ctrl+Enter where it adds no line.
   const bool ctrlEnterAdds = grid->Navigation()->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells());
@@ -676,7 +695,7 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
       case edUpperCase: result = result.toUpper(); break;
       case edValidChars:
         for (QChar ch : result)
-          if (!grid->ValidChars().contains(ch)) take = false;
+          if (!grid->IsValidEditChar(ch)) take = false;
         break;
       default: break;
     }
@@ -721,3 +740,9 @@ bool GridPasteText(TKitStringGrid& Grid, TObject* Sender, QString& Value) {
 }
 
 }  // namespace KitGridPaste
+
+QString TKitStringGrid::GetEditMask(int ACol, int ARow) {
+  QString result = FEditMask;
+  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, result);
+  return result;
+}

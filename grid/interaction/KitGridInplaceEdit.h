@@ -6,8 +6,13 @@
 // - Kinds: the text kinds edNormal, edNumeric, edPositiveNumeric, edFloat,
 //   edPositiveFloat, edCapital, edMixedCase, edLowerCase, edUpperCase,
 //   edPassword and edValidChars filter typed characters by the grid's
-//   EditControl of the cell being edited. An editor kind the grid cannot
-//   show yet (every control kind) opens this editor with the edNormal rules.
+//   EditControl of the cell being edited. The control kinds open controls
+//   of their own (the grid's ShowEditControl); a kind without one yet is
+//   edited here with the edNormal rules. An
+//   edValidChars cell takes the grid's ValidChars, or while that is empty
+//   the 8-bit characters of its FValidCharSet; with FForceDecimalSeparator
+//   every "." becomes the locale's decimal separator.
+// - Mask: the grid's EditMask, which OnGetEditMask may change per cell.
 // - Length: LengthLimit (the grid's MaxEditLength, 0 none) drops further
 //   characters silently while nothing is selected; Backspace, Escape and
 //   Enter always pass.

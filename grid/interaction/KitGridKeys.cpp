@@ -100,12 +100,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   const int realCol = DisplToRealCol(Col());
   const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
-  const int oldCol = Col();
   const bool keepScroll = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
                           Options().Contains(goRowSelect) && LeftCol() != FixedCols() && FNavigation->KeepHorizScroll();
-  // 2./3. Editing switched on by the key.
-  if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing) && IsEditable(realCol, Row()))
-    SetOptions(Options() + TGridOptions{goEditing});
+  // 2./3. Editing switched on by the key (the cell asked as if range
+  // selection with editing were on: without goEditing no cell would be).
+  if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
+    const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+    FMouseActions->SetRangeSelectAndEdit(true);
+    const bool editable = IsEditable(realCol, Row());
+    FMouseActions->SetRangeSelectAndEdit(rangeEdit);
+    if (editable) SetOptions(Options() + TGridOptions{goEditing});
+  }
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2 &&
       !IsEditable(realCol, Row())) {
     consume();
@@ -122,17 +127,12 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     return;
   }
   if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(realCol, Row())) {
-    if (key == VK_RETURN) {
-      // 6. The form sees the key with KeyPreview.
-      TCustomForm* form = GetParentForm(this);
-      if (form && form->KeyPreview()) {
-        TWinControl::WMKeyDown(Message);
-        return;
-      }
-    }
     consume();
     return;
   }
+  // (Enter in a grid that is not edited goes on to the framework's key
+  // handling: grids built on this one, such as the drop-down's list grid,
+  // take it in their KeyDown.)
   // 7. Enter and Space on a cell holding a check box, a radio entry or a
   // button.
   if ((key == VK_RETURN || key == VK_SPACE) && HasClickableControl(realCol, Row())) {
@@ -267,7 +267,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 18. The row the row selection keys act on.
   const int selRow =
-      FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(Row()) : Row();
+      FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
       !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
@@ -283,7 +283,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
         if (shift.Contains(ssShift)) {
           const TGridRect sel = Selection();
           for (int r = sel.Top; r <= sel.Bottom; ++r)
-            SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+            SetRowSelect(RowSelectIndex(r), true);
         } else {
           SetRowSelect(selRow, true);
         }
@@ -322,8 +322,9 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
   }
   // 24. Ctrl+Tab past the last column before the right fixed ones.
+  // (Counted in real columns: hidden columns count.)
   if (key == VK_TAB && shift.Contains(ssCtrl) && Options().Contains(goTabs) && FFixedRightCols > 0 &&
-      oldCol == ColCount() - FFixedRightCols - 1) {
+      realCol == ColCount() + NumHiddenColumns() - FFixedRightCols - 1) {
     const int lastData = RowCount() - FFixedFooters - 1;
     SetRow(Row() >= lastData ? FixedRows() : Row() + 1);
     SetCol(FirstDataCol());
@@ -686,6 +687,28 @@ void TKitStringGrid::WMChar(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  // 5. Range selection with editing: a typed character edits the current
+  // cell, goEditing or not.
+  {
+    const int realCol = DisplToRealCol(Col());
+    const char16_t c = ch.unicode();
+    if (FMouseActions->RangeSelectAndEdit() && !ctrl && c != 9 && c != 27 && !HasClickableControl(realCol, Row()) &&
+        IsEditable(realCol, Row())) {
+      QChar pressed = ch;
+      if (OnKeyPress) OnKeyPress(this, pressed);  // (a changed character is not taken)
+      FStartEditChar = ch;
+      if (!Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
+      if (Col() < LeftCol() || Col() >= LeftCol() + VisibleColCount() || Row() < TopRow() ||
+          Row() >= TopRow() + VisibleRowCount())
+        ScrollInView(Col(), Row(), spMiddle);
+      // A click inside the cell collapses the range to it (pressed and
+      // released: no selecting state is left behind).
+      if (c != 13) SimulateCellClick(Col(), Row(), true);
+      Message.WParam = WPARAM(c);
+      TCustomGrid::WMChar(Message);
+      return;
+    }
+  }
   // 6. The keypad's "." as the locale's decimal separator.
   if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & kitgrid::KeypadScanBit))
     ch = FormatSettings.DecimalSeparator;
@@ -722,14 +745,41 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     if (editorOpen) {
       // Enter in the editor: the value (validated at the key's press) is
       // stored and the editor closes; then the current cell advances where
-      // the navigation settings say.
+      // the navigation settings say, and the next cell's editor opens
+      // (AdvanceAutoEdit) or its cell control takes the focus.
       if (OnKeyPress) OnKeyPress(this, Key);
       FEditing = false;
       HideInplaceEdit();
       if (FNavigation->AdvanceOnEnter())
-        AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
+        AdvanceCell(Col(), Row(), true, false, !kitgrid::KeyHeld(VK_SHIFT), true, false);
       Key = QChar();
       return;
+    }
+    // 4. Enter on a cell holding a check box, a radio entry or a button
+    // advances as after editing (the control was operated at the key's
+    // press); a clickable cell reached this way gets no text editor.
+    if (HasClickableControl(DisplToRealCol(Col()), Row()) && RowCount() != FFixedRowsMin) {
+      const int colBefore = Col();
+      AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
+      if (FNavigation->AdvanceOnEnter() && !FNavigation->AdvanceAutoEdit() &&
+          (FNavigation->AdvanceOnEnterLoop() || Col() != colBefore)) {
+        if (OnKeyPress) OnKeyPress(this, Key);
+        Key = QChar();
+        return;
+      }
+      if (HasClickableControl(DisplToRealCol(Col()), Row())) {
+        if (OnKeyPress) OnKeyPress(this, Key);
+        if (FNavigation->AdvanceOnEnter()) ShowInplaceEdit();
+        Key = QChar();
+        return;
+      }
+      if (FNavigation->AdvanceOnEnter()) {
+        // Landed on a text cell: its editor opens as after editing.
+        if (OnKeyPress) OnKeyPress(this, Key);
+        if (FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+        Key = QChar();
+        return;
+      }
     }
     // 3. A grid with no data row.
     if (FNavigation->AdvanceOnEnter() && RowCount() == FFixedRowsMin) {
@@ -829,6 +879,13 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
     bool canEdit = true;
     IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
     if (canEdit && !HasClickableControl(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+  }
+  // 4. Tab or an arrow that moved the selection (an editor hands these keys
+  // to the grid's key-down, not to its window) tells the selection hook.
+  if ((Key == VK_TAB || (Key >= VK_LEFT && Key <= VK_DOWN)) && !(Selection() == FMoveSelection)) {
+    const TGridRect now = Selection();
+    SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+    FMoveSelection = now;
   }
   if (!FMouseActions->DisjunctCellSelect() || Options().Contains(goEditing)) return;
   // 5. Shift+arrow replaces the range the previous key extended.

@@ -260,7 +260,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (validCell && ACol >= FixedCols() && ARow >= FixedRows()) {
       if (FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource()) {
         if (kitgrid::KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-          SetRowSelect(ARow, !GetRowSelect(ARow));
+          SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
           if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
           return;
         }
@@ -291,7 +291,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     }
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      SetRowSelect(RowSelectIndex(ARow), false);
       unselected = true;
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }
@@ -303,7 +303,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     const int last = std::min(ARow + GetNodeSpanRows(ARow) - 1, RowCount() - FFixedFooters - 1);
     if (last > ARow) {
       if (FMouseActions->DisjunctRowSelect()) {
-        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(r, true);
+        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(RowSelectIndex(r), true);
       } else {
         TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
       }
@@ -544,9 +544,10 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     int col = -1;
     if (LX - R.Left <= 3) {
       col = ACol - 1;
+      // Past a column whose size is suppressed to nothing (a column that is
+      // merely 0 wide is the one meant: the double click sizes it again).
       if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
         --col;
-      else if (col >= 0 && ColWidths(col) == 0) --col;
     } else if (R.Right - LX <= 3) {
       col = ACol;
     }
@@ -585,6 +586,8 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});
       FocusCell(ACol, ARow);
+      FOldCol = ACol;
+      FOldRow = ARow;
       ShowEditor();
     }
   } else if (FMouseActions->RangeSelectAndEdit() && normalCell && editable) {

@@ -201,6 +201,18 @@ void TKitStringGrid::UpdateVertScrollProportional() {
 // ---------------------------------------------------------------------------
 // Bars that stay
 
+void TKitStringGrid::SetScrollBarAlways(TScrollBarAlways Value) {
+  FScrollBarAlways = Value;
+  UpdateAlwaysScrollBars(true);
+}
+
+void TKitStringGrid::SetScrollProportional(bool Value) {
+  FScrollProportional = Value;
+  if (!Value) return;
+  UpdateVertScrollProportional();
+  UpdateHorzScrollProportional();
+}
+
 void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
   if (!HandleAllocated()) return;
   const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();

@@ -97,9 +97,10 @@ QString TKitStringGrid::SelectedText() {
   const bool hidden = FSaveHiddenCells;
   if (hidden) right += NumHiddenColumns();
   const auto cellText = [&](int c, int r) {
-    QString text = GetCellEx(hidden ? c : DisplToRealCol(c), r);
+    const int rc = hidden ? c : DisplToRealCol(c);
+    QString text = GetCellEx(rc, r);
     if (text.contains(QLatin1String("{\\"))) {
-      CellToRich(c, r, RichEdit());
+      CellToRich(rc, r, RichEdit());
       text = RichEdit()->Text();
     }
     if (FExcelClipboardFormat && CountLines(text, FMultilinecells) > 1) QuoteMultiLineText(text);
@@ -113,9 +114,8 @@ QString TKitStringGrid::SelectedText() {
     }
   };
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r) {
-      if (!GetRowSelect(persistent ? DisplToRealRow(r) : r)) continue;
+      if (!GetRowSelect(RowSelectIndex(r))) continue;
       appendRow(r);
       out += QLatin1String("\r\n");
     }

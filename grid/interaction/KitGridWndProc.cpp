@@ -268,7 +268,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
     movedRows = Row() - oldRow;
   }
   bool hookHandled = false;
-  SpareHook5(hookHandled);
+  SpareHook5(movedRows, hookHandled);
   if (hookHandled) Message.Result = 1;
   if (FUseScrollStyles) {
     const int chosen = Row();
@@ -278,7 +278,6 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
       SetRow(chosen);
     }
   }
-  (void)movedRows;
   return hookHandled || FUseScrollStyles;
 }
 

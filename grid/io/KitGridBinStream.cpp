@@ -1005,6 +1005,7 @@ void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, boo
 }
 
 void TKitStringGrid::SaveToBinStream(TStream* Stream) {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea a = SaveArea(*this);
   SaveRectToBinStream(TRect(a.StartCol, a.StartRow, a.EndCol, a.EndRow), Stream, SaveHiddenCells());
 }

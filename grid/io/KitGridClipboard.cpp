@@ -205,6 +205,8 @@ bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   const int dc = RealToDisplCol(ARealCol);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
   if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
+  // (A cell inside a merged area answers as its base cell: the editable
+  // test asks the base cell.)
   bool can = true;
   IsCellEditable(ARealCol, ARow, can);
   return can;
@@ -319,7 +321,8 @@ void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct)
   auto data = std::make_unique<QMimeData>();
   data->setText(SelectionToText(ARect, Disjunct));
   if (FNavigation->AllowRTFClipboard()) {
-    const QString cell = Cells(ARect.Left, ARect.Top);
+    // The range names display columns; the cell is read from its real one.
+    const QString cell = Cells(DisplToRealCol(ARect.Left), ARect.Top);
     if (cell.contains(QStringLiteral("{\\"))) {
       const QByteArray rtf = RtfTextToBytes(cell);
       data->setData(QString::fromLatin1(kMimeRtf), rtf);

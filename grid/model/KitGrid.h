@@ -63,6 +63,13 @@ class ITKitStringGridSelect {
   virtual ~ITKitStringGridSelect() = default;
   virtual void SelectionChange(int ACol, int ARow) = 0;
 };
+// A cell-validation service a grid may hold besides its OnCellValidate
+// handler: asked after the handler, it may reject the value or change it.
+class IVDXCellValidate {
+ public:
+  virtual ~IVDXCellValidate() = default;
+  virtual void ValidateCell(int ACol, int ARow, bool& Valid, QString& Value) = 0;
+};
 class THTMLHintWindow;
 class THeaderDragButton;
 class TScrollControl;
@@ -1012,10 +1019,12 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
-  // The index of a display row in the per-row selection list (RowSelect):
-  // its real row with RowSelectPersistent, else the display row itself.
-  // (Row check boxes and column 0 under HotmailRowSelect keep their state
-  // in that list at the real row.)
+  // Whether the per-row selection list (RowSelect) is kept by real row:
+  // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
+  // column 0 keep their state in that list at the real row.
+  bool RowSelectByRealRow() const;
+  // The index of a display row in the per-row selection list: its real row
+  // when the list is kept by real row, else the display row itself.
   int RowSelectIndex(int DisplayRow) const;
   // Whether a display row is picked: by the per-row selection list under
   // DisjunctRowSelect, else by the selection rectangle.
@@ -1404,14 +1413,18 @@ class TKitStringGrid : public TBaseGrid,
   virtual void CanAddRow(bool& CanAdd);
   virtual void CanAddCol(bool& CanAdd);
   virtual void CanInsertRow(int ARow, bool& CanInsert);
-  virtual void SpareHook5(bool& Flag) { Flag = true; }
+  // After a wheel step moved the current row by RowsMoved rows; Flag
+  // (True by default) marks the wheel message handled.
+  virtual void SpareHook5(int RowsMoved, bool& Flag) { Flag = true; }
   virtual void AppendRow() { SetRowCount(RowCount() + 1); }
   virtual void ExpandSelectionToMerged();
   // A press in cell-selector mode (FCellSelectorMode), instead of every
   // other press handling.
   virtual void SpareHook6(int ACol, int ARow) {}
   virtual void EditorFocusLost() {}
-  virtual void SpareHook7() {}
+  // The rectangle a press on the select-all corner is about to select; the
+  // hook may change it.
+  virtual void SpareHook7(TGridRect& Rect) {}
   virtual void SpareHook8(TObject* Sender) {}
   virtual void GetDesignMode(TObject* Sender, bool& IsDesigning);
   virtual void InvalidateGrid(TObject* Sender) { Invalidate(); }
@@ -1480,7 +1493,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
   virtual bool ValidateCell(const QString& NewValue);
-  virtual bool ValidateCellWide(const QString& NewValue) { return true; }
+  virtual bool ValidateCellWide(const QString& NewValue);
   virtual void RemoveRowsEx(int RowIndex, int RCount);
   virtual void RemoveRows(int RowIndex, int RCount);
   virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
@@ -1556,6 +1569,8 @@ class TKitStringGrid : public TBaseGrid,
   // Owned objects and settings
 
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
+  // The floating footer panel's canvas; nil while the grid has no panel.
+  TCanvas* FooterCanvas() const;
   TSearchPanel* SearchPanel() const { return FSearchPanel; }
   TAutoColor* AutoColor() const { return FAutoColor.get(); }
   void SetAutoColor(TAutoColor* Value);
@@ -1680,6 +1695,8 @@ class TKitStringGrid : public TBaseGrid,
   bool URLFull() const { return FURLFull; }
   void SetURLFull(bool Value);
   TEditorType DefaultEditor() const { return FDefaultEditor; }
+  // A control-kind editor was opened and its end not yet processed.
+  bool EditActive() const { return FEditActive; }
   void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
   TPoint XYOffset() const { return FXYOffset; }
   void SetXYOffset(TPoint Value) { FXYOffset = Value; }
@@ -1764,7 +1781,9 @@ class TKitStringGrid : public TBaseGrid,
   bool FilterDropDownMultiCol() const { return FFilterDropDownMultiCol; }
   void SetFilterDropDownMultiCol(bool Value) { FFilterDropDownMultiCol = Value; }
   bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
-  void SetFilterDropDownAuto(bool Value) { FFilterDropDownAuto = Value; }
+  // On change: repaints; switched on, the fixed rows stay also when a
+  // filter leaves no row; switched off, the value list empties.
+  void SetFilterDropDownAuto(bool Value);
   bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
   void SetFilterDropDownCheck(bool Value) { FFilterDropDownCheck = Value; }
   // The text of the check list's first entry that checks or unchecks every
@@ -1772,7 +1791,8 @@ class TKitStringGrid : public TBaseGrid,
   const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
   void SetFilterDropDownCheckUnCheckAll(const QString& Value) { FFilterDropDownCheckUnCheckAll = Value; }
   int FilterDropDownRow() const { return FFilterDropDownRow; }
-  void SetFilterDropDownRow(int Value) { FFilterDropDownRow = Value; }
+  // A fixed row only (a loading grid takes any row); repaints on change.
+  void SetFilterDropDownRow(int Value);
   bool FilterIncremental() const { return FFilterIncremental; }
   void SetFilterIncremental(bool Value) { FFilterIncremental = Value; }
   int FilterLevel() const { return FFilterLevel; }
@@ -1809,13 +1829,13 @@ class TKitStringGrid : public TBaseGrid,
   int ScrollWidth() const { return FScrollWidth; }
   void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
-  void SetScrollProportional(bool Value) { FScrollProportional = Value; }
+  void SetScrollProportional(bool Value);
   bool ScrollSynch() const { return FScrollSynch; }
   void SetScrollSynch(bool Value) { FScrollSynch = Value; }
   TScrollHintType ScrollHints() const { return FScrollHints; }
   void SetScrollHints(TScrollHintType Value) { FScrollHints = Value; }
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
-  void SetScrollBarAlways(TScrollBarAlways Value) { FScrollBarAlways = Value; }
+  void SetScrollBarAlways(TScrollBarAlways Value);
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
   // Repaints when changed.
   void SetShowColumnNumbersAtDesign(bool Value);
@@ -3259,6 +3279,9 @@ class TKitStringGrid : public TBaseGrid,
   };
   std::vector<TFilterMatcher> FFilterMatchers;
   void AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  // The filter items' real columns after Count columns entered at RealAt
+  // (Count < 0: -Count columns left from RealAt on).
+  void FilterColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;
@@ -3530,7 +3553,8 @@ class TKitStringGrid : public TBaseGrid,
   bool URLEdit() const { return FURLEdit; }
   void SetURLEdit(bool Value) { FURLEdit = Value; }
   TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
-  void SetFixedDropDownMenu(TPopupMenu* Value) { FFixedDropDownMenu = Value; }
+  // Cleared when the menu is freed.
+  void SetFixedDropDownMenu(TPopupMenu* Value);
 
   // Events of the mouse handling.
   std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;
@@ -3877,6 +3901,11 @@ class TKitStringGrid : public TBaseGrid,
   // The characters an edValidChars cell takes.
   const QString& ValidChars() const { return FValidChars; }
   void SetValidChars(const QString& Value) { FValidChars = Value; }
+  // The edit mask of the text editor for every cell (OnGetEditMask may
+  // change it per cell).
+  const QString& EditMask() const { return FEditMask; }
+  void SetEditMask(const QString& Value) { FEditMask = Value; }
+  QString GetEditMask(int ACol, int ARow) override;
 
   // Opens the editor for the current cell (scrolled into view first).
   virtual void ShowInplaceEdit();
@@ -3931,6 +3960,12 @@ class TKitStringGrid : public TBaseGrid,
   // key and mouse steps track are declared there too.)
 
   TCellValidateEvent OnCellValidate;
+  // Validates the value of a wide cell (one whose text carries the wide
+  // marker) instead of OnCellValidate.
+  TCellValidateEvent OnCellValidateWide;
+  // The cell-validation service (not owned; nil: none).
+  IVDXCellValidate* CellValidate() const { return FICellValidate; }
+  void SetCellValidate(IVDXCellValidate* Value) { FICellValidate = Value; }
   TNotifyEvent OnEditingDone;
   TEditCellDoneEvent OnEditCellDone;
   TAutoAdvanceEvent OnAutoAdvance;
@@ -4084,6 +4119,7 @@ class TKitStringGrid : public TBaseGrid,
   void WMGridEditInvalid(TMessage& Message);
   // The rejected text back into the editor with the balloon.
   void ShowInvalidEntryBalloon();
+  void RestoreValidateDblClick();
   void PostGridMessage(const char* Name, int WParam, int LParam);
   // The clipboard shortcut keys; true when the key was one of them.
   bool ClipboardKey(Word Key, TShiftState Shift);
@@ -4111,10 +4147,27 @@ class TKitStringGrid : public TBaseGrid,
   QString FNewCellText;
   QString FInvalidCache;
   QString FEditText;
+  IVDXCellValidate* FICellValidate = nullptr;
+  // EditOnDblClickOnly as it was before a rejected value switched it off
+  // (so that the editor reopens without a double click); given back by
+  // the next validation that accepts or finds no change.
+  bool FValidateDblClick = false;
+  bool FValidateDblClickOwed = false;
   TEditorType FEditControl = edNormal;
   int FLastTabCol = -1;
   int FLastTabRow = -1;
   QString FValidChars;
+  QString FEditMask;
+  // The 8-bit characters an edValidChars cell takes while ValidChars is
+  // empty (none by default).
+  std::array<bool, 256> FValidCharSet{};
+  // Every "." typed into the text editor becomes the locale's decimal
+  // separator (not only the keypad's).
+  bool FForceDecimalSeparator = false;
+  bool IsValidEditChar(QChar Ch) const {
+    if (!FValidChars.isEmpty()) return FValidChars.contains(Ch);
+    return Ch.unicode() < 256 && FValidCharSet[Ch.unicode()];
+  }
   TKitGridCellSet FSelectedCellSet;
 
   // =========================================================================

@@ -429,6 +429,8 @@ void TKitStringGrid::AfterConstruction() {
 
 TFooterPanel* TKitStringGrid::CreateFooterPanel() { return new TFooterPanel(this); }
 
+TCanvas* TKitStringGrid::FooterCanvas() const { return FFooterPanel ? FFooterPanel->Canvas() : nullptr; }
+
 TKitStringGrid::~TKitStringGrid() {
   Destroying();
   // Nothing the grid started may call into it once it is gone.
@@ -697,7 +699,7 @@ void TKitStringGrid::Assign(TPersistent* Source) {
   FFilterDropDownClear = src->FFilterDropDownClear;
   FFilterDropDownColumns = src->FFilterDropDownColumns;
   FFilterDropDownMultiCol = src->FFilterDropDownMultiCol;
-  SetFilterDropDownRow(src->FilterDropDownRow());
+  FFilterDropDownRow = src->FFilterDropDownRow;
   FFixedAsButtons = src->FFixedAsButtons;
   FFixedFooters = src->FFixedFooters;
   FFixedRightCols = src->FFixedRightCols;
@@ -793,8 +795,16 @@ void TKitStringGrid::SetIntegralHeight(bool Value) {
   SetBounds(Left(), Top(), Width(), Height());
 }
 
+void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
+  if (FFixedDropDownMenu == Value) return;
+  if (FFixedDropDownMenu) FFixedDropDownMenu->RemoveFreeNotification(this);
+  FFixedDropDownMenu = Value;
+  if (FFixedDropDownMenu) FFixedDropDownMenu->FreeNotification(this);
+}
+
 void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
+    if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
     if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {
       FThemeNotifier = nullptr;
       FThemeNotifierHandle = nullptr;
@@ -968,6 +978,11 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(false)
       .Integer("MaxEditLength", &G::MaxEditLength, &G::SetMaxEditLength)
       .Default(0)
+      .Integer("MaxComboLength", &G::MaxComboLength, &G::SetMaxComboLength)
+      .Default(0)
+      .Enum("DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor)
+      .Default(edNormal)
+      .String("EditMask", &G::EditMask, &G::SetEditMask)
       .String("FloatFormat", &G::FloatFormat, &G::SetFloatFormat)
       .String("CheckTrue", &G::CheckTrue, &G::SetCheckTrue)
       .String("CheckFalse", &G::CheckFalse, &G::SetCheckFalse)

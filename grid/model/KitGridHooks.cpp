@@ -507,7 +507,9 @@ void TKitStringGrid::UnHideSelection() {
 bool TKitStringGrid::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < FixedRows()) return false;
   if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Contains(ACol, ARow);
-  if (FMouseActions->DisjunctRowSelect()) return GetRowSelect(ARow);
+  // Persistent row selections are kept by real row.
+  if (FMouseActions->DisjunctRowSelect())
+    return GetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow);
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
   return GetSelection().Contains(ACol, ARow);
 }

@@ -40,7 +40,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 1, 2.
   if (Ctl3D() == FFlat) SyncCtl3DWithFlat();
   ctx.RealCol = DisplToRealCol(ACol);
-  ctx.SelRow = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow;
+  ctx.SelRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(ARow) : ARow;
   ctx.FilterGlyph = ARow == FFilterDropDownRow && BuildFilterList(ctx.RealCol, true, false);
 
   // 3. The cell's own scroll bar; the rest of the cell is left of it.

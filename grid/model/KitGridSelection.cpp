@@ -23,7 +23,7 @@ void TKitStringGrid::GridError(const QString& Message) { throw EKitGridError(Mes
 
 bool TKitStringGrid::GetRowSelect(int ARow) {
   const int all = RowCount() + NumHiddenRows();
-  if (ARow < 0 || (ARow >= all && !FMouseActions->RowSelectPersistent()))
+  if (ARow < 0 || (ARow >= all && !RowSelectByRealRow()))
     GridError(QStringLiteral("Invalid row ") + QString::number(ARow) + QStringLiteral(" accessed"));
   if (FMouseActions->DisjunctRowSelect()) {
     if (FRowSelect->Count() < ARow + 1) GrowTo(FRowSelect.get(), RowCount());
@@ -62,8 +62,12 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
   if (Changed && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
 
+bool TKitStringGrid::RowSelectByRealRow() const {
+  return FMouseActions->RowSelectPersistent() || FMouseActions->HotmailRowSelect();
+}
+
 int TKitStringGrid::RowSelectIndex(int DisplayRow) const {
-  return FMouseActions->RowSelectPersistent() ? DisplToRealRow(DisplayRow) : DisplayRow;
+  return RowSelectByRealRow() ? DisplToRealRow(DisplayRow) : DisplayRow;
 }
 
 bool TKitStringGrid::DisplayRowSelected(int DisplayRow) {

@@ -569,6 +569,15 @@ const TClassInfo* GetClass(const QString& ClassName) {
   return r.ByName.value(NameKey(ClassName), nullptr);
 }
 
+std::vector<const TClassInfo*> GetClassList() {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> guard(r.Lock);
+  std::vector<const TClassInfo*> result;
+  result.reserve(r.Classes.size());
+  for (const auto& c : r.Classes) result.push_back(c.get());
+  return result;
+}
+
 const TClassInfo* FindClass(const QString& ClassName) {
   const TClassInfo* result = GetClass(ClassName);
   if (!result) throw EClassNotFound(Fmt(RtlConsts::SClassNotFound, {ClassName}));

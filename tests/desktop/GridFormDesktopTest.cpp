@@ -107,10 +107,12 @@ TEST_F(GridFormDesktop, TypingReturnAndTabMoveAsTheSettingsSay) {
   const QImage typing = Shot("typed");
   const QRect cell = CellRect(1, 1);
   EXPECT_GT(Legibility(typing, cell.adjusted(2, 2, -2, -2), 100).Ink, 20) << "the typed text is not shown";
-  // Return stores the text and moves down (AdvanceOnEnter, top to bottom).
+  // Return stores the text and moves down (AdvanceOnEnter, top to bottom),
+  // where the next cell's editor opens (AdvanceAutoEdit).
   ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
-    return TextOf(s, 1, 1) == typed && GridInt(s, "row") == 2 && GridInt(s, "col") == 1 && !EditorOpen(s);
+    return TextOf(s, 1, 1) == typed && GridInt(s, "row") == 2 && GridInt(s, "col") == 1 && EditorOpen(s) &&
+           EditorOf(s).value(QStringLiteral("text")).toString() == TextOf(s, 1, 2);
   })) << TextOf(State(), 1, 1).toStdString() << " at " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
   Shot("return-moved-down");
   // Tab moves right; the cell reached opens its editor.

@@ -441,6 +441,73 @@ TEST_F(CalculatorTest, PicturesOfTheOpenKeypadInTwoStyles) {
   }
 }
 
+// Sequences a person keys in: Back after a round number, digits after the
+// sign (the number stays negative and grows in magnitude), and a long run
+// of decimal zeros (the divisor of the next decimal digit never overflows).
+TEST_F(CalculatorTest, BackSignAndLongDecimalsGiveThePlainReference) {
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Keys;
+    const char* Display;
+  };
+  const std::vector<const char*> twelveZeros(12, "0");
+  std::vector<const char*> longDecimals = {"1", "."};
+  longDecimals.insert(longDecimals.end(), twelveZeros.begin(), twelveZeros.end());
+  std::vector<const char*> longDecimalsThenFive = longDecimals;
+  longDecimalsThenFive.push_back("5");
+  const TCase cases[] = {
+      {"1 0 0 Back", {"1", "0", "0", "Back"}, "10"},
+      {"5 0 Back", {"5", "0", "Back"}, "5"},
+      {"1 2 0 Back", {"1", "2", "0", "Back"}, "12"},
+      {"1 0 0 0 0 0 0 Back", {"1", "0", "0", "0", "0", "0", "0", "Back"}, "100000"},
+      {"1 2 +/- 3", {"1", "2", "+/-", "3"}, "-123.00"},
+      {"1 +/- . 5", {"1", "+/-", ".", "5"}, "-1.50"},
+      {"9 +/- 9 + 1 =", {"9", "+/-", "9", "+", "1", "="}, "-98.00"},
+      {"1 . and twelve 0s", longDecimals, "1.00"},
+      {"1 . twelve 0s and 5", longDecimalsThenFive, "1.00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const char* k : c.Keys) ClickKey(calc, QString::fromLatin1(k));
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Display));
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+}
+
+// "Error" is no value: Enter (or a click outside) on it keeps the value the
+// edit had when the keypad opened.
+TEST_F(CalculatorTest, AnErrorIsNotAcceptedAsTheValue) {
+  struct TCase {
+    const char* Name;
+    bool ClickOutside;
+  };
+  for (const TCase& c : {TCase{"Enter", false}, TCase{"a click outside", true}}) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QStringLiteral("42"));
+    calc->SetFocus();
+    Pump();
+    calc->ShowDropDown();
+    Pump();
+    for (const char* k : {"1", "/", "0", "="}) ClickKey(calc, QString::fromLatin1(k));
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    if (c.ClickOutside) ASSERT_TRUE(ClickScreen(Drop->ClientToScreen(TPoint(5, 5))));
+    else Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->Text(), QStringLiteral("42"));
+    delete calc;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
+
 // Backspace in the open pop-up takes one character, the display's last,
 // wherever the edit's caret is; an empty display and "Error" show 0. Typed
 // on the keypad (the focus in the pop-up) and on the pop-up window itself.

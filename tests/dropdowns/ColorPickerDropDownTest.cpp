@@ -5,6 +5,7 @@
 // pictures of the picker open in each selection style in two styles.
 
 #include "dropdowns/KitColorPickerDropDown.h"
+#include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -274,6 +275,91 @@ TEST_F(ColorPickerTest, PicturesOfEveryStyleOpenInTwoComponentStyles) {
       Pump();
     }
   }
+}
+
+// Opening in any style leaves DropDownSizeable as the user set it (and so
+// it is saved); only the list can be sized, the panels keep their size.
+TEST_F(ColorPickerTest, OpeningKeepsTheUsersDropDownSizeable) {
+  for (bool sizeable : {false, true}) {
+    for (TColorSelectionStyle style : {csList, csDiscrete, csColorCube, csSpectrum, csList}) {
+      SCOPED_TRACE(QStringLiteral("sizeable %1, style %2").arg(sizeable).arg(int(style)).toStdString());
+      TKitColorPickerDropDown* p = Make();
+      p->SetDropDownSizeable(sizeable);
+      p->SetColorSelectionStyle(style);
+      p->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      EXPECT_EQ(p->DropDownSizeable(), sizeable);
+      EXPECT_EQ(p->PopupSizeable(), sizeable && style == csList);
+      p->HideDropDown(true);
+      Pump();
+      EXPECT_EQ(p->DropDownSizeable(), sizeable);
+      TMemoryStream stream;
+      stream.WriteComponent(p);
+      stream.SetPosition(0);
+      delete p;
+      TKitColorPickerDropDown* copy = Make();
+      stream.ReadComponent(copy);
+      EXPECT_EQ(copy->DropDownSizeable(), sizeable);
+      delete copy;
+      Clock->Advance(1000);
+    }
+  }
+}
+
+// Each opening refills the list: with 2,000 colours it lays the list out
+// once, not once per colour.
+TEST_F(ColorPickerTest, OpeningWithManyColoursLaysTheListOutOnce) {
+  TKitColorPickerDropDown* p = Make();
+  p->Colors()->Clear();
+  for (int i = 0; i < 2000; ++i) {
+    TColorItem* c = p->Colors()->Add();
+    c->SetColor(TColor(i * 97));
+    c->SetCaption(QStringLiteral("Colour %1").arg(i));
+  }
+  p->SetColorSelectionStyle(csList);
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->HideDropDown(true);
+  Pump();
+  Clock->Advance(1000);
+  TSelectorItems* items = p->ListSelector()->Items();
+  const TNotifyEvent layout = items->OnChange;
+  int layouts = 0;
+  items->OnChange = [&](TObject* Sender) {
+    ++layouts;
+    if (layout) layout(Sender);
+  };
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  EXPECT_LE(layouts, 1);
+  EXPECT_EQ(items->Count(), 2000);
+  p->HideDropDown(true);
+  Pump();
+}
+
+// A pick on the mouse press closes the pop-up before the release: no
+// window keeps the mouse capture, so the next click goes where it is aimed
+// (the other edit takes the focus).
+TEST_F(ColorPickerTest, NoCaptureIsLeftAfterAMousePick) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetColorSelectionStyle(csList);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  p->SetFocus();
+  Pump();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  const TColor before = p->SelectedColor();
+  ClickItem(p, 2);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_NE(p->SelectedColor(), before);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(ClickScreen(Other->ClientToScreen(TPoint(5, 5))));
+  Pump();
+  EXPECT_TRUE(Other->Focused()) << "the click after the pick went to the hidden list";
 }
 
 // OnDrawColor paints the list's items (the picker as Sender); without it

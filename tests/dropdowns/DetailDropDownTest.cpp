@@ -288,6 +288,40 @@ TEST_F(DetailDropDownTest, ThePopupIsMeasuredFromTheListAsSizedForIt) {
   }
 }
 
+// An item whose caption begins another's ("App" after "Apple") is reached
+// by the index setter, the steps and the keys; the text set for an item is
+// never completed, also after a typed key.
+TEST_F(DetailDropDownTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
+  TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("App"), QStringLiteral("Banana")});
+  d->SetFocus();
+  Pump();
+  d->SetItemIndex(1);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), QStringLiteral("App"));
+  d->SelectNext();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), QStringLiteral("Banana"));
+  d->SelectPrevious();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), QStringLiteral("App"));
+  // After a typed key (completion on), the keys step through all three.
+  d->SetText(QString());
+  Type(QStringLiteral("b"));
+  Pump();
+  EXPECT_EQ(d->Text(), QStringLiteral("banana")) << "the typed part as typed, the rest completed";
+  EXPECT_EQ(d->ItemIndex(), 2);
+  Key(VK_UP);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), QStringLiteral("App"));
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  d->SetText(QStringLiteral("Ap"));
+  EXPECT_EQ(d->Text(), QStringLiteral("Ap")) << "a text set by the program is not completed";
+  delete d;
+}
+
 // Escape leaves the item the text names, or none: a text that names no
 // item is cleared with the index.
 TEST_F(DetailDropDownTest, EscapeLeavesTheItemTheTextNamesOrNone) {

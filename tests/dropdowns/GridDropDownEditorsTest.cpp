@@ -571,6 +571,58 @@ TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
     EXPECT_TRUE(KitGridEditorFactory::HasDropDownEditor(TEditorType(k))) << k;
 }
 
+// The calculator in a cell: Escape in its open keypad closes the keypad
+// only (the cell's editor stays, with the text of the keypad's opening),
+// and Enter on an "Error" result stores nothing: the cell keeps its value.
+TEST_F(GridDropDownEditors, TheCalculatorsEscapeClosesTheKeypadAndAnErrorIsNotStored) {
+  Restart(edCalculatorDropDown, QStringLiteral("12"));
+  Key(VK_F2);
+  Pump();
+  TGridCalculatorDropDown* calc = CalculatorDropDown(Grid.get());
+  ASSERT_NE(calc, nullptr);
+  Key(VK_DOWN, TShiftState{ssAlt});
+  Pump();
+  ASSERT_TRUE(calc->DroppedDown());
+  Type(QStringLiteral("+3"));
+  Pump();
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(calc->DroppedDown());
+  EXPECT_TRUE(calc->Visible()) << "the cell's editor stays";
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_EQ(calc->Text(), QStringLiteral("12"));
+  // A second Escape leaves the editor, the cell as it was.
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(calc->Visible());
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("12"));
+
+  for (bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "keypad open" : "keypad closed");
+    Restart(edCalculatorDropDown, QStringLiteral("12"));
+    Key(VK_F2);
+    Pump();
+    calc = CalculatorDropDown(Grid.get());
+    ASSERT_NE(calc, nullptr);
+    if (dropped) {
+      Key(VK_DOWN, TShiftState{ssAlt});
+      Pump();
+      ASSERT_TRUE(calc->DroppedDown());
+    }
+    Type(QStringLiteral("/0="));
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    Key(VK_RETURN);
+    Pump();
+    if (calc->Visible() && dropped) {
+      Key(VK_RETURN);
+      Pump();
+    }
+    EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("12"));
+    EXPECT_EQ(Events.indexOf(QStringLiteral("validate 1,1 Error")), -1) << Events.join(u" | ").toStdString();
+}
+}
+
 // The grid's drop-down editor classes are known by name for component
 // streaming once the editors are registered, and made by name they come
 // out as their own class, owned by the component given.

@@ -965,3 +965,119 @@ TEST_F(GridDropDownTest, TheEndOfTheGridsFocusBlockUnblocksThePopup) {
   Pump();
   delete d;
 }
+
+// In the open grid a typed character is looked up whatever key code shares
+// its number: "!" (33), "\"" (34), "#" (35), "$" (36), "&" (38), "(" (40)
+// are characters, not page or arrow keys.
+TEST_F(GridDropDownTest, PunctuationTypedInTheOpenGridIsLookedUp) {
+  const QStringList cities = {u"zulu"_qs,  u"!bang"_qs, u"\"quote"_qs, u"#hash"_qs,
+                              u"$cash"_qs, u"&and"_qs,  u"(paren"_qs,  u"yankee"_qs};
+  for (int i = 1; i < cities.size() - 1; ++i) {
+    SCOPED_TRACE(cities[i].toStdString());
+    TKitGridDropDown* d = Make(0);
+    d->Columns()->Add()->SetHeader(u"City"_qs);
+    for (const QString& c : cities) d->Items()->Add()->Text()->Add(c);
+    d->EndUpdate();
+    d->SetStyle(dsDropDownList);
+    d->SetItemIndex(cities.size() - 1);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    ASSERT_TRUE(d->GetGrid()->Focused());
+    Type(cities[i].left(1));
+    Pump();
+    EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), cities[i]);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// Items taken away without the drop-down's EndUpdate leave its lookup list
+// behind: completion never picks an index past the items.
+TEST_F(GridDropDownTest, AStaleLookupListPicksNoItemThatIsGone) {
+  for (int left : {0, 2}) {
+    SCOPED_TRACE(left);
+    TKitGridDropDown* d = Make();
+    Focus(d);
+    while (d->Items()->Count() > left) d->Items()->Delete(d->Items()->Count() - 1);
+    Type(u"mar"_qs);
+    Pump();
+    EXPECT_LT(d->ItemIndex(), d->Items()->Count());
+    delete d;
+  }
+}
+
+// An item whose lookup text begins an earlier one's ("Mad" after "Madrid")
+// is reached by Down and by a click in the open grid, also after a typed
+// key: the text set for an item is never completed.
+TEST_F(GridDropDownTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
+  TKitGridDropDown* d = Make(0);
+  d->Columns()->Add()->SetHeader(u"City"_qs);
+  for (const char* c : {"Madrid", "Mad", "Oslo"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+  d->EndUpdate();
+  Focus(d);
+  d->SetItemIndex(0);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  d->SelectAll();
+  Type(u"m"_qs);
+  Pump();
+  EXPECT_EQ(d->Text(), u"Madrid"_qs);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  auto* g = d->GetGrid();
+  int row = -1;
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+    if (g->Cells(0, r) == u"Mad"_qs) row = r;
+  ASSERT_GE(row, 0);
+  const TPoint p = CellCentre(d, 0, row);
+  Click(g, p.X, p.Y);
+  Pump();
+  EXPECT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  delete d;
+}
+
+// Narrowing down with the grid open and focused: the characters reach the
+// grid, and the edit shows what was typed, completed when the first row
+// begins with it (the item then that row's), else as typed (no item);
+// Backspace takes the last typed character.
+TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
+  TKitGridDropDown* d = Make();
+  d->SetLookupMethod(lmNarrowDown);
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  ASSERT_TRUE(d->GetGrid()->Focused());
+  struct TStep {
+    const char* Keys;
+    const char* Text;
+    int Item;
+  };
+  // "L": the first row holding it is Berlin, which does not begin with it.
+  const TStep steps[] = {{"L", "L", -1},    {"i", "Li", -1}, {"\b", "L", -1},
+                         {"y", "Lyon", 6},  {"\b\b", "", -1}, {"bas", "Basel", 8}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Keys);
+    for (const char* p = s.Keys; *p; ++p) {
+      if (*p == '\b') Key(VK_BACK);
+      else Type(QString(QLatin1Char(*p)));
+      Pump();
+    }
+    EXPECT_EQ(d->Text().toLower(), QString::fromLatin1(s.Text).toLower());
+    EXPECT_EQ(d->ItemIndex(), s.Item);
+  }
+  d->HideDropDown(true);
+  Pump();
+}

@@ -363,6 +363,34 @@ TEST_F(ItemSelectorTest, SelectionFollowsAPlainReferenceOverManySteps) {
   }
 }
 
+// A refill inside BeginUpdate lays the panel out once, at the outermost
+// EndUpdate; outside it each item's change lays it out.
+TEST_F(ItemSelectorTest, ARefillInsideBeginUpdateLaysThePanelOutOnce) {
+  TSelectorItems* items = Selector->Items();
+  const TNotifyEvent layout = items->OnChange;
+  ASSERT_TRUE(bool(layout));
+  int layouts = 0;
+  items->OnChange = [&](TObject* Sender) {
+    ++layouts;
+    layout(Sender);
+  };
+  items->BeginUpdate();
+  items->BeginUpdate();
+  for (int i = 0; i < 2000; ++i) {
+    TSelectorItem* item = items->Add();
+    item->SetCaption(QStringLiteral("Item %1").arg(i));
+    item->SetColor(TColor(i));
+  }
+  items->EndUpdate();
+  EXPECT_EQ(layouts, 0) << "still inside the outer update";
+  items->EndUpdate();
+  EXPECT_EQ(layouts, 1);
+  EXPECT_GT(Selector->ItemSelectorPanel()->Items()->Items(1999)->ItemRect.Bottom, 0);
+  items->Items(5)->SetCaption(QStringLiteral("changed"));
+  EXPECT_EQ(layouts, 2);
+  items->OnChange = layout;
+}
+
 // With a custom application style the selector's ground and the normal
 // items take the colours of the style's normal grid cell.
 TEST_F(ItemSelectorTest, ACustomStylePaintsTheGroundAsItsGridCells) {

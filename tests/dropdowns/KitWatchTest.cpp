@@ -47,8 +47,8 @@ TEST_F(KitWatchTest, HitTestsRoundHalfToEvenAndNeverGiveSixty) {
       {0, 60, 1, true, 30, 6},      // down
       {-60, 0, 1, true, 45, 9},     // left
       {-60, -3, 1, false, 45, 21},  // left, slightly above, afternoon
-      {-7, -60, 1, true, 59, 12},   // just before 12: the hour rounds to 12 in the morning half
-      {-7, -60, 1, false, 59, 0},   // ... and 12 + 12 -> 0 in the afternoon half
+      {-7, -60, 1, true, 59, 0},    // just before 12: 12 o'clock of the morning half (0)
+      {-7, -60, 1, false, 59, 12},  // ... and of the afternoon half (12): the half stays
       {12, -60, 4, true, 0, 0},     // minute 2 at resolution 4: Round(0.5) = 0
       {35, -45, 4, true, 8, 2},     // minute 6 at resolution 4: Round(1.5) * 4 = 8
       {-12, -60, 5, true, 0, 0},    // minute 58 at resolution 5: 60 -> 0
@@ -387,5 +387,70 @@ TEST_F(KitWatchTest, APictureOtherThanPngIsTransparentWhereItHasItsTopLeftColour
     // The picture's blue square, stretched over the middle of the client.
     EXPECT_TRUE(probe::Near(probe::At(face, 50, 110), 0xFF0000FF)) << std::hex << probe::At(face, 50, 110);
     delete w;
+  }
+}
+
+// Running, the AM/PM box shows the half of the shown time, its offset
+// included: the same picture as a stopped clock showing that time.
+TEST_F(KitWatchTest, TheRunningClocksAmPmFollowsTheShownTime) {
+  TKitWatch* running = MakeWatch();
+  running->SetAnimation(false);
+  running->SetShowAMPM(true);
+  TKitWatch* still = MakeWatch();
+  still->SetAnimation(false);
+  still->SetShowAMPM(true);
+  still->SetLeft(0);
+  const TRect box = running->GetAMPMRect();
+  ASSERT_TRUE(box.Width() > 8 && box.Height() > 4);
+  const QRect area(box.Left, box.Top, box.Width(), box.Height());
+  running->Settings()->SetAuto(true);
+  // The seconds' hand is not drawn: the stopped clock shows the same hands.
+  running->Settings()->SetSecond(false);
+  // Offsets of 0 and 12 hours: the second shows the other half of the day.
+  for (int offset : {0, 720, 0}) {
+    SCOPED_TRACE(offset);
+    running->Settings()->SetTimeOffset(offset);
+    QImage face;
+    Word h = 0, m = 0, s = 0, ms = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Word h0, m0, s0, ms0;
+      DecodeTime(Now() + offset / 1440.0, h0, m0, s0, ms0);
+      face = running->Render();
+      DecodeTime(Now() + offset / 1440.0, h, m, s, ms);
+      if (h0 == h && m0 == m) break;  // not across a change of the minute
+    }
+    EXPECT_EQ(running->IsAM(), h < 12);
+    still->SetTime(EncodeTime(h, m, 0, 0));
+    const QImage reference = still->Render();
+    still->SetTime(EncodeTime((h + 12) % 24, m, 0, 0));
+    const QImage otherHalf = still->Render();
+    ASSERT_NE(reference.copy(area), otherHalf.copy(area)) << "the box tells the halves apart";
+    EXPECT_EQ(face.copy(area), reference.copy(area)) << "the AM/PM box shows " << (h < 12 ? "AM" : "PM");
+    face.save(PicturePath(QStringLiteral("watch-running-offset-%1.png").arg(offset)));
+  }
+}
+
+// A click near the 12 sets 12 o'clock of the half shown (0 in the
+// morning, 12 in the afternoon): the half of the day does not flip.
+TEST_F(KitWatchTest, AClickNearTwelveKeepsTheHalfOfTheDay) {
+  TKitWatch* w = MakeWatch();
+  w->SetAnimation(false);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  const TPoint c = w->GetCenterPoint();
+  // Minute 58 and 59 of the dial (a little left of the 12), and the 12.
+  struct TCase {
+    TDateTime From;
+    int Dx;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {At(8, 10), -10, "00:10:00"}, {At(8, 10), -5, "00:10:00"}, {At(8, 10), 0, "00:10:00"},
+      {At(20, 10), -10, "12:10:00"}, {At(20, 10), -5, "12:10:00"}, {At(20, 10), 0, "12:10:00"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Result);
+    w->SetTime(k.From);
+    Click(w, c.X + k.Dx, c.Y - 50);
+    EXPECT_EQ(Hms(w->Time()), QString::fromLatin1(k.Result));
   }
 }

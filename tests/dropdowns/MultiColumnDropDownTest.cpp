@@ -688,6 +688,63 @@ TEST_F(MultiColumnTest, OpenInTwoStyles) {
   }
 }
 
+// Items taken away without EndUpdate leave the lookup list behind:
+// completion never picks an index past the items.
+TEST_F(MultiColumnTest, AStaleLookupListPicksNoItemThatIsGone) {
+  for (int left : {0, 2}) {
+    SCOPED_TRACE(left);
+    TKitMultiColumnDropDown* d = Cities();
+    Focus(d);
+    while (d->Items()->Count() > left) d->Items()->Delete(d->Items()->Count() - 1);
+    Type(u"os"_qs);
+    Pump();
+    EXPECT_LT(d->ItemIndex(), d->Items()->Count());
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_LT(d->ItemIndex(), d->Items()->Count());
+    delete d;
+  }
+}
+
+// Items that begin with an earlier item's text ("Mad" after "Madrid"):
+// the index setter, the steps and a click in the open table reach them;
+// only typing completes.
+TEST_F(MultiColumnTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
+  TKitMultiColumnDropDown* d =
+      Make({{u"Madrid"_qs, u"Spain"_qs}, {u"Mad"_qs, u"Nowhere"_qs}, {u"Oslo"_qs, u"Norway"_qs}}, 2);
+  Focus(d);
+  d->SetItemIndex(1);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  d->SetItemIndex(0);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), u"Oslo"_qs);
+  // Typed, then a click on the "Mad" row of the open table.
+  d->SelectAll();
+  Type(u"m"_qs);
+  Pump();
+  EXPECT_EQ(d->Text(), u"madrid"_qs) << "the typed part as typed, the rest completed";
+  EXPECT_EQ(d->ItemIndex(), 0);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  auto* g = d->ColGrid();
+  ASSERT_NE(g, nullptr);
+  const TRect cell = g->CellRect(0, 2);
+  Click(g, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  Pump();
+  EXPECT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  delete d;
+}
+
 // The vertical line of a cell stands at its right edge less the offset;
 // right to left one pixel further right in the table's own coordinates, so
 // that the mirrored table shows its lines exactly mirrored.

@@ -5,6 +5,9 @@
 // on focus loss, and values too large for a machine integer; under two
 // pinned locale settings ("." with "," and "," with ".").
 
+#include <QElapsedTimer>
+#include <cmath>
+
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/Clipbrd.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -468,5 +471,63 @@ TEST_F(TypedInputTest, ExcelStyleTurnsTheKeypadDecimalKeyIntoTheSeparator) {
       Pump();
       EXPECT_EQ(Drop->Text(), QString::fromLatin1(locale.Decimal == u'.' ? c.PointLocale : c.CommaLocale));
     }
+  }
+}
+
+// Shift+Right at the end of the value selects nothing of the suffix: the
+// digit typed next goes after the value, and the window shows what Text()
+// says.
+TEST_F(TypedInputTest, ShiftRightStopsAtTheSuffix) {
+  Drop->SetSuffix(QStringLiteral(" kg"));
+  Drop->SetEditType(etNumeric);
+  for (bool prefix : {false, true}) {
+    SCOPED_TRACE(prefix ? "with a prefix" : "suffix only");
+    Drop->SetPrefix(prefix ? QStringLiteral("$") : QString());
+    Start(QStringLiteral("12"), 2);
+    Key(VK_END);
+    for (int i = 0; i < 3; ++i) Key(VK_RIGHT, TShiftState{ssShift});
+    Pump();
+    EXPECT_EQ(Drop->SelLength(), 0);
+    Type(QStringLiteral("5"));
+    Pump();
+    EXPECT_EQ(Drop->Text(), QStringLiteral("125"));
+    EXPECT_EQ(Drop->Caption(), Drop->Prefix() + QStringLiteral("125 kg"));
+    // Shift+Right inside the value still selects.
+    Drop->SetSelStart(int(Drop->Prefix().size()) + 1);
+    Drop->SetSelLength(0);
+    Key(VK_RIGHT, TShiftState{ssShift});
+    Pump();
+    EXPECT_EQ(Drop->SelText(), QStringLiteral("2"));
+  }
+}
+
+// A text edit's value is the number its text begins with; reading it costs
+// the text's length (200,000 characters: far below a tenth of a second, not
+// the second a reading per length would take).
+TEST_F(TypedInputTest, TheLeadingNumberOfALongTextIsReadInOnePass) {
+  Drop->SetEditType(etString);
+  struct TCase {
+    QString Text;
+    double Value;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("12.5 kg"), 12.5}, {QStringLiteral("1e3x"), 1000},  {QStringLiteral("1e"), 1},
+      {QStringLiteral("-.5z"), -0.5},    {QStringLiteral("  7 x"), 7},    {QStringLiteral("1.2.3"), 1.2},
+      {QStringLiteral("abc"), 0},        {QStringLiteral("+"), 0},        {QStringLiteral("3e+"), 3},
+      {QStringLiteral("2E-1!"), 0.2},    {QStringLiteral(""), 0},         {QStringLiteral("1e999 too big"), 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    Drop->SetText(c.Text);
+    EXPECT_DOUBLE_EQ(Drop->FloatValue(), c.Value);
+  }
+  for (const QString& body : {QString(200000, u'x'), QStringLiteral("7") + QString(200000, u'-'),
+                              QString(200000, u'9') + QStringLiteral("x")}) {
+    Drop->SetText(body);
+    QElapsedTimer timer;
+    timer.start();
+    const double v = Drop->FloatValue();
+    EXPECT_LT(timer.elapsed(), 100) << "milliseconds";
+    EXPECT_TRUE(std::isfinite(v));
   }
 }

@@ -492,4 +492,142 @@ TEST(GridRowsColsRules, MergeColsJoinsTheCellsOfHiddenRowsToo) {
   EXPECT_EQ(g->Cells(1, 1), u"c"_qs);
 }
 
+// --- find with hidden rows and columns -----------------------------------------
+
+struct TFindGotoCase {
+  const char* Name;
+  bool All;  // FindAll, else Find
+  TFindParameters Params;
+  bool DisjunctRows;  // with DisjunctRowSelect and RowSelectPersistent
+};
+
+TEST(GridCoordinatesFind, AutoGotoLandsOnTheFoundCell) {
+  const TFindGotoCase cases[] = {
+      {"Find, hidden columns searched", false, {fnAutoGoto, fnIncludeHiddenColumns}, false},
+      {"FindAll, hidden columns searched", true, {fnAutoGoto, fnIncludeHiddenColumns}, false},
+      {"FindAll, hidden rows searched", true, {fnAutoGoto, fnIncludeHiddenRows}, false},
+      {"FindAll, hidden rows and columns searched", true, {fnAutoGoto, fnIncludeHiddenRows, fnIncludeHiddenColumns},
+       false},
+      {"Find, picked rows kept by real row", false, {fnAutoGoto}, true},
+      {"FindAll, picked rows kept by real row", true, {fnAutoGoto, fnIncludeHiddenRows}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Six letter columns over six rows; "x" sits in real column D, real row
+    // 4; column B and row 1 are hidden.
+    auto g = NewGrid();
+    g->SetColCount(6);
+    g->SetRowCount(6);
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    for (int r = 0; r < 6; ++r)
+      for (int col = 0; col < 6; ++col) g->SetCells(col, r, QString(QChar(u'a' + col)) + QString::number(r));
+    g->SetCells(3, 4, u"x"_qs);
+    if (c.DisjunctRows) {
+      g->MouseActions()->SetDisjunctRowSelect(true);
+      g->MouseActions()->SetRowSelectPersistent(true);
+    }
+    g->HideColumn(1);
+    g->HideRow(1);
+    TPoint found(-1, -1);
+    int count = 0;
+    if (c.All) g->FindAll(u"x"_qs, c.Params, found, count);
+    else g->Find(TPoint(-1, -1), u"x"_qs, found, c.Params);
+    ASSERT_NE(found.X, -1);
+    EXPECT_EQ(g->Cells(2, g->Row()), u"c4"_qs);  // the current row shows real row 4 (display 3)
+    EXPECT_EQ(g->Row(), 3);
+    if (c.DisjunctRows) {
+      EXPECT_TRUE(g->DisplayRowSelected(3));
+      EXPECT_EQ(g->GetRowSelectCount(), 1);
+    } else {
+      EXPECT_EQ(g->Cells(g->RealColIndex(g->Col()), g->Row()), u"x"_qs);
+    }
+  }
+}
+
+// --- removing a list of rows ----------------------------------------------------
+
+TEST(GridCoordinatesRemoveRowList, TheListNamesShownRows) {
+  const struct {
+    const char* Name;
+    int HiddenRealRow;  // -1 for none
+    std::vector<int> List;
+    QString ShownAfter, AllAfter;
+  } cases[] = {
+      {"nothing hidden", -1, {2, 4}, u"#ACE"_qs, u"#ACE"_qs},
+      {"a hidden row before the list", 2, {2, 4}, u"#AD"_qs, u"#ABD"_qs},
+      {"a hidden row inside the list", 3, {2, 3}, u"#AE"_qs, u"#ACE"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = Letters(u"#ABCDE"_qs, 1);
+    if (c.HiddenRealRow >= 0) g->HideRow(c.HiddenRealRow);
+    TIntList list(-1, -1);
+    for (int r : c.List) list.Add(r);
+    g->RemoveRowList(&list);
+    EXPECT_EQ(Shown(*g), c.ShownAfter);
+    EXPECT_EQ(AllRows(*g), c.AllAfter);
+  }
+}
+
+// --- row boxes of column 0 and the picked rows -----------------------------------
+
+TEST(GridCoordinatesRowBoxes, ACheckedRowBoxIsThePickedRowEveryReaderSees) {
+  const struct {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Act;
+    QString ShownAfter, AllAfter;
+  } cases[] = {
+      {"RemoveSelectedRows", [](TKitStringGrid& g) { g.RemoveSelectedRows(); }, u"#ADE"_qs, u"#ABDE"_qs},
+      {"RemoveUnSelectedRows", [](TKitStringGrid& g) { g.RemoveUnSelectedRows(); }, u"#C"_qs, u"#C"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = Letters(u"#ABCDE"_qs, 1);
+    g->SetColCount(2);
+    for (int r = 0; r < 6; ++r) g->SetCells(1, r, g->Cells(0, r));
+    g->MouseActions()->SetHotmailRowSelect(true);
+    g->HideRow(2);                         // B: shows # A C D E
+    ASSERT_TRUE(g->SetCheckBoxState(0, 3, true));  // C's box, by its real row
+    EXPECT_TRUE(g->DisplayRowSelected(2));
+    EXPECT_FALSE(g->DisplayRowSelected(3));
+    c.Act(*g);
+    EXPECT_EQ(Shown(*g), c.ShownAfter);
+    if (c.ShownAfter != c.AllAfter) {
+      g->UnHideRowsAll();
+      EXPECT_EQ(Shown(*g), c.AllAfter);
+    }
+  }
+}
+
+// --- narrowing down by whole rows --------------------------------------------------
+
+TEST(GridCoordinatesNarrowDown, AWholeRowConditionTestsTheShownCells) {
+  const struct {
+    const char* Name;
+    QString Condition;
+    QString ShownAfter;  // column 1 of the rows left, header first
+  } cases[] = {
+      {"a text in the last shown column", u"qq"_qs, u"#zzz"_qs},
+      {"a text only in the hidden column", u"hid"_qs, u"#"_qs},
+      {"a text in the first shown column", u"fo"_qs, u"#foo"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NewGrid();
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->SetFixedCols(0);
+    g->SetFixedRows(1);
+    const QStringList rows[] = {{u"h0"_qs, u"#"_qs, u"h2"_qs},
+                                {u"hid1"_qs, u"foo"_qs, u"bar"_qs},
+                                {u"hid2"_qs, u"zzz"_qs, u"qqq"_qs}};
+    for (int r = 0; r < 3; ++r)
+      for (int col = 0; col < 3; ++col) g->SetCells(col, r, rows[r][col]);
+    g->HideColumn(0);
+    g->NarrowDown(c.Condition, -1);
+    EXPECT_EQ(Shown(*g, 1), c.ShownAfter);
+  }
+}
+
 }  // namespace gridcoordtest

@@ -18,6 +18,7 @@
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -550,6 +551,60 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
     EXPECT_EQ(clicks, tc.Clicks);
     EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
   }
+}
+
+TEST_F(GridCellEditors, EnterInTheComboFiresItsReturnKeyEvent) {
+  Restart(edComboEdit, u"beta"_qs);
+  int returns = 0;
+  Grid->Combobox()->OnReturnKey = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, static_cast<TObject*>(Grid->Combobox()));
+    ++returns;
+  };
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->Combobox()->Visible());
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(Grid->Combobox()->Visible());
+  EXPECT_EQ(Grid->Cells(1, 1), u"beta"_qs);
+  Grid->Combobox()->OnReturnKey = nullptr;
+  // The editors' settings a form stores.
+  EXPECT_NE(GetPropInfo(Grid->Combobox(), "OnReturnKey"), nullptr);
+  EXPECT_NE(GetPropInfo(Grid->BtnEdit(), "StopEditAfterClick"), nullptr);
+  EXPECT_NE(GetPropInfo(Grid->DateAndTimePicker(), "MinimumWidth"), nullptr);
+}
+
+TEST_F(GridCellEditors, TabLeavesTheDateAndTimeEditorFromItsTimePart) {
+  Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+  Key(VK_F2);
+  vcltest::Pump();
+  KitGridCellEditors::TGridDateTimePicker* picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker && picker->Visible());
+  EXPECT_TRUE(picker->GridTabhandling());
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  picker->TimePicker()->SetFocus();  // (a click on the time part)
+  vcltest::Pump();
+  ASSERT_TRUE(picker->TimePicker()->Focused());
+  Key(VK_TAB);
+  vcltest::Pump();
+  EXPECT_FALSE(picker->Visible()) << "Tab in the time part leaves the editor";
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1));
+  EXPECT_EQ(Grid->Cells(1, 1), u"05.03.2024 14:07"_qs);
+  // Shift+Tab in the date part goes back to the previous cell.
+  Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+  Grid->SetCol(1);
+  Grid->SetRow(2);
+  Grid->SetCells(1, 2, u"06.03.2024 09:30"_qs);
+  vcltest::Pump();
+  Key(VK_F2);
+  vcltest::Pump();
+  picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker && picker->Visible());
+  Key(VK_TAB, TShiftState{ssShift});
+  vcltest::Pump();
+  EXPECT_FALSE(picker->Visible());
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(4, 1));
 }
 
 TEST_F(GridCellEditors, TheDateAndTimeEditorKeepsOrRestoresTheValue) {

@@ -160,13 +160,20 @@ TEST_F(GridEditLink, TheLinksEditorOpensStoresAndCloses) {
     } else {
       EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs) << "the cell's text back in the editor";
       Grid->OnCellValidate = nullptr;
+      // The first key after the rejection shows the editor on its cell again
+      // (with the cell's text); the next Escape closes it.
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_TRUE(Grid->CustomEditorOpen());
+      EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs);
       vcltest::Key(VK_ESCAPE);
       vcltest::Pump();
       EXPECT_FALSE(Grid->CustomEditorOpen());
     }
     Grid->OnCellValidate = nullptr;
   }
-  EXPECT_EQ(Link->Properties, int(cases.size()));
+  // (Once per opening: one case opens its editor a second time.)
+  EXPECT_EQ(Link->Properties, int(cases.size()) + 1);
 }
 
 struct TWantCase {
