@@ -508,6 +508,36 @@ TEST_F(CalculatorTest, AnErrorIsNotAcceptedAsTheValue) {
   }
 }
 
+// Closed, the same: 1/0= typed into the edit shows "Error", and Enter or
+// leaving the edit keeps the value accepted before it.
+TEST_F(CalculatorTest, AnErrorTypedIntoTheClosedEditIsNotAccepted) {
+  struct TCase {
+    const char* Name;
+    bool Leave;
+  };
+  for (const TCase& c : {TCase{"Enter", false}, TCase{"leaving the edit", true}}) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QStringLiteral("42"));
+    calc->SetFocus();
+    Pump();
+    Type(QStringLiteral("6*7"));
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("42.00"));
+    Type(QStringLiteral("1/0="));
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    if (c.Leave) Other->SetFocus();
+    else Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->Text(), QStringLiteral("42.00"));
+    delete calc;
+    Pump();
+  }
+}
+
 // Backspace in the open pop-up takes one character, the display's last,
 // wherever the edit's caret is; an empty display and "Error" show 0. Typed
 // on the keypad (the focus in the pop-up) and on the pop-up window itself.
