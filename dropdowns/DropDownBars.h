@@ -4,9 +4,12 @@
 // A bar paints its appearance (a copy of the drop-down's DropDownHeader or
 // DropDownFooter): a solid or gradient background, a border line towards
 // the content (all round when the pop-up has no border of its own) with a
-// light inner edge, an image, a mini-HTML caption cut two pixels before the
-// last button, and a row of flat buttons from the appearance's collection
-// (baRight: the first button rightmost). The footer adds a size grip in its
+// light inner edge, an image, a mini-HTML caption and a row of flat
+// buttons from the appearance's collection (baRight: the first button
+// rightmost). The caption is cut two pixels before the last button only
+// when the buttons stand at the right (baRight): with baLeft the last
+// button stands at the left, before the caption's start, and a cut there
+// would leave the caption no room at all. The footer adds a size grip in its
 // bottom-right corner from which the user sizes the pop-up.
 //
 // A footer button with a modal result closes the pop-up: mrCancel, mrAbort,

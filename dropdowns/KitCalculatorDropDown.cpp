@@ -148,7 +148,9 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     p.drawLine(R.Left + 1, R.Top + 2, R.Left + 1, R.Bottom - 2);
     p.drawLine(R.Left + 1, R.Bottom - 2, R.Right - 1, R.Bottom - 2);
     p.drawLine(R.Right - 1, R.Bottom - 2, R.Right - 1, R.Top + 1);
-    const QRect outer(R.Left, R.Top, R.Width() - 1, h - 2);
+    // The outer frame: the rectangle (left, top, width, height - 1) stroked,
+    // so its right line lies on R.Right and its bottom line on R.Bottom - 1.
+    const QRect outer(R.Left, R.Top, R.Width(), h - 1);
     p.setBrush(Qt::NoBrush);
     p.setPen(ToQColor(BorderColor));
     p.drawRect(outer);
@@ -160,7 +162,7 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     const QColor inner = ToQColor(GlowColor, 130);
     const QColor none = ToQColor(GlowColor, 0);
     const int g = 8;
-    const int l = R.Left, t = R.Top, r = R.Left + R.Width() - 1, b = R.Top + h - 1;
+    const int l = R.Left, t = R.Top, r = R.Left + R.Width(), b = R.Top + h - 1;
     auto strip = [&](QRectF Area, QPointF From, QPointF To) {
       QLinearGradient grad(From, To);
       grad.setColorAt(0, inner);
@@ -547,6 +549,7 @@ TF_MESSAGE_MAP(TKitCalculatorDropdown, TKitCustomDropDown) {
   return {
       TF_MESSAGE(WM_CHAR, WMCharCalc),
       TF_MESSAGE(WM_KEYDOWN, WMKeyDownCalc),
+      TF_MESSAGE(CM_EXIT, CMExitCalc),
   };
 }
 
@@ -594,6 +597,7 @@ void TKitCalculatorDropdown::ClosePopup(bool Cancel) {
 // With AutoSelect the whole value is selected, unless the left button is
 // held on the edit.
 void TKitCalculatorDropdown::DoEnter() {
+  FAcceptedText = Text();
   if (AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
   TKitCustomDropDown::DoEnter();
 }
@@ -773,8 +777,23 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   const QChar ch(char16_t(Message.WParam));
   const QString text = Text();
   if (ch == QChar(13) || ch == u'=') {
+    const bool closedEnter = ch == QChar(13) && !DroppedDown();
+    // An "Error" shown is refused before anything is computed from it.
+    if (closedEnter && text == kError) {
+      SetText(FAcceptedText);
+      FNewNumber = true;
+      FPending = coNone;
+    }
     CalcResult();
-    if (ch == QChar(13)) Inherited<TKitCustomDropDown>(Message);
+    if (ch == QChar(13)) {
+      // Closed, Enter accepts the result, but "Error" is no value: the
+      // value accepted before stays (as closing the keypad on it does).
+      if (!DroppedDown()) {
+        if (Text() == kError) SetText(FAcceptedText);
+        FAcceptedText = Text();
+      }
+      Inherited<TKitCustomDropDown>(Message);
+    }
     return;
   }
   switch (ch.unicode()) {
@@ -815,6 +834,12 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   // A digit typed after the sign of a new number belongs to it: the next
   // digit goes on ("-25"), it does not start the number again ("5").
   if (ch.isDigit() && text == QStringLiteral("-")) FNewNumber = false;
+}
+
+// Leaving the edit on "Error" keeps the value accepted before.
+void TKitCalculatorDropdown::CMExitCalc(TMessage& Message) {
+  if (Text() == kError) SetText(FAcceptedText);
+  Inherited<TKitCustomDropDown>(Message);
 }
 
 void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {

@@ -245,6 +245,7 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void DoEnter() override;
   void WMCharCalc(TMessage& Message);
+  void CMExitCalc(TMessage& Message);
   void WMKeyDownCalc(TMessage& Message);
   // Tab in the open keypad closes it keeping the value, as in the pop-up.
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
@@ -270,6 +271,9 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   TCalcOperator FPending = coNone;
   bool FLastOperator = false;
   bool FNewNumber = true;
+  // The value last accepted while closed (on entry, and by Enter): an
+  // "Error" is refused back to it.
+  QString FAcceptedText;
   // The divisor of the next decimal digit (10, 100, ...): a float, so a
   // long run of decimal digits never overflows it.
   double FDecimalPlace = 0;

@@ -523,7 +523,7 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
       default:
         if (GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB && key != VK_F4 &&
             !(key >= VK_PRIOR && key <= VK_DOWN)) {
-          FTypeAhead += QChar(char16_t(key));
+          FTypeAhead += dropdowns::TypeAheadChar(key);
           if (FList->LookupItem(FTypeAhead)) SetItemIndex(FList->ItemIndex());
           FTimer->SetEnabled(true);
         }

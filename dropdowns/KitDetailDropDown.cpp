@@ -424,7 +424,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       break;
     default:
       if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
-        FLookup += QChar(key);
+        FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
         FInternalCall = false;

@@ -6,7 +6,10 @@
 // the text and ItemIndex.
 //
 // Sound behaviour where a plain port would go wrong: completion writes the
-// whole caption, however long (no cut at 255 characters).
+// whole caption, however long (no cut at 255 characters); the open list's
+// type-ahead takes space, digits (of the digit row and the keypad) and
+// letters only, as their characters (every other key would add its key code
+// as a character: Shift as "\x10", F1 as "p", a keypad digit as a letter).
 
 #include "dropdowns/KitItemSelector.h"
 #include "platform/vcl/ExtCtrlsBase.h"

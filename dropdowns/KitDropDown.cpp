@@ -118,6 +118,7 @@ TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
       TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(CM_EXIT, CMExit),
+      TF_MESSAGE(WM_SETFOCUS, WMSetFocus),
       TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
       TF_MESSAGE(EM_SETREADONLY, EMSetReadOnly),
       TF_MESSAGE(WM_LBUTTONUP, WMLButtonUp),
@@ -698,6 +699,8 @@ void TKitCustomDropDown::SetDropDownButtonHint(const QString& Value) {
 
 void TKitCustomDropDown::SetEditorEnabled(bool Value) {
   FEditorEnabled = Value;
+  // The caret goes with the editor (a focused edit gains or loses it now).
+  SetCaretShown(Value);
   TControlStyle style = ControlStyle();
   SetControlStyle(Value ? style.Include(csDoubleClicks) : style.Exclude(csDoubleClicks));
 }
@@ -750,6 +753,12 @@ void TKitCustomDropDown::DoEnter() {
     else if (FEditType == etFloat || FEditType == etMoney)
       SelectBeforeDecimal();
   }
+}
+
+// With the editor disabled the focused edit shows no caret.
+void TKitCustomDropDown::WMSetFocus(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  SetCaretShown(FEditorEnabled);
 }
 
 void TKitCustomDropDown::CMExit(TMessage& Message) {
@@ -1076,7 +1085,7 @@ void TKitCustomDropDown::Assign(TPersistent* Source) {
   FFlat = other->FFlat;
   SetDropDownButtonWidth(other->FDropDownButtonWidth);
   SetDropDownButtonHint(other->FDropDownButtonHint);
-  FEditorEnabled = other->FEditorEnabled;
+  SetEditorEnabled(other->FEditorEnabled);
   FEditType = other->FEditType;
   FLengthLimit = other->FLengthLimit;
   FPrecision = other->FPrecision;

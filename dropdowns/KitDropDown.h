@@ -403,6 +403,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetItemAppearanceStyle(TItemAppearance* Appearance, TVDXStyle AStyle);
 
   // --- typed input (DropDownInput.cpp)
+  // Money is reformatted after Backspace as after Delete and typed
+  // characters: a removed digit would otherwise leave the thousand
+  // separators where they were ("1,234.00" less its 4 would read
+  // "1,23.00").
   // The value: the window text without Prefix (when it starts with it) and
   // without as many characters at its end as Suffix has.
   QString Text() const;
@@ -600,6 +604,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMExit(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
   void CMWantSpecialKey(TMessage& Message);
   void EMSetReadOnly(TMessage& Message);
 

@@ -325,7 +325,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       break;
     default:
       if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
-        FLookup += QChar(key);
+        FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
         FInternalCall = false;

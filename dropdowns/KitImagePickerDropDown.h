@@ -8,7 +8,9 @@
 //
 // Sound behaviour where a plain port would go wrong: an ItemIndex below -1
 // is ignored like one beyond the items (it would be stored and read as an
-// item otherwise).
+// item otherwise); the open list's type-ahead takes space, digits (of the
+// digit row and the keypad) and letters only, as their characters (see the
+// detail drop-down).
 
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitItemSelector.h"

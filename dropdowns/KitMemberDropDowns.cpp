@@ -167,6 +167,7 @@ void TKitMemoDropDown::BuildPopup() {
   FMemo = new TMemo(this);
   FMemo->SetParent(Popup());
   FMemo->SetHeight(100);
+  FMemo->SetBorderStyle(bsNone);
   FMemo->SetWantTabs(true);
   FMemo->SetTabStop(true);
   FMemo->OnChange = [this](TObject* Sender) { MemoChange(Sender); };

@@ -7,7 +7,10 @@
 //
 // Sound behaviour where a plain port would go wrong: leaving the control
 // with a text that is no time never raises out of the exit handling (the
-// text becomes the current time first, and the reading is checked).
+// text becomes the current time first, and the reading is checked); a part
+// of the typed time is read only when it is at most two digits (a check of
+// the first two characters alone would let "12x" reach the number
+// conversion, which raises, and read "005" as 5).
 
 #include "dropdowns/KitDropDown.h"
 #include "dropdowns/KitWatch.h"

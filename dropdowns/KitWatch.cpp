@@ -15,6 +15,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/win32/Gdi.h"
+#include "platform/vcl/PngImage.h"
 
 namespace {
 
@@ -600,7 +601,19 @@ void TKitWatch::DrawBackground(QPainter& P) {
   const TColor to = a->BackgroundColorTo() == clNone ? a->BackgroundColor() : a->BackgroundColorTo();
   TGraphic* picture = a->Picture()->Graphic();
   if (picture && !picture->Empty()) {
-    P.drawImage(client, picture->ToImage());
+    // The picture is drawn transparent: a PNG by its own alpha, any other
+    // format with the colour of its top-left pixel as the transparent one.
+    QImage image = picture->ToImage();
+    if (!dynamic_cast<TPngImage*>(picture) && !image.isNull()) {
+      image = image.convertToFormat(QImage::Format_ARGB32);
+      const QRgb key = image.pixel(0, 0) & 0xFFFFFF;
+      for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+          if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+      }
+    }
+    P.drawImage(client, image);
   } else if (a->BackgroundGradient() == wgRadial) {
     // Centre colour at the centre point, the end colour at the edge of the
     // shape (a radial gradient clipped to the shape stands in for a path

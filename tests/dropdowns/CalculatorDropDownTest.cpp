@@ -508,6 +508,36 @@ TEST_F(CalculatorTest, AnErrorIsNotAcceptedAsTheValue) {
   }
 }
 
+// Closed, the same: 1/0= typed into the edit shows "Error", and Enter or
+// leaving the edit keeps the value accepted before it.
+TEST_F(CalculatorTest, AnErrorTypedIntoTheClosedEditIsNotAccepted) {
+  struct TCase {
+    const char* Name;
+    bool Leave;
+  };
+  for (const TCase& c : {TCase{"Enter", false}, TCase{"leaving the edit", true}}) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QStringLiteral("42"));
+    calc->SetFocus();
+    Pump();
+    Type(QStringLiteral("6*7"));
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("42.00"));
+    Type(QStringLiteral("1/0="));
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    if (c.Leave) Other->SetFocus();
+    else Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->Text(), QStringLiteral("42.00"));
+    delete calc;
+    Pump();
+  }
+}
+
 // Backspace in the open pop-up takes one character, the display's last,
 // wherever the edit's caret is; an empty display and "Error" show 0. Typed
 // on the keypad (the focus in the pop-up) and on the pop-up window itself.
@@ -675,4 +705,29 @@ TEST_F(CalculatorTest, TheKeypadForgetsItsEditAndCopiesButtons) {
   EXPECT_GT(size.cx, 2 * TCustomButtonPanel::ButtonMargin);
   EXPECT_GT(size.cy, 2 * TCustomButtonPanel::ButtonMargin);
   delete panel;
+}
+
+// The glossy button's outer frame stands on the rectangle's left and top
+// edges and one pixel right of its width and above its full height: left
+// edge, top edge, the column at R.Right and the row at R.Bottom - 1.
+TEST(CalculatorGlowButton, TheOuterFrameIsTheRectangleOneLongerThanItsWidth) {
+  TBitmap bmp;
+  bmp.SetSize(60, 50);
+  bmp.Canvas()->Brush()->SetStyle(bsSolid);
+  bmp.Canvas()->Brush()->SetColor(TColor(0xFFFFFF));
+  bmp.Canvas()->FillRect(TRect(0, 0, 60, 50));
+  const TRect r(10, 10, 40, 30);
+  DrawGlowButton(bmp.Canvas(), r, TColor(kRed), clNone, clNone, TColor(0xC0C0C0), TColor(0xC0C0C0), TColor(kGreen));
+  struct TProbe {
+    const char* Name;
+    int X, Y;
+    TColor Expected;
+  };
+  const TProbe probes[] = {
+      {"left edge", 10, 20, TColor(kRed)},       {"top edge", 25, 10, TColor(kRed)},
+      {"right edge", 40, 20, TColor(kRed)},      {"bottom edge", 25, 29, TColor(kRed)},
+      {"inner right line", 39, 20, TColor(kGreen)}, {"inner bottom line", 25, 28, TColor(kGreen)},
+      {"outside right", 41, 20, TColor(0xFFFFFF)}, {"outside bottom", 25, 30, TColor(0xFFFFFF)},
+  };
+  for (const TProbe& p : probes) EXPECT_EQ(bmp.Canvas()->Pixels(p.X, p.Y), p.Expected) << p.Name;
 }

@@ -334,7 +334,9 @@ TEST_F(ColorPickerTest, OpeningWithManyColoursLaysTheListOutOnce) {
   p->ShowDropDown();
   Pump();
   ASSERT_TRUE(p->DroppedDown());
-  EXPECT_LE(layouts, 1);
+  // Once: the opening refilled the list (none would mean it kept the old
+  // items), and not once per colour.
+  EXPECT_EQ(layouts, 1);
   EXPECT_EQ(items->Count(), 2000);
   p->HideDropDown(true);
   Pump();

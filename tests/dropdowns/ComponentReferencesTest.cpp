@@ -370,10 +370,16 @@ TEST_F(ComponentReferencesTest, ABarChangedFromItsOwnButtonsClickIsRebuiltAfterT
     Pump();
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(sameButtonDuringTheClick);
-    if (d->DroppedDown()) {
-      c.Check(d);
-      TKitBar* b = bar(d, c.Footer);
-      if (b->Visible()) EXPECT_TRUE(b->Button(0)->Hint().isEmpty()) << "rebuilt after the click";
+    // A button without a modal result leaves the pop-up open.
+    ASSERT_TRUE(d->DroppedDown());
+    c.Check(d);
+    TKitBar* b = bar(d, c.Footer);
+    ASSERT_NE(b, nullptr);
+    const bool hidden = QString::fromLatin1(c.Name).endsWith(QStringLiteral("hidden"));
+    EXPECT_EQ(b->Visible(), !hidden);
+    if (!hidden) {
+      ASSERT_EQ(b->ButtonCount(), 1);
+      EXPECT_TRUE(b->Button(0)->Hint().isEmpty()) << "rebuilt after the click";
     }
     d->HideDropDown(true);
     Pump();

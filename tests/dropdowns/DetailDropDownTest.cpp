@@ -371,6 +371,24 @@ TEST_F(DetailDropDownTest, TheListsTypeAheadTakesSpaces) {
   Pump();
 }
 
+// The keypad's digits type their digits into the type-ahead as the digit
+// row does.
+TEST_F(DetailDropDownTest, TheListsTypeAheadTakesTheKeypadsDigits) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d = Make({QStringLiteral("10 Oak"), QStringLiteral("27 Elm"), QStringLiteral("29 Ash")});
+  d->SetEditorEnabled(false);
+  d->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  for (WORD key : {WORD(VK_NUMPAD2), WORD(VK_NUMPAD9)}) Key(key);
+  Pump();
+  EXPECT_EQ(d->List()->ItemIndex(), 2);
+  Key(VK_ESCAPE);
+  Pump();
+}
+
 // A selection colour style reaches the open list's items as well.
 TEST_F(DetailDropDownTest, ASelectionStyleReachesTheList) {
   TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two")});

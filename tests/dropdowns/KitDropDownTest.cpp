@@ -14,9 +14,11 @@
 #include "platform/win32/WindowPlacement.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
 
 using namespace vcltest;
 using namespace droptest;
+using namespace probe;
 
 namespace {
 
@@ -308,6 +310,34 @@ TEST_F(DropDownTest, WithTheEditorDisabledTypingDoesNothingAndAClickOpens) {
   Key(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Drop->DroppedDown());
+}
+
+// The focused edit draws its caret only while its editor takes typing: a
+// dark line in the empty text area of the focused edit.
+TEST_F(DropDownTest, WithTheEditorDisabledTheFocusedEditShowsNoCaret) {
+  Drop->SetFocusDraw(false);
+  Drop->SetText(QString());
+  const auto caretPixels = [this] {
+    const QImage image = Grab(Drop);
+    const int textRight = Drop->Width() - Drop->Button()->Width() - 2;
+    return Count(image, [](QRgb p) { return Luminance(p) < 96; }, QRect(2, 3, textRight - 2, Drop->Height() - 6));
+  };
+  for (const bool enabled : {true, false, true}) {
+    Other->SetFocus();
+    Pump();
+    Drop->SetEditorEnabled(enabled);
+    Drop->SetFocus();
+    Pump();
+    ASSERT_TRUE(Drop->Focused());
+    if (enabled)
+      EXPECT_GT(caretPixels(), 0) << "the caret of an edit that takes typing";
+    else
+      EXPECT_EQ(caretPixels(), 0) << "no caret while the editor is disabled";
+  }
+  // Disabling the editor of the focused edit takes the caret away too.
+  Drop->SetEditorEnabled(false);
+  Pump();
+  EXPECT_EQ(caretPixels(), 0);
 }
 
 TEST_F(DropDownTest, TheRightButtonOpensNothing) {

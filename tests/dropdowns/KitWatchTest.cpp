@@ -3,6 +3,7 @@
 // picture.
 
 #include "dropdowns/KitWatch.h"
+#include "platform/vcl/PngImage.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -349,6 +350,42 @@ TEST_F(KitWatchTest, TheFaceInTwoStylesAndOnlyTheHandsRedrawnOnATimeChange) {
     EXPECT_TRUE(probe::Near(probe::At(face, c.X + 30, c.Y), ground, 12));
     EXPECT_FALSE(probe::Near(probe::At(face, c.X - 30, c.Y), ground, 12));
     face.save(PicturePath(QStringLiteral("watch-%1-0900.png").arg(QString::fromLatin1(st.Name))));
+    delete w;
+  }
+}
+
+// A picture as the dial is drawn transparent: a picture that is no PNG takes
+// the colour of its top-left pixel as the transparent colour (the clock's
+// colour shows there); a PNG keeps its own transparency, so its top-left
+// colour is drawn.
+TEST_F(KitWatchTest, APictureOtherThanPngIsTransparentWhereItHasItsTopLeftColour) {
+  TBitmap bmp;
+  bmp.SetSize(40, 40);
+  bmp.Canvas()->Brush()->SetStyle(bsSolid);
+  bmp.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+  bmp.Canvas()->FillRect(TRect(0, 0, 40, 40));
+  bmp.Canvas()->Brush()->SetColor(TColor(kBlue));
+  bmp.Canvas()->FillRect(TRect(10, 10, 30, 30));
+  TPngImage png;
+  png.Assign(&bmp);
+  struct TCase {
+    const char* Name;
+    TGraphic* Graphic;
+    QRgb Corner;
+  };
+  const TCase cases[] = {{"bitmap", &bmp, qRgb(255, 0, 0)}, {"png", &png, qRgb(255, 0, 255)}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitWatch* w = MakeWatch(160);
+    w->SetColor(TColor(kRed));
+    TPicture picture;
+    picture.SetGraphic(c.Graphic);
+    w->Appearance()->SetPicture(&picture);
+    const QImage face = w->Render();
+    face.save(PicturePath(QStringLiteral("watch-picture-%1.png").arg(QString::fromLatin1(c.Name))));
+    EXPECT_TRUE(probe::Near(probe::At(face, 3, 3), 0xFF000000 | c.Corner)) << std::hex << probe::At(face, 3, 3);
+    // The picture's blue square, stretched over the middle of the client.
+    EXPECT_TRUE(probe::Near(probe::At(face, 50, 110), 0xFF0000FF)) << std::hex << probe::At(face, 50, 110);
     delete w;
   }
 }

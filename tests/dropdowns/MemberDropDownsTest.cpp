@@ -13,6 +13,7 @@
 #include "dropdowns/KitTimePickerDropDown.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
 
 using namespace vcltest;
 using namespace droptest;
@@ -284,6 +285,26 @@ TEST_F(MemberTest, MemoReadOnlyAndScrollBarsReachTheMemo) {
     delete m;
     Clock->Advance(1000);
   }
+}
+
+// The memo fills its pop-up without a frame of its own: the memo's edge is
+// the colour of its inside, not a frame line.
+TEST_F(MemberTest, TheMemoInThePopupHasNoBorder) {
+  auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+  m->SetFocus();
+  Pump();
+  m->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(m->DroppedDown());
+  EXPECT_EQ(m->Memo()->BorderStyle(), bsNone);
+  const QImage image = Grab(m->Memo());
+  image.save(PicturePath(QStringLiteral("memo-popup-without-border.png")));
+  const QRgb inside = probe::At(image, image.width() / 2, image.height() - 4);
+  for (const QPoint at : {QPoint(0, image.height() / 2), QPoint(image.width() / 2, 0),
+                          QPoint(image.width() / 2, image.height() - 1)})
+    EXPECT_TRUE(probe::Near(probe::At(image, at.x(), at.y()), inside)) << at.x() << "," << at.y();
+  Key(VK_ESCAPE);
+  Pump();
 }
 
 // A member whose pop-up window was freed forgets the content that went

@@ -2,6 +2,8 @@
 // texts, the arrow keys on the part under the caret, the clock pop-up kept
 // in step with the text, and its picture in two styles.
 
+#include <cmath>
+
 #include "dropdowns/KitTimePickerDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -229,11 +231,17 @@ TEST_F(TimePickerTest, DigitsTypeTheTime) {
     t->SetTime(At(0, 0, 0));
     t->SetSelStart(k.Caret);
     t->SetSelLength(0);
+    const TDateTime before = ::Time();
     Type(QString::fromLatin1(k.Typed));
     Pump();
+    const TDateTime after = ::Time();
     if (QString::fromLatin1(k.Text).endsWith(QStringLiteral(":70"))) {
-      // Seconds above 59: the time of day (as for a typed hour of 25).
-      EXPECT_NE(t->Text(), QStringLiteral("00:00:70"));
+      // Seconds above 59: the time of day (as for a typed hour of 25), in
+      // whole seconds, read while the digit was typed.
+      const long long shown = std::llround(double(t->Time()) * 86400);
+      EXPECT_GE(shown, std::llround(std::floor(double(before) * 86400))) << t->Text().toStdString();
+      EXPECT_LE(shown, std::llround(std::ceil(double(after) * 86400))) << t->Text().toStdString();
+      EXPECT_EQ(t->Text(), Hms(t->Time()));
       EXPECT_TRUE(Consistent(t));
       continue;
     }
