@@ -24,7 +24,21 @@
 // - a filter tests the shown data rows only; removing its last level shows
 //   the rows that level hid;
 // - a file holds the shown rows and the shown columns, every column with
-//   SaveHiddenCells.
+//   SaveHiddenCells;
+// - grouping (on an unfiltered grid) sorts the shown rows by the column,
+//   hidden rows keeping their places, takes the column out and puts a header
+//   row holding the value (in column 1) before each run of equal values;
+//   contracting a header hides its rows up to the next header, expanding
+//   shows them all again (rows HideRow hid among them too); UnGroup shows
+//   every row, removes the headers and puts the column back at its real
+//   place with each row's own value. While grouped the walk edits, checks,
+//   marks and hides data rows and finds, and leaves the headers' values
+//   alone (UnGroup would give the header's value to the rows shown under it);
+// - HideSelectedRows and HideUnSelectedRows add a filter level of their own,
+//   which UnHideRowsAll ends (RemoveLastFilter would take an unrelated
+//   item's level with it: the walk leaves that alone);
+// - RemoveCheckedRows removes the shown rows whose box reads checked (or
+//   unchecked).
 //
 // The seed and step of a disagreement are printed with the last steps. The
 // run takes KITGRID_MODEL_STEPS steps per seed (default 2,500 over four
@@ -138,6 +152,7 @@ class TCoordModel {
         {6, &TCoordModel::Edit},  {3, &TCoordModel::Check},    {3, &TCoordModel::CheckBySpace},
         {3, &TCoordModel::Mark},  {2, &TCoordModel::Enable},   {2, &TCoordModel::FindAll},
         {5, &TCoordModel::Contract}, {5, &TCoordModel::Expand}, {3, &TCoordModel::UnGroup},
+        {2, &TCoordModel::HideRows},  {2, &TCoordModel::UnHideRows},
     };
     if (!FGrouped && FRng.bounded(40) == 0) return Group(Done);
     const auto& table = FGrouped ? grouped : steps;
@@ -620,6 +635,7 @@ class TCoordModel {
     const std::vector<int> shown = ShownRows();
     if (shown.size() < 3) return false;
     const int i = Pick(shown);
+    if (FRows[size_t(i)].Header) return false;
     Done = QStringLiteral("HideRow(real %1)").arg(i + 1);
     FGrid->HideRow(i + 1);
     FRows[size_t(i)].Hidden = true;
@@ -629,7 +645,7 @@ class TCoordModel {
   bool UnHideRows(QString& Done) {
     const std::vector<int> hidden = HiddenRows();
     if (hidden.empty() && FSelLevels == 0) return false;
-    if ((hidden.empty() || FRng.bounded(6) == 0) && FItems.empty() && FNarrowLevels == 0) {
+    if ((hidden.empty() || FRng.bounded(6) == 0) && FItems.empty() && FNarrowLevels == 0 && !FGrouped) {
       // Every row comes back, the rows HideSelectedRows hid too (their
       // levels end with them).
       Done = u"UnHideRowsAll"_qs;
