@@ -314,11 +314,21 @@ void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
   // A display column; an index outside the grid inserts nothing.
   if (CCount <= 0 || ColIndex < 0 || ColIndex > ColCount()) return;
+  InsertColsAt(ColIndex < ColCount() ? DisplToRealCol(ColIndex) : TotalColCount(), CCount);
+}
+
+void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
+  // A real place: before the column standing there, hidden or not; the new
+  // columns are shown at the display column the shown columns before them
+  // give.
+  if (CCount <= 0 || RealAt < 0 || RealAt > TotalColCount()) return;
+  int ColIndex = 0;
+  for (int c = 0; c < RealAt; ++c) ColIndex += !IsHiddenColumn(c);
   TUpdateGuard update(this);
   const int oldTotal = TotalColCount();
   SetColCount(ColCount() + CCount);
   // Store columns move as real indexes; widths follow the display columns.
-  const int realAt = ColIndex < ColCount() - CCount ? DisplToRealCol(ColIndex) : oldTotal;
+  const int realAt = RealAt;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
   FilterColumnsShifted(realAt, CCount);
   // Hidden rows get the new (empty) cells at the same place.

@@ -3331,6 +3331,8 @@ class TKitStringGrid : public TBaseGrid,
   void SetGroupCellColors(int ACol, int ARow, bool Header);
   void ResetGroupRowColors(int ARow);
   void SplitGroupRow(int ARow);
+  // InsertCols at a real place (UnGroup puts its column back there).
+  void InsertColsAt(int RealAt, int CCount);
   void GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer);
   // Where a sub-group header shows its value.
   int SubGroupValueColumn(int Colindex) const;

@@ -24,7 +24,21 @@
 // - a filter tests the shown data rows only; removing its last level shows
 //   the rows that level hid;
 // - a file holds the shown rows and the shown columns, every column with
-//   SaveHiddenCells.
+//   SaveHiddenCells;
+// - grouping (on an unfiltered grid) sorts the shown rows by the column,
+//   hidden rows keeping their places, takes the column out and puts a header
+//   row holding the value (in column 1) before each run of equal values;
+//   contracting a header hides its rows up to the next header, expanding
+//   shows them all again (rows HideRow hid among them too); UnGroup shows
+//   every row, removes the headers and puts the column back at its real
+//   place with each row's own value. While grouped the walk edits, checks,
+//   marks and hides data rows and finds, and leaves the headers' values
+//   alone (UnGroup would give the header's value to the rows shown under it);
+// - HideSelectedRows and HideUnSelectedRows add a filter level of their own,
+//   which UnHideRowsAll ends (RemoveLastFilter would take an unrelated
+//   item's level with it: the walk leaves that alone);
+// - RemoveCheckedRows removes the shown rows whose box reads checked (or
+//   unchecked).
 //
 // The seed and step of a disagreement are printed with the last steps. The
 // run takes KITGRID_MODEL_STEPS steps per seed (default 2,500 over four
@@ -60,7 +74,13 @@ struct TCoordRow {
   bool Modified = false;
   bool Enabled = true;
   bool Checked = false;
-  bool Shown() const { return !Hidden && Level == 0; }
+  // A group's header row (no identity, no box; its value in column 1), and
+  // whether its node is contracted.
+  bool Header = false;
+  bool Contracted = false;
+  bool InNode = false;  // hidden by its group's contracted node
+  QString GroupValue;   // while grouped: the row's own value of the grouped column
+  bool Shown() const { return !Hidden && Level == 0 && !InNode; }
 };
 
 // A filter item: the real column it tests and the word it asks for (or
@@ -124,11 +144,22 @@ class TCoordModel {
         {3, &TCoordModel::Check},       {3, &TCoordModel::CheckBySpace}, {3, &TCoordModel::Mark},
         {2, &TCoordModel::Enable},      {1, &TCoordModel::Csv},          {1, &TCoordModel::BinStream},
         {4, &TCoordModel::NarrowDown},  {1, &TCoordModel::SwapColumns},  {1, &TCoordModel::RemoveUnSelectedRows},
+        {2, &TCoordModel::HideSelectedRows}, {2, &TCoordModel::RemoveCheckedRows},
     };
+    // While grouped: the steps on data rows that leave the groups as they
+    // are, contracting and expanding, and ungrouping.
+    static const std::vector<std::pair<int, bool (TCoordModel::*)(QString&)>> grouped = {
+        {6, &TCoordModel::Edit},  {3, &TCoordModel::Check},    {3, &TCoordModel::CheckBySpace},
+        {3, &TCoordModel::Mark},  {2, &TCoordModel::Enable},   {2, &TCoordModel::FindAll},
+        {5, &TCoordModel::Contract}, {5, &TCoordModel::Expand}, {3, &TCoordModel::UnGroup},
+        {2, &TCoordModel::HideRows},  {2, &TCoordModel::UnHideRows},
+    };
+    if (!FGrouped && FRng.bounded(40) == 0) return Group(Done);
+    const auto& table = FGrouped ? grouped : steps;
     int total = 0;
-    for (const auto& s : steps) total += s.first;
+    for (const auto& s : table) total += s.first;
     int pick = int(FRng.bounded(total));
-    for (const auto& s : steps) {
+    for (const auto& s : table) {
       if (pick < s.first) return (this->*s.second)(Done);
       pick -= s.first;
     }
@@ -172,8 +203,12 @@ class TCoordModel {
       return QStringLiteral("%1 fixed columns and %2 fixed rows").arg(g.FixedCols()).arg(g.FixedRows());
     if (g.NumHiddenColumns() != hiddenCols)
       return QStringLiteral("%1 hidden columns, the reference %2").arg(g.NumHiddenColumns()).arg(hiddenCols);
-    if (g.FilterLevel() != int(FItems.size()) + FNarrowLevels)
-      return QStringLiteral("filter level %1, the reference %2").arg(g.FilterLevel()).arg(FItems.size() + FNarrowLevels);
+    if (g.FilterLevel() != int(FItems.size()) + FNarrowLevels + FSelLevels)
+      return QStringLiteral("filter level %1, the reference %2")
+          .arg(g.FilterLevel())
+          .arg(FItems.size() + FNarrowLevels + FSelLevels);
+    if (g.GroupColumn() != (FGrouped ? FGroupCol : -1))
+      return QStringLiteral("grouped by %1, the reference %2").arg(g.GroupColumn()).arg(FGrouped ? FGroupCol : -1);
     if (g.IsNarrowDown() != (FNarrowLevels > 0)) return QStringLiteral("narrowing down %1").arg(g.IsNarrowDown());
     for (size_t i = 0; i < FItems.size() && int(i) < g.Filter()->Count(); ++i)
       if (g.Filter()->Items(int(i))->Column() != FItems[i].Column)
@@ -242,6 +277,8 @@ class TCoordModel {
         return QStringLiteral("real row %1 (%2) enabled %3").arg(rr).arg(ref.Cells[0]).arg(g.RowEnabled(rr));
       if (g.IsHiddenRow(rr) == ref.Shown())
         return QStringLiteral("real row %1 (%2) hidden %3").arg(rr).arg(ref.Cells[0]).arg(g.IsHiddenRow(rr));
+      if (ref.Shown() && g.IsNode(g.RealToDisplRow(rr)) != ref.Header)
+        return QStringLiteral("real row %1 (%2) is a node: %3").arg(rr).arg(ref.Cells[0]).arg(!ref.Header);
     }
     for (size_t c = 0; c < FCols.size(); ++c)
       if (g.IsHiddenColumn(int(c)) != FCols[c].Hidden)
@@ -260,7 +297,7 @@ class TCoordModel {
   std::vector<int> HiddenRows() const {
     std::vector<int> out;
     for (size_t i = 0; i < FRows.size(); ++i)
-      if (FRows[i].Hidden && FRows[i].Level == 0) out.push_back(int(i));
+      if (FRows[i].Hidden && FRows[i].Level == 0 && !FRows[i].InNode) out.push_back(int(i));
     return out;
   }
   std::vector<int> ShownCols() const {
@@ -295,12 +332,12 @@ class TCoordModel {
   int PickEnabled(const std::vector<int>& Shown) {
     std::vector<int> rows;
     for (size_t d = 0; d < Shown.size(); ++d)
-      if (FRows[size_t(Shown[d])].Enabled) rows.push_back(int(d) + 1);
+      if (FRows[size_t(Shown[d])].Enabled && !FRows[size_t(Shown[d])].Header) rows.push_back(int(d) + 1);
     return rows.empty() ? -1 : Pick(rows);
   }
   QString RandomWord() { return kCoordWords[int(FRng.bounded(kCoordWords.size()))]; }
   QString NewId() { return QStringLiteral("r%1").arg(++FIds); }
-  bool Filtered() const { return !FItems.empty() || FNarrowLevels > 0; }
+  bool Filtered() const { return !FItems.empty() || FNarrowLevels > 0 || FSelLevels > 0; }
 
   // The check state of a shown row as the grid answers it.
   bool ShownChecked(int DisplayRow) {
@@ -598,6 +635,7 @@ class TCoordModel {
     const std::vector<int> shown = ShownRows();
     if (shown.size() < 3) return false;
     const int i = Pick(shown);
+    if (FRows[size_t(i)].Header) return false;
     Done = QStringLiteral("HideRow(real %1)").arg(i + 1);
     FGrid->HideRow(i + 1);
     FRows[size_t(i)].Hidden = true;
@@ -606,13 +644,17 @@ class TCoordModel {
 
   bool UnHideRows(QString& Done) {
     const std::vector<int> hidden = HiddenRows();
-    if (hidden.empty()) return false;
-    if (FRng.bounded(6) == 0 && !Filtered()) {
+    if (hidden.empty() && FSelLevels == 0) return false;
+    if ((hidden.empty() || FRng.bounded(6) == 0) && FItems.empty() && FNarrowLevels == 0 && !FGrouped) {
+      // Every row comes back, the rows HideSelectedRows hid too (their
+      // levels end with them).
       Done = u"UnHideRowsAll"_qs;
       FGrid->UnHideRowsAll();
-      for (TCoordRow& r : FRows) r.Hidden = false;
+      for (TCoordRow& r : FRows) r.Hidden = false, r.Level = 0;
+      FSelLevels = 0;
       return true;
     }
+    if (hidden.empty()) return false;
     const int i = Pick(hidden);
     Done = QStringLiteral("UnHideRow(real %1)").arg(i + 1);
     FGrid->UnHideRow(i + 1);
@@ -688,7 +730,7 @@ class TCoordModel {
 
   bool Filter(QString& Done) {
     const std::vector<int> text = TextRealCols();
-    if (text.empty() || FItems.size() >= 3 || FNarrowLevels > 0) return false;
+    if (text.empty() || FItems.size() >= 3 || FNarrowLevels > 0 || FSelLevels > 0) return false;
     const int rc = Pick(text);
     // One word (an expression reads a space as "and").
     QString word = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
@@ -735,7 +777,7 @@ class TCoordModel {
   // takes the last level back; an empty box ends the narrow-down.
   bool NarrowDown(QString& Done) {
     TKitStringGrid& g = *FGrid;
-    if (!FItems.empty()) return false;
+    if (!FItems.empty() || FSelLevels > 0) return false;
     if (FNarrowLevels == 0) {
       std::vector<int> candidates;
       for (int rc : TextRealCols())
@@ -800,6 +842,198 @@ class TCoordModel {
     FGrid->RemoveUnSelectedRows();
     for (int d = int(shown.size()); d >= 1; --d)
       if (d < t || d > b) FRows.erase(FRows.begin() + shown[size_t(d - 1)]);
+    return true;
+  }
+
+  // Hides the selected (or the unselected) shown rows as a filter level of
+  // their own; UnHideRowsAll brings them back.
+  bool HideSelectedRows(QString& Done) {
+    const std::vector<int> shown = ShownRows();
+    if (shown.size() < 3 || !FItems.empty() || FNarrowLevels > 0) return false;
+    const bool selected = FRng.bounded(2) == 1;
+    const int t = Pick(1, int(shown.size())), b = Pick(t, std::min(int(shown.size()), t + 4));
+    // One row stays in view.
+    if (selected && b - t + 1 >= int(shown.size())) return false;
+    Done = QStringLiteral("%1 with display rows %2 .. %3 selected")
+               .arg(selected ? "HideSelectedRows" : "HideUnSelectedRows")
+               .arg(t)
+               .arg(b);
+    // Nothing to hide adds no level.
+    if (!selected && t == 1 && b == int(shown.size())) return false;
+    SelectCells(1, t, 1, b);
+    if (selected) FGrid->HideSelectedRows();
+    else FGrid->HideUnSelectedRows();
+    ++FSelLevels;
+    for (int d = 1; d <= int(shown.size()); ++d)
+      if ((d >= t && d <= b) == selected) FRows[size_t(shown[size_t(d - 1)])].Level = 100 + FSelLevels;
+    return true;
+  }
+
+  // Removes the shown rows whose box is checked (or unchecked); hidden rows
+  // stay whatever their box.
+  bool RemoveCheckedRows(QString& Done) {
+    const std::vector<int> shown = ShownRows();
+    if (FBoxCol < 0 || shown.size() < 2 || Filtered()) return false;
+    const bool removeChecked = FRng.bounded(2) == 1;
+    int staying = 0;
+    for (int i : shown) staying += FRows[size_t(i)].Checked != removeChecked;
+    if (staying == 0) return false;
+    Done = QStringLiteral("RemoveCheckedRows(real %1, %2)").arg(FBoxCol).arg(removeChecked);
+    FGrid->RemoveCheckedRows(FBoxCol, removeChecked);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+      if (FRows[size_t(*it)].Checked == removeChecked) FRows.erase(FRows.begin() + *it);
+    return true;
+  }
+
+  // Groups by a shown text column: the rows are sorted by it (hidden rows
+  // keep their places), the column leaves the grid, and each run of equal
+  // values gets a header row holding the value in column 1. Every row keeps
+  // its own value for UnGroup.
+  bool Group(QString& Done) {
+    if (Filtered() || FGrouped) return false;
+    const std::vector<int> cols = ShownCols();
+    std::vector<int> candidates;
+    for (size_t dc = 1; dc < cols.size(); ++dc)
+      if (!FCols[size_t(cols[dc])].Boxes) candidates.push_back(cols[dc]);
+    if (candidates.empty() || cols.size() < 4 || TextRealCols().size() < 2 || ShownRows().size() < 2) return false;
+    const int rc = Pick(candidates);
+    Done = QStringLiteral("Group(real %1)").arg(rc);
+    std::vector<TCoordRow> before = FRows;
+    std::vector<QString> shownIds;
+    for (int i : ShownRows()) shownIds.push_back(FRows[size_t(i)].Cells[0]);
+    std::sort(shownIds.begin(), shownIds.end());
+    FGrid->Group(rc);
+    FGrouped = true;
+    FGroupCol = rc;
+    for (TCoordRow& r : FRows) r.GroupValue = r.Cells[rc];
+    RemoveRealColumn(rc);
+    // The grid's real order: the data rows by identity, header rows where
+    // the grid shows a node.
+    TKitStringGrid& g = *FGrid;
+    std::map<QString, TCoordRow> byId;
+    for (const TCoordRow& r : FRows) byId[r.Cells[0]] = r;
+    std::vector<TCoordRow> order;
+    for (int rr = 1; rr < g.TotalRowCount(); ++rr) {
+      const QString id = g.AllGridCells(0, rr);
+      if (const auto it = byId.find(id); it != byId.end()) {
+        order.push_back(it->second);
+        byId.erase(it);
+        continue;
+      }
+      if (g.IsHiddenRow(rr) || !g.IsNode(g.RealToDisplRow(rr))) {
+        FFault = QStringLiteral("real row %1 holds '%2', neither a row nor a header").arg(rr).arg(id);
+        return true;
+      }
+      TCoordRow head;
+      head.Header = true;
+      head.Cells << QString();
+      for (size_t c = 1; c < FCols.size(); ++c) head.Cells << QString();
+      head.Cells[1] = g.AllGridCells(1, rr);
+      order.push_back(head);
+    }
+    if (!byId.empty()) {
+      FFault = QStringLiteral("row %1 is gone").arg(byId.begin()->first);
+      return true;
+    }
+    FRows = std::move(order);
+    // The data rows: hidden ones at their places, the shown ones sorted by
+    // the value, each run of a value under one header holding it.
+    size_t k = 0;
+    QString last;
+    bool any = false;
+    std::vector<QString> nowShown;
+    QString header;
+    bool underHeader = false;
+    int direction = 0;
+    for (const TCoordRow& r : FRows) {
+      if (r.Header) {
+        // The sort keeps the direction the last sort took.
+        const int cmp = any ? CompareKey(r.Cells[1], last) : 0;
+        if (any && (cmp == 0 || (direction != 0 && (cmp > 0) != (direction > 0)))) {
+          FFault = QStringLiteral("header '%1' after '%2'").arg(r.Cells[1], last);
+          return true;
+        }
+        if (any) direction = cmp;
+        header = r.Cells[1];
+        last = header;
+        any = underHeader = true;
+        continue;
+      }
+      while (k < before.size() && before[k].Shown()) ++k;
+      if (!r.Shown()) {
+        if (k >= before.size() || before[k].Cells[0] != r.Cells[0]) {
+          FFault = QStringLiteral("hidden row %1 moved").arg(r.Cells[0]);
+          return true;
+        }
+        ++k;
+        continue;
+      }
+      nowShown.push_back(r.Cells[0]);
+      if (!underHeader || r.GroupValue != header) {
+        FFault = QStringLiteral("row %1 ('%2') under header '%3'").arg(r.Cells[0], r.GroupValue, header);
+        return true;
+      }
+    }
+    std::sort(nowShown.begin(), nowShown.end());
+    if (nowShown != shownIds) FFault = u"the shown rows changed"_qs;
+    return true;
+  }
+
+  // The real rows of a header's group: up to the next header.
+  std::pair<size_t, size_t> GroupSpan(size_t Header) const {
+    size_t e = Header + 1;
+    while (e < FRows.size() && !FRows[e].Header) ++e;
+    return {Header + 1, e};
+  }
+
+  bool Contract(QString& Done) {
+    std::vector<int> heads;
+    for (int i : ShownRows())
+      if (FRows[size_t(i)].Header && !FRows[size_t(i)].Contracted) heads.push_back(i);
+    if (heads.empty()) return false;
+    const int i = Pick(heads);
+    Done = QStringLiteral("ContractNode(real %1)").arg(i + 1);
+    FGrid->ContractNode(i + 1);
+    FRows[size_t(i)].Contracted = true;
+    const auto [from, to] = GroupSpan(size_t(i));
+    for (size_t k = from; k < to; ++k) FRows[k].InNode = true;
+    return true;
+  }
+
+  // Expanding shows every row of the group, rows HideRow hid in it too.
+  bool Expand(QString& Done) {
+    std::vector<int> heads;
+    for (int i : ShownRows())
+      if (FRows[size_t(i)].Header && FRows[size_t(i)].Contracted) heads.push_back(i);
+    if (heads.empty()) return false;
+    const int i = Pick(heads);
+    Done = QStringLiteral("ExpandNode(real %1)").arg(i + 1);
+    FGrid->ExpandNode(i + 1);
+    FRows[size_t(i)].Contracted = false;
+    const auto [from, to] = GroupSpan(size_t(i));
+    for (size_t k = from; k < to; ++k) FRows[k].InNode = FRows[k].Hidden = false;
+    return true;
+  }
+
+  // Every row comes back (hidden ones too), the header rows go, and the
+  // column returns to its place with each row's own value.
+  bool UnGroup(QString& Done) {
+    if (!FGrouped) return false;
+    Done = u"UnGroup"_qs;
+    FGrid->UnGroup();
+    std::vector<TCoordRow> rows;
+    for (TCoordRow& r : FRows) {
+      if (r.Header) continue;
+      r.Hidden = r.InNode = false;
+      r.Cells.insert(FGroupCol, r.GroupValue);
+      r.GroupValue.clear();
+      rows.push_back(r);
+    }
+    FRows = std::move(rows);
+    FCols.insert(FCols.begin() + FGroupCol, TCoordCol{});
+    FBoxCol = BoxColumn();
+    FGrouped = false;
+    FGroupCol = -1;
     return true;
   }
 
@@ -872,6 +1106,7 @@ class TCoordModel {
     const std::vector<int> shown = ShownRows();
     if (FBoxCol < 0 || shown.empty()) return false;
     const int d = Pick(1, int(shown.size()));
+    if (FRows[size_t(shown[size_t(d - 1)])].Header) return false;
     const bool state = FRng.bounded(2) == 1;
     Done = QStringLiteral("SetCheckBoxState(display row %1, %2)").arg(d).arg(state);
     TKitStringGrid& g = *FGrid;
@@ -1018,6 +1253,10 @@ class TCoordModel {
   int FNarrowCol = -1;
   QString FNarrowWord, FNarrowText;
   int FNarrowLevels = 0;
+  int FSelLevels = 0;  // levels HideSelectedRows / HideUnSelectedRows added
+  // Grouping: the real column grouped by, and where it goes back.
+  bool FGrouped = false;
+  int FGroupCol = -1;
   QString FFault;
   testsupport::TempDir FDir;
 };
@@ -1268,5 +1507,41 @@ TEST_F(GridCoordinateModel, TypedKeysReachTheEditorOfACellOutOfView) {
     vcltest::Key(VK_RETURN);
     EXPECT_EQ(g->Cells(2, 31), u"abc"_qs);
     EXPECT_EQ(g->Cells(2, 30), QString::fromLatin1(c.Above)) << "no other cell took the keys";
+  }
+}
+
+// The grouped column comes back at its own real place, also when a hidden
+// column stands right after it (the place is a real column, not the display
+// column the next shown column has).
+TEST(GridCoordinateFaults, UnGroupPutsTheColumnBackAtItsRealPlace) {
+  struct TCase {
+    const char* Name;
+    int Hidden;  // a real column hidden before grouping; -1: none
+  };
+  const std::vector<TCase> cases = {{"nothing hidden", -1}, {"the next column hidden", 3},
+                                    {"a column before it hidden", 1}, {"the last column hidden", 4}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NamedRows(3);
+    g->SetColCount(5);
+    for (int r = 0; r <= 3; ++r)
+      for (int col = 1; col < 5; ++col) g->SetCells(col, r, QStringLiteral("c%1r%2").arg(col).arg(r));
+    g->SetCells(2, 1, u"x"_qs);
+    g->SetCells(2, 2, u"y"_qs);
+    g->SetCells(2, 3, u"x"_qs);
+    if (c.Hidden >= 0) g->HideColumn(c.Hidden);
+    g->Group(2);
+    g->UnGroup();
+    ASSERT_EQ(g->TotalColCount(), 5);
+    EXPECT_EQ(g->IsHiddenColumn(2), false);
+    for (int col = 1; col < 5; ++col) EXPECT_EQ(g->IsHiddenColumn(col), col == c.Hidden) << col;
+    for (int r = 1; r <= 3; ++r) {
+      const QString name = g->AllGridCells(0, r);
+      const QString own = name == u"B"_qs ? u"y"_qs : u"x"_qs;
+      const int real = name[0].unicode() - u'A' + 1;
+      EXPECT_EQ(g->AllGridCells(2, r), own) << name.toStdString();
+      for (int col : {1, 3, 4}) EXPECT_EQ(g->AllGridCells(col, r), QStringLiteral("c%1r%2").arg(col).arg(real)) << col;
+    }
+    EXPECT_EQ(g->AllGridCells(2, 0), u"c2r0"_qs);
   }
 }
