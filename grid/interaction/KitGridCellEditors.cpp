@@ -13,11 +13,21 @@
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
-TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
+TF_PUBLISHED(TGridCombo, TComponent) {
+  return TPublished<TGridCombo>().Event("OnReturnKey", &TGridCombo::OnReturnKey);
+}
 TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
 TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
-TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
-TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
+TF_PUBLISHED(TGridEditBtn, TComponent) {
+  return TPublished<TGridEditBtn>()
+      .Boolean("StopEditAfterClick", &TGridEditBtn::StopEditAfterClick, &TGridEditBtn::SetStopEditAfterClick)
+      .Default(false);
+}
+TF_PUBLISHED(TGridDateTimePicker, TComponent) {
+  return TPublished<TGridDateTimePicker>()
+      .Integer("MinimumWidth", &TGridDateTimePicker::MinimumWidth, &TGridDateTimePicker::SetMinimumWidth)
+      .Default(-1);
+}
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
 TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
@@ -528,6 +538,7 @@ void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
   const char16_t k = Key.unicode();
+  if (k == 13 && OnReturnKey) OnReturnKey(this);
   if (k == 27 || k == 13 || k == 9) {
     Key = QChar();
     return;
