@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QSet>
 #include <QStringList>
 #include <iostream>
@@ -54,11 +56,23 @@ void Describe(const TObject* Instance, const QString& Prefix, int Depth, QString
       continue;
     }
     try {
-      Out << name + u'=' + GetPropValue(Instance, p).toString();
+      // A date and time may read the clock (a spin edit without a date
+      // reads as now): such values are marked and compared to the second.
+      const QString marker = p->TypeName() == QLatin1String("TDateTime") ? QStringLiteral("=~") : QStringLiteral("=");
+      Out << name + marker + GetPropValue(Instance, p).toString();
     } catch (const Exception& e) {
       Out << name + QStringLiteral("!") + e.Message();
     }
   }
+}
+
+// Two descriptions of one date-and-time property less than a second apart.
+bool SameMoment(const QString& A, const QString& B) {
+  const qsizetype a = A.indexOf(QStringLiteral("=~")), b = B.indexOf(QStringLiteral("=~"));
+  if (a < 0 || a != b || A.left(a) != B.left(b)) return false;
+  bool okA = false, okB = false;
+  const double x = A.mid(a + 2).toDouble(&okA), y = B.mid(b + 2).toDouble(&okB);
+  return okA && okB && std::abs(x - y) < 1.0 / 86400;
 }
 
 // Forgets the components it watches once they are freed.
@@ -188,7 +202,8 @@ TEST_F(ComponentStreamSweep, EveryRegisteredComponentClassReadsBackWhole) {
       Describe(fresh, QString(), 2, after);
       for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
         const QString a = i < before.size() ? before[i] : QString(), b = i < after.size() ? after[i] : QString();
-        if (a != b) failures << name + QStringLiteral(": written ") + a + QStringLiteral(", read back ") + b;
+        if (a != b && !SameMoment(a, b))
+          failures << name + QStringLiteral(": written ") + a + QStringLiteral(", read back ") + b;
       }
       if (original->ComponentCount() != fresh->ComponentCount())
         failures << name + QStringLiteral(": owns %1 components, read back %2")
