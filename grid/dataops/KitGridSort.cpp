@@ -16,6 +16,8 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <numeric>
 #include <vector>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
@@ -200,15 +202,14 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
     case ssVarDate:
       result = SignOf(VarDateValue(s1) - VarDateValue(s2));
       break;
-    case ssImages:
-      result = SignOf(CellImageIdx(ACol, Row1) - CellImageIdx(ACol, Row2));
+    case ssImages: {
+      // Compared, not subtracted: indexes far apart overflow a difference.
+      const int i1 = CellImageIdx(ACol, Row1), i2 = CellImageIdx(ACol, Row2);
+      result = i1 > i2 ? 1 : (i1 < i2 ? -1 : 0);
       break;
+    }
     case ssCheckBox: {
-      bool c1 = false, c2 = false;
-      // Check-box states are asked by real row; a row past the store (the
-      // sort's scratch row) is its own.
-      GetCheckBoxState(ACol, Row1 < RowCount() ? DisplToRealRow(Row1) : Row1, c1);
-      GetCheckBoxState(ACol, Row2 < RowCount() ? DisplToRealRow(Row2) : Row2, c2);
+      const bool c1 = SortCheckState(ACol, Row1), c2 = SortCheckState(ACol, Row2);
       result = c1 == c2 ? 0 : (c1 ? 1 : -1);
       break;
     }
@@ -266,11 +267,53 @@ int TKitStringGrid::CompareRowsIndexed(int Index, int Row1, int Row2) {
 // ---------------------------------------------------------------------------
 // The partition sorts
 
+struct TKitStringGrid::TSortRowOrigins {
+  int Left = 0;
+  int Scratch = -1;
+  // Row Left + i holds the content that stood at row Origin[i] when the
+  // sort began; the scratch row holds a copy of PivotOrigin's.
+  std::vector<int> Origin;
+  int PivotOrigin = -1;
+  // Per column holding boxes: the state of each row (by its row at the
+  // start, less Left) as it was read before anything moved.
+  std::map<int, std::vector<uint8_t>> Checked;
+
+  int OriginOf(int Row) const {
+    if (Row == Scratch) return PivotOrigin;
+    const int i = Row - Left;
+    return i >= 0 && i < int(Origin.size()) ? Origin[size_t(i)] : Row;
+  }
+  void Swap(int A, int B) {
+    const int a = A - Left, b = B - Left;
+    if (a >= 0 && b >= 0 && std::max(a, b) < int(Origin.size())) std::swap(Origin[size_t(a)], Origin[size_t(b)]);
+  }
+};
+
+bool TKitStringGrid::SortCheckState(int ACol, int ARow) {
+  if (FSortOrigins != nullptr) {
+    const int origin = FSortOrigins->OriginOf(ARow);
+    const int i = origin - FSortOrigins->Left;
+    const auto it = FSortOrigins->Checked.find(ACol);
+    if (i >= 0 && i < int(FSortOrigins->Origin.size()))
+      return it != FSortOrigins->Checked.end() && it->second[size_t(i)] != 0;
+  }
+  // Check-box states are asked by real row; a row past the store is its
+  // own.
+  bool state = false;
+  GetCheckBoxState(ACol, ARow < RowCount() ? DisplToRealRow(ARow) : ARow, state);
+  return state;
+}
+
+bool TKitStringGrid::SortReadsDisplayText() {
+  return OnGetDisplText || OnGetDisplWideText || FVirtualCells || FURLShowInText ||
+         (FGrouping->ShowGroupCount() && HasNodes());
+}
+
 void TKitStringGrid::CopyRowToScratch(int ARow, int AScratch) {
   const int cols = TotalColCount();
   // With display texts the copy holds what the comparison would read, since
   // the scratch rows lie past the normal rows that the display hooks serve.
-  const bool displayed = FSortSettings->SortOnVirtualCells() && (OnGetDisplText || OnGetDisplWideText);
+  const bool displayed = FSortSettings->SortOnVirtualCells() && SortReadsDisplayText();
   for (int c = 0; c < cols; ++c)
     Store().SetCell(c, AScratch, displayed ? GetCellEx(c, ARow) : GetGridCell(c, ARow), GetGridObject(c, ARow));
 }
@@ -294,9 +337,11 @@ struct TKitStringGrid::TRowSortOps {
   int Index;
   int Scratch;
   bool RowPivot;
+  TSortRowOrigins* Origins;
   int Pivot = 0;
   void SetPivot(int m) {
     G->CopyRowToScratch(m, Scratch);
+    Origins->PivotOrigin = Origins->OriginOf(m);
     Pivot = RowPivot ? m : Scratch;
   }
   bool PivotAfter(int i) { return G->SortOrder(Indexed, ACol, Index, Pivot, i) == 1; }
@@ -304,7 +349,10 @@ struct TKitStringGrid::TRowSortOps {
   bool After(int a, int b) { return G->SortOrder(Indexed, ACol, Index, a, b) == 1; }
   // The single-column sort never exchanges rows that compare equal.
   bool MaySwap(int i, int j) { return Indexed || G->CompareRows(ACol, i, j) != 0; }
-  void Swap(int i, int j) { G->SortSwapRows(i, j); }
+  void Swap(int i, int j) {
+    G->SortSwapRows(i, j);
+    Origins->Swap(i, j);
+  }
 };
 
 void TKitStringGrid::QuickSortRows(int ACol, int Left, int Right) {
@@ -325,9 +373,38 @@ void TKitStringGrid::PartitionSortRows(bool Indexed, int ACol, int Index, int Le
   // Only a raw comparison of virtual cells needs the row itself as the
   // pivot (its index, wherever its content moves); the indexed sort never
   // does.
-  TRowSortOps ops{this,           Indexed,
-                  ACol,           Index,
-                  RowCount() - 2, !Indexed && FSortSettings->SortOnVirtualCells() && OnGetDisplText && OnRawCompare};
+  TSortRowOrigins origins;
+  origins.Left = Left;
+  origins.Scratch = RowCount() - 2;
+  origins.Origin.resize(size_t(Right - Left + 1));
+  std::iota(origins.Origin.begin(), origins.Origin.end(), Left);
+  // The states of the boxes before anything moves, in every column that
+  // holds one in the sorted rows (column 0 with HotmailRowSelect always).
+  static const TCellTypes kBoxes{ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox, ctTriStateCheckBox};
+  const bool hotmail = FMouseActions->HotmailRowSelect();
+  const bool records = HasCellProps();
+  if (records || hotmail) {
+    for (int c = 0; c < TotalColCount(); ++c) {
+      bool any = c == 0 && hotmail;
+      for (int r = Left; r <= Right && !any && records; ++r) any = HasCellType(c, r, kBoxes);
+      if (!any) continue;
+      std::vector<uint8_t>& states = origins.Checked[c];
+      states.resize(origins.Origin.size());
+      for (int r = Left; r <= Right; ++r) {
+        bool state = false;
+        GetCheckBoxState(c, DisplToRealRow(r), state);
+        states[size_t(r - Left)] = state;
+      }
+    }
+  }
+  const kitgridops::TValueRestore<TSortRowOrigins*> active(FSortOrigins, &origins);
+  TRowSortOps ops{this,
+                  Indexed,
+                  ACol,
+                  Index,
+                  RowCount() - 2,
+                  !Indexed && FSortSettings->SortOnVirtualCells() && OnGetDisplText && OnRawCompare,
+                  &origins};
   PartitionSortT(ops, Left, Right, Budget);
 }
 

@@ -442,6 +442,9 @@ bool TSortKeyEngine::Read(int c, TColumn& K) {
   K.Text.resize(size_t(FCount));
   K.Flags.resize(size_t(FCount));
   const auto& store = G->Store();
+  // Column 0 with HotmailRowSelect shows a row check box in every row
+  // (a graphic of the grid's, not of the cell).
+  const bool rowBoxes = c == 0 && G->FMouseActions->HotmailRowSelect();
   for (int i = 0; i < FCount; ++i) {
     const int r = FFirst + i;
     const auto* row = store.RowCells(r);
@@ -457,6 +460,7 @@ bool TSortKeyEngine::Read(int c, TColumn& K) {
         }
       }
     }
+    if (rowBoxes) f |= kfCheck;
     K.Text[size_t(i)] = text;
     if (text.isEmpty()) f |= kfEmpty;
     const QString s = QString::fromRawData(text.data(), text.size());
@@ -609,7 +613,8 @@ int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
         K.Image.resize(size_t(FCount));
         for (int i = 0; i < FCount; ++i) K.Image[size_t(i)] = G->CellImageIdx(K.Col, FFirst + i);
       }
-      result = SignOf(K.Image[ia] - K.Image[ib]);
+      // Compared, not subtracted: indexes far apart overflow a difference.
+      result = K.Image[ia] > K.Image[ib] ? 1 : (K.Image[ia] < K.Image[ib] ? -1 : 0);
       break;
     case ssCheckBox:
       if (K.Checked.empty()) {
@@ -788,8 +793,8 @@ TScratchVector<uint64_t> CompositeRanks(const std::vector<TScratchVector<uint64_
 bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int Right, int Budget) {
   // Only where the rows' comparison reads nothing but stored texts and
   // cell graphics, and rows are exchanged whole.
-  if (FSortSettings->SingleColumn() || OnGetFormat || OnCustomCompare || OnRawCompare || OnGetDisplText ||
-      OnGetDisplWideText || FURLShowInText || (FGrouping->ShowGroupCount() && HasNodes()) || !SortKeysAllowed())
+  if (FSortSettings->SingleColumn() || OnGetFormat || OnCustomCompare || OnRawCompare || SortReadsDisplayText() ||
+      !SortKeysAllowed())
     return false;
   if (Left < 0 || Right >= RowCount() || Right - Left < 1) return false;
   TSortKeyEngine engine(this, Left, Right);

@@ -2711,6 +2711,19 @@ class TKitStringGrid : public TBaseGrid,
   // that exhausts it is heap-sorted, which bounds the time on any data.
   void PartitionSortRows(bool Indexed, int ACol, int Index, int Left, int Right, int Budget);
   struct TRowSortOps;
+  // While the rows' own partition runs: where each row's content stood when
+  // the sort began, and the check-box states read then. A box's state may
+  // live outside the row's cells (the row selection of row boxes and of
+  // column 0 with HotmailRowSelect, a check text asked for the row), so the
+  // partition reads the state each row had before anything moved, also for
+  // the pivot's copy in the scratch row, as the sort by keys does.
+  struct TSortRowOrigins;
+  TSortRowOrigins* FSortOrigins = nullptr;
+  bool SortCheckState(int ACol, int ARow);
+  // Whether the texts a sort compares pass through a display hook (an
+  // event, cells supplied by a descendant, links shown in the text, group
+  // counts in node rows).
+  bool SortReadsDisplayText();
   // The sort by keys (grid/dataops/KitGridSortKeys.cpp): without compare,
   // format or display hooks, each row's keys are worked out once (the
   // style's classification, numbers, dates, ranks of the texts) and the same
@@ -2728,6 +2741,10 @@ class TKitStringGrid : public TBaseGrid,
   // changes the texts or the comparison of sorting by overriding a hook
   // (GetFormat, GetDisplText) answers false.
   virtual bool SortKeysAllowed() { return true; }
+  // Set by a descendant whose cells are supplied by its display hook
+  // (GetDisplText): a sort then compares the display texts, and the
+  // pivot's copy holds the display text of each cell.
+  bool FVirtualCells = false;
 
  private:
   // 1 when row A sorts after row B in the running sort.
