@@ -16,25 +16,154 @@
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
 
+namespace {
+
+// The display position that lands at Position when a column moves from F
+// to T (the move rule read backwards).
+int SourceOf(int Position, int F, int T) {
+  if (Position == T) return F;
+  if (F < T && Position >= F && Position < T) return Position + 1;
+  if (F > T && Position > T && Position <= F) return Position - 1;
+  return Position;
+}
+
+int TargetOf(int Position, int F, int T) {
+  if (Position == F) return T;
+  if (F < T && Position > F && Position <= T) return Position - 1;
+  if (F > T && Position >= T && Position < F) return Position + 1;
+  return Position;
+}
+
+// The node or summary graphic of a record, if it holds one.
+TCellGraphic* StructureGraphic(TCellProperties* Rec) {
+  auto* g = Rec != nullptr ? dynamic_cast<TCellGraphic*>(Rec->GraphicObject()) : nullptr;
+  return g != nullptr && (g->CellType() == ctNode || g->CellType() == ctSummary) ? g : nullptr;
+}
+
+// A record that carries the row's place in the node structure: a node or
+// summary graphic, or a node level.
+bool HoldsRowStructure(TObject* Object) {
+  auto* rec = dynamic_cast<TCellProperties*>(Object);
+  return rec != nullptr && (rec->NodeLevel() > 0 || StructureGraphic(rec) != nullptr);
+}
+
+// The two cannot share one place: a node or summary graphic, and a record
+// with a graphic of its own.
+bool StructureCollides(TObject* Structure, TObject* Incoming) {
+  auto* a = dynamic_cast<TCellProperties*>(Structure);
+  auto* b = dynamic_cast<TCellProperties*>(Incoming);
+  if (Incoming == nullptr || StructureGraphic(a) == nullptr) return false;
+  return b == nullptr || b->GraphicObject() != nullptr;
+}
+
+}  // namespace
+
 void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   if (FromIndex == ToIndex) return;
+  const int lo = std::min(FromIndex, ToIndex), hi = std::max(FromIndex, ToIndex);
+  if (lo < 0 || hi >= ColCount()) return;
+  // The rows' node structure (node and summary graphics, node levels) lives
+  // in the records of the node column and of column 0. It belongs to the
+  // rows, not to that column's cells: when the move shifts such a column,
+  // the structure stays where the grid looks for it. Where the column that
+  // lands there holds a graphic of its own in a header or summary row, the
+  // two cannot share the place and nothing moves (the grouping would be
+  // lost).
+  std::vector<int> structureCols;
+  if (HasNodes() || FGroupColumn >= 0) {
+    for (const int c : {FCellNode->NodeColumn(), 0})
+      if (c >= lo && c <= hi && std::find(structureCols.begin(), structureCols.end(), c) == structureCols.end())
+        structureCols.push_back(c);
+  }
   const TValueRestore<bool> enhanced(FEnhRowColMove, true);
   // The arrangement before the first move is the original order.
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   // Merged group header and summary rows are split for the move and merged
-  // again after it.
+  // again after it, from the column each was merged from.
   const bool remerge = FGroupColumn >= 0 && (FGrouping->MergeHeader() || FGrouping->MergeSummary());
-  if (remerge) SplitGroupRows();
-  // With nodes, the node caption stays in the first normal column.
-  if (ToIndex == FixedCols() && HasNodes() && FGroupColumn >= FixedCols()) {
+  std::vector<std::pair<int, int>> merged;  // row, first column of its area
+  if (remerge) {
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (!((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r)))) continue;
+      int start = FixedCols();
+      for (int c = 0; c < ColCount(); ++c) {
+        const TCellProperties* rec = FindCellProperties(c, r);
+        if (rec != nullptr && rec->IsBaseCell() && rec->CellSpanX() > 0) {
+          start = c;
+          break;
+        }
+      }
+      merged.emplace_back(r, start);
+    }
+    SplitGroupRows();
+  }
+  const auto mergeAgain = [&] {
+    for (const auto& [r, start] : merged)
+      if (start < ColCount() - 1) MergeCells(start, r, ColCount() - start, 1);
+  };
+  for (const int c : structureCols) {
+    const int here = DisplToRealCol(c);
+    const int incoming = DisplToRealCol(SourceOf(c, FromIndex, ToIndex));
+    bool collides = false;
+    for (int r = 0; r < RowCount() && !collides; ++r)
+      collides = StructureCollides(GetGridObject(here, r), GetGridObject(incoming, r));
+    for (int i = 0; i < FHiddenRowStore->Count() && !collides; ++i) {
+      TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items();
+      if (cells != nullptr && cells->Count() > std::max(here, incoming))
+        collides = StructureCollides(cells->Objects(here), cells->Objects(incoming));
+    }
+    if (collides) {
+      mergeAgain();
+      return;
+    }
+  }
+  // On a grouped grid the header's caption stays in column 1, where
+  // grouping puts it and its merged area starts, whatever column lands
+  // there.
+  const int caption = 1;
+  const int captionSource = SourceOf(caption, FromIndex, ToIndex);
+  if (FGroupColumn >= 0 && HasNodes() && captionSource != caption && caption < ColCount()) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
       if (!IsNode(r)) continue;
-      SetCellEx(RealColIndex(FromIndex), r, GetCellEx(RealColIndex(ToIndex), r));
-      SetCellEx(RealColIndex(ToIndex), r, QString());
+      SetCellEx(RealColIndex(captionSource), r, GetCellEx(RealColIndex(caption), r));
+      SetCellEx(RealColIndex(caption), r, QString());
     }
   }
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
-  if (remerge) MergeGroupRows();
+  for (const int c : structureCols) {
+    const int here = DisplToRealCol(c);
+    const int away = DisplToRealCol(TargetOf(c, FromIndex, ToIndex));
+    // The structure goes back to its column: the whole record where the
+    // column that came has none there, else the node level and the node or
+    // summary graphic move into that column's record.
+    const auto back = [&](TObject* Away, TObject* Here, auto put) {
+      if (!HoldsRowStructure(Away)) return;
+      auto* from = static_cast<TCellProperties*>(Away);
+      if (Here == nullptr) {
+        put(here, Away);
+        put(away, nullptr);
+        from->SetOwnerCol(here);
+        return;
+      }
+      auto* to = dynamic_cast<TCellProperties*>(Here);
+      if (to == nullptr) return;
+      to->SetNodeLevel(from->NodeLevel());
+      from->SetNodeLevel(0);
+      if (StructureGraphic(from) != nullptr) {
+        bool owned = false;
+        TObject* g = from->ExtractGraphicObject(owned);
+        to->SetGraphicObject(g, owned);
+      }
+    };
+    for (int r = 0; r < RowCount(); ++r)
+      back(GetGridObject(away, r), GetGridObject(here, r), [&](int Col, TObject* O) { Store().SetObject(Col, r, O); });
+    for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
+      TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items();
+      if (cells == nullptr || cells->Count() <= std::max(here, away)) continue;
+      back(cells->Objects(away), cells->Objects(here), [&](int Col, TObject* O) { cells->SetObjects(Col, O); });
+    }
+  }
+  mergeAgain();
 }
 
 void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {

@@ -193,10 +193,12 @@ TEST(GridGroup, MovingAColumnKeepsTheMergedGroupRowsWhole) {
     g->Group(2);
     g->MoveColumn(from, to);
     EXPECT_EQ(gridtest::MergeFault(*g), QString());
+    // Merged again where grouping merged them: from column 1 (where the
+    // caption is) to the last column.
     for (const int row : {1, 3, 4, 6}) {
-      EXPECT_TRUE(g->IsMergedCell(g->FixedCols(), row)) << row;
+      EXPECT_TRUE(g->IsMergedCell(1, row)) << row;
       const TPoint base = g->BaseCell(g->ColCount() - 1, row);
-      EXPECT_EQ(QPoint(base.X, base.Y), QPoint(g->FixedCols(), row)) << "the row's merge reaches the last column " << row;
+      EXPECT_EQ(QPoint(base.X, base.Y), QPoint(1, row)) << "the row's merge reaches the last column " << row;
     }
   }
 }

@@ -400,3 +400,127 @@ TEST(GridRowMove, SynchronisedGridsMoveOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grouped grid with merged header and summary rows: columns 1..4 hold
+// name, group value, amount and note, column 0 a row label (fixed or not).
+std::unique_ptr<TKitStringGrid> GroupedMergedGrid(int FixedCols) {
+  auto g = gridtest::NewGrid();
+  g->SetColCount(5);
+  g->SetRowCount(6);
+  g->SetFixedRows(1);
+  g->SetFixedCols(FixedCols);
+  const QStringList rows[] = {{u"x1"_qs, u"A"_qs, u"1"_qs, u"p"_qs},
+                              {u"x2"_qs, u"B"_qs, u"2"_qs, u"q"_qs},
+                              {u"x3"_qs, u"A"_qs, u"3"_qs, u"r"_qs},
+                              {u"x4"_qs, u"C"_qs, u"4"_qs, u"s"_qs},
+                              {u"x5"_qs, u"B"_qs, u"5"_qs, u"t"_qs}};
+  for (int c = 0; c < 5; ++c) g->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+  for (int r = 1; r <= 5; ++r) {
+    g->SetCells(0, r, QStringLiteral("L%1").arg(r));
+    for (int c = 0; c < 4; ++c) g->SetCells(c + 1, r, rows[r - 1][c]);
+  }
+  g->Grouping()->SetSummary(true);
+  g->Grouping()->SetMergeHeader(true);
+  g->Grouping()->SetMergeSummary(true);
+  g->Group(2);
+  return g;
+}
+
+// What a grouped grid shows, row by row: "+" for a header, "=" for a
+// summary row, then the texts of every column.
+QStringList GroupedLayout(TKitStringGrid& g) {
+  QStringList out;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < g.ColCount(); ++c) cells << g.GridCells(c, r);
+    out << (g.IsNode(r) ? u"+"_qs : g.IsSummary(r) ? u"="_qs : QString()) + cells.join(u'|');
+  }
+  return out;
+}
+
+// Every header and summary row merged whole from column 1 (where grouping
+// merges them) to the last column, every other row without merged cells.
+QString MergedRowsFault(TKitStringGrid& g) {
+  const QString areas = gridtest::MergeFault(g);
+  if (!areas.isEmpty()) return areas;
+  for (int r = g.FixedRows(); r < g.RowCount(); ++r) {
+    const bool group = g.IsNode(r) || g.IsSummary(r);
+    for (int c = 0; c < g.ColCount(); ++c) {
+      const TPoint base = g.BaseCell(c, r);
+      const TPoint want = group && c >= 1 ? TPoint(1, r) : TPoint(c, r);
+      if (base != want)
+        return QStringLiteral("row %1 (%2), column %3: base %4,%5")
+            .arg(r)
+            .arg(g.IsNode(r) ? u"header"_qs : g.IsSummary(r) ? u"summary"_qs : u"data"_qs)
+            .arg(c)
+            .arg(base.X)
+            .arg(base.Y);
+    }
+  }
+  return QString();
+}
+
+}  // namespace
+
+// Moving a column on a grouped grid with merged header and summary rows,
+// every pair of positions (moves to and from column 0, where the node and
+// summary graphics are, included), with column 0 fixed and not: the header
+// and summary rows stay headers and summaries, merged whole from column 1;
+// every header keeps its caption in column 1; every data row's texts move
+// as the move rule says; ungrouping gives back every row.
+TEST(GridColumnMove, GroupedGridKeepsItsMergedRowsForEveryMove) {
+  for (const auto& [fixedCols, contracted] : std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {0, true}, {1, true}}) {
+    auto probe = GroupedMergedGrid(fixedCols);
+    const int cols = probe->ColCount();
+    const QStringList before = GroupedLayout(*probe);
+    for (int from = 0; from < cols; ++from)
+      for (int to = 0; to < cols; ++to) {
+        if (from == to) continue;
+        SCOPED_TRACE(QStringLiteral("fixed columns %1, move %2 -> %3%4")
+                         .arg(fixedCols)
+                         .arg(from)
+                         .arg(to)
+                         .arg(contracted ? u", first group contracted"_qs : QString())
+                         .toStdString());
+        auto g = GroupedMergedGrid(fixedCols);
+        // A contracted group's rows wait hidden and move with the rest.
+        if (contracted) g->ContractNode(1);
+        g->MoveColumn(from, to);
+        if (contracted) {
+          EXPECT_TRUE(g->NodeState(1)) << "still contracted";
+          g->ExpandNode(1);
+        }
+        EXPECT_EQ(MergedRowsFault(*g), QString());
+        const QStringList after = GroupedLayout(*g);
+        ASSERT_EQ(after.size(), before.size());
+        for (int r = 0; r < before.size(); ++r) {
+          const bool header = before[r].startsWith(u'+'), summary = before[r].startsWith(u'=');
+          EXPECT_EQ(g->IsNode(r), header) << "row " << r;
+          EXPECT_EQ(g->IsSummary(r), summary) << "row " << r;
+          QStringList was = before[r].mid(header || summary ? 1 : 0).split(u'|');
+          const QStringList now = after[r].mid(header || summary ? 1 : 0).split(u'|');
+          if (header) {
+            EXPECT_EQ(now.value(1), was.value(1)) << "the caption of header row " << r;
+            continue;
+          }
+          const QString moved = was.takeAt(from);
+          was.insert(to, moved);
+          EXPECT_EQ(now, was) << "row " << r;
+        }
+        g->UnGroup();
+        QStringList rows;
+        for (int r = 1; r < g->RowCount(); ++r) {
+          QStringList cells;
+          for (int c = 0; c < g->ColCount(); ++c) cells << g->Cells(c, r);
+          cells.sort();
+          rows << cells.join(u',');
+        }
+        rows.sort();
+        EXPECT_EQ(rows, (QStringList{u"1,A,L1,p,x1"_qs, u"2,B,L2,q,x2"_qs, u"3,A,L3,r,x3"_qs, u"4,C,L4,s,x4"_qs,
+                                     u"5,B,L5,t,x5"_qs}))
+            << "every row back after ungrouping";
+      }
+  }
+}
