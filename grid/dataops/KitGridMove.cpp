@@ -136,6 +136,8 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (controlsMoved) CellControlsUpdate(false);
 
   TDrawGrid::ColumnMoved(FromIndex, ToIndex);
+  // The floating footer shows the columns' footer cells in their new order.
+  if (FFloatingFooter->Visible()) UpdateFooter();
 
   // A synchronised grid moves its column too (not back again).
   auto* partner = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid());

@@ -524,3 +524,42 @@ TEST(GridColumnMove, GroupedGridKeepsItsMergedRowsForEveryMove) {
       }
   }
 }
+
+namespace {
+
+// A footer panel that counts the requests to repaint it.
+class TCountingFooterPanel : public TFooterPanel {
+ public:
+  using TFooterPanel::TFooterPanel;
+  void Invalidate() override {
+    ++Repaints;
+    TFooterPanel::Invalidate();
+  }
+  int Repaints = 0;
+};
+
+class TCountingFooterGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  TFooterPanel* CreateFooterPanel() override { return new TCountingFooterPanel(this); }  // owned by the grid
+  TCountingFooterPanel* Panel() { return static_cast<TCountingFooterPanel*>(FooterPanel()); }
+};
+
+}  // namespace
+
+// The floating footer shows one cell per column: a column move repaints it
+// when it is shown, and not when it is hidden.
+TEST(GridColumnMove, AShownFloatingFooterIsRepaintedAfterAColumnMove) {
+  for (const bool shown : {true, false}) {
+    auto g = CreateUnique<TCountingFooterGrid>(nullptr);
+    g->SetColCount(5);
+    g->SetRowCount(6);
+    g->FloatingFooter()->SetVisible(shown);
+    const int before = g->Panel()->Repaints;
+    g->MoveColumn(1, 3);
+    if (shown)
+      EXPECT_GT(g->Panel()->Repaints, before) << "shown footer";
+    else
+      EXPECT_EQ(g->Panel()->Repaints, before) << "hidden footer";
+  }
+}
