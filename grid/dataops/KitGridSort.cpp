@@ -472,6 +472,15 @@ void TKitStringGrid::QSort() {
   const int column = FSortSettings->Column();
   // A column the grid does not have sorts nothing.
   if (column < 0 || column >= TotalColCount()) return;
+  // With nodes (a grouped grid) the rows are sorted inside their nodes, as
+  // a header click sorts them: sorting the header and summary rows among
+  // the data would put rows under another group's header, and a contracted
+  // node's rows would come back under another node.
+  if (HasNodes()) {
+    FSortIndexes->Clear();
+    QSortGroupRows(false);
+    return;
+  }
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
   FSortIndexes->Clear();
   const bool moveRow = FNavigation->MoveRowOnSort();
@@ -497,6 +506,11 @@ void TKitStringGrid::QSort() {
 
 void TKitStringGrid::QSortIndexed() {
   if (FSortIndexes->Count() == 0) throw EKitGridError(QStringLiteral("No indexes specified for indexed sort"));
+  // Inside the nodes, as QSort.
+  if (HasNodes()) {
+    QSortGroupRows(true);
+    return;
+  }
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
   const bool moveRow = FNavigation->MoveRowOnSort();
   TSortRun run(this, true);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -483,6 +484,59 @@ TEST(GridSortGroup, SortsTheChildrenOfTheDeepestExpandedNodes) {
   g->SortIndexes()->AddIndex(1, false);
   g->QSortGroupIndexed();
   EXPECT_EQ(DataColumn(*g, 0), (QStringList{"N1", "c", "b", "a", "N2", "z", "y", "x"}));
+}
+
+// A sort through the calls (Sort, QSort, SortByColumn, QSortIndexed, the
+// settings text) on a grouped grid, one group contracted: the rows are
+// sorted inside their groups; header and summary rows stay; the contracted
+// group's rows come back under their own header; ungrouping gives every row
+// its own group value back.
+TEST(GridSortGroup, SortingAGroupedGridThroughTheCallsKeepsEveryRowInItsGroup) {
+  const std::vector<std::function<void(TKitStringGrid&)>> sorts = {
+      [](TKitStringGrid& g) { g.Sort(1, sdDescending); },
+      [](TKitStringGrid& g) {
+        g.SortSettings()->SetColumn(1);
+        g.SortSettings()->SetDirection(sdDescending);
+        g.QSort();
+      },
+      [](TKitStringGrid& g) {
+        g.SortSettings()->SetDirection(sdDescending);
+        g.SortByColumn(1);
+      },
+      [](TKitStringGrid& g) {
+        g.SortIndexes()->Clear();
+        g.SortIndexes()->AddIndex(1, false);
+        g.QSortIndexed();
+      },
+      [](TKitStringGrid& g) { g.SortSettings()->LoadFromString(u"d1"_qs); },
+  };
+  int n = 0;
+  for (const auto& sort : sorts) {
+    SCOPED_TRACE(n++);
+    // Names, group values, amounts.
+    auto g = GridOf({{"a1", "b1", "a2", "c1", "b2", "a3", "c2", "b3"},
+                     {"A", "B", "A", "C", "B", "A", "C", "B"},
+                     {"10", "20", "30", "40", "50", "60", "70", "80"}});
+    g->Grouping()->SetSummary(true);
+    g->Group(1);
+    // Rows now: header A, a1 a2 a3, summary, header B, b1 b2 b3, summary,
+    // header C, c1 c2, summary; column 1 holds the captions and amounts.
+    ASSERT_TRUE(g->IsNode(6));
+    g->ContractNode(6);  // group B
+    sort(*g);
+    EXPECT_EQ(DataColumn(*g, 0), (QStringList{"", "a3", "a2", "a1", "", "", "", "", "c2", "c1", ""}));
+    EXPECT_EQ(DataColumn(*g, 1), (QStringList{"A", "60", "30", "10", "", "B", "", "C", "70", "40", ""}));
+    EXPECT_TRUE(g->IsNode(1));
+    EXPECT_TRUE(g->IsSummary(5));
+    EXPECT_TRUE(g->IsNode(6));
+    EXPECT_TRUE(g->IsSummary(7));
+    EXPECT_TRUE(g->IsNode(8));
+    g->ExpandNode(6);
+    EXPECT_EQ(DataColumn(*g, 0).mid(5, 4), (QStringList{"", "b1", "b2", "b3"})) << "contracted: not sorted";
+    g->UnGroup();
+    for (int r = 1; r < g->RowCount(); ++r)
+      EXPECT_EQ(g->Cells(1, r).toUpper(), g->Cells(0, r).left(1).toUpper()) << "row " << r << " " << g->Cells(0, r).toStdString();
+  }
 }
 
 // ---------------------------------------------------------------------------
