@@ -465,7 +465,11 @@ void TKitStringGrid::QuickSortIndexed(int Left, int Right) {
 
 void TKitStringGrid::InitSortXRef() {
   FSortRowXRef->Clear();
-  for (int r = 0; r < RowCount(); ++r) FSortRowXRef->Add(r);
+  FSortXRefReals.clear();
+  for (int r = 0; r < RowCount(); ++r) {
+    FSortRowXRef->Add(r);
+    FSortXRefReals.push_back(RealRowIndex(r));
+  }
 }
 
 void TKitStringGrid::QSort() {
@@ -579,7 +583,33 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
 void TKitStringGrid::QUnSort() {
   if (FSortRowXRef->Count() == 0 || HasNodes()) return;
   FUnSortRowXRef->Clear();
-  for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
+  // The cross-reference counts display rows as they were shown when it was
+  // made. Rows hidden or shown since (a filter, a narrow-down) keep their
+  // real places, so each shown row is given the real row its content stood
+  // at then, and the shown rows are put in that order (rows the
+  // cross-reference does not know keep their own real row as key).
+  const int known = std::min(FSortRowXRef->Count(), int(FSortXRefReals.size()));
+  bool reshown = false;
+  for (int d = 0; d < std::min(RowCount(), known) && !reshown; ++d)
+    reshown = RealRowIndex(d) != FSortXRefReals[size_t(d)];
+  int unsortRows = std::min(RowCount(), FSortRowXRef->Count());
+  if (reshown) {
+    std::vector<int> origin(size_t(TotalRowCount()), -1);
+    for (int i = 0; i < known; ++i) {
+      const int was = FSortRowXRef->Items(i);
+      const int real = FSortXRefReals[size_t(i)];
+      if (was >= 0 && was < known && real >= 0 && real < int(origin.size()))
+        origin[size_t(real)] = FSortXRefReals[size_t(was)];
+    }
+    for (int d = 0; d < RowCount(); ++d) {
+      const int real = RealRowIndex(d);
+      FUnSortRowXRef->Add(real >= 0 && real < int(origin.size()) && origin[size_t(real)] >= 0 ? origin[size_t(real)]
+                                                                                              : real);
+    }
+    unsortRows = RowCount();
+  } else {
+    for (int i = 0; i < FSortRowXRef->Count(); ++i) FUnSortRowXRef->Add(FSortRowXRef->Items(i));
+  }
   std::vector<std::pair<QString, TObject*>> column0;
   const bool keepColumn0 = FSortSettings->NormalCellsOnly() && RawFixedCols() > 0;
   if (keepColumn0)
@@ -588,7 +618,10 @@ void TKitStringGrid::QUnSort() {
     kitgridops::TUpdateGuard update(this);
     // Rows added since the last sort have no entry: only the rows the
     // cross-reference covers go back to their places.
-    QuickSortUnSort(0, std::min(RowCount(), FUnSortRowXRef->Count()) - 1);
+    QuickSortUnSort(0, std::min(unsortRows, FUnSortRowXRef->Count()) - 1);
+    // The shown rows stand in their first order: the cross-reference starts
+    // again from them.
+    if (reshown) InitSortXRef();
     if (FSortSettings->IndexShow()) FSortIndexes->Clear();
     if (keepColumn0)
       for (int r = 0; r < int(column0.size()) && r < RowCount(); ++r)

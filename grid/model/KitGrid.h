@@ -2719,6 +2719,10 @@ class TKitStringGrid : public TBaseGrid,
   // the pivot's copy in the scratch row, as the sort by keys does.
   struct TSortRowOrigins;
   TSortRowOrigins* FSortOrigins = nullptr;
+  // The real row of each display row when the sort cross-reference was
+  // made: QUnSort reads the cross-reference through it when hidden rows
+  // have changed which rows are shown since.
+  std::vector<int> FSortXRefReals;
   bool SortCheckState(int ACol, int ARow);
   // Whether the texts a sort compares pass through a display hook (an
   // event, cells supplied by a descendant, links shown in the text, group

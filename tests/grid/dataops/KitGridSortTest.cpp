@@ -448,6 +448,43 @@ TEST(GridUnSort, TwoSortsThenUnSortGivesTheFirstOrderBack) {
   for (int r = 0; r < g->RowCount(); ++r) EXPECT_EQ(g->SortRowXRef()->Items(r), r);
 }
 
+// Rows hidden or shown between the sort and the unsort (a filter, a
+// narrow-down, hidden rows) keep their real places: the shown rows come
+// back in their first order, and every row is there once.
+TEST(GridUnSort, RowsHiddenOrShownSinceTheSortComeBackInTheirFirstOrder) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> HiddenBefore;  // real rows hidden before the sort
+    std::vector<int> HiddenAfter;   // real rows hidden after it
+    bool ShowAllAfter;
+  };
+  const TCase cases[] = {
+      {"hidden after the sort", {}, {2, 5}, false},
+      {"hidden before, shown after", {3}, {}, true},
+      {"hidden before, others after", {1}, {4, 6}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QStringList first{"f", "c", "a", "e", "b", "d", "g"};
+    auto g = GridOf({first, {"6", "3", "1", "5", "2", "4", "7"}});
+    for (int r : c.HiddenBefore) g->HideRow(r);
+    g->Sort(1, sdDescending);
+    if (c.ShowAllAfter) g->UnHideRowsAll();
+    for (int r : c.HiddenAfter) g->HideRow(r);
+    g->QUnSort();
+    // The shown rows in their first relative order.
+    QStringList shown = DataColumn(*g, 0);
+    QStringList want;
+    for (const QString& t : first)
+      if (shown.contains(t)) want << t;
+    EXPECT_EQ(shown, want);
+    g->UnHideRowsAll();
+    QStringList all = DataColumn(*g, 0);
+    all.sort();
+    EXPECT_EQ(all, (QStringList{"a", "b", "c", "d", "e", "f", "g"}));
+  }
+}
+
 TEST(GridUnSort, NothingWithNodesOrWithoutASort) {
   auto g = GridOf({{"b", "a"}});
   g->QUnSort();
