@@ -459,11 +459,11 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
                           FDropSelection.Bottom + dd->FDeltaY};
     if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
       if (FMouseActions->DisjunctRowSelect()) {
-        // The picked rows: the selection is kept by real row, the removal
-        // takes display rows.
+        // The picked rows, read through the pick list's own index of each
+        // shown row; the removal takes display rows.
         TIntList rows(-1, -1);
         for (int r = FixedRows(); r < RowCount(); ++r)
-          if (GetRowSelect(DisplToRealRow(r))) rows.Add(r);
+          if (DisplayRowSelected(r)) rows.Add(r);
         ClearRowSelect();
         RemoveRowList(&rows);
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
@@ -476,7 +476,7 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       SetSaveHiddenCells(true);
       try {
         for (int r = FixedRows(); r < RowCount(); ++r)
-          if (GetRowSelect(DisplToRealRow(r))) ClearRect(0, r, ColCount() - 1, r);
+          if (DisplayRowSelected(r)) ClearRect(0, r, ColCount() - 1, r);
       } catch (...) {
         SetSaveHiddenCells(saveHidden);
         throw;
