@@ -478,30 +478,30 @@ TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
   };
   for (bool persistent : {false, true})
     for (bool cells : {false, true})
-    for (const TCase& c : cases) {
-      SCOPED_TRACE(QStringLiteral("%1, %2, %3")
-                       .arg(c.Name, cells ? "grid cells" : "text", persistent ? "persistent" : "by display row")
-                       .toStdString());
-      auto g = MakeGrid(0);
-      g->Navigation()->SetAllowFmtClipboard(cells);
-      g->SetOptions(g->Options() + TGridOptions{goRowSelect});
-      g->MouseActions()->SetDisjunctRowSelect(true);
-      g->MouseActions()->SetRowSelectPersistent(persistent);
-      g->DragDropSettings()->SetOleDropSource(true);
-      g->DragDropSettings()->SetOleRemoveRows(c.Remove);
-      g->DragDropSettings()->SetOleInsertRows(true);
-      g->DragDropSettings()->SetOleEntireRows(true);
-      for (int r : c.Hidden) g->HideRow(r);
-      for (int r : c.Picked) g->SelectRows(g->RealToDisplRow(r), 1);
-      const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
-      g->SetSelection(TGridRect{0, top, 3, bottom});
-      DragTo(*g, 0, c.DropRow);
-      EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
-      g->UnHideRowsAll();
-      QStringList after;
-      for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
-      EXPECT_EQ(after.join(' '), QString::fromLatin1(c.After));
-    }
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                         .arg(c.Name, cells ? "grid cells" : "text", persistent ? "persistent" : "by display row")
+                         .toStdString());
+        auto g = MakeGrid(0);
+        g->Navigation()->SetAllowFmtClipboard(cells);
+        g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+        g->MouseActions()->SetDisjunctRowSelect(true);
+        g->MouseActions()->SetRowSelectPersistent(persistent);
+        g->DragDropSettings()->SetOleDropSource(true);
+        g->DragDropSettings()->SetOleRemoveRows(c.Remove);
+        g->DragDropSettings()->SetOleInsertRows(true);
+        g->DragDropSettings()->SetOleEntireRows(true);
+        for (int r : c.Hidden) g->HideRow(r);
+        for (int r : c.Picked) g->SelectRows(g->RealToDisplRow(r), 1);
+        const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
+        g->SetSelection(TGridRect{0, top, 3, bottom});
+        DragTo(*g, 0, c.DropRow);
+        EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
+        g->UnHideRowsAll();
+        QStringList after;
+        for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
+        EXPECT_EQ(after.join(' '), QString::fromLatin1(c.After));
+      }
 }
 
 // A move that empties the dragged cells empties the cells that were shown
@@ -602,8 +602,52 @@ TEST_F(GridDragDrop, DroppedCellsLandWhereAPasteOfThemLands) {
         EXPECT_EQ(allCells(*target), allCells(*pasted));
         // The hidden cells of the target kept their texts.
         for (int c : tc.TargetHidden)
-          for (int r = 1; r < 6; ++r) EXPECT_EQ(target->AllCells(c, r), QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+          for (int r = 1; r < 6; ++r)
+            EXPECT_EQ(target->AllCells(c, r), QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
       }
+}
+
+// A grid that takes no pasted text (no editing, no AllowClipboardAlways)
+// refuses dropped text: no empty rows are inserted and a move keeps the
+// dragged rows where they were.
+TEST_F(GridDragDrop, ATextDropOnAGridThatTakesNoTextMovesNothing) {
+  for (bool sameGrid : {true, false}) {
+    SCOPED_TRACE(sameGrid ? "within the grid" : "onto another grid");
+    auto g = MakeGrid(0);
+    auto other = MakeGrid(450);
+    TKitStringGrid& target = sameGrid ? *g : *other;
+    for (TKitStringGrid* each : {g.get(), other.get()}) {
+      each->SetOptions(each->Options() - TGridOptions{goEditing} + TGridOptions{goRowSelect});
+      each->DragDropSettings()->SetOleDropSource(true);
+      each->DragDropSettings()->SetOleRemoveRows(true);
+      each->DragDropSettings()->SetOleInsertRows(true);
+      each->DragDropSettings()->SetOleEntireRows(true);
+    }
+    g->SetSelection(TGridRect{0, 4, 3, 4});
+    DragTo(target, 0, 1);
+    g->StartOleDrag(0, 4);
+    EXPECT_EQ(gridtest::ColumnTexts(*g, 0), (QStringList{"", "a1", "a2", "a3", "a4", "a5"}));
+    EXPECT_EQ(gridtest::ColumnTexts(*other, 0), (QStringList{"", "a1", "a2", "a3", "a4", "a5"}));
+  }
+}
+
+// Entire rows dragged as text in a grid with a fixed column land in their
+// own columns: the text carries the whole rows, as the drop of entire rows
+// starts at column 0.
+TEST_F(GridDragDrop, EntireRowsDraggedAsTextKeepTheirColumns) {
+  auto g = MakeGrid(0);
+  g->SetFixedCols(1);
+  g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+  g->DragDropSettings()->SetOleDropSource(true);
+  g->DragDropSettings()->SetOleRemoveRows(true);
+  g->DragDropSettings()->SetOleInsertRows(true);
+  g->DragDropSettings()->SetOleEntireRows(true);
+  g->SetSelection(TGridRect{1, 4, 3, 4});
+  DragTo(*g, 1, 1);
+  EXPECT_EQ(g->StartOleDrag(1, 4), DRAGDROP_S_DROP);
+  ASSERT_EQ(g->RowCount(), 6);
+  EXPECT_EQ(gridtest::RowTexts(*g, 1), (QStringList{"", "b4", "c4", "d4"}));
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 1), (QStringList{"", "b4", "b1", "b2", "b3", "b5"}));
 }
 
 TEST_F(GridDragDrop, CancelledDragFiresNoStopAndKeepsTheSource) {
