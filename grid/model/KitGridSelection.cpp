@@ -77,8 +77,7 @@ bool TKitStringGrid::DisplayRowSelected(int DisplayRow) {
 
 bool TKitStringGrid::RealRowSelected(int RealRow) {
   if (RealRow < 0 || RealRow >= TotalRowCount()) return false;
-  if (IsHiddenRow(RealRow))
-    return FMouseActions->DisjunctRowSelect() && RowSelectByRealRow() && GetRowSelect(RealRow);
+  if (IsHiddenRow(RealRow)) return FMouseActions->DisjunctRowSelect() && RowSelectByRealRow() && GetRowSelect(RealRow);
   return DisplayRowSelected(RealToDisplRow(RealRow));
 }
 

@@ -77,9 +77,9 @@ TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsAndRemovalsWithHiddenRows) 
   // Rows r0 (fixed) .. r9; r2 and r5 hidden; r4 and r7 picked.
   const auto at = [](TKitStringGrid& g, const char* Text) { return ShownRowOf(g, QString::fromLatin1(Text)); };
   const std::vector<TPickCase> cases = {
-      {"InsertRows above a picked row", [&](TKitStringGrid& g) { g.InsertRows(at(g, "r3"), 1, true); },
-       {"r4", "r7"}},
-      {"InsertRows just above a picked row", [&](TKitStringGrid& g) { g.InsertRows(at(g, "r4"), 2, true); },
+      {"InsertRows above a picked row", [&](TKitStringGrid& g) { g.InsertRows(at(g, "r3"), 1, true); }, {"r4", "r7"}},
+      {"InsertRows just above a picked row",
+       [&](TKitStringGrid& g) { g.InsertRows(at(g, "r4"), 2, true); },
        {"r4", "r7"}},
       {"AddRow", [](TKitStringGrid& g) { g.AddRow(); }, {"r4", "r7"}},
       {"RemoveRows above", [&](TKitStringGrid& g) { g.RemoveRows(at(g, "r3"), 1); }, {"r4", "r7"}},
@@ -98,8 +98,8 @@ TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsAndRemovalsWithHiddenRows) 
   };
   for (bool persistent : {false, true})
     for (const TPickCase& tc : cases) {
-      SCOPED_TRACE(QStringLiteral("%1, %2").arg(tc.Name, persistent ? "kept by real row" : "kept by display row")
-                       .toStdString());
+      SCOPED_TRACE(
+          QStringLiteral("%1, %2").arg(tc.Name, persistent ? "kept by real row" : "kept by display row").toStdString());
       auto g = NamedRows(10);
       g->MouseActions()->SetDisjunctRowSelect(true);
       g->MouseActions()->SetRowSelectPersistent(persistent);
