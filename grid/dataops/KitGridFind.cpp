@@ -367,7 +367,9 @@ int TKitStringGrid::FindMultiNext() {
 }
 
 int TKitStringGrid::Search(const QString& S) {
-  int col = FixedCols();
+  // The lookup column is a real column: the sort column and the sort
+  // index's columns are, the first shown data column is converted.
+  int col = FixedCols() < ColCount() ? RealColIndex(FixedCols()) : -1;
   if (SortSettings()->Show()) {
     if (SortSettings()->IndexShow())
       col = SortIndexes()->Count() > 0 ? SortIndexes()->SortColumns(0) : FixedCols();

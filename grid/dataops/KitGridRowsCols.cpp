@@ -21,6 +21,26 @@ using kitgridops::TValueRestore;
 // ---------------------------------------------------------------------------
 // Bookkeeping of rows entering and leaving the grid
 
+namespace {
+
+// The real rows of the hidden-row records, ascending.
+std::vector<int> HiddenRealRows(TCollection* HiddenRowStore) {
+  std::vector<int> rows;
+  rows.reserve(size_t(HiddenRowStore->Count()));
+  for (int i = 0; i < HiddenRowStore->Count(); ++i)
+    rows.push_back(static_cast<TGridItem*>(HiddenRowStore->Items(i))->Idx());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// The display row of a shown real row, counted from the hidden-row records
+// as they stand (before they are renumbered for the change at hand).
+int DisplayRowOf(const std::vector<int>& HiddenRows, int RealRow) {
+  return RealRow - int(std::lower_bound(HiddenRows.begin(), HiddenRows.end(), RealRow) - HiddenRows.begin());
+}
+
+}  // namespace
+
 void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Controls) {
   if (RealRows.empty()) return;
   auto below = [&](int v) { return int(std::lower_bound(RealRows.begin(), RealRows.end(), v) - RealRows.begin()); };
@@ -33,19 +53,29 @@ void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Cont
     if (int(kept.size()) != list->Count()) kitgridops::RewriteIntList(list, kept);
   }
   {
+    // The pick list (and the list of picked rows) by its own index: real
+    // rows when it is kept by real row, else the display rows the removed
+    // rows had.
+    std::vector<int> pickRows = RealRows;
+    if (!RowSelectByRealRow()) {
+      const std::vector<int> hidden = HiddenRealRows(FHiddenRowStore.get());
+      for (int& r : pickRows) r = DisplayRowOf(hidden, r);
+    }
+    auto pickBelow = [&](int v) {
+      return int(std::lower_bound(pickRows.begin(), pickRows.end(), v) - pickRows.begin());
+    };
+    auto pickGone = [&](int v) { return std::binary_search(pickRows.begin(), pickRows.end(), v); };
     std::vector<void*> kept;
     for (int i = 0; i < FRowSelect->Count(); ++i)
-      if (!gone(i)) kept.push_back(FRowSelect->Items(i));
+      if (!pickGone(i)) kept.push_back(FRowSelect->Items(i));
     if (int(kept.size()) != FRowSelect->Count()) {
       FRowSelect->SetCount(int(kept.size()));
       for (size_t i = 0; i < kept.size(); ++i) FRowSelect->SetItems(int(i), kept[i]);
     }
-  }
-  {
     std::vector<int> values;
     for (int i = 0; i < FSelectedRows->Count(); ++i) {
       const int v = FSelectedRows->Items(i);
-      if (!gone(v)) values.push_back(v - below(v));
+      if (!pickGone(v)) values.push_back(v - pickBelow(v));
     }
     kitgridops::RewriteIntList(FSelectedRows.get(), values);
   }
@@ -72,10 +102,13 @@ void TKitStringGrid::RealRowsInserted(int RealAt, int Count, bool Controls) {
   for (TIntList* list : {FModifiedRows.get(), FEnabledRows.get()})
     if (RealAt >= 0 && RealAt < list->Count())
       for (int i = 0; i < Count; ++i) list->Insert(RealAt, 0);
-  if (RealAt >= 0 && RealAt < FRowSelect->Count())
-    for (int i = 0; i < Count; ++i) FRowSelect->Insert(RealAt, nullptr);
+  // The pick list by its own index: the real place, or the display row the
+  // new rows take.
+  const int pickAt = RowSelectByRealRow() ? RealAt : DisplayRowOf(HiddenRealRows(FHiddenRowStore.get()), RealAt);
+  if (pickAt >= 0 && pickAt < FRowSelect->Count())
+    for (int i = 0; i < Count; ++i) FRowSelect->Insert(pickAt, nullptr);
   for (int i = 0; i < FSelectedRows->Count(); ++i)
-    if (FSelectedRows->Items(i) >= RealAt) FSelectedRows->SetItems(i, FSelectedRows->Items(i) + Count);
+    if (FSelectedRows->Items(i) >= pickAt) FSelectedRows->SetItems(i, FSelectedRows->Items(i) + Count);
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Items(i));
     if (item->Idx() >= RealAt) item->SetIdx(item->Idx() + Count);
@@ -103,6 +136,16 @@ void TKitStringGrid::RemoveDisplayRows(const std::vector<int>& Rows) {
   std::vector<int> reals;
   reals.reserve(Rows.size());
   for (int d : Rows) reals.push_back(DisplToRealRow(d));
+  // The current row that the removal moves picks no row: the disjunct row
+  // selection is off while the rows go (the picks themselves follow their
+  // rows).
+  struct TDisjunctBack {
+    TMouseActions* Actions;
+    bool On;
+    ~TDisjunctBack() { Actions->SetDisjunctRowSelectDirect(On); }
+  } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect()};
+  const bool disjunct = disjunctBack.On;
+  FMouseActions->SetDisjunctRowSelectDirect(false);
   TUpdateGuard update(this);
   for (int d : Rows) FreeRowObjects(d);
   const int row = Row();
@@ -112,7 +155,9 @@ void TKitStringGrid::RemoveDisplayRows(const std::vector<int>& Rows) {
   RealRowsRemoved(reals);
   FMaxRowCount = std::max(FMaxRowCount - int(Rows.size()), RowCount());
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
-  RestoreCurrentRow(row, topRow);
+  // Under the disjunct row selection the remembered row is not made current
+  // again; a current row past the end still moves to the last row.
+  RestoreCurrentRow(disjunct ? Row() : row, topRow);
   if (FControlList->Count() > 0) CellControlsUpdate(false);
 }
 
@@ -163,6 +208,9 @@ void TKitStringGrid::ClearRows(int RowIndex, int RCount) {
 
 void TKitStringGrid::ClearCols(int ColIndex, int CCount) {
   if (RowCount() == 0 || ColCount() == 0 || CCount <= 0) return;
+  // Whole columns are real columns, hidden ones included, whatever
+  // SaveHiddenCells says (as RemoveCols, MergeCols and HideColumn take them).
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
   ClearRect(ColIndex, 0, ColIndex + CCount - 1, RowCount() - 1);
 }
 
@@ -174,6 +222,7 @@ void TKitStringGrid::ClearNormalRows(int RowIndex, int RCount) {
 
 void TKitStringGrid::ClearNormalCols(int ColIndex, int CCount) {
   if (RowCount() == 0 || ColCount() == 0 || CCount <= 0) return;
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearCols
   ClearRect(ColIndex, FixedRows(), ColIndex + CCount - 1, RowCount() - FFixedFooters - 1);
 }
 
@@ -266,8 +315,9 @@ void TKitStringGrid::ClearSelection() {
     ~TRestore() { Flag = Value; }
   } restore{FSaveHiddenCells, saveHidden};
   if (FMouseActions->DisjunctColSelect()) {
-    for (int c = FixedCols(); c < ColCount(); ++c)
-      if (GetColSelect(c)) ClearCols(c, 1);
+    // The column picks are kept by display column; ClearCols takes real ones.
+    for (int displayCol = FixedCols(); displayCol < ColCount(); ++displayCol)
+      if (GetColSelect(displayCol)) ClearCols(DisplToRealCol(displayCol), 1);
     return;
   }
   const TGridRect s = GetSelection();
@@ -487,9 +537,7 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   if (CCount <= 0) return;
   TUpdateGuard update(this);
   {
-    // ColIndex is a real column: the clearing rule must not map it as a
-    // display column.
-    const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
+    // ColIndex is a real column, as ClearCols takes it.
     ClearCols(ColIndex, CCount);
   }
   // Store columns close up by real index; widths by display index.

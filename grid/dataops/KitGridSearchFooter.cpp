@@ -282,18 +282,19 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
 
   TPoint found(-1, -1);
   // Near the bottom the view moves on a row more (two going back, where the
-  // floating footer covers the last rows).
-  const auto nudge = [&](int Footer, int By) {
-    if (TopRow() + VisibleRowCount() - 2 - Footer < Row() && VisibleRowCount() + FixedRows() + Footer < RowCount())
+  // floating footer covers the last rows), when the grid has rows to spare
+  // beyond the view.
+  const auto nudge = [&](int Above, int Spare, int By) {
+    if (TopRow() + VisibleRowCount() - 2 - Above < Row() && VisibleRowCount() + FixedRows() + Spare < RowCount())
       SetTopRow(TopRow() + By);
   };
   const bool footer = FloatingFooter()->Visible();
   const auto step = [&](TPoint From) {
     Find(From, text, found, params);
     SearchCell = found;
-    if (Backward) nudge(footer ? 1 : 0, 2);
+    if (Backward) nudge(footer ? 1 : 0, footer ? 1 : 0, 2);
     if (!kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);
-    if (!Backward && footer) nudge(0, 1);
+    if (!Backward && footer) nudge(0, 1, 1);
   };
   step(SearchCell);
   SearchFooterAction(text, found.X, found.Y, Backward ? saFindPrevious : saFindNext);

@@ -152,7 +152,12 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
     g->HideDropMarkers(true, true, true);
     return false;
   }
-  if (c < 0 || r < 0) {
+  // Text lands where a paste would put it; a grid that takes no pasted text
+  // refuses the drop before any row is inserted, so a move does not take
+  // the source away for rows that were never filled.
+  const bool takesText = g->Options().Contains(goEditing) || g->Navigation()->AllowClipboardAlways() ||
+                         g->MouseActions()->RangeSelectAndEdit();
+  if (c < 0 || r < 0 || !takesText) {
     // Nothing stored: no effect, so a move does not take the source away.
     g->HideDropMarkers(true, true, false);
     return false;
@@ -448,7 +453,9 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   TMemoryStream ms;
   const bool cells = FNavigation->AllowFmtClipboard();
   if (cells) SaveRectToBinStream(TRect(range.Left, range.Top, range.Right, range.Bottom), &ms, false);
-  const QString text = SelectionToText(sel, false);
+  // The text carries what the stream carries: whole rows with
+  // OleEntireRows, as the drop of entire rows starts at column 0.
+  const QString text = SelectionToText(range, false);
   const int res = BeginTextDrag(source, text, Cells(RealColIndex(ACol), ARow), effect, ok, cells ? &ms : nullptr);
   if (res == DRAGDROP_S_CANCEL) {
     FDropSelection = TGridRect{-1, -1, -1, -1};
@@ -459,11 +466,11 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
                           FDropSelection.Bottom + dd->FDeltaY};
     if (dd->OleRemoveRows() && Options().Contains(goRowSelect)) {
       if (FMouseActions->DisjunctRowSelect()) {
-        // The picked rows: the selection is kept by real row, the removal
-        // takes display rows.
+        // The picked rows, read through the pick list's own index of each
+        // shown row; the removal takes display rows.
         TIntList rows(-1, -1);
         for (int r = FixedRows(); r < RowCount(); ++r)
-          if (GetRowSelect(DisplToRealRow(r))) rows.Add(r);
+          if (DisplayRowSelected(r)) rows.Add(r);
         ClearRowSelect();
         RemoveRowList(&rows);
       } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
@@ -476,7 +483,7 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
       SetSaveHiddenCells(true);
       try {
         for (int r = FixedRows(); r < RowCount(); ++r)
-          if (GetRowSelect(DisplToRealRow(r))) ClearRect(0, r, ColCount() - 1, r);
+          if (DisplayRowSelected(r)) ClearRect(0, r, ColCount() - 1, r);
       } catch (...) {
         SetSaveHiddenCells(saveHidden);
         throw;

@@ -224,7 +224,8 @@ TPoint* TKitGridPrinter::Measured(int Col, int Row) {
 bool TKitGridPrinter::RowPrinted(int Row) {
   if (!FSelOnly) return true;
   if (PS.FixedCellsAlways() && Row < G.FixedRows()) return true;
-  if (G.MouseActions()->DisjunctRowSelect()) return G.RowSelect(Row);
+  // Row is a display row: its pick by the pick list's own index.
+  if (G.MouseActions()->DisjunctRowSelect()) return G.DisplayRowSelected(Row);
   const TGridRect sel = G.Selection();
   return Row >= sel.Top && Row <= sel.Bottom;
 }

@@ -1032,6 +1032,12 @@ class TKitStringGrid : public TBaseGrid,
   // Whether a display row is picked: by the per-row selection list under
   // DisjunctRowSelect, else by the selection rectangle.
   bool DisplayRowSelected(int DisplayRow);
+  // The pick of a real row, as a row check box (ctRowCheckBox) keeps its
+  // state: a shown row's pick as DisplayRowSelected reads it; a hidden row
+  // keeps a pick only while the list is kept by real row (False otherwise,
+  // and the setter then stores nothing and answers False).
+  bool RealRowSelected(int RealRow);
+  bool SetRealRowSelected(int RealRow, bool Value);
   // The stored cells of a hidden real row (texts with their cell records as
   // objects), nullptr for a row that is not hidden.
   TStrings* GetHiddenRowStrings(int ARealRow) const;
@@ -1162,6 +1168,8 @@ class TKitStringGrid : public TBaseGrid,
 
   void Clear();
   void ClearAll();
+  // Whole columns by real column (hidden ones included) in either
+  // SaveHiddenCells setting, as RemoveCols takes them.
   void ClearCols(int ColIndex, int CCount);
   void ClearNormalRows(int RowIndex, int RCount);
   void ClearNormalCols(int ColIndex, int CCount);

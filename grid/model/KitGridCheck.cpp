@@ -10,9 +10,11 @@
 // restores the rows and the nodes then show their rows' agreement again.
 //
 // Rows are display rows (the rows in the store), as for every cell of the
-// grid, the undo entries of toggles included; a row check box (and column 0
-// with HotmailRowSelect) reads and writes the row selection at its real
-// row. One exception, kept by every caller: the state of a box
+// grid, the undo entries of toggles included. A row check box (ctRowCheckBox)
+// shows and sets the pick of its row, read through the pick list's own index
+// (RowSelectIndex: the real row when the list is kept by real row, as with
+// HotmailRowSelect, whose column 0 boxes are that list, else the display
+// row). One exception, kept by every caller: the state of a box
 // (GetCheckBoxState, SetCheckBoxState, IsChecked) is asked and set by real
 // column and REAL row, so that the boxes of hidden rows (filtered, narrowed
 // down, under contracted nodes) answer too; code holding a display row
@@ -166,7 +168,7 @@ bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State) {
     case ctTriStateCheckBox:
       State = g->CellCheckBoxState() == cbChecked;
       return true;
-    case ctRowCheckBox: State = GetRowSelect(ARow); return true;
+    case ctRowCheckBox: State = RealRowSelected(ARow); return true;
     default:
       return false;
   }
@@ -230,7 +232,7 @@ bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
       repaint();
       return true;
     }
-    case ctRowCheckBox: SetRowSelect(ARow, State); return true;
+    case ctRowCheckBox: return SetRealRowSelected(ARow, State);
     default:
       return false;
   }
@@ -282,8 +284,8 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
     }
     case ctRowCheckBox: {
       if (realRow < 0) return false;
-      const bool was = GetRowSelect(realRow);
-      SetRowSelect(realRow, Value);
+      const bool was = RealRowSelected(realRow);
+      if (!SetRealRowSelected(realRow, Value)) return false;
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
@@ -358,7 +360,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   switch (type) {
     case ctDataCheckBox:
     case ctVirtCheckBox: state = GetCellEx(ACol, ARow) == checkTrue; break;
-    case ctRowCheckBox: state = ARow >= 0 && GetRowSelect(DisplToRealRow(ARow)); break;
+    case ctRowCheckBox: state = ARow >= 0 && ARow < RowCount() && DisplayRowSelected(ARow); break;
     case ctTriStateCheckBox: state = g->CellCheckBoxState() == cbChecked; break;
     default: state = g->CellBoolean(); break;
   }
@@ -393,7 +395,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
       break;
     case ctRowCheckBox:
       newState = !state;
-      if (ARow >= 0) SetRowSelect(DisplToRealRow(ARow), newState);
+      if (ARow >= 0 && ARow < RowCount()) SetRowSelect(RowSelectIndex(ARow), newState);
       break;
     case ctTriStateCheckBox: {
       TCheckBoxState next = cbUnchecked;

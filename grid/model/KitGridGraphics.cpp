@@ -15,7 +15,12 @@ TCellGraphic* TKitStringGrid::GetCellGraphic(int ACol, int ARow) {
     candidate = dynamic_cast<TCellGraphic*>(object);
     if (candidate == nullptr) return nullptr;
   }
-  if (ACol != 0 || !FMouseActions->HotmailRowSelect()) return candidate;
+  if (ACol != 0 || !FMouseActions->HotmailRowSelect()) {
+    // A row check box elsewhere shows the pick of its row.
+    if (candidate != nullptr && candidate->CellType() == ctRowCheckBox && ARow >= 0 && ARow < RowCount())
+      candidate->SetCellBoolean(DisplayRowSelected(ARow));
+    return candidate;
+  }
 
   // The shared row check box of column 0.
   TCellGraphic* shared = FCellGraphic.get();

@@ -507,9 +507,8 @@ void TKitStringGrid::UnHideSelection() {
 bool TKitStringGrid::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < FixedRows()) return false;
   if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Contains(ACol, ARow);
-  // Persistent row selections are kept by real row.
-  if (FMouseActions->DisjunctRowSelect())
-    return GetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow);
+  // The pick list by its own index (real rows when it is kept by real row).
+  if (FMouseActions->DisjunctRowSelect()) return GetRowSelect(RowSelectIndex(ARow));
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
   return GetSelection().Contains(ACol, ARow);
 }

@@ -150,7 +150,7 @@ bool TKitStringGrid::IsRichTextCellSelected(int ACol, int ARow) {
     const bool focusedCurrent = ACol == Col() && ARow == Row() && Focused();
     if (!focusedCurrent || Options().Contains(goDrawFocusSelected)) return true;
   }
-  if (disjunctRows && GetRowSelect(DisplToRealRow(ARow))) return true;
+  if (disjunctRows && GetRowSelect(RowSelectIndex(ARow))) return true;
   if (disjunctCols && GetColSelect(ACol)) return true;
   return false;
 }

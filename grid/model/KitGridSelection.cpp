@@ -75,6 +75,23 @@ bool TKitStringGrid::DisplayRowSelected(int DisplayRow) {
   return GetRowSelect(RowSelectIndex(DisplayRow));
 }
 
+bool TKitStringGrid::RealRowSelected(int RealRow) {
+  if (RealRow < 0 || RealRow >= TotalRowCount()) return false;
+  if (IsHiddenRow(RealRow)) return FMouseActions->DisjunctRowSelect() && RowSelectByRealRow() && GetRowSelect(RealRow);
+  return DisplayRowSelected(RealToDisplRow(RealRow));
+}
+
+bool TKitStringGrid::SetRealRowSelected(int RealRow, bool Value) {
+  if (RealRow < 0 || RealRow >= TotalRowCount()) return false;
+  if (IsHiddenRow(RealRow)) {
+    if (!RowSelectByRealRow()) return false;
+    SetRowSelect(RealRow, Value);
+    return true;
+  }
+  SetRowSelect(RowSelectIndex(RealToDisplRow(RealRow)), Value);
+  return true;
+}
+
 void TKitStringGrid::SetRowSelect(int ARow, bool Value) {
   const int all = RowCount() + NumHiddenRows();
   const bool onlyFixed = RowCount() <= FixedRows();

@@ -8,7 +8,9 @@
 // cell block dragged out of the grid and dropped on a text editor of
 // another program (the same form started as a plain text editor) delivers
 // its text there; a picked row dragged inside the program lands where it is
-// dropped; the program finds the pointer where it is between events; the
+// dropped; a picked row below a hidden row dragged within the grid as its
+// own drop source and target moves there, and no neighbour goes with it;
+// the program finds the pointer where it is between events; the
 // hand shows over a link. Screenshots of each step under
 // <build>/tests/desktop/screenshots/<test>.
 
@@ -350,6 +352,69 @@ TEST_F(GridDragRowsDesktop, APickedRowDraggedWithTheMouseLandsWhereItIsDropped) 
       << Column(State(), 1, "shown").join(u' ').toStdString() << "\nexpected: " << expected.join(u' ').toStdString();
   EXPECT_EQ(State().value(QStringLiteral("picked")).toArray(), QJsonArray{to - 1});
   Shot("dropped");
+}
+
+// The form's grid as its own drop source and target (--drag-move): a row
+// picked with Ctrl below the hidden row is dragged up with the mouse; the
+// drop inserts it before the row it is dropped on and the move takes the
+// picked row away, the row itself and no neighbour.
+class GridDragMoveDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--drag-move")}; }
+};
+
+TEST_F(GridDragMoveDesktop, APickedRowBelowAHiddenRowMovesWhereItIsDropped) {
+  const QJsonObject s0 = State();
+  const QJsonArray first = s0.value(QStringLiteral("firstRow")).toArray();
+  const QRect a = RectOf(first.at(2));
+  ASSERT_TRUE(a.isValid());
+  const int rowH = a.height() + 1;
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  ASSERT_EQ(top, 1);
+  const QStringList shown0 = Column(s0, 1, "shown");
+  const QStringList all0 = Column(s0, 1, "cells");
+  // The form hides real row 4: display row 6 is real row 7.
+  const int from = 6, to = 2;
+  const QPoint press = a.center() + QPoint(0, (from - top) * rowH);
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(Display->Click(press));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{from};
+  })) << QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString();
+  Shot("row-picked");
+  // Past the double-click time: the press below is a press of its own.
+  QThread::msleep(700);
+
+  // The drag: a press on the picked row, past the threshold, up to the
+  // second shown row, a few moves there, the release.
+  auto move = [&](QPoint p) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+  };
+  const QPoint drop = a.center() + QPoint(0, (to - top) * rowH);
+  ASSERT_TRUE(move(press));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  ASSERT_TRUE(move(press + QPoint(0, -5)));
+  ASSERT_TRUE(move(press + QPoint(0, -10)));
+  for (int i = 1; i <= 8; ++i) ASSERT_TRUE(move(press + (drop - press) * i / 8));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(move(drop + QPoint(i % 2 ? 3 : -3, 0)));
+  Shot("dragging");
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+  // The picked row stands before the row it was dropped on; every other
+  // row, the hidden one included, is there once.
+  QStringList expected = shown0;
+  const QString dragged = expected.takeAt(from - 1);
+  expected.insert(to - 1, dragged);
+  const bool moved = WaitFor([&](const QJsonObject& s) { return Column(s, 1, "shown") == expected; });
+  Shot("dropped");
+  ASSERT_TRUE(moved) << "shown: " << Column(State(), 1, "shown").join(u' ').toStdString()
+                     << "\nexpected: " << expected.join(u' ').toStdString();
+  QStringList all = Column(State(), 1, "cells");
+  QStringList allExpected = all0;
+  allExpected.removeOne(dragged);
+  allExpected.insert(to - 1, dragged);
+  EXPECT_EQ(all, allExpected) << all.join(u' ').toStdString();
 }
 
 // The same form reading right to left: the first column stands at the right

@@ -13,7 +13,10 @@
 // carries its text to other programs. With --drag-rows a press on a picked
 // row drags the picked rows inside the program, and the grid's drop handler
 // (as a program writes it) moves them before the row they are dropped on;
-// the state then tells whether the drag is on and its cursor. With --text-editor the program is a
+// the state then tells whether the drag is on and its cursor. With
+// --drag-move rows are picked with Ctrl and dragged within the grid as its
+// own drop source and target: the drop inserts the dragged rows and the
+// move takes the picked rows away. With --text-editor the program is a
 // plain text editor window instead ("Text editor"), which reports its text
 // in the same state file: the target of such a drag. With --right-to-left
 // the grid reads right to left (its first column at the right edge) and its
@@ -131,6 +134,17 @@ int main(int argc, char** argv) {
         grid->MoveRow(from, from < at ? at - 1 : at);
       }
     };
+  }
+  if (args.contains(QStringLiteral("--drag-move"))) {
+    grid->SetOptions(grid->Options() + TGridOptions{goRowSelect});
+    // Dropped text is pasted: the grid takes it without being edited.
+    grid->Navigation()->SetAllowClipboardAlways(true);
+    TDragDropSettings* dd = grid->DragDropSettings();
+    dd->SetOleDropSource(true);
+    dd->SetOleDropTarget(true);
+    dd->SetOleInsertRows(true);
+    dd->SetOleRemoveRows(true);
+    dd->SetOleEntireRows(true);
   }
   form->Show();
 

@@ -223,3 +223,33 @@ TEST_F(SearchFooterTest, AMatchFoundAmongHiddenRowsIsCurrentAtItsShownRow) {
   EXPECT_LE(Grid->TopRow(), 15);
   EXPECT_GT(Grid->TopRow() + Grid->VisibleRowCount(), 15) << "and in view";
 }
+
+// Find next with a visible floating footer moves the view on a row only
+// when the grid has a row to spare beyond the view and the fixed rows
+// (VisibleRowCount + FixedRows + 1 < RowCount); a match on the last shown
+// row of a grid just one row taller than that keeps the view.
+TEST_F(SearchFooterTest, FindNextWithAFloatingFooterMovesTheViewOnlyWithARowToSpare) {
+  Grid->SearchFooter()->SetAutoSearch(false);
+  Grid->FloatingFooter()->SetVisible(true);
+  for (int round = 0; round < 4; ++round) {
+    Grid->SetRowCount(Grid->VisibleRowCount() + Grid->FixedRows() + 1);
+    vcltest::Pump();
+  }
+  for (int extra : {0, 2}) {
+    SCOPED_TRACE(extra == 0 ? "no row to spare" : "rows to spare");
+    Grid->SetRowCount(Grid->VisibleRowCount() + Grid->FixedRows() + 1 + extra);
+    vcltest::Pump();
+    const int visible = Grid->VisibleRowCount();
+    for (int r = 1; r < Grid->RowCount(); ++r) Grid->SetCells(1, r, QString());
+    // The match on the last row the view shows.
+    const int last = Grid->FixedRows() + visible - 1;
+    Grid->SetCells(1, last, u"zz"_qs);
+    Grid->SetTopRow(Grid->FixedRows());
+    Grid->SetRow(Grid->FixedRows());
+    Panel->SetEditText(extra == 0 ? u"zz"_qs : u"z"_qs);
+    Grid->SearchFooterFindNext();
+    ASSERT_EQ(Grid->Row(), last);
+    if (extra == 0) EXPECT_EQ(Grid->TopRow(), Grid->FixedRows());
+    else EXPECT_GT(Grid->TopRow(), Grid->FixedRows());
+  }
+}

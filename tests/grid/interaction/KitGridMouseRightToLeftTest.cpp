@@ -498,6 +498,9 @@ TEST_P(GridMouseBiDiTest, AnchorIsClickedWhereItsTextShows) {
 // A text dropped on the grid is told for, and selected at, the cell under
 // the drop point.
 TEST_P(GridMouseBiDiTest, DroppedTextLandsAtTheCellUnderThePoint) {
+  // Dropped text is pasted: the grid takes it (a grid that takes no pasted
+  // text refuses the drop).
+  Grid->Navigation()->SetAllowClipboardAlways(true);
   auto target = std::make_shared<TGridDropTarget>(Grid);
   TGridCoord told{-1, -1};
   Grid->OnOleDrop = [&](TObject*, int ARow, int ACol, const QString&, bool&) { told = TGridCoord{ACol, ARow}; };

@@ -453,7 +453,9 @@ TEST_F(GridDragDrop, MoveWithinOneGridAboveTheSourceRemovesTheShiftedRows) {
 
 // A move of rows picked one by one (DisjunctRowSelect) takes away the rows
 // that were dragged, wherever the drop put its copy and whichever rows are
-// hidden; without OleRemoveRows it empties them.
+// hidden; without OleRemoveRows it empties them. The rows are picked as the
+// mouse picks them, by the row shown, with the pick list kept by display row
+// and (RowSelectPersistent) by real row.
 TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
   struct TCase {
     const char* Name;
@@ -474,28 +476,32 @@ TEST_F(GridDragDrop, MoveOfPickedRowsTakesAwayThePickedRows) {
       {"emptied, drop above", false, {}, {4, 5}, 1, "a4 a5 a1 a2 a3 - -"},
       {"emptied, a hidden row above", false, {2}, {4, 5}, 1, "a4 a5 a1 a2 a3 - -"},
   };
-  for (bool cells : {false, true})
-    for (const TCase& c : cases) {
-      SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.Name, cells ? "grid cells" : "text").toStdString());
-      auto g = MakeGrid(0);
-      g->Navigation()->SetAllowFmtClipboard(cells);
-      g->SetOptions(g->Options() + TGridOptions{goRowSelect});
-      g->MouseActions()->SetDisjunctRowSelect(true);
-      g->DragDropSettings()->SetOleDropSource(true);
-      g->DragDropSettings()->SetOleRemoveRows(c.Remove);
-      g->DragDropSettings()->SetOleInsertRows(true);
-      g->DragDropSettings()->SetOleEntireRows(true);
-      for (int r : c.Hidden) g->HideRow(r);
-      for (int r : c.Picked) g->SetRowSelect(r, true);
-      const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
-      g->SetSelection(TGridRect{0, top, 3, bottom});
-      DragTo(*g, 0, c.DropRow);
-      EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
-      g->UnHideRowsAll();
-      QStringList after;
-      for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
-      EXPECT_EQ(after.join(' '), QString::fromLatin1(c.After));
-    }
+  for (bool persistent : {false, true})
+    for (bool cells : {false, true})
+      for (const TCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                         .arg(c.Name, cells ? "grid cells" : "text", persistent ? "persistent" : "by display row")
+                         .toStdString());
+        auto g = MakeGrid(0);
+        g->Navigation()->SetAllowFmtClipboard(cells);
+        g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+        g->MouseActions()->SetDisjunctRowSelect(true);
+        g->MouseActions()->SetRowSelectPersistent(persistent);
+        g->DragDropSettings()->SetOleDropSource(true);
+        g->DragDropSettings()->SetOleRemoveRows(c.Remove);
+        g->DragDropSettings()->SetOleInsertRows(true);
+        g->DragDropSettings()->SetOleEntireRows(true);
+        for (int r : c.Hidden) g->HideRow(r);
+        for (int r : c.Picked) g->SelectRows(g->RealToDisplRow(r), 1);
+        const int top = g->RealToDisplRow(c.Picked.front()), bottom = g->RealToDisplRow(c.Picked.back());
+        g->SetSelection(TGridRect{0, top, 3, bottom});
+        DragTo(*g, 0, c.DropRow);
+        EXPECT_EQ(g->StartOleDrag(0, top), DRAGDROP_S_DROP);
+        g->UnHideRowsAll();
+        QStringList after;
+        for (int r = 1; r < g->RowCount(); ++r) after << (g->Cells(0, r).isEmpty() ? "-" : g->Cells(0, r));
+        EXPECT_EQ(after.join(' '), QString::fromLatin1(c.After));
+      }
 }
 
 // A move that empties the dragged cells empties the cells that were shown
@@ -542,6 +548,106 @@ TEST_F(GridDragDrop, MovedPickedRowsKeepTheirHiddenCells) {
     EXPECT_EQ(row2.join(','), QString(",b2,,"));
     EXPECT_EQ(row3.join(','), QString("a3,b3,c3,d3"));
   }
+}
+
+// Cells dragged from one grid to another land where a paste of the same
+// cells at the drop cell lands: in the shown cells from the drop cell on,
+// hidden columns of the target keeping their cells, whichever columns the
+// source or the target hide and in either SaveHiddenCells setting.
+TEST_F(GridDragDrop, DroppedCellsLandWhereAPasteOfThemLands) {
+  struct TCase {
+    const char* Name;
+    std::vector<int> SourceHidden, TargetHidden;  // real columns
+  };
+  const std::vector<TCase> cases = {
+      {"target hides a column inside the block", {}, {2}},
+      {"target hides the column of the drop", {}, {1}},
+      {"source hides a column of the block", {2}, {}},
+      {"both hide columns", {1}, {3}},
+  };
+  const auto allCells = [](TKitStringGrid& g) {
+    QStringList out;
+    for (int r = 0; r < g.TotalRowCount(); ++r)
+      for (int c = 0; c < g.TotalColCount(); ++c) out << g.AllCells(c, r);
+    return out;
+  };
+  for (const TCase& tc : cases)
+    for (bool saveHidden : {false, true})
+      for (bool cells : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1, SaveHiddenCells %2, %3")
+                         .arg(QString::fromLatin1(tc.Name))
+                         .arg(saveHidden)
+                         .arg(cells ? "grid cells" : "text")
+                         .toStdString());
+        auto source = MakeGrid(0);
+        auto target = MakeGrid(450);
+        auto pasted = MakeGrid(450);
+        for (TKitStringGrid* g : {source.get(), target.get(), pasted.get()}) {
+          g->Navigation()->SetAllowFmtClipboard(cells);
+          g->SetSaveHiddenCells(saveHidden);
+        }
+        source->DragDropSettings()->SetOleDropSource(true);
+        source->DragDropSettings()->SetOleCopyAlways(true);
+        for (int c : tc.SourceHidden) source->HideColumn(c);
+        for (int c : tc.TargetHidden) {
+          target->HideColumn(c);
+          pasted->HideColumn(c);
+        }
+        source->SetSelection(TGridRect{0, 1, 1, 2});
+        DragTo(*target, 1, 2);
+        EXPECT_EQ(source->StartOleDrag(0, 1), DRAGDROP_S_DROP);
+        source->CopySelectionToClipboard();
+        int cols = 0, rows = 0;
+        pasted->PasteFromClipboardAt(1, 2, cols, rows);
+        EXPECT_EQ(allCells(*target), allCells(*pasted));
+        // The hidden cells of the target kept their texts.
+        for (int c : tc.TargetHidden)
+          for (int r = 1; r < 6; ++r)
+            EXPECT_EQ(target->AllCells(c, r), QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+      }
+}
+
+// A grid that takes no pasted text (no editing, no AllowClipboardAlways)
+// refuses dropped text: no empty rows are inserted and a move keeps the
+// dragged rows where they were.
+TEST_F(GridDragDrop, ATextDropOnAGridThatTakesNoTextMovesNothing) {
+  for (bool sameGrid : {true, false}) {
+    SCOPED_TRACE(sameGrid ? "within the grid" : "onto another grid");
+    auto g = MakeGrid(0);
+    auto other = MakeGrid(450);
+    TKitStringGrid& target = sameGrid ? *g : *other;
+    for (TKitStringGrid* each : {g.get(), other.get()}) {
+      each->SetOptions(each->Options() - TGridOptions{goEditing} + TGridOptions{goRowSelect});
+      each->DragDropSettings()->SetOleDropSource(true);
+      each->DragDropSettings()->SetOleRemoveRows(true);
+      each->DragDropSettings()->SetOleInsertRows(true);
+      each->DragDropSettings()->SetOleEntireRows(true);
+    }
+    g->SetSelection(TGridRect{0, 4, 3, 4});
+    DragTo(target, 0, 1);
+    g->StartOleDrag(0, 4);
+    EXPECT_EQ(gridtest::ColumnTexts(*g, 0), (QStringList{"", "a1", "a2", "a3", "a4", "a5"}));
+    EXPECT_EQ(gridtest::ColumnTexts(*other, 0), (QStringList{"", "a1", "a2", "a3", "a4", "a5"}));
+  }
+}
+
+// Entire rows dragged as text in a grid with a fixed column land in their
+// own columns: the text carries the whole rows, as the drop of entire rows
+// starts at column 0.
+TEST_F(GridDragDrop, EntireRowsDraggedAsTextKeepTheirColumns) {
+  auto g = MakeGrid(0);
+  g->SetFixedCols(1);
+  g->SetOptions(g->Options() + TGridOptions{goRowSelect});
+  g->DragDropSettings()->SetOleDropSource(true);
+  g->DragDropSettings()->SetOleRemoveRows(true);
+  g->DragDropSettings()->SetOleInsertRows(true);
+  g->DragDropSettings()->SetOleEntireRows(true);
+  g->SetSelection(TGridRect{1, 4, 3, 4});
+  DragTo(*g, 1, 1);
+  EXPECT_EQ(g->StartOleDrag(1, 4), DRAGDROP_S_DROP);
+  ASSERT_EQ(g->RowCount(), 6);
+  EXPECT_EQ(gridtest::RowTexts(*g, 1), (QStringList{"", "b4", "c4", "d4"}));
+  EXPECT_EQ(gridtest::ColumnTexts(*g, 1), (QStringList{"", "b4", "b1", "b2", "b3", "b5"}));
 }
 
 TEST_F(GridDragDrop, CancelledDragFiresNoStopAndKeepsTheSource) {

@@ -430,6 +430,26 @@ TEST(GridPrintPreview, SelectedRowsOnlyPrintThoseRowsAndTheFixedOnesWhenAsked) {
   EXPECT_EQ(rows.size(), 13u);
 }
 
+// The picked rows are printed where they are shown, the pick list kept by
+// display row or by real row, with a hidden row above them.
+TEST(GridPrintPreview, SelectedRowsOnlyPrintThePickedShownRowsWithAHiddenRowAbove) {
+  for (bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "kept by real row" : "kept by display row");
+    auto g = NumberedGrid(12, 3);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    g->MouseActions()->SetRowSelectPersistent(persistent);
+    g->HideRow(2);
+    for (int r : {3, 7}) g->SelectRows(r, 1);
+    TPreviewSurface s(600, 800);
+    std::set<int> rows;
+    g->OnCustomCellDraw = [&](TObject*, TCanvas*, int, int ARow, TGridDrawState, const TRect&, bool) {
+      rows.insert(ARow);
+    };
+    g->PrintPreviewSelectedRows(&s.canvas, TRect(0, 0, 600, 800));
+    EXPECT_EQ(rows, (std::set<int>{3, 7}));
+  }
+}
+
 TEST(GridPrintPreview, PrintDrawPutsTheFirstPageOntoACanvas) {
   auto g = NumberedGrid(200, 3);
   TPreviewSurface s(400, 300);
