@@ -147,8 +147,9 @@ class TCustomButtonPanel : public TCustomControl {
   // An edit the keypad serves; forgotten when it is freed.
   TCustomEdit* Edit() const { return FEdit; }
   void SetEdit(TCustomEdit* Value);
+  // The calculator the keypad belongs to; forgotten when it is freed.
   TKitCalculatorDropdown* DropDown() const { return FDropDown; }
-  void SetDropDown(TKitCalculatorDropdown* Value) { FDropDown = Value; }
+  void SetDropDown(TKitCalculatorDropdown* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
 

@@ -119,15 +119,20 @@ void TKitColGrid::SetGridLineWidthOwn(int Value) {
   Repaint();
 }
 
-void TKitColGrid::SetImages(TCustomImageList* Value) {
+TKitColGrid::~TKitColGrid() {
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  if (FKitDropDown) FKitDropDown->RemoveFreeNotification(this);
 }
+
+void TKitColGrid::SetImages(TCustomImageList* Value) { dropdowns::ReferTo(this, FImages, Value); }
+
+void TKitColGrid::SetDropDown(TCustomKitGridDropDown* Value) { dropdowns::ReferTo(this, FKitDropDown, Value); }
 
 void TKitColGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TKitStringGrid::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FKitDropDown) FKitDropDown = nullptr;
 }
 
 int TKitColGrid::GetTotalWidth() {
@@ -1009,6 +1014,42 @@ void TCustomKitGridDropDown::SelectText(int From) {
   SetSelLength(std::max(0, len - From));
 }
 
+// What the edit shows is what the narrowed grid selects, its first row:
+// the typed part as typed and the rest of the row's lookup text selected
+// when the row begins with what was typed; else (the row holds it further
+// on) the row's whole lookup text, selected, so that typing over it starts
+// again; with no row left, what was typed and no item. The entry stays
+// what was typed either way, so a character typed into the open grid
+// narrows further.
+void TCustomKitGridDropDown::ShowNarrowedRow() {
+  TKitColGrid* g = FKitColGrid;
+  const int fixed = g->FixedRows();
+  QString shown = FLookupEntry;
+  int selectFrom = int(FLookupEntry.size());
+  int item = -1;
+  if (g->RowCount() > fixed) {
+    const QString cell = g->Cells(FLookupColumn, fixed);
+    if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
+      shown = FLookupEntry + cell.mid(FLookupEntry.size());
+    } else {
+      shown = cell;
+      selectFrom = 0;
+    }
+    item = FUseItems ? RowToItem(fixed) : g->RealRowIndex(fixed) - fixed;
+    if (g->Row() != fixed) {
+      FInitializing = true;
+      g->SetRow(fixed);
+      FInitializing = false;
+    }
+    FSelRow = fixed;
+  }
+  FCompleting = true;
+  if (Text() != shown) SetText(shown);
+  FCompleting = false;
+  SelectText(selectFrom);
+  FItemIndex = item;
+}
+
 // Sound behaviour: the narrow-down entry keeps what was typed, so each
 // character narrows the rows further (the grid then tests only the rows
 // still shown); starting again from the last character alone would show
@@ -1041,10 +1082,14 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       const QString e = FLookupEntry.trimmed();
       if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
       else FKitColGrid->NarrowDown(e, FLookupColumn);
-      // The item is the one the edit names, if any.
-      if (FStyle == dsDropDown && FUseItems) {
-        if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-        FItemIndex = int(FLookupItems.indexOf(Text()));
+      if (FStyle == dsDropDown && FLookupColumn >= 0) {
+        if (!e.isEmpty()) {
+          ShowNarrowedRow();
+        } else if (FUseItems) {
+          // Nothing typed: the item is the one the edit names, if any.
+          if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+          FItemIndex = int(FLookupItems.indexOf(Text()));
+        }
       }
     }
     return -1;
@@ -1058,34 +1103,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     } else {
       FKitColGrid->SetFixedRowAlways(true);
       FKitColGrid->NarrowDown(e, FLookupColumn);
-      const int fixed = FKitColGrid->FixedRows();
-      if (FStyle == dsDropDown && FLookupColumn >= 0) {
-        // The item is the one the edit shows: the first row's, when it
-        // completes what was typed; else none.
-        int item = -1;
-        if (FKitColGrid->RowCount() > fixed) {
-          const QString cell = FKitColGrid->Cells(FLookupColumn, fixed);
-          if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
-            // The typed part as typed, the rest from the first row.
-            const QString shown = FLookupEntry + cell.mid(FLookupEntry.size());
-            FCompleting = true;
-            if (Text() != shown) SetText(shown);
-            FCompleting = false;
-            SelectText(int(FLookupEntry.size()));
-            item = FUseItems ? RowToItem(fixed) : FKitColGrid->RealRowIndex(fixed) - fixed;
-          }
-        }
-        if (item < 0 && Text() != FLookupEntry) {
-          // Nothing completes: the edit shows what was typed (also when
-          // the characters reached the open grid).
-          FCompleting = true;
-          SetText(FLookupEntry);
-          FCompleting = false;
-          SetSelStart(int(FLookupEntry.size()));
-          SetSelLength(0);
-        }
-        FItemIndex = item;
-      }
+      if (FStyle == dsDropDown && FLookupColumn >= 0) ShowNarrowedRow();
     }
     return FKitColGrid->FixedRows();
   }

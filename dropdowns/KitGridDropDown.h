@@ -58,9 +58,11 @@ class TKitColGrid : public TKitStringGrid {
  public:
   TF_DECLARE_MESSAGES(TKitColGrid)
   explicit TKitColGrid(TComponent* AOwner);
+  ~TKitColGrid() override;
 
+  // The drop-down the grid serves; forgotten when it is freed.
   TCustomKitGridDropDown* KitDropDown() const { return FKitDropDown; }
-  void SetDropDown(TCustomKitGridDropDown* Value) { FKitDropDown = Value; }
+  void SetDropDown(TCustomKitGridDropDown* Value);
   TDropDownColumns* Columns() const { return FColumns.get(); }
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor Value) { FLineColor = Value; }
@@ -375,6 +377,9 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   int FixedRowsOfGrid() const;
   bool HasGrid() const { return FKitColGrid != nullptr; }
   void SelectText(int From);
+  // Narrowing down as the edit types: the edit shows the row the narrowed
+  // grid selects, its first (see the .cpp), and the item is that row's.
+  void ShowNarrowedRow();
   // The lookup index of the items, built on first use.
   const kitgriddropdown::TLookupIndex& Index(bool CaseSensitive);
   // Objects the rows carry (item i's is FRowTags[i]).

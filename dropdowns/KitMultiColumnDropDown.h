@@ -127,8 +127,9 @@ class TKitColGrid : public TStringGrid {
   void SetHoverSelect(bool Value) { FHoverSelect = Value; }
 
   // The owner drop-down (nullptr for a table on its own).
+  // The drop-down the table serves; forgotten when it is freed.
   TKitMultiColumnDropDown* KitDropDown() const { return FKitDropDown; }
-  void SetDropDown(TKitMultiColumnDropDown* Value) { FKitDropDown = Value; }
+  void SetDropDown(TKitMultiColumnDropDown* Value);
   // Loads columns, rows, sizes, colours and fonts from the drop-down.
   void LoadFromDropDown(TKitMultiColumnDropDown* Owner);
   // The cell's rectangle at its full width and height (a partly shown cell
