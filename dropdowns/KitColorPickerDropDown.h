@@ -9,6 +9,12 @@
 // A pick by the mouse closes the pop-up keeping the value; moves by keys
 // do not close it; Escape brings back the item (list) or colour (discrete)
 // of the moment of opening.
+//
+// Sound behaviour where a plain port would go wrong: whether the open
+// pop-up can be sized follows the selection style at each opening (the
+// list can, the panels cannot) through PopupSizeable; the user's
+// DropDownSizeable is never overwritten by an opening (and so is stored
+// as set).
 
 #include <memory>
 #include <vector>

@@ -7,7 +7,7 @@
 // text. The user picks a row with the mouse or the keys, steps through the
 // rows from the closed edit, and types: the text is completed from the
 // lookup column (lmLookup) or the grid is narrowed down to the rows whose
-// lookup cell starts with what was typed (lmNarrowDown). The grid keeps its
+// lookup cell holds what was typed (lmNarrowDown). The grid keeps its
 // own sorting by header click, nodes, filters, search footer and bands, and
 // its events are re-published as OnGrid... events.
 //
@@ -17,6 +17,15 @@
 //   over 100,000 items, not a case-folding scan of every item;
 // - a character typed into a sorted or filtered grid goes to the row that
 //   holds the found item, not to the row with the item's number;
+// - narrowing down, the edit shows the row the narrowed grid selects (its
+//   first): the typed part as typed and the rest of the row's text
+//   selected when the row begins with it, else the row's whole text,
+//   selected; the item is that row's, so Enter takes what the field
+//   showed. What was typed stays the narrow-down entry (each character
+//   narrows further; the literal rule empties it and shows the row's text
+//   with the part after the entry's length selected);
+// - the lookup list is emptied before it is rebuilt, and completion never
+//   sets an ItemIndex at or past the item count;
 // - a column's colour and font reach the data rows only, and a selected
 //   cell keeps the selection's text colour: the fixed header row keeps the
 //   grid's header look, and a column font colour never makes a selected

@@ -26,7 +26,10 @@
 // - completion writes the whole rest of the matching text, however long
 //   (no cut at 255 characters);
 // - after Delete or Escape (as after Backspace) the key's release does not
-//   complete again: what the user removed stays removed until another key.
+//   complete again: what the user removed stays removed until another key;
+// - the lookup list is emptied before it is rebuilt (also when there are no
+//   items left), and completion never sets an ItemIndex at or past the
+//   item count: a list left from items that are gone completes nothing.
 
 #include <QStringList>
 #include <functional>
