@@ -128,6 +128,11 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   TSelectorDrawItemEvent OnDrawColor;
 
  protected:
+  // The list takes the colours read; the content of the stored style is
+  // built (the style is set to the next one and back).
+  void Loaded() override;
+  // Made in the designer without colours: the 16 default colours, once.
+  void CreateWnd() override;
   virtual void BuildListSelector();
   virtual void BuildColorCube();
   virtual void BuildSpectrum();
@@ -175,6 +180,8 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   TColorSelectionStyle FStyle = csList;
   bool FShowText = true;
   int FUpdateCount = 0;
+  // Made in the designer (not while a form is read or loaded).
+  bool FDesignTime = false;
   bool FInternal = false;
   int FOpeningIndex = -1;
   TColor FOpeningColor = clNone;
