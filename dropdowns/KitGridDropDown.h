@@ -26,6 +26,10 @@
 //   with the part after the entry's length selected);
 // - the lookup list is emptied before it is rebuilt, and completion never
 //   sets an ItemIndex at or past the item count;
+// - the grid's events reach the OnGrid... events through forwarders that
+//   each preparation wires to the grid (WireGridEvents), each raising the
+//   event assigned at the moment it runs; they are not virtual operations
+//   a descendant overrides (a descendant assigns the events instead);
 // - a column's colour and font reach the data rows only, and a selected
 //   cell keeps the selection's text colour: the fixed header row keeps the
 //   grid's header look, and a column font colour never makes a selected
