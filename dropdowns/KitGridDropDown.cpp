@@ -174,6 +174,7 @@ void TKitColGrid::KeyPress(QChar& Key) {
 
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FConfirmSelection = true;
+  FNoRowTaken = false;
   FOldRow = RealRowIndex(Row());
   int c = -1, r = -1;
   MouseToCell(X, Y, c, r);
@@ -946,6 +947,7 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
   FNodeCell = false;
   if (ARow != FSelRow && OnGridSelectCell) OnGridSelectCell(this, ACol, ARow, CanSelect);
   if (!CanSelect) return;
+  FKitColGrid->FNoRowTaken = false;
   FSelRow = ARow;
   if (FUseItems) {
     const int item = RowToItem(ARow);
@@ -958,7 +960,7 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
 
 void TCustomKitGridDropDown::GridSelect(TObject*) {
   if (FNodeCell || !FKitColGrid) return;
-  if (FKitColGrid->ConfirmSelection()) {
+  if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
     if (FUseItems) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
@@ -976,7 +978,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
       SetItemIndex(FOldItemIndex);
     } else {
       FSelRow = FKitColGrid->Row();
-      if (FKitColGrid->ConfirmSelection()) {
+      if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
         if (FUseItems) {
           const int item = RowToItem(FSelRow);
           if (item >= 0) SetItemIndex(item);
@@ -987,6 +989,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
       FOldItemIndex = FItemIndex;
     }
     FKitColGrid->SetConfirmSelection(false);
+    FKitColGrid->FNoRowTaken = false;
   }
   TKitCustomDropDown::ClosePopup(Cancel);
 }
@@ -1023,6 +1026,7 @@ void TCustomKitGridDropDown::SelectText(int From) {
 // narrows further.
 void TCustomKitGridDropDown::ShowNarrowedRow() {
   TKitColGrid* g = FKitColGrid;
+  g->FNoRowTaken = false;
   const int fixed = g->FixedRows();
   QString shown = FLookupEntry;
   int selectFrom = int(FLookupEntry.size());
@@ -1085,10 +1089,14 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       if (FStyle == dsDropDown && FLookupColumn >= 0) {
         if (!e.isEmpty()) {
           ShowNarrowedRow();
-        } else if (FUseItems) {
-          // Nothing typed: the item is the one the edit names, if any.
-          if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-          FItemIndex = int(FLookupItems.indexOf(Text()));
+        } else {
+          // Nothing typed: the item is the one the edit names, if any, and
+          // the grid's row is no choice of the user's.
+          if (FUseItems) {
+            if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+            FItemIndex = int(FLookupItems.indexOf(Text()));
+          }
+          FKitColGrid->FNoRowTaken = FItemIndex < 0;
         }
       }
     }
@@ -1100,6 +1108,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     if (!FKitColGrid) return -1;
     if (e.isEmpty()) {
       FKitColGrid->RemoveAllFilters();
+      if (FStyle == dsDropDown && FLookupColumn >= 0) FKitColGrid->FNoRowTaken = Text().isEmpty();
     } else {
       FKitColGrid->SetFixedRowAlways(true);
       FKitColGrid->NarrowDown(e, FLookupColumn);

@@ -23,7 +23,10 @@
 //   selected; the item is that row's, so Enter takes what the field
 //   showed. What was typed stays the narrow-down entry (each character
 //   narrows further; the literal rule empties it and shows the row's text
-//   with the part after the entry's length selected);
+//   with the part after the entry's length selected). With the entry
+//   erased again (the field empty), the grid's current row is no choice:
+//   Enter keeps the field empty until the user moves to a row or clicks
+//   one;
 // - the lookup list is emptied before it is rebuilt, and completion never
 //   sets an ItemIndex at or past the item count;
 // - the grid's events reach the OnGrid... events through forwarders that
@@ -132,6 +135,10 @@ class TKitColGrid : public TKitStringGrid {
   int FPressCol = -1;  // the column under a press while the press is handled
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // Narrowing down, the typed entry was erased: the field is empty and the
+  // grid's current row is no choice until the user moves to a row or
+  // clicks one.
+  bool FNoRowTaken = false;
   TCustomImageList* FImages = nullptr;
 };
 

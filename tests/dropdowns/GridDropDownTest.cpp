@@ -1120,3 +1120,41 @@ TEST_F(GridDropDownTest, AfterTypingANarrowingTextEnterTakesWhatTheFieldShowed) 
     Pump();
   }
 }
+
+// Narrowing down, the typed entry erased again (the field empty, every row
+// back, the grid's first row current): Enter takes what the field shows,
+// nothing; after a move to a row (Down) Enter takes that row.
+TEST_F(GridDropDownTest, AnErasedEntryTakesNoRowUntilTheUserMovesToOne) {
+  struct TCase {
+    const char* Name;
+    bool Down;
+    const char* Text;
+    int Item;
+  };
+  const TCase cases[] = {{"Enter", false, "", -1}, {"Down, Enter", true, "Berlin", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    Type(QStringLiteral("L"));
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    Key(VK_BACK);
+    Pump();
+    ASSERT_EQ(d->Text(), QString());
+    ASSERT_EQ(d->ItemIndex(), -1);
+    if (c.Down) {
+      Key(VK_DOWN);
+      Pump();
+    }
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), QString::fromLatin1(c.Text));
+    EXPECT_EQ(d->ItemIndex(), c.Item);
+    delete d;
+    Pump();
+  }
+}
