@@ -91,6 +91,7 @@ TKitButton::TKitButton(TComponent* AOwner) : TCustomControl(AOwner) {
 
 TKitButton::~TKitButton() {
   if (FImages) FImages->RemoveFreeNotification(this);
+  if (FDropDown) FDropDown->RemoveFreeNotification(this);
 }
 
 TF_MESSAGE_MAP(TKitButton, TWinControl) {
@@ -112,15 +113,15 @@ void TKitButton::CMDialogChar(TMessage& Message) {
   Inherited<TCustomControl>(Message);
 }
 
-void TKitButton::SetImages(TCustomImageList* Value) {
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
-}
+void TKitButton::SetImages(TCustomImageList* Value) { dropdowns::ReferTo(this, FImages, Value); }
+
+void TKitButton::SetDropDown(TKitCustomDropDown* Value) { dropdowns::ReferTo(this, FDropDown, Value); }
 
 void TKitButton::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FDropDown) FDropDown = nullptr;
 }
 
 void TKitButton::AdjustSize() {
@@ -332,7 +333,14 @@ TKitBar::TKitBar(TComponent* AOwner, std::unique_ptr<TPopupBarAppearance> Appear
   };
 }
 
-TKitBar::~TKitBar() = default;
+TKitBar::~TKitBar() {
+  if (FDropDown) FDropDown->RemoveFreeNotification(this);
+}
+
+void TKitBar::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FDropDown) FDropDown = nullptr;
+}
 
 TF_MESSAGE_MAP(TKitBar, TWinControl) {
   return {
@@ -539,7 +547,7 @@ void TKitBar::Paint() {
 TKitHeader::TKitHeader(TComponent* AOwner) : TKitBar(AOwner, std::make_unique<THeaderAppearance>(nullptr), false) {}
 
 void TKitHeader::SetDropDown(TKitCustomDropDown* Value) {
-  FDropDown = Value;
+  dropdowns::ReferTo(this, FDropDown, Value);
   if (!Value) return;
   FAppearance->Assign(Value->DropDownHeader());
 }
@@ -564,7 +572,7 @@ TF_MESSAGE_MAP(TKitFooter, TKitBar) {
 }
 
 void TKitFooter::SetDropDown(TKitCustomDropDown* Value) {
-  FDropDown = Value;
+  dropdowns::ReferTo(this, FDropDown, Value);
   if (!Value) return;
   FAppearance->Assign(Value->DropDownFooter());
 }

@@ -139,9 +139,9 @@ class TKitButton : public TCustomControl {
   void Loaded() override;
   TModalResult ModalResult() const { return FModalResult; }
   void SetModalResult(TModalResult Value) { FModalResult = Value; }
-  // The drop-down a footer button closes.
+  // The drop-down a footer button closes; forgotten when it is freed.
   TKitCustomDropDown* DropDown() const { return FDropDown; }
-  void SetDropDown(TKitCustomDropDown* Value) { FDropDown = Value; }
+  void SetDropDown(TKitCustomDropDown* Value);
   TKitButtonState State() const { return FState; }
   bool Hot() const { return FInside; }
   int Tag() const { return FTag; }
@@ -196,6 +196,7 @@ class TKitBar : public TCustomControl {
 
   TKitCustomDropDown* DropDown() const { return FDropDown; }
   // Binds the bar: the drop-down's images and a copy of its appearance.
+  // The drop-down is forgotten when it is freed.
   virtual void SetDropDown(TKitCustomDropDown* Value) = 0;
   TPopupBarAppearance* Appearance() const { return FAppearance.get(); }
   // The drop-down's image list as it is now (never a copy that could
@@ -229,6 +230,7 @@ class TKitBar : public TCustomControl {
  protected:
   TKitBar(TComponent* AOwner, std::unique_ptr<TPopupBarAppearance> Appearance, bool Footer);
   void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void WMSize(TMessage& Message);
   virtual int ButtonCollectionCount() const = 0;
   virtual THeaderButton* ButtonItem(int Index) const = 0;

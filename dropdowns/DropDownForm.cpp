@@ -11,7 +11,16 @@ TDropDownForm::TDropDownForm(TComponent* AOwner) : TPopupForm(AOwner) {
   SetCloseOnDeactivate(false);
 }
 
-TDropDownForm::~TDropDownForm() = default;
+TDropDownForm::~TDropDownForm() {
+  if (FKitDropDown) FKitDropDown->RemoveFreeNotification(this);
+}
+
+void TDropDownForm::SetKitDropDown(TKitCustomDropDown* Value) { dropdowns::ReferTo(this, FKitDropDown, Value); }
+
+void TDropDownForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TPopupForm::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FKitDropDown) FKitDropDown = nullptr;
+}
 
 TF_MESSAGE_MAP(TDropDownForm, TPopupForm) {
   return {

@@ -5,7 +5,9 @@
 // classifiers of typed input, hexadecimal texts and the DPI scale.
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Controls.h"
@@ -14,6 +16,19 @@
 class TCustomImageList;
 
 namespace dropdowns {
+
+// Points Field at Value and has Value tell Holder when it goes (Holder's
+// Notification then forgets it). The link to the component referred to
+// before is undone unless Holder still refers to it through another field
+// (Kept): undoing a link undoes it for every field at once.
+template <class T>
+void ReferTo(TComponent* Holder, T*& Field, T* Value, std::initializer_list<const TComponent*> Kept = {}) {
+  if (Field == Value) return;
+  TComponent* old = Field;
+  Field = Value;
+  if (old && std::find(Kept.begin(), Kept.end(), old) == Kept.end()) old->RemoveFreeNotification(Holder);
+  if (Value) Value->FreeNotification(Holder);
+}
 
 // Fills Rect with Steps solid bands (0 counts as 1) from FromColor towards
 // ToColor: band i has each channel at start + round(i x (end - start) / N)

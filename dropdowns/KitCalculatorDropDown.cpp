@@ -3,6 +3,7 @@
 #include "dropdowns/KitCalculatorDropDown.h"
 
 #include <QLinearGradient>
+#include <QLocale>
 #include <QPainter>
 #include <cmath>
 
@@ -18,6 +19,26 @@ QColor ToQColor(TColor Color, int Alpha = 255) {
 }
 
 const QString kError = QStringLiteral("Error");
+
+// The shortest digits that read back as V, written out in plain decimals
+// (never an exponent, however large or small: 100 is "100", 1.2e-19 is
+// "0.00000000000000000012"), with "." as the separator.
+QString PlainShortest(double V) {
+  if (!std::isfinite(V)) return QString::number(V);
+  const QString e = QString::number(V, 'e', QLocale::FloatingPointShortest);
+  const qsizetype at = e.indexOf(u'e');
+  const bool negative = e.startsWith(u'-');
+  QString digits = e.left(at).mid(negative ? 1 : 0);
+  digits.remove(u'.');
+  const int exponent = e.mid(at + 1).toInt();
+  // The separator stands after 1 + exponent digits.
+  const int point = 1 + exponent;
+  QString plain;
+  if (point <= 0) plain = QStringLiteral("0.") + QString(-point, u'0') + digits;
+  else if (point >= digits.size()) plain = digits + QString(point - digits.size(), u'0');
+  else plain = digits.left(point) + u'.' + digits.mid(point);
+  return negative ? u'-' + plain : plain;
+}
 
 // The standard keypad: caption, name, tag, special, column and row (-1
 // for the top row's three buttons, placed apart).
@@ -195,6 +216,7 @@ TCustomButtonPanel::TCustomButtonPanel(TComponent* AOwner)
 TCustomButtonPanel::~TCustomButtonPanel() {
   if (FImages) FImages->RemoveFreeNotification(this);
   if (FEdit) FEdit->RemoveFreeNotification(this);
+  if (FDropDown) FDropDown->RemoveFreeNotification(this);
 }
 
 void TCustomButtonPanel::SetButtons(const TCalcButtonItems* Value) {
@@ -211,10 +233,12 @@ void TCustomButtonPanel::SetImages(TCustomImageList* Value) {
 }
 
 void TCustomButtonPanel::SetEdit(TCustomEdit* Value) {
-  if (Value == FEdit) return;
-  if (FEdit) FEdit->RemoveFreeNotification(this);
-  FEdit = Value;
-  if (FEdit) FEdit->FreeNotification(this);
+  // The calculator is an edit too: the keypad may serve the one it belongs to.
+  dropdowns::ReferTo<TCustomEdit>(this, FEdit, Value, {FDropDown});
+}
+
+void TCustomButtonPanel::SetDropDown(TKitCalculatorDropdown* Value) {
+  dropdowns::ReferTo(this, FDropDown, Value, {FEdit});
 }
 
 void TCustomButtonPanel::Notification(TComponent* AComponent, TOperation Operation) {
@@ -225,6 +249,7 @@ void TCustomButtonPanel::Notification(TComponent* AComponent, TOperation Operati
     Invalidate();
   }
   if (AComponent == FEdit) FEdit = nullptr;
+  if (AComponent == FDropDown) FDropDown = nullptr;
 }
 
 namespace {
@@ -732,15 +757,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
       if (FPending == coNone) {
         // The shortest plain decimal form (never an exponent: 100 is
         // "100", so Back gives "10") that reads back as the same value.
-        QString shortest = QString::number(FloatValue(), 'f', 17);
-        Extended check = 0;
-        for (int digits = 0; digits <= 17; ++digits) {
-          const QString s = QString::number(FloatValue(), 'f', digits);
-          if (TryStrToFloat(s, check, TFormatSettings{}) && double(check) == FloatValue()) {
-            shortest = s;
-            break;
-          }
-        }
+        QString shortest = PlainShortest(FloatValue());
         if (dropdowns::DecimalSeparator() != u'.') shortest.replace(u'.', dropdowns::DecimalSeparator());
         shortest.chop(1);
         if (shortest.isEmpty() || shortest == QStringLiteral("-")) shortest = QStringLiteral("0");

@@ -17,7 +17,17 @@
 //   and is not handed on to the edit (which would take one more);
 // - a display that is no number (a lone "-") reads as 0 when an operator
 //   or percent applies it, instead of raising a conversion error out of
-//   the key or click.
+//   the key or click;
+// - a digit after a sign change extends the number as shown: 1 2 +/- 3
+//   gives -123 (adding the digit to the signed value, as a literal reading
+//   of the digit rule would, gives -117), 1 +/- . 5 gives -1.5;
+// - "Error" is never a value: Enter, a click outside and leaving the edit
+//   keep the value accepted before it, whether the keypad is open or the
+//   expression was typed into the closed edit;
+// - Back removes the last digit of the value written in plain decimals,
+//   whatever its size (100 gives 10, never "1e+0"; 1.2e-19 keeps its
+//   digits instead of reading as 0), and the divisor of the next decimal
+//   digit is a floating value that never overflows on long decimals.
 
 #include <functional>
 #include <memory>
@@ -147,8 +157,9 @@ class TCustomButtonPanel : public TCustomControl {
   // An edit the keypad serves; forgotten when it is freed.
   TCustomEdit* Edit() const { return FEdit; }
   void SetEdit(TCustomEdit* Value);
+  // The calculator the keypad belongs to; forgotten when it is freed.
   TKitCalculatorDropdown* DropDown() const { return FDropDown; }
-  void SetDropDown(TKitCalculatorDropdown* Value) { FDropDown = Value; }
+  void SetDropDown(TKitCalculatorDropdown* Value);
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
 

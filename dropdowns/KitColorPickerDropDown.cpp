@@ -64,7 +64,29 @@ TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
   FTimer->SetEnabled(false);
   FTimer->SetInterval(500);
   FTimer->SetOnTimer([this](TObject* Sender) { TypeAheadTimer(Sender); });
+  const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();
+  FDesignTime = ComponentState().Contains(csDesigning) && !ownerState.Contains(csReading) &&
+                !ownerState.Contains(csLoading);
   BuildPopup();
+}
+
+void TKitColorPickerDropDown::Loaded() {
+  TKitCustomDropDown::Loaded();
+  if (FDesignTime) AddDefaultColors();
+  LoadListItems();
+  ApplyListSettings();
+  const TColorSelectionStyle stored = FStyle;
+  SetColorSelectionStyle(stored == csSpectrum ? csList : TColorSelectionStyle(int(stored) + 1));
+  SetColorSelectionStyle(stored);
+}
+
+void TKitColorPickerDropDown::CreateWnd() {
+  TKitCustomDropDown::CreateWnd();
+  if (!FDesignTime) return;
+  FDesignTime = false;
+  if (FColors->Count() > 0) return;
+  AddDefaultColors();
+  LoadListItems();
 }
 
 TKitColorPickerDropDown::~TKitColorPickerDropDown() = default;

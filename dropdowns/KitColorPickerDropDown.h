@@ -9,6 +9,12 @@
 // A pick by the mouse closes the pop-up keeping the value; moves by keys
 // do not close it; Escape brings back the item (list) or colour (discrete)
 // of the moment of opening.
+//
+// Sound behaviour where a plain port would go wrong: whether the open
+// pop-up can be sized follows the selection style at each opening (the
+// list can, the panels cannot) through PopupSizeable; the user's
+// DropDownSizeable is never overwritten by an opening (and so is stored
+// as set).
 
 #include <memory>
 #include <vector>
@@ -122,6 +128,11 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   TSelectorDrawItemEvent OnDrawColor;
 
  protected:
+  // The list takes the colours read; the content of the stored style is
+  // built (the style is set to the next one and back).
+  void Loaded() override;
+  // Made in the designer without colours: the 16 default colours, once.
+  void CreateWnd() override;
   virtual void BuildListSelector();
   virtual void BuildColorCube();
   virtual void BuildSpectrum();
@@ -169,6 +180,8 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   TColorSelectionStyle FStyle = csList;
   bool FShowText = true;
   int FUpdateCount = 0;
+  // Made in the designer (not while a form is read or loaded).
+  bool FDesignTime = false;
   bool FInternal = false;
   int FOpeningIndex = -1;
   TColor FOpeningColor = clNone;

@@ -288,8 +288,63 @@ void TColorBoxAppearance::Assign(const TColorBoxAppearance& Source) {
   InnerBorderColorSelected = Source.InnerBorderColorSelected;
 }
 
-TCustomColorSelector::TCustomColorSelector(TComponent* AOwner) : TKitCustomColorSelectorPanel(AOwner) {
+// --- the boxes ------------------------------------------------------------------------
+
+void TColorBoxItem::SetColor(TColor Value) {
+  if (Value == FColor) return;
+  FColor = Value;
+  if (FCollection) {
+    if (TCustomColorSelector* owner = FCollection->Owner()) owner->BoxChanged(this);
+    FCollection->Changed();
+  }
+}
+
+void TColorBoxItem::Assign(const TColorBoxItem& Source) {
+  Enabled = Source.Enabled;
+  SetColor(Source.FColor);
+}
+
+TColorBoxItem* TColorBoxItems::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return FItems[size_t(Index)].get();
+}
+
+TColorBoxItem* TColorBoxItems::Add() { return Insert(Count()); }
+
+TColorBoxItem* TColorBoxItems::Insert(int Index) {
+  Index = std::clamp(Index, 0, Count());
+  auto item = std::make_unique<TColorBoxItem>(this);
+  TColorBoxItem* added = item.get();
+  FItems.insert(FItems.begin() + Index, std::move(item));
+  return added;
+}
+
+void TColorBoxItems::Clear() { FItems.clear(); }
+
+void TColorBoxItems::Assign(const TColorBoxItems& Source) {
+  if (&Source == this) return;
+  FItems.clear();
+  for (const auto& item : Source.FItems) Add()->Assign(*item);
+}
+
+void TColorBoxItems::Changed() {
+  if (OnChange) OnChange(nullptr);
+}
+
+// --- the discrete selector ---------------------------------------------------------------
+
+TCustomColorSelector::TCustomColorSelector(TComponent* AOwner)
+    : TKitCustomColorSelectorPanel(AOwner), FItems(std::make_unique<TColorBoxItems>(this)) {
   UpdateBoxRects();
+}
+
+void TCustomColorSelector::BoxChanged(const TColorBoxItem* Item) {
+  for (int i = 0; i < Count(); ++i)
+    if (FItems->Items(i) == Item) {
+      if (i == FItemIndex) FSelectedColor = Item->Color();
+      InvalidateBox(i);
+      return;
+    }
 }
 
 TF_MESSAGE_MAP(TCustomColorSelector, TWinControl) {
@@ -303,33 +358,29 @@ TF_MESSAGE_MAP(TCustomColorSelector, TWinControl) {
 // selection with them), not the form's dialog keys.
 void TCustomColorSelector::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
-TColorBoxItem& TCustomColorSelector::Items(int Index) {
-  if (Index < 0 || Index >= Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-  return FItems[size_t(Index)];
-}
+TColorBoxItem& TCustomColorSelector::Items(int Index) { return *FItems->Items(Index); }
 
-TColorBoxItem* TCustomColorSelector::Add() {
-  FItems.emplace_back();
-  return &FItems.back();
-}
+TColorBoxItem* TCustomColorSelector::Add() { return FItems->Add(); }
 
 TColorBoxItem* TCustomColorSelector::Insert(int Index) {
   Index = std::clamp(Index, 0, Count());
-  FItems.insert(FItems.begin() + Index, TColorBoxItem());
+  TColorBoxItem* item = FItems->Insert(Index);
   if (FItemIndex >= Index) ++FItemIndex;
   if (FHot >= Index) ++FHot;
-  return &FItems[size_t(Index)];
+  return item;
 }
 
 void TCustomColorSelector::SetItems(const TCustomColorSelector* Source) {
   if (!Source || Source == this) return;
-  FItems.clear();
-  for (const TColorBoxItem& item : Source->FItems) {
-    TColorBoxItem* copy = Add();
-    copy->Color = item.Color;
-    copy->ColorBoxPos = item.ColorBoxPos;
-    copy->Enabled = item.Enabled;
-  }
+  SetItems(Source->Items());
+  // A selector's copy keeps the boxes' places too.
+  for (int i = 0; i < Count(); ++i) Items(i).ColorBoxPos = Source->FItems->Items(i)->ColorBoxPos;
+  UpdateBoxRects();
+}
+
+void TCustomColorSelector::SetItems(const TColorBoxItems* Value) {
+  if (!Value || Value == FItems.get()) return;
+  FItems->Assign(*Value);
   FItemIndex = -1;
   FHot = -1;
   UpdateBoxRects();
@@ -342,13 +393,13 @@ void TCustomColorSelector::SetColorBoxAppearance(const TColorBoxAppearance* Valu
 }
 
 void TCustomColorSelector::ClearItems() {
-  FItems.clear();
+  FItems->Clear();
   FItemIndex = -1;
   FHot = -1;
 }
 
 bool TCustomColorSelector::Usable(int Index) const {
-  return Index >= 0 && Index < Count() && FItems[size_t(Index)].Enabled;
+  return Index >= 0 && Index < Count() && FItems->Items(Index)->Enabled;
 }
 
 void TCustomColorSelector::LoadDefaultPalette() {
@@ -356,7 +407,7 @@ void TCustomColorSelector::LoadDefaultPalette() {
   for (int row = 0; row < 6; ++row)
     for (int col = 0; col < 10; ++col) {
       TColorBoxItem* item = Add();
-      item->Color = kPalette[row][col];
+      item->SetColor(kPalette[row][col]);
       item->ColorBoxPos = row == 0 ? ipStandAlone : row == 1 ? ipTop : row == 5 ? ipBottom : ipMiddle;
     }
   UpdateBoxRects();
@@ -371,7 +422,7 @@ void TCustomColorSelector::GetBoxesRect(TRect& R) const {
 }
 
 void TCustomColorSelector::UpdateBoxRects() {
-  if (FItems.empty()) {
+  if (FItems->Count() == 0) {
     SetBounds(Left(), Top(), 100, 50);
     return;
   }
@@ -386,8 +437,8 @@ void TCustomColorSelector::UpdateBoxRects() {
     int left = MarginX;
     bool standAlone = false;
     for (int i = start; i < std::min(start + columns, Count()); ++i) {
-      FItems[size_t(i)].Rect = TRect(left, top, left + bw, top + bh);
-      standAlone = standAlone || FItems[size_t(i)].ColorBoxPos == ipStandAlone;
+      FItems->Items(i)->Rect = TRect(left, top, left + bw, top + bh);
+      standAlone = standAlone || FItems->Items(i)->ColorBoxPos == ipStandAlone;
       widest = std::max(widest, left);
       left += bw + FColumnGap;
     }
@@ -424,23 +475,23 @@ void TCustomColorSelector::SetItemColorStyle(TSelectionColorStyle Value) {
 
 void TCustomColorSelector::InvalidateBox(int Index) {
   if (Index < 0 || Index >= Count()) return;
-  const TRect r = FItems[size_t(Index)].Rect;
+  const TRect r = FItems->Items(Index)->Rect;
   InvalidateArea(this, TRect(r.Left, r.Top, r.Right + 1, r.Bottom + 1));
 }
 
 void TCustomColorSelector::SetItemIndex(int Index) {
-  if (Index >= 0 && Index < Count() && !FItems[size_t(Index)].Enabled) return;
+  if (Index >= 0 && Index < Count() && !FItems->Items(Index)->Enabled) return;
   if (Index != FItemIndex) InvalidateBox(FItemIndex);
   // An index beyond the boxes selects nothing.
   FItemIndex = Index >= 0 && Index < Count() ? Index : -1;
   if (FItemIndex < 0) return;
-  FSelectedColor = FItems[size_t(FItemIndex)].Color;
+  FSelectedColor = FItems->Items(FItemIndex)->Color();
   InvalidateBox(FItemIndex);
   if (OnItemSelect) OnItemSelect(this);
 }
 
 void TCustomColorSelector::SetHotBox(int Index) {
-  if (Index >= 0 && Index < Count() && !FItems[size_t(Index)].Enabled) return;
+  if (Index >= 0 && Index < Count() && !FItems->Items(Index)->Enabled) return;
   if (Index != FHot) InvalidateBox(FHot);
   FHot = Index >= 0 && Index < Count() ? Index : -1;
   InvalidateBox(FHot);
@@ -455,7 +506,7 @@ void TCustomColorSelector::SetSelectedColor(TColor Value) {
   // The first box of that colour is selected, and the selection reported
   // (OnItemSelect) as for any other selection.
   for (int i = 0; i < Count(); ++i)
-    if (FItems[size_t(i)].Color == Value) {
+    if (FItems->Items(i)->Color() == Value) {
       FItemIndex = i;
       InvalidateBox(i);
       if (OnItemSelect) OnItemSelect(this);
@@ -507,8 +558,8 @@ void TCustomColorSelector::HandleKey(WORD Key, bool EditorEnabled, bool DroppedD
 
 int TCustomColorSelector::BoxAt(int X, int Y) const {
   for (int i = 0; i < Count(); ++i) {
-    const TRect& r = FItems[size_t(i)].Rect;
-    if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom) return FItems[size_t(i)].Enabled ? i : -1;
+    const TRect& r = FItems->Items(i)->Rect;
+    if (X >= r.Left && X < r.Right && Y >= r.Top && Y < r.Bottom) return FItems->Items(i)->Enabled ? i : -1;
   }
   return -1;
 }
@@ -538,12 +589,12 @@ void TCustomColorSelector::Paint() {
 
 void TCustomColorSelector::DrawBox(int Index, TCanvas* Canvas) {
   if (!Canvas || Index < 0 || Index >= Count()) return;
-  const TColorBoxItem& item = FItems[size_t(Index)];
+  const TColorBoxItem& item = *FItems->Items(Index);
   const TRect r = item.Rect;
   if (r.Width() < 0 || r.Height() < 0) return;
-  if (item.Color != clNone) {
+  if (item.Color() != clNone) {
     Canvas->Brush()->SetStyle(bsSolid);
-    Canvas->Brush()->SetColor(item.Color);
+    Canvas->Brush()->SetColor(item.Color());
     Canvas->FillRect(r);
   }
   const bool selected = Index == FItemIndex, hot = Index == FHot;

@@ -124,12 +124,50 @@ class TColorBoxAppearance {
 enum TItemPos { ipStandAlone, ipTop, ipMiddle, ipBottom };
 TF_ENUM_NAMES(TItemPos, ipStandAlone, ipTop, ipMiddle, ipBottom)
 
+class TColorBoxItems;
+class TCustomColorSelector;
+
+// One box of the discrete selector, an item of its collection.
 class TColorBoxItem {
  public:
-  TColor Color = clNone;
-  TItemPos ColorBoxPos = ipStandAlone;
-  bool Enabled = true;
-  TRect Rect;
+  explicit TColorBoxItem(TColorBoxItems* Collection = nullptr) : FCollection(Collection) {}
+  TColorBoxItems* Collection() const { return FCollection; }
+  TColor Color() const { return FColor; }
+  // A change raises the collection's OnChange (and repaints its selector).
+  void SetColor(TColor Value);
+  // Copies the colour and the enabled flag.
+  void Assign(const TColorBoxItem& Source);
+  TItemPos ColorBoxPos = ipStandAlone;  // stores only
+  bool Enabled = true;                  // a disabled box is never hot or selected
+  TRect Rect;                           // written by the layout
+
+ private:
+  TColorBoxItems* FCollection;
+  TColor FColor = clNone;
+};
+
+// The boxes of a discrete selector (its owner). Items keep their address
+// while others are added, inserted or removed.
+class TColorBoxItems {
+ public:
+  explicit TColorBoxItems(TCustomColorSelector* AOwner = nullptr) : FOwner(AOwner) {}
+  TCustomColorSelector* Owner() const { return FOwner; }
+  int Count() const { return int(FItems.size()); }
+  // Raises EListError outside the items.
+  TColorBoxItem* Items(int Index) const;
+  TColorBoxItem* Add();
+  // A new item before Index (at the end beyond the items).
+  TColorBoxItem* Insert(int Index);
+  void Clear();
+  // Copies Source's items (each by the item's Assign).
+  void Assign(const TColorBoxItems& Source);
+  // Raised when an item's colour changes.
+  TNotifyEvent OnChange;
+  void Changed();
+
+ private:
+  TCustomColorSelector* FOwner;
+  std::vector<std::unique_ptr<TColorBoxItem>> FItems;
 };
 
 class TCustomColorSelector : public TKitCustomColorSelectorPanel {
@@ -137,8 +175,12 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
   TF_DECLARE_MESSAGES(TCustomColorSelector)
   explicit TCustomColorSelector(TComponent* AOwner);
 
-  int Count() const { return int(FItems.size()); }
+  int Count() const { return FItems->Count(); }
   TColorBoxItem& Items(int Index);
+  // The boxes as a collection; setting copies Value's boxes (colour and
+  // enabled flag) and lays them out.
+  TColorBoxItems* Items() const { return FItems.get(); }
+  void SetItems(const TColorBoxItems* Value);
   TColorBoxItem* Add();
   // A new box before Index (at the end beyond the boxes); the selection and
   // the hot box stay on the boxes they were on.
@@ -198,7 +240,10 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
 
  private:
   bool Usable(int Index) const;
-  std::vector<TColorBoxItem> FItems;
+  friend class TColorBoxItem;
+  // A box's colour changed: its box is painted again.
+  void BoxChanged(const TColorBoxItem* Item);
+  std::unique_ptr<TColorBoxItems> FItems;
   TColorBoxAppearance FAppearance;
   TSelectionColorStyle FItemColorStyle = scOffice2007;
   TColor FSelectedColor = clNone;

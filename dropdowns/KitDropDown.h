@@ -97,8 +97,9 @@ class TDropDownForm : public TPopupForm {
   explicit TDropDownForm(TComponent* AOwner);
   ~TDropDownForm() override;
 
+  // The drop-down the pop-up serves; forgotten when it is freed.
   TKitCustomDropDown* KitDropDown() const { return FKitDropDown; }
-  void SetKitDropDown(TKitCustomDropDown* Value) { FKitDropDown = Value; }
+  void SetKitDropDown(TKitCustomDropDown* Value);
   bool Shadow() const { return FShadow; }
   void SetShadow(bool Value) { FShadow = Value; }
   // The Cancel argument of a close by deactivation.
@@ -127,6 +128,7 @@ class TDropDownForm : public TPopupForm {
  protected:
   void PaintWindow(HDC DC) override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void WMActivate(TMessage& Message);
   void WMSize(TMessage& Message);
   void WMSizing(TMessage& Message);

@@ -119,15 +119,20 @@ void TKitColGrid::SetGridLineWidthOwn(int Value) {
   Repaint();
 }
 
-void TKitColGrid::SetImages(TCustomImageList* Value) {
+TKitColGrid::~TKitColGrid() {
   if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  if (FKitDropDown) FKitDropDown->RemoveFreeNotification(this);
 }
+
+void TKitColGrid::SetImages(TCustomImageList* Value) { dropdowns::ReferTo(this, FImages, Value); }
+
+void TKitColGrid::SetDropDown(TCustomKitGridDropDown* Value) { dropdowns::ReferTo(this, FKitDropDown, Value); }
 
 void TKitColGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TKitStringGrid::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FKitDropDown) FKitDropDown = nullptr;
 }
 
 int TKitColGrid::GetTotalWidth() {
@@ -169,6 +174,7 @@ void TKitColGrid::KeyPress(QChar& Key) {
 
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FConfirmSelection = true;
+  FNoRowTaken = false;
   FOldRow = RealRowIndex(Row());
   int c = -1, r = -1;
   MouseToCell(X, Y, c, r);
@@ -941,6 +947,7 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
   FNodeCell = false;
   if (ARow != FSelRow && OnGridSelectCell) OnGridSelectCell(this, ACol, ARow, CanSelect);
   if (!CanSelect) return;
+  FKitColGrid->FNoRowTaken = false;
   FSelRow = ARow;
   if (FUseItems) {
     const int item = RowToItem(ARow);
@@ -953,7 +960,7 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
 
 void TCustomKitGridDropDown::GridSelect(TObject*) {
   if (FNodeCell || !FKitColGrid) return;
-  if (FKitColGrid->ConfirmSelection()) {
+  if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
     if (FUseItems) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
@@ -971,7 +978,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
       SetItemIndex(FOldItemIndex);
     } else {
       FSelRow = FKitColGrid->Row();
-      if (FKitColGrid->ConfirmSelection()) {
+      if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
         if (FUseItems) {
           const int item = RowToItem(FSelRow);
           if (item >= 0) SetItemIndex(item);
@@ -982,6 +989,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
       FOldItemIndex = FItemIndex;
     }
     FKitColGrid->SetConfirmSelection(false);
+    FKitColGrid->FNoRowTaken = false;
   }
   TKitCustomDropDown::ClosePopup(Cancel);
 }
@@ -1007,6 +1015,43 @@ void TCustomKitGridDropDown::SelectText(int From) {
   const int len = int(Text().size());
   SetSelStart(std::min(From, len));
   SetSelLength(std::max(0, len - From));
+}
+
+// What the edit shows is what the narrowed grid selects, its first row:
+// the typed part as typed and the rest of the row's lookup text selected
+// when the row begins with what was typed; else (the row holds it further
+// on) the row's whole lookup text, selected, so that typing over it starts
+// again; with no row left, what was typed and no item. The entry stays
+// what was typed either way, so a character typed into the open grid
+// narrows further.
+void TCustomKitGridDropDown::ShowNarrowedRow() {
+  TKitColGrid* g = FKitColGrid;
+  g->FNoRowTaken = false;
+  const int fixed = g->FixedRows();
+  QString shown = FLookupEntry;
+  int selectFrom = int(FLookupEntry.size());
+  int item = -1;
+  if (g->RowCount() > fixed) {
+    const QString cell = g->Cells(FLookupColumn, fixed);
+    if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
+      shown = FLookupEntry + cell.mid(FLookupEntry.size());
+    } else {
+      shown = cell;
+      selectFrom = 0;
+    }
+    item = FUseItems ? RowToItem(fixed) : g->RealRowIndex(fixed) - fixed;
+    if (g->Row() != fixed) {
+      FInitializing = true;
+      g->SetRow(fixed);
+      FInitializing = false;
+    }
+    FSelRow = fixed;
+  }
+  FCompleting = true;
+  if (Text() != shown) SetText(shown);
+  FCompleting = false;
+  SelectText(selectFrom);
+  FItemIndex = item;
 }
 
 // Sound behaviour: the narrow-down entry keeps what was typed, so each
@@ -1041,10 +1086,18 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       const QString e = FLookupEntry.trimmed();
       if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
       else FKitColGrid->NarrowDown(e, FLookupColumn);
-      // The item is the one the edit names, if any.
-      if (FStyle == dsDropDown && FUseItems) {
-        if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-        FItemIndex = int(FLookupItems.indexOf(Text()));
+      if (FStyle == dsDropDown && FLookupColumn >= 0) {
+        if (!e.isEmpty()) {
+          ShowNarrowedRow();
+        } else {
+          // Nothing typed: the item is the one the edit names, if any, and
+          // the grid's row is no choice of the user's.
+          if (FUseItems) {
+            if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+            FItemIndex = int(FLookupItems.indexOf(Text()));
+          }
+          FKitColGrid->FNoRowTaken = FItemIndex < 0;
+        }
       }
     }
     return -1;
@@ -1055,37 +1108,11 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     if (!FKitColGrid) return -1;
     if (e.isEmpty()) {
       FKitColGrid->RemoveAllFilters();
+      if (FStyle == dsDropDown && FLookupColumn >= 0) FKitColGrid->FNoRowTaken = Text().isEmpty();
     } else {
       FKitColGrid->SetFixedRowAlways(true);
       FKitColGrid->NarrowDown(e, FLookupColumn);
-      const int fixed = FKitColGrid->FixedRows();
-      if (FStyle == dsDropDown && FLookupColumn >= 0) {
-        // The item is the one the edit shows: the first row's, when it
-        // completes what was typed; else none.
-        int item = -1;
-        if (FKitColGrid->RowCount() > fixed) {
-          const QString cell = FKitColGrid->Cells(FLookupColumn, fixed);
-          if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
-            // The typed part as typed, the rest from the first row.
-            const QString shown = FLookupEntry + cell.mid(FLookupEntry.size());
-            FCompleting = true;
-            if (Text() != shown) SetText(shown);
-            FCompleting = false;
-            SelectText(int(FLookupEntry.size()));
-            item = FUseItems ? RowToItem(fixed) : FKitColGrid->RealRowIndex(fixed) - fixed;
-          }
-        }
-        if (item < 0 && Text() != FLookupEntry) {
-          // Nothing completes: the edit shows what was typed (also when
-          // the characters reached the open grid).
-          FCompleting = true;
-          SetText(FLookupEntry);
-          FCompleting = false;
-          SetSelStart(int(FLookupEntry.size()));
-          SetSelLength(0);
-        }
-        FItemIndex = item;
-      }
+      if (FStyle == dsDropDown && FLookupColumn >= 0) ShowNarrowedRow();
     }
     return FKitColGrid->FixedRows();
   }

@@ -7,7 +7,7 @@
 // text. The user picks a row with the mouse or the keys, steps through the
 // rows from the closed edit, and types: the text is completed from the
 // lookup column (lmLookup) or the grid is narrowed down to the rows whose
-// lookup cell starts with what was typed (lmNarrowDown). The grid keeps its
+// lookup cell holds what was typed (lmNarrowDown). The grid keeps its
 // own sorting by header click, nodes, filters, search footer and bands, and
 // its events are re-published as OnGrid... events.
 //
@@ -17,6 +17,22 @@
 //   over 100,000 items, not a case-folding scan of every item;
 // - a character typed into a sorted or filtered grid goes to the row that
 //   holds the found item, not to the row with the item's number;
+// - narrowing down, the edit shows the row the narrowed grid selects (its
+//   first): the typed part as typed and the rest of the row's text
+//   selected when the row begins with it, else the row's whole text,
+//   selected; the item is that row's, so Enter takes what the field
+//   showed. What was typed stays the narrow-down entry (each character
+//   narrows further; the literal rule empties it and shows the row's text
+//   with the part after the entry's length selected). With the entry
+//   erased again (the field empty), the grid's current row is no choice:
+//   Enter keeps the field empty until the user moves to a row or clicks
+//   one;
+// - the lookup list is emptied before it is rebuilt, and completion never
+//   sets an ItemIndex at or past the item count;
+// - the grid's events reach the OnGrid... events through forwarders that
+//   each preparation wires to the grid (WireGridEvents), each raising the
+//   event assigned at the moment it runs; they are not virtual operations
+//   a descendant overrides (a descendant assigns the events instead);
 // - a column's colour and font reach the data rows only, and a selected
 //   cell keeps the selection's text colour: the fixed header row keeps the
 //   grid's header look, and a column font colour never makes a selected
@@ -58,9 +74,11 @@ class TKitColGrid : public TKitStringGrid {
  public:
   TF_DECLARE_MESSAGES(TKitColGrid)
   explicit TKitColGrid(TComponent* AOwner);
+  ~TKitColGrid() override;
 
+  // The drop-down the grid serves; forgotten when it is freed.
   TCustomKitGridDropDown* KitDropDown() const { return FKitDropDown; }
-  void SetDropDown(TCustomKitGridDropDown* Value) { FKitDropDown = Value; }
+  void SetDropDown(TCustomKitGridDropDown* Value);
   TDropDownColumns* Columns() const { return FColumns.get(); }
   TColor LineColor() const { return FLineColor; }
   void SetLineColor(TColor Value) { FLineColor = Value; }
@@ -117,6 +135,10 @@ class TKitColGrid : public TKitStringGrid {
   int FPressCol = -1;  // the column under a press while the press is handled
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // Narrowing down, the typed entry was erased: the field is empty and the
+  // grid's current row is no choice until the user moves to a row or
+  // clicks one.
+  bool FNoRowTaken = false;
   TCustomImageList* FImages = nullptr;
 };
 
@@ -375,6 +397,9 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   int FixedRowsOfGrid() const;
   bool HasGrid() const { return FKitColGrid != nullptr; }
   void SelectText(int From);
+  // Narrowing down as the edit types: the edit shows the row the narrowed
+  // grid selects, its first (see the .cpp), and the item is that row's.
+  void ShowNarrowedRow();
   // The lookup index of the items, built on first use.
   const kitgriddropdown::TLookupIndex& Index(bool CaseSensitive);
   // Objects the rows carry (item i's is FRowTags[i]).

@@ -18,7 +18,10 @@
 // closes its pop-up as cancelled on Escape and opens the next editor by a
 // posted "GridEditShow".
 //
-// Sound behaviour where a plain port would go wrong: Escape restores the
+// Sound behaviour where a plain port would go wrong: Escape in the
+// calculator's open keypad closes the keypad and leaves the cell's editor
+// open (a second Escape ends the edit), and a calculator showing "Error"
+// stores no "Error" in the cell (the cell keeps its text); Escape restores the
 // text the cell had when the edit began (the memo editor writes its lines
 // into the cell as they change, so the cell's current text would keep the
 // edit); an image picked over a cell without an image type is stored as

@@ -88,7 +88,10 @@ TKitColGrid::TKitColGrid(TComponent* AOwner)
 
 TKitColGrid::~TKitColGrid() {
   if (FImages) FImages->RemoveFreeNotification(this);
+  if (FKitDropDown) FKitDropDown->RemoveFreeNotification(this);
 }
+
+void TKitColGrid::SetDropDown(TKitMultiColumnDropDown* Value) { dropdowns::ReferTo(this, FKitDropDown, Value); }
 
 TF_MESSAGE_MAP(TKitColGrid, TCustomGrid) {
   return {
@@ -116,7 +119,9 @@ void TKitColGrid::SetImages(TCustomImageList* Value) {
 
 void TKitColGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TStringGrid::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FImages) FImages = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FKitDropDown) FKitDropDown = nullptr;
 }
 
 void TKitColGrid::LoadFromDropDown(TKitMultiColumnDropDown* Owner) {

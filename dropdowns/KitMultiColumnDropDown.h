@@ -26,7 +26,10 @@
 // - completion writes the whole rest of the matching text, however long
 //   (no cut at 255 characters);
 // - after Delete or Escape (as after Backspace) the key's release does not
-//   complete again: what the user removed stays removed until another key.
+//   complete again: what the user removed stays removed until another key;
+// - the lookup list is emptied before it is rebuilt (also when there are no
+//   items left), and completion never sets an ItemIndex at or past the
+//   item count: a list left from items that are gone completes nothing.
 
 #include <QStringList>
 #include <functional>
@@ -127,8 +130,9 @@ class TKitColGrid : public TStringGrid {
   void SetHoverSelect(bool Value) { FHoverSelect = Value; }
 
   // The owner drop-down (nullptr for a table on its own).
+  // The drop-down the table serves; forgotten when it is freed.
   TKitMultiColumnDropDown* KitDropDown() const { return FKitDropDown; }
-  void SetDropDown(TKitMultiColumnDropDown* Value) { FKitDropDown = Value; }
+  void SetDropDown(TKitMultiColumnDropDown* Value);
   // Loads columns, rows, sizes, colours and fonts from the drop-down.
   void LoadFromDropDown(TKitMultiColumnDropDown* Owner);
   // The cell's rectangle at its full width and height (a partly shown cell

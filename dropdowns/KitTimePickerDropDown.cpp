@@ -206,14 +206,15 @@ TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
   };
 }
 
-// The edit takes no typing (it acts as a button) but digits: each digit
+// With the editor disabled (the default) the edit takes no typing: it acts
+// as a button. With it enabled, digits type the time: each digit
 // overwrites the one at the caret, the caret moves on over the separators,
 // and the text is read as typed text is (an hour above 23 gives the time
 // of day). A caret at the end, or the whole text selected, starts again at
 // the hours.
 void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
   const QChar ch(char16_t(Message.WParam));
-  if (EditorEnabled() || !ch.isDigit() || ch.unicode() > u'9' || ReadOnly() || !Enabled()) {
+  if (!EditorEnabled() || !ch.isDigit() || ch.unicode() > u'9' || ReadOnly() || !Enabled()) {
     Inherited<TKitCustomDropDown>(Message);
     return;
   }

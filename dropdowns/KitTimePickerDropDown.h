@@ -11,6 +11,13 @@
 // of the typed time is read only when it is at most two digits (a check of
 // the first two characters alone would let "12x" reach the number
 // conversion, which raises, and read "005" as 5).
+//
+// Up counts the part under the caret up (23 -> 0) and Down counts it down
+// (0 -> 23), as the arrows say; the literal key rule (Up -1, Down +1)
+// would step the time backwards on Up. With the editor enabled, digits
+// type the time: each overwrites the digit at the caret, the caret skips
+// the separators, and a caret at the end starts again at the hours; with
+// it disabled (the default) the edit takes no typing at all.
 
 #include "dropdowns/KitDropDown.h"
 #include "dropdowns/KitWatch.h"

@@ -208,10 +208,15 @@ TKitWatch::TKitWatch(TComponent* AOwner)
   FAnimationTimer->SetInterval(1);
   FAnimationTimer->SetEnabled(false);
   FAnimationTimer->SetOnTimer([this](TObject* S) { AnimationTimerTick(S); });
+  FAMTimer = new TTimer(this);
+  FAMTimer->SetInterval(10);
+  FAMTimer->SetEnabled(false);
+  FAMTimer->SetOnTimer([this](TObject*) { AMScrollTick(); });
   SetBounds(Left(), Top(), 180, 180);
 }
 
 TKitWatch::~TKitWatch() {
+  FAMTimer->SetEnabled(false);
   FAnimationTimer->SetEnabled(false);
   FWatchTimer->SetEnabled(false);
 }
@@ -268,10 +273,61 @@ void TKitWatch::SetTimeValue(TDateTime T) {
 void TKitWatch::SetAM(bool Value) {
   if (Value == FAM) return;
   FAM = Value;
-  // The indicator shows the new half on the next paint; the scroll from one
-  // half to the other is not drawn outside the paint cycle.
   FCacheValid = false;
+  FAMOffset = -1;
+  FAMTimer->SetEnabled(false);
+  // The indicator scrolls: the strip holds "AM" over "PM", each of the
+  // inner box's height ih; towards AM it starts at offset ih (showing PM)
+  // and moves up a pixel a step, towards PM it starts at 0 and moves down.
+  const int ih = AMInnerRect().Height();
+  if (FAnimation && FShowAMPM && FAppearance->AMPMColor() != clNone && !FInternalSet && !Designing() && ih > 0) {
+    const TRect inner = AMInnerRect();
+    FAMStrip = QImage(inner.Width(), 2 * ih, QImage::Format_ARGB32_Premultiplied);
+    FAMStrip.fill(Qc(FAppearance->AMPMColor()));
+    QPainter p(&FAMStrip);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(QfOf(FAppearance->AMPMFont()));
+    p.setPen(Qc(FAppearance->AMPMFont()->Color()));
+    p.drawText(QRect(0, 0, inner.Width(), ih), Qt::AlignCenter, QStringLiteral("AM"));
+    p.drawText(QRect(0, ih, inner.Width(), ih), Qt::AlignCenter, QStringLiteral("PM"));
+    FAMOffset = Value ? ih : 0;
+    FAMTimer->SetEnabled(true);
+  }
   Invalidate();
+}
+
+TRect TKitWatch::AMInnerRect() const {
+  const TRect r = GetAMPMRect();
+  if (r.Right <= r.Left + 2 || r.Bottom <= r.Top + 2) return TRect(0, 0, 0, 0);
+  return TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+}
+
+// A step of the indicator's scroll: one pixel towards the half now shown;
+// at the end the indicator is drawn still again.
+void TKitWatch::AMScrollTick() {
+  if (FAMOffset < 0) {
+    FAMTimer->SetEnabled(false);
+    return;
+  }
+  FAMOffset += FAM ? -1 : 1;
+  if (FAMOffset <= 0 || FAMOffset >= FAMStrip.height() / 2) {
+    FAMOffset = -1;
+    FAMTimer->SetEnabled(false);
+  }
+  Invalidate();
+}
+
+// The strip's window at the offset in the inner box. The indicator's frame
+// stays as the dial drew it: the window is clipped to the pixels inside it.
+void TKitWatch::DrawAMScroll(QPainter& P) {
+  const TRect inner = AMInnerRect();
+  const int ih = inner.Height();
+  if (FAMStrip.isNull() || ih <= 0) return;
+  const TRect r = GetAMPMRect();
+  P.save();
+  P.setClipRect(QRect(r.Left + 1, r.Top + 1, r.Width() - 3, r.Height() - 3));
+  P.drawImage(QPoint(inner.Left, inner.Top), FAMStrip, QRect(0, FAMOffset, inner.Width(), ih));
+  P.restore();
 }
 
 void TKitWatch::RedrawHands() { Invalidate(); }
@@ -579,6 +635,7 @@ QImage TKitWatch::Render() {
   QImage face = FBKGCache.copy();
   QPainter p(&face);
   p.setRenderHint(QPainter::Antialiasing);
+  if (FAMOffset >= 0) DrawAMScroll(p);
   DrawHands(p);
   return face;
 }

@@ -13,10 +13,16 @@
 //   such a value, and no error leaves the timer or input handlers.
 // - Mark lengths computed from the control's size (the SuperNova preset)
 //   are held at 255, the largest a mark length holds.
+// - A click near the 12 (where minutes 58 and 59 round up to the hour 12)
+//   sets 12 o'clock of the half of the day shown (0 in the morning, 12 in
+//   the afternoon): it never switches the half of the day.
 //
-// Left out: the AM/PM indicator does not scroll from one half of the day to
-// the other (a strip stepped a pixel each 10 ms while the caller waits); it
-// shows the new half at once. A picture as the dial is drawn transparent
+// The AM/PM indicator, switched by a click (with Animation, ShowAMPM and an
+// AMPMColor), scrolls from one half of the day to the other: a strip with
+// "AM" over "PM" moves a pixel a step, a step each 10 ms, on a timer of the
+// clock's own (the caller does not wait for it, and input goes on);
+// changes of the half that come with a new time show it at once. A picture
+// as the dial is drawn transparent
 // (a PNG by its alpha, any other format keyed on its top-left pixel's
 // colour) and always stretched over the client area.
 
@@ -231,6 +237,10 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   bool HandleKey(Word Key);
   bool IsAM() const { return FAM; }
   bool Animating() const;
+  // True while the AM/PM indicator scrolls from one half of the day to the
+  // other; AMScrollOffset is the strip's offset shown (-1 when still).
+  bool AMScrolling() const { return FAMOffset >= 0; }
+  int AMScrollOffset() const { return FAMOffset; }
 
   void SetComponentStyle(TVDXStyle AStyle) override;
 
@@ -268,6 +278,9 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   void AppearanceChanged(TObject*);
   void SettingsChanged(TObject*);
   void AnimationTimerTick(TObject*);
+  void AMScrollTick();
+  TRect AMInnerRect() const;
+  void DrawAMScroll(QPainter& P);
   void Fire();
   void ApplyHour(int Hour, bool Notify);
   void ApplyMinute(int Minute, bool Notify);
@@ -282,6 +295,9 @@ class TKitWatch : public TCustomControl, public IVDXStyle {
   std::unique_ptr<TWatchSettings> FSettings;
   TTimer* FWatchTimer = nullptr;
   TTimer* FAnimationTimer = nullptr;
+  TTimer* FAMTimer = nullptr;
+  int FAMOffset = -1;
+  QImage FAMStrip;
   QImage FBKGCache;
   bool FCacheValid = false;
   int FDialRenders = 0;

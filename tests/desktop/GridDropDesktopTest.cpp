@@ -207,22 +207,35 @@ TEST_F(GridDropDesktop, AfterAPickTheClearedFieldShowsWhatTheListSelects) {
 }
 
 // On a fresh form, "Li" typed at a person's pace: no town begins with it,
-// so the field shows "Li" and no item, over the list of towns holding it.
-TEST_F(GridDropDesktop, OnAFreshFormTheFieldShowsWhatWasTyped) {
+// and the narrowed list holds one town with it, Berlin, which it selects;
+// the field shows Berlin too, and Enter takes what the field showed. (This
+// test expected "Li" in the field over the list selecting Berlin before.)
+// Then "Ly": Lyon, completed after what was typed.
+TEST_F(GridDropDesktop, OnAFreshFormTheFieldShowsWhatTheListSelects) {
   const QRect edit = RectOf(Grid().value(QStringLiteral("rect")));
   ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("focused")).toBool(); }));
   ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("Li")}));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
     return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
-           Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Berlin")};
+           Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Berlin")} &&
+           Edit(s, "grid").value(QStringLiteral("text")).toString() == QStringLiteral("Berlin");
   })) << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
   Shot("fresh-Li");
-  EXPECT_EQ(GridText(), QStringLiteral("Li"));
-  ExpectFieldMatchesList(Grid(), QStringLiteral("Li"));
+  const QString shown = GridText();
+  EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), int(kFormTowns.indexOf(QStringLiteral("Berlin"))));
+  EXPECT_EQ(Grid().value(QStringLiteral("row")).toInt(), 1);
+  ExpectFieldMatchesList(Grid(), QString());
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
+  Shot("fresh-Li-Return");
+  EXPECT_EQ(GridText(), shown);
+  EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), int(kFormTowns.indexOf(shown)));
   // And "Ly" then: Lyon, completed and selected.
-  ASSERT_TRUE(Display->Keys(QStringLiteral("BackSpace")));
-  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("y")}));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString().isEmpty(); }))
+      << GridText().toStdString();
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("Ly")}));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Lyon")}; }))
       << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
   Shot("fresh-Ly");

@@ -25,8 +25,11 @@ namespace {
 
 class TimePickerDesktop : public TFormDesktopTest {
  protected:
+  // Whether the form's edit takes typed digits (its editor enabled).
+  virtual bool Typed() const { return false; }
   void SetUp() override {
     TFormStart start;
+    if (Typed()) start.Environment.push_back({QStringLiteral("TALLOWFINCH_CLOCK_TYPED"), QStringLiteral("1")});
     start.Program = ClockFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_CLOCK_STATE");
     start.Title = QStringLiteral("Clock test");
@@ -49,6 +52,12 @@ class TimePickerDesktop : public TFormDesktopTest {
     return QPoint(c.at(0).toInt() + int(std::lround(std::sin(a) * Distance)),
                   c.at(1).toInt() - int(std::lround(std::cos(a) * Distance)));
   }
+};
+
+// The same form with the edit's editor enabled.
+class TimePickerTypedDesktop : public TimePickerDesktop {
+ protected:
+  bool Typed() const override { return true; }
 };
 
 }  // namespace
@@ -109,9 +118,11 @@ TEST_F(TimePickerDesktop, TheClockIsDraggedToHalfPastTwoInTheAfternoon) {
   Shot("accepted");
 }
 
-// In the closed edit, at a person's pace: Up counts the part under the
-// caret up and Down counts it down; digits type the time from the hours on.
-TEST_F(TimePickerDesktop, UpCountsUpAndDigitsTypeTheTime) {
+// In the closed edit with its editor enabled, at a person's pace: Up counts
+// the part under the caret up and Down counts it down; digits type the
+// time from the hours on.
+TEST_F(TimePickerTypedDesktop, UpCountsUpAndDigitsTypeTheTime) {
+  ASSERT_TRUE(State().value(QStringLiteral("editorEnabled")).toBool());
   ASSERT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));
   if (!State().value(QStringLiteral("focused")).toBool()) ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("focused")).toBool(); }));
@@ -146,4 +157,23 @@ TEST_F(TimePickerDesktop, UpCountsUpAndDigitsTypeTheTime) {
   ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("droppedDown")).toBool(); }));
   EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("14:30:05"));
+}
+
+// With the editor disabled (the control as made), the edit acts as a
+// button: Up still counts the hour up, but typed digits change nothing.
+TEST_F(TimePickerDesktop, WithTheEditorDisabledDigitsTypeNothing) {
+  ASSERT_FALSE(State().value(QStringLiteral("editorEnabled")).toBool());
+  ASSERT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));
+  if (!State().value(QStringLiteral("focused")).toBool()) ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("focused")).toBool(); }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
+  QThread::msleep(150);
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("text")).toString() == QStringLiteral("01:00:00"); }))
+      << State().value(QStringLiteral("text")).toString().toStdString();
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("143005")}));
+  // Time for the six digits to have arrived, then the text unchanged.
+  QThread::msleep(600);
+  Shot("digits-typed-while-disabled");
+  EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("01:00:00"));
 }

@@ -480,6 +480,42 @@ TEST_F(CalculatorTest, BackSignAndLongDecimalsGiveThePlainReference) {
   }
 }
 
+// Back on a display of a tiny value (far below a hundredth, as an entered
+// or computed figure can be) takes its last digit, as on any other value:
+// the value is never lost to zero.
+TEST_F(CalculatorTest, BackOnTinyValuesTakesTheLastDigit) {
+  struct TCase {
+    const char* Shown;
+    const char* AfterBack;
+    double Value;
+  };
+  const QString zeros300(298, u'0');
+  const std::string tiny300 = "0." + zeros300.toStdString() + "25";
+  const std::string tiny300Back = "0." + zeros300.toStdString() + "2";
+  const TCase cases[] = {
+      {"0.000000000000000012", "0.00000000000000001", 1e-17},
+      {"0.0000000000000000015", "0.000000000000000001", 1e-18},
+      {"0.000000000000000000123", "0.00000000000000000012", 1.2e-19},
+      {"-0.00000000000000000000034", "-0.0000000000000000000003", -3e-22},
+      {tiny300.c_str(), tiny300Back.c_str(), 2e-299},
+      {"12.25", "12.2", 12.2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QString::fromLatin1(c.Shown));
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    ClickKey(calc, QStringLiteral("Back"));
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.AfterBack));
+    EXPECT_EQ(calc->FloatValue(), c.Value);
+    calc->HideDropDown(true);
+    Pump();
+    delete calc;
+  }
+}
+
 // "Error" is no value: Enter (or a click outside) on it keeps the value the
 // edit had when the keypad opened.
 TEST_F(CalculatorTest, AnErrorIsNotAcceptedAsTheValue) {

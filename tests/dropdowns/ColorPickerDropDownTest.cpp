@@ -471,3 +471,72 @@ TEST_F(ColorPickerTest, APickerWhosePopupWasFreedForgetsItsContents) {
   Pump();
   delete p;
 }
+
+// Read from a stream, the picker's list holds the colours read (not the
+// list of the moment it was made), in whichever style it was stored, and
+// the stored style's content is built.
+TEST_F(ColorPickerTest, ReadFromAStreamTheListHoldsTheColoursRead) {
+  struct TColour {
+    const char* Caption;
+    TColor Color;
+  };
+  const TColour colours[] = {{"Sea", 0x804000}, {"Sand", 0x80C0E0}, {"Moss", 0x208040}};
+  for (TColorSelectionStyle style : {csList, csDiscrete, csSpectrum}) {
+    SCOPED_TRACE(int(style));
+    TKitColorPickerDropDown* p = Make();
+    p->Colors()->Clear();
+    for (const TColour& c : colours) {
+      TColorItem* item = p->Colors()->Add();
+      item->SetCaption(QString::fromLatin1(c.Caption));
+      item->SetColor(c.Color);
+    }
+    p->SetColorSelectionStyle(style);
+    TMemoryStream stream;
+    stream.WriteComponent(p);
+    stream.SetPosition(0);
+    delete p;
+    auto* copy = new TKitColorPickerDropDown(Form.get());
+    copy->SetParent(Form.get());
+    stream.ReadComponent(copy);
+    EXPECT_EQ(copy->ColorSelectionStyle(), style);
+    ASSERT_EQ(copy->Colors()->Count(), 3);
+    ASSERT_NE(copy->ListSelector(), nullptr);
+    TSelectorItems* items = copy->ListSelector()->Items();
+    ASSERT_EQ(items->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(items->Items(i)->Caption(), QString::fromLatin1(colours[i].Caption));
+      EXPECT_EQ(items->Items(i)->Color(), colours[i].Color);
+    }
+    if (style == csDiscrete) {
+      ASSERT_NE(copy->ColorPanel(), nullptr);
+      EXPECT_EQ(copy->ColorPanel()->Count(), 60);
+    }
+    delete copy;
+    Pump();
+  }
+}
+
+// Dropped on a form in the designer, a picker gets the 16 default colours
+// when its window is made, once: emptied by the user, it
+// stays empty when its window is made again. Made in code, it starts
+// without colours.
+TEST(ColorPickerDesignTime, MadeInTheDesignerItGetsTheDefaultColoursOnce) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetDesigning(designing);
+    auto* p = new TKitColorPickerDropDown(form.get());
+    p->SetParent(form.get());
+    EXPECT_EQ(p->Colors()->Count(), 0);
+    p->HandleNeeded();
+    ASSERT_EQ(p->Colors()->Count(), designing ? 16 : 0);
+    // The list (not built in the designer) holds them when there is one.
+    if (TKitCustomItemSelector* list = p->ListSelector()) EXPECT_EQ(list->Items()->Count(), p->Colors()->Count());
+    if (designing) EXPECT_EQ(p->Colors()->Items(9)->Caption(), QStringLiteral("Red"));
+    p->Colors()->Clear();
+    p->RecreateWnd();
+    p->HandleNeeded();
+    EXPECT_EQ(p->Colors()->Count(), 0);
+    form->SetDesigning(false);
+  }
+}

@@ -131,11 +131,11 @@ TEST_F(ColorSelectorsTest, ColoursRoundTripThroughEverySelector) {
   auto* boxes = Make<TCustomColorSelector>();
   boxes->LoadDefaultPalette();
   for (int i = 0; i < boxes->Count(); ++i) {
-    const TColor c = boxes->Items(i).Color;
+    const TColor c = boxes->Items(i).Color();
     boxes->SetSelectedColor(clNone);
     boxes->SetSelectedColor(c);
     ASSERT_GE(boxes->ItemIndex(), 0);
-    EXPECT_EQ(boxes->Items(boxes->ItemIndex()).Color, c);
+    EXPECT_EQ(boxes->Items(boxes->ItemIndex()).Color(), c);
     EXPECT_LE(boxes->ItemIndex(), i);
     // Selecting the box by index gives its colour back.
     boxes->SetItemIndex(i);
@@ -306,13 +306,13 @@ TEST_F(ColorSelectorsTest, DiscreteSelectionFollowsAPlainReference) {
         if (ref - 1 >= 0) refSet(ref - 1);
         break;
       case 3: {
-        const TColor c = arg >= 0 && arg < 60 ? boxes->Items(arg).Color : TColor(0x010203);
+        const TColor c = arg >= 0 && arg < 60 ? boxes->Items(arg).Color() : TColor(0x010203);
         const TColor before = boxes->SelectedColor();
         boxes->SetSelectedColor(c);
         if (c != before) {
           ref = -1;
           for (int i = 0; i < 60; ++i)
-            if (boxes->Items(i).Color == c) {
+            if (boxes->Items(i).Color() == c) {
               ref = i;
               break;
             }
@@ -380,7 +380,7 @@ TEST_F(ColorSelectorsTest, PicturesOfThePanels) {
   EXPECT_EQ(BgrAt(b, four.Left, four.Top + 5), 0x3694F2u);  // hot: orange outer frame
   // The column block: no border line between a top and a middle box.
   const TRect top = boxes->Items(12).Rect;
-  EXPECT_EQ(BgrAt(b, top.Left + 5, top.Bottom), Bgr(Rgb(boxes->Items(22).Color)));
+  EXPECT_EQ(BgrAt(b, top.Left + 5, top.Bottom), Bgr(Rgb(boxes->Items(22).Color())));
 }
 
 namespace {
@@ -406,21 +406,21 @@ TEST_F(ColorSelectorsTest, InsertingAndCopyingBoxes) {
   auto* boxes = Make<TCustomColorSelector>();
   boxes->LoadDefaultPalette();
   boxes->SetItemIndex(11);
-  const TColor selected = boxes->Items(11).Color;
+  const TColor selected = boxes->Items(11).Color();
   TColorBoxItem* first = boxes->Insert(0);
-  first->Color = 0x123456;
+  first->SetColor(0x123456);
   EXPECT_EQ(boxes->Count(), 61);
-  EXPECT_EQ(boxes->Items(0).Color, TColor(0x123456));
+  EXPECT_EQ(boxes->Items(0).Color(), TColor(0x123456));
   EXPECT_EQ(boxes->ItemIndex(), 12);
-  EXPECT_EQ(boxes->Items(boxes->ItemIndex()).Color, selected);
-  boxes->Insert(1000)->Color = 0x654321;  // beyond the boxes: at the end
-  EXPECT_EQ(boxes->Items(61).Color, TColor(0x654321));
+  EXPECT_EQ(boxes->Items(boxes->ItemIndex()).Color(), selected);
+  boxes->Insert(1000)->SetColor(0x654321);  // beyond the boxes: at the end
+  EXPECT_EQ(boxes->Items(61).Color(), TColor(0x654321));
   auto* copy = Make<TCustomColorSelector>();
   boxes->Items(3).Enabled = false;
   copy->SetItems(boxes);
   ASSERT_EQ(copy->Count(), boxes->Count());
   for (int i = 0; i < copy->Count(); ++i) {
-    EXPECT_EQ(copy->Items(i).Color, boxes->Items(i).Color) << i;
+    EXPECT_EQ(copy->Items(i).Color(), boxes->Items(i).Color()) << i;
     EXPECT_EQ(copy->Items(i).ColorBoxPos, boxes->Items(i).ColorBoxPos) << i;
     EXPECT_EQ(copy->Items(i).Enabled, boxes->Items(i).Enabled) << i;
   }
@@ -431,4 +431,63 @@ TEST_F(ColorSelectorsTest, InsertingAndCopyingBoxes) {
   copy->SetColorBoxAppearance(&look);
   EXPECT_EQ(copy->ColorBoxAppearance()->BorderColor, TColor(0x010101));
   EXPECT_EQ(copy->ColorBoxAppearance()->OuterBorderColorSelected, TColor(0x020202));
+}
+
+// The boxes are a collection: a change of a box's colour raises its
+// OnChange (a change to the same colour does not) and repaints the box,
+// the selected box's colour is the selector's SelectedColor, an item's
+// Assign copies colour and enabled flag (not its place), the collection's
+// Assign and the Items setter copy every box, and a box keeps its address
+// while others are added and inserted.
+TEST_F(ColorSelectorsTest, TheBoxesAreACollectionThatTellsOfColourChanges) {
+  auto* boxes = Make<TCustomColorSelector>();
+  boxes->LoadDefaultPalette();
+  TColorBoxItems* items = boxes->Items();
+  ASSERT_EQ(items->Owner(), boxes);
+  ASSERT_EQ(items->Count(), 60);
+  int changes = 0;
+  items->OnChange = [&](TObject*) { ++changes; };
+  TColorBoxItem* box = items->Items(12);
+  EXPECT_EQ(box->Collection(), items);
+  box->SetColor(0x112233);
+  EXPECT_EQ(changes, 1);
+  box->SetColor(0x112233);
+  EXPECT_EQ(changes, 1) << "the same colour is no change";
+  boxes->SetItemIndex(12);
+  box->SetColor(0x445566);
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(boxes->SelectedColor(), TColor(0x445566));
+  for (int i = 0; i < 20; ++i) items->Insert(0)->SetColor(TColor(i));
+  items->Add();
+  EXPECT_EQ(items->Items(32), box) << "the box kept its address";
+  EXPECT_EQ(changes, 22);
+  // The box painted in its new colour.
+  boxes->UpdateBoxRects();
+  boxes->Repaint();
+  Pump();
+  const QImage shot = Grab(boxes);
+  const TRect r = box->Rect;
+  EXPECT_EQ(probe::BgrAt(shot, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), 0x445566u);
+  // Assign of an item: colour and enabled flag.
+  TColorBoxItem other;
+  other.ColorBoxPos = ipBottom;
+  other.Enabled = false;
+  other.SetColor(0x778899);
+  TColorBoxItem copy;
+  copy.Assign(other);
+  EXPECT_EQ(copy.Color(), TColor(0x778899));
+  EXPECT_FALSE(copy.Enabled);
+  EXPECT_EQ(copy.ColorBoxPos, ipStandAlone);
+  // The collection's Assign and the Items setter.
+  TColorBoxItems loose;
+  loose.Assign(*items);
+  ASSERT_EQ(loose.Count(), items->Count());
+  EXPECT_EQ(loose.Items(32)->Color(), TColor(0x445566));
+  EXPECT_EQ(loose.Items(32)->Collection(), &loose);
+  auto* second = Make<TCustomColorSelector>();
+  second->SetItems(&loose);
+  ASSERT_EQ(second->Count(), loose.Count());
+  EXPECT_EQ(second->Items(32).Color(), TColor(0x445566));
+  EXPECT_GT(second->Items(1).Rect.Width(), 0);  // laid out
+  items->OnChange = nullptr;
 }

@@ -18,6 +18,7 @@
 #include "dropdowns/KitGridDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMemberDropDowns.h"
+#include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ImgList.h"
@@ -243,17 +244,85 @@ TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes
        [](TForm* F) -> TComponent* { return new TImageList(F); },
        [](TComponent* O, TComponent* R) { static_cast<kitgriddropdown::TKitColGrid*>(O)->SetImages(static_cast<TCustomImageList*>(R)); },
        [](TComponent* O) -> TComponent* { return static_cast<kitgriddropdown::TKitColGrid*>(O)->Images(); }},
+      // The drop-downs that bar buttons, keypads, pop-ups and list grids
+      // serve.
+      {"TKitButton.DropDown", [](TForm* F) -> TComponent* { return new TKitButton(F); },
+       [](TForm* F) -> TComponent* { return new TKitDropDown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitButton*>(O)->SetDropDown(static_cast<TKitCustomDropDown*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitButton*>(O)->DropDown(); }},
+      {"TKitHeader.DropDown", [](TForm* F) -> TComponent* { return new TKitHeader(F); },
+       [](TForm* F) -> TComponent* { return new TKitDropDown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitHeader*>(O)->SetDropDown(static_cast<TKitCustomDropDown*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitHeader*>(O)->DropDown(); }},
+      {"TKitFooter.DropDown", [](TForm* F) -> TComponent* { return new TKitFooter(F); },
+       [](TForm* F) -> TComponent* { return new TKitDropDown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitFooter*>(O)->SetDropDown(static_cast<TKitCustomDropDown*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitFooter*>(O)->DropDown(); }},
+      {"TCustomButtonPanel.DropDown", [](TForm* F) -> TComponent* { return new TCustomButtonPanel(F); },
+       [](TForm* F) -> TComponent* { return new TKitCalculatorDropdown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TCustomButtonPanel*>(O)->SetDropDown(static_cast<TKitCalculatorDropdown*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TCustomButtonPanel*>(O)->DropDown(); }},
+      // The keypad serving the calculator it belongs to: both references
+      // go with it.
+      {"TCustomButtonPanel.DropDown and Edit", [](TForm* F) -> TComponent* { return new TCustomButtonPanel(F); },
+       [](TForm* F) -> TComponent* { return new TKitCalculatorDropdown(F); },
+       [](TComponent* O, TComponent* R) {
+         auto* panel = static_cast<TCustomButtonPanel*>(O);
+         panel->SetDropDown(static_cast<TKitCalculatorDropdown*>(R));
+         panel->SetEdit(static_cast<TKitCalculatorDropdown*>(R));
+         panel->SetEdit(nullptr);
+         panel->SetEdit(static_cast<TKitCalculatorDropdown*>(R));
+       },
+       [](TComponent* O) -> TComponent* {
+         auto* panel = static_cast<TCustomButtonPanel*>(O);
+         return panel->Edit() ? static_cast<TComponent*>(panel->Edit()) : panel->DropDown();
+       }},
+      {"TDropDownForm.KitDropDown", [](TForm* F) -> TComponent* { return new TDropDownForm(F); },
+       [](TForm* F) -> TComponent* { return new TKitDropDown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TDropDownForm*>(O)->SetKitDropDown(static_cast<TKitCustomDropDown*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TDropDownForm*>(O)->KitDropDown(); }},
+      {"TKitColGrid.DropDown (grid drop-down)", [](TForm* F) -> TComponent* { return new kitgriddropdown::TKitColGrid(F); },
+       [](TForm* F) -> TComponent* { return new TKitGridDropDown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<kitgriddropdown::TKitColGrid*>(O)->SetDropDown(static_cast<TKitGridDropDown*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<kitgriddropdown::TKitColGrid*>(O)->KitDropDown(); }},
+      {"TKitColGrid.DropDown (multi-column drop-down)",
+       [](TForm* F) -> TComponent* { return new KitMultiColumnDropDown::TKitColGrid(F); },
+       [](TForm* F) -> TComponent* { return new TKitMultiColumnDropDown(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<KitMultiColumnDropDown::TKitColGrid*>(O)->SetDropDown(static_cast<TKitMultiColumnDropDown*>(R));
+       },
+       [](TComponent* O) -> TComponent* {
+         return static_cast<KitMultiColumnDropDown::TKitColGrid*>(O)->KitDropDown();
+       }},
   };
+  // The referred component on the same form (its going is told through
+  // the form) and without an owner (told through its own free notice).
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TComponent* owner = c.MakeOwner(Form.get());
-    if (auto* control = dynamic_cast<TControl*>(owner)) control->SetParent(Form.get());
-    TComponent* referred = c.MakeReferred(Form.get());
-    c.Set(owner, referred);
-    ASSERT_EQ(c.Get(owner), referred);
-    delete referred;
-    EXPECT_EQ(c.Get(owner), nullptr);
-    Exercise(owner);
+    for (TForm* referredOwner : {Form.get(), static_cast<TForm*>(nullptr)}) {
+      SCOPED_TRACE(std::string(c.Name) + (referredOwner ? " (on the form)" : " (without owner)"));
+      TComponent* owner = c.MakeOwner(Form.get());
+      if (auto* control = dynamic_cast<TControl*>(owner); control && !dynamic_cast<TCustomForm*>(owner))
+        control->SetParent(Form.get());
+      TComponent* referred = c.MakeReferred(referredOwner);
+      c.Set(owner, referred);
+      ASSERT_EQ(c.Get(owner), referred);
+      delete referred;
+      Pump();
+      EXPECT_EQ(c.Get(owner), nullptr);
+      Exercise(owner);
+    }
   }
 }
 

@@ -432,3 +432,34 @@ TEST_F(DetailDropDownTest, AnItemsBitmapIsDrawnTransparent) {
   d->HideDropDown(false);
   Pump();
 }
+
+// Each opening refills the list from the items: with 2,000 items it lays
+// the list out once, not once per item (a layout per item makes the
+// refill cost grow with the square of the count).
+TEST_F(DetailDropDownTest, OpeningWithManyItemsLaysTheListOutOnce) {
+  QStringList captions;
+  for (int i = 0; i < 2000; ++i) captions << QStringLiteral("Item %1").arg(i);
+  TKitDetailDropDown* d = Make(captions);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  d->HideDropDown(true);
+  Pump();
+  Clock->Advance(1000);
+  TSelectorItems* items = d->List()->Items();
+  const TNotifyEvent layout = items->OnChange;
+  int layouts = 0;
+  items->OnChange = [&](TObject* Sender) {
+    ++layouts;
+    if (layout) layout(Sender);
+  };
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  // Once: the opening refilled the list, and not once per item.
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(items->Count(), 2000);
+  d->HideDropDown(true);
+  Pump();
+  items->OnChange = layout;
+}

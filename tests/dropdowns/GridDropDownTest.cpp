@@ -1049,9 +1049,12 @@ TEST_F(GridDropDownTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
 }
 
 // Narrowing down with the grid open and focused: the characters reach the
-// grid, and the edit shows what was typed, completed when the first row
-// begins with it (the item then that row's), else as typed (no item);
-// Backspace takes the last typed character.
+// grid, and the edit shows the row the grid selects, its first: completed
+// after what was typed when the row begins with it, else the row's whole
+// text (the item is that row's either way); with nothing left typed, the
+// edit is empty and names no item. Backspace takes the last typed
+// character. (An earlier version of this test expected "L" and "Li" with
+// no item over a grid selecting Berlin.)
 TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
   TKitGridDropDown* d = Make();
   d->SetLookupMethod(lmNarrowDown);
@@ -1066,8 +1069,9 @@ TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
     int Item;
   };
   // "L": the first row holding it is Berlin, which does not begin with it.
-  const TStep steps[] = {{"L", "L", -1},    {"i", "Li", -1}, {"\b", "L", -1},
-                         {"y", "Lyon", 6},  {"\b\b", "", -1}, {"bas", "Basel", 8}};
+  const TStep steps[] = {{"L", "Berlin", 1}, {"i", "Berlin", 1},   {"\b", "Berlin", 1},
+                         {"y", "Lyon", 6},   {"\b\b", "", -1}, {"bas", "Basel", 8},
+                         {"z", "basz", -1}};
   for (const TStep& s : steps) {
     SCOPED_TRACE(s.Keys);
     for (const char* p = s.Keys; *p; ++p) {
@@ -1077,7 +1081,80 @@ TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
     }
     EXPECT_EQ(d->Text().toLower(), QString::fromLatin1(s.Text).toLower());
     EXPECT_EQ(d->ItemIndex(), s.Item);
+    // The grid's row is the one the edit names.
+    TKitStringGrid* g = d->GetGrid();
+    if (s.Item >= 0) EXPECT_EQ(g->Cells(0, g->Row()).toLower(), d->Text().toLower());
   }
   d->HideDropDown(true);
   Pump();
+}
+
+// "Li" typed at a person's pace into the closed edit of a fresh drop-down
+// that narrows down, then Enter: the value is the one the field showed
+// (Berlin, the row the grid selects, the only one holding "li").
+TEST_F(GridDropDownTest, AfterTypingANarrowingTextEnterTakesWhatTheFieldShowed) {
+  for (const char* typed : {"Li", "li", "Ly", "erl"}) {
+    SCOPED_TRACE(typed);
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    for (const char* p = typed; *p; ++p) {
+      Type(QString(QLatin1Char(*p)));
+      Pump();
+      Clock->Advance(180);
+      Pump();
+    }
+    ASSERT_TRUE(d->DroppedDown());
+    const QString shown = d->Text();
+    const int item = d->ItemIndex();
+    TKitStringGrid* g = d->GetGrid();
+    EXPECT_EQ(g->Cells(0, g->Row()), shown) << "the grid selects what the field shows";
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), shown);
+    EXPECT_EQ(d->ItemIndex(), item);
+    EXPECT_TRUE(d->Text() == u"Berlin"_qs || d->Text() == u"Lyon"_qs) << d->Text().toStdString();
+    delete d;
+    Pump();
+  }
+}
+
+// Narrowing down, the typed entry erased again (the field empty, every row
+// back, the grid's first row current): Enter takes what the field shows,
+// nothing; after a move to a row (Down) Enter takes that row.
+TEST_F(GridDropDownTest, AnErasedEntryTakesNoRowUntilTheUserMovesToOne) {
+  struct TCase {
+    const char* Name;
+    bool Down;
+    const char* Text;
+    int Item;
+  };
+  const TCase cases[] = {{"Enter", false, "", -1}, {"Down, Enter", true, "Berlin", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    Type(QStringLiteral("L"));
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    Key(VK_BACK);
+    Pump();
+    ASSERT_EQ(d->Text(), QString());
+    ASSERT_EQ(d->ItemIndex(), -1);
+    if (c.Down) {
+      Key(VK_DOWN);
+      Pump();
+    }
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), QString::fromLatin1(c.Text));
+    EXPECT_EQ(d->ItemIndex(), c.Item);
+    delete d;
+    Pump();
+  }
 }

@@ -289,3 +289,38 @@ TEST_F(ImagePickerTest, ASelectionStyleReachesTheList) {
   p->HideDropDown(false);
   Pump();
 }
+
+// Each opening refills the list from the items: with 2,000 items it lays
+// the list out once, not once per item (a layout per item makes the
+// refill cost grow with the square of the count).
+TEST_F(ImagePickerTest, OpeningWithManyItemsLaysTheListOutOnce) {
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(10));
+  for (int i = 0; i < 2000; ++i) {
+    TImageItem* item = p->Items()->Add();
+    item->SetCaption(QStringLiteral("Image %1").arg(i));
+    item->SetImageIndex(i % 10);
+  }
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->HideDropDown(true);
+  Pump();
+  Clock->Advance(1000);
+  TSelectorItems* items = p->List()->Items();
+  const TNotifyEvent layout = items->OnChange;
+  int layouts = 0;
+  items->OnChange = [&](TObject* Sender) {
+    ++layouts;
+    if (layout) layout(Sender);
+  };
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  // Once: the opening refilled the list, and not once per item.
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(items->Count(), 2000);
+  p->HideDropDown(true);
+  Pump();
+  items->OnChange = layout;
+}

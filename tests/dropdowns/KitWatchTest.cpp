@@ -3,6 +3,8 @@
 // picture.
 
 #include "dropdowns/KitWatch.h"
+
+#include <QPainter>
 #include "platform/vcl/PngImage.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -453,4 +455,80 @@ TEST_F(KitWatchTest, AClickNearTwelveKeepsTheHalfOfTheDay) {
     Click(w, c.X + k.Dx, c.Y - 50);
     EXPECT_EQ(Hms(w->Time()), QString::fromLatin1(k.Result));
   }
+}
+
+// A click on the AM/PM box scrolls the indicator from one half of the day
+// to the other: a step each 10 ms, as many steps as the box's inner height,
+// the strip moving between the two texts; at the end the face is the still
+// face of the new half. A time that crosses noon shows the new half at
+// once, and without Animation the click does too.
+TEST_F(KitWatchTest, TheAMPMBoxScrollsToTheOtherHalfOfTheDay) {
+  TKitWatch* w = MakeWatch();
+  TKitWatch* pm = MakeWatch();
+  pm->SetLeft(10);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  w->SetTime(At(9, 0));
+  pm->SetTime(At(21, 0));
+  Pump();
+  const QImage amFace = w->Render();
+  const QImage pmFace = pm->Render();
+  const TRect box = w->GetAMPMRect();
+  const QRect inner(box.Left + 1, box.Top + 1, box.Width() - 2, box.Height() - 2);
+  ASSERT_GT(inner.height(), 4);
+  ASSERT_NE(amFace.copy(inner), pmFace.copy(inner));
+  for (bool toPM : {true, false}) {
+    SCOPED_TRACE(toPM ? "to PM" : "to AM");
+    const QImage from = toPM ? amFace : pmFace;
+    const QImage to = toPM ? pmFace : amFace;
+    Click(w, box.Left + box.Width() / 2, box.Top + box.Height() / 2);
+    Pump();
+    EXPECT_EQ(w->IsAM(), !toPM);
+    EXPECT_EQ(Hms(w->Time()), toPM ? u"21:00:00"_qs : u"09:00:00"_qs);
+    ASSERT_TRUE(w->AMScrolling());
+    EXPECT_EQ(w->AMScrollOffset(), toPM ? 0 : inner.height());
+    int ticks = 0;
+    bool between = false;
+    while (w->AMScrolling() && ticks < 100) {
+      Clock->Advance(10);
+      ++ticks;
+      if (ticks == inner.height() / 2) {
+        ASSERT_TRUE(w->AMScrolling());
+        const QImage mid = w->Render();
+        // Half-way the box shows neither text whole; the rest of the face
+        // is the face of the new half.
+        between = mid.copy(inner) != from.copy(inner) && mid.copy(inner) != to.copy(inner);
+        QImage outside = mid;
+        QImage expected = to;
+        for (QImage* img : {&outside, &expected}) {
+          QPainter p(img);
+          p.fillRect(QRect(box.Left, box.Top, box.Width(), box.Height()), Qt::black);
+        }
+        int differing = 0;
+        QRect where;
+        for (int y = 0; y < outside.height(); ++y)
+          for (int x = 0; x < outside.width(); ++x)
+            if (outside.pixel(x, y) != expected.pixel(x, y)) {
+              ++differing;
+              where |= QRect(x, y, 1, 1);
+            }
+        EXPECT_EQ(differing, 0) << where.x() << "," << where.y() << " " << where.width() << "x" << where.height()
+                                << " fmt " << outside.format() << "/" << expected.format();
+        mid.save(PicturePath(QStringLiteral("watch-ampm-scroll-%1.png").arg(toPM ? u"pm"_qs : u"am"_qs)));
+      }
+    }
+    EXPECT_TRUE(between);
+    EXPECT_EQ(ticks, inner.height());
+    EXPECT_FALSE(w->AMScrolling());
+    EXPECT_EQ(w->Render(), to);
+  }
+  // A new time across noon: no scroll.
+  w->SetTime(At(15, 0));
+  EXPECT_FALSE(w->IsAM());
+  EXPECT_FALSE(w->AMScrolling());
+  // Without Animation: no scroll either.
+  w->SetAnimation(false);
+  Click(w, box.Left + box.Width() / 2, box.Top + box.Height() / 2);
+  Pump();
+  EXPECT_TRUE(w->IsAM());
+  EXPECT_FALSE(w->AMScrolling());
 }

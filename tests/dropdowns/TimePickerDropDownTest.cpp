@@ -206,11 +206,33 @@ TEST_F(TimePickerTest, OpenInTwoStyles) {
   }
 }
 
-// Digits typed into the closed edit type the time: each overwrites the
-// digit at the caret and the caret moves on over the separators; a caret
-// at the end starts at the hours; the text is read as typed text is.
+// With the editor disabled (as made) the edit takes no typing: digits and
+// letters leave the text and the time as they were, wherever the caret is.
+TEST_F(TimePickerTest, WithTheEditorDisabledTypingChangesNothing) {
+  TKitTimePickerDropDown* t = Make();
+  ASSERT_FALSE(t->EditorEnabled());
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  t->SetTime(At(9, 15, 30));
+  for (int caret : {0, 3, 8}) {
+    SCOPED_TRACE(caret);
+    t->SetSelStart(caret);
+    t->SetSelLength(0);
+    Type(QStringLiteral("143005x"));
+    Pump();
+    EXPECT_EQ(t->Text(), QStringLiteral("09:15:30"));
+    EXPECT_EQ(Hms(t->Time()), QStringLiteral("09:15:30"));
+  }
+}
+
+// With the editor enabled, digits typed into the closed edit type the
+// time: each overwrites the digit at the caret and the caret moves on over
+// the separators; a caret at the end starts at the hours; the text is read
+// as typed text is.
 TEST_F(TimePickerTest, DigitsTypeTheTime) {
   TKitTimePickerDropDown* t = Make();
+  t->SetEditorEnabled(true);
   ASSERT_TRUE(ShowAndActivate(Form.get()));
   t->SetFocus();
   Pump();

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
   time->SetParent(form.get());
   time->SetBounds(20, 16, 140, 24);
   time->SetTabStop(true);
+  // With TALLOWFINCH_CLOCK_TYPED=1 the edit takes typed digits.
+  if (qgetenv("TALLOWFINCH_CLOCK_TYPED") == "1") time->SetEditorEnabled(true);
   form->Show();
 
   program.ReportState("TALLOWFINCH_CLOCK_STATE", [&] {
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     state["droppedDown"] = time->DroppedDown();
     state["focused"] = time->Focused();
     state["caret"] = time->SelStart();
+    state["editorEnabled"] = time->EditorEnabled();
     state["button"] = ScreenRect(time->Button());
     if (time->DroppedDown() && time->Watch()) {
       TKitWatch* w = time->Watch();
