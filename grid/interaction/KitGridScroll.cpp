@@ -49,7 +49,12 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   const int oldLeft = LeftCol();
   TCustomGrid::WMHScroll(Message);
   if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && LeftCol() != oldLeft) Invalidate();
+  // Mirrored merged cells span columns that scrolled apart: painted anew
+  // as a whole once the scroll ends.
+  if (code == SB_ENDSCROLL && UseRightToLeftAlignment() && MergeCount() > 0) Invalidate();
   if (code == SB_ENDSCROLL && ColCount() == 1) Invalidate();
+  SyncFlatHorzScroll();
+  SyncFlatVertScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
   if (FloatingFooter()->Visible()) UpdateFooter();
 }
@@ -119,6 +124,8 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
   const int oldTop = TopRow();
   TCustomGrid::WMVScroll(Message);
   if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && TopRow() != oldTop) Invalidate();
+  SyncFlatVertScroll();
+  SyncFlatHorzScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
 }
 
