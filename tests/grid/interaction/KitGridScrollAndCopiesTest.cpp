@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/win32/ScrollBars.h"
 #include "tests/harness/GridEditorFixture.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
@@ -425,6 +427,118 @@ TEST_F(GridScrollCopies, AThumbDraggedShowsItsHintOnlyOnTheBarsItsTypeNames) {
     SendMessage(Grid->Handle(), tc.Message, SB_ENDSCROLL, 0);
     vcltest::Pump();
     EXPECT_FALSE(Grid->ScrollHintShowing()) << "gone when the scroll ends";
+  }
+}
+
+// --- header releases and the right button -----------------------------------------
+
+class GridReleases : public gridformtest::MouseGridFixture {
+ protected:
+  GridReleases() : MouseGridFixture(6, bdLeftToRight) {}
+  TPoint Centre(int ACol, int ARow) {
+    const TRect r = Grid->CellRect(ACol, ARow);
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  void ClickHeader(int ACol, TShiftState Shift = TShiftState()) {
+    Apart();
+    const TPoint p = Centre(ACol, 0);
+    if (Shift.Contains(ssCtrl)) vcltest::KeyDown(VK_CONTROL);
+    if (Shift.Contains(ssShift)) vcltest::KeyDown(VK_SHIFT);
+    vcltest::Click(Grid, p.X, p.Y, mbLeft, Shift);
+    if (Shift.Contains(ssShift)) vcltest::KeyUp(VK_SHIFT);
+    if (Shift.Contains(ssCtrl)) vcltest::KeyUp(VK_CONTROL);
+    vcltest::Pump();
+  }
+  QString Index() const { return Grid->SortIndexes()->SaveToString(); }
+};
+
+// The index key adds a column to the sort list and turns a listed one; a
+// plain click makes the clicked column the list, or turns it when it is the
+// list already.
+TEST_F(GridReleases, TheIndexKeyBuildsTheSortListAndAPlainClickTurnsTheOnlyColumn) {
+  for (TIndexSortKey key : {ikCtrl, ikShift}) {
+    SCOPED_TRACE(key == ikCtrl ? "Ctrl" : "Shift");
+    TearDown();
+    SetUp();
+    const TShiftState held = key == ikCtrl ? TShiftState{ssCtrl} : TShiftState{ssShift};
+    Grid->SortSettings()->SetShow(true);
+    Grid->SortSettings()->SetRow(0);
+    Grid->SortSettings()->SetIndexShow(true);
+    Grid->SortSettings()->SetIndexSortKey(key);
+    for (int r = 1; r < 6; ++r) {
+      Grid->SetCells(1, r, QString::number(r % 2));
+      Grid->SetCells(2, r, QString::number(10 - r));
+    }
+    ClickHeader(1);
+    EXPECT_EQ(Index(), u"u1"_qs);
+    ClickHeader(2, held);
+    EXPECT_EQ(Index(), u"u1;u2"_qs) << "the key adds the column";
+    ClickHeader(2, held);
+    EXPECT_EQ(Index(), u"u1;d2"_qs) << "the key turns a listed column";
+    // Column 1 (0 before 1), then column 2 descending within it.
+    QStringList order;
+    for (int r = 1; r < 6; ++r) order << Grid->Cells(1, r) + Grid->Cells(2, r);
+    EXPECT_EQ(order, (QStringList{u"08"_qs, u"06"_qs, u"19"_qs, u"17"_qs, u"15"_qs}));
+    ClickHeader(2);
+    EXPECT_EQ(Index(), u"u2"_qs) << "a plain click makes the column the list";
+    ClickHeader(2);
+    EXPECT_EQ(Index(), u"d2"_qs) << "and turns it when it is the only one";
+  }
+}
+
+TEST_F(GridReleases, AGridOfTwoRowsNeverSortsOnAHeaderClick) {
+  for (int rows : {2, 3}) {
+    SCOPED_TRACE(rows);
+    TearDown();
+    SetUp();
+    Grid->SetRowCount(rows);
+    Grid->SortSettings()->SetShow(true);
+    Grid->SortSettings()->SetRow(0);
+    int sorts = 0;
+    Grid->OnClickSort = [&sorts](TObject*, int) { ++sorts; };
+    for (int r = 1; r < rows; ++r) Grid->SetCells(1, r, QString::number(9 - r));
+    ClickHeader(1);
+    EXPECT_EQ(sorts, rows > 2 ? 1 : 0);
+    if (rows > 2) EXPECT_EQ(Grid->Cells(1, 1), u"7"_qs);
+  }
+}
+
+// The right button: selected with SelectOnRightClick, OnRightClickCell
+// told; on a selected cell with SelectOnRightClickNewSelectionOnly nothing.
+TEST_F(GridReleases, TheRightButtonSelectsAndTellsTheCell) {
+  const struct {
+    const char* Name;
+    bool Select, NewOnly;
+    int ClickCol, ClickRow;
+    QPoint Current;
+    int Told;
+  } cases[] = {
+      {"without select on right click", false, false, 3, 4, QPoint(1, 1), 1},
+      {"select on right click", true, false, 3, 4, QPoint(3, 4), 1},
+      {"new selection only, on the current cell", true, true, 1, 1, QPoint(1, 1), 0},
+      {"new selection only, elsewhere", true, true, 2, 3, QPoint(2, 3), 1},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->MouseActions()->SetSelectOnRightClick(tc.Select);
+    Grid->MouseActions()->SetSelectOnRightClickNewSelectionOnly(tc.NewOnly);
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    int told = 0;
+    QPoint at;
+    Grid->OnRightClickCell = [&](TObject*, int ARow, int ACol) {
+      ++told;
+      at = QPoint(ACol, ARow);
+    };
+    Apart();
+    const TPoint p = Centre(tc.ClickCol, tc.ClickRow);
+    vcltest::Click(Grid, p.X, p.Y, mbRight);
+    vcltest::Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
+    EXPECT_EQ(told, tc.Told);
+    if (tc.Told > 0) EXPECT_EQ(at, QPoint(tc.ClickCol, tc.ClickRow));
   }
 }
 
