@@ -439,6 +439,15 @@ void TKitStringGrid::ScreenToCell(TPoint Point, int& ACol, int& ARow) {
 // ---------------------------------------------------------------------------
 // Widths and heights changed
 
+void TKitStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
+  const bool terminating = Application != nullptr && Application->Terminated();
+  if (Parent() != nullptr && !FLoading && !ComponentState().Contains(csLoading) &&
+      !ComponentState().Contains(csReading) && !terminating && FColumnSize->Stretch())
+    StretchColumn(FColumnSize->StretchColumn(), -1);
+  TBaseGrid::SizeChanged(OldColCount, OldRowCount);
+  if (HandleAllocated()) UpdateFlatScrollBars();
+}
+
 void TKitStringGrid::ColWidthsChanged() {
   if (ColchgFlg && FColumnSize->Stretch() && !FIsColChanging) StretchColumn(FColumnSize->StretchColumn(), -1);
   if (FDesignTime) HideScrollHint();

@@ -3650,6 +3650,9 @@ class TKitStringGrid : public TBaseGrid,
   QString GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const QString& Value) override;
   void ColWidthsChanged() override;
+  // A changed column or row count: the stretch column is stretched again
+  // and the flat bars follow.
+  void SizeChanged(int OldColCount, int OldRowCount) override;
   void RowHeightsChanged() override;
   void DoEnter() override;
   void DoExit() override;

@@ -390,6 +390,33 @@ TEST_F(GridScrollCopies, StretchAllSharesTheClientWidthWithTheRemainderFirst) {
   EXPECT_EQ(widths, (std::vector<int>{101, 101, 101, 100, 100}));
 }
 
+// A column count changed under a stretched grid: the last column takes the
+// room again (fewer columns), or, when the others already fill the width, a
+// new last column comes at the default width.
+TEST_F(GridScrollCopies, AChangedColumnCountStretchesTheLastColumnAgain) {
+  Grid->SetBorderStyle(bsNone);
+  Grid->SetScrollBars(ssNone);
+  Grid->SetFixedCols(0);
+  Grid->SetColCount(5);
+  Grid->SetRowCount(4);
+  Grid->SetDefaultColWidth(64);
+  Grid->SetBounds(0, 0, 400, 200);
+  vcltest::Pump();
+  ASSERT_EQ(Grid->ClientWidth(), 400);
+  Grid->ColumnSize()->SetStretch(true);
+  vcltest::Pump();
+  ASSERT_EQ(Grid->ColWidths(4), 400 - 4 * 64);
+  Grid->SetColCount(4);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->ColWidths(3), 400 - 3 * 64) << "the new last column fills the width";
+  Grid->SetColCount(6);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->ColWidths(5), 64) << "the others fill the width already";
+  Grid->SetColCount(3);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->ColWidths(2), 400 - 2 * 64);
+}
+
 TEST_F(GridScrollCopies, AThumbDraggedShowsItsHintOnlyOnTheBarsItsTypeNames) {
   const struct {
     const char* Name;
