@@ -569,4 +569,46 @@ TEST_F(GridReleases, TheRightButtonSelectsAndTellsTheCell) {
   }
 }
 
+// Picked cells by releases: a plain release picks the cell alone, Ctrl adds
+// or takes off, Shift adds, a release on a header without Ctrl clears the
+// picks, and a cell OnSelectCell refuses is not picked.
+TEST_F(GridReleases, ReleasesPickCellsOneByOne) {
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  auto click = [this](int ACol, int ARow, TShiftState Shift = TShiftState()) {
+    Apart();
+    const TPoint p = Centre(ACol, ARow);
+    if (Shift.Contains(ssCtrl)) vcltest::KeyDown(VK_CONTROL);
+    if (Shift.Contains(ssShift)) vcltest::KeyDown(VK_SHIFT);
+    vcltest::Click(Grid, p.X, p.Y, mbLeft, Shift);
+    if (Shift.Contains(ssShift)) vcltest::KeyUp(VK_SHIFT);
+    if (Shift.Contains(ssCtrl)) vcltest::KeyUp(VK_CONTROL);
+    vcltest::Pump();
+  };
+  auto picks = [this] {
+    QStringList out;
+    for (int r = 0; r < Grid->RowCount(); ++r)
+      for (int c = 0; c < Grid->ColCount(); ++c)
+        if (Grid->GetSelectedCells(c, r)) out << QStringLiteral("%1,%2").arg(c).arg(r);
+    return out.join(u' ');
+  };
+  click(1, 1);
+  EXPECT_EQ(picks(), u"1,1"_qs);
+  click(3, 2, TShiftState{ssCtrl});
+  EXPECT_EQ(picks(), u"1,1 3,2"_qs) << "Ctrl adds";
+  click(4, 4, TShiftState{ssCtrl});
+  click(1, 1, TShiftState{ssCtrl});
+  EXPECT_EQ(picks(), u"3,2 4,4"_qs) << "Ctrl takes a picked cell off";
+  click(2, 5);
+  EXPECT_EQ(picks(), u"2,5"_qs) << "a plain release picks the cell alone";
+  bool refuse = true;
+  Grid->OnSelectCell = [&refuse](TObject*, int ACol, int ARow, bool& CanSelect) {
+    if (refuse && ACol == 5 && ARow == 3) CanSelect = false;
+  };
+  click(5, 3, TShiftState{ssCtrl});
+  EXPECT_EQ(picks(), u"2,5"_qs) << "a refused cell is not picked";
+  refuse = false;
+  click(2, 0);
+  EXPECT_EQ(picks(), QString()) << "a header release clears the picks";
+}
+
 }  // namespace
