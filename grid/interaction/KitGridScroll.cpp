@@ -41,6 +41,9 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
     }
   }
   if (FNavigation->AlwaysEdit() && EditorMode()) HideInplaceEdit();
+  // The flat bars report a dropped thumb in the same 0..127 as the window's
+  // own bars, so its position is taken as it stands (scaling it by the
+  // visible share would send a thumb dropped at 60 % to the last column).
   if (FScrollSynch && !TStyleManager::IsCustomStyleActive() && code == SB_THUMBTRACK) {
     const int c = std::clamp(column, FixedCols(), std::max(FixedCols(), ColCount() - 1));
     if (c != LeftCol()) SetLeftCol(c);
