@@ -8,6 +8,8 @@
 
 #include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridInternal.h"
+#include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
@@ -29,7 +31,9 @@ TF_PUBLISHED(TGridDateTimePicker, TComponent) {
       .Default(-1);
 }
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
-TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
+TF_PUBLISHED(TGridButton, TButton) {
+  return TPublished<TGridButton>().String("Text", &TGridButton::Text, &TGridButton::SetText);
+}
 TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
   return TPublished<TGridDatePicker>()
       .Boolean("Weeknumbers", &TGridDatePicker::Weeknumbers, &TGridDatePicker::SetWeeknumbers)
@@ -37,7 +41,8 @@ TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
       .Boolean("ShowToday", &TGridDatePicker::ShowToday, &TGridDatePicker::SetShowToday)
       .Default(true)
       .Boolean("ShowTodayCircle", &TGridDatePicker::ShowTodayCircle, &TGridDatePicker::SetShowTodayCircle)
-      .Default(true);
+      .Default(true)
+      .String("Text", &TGridDatePicker::Text, &TGridDatePicker::SetText);
 }
 
 namespace KitGridCellEditors {
@@ -64,20 +69,28 @@ bool NoModifier(TShiftState Shift) {
   return !Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt);
 }
 
-// The characters a number kind of the edit with a button takes; a null
-// character for a refused one (with a beep).
-QChar NumberChar(TEditorType Kind, QChar Ch, const QString& Text, int SelStart, const QString& Selected) {
+// The characters a number kind of the edit with a button takes, by the
+// default editor's number rules: a null character for a refused one (with a
+// beep where that editor beeps, silently where it drops the key). With Ctrl
+// held every character is passed.
+QChar NumberChar(TEditorType Kind, QChar Ch, const QString& Text, int SelStart, const QString& Selected, bool Ctrl) {
   const char16_t c = Ch.unicode();
   if (c < 32) return Ch;
   const bool numeric = Kind == edNumericEditBtn || Kind == edNumericUnitEditBtn;
   const bool floating = Kind == edFloatEditBtn || Kind == edFloatUnitEditBtn;
   if (!numeric && !floating) return Ch;
-  if (Ch.isDigit()) return Ch;
+  if (Ctrl || Ch.isDigit()) return Ch;
+  if (floating) {
+    // Keys that make no number, a thousand separator and a second decimal
+    // separator are dropped without a sound.
+    if (!IsNumericKey(Ch)) return QChar();
+    const QChar decimal = FormatSettings.DecimalSeparator;
+    if (Ch == FormatSettings.ThousandSeparator && Ch != decimal) return QChar();
+    if (Ch == decimal) return !Text.contains(Ch) || Selected.contains(Ch) ? Ch : QChar();
+  }
   if (c == '-') {
     const bool minusFree = !Text.contains(u'-') || Selected.contains(u'-');
     if (minusFree && (SelStart == 0 || Selected.contains(u'-'))) return Ch;
-  } else if (floating && Ch == FormatSettings.DecimalSeparator) {
-    if (!Text.contains(Ch) || Selected.contains(Ch)) return Ch;
   }
   MessageBeep(0);
   return QChar();
@@ -507,6 +520,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   // 10.
+  FAdvance = true;
   const Word key = Key;
   Key = 0;
   grid->DoneInplaceEdit(key, Shift);
@@ -556,6 +570,7 @@ void TGridCombo::TypeAhead() {
   const TStrings* lookup = grid->Lookup() ? grid->LookupItems() : nullptr;
   const KsgCombo::TTypeAheadMatch match = KsgCombo::TypeAhead(Items(), lookup, typed, grid->LookupCaseSensitive());
   if (match.Index < 0) return;
+  FItemChange = true;
   if (match.InItems) {
     SetItemIndex(match.Index);
     FItemIdx = match.Index;
@@ -767,7 +782,7 @@ void TGridEditBtn::KeyPress(QChar& Key) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericEditBtn || kind == edFloatEditBtn) {
       const QString text = Text();
-      Key = NumberChar(kind, Key, text, SelStart(), text.mid(SelStart(), SelLength()));
+      Key = NumberChar(kind, Key, text, SelStart(), text.mid(SelStart(), SelLength()), kitgrid::KeyHeld(VK_CONTROL));
       if (Key.isNull()) return;
     } else if (kind != edEditBtn && kind != edMaskEditBtn) {
       Key = QChar();
@@ -859,7 +874,7 @@ void TGridUnitEditBtn::KeyPress(QChar& Key) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {
       const QString text = Text();
-      Key = NumberChar(kind, Key, text, SelStart(), text.mid(SelStart(), SelLength()));
+      Key = NumberChar(kind, Key, text, SelStart(), text.mid(SelStart(), SelLength()), kitgrid::KeyHeld(VK_CONTROL));
       if (Key.isNull()) return;
     } else if (kind != edUnitEditBtn) {
       Key = QChar();
@@ -1148,6 +1163,8 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
       SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
     }
     if (!StoreAndValidate(grid->EditControlText())) {
+      // The value the validation left (a handler may correct it).
+      SetText(grid->FNewCellText);
       Key = 0;
       Invalidate();
       return;
@@ -1156,6 +1173,7 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   // 3.
   if (Key == VK_TAB && GridTakesTab()) {
     if (!StoreAndValidate(grid->EditControlText())) {
+      SetText(grid->FNewCellText);
       Key = 0;
       Invalidate();
       return;
@@ -1171,6 +1189,22 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   Key = 0;
   if (!DroppedDown()) Done(key, Shift);
+}
+
+QString TGridDatePicker::Text() const {
+  if (Kind() != dtkTime) return DateToStr(Date());
+  TFormatSettings settings = FormatSettings;
+  if (!Format().isEmpty()) settings.LongTimeFormat = Format();
+  return TimeToStr(Time(), settings);
+}
+
+void TGridDatePicker::SetText(const QString& Value) {
+  TDateTime value = 0;
+  if (Kind() == dtkTime) {
+    if (TryStrToTime(Value, value)) SetTime(value);
+  } else if (TryStrToDate(Value, value)) {
+    SetDate(value);
+  }
 }
 
 void TGridDatePicker::WMNCPaint(TMessage& Message) {

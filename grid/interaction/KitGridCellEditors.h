@@ -147,6 +147,10 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   // The list index of the last completion from the items (-1: none).
   int ItemIdx() const { return FItemIdx; }
   bool WorkMode() const { return FWorkMode; }
+  // Set once typing was completed from the items or the lookup list.
+  bool ItemChange() const { return FItemChange; }
+  // Set once a key ended an edit in this combo and moved the grid on.
+  bool Advance() const { return FAdvance; }
   // Fires the grid's combo events for the selected item.
   void DoComboChange();
   // One notch of the wheel: the item steps, within the list.
@@ -171,6 +175,8 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   bool FWorkMode = true;
   bool FForced = false;
   int FItemIdx = -1;
+  bool FItemChange = false;
+  bool FAdvance = false;
 };
 
 class TGridEditBtn : public TKsgEditBtn, public TGridEditorLink {
@@ -276,6 +282,10 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   QObject* DeferredCalls() const { return FDeferredCalls.get(); }
   // Escape ended the edit: the cell keeps its text as it was.
   bool Cancelled() const { return FCancelled; }
+  // The value as the cell's text (a date, or a time in the picker's
+  // format); a text that reads as a date (time) sets the date (time part).
+  QString Text() const;
+  void SetText(const QString& Value);
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

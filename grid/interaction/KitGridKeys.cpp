@@ -653,6 +653,10 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
         other->SetCol(Col());
       if (FSyncGrid->SelectionRow() && Row() < other->RowCount() && Row() >= other->FixedRows()) other->SetRow(Row());
       other->OnClick = std::move(click);
+    } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
+      if (FSyncGrid->SelectionColumn() && Col() < plain->ColCount() && Col() >= plain->FixedCols())
+        plain->SetCol(Col());
+      if (FSyncGrid->SelectionRow() && Row() < plain->RowCount() && Row() >= plain->FixedRows()) plain->SetRow(Row());
     }
   }
 }

@@ -745,6 +745,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     const int top = TopRow();
     BeginUpdate();
     try {
+      const TValueRestore<int> press(FPressUpdates, FPressUpdates + 1);
       if (!FSelHidden) DispatchWith(TCustomGrid::StaticMessageMap(), Message);
     } catch (...) {
       FNavigation->SetAlwaysEdit(alwaysEdit);
@@ -1130,7 +1131,9 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   // Header cells: the filter edit row and the fixed-cell editors.
   if (FixedCellPress(Button, ACol, ARow, X, Y)) return;
   // Synchronised grids follow the column and row.
-  if (FSyncGrid && FSyncGrid->Grid() != nullptr && !IsUpdating() && ACol >= 0 && ARow >= 0) {
+  // Not while the program holds the grid in an update (the level the press
+  // itself opened does not count).
+  if (FSyncGrid && FSyncGrid->Grid() != nullptr && UpdateCount() <= FPressUpdates && ACol >= 0 && ARow >= 0) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this) {
         TNotifyEvent click = std::move(other->OnClick);
@@ -1139,6 +1142,10 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         if (FSyncGrid->SelectionRow() && ARow < other->RowCount() && ARow >= other->FixedRows()) other->SetRowEx(ARow);
         other->OnClick = std::move(click);
       }
+    } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
+      // Any other grid just gets its current column or row.
+      if (FSyncGrid->SelectionColumn() && ACol < plain->ColCount() && ACol >= plain->FixedCols()) plain->SetCol(ACol);
+      if (FSyncGrid->SelectionRow() && ARow < plain->RowCount() && ARow >= plain->FixedRows()) plain->SetRow(ARow);
     }
   }
 }

@@ -607,6 +607,13 @@ void TKitStringGrid::TopLeftChanged() {
       if (FSyncGrid->ScrollHorizontal() && LeftCol() < other->ColCount() && LeftCol() >= other->FixedCols() &&
           other->LeftCol() != LeftCol())
         other->SetLeftCol(LeftCol());
+    } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
+      if (FSyncGrid->ScrollVertical() && TopRow() < plain->RowCount() && TopRow() >= plain->FixedRows() &&
+          plain->TopRow() != TopRow())
+        plain->SetTopRow(TopRow());
+      if (FSyncGrid->ScrollHorizontal() && LeftCol() < plain->ColCount() && LeftCol() >= plain->FixedCols() &&
+          plain->LeftCol() != LeftCol())
+        plain->SetLeftCol(LeftCol());
     }
   }
 }

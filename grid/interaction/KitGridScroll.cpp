@@ -41,6 +41,9 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
     }
   }
   if (FNavigation->AlwaysEdit() && EditorMode()) HideInplaceEdit();
+  // The flat bars report a dropped thumb in the same 0..127 as the window's
+  // own bars, so its position is taken as it stands (scaling it by the
+  // visible share would send a thumb dropped at 60 % to the last column).
   if (FScrollSynch && !TStyleManager::IsCustomStyleActive() && code == SB_THUMBTRACK) {
     const int c = std::clamp(column, FixedCols(), std::max(FixedCols(), ColCount() - 1));
     if (c != LeftCol()) SetLeftCol(c);
@@ -49,7 +52,12 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   const int oldLeft = LeftCol();
   TCustomGrid::WMHScroll(Message);
   if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && LeftCol() != oldLeft) Invalidate();
+  // Mirrored merged cells span columns that scrolled apart: painted anew
+  // as a whole once the scroll ends.
+  if (code == SB_ENDSCROLL && UseRightToLeftAlignment() && MergeCount() > 0) Invalidate();
   if (code == SB_ENDSCROLL && ColCount() == 1) Invalidate();
+  SyncFlatHorzScroll();
+  SyncFlatVertScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
   if (FloatingFooter()->Visible()) UpdateFooter();
 }
@@ -119,6 +127,8 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
   const int oldTop = TopRow();
   TCustomGrid::WMVScroll(Message);
   if (FBackGround->Display() == bdFixed && code != SB_THUMBTRACK && TopRow() != oldTop) Invalidate();
+  SyncFlatVertScroll();
+  SyncFlatHorzScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
 }
 
@@ -431,6 +441,15 @@ void TKitStringGrid::ScreenToCell(TPoint Point, int& ACol, int& ARow) {
 
 // ---------------------------------------------------------------------------
 // Widths and heights changed
+
+void TKitStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
+  const bool terminating = Application != nullptr && Application->Terminated();
+  if (Parent() != nullptr && !FLoading && !ComponentState().Contains(csLoading) &&
+      !ComponentState().Contains(csReading) && !terminating && FColumnSize->Stretch())
+    StretchColumn(FColumnSize->StretchColumn(), -1);
+  TBaseGrid::SizeChanged(OldColCount, OldRowCount);
+  if (HandleAllocated()) UpdateFlatScrollBars();
+}
 
 void TKitStringGrid::ColWidthsChanged() {
   if (ColchgFlg && FColumnSize->Stretch() && !FIsColChanging) StretchColumn(FColumnSize->StretchColumn(), -1);

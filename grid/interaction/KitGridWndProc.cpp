@@ -165,8 +165,11 @@ void TKitStringGrid::WndProc(TMessage& Message) {
   TBaseGrid::WndProc(Message);
   if (ComponentState().Contains(csDestroying)) return;
   if (Row() != oldRow && FSyncGrid && FSyncGrid->SelectionRow()) {
-    if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid()))
+    if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this && Row() < other->RowCount() && other->Row() != Row()) other->SetRowEx(Row());
+    } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
+      if (Row() < plain->RowCount() && Row() >= plain->FixedRows() && plain->Row() != Row()) plain->SetRow(Row());
+    }
   }
 }
 

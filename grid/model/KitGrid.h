@@ -632,6 +632,8 @@ class TKitStringGrid : public TBaseGrid,
   TColor VDXGradientMirrorTo() const { return FVDXGradientMirrorTo; }
   void SetVDXGradientMirrorTo(TColor Value);
   TBitmap* RowIndicator() const { return FRowIndicator.get(); }
+  // Copies the picture and repaints the indicator cell of the current row.
+  void SetRowIndicator(TBitmap* Value);
   TKitStringGridCheck* CellChecker() const { return FCellChecker; }
   void SetCellChecker(TKitStringGridCheck* Value);
 
@@ -1615,13 +1617,20 @@ class TKitStringGrid : public TBaseGrid,
   TIntList* EnabledRows() const { return FEnabledRows.get(); }
   TIntList* SelectedCells() const { return FSelectedCells.get(); }
   TBackGround* BackGround() const { return FBackGround.get(); }
+  // Copies the settings and repaints the whole grid.
+  void SetBackGround(TBackGround* Value);
   TGridProgressAppearance* ProgressAppearance() const { return FProgressAppearance.get(); }
+  // The settings objects below are copied (the grid keeps its own object;
+  // a later change of Value does not reach it).
+  void SetProgressAppearance(TGridProgressAppearance* Value);
   TSyncGrid* SyncGrid() const { return FSyncGrid.get(); }
   void SetSyncGrid(TSyncGrid* Value);
   TCollection* HiddenRowStore() const { return FHiddenRowStore.get(); }
   TFilter* Filter() const { return FFilter.get(); }
   TBalloonSettings* Balloon() const { return FBalloon.get(); }
+  void SetBalloon(TBalloonSettings* Value);
   TShowModified* ShowModified() const { return FShowModified.get(); }
+  void SetShowModified(TShowModified* Value);
   TList* NotifierList() const { return FNotifierList.get(); }
   TIntList* ColumnOrder() const { return FColumnOrder.get(); }
   TKitHintInfo* OfficeHint() const { return FOfficeHint.get(); }
@@ -1633,6 +1642,7 @@ class TKitStringGrid : public TBaseGrid,
   void SetFilterEdit(TFilterEdit* Value) { FFilterEdit->Assign(Value); }
   TImageList* FilterImageList() const { return FFilterImageList; }
   THoverButtons* HoverButtons() const { return FHoverButtons.get(); }
+  void SetHoverButtons(THoverButtons* Value);
   TStringList* SortList() const { return FSortList.get(); }
   TList* RowSelectList() const { return FRowSelect.get(); }
   TList* ColSelectList() const { return FColSelect.get(); }
@@ -3669,6 +3679,9 @@ class TKitStringGrid : public TBaseGrid,
   QString GetEditText(int ACol, int ARow) override;
   void SetEditText(int ACol, int ARow, const QString& Value) override;
   void ColWidthsChanged() override;
+  // A changed column or row count: the stretch column is stretched again
+  // and the flat bars follow.
+  void SizeChanged(int OldColCount, int OldRowCount) override;
   void RowHeightsChanged() override;
   void DoEnter() override;
   void DoExit() override;
@@ -3793,6 +3806,9 @@ class TKitStringGrid : public TBaseGrid,
   TGridCoord FMouseDownPt{-1, -1};
   int FFltrPopPressCol = -1;
   bool FEditStart = false;
+  // The update level the left press opens around the framework's press (a
+  // synchronised grid still follows the press inside it).
+  int FPressUpdates = 0;
   bool FDblClk = false;
   bool LButFlg = false;
   TPoint FCtrlXY{-1, -1};

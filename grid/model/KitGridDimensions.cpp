@@ -659,6 +659,27 @@ void TKitStringGrid::SetArrowColor(TColor Value) {
 }
 
 // ---------------------------------------------------------------------------
+// Settings objects given whole: the grid copies them into its own
+
+void TKitStringGrid::SetRowIndicator(TBitmap* Value) {
+  FRowIndicator->Assign(Value);
+  if (FixedCols() > 0 && Row() >= 0 && Row() < RowCount()) RepaintCell(0, Row());
+}
+
+void TKitStringGrid::SetBackGround(TBackGround* Value) {
+  FBackGround->Assign(Value);
+  Invalidate();
+}
+
+void TKitStringGrid::SetProgressAppearance(TGridProgressAppearance* Value) { FProgressAppearance->Assign(Value); }
+
+void TKitStringGrid::SetBalloon(TBalloonSettings* Value) { FBalloon->Assign(Value); }
+
+void TKitStringGrid::SetShowModified(TShowModified* Value) { FShowModified->Assign(Value); }
+
+void TKitStringGrid::SetHoverButtons(THoverButtons* Value) { FHoverButtons->Assign(Value); }
+
+// ---------------------------------------------------------------------------
 // Simple setters
 
 namespace {

@@ -144,4 +144,41 @@ TEST_F(DateEditorsDesktop, ANarrowDateTimeEditorShowsBothPartsAndEscapeKeepsTheC
   Shot("escaped");
 }
 
+// The first date column refusing every date but 1/1/2024 and offering
+// that one instead.
+class RejectedDateDesktop : public DateEditorsDesktop {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = EditorsGridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Editors test");
+    start.Screen = QSize(2900, 420);
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_REJECT_DATES"), QStringLiteral("1"));
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
+  }
+};
+
+// A typed date refused on Enter: the editor stays open on its cell and shows
+// the date the validation offered; a second Enter stores that one.
+TEST_F(RejectedDateDesktop, ARefusedDateShowsTheOfferedDateAndTheNextEnterStoresIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithF2(4, 1, "TGridDatePicker"));
+  ASSERT_TRUE(Display->Type(QStringLiteral("4/15/2025")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Editor(s, "pickerText") == QLatin1String("4/15/2025"); }))
+      << Editor(State(), "pickerText").toStdString();
+  Shot("typed");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Editor(s, "pickerText") == QLatin1String("1/1/2024"); }))
+      << Editor(State(), "pickerText").toStdString();
+  EXPECT_EQ(Open(State()), QStringLiteral("TGridDatePicker")) << "the editor stays open";
+  EXPECT_EQ(GridInt(State(), "col"), 4);
+  EXPECT_EQ(GridInt(State(), "row"), 1);
+  Shot("refused");
+  ASSERT_NO_FATAL_FAILURE(Commit("Return", 4, 1, QStringLiteral("1/1/2024")));
+  Shot("stored");
+}
+
 }  // namespace

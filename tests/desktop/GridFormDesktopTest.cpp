@@ -278,4 +278,45 @@ TEST_F(GridKeysDesktop, TypedLettersAreNoAcceleratorsAndCtrlTabLeavesTheGrid) {
   Shot("ctrl-tab-next-page");
 }
 
+// The same form with a plain framework grid below the first one, kept in
+// step with its current column and row.
+class GridSyncDesktop : public TFormDesktopTest {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = GridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Grid test");
+    start.Screen = QSize(800, 560);
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_SYNC"), QStringLiteral("1"));
+    start.Ready = [](const QJsonObject& s) {
+      return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid() &&
+             RectOf(s.value(QStringLiteral("plain")).toObject().value(QStringLiteral("rect"))).isValid();
+    };
+    StartForm(start);
+  }
+  static QPoint Plain(const QJsonObject& S) {
+    const QJsonObject p = S.value(QStringLiteral("plain")).toObject();
+    return QPoint(p.value(QStringLiteral("col")).toInt(-1), p.value(QStringLiteral("row")).toInt(-1));
+  }
+};
+
+TEST_F(GridSyncDesktop, APlainGridBelowFollowsTheClickedCellAndTheArrows) {
+  const QRect cell = RectOf(CellOf(State(), 3, 4).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 3 && GridInt(s, "row") == 4; }));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Plain(s) == QPoint(3, 4); }))
+      << "plain grid at " << Plain(State()).x() << "," << Plain(State()).y();
+  Shot("clicked-3-4");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Left")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 2 && GridInt(s, "row") == 5; }));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Plain(s) == QPoint(2, 5); }))
+      << "plain grid at " << Plain(State()).x() << "," << Plain(State()).y();
+  Shot("arrows-2-5");
+}
+
 }  // namespace

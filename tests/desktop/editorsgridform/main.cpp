@@ -11,7 +11,9 @@
 // shown over the cell with whether its pop-up is open), the date editor's
 // open calendar with the rectangle of each day, and whether the workbook
 // was saved. With TALLOWFINCH_GRID_RTL=1 the grid reads right to left (the
-// cells' rectangles are reported where they are painted).
+// cells' rectangles are reported where they are painted). With
+// TALLOWFINCH_GRID_REJECT_DATES=1 the first date column refuses every date
+// but 1/1/2024 and offers that date in its place.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -144,6 +146,13 @@ int main(int argc, char** argv) {
     if (ACol >= 1 && ACol <= kColumnCount && kColumns[ACol - 1].Kind == edMaskEditBtn)
       Value = QStringLiteral("00-00;1;_");
   };
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_REJECT_DATES") == QLatin1String("1")) {
+    grid->OnCellValidate = [](TObject*, int ACol, int, QString& Value, bool& Valid) {
+      if (ACol < 1 || ACol > kColumnCount || kColumns[ACol - 1].Kind != edDateEdit) return;
+      Valid = Value == QLatin1String("1/1/2024");
+      Value = QStringLiteral("1/1/2024");
+    };
+  }
   grid->Combobox()->Items()->SetCommaText(QStringLiteral("Paris,Lyon,Nantes,Lille"));
   TStringList units;
   units.SetCommaText(QStringLiteral("m,mm,kg"));

@@ -11,7 +11,10 @@
 // stands and whether it shows. With TALLOWFINCH_GRID_KEYS=1 the first grid
 // stands on the first of two pages, walks with Tab but edits nothing, and a
 // "&Save" button beside the pages counts its clicks ("saves"); the report
-// gives the page shown ("page").
+// gives the page shown ("page"). With TALLOWFINCH_GRID_SYNC=1 a plain
+// framework grid ("plain", 5 x 7) stands in place of the second grid, kept
+// in step with the first grid's current column and row; the report gives
+// its current cell and rectangle.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -23,6 +26,7 @@
 #include "grid/model/KitObjAux.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "tools/desktop/DesktopForm.h"
@@ -140,6 +144,22 @@ int main(int argc, char** argv) {
     for (int c = 1; c < 4; ++c) tree->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c - 1)).arg(r));
   tree->AddNode(1, 3);
   tree->MergeCells(1, 1, tree->ColCount() - 1, 1);
+  TStringGrid* plain = nullptr;
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_SYNC") == QLatin1String("1")) {
+    tree->SetVisible(false);
+    plain = Create<TStringGrid>(form.get());
+    plain->SetName(QStringLiteral("plain"));
+    plain->SetParent(form.get());
+    plain->SetBounds(10, 260, 530, 180);
+    plain->SetColCount(5);
+    plain->SetRowCount(7);
+    plain->SetDefaultColWidth(100);
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 7; ++r) plain->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c - 1)).arg(r));
+    grid->SyncGrid()->SetGrid(plain);
+    grid->SyncGrid()->SetSelectionColumn(true);
+    grid->SyncGrid()->SetSelectionRow(true);
+  }
   form->Show();
 
   program.ReportState("TALLOWFINCH_GRID_STATE", [&] {
@@ -148,6 +168,12 @@ int main(int argc, char** argv) {
     state["tree"] = GridState(tree);
     state["saves"] = saves;
     state["page"] = pages != nullptr ? pages->ActivePageIndex() : -1;
+    if (plain != nullptr) {
+      QWidget* view = plain->Widget();
+      state["plain"] = QJsonObject{{"col", plain->Col()},
+                                   {"row", plain->Row()},
+                                   {"rect", Rect(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()))}};
+    }
     return state;
   });
   return program.Run(&form);

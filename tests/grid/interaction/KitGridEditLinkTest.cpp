@@ -427,3 +427,47 @@ TEST_F(GridEditLink, TheLinksSettingsGoThroughAStream) {
   EXPECT_EQ(read.PopupTop(), -1);
   EXPECT_TRUE(read.AutoPopupWidth());
 }
+
+// The editor gets the cell's text without its tags unless the link wants
+// them, and a hidden column before it changes neither the text nor where
+// the value goes.
+TEST_F(GridEditLink, TheEditorGetsTagsOnlyWhenTheLinkWantsThemAlsoBehindAHiddenColumn) {
+  const struct {
+    const char* Name;
+    bool WantHTML;
+    bool HideFirst;
+    QString Shown;
+  } cases[] = {
+      {"plain text", false, false, u"bold and plain"_qs},
+      {"with its tags", true, false, u"<b>bold</b> and plain"_qs},
+      {"plain text behind a hidden column", false, true, u"bold and plain"_qs},
+      {"tags behind a hidden column", true, true, u"<b>bold</b> and plain"_qs},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 2) AEditor = edCustom;
+    };
+    Grid->SetCells(2, 1, u"<b>bold</b> and plain"_qs);
+    Link->SetWantHTML(tc.WantHTML);
+    if (tc.HideFirst) Grid->HideColumn(1);
+    const int shownCol = tc.HideFirst ? 1 : 2;
+    Grid->SetCol(shownCol);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_NE(Link->Edit(), nullptr);
+    ASSERT_TRUE(Link->Edit()->Visible());
+    EXPECT_EQ(Link->Edit()->Text(), tc.Shown);
+    // What the editor holds goes to the real column it came from.
+    Link->Edit()->SetText(u"typed"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 1), u"typed"_qs);
+    if (tc.HideFirst) EXPECT_EQ(Grid->AllCells(1, 1), u"v11"_qs);
+  }
+}
