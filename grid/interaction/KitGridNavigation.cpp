@@ -285,6 +285,19 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   (void)start;
   // 11.
   if (!FocusAfter) return;
+  // 12. A control placed in the cell reached takes the focus (no editor
+  // opens over it). The current cell stays on that cell, with the focus.
+  {
+    const int rc = DisplToRealCol(Col());
+    if (auto* control = dynamic_cast<TWinControl*>(CellControls(rc, Row()))) {
+      bool canEdit = true;
+      IsCellEditable(rc, Row(), canEdit);
+      if (canEdit && control->CanFocus()) {
+        control->SetFocus();
+        return;
+      }
+    }
+  }
   // 13.
   if (AutoEdit && FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
   // 14.

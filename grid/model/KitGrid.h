@@ -4142,6 +4142,15 @@ class TKitStringGrid : public TBaseGrid,
   // The rejected text back into the editor with the balloon.
   void ShowInvalidEntryBalloon();
   void RestoreValidateDblClick();
+  // The frame ValidateCell and ValidateCellWide share: the first steps (the
+  // guard, the flags, the cell being edited) and the close (the cell's old
+  // value taken again, or the edit left open when a handler raised).
+  class TValidation;
+  // The value an editor hands back: its plain text, unchanged, stands for
+  // the cell's text with its tags.
+  QString EditorValue(const QString& Typed, int ARealCol, int ARow);
+  // After an editor closed: the selection check for the current cell again.
+  void ReselectAfterEdit();
   void PostGridMessage(const char* Name, int WParam, int LParam);
   // The clipboard shortcut keys; true when the key was one of them.
   bool ClipboardKey(Word Key, TShiftState Shift);
@@ -4153,6 +4162,7 @@ class TKitStringGrid : public TBaseGrid,
   bool FValidating = false;
   bool FLastValidation = true;
   bool FDoneEditing = false;
+  bool FSelecting = false;  // SelectCell runs (an editor it closes asks it nothing again)
   bool FIsEditHiding = false;
   bool FEntered = false;
   bool FNoEditChange = false;
