@@ -907,7 +907,7 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
   }
   // 6. Space picks the current cell.
   if (Key == VK_SPACE) {
-    const TPoint base = BaseCell(Col(), Row());
+    const TPoint base = DisplBaseCell(Col(), Row());
     if (IsFixed(base.X, base.Y)) return;
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, base.X, base.Y, canSelect);

@@ -3965,6 +3965,13 @@ class TKitStringGrid : public TBaseGrid,
   int NearestVisibleRow(int ARow);
   int NearestVisibleCol(int ACol);
   int SkipToVisibleCol(int ACol, bool Forward);
+  // The merged area of a shown cell (display column; the areas are kept by
+  // real column): its base cell (display column), its span, whether it is
+  // merged and whether it is the area's base cell.
+  TPoint DisplBaseCell(int ACol, int ARow) const;
+  TPoint DisplCellSpan(int ACol, int ARow) const { return CellSpan(DisplToRealCol(ACol), ARow); }
+  bool IsDisplMergedCell(int ACol, int ARow) const { return IsMergedCell(DisplToRealCol(ACol), ARow); }
+  bool IsDisplBaseCell(int ACol, int ARow) const { return IsBaseCell(DisplToRealCol(ACol), ARow); }
 
   // --- the disjunct cell selection and the selection's text
   // (KitGridSelect.cpp)

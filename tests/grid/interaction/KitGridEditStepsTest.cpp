@@ -330,4 +330,69 @@ TEST_F(GridEditSteps, TheEnterAdvanceGivesTheFocusToTheControlOfTheCellItReaches
   EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs);
 }
 
+// --- keys over a merged area right of a hidden column ----------------------------------------
+
+TEST_F(GridEditSteps, KeysWalkAMergedAreaRightOfAHiddenColumnByItsShownCells) {
+  // Real columns 3 and 4 merged on row 1, real column 1 hidden: the grid
+  // shows c2 [c3 c4] c5 in display columns 1..4.
+  struct TCase {
+    const char* Name;
+    TGridOptions Extra;
+    bool AdvanceOnEnter;
+    int Start;
+    std::function<void()> Keys;
+    int End;  // display column afterwards (row 1)
+  };
+  const TCase cases[] = {
+      {"End goes to the last column", {}, false, 1, [] { Key(VK_END); }, 4},
+      {"Right from the area steps past it", {}, false, 2, [] { Key(VK_RIGHT); }, 4},
+      {"Left from beyond the area lands on its base", {}, false, 4, [] { Key(VK_LEFT); }, 2},
+      {"Tab enters the area and leaves it", TGridOptions{goTabs}, false, 1,
+       [] {
+         Key(VK_TAB);
+         Key(VK_TAB);
+       },
+       4},
+      {"Shift+Tab lands on the area's base", TGridOptions{goTabs}, false, 4,
+       [] { Key(VK_TAB, TShiftState{ssShift}); }, 2},
+      {"Enter advances past the area", {}, true, 2,
+       [] {
+         Key(VK_RETURN);
+         Key(VK_RETURN);
+       },
+       4},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->MergeCells(3, 1, 2, 1);
+    Grid->HideColumn(1);
+    Grid->SetOptions(Grid->Options() + tc.Extra);
+    Grid->Navigation()->SetAdvanceOnEnter(tc.AdvanceOnEnter);
+    Focus(tc.Start, 1);
+    ASSERT_EQ(Grid->Col(), tc.Start);
+    tc.Keys();
+    vcltest::Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(tc.End, 1));
+    Key(VK_ESCAPE);
+  }
+}
+
+TEST_F(GridEditSteps, TheSelectionCountsTheColumnsOfAMergedAreaRightOfAHiddenColumn) {
+  // Display column 2 is the base of a merged area two columns wide.
+  Grid->MergeCells(3, 1, 2, 1);
+  Grid->HideColumn(1);
+  struct TCase {
+    TGridRect Sel;
+    int Cols;
+  };
+  for (const TCase& tc : {TCase{TGridRect{2, 1, 2, 1}, 2}, TCase{TGridRect{1, 1, 2, 1}, 3},
+                          TCase{TGridRect{4, 1, 4, 1}, 1}}) {
+    SCOPED_TRACE(testing::Message() << tc.Sel.Left << ".." << tc.Sel.Right);
+    Grid->SetSelection(tc.Sel);
+    EXPECT_EQ(Grid->SelectedColCount(), tc.Cols);
+  }
+}
+
 }  // namespace grideditstepstest
