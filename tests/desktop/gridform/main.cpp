@@ -11,7 +11,8 @@
 // stands and whether it shows. With TALLOWFINCH_GRID_KEYS=1 the first grid
 // stands on the first of two pages, walks with Tab but edits nothing, and a
 // "&Save" button beside the pages counts its clicks ("saves"); the report
-// gives the page shown ("page").
+// gives the page shown ("page"). With TALLOWFINCH_GRID_HTML=1 the first
+// grid shows mini-HTML, and cell (1, 4) holds bold and slanted words.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -117,6 +118,10 @@ int main(int argc, char** argv) {
   for (int r = 1; r < 7; ++r) {
     grid->SetCells(0, r, QString::number(r));
     for (int c = 1; c < 5; ++c) grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
+  }
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_HTML") == QLatin1String("1")) {
+    grid->SetEnableHTML(true);
+    grid->SetCells(1, 4, QStringLiteral("<b>Bold</b> <i>A4</i>"));
   }
 
   // A node row merged over the data columns with two rows under it, and
