@@ -591,6 +591,10 @@ QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow
   return FEditTextSource;
 }
 
+void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value) {
+  SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
+}
+
 bool TKitStringGrid::ValidateCell(const QString& Typed) {
   TValidation frame(this, Typed);
   if (!frame.Runs) return true;

@@ -1294,7 +1294,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void ClickCell(int ARow, int ACol);
   virtual void SpareHook2() {}
   virtual bool CanForceSelect(int ACol, int ARow) { return true; }
-  virtual void SetEditorCellText(int ACol, int ARow, const QString& Value) { SetCellEx(ACol, ARow, Value); }
+  // An editor's value into the cell (real column); an unchanged plain text
+  // of a mini-HTML cell leaves the cell's tags.
+  virtual void SetEditorCellText(int ACol, int ARow, const QString& Value);
   virtual void SpareHook3() {}
   virtual void PasteCellValue(int ACol, int ARow, const QString& Value);
   virtual TObject* SpareHook4() { return nullptr; }

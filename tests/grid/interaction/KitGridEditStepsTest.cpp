@@ -395,4 +395,40 @@ TEST_F(GridEditSteps, TheSelectionCountsTheColumnsOfAMergedAreaRightOfAHiddenCol
   }
 }
 
+TEST_F(GridEditSteps, AControlEditorClosedWithoutAChangeKeepsTheTagsOfItsCell) {
+  const QString html = u"<b>bold</b> and <i>slanted</i>"_qs;
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    std::function<void()> Keys;
+    QString After;
+  };
+  const TCase cases[] = {
+      {"edit combo, F2 and Return", edComboEdit, [] { Key(VK_F2); Key(VK_RETURN); }, html},
+      {"edit combo, F2 and Down", edComboEdit, [] { Key(VK_F2); Key(VK_DOWN); }, html},
+      {"edit with button, F2 and Return", edEditBtn, [] { Key(VK_F2); Key(VK_RETURN); }, html},
+      {"edit combo, a letter added", edComboEdit,
+       [] {
+         Key(VK_F2);
+         Key(VK_END);
+         Type(u"x"_qs);
+         Key(VK_RETURN);
+       },
+       u"bold and slantedx"_qs},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->SetEnableHTML(true);
+    Grid->SetCells(1, 1, html);
+    const TEditorType kind = tc.Kind;
+    Grid->OnGetEditorType = [kind](TObject*, int, int, TEditorType& AEditor) { AEditor = kind; };
+    Focus(1, 1);
+    tc.Keys();
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.After);
+  }
+}
+
 }  // namespace grideditstepstest
