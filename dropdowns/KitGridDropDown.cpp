@@ -107,9 +107,14 @@ void TKitColGrid::WMGetDlgCodeCol(TMessage& Message) {
   Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
 }
 
-// Tab key-downs are not the grid's.
+// Tab key-downs are not the grid's. Return chooses the row (KeyDown): the
+// string grid would keep it to itself on a cell it cannot edit.
 void TKitColGrid::WMKeyDownCol(TMessage& Message) {
   if (Message.WParam == VK_TAB) return;
+  if (Message.WParam == VK_RETURN && !Options().Contains(goEditing)) {
+    TWinControl::WMKeyDown(Message);
+    return;
+  }
   Inherited<TKitStringGrid>(Message);
 }
 

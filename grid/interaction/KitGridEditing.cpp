@@ -95,10 +95,13 @@ void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   // ACol is a display column (see GetEditText).
   int baseCol = 0, baseRow = 0;
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
-  // The tags of a cell shown as plain text stay while that text is unchanged.
-  if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain &&
-      TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow) == FEditTextSource)
-    return;
+  // The tags of a cell shown as plain text stay while that text is
+  // unchanged, and come back when typing returns to it.
+  if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain) {
+    const QString now = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
+    if (now == FEditTextPlain) TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, FEditTextSource);
+    if (now == FEditTextPlain || now == FEditTextSource) return;
+  }
   TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, Value);
 }
 
@@ -124,12 +127,15 @@ bool TKitStringGrid::CanEditShow() {
   // 2. The framework's answer (editing on, a window, the grid active).
   bool answer = TBaseGrid::CanEditShow();
   if (FDesignTime || ComponentState().Contains(csDesigning)) return answer;
-  // 3. The base cell of the current cell.
-  const TPoint base = BaseCell(Col(), Row());
-  const int realCol = DisplToRealCol(base.X);
+  // 3. The base cell of the current cell (merged areas are kept by real
+  // column).
+  const TPoint base = BaseCell(DisplToRealCol(Col()), Row());
+  const int realCol = base.X;
+  const int baseCol = RealToDisplCol(base.X);
   if (answer && !FEditMode) {
-    // 4. Controls operated in place open no editor.
-    if (HasClickableControl(realCol, base.Y)) {
+    // 4. Controls operated in place, and form controls in the text (edited
+    // one by one over the control), open no editor.
+    if (HasClickableControl(realCol, base.Y) || HasHTMLForm(realCol, base.Y)) {
       HideEditor();
       return false;
     }
@@ -155,7 +161,7 @@ bool TKitStringGrid::CanEditShow() {
     StoreOldCell(Col(), Row());
     // A program's own editor opens instead of the text editor.
     if (FEditControl == edCustom) {
-      ShowCustomEditor(base.X, base.Y);
+      ShowCustomEditor(baseCol, base.Y);
       FEntered = true;
       ShowEditFocusFrame(this);
       return false;
@@ -212,6 +218,7 @@ void TKitStringGrid::HideInplaceEdit() {
     FNoEditChange = false;
     if (FRefocusAfterEdit && CanFocus()) SetFocus();
     FRefocusAfterEdit = false;
+    ReselectAfterEdit();
     return;
   }
   FEditMode = false;
@@ -223,6 +230,19 @@ void TKitStringGrid::HideInplaceEdit() {
     FEditControl = edNormal;
     if (TKitInplaceEdit* edit = NormalEdit()) edit->SetPasswordChar(QChar());
   }
+  ReselectAfterEdit();
+}
+
+void TKitStringGrid::ReselectAfterEdit() {
+  // The editing flags follow the current cell again, and its text is the
+  // one Escape and OriginalCellValue give from now on; not while the
+  // end-of-editing notification runs, nor inside the selection check that
+  // closed the editor (it sets them for the cell becoming current), nor
+  // while the edit is still open to validation or to Escape putting the
+  // old text back.
+  if (FDoneEditing || FSelecting || FEditing || ComponentState().Contains(csDestroying)) return;
+  if (Col() < 0 || Row() < 0 || Col() >= ColCount() || Row() >= RowCount()) return;
+  SelectCell(Col(), Row());
 }
 
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
@@ -233,7 +253,10 @@ void TKitStringGrid::EndEditing(int ACol, int ARow) {
   if (FFocusHelper->Enabled()) HideFocusWindow();
   if (OnEditingDone) OnEditingDone(this);
   ShowEditFocusFrame(this);
-  HideInplaceEdit();
+  {
+    kitgrid::TFlagScope done(FDoneEditing, true);
+    HideInplaceEdit();
+  }
   PostGridMessage("GridEditDone", ACol, ARow);
 }
 
@@ -308,6 +331,7 @@ void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol
 bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 1.
   if (ACol < 0 || ARow < 0) return false;
+  kitgrid::TFlagScope selecting(FSelecting, true);
   const bool rowIndicator = FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0;
   // 2.
   if (FForceSel) {
@@ -350,8 +374,9 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 6. A merged area is entered at its base cell.
   // (The base grid's key step walks over an area by its edge cells and
   // ends on the base cell itself.)
-  if (!FKeyMoving && IsMergedNonBaseCell(ACol, ARow)) {
-    const TPoint base = BaseCell(ACol, ARow);
+  if (!FKeyMoving && IsMergedNonBaseCell(DisplToRealCol(ACol), ARow)) {
+    const TPoint realBase = BaseCell(DisplToRealCol(ACol), ARow);
+    const TPoint base(RealToDisplCol(realBase.X), realBase.Y);
     if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
     RepaintCell(base.X, base.Y);
     // With DirectEdit, or an always visible drop-down button, the base
@@ -359,7 +384,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     bool show = FMouseActions->DirectEdit();
     if (!show && FControlLook->DropDownAlwaysVisible() && OnHasComboBox) {
       bool hasCombo = false;
-      OnHasComboBox(this, DisplToRealCol(base.X), base.Y, hasCombo);
+      OnHasComboBox(this, realBase.X, base.Y, hasCombo);
       show = hasCombo;
     }
     if (show) ShowEditor();
@@ -510,32 +535,74 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
 // ---------------------------------------------------------------------------
 // Validation
 
-bool TKitStringGrid::ValidateCell(const QString& NewValue) {
-  // 1.
-  if (!FEditing || FValidating) return true;
-  // 2.
-  FEditing = false;
-  FValidating = true;
-  bool valid = true;
-  // A handler that raises leaves the edit open (its value is validated
+class TKitStringGrid::TValidation {
+ public:
+  // 1. Nothing to validate when no edit runs or a validation is running.
+  // 2. Otherwise the edit ends and the validation runs for the cell being
+  // edited.
+  TValidation(TKitStringGrid* AGrid, const QString& NewValue)
+      : Grid(AGrid), Runs(AGrid->FEditing && !AGrid->FValidating) {
+    if (!Runs) return;
+    Grid->FEditing = false;
+    Grid->FValidating = true;
+    Col = Grid->FOldCol >= 0 ? Grid->FOldCol : Grid->Col();
+    Row = Grid->FOldRow >= 0 ? Grid->FOldRow : Grid->Row();
+    RealCol = Grid->DisplToRealCol(Col);
+    Value = Grid->EditorValue(NewValue, RealCol, Row);
+    Grid->FNewCellText = Value;
+  }
+  // 5. The current cell's value is the one the next edit compares with. A
+  // handler that raises leaves the edit open (its value is validated
   // again) and the validation ready for it.
-  struct TClose {
-    TKitStringGrid* Grid;
-    int Exceptions = std::uncaught_exceptions();
-    ~TClose() {
-      if (std::uncaught_exceptions() > Exceptions) {
-        Grid->FEditing = true;
-        Grid->FValidating = false;
-        return;
-      }
-      Grid->StoreOldCell(Grid->Col(), Grid->Row());
+  ~TValidation() {
+    if (!Runs) return;
+    if (std::uncaught_exceptions() > Exceptions) {
+      Grid->FEditing = true;
       Grid->FValidating = false;
+      return;
     }
-  } close{this};
-  const int col = FOldCol >= 0 ? FOldCol : Col();
-  const int row = FOldRow >= 0 ? FOldRow : Row();
-  const int rc = DisplToRealCol(col);
-  FNewCellText = NewValue;
+    Grid->StoreOldCell(Grid->Col(), Grid->Row());
+    Grid->FValidating = false;
+  }
+  TValidation(const TValidation&) = delete;
+  TValidation& operator=(const TValidation&) = delete;
+
+  TKitStringGrid* Grid;
+  const bool Runs;
+  int Col = -1;
+  int Row = -1;
+  int RealCol = -1;
+  // The value offered, with the tags of an unchanged mini-HTML text.
+  QString Value;
+
+ private:
+  const int Exceptions = std::uncaught_exceptions();
+};
+
+QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow) {
+  if (FEditTextCell.X < 0 || Typed != FEditTextPlain) return Typed;
+  int baseCol = 0, baseRow = 0;
+  ResolveBaseCell(ARealCol, ARow, baseCol, baseRow);
+  if (FEditTextCell != TPoint(baseCol, baseRow)) return Typed;
+  // The cell still holds the text the editor was given (or its plain text,
+  // written while the user typed and took the typing back).
+  const QString now = GetCellEx(baseCol, baseRow);
+  if (now != FEditTextSource && now != FEditTextPlain) return Typed;
+  return FEditTextSource;
+}
+
+void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value) {
+  SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
+}
+
+bool TKitStringGrid::ValidateCell(const QString& Typed) {
+  TValidation frame(this, Typed);
+  if (!frame.Runs) return true;
+  bool valid = true;
+  const int col = frame.Col;
+  const int row = frame.Row;
+  const int rc = frame.RealCol;
+  const QString& NewValue = frame.Value;
   // 3.
   if (NewValue != FOldCellText || FAlwaysValidate) {
     const bool changed = NewValue != FOldCellText;
@@ -623,30 +690,14 @@ void TKitStringGrid::RestoreValidateDblClick() {
   FMouseActions->SetEditOnDblClickOnlyDirect(FValidateDblClick);
 }
 
-bool TKitStringGrid::ValidateCellWide(const QString& NewValue) {
-  // 1.
-  if (!FEditing || FValidating) return true;
-  // 2.
-  FEditing = false;
-  FValidating = true;
+bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
+  TValidation frame(this, Typed);
+  if (!frame.Runs) return true;
   bool valid = true;
-  struct TClose {
-    TKitStringGrid* Grid;
-    int Exceptions = std::uncaught_exceptions();
-    ~TClose() {
-      if (std::uncaught_exceptions() > Exceptions) {
-        Grid->FEditing = true;
-        Grid->FValidating = false;
-        return;
-      }
-      Grid->StoreOldCell(Grid->Col(), Grid->Row());
-      Grid->FValidating = false;
-    }
-  } close{this};
-  const int col = FOldCol >= 0 ? FOldCol : Col();
-  const int row = FOldRow >= 0 ? FOldRow : Row();
-  const int rc = DisplToRealCol(col);
-  FNewCellText = NewValue;
+  const int col = frame.Col;
+  const int row = frame.Row;
+  const int rc = frame.RealCol;
+  const QString& NewValue = frame.Value;
   // 3.
   const bool changed = NewValue != FOldWideText;
   if (changed || FAlwaysValidate) {

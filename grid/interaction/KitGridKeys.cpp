@@ -130,9 +130,15 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     consume();
     return;
   }
-  // (Enter in a grid that is not edited goes on to the framework's key
-  // handling: grids built on this one, such as the drop-down's list grid,
-  // take it in their KeyDown.)
+  // 6. Enter on a cell that cannot be edited is the grid's: a form that
+  // previews keys sees it through the framework's handling, else it ends
+  // here (OnKeyDown still hears it).
+  if (key == VK_RETURN && !IsEditable(realCol, Row())) {
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->KeyPreview()) TWinControl::WMKeyDown(Message);
+    else consume();
+    return;
+  }
   // 7. Enter and Space on a cell holding a check box, a radio entry or a
   // button.
   if ((key == VK_RETURN || key == VK_SPACE) && HasClickableControl(realCol, Row())) {
@@ -905,7 +911,7 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
   }
   // 6. Space picks the current cell.
   if (Key == VK_SPACE) {
-    const TPoint base = BaseCell(Col(), Row());
+    const TPoint base = DisplBaseCell(Col(), Row());
     if (IsFixed(base.X, base.Y)) return;
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, base.X, base.Y, canSelect);

@@ -147,7 +147,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     // 4.
     const TPoint s(ACol, ARow);
     FStartEditChar = QChar();
-    const TPoint span = CellSpan(ACol, ARow);
+    const TPoint span = DisplCellSpan(ACol, ARow);
     bool skipForward = true;
     // 5. / 6.
     if (Forward) {
@@ -285,6 +285,19 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   (void)start;
   // 11.
   if (!FocusAfter) return;
+  // 12. A control placed in the cell reached takes the focus (no editor
+  // opens over it). The current cell stays on that cell, with the focus.
+  {
+    const int rc = DisplToRealCol(Col());
+    if (auto* control = dynamic_cast<TWinControl*>(CellControls(rc, Row()))) {
+      bool canEdit = true;
+      IsCellEditable(rc, Row(), canEdit);
+      if (canEdit && control->CanFocus()) {
+        control->SetFocus();
+        return;
+      }
+    }
+  }
   // 13.
   if (AutoEdit && FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
   // 14.
@@ -359,7 +372,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
     } else if (Backward) {
       // 5.
       int c = col - 1;
-      while (c >= firstCol && !(IsNavigableCell(c, row) && IsBaseCell(c, row))) --c;
+      while (c >= firstCol && !(IsNavigableCell(c, row) && IsDisplBaseCell(c, row))) --c;
       if (c >= firstCol) {
         SetCol(c);
       } else {
@@ -374,12 +387,12 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
         GotoCell(found, r);
         // Wrapped from the first data row to the last: shown mid-view.
         if (r > row) ScrollInView(found, r, spMiddle);
-        const TPoint base = BaseCell(Col(), Row());
+        const TPoint base = DisplBaseCell(Col(), Row());
         if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
       }
     } else if (FNavigation->TabAdvanceDirection() != adLeftRight) {
       // 6.
-      const int below = row + CellSpan(col, row).Y + 1;
+      const int below = row + DisplCellSpan(col, row).Y + 1;
       if (below <= lastDataRow) {
         SetRow(below);
       } else {
@@ -392,17 +405,17 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
         }
       }
     } else {
-      const int spanEnd = col + CellSpan(col, row).X;
+      const int spanEnd = col + DisplCellSpan(col, row).X;
       if (LastCellInRow(row) > spanEnd) {
         // 8.
         int c = spanEnd + 1;
         while (c < ColCount() && !IsNavigableCell(c, row)) ++c;
         SetCol(std::min(c, ColCount() - 1));
-        if (!IsBaseCell(Col(), Row())) again = true;
+        if (!IsDisplBaseCell(Col(), Row())) again = true;
       } else if (row < lastDataRow) {
         // 7., before the last data row.
         int d = firstCol;
-        while (d < ColCount() && !(IsNavigableCell(d, row + 1) && IsBaseCell(d, row + 1))) ++d;
+        while (d < ColCount() && !(IsNavigableCell(d, row + 1) && IsDisplBaseCell(d, row + 1))) ++d;
         if (d >= ColCount()) {
           int r = row + 2;
           int first = -1;
@@ -475,6 +488,11 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
 // ---------------------------------------------------------------------------
 // Rows and columns the keys may land on (zero-size ones are skipped)
 
+TPoint TKitStringGrid::DisplBaseCell(int ACol, int ARow) const {
+  const TPoint base = BaseCell(DisplToRealCol(ACol), ARow);
+  return TPoint(RealToDisplCol(base.X), base.Y);
+}
+
 int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
   // Zero-width columns at the right end are not counted going forward.
   int last = ColCount() - 1;
@@ -483,9 +501,9 @@ int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
   const int asked = std::clamp(ACol, FixedCols(), std::max(FixedCols(), last));
   int c = asked;
   // From a merged cell of the current row the search starts past its span.
-  if (Row() >= 0 && Row() < RowCount() && Col() >= 0 && Col() < ColCount() && IsMergedCell(Col(), Row())) {
-    const TPoint base = BaseCell(Col(), Row());
-    const TPoint span = CellSpan(base.X, base.Y);
+  if (Row() >= 0 && Row() < RowCount() && Col() >= 0 && Col() < ColCount() && IsDisplMergedCell(Col(), Row())) {
+    const TPoint base = DisplBaseCell(Col(), Row());
+    const TPoint span = DisplCellSpan(base.X, base.Y);
     if (Forward && c <= base.X + span.X) c = base.X + span.X + 1;
     if (!Forward && c >= base.X) c = base.X - 1;
   }
@@ -509,9 +527,9 @@ int TKitStringGrid::NearestVisibleRow(int ARow) {
   int r = std::clamp(ARow, FixedRows(), std::max(FixedRows(), RowCount() - 1));
   const bool down = Row() < r;
   int start = r;
-  if (Col() >= 0 && Col() < ColCount() && Row() >= 0 && Row() < RowCount() && IsMergedCell(Col(), Row())) {
-    const TPoint base = BaseCell(Col(), Row());
-    const TPoint span = CellSpan(base.X, base.Y);
+  if (Col() >= 0 && Col() < ColCount() && Row() >= 0 && Row() < RowCount() && IsDisplMergedCell(Col(), Row())) {
+    const TPoint base = DisplBaseCell(Col(), Row());
+    const TPoint span = DisplCellSpan(base.X, base.Y);
     if (down && start <= base.Y + span.Y) start = base.Y + span.Y + 1;
     if (!down && start >= base.Y) start = base.Y - 1;
   }

@@ -66,9 +66,9 @@ void TKitStringGrid::SetSelectedCells(int ACol, int ARow, bool Value) {
 int TKitStringGrid::SelectedColCount() {
   if (FMouseActions->DisjunctColSelect()) return GetColSelectCount();
   const TGridRect s = Selection();
-  const TPoint leftSpan = CellSpan(s.Left, s.Top);
+  const TPoint leftSpan = DisplCellSpan(s.Left, s.Top);
   if (leftSpan.X > 0) return s.Left + leftSpan.X > s.Right ? leftSpan.X + 1 : s.Right - s.Left + 1;
-  const TPoint rightSpan = CellSpan(s.Right, s.Top);
+  const TPoint rightSpan = DisplCellSpan(s.Right, s.Top);
   if (rightSpan.X > 0) return s.Right - s.Left + rightSpan.X + 1;
   return s.Right - s.Left + 1;
 }
@@ -79,9 +79,9 @@ int TKitStringGrid::SelectedRowCount() {
   const TGridRect s = Selection();
   int bottom = s.Bottom;
   if (!FFloatingFooter->Visible()) bottom = std::min(bottom, RowCount() - FFixedFooters - 1);
-  const TPoint topSpan = CellSpan(s.Left, s.Top);
+  const TPoint topSpan = DisplCellSpan(s.Left, s.Top);
   if (topSpan.Y > 0) return s.Top + topSpan.Y > bottom ? topSpan.Y + 1 : bottom - s.Top + 1;
-  const TPoint bottomSpan = CellSpan(s.Left, bottom);
+  const TPoint bottomSpan = DisplCellSpan(s.Left, bottom);
   if (bottomSpan.Y > 0) return bottom - s.Top + bottomSpan.Y + 1;
   return bottom - s.Top + 1;
 }

@@ -30,12 +30,16 @@ bool TBaseGrid::ResolveBaseCell(int ACol, int ARow, int& c, int& r) const {
 }
 
 void TBaseGrid::MoveToBaseCell() {
+  // The current column is a display column; merged areas are kept by real
+  // column.
   const int col = RawCol();
   const int row = RawRow();
-  TCellProperties* rec = FindCellProperties(col, row);
+  const int realCol = RealColIndex(col);
+  TCellProperties* rec = FindCellProperties(realCol, row);
   if (rec == nullptr) return;
-  const TPoint base = rec->BaseCellOf(col, row);
-  if (base.X != col) SetRawCol(base.X);
+  const TPoint base = rec->BaseCellOf(realCol, row);
+  const int baseCol = DisplColIndex(base.X);
+  if (baseCol != col) SetRawCol(baseCol);
   if (base.Y != row) SetRawRow(base.Y);
 }
 

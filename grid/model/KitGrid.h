@@ -1304,7 +1304,9 @@ class TKitStringGrid : public TBaseGrid,
   virtual void ClickCell(int ARow, int ACol);
   virtual void SpareHook2() {}
   virtual bool CanForceSelect(int ACol, int ARow) { return true; }
-  virtual void SetEditorCellText(int ACol, int ARow, const QString& Value) { SetCellEx(ACol, ARow, Value); }
+  // An editor's value into the cell (real column); an unchanged plain text
+  // of a mini-HTML cell leaves the cell's tags.
+  virtual void SetEditorCellText(int ACol, int ARow, const QString& Value);
   virtual void SpareHook3() {}
   virtual void PasteCellValue(int ACol, int ARow, const QString& Value);
   virtual TObject* SpareHook4() { return nullptr; }
@@ -4010,6 +4012,13 @@ class TKitStringGrid : public TBaseGrid,
   int NearestVisibleRow(int ARow);
   int NearestVisibleCol(int ACol);
   int SkipToVisibleCol(int ACol, bool Forward);
+  // The merged area of a shown cell (display column; the areas are kept by
+  // real column): its base cell (display column), its span, whether it is
+  // merged and whether it is the area's base cell.
+  TPoint DisplBaseCell(int ACol, int ARow) const;
+  TPoint DisplCellSpan(int ACol, int ARow) const { return CellSpan(DisplToRealCol(ACol), ARow); }
+  bool IsDisplMergedCell(int ACol, int ARow) const { return IsMergedCell(DisplToRealCol(ACol), ARow); }
+  bool IsDisplBaseCell(int ACol, int ARow) const { return IsBaseCell(DisplToRealCol(ACol), ARow); }
 
   // --- the disjunct cell selection and the selection's text
   // (KitGridSelect.cpp)
@@ -4187,6 +4196,15 @@ class TKitStringGrid : public TBaseGrid,
   // The rejected text back into the editor with the balloon.
   void ShowInvalidEntryBalloon();
   void RestoreValidateDblClick();
+  // The frame ValidateCell and ValidateCellWide share: the first steps (the
+  // guard, the flags, the cell being edited) and the close (the cell's old
+  // value taken again, or the edit left open when a handler raised).
+  class TValidation;
+  // The value an editor hands back: its plain text, unchanged, stands for
+  // the cell's text with its tags.
+  QString EditorValue(const QString& Typed, int ARealCol, int ARow);
+  // After an editor closed: the selection check for the current cell again.
+  void ReselectAfterEdit();
   void PostGridMessage(const char* Name, int WParam, int LParam);
   // The clipboard shortcut keys; true when the key was one of them.
   bool ClipboardKey(Word Key, TShiftState Shift);
@@ -4198,6 +4216,7 @@ class TKitStringGrid : public TBaseGrid,
   bool FValidating = false;
   bool FLastValidation = true;
   bool FDoneEditing = false;
+  bool FSelecting = false;  // SelectCell runs (an editor it closes asks it nothing again)
   bool FIsEditHiding = false;
   bool FEntered = false;
   bool FNoEditChange = false;

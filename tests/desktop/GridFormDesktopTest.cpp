@@ -227,6 +227,65 @@ TEST_F(GridFormDesktop, CtrlEnterGrowsTheRowAndTheNodeKeysCloseAndOpenTheGroup) 
   EXPECT_NE(closed.copy(box), opened.copy(box)) << "the node's box looks the same closed and open";
 }
 
+// The same form with a mini-HTML cell: an editor opened on it and closed
+// without a change leaves its tags.
+class GridHtmlDesktop : public GridFormDesktop {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = GridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Grid test");
+    start.Screen = QSize(800, 500);
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_HTML"), QStringLiteral("1"));
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
+  }
+};
+
+TEST_F(GridHtmlDesktop, AnEditorClosedWithoutAChangeLeavesTheCellsTags) {
+  const QString html = QStringLiteral("<b>Bold</b> <i>A4</i>");
+  ASSERT_EQ(TextOf(State(), 1, 4), html);
+  const QImage before = Shot("html-cell");
+  // F2 opens the editor on the plain text; Return closes it and moves down
+  // (AdvanceOnEnter, top to bottom), where the next editor opens.
+  ASSERT_NO_FATAL_FAILURE(ClickCell(1, 4));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorOpen(s) && EditorOf(s).value(QStringLiteral("text")).toString() == QStringLiteral("Bold A4");
+  })) << QJsonDocument(EditorOf(State())).toJson().toStdString();
+  Shot("f2-plain-text");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 5 && EditorOpen(s); }))
+      << GridInt(State(), "row");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !EditorOpen(s); }));
+  EXPECT_EQ(TextOf(State(), 1, 4), html) << "F2 and Return";
+  // Return opens the editor, a letter typed and taken back, Return.
+  ASSERT_NO_FATAL_FAILURE(ClickCell(1, 4));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOpen(s); }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("End")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("x")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorOf(s).value(QStringLiteral("text")).toString() == QStringLiteral("Bold A4x");
+  })) << QJsonDocument(EditorOf(State())).toJson().toStdString();
+  ASSERT_TRUE(Display->Keys(QStringLiteral("BackSpace")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 5; })) << GridInt(State(), "row");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !EditorOpen(s); }));
+  EXPECT_EQ(TextOf(State(), 1, 4), html) << "typed and taken back";
+  const QImage after = Shot("tags-kept");
+  // The cell is drawn as before (bold and slanted, not current either time).
+  const QRect cell = CellRect(1, 4);
+  ASSERT_TRUE(cell.isValid());
+  EXPECT_GT(Legibility(after, cell.adjusted(2, 2, -2, -2), 100).Ink, 10);
+  EXPECT_EQ(before.copy(cell), after.copy(cell)) << "the cell is drawn differently";
+}
+
 // The same form with the first grid on a page of its own, walking with Tab
 // but editing nothing, and a "&Save" button beside the pages.
 class GridKeysDesktop : public TFormDesktopTest {

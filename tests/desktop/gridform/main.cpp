@@ -14,7 +14,8 @@
 // gives the page shown ("page"). With TALLOWFINCH_GRID_SYNC=1 a plain
 // framework grid ("plain", 5 x 7) stands in place of the second grid, kept
 // in step with the first grid's current column and row; the report gives
-// its current cell and rectangle.
+// its current cell and rectangle. With TALLOWFINCH_GRID_HTML=1 the first
+// grid shows mini-HTML, and cell (1, 4) holds bold and slanted words.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -121,6 +122,10 @@ int main(int argc, char** argv) {
   for (int r = 1; r < 7; ++r) {
     grid->SetCells(0, r, QString::number(r));
     for (int c = 1; c < 5; ++c) grid->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'A' + c - 1)).arg(r));
+  }
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_HTML") == QLatin1String("1")) {
+    grid->SetEnableHTML(true);
+    grid->SetCells(1, 4, QStringLiteral("<b>Bold</b> <i>A4</i>"));
   }
 
   // A node row merged over the data columns with two rows under it, and

@@ -10,6 +10,7 @@
 
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitGridFormControls.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
@@ -280,11 +281,20 @@ TEST_F(GridFormControls, TabFromAnEditOpensTheComboThatFollows) {
 }
 
 TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
-  // Without goEditing the keys open no text editor of the cell; the first
-  // form control of the text takes them.
-  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
-  for (WORD key : {WORD(VK_F2), WORD(VK_RETURN)}) {
-    SCOPED_TRACE(key);
+  // The keys open no text editor over the tags; the first form control of
+  // the text takes them: F2 in any grid, Enter where the cell can be edited
+  // (in a grid that is not edited Enter stays the grid's own).
+  struct TCase {
+    WORD Key;
+    bool Editing;
+    bool Starts;
+  };
+  for (const TCase& tc : {TCase{VK_F2, false, true}, TCase{VK_F2, true, true}, TCase{VK_RETURN, true, true},
+                          TCase{VK_RETURN, false, false}}) {
+    const WORD key = tc.Key;
+    SCOPED_TRACE(testing::Message() << key << (tc.Editing ? " editing" : " read-only"));
+    if (tc.Editing) Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    else Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
     Grid->SetEnableHTML(false);
     Grid->SetCells(1, 1, Control("BUTTON", "b", "Go") + Control("EDIT", "first", "1") + Control("EDIT", "x", "2"));
     Grid->SetCol(1);
@@ -293,6 +303,11 @@ TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
     vcltest::Pump();
     vcltest::Key(key);
     vcltest::Pump();
+    EXPECT_FALSE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+    if (!tc.Starts) {
+      EXPECT_FALSE(Grid->FormControlEditing());
+      continue;
+    }
     ASSERT_TRUE(Grid->FormControlEditing());
     EXPECT_EQ(Grid->FormControlID(), u"first"_qs);
     EXPECT_TRUE(Grid->FormControlEdit()->Focused());

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
@@ -331,14 +332,17 @@ TEST_F(GridKeys, SpaceTogglesACheckBox) {
 
 TEST_F(GridKeys, FormControlCellsKeepTheirKeysWithHtmlOn) {
   const QString control = u"Name: <CONTROL TYPE=\"EDIT\" ID=\"n\" VALUE=\"x\">"_qs;
+  // No text editor opens over the tags either way: with HTML on the keys
+  // stop at the grid; with HTML off the text is no HTML, but its form
+  // control is still the cell's (F2 starts it where the layout places it:
+  // GridFormControls, here the column is too narrow to place it).
   struct TCase {
     const char* Name;
     bool Html;
-    bool Opens;  // F2 and typing open the editor
   };
   const std::vector<TCase> cases = {
-      {"with HTML on the keys belong to the form controls", true, false},
-      {"with HTML off the text is only text", false, true},
+      {"with HTML on the keys belong to the form controls", true},
+      {"with HTML off the form control is still the cell's", false},
   };
   for (const TCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
@@ -349,14 +353,19 @@ TEST_F(GridKeys, FormControlCellsKeepTheirKeysWithHtmlOn) {
     GoTo({2, 2});
     vcltest::Key(VK_F2);
     vcltest::Pump();
-    EXPECT_EQ(Grid->EditMode(), tc.Opens) << "F2";
+    EXPECT_FALSE(Grid->EditMode()) << "F2";
     vcltest::Key(VK_ESCAPE);
+    if (Grid->FormControlEditing()) Grid->DoneFormControlEdit();
+    Grid->SetFocus();
     vcltest::Type(u"q"_qs);
     vcltest::Pump();
-    EXPECT_EQ(Grid->EditMode(), tc.Opens) << "typing";
+    EXPECT_FALSE(Grid->EditMode()) << "typing";
     vcltest::Key(VK_ESCAPE);
     vcltest::Pump();
-    EXPECT_EQ(Grid->Cells(2, 2), control);
+    QString value;
+    EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(2, 2), u"n"_qs, value));
+    EXPECT_EQ(value, u"x"_qs);
+    EXPECT_TRUE(Grid->Cells(2, 2).startsWith(u"Name: <CONTROL"_qs));
   }
 }
 
