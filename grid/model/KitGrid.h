@@ -504,6 +504,8 @@ class TKitStringGrid : public TBaseGrid,
   TObject* GetCellPropertiesEx(int c, int r) const;
   TControl* CellControls(int c, int r) const;
   void SetCellControls(int c, int r, TControl* AControl);
+  // Whether some cell control item holds AControl.
+  bool HoldsCellControl(const TControl* AControl) const;
   int NumCellControls() const { return FNumCellControls; }
   TKitControlList* ControlList() const { return FControlList.get(); }
   int AllColWidths(int c) const;
@@ -1492,6 +1494,8 @@ class TKitStringGrid : public TBaseGrid,
   // their cell is out of view) and the cell scroll bar over the current
   // cell; RebuildList first collects the controls from the cells anew.
   virtual void CellControlsUpdate(bool RebuildList);
+  // Drops every cell's and list item's hold of a freed control.
+  void ForgetCellControl(TComponent* AControl);
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
