@@ -134,9 +134,9 @@ void TControlCombo::Select() {
   if (grid == nullptr || !grid->FCtrlEditing || grid->FCtrlType != u"COMBO") return;
   const int index = ItemIndex();
   const QString value = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  // The cell by its real column: where the cell is kept whatever is hidden.
   if (grid->OnControlComboSelect)
-    grid->OnControlComboSelect(grid, grid->FCtrlXY.Y, grid->DisplColIndex(grid->FCtrlXY.X), index, grid->FCtrlID,
-                               value);
+    grid->OnControlComboSelect(grid, grid->FCtrlXY.Y, grid->FCtrlXY.X, index, grid->FCtrlID, value);
 }
 
 void TControlCombo::CloseUp() {
