@@ -525,3 +525,31 @@ TEST_F(GridEditLink, ADirectEditPressAsksTheCellEventEveryTime) {
     EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Cell);
   }
 }
+
+// With the drop-down buttons always shown, closing the program's editor asks
+// the cell's editor kind again (once, for that cell, before the editor is
+// gone); otherwise the close asks nothing.
+TEST_F(GridEditLink, ClosingAsksTheEditorKindAgainWithButtonsAlwaysShown) {
+  for (const bool always : {true, false}) {
+    SCOPED_TRACE(always ? "buttons always shown" : "buttons shown on edit");
+    Grid->ControlLook()->SetDropDownAlwaysVisible(always);
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    bool closing = false;
+    QStringList asked;
+    Grid->OnGetEditorType = [&](TObject*, int ACol, int ARow, TEditorType& AEditor) {
+      if (ACol == 2) AEditor = edCustom;
+      if (closing && Grid->CustomEditorOpen()) asked << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    };
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    closing = true;
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->CustomEditorOpen());
+    EXPECT_EQ(asked, always ? QStringList{u"2,1"_qs} : QStringList());
+  }
+}
