@@ -499,6 +499,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       TCustomGrid::SetSelection(GridRect(TGridCoord{ACol, ARow}, anchor));
       return;
     }
+    // (A Ctrl press, or any press in the no-Ctrl mode, on a row not yet
+    // picked keeps the other picks: it adds the row. Clearing them there
+    // would lose every earlier pick of a person picking rows one by one.
+    // The columns below keep theirs the same way.)
     const int selRow = RowSelectIndex(ARow);
     if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) && GetRowSelect(selRow)) {
       FDeselectState = true;

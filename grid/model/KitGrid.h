@@ -2234,7 +2234,9 @@ class TKitStringGrid : public TBaseGrid,
   bool StyleBackground() const { return FStyleBackground; }
   // Which parts the active visual style paints (all by default).
   TStyleElements StyleElements() const { return FStyleElements; }
-  void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
+  // Stores the elements, then reads the grid's colours from the active
+  // visual style again.
+  void SetStyleElements(TStyleElements Value);
   // The mouse button is held in the grid (set by the mouse handling).
   bool MouseButtonDown() const { return FMouseDown; }
   void SetMouseButtonDown(bool Value) { FMouseDown = Value; }
@@ -3624,6 +3626,9 @@ class TKitStringGrid : public TBaseGrid,
   void WMSetFocus(TMessage& Message);
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
+  // The framework's notice that the visual style changed: the colours are
+  // read from it again.
+  void CMStyleChanged(TMessage& Message);
   void CMHintShow(TMessage& Message);
   // --- overrides of the framework grid's mouse operations
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
