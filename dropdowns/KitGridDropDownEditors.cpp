@@ -414,9 +414,11 @@ void TGridImageDropDown::LoadValue(const TDropDownCell& Cell) {
     if (Items()->Count() == 0) AddImagesFromImageList();
     int index = -1;
     if (listImage) grid->GetImageIdx(Cell.RealCol, Cell.Row, index);
-    else index = KitGridCellEditors::CellTextToInt(grid->Cells(Cell.Col, Cell.Row));
+    else index = KitGridCellEditors::CellTextToInt(grid->Cells(Cell.RealCol, Cell.Row));
     SetImageIndex(index);
   } else {
+    // Another cell opens on the number its text holds, not on the pick of
+    // the cell edited before.
     SetImageIndex(KitGridCellEditors::CellTextToInt(Cell.Text));
   }
   const int item = ItemIndex();
@@ -427,6 +429,9 @@ void TGridImageDropDown::StoreValue(int RealCol, int Row) {
   TKitStringGrid* grid = FGrid;
   int index = ImageIndex();
   if (grid->OnImageSelected) grid->OnImageSelected(grid, RealCol, Row, index);
+  // An image-list cell keeps the index as its image, a data-image cell as
+  // its text. A plain cell opened on the number of its text keeps the pick
+  // as its text too (the pick would be lost otherwise).
   if (grid->HasCellType(RealCol, Row, TCellTypes{ctImageList})) grid->SetImageIdx(RealCol, Row, index);
   else grid->SetEditorCellText(RealCol, Row, QString::number(index));
 }

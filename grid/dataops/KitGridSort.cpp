@@ -100,6 +100,9 @@ class TKitStringGrid::TSortRun {
     }
     G->UpdateFooter();
     if (G->FSearchFooter->Visible()) G->UpdateSearchPanel();
+    // The controls placed in cells follow their rows: the list is read
+    // from the cells again, whichever sort moved them.
+    if (G->FNumCellControls > 0 || G->FControlList->Count() > 0) G->CellControlsUpdate(true);
   }
 
   TKitStringGrid* G;

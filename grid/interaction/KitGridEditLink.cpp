@@ -382,6 +382,9 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   if (!FCustomEditorOpen || ComponentState().Contains(csDestroying)) return;
   FStartEditChar = QChar();
   const int realCol = DisplToRealCol(ACol);
+  // With the drop-down buttons always shown the cell's editor kind is asked
+  // again: the program may give the cell another kind once it is edited.
+  if (FControlLook->DropDownAlwaysVisible()) GetCellEditorType(realCol, ARow, FEditControl);
   TEditLink* link = FEditLink;
   // The value is stored while the editor still counts as open: storing
   // updates the framework's editor, which must not open this one again.

@@ -21,6 +21,8 @@ TF_PUBLISHED(TGridTransEdit, TComponent) { return TPublished<TGridTransEdit>(); 
 
 TGridTransEdit::TGridTransEdit(TComponent* AOwner) : TCustomEdit(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
   SetVisible(false);
+  // The cell's own lines frame it.
+  SetBorderStyle(bsNone);
 }
 
 bool TGridTransEdit::StopEdit() {

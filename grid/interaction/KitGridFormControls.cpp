@@ -134,9 +134,9 @@ void TControlCombo::Select() {
   if (grid == nullptr || !grid->FCtrlEditing || grid->FCtrlType != u"COMBO") return;
   const int index = ItemIndex();
   const QString value = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  // The cell by its real column: where the cell is kept whatever is hidden.
   if (grid->OnControlComboSelect)
-    grid->OnControlComboSelect(grid, grid->FCtrlXY.Y, grid->DisplColIndex(grid->FCtrlXY.X), index, grid->FCtrlID,
-                               value);
+    grid->OnControlComboSelect(grid, grid->FCtrlXY.Y, grid->FCtrlXY.X, index, grid->FCtrlID, value);
 }
 
 void TControlCombo::CloseUp() {
@@ -339,6 +339,8 @@ void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
   auto rowInView = [&](int DRow) { return DRow < FixedRows() || (DRow >= TopRow() && DRow <= lastRow); };
   // 3. The cell scroll bar stays on the cell it was shown for (the cell the
   // mouse found it in), and shows nothing while that cell is out of view.
+  // (Not moved to the current cell: over another cell it would scroll text
+  // that is not there.)
   if (FCellScrollBar != nullptr && FCellScrollBar->Visible() && FScrollCol >= 0 && FScrollRow >= 0) {
     const TRect r = CellRect(FScrollCol, FScrollRow);
     const int gl = GridLineWidth();
@@ -363,8 +365,8 @@ void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
     const int dc = DisplColIndex(item->X);
     const int dr = RealToDisplRow(item->Y);
     // A fixed cell is in view along its fixed side; the other side scrolls
-    // like any cell, and a cell out of view shows no control (it would lie
-    // over the headers or other cells).
+    // like any cell, and a cell out of view shows no control, fixed or not
+    // (placed on its cell it would lie over the headers or other cells).
     if (!colInView(dc) || !rowInView(dr)) {
       control->SetVisible(false);
       continue;

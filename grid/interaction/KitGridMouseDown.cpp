@@ -14,6 +14,7 @@
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
@@ -406,7 +407,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 25. Rating stars: 9 pixels per half star.
-  if (runTime && HasRating(rc, ARow) && IsEditable(rc, ARow)) {
+  // (Steps 25 to 27 work while the grid is designed too.)
+  if (HasRating(rc, ARow) && IsEditable(rc, ARow)) {
     HideInplaceEdit();
     double value = std::trunc(double(LX - R.Left) / 9.0) / 2.0;
     if (RatingChange(ACol, ARow, value)) {
@@ -417,7 +419,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 26. A cell button.
-  if (runTime && hasButton) {
+  if (hasButton) {
     HideInplaceEdit();
     if (!isFixed && !fixedClick) {
       const TValueRestore<bool> force(FForceSel, true);
@@ -443,7 +445,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 27. An expand button.
-  if (runTime && HasCellType(rc, ARow, TCellTypes{ctExpand})) {
+  if (HasCellType(rc, ARow, TCellTypes{ctExpand})) {
     HideInplaceEdit();
     if (!isFixed && !fixedClick) {
       const TValueRestore<bool> force(FForceSel, true);
@@ -497,6 +499,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       TCustomGrid::SetSelection(GridRect(TGridCoord{ACol, ARow}, anchor));
       return;
     }
+    // (A Ctrl press, or any press in the no-Ctrl mode, on a row not yet
+    // picked keeps the other picks: it adds the row. Clearing them there
+    // would lose every earlier pick of a person picking rows one by one.
+    // The columns below keep theirs the same way.)
     const int selRow = RowSelectIndex(ARow);
     if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) && GetRowSelect(selRow)) {
       FDeselectState = true;
@@ -666,18 +672,36 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 39. Starting an edit by the click.
   if (!fixedClick && !isFixed && (editable || (FMouseActions->EditOnDblClickOnly() && comboAlways)) &&
       ((FMouseActions->DirectEdit() && normalForm) || (FControlLook->DropDownAlwaysVisible() && comboAlways))) {
-    if (EditorMode()) {
-      const QString value =
-          InplaceEditor() != nullptr ? InplaceEditor()->Text() : GetCellEx(RealColIndex(Col()), Row());
-      if (FMouseActions->DirectEdit()) HideInplaceEdit();
-      if (!ValidateCell(value)) return;
+    if (EditorMode() || FCustomEditorOpen) {
+      // A program's own editor gives its value, and is validated whether
+      // or not the value changed.
+      const bool custom = FEditControl == edCustom && FEditLink != nullptr && FCustomEditorOpen;
+      const QString value = custom                     ? FEditLink->GetEditorValue()
+                            : InplaceEditor() != nullptr ? InplaceEditor()->Text()
+                                                         : GetCellEx(RealColIndex(Col()), Row());
+      // (Closing the program's editor ends its edit: its value is
+      // validated while it is still open, and a refused one keeps it.)
+      if (custom) {
+        const TValueRestore<bool> always(FAlwaysValidate, true);
+        if (!ValidateCell(value)) return;
+        if (FMouseActions->DirectEdit()) HideInplaceEdit();
+      } else {
+        if (FMouseActions->DirectEdit()) HideInplaceEdit();
+        if (!ValidateCell(value)) return;
+      }
     }
+    if (FMouseActions->EditOnDblClickOnly() && comboAlways) FEditActive = false;
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
     if (canSelect) {
       bool cellAllow = true;
-      // (The changing hook asks the column, row and cell events, each once.)
-      CellChanging(Row(), Col(), ARow, ACol, cellAllow);
+      // The cell event is asked at every such press, the row and column
+      // events when they change.
+      if (!FBlockCellChanging && !FDisableChange) {
+        if (OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, cellAllow);
+        if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, cellAllow);
+        if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, cellAllow);
+      }
       if (cellAllow) {
         TSelectCellEvent quiet = std::move(OnSelectCell);
         OnSelectCell = nullptr;

@@ -504,6 +504,8 @@ class TKitStringGrid : public TBaseGrid,
   TObject* GetCellPropertiesEx(int c, int r) const;
   TControl* CellControls(int c, int r) const;
   void SetCellControls(int c, int r, TControl* AControl);
+  // Whether some cell control item holds AControl.
+  bool HoldsCellControl(const TControl* AControl) const;
   int NumCellControls() const { return FNumCellControls; }
   TKitControlList* ControlList() const { return FControlList.get(); }
   int AllColWidths(int c) const;
@@ -1504,6 +1506,8 @@ class TKitStringGrid : public TBaseGrid,
   // their cell is out of view) and the cell scroll bar over the current
   // cell; RebuildList first collects the controls from the cells anew.
   virtual void CellControlsUpdate(bool RebuildList);
+  // Drops every cell's and list item's hold of a freed control.
+  void ForgetCellControl(TComponent* AControl);
   virtual void AssignCells(TPersistent* Source);
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
@@ -2250,7 +2254,9 @@ class TKitStringGrid : public TBaseGrid,
   bool StyleBackground() const { return FStyleBackground; }
   // Which parts the active visual style paints (all by default).
   TStyleElements StyleElements() const { return FStyleElements; }
-  void SetStyleElements(TStyleElements Value) { FStyleElements = Value; }
+  // Stores the elements, then reads the grid's colours from the active
+  // visual style again.
+  void SetStyleElements(TStyleElements Value);
   // The mouse button is held in the grid (set by the mouse handling).
   bool MouseButtonDown() const { return FMouseDown; }
   void SetMouseButtonDown(bool Value) { FMouseDown = Value; }
@@ -3661,6 +3667,9 @@ class TKitStringGrid : public TBaseGrid,
   void WMSetFocus(TMessage& Message);
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
+  // The framework's notice that the visual style changed: the colours are
+  // read from it again.
+  void CMStyleChanged(TMessage& Message);
   void CMHintShow(TMessage& Message);
   // --- overrides of the framework grid's mouse operations
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

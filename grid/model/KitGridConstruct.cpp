@@ -805,6 +805,8 @@ void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
 void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+    // A control placed in a cell and freed by the program.
+    if (FControlList) ForgetCellControl(AComponent);
     if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {
       FThemeNotifier = nullptr;
       FThemeNotifierHandle = nullptr;

@@ -347,23 +347,61 @@ TControl* TKitStringGrid::CellControls(int c, int r) const {
 void TKitStringGrid::SetCellControls(int c, int r, TControl* AControl) {
   TCellProperties* rec = GetCellProperties(c, r);
   const int realRow = RealRowIndex(r);
+  TControl* previous = rec->Control();
   if (AControl == nullptr) {
-    if (rec->Control() != nullptr) {
+    if (previous != nullptr) {
       const int i = FControlList->ControlIndex(c, realRow);
       if (i >= 0) FControlList->RemoveControl(i);
       if (FNumCellControls > 0) --FNumCellControls;
     }
     rec->SetControl(nullptr);
+    if (previous != nullptr && !HoldsCellControl(previous)) previous->RemoveFreeNotification(this);
     return;
   }
   const int i = FControlList->ControlIndex(c, realRow);
   if (i >= 0) FControlList->RemoveControl(i);
-  if (rec->Control() == nullptr) ++FNumCellControls;
+  if (previous == nullptr) ++FNumCellControls;
   FControlList->AddControl(c, realRow, AControl);
   rec->SetControl(AControl);
+  if (previous != nullptr && previous != AControl && !HoldsCellControl(previous))
+    previous->RemoveFreeNotification(this);
+  // The program may free the control while the grid holds it: the grid
+  // then forgets it (Notification).
+  AControl->FreeNotification(this);
   const TRect R = CellRect(c, r);
   AControl->SetParent(this);
   AControl->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, R.Bottom - R.Top - 1);
+}
+
+bool TKitStringGrid::HoldsCellControl(const TControl* AControl) const {
+  for (int i = 0; i < FControlList->Count(); ++i)
+    if (FControlList->Control(i)->Control == AControl) return true;
+  return false;
+}
+
+void TKitStringGrid::ForgetCellControl(TComponent* AControl) {
+  bool held = false;
+  int removed = 0;
+  auto clear = [&](TCellProperties* rec) {
+    if (rec == nullptr || static_cast<TComponent*>(rec->Control()) != AControl) return;
+    rec->SetControl(nullptr);
+    held = true;
+  };
+  for (int i = FControlList->Count() - 1; i >= 0; --i) {
+    TControlItem* item = FControlList->Control(i);
+    if (static_cast<TComponent*>(item->Control) != AControl) continue;
+    if (item->X >= 0 && item->X < TotalColCount() && item->Y >= 0)
+      clear(dynamic_cast<TCellProperties*>(GetCellPropertiesEx(item->X, item->Y)));
+    FControlList->RemoveControl(i);
+    ++removed;
+    held = true;
+  }
+  if (!held) return;
+  // A cell whose list entry went stale (a copied cell record) lets go too.
+  for (int c = 0; c < TotalColCount(); ++c)
+    for (int r = 0; r < RowCount(); ++r) clear(FindCellProperties(c, r));
+  FNumCellControls = std::max(0, FNumCellControls - removed);
+  if (!ComponentState().Contains(csDestroying)) CellControlsUpdate(false);
 }
 
 int TKitStringGrid::AllColWidths(int c) const {

@@ -97,6 +97,16 @@ void TKitStringGrid::RestoreDefaultColors() {
   if (!ParentFont()) Font()->SetColor(clBlack);
 }
 
+void TKitStringGrid::SetStyleElements(TStyleElements Value) {
+  FStyleElements = Value;
+  if (!FLoading && !ComponentState().Contains(csLoading)) ApplyStyleColors(true);
+}
+
+void TKitStringGrid::CMStyleChanged(TMessage& Message) {
+  Inherited<TCustomGrid>(Message);
+  ApplyStyleColors(true);
+}
+
 void TKitStringGrid::ApplyStyleColors(bool ApplyToCells) {
   // 1.
   const bool previous = FUseKWFStyles;

@@ -16,12 +16,19 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
 
+namespace {
+// The framework's control message telling a control that the visual style
+// changed.
+constexpr UINT CM_GRIDSTYLECHANGED = CM_BASE + 0x51;
+}  // namespace
+
 TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
   std::vector<TMessageMapEntry> table{
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(WM_NCPAINT, WMNCPaint),
       TF_MESSAGE(WM_NOTIFY, WMNotify),
       TF_MESSAGE(CM_DESIGNHITTEST, CMDesignHitTest),
+      TF_MESSAGE(CM_GRIDSTYLECHANGED, CMStyleChanged),
   };
   // The mouse, the timers, the wheel and the scroll bars (grid/interaction).
   for (const TMessageMapEntry& entry : MouseMessageTable()) table.push_back(entry);

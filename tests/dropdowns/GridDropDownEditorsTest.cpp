@@ -489,6 +489,7 @@ TEST_F(GridDropDownEditors, TheImagePickerStoresTheIndexByTheCellsType) {
     int EventIndex;  // -1: the event leaves the index alone
     QString Text;    // the cell's text after
     int Image;       // the image-list cell's image after (-1: not an image-list cell)
+    bool HiddenLeft = false;  // the cell is real column 2, shown as column 1 (real column 1 hidden)
   };
   const TCase cases[] = {
       {"image-list cell", ckImageList, -1, QString(), 2},
@@ -496,13 +497,27 @@ TEST_F(GridDropDownEditors, TheImagePickerStoresTheIndexByTheCellsType) {
       {"plain cell", ckPlain, -1, u"2"_qs, -1},
       {"image-list cell, changed by the event", ckImageList, 1, QString(), 1},
       {"data-image cell, changed by the event", ckDataImage, 0, u"0"_qs, -1},
+      {"data-image cell behind a hidden column", ckDataImage, -1, u"2"_qs, -1, true},
+      {"image-list cell behind a hidden column", ckImageList, -1, QString(), 2, true},
   };
   for (const TCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Restart(edImagePickerDropDown, tc.Cell == ckDataImage ? u"1"_qs : tc.Cell == ckPlain ? u"1"_qs : QString());
+    const int rc = tc.HiddenLeft ? 2 : 1;  // the cell's real column
+    if (tc.HiddenLeft) {
+      Grid->SetCells(2, 1, Grid->Cells(1, 1));
+      Grid->SetCells(1, 1, u"0"_qs);  // what the hidden column holds
+      Grid->OnGetEditorType = [](TObject*, int, int, TEditorType& AEditor) { AEditor = edImagePickerDropDown; };
+    }
     Grid->SetGridImages(&images);
-    if (tc.Cell == ckImageList) Grid->AddImageIdx(1, 1, 1, haLeft, vaTop);
-    if (tc.Cell == ckDataImage) Grid->AddDataImage(1, 1, 1, haLeft, vaTop);
+    if (tc.Cell == ckImageList) Grid->AddImageIdx(rc, 1, 1, haLeft, vaTop);
+    if (tc.Cell == ckDataImage) Grid->AddDataImage(rc, 1, 1, haLeft, vaTop);
+    if (tc.HiddenLeft) {
+      Grid->HideColumn(1);
+      Grid->SetCol(1);
+      Grid->SetRow(1);
+      Pump();
+    }
     TGridImageDropDown* picker = ImagePickerDropDown(Grid.get());
     ASSERT_NE(picker, nullptr);
     if (tc.Cell == ckPlain) {
@@ -525,11 +540,12 @@ TEST_F(GridDropDownEditors, TheImagePickerStoresTheIndexByTheCellsType) {
     EXPECT_EQ(seen, 2);
     if (tc.Image >= 0) {
       int idx = -1;
-      ASSERT_TRUE(Grid->GetImageIdx(1, 1, idx));
+      ASSERT_TRUE(Grid->GetImageIdx(rc, 1, idx));
       EXPECT_EQ(idx, tc.Image);
     } else {
-      EXPECT_EQ(Grid->Cells(1, 1), tc.Text);
+      EXPECT_EQ(Grid->Cells(rc, 1), tc.Text);
     }
+    if (tc.HiddenLeft) EXPECT_EQ(Grid->Cells(1, 1), u"0"_qs) << "the hidden column is left alone";
     Grid->SetGridImages(nullptr);
   }
 }

@@ -137,6 +137,102 @@ TEST_F(GridCellControls, RebuildingTheListCollectsTheControlsOfTheCells) {
   EXPECT_EQ(TPoint(b->Left(), b->Top()), TPoint(cell.Left, cell.Top));
 }
 
+// A control the program frees leaves the grid: its cell holds no control,
+// the list and the count let go of it, and painting, scrolling, moving,
+// hiding, sorting and removing rows and freeing the grid touch it no more
+// (the sanitizer build reports any touch of the freed control).
+TEST_F(GridCellControls, AControlTheProgramFreesLeavesTheGrid) {
+  struct TCase {
+    const char* Name;
+    TPoint Cell;                       // where the freed control sits
+    std::function<void(TKitStringGrid&)> Before;  // done before the free
+  };
+  const TCase cases[] = {
+      {"a shown cell", TPoint(2, 3), [](TKitStringGrid&) {}},
+      {"a cell of a hidden row", TPoint(2, 3), [](TKitStringGrid& G) { G.HideRow(3); }},
+      {"a cell of a moved row", TPoint(2, 3), [](TKitStringGrid& G) { G.MoveRow(3, 8); }},
+      {"a cell of a moved column", TPoint(2, 3), [](TKitStringGrid& G) { G.MoveColumn(2, 5); }},
+      {"a cell scrolled out of view", TPoint(3, 25), [](TKitStringGrid& G) { G.SetTopRow(1); }},
+      {"a fixed cell", TPoint(0, 5), [](TKitStringGrid&) {}},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    auto keptOwner = std::make_unique<TComponent>(nullptr);
+    auto* kept = new TEdit(keptOwner.get());
+    Grid->SetCellControls(4, 6, kept);
+    auto* freed = new TEdit(nullptr);
+    Grid->SetCellControls(tc.Cell.X, tc.Cell.Y, freed);
+    ASSERT_EQ(Grid->NumCellControls(), 2);
+    tc.Before(*Grid);
+    vcltest::Pump();
+    delete freed;
+    // No cell, list item or count still names it.
+    int keptCells = 0;
+    for (int c = 0; c < Grid->TotalColCount(); ++c)
+      for (int r = 0; r < Grid->RowCount(); ++r) {
+        EXPECT_NE(Grid->CellControls(c, r), freed) << c << "," << r;
+        if (Grid->CellControls(c, r) == kept) ++keptCells;
+      }
+    EXPECT_EQ(keptCells, 1) << "the other control stays in its cell";
+    EXPECT_EQ(Grid->NumCellControls(), 1);
+    ASSERT_EQ(Grid->ControlList()->Count(), 1);
+    EXPECT_EQ(Grid->ControlList()->Control(0)->Control, kept);
+    // What the grid does with its controls afterwards.
+    Grid->UnHideRow(3);
+    Grid->Repaint();
+    Grid->SetTopRow(20);
+    Grid->SetTopRow(1);
+    vcltest::Pump();
+    Grid->MoveRow(2, 7);
+    Grid->SwapRows(1, 4);
+    Grid->MoveColumn(1, 3);
+    Grid->SortByColumn(1);
+    Grid->HideRow(5);
+    Grid->RemoveRows(1, 3);
+    Grid->CellControlsUpdate(true);
+    Grid->Repaint();
+    vcltest::Pump();
+    // (The removed rows may have taken the kept control's row along.)
+    EXPECT_EQ(Grid->NumCellControls(), Grid->ControlList()->Count());
+    for (int i = 0; i < Grid->ControlList()->Count(); ++i) EXPECT_EQ(Grid->ControlList()->Control(i)->Control, kept);
+    // The grid freed before the kept control's owner: the kept one goes
+    // with the grid it is parented to, and the owner is told.
+    Grid.reset();
+    vcltest::Pump();
+    EXPECT_EQ(keptOwner->ComponentCount(), 0);
+  }
+}
+
+// Sorting moves a control with its row: the list follows the cell, so
+// the control shows over its row's new place and the row's removal takes it.
+TEST_F(GridCellControls, ASortMovesTheControlWithItsRow) {
+  for (const bool byColumn : {true, false}) {
+    SCOPED_TRACE(byColumn ? "SortByColumn" : "Sort");
+    Reset();
+    TEdit* edit = Place(u"e"_qs, 2, 3);  // beside "row 3"
+    if (byColumn) Grid->SortByColumn(1);
+    else Grid->Sort(1, sdAscending);
+    vcltest::Pump();
+    int at = -1;
+    for (int r = 1; r < Grid->RowCount(); ++r)
+      if (Grid->Cells(1, r) == u"row 3"_qs) at = r;
+    ASSERT_GT(at, 3) << "\"row 3\" sorts after \"row 29\"";
+    EXPECT_EQ(Grid->CellControls(2, at), edit);
+    ASSERT_EQ(Grid->ControlList()->Count(), 1);
+    EXPECT_EQ(TPoint(Grid->ControlList()->Control(0)->X, Grid->ControlList()->Control(0)->Y),
+              TPoint(2, Grid->RealRowIndex(at)));
+    Grid->SetTopRow(at);
+    vcltest::Pump();
+    const TRect cell = Grid->CellRect(2, at);
+    EXPECT_TRUE(Shows(edit));
+    EXPECT_EQ(TPoint(edit->Left(), edit->Top()), TPoint(cell.Left, cell.Top));
+    Grid->RemoveRows(at, 1);
+    EXPECT_EQ(Grid->ControlList()->Count(), 0) << "the control's row took it along";
+    EXPECT_EQ(Grid->NumCellControls(), 0);
+  }
+}
+
 TEST_F(GridCellControls, TheCellScrollBarStaysOnItsCell) {
   Grid->SetCells(2, 3, u"one\ntwo\nthree\nfour\nfive"_qs);
   Grid->AddScrollBar(2, 3, true);

@@ -471,3 +471,129 @@ TEST_F(GridEditLink, TheEditorGetsTagsOnlyWhenTheLinkWantsThemAlsoBehindAHiddenC
     if (tc.HideFirst) EXPECT_EQ(Grid->AllCells(1, 1), u"v11"_qs);
   }
 }
+
+// With direct editing a press on another cell that reaches the grid while
+// the program's editor is open validates that editor's value first, changed
+// or not; a refusal keeps the current cell.
+TEST_F(GridEditLink, APressElsewhereValidatesTheLinksValueFirst) {
+  Grid->MouseActions()->SetDirectEdit(true);
+  struct TCase {
+    const char* Name;
+    QString Typed;  // empty: the value stays the cell's
+    bool Reject;
+    QPoint Current;  // the current cell after the press
+  };
+  const TCase cases[] = {
+      {"unchanged value", QString(), false, QPoint(3, 2)},
+      {"changed value", u"new"_qs, false, QPoint(3, 2)},
+      {"refused value", u"bad"_qs, true, QPoint(2, 1)},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetCells(2, 1, u"v21"_qs);
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    QStringList validated;
+    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+      validated << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      if (tc.Reject) Valid = false;
+    };
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Link->Edit() && Link->Edit()->Visible());
+    if (!tc.Typed.isEmpty()) {
+      Link->Edit()->SelectAll();
+      vcltest::Type(tc.Typed);
+    }
+    // The press message itself, while the editor still has the focus (a
+    // click of the desktop first moves the focus, and the editor's exit
+    // stores the value).
+    const TRect r = Grid->CellRect(3, 2);
+    const LPARAM at = PointToLParam((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Grid->Perform(WM_LBUTTONUP, 0, at);
+    vcltest::Pump();
+    ASSERT_FALSE(validated.isEmpty()) << "the press validates the value";
+    EXPECT_EQ(validated.first(), u"2,1 "_qs + (tc.Typed.isEmpty() ? u"v21"_qs : tc.Typed));
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
+    Grid->OnCellValidate = nullptr;
+    if (Grid->CustomEditorOpen()) {
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+    }
+  }
+}
+
+// With direct editing every press that starts an edit asks the cell event,
+// also a press on the current cell; the row and column events only when
+// they change. Each is asked once per press.
+TEST_F(GridEditLink, ADirectEditPressAsksTheCellEventEveryTime) {
+  Grid->MouseActions()->SetDirectEdit(true);
+  Grid->SetCol(1);
+  Grid->SetRow(1);
+  vcltest::Pump();
+  QStringList asked;
+  Grid->OnCellChanging = [&](TObject*, int OldRow, int OldCol, int NewRow, int NewCol, bool&) {
+    asked << QStringLiteral("cell %1,%2>%3,%4").arg(OldCol).arg(OldRow).arg(NewCol).arg(NewRow);
+  };
+  Grid->OnRowChanging = [&](TObject*, int OldRow, int NewRow, bool&) {
+    asked << QStringLiteral("row %1>%2").arg(OldRow).arg(NewRow);
+  };
+  Grid->OnColChanging = [&](TObject*, int OldCol, int NewCol, bool&) {
+    asked << QStringLiteral("col %1>%2").arg(OldCol).arg(NewCol);
+  };
+  struct TCase {
+    const char* Name;
+    QPoint Cell;
+    QStringList Asked;
+  };
+  const TCase cases[] = {
+      {"the current cell", QPoint(1, 1), {u"cell 1,1>1,1"_qs}},
+      {"down a row", QPoint(1, 3), {u"cell 1,1>1,3"_qs, u"row 1>3"_qs}},
+      {"across a column", QPoint(3, 3), {u"cell 1,3>3,3"_qs, u"col 1>3"_qs}},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    asked.clear();
+    vcltest::Pump();
+    if (Grid->EditorMode()) {
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+    }
+    const TRect r = Grid->CellRect(tc.Cell.x(), tc.Cell.y());
+    vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    EXPECT_EQ(asked, tc.Asked);
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Cell);
+  }
+}
+
+// With the drop-down buttons always shown, closing the program's editor asks
+// the cell's editor kind again (once, for that cell, before the editor is
+// gone); otherwise the close asks nothing.
+TEST_F(GridEditLink, ClosingAsksTheEditorKindAgainWithButtonsAlwaysShown) {
+  for (const bool always : {true, false}) {
+    SCOPED_TRACE(always ? "buttons always shown" : "buttons shown on edit");
+    Grid->ControlLook()->SetDropDownAlwaysVisible(always);
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    bool closing = false;
+    QStringList asked;
+    Grid->OnGetEditorType = [&](TObject*, int ACol, int ARow, TEditorType& AEditor) {
+      if (ACol == 2) AEditor = edCustom;
+      if (closing && Grid->CustomEditorOpen()) asked << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    };
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    closing = true;
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->CustomEditorOpen());
+    EXPECT_EQ(asked, always ? QStringList{u"2,1"_qs} : QStringList());
+  }
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSet>
 #include <memory>
 
@@ -424,3 +425,22 @@ TEST_F(GridFixedCells, AHeaderCombosListIsAsWideAsItsItems) {
 }
 
 }  // namespace
+
+// The header edit lies over its cell without a border of its own (the
+// cell's lines frame it), for a header and for the filter edit row alike.
+TEST_F(GridFixedCells, TheHeaderEditHasNoBorder) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->SetFocus();
+  vcltest::Pump();
+  const TPoint p = Middle(2, 0);
+  Click(p.X, p.Y, mbLeft);
+  vcltest::Pump();
+  TGridTransEdit* edit = Grid->FixedCellEditor();
+  ASSERT_TRUE(edit != nullptr && edit->Visible());
+  EXPECT_EQ(edit->BorderStyle(), bsNone);
+  auto* line = qobject_cast<QLineEdit*>(edit->WidgetIfAllocated());
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->hasFrame());
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+}

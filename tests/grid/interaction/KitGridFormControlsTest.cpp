@@ -257,6 +257,37 @@ TEST_F(GridFormControls, AComboControlPicksFromTheApplicationsList) {
   }
 }
 
+// With a hidden column on the left the combo's pick names the cell by its
+// real column (where the cell is kept), and the pick lands in that cell.
+TEST_F(GridFormControls, AComboPickNamesTheRealColumn) {
+  Grid->SetColCount(4);
+  Grid->SetColWidths(2, 420);
+  Grid->SetCells(2, 1, u"Town: "_qs + Control("COMBO", "town", "Paris"));
+  Grid->HideColumn(1);  // real column 2 shows as column 1
+  vcltest::Pump();
+  ASSERT_EQ(Grid->RealColIndex(1), 2);
+  Grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
+                                TStringList* Values, bool& Edit, int&) {
+    Values->Add(u"Paris"_qs);
+    Values->Add(u"Lyon"_qs);
+    Edit = false;
+  };
+  QStringList picks;
+  Grid->OnControlComboSelect = [&](TObject*, int ARow, int ACol, int ItemIndex, const QString& Id,
+                                   const QString& Value) {
+    picks << QStringLiteral("%1,%2 %3 %4 %5").arg(ACol).arg(ARow).arg(ItemIndex).arg(Id, Value);
+  };
+  ClickControl(u"town"_qs);
+  ASSERT_TRUE(Grid->FormControlEditing());
+  vcltest::Key(VK_DOWN);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(picks, QStringList{u"2,1 1 town Lyon"_qs});
+  QString v;
+  EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(2, 1), u"town"_qs, v));
+  EXPECT_EQ(v, u"Lyon"_qs);
+}
+
 TEST_F(GridFormControls, TabFromAnEditOpensTheComboThatFollows) {
   Grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
                                 TStringList* Values, bool&, int&) {

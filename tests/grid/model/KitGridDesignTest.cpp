@@ -222,3 +222,29 @@ TEST_F(GridDesignTest, ColumnNumbersShowInTheHeaderRow) {
     }
   }
 }
+
+// While designed the press still works the rating stars, the cell button and
+// the expand button (only the spin buttons, node glyphs, radio groups and
+// the selection drag are for run time).
+TEST_F(GridDesignTest, APressWorksTheStarsAndTheButtonsOfACell) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->AddRating(1, 2, 5, clYellow, clSilver);
+  Grid->AddButton(2, 2, 30, 16, QStringLiteral("Go"), haLeft, vaTop);
+  Grid->AddExpand(3, 2, 60);
+  const auto press = [this](int X, int Y) {
+    Grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(X, Y));
+    vcltest::Pump();
+  };
+  const TRect rating = Grid->CellRect(1, 2);
+  press(rating.Left + 20, rating.Top + 8);
+  EXPECT_DOUBLE_EQ(Grid->Floats(1, 2), 1.0) << "20 px in: two half stars";
+  ReleaseCapture();
+  const TRect button = Grid->GetButtonRect(2, 2);
+  press((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+  EXPECT_EQ(Grid->PushedCellButton(), TPoint(2, 2));
+  ReleaseCapture();
+  const TRect expand = Grid->GetExpandRect(3, 2);
+  press((expand.Left + expand.Right) / 2, (expand.Top + expand.Bottom) / 2);
+  EXPECT_EQ(Grid->PushedCellButton(), TPoint(3, 2));
+  ReleaseCapture();
+}

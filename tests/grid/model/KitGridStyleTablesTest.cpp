@@ -467,3 +467,36 @@ TEST_F(StylePictureTest, AmethystKamriWithAStyle) {
                                                fill);
   EXPECT_EQ(Background(img, Grid->CellRect(3, 6)), uint32_t(fill));
 }
+
+// Under a visual style the grid reads its colours again when its style
+// elements change and when the framework tells it the style changed: the
+// client element gives the style's fill, without it the grid's own colours
+// come back.
+TEST(GridStyleElements, TheGridReadsItsColoursAgainWhenTheyChange) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto grid = CreateUnique<TKitStringGrid>(nullptr);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 280, 180);
+  grid->HandleNeeded();
+  TStyleManager::SetStyle(QStringLiteral("Amethyst Kamri"));
+  struct TRestoreStyle {
+    ~TRestoreStyle() { TStyleManager::SetStyle(QStringLiteral("Windows")); }
+  } restore;
+  grid->ApplyStyleColors(true);
+  ASSERT_TRUE(grid->GetUseKWFStyles());
+  const TColor styled = grid->Color();
+  ASSERT_NE(styled, TColor(clWindow));
+  // Without the client element: the grid's own colours.
+  grid->SetStyleElements(TStyleElements{seFont, seBorder});
+  EXPECT_FALSE(grid->GetUseKWFStyles());
+  EXPECT_NE(grid->Color(), styled);
+  // With it again: the style's.
+  grid->SetStyleElements(TStyleElements{seFont, seClient, seBorder});
+  EXPECT_TRUE(grid->GetUseKWFStyles());
+  EXPECT_EQ(grid->Color(), styled);
+  // The framework's notice of a changed style reads them again.
+  grid->SetColor(clRed);
+  grid->Perform(CM_BASE + 0x51, 0, 0);
+  EXPECT_EQ(grid->Color(), styled);
+}
