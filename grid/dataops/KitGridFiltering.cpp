@@ -203,7 +203,9 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       }
       FSelHidden = false;
     } else {
-      if (FFilterType == ftSuppress) UnSuppressAllRows();
+      // The rows of a contracted node stay suppressed: they come back when
+      // the node expands.
+      if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
       else UnHideRowList();
       if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
         SetFixedRows(FFilterFixedRows);
@@ -225,7 +227,7 @@ bool TKitStringGrid::RemoveLastFilter() {
     const bool ownItem = selectionLevel == FSelectionHideLevels.end();
     if (!ownItem) FSelectionHideLevels.erase(selectionLevel);
     UnHideRowList();  // lowers the level
-    if (FFilterType == ftSuppress) UnSuppressAllRows();
+    if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
     if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
       SetFixedRows(FFilterFixedRows);
     if (FSelHidden) UnHideSelection();

@@ -25,15 +25,25 @@
 //   the rows that level hid;
 // - a file holds the shown rows and the shown columns, every column with
 //   SaveHiddenCells;
-// - grouping (on an unfiltered grid) sorts the shown rows by the column,
-//   hidden rows keeping their places, takes the column out and puts a header
-//   row holding the value (in column 1) before each run of equal values;
-//   contracting a header hides its rows up to the next header, expanding
-//   shows them all again (rows HideRow hid among them too); UnGroup shows
-//   every row, removes the headers and puts the column back at its real
-//   place with each row's own value. While grouped the walk edits, checks,
-//   marks and hides data rows and finds, and leaves the headers' values
-//   alone (UnGroup would give the header's value to the rows shown under it);
+// - grouping sorts the rows HideRow did not hide by the column (those a
+//   filter hid join the groups of their own values and stay hidden), hidden
+//   rows keeping their places, takes the column out and puts a header row
+//   holding the value (in column 1) before each run of equal values, with
+//   summary rows a summary row after each group; header and summary rows may
+//   be merged across the row (their shown cells are then one). Contracting a
+//   header hides its rows up to the next group row, expanding shows them all
+//   again (rows HideRow hid among them too, not those a filter hid);
+//   ContractAll and ExpandAll first show every row HideRow hid. A filter
+//   while grouped tests the data rows, those of contracted groups too.
+//   GroupCount writes each expanded group's count of rows in view into its
+//   summary (or header) row. SubGroup and SubUnGroup open every group, take
+//   the column's values into sub-headers and give them back (with summary
+//   rows one more closes the grid). UnGroup shows every row but those a
+//   filter hid, removes the group rows and puts the column back at its real
+//   place with each row's own value; the filter stays. While grouped the
+//   walk edits, checks, marks and hides data rows and finds, and leaves the
+//   headers' values alone (UnGroup would give the header's value to the rows
+//   shown under it);
 // - HideSelectedRows and HideUnSelectedRows add a filter level of their own,
 //   which UnHideRowsAll ends (RemoveLastFilter would take an unrelated
 //   item's level with it: the walk leaves that alone);
@@ -240,6 +250,9 @@ class TCoordModel {
               .arg(dc)
               .arg(g.DisplToRealCol(int(dc)))
               .arg(cols[dc]);
+        // A merged group row shows one cell across the row (its real cells
+        // are compared below).
+        if (MergedGroupRow(ref) && dc >= 1) continue;
         const QString cell = g.Cells(g.RealColIndex(int(dc)), r);
         if (cell != ref.Cells[cols[dc]])
           return QStringLiteral("shown cell %1,%2 (row %3) holds '%4', not '%5'")
@@ -1194,7 +1207,17 @@ class TCoordModel {
     return true;
   }
 
+  // A group row whose data cells the grouping merged into one.
+  bool MergedGroupRow(const TCoordRow& R) const {
+    const TGrouping* grouping = FGrid->Grouping();
+    return (R.Header && grouping->MergeHeader()) || (R.Summary && grouping->MergeSummary() && grouping->Summary());
+  }
+
   bool FindAll(QString& Done) {
+    // How a search meets a merged cell is the search's own rule: the walk
+    // searches grids without merged group rows in view.
+    for (int i : ShownRows())
+      if (MergedGroupRow(FRows[size_t(i)])) return false;
     const QString word = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
     Done = QStringLiteral("FindFirst/FindNext '%1'").arg(word);
     // The shown cells holding the word whole as display cells, row by row

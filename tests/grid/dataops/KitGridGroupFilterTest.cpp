@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
 using gridtest::NewGrid;
@@ -317,4 +319,54 @@ TEST(GridGroupFilter, ASubGroupWithoutRowsAddsOneHeaderAtTheEnd) {
     EXPECT_EQ(GfLayout(*g), expected);
     EXPECT_EQ(g->NumNodes(), 3);
   }
+}
+
+// With suppressed rows (ftSuppress) switching the filter off shows the
+// rows it took, but the rows of a contracted group stay out of view until
+// the group opens.
+TEST(GridGroupFilter, SwitchingASuppressingFilterOffKeepsAContractedGroupClosed) {
+  auto g = GfTable(kGfRows);
+  g->SetFilterType(ftSuppress);
+  g->Group(2);
+  g->ContractNode(1);  // A: rows 2..4 suppressed
+  g->Filter()->Add(2, u">10"_qs, foNONE);
+  g->SetFilterActive(true);
+  const int x4 = g->Cells(1, 6) == u"x4"_qs ? 6 : 7;
+  EXPECT_EQ(g->RowHeights(x4), 0) << "x4 (8) fails";
+  g->SetFilterActive(false);
+  EXPECT_TRUE(g->NodeState(1));
+  for (int r = 2; r <= 4; ++r) EXPECT_EQ(g->RowHeights(r), 0) << "row " << r << " of the contracted group";
+  for (int r = 6; r < g->RowCount(); ++r) EXPECT_GT(g->RowHeights(r), 0) << "row " << r << " of the open group";
+  g->ExpandNode(1);
+  for (int r = 1; r < g->RowCount(); ++r) EXPECT_GT(g->RowHeights(r), 0) << "row " << r;
+}
+
+// A grid grouped with merged header rows while its first data column is
+// hidden: the merged area starts in the hidden column, and painting the
+// grid paints each row once (it recursed without end).
+TEST(GridGroupFilter, MergedHeadersOverAHiddenFirstColumnPaint) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(0, 0, 440, 240);
+  const std::vector<QStringList> rows = {{u"x1"_qs, u"A"_qs, u"1"_qs, u"p"_qs, u"q"_qs},
+                                         {u"x2"_qs, u"B"_qs, u"2"_qs, u"p"_qs, u"q"_qs},
+                                         {u"x3"_qs, u"A"_qs, u"4"_qs, u"p"_qs, u"q"_qs}};
+  auto g = GfTable(rows);
+  g->SetFixedCols(1);
+  g->SetBounds(0, 0, 400, 200);
+  g->SetParent(form.get());
+  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+  g->Grouping()->SetMergeHeader(true);
+  g->Grouping()->SetSummary(true);
+  g->Grouping()->SetMergeSummary(true);
+  g->HideColumn(1);
+  g->Group(2);
+  ASSERT_TRUE(g->IsNode(1));
+  const QImage shot = vcltest::Grab(g.get());
+  EXPECT_FALSE(shot.isNull());
+  g->UnHideColumn(1);
+  g->UnGroup();
+  QStringList flat = GfLayout(*g);
+  std::sort(flat.begin(), flat.end());
+  EXPECT_EQ(flat, (QStringList{u"h1|h2|h3|h4|h5"_qs, u"x1|A|1|p|q"_qs, u"x2|B|2|p|q"_qs, u"x3|A|4|p|q"_qs}));
+  g->SetParent(nullptr);
 }
