@@ -35,7 +35,10 @@
 //   again (rows HideRow hid among them too, not those a filter hid);
 //   ContractAll and ExpandAll first show every row HideRow hid. A filter
 //   while grouped tests the data rows, those of contracted groups too.
-//   GroupCount writes each expanded group's count of rows in view into its
+//   A header click's sort (QSortGroup) orders the rows in view of each
+//   expanded group among their places; group rows, hidden rows and
+//   contracted groups stay. GroupCount writes each expanded group's count of
+//   rows in view into its
 //   summary (or header) row. SubGroup and SubUnGroup open every group, take
 //   the column's values into sub-headers and give them back (with summary
 //   rows one more closes the grid). UnGroup shows every row but those a
@@ -170,7 +173,7 @@ class TCoordModel {
         {5, &TCoordModel::Contract}, {5, &TCoordModel::Expand}, {3, &TCoordModel::UnGroup},
         {2, &TCoordModel::HideRows},  {2, &TCoordModel::UnHideRows},  {3, &TCoordModel::Filter},
         {2, &TCoordModel::Unfilter},  {3, &TCoordModel::GroupCount},  {2, &TCoordModel::SubGroupAndBack},
-        {1, &TCoordModel::ContractAll}, {1, &TCoordModel::ExpandAll},
+        {1, &TCoordModel::ContractAll}, {1, &TCoordModel::ExpandAll}, {3, &TCoordModel::SortGroups},
     };
     if (!FGrouped && FRng.bounded(40) == 0) return Group(Done);
     const auto& table = FGrouped ? grouped : steps;
@@ -1151,6 +1154,74 @@ class TCoordModel {
       row.Summary = true;
       for (size_t c = 0; c < FCols.size(); ++c) row.Cells << QString();
       FRows.push_back(row);
+    }
+    return true;
+  }
+
+  // The sort of a grouped grid (a header click): the rows in view of each
+  // expanded group are sorted among their places; group rows, hidden rows
+  // and contracted groups stay where they are.
+  bool SortGroups(QString& Done) {
+    const std::vector<int> text = TextRealCols();
+    if (text.empty()) return false;
+    const int rc = Pick(text);
+    const bool down = FRng.bounded(2) == 1;
+    Done = QStringLiteral("QSortGroup(real %1, %2)").arg(rc).arg(down ? "down" : "up");
+    TKitStringGrid& g = *FGrid;
+    g.SortSettings()->SetColumn(rc);
+    g.SortSettings()->SetDirection(down ? sdDescending : sdAscending);
+    g.QSortGroup();
+    // Each data row's group: the headers before it.
+    std::map<QString, std::pair<TCoordRow, int>> byId;
+    int group = 0;
+    for (const TCoordRow& r : FRows) {
+      group += r.Header;
+      if (!r.GroupRow()) byId[r.Cells[0]] = {r, group};
+    }
+    std::vector<TCoordRow> order;
+    group = 0;
+    for (size_t i = 0; i < FRows.size(); ++i) {
+      const int rr = int(i) + 1;
+      const QString id = g.AllGridCells(0, rr);
+      if (FRows[i].GroupRow()) {
+        group += FRows[i].Header;
+        if (!id.isEmpty()) {
+          FFault = QStringLiteral("the group row at real row %1 holds row %2").arg(rr).arg(id);
+          return true;
+        }
+        order.push_back(FRows[i]);
+        continue;
+      }
+      const auto it = byId.find(id);
+      if (it == byId.end()) {
+        FFault = QStringLiteral("real row %1 holds '%2', a row lost or doubled").arg(rr).arg(id);
+        return true;
+      }
+      if ((!FRows[i].Shown() && id != FRows[i].Cells[0]) || it->second.second != group) {
+        FFault = QStringLiteral("real row %1: %2 stood there before the sort, now %3").arg(rr).arg(FRows[i].Cells[0], id);
+        return true;
+      }
+      order.push_back(it->second.first);
+      byId.erase(it);
+    }
+    FRows = std::move(order);
+    // The order of the key within each expanded group.
+    const TCoordRow* previous = nullptr;
+    for (const TCoordRow& r : FRows) {
+      if (r.GroupRow()) {
+        previous = nullptr;
+        continue;
+      }
+      if (!r.Shown()) continue;
+      if (previous != nullptr) {
+        const int cmp = CompareKey(previous->Cells[rc], r.Cells[rc]);
+        if (down ? cmp < 0 : cmp > 0) {
+          FFault = QStringLiteral("rows %1 and %2 ('%3', '%4') are out of order")
+                       .arg(previous->Cells[0], r.Cells[0], previous->Cells[rc], r.Cells[rc]);
+          return true;
+        }
+      }
+      previous = &r;
     }
     return true;
   }
