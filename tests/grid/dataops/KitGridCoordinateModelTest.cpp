@@ -1205,14 +1205,17 @@ class TCoordModel {
       byId.erase(it);
     }
     FRows = std::move(order);
-    // The order of the key within each expanded group.
+    // The order of the key within each expanded group (rows above the
+    // first header or after a summary row belong to none).
     const TCoordRow* previous = nullptr;
+    bool inGroup = false;
     for (const TCoordRow& r : FRows) {
       if (r.GroupRow()) {
         previous = nullptr;
+        inGroup = r.Header && !r.Contracted && r.Shown();
         continue;
       }
-      if (!r.Shown()) continue;
+      if (!r.Shown() || !inGroup) continue;
       if (previous != nullptr) {
         const int cmp = CompareKey(previous->Cells[rc], r.Cells[rc]);
         if (down ? cmp < 0 : cmp > 0) {
