@@ -302,6 +302,7 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
     const int edgeX = GetSystemMetrics(SM_CXEDGE);
     const int edgeY = GetSystemMetrics(SM_CYEDGE);
     const int itemHeight = std::max(list->ItemHeight(), canvas->TextHeight(QStringLiteral("gh")));
+    // The client area leaves a shown horizontal scroll bar out.
     const int room = ClientHeight() - RowHeights(0);
     const int needed = 2 * edgeY + list->Items()->Count() * itemHeight;
     width = 2 * edgeX + widest + (FFilterDropDownCheck ? 24 : 8);

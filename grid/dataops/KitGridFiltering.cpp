@@ -152,8 +152,16 @@ bool TKitStringGrid::FilterRow(int ARow) {
 
 void TKitStringGrid::ApplyFilter() {
   FFilterFixedRows = FFixedRowsMin;
+  if (RowCount() - FFixedFooters - FFixedRowsMin <= 0) return;
+  // The rows of a contracted node are tested too: the node opens for the
+  // test and closes again, so that expanding it later shows only rows that
+  // pass.
+  std::vector<int> contracted;  // real rows of shown contracted nodes
+  if (FFilterType != ftSuppress && HasNodes())
+    for (int displayRow = FixedRows(); displayRow < RowCount(); ++displayRow)
+      if (IsNode(displayRow) && NodeState(displayRow)) contracted.push_back(DisplToRealRow(displayRow));
+  for (auto it = contracted.rbegin(); it != contracted.rend(); ++it) DoExpandNode(*it);
   const int total = RowCount() - FFixedFooters - FFixedRowsMin;
-  if (total <= 0) return;
   const auto progress = [&](int Tested) {
     if (OnFilterProgress) OnFilterProgress(this, int(Round(double(Tested) / total * 100)));
   };
@@ -171,6 +179,7 @@ void TKitStringGrid::ApplyFilter() {
     for (int r : rows) SuppressRow(r);
   } else {
     const int level = FFilterLevel;
+    std::erase_if(FSelectionHideLevels, [&](int l) { return l >= level; });
     for (int r : rows) failing.Add(r);
     HideRowList(&failing);
     // An application that hides no row is a level too (an empty one):
@@ -178,6 +187,7 @@ void TKitStringGrid::ApplyFilter() {
     // not the level of the filter before it.
     if (FFilterLevel == level) ++FFilterLevel;
   }
+  for (auto it = contracted.rbegin(); it != contracted.rend(); ++it) ContractNode(*it);
   progress(tested);
 }
 
@@ -193,7 +203,9 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       }
       FSelHidden = false;
     } else {
-      if (FFilterType == ftSuppress) UnSuppressAllRows();
+      // The rows of a contracted node stay suppressed: they come back when
+      // the node expands.
+      if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
       else UnHideRowList();
       if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
         SetFixedRows(FFilterFixedRows);
@@ -209,13 +221,18 @@ bool TKitStringGrid::RemoveLastFilter() {
   if (FFilterLevel > 0) {
     // The level's rows come back whatever the filter type is now; a
     // suppressing grid shows its suppressed rows again too.
+    // A level made by hiding the selection has no filter item of its own.
+    const int level = FFilterLevel - 1;
+    const auto selectionLevel = std::find(FSelectionHideLevels.begin(), FSelectionHideLevels.end(), level);
+    const bool ownItem = selectionLevel == FSelectionHideLevels.end();
+    if (!ownItem) FSelectionHideLevels.erase(selectionLevel);
     UnHideRowList();  // lowers the level
-    if (FFilterType == ftSuppress) UnSuppressAllRows();
+    if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
     if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
       SetFixedRows(FFilterFixedRows);
     if (FSelHidden) UnHideSelection();
     CalcFooter(-1);
-    if (FFilter->Count() > 0) FFilter->Delete(FFilter->Count() - 1);
+    if (ownItem && FFilter->Count() > 0) FFilter->Delete(FFilter->Count() - 1);
     result = FFilterLevel >= 2;
   }
   FIsNarrowDown = false;

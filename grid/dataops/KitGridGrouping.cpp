@@ -159,9 +159,25 @@ void TKitStringGrid::Group(int Colindex) {
     FGroupWidth = displCol < ColCount() ? ColWidths(displCol) : DefaultColWidth();
     if (FixedRows() > 0) FGroupCaption = GetGridCell(Colindex, 0);
     if (FFixedFooters > 0) FGroupFooter = GetGridCell(Colindex, RowCount() - 1);
+    // The rows a filter hid join the groups of their own values and are
+    // hidden again afterwards at their levels.
+    const int filterLevels = FFilterLevel;
+    std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
     if (FSortSettings->AutoSortForGrouping()) {
       FSortSettings->SetColumn(Colindex);
+      if (!aside.empty()) InitSortXRef();
       QSort();
+      if (!aside.empty() && FSortRowXRef->Count() == RowCount()) {
+        // Where each row went: the sort's cross-reference names each new
+        // place's old row.
+        std::vector<int> to(size_t(RowCount()), -1);
+        for (int r = 0; r < RowCount(); ++r) {
+          const int from = FSortRowXRef->Items(r);
+          if (from >= 0 && from < RowCount()) to[size_t(from)] = r;
+        }
+        for (TFilterRowAside& a : aside) a.Row = to[size_t(a.Row)];
+        std::sort(aside.begin(), aside.end(), [](const TFilterRowAside& x, const TFilterRowAside& y) { return x.Row < y.Row; });
+      }
     }
     // The groups: runs of equal stored texts.
     const int first = FixedRows();
@@ -196,6 +212,9 @@ void TKitStringGrid::Group(int Colindex) {
     values.reserve(groups.size());
     for (const auto& group : groups) values.push_back(GetGridCell(Colindex, group.first));
     InsertRowsAt(positions);
+    for (TFilterRowAside& a : aside)
+      for (int p : positions)
+        if (p <= a.Row) ++a.Row;
     const int valueCol = Colindex == 1 ? 2 : 1;
     // Spans in real rows: a group holds the rows hidden among its rows and
     // those hidden after them up to the next header or summary row.
@@ -240,6 +259,7 @@ void TKitStringGrid::Group(int Colindex) {
         }
       }
     }
+    HideFilterRowsAgain(aside, filterLevels);
     if (FCellNode->ExpandOne() && !headers.empty()) ExpandNode(DisplToRealRow(headers.front()));
   }
   if (FSearchFooter->Visible()) UpdateSearchFooter();
@@ -249,6 +269,32 @@ void TKitStringGrid::Group(int Colindex) {
 
 void TKitStringGrid::UnGroup() {
   if (FGroupColumn < 0) return;
+  // The rows a filter hid take their groups' values too and are hidden
+  // again at their levels: each is known by its place among the data rows,
+  // which removing the group rows does not change.
+  const int filterLevels = FFilterLevel;
+  std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
+  if (!aside.empty()) {
+    const bool expandOne = FCellNode->ExpandOne();
+    FCellNode->SetExpandOne(false);
+    std::vector<int> reals;
+    for (const TFilterRowAside& a : aside) reals.push_back(DisplToRealRow(a.Row));
+    ExpandAll();  // every row is in view: display rows are real rows
+    FCellNode->SetExpandOne(expandOne);
+    std::vector<TFilterRowAside> kept;
+    int ordinal = 0;
+    size_t k = 0;
+    for (int r = FixedRows(); r < RowCount() - FFixedFooters && k < reals.size(); ++r) {
+      const bool data = !IsNode(r) && !IsSummary(r);
+      while (k < reals.size() && reals[k] < r) ++k;
+      if (k < reals.size() && reals[k] == r) {
+        if (data) kept.push_back(TFilterRowAside{ordinal, aside[k].Level});
+        ++k;
+      }
+      if (data) ++ordinal;
+    }
+    aside = std::move(kept);
+  }
   // Rows that were hidden when the grid was grouped kept their own value of
   // the column. Where every hidden row comes back (ftHide) they come back
   // now, and each is known by its place among the data rows, which neither
@@ -310,7 +356,15 @@ void TKitStringGrid::UnGroup() {
     for (int r = FixedRows(); r < end; ++r) {
       if (!IsNode(r)) {
         if (std::binary_search(gone.begin(), gone.end(), r)) continue;
-        const auto kept = IsSummary(r) ? keptByOrdinal.end() : keptByOrdinal.find(ordinal++);
+        if (IsSummary(r)) {
+          // A summary row outside every group's span (the one a sub-grouping
+          // adds at the end) goes with the others.
+          if (FGrouping->MergeSummary()) SplitGroupRow(r);
+          else ResetGroupRowColors(r);
+          gone.insert(std::upper_bound(gone.begin(), gone.end(), r), r);
+          continue;
+        }
+        const auto kept = keptByOrdinal.find(ordinal++);
         SetGridCell(col, r, kept != keptByOrdinal.end() ? kept->second : value);
         continue;
       }
@@ -347,6 +401,8 @@ void TKitStringGrid::UnGroup() {
   FGroupColumn = -1;
   kitgridops::ForgetShownRowGroupValues(this);
   FCellNode->SetExpandOne(expandOne);
+  for (TFilterRowAside& a : aside) a.Row += FixedRows();
+  HideFilterRowsAgain(aside, filterLevels);
   Invalidate();
 }
 
@@ -370,10 +426,23 @@ void TKitStringGrid::SubGroup(int Colindex) {
   // The group's own column, width and texts stay what UnGroup needs to put
   // the grouped column back; a grid not grouped yet takes this column.
   if (FGroupColumn < 0) FGroupColumn = Colindex;
+  // Every group is sub-grouped: contracted groups open first, and the rows
+  // a filter hid join the sub-groups of their own values and are hidden
+  // again afterwards.
+  ExpandAll();
+  const int filterLevels = FFilterLevel;
+  std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
+  const auto rowEntered = [&](int At) {
+    for (TFilterRowAside& a : aside)
+      if (a.Row >= At) ++a.Row;
+  };
+  const auto realAt = [&](int DisplayRow) {
+    return DisplayRow < RowCount() ? DisplToRealRow(DisplayRow) : TotalRowCount();
+  };
   const int valueCol = SubGroupValueColumn(Colindex);
   const auto closeSubGroup = [&](int Header, int LastRow) {
     if (Header < 0 || IsNode(Header) || IsSummary(Header)) return;
-    AddNode(DisplToRealRow(Header), LastRow - Header + 1);
+    AddNode(DisplToRealRow(Header), realAt(LastRow + 1) - DisplToRealRow(Header));
     if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), Header)) g->SetCellVar(Colindex);
   };
   const auto decorate = [&](int Header) {
@@ -386,22 +455,28 @@ void TKitStringGrid::SubGroup(int Colindex) {
   };
   QString previous = kNoValue;
   int header = -1;
+  bool madeAny = false;
   int r = FixedRows() + 1;
   for (; r < RowCount() - FFixedFooters; ++r) {
+    const bool groupRow = IsNode(r) || IsSummary(r);
     const QString text = Cells(Colindex, r);
-    if (text != previous || IsNode(r) || IsSummary(r)) {
+    if (text != previous || groupRow) {
       if (header >= 0) closeSubGroup(header, r - 1);
       header = -1;
-      if (!IsNode(r) && !IsSummary(r)) {
+      if (!groupRow) {
         // A sub-header above the row; the walk goes on at the data row.
         InsertChildRow(DisplToRealRow(r), 0);
+        rowEntered(r);
         if (valueCol < TotalColCount()) SetGridCell(valueCol, r, text);
         decorate(r);
         header = r;
+        madeAny = true;
         ++r;
       }
     }
-    if (IsNode(r - 1) || IsSummary(r - 1)) {
+    // A header or summary row keeps its texts (a group's value may sit in
+    // the sub-grouped column) and starts the next run afresh.
+    if (groupRow || IsNode(r - 1) || IsSummary(r - 1)) {
       previous = kNoValue;
     } else {
       previous = Cells(Colindex, r);
@@ -409,9 +484,21 @@ void TKitStringGrid::SubGroup(int Colindex) {
     }
   }
   if (header >= 0) closeSubGroup(header, r - 1);
+  if (!madeAny) {
+    // No row to sub-group: a sub-header goes in at the walk's end. The row
+    // below it is a footer row or none, so the node covers itself only and
+    // its value stays empty.
+    const int at = RowCount() - FFixedFooters;
+    InsertChildRow(realAt(at), 0);
+    rowEntered(at);
+    AddNode(DisplToRealRow(at), 1);
+    if (TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), at)) g->SetCellVar(Colindex);
+    decorate(at);
+  }
   if (FGrouping->Summary()) {
     InsertRows(RowCount() - FFixedFooters, 1, true);
     const int s = RowCount() - FFixedFooters - 1;
+    rowEntered(s);
     MarkSummaryRow(s);
     if (FGrouping->MergeSummary()) {
       MergeCells(1, s, ColCount() - 1, 1);
@@ -420,27 +507,39 @@ void TKitStringGrid::SubGroup(int Colindex) {
       SetGroupRowColors(s, false);
     }
   }
+  HideFilterRowsAgain(aside, filterLevels);
   if (RowCount() > FixedRows()) SetRow(FixedRows());
 }
 
 void TKitStringGrid::SubUnGroup(int Colindex) {
   ExpandAll();
-  const TValueRestore<bool> grouping(FIsGrouping, true);
-  QString value;
-  for (int r = FixedRows(); r < RowCount() - FFixedFooters;) {
-    TCellGraphic* g = GetCellGraphic(0, r);
-    if (IsNode(r) && g != nullptr && g->CellType() == ctNode && g->CellVar().isValid() &&
-        g->CellVar().toInt() == Colindex) {
-      value = GetGridCell(SubGroupValueColumn(Colindex), r);
-      RemoveNode(DisplToRealRow(r));
-      if (FGrouping->MergeHeader()) SplitGroupRow(r);
-      else ResetGroupRowColors(r);
-      RemoveChildRow(DisplToRealRow(r));
-      continue;
+  const int filterLevels = FFilterLevel;
+  std::vector<TFilterRowAside> aside = ShowFilterRowsAside();
+  {
+    const TValueRestore<bool> grouping(FIsGrouping, true);
+    // A data row takes the value of the sub-header whose span holds it; a
+    // row outside every sub-group keeps its own.
+    QString value;
+    int spanEnd = -1;  // the display row after the running sub-group
+    for (int r = FixedRows(); r < RowCount() - FFixedFooters;) {
+      TCellGraphic* g = GetCellGraphic(FCellNode->NodeColumn(), r);
+      if (IsNode(r) && g != nullptr && g->CellType() == ctNode && g->CellVar().isValid() &&
+          g->CellVar().toInt() == Colindex) {
+        value = GetGridCell(SubGroupValueColumn(Colindex), r);
+        spanEnd = RealToDisplRow(DisplToRealRow(r) + GetNodeSpanRows(r)) - 1;
+        RemoveNode(DisplToRealRow(r));
+        if (FGrouping->MergeHeader()) SplitGroupRow(r);
+        else ResetGroupRowColors(r);
+        RemoveChildRow(DisplToRealRow(r));
+        for (TFilterRowAside& a : aside)
+          if (a.Row > r) --a.Row;
+        continue;
+      }
+      if (r < spanEnd && !IsNode(r) && !IsSummary(r)) SetGridCell(Colindex, r, value);
+      ++r;
     }
-    if (!IsNode(r) && !IsSummary(r)) SetGridCell(Colindex, r, value);
-    ++r;
   }
+  HideFilterRowsAgain(aside, filterLevels);
 }
 
 // ---------------------------------------------------------------------------

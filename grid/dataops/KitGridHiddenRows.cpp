@@ -435,11 +435,55 @@ void TKitStringGrid::UnHideRowsAll() {
   // are no longer hidden and no item stays behind without its level.
   if (FFilterLevel > 0) {
     FFilterLevel = 0;
+    FSelectionHideLevels.clear();
     FFilter->Clear();
     FFilterMatchers.clear();
     FFilterActive = false;
     FIsNarrowDown = false;
     FLastFilter.clear();
+    // The fixed rows and the selection come back as when the filter is
+    // removed level by level.
+    if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
+      SetFixedRows(FFilterFixedRows);
+    if (FSelHidden) UnHideSelection();
+    CalcFooter(-1);
+  }
+}
+
+std::vector<TKitStringGrid::TFilterRowAside> TKitStringGrid::ShowFilterRowsAside() {
+  std::vector<TFilterRowAside> aside;
+  if (FFilterType == ftSuppress || FFilterLevel <= 0 || NumHiddenRows() == 0) return aside;
+  const THiddenRowIndex& lookup = HiddenRowLookup();
+  std::vector<TGridItem*> records;
+  std::vector<std::pair<int, int>> reals;  // real row, level
+  for (int i = 0; i < lookup.Count(); ++i) {
+    TGridItem* item = lookup.ItemAt(i);
+    if (!item->FilterRecord()) continue;
+    records.push_back(item);
+    reals.emplace_back(lookup.RealAt(i), item->Level());
+  }
+  if (records.empty()) return aside;
+  UnHideRecords(records);
+  aside.reserve(reals.size());
+  for (const auto& [real, level] : reals) aside.push_back(TFilterRowAside{RealToDisplRow(real), level});
+  return aside;
+}
+
+void TKitStringGrid::HideFilterRowsAgain(const std::vector<TFilterRowAside>& Rows, int Levels) {
+  if (Rows.empty()) return;
+  // Real rows do not move while rows are hidden: each level's display rows
+  // are found from them when the level is made.
+  std::vector<std::pair<int, int>> reals;  // real row, level
+  reals.reserve(Rows.size());
+  for (const TFilterRowAside& a : Rows)
+    if (a.Row >= 0 && a.Row < RowCount()) reals.emplace_back(DisplToRealRow(a.Row), a.Level);
+  FFilterLevel = 0;
+  for (int level = 0; level < Levels; ++level) {
+    TIntList rows(-1, -1);
+    for (const auto& [real, l] : reals)
+      if (l == level && !IsHiddenRow(real)) rows.Add(RealToDisplRow(real));
+    HideRowList(&rows);
+    FFilterLevel = level + 1;  // also a level that hides nothing now
   }
 }
 
@@ -472,6 +516,7 @@ void TKitStringGrid::UnHideRowList() {
   }
   UnHideRecords(records);
   FFilterLevel = level;
+  std::erase_if(FSelectionHideLevels, [&](int l) { return l >= level; });
 }
 
 // ---------------------------------------------------------------------------

@@ -263,10 +263,20 @@ void TKitStringGrid::ExpandAll() {
       if (TCellGraphic* g = NodeGraphic(this, r); g != nullptr && g->CellBoolean()) DoExpandNode(DisplToRealRow(r));
     return;
   }
-  // Every hidden row comes back in one pass, also rows a filter or HideRow
-  // hid.
+  // Every hidden row comes back in one pass, also rows HideRow hid; the
+  // rows the filter levels hid stay hidden and the filter stays as it is.
   if (Row() >= RowCount() && RowCount() > FixedRows()) FocusCell(FixedCols(), FixedRows());
-  UnHideRowsAll();
+  if (FFilterLevel > 0) {
+    if (NumHiddenRows() > 0) {
+      const THiddenRowIndex& lookup = HiddenRowLookup();
+      std::vector<TGridItem*> records;
+      for (int i = 0; i < lookup.Count(); ++i)
+        if (!lookup.ItemAt(i)->FilterRecord()) records.push_back(lookup.ItemAt(i));
+      UnHideRecords(records);
+    }
+  } else {
+    UnHideRowsAll();
+  }
   {
     TUpdateGuard update(this);
     for (int r = 0; r < RowCount(); ++r)

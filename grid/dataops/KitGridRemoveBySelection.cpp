@@ -114,7 +114,10 @@ void TKitStringGrid::HideRowsBySelection(bool Selected) {
   TIntList rows(0, 0);
   for (int displayRow = FixedRows(); displayRow <= RowCount() - FFixedFooters - 1; ++displayRow)
     if (DisplayRowSelected(displayRow) == Selected) rows.Add(displayRow);
-  if (rows.Count() > 0) HideRowList(&rows);
+  if (rows.Count() == 0) return;
+  const int level = FFilterLevel;
+  HideRowList(&rows);
+  if (FFilterLevel > level) FSelectionHideLevels.push_back(level);
 }
 
 // ---------------------------------------------------------------------------

@@ -94,12 +94,20 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
   // cell's ground and lines in the rectangle given.
   int bc = 0, br = 0;
   if (!ResolveBaseCell(RealColIndex(ACol), ARow, bc, br)) {
-    TCellProperties* base = FindCellProperties(bc, br);
-    // The base cell's paint takes the pass's serial (below), so later
-    // covered cells of the area paint nothing.
-    if (base != nullptr && (!inPass || base->PaintID() != FPaintID))
-      PaintStep(Canvas, DisplColIndex(bc), WithContent, AState, R, br);
-    return;
+    if (RealColIndex(DisplColIndex(bc)) != bc) {
+      // A base cell in a hidden column has no place of its own in view: the
+      // covered cell paints as itself (asking the base's display column
+      // would come back here).
+      bc = RealColIndex(ACol);
+      br = ARow;
+    } else {
+      TCellProperties* base = FindCellProperties(bc, br);
+      // The base cell's paint takes the pass's serial (below), so later
+      // covered cells of the area paint nothing.
+      if (base != nullptr && (!inPass || base->PaintID() != FPaintID))
+        PaintStep(Canvas, DisplColIndex(bc), WithContent, AState, R, br);
+      return;
+    }
   }
   // In the paint pass the base cell of a merged area takes the pass's
   // serial too: the area is painted once per pass whichever of its cells is

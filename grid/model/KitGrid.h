@@ -2581,6 +2581,18 @@ class TKitStringGrid : public TBaseGrid,
   void FreeHiddenRowCells(TGridItem* Item);
   // Shows the records (ascending real order) again and frees them.
   void UnHideRecords(const std::vector<TGridItem*>& Records);
+  // The rows the filter levels hid (FilterType ftHide), back in view while
+  // the rows are laid out anew (grouping, ungrouping, sub-groups): each with
+  // the display row it takes now and its level, ascending. The filter itself
+  // (level, items, active) stays as it is.
+  struct TFilterRowAside {
+    int Row;
+    int Level;
+  };
+  std::vector<TFilterRowAside> ShowFilterRowsAside();
+  // Hides the rows again, level by level, as the filter had them; Levels is
+  // the filter level to end at (empty levels included).
+  void HideFilterRowsAgain(const std::vector<TFilterRowAside>& Rows, int Levels);
   // --- node steps (grid/dataops/KitGridNodes.cpp)
   // The node at a real row opened, without ExpandOne.
   void DoExpandNode(int ARow);
@@ -2982,6 +2994,9 @@ class TKitStringGrid : public TBaseGrid,
   int FFilterDropDownRow = 0;
   bool FFilterIncremental = false;
   int FFilterLevel = 0;
+  // The filter levels made by hiding the selection (HideSelectedRows,
+  // HideUnSelectedRows): undoing such a level takes no filter item away.
+  std::vector<int> FSelectionHideLevels;
   int FFilterCol = -1;
   bool FEnableWheel = true;
   bool FIntelliZoom = true;

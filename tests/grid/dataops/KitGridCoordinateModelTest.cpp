@@ -25,15 +25,28 @@
 //   the rows that level hid;
 // - a file holds the shown rows and the shown columns, every column with
 //   SaveHiddenCells;
-// - grouping (on an unfiltered grid) sorts the shown rows by the column,
-//   hidden rows keeping their places, takes the column out and puts a header
-//   row holding the value (in column 1) before each run of equal values;
-//   contracting a header hides its rows up to the next header, expanding
-//   shows them all again (rows HideRow hid among them too); UnGroup shows
-//   every row, removes the headers and puts the column back at its real
-//   place with each row's own value. While grouped the walk edits, checks,
-//   marks and hides data rows and finds, and leaves the headers' values
-//   alone (UnGroup would give the header's value to the rows shown under it);
+// - grouping sorts the rows HideRow did not hide by the column (those a
+//   filter hid join the groups of their own values and stay hidden), hidden
+//   rows keeping their places, takes the column out and puts a header row
+//   holding the value (in column 1) before each run of equal values, with
+//   summary rows a summary row after each group; header and summary rows may
+//   be merged across the row (their shown cells are then one). Contracting a
+//   header hides its rows up to the next group row, expanding shows them all
+//   again (rows HideRow hid among them too, not those a filter hid);
+//   ContractAll and ExpandAll first show every row HideRow hid. A filter
+//   while grouped tests the data rows, those of contracted groups too.
+//   A header click's sort (QSortGroup) orders the rows in view of each
+//   expanded group among their places; group rows, hidden rows and
+//   contracted groups stay. GroupCount writes each expanded group's count of
+//   rows in view into its
+//   summary (or header) row. SubGroup and SubUnGroup open every group, take
+//   the column's values into sub-headers and give them back (with summary
+//   rows one more closes the grid). UnGroup shows every row but those a
+//   filter hid, removes the group rows and puts the column back at its real
+//   place with each row's own value; the filter stays. While grouped the
+//   walk edits, checks, marks and hides data rows and finds, and leaves the
+//   headers' values alone (UnGroup would give the header's value to the rows
+//   shown under it);
 // - HideSelectedRows and HideUnSelectedRows add a filter level of their own,
 //   which UnHideRowsAll ends (RemoveLastFilter would take an unrelated
 //   item's level with it: the walk leaves that alone);
@@ -80,6 +93,8 @@ struct TCoordRow {
   bool Contracted = false;
   bool InNode = false;  // hidden by its group's contracted node
   QString GroupValue;   // while grouped: the row's own value of the grouped column
+  bool Summary = false;  // a group's summary row (no identity, no box)
+  bool GroupRow() const { return Header || Summary; }
   bool Shown() const { return !Hidden && Level == 0 && !InNode; }
 };
 
@@ -110,6 +125,10 @@ class TCoordModel {
     g.ShowModified()->SetEnabled(true);
     g.SetFixedCols(1);
     g.SetFixedRows(1);
+    // How a grouping looks: summary rows, merged header and summary rows.
+    g.Grouping()->SetSummary(FRng.bounded(2) == 1);
+    g.Grouping()->SetMergeHeader(FRng.bounded(3) == 0);
+    g.Grouping()->SetMergeSummary(FRng.bounded(3) == 0);
     const int cols = 4 + int(FRng.bounded(3));
     const int rows = 10 + int(FRng.bounded(50));
     g.SetColCount(cols + 1);
@@ -152,7 +171,9 @@ class TCoordModel {
         {6, &TCoordModel::Edit},  {3, &TCoordModel::Check},    {3, &TCoordModel::CheckBySpace},
         {3, &TCoordModel::Mark},  {2, &TCoordModel::Enable},   {2, &TCoordModel::FindAll},
         {5, &TCoordModel::Contract}, {5, &TCoordModel::Expand}, {3, &TCoordModel::UnGroup},
-        {2, &TCoordModel::HideRows},  {2, &TCoordModel::UnHideRows},
+        {2, &TCoordModel::HideRows},  {2, &TCoordModel::UnHideRows},  {3, &TCoordModel::Filter},
+        {2, &TCoordModel::Unfilter},  {3, &TCoordModel::GroupCount},  {2, &TCoordModel::SubGroupAndBack},
+        {1, &TCoordModel::ContractAll}, {1, &TCoordModel::ExpandAll}, {3, &TCoordModel::SortGroups},
     };
     if (!FGrouped && FRng.bounded(40) == 0) return Group(Done);
     const auto& table = FGrouped ? grouped : steps;
@@ -232,6 +253,9 @@ class TCoordModel {
               .arg(dc)
               .arg(g.DisplToRealCol(int(dc)))
               .arg(cols[dc]);
+        // A merged group row shows one cell across the row (its real cells
+        // are compared below).
+        if (MergedGroupRow(ref) && dc >= 1) continue;
         const QString cell = g.Cells(g.RealColIndex(int(dc)), r);
         if (cell != ref.Cells[cols[dc]])
           return QStringLiteral("shown cell %1,%2 (row %3) holds '%4', not '%5'")
@@ -279,6 +303,10 @@ class TCoordModel {
         return QStringLiteral("real row %1 (%2) hidden %3").arg(rr).arg(ref.Cells[0]).arg(g.IsHiddenRow(rr));
       if (ref.Shown() && g.IsNode(g.RealToDisplRow(rr)) != ref.Header)
         return QStringLiteral("real row %1 (%2) is a node: %3").arg(rr).arg(ref.Cells[0]).arg(!ref.Header);
+      if (ref.Shown() && g.IsSummary(g.RealToDisplRow(rr)) != ref.Summary)
+        return QStringLiteral("real row %1 (%2) is a summary row: %3").arg(rr).arg(ref.Cells[0]).arg(!ref.Summary);
+      if (ref.Header && ref.Shown() && g.NodeState(g.RealToDisplRow(rr)) != ref.Contracted)
+        return QStringLiteral("the header at real row %1 contracted: %2").arg(rr).arg(!ref.Contracted);
     }
     for (size_t c = 0; c < FCols.size(); ++c)
       if (g.IsHiddenColumn(int(c)) != FCols[c].Hidden)
@@ -332,7 +360,7 @@ class TCoordModel {
   int PickEnabled(const std::vector<int>& Shown) {
     std::vector<int> rows;
     for (size_t d = 0; d < Shown.size(); ++d)
-      if (FRows[size_t(Shown[d])].Enabled && !FRows[size_t(Shown[d])].Header) rows.push_back(int(d) + 1);
+      if (FRows[size_t(Shown[d])].Enabled && !FRows[size_t(Shown[d])].GroupRow()) rows.push_back(int(d) + 1);
     return rows.empty() ? -1 : Pick(rows);
   }
   QString RandomWord() { return kCoordWords[int(FRng.bounded(kCoordWords.size()))]; }
@@ -635,7 +663,7 @@ class TCoordModel {
     const std::vector<int> shown = ShownRows();
     if (shown.size() < 3) return false;
     const int i = Pick(shown);
-    if (FRows[size_t(i)].Header) return false;
+    if (FRows[size_t(i)].GroupRow()) return false;
     Done = QStringLiteral("HideRow(real %1)").arg(i + 1);
     FGrid->HideRow(i + 1);
     FRows[size_t(i)].Hidden = true;
@@ -740,13 +768,19 @@ class TCoordModel {
     // The shown rows that fail the new item or an earlier one (a cell may
     // have changed since); one row stays in view.
     const TCoordItem item{rc, word, negate};
+    // The data rows no level hides (those of a contracted group too: the
+    // filter tests them); group rows are not tested.
     std::vector<int> failing;
-    for (int i : ShownRows()) {
-      bool pass = item.Passes(FRows[size_t(i)].Cells[rc]);
-      for (const TCoordItem& earlier : FItems) pass = pass && earlier.Passes(FRows[size_t(i)].Cells[earlier.Column]);
-      if (!pass) failing.push_back(i);
+    int staying = 0;
+    for (size_t i = 0; i < FRows.size(); ++i) {
+      const TCoordRow& r = FRows[i];
+      if (r.Hidden || r.Level > 0 || r.GroupRow()) continue;
+      bool pass = item.Passes(r.Cells[rc]);
+      for (const TCoordItem& earlier : FItems) pass = pass && earlier.Passes(r.Cells[earlier.Column]);
+      if (!pass) failing.push_back(int(i));
+      else if (!r.InNode) ++staying;
     }
-    if (failing.size() >= ShownRows().size()) return false;
+    if (staying == 0) return false;
     Done = QStringLiteral("filter real column %1 by %2").arg(rc).arg(condition);
     FGrid->Filter()->Add(int16_t(rc), condition, FItems.empty() ? foNONE : foAND);
     FGrid->ApplyFilter();
@@ -890,17 +924,21 @@ class TCoordModel {
   // values gets a header row holding the value in column 1. Every row keeps
   // its own value for UnGroup.
   bool Group(QString& Done) {
-    if (Filtered() || FGrouped) return false;
+    if (FGrouped || FNarrowLevels > 0 || FSelLevels > 0) return false;
     const std::vector<int> cols = ShownCols();
     std::vector<int> candidates;
     for (size_t dc = 1; dc < cols.size(); ++dc)
       if (!FCols[size_t(cols[dc])].Boxes) candidates.push_back(cols[dc]);
     if (candidates.empty() || cols.size() < 4 || TextRealCols().size() < 2 || ShownRows().size() < 2) return false;
     const int rc = Pick(candidates);
+    if (Filters(rc)) return false;
     Done = QStringLiteral("Group(real %1)").arg(rc);
     std::vector<TCoordRow> before = FRows;
+    // The rows the grouping sorts: every row HideRow did not hide (those a
+    // filter hid join the groups of their values and stay hidden).
     std::vector<QString> shownIds;
-    for (int i : ShownRows()) shownIds.push_back(FRows[size_t(i)].Cells[0]);
+    for (const TCoordRow& r : FRows)
+      if (!r.Hidden) shownIds.push_back(r.Cells[0]);
     std::sort(shownIds.begin(), shownIds.end());
     FGrid->Group(rc);
     FGrouped = true;
@@ -920,15 +958,16 @@ class TCoordModel {
         byId.erase(it);
         continue;
       }
-      if (g.IsHiddenRow(rr) || !g.IsNode(g.RealToDisplRow(rr))) {
-        FFault = QStringLiteral("real row %1 holds '%2', neither a row nor a header").arg(rr).arg(id);
+      if (g.IsHiddenRow(rr) || !(g.IsNode(g.RealToDisplRow(rr)) || g.IsSummary(g.RealToDisplRow(rr)))) {
+        FFault = QStringLiteral("real row %1 holds '%2', neither a row nor a group row").arg(rr).arg(id);
         return true;
       }
       TCoordRow head;
-      head.Header = true;
+      head.Header = g.IsNode(g.RealToDisplRow(rr));
+      head.Summary = !head.Header;
       head.Cells << QString();
       for (size_t c = 1; c < FCols.size(); ++c) head.Cells << QString();
-      head.Cells[1] = g.AllGridCells(1, rr);
+      if (head.Header) head.Cells[1] = g.AllGridCells(1, rr);
       order.push_back(head);
     }
     if (!byId.empty()) {
@@ -945,8 +984,21 @@ class TCoordModel {
     QString header;
     bool underHeader = false;
     int direction = 0;
+    const bool summary = g.Grouping()->Summary();
     for (const TCoordRow& r : FRows) {
+      if (r.Summary) {
+        if (!summary || !underHeader) {
+          FFault = u"a summary row out of place"_qs;
+          return true;
+        }
+        underHeader = false;
+        continue;
+      }
       if (r.Header) {
+        if (summary && underHeader) {
+          FFault = QStringLiteral("no summary row before header '%1'").arg(r.Cells[1]);
+          return true;
+        }
         // The sort keeps the direction the last sort took.
         const int cmp = any ? CompareKey(r.Cells[1], last) : 0;
         if (any && (cmp == 0 || (direction != 0 && (cmp > 0) != (direction > 0)))) {
@@ -959,8 +1011,8 @@ class TCoordModel {
         any = underHeader = true;
         continue;
       }
-      while (k < before.size() && before[k].Shown()) ++k;
-      if (!r.Shown()) {
+      while (k < before.size() && !before[k].Hidden) ++k;
+      if (r.Hidden) {
         if (k >= before.size() || before[k].Cells[0] != r.Cells[0]) {
           FFault = QStringLiteral("hidden row %1 moved").arg(r.Cells[0]);
           return true;
@@ -975,14 +1027,16 @@ class TCoordModel {
       }
     }
     std::sort(nowShown.begin(), nowShown.end());
+    std::sort(shownIds.begin(), shownIds.end());
     if (nowShown != shownIds) FFault = u"the shown rows changed"_qs;
+    if (summary && underHeader) FFault = u"no summary row after the last group"_qs;
     return true;
   }
 
   // The real rows of a header's group: up to the next header.
   std::pair<size_t, size_t> GroupSpan(size_t Header) const {
     size_t e = Header + 1;
-    while (e < FRows.size() && !FRows[e].Header) ++e;
+    while (e < FRows.size() && !FRows[e].GroupRow()) ++e;
     return {Header + 1, e};
   }
 
@@ -1023,17 +1077,181 @@ class TCoordModel {
     FGrid->UnGroup();
     std::vector<TCoordRow> rows;
     for (TCoordRow& r : FRows) {
-      if (r.Header) continue;
-      r.Hidden = r.InNode = false;
+      if (r.GroupRow()) continue;
+      r.Hidden = r.InNode = false;  // the rows a filter hid stay hidden
       r.Cells.insert(FGroupCol, r.GroupValue);
       r.GroupValue.clear();
       rows.push_back(r);
     }
     FRows = std::move(rows);
     FCols.insert(FCols.begin() + FGroupCol, TCoordCol{});
+    for (TCoordItem& item : FItems)
+      if (item.Column >= FGroupCol) ++item.Column;
     FBoxCol = BoxColumn();
     FGrouped = false;
     FGroupCol = -1;
+    return true;
+  }
+
+  // A count per expanded group of the rows in view, written into the
+  // summary row after the group (or the header row without summary rows).
+  bool GroupCount(QString& Done) {
+    TKitStringGrid& g = *FGrid;
+    const bool summary = g.Grouping()->Summary();
+    // A merged target row shows one cell: the walk leaves it alone.
+    if (summary ? g.Grouping()->MergeSummary() : g.Grouping()->MergeHeader()) return false;
+    std::vector<int> cols;
+    for (int c : TextRealCols())
+      if (c != 1) cols.push_back(c);  // column 1 holds the header's value
+    if (cols.empty()) return false;
+    const int rc = Pick(cols);
+    Done = QStringLiteral("GroupCount(real %1)").arg(rc);
+    g.GroupCount(rc);
+    for (size_t h = 0; h < FRows.size(); ++h) {
+      if (!FRows[h].Header || FRows[h].Contracted || !FRows[h].Shown()) continue;
+      const auto [from, to] = GroupSpan(h);
+      int n = 0;
+      for (size_t k = from; k < to; ++k) n += FRows[k].Shown();
+      size_t target = h;
+      if (summary) {
+        if (to >= FRows.size() || !FRows[to].Summary) {
+          FFault = QStringLiteral("no summary row after the group at real row %1").arg(h + 1);
+          return true;
+        }
+        target = to;
+      }
+      FRows[target].Cells[rc] = QString::number(n);
+    }
+    return true;
+  }
+
+  // Sub-groups by a column and back: every group opens (rows HideRow hid
+  // come back with them), the data rows lose the column's value to the
+  // sub-headers meanwhile, and removing the sub-groups gives each row its
+  // value back. With summary rows one more closes the grid.
+  bool SubGroupAndBack(QString& Done) {
+    const std::vector<int> cols = TextRealCols();
+    if (cols.empty()) return false;
+    const int rc = Pick(cols);
+    Done = QStringLiteral("SubGroup(real %1), SubUnGroup").arg(rc);
+    TKitStringGrid& g = *FGrid;
+    g.SubGroup(rc);
+    int firstHeader = -1;
+    for (int r = 1; r < g.RowCount() && firstHeader < 0; ++r)
+      if (g.IsNode(r)) firstHeader = r;
+    for (int r = firstHeader + 1; firstHeader > 0 && r < g.RowCount(); ++r)
+      if (!g.IsNode(r) && !g.IsSummary(r) && !g.Cells(rc, r).isEmpty()) {
+        FFault = QStringLiteral("sub-grouped row %1 (%2) keeps '%3'").arg(r).arg(g.Cells(0, r), g.Cells(rc, r));
+        return true;
+      }
+    g.SubUnGroup(rc);
+    for (TCoordRow& r : FRows) {
+      r.Hidden = r.InNode = false;
+      r.Contracted = false;
+    }
+    if (g.Grouping()->Summary()) {
+      TCoordRow row;
+      row.Summary = true;
+      for (size_t c = 0; c < FCols.size(); ++c) row.Cells << QString();
+      FRows.push_back(row);
+    }
+    return true;
+  }
+
+  // The sort of a grouped grid (a header click): the rows in view of each
+  // expanded group are sorted among their places; group rows, hidden rows
+  // and contracted groups stay where they are.
+  bool SortGroups(QString& Done) {
+    const std::vector<int> text = TextRealCols();
+    if (text.empty()) return false;
+    const int rc = Pick(text);
+    const bool down = FRng.bounded(2) == 1;
+    Done = QStringLiteral("QSortGroup(real %1, %2)").arg(rc).arg(down ? "down" : "up");
+    TKitStringGrid& g = *FGrid;
+    g.SortSettings()->SetColumn(rc);
+    g.SortSettings()->SetDirection(down ? sdDescending : sdAscending);
+    g.QSortGroup();
+    // Each data row's group: the headers before it.
+    std::map<QString, std::pair<TCoordRow, int>> byId;
+    int group = 0;
+    for (const TCoordRow& r : FRows) {
+      group += r.Header;
+      if (!r.GroupRow()) byId[r.Cells[0]] = {r, group};
+    }
+    std::vector<TCoordRow> order;
+    group = 0;
+    for (size_t i = 0; i < FRows.size(); ++i) {
+      const int rr = int(i) + 1;
+      const QString id = g.AllGridCells(0, rr);
+      if (FRows[i].GroupRow()) {
+        group += FRows[i].Header;
+        if (!id.isEmpty()) {
+          FFault = QStringLiteral("the group row at real row %1 holds row %2").arg(rr).arg(id);
+          return true;
+        }
+        order.push_back(FRows[i]);
+        continue;
+      }
+      const auto it = byId.find(id);
+      if (it == byId.end()) {
+        FFault = QStringLiteral("real row %1 holds '%2', a row lost or doubled").arg(rr).arg(id);
+        return true;
+      }
+      if ((!FRows[i].Shown() && id != FRows[i].Cells[0]) || it->second.second != group) {
+        FFault = QStringLiteral("real row %1: %2 stood there before the sort, now %3").arg(rr).arg(FRows[i].Cells[0], id);
+        return true;
+      }
+      order.push_back(it->second.first);
+      byId.erase(it);
+    }
+    FRows = std::move(order);
+    // The order of the key within each expanded group (rows above the
+    // first header or after a summary row belong to none).
+    const TCoordRow* previous = nullptr;
+    bool inGroup = false;
+    for (const TCoordRow& r : FRows) {
+      if (r.GroupRow()) {
+        previous = nullptr;
+        inGroup = r.Header && !r.Contracted && r.Shown();
+        continue;
+      }
+      if (!r.Shown() || !inGroup) continue;
+      if (previous != nullptr) {
+        const int cmp = CompareKey(previous->Cells[rc], r.Cells[rc]);
+        if (down ? cmp < 0 : cmp > 0) {
+          FFault = QStringLiteral("rows %1 and %2 ('%3', '%4') are out of order")
+                       .arg(previous->Cells[0], r.Cells[0], previous->Cells[rc], r.Cells[rc]);
+          return true;
+        }
+      }
+      previous = &r;
+    }
+    return true;
+  }
+
+  // Every group contracted: the rows HideRow hid come back first (those a
+  // filter hid stay hidden); nothing when every group is contracted.
+  bool ContractAll(QString& Done) {
+    const bool anyOpen = std::any_of(FRows.begin(), FRows.end(), [](const TCoordRow& r) { return r.Header && !r.Contracted; });
+    Done = u"ContractAll"_qs;
+    FGrid->ContractAll();
+    if (!anyOpen) return true;
+    for (TCoordRow& r : FRows) r.Hidden = false;
+    for (size_t h = 0; h < FRows.size(); ++h) {
+      if (!FRows[h].Header) continue;
+      FRows[h].Contracted = true;
+      const auto [from, to] = GroupSpan(h);
+      for (size_t k = from; k < to; ++k) FRows[k].InNode = true;
+    }
+    return true;
+  }
+
+  // Every group open, and every row HideRow hid in view; the rows a filter
+  // hid stay hidden.
+  bool ExpandAll(QString& Done) {
+    Done = u"ExpandAll"_qs;
+    FGrid->ExpandAll();
+    for (TCoordRow& r : FRows) r.Hidden = r.InNode = r.Contracted = false;
     return true;
   }
 
@@ -1063,7 +1281,17 @@ class TCoordModel {
     return true;
   }
 
+  // A group row whose data cells the grouping merged into one.
+  bool MergedGroupRow(const TCoordRow& R) const {
+    const TGrouping* grouping = FGrid->Grouping();
+    return (R.Header && grouping->MergeHeader()) || (R.Summary && grouping->MergeSummary() && grouping->Summary());
+  }
+
   bool FindAll(QString& Done) {
+    // How a search meets a merged cell is the search's own rule: the walk
+    // searches grids without merged group rows in view.
+    for (int i : ShownRows())
+      if (MergedGroupRow(FRows[size_t(i)])) return false;
     const QString word = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
     Done = QStringLiteral("FindFirst/FindNext '%1'").arg(word);
     // The shown cells holding the word whole as display cells, row by row
@@ -1106,7 +1334,7 @@ class TCoordModel {
     const std::vector<int> shown = ShownRows();
     if (FBoxCol < 0 || shown.empty()) return false;
     const int d = Pick(1, int(shown.size()));
-    if (FRows[size_t(shown[size_t(d - 1)])].Header) return false;
+    if (FRows[size_t(shown[size_t(d - 1)])].GroupRow()) return false;
     const bool state = FRng.bounded(2) == 1;
     Done = QStringLiteral("SetCheckBoxState(display row %1, %2)").arg(d).arg(state);
     TKitStringGrid& g = *FGrid;

@@ -10,13 +10,15 @@
 // it:
 // - a sort orders the shown rows among the places they hold; hidden rows
 //   keep their real places;
-// - a filter level hides the shown data rows that fail every item so far
-//   (group header rows stay; a level may hide none); removing the last
+// - a filter level hides the shown data rows that fail every item so far,
+//   and those of contracted groups, also rows HideRow hid in them (group
+//   header rows stay; a level may
+//   hide none); removing the last
 //   level shows its rows again;
 // - grouping puts a header before every run of equal values in view and
 //   takes the column out (hidden rows keep their own values); ungrouping expands everything,
-//   which shows rows HideRow and the filter hid too (the filter ends), and
-//   puts the column back;
+//   which shows rows HideRow hid, and puts the column back; the rows the
+//   filter hid stay hidden at their levels and the filter stays;
 // - contracting hides the shown rows of the group; expanding shows the
 //   group's rows a contraction or HideRow hid, not those a filter hid;
 // - a group sum writes the sum of each expanded group's rows in view into
@@ -237,7 +239,10 @@ class TModel {
     std::vector<int> failing;
     for (size_t i = 0; i < FRef.size(); ++i) {
       const TRefRow& r = FRef[i];
-      if (r.Hide != hShown || r.Lead < 0) continue;
+      // The rows of a contracted group are tested too (those HideRow hid
+      // in it as well: expanding would show them).
+      const bool inContracted = FGroupColumn >= 0 && r.Lead >= 0 && Contracted(Header(int(i)));
+      if ((r.Hide != hShown && r.Hide != hGroup && !(r.Hide == hUser && inContracted)) || r.Lead < 0) continue;
       bool pass = item.Passes(FLeads[size_t(r.Lead)].Cells[item.Column]);
       for (const TItem& earlier : FItems) pass = pass && earlier.Passes(FLeads[size_t(r.Lead)].Cells[earlier.Column]);
       if (!pass) failing.push_back(int(i));
@@ -308,16 +313,21 @@ class TModel {
 
   bool UnGroup(QString& Done) {
     if (FGroupColumn < 0) return false;
-    // Ungrouping shows every row, also those the filter hid: the filter
-    // ends with it.
-    Done = FItems.empty() ? u"ungroup"_qs : u"ungroup, which ends the filter"_qs;
-    FItems.clear();
+    // Ungrouping shows every row but those the filter hid: the filter stays
+    // with its levels. (A filter that hides every row of the flat grid
+    // would leave one in view: the walk does not ungroup then.)
+    if (!FItems.empty() && Where([](const TRefRow& r, int) { return r.Lead >= 0 && r.Hide != hLevel; }).empty())
+      return false;
+    Done = FItems.empty() ? u"ungroup"_qs : u"ungroup, the filter staying"_qs;
     FGrid->UnGroup();
     FGroupColumn = -1;
     FContracted.clear();
     std::vector<TRefRow> flat;
     for (const TRefRow& r : FRef)
-      if (r.Lead >= 0) flat.push_back(TRefRow{.Lead = r.Lead});
+      if (r.Lead >= 0) {
+        flat.push_back(TRefRow{.Lead = r.Lead});
+        if (r.Hide == hLevel) flat.back().Hide = hLevel, flat.back().Level = r.Level;
+      }
     FRef = std::move(flat);
     return true;
   }

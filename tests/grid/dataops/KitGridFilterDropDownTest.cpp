@@ -432,3 +432,31 @@ TEST_F(FilterDropDownTest, TheWheelIsNotTheGridsWhileAListIsOpen) {
   EXPECT_EQ(downs, 1);
   EXPECT_EQ(ups, 1);
 }
+
+// An auto-sized list that must scroll fills the grid below the header row
+// and ends above the horizontal scroll bar when the columns are wider than
+// the grid (the client area the list measures leaves the bar out).
+TEST_F(FilterDropDownTest, AnAutoSizedListEndsAboveTheHorizontalScrollBar) {
+  Grid->FilterDropDown()->SetAutoSize(true);
+  Grid->SetRowCount(61);
+  for (int r = 1; r < 61; ++r) Grid->SetCells(3, r, QString::number(r * 10));
+  const auto openHeight = [&]() {
+    ClickGlyph(3);
+    EXPECT_TRUE(Open());
+    const int height = Grid->FilterPopup()->Height();
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    return height;
+  };
+  const int narrow = openHeight();  // four columns of 64 pixels: no bar
+  const int client = Grid->ClientHeight();
+  EXPECT_EQ(narrow, client - Grid->RowHeights(0)) << "the list fills the grid below the header row";
+  // A wide fifth column right of the filtered one: the bar shows.
+  Grid->SetColCount(5);
+  Grid->SetColWidths(4, 600);
+  vcltest::Pump();
+  const int wide = openHeight();
+  EXPECT_EQ(wide, client - GetSystemMetrics(SM_CYHSCROLL) - Grid->RowHeights(0))
+      << "the list ends above the horizontal scroll bar";
+}

@@ -383,16 +383,17 @@ TEST(GridGroup, RowsShownWhileGroupedKeepTheirOwnValues) {
   }
 }
 
-// Ungrouping brings back every row, also those a filter hid, and puts the
-// grouped column back, so the filter's levels and its items (whose columns
-// name the grouped layout) end with it: afterwards a new filter's level is
-// the only one, and removing it shows every row.
-TEST(GridGroup, UnGroupEndsTheFilter) {
+// Ungrouping keeps the user's filter: the rows it hid stay hidden (each
+// with its own value of the column put back), its levels and items stay
+// (their columns follow the column put back), and removing it level by
+// level shows every row whole.
+TEST(GridGroup, UnGroupKeepsTheFilter) {
   const struct {
     int Column;  // the filter's column in the grouped grid
     const char* Condition;
     int Levels;  // filters applied one after the other
-  } cases[] = {{2, "<10", 1}, {1, "x*", 1}, {2, "<10", 2}};
+    int Shown;   // rows in view after ungrouping, the fixed row included
+  } cases[] = {{2, "<10", 1, 4}, {1, "x*", 1, 3}, {2, "<10", 2, 4}};
   for (const auto& c : cases) {
     auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
                     {u"y2"_qs, u"B"_qs, u"2"_qs},
@@ -405,18 +406,15 @@ TEST(GridGroup, UnGroupEndsTheFilter) {
     }
     ASSERT_GE(g->FilterLevel(), 1);
     g->UnGroup();
-    EXPECT_EQ(g->RowCount(), 5) << "every row is back";
-    EXPECT_EQ(g->FilterLevel(), 0);
+    EXPECT_EQ(g->GroupColumn(), -1);
+    EXPECT_EQ(g->RowCount(), c.Shown) << Layout(*g).join(u' ').toStdString();
+    EXPECT_EQ(g->FilterLevel(), c.Levels);
+    EXPECT_EQ(g->Filter()->Count(), c.Levels);
+    EXPECT_EQ(g->Filter()->Items(0)->Column(), c.Column == 2 ? 3 : 1) << "the item follows its column";
+    while (g->FilterLevel() > 0) g->RemoveLastFilter();
     EXPECT_EQ(g->Filter()->Count(), 0);
-    EXPECT_FALSE(g->FilterActive());
-    EXPECT_FALSE(g->RemoveLastFilter()) << "no level is left to undo";
-    EXPECT_EQ(g->RowCount(), 5);
-    g->Filter()->Add(3, u">5"_qs, foNONE);
-    g->ApplyFilter();
-    EXPECT_EQ(g->FilterLevel(), 1);
-    EXPECT_EQ(g->RowCount(), 3);
-    g->RemoveLastFilter();
-    EXPECT_EQ(g->RowCount(), 5);
-    EXPECT_EQ(g->Filter()->Count(), 0);
+    QStringList rows = Layout(*g);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x3|A|40"_qs, u"y2|B|2"_qs, u"y4|B|8"_qs}));
   }
 }
