@@ -212,8 +212,6 @@ TF_ENUM_NAMES(TLabelPosition, lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, 
               lpLeftCenterLeft, lpLeftBottomLeft, lpTopCenter, lpBottomCenter, lpRightTop, lpRightCenter, lpRighBottom,
               lpTopRight, lpBottomRight)
 
-using TDateTimeChangeEvent = std::function<void(TObject* Sender, TDateTime Value)>;
-
 class TKitDateTimePicker : public TCustomDateTimePicker {
  public:
   TF_DECLARE_MESSAGES(TKitDateTimePicker)
