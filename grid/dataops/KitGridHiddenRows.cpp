@@ -88,7 +88,7 @@ void TKitStringGrid::FreeHiddenRowCells(TGridItem* Item) {
   };
   if (Item->HoldsRow()) {
     if (std::unique_ptr<TGridItem::TRowCells> cells = Item->TakeRow())
-      for (auto& cell : *cells) freeObject(cell.Object);
+      for (int c = 0; c < cells->Count(); ++c) freeObject(cells->ObjectAt(c));
     return;
   }
   TStringList* cells = Item->Items();
@@ -194,12 +194,7 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
       if (e.Item != nullptr) {
         if (e.Item->HoldsRow()) {
           std::unique_ptr<TGridItem::TRowCells> cells = e.Item->TakeRow();
-          if (cells)
-            for (const auto& cell : *cells)
-              if (cell.Object != nullptr) {
-                FHasCellProps = true;
-                break;
-              }
+          if (cells && cells->HasObjects()) FHasCellProps = true;
           store.PutRow(t, std::move(cells));
         } else {
           TStringList* list = e.Item->Items();
@@ -215,8 +210,7 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
         // row's own value of the grouped column stays with its cells (an
         // empty row gets cells to hold it by).
         if (FGroupColumn >= 0 && e.Item->HasGroupValue()) {
-          if (store.RowCells(t) == nullptr) store.PutRow(t, std::make_unique<TGridItem::TRowCells>());
-          kitgridops::KeepShownRowGroupValue(this, store.RowCells(t), e.Item->GroupValue());
+          kitgridops::KeepShownRowGroupValue(store, t, e.Item->GroupValue());
         }
       }
       SetRowHeights(t, e.Height);
@@ -253,8 +247,8 @@ namespace {
 
 // A row that kept its own value of the grouped column while in view hands
 // it to the record it is hidden in.
-void KeepGroupValueInRecord(const TKitStringGrid* Grid, TGridItem* Item, const TGridItem::TRowCells* Cells) {
-  if (std::optional<QString> value = kitgridops::TakeShownRowGroupValue(Grid, Cells)) Item->SetGroupValue(*value);
+void KeepGroupValueInRecord(TGridItem* Item, TGridItem::TRowCells* Cells) {
+  if (std::optional<QString> value = kitgridops::TakeShownRowGroupValue(Cells)) Item->SetGroupValue(*value);
 }
 
 }  // namespace
@@ -291,7 +285,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
-  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
+  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   // Records go in at their sorted place, each with its real index.
   int at = HiddenRowLookup().CountBelow(reals.front());
   FHiddenRowStore->BeginUpdate();
@@ -300,7 +294,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
     item->SetIdx(reals[i]);
     item->SetHeight(taken[i].Height);
     item->SetLevel(0);
-    if (keptShown) KeepGroupValueInRecord(this, item, taken[i].Cells.get());
+    if (keptShown) KeepGroupValueInRecord(item, taken[i].Cells.get());
     item->SetRow(std::move(taken[i].Cells), width);
     ShowRowControls(reals[i], false);
   }
@@ -357,7 +351,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
   const bool controls = FControlList->Count() > 0;
-  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
+  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   FHiddenRowStore->BeginUpdate();
   for (size_t i = 0; i < taken.size(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Add());
@@ -365,7 +359,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
     item->SetHeight(taken[i].Height);
     item->SetLevel(FFilterLevel);
     item->SetFilterRecord(true);
-    if (keptShown) KeepGroupValueInRecord(this, item, taken[i].Cells.get());
+    if (keptShown) KeepGroupValueInRecord(item, taken[i].Cells.get());
     item->SetRow(std::move(taken[i].Cells), width);
     if (controls) ShowRowControls(reals[i], false);
   }

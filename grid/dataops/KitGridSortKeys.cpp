@@ -447,11 +447,10 @@ bool TSortKeyEngine::Read(int c, TColumn& K) {
     const auto* row = store.RowCells(r);
     QStringView text;
     uint8_t f = 0;
-    if (row != nullptr && size_t(c) < row->size()) {
-      const auto& cell = (*row)[size_t(c)];
-      text = QStringView(cell.Text);
-      if (cell.Object != nullptr) {
-        if (auto* rec = dynamic_cast<TCellProperties*>(cell.Object)) {
+    if (row != nullptr && c < row->Count()) {
+      text = row->TextAt(c);
+      if (TObject* object = row->ObjectAt(c)) {
+        if (auto* rec = dynamic_cast<TCellProperties*>(object)) {
           if (!rec->IsBaseCell()) return false;  // a covered cell reads its base cell
           if (G->HasCellType(c, r, TCellTypes{ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox})) f |= kfCheck;
         }

@@ -904,11 +904,10 @@ TGridItem::~TGridItem() = default;
 TStringList* TGridItem::Items() const {
   if (!FItems) {
     auto list = std::make_unique<TStringList>();
-    const int n = std::max(FWidth, FRow ? int(FRow->size()) : 0);
+    const int n = std::max(FWidth, FRow ? FRow->Count() : 0);
     for (int c = 0; c < n; ++c) {
-      if (FRow && size_t(c) < FRow->size()) {
-        auto& cell = (*FRow)[size_t(c)];
-        list->AddObject(cell.Text, cell.Object);
+      if (FRow && c < FRow->Count()) {
+        list->AddObject(FRow->Text(c), FRow->ObjectAt(c));
       } else {
         list->Add(QString());
       }
@@ -922,7 +921,7 @@ TStringList* TGridItem::Items() const {
 QString TGridItem::CellText(int ACol) const {
   if (ACol < 0) return QString();
   if (FItems) return ACol < FItems->Count() ? FItems->Strings(ACol) : QString();
-  return FRow && size_t(ACol) < FRow->size() ? (*FRow)[size_t(ACol)].Text : QString();
+  return FRow ? FRow->Text(ACol) : QString();
 }
 
 // ---------------------------------------------------------------------------

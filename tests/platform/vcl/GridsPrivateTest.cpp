@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <map>
+#include <optional>
+#include <random>
+#include <tuple>
 
 #include "platform/vcl/GridsPrivate.h"
 #include "tests/support/TestSupport.h"
@@ -292,4 +297,137 @@ TEST(GridCellStore, BadIndexesRaiseTheListErrorAndTouchNothing) {
   }
   EXPECT_EQ(store.Text(1, 1), QStringLiteral("keep"));
   EXPECT_EQ(store.RowSpan(), 2);
+}
+
+// The packed rows against a plain reference: every cell a text and an object,
+// a tag per row, under random writes, moves, exchanges, clears and rows taken
+// out and put back. Texts of every length, empty ones among them, so that a
+// write shifts the texts after it both ways.
+TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
+  constexpr int kCols = 9;
+  constexpr int kRows = 12;
+  struct TRefCell {
+    QString Text;
+    TObject* Object = nullptr;
+  };
+  struct TRefRow {
+    std::vector<TRefCell> Cells = std::vector<TRefCell>(kCols);
+    std::optional<QString> Tag;
+  };
+  std::vector<TRefRow> ref(kRows);
+  TObject objects[3];
+  TGridCellStore store;
+  std::mt19937 rng(20261212);
+  auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+  auto text = [&] {
+    const int len = pick(4) == 0 ? 0 : pick(3) == 0 ? 40 + pick(200) : 1 + pick(12);
+    QString t;
+    for (int i = 0; i < len; ++i) t += QChar(u'a' + pick(26));
+    return t;
+  };
+  auto check = [&](int step) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        ASSERT_EQ(store.Text(c, r), ref[size_t(r)].Cells[size_t(c)].Text) << "step " << step << " cell " << c << "," << r;
+        ASSERT_EQ(store.TextView(c, r), ref[size_t(r)].Cells[size_t(c)].Text) << "step " << step;
+        ASSERT_EQ(store.Object(c, r), ref[size_t(r)].Cells[size_t(c)].Object) << "step " << step;
+      }
+    std::vector<std::tuple<int, int, TObject*>> seen;
+    store.ForEachObject([&](int c, int r, TObject* o) { seen.emplace_back(c, r, o); });
+    std::vector<std::tuple<int, int, TObject*>> expected;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (TObject* o = ref[size_t(r)].Cells[size_t(c)].Object) expected.emplace_back(c, r, o);
+    ASSERT_EQ(seen, expected) << "step " << step;
+  };
+  std::vector<std::pair<std::unique_ptr<TGridCellStore::TRow>, TRefRow>> outside;
+  for (int step = 0; step < 6000; ++step) {
+    const int r = pick(kRows), c = pick(kCols);
+    switch (pick(10)) {
+      case 0:
+      case 1:
+      case 2: {
+        const QString t = text();
+        store.SetText(c, r, t);
+        ref[size_t(r)].Cells[size_t(c)].Text = t;
+        break;
+      }
+      case 3: {
+        TObject* o = pick(3) == 0 ? nullptr : &objects[pick(3)];
+        store.SetObject(c, r, o);
+        ref[size_t(r)].Cells[size_t(c)].Object = o;
+        break;
+      }
+      case 4: {
+        const int to = pick(kCols);
+        store.MoveColumn(c, to);
+        for (TRefRow& row : ref) {
+          TRefCell moved = row.Cells[size_t(c)];
+          row.Cells.erase(row.Cells.begin() + c);
+          row.Cells.insert(row.Cells.begin() + to, moved);
+        }
+        break;
+      }
+      case 5: {
+        const int to = pick(kRows);
+        store.MoveRow(r, to);
+        TRefRow moved = ref[size_t(r)];
+        ref.erase(ref.begin() + r);
+        ref.insert(ref.begin() + to, moved);
+        break;
+      }
+      case 6: {
+        const int other = pick(kRows);
+        store.ExchangeRows(r, other);
+        std::swap(ref[size_t(r)], ref[size_t(other)]);
+        break;
+      }
+      case 7:
+        if (pick(2) == 0) {
+          store.ClearRow(r);
+          ref[size_t(r)] = TRefRow{};
+        } else {
+          store.ClearColumn(c);
+          for (TRefRow& row : ref) row.Cells[size_t(c)] = TRefCell{};
+        }
+        break;
+      case 8:
+        if (outside.empty() || pick(2) == 0) {
+          outside.emplace_back(store.TakeRow(r), ref[size_t(r)]);
+          ref[size_t(r)] = TRefRow{};
+        } else {
+          store.PutRow(r, std::move(outside.back().first));
+          ref[size_t(r)] = outside.back().second;
+          outside.pop_back();
+        }
+        break;
+      default:
+        if (pick(2) == 0) {
+          const QString tag = text();
+          store.SetRowTag(r, tag);
+          ref[size_t(r)].Tag = tag;
+        } else {
+          ASSERT_EQ(store.TakeRowTag(r), ref[size_t(r)].Tag) << "step " << step;
+          ref[size_t(r)].Tag.reset();
+        }
+        break;
+    }
+    check(step);
+    if (HasFatalFailure()) return;
+  }
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(store.TakeRowTag(r), ref[size_t(r)].Tag);
+}
+
+TEST(GridCellStore, ARowTakesAboutItsTextsAndAFewBytesACell) {
+  // A hundred rows of twelve 14-unit texts: 336 bytes of units a row. The
+  // store holds them in about that plus four bytes a cell and a block head,
+  // where a string object per cell took 88 bytes a cell.
+  TGridCellStore store;
+  store.SetRowHint(12);
+  const size_t before = mallinfo2().uordblks;
+  for (int r = 0; r < 100; ++r)
+    for (int c = 0; c < 12; ++c) store.SetText(c, r, QStringLiteral("%1").arg(r * 12 + c, 14, 10, QChar(u'0')));
+  const size_t held = mallinfo2().uordblks - before;
+  EXPECT_LT(held, size_t(100) * (336 + 12 * 4 + 16 + 64 + 40)) << held;
+  EXPECT_EQ(store.Text(11, 99), QStringLiteral("00000000001199"));
 }
