@@ -939,16 +939,11 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
 void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm) {
   const int n = int(Perm.size());
   if (n == 0) return;
-  auto& store = Store();
-  TScratchVector<std::unique_ptr<GridsDetail::TGridCellStore::TRow>> rows(static_cast<size_t>(n));
+  Store().PermuteRows(First, Perm);
   TScratchVector<int> heights(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    rows[size_t(i)] = store.TakeRow(First + i);
-    heights[size_t(i)] = RowHeights(First + i);
-  }
+  for (int i = 0; i < n; ++i) heights[size_t(i)] = RowHeights(First + i);
   for (int p = 0; p < n; ++p) {
     const int from = Perm[size_t(p)] - First;
-    store.PutRow(First + p, std::move(rows[size_t(from)]));
     if (RowHeights(First + p) != heights[size_t(from)]) SetRowHeights(First + p, heights[size_t(from)]);
   }
   // Records repaint the cell they belong to: they learn their new row.

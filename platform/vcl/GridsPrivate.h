@@ -247,6 +247,10 @@ class TGridCellStore {
   void PutRow(int ARow, std::unique_ptr<TRow> Row);
   // The cells of a row for reading, nullptr when it holds nothing.
   const TRow* RowCells(int ARow) const;
+  // Rows First..First+n-1 (n = Perm's size) take the cells of the rows
+  // Perm names: row First+p gets what row Perm[p] held. Perm is a
+  // permutation of First..First+n-1. Nothing is copied or allocated per row.
+  void PermuteRows(int First, const std::vector<int>& Perm);
 
  private:
   const TRow* FindRow(int ACol, int ARow) const;

@@ -39,7 +39,7 @@ TGridCellStore::TRow::TRow(TRow&& Other) noexcept : FBlock(Other.FBlock), FExtra
 
 TGridCellStore::TRow& TGridCellStore::TRow::operator=(TRow&& Other) noexcept {
   if (this != &Other) {
-    Reset();
+    if (FBlock != nullptr || FExtras != nullptr) Reset();
     std::swap(FBlock, Other.FBlock);
     std::swap(FExtras, Other.FExtras);
   }
@@ -124,6 +124,22 @@ void TGridCellStore::TRow::Extend(int NewCount, int Hint, uint32_t UnitsHint) {
 }
 
 void TGridCellStore::TRow::SetText(int ACol, QStringView Value) {
+  // The common case first: a row written left to right, the next cell
+  // appended within the room the block has.
+  if (FBlock != nullptr && !Value.isEmpty() && Value.size() < (qsizetype(1) << 24)) {
+    THead* head = Head();
+    const uint32_t count = head->Count;
+    if (uint32_t(ACol) == count && count < head->EndsRoom) {
+      const uint32_t used = count == 0 ? 0 : Ends()[count - 1];
+      const uint32_t len = uint32_t(Value.size());
+      if (uint64_t(used) + len <= head->UnitsRoom) {
+        std::memcpy(Units() + used, Value.utf16(), size_t(len) * 2);
+        Ends()[count] = used + len;
+        head->Count = count + 1;
+        return;
+      }
+    }
+  }
   if (ACol >= Count()) {
     if (Value.isEmpty()) return;
     Extend(ACol + 1);
@@ -187,14 +203,30 @@ void TGridCellStore::TRow::MoveCell(int From, int To) {
   const uint32_t e = ends[hi];
   const uint32_t movedBegin = Begin(From);
   const uint32_t movedLen = ends[From] - movedBegin;
+  // A moved text of up to kHeld units is held aside while the others
+  // close up (two block copies); a longer one is rotated in place.
+  constexpr uint32_t kHeld = 64;
+  char16_t held[kHeld];
+  const bool aside = movedLen <= kHeld;
+  if (aside) std::memcpy(held, units + movedBegin, size_t(movedLen) * 2);
   if (From < To) {
     // The cell at From goes after the ones up to To.
-    std::rotate(units + b, units + movedBegin + movedLen, units + e);
+    if (aside) {
+      std::memmove(units + movedBegin, units + movedBegin + movedLen, size_t(e - movedBegin - movedLen) * 2);
+      std::memcpy(units + e - movedLen, held, size_t(movedLen) * 2);
+    } else {
+      std::rotate(units + b, units + movedBegin + movedLen, units + e);
+    }
     for (int c = From; c < To; ++c) ends[c] = ends[c + 1] - movedLen;
     ends[To] = e;
   } else {
     // The cell at From goes before the ones from To.
-    std::rotate(units + b, units + movedBegin, units + movedBegin + movedLen);
+    if (aside) {
+      std::memmove(units + b + movedLen, units + b, size_t(movedBegin - b) * 2);
+      std::memcpy(units + b, held, size_t(movedLen) * 2);
+    } else {
+      std::rotate(units + b, units + movedBegin, units + movedBegin + movedLen);
+    }
     for (int c = From; c > To; --c) ends[c] = ends[c - 1] + movedLen;
     ends[To] = b + movedLen;
   }
@@ -359,6 +391,24 @@ void TGridCellStore::PutRow(int ARow, std::unique_ptr<TRow> Row) {
 const TGridCellStore::TRow* TGridCellStore::RowCells(int ARow) const {
   CheckRow(ARow);
   return size_t(ARow) < FRows.size() && !FRows[size_t(ARow)].Empty() ? &FRows[size_t(ARow)] : nullptr;
+}
+
+void TGridCellStore::PermuteRows(int First, const std::vector<int>& Perm) {
+  const size_t n = Perm.size();
+  if (n == 0) return;
+  CheckRow(First);
+  CheckRow(First + int(n) - 1);
+  // Rows past those allocated hold nothing: the store grows only when a
+  // row that holds something goes there.
+  if (size_t(First) >= FRows.size()) return;
+  if (FRows.size() < size_t(First) + n) FRows.resize(size_t(First) + n);
+  std::vector<TRow> held(n);
+  for (size_t i = 0; i < n; ++i) held[i] = std::move(FRows[size_t(First) + i]);
+  for (size_t p = 0; p < n; ++p) {
+    const int from = Perm[p] - First;
+    if (from < 0 || size_t(from) >= n) IndexError(Perm[p]);
+    FRows[size_t(First) + p] = std::move(held[size_t(from)]);
+  }
 }
 
 void TGridCellStore::ClearRow(int ARow) {

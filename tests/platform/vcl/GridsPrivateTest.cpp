@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <numeric>
 #include <random>
 #include <tuple>
 
@@ -377,9 +378,20 @@ TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
         break;
       }
       case 6: {
-        const int other = pick(kRows);
-        store.ExchangeRows(r, other);
-        std::swap(ref[size_t(r)], ref[size_t(other)]);
+        if (pick(2) == 0) {
+          const int other = pick(kRows);
+          store.ExchangeRows(r, other);
+          std::swap(ref[size_t(r)], ref[size_t(other)]);
+        } else {
+          // A sort's reordering of the rows r..last (tags go with the rows).
+          const int last = r + pick(kRows - r);
+          std::vector<int> perm(size_t(last - r + 1));
+          std::iota(perm.begin(), perm.end(), r);
+          std::shuffle(perm.begin(), perm.end(), rng);
+          store.PermuteRows(r, perm);
+          const std::vector<TRefRow> before = ref;
+          for (size_t p = 0; p < perm.size(); ++p) ref[size_t(r) + p] = before[size_t(perm[p])];
+        }
         break;
       }
       case 7:
