@@ -87,8 +87,8 @@ void TKitStringGrid::FreeHiddenRowCells(TGridItem* Item) {
     std::unique_ptr<TCellProperties> freed(rec);
   };
   if (Item->HoldsRow()) {
-    if (std::unique_ptr<TGridItem::TRowCells> cells = Item->TakeRow())
-      for (int c = 0; c < cells->Count(); ++c) freeObject(cells->ObjectAt(c));
+    const TGridItem::TRowCells cells = Item->TakeRow();
+    for (int c = 0; c < cells.Count(); ++c) freeObject(cells.ObjectAt(c));
     return;
   }
   TStringList* cells = Item->Items();
@@ -193,8 +193,8 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
       store.ClearRow(t);
       if (e.Item != nullptr) {
         if (e.Item->HoldsRow()) {
-          std::unique_ptr<TGridItem::TRowCells> cells = e.Item->TakeRow();
-          if (cells && cells->HasObjects()) FHasCellProps = true;
+          TGridItem::TRowCells cells = e.Item->TakeRow();
+          if (cells.HasObjects()) FHasCellProps = true;
           store.PutRow(t, std::move(cells));
         } else {
           TStringList* list = e.Item->Items();
@@ -294,7 +294,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
     item->SetIdx(reals[i]);
     item->SetHeight(taken[i].Height);
     item->SetLevel(0);
-    if (keptShown) KeepGroupValueInRecord(item, taken[i].Cells.get());
+    if (keptShown) KeepGroupValueInRecord(item, &taken[i].Cells);
     item->SetRow(std::move(taken[i].Cells), width);
     ShowRowControls(reals[i], false);
   }
@@ -359,7 +359,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
     item->SetHeight(taken[i].Height);
     item->SetLevel(FFilterLevel);
     item->SetFilterRecord(true);
-    if (keptShown) KeepGroupValueInRecord(item, taken[i].Cells.get());
+    if (keptShown) KeepGroupValueInRecord(item, &taken[i].Cells);
     item->SetRow(std::move(taken[i].Cells), width);
     if (controls) ShowRowControls(reals[i], false);
   }

@@ -904,15 +904,15 @@ TGridItem::~TGridItem() = default;
 TStringList* TGridItem::Items() const {
   if (!FItems) {
     auto list = std::make_unique<TStringList>();
-    const int n = std::max(FWidth, FRow ? FRow->Count() : 0);
+    const int n = std::max(FWidth, FRow.Count());
     for (int c = 0; c < n; ++c) {
-      if (FRow && c < FRow->Count()) {
-        list->AddObject(FRow->Text(c), FRow->ObjectAt(c));
+      if (c < FRow.Count()) {
+        list->AddObject(FRow.Text(c), FRow.ObjectAt(c));
       } else {
         list->Add(QString());
       }
     }
-    FRow.reset();
+    FRow.Reset();
     FItems = std::move(list);
   }
   return FItems.get();
@@ -921,7 +921,7 @@ TStringList* TGridItem::Items() const {
 QString TGridItem::CellText(int ACol) const {
   if (ACol < 0) return QString();
   if (FItems) return ACol < FItems->Count() ? FItems->Strings(ACol) : QString();
-  return FRow ? FRow->Text(ACol) : QString();
+  return FRow.Text(ACol);
 }
 
 // ---------------------------------------------------------------------------

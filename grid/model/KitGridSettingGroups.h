@@ -1061,20 +1061,22 @@ class TGridItem : public TCollectionItem {
   // The item holds the given list from now on and frees it when destroyed.
   void SetItems(std::unique_ptr<TStringList> Value) {
     FItems = std::move(Value);
-    FRow.reset();
+    FRow.Reset();
   }
-  // The cells as the store held them (nullptr: an empty row), Width the
-  // grid's column count (hidden columns counted) when they were taken.
-  void SetRow(std::unique_ptr<TRowCells> Row, int Width) {
+  // The cells as the store held them (an empty TRowCells: an empty row),
+  // Width the grid's column count (hidden columns counted) when they were
+  // taken.
+  void SetRow(TRowCells Row, int Width) {
     FRow = std::move(Row);
     FWidth = Width;
     FItems.reset();
   }
   // True while the cells are still held as the store held them.
   bool HoldsRow() const { return !FItems; }
-  // The moved cells handed back (the item holds none afterwards); nullptr
-  // when they were turned into the list (read them through Items()).
-  std::unique_ptr<TRowCells> TakeRow() { return std::move(FRow); }
+  // The moved cells handed back (the item holds none afterwards); an empty
+  // TRowCells when they were turned into the list (read them through
+  // Items()).
+  TRowCells TakeRow() { return std::move(FRow); }
   // The text of a cell, from whichever form the item holds.
   QString CellText(int ACol) const;
   int Width() const { return FWidth; }
@@ -1103,7 +1105,8 @@ class TGridItem : public TCollectionItem {
   bool FFilterRecord = false;
   bool FHasGroupValue = false;
   QString FGroupValue;
-  mutable std::unique_ptr<TRowCells> FRow;
+  // Held in place (two pointers): hiding a row allocates nothing for it.
+  mutable TRowCells FRow;
   mutable std::unique_ptr<TStringList> FItems;
 };
 

@@ -239,12 +239,14 @@ class TGridCellStore {
   static void CheckCol(int ACol);
   static void CheckRow(int ARow);
 
-  // Takes a row's cells out whole (nullptr for a row that holds nothing);
-  // the row is empty afterwards. Nothing is copied.
-  std::unique_ptr<TRow> TakeRow(int ARow);
-  // Puts cells taken out before back as a row's cells; what the row held is
-  // dropped (its objects are the caller's).
-  void PutRow(int ARow, std::unique_ptr<TRow> Row);
+  // Takes a row's cells out whole, moved (an empty TRow for a row that
+  // holds nothing); the row's slot is left empty. Nothing is copied or
+  // allocated.
+  TRow TakeRow(int ARow);
+  // Puts cells taken out before back as a row's cells (an empty TRow: the
+  // row holds nothing); what the row held is dropped (its objects are the
+  // caller's).
+  void PutRow(int ARow, TRow Row);
   // The cells of a row for reading, nullptr when it holds nothing.
   const TRow* RowCells(int ARow) const;
   // Rows First..First+n-1 (n = Perm's size) take the cells of the rows

@@ -371,21 +371,22 @@ void TGridCellStore::MoveColumn(int From, int To) {
     if (!row.Empty()) row.MoveCell(From, To);
 }
 
-std::unique_ptr<TGridCellStore::TRow> TGridCellStore::TakeRow(int ARow) {
+TGridCellStore::TRow TGridCellStore::TakeRow(int ARow) {
   CheckRow(ARow);
-  if (size_t(ARow) >= FRows.size() || FRows[size_t(ARow)].Empty()) return nullptr;
-  return std::make_unique<TRow>(std::move(FRows[size_t(ARow)]));
+  if (size_t(ARow) >= FRows.size()) return TRow();
+  // The move leaves the slot without a block or extras.
+  return std::move(FRows[size_t(ARow)]);
 }
 
-void TGridCellStore::PutRow(int ARow, std::unique_ptr<TRow> Row) {
+void TGridCellStore::PutRow(int ARow, TRow Row) {
   CheckRow(ARow);
-  if (!Row) {
+  if (Row.Empty()) {
     if (size_t(ARow) < FRows.size()) FRows[size_t(ARow)].Reset();
     return;
   }
-  if (Row->Tag() != nullptr) FTagsGiven = true;
+  if (Row.Tag() != nullptr) FTagsGiven = true;
   if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);
-  FRows[size_t(ARow)] = std::move(*Row);
+  FRows[size_t(ARow)] = std::move(Row);
 }
 
 const TGridCellStore::TRow* TGridCellStore::RowCells(int ARow) const {

@@ -341,7 +341,7 @@ TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
         if (TObject* o = ref[size_t(r)].Cells[size_t(c)].Object) expected.emplace_back(c, r, o);
     ASSERT_EQ(seen, expected) << "step " << step;
   };
-  std::vector<std::pair<std::unique_ptr<TGridCellStore::TRow>, TRefRow>> outside;
+  std::vector<std::pair<TGridCellStore::TRow, TRefRow>> outside;
   for (int step = 0; step < 6000; ++step) {
     const int r = pick(kRows), c = pick(kCols);
     switch (pick(10)) {
@@ -428,6 +428,46 @@ TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
     if (HasFatalFailure()) return;
   }
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(store.TakeRowTag(r), ref[size_t(r)].Tag);
+}
+
+TEST(GridCellStore, ATakenRowMovesOutWholeAndBackWithoutACopy) {
+  TGridCellStore store;
+  TObject marker;
+  store.SetCell(0, 3, u"alpha", &marker);
+  store.SetText(2, 3, u"gamma");
+  store.SetRowTag(3, QStringLiteral("kept"));
+  const char16_t* units = store.TextView(0, 3).utf16();
+
+  TGridCellStore::TRow row = store.TakeRow(3);
+  // The slot is left empty and the row carries its own block along.
+  EXPECT_EQ(store.RowCells(3), nullptr);
+  EXPECT_FALSE(store.Assigned(0, 3));
+  EXPECT_FALSE(row.Empty());
+  EXPECT_EQ(row.Text(0), QStringLiteral("alpha"));
+  EXPECT_EQ(row.ObjectAt(0), &marker);
+  EXPECT_EQ(row.Text(2), QStringLiteral("gamma"));
+  EXPECT_EQ(row.TextAt(0).utf16(), units);
+
+  // Rows that hold nothing, written or not, come out empty and the store
+  // does not grow for them.
+  const int span = store.RowSpan();
+  EXPECT_TRUE(store.TakeRow(1).Empty());
+  EXPECT_TRUE(store.TakeRow(span + 100).Empty());
+  EXPECT_EQ(store.RowSpan(), span);
+
+  store.SetText(1, 5, u"dropped");
+  store.PutRow(5, std::move(row));
+  EXPECT_TRUE(row.Empty());  // NOLINT(bugprone-use-after-move): a moved row is empty
+  EXPECT_EQ(store.Text(0, 5), QStringLiteral("alpha"));
+  EXPECT_EQ(store.Text(1, 5), QString());
+  EXPECT_EQ(store.Object(0, 5), &marker);
+  EXPECT_EQ(store.TextView(0, 5).utf16(), units);
+  EXPECT_EQ(store.TakeRowTag(5), QStringLiteral("kept"));
+
+  // An empty row put back empties the row it goes to.
+  store.PutRow(5, TGridCellStore::TRow());
+  EXPECT_EQ(store.RowCells(5), nullptr);
+  EXPECT_EQ(store.Text(0, 5), QString());
 }
 
 TEST(GridCellStore, ARowTakesAboutItsTextsAndAFewBytesACell) {
