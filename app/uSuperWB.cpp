@@ -222,8 +222,14 @@ void TSuperBrowser::StartParsingFRPJ() {
     if (!Alive(life)) return;
     const auto entry = std::make_unique<TFrancePJEntry>(text + html);
     entry->ExecutePagesJaunes();
-    ExecuteJavaScriptSync(WriteNameScript(i, entry->fNameOnly()));
-    if (!Alive(life)) return;
+    // The listing shows its name alone, when one was found. The last page
+    // is read a second time after its own pass rewrote it (the run learns
+    // only then that no page follows), and a listing that already is its
+    // name gives no name again: writing that would leave an empty bar.
+    if (const QString name = entry->fNameOnly(); !name.isEmpty()) {
+      ExecuteJavaScriptSync(WriteNameScript(i, name));
+      if (!Alive(life)) return;
+    }
     // A text in which no field was found (an index the page has no listing
     // for) is no listing: its line of empty fields is not added.
     if (_fmemo && !IsEmptyResultLine(entry->ResultLine())) {

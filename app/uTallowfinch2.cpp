@@ -44,6 +44,9 @@ const QString kStopPath = QStringLiteral("/stoppressed.html");
 const QString kInstallerName = QStringLiteral("TFN-FR-PJ-Setup.exe");
 const QString kStopCaption = QStringLiteral("STOP!");
 const QString kCaptureCaption = QStringLiteral("Capture");
+// The save dialog as the result file's save shows it.
+const QString kResultFileFilter = QStringLiteral("CSV database or excel text file|*.csv|Text file|*.txt");
+const QString kResultFileTitle = QStringLiteral("Save data as...");
 
 inline constexpr int kToolImageSize = 24;
 
@@ -317,8 +320,8 @@ void TfrmMyBrowser::BuildDialogs() {
   SaveDialog1->SetName(QStringLiteral("SaveDialog1"));
   SaveDialog1->SetDefaultExt(QStringLiteral(".csv"));
   SaveDialog1->SetFileName(QStringLiteral("tfn1.csv"));
-  SaveDialog1->SetFilter(QStringLiteral("CSV database or excel text file|*.csv|Text file|*.txt"));
-  SaveDialog1->SetTitle(QStringLiteral("Save data as..."));
+  SaveDialog1->SetFilter(kResultFileFilter);
+  SaveDialog1->SetTitle(kResultFileTitle);
   Timer1 = new TTimer(this);
   Timer1->SetName(QStringLiteral("Timer1"));
   Timer1->SetOnTimer([this](TObject* Sender) { Timer1Timer(Sender); });
@@ -591,7 +594,11 @@ void TfrmMyBrowser::BuildResultsGrid() {
   sgExcel->SetFixedRowHeight(0);
   sgExcel->SetDefaultColWidth(18);
   sgExcel->SetDefaultRowHeight(22);
-  sgExcel->SetOptions(sgExcel->Options() + TGridOptions{goEditing, goRangeSelect});
+  // Tab and Shift+Tab move between the cells, as in a spreadsheet: the
+  // focus stays in the grid, and what is typed next goes into the cell
+  // Tab reached (leaving the grid, it went to controls that take no text,
+  // and the keys typed after it were lost).
+  sgExcel->SetOptions(sgExcel->Options() + TGridOptions{goEditing, goRangeSelect, goTabs});
   sgExcel->SetFlat(true);
   sgExcel->SetLook(glClassic);
   sgExcel->SetCtl3D(false);
@@ -1149,6 +1156,11 @@ QString TfrmMyBrowser::ChooseSaveFile(const QStringList& Extensions) {
 
 void TfrmMyBrowser::ToolButton2Click(TObject*) {
   try {
+    // The result file's own title and filter, whatever a workbook save
+    // left in the shared dialog.
+    SaveDialog1->SetFilter(kResultFileFilter);
+    SaveDialog1->SetFilterIndex(1);
+    SaveDialog1->SetTitle(kResultFileTitle);
     const QString fileName = ChooseSaveFile({QStringLiteral("csv"), QStringLiteral("txt")});
     if (fileName.isEmpty()) return;
     SaveResultFile(fileName);
@@ -1194,6 +1206,36 @@ void TfrmMyBrowser::ToolButton3Click(TObject*) {
   HandOverToGrid(mmResults, sgExcel);
   FGridResults = results;
   FGridFilled = true;
+  // What the hand-over put in the cells, to tell the user's edits from it.
+  FGridLoaded.clear();
+  FGridLoaded.reserve(sgExcel->RowCount());
+  for (int r = 0; r < sgExcel->RowCount(); ++r) {
+    QStringList row;
+    row.reserve(sgExcel->ColCount());
+    for (int c = 0; c < sgExcel->ColCount(); ++c) row.append(sgExcel->Cells(c, r));
+    FGridLoaded.append(row);
+  }
+}
+
+bool TfrmMyBrowser::HandOverReplacesEdits() const {
+  if (!FGridFilled) return false;
+  // The new hand-over keeps as many rows as the memo has lines and fills
+  // each row's first cells with the fields of its line.
+  TStrings* lines = mmResults->Lines();
+  const int count = lines->Count();
+  const QString separator = QStringLiteral("\",\"");
+  for (int r = 0; r < sgExcel->RowCount(); ++r) {
+    int fields = -1;
+    for (int c = 0; c < sgExcel->ColCount(); ++c) {
+      const QString loaded = r < FGridLoaded.size() ? FGridLoaded[r].value(c) : QString();
+      if (sgExcel->Cells(c, r) == loaded) continue;
+      // A cell the user changed.
+      if (r >= count) return true;
+      if (fields < 0) fields = int(lines->Strings(r).count(separator)) + 1;
+      if (c < fields) return true;
+    }
+  }
+  return false;
 }
 
 bool TfrmMyBrowser::GridIsEmpty() const {
@@ -1210,10 +1252,22 @@ void TfrmMyBrowser::PageControl1Change(TObject*) {
   // with the user's edits.
   if (PageControl1->ActivePage() == tbSaveToExcel &&
       (!FGridFilled || mmResults->Lines()->Text() != FGridResults || GridIsEmpty())) {
-    try {
-      ToolButton3Click(nullptr);
-    } catch (const Exception&) {
-      // A failed hand-over leaves the grid as it was.
+    // Cells the user edited are replaced only when the user says so; kept,
+    // the grid stays as it is until the results change again.
+    bool handOver = true;
+    if (!GridIsEmpty() && HandOverReplacesEdits() &&
+        MessageDlg(QStringLiteral("Remplacer vos modifications de la grille par les résultats ?\r"
+                                  "Replace your edits in the grid with the results?"),
+                   mtConfirmation, mbYesNo, 0, mbNo) != mrYes) {
+      handOver = false;
+      FGridResults = mmResults->Lines()->Text();
+    }
+    if (handOver) {
+      try {
+        ToolButton3Click(nullptr);
+      } catch (const Exception&) {
+        // A failed hand-over leaves the grid as it was.
+      }
     }
   }
   // On every tab change, the grid's columns sized to their content.
@@ -1224,6 +1278,7 @@ void TfrmMyBrowser::ToolButton5Click(TObject*) {
   QString fileName;
   try {
     SaveDialog1->SetFilter(QStringLiteral("Excel file|*.xls*|"));
+    SaveDialog1->SetFilterIndex(1);
     SaveDialog1->SetTitle(
         QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)"));
     // A name typed without an extension is a workbook's: ".xlsx".

@@ -305,6 +305,10 @@ class TfrmMyBrowser : public TForm {
   QString ChooseSaveFile(const QStringList& Extensions);
   // True when the grid of the grid tab holds no text at all.
   bool GridIsEmpty() const;
+  // True when a hand-over of the memo now would replace a cell that the
+  // user changed since the last hand-over (a field of a line lands in it, or
+  // its row goes).
+  bool HandOverReplacesEdits() const;
   TToolButton* AddToolButton(TToolBar* Bar, const QString& Name, const QString& Caption, const QString& Hint,
                              int ImageIndex, TToolButtonStyle Style = tbsButton);
 
@@ -313,6 +317,8 @@ class TfrmMyBrowser : public TForm {
   // is empty), so edits made in the grid survive a look at the memo.
   QString FGridResults;
   bool FGridFilled = false;
+  // The cells as the last hand-over left them, row by row.
+  QList<QStringList> FGridLoaded;
 };
 
 // The grid tab's hand-over: the memo's lines into the grid, each quoted field

@@ -382,6 +382,7 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Boolean("ShowHint", &C::ShowHint, &C::SetShowHint)
       .Stored([](const C& c) { return !c.ParentShowHint(); })
       .Boolean("TabStop", &C::TabStop, &C::SetTabStop)
+      .Integer("TabOrder", &C::TabOrder, &C::SetTabOrder)
       .Object("Fill", &C::Fill)
       .Object("Stroke", &C::Stroke)
       .Enum("DragMode", &C::DragMode, &C::SetDragMode)
@@ -409,7 +410,24 @@ TF_PUBLISHED(TKitCustomControl, TComponent) {
       .Event("OnStartDrag", &C::OnStartDrag)
       .Event("OnDragOver", &C::OnDragOver)
       .Event("OnDragDrop", &C::OnDragDrop)
-      .Event("OnEndDrag", &C::OnEndDrag);
+      .Event("OnEndDrag", &C::OnEndDrag)
+      // The framework's mouse, wheel, context menu, key and focus events.
+      .Event("OnClick", &C::OnClick)
+      .Event("OnDblClick", &C::OnDblClick)
+      .Event("OnMouseDown", &C::OnMouseDown)
+      .Event("OnMouseMove", &C::OnMouseMove)
+      .Event("OnMouseUp", &C::OnMouseUp)
+      .Event("OnMouseEnter", &C::OnMouseEnter)
+      .Event("OnMouseLeave", &C::OnMouseLeave)
+      .Event("OnMouseWheel", &C::OnMouseWheel)
+      .Event("OnMouseWheelDown", &C::OnMouseWheelDown)
+      .Event("OnMouseWheelUp", &C::OnMouseWheelUp)
+      .Event("OnContextPopup", &C::OnContextPopup)
+      .Event("OnKeyDown", &C::OnKeyDown)
+      .Event("OnKeyPress", &C::OnKeyPress)
+      .Event("OnKeyUp", &C::OnKeyUp)
+      .Event("OnEnter", &C::OnEnter)
+      .Event("OnExit", &C::OnExit);
 }
 
 TKitCustomControl::TKitCustomControl(TComponent* AOwner) : TKitCustomControlBase(AOwner) {

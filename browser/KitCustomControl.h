@@ -104,7 +104,9 @@ class TKitCustomControlBaseCommon : public TCustomControl, public IKitProductInf
 
  protected:
   virtual void UpdateDPIScale(int M, int D) {}
-  virtual void FreeControlBitmaps() {}
+  // Frees the pictures the control keeps for its style; each control has
+  // its own.
+  virtual void FreeControlBitmaps() = 0;
   virtual void InitStyleColors();
   virtual void ApplyStyle() {}
   virtual void ResetToDefaultStyle() {}

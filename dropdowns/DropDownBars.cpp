@@ -8,11 +8,15 @@
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Themes.h"
 
 // --- TKitButtonAppearance -------------------------------------------------------
 
-TKitButtonAppearance::TKitButtonAppearance() : FFont(std::make_unique<TFont>()) { FFont->SetHeight(-11); }
+TKitButtonAppearance::TKitButtonAppearance() : FFont(std::make_unique<TFont>()) {
+  FFont->SetName(QStringLiteral("MS Sans Serif"));
+  FFont->SetHeight(-11);
+}
 TKitButtonAppearance::~TKitButtonAppearance() = default;
 
 void TKitButtonAppearance::SetGradient(TGradientDirection Value) {
@@ -82,6 +86,7 @@ void TKitButtonAppearance::Assign(TPersistent* Source) {
 TKitButton::TKitButton(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 23, 22);
   SetControlStyle(TControlStyle{csCaptureMouse, csClickEvents, csDoubleClicks});
+  Font()->SetName(QStringLiteral("MS Sans Serif"));
 }
 
 TKitButton::~TKitButton() {
@@ -357,8 +362,14 @@ void TKitBar::ClearButtons() {
   FButtons.Clear();
 }
 
+TCustomImageList* TKitBar::Images() const { return FDropDown ? FDropDown->Images() : nullptr; }
+
 void TKitBar::BuildButtons() {
   if (!FDropDown) return;
+  if (FClickDepth > 0) {
+    FRebuildPending = true;
+    return;
+  }
   ClearButtons();
   const int h = ButtonArea().Height();
   for (int i = 0; i < ButtonCollectionCount(); ++i) {
@@ -381,12 +392,50 @@ void TKitBar::BuildButtons() {
     button->SetTag(i);
     TKitCustomDropDown* dropDown = FDropDown;
     const bool footer = FFooter;
-    button->OnClick = [dropDown, footer, i](TObject*) {
+    TKitBar* bar = this;
+    const std::weak_ptr<bool> alive = FAlive;
+    button->OnClick = [bar, alive, dropDown, footer, i](TObject*) {
       const TDropDownButtonItemClick& event =
           footer ? dropDown->OnDropDownFooterButtonClick : dropDown->OnDropDownHeaderButtonClick;
-      if (event) event(dropDown, i);
+      if (!event) return;
+      ++bar->FClickDepth;
+      try {
+        event(dropDown, i);
+      } catch (...) {
+        if (!alive.expired()) bar->EndButtonClick();
+        throw;
+      }
+      if (!alive.expired()) bar->EndButtonClick();
     };
     FButtons.Add(button);
+  }
+  ArrangeButtons();
+}
+
+void TKitBar::EndButtonClick() {
+  if (--FClickDepth > 0 || !FRebuildPending) return;
+  FRebuildPending = false;
+  // After the button's own handling has unwound, not under it.
+  const std::weak_ptr<bool> alive = FAlive;
+  TThread::ForceQueue(nullptr, [this, alive] {
+    if (!alive.expired()) BuildButtons();
+  });
+}
+
+void TKitBar::UpdateButtons() {
+  for (int i = 0; i < FButtons.Count(); ++i) {
+    TKitButton* button = FButtons.Items(i);
+    if (FDropDown) {
+      button->SetAppearance(FDropDown->ButtonAppearance());
+      button->SetImages(FDropDown->Images());
+    }
+    if (FDropDown && i < ButtonCollectionCount()) {
+      THeaderButton* item = ButtonItem(i);
+      button->SetCaption(item->Caption());
+      button->SetImageIndex(item->ImageIndex());
+      button->SetEnabled(item->Enabled());
+    }
+    button->AdjustSize();
   }
   ArrangeButtons();
 }
@@ -448,11 +497,21 @@ void TKitBar::Paint() {
       else
         canvas->FillRect(TRect(client.Left, client.Top, client.Right, client.Top + bw));
     }
+    // A light inner edge: the bar's rectangle short of the line towards
+    // the content, in the border colour mixed with white.
+    canvas->Pen()->SetWidth(1);
+    canvas->Pen()->SetColor(dropdowns::MixColors(a->BorderColor(), 0xFFFFFF, 20));
+    canvas->Brush()->SetStyle(bsClear);
+    if (FFooter)
+      canvas->Rectangle(TRect(client.Left, client.Top + bw, client.Right, client.Bottom));
+    else
+      canvas->Rectangle(TRect(client.Left, client.Top, client.Right, client.Bottom - bw));
+    canvas->Brush()->SetStyle(bsSolid);
   }
   TRect r(client.Left + bw, client.Top + bw, client.Right - bw, client.Bottom - bw);
-  if (a->ImageIndex() >= 0 && FImages) {
-    FImages->Draw(canvas, r.Left + 4, r.Top + (r.Height() - FImages->Height()) / 2, a->ImageIndex(), true);
-    r.Left += FImages->Width() + 8;
+  if (TCustomImageList* images = Images(); a->ImageIndex() >= 0 && images) {
+    images->Draw(canvas, r.Left + 4, r.Top + (r.Height() - images->Height()) / 2, a->ImageIndex(), true);
+    r.Left += images->Width() + 8;
   }
   QString text = a->Caption();
   if (OnGetText) OnGetText(this, text);
@@ -467,11 +526,11 @@ void TKitBar::Paint() {
   canvas->Font()->Assign(a->Font());
   if (FFooter) canvas->Font()->SetHeight(int(std::nearbyint(a->Font()->Height() * Scale())));
   const HWND window = HandleAllocated() ? Handle() : nullptr;
-  const TSize size = dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, false, FImages);
+  const TSize size = dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, false, Images());
   if (size.cy < r.Height()) r.Top += (r.Height() - size.cy) / 2;
   FCaptionRect = r;
   canvas->Brush()->SetStyle(bsClear);
-  dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, true, FImages);
+  dropdowns::DrawHtmlCaption(canvas, text, r, Scale(), window, true, Images());
   canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -481,11 +540,7 @@ TKitHeader::TKitHeader(TComponent* AOwner) : TKitBar(AOwner, std::make_unique<TH
 
 void TKitHeader::SetDropDown(TKitCustomDropDown* Value) {
   FDropDown = Value;
-  if (!Value) {
-    FImages = nullptr;
-    return;
-  }
-  FImages = Value->Images();
+  if (!Value) return;
   FAppearance->Assign(Value->DropDownHeader());
 }
 
@@ -510,17 +565,13 @@ TF_MESSAGE_MAP(TKitFooter, TKitBar) {
 
 void TKitFooter::SetDropDown(TKitCustomDropDown* Value) {
   FDropDown = Value;
-  if (!Value) {
-    FImages = nullptr;
-    return;
-  }
-  FImages = Value->Images();
+  if (!Value) return;
   FAppearance->Assign(Value->DropDownFooter());
 }
 
 bool TKitFooter::GripActive() const {
   auto* a = static_cast<TFooterAppearance*>(FAppearance.get());
-  return a->SizeGrip() && FDropDown && FDropDown->DropDownSizeable();
+  return a->SizeGrip() && FDropDown && FDropDown->PopupSizeable();
 }
 
 TRect TKitFooter::ButtonArea() const {

@@ -4,9 +4,12 @@
 // A bar paints its appearance (a copy of the drop-down's DropDownHeader or
 // DropDownFooter): a solid or gradient background, a border line towards
 // the content (all round when the pop-up has no border of its own) with a
-// light inner edge, an image, a mini-HTML caption cut two pixels before the
-// last button, and a row of flat buttons from the appearance's collection
-// (baRight: the first button rightmost). The footer adds a size grip in its
+// light inner edge, an image, a mini-HTML caption and a row of flat
+// buttons from the appearance's collection (baRight: the first button
+// rightmost). The caption is cut two pixels before the last button only
+// when the buttons stand at the right (baRight): with baLeft the last
+// button stands at the left, before the caption's start, and a cut there
+// would leave the caption no room at all. The footer adds a size grip in its
 // bottom-right corner from which the user sizes the pop-up.
 //
 // A footer button with a modal result closes the pop-up: mrCancel, mrAbort,
@@ -195,14 +198,22 @@ class TKitBar : public TCustomControl {
   // Binds the bar: the drop-down's images and a copy of its appearance.
   virtual void SetDropDown(TKitCustomDropDown* Value) = 0;
   TPopupBarAppearance* Appearance() const { return FAppearance.get(); }
-  TCustomImageList* Images() const { return FImages; }
+  // The drop-down's image list as it is now (never a copy that could
+  // outlive the list).
+  TCustomImageList* Images() const;
   const TDbgList<TKitButton*>& ButtonList() const { return FButtons; }
   int ButtonCount() const { return FButtons.Count(); }
   TKitButton* Button(int Index) const { return FButtons.Items(Index); }
 
+  // Called while one of the bar's buttons runs its click, the rebuild waits
+  // until the click has returned (the button is not freed under it).
   virtual void BuildButtons();
   virtual void ClearButtons();
   virtual void ArrangeButtons();
+  // Refreshes the existing buttons in place: appearance and images, and
+  // caption, image index and enabled state from their collection items;
+  // each sized to its content again, then arranged.
+  virtual void UpdateButtons();
   // Where the buttons go.
   virtual TRect ButtonArea() const = 0;
   // The caption's rectangle of the last painting (for tests and members).
@@ -227,11 +238,17 @@ class TKitBar : public TCustomControl {
 
   TKitCustomDropDown* FDropDown = nullptr;
   std::unique_ptr<TPopupBarAppearance> FAppearance;
-  TCustomImageList* FImages = nullptr;
   TDbgList<TKitButton*> FButtons;
   TRect FCaptionRect;
   TStyleElements FStyleElements{seFont, seClient, seBorder};
   bool FFooter;
+
+ private:
+  void EndButtonClick();
+  int FClickDepth = 0;
+  bool FRebuildPending = false;
+  // Expires with the bar: a rebuild queued for later finds out.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 class TKitHeader : public TKitBar {

@@ -137,19 +137,17 @@ void TKitDropDownSpeedButton::PaintDropDown() {
   }
   if (PaintThemedDropDown(canvas, enabled, pressed)) return;
   // The classic look: the button face, a light inner edge and a black
-  // triangle (grey when the drop-down cannot open).
+  // triangle (the same in every state).
   TSpeedButton::Paint();
   canvas->Pen()->SetWidth(1);
   canvas->Pen()->SetColor(clBtnFace);
   canvas->Polyline({TPoint(Width() - 2, 0), TPoint(0, 0), TPoint(0, Height() - 1)});
   canvas->Pen()->SetColor(0xFFFFFF);
   canvas->Polyline({TPoint(Width() - 3, 1), TPoint(1, 1), TPoint(1, Height() - 2)});
-  const TColor arrow = enabled ? TColor(0) : TColor(0x808080);
-  canvas->Pen()->SetColor(arrow);
+  canvas->Pen()->SetColor(0);
   canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(arrow);
-  const int dx = pressed ? 1 : 0;
-  canvas->Polygon({TPoint(5 + dx, 7 + dx), TPoint(11 + dx, 7 + dx), TPoint(8 + dx, 10 + dx)});
+  canvas->Brush()->SetColor(0);
+  canvas->Polygon({TPoint(5, 7), TPoint(11, 7), TPoint(8, 10)});
 }
 
 bool TKitDropDownSpeedButton::StyledByApplication() const {
@@ -260,6 +258,14 @@ void TKitDropDownSpeedButton::PaintButton() {
 
 // --- TDropDownEditButton -------------------------------------------------------
 
+void TDropDownEditButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
+  (void)Root;
+}
+
 TDropDownEditButton::TDropDownEditButton(TComponent* AOwner) : TWinControl(AOwner) {
   TControlStyle style = ControlStyle();
   style.Exclude(csAcceptsControls).Exclude(csSetCaption).Include(csOpaque);
@@ -327,4 +333,29 @@ void TDropDownEditButton::ButtonMouseUp(TObject* Sender, TMouseButton Button, TS
   else if (TabStop() && !Focused() && CanFocus())
     SetFocus();
   if (Sender == FButton && OnClick) OnClick(this);
+}
+
+// --- published properties -----------------------------------------------------------
+
+TF_PUBLISHED(TKitDropDownSpeedButton, TSpeedButton) {
+  using B = TKitDropDownSpeedButton;
+  return TPublished<B>()
+      .Enum("ButtonStyle", &B::ButtonStyle, &B::SetButtonStyle)
+      .Default(bsButton)
+      .Boolean("Etched", &B::Etched, &B::SetEtched)
+      .Default(false)
+      .Boolean("Focused", &B::Focused, &B::SetFocused)
+      .Default(false);
+}
+
+TF_PUBLISHED(TDropDownEditButton, TComponent) {
+  using B = TDropDownEditButton;
+  return PublishedControl<B>()
+      .Object(
+          "FocusControl", [](const B& b) { return static_cast<TComponent*>(b.FocusControl()); },
+          [](B& b, TComponent* c) { b.SetFocusControl(dynamic_cast<TWinControl*>(c)); })
+      .Object("Glyph", &B::Glyph, &B::SetGlyph)
+      .String("ButtonCaption", &B::ButtonCaption, &B::SetButtonCaption)
+      .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
+      .Default(1);
 }

@@ -17,6 +17,7 @@ TF_MESSAGE_MAP(TDropDownForm, TPopupForm) {
   return {
       TF_MESSAGE(WM_ACTIVATE, WMActivate),
       TF_MESSAGE(WM_SIZE, WMSize),
+      TF_MESSAGE(WM_SIZING, WMSizing),
       TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
       TF_MESSAGE(CM_DIALOGKEY, CMDialogKey),
   };
@@ -31,27 +32,40 @@ void TDropDownForm::WMActivate(TMessage& Message) {
   // (CloseOnDeactivate is off: it closes nothing itself).
   TPopupForm::WMActivate(Message);
   if (LOWORD(DWORD(Message.WParam)) != WA_INACTIVE || !DroppedDown()) return;
-  FIsDeactivating = true;
-  FDeActivate = GetTickCount64();
-  FHasDeactivated = true;
-  // A window the pop-up owns (a pop-up opened from it) took over: stay.
+  // A window the pop-up owns (a pop-up opened from it) took over: stay,
+  // and nothing is left marked as closing.
   const HWND other = reinterpret_cast<HWND>(Message.LParam);
   if (other && HandleAllocated()) {
     const HWND self = Handle();
     for (HWND h = GetParent(other); h; h = GetParent(h))
       if (h == self) return;
   }
+  FDeActivate = GetTickCount64();
+  FHasDeactivated = true;
+  // The closing mark goes however the closing ends (a handler of the
+  // closing may throw): a drop-down marked for ever would never open again.
+  FIsDeactivating = true;
+  struct TUnmark {
+    bool& Flag;
+    ~TUnmark() { Flag = false; }
+  } unmark{FIsDeactivating};
   if (FKitDropDown)
     FKitDropDown->ClosePopup(FCancelOnDeActivate);
   else
     SetVisible(false);
-  FIsDeactivating = false;
 }
 
 void TDropDownForm::WMSize(TMessage& Message) {
   Inherited<TPopupForm>(Message);
   Invalidate();
   if (OnSize) OnSize(this);
+}
+
+// The user drags the pop-up's size (the footer's grip): the default
+// handling, then OnSizing, before the new size is applied.
+void TDropDownForm::WMSizing(TMessage& Message) {
+  Inherited<TPopupForm>(Message);
+  if (OnSizing) OnSizing(this);
 }
 
 void TDropDownForm::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }

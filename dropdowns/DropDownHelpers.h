@@ -119,6 +119,18 @@ inline TTimeParts SplitTime(TDateTime T) {
   return {h, m, s, ms};
 }
 
+// The keys a picker's type-ahead takes: space, the digits of the digit row
+// and of the keypad, and the letters. (Any other key would add its key
+// code as a character: Shift, Ctrl, the function and the editing keys type
+// none and would spoil the typed text, so they are left out.)
+inline bool IsTypeAheadKey(unsigned Key) {
+  return Key == 0x20 || (Key >= 0x30 && Key <= 0x39) || (Key >= 0x41 && Key <= 0x5A) || (Key >= 0x60 && Key <= 0x69);
+}
+// The character a type-ahead key adds (a keypad digit its digit).
+inline QChar TypeAheadChar(unsigned Key) {
+  return Key >= 0x60 && Key <= 0x69 ? QChar(char16_t(u'0' + (Key - 0x60))) : QChar(char16_t(Key));
+}
+
 // Windows version probes: this system is never Windows.
 inline bool IsWindows10() { return false; }
 inline bool IsWindows6x() { return false; }

@@ -117,11 +117,35 @@ double TKitCustomDropDown::FloatValue() const {
   const QString text = Text();
   switch (FEditType) {
     case etString: {
-      // The leading number of the text, as far as it reads.
+      // The leading number of the text, as far as it reads: its length is
+      // found in one pass (spaces, sign, digits, a decimal point and
+      // digits, an exponent with digits) and read once, so a long text
+      // costs its length, not its length squared. A number too large to
+      // hold reads as 0.
+      const QChar point = TFormatSettings{}.DecimalSeparator;
+      const qsizetype n = text.size();
+      auto digit = [&text](qsizetype k) { return text[k] >= u'0' && text[k] <= u'9'; };
+      qsizetype i = 0;
+      while (i < n && text[i] == u' ') ++i;
+      if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+      qsizetype mantissa = 0;
+      while (i < n && digit(i)) ++i, ++mantissa;
+      if (i < n && text[i] == point) {
+        ++i;
+        while (i < n && digit(i)) ++i, ++mantissa;
+      }
+      if (mantissa == 0) return 0;
+      qsizetype end = i;
+      if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-')) ++j;
+        const qsizetype from = j;
+        while (j < n && digit(j)) ++j;
+        if (j > from) end = j;
+      }
       Extended v = 0;
-      for (qsizetype n = text.size(); n > 0; --n)
-        if (TryStrToFloat(text.left(n), v, TFormatSettings{})) return std::isfinite(double(v)) ? double(v) : 0;
-      return 0;
+      if (!TryStrToFloat(text.left(end), v, TFormatSettings{})) return 0;
+      return std::isfinite(double(v)) ? double(v) : 0;
     }
     case etNumeric:
     case etFloat:
@@ -201,6 +225,8 @@ void TKitCustomDropDown::SetEditType(TDropDownEditType Value) {
     SetFloatValue(0);
   else if (Value == etHex && kind != 0 && kind != 5)
     SetIntValue(0);
+  // A float chosen at design time shows two decimals unless told otherwise.
+  if (Value == etFloat && FPrecision == 0 && ComponentState().Contains(csDesigning)) SetPrecision(2);
 }
 
 void TKitCustomDropDown::SetPrecision(int Value) {
@@ -326,8 +352,10 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   auto decimalRules = [&]() -> bool {
     const QString selected = SelText();
     if (ch == dropdowns::DecimalSeparator()) {
-      const bool hasDot = dot >= 0 && !(FEditType == etFloat && selected.contains(dropdowns::DecimalSeparator()));
-      if (hasDot || FPrecision == 0) {
+      // A float whose selection holds the separator takes a new one in its
+      // place (the selection is replaced), whatever the precision.
+      const bool replacesOwn = FEditType == etFloat && selected.contains(dropdowns::DecimalSeparator());
+      if (!replacesOwn && (dot >= 0 || FPrecision == 0)) {
         if (FPrecision > 0) {
           if (FEditType == etMoney && wholeSelected) {
             SetText(QStringLiteral("0"));
@@ -464,7 +492,8 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
   const bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (Key) {
     case VK_RIGHT:
-      return !FSuffix.isEmpty() && selEnd >= end && !shift;
+      // Neither the caret nor a selection (Shift) goes into the suffix.
+      return !FSuffix.isEmpty() && selEnd >= end;
     case VK_LEFT:
       return !FPrefix.isEmpty() && SelStart() <= start && SelLength() == 0;
     case VK_END:
@@ -481,8 +510,14 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
     case VK_HOME:
       if (FPrefix.isEmpty()) return false;
       if (shift) {
-        SetSelStart(start);
-        SetSelLength(end - start);
+        // The whole value, anchored at its end with the caret at its
+        // start: Shift+Right then shrinks it from the left.
+        if (HandleAllocated()) {
+          SendMessage(Handle(), EM_SETSEL, WPARAM(end), LPARAM(start));
+        } else {
+          SetSelStart(start);
+          SetSelLength(end - start);
+        }
       } else {
         SetSelStart(start);
         SetSelLength(0);
@@ -582,18 +617,15 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
   if (MaxLength() > 0 && MaxLength() < clip.size() + value.size() - selLength) return;
   auto onlyOf = [&](auto&& Pred) { return std::all_of(candidate.begin(), candidate.end(), Pred); };
   const int kind = dropdowns::ClassifyNumber(candidate);
-  bool taken = false;
   switch (FEditType) {
     case etString:
     case etPassword:
       SetText(candidate);
-      taken = true;
       break;
     case etNumeric:
       if (kind == 0 && (FSigned || !candidate.contains(u'-'))) {
         SetText(candidate);
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etFloat:
@@ -603,43 +635,39 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
         SetText(candidate);
         SetFloatValue(FloatValue());
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etUppercase:
       SetText(candidate.toUpper());
-      taken = true;
       break;
     case etLowerCase:
       SetText(candidate.toLower());
-      taken = true;
       break;
     case etMixedCase:
       SetText(ToProperCase(candidate));
-      taken = true;
       break;
     case etAlphaNumeric:
       if (onlyOf([](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); })) {
         SetText(candidate);
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etValidChars:
       if (onlyOf([this](QChar c) { return FValidChars.contains(c); })) {
         SetText(candidate);
         SetModifiedState(true);
-        taken = true;
       }
       break;
     case etRange:
     case etHex:
       break;
   }
+  // The selection computed for the paste is applied also when the type
+  // refused it.
   const int length = int(Text().size());
   if (FEditType == etMoney && length > 3) {
     SelectAll();
-  } else if (taken) {
+  } else {
     SetSelStart(int(FPrefix.size()) + std::min(selectLength > 0 ? selectFrom : caretAfter, length));
     SetSelLength(std::min(selectLength, length));
   }

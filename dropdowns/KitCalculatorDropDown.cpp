@@ -45,7 +45,14 @@ constexpr TStandardButton kStandard[] = {
 
 // --- items and appearance ---------------------------------------------------------
 
+TCalcButtonItem::TCalcButtonItem() : FImage(std::make_unique<TPicture>()) {}
+TCalcButtonItem::~TCalcButtonItem() = default;
+
+void TCalcButtonItem::SetImage(TPicture* Value) { FImage->Assign(Value); }
+
 void TCalcButtonItem::Assign(const TCalcButtonItem& Source) {
+  if (&Source == this) return;
+  FImage->Assign(Source.FImage.get());
   Caption = Source.Caption;
   CaptionColor = Source.CaptionColor;
   Tag = Source.Tag;
@@ -141,7 +148,9 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     p.drawLine(R.Left + 1, R.Top + 2, R.Left + 1, R.Bottom - 2);
     p.drawLine(R.Left + 1, R.Bottom - 2, R.Right - 1, R.Bottom - 2);
     p.drawLine(R.Right - 1, R.Bottom - 2, R.Right - 1, R.Top + 1);
-    const QRect outer(R.Left, R.Top, R.Width() - 1, h - 2);
+    // The outer frame: the rectangle (left, top, width, height - 1) stroked,
+    // so its right line lies on R.Right and its bottom line on R.Bottom - 1.
+    const QRect outer(R.Left, R.Top, R.Width(), h - 1);
     p.setBrush(Qt::NoBrush);
     p.setPen(ToQColor(BorderColor));
     p.drawRect(outer);
@@ -153,7 +162,7 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
     const QColor inner = ToQColor(GlowColor, 130);
     const QColor none = ToQColor(GlowColor, 0);
     const int g = 8;
-    const int l = R.Left, t = R.Top, r = R.Left + R.Width() - 1, b = R.Top + h - 1;
+    const int l = R.Left, t = R.Top, r = R.Left + R.Width(), b = R.Top + h - 1;
     auto strip = [&](QRectF Area, QPointF From, QPointF To) {
       QLinearGradient grad(From, To);
       grad.setColorAt(0, inner);
@@ -176,14 +185,85 @@ void DrawGlowButton(TCanvas* Canvas, const TRect& R, TColor BorderColor, TColor 
 
 TCustomButtonPanel::TCustomButtonPanel(TComponent* AOwner)
     : TCustomControl(AOwner),
-      FButtons(std::make_unique<TCalcButtonItems>()),
+      FButtons(std::make_unique<TCalcButtonItems>(this)),
       FAppearance(std::make_unique<TButtonAppearance>()) {
   SetBounds(Left(), Top(), 230, 150);
   FButtons->OnChange = [this](TObject* Sender) { Repaint(Sender); };
   FAppearance->OnChange = [this](TObject* Sender) { Repaint(Sender); };
 }
 
-TCustomButtonPanel::~TCustomButtonPanel() = default;
+TCustomButtonPanel::~TCustomButtonPanel() {
+  if (FImages) FImages->RemoveFreeNotification(this);
+  if (FEdit) FEdit->RemoveFreeNotification(this);
+}
+
+void TCustomButtonPanel::SetButtons(const TCalcButtonItems* Value) {
+  if (Value) FButtons->Assign(*Value);
+}
+
+void TCustomButtonPanel::SetImages(TCustomImageList* Value) {
+  if (Value == FImages) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = Value;
+  if (FImages) FImages->FreeNotification(this);
+  LayoutButtons();
+  Invalidate();
+}
+
+void TCustomButtonPanel::SetEdit(TCustomEdit* Value) {
+  if (Value == FEdit) return;
+  if (FEdit) FEdit->RemoveFreeNotification(this);
+  FEdit = Value;
+  if (FEdit) FEdit->FreeNotification(this);
+}
+
+void TCustomButtonPanel::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) {
+    FImages = nullptr;
+    Invalidate();
+  }
+  if (AComponent == FEdit) FEdit = nullptr;
+}
+
+namespace {
+
+// The size of a button's image: its own picture when it has one, else the
+// image list's when it names an image; 0 x 0 without either.
+TSize ButtonImageSize(const TCalcButtonItem* Item, const TCustomImageList* Images) {
+  const TGraphic* graphic = Item->Image()->Graphic();
+  if (graphic && !graphic->Empty()) return TSize{graphic->Width(), graphic->Height()};
+  if (Images && Item->ImageIndex >= 0) return TSize{Images->Width(), Images->Height()};
+  return TSize{0, 0};
+}
+
+}  // namespace
+
+void TCustomButtonPanel::GetButtonSize(TSize& ASize) {
+  int iw = 0, ih = 0, tw = 0, th = 0;
+  TBitmap measure;
+  TCanvas* canvas = measure.Canvas();
+  canvas->Font()->Assign(FAppearance->Font());
+  for (int i = 0; i < FButtons->Count(); ++i) {
+    const TCalcButtonItem* item = FButtons->Items(i);
+    const TSize image = ButtonImageSize(item, FImages);
+    iw = std::max(iw, int(image.cx));
+    ih = std::max(ih, int(image.cy));
+    if (!item->Caption.isEmpty()) {
+      tw = std::max(tw, canvas->TextWidth(item->Caption));
+      th = std::max(th, canvas->TextHeight(item->Caption));
+    }
+  }
+  if (tw > 0) tw += 4;
+  if (FButtonLayout == ilCaptionLeft || FButtonLayout == ilCaptionRight) {
+    ASize.cx = 2 * ButtonMargin + iw + (iw > 0 && tw > 0 ? CaptionGap : 0) + tw;
+    ASize.cy = std::max(ih, th) + 2 * ButtonMargin;
+  } else {
+    ASize.cx = std::max(iw, tw) + 2 * ButtonMargin;
+    ASize.cy = 2 * ButtonMargin + ih + (ih > 0 && th > 0 ? CaptionGap : 0) + th;
+  }
+}
 
 TF_MESSAGE_MAP(TCustomButtonPanel, TWinControl) {
   return {
@@ -384,13 +464,67 @@ void TCustomButtonPanel::DrawButton(int Index, TCanvas* Canvas) {
     glow = a.GlowColorHot();
   }
   DrawGlowButton(Canvas, r, border, a.ShineColor(), glow, to, from, 0xE7E0C7);
-  if (item->Caption.isEmpty()) return;
+  const TSize imageSize = ButtonImageSize(item, FImages);
+  const int iw = int(imageSize.cx), ih = int(imageSize.cy);
+  const bool hasImage = iw > 0 && ih > 0;
+  const QString caption = item->Caption;
+  if (caption.isEmpty() && !hasImage) return;
   Canvas->Font()->Assign(a.Font());
   Canvas->Font()->SetColor(item->Special ? a.SpecialTextColor() : a.TextColor());
   Canvas->Brush()->SetStyle(bsClear);
-  TRect content(r.Left + ButtonMargin, r.Top + ButtonMargin, r.Right - ButtonMargin, r.Bottom - ButtonMargin);
-  QString caption = item->Caption;
-  Canvas->TextRect(content, caption, TTextFormat{tfSingleLine, tfCenter, tfVerticalCenter});
+  const TRect content(r.Left + ButtonMargin, r.Top + ButtonMargin, r.Right - ButtonMargin, r.Bottom - ButtonMargin);
+  auto drawImage = [&](int X, int Y) {
+    const TGraphic* graphic = item->Image()->Graphic();
+    if (graphic && !graphic->Empty())
+      Canvas->Draw(X, Y, item->Image()->Graphic());
+    else if (FImages)
+      FImages->Draw(Canvas, X, Y, item->ImageIndex, item->Enabled);
+  };
+  // A single line, vertically centred; centred across too unless the
+  // image stands beside it.
+  auto drawCaption = [&](TRect R, bool Centred) {
+    if (caption.isEmpty() || R.Width() <= 0) return;
+    QString text = caption;
+    const TTextFormat format = Centred ? TTextFormat{tfSingleLine, tfVerticalCenter, tfCenter}
+                                       : TTextFormat{tfSingleLine, tfVerticalCenter};
+    Canvas->TextRect(R, text, format);
+  };
+  const int tw = caption.isEmpty() ? 0 : Canvas->TextWidth(caption);
+  const int th = caption.isEmpty() ? 0 : Canvas->TextHeight(caption);
+  const int centredTop = content.Top + (content.Height() - ih) / 2;
+  const int centredLeft = content.Left + (content.Width() - iw) / 2;
+  if (!hasImage) {
+    drawCaption(content, true);
+  } else {
+    switch (FButtonLayout) {
+      case ilCaptionLeft:
+        drawCaption(TRect(content.Left, content.Top, content.Right - iw, content.Bottom), false);
+        drawImage(content.Left + tw + (tw > 0 ? CaptionGap : 0), centredTop);
+        break;
+      case ilCaptionRight:
+        drawImage(content.Left, centredTop);
+        drawCaption(TRect(content.Left + iw + CaptionGap, content.Top, content.Right, content.Bottom), false);
+        break;
+      case ilCaptionTop:
+        if (caption.isEmpty()) {
+          drawImage(centredLeft, centredTop);
+        } else {
+          drawCaption(TRect(content.Left, content.Top, content.Right, content.Top + th), true);
+          drawImage(centredLeft, content.Top + th + CaptionGap);
+        }
+        break;
+      case ilCaptionBottom:
+        if (caption.isEmpty()) {
+          drawImage(centredLeft, centredTop);
+        } else {
+          drawImage(centredLeft, content.Top);
+          drawCaption(TRect(content.Left, content.Top + ih + CaptionGap, content.Right,
+                            content.Top + ih + CaptionGap + th),
+                      true);
+        }
+        break;
+    }
+  }
   Canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -415,7 +549,14 @@ TF_MESSAGE_MAP(TKitCalculatorDropdown, TKitCustomDropDown) {
   return {
       TF_MESSAGE(WM_CHAR, WMCharCalc),
       TF_MESSAGE(WM_KEYDOWN, WMKeyDownCalc),
+      TF_MESSAGE(CM_EXIT, CMExitCalc),
   };
+}
+
+void TKitCalculatorDropdown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FKeypad = nullptr;
 }
 
 void TKitCalculatorDropdown::BuildPopup() {
@@ -445,7 +586,10 @@ void TKitCalculatorDropdown::PreparePopup() {
 }
 
 // Signed input is off while the keypad is open, and on again after.
+// "Error" is no value: closing on it keeps the text of the opening, as
+// Escape does.
 void TKitCalculatorDropdown::ClosePopup(bool Cancel) {
+  if (!Cancel && DroppedDown() && Text() == kError) Cancel = true;
   TKitCustomDropDown::ClosePopup(Cancel);
   SetSigned(true);
 }
@@ -453,6 +597,7 @@ void TKitCalculatorDropdown::ClosePopup(bool Cancel) {
 // With AutoSelect the whole value is selected, unless the left button is
 // held on the edit.
 void TKitCalculatorDropdown::DoEnter() {
+  FAcceptedText = Text();
   if (AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
   TKitCustomDropDown::DoEnter();
 }
@@ -543,18 +688,22 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
   if (MaxLength() > 0 && Text().size() == MaxLength() && (digit || Tag == 14 || Tag == 15)) return;
   const bool isOperator = Tag >= 10 && Tag <= 13;
   if (digit) {
-    double v = FloatValue();
-    if ((v == 0 && FDecimalPlace == 0) || FNewNumber) {
-      SetText(QString::number(Tag));
+    // The digit extends the magnitude; a negative number stays negative
+    // ("-12" and 3 make "-123", not "-117").
+    const double v = FloatValue();
+    const bool negative = v < 0 || Text().startsWith(u'-');
+    if (FNewNumber || (v == 0 && FDecimalPlace == 0)) {
+      SetText((negative && !FNewNumber ? QStringLiteral("-") : QString()) + QString::number(Tag));
       FNewNumber = false;
     } else {
+      double magnitude = std::fabs(v);
       if (FDecimalPlace > 0) {
-        v += double(Tag) / FDecimalPlace;
+        magnitude += double(Tag) / FDecimalPlace;
         FDecimalPlace *= 10;
       } else {
-        v = v * 10 + Tag;
+        magnitude = magnitude * 10 + Tag;
       }
-      ShowNumber(v);
+      ShowNumber(negative ? -magnitude : magnitude);
     }
   } else if (isOperator) {
     static constexpr TCalcOperator ops[] = {coAdd, coSubtract, coMultiply, coDivide};
@@ -581,11 +730,12 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     case 18: Percent(); break;
     case 31:
       if (FPending == coNone) {
-        QString shortest = QString::number(FloatValue(), 'g', 17);
+        // The shortest plain decimal form (never an exponent: 100 is
+        // "100", so Back gives "10") that reads back as the same value.
+        QString shortest = QString::number(FloatValue(), 'f', 17);
         Extended check = 0;
-        // The shortest form that reads back as the same value.
-        for (int digits = 1; digits <= 17; ++digits) {
-          const QString s = QString::number(FloatValue(), 'g', digits);
+        for (int digits = 0; digits <= 17; ++digits) {
+          const QString s = QString::number(FloatValue(), 'f', digits);
           if (TryStrToFloat(s, check, TFormatSettings{}) && double(check) == FloatValue()) {
             shortest = s;
             break;
@@ -627,8 +777,23 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   const QChar ch(char16_t(Message.WParam));
   const QString text = Text();
   if (ch == QChar(13) || ch == u'=') {
+    const bool closedEnter = ch == QChar(13) && !DroppedDown();
+    // An "Error" shown is refused before anything is computed from it.
+    if (closedEnter && text == kError) {
+      SetText(FAcceptedText);
+      FNewNumber = true;
+      FPending = coNone;
+    }
     CalcResult();
-    if (ch == QChar(13)) Inherited<TKitCustomDropDown>(Message);
+    if (ch == QChar(13)) {
+      // Closed, Enter accepts the result, but "Error" is no value: the
+      // value accepted before stays (as closing the keypad on it does).
+      if (!DroppedDown()) {
+        if (Text() == kError) SetText(FAcceptedText);
+        FAcceptedText = Text();
+      }
+      Inherited<TKitCustomDropDown>(Message);
+    }
     return;
   }
   switch (ch.unicode()) {
@@ -671,6 +836,12 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   if (ch.isDigit() && text == QStringLiteral("-")) FNewNumber = false;
 }
 
+// Leaving the edit on "Error" keeps the value accepted before.
+void TKitCalculatorDropdown::CMExitCalc(TMessage& Message) {
+  if (Text() == kError) SetText(FAcceptedText);
+  Inherited<TKitCustomDropDown>(Message);
+}
+
 void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {
   Inherited<TKitCustomDropDown>(Message);
   if (Message.WParam == VK_DELETE && (Text().isEmpty() || Text() == kError)) SetText(QStringLiteral("0"));
@@ -680,7 +851,24 @@ void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {
 // apply it; it is not applied a second time here.
 void TKitCalculatorDropdown::PopupKeyPress(TObject* Sender, QChar& Key) {
   CalculatorHook();
+  // Backspace did its work when its key went down.
+  if (Key == QChar(8)) return;
   TKitCustomDropDown::PopupKeyPress(Sender, Key);
+}
+
+void TKitCalculatorDropdown::ContentKeyPress(TObject* Sender, QChar& Key) {
+  if (Key == QChar(8)) return;
+  TKitCustomDropDown::ContentKeyPress(Sender, Key);
+}
+
+// Backspace in the open pop-up takes the display's last character, where
+// the edit's caret may be; an empty display or "Error" shows 0. The key
+// is not handed to the edit, which would delete a character of its own.
+void TKitCalculatorDropdown::Backspace() {
+  QString text = Text();
+  if (text != kError) text.chop(1);
+  SetText(text.isEmpty() || text == kError ? QStringLiteral("0") : text);
+  SetModifiedState(true);
 }
 
 void TKitCalculatorDropdown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
@@ -689,10 +877,18 @@ void TKitCalculatorDropdown::ContentKeyDown(TObject* Sender, Word& Key, TShiftSt
     Key = 0;
     return;
   }
+  if (Key == VK_BACK) {
+    Backspace();
+    return;
+  }
   TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
 }
 
 void TKitCalculatorDropdown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  if (Key == VK_BACK) {
+    Backspace();
+    return;
+  }
   TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
   if (Key == VK_TAB || Key == VK_F4) {
     if (DroppedDown()) ClosePopup(false);

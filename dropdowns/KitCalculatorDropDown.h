@@ -12,7 +12,12 @@
 //   it as the error state: the memory stays as it was and nothing is
 //   raised out of the click or key;
 // - a character that reaches the pop-up window itself is applied once, by
-//   the edit it is forwarded to (never a second time by the pop-up).
+//   the edit it is forwarded to (never a second time by the pop-up);
+// - Backspace in the open pop-up takes one character, the display's last,
+//   and is not handed on to the edit (which would take one more);
+// - a display that is no number (a lone "-") reads as 0 when an operator
+//   or percent applies it, instead of raising a conversion error out of
+//   the key or click.
 
 #include <functional>
 #include <memory>
@@ -23,9 +28,13 @@
 
 class TKitCalculatorDropdown;
 
+class TCustomButtonPanel;
+
 // One keypad button.
 class TCalcButtonItem {
  public:
+  TCalcButtonItem();
+  ~TCalcButtonItem();
   QString Caption;
   TColor CaptionColor = 0xFFFFFF;
   int ImageIndex = -1;
@@ -34,11 +43,20 @@ class TCalcButtonItem {
   QString Name;
   bool Special = false;  // painted in SpecialTextColor
   TRect Rect;            // written by the keypad layout
+  // A picture drawn instead of the image list's image when not empty
+  // (owned; setting copies it).
+  TPicture* Image() const { return FImage.get(); }
+  void SetImage(TPicture* Value);
   void Assign(const TCalcButtonItem& Source);
+
+ private:
+  std::unique_ptr<TPicture> FImage;
 };
 
 class TCalcButtonItems {
  public:
+  explicit TCalcButtonItems(TCustomButtonPanel* AOwner = nullptr) : FOwner(AOwner) {}
+  TCustomButtonPanel* Owner() const { return FOwner; }
   TCalcButtonItem* Add();
   TCalcButtonItem* Insert(int Index);
   int Count() const { return int(FItems.size()); }
@@ -48,6 +66,7 @@ class TCalcButtonItems {
   TNotifyEvent OnChange;
 
  private:
+  TCustomButtonPanel* FOwner = nullptr;
   std::vector<std::unique_ptr<TCalcButtonItem>> FItems;
 };
 
@@ -111,14 +130,23 @@ class TCustomButtonPanel : public TCustomControl {
   ~TCustomButtonPanel() override;
 
   TCalcButtonItems* Buttons() const { return FButtons.get(); }
+  // Copies the buttons (and repaints as their change does).
+  void SetButtons(const TCalcButtonItems* Value);
+  // The images of the buttons' ImageIndex; re-places the buttons; cleared
+  // when the list is freed.
+  TCustomImageList* Images() const { return FImages; }
+  void SetImages(TCustomImageList* Value);
+  TSelectionColorStyle ItemColorStyle() const { return FItemColorStyle; }
+  void SetItemColorStyle(TSelectionColorStyle Value) { FItemColorStyle = Value; }
   TButtonAppearance* ButtonAppearance() const { return FAppearance.get(); }
   void SetButtonAppearance(const TButtonAppearance* Value) { FAppearance->Assign(*Value); }
   TItemLayout ButtonLayout() const { return FButtonLayout; }
   void SetButtonLayout(TItemLayout Value) { FButtonLayout = Value; }
   TButtonPanelType ButtonPanelType() const { return FPanelType; }
   void SetButtonPanelType(TButtonPanelType Value);
+  // An edit the keypad serves; forgotten when it is freed.
   TCustomEdit* Edit() const { return FEdit; }
-  void SetEdit(TCustomEdit* Value) { FEdit = Value; }
+  void SetEdit(TCustomEdit* Value);
   TKitCalculatorDropdown* DropDown() const { return FDropDown; }
   void SetDropDown(TKitCalculatorDropdown* Value) { FDropDown = Value; }
   TColor Color() const { return FColor; }
@@ -133,6 +161,10 @@ class TCustomButtonPanel : public TCustomControl {
 
   virtual void DrawButton(int Index, TCanvas* Canvas);
   virtual void GetButtonsRect(TRect& R) const;
+  // The common size of a button: its image and its caption (in the
+  // appearance's font) by ButtonLayout, within the button margins. The
+  // calculator's own keypad places its buttons by the grid instead.
+  virtual void GetButtonSize(TSize& ASize);
   virtual void ClearButtons();
   virtual void ResetButtons();
   virtual void CreateButtons();
@@ -152,6 +184,7 @@ class TCustomButtonPanel : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void CMMouseLeave(TMessage& Message);
   void WMSize(TMessage& Message);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // Inside a drop-down the keypad takes Tab too (it closes the pop-up).
   void WMGetDlgCode(TMessage& Message);
 
@@ -162,6 +195,8 @@ class TCustomButtonPanel : public TCustomControl {
   TItemLayout FButtonLayout = ilCaptionRight;
   TButtonPanelType FPanelType = plCalculator;
   TCustomEdit* FEdit = nullptr;
+  TCustomImageList* FImages = nullptr;
+  TSelectionColorStyle FItemColorStyle = scCustom;
   TKitCalculatorDropdown* FDropDown = nullptr;
   TColor FColor = clBtnFace;
   int FHot = -1;
@@ -202,17 +237,24 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
  protected:
   virtual void CalculatorHook() {}
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupKeyPress(TObject* Sender, QChar& Key) override;
   void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void DoEnter() override;
   void WMCharCalc(TMessage& Message);
+  void CMExitCalc(TMessage& Message);
   void WMKeyDownCalc(TMessage& Message);
   // Tab in the open keypad closes it keeping the value, as in the pop-up.
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
+  void ContentKeyPress(TObject* Sender, QChar& Key) override;
 
  private:
   void KeypadClick(TObject* Sender, int Index);
+  // The open pop-up's Backspace: the display's last character goes.
+  void Backspace();
   void ApplyPendingOperation();
   void StartOperator(TCalcOperator Op);
   void Percent();
@@ -229,5 +271,10 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   TCalcOperator FPending = coNone;
   bool FLastOperator = false;
   bool FNewNumber = true;
-  int FDecimalPlace = 0;
+  // The value last accepted while closed (on entry, and by Enter): an
+  // "Error" is refused back to it.
+  QString FAcceptedText;
+  // The divisor of the next decimal digit (10, 100, ...): a float, so a
+  // long run of decimal digits never overflows it.
+  double FDecimalPlace = 0;
 };

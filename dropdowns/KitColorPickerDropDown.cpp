@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/vcl/Themes.h"
 #include "dropdowns/DropDownPublished.h"
 
 namespace {
@@ -58,6 +59,7 @@ TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
   SetDropDownHeight(200);
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
+  SetCursor(crArrow);
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);
   FTimer->SetInterval(500);
@@ -244,6 +246,8 @@ void TKitColorPickerDropDown::BuildPopup() {
 
 void TKitColorPickerDropDown::LoadListItems() {
   if (!FList) return;
+  // One layout for the whole refill, not one per item.
+  FList->Items()->BeginUpdate();
   FList->Items()->Clear();
   for (int i = 0; i < FColors->Count(); ++i) {
     const TColorItem* c = FColors->Items(i);
@@ -252,6 +256,7 @@ void TKitColorPickerDropDown::LoadListItems() {
     item->SetColor(c->Color());
     item->SetHint(c->Hint());
   }
+  FList->Items()->EndUpdate();
 }
 
 void TKitColorPickerDropDown::ApplyListSettings() {
@@ -269,6 +274,10 @@ void TKitColorPickerDropDown::ApplyListSettings() {
   FList->SetItemIndex(FItemIndex);
   FList->OnItemSelect = [this](TObject* Sender) { ListSelect(Sender); };
   FList->SetShowHint(ShowHint());
+  if (OnDrawColor)
+    FList->OnDrawItem = [this](TObject*, TCanvas* C, const TRect& R, int I) { OnDrawColor(this, C, R, I); };
+  else
+    FList->OnDrawItem = nullptr;
 }
 
 void TKitColorPickerDropDown::ShowStyleContent() {
@@ -320,11 +329,26 @@ void TKitColorPickerDropDown::ShowStyleContent() {
   FOpeningColor = FSelectedColor;
 }
 
+void TKitColorPickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+  FCube = nullptr;
+  FSpectrum = nullptr;
+  FDiscrete = nullptr;
+}
+
 void TKitColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value) {
   if (Value == FStyle) return;
   FStyle = Value;
   ShowStyleContent();
-  if (Popup()) Popup()->Invalidate();
+  if (!Popup()) return;
+  // An open pop-up shows the new content at once, sized for it.
+  if (DroppedDown()) {
+    DockContent();
+    MeasurePopup();
+  }
+  Popup()->Invalidate();
 }
 
 void TKitColorPickerDropDown::PreparePopup() {
@@ -332,10 +356,10 @@ void TKitColorPickerDropDown::PreparePopup() {
   ShowStyleContent();
 }
 
-void TKitColorPickerDropDown::DockContent() {
-  TKitCustomDropDown::DockContent();
-  SetDropDownSizeable(FStyle == csList);
-}
+void TKitColorPickerDropDown::DockContent() { TKitCustomDropDown::DockContent(); }
+
+// The list can be sized as the user chose; the panels keep their size.
+bool TKitColorPickerDropDown::PopupSizeable() const { return DropDownSizeable() && FStyle == csList; }
 
 void TKitColorPickerDropDown::SizePanelPopup() {
   TControl* content = Control();
@@ -499,7 +523,7 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
       default:
         if (GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB && key != VK_F4 &&
             !(key >= VK_PRIOR && key <= VK_DOWN)) {
-          FTypeAhead += QChar(char16_t(key));
+          FTypeAhead += dropdowns::TypeAheadChar(key);
           if (FList->LookupItem(FTypeAhead)) SetItemIndex(FList->ItemIndex());
           FTimer->SetEnabled(true);
         }
@@ -539,11 +563,27 @@ void TKitColorPickerDropDown::PaintFocusText(TCanvas* Canvas) {
   Canvas->Rectangle(box);
   if (!FShowText) return;
   Canvas->Font()->Assign(Font());
+  // A custom application style gives the text its edit text colour.
+  if (TStyleManager::IsCustomStyleActive()) {
+    TColor styled = clNone;
+    if (TStyleManager::ActiveStyle().GetElementColor(TCustomStyleServices::GetElementDetails(teEditTextNormal),
+                                                     ecTextColor, styled) &&
+        styled != clNone)
+      Canvas->Font()->SetColor(styled);
+  }
   if (focusedLook) Canvas->Font()->SetColor(clHighlightText);
   Canvas->Brush()->SetStyle(bsClear);
   TRect text(box.Right + 4, r.Top, r.Right, r.Bottom);
   QString value = GetSelectedColorText();
-  Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix});
+  if (value.contains(QStringLiteral("</"))) {
+    // A caption in the mini-HTML markup shows as such.
+    const HWND window = HandleAllocated() ? Handle() : nullptr;
+    const TSize size = dropdowns::DrawHtmlCaption(Canvas, value, text, 1.0, window, false, Images());
+    if (size.cy < text.Height()) text.Top += (text.Height() - size.cy) / 2;
+    dropdowns::DrawHtmlCaption(Canvas, value, text, 1.0, window, true, Images());
+  } else {
+    Canvas->TextRect(text, value, TTextFormat{tfSingleLine, tfVerticalCenter, tfEndEllipsis, tfNoPrefix});
+  }
   Canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -600,5 +640,6 @@ TF_PUBLISHED(TKitColorPickerDropDown, TComponent) {
       .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
       .Default(-1)
       .Event("OnSelect", &T::OnSelect)
-      .Event("OnDrawSelectedColor", &T::OnDrawSelectedColor);
+      .Event("OnDrawSelectedColor", &T::OnDrawSelectedColor)
+      .Event("OnDrawColor", &T::OnDrawColor);
 }

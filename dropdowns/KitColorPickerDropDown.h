@@ -63,6 +63,7 @@ QString WebColorName(TColor Color);
 
 class TKitColorPickerDropDown : public TKitCustomDropDown {
  public:
+  bool PopupSizeable() const override;
   TF_DECLARE_MESSAGES(TKitColorPickerDropDown)
   TF_DECLARE_PUBLISHED(TKitColorPickerDropDown)
   explicit TKitColorPickerDropDown(TComponent* AOwner);
@@ -116,6 +117,9 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
 
   TNotifyEvent OnSelect;
   TOnDrawSelectedItem OnDrawSelectedColor;
+  // Paints the items of the list style instead of the list (Sender: the
+  // picker); attached to the list each time it opens.
+  TSelectorDrawItemEvent OnDrawColor;
 
  protected:
   virtual void BuildListSelector();
@@ -123,6 +127,9 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   virtual void BuildSpectrum();
   virtual void BuildDiscreteSelector();
   void BuildPopup() override;
+  // The four contents go with the pop-up window (their parent): the
+  // picker forgets them, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void DockContent() override;
   void MeasurePopup() override;

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include "platform/vcl/Forms.h"
+
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -168,6 +170,8 @@ void TKitColorCubePanel::MouseMove(TShiftState Shift, int X, int Y) {
       const TColor c = FCells[size_t(cell - 1)].Color;
       SetHint(
           QStringLiteral("Red: %1,  Green: %2,  Blue: %3").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+      // The hint of the cell left behind goes, so that the new one shows.
+      if (Application) Application->CancelHint();
     }
   } else if (cell < 0 && FShowRGBHint) {
     SetHint(QString());
@@ -309,6 +313,34 @@ TColorBoxItem* TCustomColorSelector::Add() {
   return &FItems.back();
 }
 
+TColorBoxItem* TCustomColorSelector::Insert(int Index) {
+  Index = std::clamp(Index, 0, Count());
+  FItems.insert(FItems.begin() + Index, TColorBoxItem());
+  if (FItemIndex >= Index) ++FItemIndex;
+  if (FHot >= Index) ++FHot;
+  return &FItems[size_t(Index)];
+}
+
+void TCustomColorSelector::SetItems(const TCustomColorSelector* Source) {
+  if (!Source || Source == this) return;
+  FItems.clear();
+  for (const TColorBoxItem& item : Source->FItems) {
+    TColorBoxItem* copy = Add();
+    copy->Color = item.Color;
+    copy->ColorBoxPos = item.ColorBoxPos;
+    copy->Enabled = item.Enabled;
+  }
+  FItemIndex = -1;
+  FHot = -1;
+  UpdateBoxRects();
+}
+
+void TCustomColorSelector::SetColorBoxAppearance(const TColorBoxAppearance* Value) {
+  if (!Value) return;
+  FAppearance.Assign(*Value);
+  Invalidate();
+}
+
 void TCustomColorSelector::ClearItems() {
   FItems.clear();
   FItemIndex = -1;
@@ -344,6 +376,9 @@ void TCustomColorSelector::UpdateBoxRects() {
     return;
   }
   FHot = -1;
+  TSize box{FBoxWidth, FBoxHeight};
+  GetBoxSize(box);
+  const int bw = int(box.cx), bh = int(box.cy);
   const int columns = std::max(FColumns, 1);
   int top = MarginY;
   int widest = 0;
@@ -351,16 +386,18 @@ void TCustomColorSelector::UpdateBoxRects() {
     int left = MarginX;
     bool standAlone = false;
     for (int i = start; i < std::min(start + columns, Count()); ++i) {
-      FItems[size_t(i)].Rect = TRect(left, top, left + FBoxWidth, top + FBoxHeight);
+      FItems[size_t(i)].Rect = TRect(left, top, left + bw, top + bh);
       standAlone = standAlone || FItems[size_t(i)].ColorBoxPos == ipStandAlone;
       widest = std::max(widest, left);
-      left += FBoxWidth + FColumnGap;
+      left += bw + FColumnGap;
     }
-    if (start + columns < Count()) top += FBoxHeight + (standAlone ? FColumnGap : 0);
+    if (start + columns < Count()) top += bh + (standAlone ? FColumnGap : 0);
   }
-  SetBounds(Left(), Top(), widest + FBoxWidth + MarginX + 1, top + FBoxHeight + MarginY);
+  SetBounds(Left(), Top(), widest + bw + MarginX + 1, top + bh + MarginY);
   Invalidate();
 }
+
+void TCustomColorSelector::GetBoxSize(TSize& ASize) { ASize = TSize{FBoxWidth, FBoxHeight}; }
 
 void TCustomColorSelector::SetColumns(int Value) {
   FColumns = std::max(Value, 1);
@@ -415,10 +452,13 @@ void TCustomColorSelector::SetSelectedColor(TColor Value) {
   InvalidateBox(FItemIndex);
   FItemIndex = -1;
   if (Value == clNone) return;
+  // The first box of that colour is selected, and the selection reported
+  // (OnItemSelect) as for any other selection.
   for (int i = 0; i < Count(); ++i)
     if (FItems[size_t(i)].Color == Value) {
       FItemIndex = i;
       InvalidateBox(i);
+      if (OnItemSelect) OnItemSelect(this);
       return;
     }
 }

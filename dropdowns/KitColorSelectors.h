@@ -140,7 +140,13 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
   int Count() const { return int(FItems.size()); }
   TColorBoxItem& Items(int Index);
   TColorBoxItem* Add();
+  // A new box before Index (at the end beyond the boxes); the selection and
+  // the hot box stay on the boxes they were on.
+  TColorBoxItem* Insert(int Index);
   void ClearItems();
+  // Copies the boxes of Source (colour, place and enabled state) and lays
+  // them out.
+  void SetItems(const TCustomColorSelector* Source);
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int Index);
   int HotIndex() const { return FHot; }
@@ -156,6 +162,8 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
   int ColorBoxHeight() const { return FBoxHeight; }
   void SetColorBoxHeight(int Value);
   TColorBoxAppearance* ColorBoxAppearance() { return &FAppearance; }
+  // Copies the colours of Value and repaints.
+  void SetColorBoxAppearance(const TColorBoxAppearance* Value);
   TSelectionColorStyle ItemColorStyle() const { return FItemColorStyle; }
   void SetItemColorStyle(TSelectionColorStyle Value);
 
@@ -172,6 +180,8 @@ class TCustomColorSelector : public TKitCustomColorSelectorPanel {
 
   virtual void DrawBox(int Index, TCanvas* Canvas);
   virtual void GetBoxesRect(TRect& R) const;
+  // The size of a box: ColorBoxWidth x ColorBoxHeight.
+  virtual void GetBoxSize(TSize& ASize);
   virtual void UpdateBoxRects();
   virtual void InvalidateBox(int Index);
 

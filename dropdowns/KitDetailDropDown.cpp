@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dropdowns/DropDownHelpers.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitStyles.h"
 #include "platform/win32/Gdi.h"
@@ -120,6 +121,11 @@ void TKitDetailDropDown::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TKitDetailDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
 void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
@@ -131,6 +137,12 @@ void TKitDetailDropDown::SetComponentStyle(TVDXStyle AStyle) {
 }
 
 // --- pop-up ------------------------------------------------------------------------
+
+void TKitDetailDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+}
 
 void TKitDetailDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
@@ -150,6 +162,8 @@ void TKitDetailDropDown::BuildPopup() {
 
 void TKitDetailDropDown::LoadList() {
   if (!FList) return;
+  // One layout for the whole refill, not one per item.
+  FList->Items()->BeginUpdate();
   FList->Items()->Clear();
   for (int i = 0; i < FItems->Count(); ++i) {
     const TDetailItem* d = FItems->Items(i);
@@ -158,6 +172,7 @@ void TKitDetailDropDown::LoadList() {
     s->SetImage(d->Image());
     s->SetImageIndex(d->ImageIndex());
   }
+  FList->Items()->EndUpdate();
   FList->UpdateSelectorPanel();
 }
 
@@ -166,7 +181,7 @@ void TKitDetailDropDown::PreparePopup() {
   if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(1);
-  FList->SetImages(FImages);
+  FList->SetImages(Images());
   FList->SetItemLayout(FLayout);
   FList->SetColor(DropDownColor());
   FList->SetItemAppearance(FItemAppearance.get());
@@ -244,21 +259,27 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
   int imageW = 0, imageH = 0;
   TGraphic* picture = item->Image()->Graphic();
   const bool hasPicture = picture && !picture->Empty();
-  const bool hasListImage = !hasPicture && FImages && item->ImageIndex() >= 0;
+  const bool hasListImage = !hasPicture && Images() && item->ImageIndex() >= 0;
   if (hasPicture) {
     imageW = picture->Width();
     imageH = picture->Height();
   } else if (hasListImage) {
-    imageW = FImages->Width();
-    imageH = FImages->Height();
+    imageW = Images()->Width();
+    imageH = Images()->Height();
   }
   if (hasPicture || hasListImage) {
     const int x = item->Caption().isEmpty() ? r.Left + (r.Width() - imageW) / 2 : r.Left + 2;
     int y = r.Top + (r.Height() - imageH) / 2;
     if (FImageVAlign == taAlignTop) y = r.Top;
     if (FImageVAlign == taAlignBottom) y = r.Bottom - imageH;
+    // A bitmap is drawn with its automatic transparency (the colour of its
+    // bottom-left pixel), as pictures of items are.
+    if (auto* bitmap = dynamic_cast<TBitmap*>(picture)) {
+      bitmap->SetTransparentMode(tmAuto);
+      bitmap->SetTransparent(true);
+    }
     if (hasPicture) Canvas->Draw(x, y, picture);
-    else FImages->Draw(Canvas, x, y, item->ImageIndex(), true);
+    else Images()->Draw(Canvas, x, y, item->ImageIndex(), true);
     r.Left += imageW + 4;
   }
   const TItemAppearance* a = FList ? FList->ItemAppearance() : FItemAppearance.get();
@@ -281,7 +302,7 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
     Canvas->Font()->SetHeight(int(std::lround(FNotesFont->Height() * FScale)));
     Canvas->Font()->SetColor(textColor == FCaptionFont->Color() ? FNotesFont->Color() : textColor);
     TMiniHtmlDrawParams params;
-    params.ImageList = FImages;
+    params.ImageList = Images();
     params.WordWrap = false;
     TMiniHtmlDrawResult result;
     DrawMiniHtml(Canvas, item->Notes(), TRect(r.Left + 4, r.Top + 2, r.Right - 4, r.Bottom), params, result);
@@ -294,7 +315,7 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
 void TKitDetailDropDown::Change() {
   TKitCustomDropDown::Change();
   FCompleting = false;
-  if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall) return;
+  if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall || ProgramSetsText()) return;
   const QString text = Text();
   SetModified(!text.isEmpty());
   const int caret = std::clamp(SelStart(), 0, int(text.size()));
@@ -347,10 +368,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
   }
   const Word pressed = Key;
   TKitCustomDropDown::KeyDown(Key, Shift);
-  if (pressed == VK_ESCAPE) {
-    const int index = FItems->IndexOf(Text());
-    if (index >= 0) SetItemIndex(index);
-  }
+  // Escape leaves the item that the text names, or none (which clears the
+  // text) when it names none.
+  if (pressed == VK_ESCAPE) SetItemIndex(FItems->IndexOf(Text()));
 }
 
 void TKitDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
@@ -403,8 +423,8 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       }
       break;
     default:
-      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
-        FLookup += QChar(key);
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
+        FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
         FInternalCall = false;

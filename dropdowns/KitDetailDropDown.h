@@ -6,7 +6,10 @@
 // the text and ItemIndex.
 //
 // Sound behaviour where a plain port would go wrong: completion writes the
-// whole caption, however long (no cut at 255 characters).
+// whole caption, however long (no cut at 255 characters); the open list's
+// type-ahead takes space, digits (of the digit row and the keypad) and
+// letters only, as their characters (every other key would add its key code
+// as a character: Shift as "\x10", F1 as "p", a keypad digit as a letter).
 
 #include "dropdowns/KitItemSelector.h"
 #include "platform/vcl/ExtCtrlsBase.h"
@@ -83,8 +86,6 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void SetNotesFont(TFont* Value) { FNotesFont->Assign(Value); }
   TVerticalAlignment ImageVAlign() const { return FImageVAlign; }
   void SetImageVAlign(TVerticalAlignment Value) { FImageVAlign = Value; }
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value) { FImages = Value; }
   bool MatchCase() const { return FMatchCase; }
   void SetMatchCase(bool Value) { FMatchCase = Value; }
   bool MatchStart() const { return FMatchStart; }
@@ -96,6 +97,8 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   void SelectPrevious();
 
   void SetComponentStyle(TVDXStyle AStyle) override;
+  // The framework's, then the open list's item appearance takes the style.
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void OpenPopup() override;
   void ClosePopup(bool Cancel) override;
 
@@ -107,6 +110,9 @@ class TKitDetailDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void MeasurePopup() override;
   void PopupResized(TObject* Sender) override;
@@ -128,7 +134,6 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   std::unique_ptr<TItemAppearance> FItemAppearance;
   std::unique_ptr<TFont> FCaptionFont, FNotesFont;
   TKitCustomItemSelector* FList = nullptr;
-  TCustomImageList* FImages = nullptr;
   TTimer* FLookupTimer = nullptr;
   QString FLookup;
   int FItemIndex = -1;

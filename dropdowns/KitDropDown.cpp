@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
 // Runs the edit's own painting, then the drop-down's frame over it.
@@ -42,6 +43,19 @@ namespace {
 // How long after a deactivation of the pop-up the button does not open it.
 constexpr UInt64 kReopenDelayMs = 250;
 
+// The height of a font's text as the screen measures it (TEXTMETRIC's
+// tmHeight); the screen's default font without one.
+int ScreenTextHeight(HFONT Font) {
+  QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+  HDC dc = CreateImageDC(&scratch);
+  HGDIOBJ old = SelectObject(dc, Font ? HGDIOBJ(Font) : GetStockObject(SYSTEM_FONT));
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return int(tm.tmHeight);
+}
+
 }  // namespace
 
 TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
@@ -67,6 +81,10 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
   };
   FHeader->OnChange = FHeader->OnButtonsChanged = [refresh](TObject*) { refresh(false); };
   FFooter->OnChange = FFooter->OnButtonsChanged = [refresh](TObject*) { refresh(true); };
+  // Dropped on a form in the designer: the current selection look.
+  const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();
+  if (ComponentState().Contains(csDesigning) && !ownerState.Contains(csReading) && !ownerState.Contains(csLoading))
+    ApplySelectionColorStyle(scWindows7);
   BuildPopup();
   BuildEditButton();
 }
@@ -77,13 +95,20 @@ TKitCustomDropDown::~TKitCustomDropDown() {
   if (FImages) FImages->RemoveFreeNotification(this);
   // The pop-up and the button go with the component tree; the pop-up
   // must no longer call back into this edit while it goes.
-  if (FPopup) FPopup->SetKitDropDown(nullptr);
+  if (FPopup) {
+    FPopup->SetKitDropDown(nullptr);
+    FPopup->OnDestroy = nullptr;
+    FPopup->OnSizing = nullptr;
+    FPopup->OnSize = nullptr;
+    FPopup->OnHide = nullptr;
+  }
 }
 
 TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
   return {
       TF_MESSAGE(WM_KEYDOWN, WMKeyDown),
       TF_MESSAGE(WM_CHAR, WMChar),
+      TF_MESSAGE(WM_SETTEXT, WMSetText),
       TF_MESSAGE(WM_LBUTTONDOWN, WMLButtonDown),
       TF_MESSAGE(WM_SIZE, WMSize),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
@@ -93,6 +118,7 @@ TF_MESSAGE_MAP(TKitCustomDropDown, TCustomMaskEdit) {
       TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
       TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
       TF_MESSAGE(CM_EXIT, CMExit),
+      TF_MESSAGE(WM_SETFOCUS, WMSetFocus),
       TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
       TF_MESSAGE(EM_SETREADONLY, EMSetReadOnly),
       TF_MESSAGE(WM_LBUTTONUP, WMLButtonUp),
@@ -122,6 +148,7 @@ void TKitCustomDropDown::BuildPopup() {
   FPopup->OnMouseWheelUp = [this](TObject* Sender, TShiftState Shift, TPoint Pos, bool& Handled) {
     PopupMouseWheelUp(Sender, Shift, Pos, Handled);
   };
+  FPopup->OnDestroy = [this](TObject* Sender) { PopupDestroyed(Sender); };
   FPopup->OnSizing = [this](TObject* Sender) { PopupResized(Sender); };
   FPopup->OnSize = [this](TObject* Sender) { PopupResized(Sender); };
 }
@@ -143,6 +170,8 @@ void TKitCustomDropDown::LayoutEditButton() {
 
 void TKitCustomDropDown::CreateWnd() {
   TCustomMaskEdit::CreateWnd();
+  // In the designer the edit shows the style of the form's styler.
+  if (ComponentState().Contains(csDesigning)) SetComponentStyle(GetFormStylerStyle(this, tsCustom));
   SetEditRect();
   SetButtonBounds();
   PositionLabel();
@@ -154,19 +183,24 @@ void TKitCustomDropDown::CreateWnd() {
   }
 }
 
+namespace {
+
+// The colour the parent paints its background with (forms and panels keep
+// one; other parents show the button face).
+TColor ParentBrushColor(TWinControl* Parent) {
+  if (auto* form = dynamic_cast<TCustomForm*>(Parent)) return form->Color();
+  if (auto* panel = dynamic_cast<TCustomPanel*>(Parent)) return panel->Color();
+  return clBtnFace;
+}
+
+QColor FrameQColor(TColor Color) {
+  const TColor c = ColorToRGB(Color);
+  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+}  // namespace
+
 void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
-  TColor frame = clNone;
-  if (!Enabled()) {
-    if (FDisabledBorder) frame = 0xC0C0C0;
-  } else if (FFocusBorderColor != clNone && Focused()) {
-    frame = FFocusBorderColor;
-  } else if (FBorderColor != clNone && FFocusBorderColor == clNone) {
-    frame = FBorderColor;
-  } else if (FBorderColor != clNone && !Focused()) {
-    frame = FBorderColor;
-  } else if (FFlat) {
-    frame = FMouseInControl || Focused() ? TColor(0x808080) : (Parent() ? TColor(clBtnFace) : TColor(clNone));
-  }
   // The focus text and the placeholder, drawn on a canvas over the edit.
   QImage overlay(Widget->size(), QImage::Format_ARGB32_Premultiplied);
   overlay.fill(Qt::transparent);
@@ -181,11 +215,45 @@ void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
   DeleteDC(dc);
   QPainter painter(Widget);
   painter.drawImage(0, 0, overlay);
-  if (frame == clNone) return;
-  const TColor c = ColorToRGB(frame);
-  painter.setPen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
   painter.setBrush(Qt::NoBrush);
-  painter.drawRect(QRect(0, 0, Widget->width() - 1, Widget->height() - 1));
+  const bool focused = Focused();
+  const bool hot = FMouseInControl || focused;
+  // The button is told whether the edit is hot or active.
+  if (FButton) FButton->SpeedButton()->SetFocused(ComponentState().Contains(csDesigning) ? Enabled() : hot);
+  if (Enabled() && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone) return;
+  const QRect outer(0, 0, Widget->width() - 1, Widget->height() - 1);
+  auto frame = [&](const QRect& R, TColor Color) {
+    painter.setPen(FrameQColor(Color));
+    painter.drawRect(R);
+  };
+  if (!Enabled()) {
+    if (FDisabledBorder) frame(outer, 0xC0C0C0);
+    return;
+  }
+  if (FBorderColor == clNone || (focused && FFocusBorderColor != clNone)) {
+    if (FFocusBorderColor == clNone) {
+      // The flat look: a sunken edge while the mouse is over the edit or it
+      // is active, else the parent's colour; a second frame inside in the
+      // button face (hot) or the parent's colour.
+      const TColor parent = ParentBrushColor(Parent());
+      if (hot) {
+        const int r = Widget->width() - 1, b = Widget->height() - 1;
+        painter.setPen(FrameQColor(clBtnShadow));
+        painter.drawLine(0, 0, r - 1, 0);
+        painter.drawLine(0, 0, 0, b - 1);
+        painter.setPen(FrameQColor(clBtnHighlight));
+        painter.drawLine(r, 0, r, b);
+        painter.drawLine(0, b, r, b);
+      } else {
+        frame(outer, parent);
+      }
+      frame(outer.adjusted(1, 1, -1, -1), hot ? TColor(clBtnFace) : parent);
+    } else if (focused) {
+      frame(outer, FFocusBorderColor);
+    }
+    return;
+  }
+  frame(outer, FBorderColor);
 }
 
 // --- opening and closing -----------------------------------------------------
@@ -294,6 +362,8 @@ void TKitCustomDropDown::ClosePopup(bool Cancel) {
   FRememberedWidth = dropdowns::RoundEven(FPopup->Width() / FScale);
   FRememberedHeight = dropdowns::RoundEven(FPopup->Height() / FScale);
   FPopup->SetVisible(false);
+  // A hint shown over the pop-up goes with it.
+  if (Application) Application->CancelHint();
   if (Cancel) {
     SetText(FOldText);
     SetModified(false);
@@ -340,7 +410,7 @@ void TKitCustomDropDown::ResetPopupSize() {
 }
 
 TSize TKitCustomDropDown::DropDownSize() const {
-  if (FPopup && FDropDownSizeable) return TSize{FPopup->Width(), FPopup->Height()};
+  if (FPopup && PopupSizeable()) return TSize{FPopup->Width(), FPopup->Height()};
   if (FDropDownWidth != 0 && FDropDownHeight != 0) return TSize{FDropDownWidth, FDropDownHeight};
   if (FControl) return TSize{FControl->Width(), FControl->Height()};
   return TSize{0, 0};
@@ -429,23 +499,18 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
     SelectAll();
     return;
   }
+  // Ctrl+Tab and Ctrl+Enter are the form's and the host's: the edit
+  // neither closes its pop-up nor moves the focus for them.
+  if ((key == VK_TAB || key == VK_RETURN) && GetKeyState(VK_CONTROL) < 0) {
+    Inherited<TCustomMaskEdit>(Message);
+    return;
+  }
   FSwallowEscapeChar = false;
   if (key == VK_ESCAPE && FSwallowEscape) {
     // Its character goes no further either.
     FSwallowEscape = false;
     FSwallowEscapeChar = true;
     return;
-  }
-  if (key == VK_ESCAPE && !FDefaultHandling && !FDroppedDown && Parent() && Parent()->HandleAllocated()) {
-    // Without DefaultHandling Escape goes on to the parent (unless the
-    // form previews keys) and no further here.
-    TCustomForm* form = GetParentForm(this);
-    if (!(form && form->KeyPreview())) {
-      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
-      PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
-      FSwallowEscapeChar = true;
-      return;
-    }
   }
   if (InputKeyDown(key)) return;
   Inherited<TCustomMaskEdit>(Message);
@@ -473,6 +538,15 @@ void TKitCustomDropDown::KeyPress(QChar& Key) {
   if (Key == QChar(13)) Key = QChar(0);
 }
 
+void TKitCustomDropDown::WMSetText(TMessage& Message) {
+  ++FProgramText;
+  struct TDone {
+    int& Depth;
+    ~TDone() { --Depth; }
+  } done{FProgramText};
+  Inherited<TCustomMaskEdit>(Message);
+}
+
 void TKitCustomDropDown::WMChar(TMessage& Message) {
   if (!FEditorEnabled) return;
   if (Message.WParam == 13 && GetKeyState(VK_CONTROL) < 0) return;
@@ -494,6 +568,12 @@ void TKitCustomDropDown::WMChar(TMessage& Message) {
     if (FSwallowEscapeChar) {
       FSwallowEscapeChar = false;
       return;
+    }
+    // Without DefaultHandling the parent gets Escape as a key of its own
+    // (unless the form previews keys); the character goes on here too.
+    if (toParent && !preview) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
     }
     Inherited<TCustomMaskEdit>(Message);
     return;
@@ -517,10 +597,16 @@ void TKitCustomDropDown::CMWantSpecialKey(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  // Return while the parent window has the focus goes to it as a key of
+  // its own (with DefaultHandling, when the form does not preview keys).
+  if (form && Message.WParam == VK_RETURN && FDefaultHandling && !form->KeyPreview() && Parent() &&
+      Parent()->HandleAllocated() && GetFocus() == Parent()->Handle()) {
+    PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+    PostMessage(Parent()->Handle(), WM_KEYUP, VK_RETURN, 0);
+  }
   Inherited<TCustomMaskEdit>(Message);
   // While the pop-up is open Escape is the edit's (it cancels the pop-up).
   if (Message.WParam == VK_ESCAPE && FDroppedDown) Message.Result = 1;
-  if (Message.WParam == VK_RETURN && FDroppedDown) Message.Result = 1;
 }
 
 // --- mouse ------------------------------------------------------------------
@@ -613,6 +699,8 @@ void TKitCustomDropDown::SetDropDownButtonHint(const QString& Value) {
 
 void TKitCustomDropDown::SetEditorEnabled(bool Value) {
   FEditorEnabled = Value;
+  // The caret goes with the editor (a focused edit gains or loses it now).
+  SetCaretShown(Value);
   TControlStyle style = ControlStyle();
   SetControlStyle(Value ? style.Include(csDoubleClicks) : style.Exclude(csDoubleClicks));
 }
@@ -667,6 +755,12 @@ void TKitCustomDropDown::DoEnter() {
   }
 }
 
+// With the editor disabled the focused edit shows no caret.
+void TKitCustomDropDown::WMSetFocus(TMessage& Message) {
+  Inherited<TCustomMaskEdit>(Message);
+  SetCaretShown(FEditorEnabled);
+}
+
 void TKitCustomDropDown::CMExit(TMessage& Message) {
   if (!ComponentState().Contains(csLoading)) {
     // Numbers are completed when the edit loses the focus.
@@ -692,8 +786,9 @@ void TKitCustomDropDown::PaintEmptyText(TCanvas* Canvas) {
   Canvas->Font()->Assign(Font());
   Canvas->Font()->SetStyle(FEmptyTextStyle);
   Canvas->Font()->SetColor(0x808080);
-  const int height = Canvas->TextHeight(FEmptyText);
-  Canvas->TextOut(FEditRect.Left + 3, (Height() - height) / 2, FEmptyText);
+  // At (3, 2) of the client area.
+  const TRect client = ClientArea();
+  Canvas->TextOut(client.Left + 3, client.Top + 2, FEmptyText);
 }
 
 void TKitCustomDropDown::PaintFocusText(TCanvas* Canvas) {
@@ -741,7 +836,20 @@ void TKitCustomDropDown::SetEditRect() {
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 
+int TKitCustomDropDown::MinimumHeight() {
+  const int text = ScreenTextHeight(Font()->Handle());
+  const int system = ScreenTextHeight(nullptr);
+  return text + std::min(text, system) / 4;
+}
+
 void TKitCustomDropDown::SetButtonBounds() {
+  // An edit lower than its font's text is raised (never lowered); the
+  // resize lays the button out again.
+  const int least = MinimumHeight();
+  if (Height() < least) {
+    SetHeight(least);
+    if (Height() >= least) return;
+  }
   if (!FButton) return;
   const int m = HasBorder() ? 4 : 2;
   const int bw = FButton->ButtonWidth();
@@ -977,7 +1085,7 @@ void TKitCustomDropDown::Assign(TPersistent* Source) {
   FFlat = other->FFlat;
   SetDropDownButtonWidth(other->FDropDownButtonWidth);
   SetDropDownButtonHint(other->FDropDownButtonHint);
-  FEditorEnabled = other->FEditorEnabled;
+  SetEditorEnabled(other->FEditorEnabled);
   FEditType = other->FEditType;
   FLengthLimit = other->FLengthLimit;
   FPrecision = other->FPrecision;

@@ -129,6 +129,7 @@ class TDropDownForm : public TPopupForm {
   void AlignControls(TControl* AControl, TRect& Rect) override;
   void WMActivate(TMessage& Message);
   void WMSize(TMessage& Message);
+  void WMSizing(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void CMDialogKey(TMessage& Message);
 
@@ -151,6 +152,7 @@ class TDropDownForm : public TPopupForm {
 class TKitDropDownSpeedButton : public TSpeedButton {
  public:
   TF_DECLARE_MESSAGES(TKitDropDownSpeedButton)
+  TF_DECLARE_PUBLISHED(TKitDropDownSpeedButton)
   explicit TKitDropDownSpeedButton(TComponent* AOwner);
 
   TButtonStyle ButtonStyle() const { return FButtonStyle; }
@@ -197,6 +199,7 @@ class TKitDropDownSpeedButton : public TSpeedButton {
 class TDropDownEditButton : public TWinControl {
  public:
   TF_DECLARE_MESSAGES(TDropDownEditButton)
+  TF_DECLARE_PUBLISHED(TDropDownEditButton)
   explicit TDropDownEditButton(TComponent* AOwner);
   ~TDropDownEditButton() override;
 
@@ -209,6 +212,9 @@ class TDropDownEditButton : public TWinControl {
   void SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
   QString ButtonCaption() const { return FButton->Caption(); }
   void SetButtonCaption(const QString& Value) { FButton->SetCaption(Value); }
+  // The number of images side by side in Glyph (the speed button's).
+  int NumGlyphs() const { return FButton->NumGlyphs(); }
+  void SetNumGlyphs(int Value) { FButton->SetNumGlyphs(Value); }
 
   // Colours of the coloured look (clNone: not coloured).
   TColor ButtonColor = clNone;
@@ -225,6 +231,8 @@ class TDropDownEditButton : public TWinControl {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The speed button is built by the constructor, not read from a stream.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void CMEnabledChanged(TMessage& Message);
   // A change of the visual theme repaints the speed button.
   void WMThemeChanged(TMessage& Message);
@@ -293,6 +301,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetDropDownButtonHint(const QString& Value);
   bool DropDownSizeable() const { return FDropDownSizeable; }
   void SetDropDownSizeable(bool Value) { FDropDownSizeable = Value; }
+  // Whether the open pop-up can be sized now: DropDownSizeable, unless the
+  // content shown cannot be (a member's fixed panel); the property stays
+  // as the user set it.
+  virtual bool PopupSizeable() const { return FDropDownSizeable; }
   // False: the text cannot be typed; the edit acts as a button.
   bool EditorEnabled() const { return FEditorEnabled; }
   void SetEditorEnabled(bool Value);
@@ -391,6 +403,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetItemAppearanceStyle(TItemAppearance* Appearance, TVDXStyle AStyle);
 
   // --- typed input (DropDownInput.cpp)
+  // Money is reformatted after Backspace as after Delete and typed
+  // characters: a removed digit would otherwise leave the thousand
+  // separators where they were ("1,234.00" less its 4 would read
+  // "1,23.00").
   // The value: the window text without Prefix (when it starts with it) and
   // without as many characters at its end as Suffix has.
   QString Text() const;
@@ -445,6 +461,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 
   QString Version() const;
   double DpiScale() const { return FScale; }
+  // The least height of the edit: its font's text height and a quarter of
+  // the smaller of that and the screen's default font's (the edit is
+  // raised to it when it lays its button out).
+  int MinimumHeight();
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
@@ -496,6 +516,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   virtual void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
   virtual void ContentKeyPress(TObject* Sender, QChar& Key);
   virtual void PopupResized(TObject* Sender) {}
+  // A hook nothing calls; members may use it.
+  virtual void SpareHook() {}
   virtual void MouseWheelDown() {}
   virtual void MouseWheelUp() {}
   virtual void PaintEmptyText(TCanvas* Canvas);
@@ -544,8 +566,14 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void PaintWindow(HDC DC) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
+  // True while the program sets the text (an item chosen by index, by a
+  // step or in the pop-up, a text assigned): such a change is never
+  // completed; only typing completes.
+  bool ProgramSetsText() const { return FProgramText > 0; }
+
   void WMKeyDown(TMessage& Message);
   void WMChar(TMessage& Message);
+  void WMSetText(TMessage& Message);
   void WMLButtonUp(TMessage& Message);
   void WMCut(TMessage& Message);
   void WMCopy(TMessage& Message);
@@ -576,6 +604,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);
   void CMExit(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
   void CMWantSpecialKey(TMessage& Message);
   void EMSetReadOnly(TMessage& Message);
 
@@ -658,6 +687,7 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool FCutting = false;
   bool FSwallowEscape = false;
   bool FSwallowEscapeChar = false;
+  int FProgramText = 0;
   bool FClickInSelection = false;
   bool FParentFontAtLoad = false;    // ParentFont when the edit was loaded
   bool FCopyingFontToLabel = false;  // the edit's font is being copied into LabelFont  // a press on the selection waits for the release

@@ -259,6 +259,11 @@ TF_MESSAGE_MAP(TCustomKitGridDropDown, TKitCustomDropDown) {
   };
 }
 
+void TCustomKitGridDropDown::CreateWnd() {
+  TKitCustomDropDown::CreateWnd();
+  if (Designing()) SetComponentStyle(tsCustom);
+}
+
 bool TCustomKitGridDropDown::Designing() const { return ComponentState().Contains(csDesigning); }
 
 std::unique_ptr<TCustomKitGridDropDown::TDropDownItems> TCustomKitGridDropDown::CreateItems(TPersistent* AOwner) {
@@ -374,8 +379,9 @@ int TCustomKitGridDropDown::ItemToRow(int Item) const {
 void TCustomKitGridDropDown::BuildLookupList() {
   FFoldedIndex.Clear();
   FExactIndex.Clear();
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  // A list built for items that are gone is no list: it goes first.
   FLookupItems.clear();
+  if (FLookupColumn < 0 || FItems->Count() == 0) return;
   FLookupItems.reserve(FItems->Count());
   for (int i = 0; i < FItems->Count(); ++i) {
     const TStringList* t = FItems->Items(i)->Text();
@@ -396,7 +402,7 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
     if (Text.isEmpty() || FLookupItems.size() != FItems->Count()) BuildLookupList();
     if (Text.isEmpty()) return false;
     const int i = this->Index(FCaseSensitive).FirstStartingWith(Text);
-    if (i < 0) return false;
+    if (i < 0 || i >= FItems->Count()) return false;
     FoundText = FLookupItems[i];
     Index = i;
     return true;
@@ -592,24 +598,27 @@ void TCustomKitGridDropDown::LoadFromDropDown() {
   UpdateWordWrapRowHeights();
 }
 
-// With a word-wrapping column every item row is as high as its wrapped
-// texts (and images) in those columns need, at least 24 pixels.
+// With a word-wrapping column every data row is as high as its wrapped
+// texts (and images) in those columns need, at least 24 pixels: the
+// items' texts, or without items the texts the program put in the grid.
 void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
   TKitColGrid* g = FKitColGrid;
-  if (!g || g->Parent() != Popup() || !FUseItems || FDropDownRowHeight <= 0) return;
+  if (!g || g->Parent() != Popup()) return;
   std::vector<int> wrapped;
   for (int c = 0; c < FColumns->Count(); ++c)
     if (FColumns->Items(c)->Wordwrap()) wrapped.push_back(c);
   if (wrapped.empty()) return;
   TCanvas* canvas = g->Canvas();
   const int fixed = g->FixedRows();
-  for (int i = 0; i < FItems->Count() && i + fixed < g->RowCount(); ++i) {
-    const TDropDownItem* item = FItems->Items(i);
+  const int rows = FUseItems ? FItems->Count() : g->RowCount() - fixed;
+  for (int i = 0; i < rows && i + fixed < g->RowCount(); ++i) {
+    const TDropDownItem* item = FUseItems ? FItems->Items(i) : nullptr;
     int height = 24;
     for (int c : wrapped) {
-      if (item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
-      if (c >= item->Text()->Count()) continue;
-      const QString text = item->Text()->Strings(c);
+      if (item && item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
+      if (item && c >= item->Text()->Count()) continue;
+      if (!item && c >= g->ColCount()) continue;
+      const QString text = item ? item->Text()->Strings(c) : g->Cells(c, i + fixed);
       canvas->Font()->Assign(FColumns->Items(c)->Font());
       RECT r{0, 0, FColumns->Items(c)->Width(), 500};
       DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(text.utf16()), int(text.size()), &r,
@@ -763,6 +772,11 @@ void TCustomKitGridDropDown::PreparePopup() {
     sort->SetShow(FSorting != gsNone);
     sort->SetIndexShow(FSorting == gsMultiColumn);
     FBalloonInit = false;
+    // The end of a block of the grid's focus (a drag it started) lets the
+    // pop-up react to its activation again.
+    g->OnEndBlockFocus = [this](TObject*) {
+      if (Popup()) Popup()->SetBlockActivate(false);
+    };
     g->OnSelectCell = nullptr;
     g->OnSelect = [this](TObject* S) { GridSelect(S); };
     WireGridEvents();
@@ -1003,7 +1017,16 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   FLookupIndex = -1;
   if (FLookupMethod == lmNone) return -1;
   if (Ch == QChar(8)) {
-    if (SelLength() > 0 && !FLookupEntry.isEmpty()) {
+    if (FStyle == dsDropDown) {
+      // The edit shows what is left of the typed entry, whether the key
+      // came to the edit or to the open grid.
+      FLookupEntry.chop(1);
+      FCompleting = true;
+      if (Text() != FLookupEntry) SetText(FLookupEntry);
+      FCompleting = false;
+      SetSelStart(int(FLookupEntry.size()));
+      SetSelLength(0);
+    } else if (SelLength() > 0 && !FLookupEntry.isEmpty()) {
       QString t = Text();
       t.remove(SelStart(), SelLength());
       SetText(t);
@@ -1018,6 +1041,11 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       const QString e = FLookupEntry.trimmed();
       if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
       else FKitColGrid->NarrowDown(e, FLookupColumn);
+      // The item is the one the edit names, if any.
+      if (FStyle == dsDropDown && FUseItems) {
+        if (FLookupItems.size() != FItems->Count()) BuildLookupList();
+        FItemIndex = int(FLookupItems.indexOf(Text()));
+      }
     }
     return -1;
   }
@@ -1031,16 +1059,32 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       FKitColGrid->SetFixedRowAlways(true);
       FKitColGrid->NarrowDown(e, FLookupColumn);
       const int fixed = FKitColGrid->FixedRows();
-      if (FStyle == dsDropDown && FKitColGrid->RowCount() > fixed && FLookupColumn >= 0) {
-        const QString cell = FKitColGrid->Cells(FLookupColumn, fixed);
-        if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
-          // The typed part as typed, the rest from the first row.
-          const QString shown = FLookupEntry + cell.mid(FLookupEntry.size());
-          FCompleting = true;
-          if (Text() != shown) SetText(shown);
-          FCompleting = false;
-          SelectText(int(FLookupEntry.size()));
+      if (FStyle == dsDropDown && FLookupColumn >= 0) {
+        // The item is the one the edit shows: the first row's, when it
+        // completes what was typed; else none.
+        int item = -1;
+        if (FKitColGrid->RowCount() > fixed) {
+          const QString cell = FKitColGrid->Cells(FLookupColumn, fixed);
+          if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
+            // The typed part as typed, the rest from the first row.
+            const QString shown = FLookupEntry + cell.mid(FLookupEntry.size());
+            FCompleting = true;
+            if (Text() != shown) SetText(shown);
+            FCompleting = false;
+            SelectText(int(FLookupEntry.size()));
+            item = FUseItems ? RowToItem(fixed) : FKitColGrid->RealRowIndex(fixed) - fixed;
+          }
         }
+        if (item < 0 && Text() != FLookupEntry) {
+          // Nothing completes: the edit shows what was typed (also when
+          // the characters reached the open grid).
+          FCompleting = true;
+          SetText(FLookupEntry);
+          FCompleting = false;
+          SetSelStart(int(FLookupEntry.size()));
+          SetSelLength(0);
+        }
+        FItemIndex = item;
       }
     }
     return FKitColGrid->FixedRows();
@@ -1074,10 +1118,30 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
 
 void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
   const QChar ch(ushort(Message.WParam));
+  // A selection reaching the end is the completed rest (or everything).
+  const bool tail = SelLength() > 0 && SelStart() + SelLength() >= Text().size();
   Inherited<TKitCustomDropDown>(Message);
   // Return and Escape are the edit's keys, not lookups.
   if (ch == QChar(13) || ch == QChar(27)) return;
   if (!EditorEnabled() && FStyle != dsDropDownList) return;
+  if (EditorEnabled() && FStyle == dsDropDown) {
+    // What is looked up is what the edit shows before the caret, however
+    // the text got there (cleared with Ctrl+A and Delete, a pick, typing
+    // at any speed): never an entry remembered apart from it.
+    const QString before = Text().left(std::clamp(SelStart(), 0, int(Text().size())));
+    if (ch == QChar(8)) {
+      // The edit took away the completed rest: the lookup takes away the
+      // typed character before it. It took away a character itself:
+      // nothing more.
+      FLookupEntry = tail ? before : before + ch;
+    } else if (before.endsWith(ch)) {
+      FLookupEntry = before.left(before.size() - 1);
+    } else {
+      // The edit refused the character.
+      FLookupEntry = before;
+      return;
+    }
+  }
   LookupKey(ch);
   if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) ShowDropDown();
 }
@@ -1127,11 +1191,15 @@ void TCustomKitGridDropDown::DoEnter() {
 void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
   const ushort k = Key.unicode();
   const bool alt = GetKeyState(VK_MENU) < 0;
-  const bool navigation =
-      k == 13 || k == 27 || k == VK_PRIOR || k == VK_NEXT || k == VK_END || k == VK_HOME || k == VK_UP || k == VK_DOWN;
+  // A key press carries a character: "!" or "(" is a character to look up,
+  // not the key code of a page or arrow key that shares its number.
+  const bool navigation = k == 13 || k == 27;
   const bool editing = FKitColGrid && FKitColGrid->Options().Contains(goEditing);
   if ((navigation && !alt) || editing) {
     FLookupEntry.clear();
+  } else if (FKitColGrid && Key == QChar(8)) {
+    // What is left of the typed entry stays for the next character.
+    LookupKey(Key);
   } else if (FKitColGrid) {
     TKitColGrid* g = FKitColGrid;
     const int found = LookupKey(Key);
@@ -1159,9 +1227,15 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
 }
 
 void TCustomKitGridDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  // Backspace in the open grid takes the last typed character through the
+  // lookup (its character, ContentKeyPress): the edit does not take one
+  // more on its own.
+  const bool lookupBack = Key == VK_BACK && FLookupMethod != lmNone && FKitColGrid &&
+                          !FKitColGrid->Options().Contains(goEditing);
   const bool stays =
-      (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
-      !Shift.Contains(ssAlt);
+      ((Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
+       !Shift.Contains(ssAlt)) ||
+      lookupBack;
   if (!stays) TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
   if (OnGridKeyDown) OnGridKeyDown(this, Key, Shift);
 }
@@ -1244,9 +1318,12 @@ void TCustomKitGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
 void TCustomKitGridDropDown::Change() {
   FItemChange = false;
   TKitCustomDropDown::Change();
-  if (Designing() || !workmode || FCompleting) return;
+  if (Designing() || !workmode || FCompleting || ProgramSetsText()) return;
   const QString text = Text();
   SetModifiedState(!text.isEmpty());
+  // Narrowing down completes from the rows it shows (LookupKey), not from
+  // the whole list: the edit shows what the list selects.
+  if (FLookupMethod == lmNarrowDown) return;
   if (FLookupItems.size() != FItems->Count()) BuildLookupList();
   if (FLookupItems.isEmpty()) return;
   const int caret = std::clamp(SelStart(), 0, int(text.size()));

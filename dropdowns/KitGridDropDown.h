@@ -16,7 +16,11 @@
 //   (rebuilt when the lookup list is), so a keystroke costs a binary search
 //   over 100,000 items, not a case-folding scan of every item;
 // - a character typed into a sorted or filtered grid goes to the row that
-//   holds the found item, not to the row with the item's number.
+//   holds the found item, not to the row with the item's number;
+// - a column's colour and font reach the data rows only, and a selected
+//   cell keeps the selection's text colour: the fixed header row keeps the
+//   grid's header look, and a column font colour never makes a selected
+//   row unreadable on the selection colour.
 
 #include <memory>
 #include <vector>
@@ -259,6 +263,9 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void OpenPopup() override;
   void ClosePopup(bool Cancel) override;
   void Loaded() override;
+  // In the designer the stored style goes back to custom after the edit
+  // took the form styler's colours.
+  void CreateWnd() override;
   void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnSelect;

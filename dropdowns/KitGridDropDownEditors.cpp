@@ -101,6 +101,11 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
     Own(Key, Shift);
     return;
   }
+  if (Key == VK_ESCAPE && FSelf->DroppedDown() && EscapeClosesPopupOnly()) {
+    Key = 0;
+    FSelf->HideDropDown(true);
+    return;
+  }
   // 3. The text of the start of the edit comes back.
   if (Key == VK_ESCAPE) {
     BeforeEscape();
@@ -219,6 +224,7 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
 // The members' shared overrides
 
 #define TF_GRID_DROPDOWN_DEFINE(Class, Base, MapBase)                                                      \
+  TF_PUBLISHED(Class, TComponent) { return TPublished<Class>(); }                                   \
   TF_MESSAGE_MAP(Class, MapBase) {                                                                   \
     return {                                                                                        \
         TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),                                            \
@@ -252,7 +258,7 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
 TF_GRID_DROPDOWN_DEFINE(TGridTrackbarDropDown, TKitTrackBarDropDown, TKitTrackBarDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridMemoDropDown, TKitMemoDropDown, TKitCustomDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridCalculatorDropDown, TKitCalculatorDropdown, TKitCalculatorDropdown)
-TF_GRID_DROPDOWN_DEFINE(TGridTimepickerDropDown, TKitTimePickerDropDown, TKitCustomDropDown)
+TF_GRID_DROPDOWN_DEFINE(TGridTimepickerDropDown, TKitTimePickerDropDown, TKitTimePickerDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridDetailPickerDropDown, TKitDetailDropDown, TKitDetailDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridGridDropDown, TKitMultiColumnDropDown, TKitMultiColumnDropDown)
 TF_GRID_DROPDOWN_DEFINE(TGridKitGridDropDown, TKitGridDropDown, TCustomKitGridDropDown)
@@ -297,7 +303,9 @@ TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
     : TKitCalculatorDropdown(AOwner), TGridDropDownProtocol(AOwner, this) {}
 
 void TGridCalculatorDropDown::Settle(bool AtEnter) {
-  if (AtEnter || PendingOperator() != coNone) CalcResult();
+  const QString error = QStringLiteral("Error");
+  if (Text() != error && (AtEnter || PendingOperator() != coNone)) CalcResult();
+  if (Text() == error) SetText(CellCache());
 }
 
 TGridTimepickerDropDown::TGridTimepickerDropDown(TComponent* AOwner)
@@ -501,4 +509,17 @@ void RegisterGridDropDownEditors() {
   RegisterDropDownEditor(edImagePickerDropDown, Make<TGridImageDropDown>);
   RegisterDropDownEditor(edKitGridDropDown, Make<TGridKitGridDropDown>);
   RegisterDropDownEditor(edControlDropDown, Make<TGridControlDropDown>);
+  // The drop-down editor classes by name for component streaming; a name
+  // already registered is left as it is.
+  const TClassInfo* const classes[] = {
+      ClassInfo<TGridTrackbarDropDown>(),   ClassInfo<TGridMemoDropDown>(),        ClassInfo<TGridCalculatorDropDown>(),
+      ClassInfo<TGridTimepickerDropDown>(), ClassInfo<TGridDetailPickerDropDown>(), ClassInfo<TGridGridDropDown>(),
+      ClassInfo<TGridColorDropDown>(),      ClassInfo<TGridImageDropDown>(),
+  };
+  for (const TClassInfo* info : classes) {
+    try {
+      RegisterClass(info);
+    } catch (const Exception&) {
+    }
+  }
 }

@@ -82,6 +82,9 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   virtual void Settle(bool AtEnter) { Q_UNUSED(AtEnter); }
   // Escape: before the text goes back (the grid picker cancels its pop-up).
   virtual void BeforeEscape() {}
+  // Escape while the pop-up is open closes only the pop-up (restoring the
+  // text of its opening); the editor stays.
+  virtual bool EscapeClosesPopupOnly() const { return false; }
   // Arrows and pages consumed while the pop-up is open, nothing else done.
   virtual bool SwallowsOpenNavigation(Word Key) const { return false; }
   virtual void AfterCommit();
@@ -115,6 +118,7 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
 #define TF_GRID_DROPDOWN_WRAPPER(Class, Base)                                \
  public:                                                                     \
   TF_DECLARE_MESSAGES(Class)                                                 \
+  TF_DECLARE_PUBLISHED(Class)                                                \
   explicit Class(TComponent* AOwner);                                        \
   ~Class() override;                                                         \
                                                                              \
@@ -153,8 +157,10 @@ class TGridCalculatorDropDown : public TKitCalculatorDropdown, public TGridDropD
   TF_GRID_DROPDOWN_WRAPPER(TGridCalculatorDropDown, TKitCalculatorDropdown)
   // Enter computes the result; Tab and leaving compute a pending one (the
   // cell gets 15 for "12+3", not the operand 3).
+  // An "Error" result is no value: the cell's text comes back.
   void Settle(bool AtEnter) override;
   bool CaretAtClick() const override { return true; }
+  bool EscapeClosesPopupOnly() const override { return true; }
 };
 
 class TGridTimepickerDropDown : public TKitTimePickerDropDown, public TGridDropDownProtocol {

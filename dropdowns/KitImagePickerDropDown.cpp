@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "dropdowns/DropDownHelpers.h"
 #include "platform/win32/WinUser.h"
 
 // --- items -------------------------------------------------------------------------
@@ -114,8 +115,8 @@ void TKitImagePickerDropDown::AddImagesFromFolder(const QString& AFolder, bool S
 }
 
 void TKitImagePickerDropDown::AddImagesFromImageList() {
-  if (!FImages) return;
-  for (int i = 0; i < FImages->Count(); ++i) FItems->Add()->SetImageIndex(i);
+  if (!Images()) return;
+  for (int i = 0; i < Images()->Count(); ++i) FItems->Add()->SetImageIndex(i);
 }
 
 void TKitImagePickerDropDown::SelectFirst() {
@@ -133,12 +134,23 @@ void TKitImagePickerDropDown::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TKitImagePickerDropDown::ApplySelectionColorStyle(TSelectionColorStyle Style) {
+  TKitCustomDropDown::ApplySelectionColorStyle(Style);
+  if (FList) FList->ItemAppearance()->SetColorStyle(Style);
+}
+
 void TKitImagePickerDropDown::SetComponentStyle(TVDXStyle AStyle) {
   TKitCustomDropDown::SetComponentStyle(AStyle);
   SetItemAppearanceStyle(FItemAppearance.get(), AStyle);
 }
 
 // --- pop-up ----------------------------------------------------------------------------
+
+void TKitImagePickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FList = nullptr;
+}
 
 void TKitImagePickerDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
@@ -158,10 +170,12 @@ void TKitImagePickerDropDown::ApplyListSettings() {
   if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(FColumns);
-  FList->SetImages(FImages);
+  FList->SetImages(Images());
   FList->SetItemLayout(FLayout);
   FList->SetColor(DropDownColor());
   FList->SetItemAppearance(FItemAppearance.get());
+  // One layout for the whole refill, not one per item.
+  FList->Items()->BeginUpdate();
   FList->Items()->Clear();
   for (int i = 0; i < FItems->Count(); ++i) {
     const TImageItem* from = FItems->Items(i);
@@ -171,6 +185,7 @@ void TKitImagePickerDropDown::ApplyListSettings() {
     to->SetImageIndex(from->ImageIndex());
     to->SetHint(from->Hint());
   }
+  FList->Items()->EndUpdate();
   FList->UpdateSelectorPanel();
   FList->SetItemIndex(FItemIndex);
   FList->OnItemSelect = [this](TObject* S) { ListSelect(S); };
@@ -245,8 +260,8 @@ void TKitImagePickerDropDown::PaintFocusText(TCanvas* Canvas) {
   TGraphic* picture = item->Image()->Graphic();
   if (picture && !picture->Empty()) {
     Canvas->Draw(r.Left + (r.Width() - picture->Width()) / 2, r.Top + (r.Height() - picture->Height()) / 2, picture);
-  } else if (FImages && item->ImageIndex() >= 0) {
-    FImages->Draw(Canvas, r.Left + (r.Width() - FImages->Width()) / 2, r.Top + (r.Height() - FImages->Height()) / 2,
+  } else if (Images() && item->ImageIndex() >= 0) {
+    Images()->Draw(Canvas, r.Left + (r.Width() - Images()->Width()) / 2, r.Top + (r.Height() - Images()->Height()) / 2,
                   item->ImageIndex(), Enabled());
   }
 }
@@ -261,7 +276,9 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
     FList->SetItemIndex(FList->ItemHot());
     handled = true;
   }
-  if (!handled) Inherited<TKitCustomDropDown>(Message);
+  // The framework's keys run also after the hot item was taken (Enter
+  // closes, OnKeyDown, ReturnIsTab).
+  Inherited<TKitCustomDropDown>(Message);
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool nowOpen = DroppedDown() && FList;
   switch (key) {
@@ -307,8 +324,8 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       }
       break;
     default:
-      if (FList && GetKeyState(VK_CONTROL) >= 0 && key >= 0x30 && key <= 0x5A) {
-        FLookup += QChar(key);
+      if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
+        FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
         FInternalCall = false;

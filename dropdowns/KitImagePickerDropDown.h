@@ -8,7 +8,9 @@
 //
 // Sound behaviour where a plain port would go wrong: an ItemIndex below -1
 // is ignored like one beyond the items (it would be stored and read as an
-// item otherwise).
+// item otherwise); the open list's type-ahead takes space, digits (of the
+// digit row and the keypad) and letters only, as their characters (see the
+// detail drop-down).
 
 #include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitItemSelector.h"
@@ -67,8 +69,6 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   void SetLayout(TItemLayout Value) { FLayout = Value; }
   TItemAppearance* ItemAppearance() const { return FItemAppearance.get(); }
   void SetItemAppearance(TItemAppearance* Value) { FItemAppearance->Assign(Value); }
-  TCustomImageList* Images() const { return FImages; }
-  void SetImages(TCustomImageList* Value) { FImages = Value; }
   // The selected item's image index (-1 without selection); setting it
   // selects the first item with that index, or none.
   int ImageIndex() const;
@@ -86,6 +86,8 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   void SelectPrevious();
 
   void SetComponentStyle(TVDXStyle AStyle) override;
+  // The framework's, then the open list's item appearance takes the style.
+  void ApplySelectionColorStyle(TSelectionColorStyle Style) override;
   void ClosePopup(bool Cancel) override;
   TKitCustomItemSelector* List() const { return FList; }
 
@@ -95,6 +97,9 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void MeasurePopup() override;
   void MouseWheelDown() override;
@@ -110,7 +115,6 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   std::unique_ptr<TImageItems> FItems;
   std::unique_ptr<TItemAppearance> FItemAppearance;
   TKitCustomItemSelector* FList = nullptr;
-  TCustomImageList* FImages = nullptr;
   TTimer* FLookupTimer = nullptr;
   QString FLookup;
   int FItemIndex = -1;

@@ -10,10 +10,23 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGridDraw.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Themes.h"
 
 namespace {
 
 bool HasGraphic(const TPicture* Picture) { return Picture && Picture->Graphic() && !Picture->Graphic()->Empty(); }
+
+// With a custom application style active, a colour of the style's normal
+// grid cell (Fallback when the style gives none); Normal otherwise.
+TColor StyledCellColor(TElementColor Which, TColor Normal, TColor Fallback) {
+  if (!TStyleManager::IsCustomStyleActive()) return Normal;
+  TColor c = clNone;
+  if (!TStyleManager::ActiveStyle().GetElementColor(TCustomStyleServices::GetElementDetails(tgCellNormal), Which, c) ||
+      c == clNone)
+    return Fallback;
+  return c;
+}
 
 }  // namespace
 
@@ -24,8 +37,22 @@ TSelectorItem::TSelectorItem(TCollection* Collection)
 TSelectorItem::~TSelectorItem() = default;
 
 void TSelectorItem::Changed() {
-  if (auto* items = dynamic_cast<TSelectorItems*>(Collection()))
-    if (items->OnChange) items->OnChange(items);
+  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->ItemChanged();
+}
+
+void TSelectorItems::ItemChanged() {
+  if (UpdateCount() > 0) {
+    FChangedWhileUpdating = true;
+    return;
+  }
+  if (OnChange) OnChange(this);
+}
+
+void TSelectorItems::EndUpdate() {
+  TOwnedCollection::EndUpdate();
+  if (UpdateCount() > 0 || !FChangedWhileUpdating) return;
+  FChangedWhileUpdating = false;
+  if (OnChange) OnChange(this);
 }
 
 void TSelectorItem::SetCaption(const QString& Value) {
@@ -66,6 +93,7 @@ TSelectorItems::TSelectorItems(TPersistent* AOwner)
 // --- appearance ------------------------------------------------------------------
 
 TItemAppearance::TItemAppearance(TPersistent* AOwner) : FOwner(AOwner), FFont(std::make_unique<TFont>()) {
+  FFont->SetName(QStringLiteral("MS Sans Serif"));
   FFont->SetHeight(-11);
   SetColorStyle(scOffice2007);
   ColorSelectedText = 0;
@@ -357,6 +385,8 @@ void TCustomItemSelector::MouseMove(TShiftState Shift, int X, int Y) {
   }
   SetItemHot(i);
   SetHint(Items()->Items(i)->Hint());
+  // The hint of the item left behind goes, so that the new one shows.
+  if (Application) Application->CancelHint();
 }
 
 void TCustomItemSelector::CMMouseLeave(TMessage& Message) {
@@ -367,7 +397,7 @@ void TCustomItemSelector::CMMouseLeave(TMessage& Message) {
 void TCustomItemSelector::Paint() {
   TCanvas* canvas = Canvas();
   canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(FSelector->Color());
+  canvas->Brush()->SetColor(StyledCellColor(ecFillColor, FSelector->Color(), clWhite));
   canvas->FillRect(ClientRect());
   if (FSelector->OnBeforeDrawItems) FSelector->OnBeforeDrawItems(this, canvas);
   DrawItems(canvas);
@@ -396,7 +426,7 @@ void TCustomItemSelector::DrawItemBackground(int Index, TCanvas* Canvas) {
   if (selected)
     take(a->ColorSelected, a->ColorSelectedTo, a->ColorMirrorSelected, a->ColorMirrorSelectedTo,
          a->BorderColorSelected);
-  const TColor background = FSelector->Color();
+  const TColor background = StyledCellColor(ecFillColor, FSelector->Color(), clWhite);
   if (!hot && !selected) {
     Canvas->Brush()->SetStyle(bsSolid);
     Canvas->Brush()->SetColor(background);
@@ -452,7 +482,7 @@ void TCustomItemSelector::DrawItem(int Index, TCanvas* Canvas) {
   Canvas->Font()->SetHeight(dropdowns::RoundEven(a->Font()->Height() * scale));
   Canvas->Font()->SetColor(Index == FItemIndex ? a->ColorSelectedText
                            : Index == FItemHot ? a->ColorHotText
-                                               : Font()->Color());
+                                               : StyledCellColor(ecTextColor, Font()->Color(), Font()->Color()));
   const TColor boxColor = item->Color() != clNone ? item->Color() : Canvas->Brush()->Color();
   auto drawImage = [&](int X, int Y) {
     if (colorBox) {
@@ -551,7 +581,7 @@ TF_MESSAGE_MAP(TKitCustomItemSelector, TWinControl) {
 
 void TKitCustomItemSelector::Paint() {
   Canvas()->Brush()->SetStyle(bsSolid);
-  Canvas()->Brush()->SetColor(FColor);
+  Canvas()->Brush()->SetColor(StyledCellColor(ecFillColor, FColor, clWhite));
   Canvas()->FillRect(ClientRect());
 }
 

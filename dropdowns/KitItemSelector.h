@@ -75,8 +75,15 @@ class TSelectorItems : public TOwnedCollection {
   TSelectorItem* Add() { return static_cast<TSelectorItem*>(TCollection::Add()); }
   TSelectorItem* Insert(int Index) { return static_cast<TSelectorItem*>(TCollection::Insert(Index)); }
   TSelectorItem* Items(int Index) const { return static_cast<TSelectorItem*>(TCollection::Items(Index)); }
-  // Raised by the item setters (caption, colour, image index) only.
+  // Raised by the item setters (caption, colour, image index) only; inside
+  // BeginUpdate once, when the outermost EndUpdate is reached.
   TNotifyEvent OnChange;
+  void EndUpdate() override;
+
+ private:
+  friend class TSelectorItem;
+  void ItemChanged();
+  bool FChangedWhileUpdating = false;
 };
 
 // The colours and font of hot and selected items.

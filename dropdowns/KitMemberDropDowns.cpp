@@ -23,6 +23,12 @@ TF_MESSAGE_MAP(TKitTrackBarDropDown, TKitCustomDropDown) {
   };
 }
 
+void TKitTrackBarDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FTrackBar = nullptr;
+}
+
 void TKitTrackBarDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (FTrackBar || !Popup()) return;
@@ -149,12 +155,19 @@ TKitMemoDropDown::TKitMemoDropDown(TComponent* AOwner)
 
 TKitMemoDropDown::~TKitMemoDropDown() { FLines->OnChange = nullptr; }
 
+void TKitMemoDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FMemo = nullptr;
+}
+
 void TKitMemoDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
   if (FMemo || !Popup() || !FLines) return;
   FMemo = new TMemo(this);
   FMemo->SetParent(Popup());
   FMemo->SetHeight(100);
+  FMemo->SetBorderStyle(bsNone);
   FMemo->SetWantTabs(true);
   FMemo->SetTabStop(true);
   FMemo->OnChange = [this](TObject* Sender) { MemoChange(Sender); };
@@ -166,6 +179,21 @@ TStrings* TKitMemoDropDown::MemoText() const { return FMemo ? FMemo->Lines() : s
 void TKitMemoDropDown::SetMemoText(TStrings* Value) {
   FLines->Assign(Value);
   if (FMemo) FMemo->Lines()->Assign(Value);
+}
+
+void TKitMemoDropDown::SetMemoPopup(TPopupMenu* Value) {
+  if (FMemoPopup == Value) return;
+  if (FMemoPopup) FMemoPopup->RemoveFreeNotification(this);
+  FMemoPopup = Value;
+  if (FMemoPopup) FMemoPopup->FreeNotification(this);
+  if (FMemo && DroppedDown()) FMemo->SetPopupMenu(FMemoPopup);
+}
+
+void TKitMemoDropDown::Notification(TComponent* AComponent, TOperation Operation) {
+  TKitCustomDropDown::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FMemoPopup) FMemoPopup = nullptr;
+  if (AComponent == FMemo) FMemo = nullptr;
 }
 
 void TKitMemoDropDown::SetMemoReadOnly(bool Value) {

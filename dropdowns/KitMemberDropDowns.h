@@ -41,6 +41,9 @@ class TKitTrackBarDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   int GetEmptyValue() const override { return FMin; }
   void Change() override;
@@ -73,7 +76,8 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   TStrings* MemoText() const;
   void SetMemoText(TStrings* Value);
   TPopupMenu* MemoPopup() const { return FMemoPopup; }
-  void SetMemoPopup(TPopupMenu* Value) { FMemoPopup = Value; }
+  // Cleared when the menu is freed (the memo's menu with it).
+  void SetMemoPopup(TPopupMenu* Value);
   TScrollStyle MemoScrollBars() const { return FMemoScrollBars; }
   void SetMemoScrollBars(TScrollStyle Value) { FMemoScrollBars = Value; }
   bool MemoReadOnly() const { return FMemoReadOnly; }
@@ -88,6 +92,9 @@ class TKitMemoDropDown : public TKitCustomDropDown {
 
  protected:
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
   void Change() override;
@@ -95,6 +102,7 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyPress(TObject* Sender, QChar& Key) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void MemoChange(TObject* Sender);

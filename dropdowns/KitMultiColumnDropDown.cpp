@@ -387,7 +387,8 @@ void TKitColGrid::PaintCell(int ACol, int ARow, TRect R, TGridDrawState AState) 
       canvas->LineTo(R.Right - d + 1, R.Bottom - d);
     }
     if (vert) {
-      const int x = R.Right - d;
+      // Right to left the line stands one pixel further right.
+      const int x = R.Right - d + (UseRightToLeftAlignment() ? 1 : 0);
       canvas->MoveTo(x, R.Bottom - d);
       canvas->LineTo(x, R.Top - d);
     }
@@ -471,8 +472,9 @@ void TKitMultiColumnDropDown::SetLookupColumn(int Value) {
 }
 
 void TKitMultiColumnDropDown::BuildLookupList() {
-  if (FLookupColumn < 0 || FItems->Count() == 0) return;
+  // A list built for items that are gone is no list: it goes first.
   FLookupItems.clear();
+  if (FLookupColumn < 0 || FItems->Count() == 0) return;
   for (int i = 0; i < FItems->Count(); ++i) FLookupItems.append(FItems->Items(i)->ColumnText(FLookupColumn));
 }
 
@@ -583,6 +585,12 @@ void TKitMultiColumnDropDown::MouseWheelDown() { SelectNext(); }
 void TKitMultiColumnDropDown::MouseWheelUp() { SelectPrevious(); }
 
 // --- the pop-up ------------------------------------------------------------------------
+
+void TKitMultiColumnDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FKitColGrid = nullptr;
+}
 
 void TKitMultiColumnDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();
@@ -860,7 +868,7 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN:
       if (!ReadOnly()) {
         const QString text = Text();
-        for (int i = 0; i < FLookupItems.size(); ++i) {
+        for (int i = 0; i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
           SetText(FLookupItems[i]);
           SetItemIndex(i);
@@ -895,17 +903,16 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const QString text = Text();
   SetModifiedState(!text.isEmpty());
   // After Backspace, Escape or Delete the completion waits for another key:
-  // what the user removed stays removed.
-  if (!workmode) return;
+  // what the user removed stays removed. A key that typed nothing (an
+  // arrow, a page key: the text is an item the program chose) completes
+  // nothing; of keys typed fast, the first release completes them all.
+  if (!workmode || typedChars.isEmpty()) return;
   const int caret = std::clamp(SelStart(), 0, int(text.size()));
   const QString before = text.left(caret);
   QString search;
   if (FLookupIncr && Key > 31) {
-    // The characters the key typed (as the edit got them), else those the
-    // key makes with the keyboard's state.
-    const QString ch = typedChars.isEmpty() ? KeyToChar(Key) : typedChars;
-    if (ch.isEmpty()) FLookupStr.clear();
-    else FLookupStr += ch;
+    // The characters the keys typed, as the edit got them.
+    FLookupStr += typedChars;
     search = CaseFold(FLookupStr, FCaseSensitive);
   } else {
     FLookupStr.clear();
@@ -914,7 +921,8 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   // Nothing typed completes nothing: an empty search text would put the
   // first item over whatever the edit holds.
   if (!search.isEmpty()) {
-    for (int i = 0; i < FLookupItems.size(); ++i) {
+    // (A list older than the items reaches no item that is gone.)
+    for (int i = 0; i < FLookupItems.size() && i < FItems->Count(); ++i) {
       const QString entry = FLookupItems[i];
       if (entry.isEmpty() || !CaseFold(entry, FCaseSensitive).startsWith(search)) continue;
       const int n = int(search.size());

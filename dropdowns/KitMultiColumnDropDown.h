@@ -22,8 +22,11 @@
 // unless CaseSensitive (accented letters fold with their case: "é" matches
 // "É", not "e").
 //
-// Sound behaviour where a plain port would go wrong: completion writes the
-// whole rest of the matching text, however long (no cut at 255 characters).
+// Sound behaviour where a plain port would go wrong:
+// - completion writes the whole rest of the matching text, however long
+//   (no cut at 255 characters);
+// - after Delete or Escape (as after Backspace) the key's release does not
+//   complete again: what the user removed stays removed until another key.
 
 #include <QStringList>
 #include <functional>
@@ -291,6 +294,9 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
  protected:
   friend class KitMultiColumnDropDown::TKitColGrid;
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void DockContent() override;
   void PreparePopup() override;
   void AdjustPopupHeight(int& Height) override;

@@ -35,8 +35,22 @@ TKitTimePickerDropDown::TKitTimePickerDropDown(TComponent* AOwner)
   FInternalCall = false;
   DropDownHeader()->SetVisible(false);
   DropDownFooter()->SetVisible(false);
+  // Dropped on a form in the designer: the colours of the form's styler
+  // (and its font with a light style); the stored style stays custom.
+  const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();
+  if (ComponentState().Contains(csDesigning) && !ownerState.Contains(csReading) &&
+      !ownerState.Contains(csLoading)) {
+    const TVDXStyle style = GetFormStylerStyle(this, tsOffice2019White);
+    SetComponentStyle(style);
+    if (IsLightStyle(style)) SetParentFont(true);
+  }
   SetComponentStyle(tsCustom);
   BuildPopup();
+}
+
+void TKitTimePickerDropDown::CreateWnd() {
+  TKitCustomDropDown::CreateWnd();
+  if (ComponentState().Contains(csDesigning)) SetComponentStyle(tsCustom);
 }
 
 TKitTimePickerDropDown::~TKitTimePickerDropDown() = default;
@@ -172,20 +186,60 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const int p1 = int(text.indexOf(Separator())) + 1;  // 1-based, 0 when none
   const dropdowns::TTimeParts t = dropdowns::SplitTime(FTime);
   const bool up = Key == VK_UP;
+  // Up counts up, Down counts down (each wrapping within its part).
   if (caret < p1) {
-    SetHourPart(up ? (t.H + 23) % 24 : (t.H + 1) % 24);
+    SetHourPart(up ? (t.H + 1) % 24 : (t.H + 23) % 24);
   } else {
     const int p2 = int(text.mid(p1).indexOf(Separator())) + 1;
     if (caret - p1 >= p2 && FShowSeconds)
-      SetSecondPart(up ? (t.S + 59) % 60 : (t.S + 1) % 60);
+      SetSecondPart(up ? (t.S + 1) % 60 : (t.S + 59) % 60);
     else
-      SetMinutePart(up ? (t.M + 59) % 60 : (t.M + 1) % 60);
+      SetMinutePart(up ? (t.M + 1) % 60 : (t.M + 59) % 60);
   }
   SetSelStart(caret);
   Key = 0;  // taken: not on to the form's dialog keys
 }
 
+TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
+  return {
+      TF_MESSAGE(WM_CHAR, WMCharTime),
+  };
+}
+
+// The edit takes no typing (it acts as a button) but digits: each digit
+// overwrites the one at the caret, the caret moves on over the separators,
+// and the text is read as typed text is (an hour above 23 gives the time
+// of day). A caret at the end, or the whole text selected, starts again at
+// the hours.
+void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
+  const QChar ch(char16_t(Message.WParam));
+  if (EditorEnabled() || !ch.isDigit() || ch.unicode() > u'9' || ReadOnly() || !Enabled()) {
+    Inherited<TKitCustomDropDown>(Message);
+    return;
+  }
+  QString text = Text();
+  const QChar sep = Separator();
+  int at = std::max(0, SelStart());
+  if (at >= text.size() || SelLength() >= text.size()) at = 0;
+  if (at < text.size() && text[at] == sep) ++at;
+  if (at >= text.size()) return;
+  text[at] = ch;
+  int next = at + 1;
+  if (next < text.size() && text[next] == sep) ++next;
+  SetText(text);
+  SetSelStart(std::min(next, int(Text().size())));
+  SetSelLength(0);
+}
+
 // --- pop-up ------------------------------------------------------------------------
+
+void TKitTimePickerDropDown::PopupDestroyed(TObject* Sender) {
+  TKitCustomDropDown::PopupDestroyed(Sender);
+  if (ComponentState().Contains(csDestroying)) return;
+  FPanelCtrl = nullptr;
+  FKitWatch = nullptr;
+  FDateTimePicker = nullptr;
+}
 
 void TKitTimePickerDropDown::BuildPopup() {
   TKitCustomDropDown::BuildPopup();

@@ -7,7 +7,10 @@
 //
 // Sound behaviour where a plain port would go wrong: leaving the control
 // with a text that is no time never raises out of the exit handling (the
-// text becomes the current time first, and the reading is checked).
+// text becomes the current time first, and the reading is checked); a part
+// of the typed time is read only when it is at most two digits (a check of
+// the first two characters alone would let "12x" reach the number
+// conversion, which raises, and read "005" as 5).
 
 #include "dropdowns/KitDropDown.h"
 #include "dropdowns/KitWatch.h"
@@ -17,6 +20,7 @@
 class TKitTimePickerDropDown : public TKitCustomDropDown {
  public:
   TF_DECLARE_PUBLISHED(TKitTimePickerDropDown)
+  TF_DECLARE_MESSAGES(TKitTimePickerDropDown)
   explicit TKitTimePickerDropDown(TComponent* AOwner);
   ~TKitTimePickerDropDown() override;
 
@@ -59,7 +63,13 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   TNotifyEvent OnTimeChange;
 
  protected:
+  // In the designer the stored style goes back to custom after the edit
+  // took the form styler's colours.
+  void CreateWnd() override;
   void BuildPopup() override;
+  // Its content goes with the pop-up window (the content's parent): the
+  // drop-down forgets it, unless it goes itself.
+  void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
   void PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
@@ -69,6 +79,7 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Change() override;
   void DoExit() override;
+  void WMCharTime(TMessage& Message);
 
  private:
   static QChar Separator();

@@ -15,6 +15,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/win32/Gdi.h"
+#include "platform/vcl/PngImage.h"
 
 namespace {
 
@@ -285,7 +286,7 @@ void TKitWatch::SettingsChanged(TObject*) {
   if (FSettings->Auto()) {
     FInternalSet = true;
     SetTimeValue(Now());
-    SetAM(dropdowns::SplitTime(Now()).H < 12);
+    SetAM(dropdowns::SplitTime(GetDisplayTime()).H < 12);
     FInternalSet = false;
   }
   FCacheValid = false;
@@ -351,7 +352,9 @@ int TKitWatch::XYToMinute(int X, int Y) const {
 
 int TKitWatch::XYToHour(int X, int Y) const {
   int h = WatchRound(XYToMinute(X, Y) / 5.0);
-  if (h <= 0) return FAM ? 0 : 12;
+  // Near the 12 (minutes 58 and 59 round up to 12) the hour is 12 o'clock
+  // of the half shown: 0 in the morning, 12 in the afternoon.
+  if (h <= 0 || h >= 12) return FAM ? 0 : 12;
   if (!FAM) h += 12;
   if (h == 24) h = 0;
   return h;
@@ -563,6 +566,15 @@ void TKitWatch::RenderDial() {
 }
 
 QImage TKitWatch::Render() {
+  // Running, the shown time (with its offset) decides the half of the day;
+  // a change of half redraws the dial, where the AM/PM box is.
+  if (FSettings->Auto()) {
+    const bool am = dropdowns::SplitTime(GetDisplayTime()).H < 12;
+    if (am != FAM) {
+      FAM = am;
+      FCacheValid = false;
+    }
+  }
   if (!FCacheValid || FBKGCache.size() != QSize(std::max(1, ClientWidth()), std::max(1, ClientHeight()))) RenderDial();
   QImage face = FBKGCache.copy();
   QPainter p(&face);
@@ -589,7 +601,19 @@ void TKitWatch::DrawBackground(QPainter& P) {
   const TColor to = a->BackgroundColorTo() == clNone ? a->BackgroundColor() : a->BackgroundColorTo();
   TGraphic* picture = a->Picture()->Graphic();
   if (picture && !picture->Empty()) {
-    P.drawImage(client, picture->ToImage());
+    // The picture is drawn transparent: a PNG by its own alpha, any other
+    // format with the colour of its top-left pixel as the transparent one.
+    QImage image = picture->ToImage();
+    if (!dynamic_cast<TPngImage*>(picture) && !image.isNull()) {
+      image = image.convertToFormat(QImage::Format_ARGB32);
+      const QRgb key = image.pixel(0, 0) & 0xFFFFFF;
+      for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+          if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+      }
+    }
+    P.drawImage(client, image);
   } else if (a->BackgroundGradient() == wgRadial) {
     // Centre colour at the centre point, the end colour at the edge of the
     // shape (a radial gradient clipped to the shape stands in for a path
@@ -698,11 +722,6 @@ void TKitWatch::DrawHands(QPainter& P) {
   const TWatchAppearance* a = FAppearance.get();
   const TDateTime t = GetDisplayTime();
   const dropdowns::TTimeParts p = dropdowns::SplitTime(t);
-  if (FSettings->Auto()) {
-    FInternalSet = true;
-    FAM = p.H < 12;
-    FInternalSet = false;
-  }
   const TPoint c = GetCenterPoint();
   const double R = GetRadius();
   auto at = [&](double Deg, double D) {

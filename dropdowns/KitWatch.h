@@ -13,6 +13,12 @@
 //   such a value, and no error leaves the timer or input handlers.
 // - Mark lengths computed from the control's size (the SuperNova preset)
 //   are held at 255, the largest a mark length holds.
+//
+// Left out: the AM/PM indicator does not scroll from one half of the day to
+// the other (a strip stepped a pixel each 10 ms while the caller waits); it
+// shows the new half at once. A picture as the dial is drawn transparent
+// (a PNG by its alpha, any other format keyed on its top-left pixel's
+// colour) and always stretched over the client area.
 
 #include <QImage>
 #include <memory>

@@ -6,12 +6,16 @@
 
 namespace {
 
-void SetWatchFont(TFont* F, TColor Color, int Size, const char* Name, bool Bold) {
+// The weight a preset gives a font: regular, bold, or the one it has.
+enum TWeight { wRegular, wBold, wKept };
+
+void SetWatchFont(TFont* F, TColor Color, int Size, const char* Name, TWeight Weight) {
   if (Color != clNone) F->SetColor(Color);
   if (Size > 0) F->SetSize(Size);
   if (Name) F->SetName(QString::fromLatin1(Name));
+  if (Weight == wKept) return;
   TFontStyles s = F->Style();
-  if (Bold) s << fsBold;
+  if (Weight == wBold) s << fsBold;
   else s.Exclude(fsBold);
   F->SetStyle(s);
 }
@@ -24,7 +28,7 @@ void StdHourHand(TWatchAppearance* A, TColor C) {
 
 void NeonSet(TWatchAppearance* A, TColor C, TWatchShape Shape) {
   A->SetCenterPointSize(20);
-  SetWatchFont(A->HourFont(), clWindowText, 8, "MS Sans Serif", false);
+  SetWatchFont(A->HourFont(), clWindowText, 8, "MS Sans Serif", wRegular);
   A->SetHourColor(C);
   A->SetHourPointer(C);
   A->SetMinuteColor(C);
@@ -54,8 +58,8 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
   const int side = std::min(Width(), Height());
   switch (Value) {
     case wsClassic:
-      SetWatchFont(a->AMPMFont(), clNone, 0, "MS Sans Serif", false);
-      SetWatchFont(a->HourFont(), clNone, 10, "Comic Sans MS", true);
+      SetWatchFont(a->AMPMFont(), clNone, 0, "MS Sans Serif", wRegular);
+      SetWatchFont(a->HourFont(), clNone, 10, "Comic Sans MS", wBold);
       a->SetHourMarkLength(8);
       StdHourHand(a, clBlack);
       a->SetMinutePointerShadow(clBtnShadow);
@@ -66,7 +70,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(true);
       break;
     case wsTower:
-      SetWatchFont(a->AMPMFont(), clNone, 0, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), clNone, 0, "MS Sans Serif", wRegular);
       a->SetAMPMFrame(apRect);
       a->SetBorderWidth(1);
       a->SetBackgroundColor(0xB1F0FE);
@@ -74,7 +78,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetBackgroundGradient(wgDiagonalForward);
       a->SetCenterPointColor(0x002BD5);
       a->SetCenterPointSize(6);
-      SetWatchFont(a->HourFont(), clWindowText, 0, "Century", true);
+      SetWatchFont(a->HourFont(), clWindowText, 0, "Century", wBold);
       StdHourHand(a, clBlack);
       a->SetMinutePointerShadow(clBtnShadow);
       a->SetSecondPointer(0x002BD5);
@@ -85,7 +89,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(false);
       break;
     case wsFluorescent:
-      SetWatchFont(a->AMPMFont(), clWindowText, 10, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), clWindowText, 10, "MS Sans Serif", wRegular);
       a->SetAMPMFrame(apRoundRect);
       a->SetBorderColor(0xFF3E3E);
       a->SetBackgroundColor(clBlack);
@@ -98,7 +102,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(false);
       break;
     case wsEmerald:
-      SetWatchFont(a->AMPMFont(), 0xA00000, 0, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), 0xA00000, 0, "MS Sans Serif", wRegular);
       a->SetAMPMFrame(apRoundRect);
       a->SetBorderColor(0x3AE800);
       a->SetBackgroundColor(0x3AE800);
@@ -107,7 +111,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetCenterPointBorderColor(0x40FF00);
       a->SetCenterPointColor(0x38E100);
       a->SetCenterPointSize(16);
-      SetWatchFont(a->HourFont(), 0x3AE800, 0, "MS Sans Serif", false);
+      SetWatchFont(a->HourFont(), 0x3AE800, 0, "MS Sans Serif", wRegular);
       StdHourHand(a, 0x40FF00);
       a->SetMinutePointer(0x40FF00);
       a->SetMinutePointerShadow(clBtnShadow);
@@ -123,14 +127,14 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(false);
       break;
     case wsBlueStar:
-      SetWatchFont(a->AMPMFont(), 0xA00000, 10, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), 0xA00000, 10, "MS Sans Serif", wRegular);
       a->SetAMPMBorderColor(clNone);
       a->SetAMPMFrame(apRoundRect);
       a->SetBorderColor(0xFFD5D5);
       a->SetBackgroundColor(0xFFD5D5);
       a->SetBackgroundColorTo(0xA00000);
       a->SetBackgroundGradient(wgRadial);
-      SetWatchFont(a->HourFont(), 0xFFD5D5, 8, "MS Sans Serif", false);
+      SetWatchFont(a->HourFont(), 0xFFD5D5, 8, "MS Sans Serif", wRegular);
       StdHourHand(a, 0xA00000);
       a->SetMinutePointer(0xA00000);
       a->SetMinutePointerShadow(clBtnShadow);
@@ -141,7 +145,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(true);
       break;
     case wsFuchsia:
-      SetWatchFont(a->AMPMFont(), clWindowText, 10, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), clWindowText, 10, "MS Sans Serif", wRegular);
       a->SetAMPMFrame(apRoundRect);
       a->SetBorderColor(0xFFD0FF);
       a->SetBackgroundColor(clBlack);
@@ -154,7 +158,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(false);
       break;
     case wsBlack:
-      SetWatchFont(a->AMPMFont(), clNone, 0, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), clNone, 0, "MS Sans Serif", wRegular);
       a->SetBackgroundColor(0x202020);
       a->SetBackgroundColorTo(clNone);
       a->SetBorderColor(clBlack);
@@ -163,7 +167,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetCenterPointOuterBorderColor(clWhite);
       a->SetHourColor(0x585858);
       a->SetMinuteColor(0x585858);
-      SetWatchFont(a->HourFont(), clWhite, 11, "Century Gothic", false);
+      SetWatchFont(a->HourFont(), clWhite, 11, "Century Gothic", wKept);
       StdHourHand(a, clWhite);
       a->SetMinutePointer(clWhite);
       a->SetMinutePointerShadow(clBtnShadow);
@@ -181,7 +185,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetCenterPointOuterBorderColor(clBlack);
       a->SetCenterPointSize(8);
       a->SetHourColor(0x585858);
-      SetWatchFont(a->HourFont(), clBlack, 14, "Century Gothic", true);
+      SetWatchFont(a->HourFont(), clBlack, 14, "Century Gothic", wBold);
       StdHourHand(a, clBlack);
       a->SetMinutePointer(clBlack);
       a->SetMinutePointerShadow(clBtnShadow);
@@ -193,7 +197,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       SetShowNumbers(true);
       break;
     case wsGray:
-      SetWatchFont(a->AMPMFont(), clNone, 10, "MS Sans Serif", false);
+      SetWatchFont(a->AMPMFont(), clNone, 10, "MS Sans Serif", wKept);
       a->SetBackgroundColor(0xD1D1D1);
       a->SetBackgroundColorTo(0x6C6C6C);
       a->SetBackgroundGradient(wgRadial);
@@ -202,7 +206,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetCenterPointColor(clBlack);
       a->SetCenterPointOuterBorderColor(clNone);
       a->SetHourColor(clBlack);
-      SetWatchFont(a->HourFont(), clNone, 8, "Comic Sans MS", false);
+      SetWatchFont(a->HourFont(), clNone, 8, "Comic Sans MS", wRegular);
       a->SetHourPointer(0x4E4E4E);
       a->SetMinutePointer(0x4E4E4E);
       a->SetHourPointerShadow(clNone);
@@ -240,7 +244,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetCenterPointColor(0x191919);
       a->SetCenterPointSize(MarkLength(WatchRound(side / 3.6)));
       a->SetHourColor(0xABB0B1);
-      SetWatchFont(a->HourFont(), 0x797979, 9, "Times New Roman", false);
+      SetWatchFont(a->HourFont(), 0x797979, 9, "Times New Roman", wKept);
       a->SetHourPointer(0x0000FF);
       a->SetMinutePointer(0x00FFFF);
       a->SetHourPointerShadow(clNone);
@@ -264,7 +268,7 @@ void TKitWatch::SetStyle(TWatchStyle Value) {
       a->SetCenterPointColor(clWhite);
       a->SetCenterPointSize(6);
       a->SetHourColor(0xABB0B1);
-      SetWatchFont(a->HourFont(), 0x797979, 9, "Times New Roman", false);
+      SetWatchFont(a->HourFont(), 0x797979, 9, "Times New Roman", wKept);
       a->SetHourPointer(0x4A4A4A);
       a->SetMinutePointer(0x4A4A4A);
       a->SetSecondPointer(0x4A4A4A);

@@ -111,6 +111,13 @@ TKitFormStyler::TKitFormStyler(TComponent* AOwner) : TComponent(AOwner) {
   }
 }
 
+void TKitFormStyler::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FThemeWindow) Proc(c);
+}
+
 void TKitFormStyler::AfterConstruction() {
   TComponent::AfterConstruction();
   SetEnabled(true);
@@ -388,6 +395,13 @@ TKitAppStyler::TKitAppStyler(TComponent* AOwner) : TComponent(AOwner), FFormStyl
     if (Application && Application->MainForm()) FThemeWindow->SetParent(Application->MainForm());
     FThemeWindow->OnThemeChange = [this](TObject* Sender) { ThemeChanged(Sender); };
   }
+}
+
+void TKitAppStyler::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FThemeWindow) Proc(c);
 }
 
 void TKitAppStyler::AfterConstruction() {

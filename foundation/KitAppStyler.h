@@ -51,6 +51,8 @@ class TKitFormStyler : public TComponent {
   ~TKitFormStyler() override;
   // Enabled := true (which applies the style) once the styler is complete.
   void AfterConstruction() override;
+  // The theme window it builds itself stays out of the component stream.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   // From another form styler: AutoThemeAdapt, then Style, through the setters.
   void Assign(TPersistent* Source) override;
@@ -142,6 +144,8 @@ class TKitAppStyler : public TComponent {
   // Every registered form styler leaves it (AppStyle := nullptr).
   ~TKitAppStyler() override;
   void AfterConstruction() override;
+  // The theme window it builds itself stays out of the component stream.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   // From another application styler: Style, then AutoThemeAdapt.
   void Assign(TPersistent* Source) override;

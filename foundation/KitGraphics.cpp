@@ -6,12 +6,16 @@
 #include "foundation/KitGraphicsSVGEngine.h"
 
 #include <QLoggingCategory>
+#include <QPainter>
+#include <QPixmap>
+#include <limits>
 #include <cmath>
 
 #include "foundation/KitUtils.h"
 #include "platform/rtl/MessageText.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win32/Gdi.h"
 
 Q_LOGGING_CATEGORY(lcKitGraphics, "tf.graphics")
 
@@ -504,20 +508,102 @@ void TKitGraphics::DrawTexture(const TRectF& ARect) {
       DrawBitmapPart(TRectF(0, 0, w, h), snapped, texture, true, false, true, false);
       break;
     }
-    case gtmTile: {
-      if (w <= 0 || h <= 0) return;
-      const int columns = int(std::trunc(ARect.Width() / w)) + 1;
-      const int rows = int(std::trunc(ARect.Height() / h)) + 1;
-      for (int i = 0; i <= columns; ++i) {
-        for (int j = 0; j <= rows; ++j) {
-          const TRectF tile(ARect.Left + i * w, ARect.Top + j * h, ARect.Left + i * w + w, ARect.Top + j * h + h);
-          const TRectF common = RectFIntersection(tile, ARect);
-          if (RectFOverlaps(common, tile))
-            DrawBitmap(double(tile.Left), double(tile.Top), double(tile.Right), double(tile.Bottom), texture, false,
-                       false, false, false);
-        }
-      }
+    case gtmTile:
+      DrawTiledTexture(ARect, texture);
       break;
+  }
+}
+
+void TKitGraphics::DrawTiledTexture(const TRectF& ARect, TKitBitmap* ATexture) {
+  const double w = ATexture->Width();
+  const double h = ATexture->Height();
+  if (!(w > 0 && h > 0)) return;
+  const double left = ARect.Left, top = ARect.Top;
+  double visLeft = std::min(ARect.Left, ARect.Right), visTop = std::min(ARect.Top, ARect.Bottom);
+  double visRight = std::max(ARect.Left, ARect.Right), visBottom = std::max(ARect.Top, ARect.Bottom);
+  if (!std::isfinite(visLeft) || !std::isfinite(visTop) || !std::isfinite(visRight) || !std::isfinite(visBottom))
+    return;
+  // Only the part that can show is tiled: the rectangle within the
+  // surface's clip box and within the surface itself (a device context
+  // without a clip of its own, or without a picture to draw on, still has a
+  // size), taken back through the transform into the units the rectangle is
+  // given in. Without a canvas nothing can show.
+  TCanvas* canvas = FActiveCanvas;
+  if (canvas == nullptr) return;
+  {
+    const HDC dc = canvas->Handle();
+    POINT device[2] = {POINT{0, 0}, POINT{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)}};
+    DPtoLP(dc, device, 2);
+    double l = std::min(device[0].x, device[1].x), t = std::min(device[0].y, device[1].y);
+    double r = std::max(device[0].x, device[1].x), b = std::max(device[0].y, device[1].y);
+    RECT clip{};
+    const int kind = GetClipBox(dc, &clip);
+    if (kind == NULLREGION) return;
+    if (kind != ERROR) {
+      l = std::max(l, double(clip.left));
+      t = std::max(t, double(clip.top));
+      r = std::min(r, double(clip.right));
+      b = std::min(b, double(clip.bottom));
+    }
+    if (!(r > l && b > t)) return;
+    const TKitGraphicsMatrix m = GetMatrix();
+    if (m != TKitGraphicsMatrix::Identity() && m != TKitGraphicsMatrix() && std::fabs(m.Determinant()) >= 1E-40) {
+      const TKitGraphicsMatrix inverse = m.Inverse();
+      const TPointF corners[4] = {TPointF(float(l), float(t)), TPointF(float(r), float(t)), TPointF(float(l), float(b)),
+                                  TPointF(float(r), float(b))};
+      l = t = std::numeric_limits<double>::max();
+      r = b = std::numeric_limits<double>::lowest();
+      for (const TPointF& c : corners) {
+        const TPointF p = MatrixMultiplyPoint(c, inverse);
+        l = std::min(l, double(p.X));
+        t = std::min(t, double(p.Y));
+        r = std::max(r, double(p.X));
+        b = std::max(b, double(p.Y));
+      }
+    }
+    visLeft = std::max(visLeft, l);
+    visTop = std::max(visTop, t);
+    visRight = std::min(visRight, r);
+    visBottom = std::min(visBottom, b);
+  }
+  if (!(visRight > visLeft && visBottom > visTop)) return;
+
+  // A small texture over a large area is tiled a block of copies at a time
+  // (at least 64 units each way), so that it takes a few drawing calls.
+  TPicture* tile = ATexture;
+  double tw = w, th = h;
+  TBitmap blockBitmap;
+  TPicture block;
+  const double tiles = (std::ceil((visRight - left) / w) - std::floor((visLeft - left) / w)) *
+                       (std::ceil((visBottom - top) / h) - std::floor((visTop - top) / h));
+  const int kx = int(std::ceil(64.0 / w)), ky = int(std::ceil(64.0 / h));
+  if (tiles > 1024 && (kx > 1 || ky > 1)) {
+    const QImage one = ATexture->Graphic() ? ATexture->Graphic()->ToImage() : QImage();
+    if (!one.isNull()) {
+      QImage image(one.width() * kx, one.height() * ky, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      {
+        QPainter p(&image);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawTiledPixmap(image.rect(), QPixmap::fromImage(one));
+      }
+      blockBitmap.AssignImage(image);
+      block.SetGraphic(&blockBitmap);
+      tile = &block;
+      tw = w * kx;
+      th = h * ky;
+    }
+  }
+  // The tiles that meet the visible part, counted from the rectangle's
+  // top-left corner.
+  const double firstColumn = std::floor((visLeft - left) / tw);
+  const double lastColumn = std::ceil((visRight - left) / tw) - 1;
+  const double firstRow = std::floor((visTop - top) / th);
+  const double lastRow = std::ceil((visBottom - top) / th) - 1;
+  for (double i = firstColumn; i <= lastColumn; ++i) {
+    for (double j = firstRow; j <= lastRow; ++j) {
+      const double x = left + i * tw, y = top + j * th;
+      DrawBitmap(x, y, x + tw, y + th, tile, false, false, false, false);
     }
   }
 }

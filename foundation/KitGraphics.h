@@ -513,6 +513,8 @@ class TKitGraphics : public TObject {
   bool FillVisible() const;
   bool StrokeVisible() const;
   void DrawTexture(const TRectF& ARect);
+  // The texture tiled over the part of ARect that the surface shows.
+  void DrawTiledTexture(const TRectF& ARect, TKitBitmap* ATexture);
   // An SVG picture's document drawn whole into ARect.
   void DrawSVG(TKitSVGImport* ASVG, const TRectF& ARect);
   void DrawGlyphButton(const TRectF& ARect, int AGlyph, bool ADown, bool AFocused, bool AEnabled, bool ACenter,

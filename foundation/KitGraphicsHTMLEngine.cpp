@@ -505,7 +505,16 @@ bool DrawGraphicsHtml(TKitGraphics* AGraphics, const QString& AText, const TRect
   TMiniHtmlLayoutParams p;
   p.Engine = mheFacade;
   p.Units = kUnits;
-  auto sub = [](float AValue) { return int(std::lround(double(AValue) * kUnits)); };
+  // Sub-units held well inside an int (with room for the layout to add
+  // widths and heights to them): a rectangle reaching further than about
+  // four million units is laid out as if it ended there, which no text
+  // reaches anyway; a coordinate that is not a number counts as 0.
+  auto sub = [](float AValue) {
+    constexpr double kLimit = double(1 << 28);
+    const double v = double(AValue) * kUnits;
+    if (std::isnan(v)) return 0;
+    return int(std::lround(std::clamp(v, -kLimit, kLimit)));
+  };
   p.Rect = QRect(QPoint(sub(ARect.Left), sub(ARect.Top)), QPoint(sub(ARect.Right) - 1, sub(ARect.Bottom) - 1));
   p.Font.Name = font->Name();
   p.Font.Size = font->Size();
@@ -521,7 +530,7 @@ bool DrawGraphicsHtml(TKitGraphics* AGraphics, const QString& AText, const TRect
   p.MeasureOnly = AParams.MeasureOnly;
   p.HitTestOnly = AParams.HitTestOnly;
   p.HitControlID = AParams.HitTestOnly ? AParams.ControlID : QString();
-  p.Pointer = QPoint(AParams.PointerX * kUnits, AParams.PointerY * kUnits);
+  p.Pointer = QPoint(sub(float(AParams.PointerX)), sub(float(AParams.PointerY)));
   p.HoverLink = AParams.HoverLink;
   p.FocusLink = AParams.FocusLink;
   p.HoverOnly = AParams.HoverOnly;

@@ -82,7 +82,10 @@ TKitGraphics::THtmlResult TKitGraphics::RunHtml(const QString& AText, const TRec
 
 TRectF TKitGraphics::DoCalculateText(const QString& AText, const TRectF& ARect, bool AWordWrapping, bool ASupportHTML) {
   TRectF result = ARect;
-  if (Round(double(ARect.Width())) <= 0) {
+  // A width that rounds to no pixel (0.5 rounds to the even 0), or none at
+  // all, measures nothing; compared, not rounded, so that no width is too
+  // large to ask about.
+  if (!(double(ARect.Width()) > 0.5)) {
     result.Bottom = result.Top;
     return result;
   }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -270,6 +271,29 @@ class TStateReport : public QObject {
       g["cells"] = cells;
       g["editor"] = desktopstate::GridEditor(grid);
       state["grid"] = g;
+    }
+    // The control with the keyboard focus: its name, class and whether its
+    // window is on screen.
+    if (TWinControl* focused = FindControl(GetFocus())) {
+      QJsonObject f;
+      f["name"] = focused->Name();
+      f["class"] = focused->ClassName();
+      QWidget* w = focused->WidgetIfAllocated();
+      f["onScreen"] = w != nullptr && w->isVisible();
+      f["showing"] = focused->Showing();
+      f["text"] = focused->Text();
+      state["focus"] = f;
+    }
+    // The file dialog open: its title, filters and proposed name.
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      QJsonObject d;
+      d["title"] = dialog->windowTitle();
+      d["filters"] = QJsonArray::fromStringList(dialog->nameFilters());
+      d["selectedFilter"] = dialog->selectedNameFilter();
+      d["defaultSuffix"] = dialog->defaultSuffix();
+      const QStringList selected = dialog->selectedFiles();
+      d["selected"] = selected.isEmpty() ? QString() : selected.first();
+      state["fileDialog"] = d;
     }
     // The pop-up windows open and the activation as the forms see it.
     state["popups"] = desktopstate::PopupWindows();

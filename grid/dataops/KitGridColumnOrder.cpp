@@ -21,6 +21,10 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   const TValueRestore<bool> enhanced(FEnhRowColMove, true);
   // The arrangement before the first move is the original order.
   if (FColumnOrder->Count() == 0) SetColumnOrder();
+  // Merged group header and summary rows are split for the move and merged
+  // again after it.
+  const bool remerge = FGroupColumn >= 0 && (FGrouping->MergeHeader() || FGrouping->MergeSummary());
+  if (remerge) SplitGroupRows();
   // With nodes, the node caption stays in the first normal column.
   if (ToIndex == FixedCols() && HasNodes() && FGroupColumn >= FixedCols()) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
@@ -30,6 +34,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
     }
   }
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
+  if (remerge) MergeGroupRows();
 }
 
 void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
@@ -41,44 +46,68 @@ void TKitStringGrid::MoveRow(int FromIndex, int ToIndex) {
   if (FShowModified->Enabled()) RepaintCol(0);
 }
 
+// Display rows throughout: the block is the shown rows FromIndex ..
+// FromIndex + Count - 1, the target the shown row it lands before. Hidden
+// rows keep their real place among the rows around them.
 void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   if (FromIndex == ToIndex || Count <= 0) return;
   if (FromIndex < 0 || FromIndex + Count > RowCount() || ToIndex < 0 || ToIndex > RowCount()) return;
-  // The rows' cells (texts with their cell records) travel aside.
+  // The rows' cells (texts with their cell records) and their row flags
+  // travel aside.
   std::vector<std::unique_ptr<TStringList>> rows;
+  std::vector<int> modified, disabled;
   const int cols = TotalColCount();
   for (int i = 0; i < Count; ++i) {
+    const int displayRow = FromIndex + i;
     auto line = std::make_unique<TStringList>();
-    for (int c = 0; c < cols; ++c) line->AddObject(GetGridCell(c, FromIndex + i), GetGridObject(c, FromIndex + i));
+    for (int realCol = 0; realCol < cols; ++realCol)
+      line->AddObject(GetGridCell(realCol, displayRow), GetGridObject(realCol, displayRow));
     rows.push_back(std::move(line));
+    const int realRow = DisplToRealRow(displayRow);
+    if (RowModified(realRow)) modified.push_back(i);
+    if (!RowEnabled(realRow)) disabled.push_back(i);
   }
-  // A target inside the block, or the row right after it, leaves the block
-  // where it stands (it already stands before that row); a target beyond
-  // it counts without the block's rows, which leave first.
-  if (ToIndex > FromIndex && ToIndex <= FromIndex + Count) return;
-  if (ToIndex > FromIndex + Count) ToIndex -= Count;
+  // A target beyond the block counts without the block's rows.
+  if (FromIndex + Count < ToIndex) ToIndex -= Count;
+  // The block cannot land past the grid's end; where that leaves it in its
+  // place nothing moves (taking every row out first would drop the grid's
+  // fixed rows with them).
+  ToIndex = std::min(ToIndex, RowCount() - Count - FloatingFooterRows());
+  if (ToIndex == FromIndex) return;
   TUpdateGuard update(this);
   {
     // The records travel with the copies: the removal drops only the
     // references.
     const TValueRestore<bool> nil(FNilObjects, true);
-    for (int i = 0; i < Count; ++i)
-      for (int c = 0; c < cols; ++c) SetGridObject(c, FromIndex + i, nullptr);
-    RemoveRowsEx(FromIndex, Count);
+    std::vector<int> block;
+    for (int i = 0; i < Count; ++i) {
+      for (int realCol = 0; realCol < cols; ++realCol) SetGridObject(realCol, FromIndex + i, nullptr);
+      block.push_back(FromIndex + i);
+    }
+    RemoveDisplayRows(block);
   }
+  ToIndex = std::min(ToIndex, RowCount() - FloatingFooterRows());
   InsertRows(ToIndex, Count, true);
   for (int i = 0; i < Count; ++i) {
+    const int displayRow = ToIndex + i;
     const TStringList* line = rows[size_t(i)].get();
-    for (int c = 0; c < cols && c < line->Count(); ++c) {
-      SetGridCell(c, ToIndex + i, line->Strings(c));
-      SetGridObject(c, ToIndex + i, line->Objects(c));
-      if (auto* rec = dynamic_cast<TCellProperties*>(line->Objects(c))) {
-        rec->SetOwnerCol(c);
-        rec->SetOwnerRow(ToIndex + i);
+    for (int realCol = 0; realCol < cols && realCol < line->Count(); ++realCol) {
+      SetGridCell(realCol, displayRow, line->Strings(realCol));
+      SetGridObject(realCol, displayRow, line->Objects(realCol));
+      if (auto* rec = dynamic_cast<TCellProperties*>(line->Objects(realCol))) {
+        rec->SetOwnerCol(realCol);
+        rec->SetOwnerRow(displayRow);
       }
     }
-    SetRowHeights(ToIndex + i, DefaultRowHeight());
+    SetRowHeights(displayRow, DefaultRowHeight());
   }
+  const auto mark = [](TIntList* List, int RealRow) {
+    while (List->Count() <= RealRow) List->Add(0);
+    List->SetItems(RealRow, 1);
+  };
+  for (int i : modified) mark(FModifiedRows.get(), DisplToRealRow(ToIndex + i));
+  for (int i : disabled) mark(FEnabledRows.get(), DisplToRealRow(ToIndex + i));
+  CellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex) + Count));
 }
 
 // ---------------------------------------------------------------------------

@@ -68,6 +68,22 @@ int TKitStringGrid::CompareFilterValues(const QString& A, const QString& B) {
 // ---------------------------------------------------------------------------
 // The value list
 
+void TKitStringGrid::SetFilterDropDownRow(int Value) {
+  if (Value == FFilterDropDownRow) return;
+  // The glyphs sit in a fixed row; a loading grid gets its fixed rows later.
+  if (Value < 0 || (Value >= FixedRows() && !ComponentState().Contains(csLoading))) return;
+  FFilterDropDownRow = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetFilterDropDownAuto(bool Value) {
+  if (Value == FFilterDropDownAuto) return;
+  FFilterDropDownAuto = Value;
+  Invalidate();
+  if (Value) SetFixedRowAlways(true);
+  else FFilterList->Clear();
+}
+
 bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHidden) {
   FFilterList->Clear();
   // Without the automatic drop-down nothing is listed: the common case of a
@@ -308,6 +324,10 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   popup->Popup(TRect(corner.X, corner.Y, corner.X + width, corner.Y + height));
 }
 
+bool TKitStringGrid::FilterListOpen() const {
+  return FFilterCol >= 0 || (FFilterPopup != nullptr && FFilterPopup->DroppedDown());
+}
+
 void TKitStringGrid::CloseFilterDropDown() {
   if (FFilterPopup != nullptr && FFilterPopup->DroppedDown()) {
     FFilterPopup->ClosePopup(true);  // OnFilterClose through the close-up
@@ -456,6 +476,10 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
     BeforeFilter();
     SetFilterActive(true);
     FilterDone();
+  } else if (FFilterActive) {
+    // The last value unchecked: no filter is left to keep rows out (with
+    // AutoFilterUpdate the filter is off already).
+    SetFilterActive(false);
   }
   list->Invalidate();
 }

@@ -52,15 +52,17 @@ QString TKitStringGrid::FilterItemText(TFilterData* Item, int ARow, QString& Pre
     case fcStripHTML: return inGrid ? GetStrippedCell(col, ARow) : QString();
     case fcCalculated: return inGrid ? GetCellValue(col, ARow) : QString();
     case fcRow: {
+      // The row's shown cells (c is a display column), each from its real
+      // column.
       QString text;
       if (FIgnoreColumns->Count() == 0) {
         // The row's cells as one text of lines.
         Marker = QStringLiteral("\n");
-        for (int c = 0; c < ColCount(); ++c) text += GetGridCell(c, ARow) + QStringLiteral("\r\n");
+        for (int c = 0; c < ColCount(); ++c) text += GetGridCell(DisplToRealCol(c), ARow) + QStringLiteral("\r\n");
       } else {
         Marker = QStringLiteral(",");
         for (int c = 0; c < ColCount(); ++c)
-          if (!FIgnoreColumns->HasValue(c)) text += u',' + GetGridCell(c, ARow);
+          if (!FIgnoreColumns->HasValue(c)) text += u',' + GetGridCell(DisplToRealCol(c), ARow);
       }
       return text;
     }
@@ -300,6 +302,17 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   FIsNarrowDown = !ACondition.isEmpty();
   // Rows hidden by other means (HideRow, contracted nodes) keep their cells:
   // every level the narrow-down made is undone by now.
+}
+
+void TKitStringGrid::FilterColumnsShifted(int RealAt, int Count) {
+  // An item of a removed column keeps its number: it is the program's to
+  // take away.
+  for (int i = 0; i < FFilter->Count(); ++i) {
+    TFilterData* item = FFilter->Items(i);
+    const int c = item->Column();
+    if (Count > 0 && c >= RealAt) item->SetColumn(int16_t(c + Count));
+    else if (Count < 0 && c >= RealAt - Count) item->SetColumn(int16_t(c + Count));
+  }
 }
 
 // ---------------------------------------------------------------------------

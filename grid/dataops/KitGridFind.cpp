@@ -114,17 +114,30 @@ void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
   }
   if (MouseActions()->DisjunctRowSelect()) {
     ClearRowSelect();
-    SetRowSelect(row, true);
+    SetRowSelect(RowSelectIndex(row), true);
     SetRow(row);
   } else {
     SetRow(row);
-    SetCol(std::min(ACol, ColCount() - 1));
+    // A real column when hidden columns were searched: its display column,
+    // or the current one when the found column is hidden.
+    int col = ACol;
+    if (FFindParams.Contains(fnIncludeHiddenColumns)) {
+      if (IsHiddenColumn(ACol)) return;
+      col = RealToDisplCol(ACol);
+    }
+    SetCol(std::min(col, ColCount() - 1));
   }
 }
 
 void TKitStringGrid::FindScrollStep() {
-  // Cell selection by disjunct cells waits for the selection model; the
-  // current cell already is the one-cell range.
+  // With disjunct cell selection the found (current) cell becomes the one
+  // selected cell; the rectangular selection already is that cell.
+  if (FMouseActions->DisjunctCellSelect() && Col() >= 0 && Row() >= 0) {
+    const int displayCol = Col(), displayRow = Row();
+    SelectCells(displayCol, displayRow, displayCol, displayRow);
+    if (Col() != displayCol) SetCol(displayCol);
+    if (Row() != displayRow) SetRow(displayRow);
+  }
   const int f = FloatingFooter()->Visible() ? 2 : 0;
   if (TopRow() + VisibleRowCount() - f - 2 < Row() && VisibleRowCount() + FixedRows() + f < RowCount())
     SetTopRow(TopRow() + f + 1);
@@ -272,9 +285,13 @@ void TKitStringGrid::FindAll(const QString& S, TFindParameters FindParams, TPoin
     for (FindNext(next); !kitgrid::IsNoCell(next); FindNext(next)) ++Count;
   }
   if (FindParams.Contains(fnAutoGoto)) {
+    // First names a real row (column) when hidden rows (columns) were
+    // searched: the step to the cell converts as Find's does.
     if (!kitgrid::IsNoCell(First)) {
-      SetCol(std::min(First.X, ColCount() - 1));
-      SetRow(First.Y);
+      const TFindParameters kept = FFindParams;
+      FFindParams = FindParams;
+      FindGotoCell(First.X, First.Y);
+      FFindParams = kept;
     }
     FindScrollStep();
   }
@@ -292,13 +309,15 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
     start = r;
     if (kitgrid::IsNoCell(r)) break;
     // The found column is a display column unless hidden columns were
-    // searched; the text is written to the column the find looked at.
-    const int rc = FindParams.Contains(fnIncludeHiddenColumns) ? r.X : RealColIndex(r.X);
-    const QString old = Cells(rc, r.Y);
+    // searched; the found row a real row when hidden rows were searched,
+    // else a display row. The text is written to the cell the find read.
+    const int realCol = FindParams.Contains(fnIncludeHiddenColumns) ? r.X : RealColIndex(r.X);
+    const int realRow = FindParams.Contains(fnIncludeHiddenRows) ? r.Y : DisplToRealRow(r.Y);
+    const QString old = GetCellByRealRow(realCol, realRow);
     const QString text = ReplaceOccurrences(old, OrigStr, NewStr, cs, outsideTags);
     if (text == old) continue;
-    SetCells(rc, r.Y, text);
-    if (ShowModified()->Enabled()) SetRowModified(r.Y, true);
+    SetCellByRealRow(realCol, realRow, text);
+    if (ShowModified()->Enabled()) SetRowModified(realRow, true);
     ++changed;
   }
   return changed;

@@ -255,7 +255,9 @@ void TKitStringGrid::UnGroup() {
   FCellNode->SetExpandOne(false);
   ExpandAll();
   const int col = FGroupColumn;
-  InsertCols(std::min(RealToDisplCol(col), ColCount()), 1);
+  // The column goes back at its real place, before a hidden column that
+  // followed it.
+  InsertColsAt(std::min(col, TotalColCount()), 1);
   if (RealToDisplCol(col) < ColCount()) SetColWidths(RealToDisplCol(col), FGroupWidth);
   if (FColumnSize->StretchColumn() > col) FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() + 1);
   if (FixedRows() > 0) SetGridCell(col, 0, FGroupCaption);

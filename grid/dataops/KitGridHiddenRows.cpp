@@ -441,11 +441,28 @@ void TKitStringGrid::UnHideRowList() {
   if (FFilterLevel <= 0) return;
   const int level = FFilterLevel - 1;
   if (Row() >= RowCount() && RowCount() > FixedRows()) FocusCell(FixedCols(), FixedRows());
+  // A row of this level inside a contracted node's span stays hidden: it
+  // belongs to the node now (its record becomes the node's), and comes
+  // back when the node expands.
+  std::vector<std::pair<int, int>> contracted;  // real spans below shown contracted nodes
+  if (HasNodes())
+    for (int displayRow = FixedRows(); displayRow < RowCount(); ++displayRow)
+      if (IsNode(displayRow) && NodeState(displayRow)) {
+        const int realNode = DisplToRealRow(displayRow);
+        contracted.emplace_back(realNode + 1, NodeLastRealRow(realNode));
+      }
+  const auto underContractedNode = [&](int RealRow) {
+    for (const auto& [first, last] : contracted)
+      if (RealRow >= first && RealRow <= last) return true;
+    return false;
+  };
   const THiddenRowIndex& lookup = HiddenRowLookup();
   std::vector<TGridItem*> records;
   for (int i = 0; i < lookup.Count(); ++i) {
     TGridItem* item = lookup.ItemAt(i);
-    if (item->FilterRecord() && item->Level() == level) records.push_back(item);
+    if (!item->FilterRecord() || item->Level() != level) continue;
+    if (underContractedNode(item->Idx())) item->SetFilterRecord(false);
+    else records.push_back(item);
   }
   UnHideRecords(records);
   FFilterLevel = level;

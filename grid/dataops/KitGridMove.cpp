@@ -189,9 +189,9 @@ void TKitStringGrid::RowMoved(int FromIndex, int ToIndex) {
 
   MoveListEntry(FModifiedRows.get(), rf, rt);
   MoveListEntry(FEnabledRows.get(), rf, rt);
-  // The picked rows are kept by display row, by real row only when they
-  // persist (hidden rows keep their picks then).
-  if (FMouseActions->RowSelectPersistent()) MoveListEntry(FRowSelect.get(), rf, rt);
+  // The picked rows are kept by display row, by real row when they persist
+  // or stand for the row boxes of column 0 (hidden rows keep their picks).
+  if (RowSelectByRealRow()) MoveListEntry(FRowSelect.get(), rf, rt);
   else MoveListEntry(FRowSelect.get(), FromIndex, ToIndex);
   for (int i = 0; i < FSelectedRows->Count(); ++i)
     FSelectedRows->SetItems(i, MoveRule(FSelectedRows->Items(i), rf, rt));

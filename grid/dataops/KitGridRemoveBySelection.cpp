@@ -16,10 +16,9 @@ using kitgridops::TUpdateGuard;
 void TKitStringGrid::RemoveSelectedRows() {
   TUpdateGuard update(this);
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
     std::vector<int> selected;
-    for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r)
-      if (GetRowSelect(persistent ? DisplToRealRow(r) : r)) selected.push_back(r);
+    for (int displayRow = FixedRows(); displayRow <= RowCount() - FFixedFooters - 1; ++displayRow)
+      if (DisplayRowSelected(displayRow)) selected.push_back(displayRow);
     // From the last selected row up: each run of neighbouring rows goes in
     // one removal.
     int i = int(selected.size()) - 1;
@@ -46,9 +45,8 @@ void TKitStringGrid::RemoveSelectedRows() {
 void TKitStringGrid::RemoveUnSelectedRows() {
   TUpdateGuard update(this);
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
-    for (int r = RowCount() - FFixedFooters - 1; r >= FixedRows(); --r)
-      if (!GetRowSelect(persistent ? DisplToRealRow(r) : r)) RemoveRowRange(r, 1);
+    for (int displayRow = RowCount() - FFixedFooters - 1; displayRow >= FixedRows(); --displayRow)
+      if (!DisplayRowSelected(displayRow)) RemoveRowRange(displayRow, 1);
   } else {
     const TGridRect sel = Selection();
     const int top = std::min(sel.Top, sel.Bottom);
@@ -56,52 +54,66 @@ void TKitStringGrid::RemoveUnSelectedRows() {
     if (bottom + 1 < RowCount()) RemoveRows(bottom + 1, RowCount() - bottom - 1);
     if (FixedRows() < top) RemoveRows(FixedRows(), top - FixedRows());
   }
-  if (FMouseActions->RowSelectPersistent()) SelectRows(FixedRows(), RowCount() - FixedRows());
+  if (RowSelectByRealRow()) SelectRows(FixedRows(), RowCount() - FixedRows());
   else ClearRowSelectList();
 }
 
-void TKitStringGrid::RemoveSelectedCols() {
-  if (FMouseActions->DisjunctColSelect()) {
-    for (int c = ColCount() - 1; c >= FixedCols(); --c) {
-      if (!GetColSelect(c)) continue;
-      RemoveCols(c, 1);
-      if (c < FColSelect->Count()) FColSelect->Delete(c);
-    }
-    return;
-  }
-  const TGridRect sel = Selection();
-  const int left = std::min(sel.Left, sel.Right);
-  const int right = std::max(sel.Left, sel.Right);
-  if (left >= 0 && right < ColCount()) RemoveCols(left, right - left + 1);
+void TKitStringGrid::RemoveDisplayCols(const std::vector<int>& DisplayCols) {
+  std::vector<int> realCols;
+  for (int displayCol : DisplayCols)
+    if (displayCol >= 0 && displayCol < ColCount()) realCols.push_back(DisplToRealCol(displayCol));
+  std::sort(realCols.begin(), realCols.end(), std::greater<int>());
+  realCols.erase(std::unique(realCols.begin(), realCols.end()), realCols.end());
+  TUpdateGuard update(this);
+  for (int realCol : realCols) RemoveCols(realCol, 1);
 }
 
-void TKitStringGrid::RemoveUnSelectedCols() {
+// The selection names display columns; RemoveCols takes real ones. The
+// disjunct column list (ColSelect) is kept by display column.
+void TKitStringGrid::RemoveSelectedCols() {
+  std::vector<int> displayCols;
   if (FMouseActions->DisjunctColSelect()) {
-    for (int c = ColCount() - 1; c >= FixedCols(); --c) {
-      if (GetColSelect(c)) continue;
-      RemoveCols(c, 1);
-      if (c < FColSelect->Count()) FColSelect->Delete(c);
+    for (int displayCol = ColCount() - 1; displayCol >= FixedCols(); --displayCol) {
+      if (!GetColSelect(displayCol)) continue;
+      displayCols.push_back(displayCol);
+      if (displayCol < FColSelect->Count()) FColSelect->Delete(displayCol);
     }
   } else {
     const TGridRect sel = Selection();
     const int left = std::min(sel.Left, sel.Right);
     const int right = std::max(sel.Left, sel.Right);
-    // The columns right of the selection: as many as stand there, never a
-    // hidden column beyond them.
-    if (right + 1 < ColCount()) RemoveCols(right + 1, ColCount() - right - 1);
-    if (FixedCols() < left) RemoveCols(FixedCols(), left - FixedCols());
+    if (left >= 0 && right < ColCount())
+      for (int displayCol = left; displayCol <= right; ++displayCol) displayCols.push_back(displayCol);
   }
+  RemoveDisplayCols(displayCols);
+}
+
+void TKitStringGrid::RemoveUnSelectedCols() {
+  std::vector<int> displayCols;
+  if (FMouseActions->DisjunctColSelect()) {
+    for (int displayCol = ColCount() - 1; displayCol >= FixedCols(); --displayCol) {
+      if (GetColSelect(displayCol)) continue;
+      displayCols.push_back(displayCol);
+      if (displayCol < FColSelect->Count()) FColSelect->Delete(displayCol);
+    }
+  } else {
+    const TGridRect sel = Selection();
+    const int left = std::min(sel.Left, sel.Right);
+    const int right = std::max(sel.Left, sel.Right);
+    // The shown columns right and left of the selection; hidden columns
+    // are neither selected nor unselected and stay.
+    for (int displayCol = right + 1; displayCol < ColCount(); ++displayCol) displayCols.push_back(displayCol);
+    for (int displayCol = FixedCols(); displayCol < left; ++displayCol) displayCols.push_back(displayCol);
+  }
+  RemoveDisplayCols(displayCols);
   ClearColSelect();
 }
 
 void TKitStringGrid::HideRowsBySelection(bool Selected) {
   TUpdateGuard update(this);
-  const bool persistent = FMouseActions->RowSelectPersistent();
   TIntList rows(0, 0);
-  for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
-    const int index = persistent ? r : RealRowIndex(r);
-    if (GetRowSelect(index) == Selected) rows.Add(r);
-  }
+  for (int displayRow = FixedRows(); displayRow <= RowCount() - FFixedFooters - 1; ++displayRow)
+    if (DisplayRowSelected(displayRow) == Selected) rows.Add(displayRow);
   if (rows.Count() > 0) HideRowList(&rows);
 }
 
@@ -205,11 +217,25 @@ void TKitStringGrid::SplitAllCells() {
 }
 
 void TKitStringGrid::MergeCols(int ColIndex1, int ColIndex2, const QString& Separator) {
-  if (ColIndex1 < 0 || ColIndex2 < 0 || ColIndex1 >= ColCount() || ColIndex2 >= ColCount() || ColIndex1 == ColIndex2)
+  // Real columns, as RemoveCols takes them.
+  const int realCol1 = ColIndex1, realCol2 = ColIndex2;
+  if (realCol1 < 0 || realCol2 < 0 || realCol1 >= TotalColCount() || realCol2 >= TotalColCount() ||
+      realCol1 == realCol2)
     return;
-  for (int r = FixedRows(); r < RowCount(); ++r)
-    SetCellEx(ColIndex1, r, (GetCellEx(ColIndex1, r) + Separator + GetCellEx(ColIndex2, r)).trimmed());
-  RemoveCols(ColIndex2, 1);
+  // Trimmed as TrimRect trims: blanks and control characters (code 32 and
+  // below) at both ends; other white space stays.
+  const auto trimmed = [](const QString& Text) {
+    qsizetype from = 0, to = Text.size();
+    while (from < to && Text[from].unicode() <= 32) ++from;
+    while (to > from && Text[to - 1].unicode() <= 32) --to;
+    return Text.mid(from, to - from);
+  };
+  // Every row, hidden ones included (by real row): the removal below takes
+  // column 2 out of hidden rows as well.
+  for (int realRow = FixedRows(); realRow < TotalRowCount(); ++realRow)
+    SetCellByRealRow(realCol1, realRow,
+                     trimmed(GetCellByRealRow(realCol1, realRow) + Separator + GetCellByRealRow(realCol2, realRow)));
+  RemoveCols(realCol2, 1);
 }
 
 bool TKitStringGrid::IsCell(const QString& SubStr, int& ACol, int& ARow) {

@@ -145,13 +145,19 @@ void TKitStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
   if (ACol1 == 0 && ARow1 == 0 && ACol2 >= ColCount() - 1 && ARow2 >= RowCount() - 1 && !FClearTextOnly)
     FHasCellProps = false;
   if (!destroying) {
-    CellsChanged(TRect(DisplToRealCol(ACol1), ARow1, DisplToRealCol(ACol2), ARow2));
+    // The rectangle's columns are display columns only with SaveHiddenCells.
+    const int realCol1 = FSaveHiddenCells ? DisplToRealCol(ACol1) : ACol1;
+    const int realCol2 = FSaveHiddenCells ? DisplToRealCol(ACol2) : ACol2;
+    CellsChanged(TRect(realCol1, ARow1, realCol2, ARow2));
     if (FUpdateCount == 0) Invalidate();
   }
 }
 
 void TKitStringGrid::ClearRows(int RowIndex, int RCount) {
   if (RowCount() == 0 || ColCount() == 0 || RCount <= 0) return;
+  // The whole row over the real columns (ColCount() + FNumHidden of them):
+  // the clearing rule must not map them as display columns.
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
   ClearRect(0, RowIndex, ColCount() + FNumHidden - 1, RowIndex + RCount - 1);
 }
 
@@ -162,6 +168,7 @@ void TKitStringGrid::ClearCols(int ColIndex, int CCount) {
 
 void TKitStringGrid::ClearNormalRows(int RowIndex, int RCount) {
   if (RowCount() == 0 || ColCount() == 0 || RCount <= 0) return;
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), RowIndex, ColCount() + FNumHidden - FFixedRightCols - 1, RowIndex + RCount - 1);
 }
 
@@ -172,6 +179,7 @@ void TKitStringGrid::ClearNormalCols(int ColIndex, int CCount) {
 
 void TKitStringGrid::ClearNormalCells() {
   if (RawFixedCols() == 0 && HasNodes()) RemoveAllNodes();
+  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), FixedRows(), ColCount() + FNumHidden - FFixedRightCols - 1,
             RowCount() - FFixedFooters - 1);
 }
@@ -185,7 +193,11 @@ void TKitStringGrid::Clear() {
   // A header cell being edited is finished first.
   StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
-  if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  if (RowCount() > 0 && ColCount() > 0) {
+    // Every real column, hidden ones included, whatever SaveHiddenCells says.
+    const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
+    ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+  }
   ClearBeyondCounts();
   SearchInc.clear();
   if (FNumHidden > 0) Invalidate();
@@ -242,8 +254,7 @@ void TKitStringGrid::ClearAll() {
 void TKitStringGrid::ClearSelection() {
   if (FMouseActions->DisjunctRowSelect()) {
     for (int r = FixedRows(); r < RowCount(); ++r) {
-      const int at = FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r;
-      if (GetRowSelect(at)) ClearRows(r, 1);
+      if (GetRowSelect(RowSelectIndex(r))) ClearRows(r, 1);
     }
     return;
   }
@@ -277,9 +288,9 @@ void TKitStringGrid::AddRow() {
 }
 
 void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls) {
-  if (RCount <= 0) return;
-  if (RowIndex < 0 || RowIndex > RowCount())
-    throw EKitGridError(QStringLiteral("Invalid row ") + QString::number(RowIndex) + QStringLiteral(" accessed"));
+  // A display row; an index outside the grid inserts nothing (no error, as
+  // none of the row and column operations raises one of its own).
+  if (RCount <= 0 || RowIndex < 0 || RowIndex > RowCount()) return;
   // A floating footer row stays the last row.
   RowIndex = std::min(RowIndex, RowCount() - FloatingFooterRows());
   const int realAt = RowIndex < RowCount() ? DisplToRealRow(RowIndex) : TotalRowCount();
@@ -301,16 +312,25 @@ void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
 }
 
 void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
-  if (CCount <= 0) return;
-  if (ColIndex < 0 || ColIndex > ColCount())
-    throw EKitGridError(QStringLiteral("Invalid column ") + QString::number(ColIndex) +
-                        QStringLiteral(" accessed"));
+  // A display column; an index outside the grid inserts nothing.
+  if (CCount <= 0 || ColIndex < 0 || ColIndex > ColCount()) return;
+  InsertColsAt(ColIndex < ColCount() ? DisplToRealCol(ColIndex) : TotalColCount(), CCount);
+}
+
+void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
+  // A real place: before the column standing there, hidden or not; the new
+  // columns are shown at the display column the shown columns before them
+  // give.
+  if (CCount <= 0 || RealAt < 0 || RealAt > TotalColCount()) return;
+  int ColIndex = 0;
+  for (int c = 0; c < RealAt; ++c) ColIndex += !IsHiddenColumn(c);
   TUpdateGuard update(this);
   const int oldTotal = TotalColCount();
   SetColCount(ColCount() + CCount);
   // Store columns move as real indexes; widths follow the display columns.
-  const int realAt = ColIndex < ColCount() - CCount ? DisplToRealCol(ColIndex) : oldTotal;
+  const int realAt = RealAt;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
+  FilterColumnsShifted(realAt, CCount);
   // Hidden rows get the new (empty) cells at the same place.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h)
     if (TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items())
@@ -323,9 +343,11 @@ void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
   FVisibleCol = vis;
   FAllColWidths = widths;
   for (int i = ColCount() - 1; i >= ColIndex + CCount; --i) SetColWidths(i, ColWidths(i - CCount));
+  // A new column gets the default width unless the suppressed-sizes list
+  // holds a size for its index: it then keeps the width that stood there.
   for (int c = ColIndex; c < ColIndex + CCount; ++c) {
-    const bool suppressed = c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) == 0;
-    if (!suppressed) SetColWidths(c, DefaultColWidth());
+    const bool remembered = c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) != 0;
+    if (!remembered) SetColWidths(c, DefaultColWidth());
   }
 }
 
@@ -451,11 +473,11 @@ void TKitStringGrid::RemoveDuplicates(int ACol, bool DoCase) {
 
 void TKitStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
   TUpdateGuard update(this);
-  for (int r = RowCount() - 1; r >= FixedRows(); --r) {
-    TCellGraphic* g = GetCellGraphic(CheckBoxColumn, r);
-    if (g == nullptr || !HasCellCheckBox(CheckBoxColumn, r)) continue;
-    if (g->CellBoolean() == RemoveChecked) RemoveRows(r, 1);
-  }
+  // Each shown row's state as IsChecked answers it (by real row): data
+  // boxes by their text, three-state boxes checked only when checked, row
+  // boxes by the row selection; a row without a box reads unchecked.
+  for (int displayRow = RowCount() - 1; displayRow >= FixedRows(); --displayRow)
+    if (IsChecked(CheckBoxColumn, DisplToRealRow(displayRow)) == RemoveChecked) RemoveRows(displayRow, 1);
 }
 
 void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
@@ -464,13 +486,19 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   if (CCount >= ColCount() && CCount >= TotalColCount()) CCount = TotalColCount() - 1;
   if (CCount <= 0) return;
   TUpdateGuard update(this);
-  ClearCols(ColIndex, CCount);
+  {
+    // ColIndex is a real column: the clearing rule must not map it as a
+    // display column.
+    const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
+    ClearCols(ColIndex, CCount);
+  }
   // Store columns close up by real index; widths by display index.
   const int total = TotalColCount();
   int hiddenRemoved = 0;
   for (int c = ColIndex; c < ColIndex + CCount; ++c)
     if (IsHiddenColumn(c)) ++hiddenRemoved;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(ColIndex, total - 1);
+  FilterColumnsShifted(ColIndex, -CCount);
   // Hidden rows lose the same cells, their records freed.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h) {
     TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items();

@@ -233,7 +233,10 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   } else {
     settings->SetResultPos(1);
     edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
-    SearchFooterScrollTo(found.Y);
+    // With hidden rows searched the found row is a real row: the view
+    // scrolls to where it is shown (a row still hidden has no place).
+    if (!params.Contains(fnIncludeHiddenRows)) SearchFooterScrollTo(found.Y);
+    else if (!IsHiddenRow(found.Y)) SearchFooterScrollTo(RealToDisplRow(found.Y));
   }
   SearchFooterShowResult();
 }
@@ -278,10 +281,19 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   if (Backward) params.Include(fnBackward);
 
   TPoint found(-1, -1);
+  // Near the bottom the view moves on a row more (two going back, where the
+  // floating footer covers the last rows).
+  const auto nudge = [&](int Footer, int By) {
+    if (TopRow() + VisibleRowCount() - 2 - Footer < Row() && VisibleRowCount() + FixedRows() + Footer < RowCount())
+      SetTopRow(TopRow() + By);
+  };
+  const bool footer = FloatingFooter()->Visible();
   const auto step = [&](TPoint From) {
     Find(From, text, found, params);
     SearchCell = found;
+    if (Backward) nudge(footer ? 1 : 0, 2);
     if (!kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);
+    if (!Backward && footer) nudge(0, 1);
   };
   step(SearchCell);
   SearchFooterAction(text, found.X, found.Y, Backward ? saFindPrevious : saFindNext);

@@ -205,8 +205,10 @@ int TKitStringGrid::CompareCells(int ACol, int Row1, int Row2, TSortDirection Di
       break;
     case ssCheckBox: {
       bool c1 = false, c2 = false;
-      GetCheckBoxState(ACol, Row1, c1);
-      GetCheckBoxState(ACol, Row2, c2);
+      // Check-box states are asked by real row; a row past the store (the
+      // sort's scratch row) is its own.
+      GetCheckBoxState(ACol, Row1 < RowCount() ? DisplToRealRow(Row1) : Row1, c1);
+      GetCheckBoxState(ACol, Row2 < RowCount() ? DisplToRealRow(Row2) : Row2, c2);
       result = c1 == c2 ? 0 : (c1 ? 1 : -1);
       break;
     }
@@ -405,12 +407,15 @@ void TKitStringGrid::QSort() {
       bool allow = true;  // the row has moved already: the answer is not asked
       OnRowChanging(this, run.CurrentRow, FSortRow, allow);
     }
+    // The next cell selected tells of its row again.
+    FOldRowSel = -1;
   } else if (run.CurrentRow >= FixedRows() && !FMouseActions->DisjunctRowSelect() &&
              run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }
   run.Finish();
-  if (!moveRow && OnRowChanged) OnRowChanged(this, Row(), Row());
+  // The row current before the sort, and the one current now.
+  if (!moveRow && OnRowChanged) OnRowChanged(this, run.CurrentRow, Row());
 }
 
 void TKitStringGrid::QSortIndexed() {
@@ -422,6 +427,7 @@ void TKitStringGrid::QSortIndexed() {
   QuickSortRowsIndexed(0, FixedRows(), run.LastSortRow());
   if (moveRow) {
     if (FSortRow >= 0 && FSortRow < run.OldRowCount) SetRawRow(FSortRow);
+    FOldRowSel = -1;
   } else if (run.CurrentRow >= FixedRows() && run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }
@@ -448,14 +454,18 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
       if (GetNodeLevel(e) != deepest) continue;
       TCellGraphic* node = GetCellGraphic(FCellNode->NodeColumn(), e);
       if (node != nullptr && node->CellBoolean()) continue;  // contracted
-      int span = GetNodeSpan(e);
+      // The node's span counts real rows, hidden rows among them: its last
+      // shown row is the last display row whose real row lies inside.
+      const int span = GetNodeSpan(e);
+      int last = e;
       if (span == 0) {
         // Up to the next node row.
-        span = 1;
-        while (e + span < end && !IsNode(e + span)) ++span;
+        while (last + 1 < end && !IsNode(last + 1)) ++last;
+      } else {
+        const int realLast = DisplToRealRow(e) + span - 1;
+        while (last + 1 < end && DisplToRealRow(last + 1) <= realLast) ++last;
       }
-      if (span <= 2) continue;
-      const int last = std::min(e + span - 1, end - 1);
+      if (last - e < 2) continue;
       if (Indexed)
         QuickSortRowsIndexed(0, e + 1, last);
       else
@@ -468,6 +478,7 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
       bool allow = true;
       OnRowChanging(this, run.CurrentRow, FSortRow, allow);
     }
+    FOldRowSel = -1;
   } else if (run.CurrentRow >= first && run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }

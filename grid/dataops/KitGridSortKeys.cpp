@@ -615,7 +615,7 @@ int TSortKeyEngine::CompareCell(TColumn& K, int a, int b, TSortDirection Dir) {
         K.Checked.resize(size_t(FCount));
         for (int i = 0; i < FCount; ++i) {
           bool c = false;
-          G->GetCheckBoxState(K.Col, FFirst + i, c);
+          G->GetCheckBoxState(K.Col, G->DisplToRealRow(FFirst + i), c);
           K.Checked[size_t(i)] = c;
         }
       }
@@ -962,23 +962,27 @@ void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm
   if (First + n <= FSortRowXRef->Count())
     permute([&](int i) { return FSortRowXRef->Items(i); }, [&](int i, int v) { FSortRowXRef->SetItems(i, v); },
             FSortRowXRef->Count(), [](int) {});
-  const auto intList = [&](TIntList* L) {
-    permute([&](int i) { return L->Items(i); },
-            [&](int i, int v) {
-              if (L->Items(i) != v) L->SetItems(i, v);
-            },
-            L->Count(),
-            [&](int Count) {
-              while (L->Count() < Count) L->Add(0);
-            });
+  // The row flags are kept by real row: the permutation of the store's
+  // (display) rows moves them among the real rows of those rows; hidden
+  // rows keep theirs.
+  TScratchVector<int> reals(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) reals[size_t(i)] = RealRowIndex(First + i);
+  const int topReal = *std::max_element(reals.begin(), reals.end());
+  const auto realRowList = [&](TIntList* L) {
+    if (L->Count() == 0) return;
+    while (L->Count() <= topReal) L->Add(0);
+    TScratchVector<int> old(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) old[size_t(i)] = L->Items(reals[size_t(i)]);
+    for (int p = 0; p < n; ++p) {
+      const int v = old[size_t(Perm[size_t(p)] - First)];
+      if (L->Items(reals[size_t(p)]) != v) L->SetItems(reals[size_t(p)], v);
+    }
   };
-  if (FUseEnabledRows) intList(FEnabledRows.get());
-  if (FShowModified->Enabled()) intList(FModifiedRows.get());
+  if (FUseEnabledRows) realRowList(FEnabledRows.get());
+  if (FShowModified->Enabled()) realRowList(FModifiedRows.get());
   if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
     // Indexed by real row.
-    TScratchVector<int> reals(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) reals[size_t(i)] = RealRowIndex(First + i);
-    const int top = *std::max_element(reals.begin(), reals.end());
+    const int top = topReal;
     if (FRowSelect->Count() <= top) FRowSelect->SetCount(top + 1);
     TScratchVector<void*> old(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) old[size_t(i)] = FRowSelect->Items(reals[size_t(i)]);

@@ -76,7 +76,8 @@ void TKitStringGrid::SortSwapRows(int ARow1, int ARow2) {
     FSortRowXRef->SetItems(ARow1, FSortRowXRef->Items(ARow2));
     FSortRowXRef->SetItems(ARow2, a);
   }
-  if (FUseEnabledRows) ExchangeEntries(FEnabledRows.get(), ARow1, ARow2);
+  // The row flags are kept by real row.
+  if (FUseEnabledRows) ExchangeEntries(FEnabledRows.get(), RealRowIndex(ARow1), RealRowIndex(ARow2));
   if (FSortSettings->SingleColumn()) {
     // Only the sort column's cells change places.
     int column = FSortSettings->Column();
@@ -95,7 +96,7 @@ void TKitStringGrid::SortSwapRows(int ARow1, int ARow2) {
   ExchangeRowStates(ARow1, ARow2);
   if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort())
     ExchangeEntries(FRowSelect.get(), RealRowIndex(ARow1), RealRowIndex(ARow2));
-  if (FShowModified->Enabled()) ExchangeEntries(FModifiedRows.get(), ARow1, ARow2);
+  if (FShowModified->Enabled()) ExchangeEntries(FModifiedRows.get(), RealRowIndex(ARow1), RealRowIndex(ARow2));
   if (FSortRow == ARow1)
     FSortRow = ARow2;
   else if (FSortRow == ARow2)
@@ -110,7 +111,14 @@ void TKitStringGrid::SwapRows(int Index, int Index2) {
     kitgridops::TUpdateGuard update(this);
     Store().ExchangeRows(Index, Index2);
     ExchangeRowStates(Index, Index2);
-    if (SwapControlLines(FControlList.get(), &TControlItem::Y, Index, Index2)) CellControlsUpdate(true);
+    // The modified and disabled marks are kept by real row: they go with
+    // their rows.
+    const int real1 = RealRowIndex(Index), real2 = RealRowIndex(Index2);
+    ExchangeEntries(FModifiedRows.get(), real1, real2);
+    if (FUseEnabledRows) ExchangeEntries(FEnabledRows.get(), real1, real2);
+    // Cell controls name their row by real row.
+    if (SwapControlLines(FControlList.get(), &TControlItem::Y, RealRowIndex(Index), RealRowIndex(Index2)))
+      CellControlsUpdate(true);
   }
   RepaintRow(Index);
   RepaintRow(Index2);
@@ -130,10 +138,29 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
       if (TCellProperties* rec = FindCellProperties(Index, r)) rec->SetOwnerCol(Index);
       if (TCellProperties* rec = FindCellProperties(Index2, r)) rec->SetOwnerCol(Index2);
     }
-    if (Index < ColCount() && Index2 < ColCount() && ColWidths(Index) != ColWidths(Index2)) {
-      const int w = ColWidths(Index);
-      SetColWidths(Index, ColWidths(Index2));
-      SetColWidths(Index2, w);
+    // Hidden rows keep their cells in their records, over all columns: they
+    // change places there too.
+    for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
+      TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Items();
+      if (cells == nullptr) continue;
+      while (cells->Count() <= std::max(Index, Index2)) cells->Add(QString());
+      cells->Exchange(Index, Index2);
+      if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index))) rec->SetOwnerCol(Index);
+      if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index2))) rec->SetOwnerCol(Index2);
+    }
+    // Index and Index2 are real columns; widths are kept by display column
+    // (a hidden column's in its remembered width).
+    const auto widthOf = [this](int realCol) {
+      return IsHiddenColumn(realCol) ? FAllColWidths[size_t(realCol)] : ColWidths(RealToDisplCol(realCol));
+    };
+    const auto setWidth = [this](int realCol, int Width) {
+      if (IsHiddenColumn(realCol)) FAllColWidths[size_t(realCol)] = Width;
+      else SetColWidths(RealToDisplCol(realCol), Width);
+    };
+    if (widthOf(Index) != widthOf(Index2)) {
+      const int w = widthOf(Index);
+      setWidth(Index, widthOf(Index2));
+      setWidth(Index2, w);
     }
     if (FSortSettings->Column() == Index)
       FSortSettings->SetColumn(Index2);
@@ -141,8 +168,8 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
       FSortSettings->SetColumn(Index);
     if (SwapControlLines(FControlList.get(), &TControlItem::X, Index, Index2)) CellControlsUpdate(true);
   }
-  if (Index < ColCount()) RepaintCol(Index);
-  if (Index2 < ColCount()) RepaintCol(Index2);
+  if (!IsHiddenColumn(Index)) RepaintCol(RealToDisplCol(Index));
+  if (!IsHiddenColumn(Index2)) RepaintCol(RealToDisplCol(Index2));
 }
 
 void TKitStringGrid::AutoNumberCol(int ACol) {

@@ -23,8 +23,26 @@ using namespace KsgFlatLook;
 
 namespace {
 
-TDateTime DayPart(TDateTime Value) { return std::floor(Value); }
-TDateTime TimePart(TDateTime Value) { return Value - std::floor(Value); }
+// The day and the time of day of a value, as the date functions read them:
+// a day before 30 December 1899 is negative and its time counts away from
+// zero (-2.25 is 28 December 1899, 6:00).
+TDateTime DayPart(TDateTime Value) { return std::trunc(Value); }
+TDateTime TimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
+// A day and a time of day as one value.
+TDateTime Join(TDateTime Day, TDateTime Time) { return Day < 0 ? Day - Time : Day + Time; }
+
+// The width of one line of Text in the font.
+int TextWidthIn(HFONT Font, const QString& Text) {
+  QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
+  HDC dc = CreateImageDC(&scratch);
+  HGDIOBJ old = SelectObject(dc, Font);
+  const std::u16string text = Text.left(255).toStdU16String();
+  RECT r{0, 0, 1000, 255};
+  DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return r.right - r.left;
+}
 
 // The time of day without its milliseconds.
 TDateTime WholeSeconds(TDateTime Value) {
@@ -98,9 +116,19 @@ TDateTime TCustomDateTimePicker::ShownValue() {
   return TrySystemTimeToDateTime(st, value) ? value : TDateTimePicker::DateTime();
 }
 
-void TCustomDateTimePicker::RecordParts() { DecodeTime(ShownValue(), Fh, Fm, Fs, Fms); }
+void TCustomDateTimePicker::RecordParts() {
+  DecodeTime(ShownValue(), Fh, Fm, Fs, Fms);
+  FFieldAtDigit = CurrentField();
+}
 
 void TCustomDateTimePicker::PostKey(WORD Vk) { PostMessage(Handle(), WM_KEYDOWN, Vk, 0); }
+
+void TCustomDateTimePicker::NextFieldAfterDigit() {
+  if (CurrentField() == FFieldAtDigit) PostKey(VK_RIGHT);
+  // Moved on by itself: the digits of the next field start anew, as after
+  // a Right.
+  else FLast2Keys.clear();
+}
 
 void TCustomDateTimePicker::FocusNextControl() {
   TCustomForm* form = GetParentForm(this);
@@ -126,7 +154,7 @@ void TCustomDateTimePicker::AutoTabNextField() {
     FocusNextControl();
     return;
   }
-  PostKey(VK_RIGHT);
+  NextFieldAfterDigit();
 }
 
 void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
@@ -228,6 +256,14 @@ void TCustomDateTimePicker::PaintFlat(HDC DC) {
       if (!IsThemeActive()) {
         InflateRect(&r, -1, -1);
         FrameRect(DC, &r, brush);
+      } else {
+        // Inside the outline, the top and left lines in the parent's
+        // colour (where the frame's edge would show through).
+        HBRUSH parent = CreateSolidBrush(COLORREF(Rgb(ParentColor(this))));
+        const RECT top{1, 1, w - 1, 2}, left{1, 1, 2, h - 1};
+        FillRect(DC, &top, parent);
+        FillRect(DC, &left, parent);
+        DeleteObject(parent);
       }
       DeleteObject(brush);
     }
@@ -258,7 +294,8 @@ TKitDateTimePicker::TKitDateTimePicker(TComponent* AOwner)
   FLblFntHeight = FLabelFont->Height();
   FBorderStyle = bsSingle;
   SetCtl3D(true);
-  FFocusTimer = new TTimer(this);
+  // An internal part owned by no component (it stays out of the stream).
+  FFocusTimer = new TTimer(nullptr);
   FFocusTimer->SetEnabled(false);
   FFocusTimer->SetInterval(20);
   FFocusTimer->SetOnTimer([this](TObject*) { FFocusTimer->SetEnabled(false); });
@@ -266,10 +303,21 @@ TKitDateTimePicker::TKitDateTimePicker(TComponent* AOwner)
 
 TKitDateTimePicker::~TKitDateTimePicker() {
   Destroying();
+  delete FFocusTimer;
+  FFocusTimer = nullptr;
   if (FToolTip) FToolTip->RemoveFreeNotification(this);
   FToolTip = nullptr;
   // The label lives on the parent: it leaves it before it goes.
   if (FLabel) FLabel->SetParent(nullptr);
+}
+
+void TKitDateTimePicker::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The embedded time picker, the label and the validation tip are built
+  // by the picker itself, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FTimePicker && c != FLabel && c != FToolTipWindow) Proc(c);
 }
 
 TF_MESSAGE_MAP(TKitDateTimePicker, TCustomDateTimePicker) {
@@ -302,7 +350,13 @@ void TKitDateTimePicker::SetKind(TKitDateTimeKind Value) {
   const TDateTime keep = DateTime();
   FKind = Value;
   TDateTimePicker::SetKind(Value == dkTime ? dtkTime : dtkDate);
-  if (Value == dkTime && !FTimeFormat.isEmpty()) TDateTimePicker::SetFormat(FTimeFormat);
+  // The time kind shows the time format; the date kinds take their own
+  // format back.
+  if (Value == dkTime) {
+    if (!FTimeFormat.isEmpty()) TDateTimePicker::SetFormat(FTimeFormat);
+  } else if (TDateTimePicker::Format() != FOriginalFormat) {
+    TDateTimePicker::SetFormat(FOriginalFormat);
+  }
   if (Value == dkDateTime) {
     CreateTimePicker();
     SetDateTimeValue(keep);
@@ -312,7 +366,7 @@ void TKitDateTimePicker::SetKind(TKitDateTimeKind Value) {
 
 TDateTime TKitDateTimePicker::DateTime() const {
   const TDateTime value = TDateTimePicker::DateTime();
-  if (FKind == dkDateTime && FTimePicker) return DayPart(value) + TimePart(FTimePicker->TDateTimePicker::DateTime());
+  if (FKind == dkDateTime && FTimePicker) return Join(DayPart(value), TimePart(FTimePicker->TDateTimePicker::DateTime()));
   return value;
 }
 
@@ -323,7 +377,7 @@ void TKitDateTimePicker::SetDateTime(TDateTime Value) {
 
 TDateTime TKitDateTimePicker::Date() const { return DayPart(DateTime()); }
 
-void TKitDateTimePicker::SetDate(TDateTime Value) { SetDateTime(DayPart(Value) + WholeSeconds(TimePart(DateTime()))); }
+void TKitDateTimePicker::SetDate(TDateTime Value) { SetDateTime(Join(DayPart(Value), WholeSeconds(TimePart(DateTime())))); }
 
 TDateTime TKitDateTimePicker::Time() const {
   if (FKind == dkDateTime && FTimePicker) return TimePart(FTimePicker->TDateTimePicker::DateTime());
@@ -333,7 +387,7 @@ TDateTime TKitDateTimePicker::Time() const {
 void TKitDateTimePicker::SetTime(TDateTime Value) {
   const TDateTime day = DayPart(TDateTimePicker::DateTime());
   if (day == 0) return;
-  TDateTimePicker::SetDateTime(day + TimePart(Value));
+  TDateTimePicker::SetDateTime(Join(day, TimePart(Value)));
   if (FTimePicker) FTimePicker->SetDateTime(DayPart(::Date()) + TimePart(Value));
   LayoutTimePicker();
 }
@@ -344,8 +398,14 @@ void TKitDateTimePicker::SetDateTimeValue(TDateTime Value) {
   TDateTime x = Value;
   if (MinDate() != 0 && x < MinDate()) x = MinDate();
   if (MaxDate() != 0 && x > MaxDate()) x = MaxDate();
-  TDateTime shown = DayPart(x) + time;
-  if (DayPart(x) == 0 && FNullDateIsToday) shown = DayPart(::Date()) + time;
+  TDateTime shown = Join(DayPart(x), time);
+  if (DayPart(x) == 0 && FNullDateIsToday) {
+    // Today, kept within the range like any other value.
+    TDateTime today = DayPart(::Date());
+    if (MinDate() != 0 && today < DayPart(MinDate())) today = DayPart(MinDate());
+    if (MaxDate() != 0 && today > DayPart(MaxDate())) today = DayPart(MaxDate());
+    shown = Join(today, time);
+  }
   TDateTimePicker::SetDateTime(shown);
   if (FTimePicker) FTimePicker->SetDateTime(DayPart(::Date()) + time);
   NullDateCheck();
@@ -364,7 +424,7 @@ void TKitDateTimePicker::TimePickerChanged() {
   if (FTimePicker && FMinTime != FMaxTime) {
     const TDateTime t = TimePart(FTimePicker->TDateTimePicker::DateTime());
     const TDateTime clamped = ClampTime(t);
-    if (clamped != t) FTimePicker->SetDateTime(DayPart(FTimePicker->TDateTimePicker::DateTime()) + clamped);
+    if (clamped != t) FTimePicker->SetDateTime(Join(DayPart(FTimePicker->TDateTimePicker::DateTime()), clamped));
   }
   if (OnTimeChange) OnTimeChange(this);
 }
@@ -375,7 +435,7 @@ void TKitDateTimePicker::Change() {
   if (FKind == dkTime && FMinTime != FMaxTime) {
     const TDateTime v = TDateTimePicker::DateTime();
     const TDateTime clamped = ClampTime(TimePart(v));
-    if (clamped != TimePart(v)) TDateTimePicker::SetDateTime(DayPart(v) + clamped);
+    if (clamped != TimePart(v)) TDateTimePicker::SetDateTime(Join(DayPart(v), clamped));
   }
 }
 
@@ -563,15 +623,7 @@ void TKitDateTimePicker::LayoutTimePicker() {
   if (tp->Format() != FTimeFormat) tp->SetFormat(FTimeFormat);
   if (tp->Visible() || loading) {
     const int c = int(std::nearbyint(FDPIScale * 21));
-    QImage scratch(4, 4, QImage::Format_ARGB32_Premultiplied);
-    HDC dc = CreateImageDC(&scratch);
-    HGDIOBJ old = SelectObject(dc, Font()->Handle());
-    const std::u16string text = tp->DisplayText().left(255).toStdU16String();
-    RECT r{0, 0, 1000, 255};
-    DrawTextW(dc, reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    const int w = r.right - r.left;
+    const int w = TextWidthIn(Font()->Handle(), tp->DisplayText());
     const int d = w + c + 10;
     const int p = 0;  // no bevels
     const int W = Width(), H = Height();
@@ -583,6 +635,17 @@ void TKitDateTimePicker::LayoutTimePicker() {
   // Not needed any more.
   FTimePicker = nullptr;
   delete tp;
+}
+
+int TKitDateTimePicker::WidthForParts() {
+  const int c = int(std::nearbyint(FDPIScale * 21));
+  // The date text with its inset and a gap after it.
+  const int date = TextWidthIn(Font()->Handle(), TDateTimePicker::DisplayText()) + 10;
+  if (FKind != dkDateTime || !FTimePicker) return date + c;
+  // The time part as LayoutTimePicker places it from the right edge.
+  const int d = TextWidthIn(Font()->Handle(), FTimePicker->DisplayText()) + c + 10;
+  const int fromRight = !IsThemeActive() || MetroLook() ? d + c : d + c + 13;
+  return date + fromRight;
 }
 
 // --- messages ---------------------------------------------------------------------------
@@ -618,7 +681,7 @@ void TKitDateTimePicker::CNNotify(TMessage& Message) {
     if (FKind == dkTime) {
       TDateTime time = 0;
       valid = TryStrToTime(text, time);
-      value = DayPart(TDateTimePicker::DateTime()) + TimePart(time);
+      value = Join(DayPart(TDateTimePicker::DateTime()), TimePart(time));
     } else {
       valid = TryStrToDateTime(text, value);
     }
@@ -733,18 +796,18 @@ void TKitDateTimePicker::AutoTabNextField() {
     if (!fieldDone) {
       // the field waits for its next digit
     } else if (!named && anyChanged) {
-      PostKey(VK_RIGHT);
+      NextFieldAfterDigit();
     } else if (named) {
       toTimePart();
     }
   } else {
     bool yearDone = yearChanged;
     if (dayChanged || monthChanged) {
-      if (fieldDone) PostKey(VK_RIGHT);
+      if (fieldDone) NextFieldAfterDigit();
     } else if (!yearChanged) {
       if (FLast2Keys.size() == 2 && (FLast2Keys == TwoDigits(d) || FLast2Keys == TwoDigits(m))) {
         FLast4Keys.clear();
-        PostKey(VK_RIGHT);
+        NextFieldAfterDigit();
       } else if (FLast4Keys.size() == 4 && FLast4Keys == QStringLiteral("%1").arg(y, 4, 10, QChar(u'0'))) {
         yearDone = true;
       }
@@ -806,6 +869,8 @@ void TKitDateTimePicker::SetLabelAlwaysEnabled(bool Value) {
 }
 
 void TKitDateTimePicker::SetLabelFont(TFont* Value) {
+  // With ParentFont the label shows the control's font: nothing is copied.
+  if (ParentFont()) return;
   FLabelFont->Assign(Value);
   FLblFntHeight = FLabelFont->Height();
 }
@@ -878,13 +943,16 @@ void TKitDateTimePicker::ShowValidation(const QString& AText) {
 void TKitDateTimePicker::HideValidation() {
   TKitToolTipWindow* window = FToolTipWindow;
   FToolTipWindow = nullptr;
-  delete window;
+  // Freed once the event under way is over (this may be the tip's OnClick).
+  if (window) window->Release();
 }
 
 // --- loading --------------------------------------------------------------------------
 
 void TKitDateTimePicker::Loaded() {
   TCustomDateTimePicker::Loaded();
+  // Whether the label takes the control's font, as loaded.
+  FParentFnt = ParentFont();
   FOriginalFormat = TDateTimePicker::Format();
   FOriginalTimeFormat = FTimeFormat;
   if (ComponentState().Contains(csDesigning)) return;

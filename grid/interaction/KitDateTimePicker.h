@@ -34,7 +34,8 @@
 //   digits of the field, Left and Right start it anew); once it is done:
 //   only the seconds changed and AutoTabToNext, the focus moves to the
 //   form's next control (WM_NEXTDLGCTL); otherwise a Right-arrow key-down
-//   is posted.
+//   is posted, unless the platform picker has moved on to the next field
+//   by itself (a full field does).
 //   With AutoTab, gaining the focus (calendar closed) posts a click at
 //   (24, 2) with a check box, else (2, 2), selecting the first field, and
 //   forgets the typed digits.
@@ -81,7 +82,26 @@
 //   and enabled state (unless LabelAlwaysEnabled), turns bold while the
 //   picker has the focus (FocusLabel); margins scale by the DPI factor.
 // - ShowValidation(Text) shows a tooltip window next to the picker with the
-//   ToolTip settings (one window, kept until HideValidation).
+//   ToolTip settings (one window, kept until HideValidation, which lets it
+//   go once the event under way is over: it may be the tip's own OnClick).
+// - The time kind shows TimeFormat; the date kinds take Format back (a
+//   Format set while the time kind shows is kept for them).
+// - A day before 30 December 1899 is a negative value whose time counts
+//   away from zero, as the date functions keep it; day and time are split
+//   and joined that way.
+// - The embedded time picker, the label, the validation tip and the focus
+//   timer are built by the picker itself and stay out of the component
+//   stream.
+// - LabelFont is copied only without ParentFont; ParentFont as loaded is
+//   kept (FParentFnt), and the label also takes the control's font while
+//   ParentFont is on for a picker made in code.
+//
+// Taken otherwise: the automatic advance with a custom Format goes by the
+// format's last field letter (not its last character, which may be a
+// literal); a layout does not copy the control's time into the embedded
+// picker (the embedded picker holds the time the user typed; the date
+// part's own time would undo it); a typed text that does not read is
+// refused and the value kept (not taken as the zero date).
 //
 // Not covered: the point Fpt and the 20 ms focus timer a date change after
 // a check-box change starts (the timer only stops itself); bevels; the
@@ -150,8 +170,12 @@ class TCustomDateTimePicker : public TDateTimePicker, public KsgPickerLook::TPic
   // The focus goes to the form's next control.
   void FocusNextControl();
   void PostKey(WORD Vk);
+  // After a digit: a Right-arrow key-down posted, unless the platform
+  // picker has already left the field the digit went to.
+  void NextFieldAfterDigit();
 
   bool FAutoTab = false;
+  int FFieldAtDigit = -1;
   bool FAutoTabToNext = true;
   Word Fh = 0;
   Word Fm = 0;
@@ -272,7 +296,13 @@ class TKitDateTimePicker : public TCustomDateTimePicker {
   static DWORD GetVersionNr() { return 0x01030405; }
   // Lays the embedded picker out again.
   void LayoutTimePicker();
+  // The narrowest width at which the date and the embedded time part both
+  // show whole, side by side, in the current font and formats.
+  int WidthForParts();
   void Loaded() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TNotifyEvent OnTimeChange;
   TNotifyEvent OnCheckClick;

@@ -13,11 +13,21 @@
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
-TF_PUBLISHED(TGridCombo, TComponent) { return TPublished<TGridCombo>(); }
+TF_PUBLISHED(TGridCombo, TComponent) {
+  return TPublished<TGridCombo>().Event("OnReturnKey", &TGridCombo::OnReturnKey);
+}
 TF_PUBLISHED(TGridSpin, TComponent) { return TPublished<TGridSpin>(); }
 TF_PUBLISHED(TGridCheckBox, TCheckBox) { return TPublished<TGridCheckBox>(); }
-TF_PUBLISHED(TGridEditBtn, TComponent) { return TPublished<TGridEditBtn>(); }
-TF_PUBLISHED(TGridDateTimePicker, TComponent) { return TPublished<TGridDateTimePicker>(); }
+TF_PUBLISHED(TGridEditBtn, TComponent) {
+  return TPublished<TGridEditBtn>()
+      .Boolean("StopEditAfterClick", &TGridEditBtn::StopEditAfterClick, &TGridEditBtn::SetStopEditAfterClick)
+      .Default(false);
+}
+TF_PUBLISHED(TGridDateTimePicker, TComponent) {
+  return TPublished<TGridDateTimePicker>()
+      .Integer("MinimumWidth", &TGridDateTimePicker::MinimumWidth, &TGridDateTimePicker::SetMinimumWidth)
+      .Default(-1);
+}
 TF_PUBLISHED(TGridUnitEditBtn, TComponent) { return TPublished<TGridUnitEditBtn>(); }
 TF_PUBLISHED(TGridButton, TButton) { return TPublished<TGridButton>(); }
 TF_PUBLISHED(TGridDatePicker, TDateTimePicker) {
@@ -528,6 +538,7 @@ void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
   const char16_t k = Key.unicode();
+  if (k == 13 && OnReturnKey) OnReturnKey(this);
   if (k == 27 || k == 13 || k == 9) {
     Key = QChar();
     return;
@@ -1062,11 +1073,6 @@ TDateParts PartsOf(TDateTime Value) {
   return p;
 }
 
-int DaysOf(int Y, int M) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return M == 2 && IsLeapYear(Y) ? 29 : kDays[std::clamp(M, 1, 12) - 1];
-}
-
 // The field a digit changed can take no further digit: its value times ten
 // lies beyond the field's largest. A first digit that may still be followed
 // by another ("1" of a day) leaves the field where it is.
@@ -1077,15 +1083,17 @@ bool FieldComplete(int Value, int Largest) { return Value * 10 > Largest; }
 void TGridDatePicker::KeyPress(QChar& Key) {
   const bool digit = FGrid && Key >= u'0' && Key <= u'9';
   const TDateParts saved = PartsOf(DateTime());
+  const int field = CurrentField();
   TKsgDateTimePicker::KeyPress(Key);
   if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
   if (!digit || Key.isNull() || !HandleAllocated()) return;
   // Once the digit is in, the next field takes the typing when the one
   // typed into is complete (the last field of a date keeps it).
   QMetaObject::invokeMethod(
-      Widget(),
-      [this, saved] {
-        if (!Focused()) return;
+      DeferredCalls(),
+      [this, saved, field] {
+        // A full field has moved on by itself already.
+        if (!Focused() || CurrentField() != field) return;
         const TDateParts now = PartsOf(DateTime());
         bool next = false;
         if (Kind() == dtkTime) {
@@ -1093,7 +1101,10 @@ void TGridDatePicker::KeyPress(QChar& Key) {
                  (now.S != saved.S && FieldComplete(now.S, 59));
         } else {
           const bool day = now.D != saved.D, month = now.M != saved.M, year = now.Y != saved.Y;
-          const bool complete = (day && FieldComplete(now.D, DaysOf(now.Y, now.M))) ||
+          // A day waits for a second digit whatever the month ("3" of a
+          // day in February may begin 31, which the picker then refuses,
+          // rather than send the "1" on into the year).
+          const bool complete = (day && FieldComplete(now.D, 31)) ||
                                 (month && !day && FieldComplete(now.M, 12)) || (year && !day && !month);
           if (!Format().isEmpty()) {
             const QChar last = Format().back().toLower();
@@ -1121,9 +1132,21 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     const bool ok = Kind() == dtkTime ? TryStrToTime(text, value) : TryStrToDate(text, value);
     if (Kind() == dtkTime) SetTime(ok ? value : Now());
     else SetDate(ok ? value : Now());
+    // The cell keeps its own text: the edit is over, not stored.
+    Key = 0;
+    FCancelled = true;
+    if (!DroppedDown()) Done(VK_ESCAPE, Shift);
+    FCancelled = false;
+    return;
   }
   // 2.
   if (Key == VK_RETURN) {
+    // A field typed into ends as the picker's Right key ends it (a year
+    // of two digits still waits for more until then).
+    if (HandleAllocated()) {
+      SendMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+      SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
+    }
     if (!StoreAndValidate(grid->EditControlText())) {
       Key = 0;
       Invalidate();
@@ -1183,7 +1206,12 @@ TF_MESSAGE_MAP(TGridDateTimePicker, TKitDateTimePicker) {
 }
 
 TGridDateTimePicker::TGridDateTimePicker(TComponent* AOwner)
-    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {}
+    : TKitDateTimePicker(AOwner), TGridEditorLink(AOwner) {
+  // Tab goes from the date part to the time part, and from the time part
+  // (Shift+Tab from the date part) out of the cell.
+  SetGridTabhandling(true);
+  if (TimePicker()) TimePicker()->SetGridTabhandling(true);
+}
 
 void TGridDateTimePicker::CMWantSpecialKey(TMessage& Message) {
   if (ClaimsEditKey(Word(Message.WParam))) {
@@ -1202,7 +1230,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     Key = 0;
     SetDateTime(grid->FOriginalDateTime);
+    // The cell keeps its own text (a rewrite in the editor's format would
+    // drop what the format leaves out, such as the seconds).
+    FCancelled = true;
     grid->HideInplaceEdit();
+    FCancelled = false;
     FocusGrid();
     return;
   }
@@ -1212,6 +1244,29 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     FocusGrid();
     if (grid->Navigation()->AdvanceOnEnter())
       grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
+    return;
+  }
+  // Tab from the time part, or Shift with Tab, Page Up, Page Down or End
+  // from the date part: the date and time are stored and the next cell
+  // edits. Else Tab moves from the date part to the time part (and
+  // Shift+Tab back, which the time part leaves to the form).
+  const bool inTime = TimePicker() && TimePicker()->Focused();
+  const bool forward = Key == VK_TAB && GridTakesTab() && inTime && Shift.Empty();
+  const bool backward = Shift == TShiftState{ssShift} && !inTime;
+  if (forward || backward) {
+    Key = 0;
+    const TDateTime value = DateTime();
+    // An unchanged value leaves the cell's text as it was.
+    const bool unchanged = grid->EditControlText() == grid->GetCurrentCell();
+    grid->HideInplaceEdit();
+    FocusGrid();
+    if (!unchanged) grid->SetCurrentCell(DateToStr(value) + u' ' + TimeToStr(value));
+    grid->AdvanceToNextEdit(Shift.Contains(ssShift));
+    return;
+  }
+  if (Key == VK_TAB && Shift.Empty() && !inTime && TimePicker() && TimePicker()->CanFocus()) {
+    Key = 0;
+    TimePicker()->SetFocus();
     return;
   }
   TKitDateTimePicker::KeyDown(Key, Shift);

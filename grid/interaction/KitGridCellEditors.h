@@ -49,6 +49,9 @@
 //   on; the last field of the format keeps the caret), and draws two pixels
 //   of the window colour around itself.
 
+#include <QObject>
+#include <memory>
+
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgCombo.h"
 #include "grid/interaction/KsgDateTimePicker.h"
@@ -148,6 +151,8 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   void DoComboChange();
   // One notch of the wheel: the item steps, within the list.
   void WheelStep(int WheelParam);
+  // Enter typed in the combo (before the grid takes the key).
+  TNotifyEvent OnReturnKey;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -266,6 +271,11 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   void SetShowTodayCircle(bool Value) { FShowTodayCircle = Value; }
   // The calendar window styles (MCS_*) these select.
   DWORD CalendarStyles() const;
+  // The context of the picker's calls deferred to the event loop: freed
+  // with the picker, it takes the calls not yet made along.
+  QObject* DeferredCalls() const { return FDeferredCalls.get(); }
+  // Escape ended the edit: the cell keeps its text as it was.
+  bool Cancelled() const { return FCancelled; }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -280,6 +290,8 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
   bool FWeekNumbers = false;
   bool FShowToday = true;
   bool FShowTodayCircle = true;
+  std::unique_ptr<QObject> FDeferredCalls = std::make_unique<QObject>();
+  bool FCancelled = false;
 };
 
 class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
@@ -287,9 +299,12 @@ class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
   TF_DECLARE_PUBLISHED(TGridDateTimePicker)
   TF_DECLARE_MESSAGES(TGridDateTimePicker)
   explicit TGridDateTimePicker(TComponent* AOwner);
-  // The narrowest the picker is laid over a cell (-1: the cell's width).
+  // The narrowest the picker is laid over a cell (-1: the cell's width, or
+  // the width its date and time parts need when the cell is narrower).
   int MinimumWidth() const { return FMinimumWidth; }
   void SetMinimumWidth(int Value) { FMinimumWidth = Value; }
+  // Escape ended the edit: the cell keeps its text as it was.
+  bool Cancelled() const { return FCancelled; }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -298,6 +313,7 @@ class TGridDateTimePicker : public TKitDateTimePicker, public TGridEditorLink {
 
  private:
   int FMinimumWidth = -1;
+  bool FCancelled = false;
 };
 
 // A whole number from a cell's text: leading blanks, an optional sign,

@@ -14,11 +14,13 @@
 #include <QPalette>
 #include <QWidget>
 #include <QtGlobal>
+#include <cmath>
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
@@ -140,7 +142,7 @@ void DatePickerStyleCalendar(TGridDatePicker* Picker) {
   Picker->Perform(DTM_SETMCSTYLE, 0, LPARAM(Picker->CalendarStyles()));
   if (!Picker->HandleAllocated()) return;
   QMetaObject::invokeMethod(
-      Picker->Widget(),
+      Picker->DeferredCalls(),
       [Picker] {
         TPickerCalendar* calendar = Picker->Calendar();
         QWidget* window = calendar != nullptr && Picker->DroppedDown() ? calendar->Window() : nullptr;
@@ -230,8 +232,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   FEditing = true;
   FSpecialEditor = true;
   FEditActive = true;
-  // 2.
-  TRect r = CellRect(ACol, ARow);
+  // 2. The cell where it is painted (mirrored right to left).
+  TRect r = ClientOf(*this, CellRect(ACol, ARow));
+  if (UseRightToLeftAlignment()) r.Left += 1;
   const int w = r.Right - r.Left - 1;
   const int h = r.Bottom - r.Top - 1;
   const int rc = DisplToRealCol(ACol);
@@ -322,7 +325,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (list) {
         // The cell's text among the items, case-sensitively first.
         int index = -1;
-        const QString cell = Cells(ACol, ARow);
+        const QString cell = DisplayCell(ACol, ARow);
         for (int i = 0; i < combo->Items()->Count() && index < 0; ++i)
           if (combo->Items()->Strings(i) == cell) index = i;
         combo->SetItemIndex(index);
@@ -346,7 +349,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetEtched(flat);
       combo->SetColor(cellColor);
       combo->Font()->SetColor(fontColor);
+      // The list's width: its widest item, else the combo's own DropWidth
+      // (a list widened for another cell does not stay so).
       if (FNavigation->AutoComboDropSize()) combo->SizeDropDownWidth();
+      else if (combo->DropWidth() > 0 && combo->HandleAllocated())
+        combo->Perform(CB_SETDROPPEDWIDTH, WPARAM(combo->DropWidth()), 0);
       const bool byClick = LButFlg;
       if (combo->CanFocus()) combo->SetFocus();
       // Focusing the edit part selects its text, as the system's combo does
@@ -357,6 +364,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         else if (!byClick || LButFlg) combo->SetSelStart(int(combo->Text().size()));
       }
       if (FMouseActions->DirectComboDrop() || FControlLook->DropDownAlwaysVisible()) combo->SetDroppedDown(true);
+      // A list dropped at once by a direct edit tells of the selection it
+      // opens on.
+      if (FMouseActions->DirectEdit() && FMouseActions->DirectComboDrop()) {
+        const TGridRect sel = Selection();
+        SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+      }
       if (autoSelected) combo->DoComboChange();
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
@@ -424,7 +437,17 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (FEditControl == edTimeEdit) {
         TDateTime t = 0;
         picker->SetKind(dtkTime);
-        picker->SetTime(!text.isEmpty() && TryStrToTime(text, t) ? t : Now());
+        // The cell's time on a day of the picker's range (today when it may):
+        // not on whatever day the date editor held last.
+        const bool onCell = !text.isEmpty() && TryStrToTime(text, t);
+        if (!onCell) t = Now();
+        TDateTime day = std::trunc(Date());
+        if (picker->MinDate() != 0 && day < std::trunc(picker->MinDate())) day = std::trunc(picker->MinDate());
+        if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
+        const TDateTime time = std::fabs(t - std::trunc(t));
+        picker->SetDateTime(day < 0 ? day - time : day + time);
+        RememberDateEditValue(onCell);
+        picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
         picker->SetVisible(true);
@@ -437,6 +460,14 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(dtkDate);
       picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
+      {
+        TDateTime read = 0;
+        RememberDateEditValue(!text.isEmpty() &&
+                              (OnCustomStrToDate || TryStrToDateTime(text, read) || TryStrToDate(text, read)));
+      }
+      // Typing starts in the first field, whichever field the last edit
+      // ended in.
+      picker->SelectField(0);
       GetEditorProp(rc, ARow, nullptr);
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -449,16 +480,22 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
     case edDateTimeEdit: {
       TGridDateTimePicker* picker = DateAndTimePicker();
       TDateTime value = 0;
-      if (text.isEmpty() || !TryStrToDateTime(text, value)) value = Now();
+      const bool onCell = !text.isEmpty() && TryStrToDateTime(text, value);
+      if (!onCell) value = Now();
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
+      RememberDateEditValue(onCell);
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
-      if (picker->MinimumWidth() >= 0 && w < picker->MinimumWidth()) {
-        width = picker->MinimumWidth();
-        if (left + width > ClientWidth()) left = r.Left + w - width;
+      // A cell too narrow for the date and the time side by side gets an
+      // editor wide enough for both (MinimumWidth, else what the parts
+      // need), kept inside the grid.
+      const int least = picker->MinimumWidth() >= 0 ? picker->MinimumWidth() : picker->WidthForParts();
+      if (w < least) {
+        width = least;
+        if (left + width > ClientWidth()) left = std::max(0, r.Left + w - width);
       }
       picker->SetBounds(left, r.Top, width, picker->Height() < h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -526,20 +563,21 @@ QString TKitStringGrid::EditControlText() {
     }
     case edDateEdit:
     case edDateEditUpDown:
-      if (!FEditDate || !FEditDate->Checked()) return QString();
-      return DateToStr(FEditDate->Date());
+      if (!FEditDate || !FEditDate->Checked()) return UnchangedDateText(QString(), rc, row);
+      return UnchangedDateText(DateToStr(FEditDate->Date()), rc, row);
     case edTimeEdit: {
       if (!FEditDate) return QString();
       // A copy of the settings with the picker's format: the process's own
       // settings stay as they are.
       TFormatSettings settings = FormatSettings;
       if (!FEditDate->Format().isEmpty()) settings.LongTimeFormat = FEditDate->Format();
-      return TimeToStr(FEditDate->Time(), settings);
+      return UnchangedDateText(TimeToStr(FEditDate->Time(), settings), rc, row);
     }
     case edDateTimeEdit:
-      if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
-      return DateToStr(FEditDateTime->DateTime()) + u' ' +
-             FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
+      if (!FEditDateTime || !FEditDateTime->Checked()) return UnchangedDateText(QString(), rc, row);
+      return UnchangedDateText(DateToStr(FEditDateTime->DateTime()) + u' ' +
+                                   FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime()),
+                               rc, row);
     case edRichEdit: return RichEditControlText();
     default:
       if (TWinControl* control = CreatedDropDownEditor(FEditControl))
@@ -547,6 +585,17 @@ QString TKitStringGrid::EditControlText() {
           return editor->EditorValue();
       return GetCellEx(rc, row);
   }
+}
+
+void TKitStringGrid::RememberDateEditValue(bool OnCellValue) {
+  FDateEditOnCellValue = false;
+  FDateEditOpenText = EditControlText();
+  FDateEditOnCellValue = OnCellValue;
+}
+
+QString TKitStringGrid::UnchangedDateText(const QString& Edited, int RealCol, int Row) {
+  if (FDateEditOnCellValue && Edited == FDateEditOpenText) return GetCellEx(RealCol, Row);
+  return Edited;
 }
 
 // ---------------------------------------------------------------------------
@@ -601,11 +650,11 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     close(FEditCheck);
     FEditMode = false;
   } else if (kind == edDateEdit || kind == edDateEditUpDown || kind == edTimeEdit) {
-    SetEditorCellText(rc, ARow, value);
+    if (!FEditDate || !FEditDate->Cancelled()) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDate);
   } else if (kind == edDateTimeEdit) {
-    SetEditorCellText(rc, ARow, value);
+    if (!FEditDateTime || !FEditDateTime->Cancelled()) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDateTime);
   } else if (kind == edButton) {

@@ -13,6 +13,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/Scheduler.h"
 
 namespace {
 
@@ -104,8 +105,50 @@ void TKitStringGrid::PopupToolBarMouseLeave() {
   if (FPopupToolBar == nullptr || !FPopupToolBar->Visible()) return;
   POINT p;
   GetCursorPos(&p);
-  if (FPopupToolBar->MouseInPopup(TPoint(p.x, p.y))) return;
+  if (FPopupToolBar->MouseInPopup(TPoint(p.x, p.y))) {
+    // The pointer left over the bar: no leave of the grid comes when it
+    // goes on from there.
+    WatchToolBarLeave();
+    return;
+  }
   HidePopupToolBar();
+}
+
+void TKitStringGrid::WatchToolBarLeave() {
+  TScheduler& s = TScheduler::Instance();
+  if (FToolBarLeaveTimer != 0 && s.IsActive(FToolBarLeaveTimer)) return;
+  FToolBarLeaveTimer = s.Start(100, [this] { ToolBarLeaveTick(); });
+}
+
+void TKitStringGrid::StopToolBarLeaveWatch() {
+  if (FToolBarLeaveTimer != 0) TScheduler::Instance().Stop(FToolBarLeaveTimer);
+  FToolBarLeaveTimer = 0;
+}
+
+void TKitStringGrid::ToolBarLeaveTick() {
+  const bool barShown = FPopupToolBar != nullptr && FPopupToolBar->Visible();
+  const bool buttonsShown = FHoverButtonForm != nullptr && FHoverButtonForm->Visible();
+  if (!barShown && !buttonsShown) {
+    StopToolBarLeaveWatch();
+    return;
+  }
+  POINT p;
+  GetCursorPos(&p);
+  const TPoint at(p.x, p.y);
+  // Still on the bar or the buttons (which may stand over the grid).
+  if (barShown && FPopupToolBar->MouseInPopup(at)) return;
+  if (buttonsShown && FHoverButtonForm->BoundsRect().Contains(at)) return;
+  // Back over the grid: its own mouse moves and leave decide again.
+  if (HandleAllocated() && Visible()) {
+    const TPoint client = ScreenToClient(at);
+    if (client.X >= 0 && client.Y >= 0 && client.X < Width() && client.Y < Height()) {
+      StopToolBarLeaveWatch();
+      return;
+    }
+  }
+  StopToolBarLeaveWatch();
+  if (barShown) HidePopupToolBar();
+  if (buttonsShown) HideButtonForm();
 }
 
 // ---------------------------------------------------------------------------
@@ -182,7 +225,8 @@ void TKitStringGrid::UnRegisterSelListener(const std::shared_ptr<ITKitStringGrid
 
 TWinControl* TKitStringGrid::CellEditor() const {
   if (!FEditMode) return nullptr;
-  if (FEditCtrl != nullptr) return FEditCtrl;
+  // A custom editor's control, or none: never the hidden text editor.
+  if (FCustomEditorOpen || FEditCtrl != nullptr) return FEditCtrl;
   return NormalEdit();
 }
 

@@ -7,8 +7,49 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/win32/WindowPlacement.h"
+
+// The settings a form file keeps.
+TF_PUBLISHED(TEditLink, TComponent) {
+  using L = TEditLink;
+  return TPublished<L>()
+      .Boolean("WantKeyLeftRight", &L::WantKeyLeftRight, &L::SetWantKeyLeftRight)
+      .Default(false)
+      .Boolean("WantKeyUpDown", &L::WantKeyUpDown, &L::SetWantKeyUpDown)
+      .Default(false)
+      .Boolean("WantKeyHomeEnd", &L::WantKeyHomeEnd, &L::SetWantKeyHomeEnd)
+      .Default(false)
+      .Boolean("WantKeyPriorNext", &L::WantKeyPriorNext, &L::SetWantKeyPriorNext)
+      .Default(false)
+      .Boolean("WantKeyReturn", &L::WantKeyReturn, &L::SetWantKeyReturn)
+      .Default(false)
+      .Boolean("WantKeyEscape", &L::WantKeyEscape, &L::SetWantKeyEscape)
+      .Default(false)
+      .Enum("EditStyle", &L::EditStyle, &L::SetEditStyle)
+      .Default(esInplace)
+      .Integer("PopupWidth", &L::PopupWidth, &L::SetPopupWidth)
+      .Default(0)
+      .Integer("PopupHeight", &L::PopupHeight, &L::SetPopupHeight)
+      .Default(0)
+      .Boolean("AutoPopupWidth", &L::AutoPopupWidth, &L::SetAutoPopupWidth)
+      .Default(false)
+      .Integer("PopupLeft", &L::PopupLeft, &L::SetPopupLeft)
+      .Default(-1)
+      .Integer("PopupTop", &L::PopupTop, &L::SetPopupTop)
+      .Default(-1)
+      .Boolean("WantReturns", &L::WantReturns, &L::SetWantReturns)
+      .Default(false)
+      .Boolean("WantTabs", &L::WantTabs, &L::SetWantTabs)
+      .Default(false)
+      .Boolean("WantHTML", &L::WantHTML, &L::SetWantHTML)
+      .Default(false)
+      .Boolean("KeepFocus", &L::KeepFocus, &L::SetKeepFocus)
+      .Default(false)
+      .Boolean("DropDown", &L::DropDown, &L::SetDropDown)
+      .Default(false);
+}
 
 namespace {
 
@@ -214,6 +255,13 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  // A value of this edit was rejected before: the editor opens again on
+  // its cell instead of the key moving on.
+  if (!grid->LastValidation()) {
+    grid->FLastValidation = true;
+    grid->ShowInplaceEdit();
+    return;
+  }
   if (Key == VK_ESCAPE) {
     Key = 0;
     return;
@@ -273,7 +321,9 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   }
   link->SetGrid(this);
   link->SetEditCell(TPoint(realCol, row));
-  TRect r = CellRect(col, row);
+  // The cell where it is painted (mirrored right to left).
+  TRect r = ClientOf(*this, CellRect(col, row));
+  if (UseRightToLeftAlignment()) r.Left += 1;
   TWinControl* parent = this;
   if (link->EditStyle() == esPopup) {
     if (link->AutoPopupWidth()) link->SetPopupWidth(r.Right - r.Left);
@@ -290,12 +340,11 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
       form->OnDeactivate = [link](TObject* Sender) { link->FormExit(Sender); };
       link->SetPopupForm(form);
     }
-    TPoint at;
+    // A coordinate left at -1 follows the cell, on the screen as the set
+    // one is.
     const TPoint cellAt = ClientToScreen(TPoint(r.Left, r.Top));
-    at.X = link->PopupLeft() != -1 ? link->PopupLeft() : cellAt.X;
-    at.Y = link->PopupTop() != -1 ? link->PopupTop() : (link->PopupLeft() != -1 ? r.Top : cellAt.Y);
-    if (link->PopupLeft() != -1 && link->PopupTop() == -1) at.Y = r.Top;
-    if (link->PopupLeft() == -1 && link->PopupTop() != -1) at.X = r.Left;
+    const TPoint at(link->PopupLeft() != -1 ? link->PopupLeft() : cellAt.X,
+                    link->PopupTop() != -1 ? link->PopupTop() : cellAt.Y);
     const int w = int(std::lround(link->PopupWidth() * FDPIScale));
     const int h = int(std::lround(link->PopupHeight() * FDPIScale));
     form->SetBounds(at.X, at.Y, w, h);
@@ -321,11 +370,12 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   FCustomEditorOpen = true;
   FEditing = true;
   link->SetFocus(true);
-  if (!FStartEditChar.isNull()) {
-    TWinControl* control = link->GetEditControl();
-    if (control && control->HandleAllocated())
-      PostMessage(control->Handle(), WM_CHAR, WPARAM(FStartEditChar.unicode()), 0);
-  }
+  FEditActive = true;
+  TWinControl* control = link->GetEditControl();
+  if (!FStartEditChar.isNull() && control && control->HandleAllocated())
+    PostMessage(control->Handle(), WM_CHAR, WPARAM(FStartEditChar.unicode()), 0);
+  // The open editor is the link's control (none when it has none).
+  FEditCtrl = control;
 }
 
 void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
@@ -343,6 +393,8 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   }
   FEditMode = false;
   FEditing = false;
+  FEditActive = false;
+  FEditCtrl = nullptr;
   // The framework's editor mode ends with the edit, so that a later change
   // of the cell does not open the editor again.
   HideEditor();

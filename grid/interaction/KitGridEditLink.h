@@ -25,9 +25,11 @@
 class TKitStringGrid;
 
 enum TEditStyle { esInplace, esPopup };
+TF_ENUM_NAMES(TEditStyle, esInplace, esPopup)
 
 class TEditLink : public TComponent {
  public:
+  TF_DECLARE_PUBLISHED(TEditLink)
   explicit TEditLink(TComponent* AOwner);
   ~TEditLink() override;
 

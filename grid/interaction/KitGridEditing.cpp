@@ -19,6 +19,7 @@
 #include <QtGlobal>
 #include <exception>
 
+#include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
@@ -45,6 +46,7 @@ std::vector<TMessageMapEntry> TKitStringGrid::EditMessageTable() {
       TF_MESSAGE(WM_CHAR, WMChar),
       TF_MESSAGE(WM_KEYUP, WMKeyUp),
       TF_MESSAGE(CM_DIALOGCHAR, CMDialogChar),
+      TF_MESSAGE(WM_GETDLGCODE, WMGetDlgCode),
       TF_MESSAGE(CM_ENABLEDCHANGED, CMEnabledChanged),
       TF_MESSAGE(CM_COLORCHANGED, CMColorChanged),
       TF_MESSAGE(CM_CURSORCHANGED, CMCursorChanged),
@@ -58,7 +60,51 @@ TKitInplaceEdit* TKitStringGrid::NormalEdit() const { return dynamic_cast<TKitIn
 
 TInplaceEdit* TKitStringGrid::CreateEditor() { return new TKitInplaceEdit(this); }
 
-bool TKitStringGrid::EditorWantsTab() const { return Options().Contains(goTabs) || static_cast<bool>(OnCellValidate); }
+// ---------------------------------------------------------------------------
+// The editor's text
+
+QString TKitStringGrid::GetEditText(int ACol, int ARow) {
+  // ACol is a display column; the base grid converts it once, so the base
+  // cell of a merge (kept by real column) is handed on shown.
+  FNoEditChange = true;
+  int baseCol = 0, baseRow = 0;
+  ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
+  // The default text editor right-aligns with the cell, unless the text is
+  // read for another editor.
+  if (!FGetEditTextAlign && !IsControlEditor(FEditControl) && FEditControl != edCustom) {
+    if (TKitInplaceEdit* edit = NormalEdit()) {
+      TAlignment ha = taLeftJustify;
+      TVAlignment va = vtaTop;
+      GetCellAlignment(baseCol, baseRow, ha, va);
+      edit->SetVAlign(ha == taRightJustify);
+    }
+  }
+  const QString source = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
+  if (FEditWithTags) {
+    FEditTextCell = TPoint(-1, -1);
+    return source;
+  }
+  const QString plain = MiniHtmlToText(source);
+  FEditTextCell = plain == source ? TPoint(-1, -1) : TPoint(baseCol, baseRow);
+  FEditTextPlain = plain;
+  FEditTextSource = source;
+  return plain;
+}
+
+void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
+  // ACol is a display column (see GetEditText).
+  int baseCol = 0, baseRow = 0;
+  ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
+  // The tags of a cell shown as plain text stay while that text is unchanged.
+  if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain &&
+      TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow) == FEditTextSource)
+    return;
+  TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, Value);
+}
+
+bool TKitStringGrid::EditorWantsTab() const {
+  return Options().Contains(goTabs) || static_cast<bool>(OnCellValidate) || static_cast<bool>(OnCellValidateWide);
+}
 
 void TKitStringGrid::PostGridMessage(const char* Name, int WParam, int LParam) {
   if (!HandleAllocated()) return;
@@ -89,7 +135,7 @@ bool TKitStringGrid::CanEditShow() {
     }
     // 5. The editor kind, and the application's say.
     FNoEditChange = true;
-    FCellCache = Cells(Col(), Row());
+    FCellCache = DisplayCell(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
     // A data check box is toggled in place; no editor opens for it.
@@ -140,7 +186,7 @@ void TKitStringGrid::ShowInplaceEdit() {
   if (Col() < LeftCol()) SetLeftCol(Col());
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
-  FEditText = Cells(Col(), Row());
+  FEditText = DisplayCell(Col(), Row());
   ShowEditor();
 }
 
@@ -172,6 +218,11 @@ void TKitStringGrid::HideInplaceEdit() {
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();
   FNoEditChange = false;
+  // A password cell's masking ends with its edit.
+  if (FEditControl == edPassword) {
+    FEditControl = edNormal;
+    if (TKitInplaceEdit* edit = NormalEdit()) edit->SetPasswordChar(QChar());
+  }
 }
 
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
@@ -195,6 +246,17 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
     Word k = Key;
     KeyDown(k, Shift);
   }
+  // 4. The grid takes the focus back without reopening an editor.
+  {
+    const bool alwaysEdit = FNavigation->AlwaysEdit();
+    FNavigation->SetAlwaysEdit(false);
+    struct TRestore {
+      TNavigation* Nav;
+      bool Value;
+      ~TRestore() { Nav->SetAlwaysEdit(Value); }
+    } restore{FNavigation.get(), alwaysEdit};
+    if (CanFocus() && !Focused()) SetFocus();
+  }
   if (OnEnter) OnEnter(this);
   if (Key == VK_RETURN) AdvanceCell(Col(), Row(), true, false, !Shift.Contains(ssShift), false, false);
 }
@@ -202,6 +264,9 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
 void TKitStringGrid::RestoreCellCache() {
   const int rc = DisplToRealCol(Col());
   SetCellEx(rc, Row(), FCellCache);
+  // Read back and written once more through the display cell (the
+  // framework's copy of the current cell follows).
+  SetRealCells(Col(), Row(), GetCellEx(rc, Row()));
 }
 
 void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
@@ -233,7 +298,7 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
 // Moving between cells
 
 void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {
-  if (FBlockCellChanging) return;
+  if (FBlockCellChanging || FDisableChange) return;
   if (NewCol != OldCol && OnColChanging) OnColChanging(this, OldCol, NewCol, Allow);
   if (NewRow != OldRow && OnRowChanging) OnRowChanging(this, OldRow, NewRow, Allow);
   if ((NewCol != OldCol || NewRow != OldRow) && OnCellChanging)
@@ -248,7 +313,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   if (FForceSel) {
     const int oldRow = Row();
     TBaseGrid::SelectCell(ACol, ARow);
-    FCellCache = Cells(ACol, ARow);
+    FCellCache = DisplayCell(ACol, ARow);
     if (rowIndicator && HandleAllocated()) {
       if (oldRow >= 0 && oldRow < RowCount()) RepaintCell(0, oldRow);
       if (ARow < RowCount()) RepaintCell(0, ARow);
@@ -260,7 +325,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 4.
   if (!Parent()) return TBaseGrid::SelectCell(ACol, ARow);
   // 5.
-  FEditText = Cells(ACol, ARow);
+  FEditText = DisplayCell(ACol, ARow);
   if (FFloatingFooter->Visible()) {
     if (FFloatingFooter->FooterStyle() != fsFixedLastRow) {
       // The footer panel covers the bottom of the client area: a cell under
@@ -303,13 +368,13 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 7. Except for column 0 of a grid with nodes without goRowSelect.
   if (ACol == 0 && FNumNodes > 0 && !Options().Contains(goRowSelect)) return false;
   // 7.1 Disabled rows are not entered.
-  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(ARow)) return false;
+  if (FUseEnabledRows && FNavigation->SkipDisabledRows() && !RowEnabled(DisplToRealRow(ARow))) return false;
   // 7.2 Where the move starts.
   const TGridRect oldSel = Selection();
   const int oldCol = Col();
   const int oldRow = Row();
   const int realCol = DisplToRealCol(ACol);
-  QString cacheText = Cells(ACol, ARow);
+  QString cacheText = DisplayCell(ACol, ARow);
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   // 7.3 - 7.4 Editing follows the cell: on for a cell that takes values,
@@ -349,23 +414,23 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         FEditChange = false;
         if (FEditing) {
           HideInplaceEdit();
-          cacheText = Cells(ACol, ARow);
+          cacheText = DisplayCell(ACol, ARow);
         }
       }
     } else {
       if (FEditing && !editorFocused && !FSpecialEditor) {
         HideInplaceEdit();
-        cacheText = Cells(ACol, ARow);
+        cacheText = DisplayCell(ACol, ARow);
       }
+      // Editing goes off for the cell, also while the edit of the cell
+      // being left is still to be validated (below).
       if (Options().Contains(goEditing)) {
-        if (!FEditing) {
-          FEditMode = false;
-          FEditDisable = true;
-          FEditChange = true;
-          SetOptions(Options() - TGridOptions{goEditing});
-          FEditChange = false;
-          HideEditor();
-        }
+        FEditMode = false;
+        FEditDisable = true;
+        FEditChange = true;
+        SetOptions(Options() - TGridOptions{goEditing});
+        FEditChange = false;
+        HideEditor();
       }
     }
   }
@@ -383,8 +448,9 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   } else {
     // 7.6 The cell was edited and the editor no longer has the focus: its
     // value is validated before the current cell moves.
-    const QString value = Cells(Col(), Row());
-    bool allow = ValidateCell(value);
+    const QString value = DisplayCell(Col(), Row());
+    // A wide cell is validated by its own handler.
+    bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);
     result = allow && TBaseGrid::SelectCell(ACol, ARow);
@@ -492,14 +558,18 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       const QString typed = value;
       checker->Correct(rc, row, value, typed);
     }
-    mark();
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    if (FICellValidate) FICellValidate->ValidateCell(rc, row, valid, value);
     mark();
     if (value != FOldCellText) {
       FGridModified = true;
-      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), true);
+      if (FixedCols() > 0) {
+        SetRowModified(DisplToRealRow(row), true);
+        if (FShowModified->Enabled() && HandleAllocated()) RepaintCell(0, Row());
+      }
     }
     if (valid) RecalcFooterColumn(rc);
+    mark();
     if (valid && changed && UndoRedo()) UndoRedo()->RegisterChange(rc, row, FOldCellText, value);
     FNewCellText = value;
     if (valid) {
@@ -507,6 +577,12 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
       if (changed) CellsChanged(TRect(rc, row, rc, row));
     } else {
       FLastValidation = false;
+      // The editor reopens on the cell without a double click.
+      if (!FValidateDblClickOwed) FValidateDblClick = FMouseActions->EditOnDblClickOnly();
+      FValidateDblClickOwed = true;
+      FMouseActions->SetEditOnDblClickOnlyDirect(false);
+      // The row's modified mark is what it was before the edit.
+      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), FOldModified);
       const bool corrected = value != NewValue;
       if (FSpecialEditor) {
         // A control editor stays open over its cell and shows the value
@@ -514,6 +590,7 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
         SetCellEx(rc, row, corrected ? value : FOldCellText);
         FEditing = true;
         FOldCellText = GetGridCellText(rc, row);
+        ShowInvalidEntryBalloon();
         return false;
       }
       HideEditor();
@@ -532,20 +609,118 @@ bool TKitStringGrid::ValidateCell(const QString& NewValue) {
     // 14.
     FOldCellText = GetGridCellText(rc, row);
   }
+  // 4. A value that stands gives back the double-click setting a rejection
+  // switched off.
+  if (valid) RestoreValidateDblClick();
   if (valid) FLastValidation = true;
   if (valid && FFocusHelper->Enabled()) HideFocusWindow();
   return valid;
 }
 
+void TKitStringGrid::RestoreValidateDblClick() {
+  if (!FValidateDblClickOwed) return;
+  FValidateDblClickOwed = false;
+  FMouseActions->SetEditOnDblClickOnlyDirect(FValidateDblClick);
+}
+
+bool TKitStringGrid::ValidateCellWide(const QString& NewValue) {
+  // 1.
+  if (!FEditing || FValidating) return true;
+  // 2.
+  FEditing = false;
+  FValidating = true;
+  bool valid = true;
+  struct TClose {
+    TKitStringGrid* Grid;
+    int Exceptions = std::uncaught_exceptions();
+    ~TClose() {
+      if (std::uncaught_exceptions() > Exceptions) {
+        Grid->FEditing = true;
+        Grid->FValidating = false;
+        return;
+      }
+      Grid->StoreOldCell(Grid->Col(), Grid->Row());
+      Grid->FValidating = false;
+    }
+  } close{this};
+  const int col = FOldCol >= 0 ? FOldCol : Col();
+  const int row = FOldRow >= 0 ? FOldRow : Row();
+  const int rc = DisplToRealCol(col);
+  FNewCellText = NewValue;
+  // 3.
+  const bool changed = NewValue != FOldWideText;
+  if (changed || FAlwaysValidate) {
+    RecalcFooterColumn(rc);
+    QString value = NewValue;
+    if (OnCellValidateWide) OnCellValidateWide(this, rc, row, value, valid);
+    FNewCellText = value;
+    if (valid) {
+      SetWideCells(rc, row, value);
+    } else {
+      FLastValidation = false;
+      if (FSpecialEditor) {
+        SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
+        FEditing = true;
+        FOldWideText = GetCellEx(rc, row);
+        return false;
+      }
+      HideEditor();
+      FEditMode = false;
+      SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
+      if (col != Col() || row != Row()) {
+        kitgrid::TFlagScope force(FForceSel, true);
+        TCustomGrid::FocusCell(col, row, true);
+      }
+      FValidating = false;
+      FEditing = true;
+      ShowInplaceEdit();
+      FValidating = true;
+      if (FixedCols() > 0) SetRowModified(DisplToRealRow(row), FOldModified);
+    }
+    if (changed) {
+      FGridModified = true;
+      if (FShowModified->Enabled() && FixedCols() > 0) {
+        SetRowModified(DisplToRealRow(row), true);
+        if (HandleAllocated()) RepaintCell(0, Row());
+      }
+      if (valid) CellsChanged(TRect(rc, row, rc, row));
+    }
+    FOldWideText = GetCellEx(rc, row);
+  }
+  if (valid) FLastValidation = true;
+  return valid;
+}
+
 void TKitStringGrid::ShowInvalidEntryBalloon() {
   if (FInvalidEntryTitle.isEmpty() && FInvalidEntryText.isEmpty()) return;
-  TKitInplaceEdit* edit = NormalEdit();
-  if (!edit || !edit->HandleAllocated() || !edit->Visible()) return;
   const QString title = FInvalidEntryTitle;
   const QString text = FInvalidEntryText;
   EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), reinterpret_cast<LPCWSTR>(title.utf16()),
                      reinterpret_cast<LPCWSTR>(text.utf16()), int(FInvalidEntryIcon)};
-  edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+  // The text editor: only while the grid's form (or the form that form sits
+  // on) is the active one; a balloon never shows over another window.
+  if (!FSpecialEditor && FEditMode && GridFormActive()) {
+    TKitInplaceEdit* edit = NormalEdit();
+    if (edit && edit->HandleAllocated() && edit->Visible()) edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+    return;
+  }
+  // A control editor: an editable combo's edit part, else the control.
+  TWinControl* control = FEditCtrl;
+  if (!control || !control->HandleAllocated() || !control->Visible()) return;
+  HWND target = control->Handle();
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(control)) {
+    if (combo->Style() != csDropDownList && combo->EditHandle() != nullptr) target = combo->EditHandle();
+  }
+  SendMessage(target, EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
+}
+
+bool TKitStringGrid::GridFormActive() {
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  if (form->Parent() != nullptr) {
+    if (TCustomForm* outer = GetParentForm(form->Parent())) form = outer;
+  }
+  return form->Active();
 }
 
 // ---------------------------------------------------------------------------

@@ -91,6 +91,8 @@ void TGridTransEdit::KeyPress(QChar& Key) {
 // ---------------------------------------------------------------------------
 // The combo box
 
+TF_PUBLISHED(TGridTransCombo, TComponent) { return TPublished<TGridTransCombo>(); }
+
 TGridTransCombo::TGridTransCombo(TComponent* AOwner)
     : TCustomComboBox(AOwner), FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
   SetVisible(false);
@@ -203,6 +205,14 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     if (FFixedCellCombo == nullptr) {
       FFixedCellCombo = new TGridTransCombo(this);
       FFixedCellCombo->SetParent(this);
+      // A pick in the header combo is told as the grid's combo change.
+      FFixedCellCombo->OnSelect = [this](TObject*) {
+        TGridTransCombo* c = FFixedCellCombo;
+        if (!OnComboChange || !c->Visible()) return;
+        const int index = c->ItemIndex();
+        OnComboChange(this, c->EditCol(), c->EditRow(), index,
+                      index >= 0 && index < c->Items()->Count() ? c->Items()->Strings(index) : QString());
+      };
     }
     TGridTransCombo* combo = FFixedCellCombo;
     combo->SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);
@@ -229,6 +239,11 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   if (FFixedCellEditor == nullptr) {
     FFixedCellEditor = new TGridTransEdit(this);
     FFixedCellEditor->SetParent(this);
+    // Typing in the header editor is told as the grid's edit change.
+    FFixedCellEditor->OnChange = [this](TObject*) {
+      TGridTransEdit* e = FFixedCellEditor;
+      if (OnEditChange && e->Visible()) OnEditChange(this, e->EditCol(), e->EditRow(), e->Text());
+    };
   }
   const TRect b = ClientOf(*this, TRect(r.Left, r.Top, std::max(r.Left, r.Right), r.Bottom));
   FFixedCellEditor->SetBounds(b.Left, b.Top, b.Width(), std::max(0, r.Bottom - r.Top));

@@ -45,6 +45,7 @@ class TGridTransEdit : public TCustomEdit {
 
 class TGridTransCombo : public TCustomComboBox {
  public:
+  TF_DECLARE_PUBLISHED(TGridTransCombo)
   explicit TGridTransCombo(TComponent* AOwner);
 
   int EditCol() const { return FCol; }

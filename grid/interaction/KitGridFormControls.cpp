@@ -37,6 +37,8 @@ Word FormControlDoneMessage() { return TKitGridUnit::MessageId(QStringLiteral("G
 // ---------------------------------------------------------------------------
 // The edit
 
+TF_PUBLISHED(TControlEdit, TComponent) { return TPublished<TControlEdit>(); }
+
 TF_MESSAGE_MAP(TControlEdit, TCustomMaskEdit) {
   return {
       TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),
@@ -84,6 +86,8 @@ void TControlEdit::DoExit() {
 
 // ---------------------------------------------------------------------------
 // The combo box
+
+TF_PUBLISHED(TControlCombo, TComponent) { return TPublished<TControlCombo>(); }
 
 TF_MESSAGE_MAP(TControlCombo, TCustomComboBox) {
   return {

@@ -14,6 +14,7 @@ class TKitStringGrid;
 class TControlEdit : public TCustomMaskEdit {
  public:
   TF_DECLARE_MESSAGES(TControlEdit)
+  TF_DECLARE_PUBLISHED(TControlEdit)
   explicit TControlEdit(TComponent* AOwner);
 
  protected:
@@ -31,6 +32,7 @@ class TControlEdit : public TCustomMaskEdit {
 class TControlCombo : public TCustomComboBox {
  public:
   TF_DECLARE_MESSAGES(TControlCombo)
+  TF_DECLARE_PUBLISHED(TControlCombo)
   explicit TControlCombo(TComponent* AOwner);
   // Opened by a press of the mouse: the list drops down when the button
   // is released (a list dropped down under the pressed button would take

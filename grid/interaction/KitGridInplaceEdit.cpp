@@ -6,6 +6,7 @@
 #include <QWidget>
 #include "grid/interaction/KitGridPaste.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 
@@ -120,6 +121,38 @@ void TKitInplaceEdit::SetCellColor(TColor Value) {
   w->setPalette(palette);
 }
 
+void TKitInplaceEdit::BoundsChanged() {
+  TInplaceEdit::BoundsChanged();
+  TKitStringGrid* grid = FKitGrid;
+  if (!grid || FPlacing || !HandleAllocated()) return;
+  const int col = grid->Col();
+  const int row = grid->Row();
+  if (col < grid->LeftCol() || col > grid->LeftCol() + grid->VisibleColCount() || row < grid->TopRow() ||
+      row > grid->TopRow() + grid->VisibleRowCount())
+    return;
+  // The whole merged area (the framework gives the base cell alone), where
+  // it is painted.
+  TRect cell = ClientOf(*grid, grid->CellRect(col, row));
+  if (grid->UseRightToLeftAlignment()) cell.Left += 1;
+  const int line = grid->GridLineWidth();
+  const int shrink = line >= 2 ? line / 2 + 1 : 1;
+  const TRect want(cell.Left, cell.Top, cell.Right - shrink, cell.Bottom - shrink);
+  if (want.Width() <= 0 || want.Height() <= 0) return;
+  if (!(BoundsRect() == want)) {
+    FPlacing = true;
+    try {
+      SetBounds(want.Left, want.Top, want.Width(), want.Height());
+    } catch (...) {
+      FPlacing = false;
+      throw;
+    }
+    FPlacing = false;
+  }
+  PlaceText();
+  // Wide lines are drawn again round the moved editor.
+  if (line > 1) grid->Invalidate();
+}
+
 void TKitInplaceEdit::PlaceText() {
   TKitStringGrid* grid = FKitGrid;
   if (!HandleAllocated()) return;
@@ -167,13 +200,17 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   grid->EditorWMKeyDown(Key, Shift);
+  FArrDown = false;
   if (Key == 0) return;
+  // Down on the grid's last row appends a row when the key comes up.
+  FArrDown = Key == VK_DOWN && grid->Navigation()->AppendOnArrowDown() && grid->Row() == grid->RowCount() - 1;
   FKeyDownKey = Key;
   FSelKeyDown = SelStart();
   FOldSelStart = SelStart();
   FOldSelLength = SelLength();
   TNavigation* nav = grid->Navigation();
   const bool ctrl = Shift.Contains(ssCtrl);
+  bool leftByArrow = false;
   // Shift+Left at the start or Shift+Right at the end: the text is
   // validated and the grid takes over on the same cell.
   if (nav->CursorWalkEditor() && Shift.Contains(ssShift) && !ctrl &&
@@ -223,13 +260,25 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // from the first (last) line the key leaves the cell once the text
       // validates.
       if ((Key == VK_UP && !CaretOnFirstLine()) || (Key == VK_DOWN && !CaretOnLastLine())) {
+        FArrDown = false;
         TCustomMaskEdit::KeyDown(Key, Shift);
         return;
       }
       if (!ValidateText()) {
+        // A rejected value stays in the editor: no row is added under it.
+        FArrDown = false;
         Key = 0;
         return;
       }
+      // Always editing past the fixed cells: the grid's own key handling
+      // (which passes over them) moves, and the editor opens again there.
+      if (nav->AlwaysEdit() && nav->SkipFixedCells() && grid->HandleAllocated()) {
+        grid->Perform(WM_KEYDOWN, WPARAM(Key), 0);
+        grid->ShowInplaceEdit();
+        Key = 0;
+        return;
+      }
+      leftByArrow = true;
       break;
     case VK_RETURN:
       if (ctrl && !(nav->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells()))) {
@@ -246,6 +295,9 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
           return;
         }
       }
+      // In a wrapping or multi-line grid where Ctrl+Enter adds no line, the
+      // edit counts as validated from here on.
+      if (!nav->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells())) grid->FEditing = false;
       // The row grows for the line Ctrl/Shift+Enter adds to a multi-line
       // cell (SizeWhileTyping.Height).
       if (ctrl || Shift.Contains(ssShift)) grid->SizeRowForNewLine(Text());
@@ -270,6 +322,11 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   }
   grid->EditorKeyDown(Key, Shift);
   if (Key != 0) TInplaceEdit::KeyDown(Key, Shift);
+  // Up or Down left the cell: the row selection follows the current row.
+  if (leftByArrow && grid->MouseActions()->DisjunctRowSelect()) {
+    grid->ClearRowSelectList();
+    grid->SetRowSelect(grid->Row(), true);
+  }
 }
 
 void TKitInplaceEdit::KeyPress(QChar& Key) {
@@ -426,7 +483,7 @@ QChar TKitInplaceEdit::FilterChar(QChar Ch, bool Ctrl, bool& Beep) const {
     case edLowerCase: return Ch.toLower();
     case edValidChars: {
       if (Ctrl && (c == 3 || c == 22 || c == 24)) return Ch;
-      if (FKitGrid->ValidChars().contains(Ch) || c == 8 || c == 10 || c == 13) return Ch;
+      if (FKitGrid->IsValidEditChar(Ch) || c == 8 || c == 10 || c == 13) return Ch;
       Beep = true;
       return QChar();
     }
@@ -446,7 +503,8 @@ void TKitInplaceEdit::WMChar(TMessage& Message) {
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = kitgrid::KeyHeld(VK_CONTROL);
   // 1. The keypad's "." is the locale's decimal separator.
-  if (ch == u'.' && grid->ExcelStyleDecimalSeparator() && (Message.LParam & kitgrid::KeypadScanBit))
+  if (ch == u'.' && ((grid->ExcelStyleDecimalSeparator() && (Message.LParam & kitgrid::KeypadScanBit)) ||
+                     grid->FForceDecimalSeparator))
     ch = FormatSettings.DecimalSeparator;
   // 2. Ctrl+A, and Ctrl+Enter where it adds no line.
   const bool ctrlEnterAdds = grid->Navigation()->AllowCtrlEnter() && (grid->WordWrap() || grid->Multilinecells());
@@ -563,6 +621,12 @@ void TKitInplaceEdit::WMKeyUp(TMessage& Message) {
     grid->EditCellTextHook(text, at, caret);
   }
   grid->EditorFormulaMode(text.startsWith(u'='));
+  if (FArrDown && !grid->Navigation()->AlwaysEdit()) {
+    FArrDown = false;
+    grid->HideInplaceEdit();
+    grid->AutoAppendRow();
+    grid->SetRowEx(grid->RowCount() - 1);
+  }
 }
 
 void TKitInplaceEdit::WMSysKeyDown(TMessage& Message) {
@@ -631,7 +695,7 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
       case edUpperCase: result = result.toUpper(); break;
       case edValidChars:
         for (QChar ch : result)
-          if (!grid->ValidChars().contains(ch)) take = false;
+          if (!grid->IsValidEditChar(ch)) take = false;
         break;
       default: break;
     }
@@ -676,3 +740,9 @@ bool GridPasteText(TKitStringGrid& Grid, TObject* Sender, QString& Value) {
 }
 
 }  // namespace KitGridPaste
+
+QString TKitStringGrid::GetEditMask(int ACol, int ARow) {
+  QString result = FEditMask;
+  if (OnGetEditMask) OnGetEditMask(this, ACol, ARow, result);
+  return result;
+}

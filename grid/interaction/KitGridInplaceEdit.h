@@ -6,8 +6,13 @@
 // - Kinds: the text kinds edNormal, edNumeric, edPositiveNumeric, edFloat,
 //   edPositiveFloat, edCapital, edMixedCase, edLowerCase, edUpperCase,
 //   edPassword and edValidChars filter typed characters by the grid's
-//   EditControl of the cell being edited. An editor kind the grid cannot
-//   show yet (every control kind) opens this editor with the edNormal rules.
+//   EditControl of the cell being edited. The control kinds open controls
+//   of their own (the grid's ShowEditControl); a kind without one yet is
+//   edited here with the edNormal rules. An
+//   edValidChars cell takes the grid's ValidChars, or while that is empty
+//   the 8-bit characters of its FValidCharSet; with FForceDecimalSeparator
+//   every "." becomes the locale's decimal separator.
+// - Mask: the grid's EditMask, which OnGetEditMask may change per cell.
 // - Length: LengthLimit (the grid's MaxEditLength, 0 none) drops further
 //   characters silently while nothing is selected; Backspace, Escape and
 //   Enter always pass.
@@ -80,6 +85,9 @@ class TKitInplaceEdit : public TInplaceEdit {
   void KeyPress(QChar& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void Change() override;
+  // After the framework placed the window: over the whole merged area of
+  // the current cell, as it is painted, less the grid line.
+  void BoundsChanged() override;
   void WMChar(TMessage& Message);
   void WMSetFocus(TMessage& Message);
   void WMKillFocus(TMessage& Message);
@@ -128,6 +136,8 @@ class TKitInplaceEdit : public TInplaceEdit {
   bool FEnterRejected = false;
   TColor FCellColor = clNone;
   bool FAltBack = false;  // Alt+Backspace held: focus loss ends nothing
+  bool FPlacing = false;  // the placement step is moving the window
+  bool FArrDown = false;  // Down on the last row: its release appends a row
   int FSelKeyDown = 0;    // caret when the key went down
   int FOldSelStart = 0;   // selection when the key went down
   int FOldSelLength = 0;

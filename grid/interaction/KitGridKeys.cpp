@@ -100,12 +100,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   const int realCol = DisplToRealCol(Col());
   const bool enterOrF2 = key == VK_RETURN || key == VK_F2;
-  const int oldCol = Col();
   const bool keepScroll = (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) &&
                           Options().Contains(goRowSelect) && LeftCol() != FixedCols() && FNavigation->KeepHorizScroll();
-  // 2./3. Editing switched on by the key.
-  if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing) && IsEditable(realCol, Row()))
-    SetOptions(Options() + TGridOptions{goEditing});
+  // 2./3. Editing switched on by the key (the cell asked as if range
+  // selection with editing were on: without goEditing no cell would be).
+  if (FMouseActions->EditOnDblClickOnly() && enterOrF2 && !Options().Contains(goEditing)) {
+    const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+    FMouseActions->SetRangeSelectAndEdit(true);
+    const bool editable = IsEditable(realCol, Row());
+    FMouseActions->SetRangeSelectAndEdit(rangeEdit);
+    if (editable) SetOptions(Options() + TGridOptions{goEditing});
+  }
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2 &&
       !IsEditable(realCol, Row())) {
     consume();
@@ -117,22 +122,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     FSearchPanel->Edit()->SetFocus();
   // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
   // form controls take the keys.
-  if (enterOrF2 && FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }
   if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(realCol, Row())) {
-    if (key == VK_RETURN) {
-      // 6. The form sees the key with KeyPreview.
-      TCustomForm* form = GetParentForm(this);
-      if (form && form->KeyPreview()) {
-        TWinControl::WMKeyDown(Message);
-        return;
-      }
-    }
     consume();
     return;
   }
+  // (Enter in a grid that is not edited goes on to the framework's key
+  // handling: grids built on this one, such as the drop-down's list grid,
+  // take it in their KeyDown.)
   // 7. Enter and Space on a cell holding a check box, a radio entry or a
   // button.
   if ((key == VK_RETURN || key == VK_SPACE) && HasClickableControl(realCol, Row())) {
@@ -141,7 +141,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
       ToggleCellCheckBox(realCol, Row(), false);
       if (FShowModified->Enabled()) {
-        SetRowModified(Row(), true);
+        SetRowModified(DisplToRealRow(Row()), true);
         RepaintCell(0, Row());
       }
       bool state = false;
@@ -181,8 +181,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const bool ctrl = shift.Contains(ssCtrl);
     const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : true;
     if (scrollKey) {
-      if (key == VK_LEFT && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
-      if (key == VK_RIGHT && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      // (Right to left the earlier columns stand at the right.)
+      const bool back = (key == VK_LEFT) != UseRightToLeftAlignment();
+      if (back && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (!back && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
       if (!FNavigation->LeftRightRowSelect()) {
         Word k = key;
         if (OnKeyDown) OnKeyDown(this, k, shift);
@@ -265,7 +267,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 18. The row the row selection keys act on.
   const int selRow =
-      FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(Row()) : Row();
+      FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
       !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
@@ -281,7 +283,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
         if (shift.Contains(ssShift)) {
           const TGridRect sel = Selection();
           for (int r = sel.Top; r <= sel.Bottom; ++r)
-            SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+            SetRowSelect(RowSelectIndex(r), true);
         } else {
           SetRowSelect(selRow, true);
         }
@@ -304,15 +306,25 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 23. Delete empties the selected cells, or the current row goes.
   if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
     if (FNavigation->AllowDeleteCells()) {
+      // The selection names display columns: each shown cell of it is
+      // emptied, hidden columns between them keep their cells.
       const TGridRect sel = Selection();
-      ClearRect(DisplToRealCol(sel.Left), sel.Top, DisplToRealCol(sel.Right), sel.Bottom);
+      const bool saveHidden = FSaveHiddenCells;
+      FSaveHiddenCells = true;
+      struct TRestore {
+        bool& Flag;
+        bool Value;
+        ~TRestore() { Flag = Value; }
+      } restore{FSaveHiddenCells, saveHidden};
+      ClearRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
       FGridModified = true;
     }
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
   }
   // 24. Ctrl+Tab past the last column before the right fixed ones.
+  // (Counted in real columns: hidden columns count.)
   if (key == VK_TAB && shift.Contains(ssCtrl) && Options().Contains(goTabs) && FFixedRightCols > 0 &&
-      oldCol == ColCount() - FFixedRightCols - 1) {
+      realCol == ColCount() + NumHiddenColumns() - FFixedRightCols - 1) {
     const int lastData = RowCount() - FFixedFooters - 1;
     SetRow(Row() >= lastData ? FixedRows() : Row() + 1);
     SetCol(FirstDataCol());
@@ -428,9 +440,11 @@ bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
   };
   int step = 0;
   bool horizontal = true;
+  // Right to left, Left goes to the later columns, as they are painted.
+  const int ahead = UseRightToLeftAlignment() ? -1 : 1;
   switch (Key) {
-    case VK_LEFT: step = -1; break;
-    case VK_RIGHT: step = 1; break;
+    case VK_LEFT: step = -ahead; break;
+    case VK_RIGHT: step = ahead; break;
     case VK_UP:
       step = -1;
       horizontal = false;
@@ -514,6 +528,8 @@ void TKitStringGrid::CursorAdvanceKey(Word Key) {
   const int lastRow = RowCount() - FFixedFooters - 1;
   if (lastCol < firstCol || lastRow < firstRow) return;
   const TPoint from = FLastKeyCell;
+  // Right to left the arrows go the other way through the columns.
+  if (UseRightToLeftAlignment() && (Key == VK_LEFT || Key == VK_RIGHT)) Key = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (Key == VK_LEFT && from.X == firstCol) {
     SetCol(lastCol);
     if (snake && Row() > firstRow) SetRow(Row() - 1);
@@ -543,8 +559,9 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
         if (mode == heFirstLastColumn) targetCol = FirstVisibleCol();
         if (mode == heFirstLastRow) targetRow = FirstVisibleRow();
         break;
-      case VK_LEFT: targetCol = NearestVisibleCol(Col() - 1); break;
-      case VK_RIGHT: targetCol = NearestVisibleCol(Col() + 1); break;
+      // Right to left, Left goes to the later columns, as they are painted.
+      case VK_LEFT: targetCol = NearestVisibleCol(UseRightToLeftAlignment() ? Col() + 1 : Col() - 1); break;
+      case VK_RIGHT: targetCol = NearestVisibleCol(UseRightToLeftAlignment() ? Col() - 1 : Col() + 1); break;
       case VK_UP:
         targetRow = NearestVisibleRow(Row() - 1);
         if (targetRow < 0) targetRow = Row();
@@ -615,13 +632,13 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
     if (key == VK_UP) {
       for (int r = Row() - 1; r >= FixedRows(); --r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
     } else if (key == VK_DOWN) {
       for (int r = Row() + 1; r < RowCount(); ++r)
-        if (RowEnabled(r)) {
+        if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
           break;
         }
@@ -642,7 +659,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 
 void TKitStringGrid::WMChar(TMessage& Message) {
   // 1. The form controls of a cell's text take its characters.
-  if (FEnableHTML && HoldsFormControl(Cells(Col(), Row()))) {
+  if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
     return;
   }
@@ -669,6 +686,28 @@ void TKitStringGrid::WMChar(TMessage& Message) {
     Message.WParam = 0;
     Message.Result = 1;
     return;
+  }
+  // 5. Range selection with editing: a typed character edits the current
+  // cell, goEditing or not.
+  {
+    const int realCol = DisplToRealCol(Col());
+    const char16_t c = ch.unicode();
+    if (FMouseActions->RangeSelectAndEdit() && !ctrl && c != 9 && c != 27 && !HasClickableControl(realCol, Row()) &&
+        IsEditable(realCol, Row())) {
+      QChar pressed = ch;
+      if (OnKeyPress) OnKeyPress(this, pressed);  // (a changed character is not taken)
+      FStartEditChar = ch;
+      if (!Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
+      if (Col() < LeftCol() || Col() >= LeftCol() + VisibleColCount() || Row() < TopRow() ||
+          Row() >= TopRow() + VisibleRowCount())
+        ScrollInView(Col(), Row(), spMiddle);
+      // A click inside the cell collapses the range to it (pressed and
+      // released: no selecting state is left behind).
+      if (c != 13) SimulateCellClick(Col(), Row(), true);
+      Message.WParam = WPARAM(c);
+      TCustomGrid::WMChar(Message);
+      return;
+    }
   }
   // 6. The keypad's "." as the locale's decimal separator.
   if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & kitgrid::KeypadScanBit))
@@ -706,14 +745,41 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     if (editorOpen) {
       // Enter in the editor: the value (validated at the key's press) is
       // stored and the editor closes; then the current cell advances where
-      // the navigation settings say.
+      // the navigation settings say, and the next cell's editor opens
+      // (AdvanceAutoEdit) or its cell control takes the focus.
       if (OnKeyPress) OnKeyPress(this, Key);
       FEditing = false;
       HideInplaceEdit();
       if (FNavigation->AdvanceOnEnter())
-        AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
+        AdvanceCell(Col(), Row(), true, false, !kitgrid::KeyHeld(VK_SHIFT), true, false);
       Key = QChar();
       return;
+    }
+    // 4. Enter on a cell holding a check box, a radio entry or a button
+    // advances as after editing (the control was operated at the key's
+    // press); a clickable cell reached this way gets no text editor.
+    if (HasClickableControl(DisplToRealCol(Col()), Row()) && RowCount() != FFixedRowsMin) {
+      const int colBefore = Col();
+      AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
+      if (FNavigation->AdvanceOnEnter() && !FNavigation->AdvanceAutoEdit() &&
+          (FNavigation->AdvanceOnEnterLoop() || Col() != colBefore)) {
+        if (OnKeyPress) OnKeyPress(this, Key);
+        Key = QChar();
+        return;
+      }
+      if (HasClickableControl(DisplToRealCol(Col()), Row())) {
+        if (OnKeyPress) OnKeyPress(this, Key);
+        if (FNavigation->AdvanceOnEnter()) ShowInplaceEdit();
+        Key = QChar();
+        return;
+      }
+      if (FNavigation->AdvanceOnEnter()) {
+        // Landed on a text cell: its editor opens as after editing.
+        if (OnKeyPress) OnKeyPress(this, Key);
+        if (FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+        Key = QChar();
+        return;
+      }
     }
     // 3. A grid with no data row.
     if (FNavigation->AdvanceOnEnter() && RowCount() == FFixedRowsMin) {
@@ -761,6 +827,17 @@ void TKitStringGrid::WMKeyUp(TMessage& Message) {
   }
 }
 
+void TKitStringGrid::WMGetDlgCode(TMessage& Message) {
+  TCustomGrid::WMGetDlgCode(Message);
+  // Typed characters are the grid's own (incremental search, a key that
+  // starts editing, the sort's go-to) also where the framework's answer
+  // leaves them to the form: they are no accelerators of the form's
+  // buttons.
+  if (FNavigation->AutoGotoWhenSorted() || !Options().Contains(goEditing)) Message.Result |= DLGC_WANTCHARS;
+  // Ctrl+Tab leaves a grid that takes Tab (to a page control, say).
+  if (Options().Contains(goTabs) && kitgrid::KeyHeld(VK_CONTROL)) Message.Result &= ~LRESULT(DLGC_WANTTAB);
+}
+
 void TKitStringGrid::CMDialogChar(TMessage& Message) {
   // Only the search footer's buttons answer accelerators.
   Message.Result = 0;
@@ -802,6 +879,13 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
     bool canEdit = true;
     IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
     if (canEdit && !HasClickableControl(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+  }
+  // 4. Tab or an arrow that moved the selection (an editor hands these keys
+  // to the grid's key-down, not to its window) tells the selection hook.
+  if ((Key == VK_TAB || (Key >= VK_LEFT && Key <= VK_DOWN)) && !(Selection() == FMoveSelection)) {
+    const TGridRect now = Selection();
+    SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+    FMoveSelection = now;
   }
   if (!FMouseActions->DisjunctCellSelect() || Options().Contains(goEditing)) return;
   // 5. Shift+arrow replaces the range the previous key extended.

@@ -134,7 +134,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   FOrigSelection = Selection();
   if (FMouseActions->DisjunctRowSelect()) {
     const int top = FOrigSelection.Top;
-    if (top >= 0 && top < RowCount() && !GetRowSelect(top)) FOrigSelection = TGridRect{-1, -1, -1, -1};
+    if (top >= 0 && top < RowCount() && !GetRowSelect(RowSelectIndex(top))) FOrigSelection = TGridRect{-1, -1, -1, -1};
   }
 
   // 3. The selection resize handle.
@@ -160,7 +160,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     Message.Result = 1;
     FScrollSteps = 0;
     if (Options().Contains(goRowSelect) && FMouseActions->DisjunctRowSelect()) {
-      if (shift.Contains(ssCtrl)) SetRowSelect(ARow, !GetRowSelect(ARow));
+      if (shift.Contains(ssCtrl)) SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
       else ClearRowSelect();
     }
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
@@ -309,7 +309,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // from 8 px on; the program's OnDragOver and OnDragDrop take them). A
   // refused drag ends the press too.
   if (FMouseActions->DisjunctRowSelect() && FMouseActions->DisjunctRowSelectDrag() && !shift.Contains(ssCtrl) &&
-      GetRowSelect(ARow) && !(nodeRow && ACol == 0)) {
+      GetRowSelect(RowSelectIndex(ARow)) && !(nodeRow && ACol == 0)) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
     bool allow = true;
     if (OnCanDisjunctRowSelectDrag) OnCanDisjunctRowSelectDrag(this, ARow, allow);
@@ -497,7 +497,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       TCustomGrid::SetSelection(GridRect(TGridCoord{ACol, ARow}, anchor));
       return;
     }
-    const int selRow = FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow;
+    const int selRow = RowSelectIndex(ARow);
     if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) && GetRowSelect(selRow)) {
       FDeselectState = true;
     } else {
@@ -554,10 +554,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     HideSelection();
     FSelHidden = false;
     TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
-    SpareHook7();
+    SpareHook7(all);
     TCustomGrid::SetSelection(all);
     if (FMouseActions->DisjunctRowSelect())
-      for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(r, true);
+      for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(RowSelectIndex(r), true);
     DoExit();
     if (FActiveCellShow) {
       RepaintRow(0);
@@ -570,7 +570,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (inFixedCol && !inFixedRow && FMouseActions->RowSelect() && FMouseSelectMode == msRowSelect) {
     if (EditorMode() && CanFocus()) SetFocus();
     if (FMouseActions->DisjunctRowSelect() && shift.Contains(ssCtrl)) {
-      SetRowSelect(ARow, !GetRowSelect(ARow));
+      SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
     } else {
       if (FMouseActions->DisjunctRowSelect()) ClearRowSelectList();
       HideSelection();
@@ -585,7 +585,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         if (OnRowChanging) OnRowChanging(this, Row(), ARow, rowAllow);
         if (rowAllow) {
           TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-          if (FMouseActions->DisjunctRowSelect()) SetRowSelect(ARow, true);
+          if (FMouseActions->DisjunctRowSelect()) SetRowSelect(RowSelectIndex(ARow), true);
         }
       }
       DoExit();
@@ -676,8 +676,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
     if (canSelect) {
       bool cellAllow = true;
+      // (The changing hook asks the column, row and cell events, each once.)
       CellChanging(Row(), Col(), ARow, ACol, cellAllow);
-      if (cellAllow && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, cellAllow);
       if (cellAllow) {
         TSelectCellEvent quiet = std::move(OnSelectCell);
         OnSelectCell = nullptr;
@@ -687,7 +687,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
           ~TRestore() { E = std::move(Q); }
         } restore{OnSelectCell, quiet};
         HideInplaceEdit();
-        FocusCell(ACol, ARow);
+        {
+          // The move was asked above: the selection check asks no more.
+          const TValueRestore<bool> asked(FDisableChange, true);
+          FocusCell(ACol, ARow);
+        }
         if (ActiveRowShow()) Invalidate();
       }
     }
@@ -762,8 +766,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (!(inFixedRow && onSizingEdge)) ClickCell(ARow, ACol);
   }
 
-  // 45. The old cell for validation; a merged cell shows its editor.
-  StoreOldCell(Col(), Row());
+  // 45. The old cell for validation (opening an editor takes it again);
+  // a merged cell shows its editor.
+  if (OnCellValidate) {
+    FEntered = false;
+    StoreOldCell(Col(), Row());
+  }
   if (IsMergedCell(rc, ARow) && !fixedClick && editable && (pressOnSelected || FMouseActions->DirectEdit()) &&
       Options().Contains(goEditing))
     ShowEditor();
@@ -779,7 +787,6 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
     bool allowed = true;
     CellChanging(Row(), Col(), ARow, ACol, allowed);
-    if (allowed && ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, allowed);
     if (allowed) {
       const TPoint base = BaseCell(rc, ARow);
       const int bc = DisplColIndex(base.X);
@@ -970,30 +977,33 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   }
   if (toggled) {
     if (FShowModified->Enabled()) {
-      SetRowModified(ARow, true);
+      SetRowModified(DisplToRealRow(ARow), true);
       RepaintCol(0);
     }
     if (ACol == 0 && FMouseActions->HotmailRowSelect() && ARow >= FixedRows()) {
+      // The row's box reads the selection at the real row: it is kept there.
+      const int realRow = DisplToRealRow(ARow);
       TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
-      SetRowSelect(ARow, !GetRowSelect(ARow));
-      if (ARow == Row() && !GetRowSelect(ARow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
+      SetRowSelect(realRow, !GetRowSelect(realRow));
+      if (ARow == Row() && !GetRowSelect(realRow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
     }
+    // Box states by real row.
     bool state = false;
-    GetCheckBoxState(rc, ARow, state);
+    GetCheckBoxState(rc, DisplToRealRow(ARow), state);
     if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
     if (hit && !radioButton) CheckBoxClick(ACol, ARow, state);
     RepaintCell(ACol, ARow);
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && hit) {
       // The header box sets every row.
       bool header = false;
-      GetCheckBoxState(rc, ARow, header);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), header);
       header = !header;
-      SetCheckBoxState(rc, ARow, header);
+      SetCheckBoxState(rc, DisplToRealRow(ARow), header);
       if (FMouseActions->HotmailRowSelect()) {
-        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(r, header);
+        for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(DisplToRealRow(r), header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
-          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, r, header);
+          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
         if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, header);
       }
       Invalidate();
@@ -1169,7 +1179,7 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
     const bool selected = IsSelected(ACol, ARow) || Selection().Contains(ACol, ARow);
     if (selected && FMouseActions->SelectOnRightClickNewSelectionOnly()) return;
     if (shift.Contains(ssShift) && FMouseActions->HotmailRowSelect()) {
-      for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(r, true);
+      for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(DisplToRealRow(r), true);
       ClickCell(ARow, FixedCols());
       if (OnCheckBoxChange) OnCheckBoxChange(this, FixedCols(), ARow, true);
       return;
@@ -1182,16 +1192,17 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
         if (OnRightClickCell) {
           FocusCell(ACol, ARow);
         } else {
+          // A plain left press and release through the grid's own mouse
+          // handlers (not the whole left-button handling: the row
+          // selection is the right button's own, below).
           BeginUpdate();
-          TMessage down;
-          down.Msg = WM_LBUTTONDOWN;
-          down.WParam = MK_LBUTTON;
-          down.LParam = PointToLParam(X, Y);
-          LeftButtonDown(down);
-          TMessage up;
-          up.Msg = WM_LBUTTONUP;
-          up.LParam = PointToLParam(X, Y);
-          LeftButtonUp(up);
+          try {
+            MouseDown(mbLeft, TShiftState(), X, Y);
+            MouseUp(mbLeft, TShiftState(), X, Y);
+          } catch (...) {
+            EndUpdate();
+            throw;
+          }
           if (keep && LeftCol() != left) SetLeftCol(left);
           EndUpdate();
         }
@@ -1208,10 +1219,10 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
       }
       if (FMouseActions->DisjunctRowSelect()) {
         if (shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-          SetRowSelect(ARow, !GetRowSelect(ARow));
-        } else if (!(GetRowSelectCount() >= 2 && PopupMenu() != nullptr && GetRowSelect(ARow))) {
+          SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
+        } else if (!(GetRowSelectCount() >= 2 && PopupMenu() != nullptr && GetRowSelect(RowSelectIndex(ARow)))) {
           ClearRowSelectList();
-          SetRowSelect(ARow, true);
+          SetRowSelect(RowSelectIndex(ARow), true);
         }
       }
     }

@@ -15,10 +15,13 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridCursors.h"
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 
@@ -264,7 +267,9 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         FMouseSelectMode = msColSelect;
         Invokedchange = true;
       } else if (fixedCol && (ARow >= FixedRows() || FMouseSelectScrolledUp) &&
-                 ARow <= RowCount() - (FloatingFooter()->Visible() ? 2 : 1) && FMouseActions->RowSelect() && !sizing) {
+                 ARow <= RowCount() - (FloatingFooter()->Visible() ? 2 : 1) && FMouseActions->RowSelect() && !sizing &&
+                 // (a node's glyph in the row header expands and contracts)
+                 !(IsNode(ARow) && RealColIndex(ACol) == FCellNode->NodeColumn() && IsInNodeButton(ARow, LX))) {
         FMouseSelectMode = msRowSelect;
         Invokedchange = true;
       }
@@ -698,6 +703,7 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
     POINT p;
     GetCursorPos(&p);
     if (!FHoverButtonForm->BoundsRect().Contains(TPoint(p.x, p.y))) HideButtonForm();
+    else WatchToolBarLeave();
   }
   if (FCellHintWnd != nullptr) FCellHintWnd->SetVisible(false);
   // A link underlined under the mouse is plain again.
@@ -731,6 +737,33 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
   if (InvokedFocusChange) return;
   TCustomGrid::WMSetFocus(Message);
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row())) return;
+  // A rich-text editor left open is closed when the grid takes the focus.
+  if (FEditMode && FCurrentEditor == edRichEdit) HideInplaceEdit();
+  // Always editing: the focus coming to the grid goes on into the editor of
+  // the current cell.
+  if (FNavigation->AlwaysEdit() && InGrid(Col(), Row()) && !FEditMode) {
+    const int realCol = RealColIndex(Col());
+    bool canEdit = true;
+    IsCellEditable(realCol, Row(), canEdit);
+    const bool visible = Col() >= LeftCol() && Col() < LeftCol() + VisibleColCount() && Row() >= TopRow() &&
+                         Row() < TopRow() + VisibleRowCount();
+    const bool moving = GridState() == gsRowMoving || GridState() == gsColMoving;
+    if (TKitInplaceEdit* edit = NormalEdit()) {
+      TEditorType kind = FDefaultEditor;
+      GetCellEditorType(realCol, Row(), kind);
+      const bool textKind = kind == edNormal || kind == edCapital || kind == edMixedCase || kind == edLowerCase ||
+                            kind == edUpperCase || kind == edValidChars;
+      const bool fromEditor = edit->HandleAllocated() && HWND(Message.WParam) == edit->Handle();
+      if (!fromEditor && !moving && textKind && canEdit && visible) {
+        ShowInplaceEdit();
+        Message.Result = 0;
+      }
+    } else if (canEdit && visible && !FMouseActions->DirectEdit() && !FControlLook->DropDownAlwaysVisible()) {
+      bool hasCombo = false;
+      if (OnHasComboBox) OnHasComboBox(this, realCol, Row(), hasCombo);
+      if (hasCombo) ShowInplaceEdit();
+    }
+  }
   if (InGrid(Col(), Row()) && IsMergedCell(RealColIndex(Col()), Row())) {
     const TGridRect full = FullCell(RealColIndex(Col()), Row());
     for (int r = full.Top; r <= full.Bottom; ++r)
@@ -741,6 +774,8 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
 
 void TKitStringGrid::DoEnter() {
   if (FBlockFocus) return;
+  // An open custom editor that keeps the focus is left alone.
+  if (FCustomEditorOpen && FEditLink != nullptr && FEditLink->KeepFocus()) return;
   TBaseGrid::DoEnter();
   if ((Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) && InGrid(Col(), Row()))
     SelectCell(Col(), Row());

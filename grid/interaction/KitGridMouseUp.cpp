@@ -91,7 +91,7 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
   if (HasCheckBox(rc, ARow) && allow) {
     if (ToggleCheckBox(rc, ARow)) {
       bool state = false;
-      GetCheckBoxState(rc, ARow, state);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       CheckBoxClick(ACol, ARow, state);
     }
   } else if (HasButton(rc, ARow)) {
@@ -210,17 +210,19 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       if (validCell) {
         const TPoint base = BaseCell(RealColIndex(ACol), ARow);
         const int bc = DisplColIndex(base.X);
-        if (GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) || FFixedAsButtons || pFixed) {
-          if (HasButton(RealColIndex(P.X), P.Y)) ButtonClick(P.X, P.Y);
-        }
+        // A header pushed as a button clicks as one.
+        if ((GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) && HasButton(RealColIndex(P.X), P.Y)) ||
+            FFixedAsButtons || pFixed)
+          ButtonClick(P.X, P.Y);
         const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
         if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))) || P.Y < FixedRows() ||
             (FFixedAsButtons && P.X < FixedCols())) {
-          TCellGraphic* g = GetCellGraphic(RealColIndex(P.X), P.Y);
-          if (g != nullptr && g->CellType() == ctExpand) {
-            g->SetCellBoolean(!g->CellBoolean());
+          // The pushed flag only draws the button down (it came up
+          // above); the expanded flag is what the click turns.
+          if (HasExpand(RealColIndex(P.X), P.Y)) {
+            const bool expanded = ToggleExpand(RealColIndex(P.X), P.Y);
             RepaintCell(P.X, P.Y);
-            ExpandClick(P.X, P.Y, g->CellBoolean());
+            ExpandClick(P.X, P.Y, expanded);
           }
         }
       }
@@ -259,7 +261,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (validCell && ACol >= FixedCols() && ARow >= FixedRows()) {
       if (FMouseActions->DisjunctRowSelect() && FDragDropSettings->OleDropSource()) {
         if (kitgrid::KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
-          SetRowSelect(ARow, !GetRowSelect(ARow));
+          SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
           if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
           return;
         }
@@ -290,7 +292,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     }
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? RealRowIndex(ARow) : ARow, false);
+      SetRowSelect(RowSelectIndex(ARow), false);
       unselected = true;
       if (FMouseActions->HotmailRowSelect()) RepaintCell(0, 0);
     }
@@ -302,7 +304,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     const int last = std::min(ARow + GetNodeSpanRows(ARow) - 1, RowCount() - FFixedFooters - 1);
     if (last > ARow) {
       if (FMouseActions->DisjunctRowSelect()) {
-        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(r, true);
+        for (int r = ARow + 1; r <= last; ++r) SetRowSelect(RowSelectIndex(r), true);
       } else {
         TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
       }
@@ -352,7 +354,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     const int rc = RealColIndex(ACol);
     if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
       bool state = false;
-      GetCheckBoxState(rc, ARow, state);
+      GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       OnCheckBoxMouseUp(this, ACol, ARow, state);
     }
     if (IsRadio(rc, ARow) && OnRadioMouseUp) {
@@ -543,9 +545,10 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     int col = -1;
     if (LX - R.Left <= 3) {
       col = ACol - 1;
+      // Past a column whose size is suppressed to nothing (a column that is
+      // merely 0 wide is the one meant: the double click sizes it again).
       if (col >= 0 && ColWidths(col) == 0 && col < FSuppressColSizes->Count() && FSuppressColSizes->Items(col) > 0)
         --col;
-      else if (col >= 0 && ColWidths(col) == 0) --col;
     } else if (R.Right - LX <= 3) {
       col = ACol;
     }
@@ -584,6 +587,8 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});
       FocusCell(ACol, ARow);
+      FOldCol = ACol;
+      FOldRow = ARow;
       ShowEditor();
     }
   } else if (FMouseActions->RangeSelectAndEdit() && normalCell && editable) {

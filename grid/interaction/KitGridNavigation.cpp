@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
@@ -32,7 +33,7 @@ int TKitStringGrid::FirstDataCol() { return FixedCols() == 0 && FNumNodes > 0 ? 
 bool TKitStringGrid::IsNavigableCell(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
   bool result;
-  if (Options().Contains(goEditing)) result = IsEditable(DisplToRealCol(ACol), ARow);
+  if (Options().Contains(goEditing) || FEditDisable) result = IsEditable(DisplToRealCol(ACol), ARow);
   else result = !IsFixed(ACol, ARow) && ACol >= FixedCols() && ARow >= FixedRows();
   if (ColWidths(ACol) <= 0) result = false;
   if (OnSelectCell) OnSelectCell(this, ACol, ARow, result);
@@ -88,10 +89,22 @@ void TKitStringGrid::AutoAppendRow() {
   if (FFloatingFooter->Visible()) {
     const int footer = RowCount() - 1;
     QStringList saved;
-    for (int c = 0; c < cols; ++c) saved << GetGridCell(c, footer);
+    std::vector<TObject*> savedObjects;
+    for (int c = 0; c < cols; ++c) {
+      saved << GetGridCell(c, footer);
+      savedObjects.push_back(GetGridObject(c, footer));
+    }
     AppendRow();
-    for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 2, QString());
-    for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, saved[c]);
+    // The footer row moves down with its cell objects; the row it leaves
+    // is emptied.
+    for (int c = 0; c < cols; ++c) {
+      SetGridCell(c, RowCount() - 2, QString());
+      SetGridObject(c, RowCount() - 2, nullptr);
+    }
+    for (int c = 0; c < cols; ++c) {
+      SetGridCell(c, RowCount() - 1, saved[c]);
+      SetGridObject(c, RowCount() - 1, savedObjects[c]);
+    }
   } else {
     AppendRow();
     for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, QString());
@@ -127,6 +140,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   // it never lands on its start cell again.
   long long steps = (long long)ColCount() * RowCount() + 2;
   TPoint target(ACol, ARow);
+  TPoint askedTarget(-1, -1);
   for (;; Repeat = true) {
     if (--steps < 0) return;
     if (Repeat && ACol == FAECol && ARow == FAERow) return;
@@ -245,6 +259,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
         return;
       }
       target = TPoint(std::clamp(newCol, 0, ColCount() - 1), std::clamp(newRow, 0, RowCount() - 1));
+      askedTarget = target;
     }
     // 10.
     if (!canGo && !loop) {
@@ -258,6 +273,8 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
       }
     }
     if (!FNavigation->AdvanceSkipReadOnlyCells() || canGo) {
+      // A target that went through step 9 had its changing events.
+      const TValueRestore<bool> asked(FDisableChange, FDisableChange || askedTarget == target);
       TCustomGrid::FocusCell(target.X, target.Y, true);
       break;
     }
@@ -273,7 +290,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   // 14.
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelectList();
-    SetRowSelect(Row(), true);
+    SetRowSelect(RowSelectIndex(Row()), true);
   }
 }
 
@@ -355,6 +372,8 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
         if (found < 0) return true;
         kitgrid::TFlagScope force(FForceSel, true);
         GotoCell(found, r);
+        // Wrapped from the first data row to the last: shown mid-view.
+        if (r > row) ScrollInView(found, r, spMiddle);
         const TPoint base = BaseCell(Col(), Row());
         if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
       }
@@ -440,10 +459,15 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   if (FNavigation->AdvanceAutoEdit() && Options().Contains(goEditing) &&
       !HasClickableControl(DisplToRealCol(Col()), Row()))
     ShowInplaceEdit();
-  // 10.
+  // 10. The merged cell left behind and the row marks are drawn anew.
+  if (HandleAllocated()) {
+    if (origin.X < ColCount() && origin.Y < RowCount() && IsMergedCell(DisplToRealCol(origin.X), origin.Y))
+      RepaintCell(origin.X, origin.Y);
+    if (ActiveRowShow() && Row() != origin.Y) Invalidate();
+  }
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelectList();
-    SetRowSelect(Row(), true);
+    SetRowSelect(RowSelectIndex(Row()), true);
   }
   return true;
 }

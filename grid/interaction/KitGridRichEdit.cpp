@@ -14,6 +14,8 @@
 // ---------------------------------------------------------------------------
 // TKitRichEdit
 
+TF_PUBLISHED(TKitRichEdit, TComponent) { return TPublished<TKitRichEdit>(); }
+
 TF_MESSAGE_MAP(TKitRichEdit, TCustomRichEdit) {
   return {
       TF_MESSAGE(CN_NOTIFY, CNNotify),

@@ -45,6 +45,7 @@
 class TKitRichEdit : public TCustomRichEdit, public KitGridCellEditors::TGridEditorLink {
  public:
   TF_DECLARE_MESSAGES(TKitRichEdit)
+  TF_DECLARE_PUBLISHED(TKitRichEdit)
   explicit TKitRichEdit(TComponent* AOwner);
 
   void SelNormal();

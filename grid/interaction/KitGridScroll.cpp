@@ -201,6 +201,18 @@ void TKitStringGrid::UpdateVertScrollProportional() {
 // ---------------------------------------------------------------------------
 // Bars that stay
 
+void TKitStringGrid::SetScrollBarAlways(TScrollBarAlways Value) {
+  FScrollBarAlways = Value;
+  UpdateAlwaysScrollBars(true);
+}
+
+void TKitStringGrid::SetScrollProportional(bool Value) {
+  FScrollProportional = Value;
+  if (!Value) return;
+  UpdateVertScrollProportional();
+  UpdateHorzScrollProportional();
+}
+
 void TKitStringGrid::UpdateAlwaysScrollBars(bool Flag) {
   if (!HandleAllocated()) return;
   const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
@@ -443,6 +455,12 @@ void TKitStringGrid::ColWidthsChanged() {
     }
     Colclicked = -1;
     Rowclicked = -1;
+  }
+  // An open editor control stays over its cell.
+  if (FSpecialEditor && FEditMode && FEditCtrl != nullptr && FEditCtrl->Visible() && InGrid(Col(), Row())) {
+    TRect r = ClientOf(*this, CellRect(Col(), Row()));
+    if (UseRightToLeftAlignment()) r.Left += 1;
+    FEditCtrl->SetBounds(r.Left, r.Top, r.Right - r.Left - 1, FEditCtrl->Height());
   }
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
   if (FloatingFooter()->Visible()) UpdateFooter();

@@ -40,10 +40,17 @@ TGridCoord TKitStringGrid::GetSelectedCell(int Index) const {
 
 int TKitStringGrid::SelectedCellsCount() {
   if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Count();
-  // The rectangular selection, counted without listing its cells.
+  // The rectangular selection: its cells are listed for GetSelectedCell,
+  // column by column from the left, each from the top.
+  FSelectedCellSet.Clear();
   const TGridRect s = Selection();
-  if (s.Left == s.Right && s.Top == s.Bottom) return 1;
-  return (s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
+  if (s.Left == s.Right && s.Top == s.Bottom) {
+    FSelectedCellSet.Add(Col(), Row());
+    return FSelectedCellSet.Count();
+  }
+  for (int c = s.Left; c <= s.Right; ++c)
+    for (int r = s.Top; r <= s.Bottom; ++r) FSelectedCellSet.Add(c, r);
+  return FSelectedCellSet.Count();
 }
 
 bool TKitStringGrid::GetSelectedCells(int ACol, int ARow) const {
@@ -90,9 +97,10 @@ QString TKitStringGrid::SelectedText() {
   const bool hidden = FSaveHiddenCells;
   if (hidden) right += NumHiddenColumns();
   const auto cellText = [&](int c, int r) {
-    QString text = GetCellEx(hidden ? c : DisplToRealCol(c), r);
+    const int rc = hidden ? c : DisplToRealCol(c);
+    QString text = GetCellEx(rc, r);
     if (text.contains(QLatin1String("{\\"))) {
-      CellToRich(c, r, RichEdit());
+      CellToRich(rc, r, RichEdit());
       text = RichEdit()->Text();
     }
     if (FExcelClipboardFormat && CountLines(text, FMultilinecells) > 1) QuoteMultiLineText(text);
@@ -106,9 +114,8 @@ QString TKitStringGrid::SelectedText() {
     }
   };
   if (FMouseActions->DisjunctRowSelect()) {
-    const bool persistent = FMouseActions->RowSelectPersistent();
     for (int r = FixedRows(); r < RowCount(); ++r) {
-      if (!GetRowSelect(persistent ? DisplToRealRow(r) : r)) continue;
+      if (!GetRowSelect(RowSelectIndex(r))) continue;
       appendRow(r);
       out += QLatin1String("\r\n");
     }

@@ -18,6 +18,7 @@
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Scheduler.h"
 
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
@@ -267,7 +268,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
     movedRows = Row() - oldRow;
   }
   bool hookHandled = false;
-  SpareHook5(hookHandled);
+  SpareHook5(movedRows, hookHandled);
   if (hookHandled) Message.Result = 1;
   if (FUseScrollStyles) {
     const int chosen = Row();
@@ -277,11 +278,12 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
       SetRow(chosen);
     }
   }
-  (void)movedRows;
   return hookHandled || FUseScrollStyles;
 }
 
 bool TKitStringGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  // An open filter list takes the wheel itself.
+  if (FilterListOpen()) return false;
   bool handled = false;
   if (FMouseActions->WheelAction() == waScroll || !FEnableWheel) {
     if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
@@ -298,10 +300,14 @@ bool TKitStringGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
     TKeepLeftCol keep(this, true);
     return TBaseGrid::DoMouseWheelDown(Shift, MousePos);
   }
-  return TBaseGrid::DoMouseWheelDown(Shift, MousePos);
+  const bool spin = CloseSpinEditorForWheel();
+  const bool result = TBaseGrid::DoMouseWheelDown(Shift, MousePos);
+  if (spin && CanFocus()) SetFocus();
+  return result;
 }
 
 bool TKitStringGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (FilterListOpen()) return false;
   bool handled = false;
   if (FMouseActions->WheelAction() == waScroll || !FEnableWheel) {
     if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
@@ -320,7 +326,25 @@ bool TKitStringGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     TKeepLeftCol keep(this, true);
     return TBaseGrid::DoMouseWheelUp(Shift, MousePos);
   }
-  return TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+  const bool spin = CloseSpinEditorForWheel();
+  const bool result = TBaseGrid::DoMouseWheelUp(Shift, MousePos);
+  if (spin && CanFocus()) SetFocus();
+  return result;
+}
+
+bool TKitStringGrid::CloseSpinEditorForWheel() {
+  if (!FSpecialEditor || !FEditMode) return false;
+  switch (FEditControl) {
+    case edSpinEdit:
+    case edFloatSpinEdit:
+    case edTimeSpinEdit:
+    case edDateSpinEdit: break;
+    default: return false;
+  }
+  // The wheel moves the current cell: the spin editor closes on its cell
+  // (its value stored) rather than spinning or staying behind.
+  HideInplaceEdit();
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -454,6 +478,22 @@ TCursor kitgridcursors::Shown(int Id) {
 
 // ---------------------------------------------------------------------------
 // Timers
+
+void TKitStringGrid::StopGridTimers() {
+  TScheduler& s = TScheduler::Instance();
+  for (uint64_t* id : {&FScrollTimer, &FDragTimer, &FToolBarLeaveTimer}) {
+    if (*id != 0) s.Stop(*id);
+    *id = 0;
+  }
+  FScrollSteps = 0;
+  FDragScrollDirection = 0;
+  if (HandleAllocated()) {
+    for (const UINT_PTR id : {GridTimerID, PanTimerID, MoveTimerID}) KillTimer(Handle(), id);
+    FGridTimerID = 0;
+  }
+  // Calls the grid deferred to the event loop are not made any more.
+  FDeferredCalls.reset();
+}
 
 void TKitStringGrid::StartGridTimer() {
   if (!HandleAllocated()) return;

@@ -146,7 +146,19 @@ TF_MESSAGE_MAP(TKitToolTipWindow, TWinControl) {
   return {
       TF_MESSAGE(CM_FONTCHANGED, CMFontChanged),
       TF_MESSAGE(WM_ERASEBKGND, WMEraseBkgnd),
+      TF_MESSAGE(CM_RELEASE, CMRelease),
   };
+}
+
+void TKitToolTipWindow::Release() {
+  SetVisible(false);
+  // Without a window no event of its own can be under way.
+  if (!HandleAllocated() || !PostMessage(Handle(), CM_RELEASE, 0, 0)) delete this;
+}
+
+void TKitToolTipWindow::CMRelease(TMessage&) {
+  // The tip goes away with the message: nothing may touch it after.
+  delete this;
 }
 
 bool TKitToolTipWindow::IsBalloon() const { return Settings()->Shape() == tsBalloon; }

@@ -151,6 +151,10 @@ class TKitToolTipWindow : public TCustomControl {
   void Show(TControl* AControl, TKitToolTip* AToolTip);
   // Does nothing: the tip goes when its window is freed.
   void Hide() {}
+  // Hides the tip and frees it once the messages under way are handled, so
+  // that a tip let go from one of its own events (OnClick) is not used after
+  // it was freed. Nothing may use the tip after this call.
+  void Release();
 
   const QString& Text() const { return FText; }
   void SetText(const QString& Value);
@@ -176,6 +180,7 @@ class TKitToolTipWindow : public TCustomControl {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMFontChanged(TMessage& Message);
   void WMEraseBkgnd(TMessage& Message);
+  void CMRelease(TMessage& Message);
   void UpdateRegion();
   // Paints the parent's picture under the tip first.
   void PaintParentUnder(HDC DC);

@@ -73,6 +73,14 @@ TKsgCustomCombo::~TKsgCustomCombo() {
   }
 }
 
+void TKsgCustomCombo::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The label is built from LabelCaption, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FLabel) Proc(c);
+}
+
 TF_MESSAGE_MAP(TKsgCustomCombo, TCustomComboBox) {
   return {
       TF_MESSAGE(WM_PAINT, WMPaint),
@@ -406,7 +414,8 @@ void TKsgCustomCombo::CloseUp() {
 // --- painting ------------------------------------------------------------------------------
 
 bool TKsgCustomCombo::Hot() const {
-  if (ComponentState().Contains(csDesigning)) return !Enabled();
+  // While designing the combo counts as not hot when it is disabled.
+  if (ComponentState().Contains(csDesigning)) return Enabled();
   return FMouseInControl || Focused();
 }
 
@@ -482,12 +491,13 @@ void TKsgCustomCombo::WMPaint(TMessage& Message) {
     Inherited<TCustomComboBox>(Message);
     return;
   }
-  const RECT client{0, 0, Width(), Height()};
-  HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(FColor)));
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
   const int saved = SaveDC(dc);
+  // The simple style paints its own client area (edit and list).
   if (Style() != csSimple) {
+    const RECT client{0, 0, Width(), Height()};
+    HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(FColor)));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
     PaintButton(dc);
     ExcludeClipRect(dc, ClientWidth() - FButtonWidth - 4, 0, ClientWidth() + 2, Height());
   }

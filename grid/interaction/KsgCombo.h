@@ -41,9 +41,16 @@
 //   matches no text longer than an edit of the combo holds (255) and
 //   completes to at most that length.
 //
-// Not covered: Etched is stored and repaints, with no look of its own;
-// right-to-left reading; the non-client area (the platform's combo box has
-// none: the border goes on the WM_PAINT DC).
+// - Painting: unless the style is csSimple the client area is filled with
+//   the combo's colour and the button drawn; the simple style paints its
+//   own client area. While designing, a disabled combo counts as not hot
+//   (its button area takes the button face).
+// - The label is built by the combo and stays out of the component stream.
+//
+// Not covered: Etched and AutoComplete are stored, with no look or effect
+// of their own; right-to-left reading; the non-client area (the platform's
+// combo box has none: the border goes on the WM_PAINT DC). IsThemed is
+// always on: the platform always draws with a style (no unthemed branch).
 
 #include <QString>
 #include <memory>
@@ -96,6 +103,9 @@ class TKsgCustomCombo : public TCustomComboBox {
   TF_DECLARE_MESSAGES(TKsgCustomCombo)
   explicit TKsgCustomCombo(TComponent* AOwner);
   ~TKsgCustomCombo() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   void Loaded() override;
   // Takes the current colour as the one to restore after the focus.

@@ -43,8 +43,13 @@ void TKsgDateTimePicker::PaintFlat(HDC DC) {
     if (!Ctl3D() && FBorderColor != clNone) {
       const TColor outline = FBorderStyle == bsNone ? ParentColor(this) : FIsThemed ? DisabledFrameColor : FBorderColor;
       HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(outline)));
-      const RECT r{0, 0, Width(), Height()};
+      RECT r{0, 0, Width(), Height()};
       FrameRect(DC, &r, brush);
+      // A second, inner outline when visual styles are off.
+      if (!IsThemeActive()) {
+        InflateRect(&r, -1, -1);
+        FrameRect(DC, &r, brush);
+      }
       DeleteObject(brush);
     }
   }

@@ -152,6 +152,14 @@ TKsgEditButton::~TKsgEditButton() {
   FButton = nullptr;  // a child: the control frees it
 }
 
+void TKsgEditButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The speed button is built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
+}
+
 TF_MESSAGE_MAP(TKsgEditButton, TWinControl) { return {TF_MESSAGE(WM_SIZE, WMSize)}; }
 
 void TKsgEditButton::ButtonReleased() {
@@ -223,6 +231,14 @@ TKsgEditBtn::TKsgEditBtn(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 TKsgEditBtn::~TKsgEditBtn() {
   Destroying();
   FButton = nullptr;  // a child: the control frees it
+}
+
+void TKsgEditBtn::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The button is built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
 }
 
 TF_MESSAGE_MAP(TKsgEditBtn, TCustomMaskEdit) {
@@ -397,6 +413,9 @@ TF_PUBLISHED(TKsgEditButton, TComponent) {
       .Integer("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs)
       .Default(1)
       .String("ButtonCaption", &B::ButtonCaption, &B::SetButtonCaption)
+      // A windowed control, published as the component it is.
+      .Object("FocusControl", [](const B& b) -> TComponent* { return b.FocusControl(); },
+              [](B& b, TComponent* v) { b.SetFocusControl(dynamic_cast<TWinControl*>(v)); })
       .Boolean("Flat", &B::Flat, &B::SetFlat)
       .Default(false)
       .Boolean("Ctl3D", &B::Ctl3D, &B::SetCtl3D)

@@ -27,10 +27,14 @@
 //   and of the unit's room (UnitSpace).
 // - Painting of the push button: ButtonColor set: a flat face in
 //   ButtonColor, ButtonColorHot under the mouse, ButtonColorDown while
-//   pressed; else themed with IsWinXP (the "button" push-button part); else
+//   pressed (a pressed button is under the mouse too: the down colour wins,
+//   or it would never show); else themed with IsWinXP (the "button" push-button part); else
 //   a raised or sunken edge (flat) or a push-button frame. The glyph and
 //   the caption (black, one line) are centred, one pixel right and down
 //   while pressed.
+// - The button and the edit's own speed button are built by the controls
+//   and stay out of the component stream; TKsgEditButton publishes its
+//   FocusControl.
 // - Unit edit: the button fires OnClickBtn, then shows a menu of Units (the
 //   command identifiers 1..count) under the button; the chosen command
 //   arrives as WM_COMMAND and, for 1 <= identifier <= count (any other
@@ -46,7 +50,10 @@
 // (the platform's single-line edit honours the formatting rectangle, a
 // multi-line one would wrap and take Enter). The button's text colours and
 // ButtonBorderColor are stored only: the caption is black, no border colour
-// is drawn.
+// is drawn. Color, Font and AutoSize are not published (the platform's
+// edits publish none of them). The btnLeft button rectangle starts at the
+// button's right edge; Ctl3D is read by the layout only; the unit menu goes
+// through the platform's pop-up menu service.
 
 #include <QString>
 
@@ -96,6 +103,9 @@ class TKsgEditButton : public TWinControl {
   TF_DECLARE_PUBLISHED(TKsgEditButton)
   explicit TKsgEditButton(TComponent* AOwner);
   ~TKsgEditButton() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKitSpeedButton* Button() const { return FButton; }
   TBitmap* Glyph() const { return FButton->Glyph(); }
@@ -160,6 +170,9 @@ class TKsgEditBtn : public TCustomMaskEdit {
   TF_DECLARE_PUBLISHED(TKsgEditBtn)
   explicit TKsgEditBtn(TComponent* AOwner);
   ~TKsgEditBtn() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKsgEditButton* Button() const { return FButton; }
   bool RightAlign() const { return FRightAlign; }

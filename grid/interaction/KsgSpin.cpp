@@ -5,6 +5,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 
 #include "grid/model/KitGridInternal.h"
@@ -18,7 +19,9 @@ namespace KsgSpin {
 
 namespace {
 
-TDateTime DayPart(TDateTime Value) { return std::floor(Value); }
+// The time of day as the date functions read it (a day before 1899 is
+// negative, its time counts away from zero).
+TDateTime TimePart(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
 
 // The 1-based place of the n-th (1, 2) occurrence of Ch in Text; 0 when
 // there is none.
@@ -73,6 +76,23 @@ void TKitTimerSpeedButton::SetButtonDirection(TButtonDirection Value) {
 void TKitTimerSpeedButton::SetIsWinXP(bool Value) {
   if (FIsWinXP == Value) return;
   FIsWinXP = Value;
+  Invalidate();
+}
+
+TF_MESSAGE_MAP(TKitTimerSpeedButton, TSpeedButton) {
+  return {
+      TF_MESSAGE(CM_MOUSEENTER, CMMouseEnter),
+      TF_MESSAGE(CM_MOUSELEAVE, CMMouseLeave),
+  };
+}
+
+void TKitTimerSpeedButton::CMMouseEnter(TMessage& Message) {
+  Inherited<TSpeedButton>(Message);
+  Invalidate();
+}
+
+void TKitTimerSpeedButton::CMMouseLeave(TMessage& Message) {
+  Inherited<TSpeedButton>(Message);
   Invalidate();
 }
 
@@ -159,6 +179,14 @@ TKsgSpinButton::~TKsgSpinButton() {
   Destroying();
   if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
   FFocusControl = nullptr;
+}
+
+void TKsgSpinButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The two buttons are built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FUpButton && c != FDownButton) Proc(c);
 }
 
 TF_MESSAGE_MAP(TKsgSpinButton, TWinControl) {
@@ -382,6 +410,13 @@ TF_PUBLISHED(TKsgSpinButton, TComponent) {
       .Default(clNone)
       .Color("ButtonTextColorDown", &B::ButtonTextColorDown, &B::SetButtonTextColorDown)
       .Default(clNone)
+      .Object("UpGlyph", &B::UpGlyph, &B::SetUpGlyph)
+      .Stored([](const B& b) { return !b.FOwnUpGlyph; })
+      .Object("DownGlyph", &B::DownGlyph, &B::SetDownGlyph)
+      .Stored([](const B& b) { return !b.FOwnDownGlyph; })
+      // A windowed control, published as the component it is.
+      .Object("FocusControl", [](const B& b) -> TComponent* { return b.FocusControl(); },
+              [](B& b, TComponent* v) { b.SetFocusControl(dynamic_cast<TWinControl*>(v)); })
       .Integer("UpNumGlyphs", &B::UpNumGlyphs, &B::SetUpNumGlyphs)
       .Default(1)
       .Integer("DownNumGlyphs", &B::DownNumGlyphs, &B::SetDownNumGlyphs)
@@ -409,6 +444,14 @@ TKsgSpinEdit::TKsgSpinEdit(TComponent* AOwner) : TCustomMaskEdit(AOwner) {
 TKsgSpinEdit::~TKsgSpinEdit() {
   Destroying();
   FButton = nullptr;  // a child: the control frees it
+}
+
+void TKsgSpinEdit::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  // The button pair is built by the constructor, not read from a stream.
+  QList<TComponent*> owned;
+  for (int i = 0; i < ComponentCount(); ++i) owned.append(Components(i));
+  for (TComponent* c : owned)
+    if (c != FButton) Proc(c);
 }
 
 TF_MESSAGE_MAP(TKsgSpinEdit, TCustomMaskEdit) {
@@ -450,7 +493,8 @@ int TKsgSpinEdit::Value() const {
 }
 
 void TKsgSpinEdit::SetValue(int Value) {
-  SetText(IntToStr(ClampInt(Value)));
+  // While loading, the limits may not be read yet: Loaded clamps.
+  SetText(IntToStr(ComponentState().Contains(csLoading) ? Value : ClampInt(Value)));
   if (!FEditorEnabled && HandleAllocated()) SelectAll();
 }
 
@@ -463,7 +507,7 @@ double TKsgSpinEdit::FloatValue() const {
 }
 
 void TKsgSpinEdit::SetFloatValue(double Value) {
-  const double v = ClampFloat(Value);
+  const double v = ComponentState().Contains(csLoading) ? Value : ClampFloat(Value);
   if (FPrecision > 0) SetText(FloatToStrF(v, ffFixed, 15, FPrecision));
   else SetText(FloatToStr(v));
 }
@@ -534,6 +578,12 @@ void TKsgSpinEdit::SetSpinFlat(bool Value) {
   FButton->DownButton()->SetFlat(Value);
 }
 
+void TKsgSpinEdit::SetCtl3D(bool Value) {
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  SetEditRect();
+}
+
 void TKsgSpinEdit::SetSpinTransparent(bool Value) {
   FSpinTransparent = Value;
   FButton->UpButton()->SetTransparent(Value);
@@ -565,7 +615,7 @@ TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
       // 29 February into a year without it is 28 February (the encoding
       // would fail, out of a key handler).
       if (!TryEncodeDate(y + Sign, m, d, out) && !TryEncodeDate(y + Sign, m, 28, out)) return Value;
-      return out + (Value - DayPart(Value));
+      return out < 0 ? out - TimePart(Value) : out + TimePart(Value);
     }
   }
   return Value;
@@ -591,7 +641,12 @@ void TKsgSpinEdit::Step(int Sign, bool Page) {
     return;
   }
   switch (FSpinType) {
-    case sptNormal: SetValue(Value() + Sign * FIncrement); break;
+    case sptNormal: {
+      // Worked out wide: a step beyond the integer range stops at its end.
+      const Int64 next = Int64(Value()) + Int64(Sign) * Int64(FIncrement);
+      SetValue(int(std::clamp<Int64>(next, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+      break;
+    }
     case sptFloat: SetFloatValue(FloatValue() + Sign * (Page ? FIncrementFloatPage : FIncrementFloat)); break;
     case sptDate: SetDateValue(StepDate(DateValue(), Sign)); break;
     case sptTime: SetTimeValue(StepTime(TimeValue(), Sign)); break;
@@ -755,8 +810,10 @@ int TKsgSpinEdit::MinHeight() {
 void TKsgSpinEdit::SetEditRect() {
   if (!FButton || !HandleAllocated()) return;
   const int bw = FButton->Width();
-  // Inside the edit's single border.
-  FButton->SetBounds(Width() - bw - 5, 0, bw, Height() - 5);
+  // Inside the edit's sunken border, or at its right edge without the
+  // three-dimensional look.
+  if (FCtl3D) FButton->SetBounds(Width() - bw - 5, 0, bw, Height() - 5);
+  else FButton->SetBounds(Width() - bw, 1, bw, Height() - 3);
   RECT r{0, 0, ClientWidth() - bw - 2, ClientHeight() + 1};
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
@@ -815,6 +872,8 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
       .Default(false)
       .Boolean("AllowEmptyValue", &E::AllowEmptyValue, &E::SetAllowEmptyValue)
       .Default(false)
+      .Boolean("Ctl3D", &E::Ctl3D, &E::SetCtl3D)
+      .Default(true)
       .Enum("EditAlign", &E::EditAlign, &E::SetEditAlign)
       .Default(eaLeft)
       .Boolean("EditorEnabled", &E::EditorEnabled, &E::SetEditorEnabled)

@@ -29,7 +29,12 @@
 //   separator with ExcelStyleDecimalSeparator.
 // - Typed characters pass IsValidChar (digits, separators and "-" by kind,
 //   "-" only in front, one decimal separator, at most Precision decimals,
-//   two time separators); a refused one beeps. With EditorEnabled off only
+//   two time separators); a refused one beeps. Control characters (Ctrl+A,
+//   Ctrl+C, Ctrl+V, Ctrl+X...) stay valid for an integer spin too, so that
+//   the edit's shortcuts work; letters and other signs are refused.
+// - A value read from a stream is kept as read and pulled into the limits
+//   once loading is over (the limits may come after it). An integer step
+//   beyond the integer range stops at its end. With EditorEnabled off only
 //   the buttons change the value (no typing, Backspace, Delete, cut or
 //   paste).
 // - Leaving the edit pulls the value into its limits again.
@@ -46,11 +51,16 @@
 //   ButtonColor, a scroll arrow frame for the horizontal pair, else a speed
 //   button with its arrow glyph.
 //
-// Not covered: high-contrast painting and the themed spin parts (the
-// platform has neither: the classic painting stands); BorderStyle (the
-// edit always has its single border); ES_MULTILINE (the platform's
+// Not covered: high-contrast painting (the platform has no high-contrast
+// mode); BorderStyle (the edit always has its single border, so the rows
+// for bsNone, a = 3 and k = 4, do not arise); ES_MULTILINE (the platform's
 // single-line edit honours the formatting rectangle, a multi-line one would
-// wrap and take Enter).
+// wrap and take Enter); the wheel (no step rule asks for it). The themed
+// spin parts are drawn through the platform's theme service.
+//
+// Taken otherwise: FloatValue falls back to MinFloatValue (not to the
+// integer MinValue); 29 February steps to 28 February in a year without it
+// (no error out of a key handler); both buttons take the themed flag.
 
 #include <QString>
 
@@ -75,6 +85,7 @@ class TKsgSpinButton;
 // One button of the pair.
 class TKitTimerSpeedButton : public TTimerSpeedButton {
  public:
+  TF_DECLARE_MESSAGES(TKitTimerSpeedButton)
   explicit TKitTimerSpeedButton(TComponent* AOwner) : TTimerSpeedButton(AOwner) {}
   TButtonDirection ButtonDirection() const { return FButtonDirection; }
   void SetButtonDirection(TButtonDirection Value);
@@ -86,6 +97,10 @@ class TKitTimerSpeedButton : public TTimerSpeedButton {
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The mouse entering or leaving repaints the button (its hot colour or
+  // themed hot state), flat or not.
+  void CMMouseEnter(TMessage& Message);
+  void CMMouseLeave(TMessage& Message);
 
  private:
   TKsgSpinButton* Pair() const;
@@ -99,6 +114,9 @@ class TKsgSpinButton : public TWinControl {
   TF_DECLARE_PUBLISHED(TKsgSpinButton)
   explicit TKsgSpinButton(TComponent* AOwner);
   ~TKsgSpinButton() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKitTimerSpeedButton* UpButton() const { return FUpButton; }
   TKitTimerSpeedButton* DownButton() const { return FDownButton; }
@@ -184,6 +202,9 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   TF_DECLARE_PUBLISHED(TKsgSpinEdit)
   explicit TKsgSpinEdit(TComponent* AOwner);
   ~TKsgSpinEdit() override;
+  // The internal parts it builds itself stay out of the component stream;
+  // other owned components are written as children.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
   TKsgSpinButton* Button() const { return FButton; }
 
@@ -244,6 +265,11 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   void SetSpinTransparent(bool Value);
   bool AllowEmptyValue() const { return FAllowEmptyValue; }
   void SetAllowEmptyValue(bool Value) { FAllowEmptyValue = Value; }
+  // The three-dimensional look (on by default): the button pair sits inside
+  // the sunken border; off, it takes the edit's right edge (one pixel from
+  // the top, three less than the height).
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
   // The short date format names the month before the day (set by each date
   // step).
   bool UsDates() const { return FUsDates; }
@@ -310,6 +336,7 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   bool FSpinTransparent = false;
   bool FAllowEmptyValue = false;
   double FIncrementFloatPage = 1.0;
+  bool FCtl3D = true;
   bool FSizing = false;
 };
 

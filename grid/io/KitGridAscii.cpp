@@ -63,6 +63,7 @@ int TKitStringGrid::GetMaxColTextLength(int ACol) {
 }
 
 QString TKitStringGrid::AsciiText() {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   TColCountGuard guard{*this, ColCount()};
   if (hidden > 0) SetColCount(ColCount() + hidden);
@@ -133,6 +134,7 @@ void TKitStringGrid::AppendToASCII(const QString& FileName, bool Unicode) {
 }
 
 void TKitStringGrid::SaveToFixed(const QString& FileName, TIntList* Positions) {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   TColCountGuard guard{*this, ColCount()};
@@ -140,7 +142,7 @@ void TKitStringGrid::SaveToFixed(const QString& FileName, TIntList* Positions) {
   const int last = area.EndCol + hidden;
   int k = 0;
   for (int c = area.StartCol; c <= last; ++c, ++k)
-    if (Positions->Count() <= k) Positions->Add(GetMaxColTextLength(c) + 1);
+    if (Positions->Count() <= k) Positions->Add(GetMaxColTextLength(hidden > 0 ? c : DisplToRealCol(c)) + 1);
 
   QString out;
   ExportNotification(esExportStart, area.StartRow);
@@ -179,8 +181,12 @@ void TKitStringGrid::LoadFromFixed(const QString& FileName, TIntList* Positions,
   const QStringList lines = SplitLines(DecodeText(ReadFileBytes(FileName), TEncoding::ANSI()));
   const int fields = static_cast<int>(pos.size()) - 1;
   CheckLoadSize(FixedCols() + fields, 1, FileName);
-  SetColCount(FixedCols() + fields);
+  // With SaveHiddenCells the fields fill real columns, hidden ones counted;
+  // without it they fill the shown columns, each stored in its real column.
+  const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
+  SetColCount(std::max(FixedCols() + fields - hidden, 1));
   const TSaveArea area = SaveArea(*this);
+  auto realCol = [this](int c) { return SaveHiddenCells() ? c : DisplToRealCol(c); };
 
   {
     BeginUpdate();
@@ -195,7 +201,7 @@ void TKitStringGrid::LoadFromFixed(const QString& FileName, TIntList* Positions,
       for (int k = 0; k < fields; ++k) {
         QString field = line.mid(pos[k] - 1, pos[k + 1] - pos[k]);
         if (DoTrim) field = field.trimmed();
-        LoadCell(area.StartCol + k, row, field);
+        LoadCell(realCol(area.StartCol + k), row, field);
       }
       ++row;
       // The first line always loads; MaxRows -1 loads them all.

@@ -1005,6 +1005,7 @@ void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, boo
 }
 
 void TKitStringGrid::SaveToBinStream(TStream* Stream) {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea a = SaveArea(*this);
   SaveRectToBinStream(TRect(a.StartCol, a.StartRow, a.EndCol, a.EndRow), Stream, SaveHiddenCells());
 }
@@ -1064,7 +1065,10 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       if (DCol < 0 || DRow < 0 || DCol >= H.Cols || DRow >= H.Rows) return false;
       const qint64 tc = qint64(Base.X) + DCol, tr = qint64(Base.Y) + DRow;
       if (tc < 0 || tr < 0 || tc >= G.ColCount() || tr >= G.RowCount()) return false;
-      c = int(tc);
+      // The point and the cells' places are display columns (a paste or a
+      // drop lands in the shown cells); the store keeps each at its real
+      // column, so a hidden column keeps its cell. A whole grid shows all.
+      c = G.DisplToRealCol(int(tc));
       r = int(tr);
       return true;
     }

@@ -12,6 +12,8 @@
 
 #include "grid/io/KitGridClipboard.h"
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
+
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -197,7 +199,7 @@ void TKitStringGrid::ClipboardPasteDone(const TGridRect& CellRect) {
 
 void TKitStringGrid::SetPasteModified(const TPoint& Source, const TGridRect& R, TClipOperation Op) {
   if (!FShowModified->Enabled()) return;
-  for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(r, true);
+  for (int r = std::max(R.Top, 0); r <= R.Bottom && r < RowCount(); ++r) SetRowModified(DisplToRealRow(r), true);
 }
 
 bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
@@ -205,23 +207,28 @@ bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   const int dc = RealToDisplCol(ARealCol);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
   if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
+  // (A cell inside a merged area answers as its base cell: the editable
+  // test asks the base cell.)
   bool can = true;
   IsCellEditable(ARealCol, ARow, can);
   return can;
 }
 
 void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {
-  const int rc = FSaveHiddenCells ? ACol : DisplToRealCol(ACol);
-  if (rc < 0 || rc >= AllColCount() || ARow < 0 || ARow >= RowCount()) return;
-  if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(rc, ARow, GetCellEx(rc, ARow), Value);
-  TCellGraphic* g = GetCellGraphic(rc, ARow);
+  // ACol is a display column in either SaveHiddenCells setting: a paste
+  // lands in the shown cells, and a hidden column keeps its cell.
+  const int displayCol = ACol;
+  if (displayCol < 0 || displayCol >= ColCount() || ARow < 0 || ARow >= RowCount()) return;
+  const int realCol = DisplToRealCol(displayCol);
+  if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(realCol, ARow, GetCellEx(realCol, ARow), Value);
+  TCellGraphic* g = GetCellGraphic(realCol, ARow);
   if (g != nullptr && g->CellType() == ctCheckBox) {
     g->SetCellCheckBoxState(Value == FCheckTrue ? cbChecked : cbUnchecked);
-    RepaintCell(ACol, ARow);
+    RepaintCell(displayCol, ARow);
   } else {
-    SetCellEx(rc, ARow, Value);
+    SetCellEx(realCol, ARow, Value);
   }
-  if (rc != ACol) RepaintCell(ACol, ARow);
+  if (realCol != displayCol) RepaintCell(displayCol, ARow);
 }
 
 void TKitStringGrid::ExpandSelectionToMerged() {
@@ -260,8 +267,7 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
   for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
     if (multi) ExportNotification(selRows ? esExportSelRow : esExportNewRow, r);
     if (Disjunct && ma->DisjunctRowSelect() && !ma->DisjunctColSelect()) {
-      const int sr = ma->RowSelectPersistent() ? DisplToRealRow(r) : r;
-      if (!GetRowSelect(sr)) continue;
+      if (!GetRowSelect(RowSelectIndex(r))) continue;
     }
     for (int c = ARect.Left; c <= ARect.Right; ++c) {
       if (Disjunct && ma->DisjunctColSelect() && !GetColSelect(c)) continue;
@@ -297,8 +303,9 @@ void TKitStringGrid::SetSelectionAsText(const QString& Value) {
   for (int k = 0; k < lines; ++k) {
     int i = s.Left;
     for (const QString& f : block.Lines[k]) {
+      // i is a display column; the store keeps the cell at its real one.
       if (i >= ColCount()) SetColCount(i + 1);
-      SetGridCell(i, r, f);
+      SetGridCell(DisplToRealCol(i), r, f);
       maxc = std::max(maxc, DisplToRealCol(i));
       maxr = std::max(maxr, r);
       ++i;
@@ -320,7 +327,8 @@ void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct)
   auto data = std::make_unique<QMimeData>();
   data->setText(SelectionToText(ARect, Disjunct));
   if (FNavigation->AllowRTFClipboard()) {
-    const QString cell = Cells(ARect.Left, ARect.Top);
+    // The range names display columns; the cell is read from its real one.
+    const QString cell = Cells(DisplToRealCol(ARect.Left), ARect.Top);
     if (cell.contains(QStringLiteral("{\\"))) {
       const QByteArray rtf = RtfTextToBytes(cell);
       data->setData(QString::fromLatin1(kMimeRtf), rtf);
@@ -369,7 +377,7 @@ void TKitStringGrid::CutToClipboard() {
       if (always || IsEditable(rc, r)) SetCellEx(rc, r, QString());
     }
   if (FShowModified->Enabled())
-    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(r, true);
+    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
   EndUpdate();
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect))
     RemoveRows(range.Top, range.Bottom - range.Top + 1);
@@ -381,17 +389,22 @@ void TKitStringGrid::CutSelectionToClipboard() {
   CopySelectionToClipboard();
   TMouseActions* ma = FMouseActions.get();
   const bool always = FNavigation->AllowClipboardAlways();
-  auto rowTaken = [&](int r) { return GetRowSelect(ma->RowSelectPersistent() ? DisplToRealRow(r) : r); };
+  auto rowTaken = [&](int r) { return GetRowSelect(RowSelectIndex(r)); };
   BeginUpdate();
+  // A cut empties the shown cells it copied: the rows and columns below
+  // are display ones (each cell emptied at its real column), and a hidden
+  // column keeps its cells in either SaveHiddenCells setting.
   if (ma->DisjunctRowSelect()) {
+    const kitgridops::TValueRestore<bool> displayColumns(FSaveHiddenCells, true);
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (rowTaken(r)) {
-        ClearRows(r, 1);
-        if (FShowModified->Enabled()) SetRowModified(r, true);
+        ClearRect(0, r, ColCount() - 1, r);
+        if (FShowModified->Enabled()) SetRowModified(DisplToRealRow(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
+    const kitgridops::TValueRestore<bool> displayColumns(FSaveHiddenCells, true);
     for (int c = FixedCols(); c < ColCount(); ++c)
-      if (GetColSelect(c)) ClearCols(c, 1);
+      if (GetColSelect(c)) ClearRect(c, 0, c, RowCount() - 1);
   } else {
     if (UndoRedo() != nullptr) UndoRedo()->StartSequence();
     for (int r = sel.Top; r <= sel.Bottom; ++r)
@@ -403,8 +416,12 @@ void TKitStringGrid::CutSelectionToClipboard() {
       }
     if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
     if (FShowModified->Enabled())
-      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(r, true);
-    if (FNavigation->AllowFmtClipboard()) FreeCellPropertiesRect(sel.Left, sel.Top, sel.Right, sel.Bottom);
+      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
+    if (FNavigation->AllowFmtClipboard())
+      for (int displayCol = sel.Left; displayCol <= sel.Right; ++displayCol) {
+        const int realCol = RealColIndex(displayCol);
+        FreeCellPropertiesRect(realCol, sel.Top, realCol, sel.Bottom);
+      }
   }
   EndUpdate();
   FClipLastOp = coCut;
@@ -456,7 +473,9 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
   if (ACol < 0 || ARow < 0) return 0;
   const bool always = FNavigation->AllowClipboardAlways();
   if (!Options().Contains(goEditing) && !always && !FMouseActions->RangeSelectAndEdit()) return 0;
-  const int hidden = FSaveHiddenCells ? NumHiddenColumns() : 0;
+  // ACol and every field's column i are display columns: the block fills
+  // the shown cells from the shown cell at (ACol, ARow) on, and hidden
+  // columns (and hidden rows, which are not in the store) keep their cells.
   const TTextBlock block = ParseTextBlock(Text);
   const int lines = static_cast<int>(block.Lines.size());
   const int pieces = lines + (block.FinalEmpty ? 1 : 0);
@@ -470,7 +489,7 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
   BeginUpdate();
   // Growth in one step: the same counts as growing line by line and field
   // by field, without a resize per line.
-  if (colGrow && ACol + block.MaxFields > ColCount() + hidden) SetColCount(ACol + block.MaxFields - hidden);
+  if (colGrow && ACol + block.MaxFields > ColCount()) SetColCount(ACol + block.MaxFields);
   if (rowGrow && !insert && lines > 1) {
     const int limit = RowCount() - (footer ? 1 : 0);
     const int need = ARow + lines - 1;
@@ -490,8 +509,8 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
     if (nonEmpty) Cols = static_cast<int>(block.Lines[k].size());
     int i = ACol;
     for (const QString& field : block.Lines[k]) {
-      if (colGrow && i >= ColCount() + hidden) SetColCount(i + 1 - hidden);
-      if (i < ColCount() + hidden && r < RowCount() && (always || IsEditable(DisplToRealCol(i), r))) {
+      if (colGrow && i >= ColCount()) SetColCount(i + 1);
+      if (i < ColCount() && r < RowCount() && (always || IsEditable(DisplToRealCol(i), r))) {
         bool allow = true;
         QString v = field;
         const bool wide = v.startsWith(QStringLiteral("|\\"));

@@ -25,6 +25,7 @@
 #include <cmath>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
+#include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/rtl/MessageText.h"
@@ -242,9 +243,14 @@ QString TKitStringGrid::CSVField(QString S, QChar D) const {
   return S;
 }
 
-void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& ARect, TEncoding* AEncoding, bool Append) {
+void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TEncoding* AEncoding, bool Append) {
   if (AEncoding == nullptr) AEncoding = TEncoding::ANSI();
   kitgridops::TUpdateGuard update(this);
+  // With SaveHiddenCells the rows of contracted nodes are written too; the
+  // rectangle keeps covering the rows it named, the ones the nodes bring
+  // back included.
+  TGridRect ARect = Rect;
+  kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells, &ARect.Top, &ARect.Bottom);
   const int h = FSaveHiddenCells ? FNumHidden : 0;
   const QChar d = FDelimiter.isNull() ? QChar(u',') : FDelimiter;
   QString out;
@@ -353,11 +359,20 @@ QChar TKitStringGrid::DetectDelimiter(const QString& Line1, const QString& Line2
 // fields stored.
 int TKitStringGrid::SplitCSVLine(QStringView S, QChar D, int ARow, int FirstCol, int Hidden) {
   int col = FirstCol;
+  // With SaveHiddenCells the fields name real columns (hidden ones too);
+  // without it they name the shown columns, each stored in its real column,
+  // so that a hidden column keeps its cells.
+  const bool byDisplay = Hidden == 0 && NumHiddenColumns() > 0;
   auto store = [&](QString field) {
     if (FJavaCSV) TildeToLineBreaks(field);
     else if (field.contains(QChar(11))) VerticalTabsToCRLF(field);
-    LoadCell(col, ARow, std::move(field));
-    if (col + 1 - Hidden > ColCount()) SetColCount(col + 1 - Hidden);
+    if (byDisplay) {
+      if (col + 1 > ColCount()) SetColCount(col + 1);
+      LoadCell(DisplToRealCol(col), ARow, std::move(field));
+    } else {
+      LoadCell(col, ARow, std::move(field));
+      if (col + 1 - Hidden > ColCount()) SetColCount(col + 1 - Hidden);
+    }
     ++col;
   };
   qsizetype p = D.isNull() ? -1 : S.indexOf(D);

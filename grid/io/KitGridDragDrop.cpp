@@ -470,8 +470,18 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
         RemoveRows(moved.Top, moved.Bottom - moved.Top + 1);
       }
     } else if (FMouseActions->DisjunctRowSelect()) {
-      for (int r = FixedRows(); r < RowCount(); ++r)
-        if (GetRowSelect(DisplToRealRow(r))) ClearRows(r, 1);
+      // The picked rows' shown cells, by display column: a hidden column
+      // keeps its cells (ClearRows would empty every real column).
+      const bool saveHidden = SaveHiddenCells();
+      SetSaveHiddenCells(true);
+      try {
+        for (int r = FixedRows(); r < RowCount(); ++r)
+          if (GetRowSelect(DisplToRealRow(r))) ClearRect(0, r, ColCount() - 1, r);
+      } catch (...) {
+        SetSaveHiddenCells(saveHidden);
+        throw;
+      }
+      SetSaveHiddenCells(saveHidden);
     } else if (moved.Top >= 0 && moved.Bottom < RowCount()) {
       // The dragged cells are display cells: the rectangle is cleared by
       // display column (a hidden column between them keeps its cells).

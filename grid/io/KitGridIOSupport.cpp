@@ -22,6 +22,46 @@ TSaveArea SaveArea(const TKitStringGrid& Grid) {
   return a;
 }
 
+TContractedRowsForSave::TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHidden, int* Top, int* Bottom)
+    : FGrid(Grid) {
+  if (!SaveHidden || !Grid.HasNodes()) return;
+  for (int displayRow = Grid.FixedRows(); displayRow < Grid.RowCount(); ++displayRow)
+    if (Grid.IsNode(displayRow) && Grid.NodeState(displayRow)) FRealNodes.push_back(Grid.DisplToRealRow(displayRow));
+  if (FRealNodes.empty()) return;
+  const int oldRowCount = Grid.RowCount();
+  const int top = Top ? *Top : -1, bottom = Bottom ? *Bottom : -1;
+  const int realTop = top >= 0 && top < oldRowCount ? Grid.DisplToRealRow(top) : -1;
+  const int realAfter = bottom + 1 >= 0 && bottom + 1 < oldRowCount ? Grid.DisplToRealRow(bottom + 1) : -1;
+  const bool toEnd = bottom >= oldRowCount - 1;
+  Grid.BeginUpdate();
+  FUpdating = true;
+  try {
+    Grid.ExpandAll();
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  if (Top && realTop >= 0) *Top = Grid.RealToDisplRow(realTop);
+  if (Bottom) {
+    if (toEnd) *Bottom += Grid.RowCount() - oldRowCount;
+    else if (realAfter >= 0) *Bottom = Grid.RealToDisplRow(realAfter) - 1;
+  }
+}
+
+TContractedRowsForSave::~TContractedRowsForSave() { Restore(); }
+
+void TContractedRowsForSave::Restore() {
+  for (auto it = FRealNodes.rbegin(); it != FRealNodes.rend(); ++it) try {
+      FGrid.ContractNode(*it);
+    } catch (...) {
+    }
+  FRealNodes.clear();
+  if (FUpdating) {
+    FUpdating = false;
+    FGrid.EndUpdate();
+  }
+}
+
 namespace {
 qint64 gCellCap = MaxLoadCells;
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/System.h"
@@ -25,6 +26,27 @@ struct TSaveArea {
   int StartRow = 0, EndRow = -1, RowCount = 0;
 };
 TSaveArea SaveArea(const TKitStringGrid& Grid);
+
+// With SaveHiddenCells a writer writes the rows of contracted nodes too:
+// the object notes every contracted node by its real row, expands them all
+// inside an update block, and contracts them again when it goes, also when
+// the write fails. Top and Bottom, when given, are display rows of the grid
+// as it was; they are moved so that they cover the same rows, the ones the
+// nodes bring back included. Without SaveHidden (or without contracted
+// nodes) it does nothing.
+class TContractedRowsForSave {
+ public:
+  TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHidden, int* Top = nullptr, int* Bottom = nullptr);
+  ~TContractedRowsForSave();
+  TContractedRowsForSave(const TContractedRowsForSave&) = delete;
+  TContractedRowsForSave& operator=(const TContractedRowsForSave&) = delete;
+
+ private:
+  void Restore();
+  TKitStringGrid& FGrid;
+  std::vector<int> FRealNodes;
+  bool FUpdating = false;
+};
 
 // The largest grid a file, a stream or a clipboard payload may ask for. A
 // header beyond it is reported as an error before anything is allocated.

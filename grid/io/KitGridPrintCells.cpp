@@ -336,11 +336,12 @@ void TKitGridPrinter::PrintCell(int y, int B, int Row, int Step, int FromCol, in
     SetPrintFont(FCellFont.get(), G.FFontscalefactor);
     int kind = 0;
     QString text = CellText(c, Row, kind);
-    // Background.
-    TRect bg = cr;
-    const int pw = std::max(1, pen.Width());
-    if (!flags.Contains(cbLeft)) bg.Left -= 2 * pw;
-    if (!flags.Contains(cbTop)) bg.Top -= 2 * pw;
+    // Background: exactly the cell's rectangle, whichever of its lines are
+    // printed. Cells on paper touch one another (each starts where the one
+    // before ends), so no unprinted strip stays between neighbours; a fill
+    // any wider would stand outside the frame around the table and over the
+    // line of the cell before.
+    const TRect bg = cr;
     const TColor bc = FCellBrush->Color();
     if (bc != clNone) {
       const TRect lr(bg.Left, Ly(bg.Top), bg.Right, Ly(bg.Bottom));

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <algorithm>
 #include <vector>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
@@ -124,8 +125,13 @@ void WriteUtf16Line(TStream* Stream, const QString& Line) {
 }  // namespace
 
 void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
+  // With SaveHiddenCells the columns are real ones, hidden columns and the
+  // rows of contracted nodes included; without it each display column is
+  // written at its display index from its real column.
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
+  auto realCol = [this](int c) { return SaveHiddenCells() ? c : DisplToRealCol(c); };
   const int lastCol = area.EndCol + hidden;
   TProgress progress(OnFileProgress ? [this](short p) { OnFileProgress(this, p); } : std::function<void(short)>());
 
@@ -133,7 +139,7 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
   text.reserve(64 + (lastCol - area.StartCol + 1) * 12);
   text += QString::number(area.ColCount + hidden) + u',' + QString::number(area.RowCount) + QLatin1String("\r\n");
   for (int c = area.StartCol; c <= lastCol; ++c)
-    text += QLatin1String("cw ") + QString::number(c) + u',' + QString::number(AllColWidths(c)) + QLatin1String("\r\n");
+    text += QLatin1String("cw ") + QString::number(c) + u',' + QString::number(AllColWidths(realCol(c))) + QLatin1String("\r\n");
 
   ExportNotification(esExportStart, area.StartRow);
   struct TDone {
@@ -144,7 +150,7 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
     if (!IsSuppressedRow(r)) {
       ExportNotification(esExportNextRow, r);
       for (int c = area.StartCol; c <= lastCol; ++c) {
-        const QString cell = SaveCell(c, r);
+        const QString cell = SaveCell(realCol(c), r);
         if (cell.isEmpty()) continue;
         text += QString::number(c) + u',' + QString::number(r) + u',' + EncodeCellLine(cell) + QLatin1String("\r\n");
       }
@@ -158,6 +164,10 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
 
 void TKitStringGrid::LoadFromFile(const QString& FileName) {
   const QStringList lines = SplitLines(DecodeText(ReadFileBytes(FileName), TEncoding::ANSI()));
+  // Column indexes in the file are real ones with SaveHiddenCells (hidden
+  // columns included), else display ones, each read into its real column.
+  const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
+  auto realCol = [this](int c) { return SaveHiddenCells() ? c : DisplToRealCol(c); };
   const int colOffset = (SaveFixedCells() || SaveFixedCols()) ? 0 : FixedCols();
   const int rowOffset = (SaveFixedCells() || SaveFixedRows()) ? 0 : FixedRows();
 
@@ -167,7 +177,8 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
     CheckLoadSize(cols, rows, FileName);
     if (colOffset + cols == 0 || rowOffset + rows == 0)
       throw EKitGridError(QStringLiteral("File contains no data or corrupt file ") + FileName);
-    SetColCount(colOffset + cols);
+    // With SaveHiddenCells the file's columns count the hidden ones.
+    SetColCount(std::max(colOffset + cols - hidden, 1));
     SetRowCount(rowOffset + rows);
   }
   if (ColCount() == 0 || RowCount() == 0)
@@ -182,14 +193,14 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
       if (line.startsWith(u"cw")) {
         int c = 0, w = 0;
         SplitWidthLine(line, c, w);
-        if (c >= 0 && c < ColCount()) SetColWidths(c, w);
+        if (c >= 0 && c < ColCount() + hidden) SetAllColWidths(realCol(c), w);
       } else {
         QString cs, rs, cell;
         if (!SplitCellLine(line, cs, rs, cell)) continue;  // a blank or stray line carries no cell
         const int c = StrToInt(cs);
         const int r = StrToInt(rs);
-        if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount()) {
-          LoadCell(c, r, DecodeLineBreaks(cell, Multilinecells()));
+        if (c >= 0 && c < ColCount() + hidden && r >= 0 && r < RowCount()) {
+          LoadCell(realCol(c), r, DecodeLineBreaks(cell, Multilinecells()));
           progress.Step(r, RowCount() - 1);
         }
       }
@@ -213,7 +224,7 @@ void TKitStringGrid::SaveToStream(TStream* Stream) {
   for (int r = area.StartRow; r <= area.EndRow; ++r) {
     ExportNotification(esExportNextRow, r);
     for (int c = area.StartCol; c <= area.EndCol; ++c) {
-      const QString cell = SaveCell(c, r);
+      const QString cell = SaveCell(DisplToRealCol(c), r);  // c is a display column
       if (cell.isEmpty()) continue;
       WriteUtf16Line(Stream, QString::number(c - area.StartCol) + u',' + QString::number(r - area.StartRow) + u',' +
                                  EncodeCellLine(cell));
@@ -253,7 +264,7 @@ void TKitStringGrid::LoadFromStream(TStream* Stream) {
       const int r = StrToInt(rs) + area.StartRow;
       // Cells outside the grid are skipped, never stored.
       if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
-        LoadCell(c, r, DecodeLineBreaks(cell, Multilinecells()));
+        LoadCell(DisplToRealCol(c), r, DecodeLineBreaks(cell, Multilinecells()));  // c is a display column
     }
     if (reader.AtEnd()) reader.SetStreamPosition(reader.Position());
   }

@@ -11,6 +11,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
@@ -90,6 +91,7 @@ QString FieldName(TStrings* FieldDescr, int Index) {
 
 QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordDescr, TStrings* FieldDescr,
                                 bool ExportEmptyCells) {
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   CheckXmlName(ListDescr);
@@ -140,7 +142,7 @@ void TKitStringGrid::SaveToJSON(const QString& RecordDescr, TStrings* FieldDescr
     if (IsSuppressedRow(r)) continue;
     QStringList cells;
     for (int c = area.StartCol; c <= area.EndCol; ++c) {
-      const QString value = JsonString(SaveCell(c, r));
+      const QString value = JsonString(SaveCell(DisplToRealCol(c), r));  // c is a display column
       cells << (named ? u'{' + JsonString(FieldDescr->Strings(c - area.StartCol)) + u':' + value + u'}' : value);
     }
     QString row = u'[' + cells.join(u',') + u']';
@@ -169,15 +171,25 @@ struct TXmlWalk {
   int Col = 0, Row = 0, Level = 1;
   int MaxCol = 0, MaxRow = 0;
   int Depth = 0;
+  // With SaveHiddenCells the fields name real columns, hidden ones counted
+  // (Hidden of them); without it they name shown columns, each stored in
+  // its real column.
+  int Hidden = 0;
+  bool ByDisplay = false;
+
+  int RealCol(int tc) const { return ByDisplay ? G.DisplToRealCol(tc) : tc; }
+  void Grow(int tc) {
+    if (tc + 1 - Hidden > G.ColCount()) G.SetColCount(tc + 1 - Hidden);
+  }
 
   void Put(int c, int r, const QString& Text, bool Load) {
     const int tc = StartCol + c, tr = StartRow + r;
     if (tc < 0 || tr < 0) return;
     CheckLoadSize(tc + 1, tr + 1, QStringLiteral("XML document"));
-    if (tc >= G.ColCount()) G.SetColCount(tc + 1);
+    Grow(tc);
     if (tr >= G.RowCount()) G.SetRowCount(tr + 1);
-    if (Load) G.LoadCell(tc, tr, Text);
-    else G.SetCells(tc, tr, Text);
+    if (Load) G.LoadCell(RealCol(tc), tr, Text);
+    else G.SetCells(RealCol(tc), tr, Text);
     MaxCol = std::max(MaxCol, tc);
     MaxRow = std::max(MaxRow, tr);
   }
@@ -185,10 +197,10 @@ struct TXmlWalk {
     const bool fixed = G.SaveFixedCells() || G.SaveFixedRows();
     if (!fixed || (NeedDescr && !LoadFieldDescr)) return;
     const int tc = StartCol + Col;
-    if (tc < G.ColCount() && !G.Cells(tc, 0).isEmpty()) return;
+    if (tc < G.ColCount() + Hidden && !G.Cells(RealCol(tc), 0).isEmpty()) return;
     CheckLoadSize(tc + 1, 1, QStringLiteral("XML document"));
-    if (tc >= G.ColCount()) G.SetColCount(tc + 1);
-    G.SetCells(tc, 0, Name);
+    Grow(tc);
+    G.SetCells(RealCol(tc), 0, Name);
     MaxCol = std::max(MaxCol, tc);
   }
   void Read(const TXMLDOMNode& Node) {
@@ -252,6 +264,8 @@ void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool
   TXmlWalk w{*this, LevelToRow, LoadFieldDescr, area.StartCol, (!fixed || LoadFieldDescr) ? FixedRows() : 0};
   w.MaxCol = w.StartCol;
   w.MaxRow = w.StartRow;
+  w.Hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
+  w.ByDisplay = !SaveHiddenCells() && NumHiddenColumns() > 0;
   const TXMLDOMNode root = Doc->DocumentElement();
   BeginUpdate();
   struct TEnd {
@@ -267,7 +281,7 @@ void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool
     w.Read(child);
     if (!LevelToRow) ++w.Row;
   }
-  SetColCount(w.MaxCol + 1);
+  SetColCount(std::max(w.MaxCol + 1 - w.Hidden, 1));
   SetRowCount(w.MaxRow + 1);
   RecalcAllFooters();
 }

@@ -509,8 +509,10 @@ void TBaseGrid::ChangeScale(int M, int D, bool isDpiChange) {
   TWinControl::ChangeScale(M, D, isDpiChange);
 }
 
-QString TBaseGrid::GetEditText(int ACol, int ARow) { return TObjStringGrid::GetEditText(ACol, ARow); }
+// The framework's editor names the shown cell it is over (display column);
+// the store keeps the cell at its real column.
+QString TBaseGrid::GetEditText(int ACol, int ARow) { return TObjStringGrid::GetEditText(RealColIndex(ACol), ARow); }
 
 void TBaseGrid::SetEditText(int ACol, int ARow, const QString& Value) {
-  TObjStringGrid::SetEditText(ACol, ARow, Value);
+  TObjStringGrid::SetEditText(RealColIndex(ACol), ARow, Value);
 }

@@ -20,6 +20,7 @@
 // Columns are real (hidden columns counted) where the members say so; while
 // no column or row can be hidden the real and display indexes coincide.
 
+#include <QObject>
 #include <QString>
 #include <QHash>
 #include <QStringList>
@@ -61,6 +62,13 @@ class ITKitStringGridSelect {
  public:
   virtual ~ITKitStringGridSelect() = default;
   virtual void SelectionChange(int ACol, int ARow) = 0;
+};
+// A cell-validation service a grid may hold besides its OnCellValidate
+// handler: asked after the handler, it may reject the value or change it.
+class IVDXCellValidate {
+ public:
+  virtual ~IVDXCellValidate() = default;
+  virtual void ValidateCell(int ACol, int ARow, bool& Valid, QString& Value) = 0;
 };
 class THTMLHintWindow;
 class THeaderDragButton;
@@ -455,6 +463,7 @@ class TKitStringGrid : public TBaseGrid,
   int LastCol() const { return ColCount() - 1; }
   int LastRow() const { return RowCount() - 1; }
   int ZoomFactor() const { return FZoomFactor; }
+  void SetZoomFactor(int Value);
   int FixedCellsWidth();
   int FilteredRows();
   int MaxRowCount() const { return FMaxRowCount; }
@@ -475,6 +484,8 @@ class TKitStringGrid : public TBaseGrid,
   void SetAllWideCells(int c, int r, const QString& Value) { SetCellByRealRow(c, r, Value); }
   QString WideCells(int c, int r) { return GetCellEx(c, r); }
   void SetWideCells(int c, int r, const QString& Value) { SetCellEx(c, r, Value); }
+  // The text of a shown cell: display column, display row.
+  QString DisplayCell(int DisplayCol, int DisplayRow) { return GetCellEx(RealColIndex(DisplayCol), DisplayRow); }
   QString RealCells(int c, int r) { return GetCellEx(RealColIndex(c), r); }
   void SetRealCells(int c, int r, const QString& Value) { SetCellEx(RealColIndex(c), r, Value); }
   QString OriginalCells(int c, int r);
@@ -597,7 +608,9 @@ class TKitStringGrid : public TBaseGrid,
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
   bool UseHTMLHints() const { return FUseHTMLHints; }
-  void SetUseHTMLHints(bool Value) { FUseHTMLHints = Value; }
+  // Switches the hint window of every control in the process: the HTML hint
+  // window when True, the framework's plain hint when False.
+  void SetUseHTMLHints(bool Value);
   bool UseStyleServices() const { return FUseStyleServices; }
   void SetUseStyleServices(bool Value);
   bool ShowDesignHelper() const { return FShowDesignHelper; }
@@ -729,6 +742,11 @@ class TKitStringGrid : public TBaseGrid,
   TCellType CellTypes(int ACol, int ARow) { return GetCellType(ACol, ARow); }
   bool IsEmpty(int ACol, int ARow) { return GetCellEmpty(ACol, ARow); }
   TCellGraphic* CreateCellGraphic(int ACol, int ARow);
+  // The graphic that holds the cell's own marker, comment and angle: the
+  // cell's graphic, made when Create is on and the cell has none. In the row
+  // check box column of HotmailRowSelect it is the cell's own, never the row
+  // check box that every row of that column shares.
+  TCellGraphic* OwnCellGraphic(int ACol, int ARow, bool Create);
   bool RemoveCellGraphic(int ACol, int ARow);
   bool RemoveCellGraphicType(int ACol, int ARow, TCellType CellType);
   bool HasCellType(int ACol, int ARow, TCellTypes Types);
@@ -1004,6 +1022,16 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
+  // Whether the per-row selection list (RowSelect) is kept by real row:
+  // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
+  // column 0 keep their state in that list at the real row.
+  bool RowSelectByRealRow() const;
+  // The index of a display row in the per-row selection list: its real row
+  // when the list is kept by real row, else the display row itself.
+  int RowSelectIndex(int DisplayRow) const;
+  // Whether a display row is picked: by the per-row selection list under
+  // DisjunctRowSelect, else by the selection rectangle.
+  bool DisplayRowSelected(int DisplayRow);
   // The stored cells of a hidden real row (texts with their cell records as
   // objects), nullptr for a row that is not hidden.
   TStrings* GetHiddenRowStrings(int ARealRow) const;
@@ -1141,10 +1169,12 @@ class TKitStringGrid : public TBaseGrid,
   void ClearSelection();
   void AddRow();
   void AddColumn() { InsertCols(ColCount(), 1); }
-  // Removes display rows through the row removal: with UpdateCellControls
-  // (a removal) the per-row lists, hidden-row records and cell controls
-  // follow and records left in the block are freed; without it the block's
-  // records are handed over by the caller and only the references go.
+  // Removes display rows for good: the block's cell records (and objects
+  // the grid owns) are freed and the per-row lists and hidden-row records
+  // after it move up, whatever UpdateCellControls says; UpdateCellControls
+  // decides only whether the block's cell controls go and the others move
+  // up with their rows. A caller that wants to keep a record takes it out
+  // of its cell (SetGridObject(c, r, nullptr)) first.
   void DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellControls);
   void RemoveRowList(TIntList* RowList);
   void RemoveDuplicates(int ACol, bool DoCase);
@@ -1386,14 +1416,18 @@ class TKitStringGrid : public TBaseGrid,
   virtual void CanAddRow(bool& CanAdd);
   virtual void CanAddCol(bool& CanAdd);
   virtual void CanInsertRow(int ARow, bool& CanInsert);
-  virtual void SpareHook5(bool& Flag) { Flag = true; }
+  // After a wheel step moved the current row by RowsMoved rows; Flag
+  // (True by default) marks the wheel message handled.
+  virtual void SpareHook5(int RowsMoved, bool& Flag) { Flag = true; }
   virtual void AppendRow() { SetRowCount(RowCount() + 1); }
   virtual void ExpandSelectionToMerged();
   // A press in cell-selector mode (FCellSelectorMode), instead of every
   // other press handling.
   virtual void SpareHook6(int ACol, int ARow) {}
   virtual void EditorFocusLost() {}
-  virtual void SpareHook7() {}
+  // The rectangle a press on the select-all corner is about to select; the
+  // hook may change it.
+  virtual void SpareHook7(TGridRect& Rect) {}
   virtual void SpareHook8(TObject* Sender) {}
   virtual void GetDesignMode(TObject* Sender, bool& IsDesigning);
   virtual void InvalidateGrid(TObject* Sender) { Invalidate(); }
@@ -1462,7 +1496,7 @@ class TKitStringGrid : public TBaseGrid,
   virtual int GetVersionNr() { return 0x08060E01; }
   virtual QString GetVersionString();
   virtual bool ValidateCell(const QString& NewValue);
-  virtual bool ValidateCellWide(const QString& NewValue) { return true; }
+  virtual bool ValidateCellWide(const QString& NewValue);
   virtual void RemoveRowsEx(int RowIndex, int RCount);
   virtual void RemoveRows(int RowIndex, int RCount);
   virtual void InsertRows(int RowIndex, int RCount, bool UpdateCellControls = true);
@@ -1538,6 +1572,8 @@ class TKitStringGrid : public TBaseGrid,
   // Owned objects and settings
 
   TFooterPanel* FooterPanel() const { return FFooterPanel; }
+  // The floating footer panel's canvas; nil while the grid has no panel.
+  TCanvas* FooterCanvas() const;
   TSearchPanel* SearchPanel() const { return FSearchPanel; }
   TAutoColor* AutoColor() const { return FAutoColor.get(); }
   void SetAutoColor(TAutoColor* Value);
@@ -1605,6 +1641,9 @@ class TKitStringGrid : public TBaseGrid,
   // Hides the glow; its window no longer follows moves.
   void HideFocusWindow();
   TArrowWindow* ArrowWindow(TArrowDirection Dir) const { return FArrows[Dir]; }
+  // The colour of the row and column move arrows (read from the up arrow).
+  TColor ArrowColor() const { return FArrows[arrUp] != nullptr ? FArrows[arrUp]->Color() : TColor(clLime); }
+  void SetArrowColor(TColor Value);
   TScrollBar* CellScrollBar() const { return FCellScrollBar; }
   TScrollBar* PaintScrollBar() const { return FPaintScrollBar; }
   TForm* HoverButtonForm() const { return FHoverButtonForm; }
@@ -1662,11 +1701,15 @@ class TKitStringGrid : public TBaseGrid,
   bool URLFull() const { return FURLFull; }
   void SetURLFull(bool Value);
   TEditorType DefaultEditor() const { return FDefaultEditor; }
+  // A control-kind editor was opened and its end not yet processed.
+  bool EditActive() const { return FEditActive; }
   void SetDefaultEditor(TEditorType Value) { FDefaultEditor = Value; }
   TPoint XYOffset() const { return FXYOffset; }
-  void SetXYOffset(TPoint Value) { FXYOffset = Value; }
+  void SetXYOffset(TPoint Value);
   TPoint XYRTFOffset() const { return FXYRTFOffset; }
-  void SetXYRTFOffset(TPoint Value) { FXYRTFOffset = Value; }
+  void SetXYRTFOffset(TPoint Value);
+  // Stores the text offsets without a repaint.
+  void UpdateXYOffset(int X, int Y) { FXYOffset = TPoint(X, Y); }
   bool XYOffsetTopLeftOnly() const { return FXYOffsetTopLeftOnly; }
   void SetXYOffsetTopLeftOnly(bool Value) { FXYOffsetTopLeftOnly = Value; }
   QChar PasswordChar() const { return FPasswordChar; }
@@ -1746,7 +1789,9 @@ class TKitStringGrid : public TBaseGrid,
   bool FilterDropDownMultiCol() const { return FFilterDropDownMultiCol; }
   void SetFilterDropDownMultiCol(bool Value) { FFilterDropDownMultiCol = Value; }
   bool FilterDropDownAuto() const { return FFilterDropDownAuto; }
-  void SetFilterDropDownAuto(bool Value) { FFilterDropDownAuto = Value; }
+  // On change: repaints; switched on, the fixed rows stay also when a
+  // filter leaves no row; switched off, the value list empties.
+  void SetFilterDropDownAuto(bool Value);
   bool FilterDropDownCheck() const { return FFilterDropDownCheck; }
   void SetFilterDropDownCheck(bool Value) { FFilterDropDownCheck = Value; }
   // The text of the check list's first entry that checks or unchecks every
@@ -1754,7 +1799,8 @@ class TKitStringGrid : public TBaseGrid,
   const QString& FilterDropDownCheckUnCheckAll() const { return FFilterDropDownCheckUnCheckAll; }
   void SetFilterDropDownCheckUnCheckAll(const QString& Value) { FFilterDropDownCheckUnCheckAll = Value; }
   int FilterDropDownRow() const { return FFilterDropDownRow; }
-  void SetFilterDropDownRow(int Value) { FFilterDropDownRow = Value; }
+  // A fixed row only (a loading grid takes any row); repaints on change.
+  void SetFilterDropDownRow(int Value);
   bool FilterIncremental() const { return FFilterIncremental; }
   void SetFilterIncremental(bool Value) { FFilterIncremental = Value; }
   int FilterLevel() const { return FFilterLevel; }
@@ -1791,13 +1837,13 @@ class TKitStringGrid : public TBaseGrid,
   int ScrollWidth() const { return FScrollWidth; }
   void SetScrollWidth(int Value);
   bool ScrollProportional() const { return FScrollProportional; }
-  void SetScrollProportional(bool Value) { FScrollProportional = Value; }
+  void SetScrollProportional(bool Value);
   bool ScrollSynch() const { return FScrollSynch; }
   void SetScrollSynch(bool Value) { FScrollSynch = Value; }
   TScrollHintType ScrollHints() const { return FScrollHints; }
   void SetScrollHints(TScrollHintType Value) { FScrollHints = Value; }
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
-  void SetScrollBarAlways(TScrollBarAlways Value) { FScrollBarAlways = Value; }
+  void SetScrollBarAlways(TScrollBarAlways Value);
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
   // Repaints when changed.
   void SetShowColumnNumbersAtDesign(bool Value);
@@ -2496,6 +2542,9 @@ class TKitStringGrid : public TBaseGrid,
   // Removes display rows (ascending) as RemoveRows does: records freed,
   // rows and lists closed up, the current row kept where it can stay.
   void RemoveDisplayRows(const std::vector<int>& Rows);
+  // Removes the real columns behind the given display columns, one by one
+  // from the right; hidden columns between them stay.
+  void RemoveDisplayCols(const std::vector<int>& DisplayCols);
   // Puts the current row back (or as near as the grid allows) after rows
   // left or entered the store.
   void RestoreCurrentRow(int ARow, int ATopRow);
@@ -2763,6 +2812,10 @@ class TKitStringGrid : public TBaseGrid,
   bool FOwnsObjects = false;
   int FOldRowSel = -1;
   bool FBlockCellChanging = false;
+  // The move under way asked the changing events already (the Enter
+  // advance, a press that starts an edit): the selection check that
+  // carries it out asks them no second time.
+  bool FDisableChange = false;
   mutable THiddenRowIndex FHiddenRowLookup;
   mutable bool FHiddenRowLookupValid = false;
   bool FRowSelectChanged = false;
@@ -3234,6 +3287,9 @@ class TKitStringGrid : public TBaseGrid,
   };
   std::vector<TFilterMatcher> FFilterMatchers;
   void AddNarrowDownItem(const QString& ACondition, TNarrowDownOptions AOptions, int AColumn);
+  // The filter items' real columns after Count columns entered at RealAt
+  // (Count < 0: -Count columns left from RealAt on).
+  void FilterColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;
@@ -3275,6 +3331,8 @@ class TKitStringGrid : public TBaseGrid,
   void SetGroupCellColors(int ACol, int ARow, bool Header);
   void ResetGroupRowColors(int ARow);
   void SplitGroupRow(int ARow);
+  // InsertCols at a real place (UnGroup puts its column back there).
+  void InsertColsAt(int RealAt, int CCount);
   void GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer);
   // Where a sub-group header shows its value.
   int SubGroupValueColumn(int Colindex) const;
@@ -3353,6 +3411,9 @@ class TKitStringGrid : public TBaseGrid,
 
  private:
   bool FCtl3DSyncPending = false;
+  // The context of the grid's deferred calls: freed with the grid, it
+  // takes the calls not yet made along.
+  std::unique_ptr<QObject> FDeferredCalls;
 
   // =========================================================================
   // The framework's drag over the grid (grid/interaction/KitGridScroll.cpp):
@@ -3502,7 +3563,8 @@ class TKitStringGrid : public TBaseGrid,
   bool URLEdit() const { return FURLEdit; }
   void SetURLEdit(bool Value) { FURLEdit = Value; }
   TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
-  void SetFixedDropDownMenu(TPopupMenu* Value) { FFixedDropDownMenu = Value; }
+  // Cleared when the menu is freed.
+  void SetFixedDropDownMenu(TPopupMenu* Value);
 
   // Events of the mouse handling.
   std::function<void(TObject* Sender, int ARow, int ACol, bool& Allow)> OnCanClickCell;
@@ -3565,6 +3627,18 @@ class TKitStringGrid : public TBaseGrid,
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // The column filter's drop-down list is open.
+  bool FilterListOpen() const;
+  // The grid's form, or the form that form is placed on, is active.
+  bool GridFormActive();
+  // An open spin editor closes before the wheel moves the current cell:
+  // true when one was open.
+  bool CloseSpinEditorForWheel();
+  // The framework's editor-text hooks (display column; the base grid converts
+  // it to the real one): the text of a merged area's base cell, mini-HTML as
+  // plain text unless EditWithTags; the written text goes to that base cell.
+  QString GetEditText(int ACol, int ARow) override;
+  void SetEditText(int ACol, int ARow, const QString& Value) override;
   void ColWidthsChanged() override;
   void RowHeightsChanged() override;
   void DoEnter() override;
@@ -3849,6 +3923,11 @@ class TKitStringGrid : public TBaseGrid,
   // The characters an edValidChars cell takes.
   const QString& ValidChars() const { return FValidChars; }
   void SetValidChars(const QString& Value) { FValidChars = Value; }
+  // The edit mask of the text editor for every cell (OnGetEditMask may
+  // change it per cell).
+  const QString& EditMask() const { return FEditMask; }
+  void SetEditMask(const QString& Value) { FEditMask = Value; }
+  QString GetEditMask(int ACol, int ARow) override;
 
   // Opens the editor for the current cell (scrolled into view first).
   virtual void ShowInplaceEdit();
@@ -3903,6 +3982,12 @@ class TKitStringGrid : public TBaseGrid,
   // key and mouse steps track are declared there too.)
 
   TCellValidateEvent OnCellValidate;
+  // Validates the value of a wide cell (one whose text carries the wide
+  // marker) instead of OnCellValidate.
+  TCellValidateEvent OnCellValidateWide;
+  // The cell-validation service (not owned; nil: none).
+  IVDXCellValidate* CellValidate() const { return FICellValidate; }
+  void SetCellValidate(IVDXCellValidate* Value) { FICellValidate = Value; }
   TNotifyEvent OnEditingDone;
   TEditCellDoneEvent OnEditCellDone;
   TAutoAdvanceEvent OnAutoAdvance;
@@ -4056,6 +4141,7 @@ class TKitStringGrid : public TBaseGrid,
   void WMGridEditInvalid(TMessage& Message);
   // The rejected text back into the editor with the balloon.
   void ShowInvalidEntryBalloon();
+  void RestoreValidateDblClick();
   void PostGridMessage(const char* Name, int WParam, int LParam);
   // The clipboard shortcut keys; true when the key was one of them.
   bool ClipboardKey(Word Key, TShiftState Shift);
@@ -4083,10 +4169,27 @@ class TKitStringGrid : public TBaseGrid,
   QString FNewCellText;
   QString FInvalidCache;
   QString FEditText;
+  IVDXCellValidate* FICellValidate = nullptr;
+  // EditOnDblClickOnly as it was before a rejected value switched it off
+  // (so that the editor reopens without a double click); given back by
+  // the next validation that accepts or finds no change.
+  bool FValidateDblClick = false;
+  bool FValidateDblClickOwed = false;
   TEditorType FEditControl = edNormal;
   int FLastTabCol = -1;
   int FLastTabRow = -1;
   QString FValidChars;
+  QString FEditMask;
+  // The 8-bit characters an edValidChars cell takes while ValidChars is
+  // empty (none by default).
+  std::array<bool, 256> FValidCharSet{};
+  // Every "." typed into the text editor becomes the locale's decimal
+  // separator (not only the keypad's).
+  bool FForceDecimalSeparator = false;
+  bool IsValidEditChar(QChar Ch) const {
+    if (!FValidChars.isEmpty()) return FValidChars.contains(Ch);
+    return Ch.unicode() < 256 && FValidCharSet[Ch.unicode()];
+  }
   TKitGridCellSet FSelectedCellSet;
 
   // =========================================================================
@@ -4131,6 +4234,11 @@ class TKitStringGrid : public TBaseGrid,
   int ComboSelection() const { return FComboIdx; }
   // The value of the open control editor as the cell would take it.
   QString EditControlText();
+  // What EditControlText gives for a date or time editor: Edited, or the
+  // cell's own text while Edited is what the editor opened with.
+  QString UnchangedDateText(const QString& Edited, int RealCol, int Row);
+  // Called once a date or time editor holds the value it opens on.
+  void RememberDateEditValue(bool OnCellValue);
   // Passes a component style to the drop-down editors created so far.
   void SetEditorsComponentStyle(TVDXStyle AStyle);
   // The date picker's calendar closed.
@@ -4177,8 +4285,19 @@ class TKitStringGrid : public TBaseGrid,
   bool FNoAutoAdvance = false;
   bool FForceComboSel = false;
   bool FGetEditTextAlign = false;
+  // The text the last GetEditText gave with its tags taken out, and the cell
+  // text it came from: an unchanged plain text written back keeps the tags.
+  QString FEditTextPlain;
+  QString FEditTextSource;
+  TPoint FEditTextCell{-1, -1};  // real column, row
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
+  // A date or time editor opened on the value its cell's text reads as
+  // (not on today for want of one), and the text it gave then: while it
+  // gives the same text, the value is unchanged and the cell keeps its own
+  // text (with the seconds or the time its format leaves out).
+  bool FDateEditOnCellValue = false;
+  QString FDateEditOpenText;
 
   // =========================================================================
   // The drop-down editor kinds (edTrackbarDropDown .. edControlDropDown).
@@ -4411,6 +4530,15 @@ class TKitStringGrid : public TBaseGrid,
   // The mouse left the grid: a shown tool bar goes unless the mouse is on
   // it.
   void PopupToolBarMouseLeave();
+  // After the pointer left the grid over the pop-up tool bar or the hover
+  // buttons: watches the pointer until it is back over the grid, or hides
+  // them once it is over neither.
+  void WatchToolBarLeave();
+  void ToolBarLeaveTick();
+  void StopToolBarLeaveWatch();
+  // Stops every timer the grid started (the grid is being freed).
+  void StopGridTimers();
+  uint64_t FToolBarLeaveTimer = 0;  // scheduler id of that watch
   void ShowPopupToolBarAt(int ACol, int ARow);
   void HidePopupToolBar();
   // WM_COMMAND from a child: passed on to it, then the editor change and the

@@ -6,10 +6,12 @@
 // of any row count keep their picks apart.
 //
 // Adding a cell that is present keeps its place; removing one closes the
-// gap; Items(Index) answers the Index-th pick. Lookups are by hash, so a
-// painted cell asks in constant time.
+// gap (before the list is next read in order); Items(Index) answers the
+// Index-th pick. Lookups are by hash, so a painted cell asks in constant
+// time.
 
 #include <QHash>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -17,25 +19,29 @@
 
 class TKitGridCellSet {
  public:
-  int Count() const { return int(FOrder.size()); }
-  bool Empty() const { return FOrder.empty(); }
+  int Count() const { return int(FIndex.size()); }
+  bool Empty() const { return FIndex.isEmpty(); }
   bool Contains(int ACol, int ARow) const { return FIndex.contains(Key(ACol, ARow)); }
   // False when the cell was present already.
   bool Add(int ACol, int ARow) {
     const uint64_t k = Key(ACol, ARow);
     if (FIndex.contains(k)) return false;
+    // (Gaps outnumbering the cells go first, so the list stays in
+    // proportion to what it holds.)
+    if (FGaps > 64 && FGaps > Count()) Compact();
     FIndex.insert(k, int(FOrder.size()));
     FOrder.push_back(TGridCoord{ACol, ARow});
     return true;
   }
-  // False when the cell was not present.
+  // False when the cell was not present. The cell's place is only marked
+  // free: the list closes its gaps when it is next read in order, so that
+  // taking many cells off one after the other costs each a constant time.
   bool Remove(int ACol, int ARow) {
     const auto it = FIndex.find(Key(ACol, ARow));
     if (it == FIndex.end()) return false;
-    const int at = it.value();
+    FOrder[size_t(it.value())] = Gap();
     FIndex.erase(it);
-    FOrder.erase(FOrder.begin() + at);
-    for (int i = at; i < int(FOrder.size()); ++i) FIndex[Key(FOrder[size_t(i)].X, FOrder[size_t(i)].Y)] = i;
+    ++FGaps;
     return true;
   }
   // Adds an absent cell, removes a present one; true when it is present
@@ -48,16 +54,36 @@ class TKitGridCellSet {
   void Clear() {
     FOrder.clear();
     FIndex.clear();
+    FGaps = 0;
   }
   // The Index-th cell added (0 .. Count - 1; anything else answers (-1, -1)).
   TGridCoord Items(int Index) const {
     if (Index < 0 || Index >= Count()) return TGridCoord{-1, -1};
+    Compact();
     return FOrder[size_t(Index)];
   }
-  const std::vector<TGridCoord>& Cells() const { return FOrder; }
+  const std::vector<TGridCoord>& Cells() const {
+    Compact();
+    return FOrder;
+  }
 
  private:
   static uint64_t Key(int ACol, int ARow) { return (uint64_t(uint32_t(ARow)) << 32) | uint32_t(ACol); }
-  std::vector<TGridCoord> FOrder;
-  QHash<uint64_t, int> FIndex;
+  static TGridCoord Gap() { return TGridCoord{INT_MIN, INT_MIN}; }
+  // Closes the gaps Remove left (once for any number of removals).
+  void Compact() const {
+    if (FGaps == 0) return;
+    size_t to = 0;
+    for (size_t from = 0; from < FOrder.size(); ++from) {
+      if (FOrder[from].X == INT_MIN) continue;
+      FOrder[to] = FOrder[from];
+      FIndex[Key(FOrder[to].X, FOrder[to].Y)] = int(to);
+      ++to;
+    }
+    FOrder.resize(to);
+    FGaps = 0;
+  }
+  mutable std::vector<TGridCoord> FOrder;
+  mutable QHash<uint64_t, int> FIndex;
+  mutable int FGaps = 0;
 };

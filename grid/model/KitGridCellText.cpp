@@ -4,6 +4,9 @@
 // when painted that way.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
 #include <optional>
 
 #include "foundation/KitMiniHTMLEngine.h"
@@ -440,6 +443,22 @@ void TKitStringGrid::PaintErrorMarker(TCellPaintContext& Ctx, const QString& Tex
 // ---------------------------------------------------------------------------
 // Measuring
 
+namespace {
+
+// The box of a text of size Size turned by Angle degrees, with a margin of
+// 6 pixels on every side: at multiples of 90 degrees the turned text's own
+// box plus 12.
+TSize TurnedTextSize(const TSize& Size, int Angle) {
+  const double a = Angle * std::numbers::pi / 180.0;
+  auto t = [](double x) { return std::abs(static_cast<long long>(std::trunc(x))); };
+  const double w = Size.cx, h = Size.cy;
+  const long long width = std::llabs(t(h * std::sin(a)) - t(w * std::cos(a))) + 12;
+  const long long height = std::llabs(t(h * std::cos(a)) - t(w * std::sin(a))) + 12;
+  return TSize(int(width), int(height));
+}
+
+}  // namespace
+
 TSize TKitStringGrid::GetCellTextSize(int ACol, int ARow, bool VS, bool SB) {
   TSize size;
   // The cell's data lives at its real column (the display column mapped
@@ -526,6 +545,9 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
     }
   } atLeast{Size, richSize};
   if (text.isEmpty()) return;
+  // 8. A turned cell is measured as one line and then turned (11).
+  int angle = 0;
+  const bool rotated = IsRotated(RCol, ARow, angle);
   if (VS) {
     // 9.
     if (editing && text.endsWith(u'\n')) text += u'w';
@@ -533,8 +555,9 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
     if (FURLShow && !FURLFull) StripUrlScheme(text);
     TRect m = r;
     const int h = CanvasDrawText(canvas, text, m, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX | DT_EDITCONTROL |
-                                                       DT_WORDBREAK);
+                                                       (rotated ? DT_SINGLELINE : DT_WORDBREAK));
     Size = TSize(m.Width(), h);
+    if (rotated) Size = TurnedTextSize(Size, angle);
     return;
   }
   // 10. Line by line.
@@ -554,6 +577,8 @@ void TKitStringGrid::MeasureCellText(int ACol, int RCol, TSize& Size, bool SB, b
     ++lines;
   } while (!rest.isEmpty());
   Size = TSize(width, lines * canvas->TextHeight(QStringLiteral("gh")));
+  // 11.
+  if (rotated) Size = TurnedTextSize(Size, angle);
 }
 
 bool TKitStringGrid::IsSortIndicatorCell(int ACol, int ARow) {

@@ -10,8 +10,13 @@
 // restores the rows and the nodes then show their rows' agreement again.
 //
 // Rows are display rows (the rows in the store), as for every cell of the
-// grid, the undo entries of toggles included; a row check box reads and
-// writes the row selection, which is kept by real row, through its real row.
+// grid, the undo entries of toggles included; a row check box (and column 0
+// with HotmailRowSelect) reads and writes the row selection at its real
+// row. One exception, kept by every caller: the state of a box
+// (GetCheckBoxState, SetCheckBoxState, IsChecked) is asked and set by real
+// column and REAL row, so that the boxes of hidden rows (filtered, narrowed
+// down, under contracted nodes) answer too; code holding a display row
+// converts with DisplToRealRow.
 //
 // Radio button groups are not stored: a group is the contiguous run of
 // radio-button cells in the column (rgCol) or row (rgRow) found when a
@@ -132,43 +137,43 @@ bool IsFlagBox(TCellType Kind) { return Kind == ctCheckBox || Kind == ctDataChec
 }  // namespace
 
 bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, bool& State) {
-  // While the narrow-down filter hides rows, ARow is a real row and a check
-  // or data box reads its stored flag; the answer then says no box was read
+  // ARow is a real row. While the narrow-down filter hides rows, a check or
+  // data box reads its stored flag; the answer then says no box was read
   // from the cell's text.
+  if (ARow < 0 || ARow >= TotalRowCount()) return false;
   if (FIsNarrowDown && NumHiddenRows() > 0 && !(ACol == 0 && FMouseActions->HotmailRowSelect())) {
-    if (ARow >= RowCount() + NumHiddenRows()) return false;
     TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
     if (g != nullptr && IsFlagBox(g->CellType())) State = g->CellBoolean();
     return false;
   }
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
-    if (ARow < 0) return false;
-    State = GetRowSelect(DisplToRealRow(ARow));
+    State = GetRowSelect(ARow);
     return true;
   }
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
   if (g == nullptr) return false;
+  // The check-true text is asked for the shown row (a hidden one answers
+  // by its real row).
+  const int eventRow = IsHiddenRow(ARow) ? ARow : RealToDisplRow(ARow);
   QString checkTrue;
-  GetCheckTrue(ACol, ARow, checkTrue);
+  GetCheckTrue(ACol, eventRow, checkTrue);
   switch (g->CellType()) {
     case ctCheckBox:
       State = g->CellBoolean();
       return true;
     case ctDataCheckBox:
-    case ctVirtCheckBox:
-      State = GetCellEx(ACol, ARow) == checkTrue;
-      return true;
+    case ctVirtCheckBox: State = GetCellByRealRow(ACol, ARow) == checkTrue; return true;
     case ctTriStateCheckBox:
       State = g->CellCheckBoxState() == cbChecked;
       return true;
-    case ctRowCheckBox: State = GetRowSelect(DisplToRealRow(ARow)); return true;
+    case ctRowCheckBox: State = GetRowSelect(ARow); return true;
     default:
       return false;
   }
 }
 
 bool TKitStringGrid::GetCheckBoxState(int ACol, int ARow, TCheckBoxState& State) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
   if (g != nullptr && g->CellType() == ctTriStateCheckBox) {
     State = g->CellCheckBoxState();
     return true;
@@ -186,42 +191,46 @@ bool TKitStringGrid::IsChecked(int ACol, int ARow) {
 }
 
 bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
-  // During the narrow-down filter a check or data box keeps the state in its
-  // flag (ARow real while rows are hidden).
+  // ARow is a real row. During the narrow-down filter a check or data box
+  // keeps the state in its flag.
+  if (ARow < 0 || ARow >= TotalRowCount()) return false;
+  const bool hidden = IsHiddenRow(ARow);
+  const auto repaint = [&] {
+    if (!hidden) RepaintCell(DisplColIndex(ACol), RealToDisplRow(ARow));
+  };
   if (FIsNarrowDown && !(ACol == 0 && FMouseActions->HotmailRowSelect())) {
-    if (ARow >= RowCount() + NumHiddenRows()) return false;
     TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
     if (g == nullptr || !IsFlagBox(g->CellType())) return false;
     g->SetCellBoolean(State);
-    if (!IsHiddenRow(ARow)) RepaintCell(DisplColIndex(ACol), RealToDisplRow(ARow));
+    repaint();
     return true;
   }
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
-    if (ARow < 0) return false;
-    SetRowSelect(DisplToRealRow(ARow), State);
+    SetRowSelect(ARow, State);
     return true;
   }
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
   if (g == nullptr) return false;
   switch (g->CellType()) {
     case ctCheckBox:
       g->SetCellBoolean(State);
-      RepaintCell(DisplColIndex(ACol), ARow);
+      repaint();
       return true;
     case ctTriStateCheckBox:
       g->SetCellCheckBoxState(State ? cbChecked : cbUnchecked);
-      RepaintCell(DisplColIndex(ACol), ARow);
+      repaint();
       return true;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
+      const int eventRow = hidden ? ARow : RealToDisplRow(ARow);
       QString text;
-      if (State) GetCheckTrue(ACol, ARow, text);
-      else GetCheckFalse(ACol, ARow, text);
-      SetCellEx(ACol, ARow, text);
-      RepaintCell(DisplColIndex(ACol), ARow);
+      if (State) GetCheckTrue(ACol, eventRow, text);
+      else GetCheckFalse(ACol, eventRow, text);
+      SetCellByRealRow(ACol, ARow, text);
+      repaint();
       return true;
     }
-    case ctRowCheckBox: SetRowSelect(DisplToRealRow(ARow), State); return true;
+    case ctRowCheckBox: SetRowSelect(ARow, State); return true;
     default:
       return false;
   }
@@ -230,25 +239,26 @@ bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, bool State) {
 bool TKitStringGrid::SetCheckBoxState(int ACol, int ARow, TCheckBoxState State) {
   if (FIsNarrowDown && !(ACol == 0 && FMouseActions->HotmailRowSelect()))
     return SetCheckBoxState(ACol, ARow, State == cbChecked);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  if (ARow < 0 || ARow >= TotalRowCount()) return false;
+  TCellGraphic* g = RealRowCellGraphic(ACol, ARow);
   if (g == nullptr || g->CellType() != ctTriStateCheckBox) return false;
   g->SetCellCheckBoxState(State);
-  RepaintCell(DisplColIndex(ACol), ARow);
+  if (!IsHiddenRow(ARow)) RepaintCell(DisplColIndex(ACol), RealToDisplRow(ARow));
   return true;
 }
 
+// A display row, as the undo entries keep it.
 void TKitStringGrid::SetCheckBoxText(int ACol, int ARow, const QString& Value) {
-  SetCheckBoxState(ACol, ARow, Value != FCheckTrue);
+  SetCheckBoxState(ACol, DisplToRealRow(ARow), Value != FCheckTrue);
 }
 
 bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
-  // The box is looked up in the display row; only the row-selection list
-  // is kept by real row.
-  const int row = DisplToRealRow(ARow);
+  // ARow is a display row; the box's state is asked and set by real row.
+  const int realRow = DisplToRealRow(ARow);
   if (ACol == 0 && FMouseActions->HotmailRowSelect()) {
-    if (row < 0) return false;
-    const bool was = GetRowSelect(row);
-    SetRowSelect(row, Value);
+    if (realRow < 0) return false;
+    const bool was = GetRowSelect(realRow);
+    SetRowSelect(realRow, Value);
     if (was != Value) CheckBoxChange(ACol, ARow, Value);
     return true;
   }
@@ -257,23 +267,23 @@ bool TKitStringGrid::ChangeCheckBoxState(int ACol, int ARow, bool Value) {
   switch (g->CellType()) {
     case ctCheckBox: {
       const bool was = g->CellBoolean();
-      SetCheckBoxState(ACol, ARow, Value);
+      SetCheckBoxState(ACol, realRow, Value);
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
-    case ctTriStateCheckBox: SetCheckBoxState(ACol, ARow, Value); return false;
+    case ctTriStateCheckBox: SetCheckBoxState(ACol, realRow, Value); return false;
     case ctDataCheckBox:
     case ctVirtCheckBox: {
       bool was = false;
-      GetCheckBoxState(ACol, ARow, was);
-      SetCheckBoxState(ACol, ARow, Value);
+      GetCheckBoxState(ACol, realRow, was);
+      SetCheckBoxState(ACol, realRow, Value);
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
     case ctRowCheckBox: {
-      if (row < 0) return false;
-      const bool was = GetRowSelect(row);
-      SetRowSelect(row, Value);
+      if (realRow < 0) return false;
+      const bool was = GetRowSelect(realRow);
+      SetRowSelect(realRow, Value);
       if (was != Value) CheckBoxChange(ACol, ARow, Value);
       return true;
     }
@@ -298,17 +308,19 @@ bool TKitStringGrid::InCheckGroup(int ARow) {
 
 void TKitStringGrid::UpdateNodeCheck(int ACol, int ANode) {
   if (!IsNode(ANode)) return;
+  // The span counts real rows, those a contracted node hides included.
   const int span = GetNodeSpanRows(ANode);
+  const int realNode = DisplToRealRow(ANode);
   bool anyChecked = false, anyUnchecked = false;
-  for (int i = 1; i < span && ANode + i < RowCount(); ++i) {
+  for (int i = 1; i < span && realNode + i < TotalRowCount(); ++i) {
     TCheckBoxState state = cbUnchecked;
-    if (!GetCheckBoxState(ACol, ANode + i, state)) continue;  // a row without box has no say
+    if (!GetCheckBoxState(ACol, realNode + i, state)) continue;  // a row without box has no say
     if (state != cbUnchecked) anyChecked = true;
     if (state != cbChecked) anyUnchecked = true;
   }
   if (!anyChecked && !anyUnchecked) return;
   const TCheckBoxState state = !anyUnchecked ? cbChecked : (!anyChecked ? cbUnchecked : cbGrayed);
-  SetCheckBoxState(ACol, ANode, state);
+  SetCheckBoxState(ACol, DisplToRealRow(ANode), state);
 }
 
 void TKitStringGrid::UpdateAncestorChecks(int ACol, int ARow) {
@@ -410,19 +422,22 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   };
   std::vector<TChanged> changed;
   if (nodeRow) {
-    // The node's rows are the display rows below it: a contracted node
-    // keeps its rows in the store (no node hides rows yet).
+    // The node's span counts real rows: a contracted node's rows are
+    // hidden and take the state too. Undo entries are kept for the rows
+    // shown (entries address display rows).
+    const int realNode = DisplToRealRow(ARow);
     for (int i = 1; i < nodeSpan; ++i) {
-      const int r = ARow + i;
-      if (r >= RowCount()) break;
+      const int realRow = realNode + i;
+      if (realRow >= TotalRowCount()) break;
       bool before = false;
-      const bool readable = GetCheckBoxState(ACol, r, before);
+      const bool readable = GetCheckBoxState(ACol, realRow, before);
       TCheckBoxState three = cbUnchecked;
-      GetCheckBoxState(ACol, r, three);
-      if (!SetCheckBoxState(ACol, r, newState) || !readable) continue;
+      GetCheckBoxState(ACol, realRow, three);
+      if (!SetCheckBoxState(ACol, realRow, newState) || !readable) continue;
       // A grayed nested node that becomes unchecked changed as well; undo
       // gives it back its rows' agreement.
-      if (before != newState || three == cbGrayed) changed.push_back({r, before});
+      if ((before != newState || three == cbGrayed) && !IsHiddenRow(realRow))
+        changed.push_back({RealToDisplRow(realRow), before});
     }
   }
   if (group) UpdateAncestorChecks(ACol, ARow);
@@ -614,7 +629,7 @@ TStrings* TKitStringGrid::CreateRadio(int ACol, int ARow, int DirRadio, int IdxR
   auto list = std::make_unique<TStringList>();
   TStrings* result = list.get();
   AddRadio(ACol, ARow, DirRadio, IdxRadio, list.release());
-  GetCellGraphic(ACol, ARow)->SetCellCreated(true);
+  OwnCellGraphic(ACol, ARow, false)->SetCellCreated(true);
   return result;
 }
 
@@ -665,6 +680,9 @@ void TKitStringGrid::NextRadioIdx(int ACol, int ARow, bool CheckEditable) {
 
 // ---------------------------------------------------------------------------
 // Buttons
+//
+// A button's caption and push state are its cell's own, also in the row
+// check box column, whose shared check box the other rows show.
 
 void TKitStringGrid::AddButton(int ACol, int ARow, int bw, int bh, const QString& Caption, TCellHAlign hal,
                                TCellVAlign val) {
@@ -691,19 +709,19 @@ TBitmap* TKitStringGrid::CreateBitButton(int ACol, int ARow, int bw, int bh, con
 }
 
 void TKitStringGrid::SetButtonText(int ACol, int ARow, const QString& Caption) {
-  if (TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow)) {
+  if (TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false)) {
     g->SetCellText(Caption);
     RepaintCell(ACol, ARow);
   }
 }
 
 QString TKitStringGrid::GetButtonText(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
+  TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false);
   return g ? g->CellText() : QString();
 }
 
 void TKitStringGrid::PushButton(int ACol, int ARow, bool Push) {
-  TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
+  TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false);
   if (g == nullptr || g->CellType() == ctNode) return;
   g->SetCellBoolean(Push);
   RepaintCell(ACol, ARow);

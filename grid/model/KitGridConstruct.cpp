@@ -16,6 +16,8 @@
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridFormControls.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
@@ -140,6 +142,7 @@ void TKitGridUnit::Startup() {
       {"TGridCombo", [] { return ClassInfo<TGridCombo>(); }},
       {"TGridSpin", [] { return ClassInfo<TGridSpin>(); }},
       {"TGridTransEdit", [] { return ClassInfo<TGridTransEdit>(); }},
+      {"TGridTransCombo", [] { return ClassInfo<TGridTransCombo>(); }},
       {"TGridCheckBox", [] { return ClassInfo<TGridCheckBox>(); }},
       {"TGridEditBtn", [] { return ClassInfo<TGridEditBtn>(); }},
       {"TGridDateTimePicker", [] { return ClassInfo<TGridDateTimePicker>(); }},
@@ -147,7 +150,10 @@ void TKitGridUnit::Startup() {
       {"TGridButton", [] { return ClassInfo<TGridButton>(); }},
       {"TGridDatePicker", [] { return ClassInfo<TGridDatePicker>(); }},
       {"THeaderDragButton", [] { return ClassInfo<THeaderDragButton>(); }},
+      {"TControlEdit", [] { return ClassInfo<TControlEdit>(); }},
+      {"TControlCombo", [] { return ClassInfo<TControlCombo>(); }},
       {"TScrollBar", [] { return ClassInfo<TScrollBar>(); }},
+      {"TKitRichEdit", [] { return ClassInfo<TKitRichEdit>(); }},
       {"TFooterPanel", [] { return ClassInfo<TFooterPanel>(); }},
       {"TSearchPanel", [] { return ClassInfo<TSearchPanel>(); }},
   };
@@ -423,11 +429,16 @@ void TKitStringGrid::AfterConstruction() {
 
 TFooterPanel* TKitStringGrid::CreateFooterPanel() { return new TFooterPanel(this); }
 
+TCanvas* TKitStringGrid::FooterCanvas() const { return FFooterPanel ? FFooterPanel->Canvas() : nullptr; }
+
 TKitStringGrid::~TKitStringGrid() {
   Destroying();
+  // Nothing the grid started may call into it once it is gone.
+  StopGridTimers();
   UnregisterThemeWindow();
-  // No node or filter can exist yet; the Metro scroll controls are freed
-  // with the scroll code.
+  // Nodes, filters and hidden rows go with the records freed below
+  // (FreeHiddenRowRecords, FreeAllCellProperties); the metro scroll
+  // controls with the grid's components.
   if (!FDesignTime) BalloonDone();
   if (FColumnSize->Save()) {
     try {
@@ -505,7 +516,9 @@ void TKitStringGrid::CreateWnd() {
   }
   if (FColumnSize->Save()) LoadColSizes();
   if (ComponentState().Contains(csDesigning) && !FLoaded && !FLoading) {
+    // A new grid in the designer: Tahoma, then the form's font.
     Font()->SetName(QStringLiteral("Tahoma"));
+    SetParentFont(true);
   }
   if (!FDesignTime && !ComponentState().Contains(csDesigning) && FScrollType == ssMetro) CreateScrollControls();
   StartGridTimer();
@@ -686,7 +699,7 @@ void TKitStringGrid::Assign(TPersistent* Source) {
   FFilterDropDownClear = src->FFilterDropDownClear;
   FFilterDropDownColumns = src->FFilterDropDownColumns;
   FFilterDropDownMultiCol = src->FFilterDropDownMultiCol;
-  SetFilterDropDownRow(src->FilterDropDownRow());
+  FFilterDropDownRow = src->FFilterDropDownRow;
   FFixedAsButtons = src->FFixedAsButtons;
   FFixedFooters = src->FFixedFooters;
   FFixedRightCols = src->FFixedRightCols;
@@ -782,8 +795,16 @@ void TKitStringGrid::SetIntegralHeight(bool Value) {
   SetBounds(Left(), Top(), Width(), Height());
 }
 
+void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
+  if (FFixedDropDownMenu == Value) return;
+  if (FFixedDropDownMenu) FFixedDropDownMenu->RemoveFreeNotification(this);
+  FFixedDropDownMenu = Value;
+  if (FFixedDropDownMenu) FFixedDropDownMenu->FreeNotification(this);
+}
+
 void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
+    if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
     if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {
       FThemeNotifier = nullptr;
       FThemeNotifierHandle = nullptr;
@@ -957,6 +978,11 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(false)
       .Integer("MaxEditLength", &G::MaxEditLength, &G::SetMaxEditLength)
       .Default(0)
+      .Integer("MaxComboLength", &G::MaxComboLength, &G::SetMaxComboLength)
+      .Default(0)
+      .Enum("DefaultEditor", &G::DefaultEditor, &G::SetDefaultEditor)
+      .Default(edNormal)
+      .String("EditMask", &G::EditMask, &G::SetEditMask)
       .String("FloatFormat", &G::FloatFormat, &G::SetFloatFormat)
       .String("CheckTrue", &G::CheckTrue, &G::SetCheckTrue)
       .String("CheckFalse", &G::CheckFalse, &G::SetCheckFalse)

@@ -8,6 +8,7 @@
 #include "gdiplus/KitHintInfo.h"
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
@@ -290,7 +291,7 @@ void TKitStringGrid::SetCurrentCell(const QString& AValue) {
 void TKitStringGrid::GetCurrentEditText(const QString& Value) {
   int bc = 0, br = 0;
   if (ResolveBaseCell(GetRealCol(), Row(), bc, br)) TBaseGrid::SetEditText(Col(), Row(), Value);
-  else TBaseGrid::SetEditText(bc, br, Value);
+  else TBaseGrid::SetEditText(DisplColIndex(bc), br, Value);  // bc is real, the edit text's column shown
 }
 
 bool TKitStringGrid::IsWideCell(int c, int r) { return GetCellEx(c, r).startsWith(WideTextPrefix); }
@@ -577,7 +578,12 @@ void TKitStringGrid::EndUpdate() {
     FRedrawLocked = false;
     ::InvalidateRect(Handle(), nullptr, FALSE);
     PaintGridBorder();
-    if (FSearchFooter && FSearchFooter->Visible() && FSearchPanel != nullptr && FSearchPanel->HandleAllocated()) {
+    // The search panel laid out again, unless the user is typing into its
+    // edit box.
+    if (FSearchFooter && FSearchFooter->Visible() && FSearchPanel != nullptr && FSearchPanel->HandleAllocated() &&
+        !(FSearchPanel->Edit() != nullptr && FSearchPanel->Edit()->HandleAllocated() &&
+          FSearchPanel->Edit()->Focused())) {
+      FSearchFooter->SetVisible(true);
       FSearchPanel->SetTop(Top() + 1);
       UpdateSearchPanel();
     }
@@ -628,6 +634,29 @@ void TKitStringGrid::Zoom(int x) {
 }
 
 void TKitStringGrid::ZoomReset() { Zoom(-FZoomFactor); }
+
+void TKitStringGrid::SetZoomFactor(int Value) {
+  if (FZoomFactor == Value) return;
+  FZoomFactor = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetXYOffset(TPoint Value) {
+  if (FXYOffset == Value) return;
+  FXYOffset = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetXYRTFOffset(TPoint Value) {
+  if (FXYRTFOffset == Value) return;
+  FXYRTFOffset = Value;
+  Invalidate();
+}
+
+void TKitStringGrid::SetArrowColor(TColor Value) {
+  for (TArrowWindow* arrow : FArrows)
+    if (arrow != nullptr) arrow->SetColor(Value);
+}
 
 // ---------------------------------------------------------------------------
 // Simple setters

@@ -31,7 +31,26 @@ TCellGraphic* TKitStringGrid::GetCellGraphic(int ACol, int ARow) {
     shared->SetCellBoolean(realRow >= 0 && realRow < AllRowCount() && GetRowSelect(realRow));
   }
   shared->SetCellTransparent(FControlLook->ControlStyle() == TControlLook::csFlat);
+  // What belongs to this cell alone (its marker and comment) comes from the
+  // cell's own graphic, not from another row's.
+  shared->SetCellErrFrom(candidate ? candidate->CellErrFrom() : 0);
+  shared->SetCellErrLen(candidate ? candidate->CellErrLen() : 0);
+  shared->SetCellComment(candidate ? candidate->CellComment() : QString());
+  if (candidate) shared->SetCommentColor(candidate->CommentColor());
   return shared;
+}
+
+TCellGraphic* TKitStringGrid::OwnCellGraphic(int ACol, int ARow, bool Create) {
+  TCellGraphic* g = nullptr;
+  if (ACol == 0 && FMouseActions->HotmailRowSelect())
+    g = dynamic_cast<TCellGraphic*>(GetGraphicObjectEx(ACol, ARow));
+  else
+    g = GetCellGraphic(ACol, ARow);
+  if (g == nullptr && Create) {
+    g = CreateCellGraphic(ACol, ARow);
+    g->SetCellType(ctEmpty);
+  }
+  return g;
 }
 
 TCellType TKitStringGrid::GetCellType(int ACol, int ARow) {

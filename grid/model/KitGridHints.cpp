@@ -61,6 +61,7 @@ QString TKitStringGrid::BalloonNeedText() {
 // ---------------------------------------------------------------------------
 // The HTML hint window
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "foundation/KitMiniHTMLEngine.h"
@@ -70,6 +71,47 @@ QString TKitStringGrid::BalloonNeedText() {
 
 namespace {
 constexpr int kHintMeasureWidth = 1008;
+
+THTMLHintWindow*& ProcessHintSlot() {
+  static THTMLHintWindow* window = nullptr;
+  return window;
+}
+
+// Runs while the application object is taken down, before the widgets'
+// world goes.
+void FreeProcessHintWindow() {
+  delete ProcessHintSlot();
+  ProcessHintSlot() = nullptr;
+}
+
+}  // namespace
+
+THTMLHintWindow* ProcessHintWindow(bool Create) {
+  THTMLHintWindow*& window = ProcessHintSlot();
+  if (window == nullptr && Create) {
+    window = new THTMLHintWindow(nullptr);
+    qAddPostRoutine(FreeProcessHintWindow);
+  }
+  return window;
+}
+
+THintShower HTMLHintShower() {
+  return [](const THintInfo& AInfo) {
+    THTMLHintWindow* window = ProcessHintWindow(!AInfo.HintStr.isEmpty());
+    if (window == nullptr) return;
+    if (AInfo.HintStr.isEmpty()) {
+      window->SetVisible(false);
+      return;
+    }
+    window->SetColor(AInfo.HintColor);
+    const TRect at(AInfo.HintPos.X, AInfo.HintPos.Y, AInfo.HintPos.X + 1, AInfo.HintPos.Y + 1);
+    window->ActivateHintData(at, AInfo.HintStr, dynamic_cast<TKitStringGrid*>(AInfo.HintControl));
+  };
+}
+
+void TKitStringGrid::SetUseHTMLHints(bool Value) {
+  FUseHTMLHints = Value;
+  SetHintShower(Value ? HTMLHintShower() : PlainHintShower());
 }
 
 THTMLHintWindow::THTMLHintWindow(TComponent* AOwner) : TCustomControl(AOwner) {

@@ -56,3 +56,11 @@ class THTMLHintWindow : public TCustomControl {
   QString FHintText;
   TColor FColor = clInfoBk;
 };
+
+// The hint window of the whole process while the grid's HTML hints are in
+// use (UseHTMLHints): made at the first hint it shows (Create), freed with
+// the application.
+THTMLHintWindow* ProcessHintWindow(bool Create = false);
+// Shows every control's hint (an empty hint hides it) in the process hint
+// window, as mini-HTML; a grid's hint takes the grid's images.
+THintShower HTMLHintShower();

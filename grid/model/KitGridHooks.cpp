@@ -9,6 +9,7 @@
 #include "foundation/KitMiniHTMLText.h"
 #include "gdiplus/KitHintInfo.h"
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Forms.h"
@@ -45,8 +46,9 @@ void TKitStringGrid::ButtonClick(int ACol, int ARow) {
 
 void TKitStringGrid::ExpandClick(int ACol, int ARow, bool Expanded) {
   if (OnExpandClick) OnExpandClick(this, ACol, ARow, Expanded);
-  // Expandable cells keep their row height until nodes and expandable
-  // cells exist.
+  // The row takes the height of the state the button is in now.
+  if (ARow >= 0 && ARow < RowCount() && ACol >= 0 && ACol < ColCount())
+    SetRowHeights(ARow, GetExpandHeight(DisplToRealCol(ACol), ARow, Expanded));
 }
 
 void TKitStringGrid::ComboCloseUp(int ARow, int ACol) {
@@ -205,8 +207,9 @@ bool TKitStringGrid::HasComboBox(int ACol, int ARow, TEditorType AEditor) {
     case edGridDropDown:
     case edKitGridDropDown:
       return true;
+    case edCustom:
+      return FEditLink != nullptr && FEditLink->DropDown();
     default:
-      // A custom editor link answers for edCustom once editor links exist.
       return false;
   }
 }
@@ -504,7 +507,9 @@ void TKitStringGrid::UnHideSelection() {
 bool TKitStringGrid::IsSelected(int ACol, int ARow) {
   if (ACol < FixedCols() || ARow < FixedRows()) return false;
   if (FMouseActions->DisjunctCellSelect()) return FSelectedCellSet.Contains(ACol, ARow);
-  if (FMouseActions->DisjunctRowSelect()) return GetRowSelect(ARow);
+  // Persistent row selections are kept by real row.
+  if (FMouseActions->DisjunctRowSelect())
+    return GetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow);
   if (FMouseActions->DisjunctColSelect()) return GetColSelect(ACol);
   return GetSelection().Contains(ACol, ARow);
 }

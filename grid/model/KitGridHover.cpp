@@ -155,10 +155,14 @@ void TScrollControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 
 void TScrollControl::Paint() {
   TCanvas* canvas = Canvas();
-  // The grid's colour under the indicator (the control stands on the grid).
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->Brush()->SetColor(FGrid ? FGrid->Color() : clWindow);
-  canvas->FillRect(ClientRect());
+  // Transparent: the grid's own painting under the control (its cells, as
+  // the grid painted them into its picture before its children) shows
+  // through; only the thumb is drawn over it.
+  if (TWinControl* parent = Parent()) {
+    TBitmap ground;
+    ground.AssignImage(parent->BackBuffer().copy(Left(), Top(), Width(), Height()));
+    if (!ground.Empty()) canvas->Draw(0, 0, &ground);
+  }
   const TScrollThumb thumb = Thumb();
   if (!thumb.Visible) return;
   canvas->Brush()->SetColor(FColor);

@@ -185,7 +185,8 @@ void TKitStringGrid::AddProgress(int ACol, int ARow, TColor FGColor, TColor BKCo
 void TKitStringGrid::AddProgressEx(int ACol, int ARow, TColor FGColor, TColor FGTextColor, TColor BKColor,
                                    TColor BKTextColor) {
   AddProgress(ACol, ARow, FGColor, BKColor);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  // The cell's own graphic, also in the row check box column.
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   g->SetCellIndex(FGTextColor);
   g->SetCellAngle(BKTextColor);
   g->SetCellBoolean(true);
@@ -195,7 +196,7 @@ void TKitStringGrid::AddProgressFormatted(int ACol, int ARow, TColor FGColor, TC
                                           TColor BKTextColor, const QString& Fmt, double Min, double Max,
                                           double Scale) {
   AddProgressEx(ACol, ARow, FGColor, FGTextColor, BKColor, BKTextColor);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   g->SetCellErrFrom(int(Round(Min)));
   g->SetCellErrLen(int(Round(Max)));
   g->SetCellText(Fmt);
@@ -346,7 +347,7 @@ void TKitStringGrid::AddRotated(int ACol, int ARow, int16_t AAngle, const QStrin
 }
 
 void TKitStringGrid::SetRotated(int ACol, int ARow, int16_t AAngle) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) g = CreateCellGraphic(ACol, ARow);
   g->SetAngle(AAngle);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -366,8 +367,8 @@ void TKitStringGrid::AddComment(int ACol, int ARow, const QString& Comment) {
 }
 
 void TKitStringGrid::AddColorComment(int ACol, int ARow, const QString& Comment, TColor Color) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  if (g == nullptr || (ACol == 0 && FMouseActions->HotmailRowSelect())) g = CreateCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
+  if (g == nullptr) g = CreateCellGraphic(ACol, ARow);
   g->SetCellComment(Comment);
   g->SetCommentColor(Color);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -391,7 +392,7 @@ QString TKitStringGrid::GetComment(int ACol, int ARow) {
 }
 
 void TKitStringGrid::SetComment(int ACol, int ARow, const QString& Value) {
-  if (TCellGraphic* g = GetCellGraphic(ACol, ARow)) {
+  if (TCellGraphic* g = OwnCellGraphic(ACol, ARow, false)) {
     g->SetCellComment(Value);
     RepaintCell(DisplColIndex(ACol), ARow);
     return;
@@ -400,7 +401,7 @@ void TKitStringGrid::SetComment(int ACol, int ARow, const QString& Value) {
 }
 
 void TKitStringGrid::RemoveComment(int ACol, int ARow) {
-  if (TCellGraphic* g = GetCellGraphic(ACol, ARow)) {
+  if (TCellGraphic* g = OwnCellGraphic(ACol, ARow, false)) {
     g->SetCellComment(QString());
     RepaintCell(DisplColIndex(ACol), ARow);
   }
@@ -417,11 +418,7 @@ void TKitStringGrid::RemoveAllComments() {
 // Markers
 
 void TKitStringGrid::AddMarker(int ACol, int ARow, int ErrPos, int ErrLen) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
-  if (g == nullptr) {
-    g = CreateCellGraphic(ACol, ARow);
-    g->SetCellType(ctEmpty);
-  }
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, true);
   g->SetCellErrFrom(ErrPos);
   g->SetCellErrLen(ErrLen);
   RepaintCell(DisplColIndex(ACol), ARow);
@@ -434,7 +431,7 @@ void TKitStringGrid::GetMarker(int ACol, int ARow, int& ErrPos, int& ErrLen) {
 }
 
 void TKitStringGrid::RemoveMarker(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) return;
   if (g->CellType() == ctEmpty) {
     RemoveCellGraphic(ACol, ARow);
@@ -456,7 +453,9 @@ void TKitStringGrid::AddBalloon(int ACol, int ARow, const QString& Title, const 
   auto list = std::make_unique<TStringList>();
   list->Add(Title);
   list->Add(Text);
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  // A balloon belongs to its cell: in the row check box column too it is
+  // kept in the cell's own graphic, never in the shared check box.
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) {
     g = CreateCellGraphic(ACol, ARow);
     g->SetCellType(ctBalloon);
@@ -476,7 +475,7 @@ void TKitStringGrid::AddBalloon(int ACol, int ARow, const QString& Title, const 
 }
 
 bool TKitStringGrid::IsBalloon(int ACol, int ARow, QString& Title, QString& Text, TBalloonIcon& Icon) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) return false;
   const bool own = g->CellType() == ctBalloon;
   if (!own && !(kBalloonHosts.Contains(g->CellType()) && g->CellBalloon())) return false;
@@ -490,7 +489,7 @@ bool TKitStringGrid::IsBalloon(int ACol, int ARow, QString& Title, QString& Text
 }
 
 void TKitStringGrid::RemoveBalloon(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(ACol, ARow);
+  TCellGraphic* g = OwnCellGraphic(ACol, ARow, false);
   if (g == nullptr) return;
   if (kBalloonHosts.Contains(g->CellType()) && g->CellBalloon()) {
     std::unique_ptr<TObject> list(g->CellBitmap());
@@ -499,5 +498,5 @@ void TKitStringGrid::RemoveBalloon(int ACol, int ARow) {
     g->SetCellIndex(0);
     return;
   }
-  RemoveCellGraphicType(ACol, ARow, ctBalloon);
+  if (g->CellType() == ctBalloon) RemoveCellGraphic(ACol, ARow);
 }

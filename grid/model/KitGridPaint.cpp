@@ -40,7 +40,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 1, 2.
   if (Ctl3D() == FFlat) SyncCtl3DWithFlat();
   ctx.RealCol = DisplToRealCol(ACol);
-  ctx.SelRow = FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent() ? DisplToRealRow(ARow) : ARow;
+  ctx.SelRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(ARow) : ARow;
   ctx.FilterGlyph = ARow == FFilterDropDownRow && BuildFilterList(ctx.RealCol, true, false);
 
   // 3. The cell's own scroll bar; the rest of the cell is left of it.
@@ -57,7 +57,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     Canvas->Brush()->SetColor(ctx.MirrorColor != clNone ? ctx.MirrorColor
                               : IsFixed(ACol, ARow) || ACol < RawFixedCols() || ARow < RawFixedRows() ? FixedColor()
                                                                                                        : Color());
-  if (ctx.State.Contains(gdSelected) && !Focused() && FSelectionColor == clNone) Canvas->Brush()->SetColor(clHighlight);
+  // A selected cell that is not the focused one, without a selection colour.
+  if (ctx.State.Contains(gdSelected) && !ctx.State.Contains(gdFocused) && FSelectionColor == clNone)
+    Canvas->Brush()->SetColor(clHighlight);
   if (FZoomFactor != 0) {
     const int size = Canvas->Font()->Size() + FZoomFactor;
     // A sum of 0 or less would be no font at all: the smallest is 1 point.
@@ -107,13 +109,16 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
         ctx.Themed = true;
       }
     }
-    if (selected && !IsSelectionVisible()) {
-      if (!Options().Contains(goVertLine)) r.Right += 1;
-      if (!Options().Contains(goHorzLine)) r.Bottom += 1;
-      Canvas->Pen()->SetColor(Canvas->Brush()->Color());
-      Canvas->Rectangle(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
-      Canvas->Brush()->SetStyle(bsClear);
-    }
+  }
+  // Whenever a custom style is active (whether or not the grid takes its
+  // colours), a selected cell whose selection is not shown is filled with
+  // its own brush.
+  if (TStyleManager::IsCustomStyleActive() && ctx.State.Contains(gdSelected) && !IsSelectionVisible()) {
+    if (!Options().Contains(goVertLine)) r.Right += 1;
+    if (!Options().Contains(goHorzLine)) r.Bottom += 1;
+    Canvas->Pen()->SetColor(Canvas->Brush()->Color());
+    Canvas->Rectangle(r.Left - 1, r.Top - 1, r.Right, r.Bottom);
+    Canvas->Brush()->SetStyle(bsClear);
   }
 
   // 6. Fixed-cell looks.
@@ -543,7 +548,9 @@ void TKitStringGrid::ShowFocusWindow(const TRect& ARect) {
   // The window is the ring between its outline and the cell.
   if (QWidget* widget = FFocusWindow->WidgetIfAllocated())
     widget->setMask(QRegion(0, 0, w, h).xored(QRegion(4, 4, ARect.Width(), ARect.Height())));
-  const TPoint at = ClientToScreen(TPoint(ARect.Left, ARect.Top));
+  // Round the cell where it is painted (mirrored right to left).
+  const TRect shown = ClientOf(*this, ARect);
+  const TPoint at = ClientToScreen(TPoint(shown.Left, shown.Top));
   FFocusWindow->SetBounds(at.X - 4, at.Y - 4, w, h);
   FFocusWindow->SetVisible(true);
   TKitGridUnit::SetFocusFrameGrid(this);
@@ -562,7 +569,7 @@ void TKitStringGrid::MoveFocusWindow() {
     FFocusWindow->SetVisible(false);
     return;
   }
-  const TRect r = CellRect(Col(), Row());
+  const TRect r = ClientOf(*this, CellRect(Col(), Row()));
   const TPoint at = ClientToScreen(TPoint(r.Left, r.Top));
   FFocusWindow->SetBounds(at.X - 4, at.Y - 4, r.Width() + 9, r.Height() + 9);
 }
@@ -576,7 +583,8 @@ void TKitStringGrid::SyncCtl3DWithFlat() {
   // Recreating the window now would take away the widget being painted.
   if (FCtl3DSyncPending) return;
   FCtl3DSyncPending = true;
-  QTimer::singleShot(0, Widget(), [this] {
+  if (!FDeferredCalls) FDeferredCalls = std::make_unique<QObject>();
+  QTimer::singleShot(0, FDeferredCalls.get(), [this] {
     FCtl3DSyncPending = false;
     SetCtl3D(!FFlat);
   });

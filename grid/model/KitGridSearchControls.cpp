@@ -421,9 +421,12 @@ void TKitGridButton::Paint() {
   const int gh = glyph->Empty() ? 0 : glyph->Height();
   const int tw = caption.isEmpty() ? 0 : canvas->TextWidth(caption);
   const int th = caption.isEmpty() ? 0 : canvas->TextHeight(caption);
-  // (Controls of this platform read left to right: the glyph sides are
-  // never swapped.)
-  const TButtonLayout layout = FLayout;
+  // Read right to left, the glyph's left and right sides change places.
+  TButtonLayout layout = FLayout;
+  if (UseRightToLeftReading()) {
+    if (layout == blGlyphLeft) layout = blGlyphRight;
+    else if (layout == blGlyphRight) layout = blGlyphLeft;
+  }
   TPoint gp, tp;
   if (caption.isEmpty()) {
     gp = TPoint((content.Width() - gw) / 2, (content.Height() - gh) / 2);
@@ -445,12 +448,19 @@ void TKitGridButton::Paint() {
   if (!caption.isEmpty()) {
     ::SetBkMode(canvas->Handle(), TRANSPARENT);
     canvas->Brush()->SetStyle(bsClear);
+    // Centred in its measured place, with the control's reading order.
+    const UINT flags = DrawTextBiDiModeFlags(DT_CENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    const std::u16string text = caption.toStdU16String();
+    auto draw = [&](int X, int Y) {
+      RECT r{X, Y, X + tw, Y + th};
+      ::DrawTextW(canvas->Handle(), reinterpret_cast<LPCWSTR>(text.c_str()), int(text.size()), &r, flags);
+    };
     if (!Enabled()) {
       canvas->Font()->SetColor(clBtnHighlight);
-      canvas->TextOut(tp.X + 1, tp.Y + 1, caption);
+      draw(tp.X + 1, tp.Y + 1);
       canvas->Font()->SetColor(clBtnShadow);
     }
-    canvas->TextOut(tp.X, tp.Y, caption);
+    draw(tp.X, tp.Y);
     canvas->Brush()->SetStyle(bsSolid);
   }
 }

@@ -14,7 +14,8 @@
 // A button may take an action (TKitGridButtonActionLink): its caption,
 // checked state (Down) and group follow the action, and a click runs it.
 //
-// Not covered: right-to-left reading (the platform's controls have none).
+// Read right to left (BiDiMode), a button swaps its glyph's left and right
+// sides and draws its caption in that reading order.
 
 #include <QString>
 #include <memory>
@@ -55,7 +56,7 @@ class TKitGridButton : public TGraphicControl {
 
   void Click() override;
   // Builds the shade glyph when Shaded; adapts the look when AutoThemeAdapt.
-  void Loaded();
+  void Loaded() override;
 
   // Looks 0 to 6 set the colour set; other values change nothing.
   int Look() const { return FLook; }

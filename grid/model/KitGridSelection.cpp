@@ -23,7 +23,7 @@ void TKitStringGrid::GridError(const QString& Message) { throw EKitGridError(Mes
 
 bool TKitStringGrid::GetRowSelect(int ARow) {
   const int all = RowCount() + NumHiddenRows();
-  if (ARow < 0 || (ARow >= all && !FMouseActions->RowSelectPersistent()))
+  if (ARow < 0 || (ARow >= all && !RowSelectByRealRow()))
     GridError(QStringLiteral("Invalid row ") + QString::number(ARow) + QStringLiteral(" accessed"));
   if (FMouseActions->DisjunctRowSelect()) {
     if (FRowSelect->Count() < ARow + 1) GrowTo(FRowSelect.get(), RowCount());
@@ -62,6 +62,19 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
   if (Changed && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
 
+bool TKitStringGrid::RowSelectByRealRow() const {
+  return FMouseActions->RowSelectPersistent() || FMouseActions->HotmailRowSelect();
+}
+
+int TKitStringGrid::RowSelectIndex(int DisplayRow) const {
+  return RowSelectByRealRow() ? DisplToRealRow(DisplayRow) : DisplayRow;
+}
+
+bool TKitStringGrid::DisplayRowSelected(int DisplayRow) {
+  if (!FMouseActions->DisjunctRowSelect()) return GetRowSelect(DisplayRow);
+  return GetRowSelect(RowSelectIndex(DisplayRow));
+}
+
 void TKitStringGrid::SetRowSelect(int ARow, bool Value) {
   const int all = RowCount() + NumHiddenRows();
   const bool onlyFixed = RowCount() <= FixedRows();
@@ -80,8 +93,7 @@ void TKitStringGrid::SelectRows(int RowIndex, int RCount) {
   if (!FMouseActions->DisjunctRowSelect()) {
     SetSelection(MakeGridRect(RawFixedCols(), RowIndex, ColCount() - 1, RowIndex + RCount - 1));
   } else {
-    for (int r = RowIndex; r < RowIndex + RCount && r < RowCount(); ++r)
-      SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, true);
+    for (int r = RowIndex; r < RowIndex + RCount && r < RowCount(); ++r) SetRowSelect(RowSelectIndex(r), true);
   }
   if (!FRowIndicator->Empty()) RepaintCol(0);
 }
@@ -90,8 +102,7 @@ void TKitStringGrid::UnSelectRows(int RowIndex, int RCount) {
   if (!FMouseActions->DisjunctRowSelect()) return;
   if (RowIndex < 0) GridError(kInvalidRowAccessed);
   RCount = std::min(RCount, RowCount() - RowIndex);
-  for (int r = RowIndex; r < RowIndex + RCount; ++r)
-    SetRowSelect(FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r, false);
+  for (int r = RowIndex; r < RowIndex + RCount; ++r) SetRowSelect(RowSelectIndex(r), false);
 }
 
 void TKitStringGrid::SelectAll() { SelectRows(FixedRows(), RowCount() - FixedRows()); }
@@ -121,7 +132,7 @@ bool TKitStringGrid::SelectionToRowSelect(bool ClearOthers) {
   for (int r = FixedRows(); r < RowCount(); ++r) {
     const bool inside = r >= s.Top && r <= s.Bottom;
     if (!inside && !ClearOthers) continue;
-    const int target = FMouseActions->RowSelectPersistent() ? DisplToRealRow(r) : r;
+    const int target = RowSelectIndex(r);
     bool changed = false;
     SetRowSelectEntry(target, inside, changed);
     any = any || changed;
@@ -279,10 +290,11 @@ bool TKitStringGrid::RowEnabled(int ARow) const {
 
 void TKitStringGrid::SetRowEnabled(int ARow, bool Value) {
   if (ARow < 0 || ARow >= AllRowCount()) GridError(kInvalidRowAccessed);
-  if (ARow == Row()) {
-    for (int r = FixedRows(); r < RowCount(); ++r)
-      if (r != ARow && RowEnabled(r)) {
-        SetRowEx(r);
+  // ARow is a real row; the current row a display row.
+  if (!IsHiddenRow(ARow) && RealToDisplRow(ARow) == Row()) {
+    for (int displayRow = FixedRows(); displayRow < RowCount(); ++displayRow)
+      if (displayRow != Row() && RowEnabled(DisplToRealRow(displayRow))) {
+        SetRowEx(displayRow);
         break;
       }
   }

@@ -662,6 +662,19 @@ void TFilterEdit::SetColumns(TFilterDropDownColumns Value) {
   Repaint();
 }
 
+void TFilterEdit::SetEnabled(bool Value) {
+  if (FEnabled == Value) return;
+  FEnabled = Value;
+  if (FAssigning || FOwner == nullptr || FOwner->ComponentState().Contains(csLoading)) return;
+  Repaint();
+  FOwner->SetFilterActive(false);
+  FOwner->Filter()->Clear();
+  // The row's cells, hidden columns' included (a fixed row is shown).
+  if (FRow >= 0 && FRow < FOwner->RowCount())
+    for (int realCol = 0; realCol < FOwner->TotalColCount(); ++realCol) FOwner->SetCells(realCol, FRow, QString());
+  if (!Value && FOwner->ColumnHeaders()->Count() > 0) FOwner->ShowColumnHeaders();
+}
+
 void TFilterEdit::SetRow(int Value) {
   if (FRow == Value) return;
   FRow = Value;

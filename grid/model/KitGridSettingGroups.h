@@ -794,7 +794,10 @@ class TFilterEdit : public TPersistent {
   TFilterDropDownColumns Columns() const { return FColumns; }
   void SetColumns(TFilterDropDownColumns Value);
   bool Enabled() const { return FEnabled; }
-  void SetEnabled(bool Value) { FEnabled = Value; }
+  // On change: the grid repaints, its filter is switched off and its items
+  // removed, the filter edit row emptied; switched off, the column headers
+  // are written back.
+  void SetEnabled(bool Value);
   int Row() const { return FRow; }
   void SetRow(int Value);
   TStringList* TypeNames() const { return FTypeNames.get(); }

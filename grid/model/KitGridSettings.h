@@ -296,6 +296,8 @@ class TMouseActions : public TPersistent {
   // The same value as DisjunctRowSelect, without the setter's effects.
   bool DisjunctRowSelectDirect() const { return FDisjunctRowSelect; }
   void SetDisjunctRowSelectDirect(bool Value) { FDisjunctRowSelect = Value; }
+  // The switch alone, without editing being turned off with it.
+  void SetEditOnDblClickOnlyDirect(bool Value) { FEditOnDblClickOnly = Value; }
   // Notifies when changed.
   TWheelAction WheelAction() const { return FWheelAction; }
   void SetWheelAction(TWheelAction Value);

@@ -34,7 +34,8 @@ void TKitStringGrid::SetLook(TGridLook Value) {
     FUIStyle = style;
     SetSelectionStyle(Value == glVista ? ssVista : Value == glWin7 ? ssWin7 : ssOffice2007);
   } else if (Value != glCustom && !ComponentState().Contains(csLoading)) {
-    // 4.
+    // 4. The drop-down editors made so far take the Windows XP style.
+    if (!FDesignTime) SetEditorsComponentStyle(tsWindowsXP);
     SetSelectionStyle(ssDefault);
     if (Value == glStandard || Value == glSoft || Value == glClassic) {
       SetFixedColor(clBtnFace);
@@ -76,8 +77,9 @@ void TKitStringGrid::SetLook(TGridLook Value) {
       FSearchFooter->SetColorTo(clBtnFace);
     }
   }
-  // 5.
-  FScrollType = ssNormal;
+  // 5. Through the setter, so that metro scroll controls of colour tones
+  // go and the scroll bars come back on a shown grid.
+  SetScrollType(ssNormal);
   if (Value != glCustom) FBorderColor = 0xB99D7F;
   if (HandleAllocated()) {
     Invalidate();

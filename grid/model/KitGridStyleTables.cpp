@@ -3,6 +3,7 @@
 // properties the painter reads.
 
 #include "foundation/KitStyles.h"
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridDraw.h"
@@ -257,7 +258,9 @@ void TKitStringGrid::SetComponentStyleAndAppColor(TVDXStyle AStyle, TColor AppCo
   if (AStyle == tsCustom) return;
   SetStyleAndAppColor(AStyle, AppColor);
   if (!FDesignTime) SetEditorsComponentStyle(AStyle);
-  if (FScrollType == ssMetro) FScrollType = ssNormal;
+  // Through the setter: on a shown grid the thin metro scroll controls go
+  // and the scroll bars come back.
+  if (FScrollType == ssMetro) SetScrollType(ssNormal);
   if (HandleAllocated()) ComponentStyleChanged();
   FUIStyle = AStyle;
 }
@@ -266,7 +269,9 @@ void TKitStringGrid::SetColorTones(const TColorTones& ATones) {
   FColorTones = ATones;
   SetLook(glClassic);
   SetFlat(true);
-  FScrollType = ssMetro;
+  // Through the setter: on a shown grid the thin metro scroll controls
+  // take the scroll bars' place.
+  SetScrollType(ssMetro);
 
   SetFixedColor(ATones.Foreground.BrushColor);
   FFixedFont->SetColor(ATones.Foreground.TextColor);
@@ -291,6 +296,39 @@ void TKitStringGrid::SetColorTones(const TColorTones& ATones) {
     if (LoadGridBitmap(QStringLiteral("metrocheckoff"), &glyph)) FControlLook->SetUnCheckedGlyph(&glyph);
     if (LoadGridBitmap(QStringLiteral("metroradioon"), &glyph)) FControlLook->SetRadioOnGlyph(&glyph);
     if (LoadGridBitmap(QStringLiteral("metroradiooff"), &glyph)) FControlLook->SetRadioOffGlyph(&glyph);
+  }
+  // The in-place edit button, combo box, spin edit and date picker: buttons
+  // in the tones, the combo flat with the grid's colour as its border, the
+  // date picker in its metro look.
+  if (!FDesignTime) {
+    const TColor face = ATones.Background.BrushColor;
+    const TColor hot = ATones.Hover.BrushColor;
+    const TColor down = ATones.Selected.BrushColor;
+    const TColor border = ATones.Background.BorderColor;
+    TKsgEditButton* button = BtnEdit()->Button();
+    button->SetButtonColor(face);
+    button->SetButtonColorHot(hot);
+    button->SetButtonColorDown(down);
+    button->SetButtonBorderColor(border);
+    TGridCombo* combo = Combobox();
+    combo->SetButtonColor(face);
+    combo->SetButtonColorHot(hot);
+    combo->SetButtonColorDown(down);
+    combo->SetButtonBorderColor(border);
+    combo->SetBorderColor(Color());
+    combo->SetFlat(true);
+    TKsgSpinButton* spin = SpinEdit()->Button();
+    spin->SetButtonColor(face);
+    spin->SetButtonColorHot(hot);
+    spin->SetButtonColorDown(down);
+    spin->SetButtonBorderColor(border);
+    TGridDatePicker* picker = DateTimePicker();
+    picker->SetButtonColor(face);
+    picker->SetButtonColorHot(hot);
+    picker->SetButtonColorDown(down);
+    picker->SetButtonBorderColor(border);
+    picker->SetBorderColor(face);
+    picker->SetMetroStyle(true);
   }
   // The drop-down editors made so far take the same tones.
   for (TWinControl* control : FDropDownEditors)

@@ -65,9 +65,10 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
   // 2. Columns and rows.
   const int rc = Remap ? DisplToRealCol(ACol) : ACol;
-  const int selRow = (FMouseActions->DisjunctRowSelect() && FMouseActions->RowSelectPersistent()) || FUseEnabledRows
-                         ? DisplToRealRow(ARow)
-                         : ARow;
+  // The row's entry in the selection list, and its real row for the row
+  // flags.
+  const int selRow = RowSelectIndex(ARow);
+  const int realRow = DisplToRealRow(ARow);
 
   // 3. Start values.
   TColor brush = clNone;
@@ -241,7 +242,7 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     }
   }
   // 17. Disabled look.
-  if (FUseDisabledFont && ((FUseEnabledRows && !RowEnabled(selRow)) || !Enabled()))
+  if (FUseDisabledFont && ((FUseEnabledRows && !RowEnabled(realRow)) || !Enabled()))
     AFont->SetColor(FDisabledFontColor);
   // 18. Focus contrast.
   if (!Print && disjunctRow && IsSelected(ACol, ARow) && ARow != Row() && IsSelectionVisible() &&

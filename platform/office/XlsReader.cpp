@@ -570,7 +570,11 @@ class TBiffReader {
         case rtFormula:
         case rtFormula4: {
           // The cached result: a number, or a kind byte and its value under
-          // the marker FFFF in the last two bytes.
+          // the marker FFFF in the last two bytes. The formula itself is not
+          // read; a record too short for its cell and result loses that
+          // cell's value (the cell stays empty), not the workbook.
+          pending.Set = false;
+          if (r.Size < 6 + 8) break;
           TBody body(FStream, r);
           const TRef c = ref(body);
           const QByteArray result = body.Bytes(8);
@@ -590,7 +594,7 @@ class TBiffReader {
             case 1: put(c.Row, c.Col, uint8_t(result[2]) != 0); break;
             case 2: put(c.Row, c.Col, QVariant::fromValue(TOleError{ErrorText(uint8_t(result[2]))})); break;
             case 3: put(c.Row, c.Col, QStringLiteral("")); break;
-            default: break;  // no result kind the format knows
+            default: break;  // no result kind the format knows: no value
           }
           break;
         }
@@ -598,8 +602,13 @@ class TBiffReader {
           TBody text(FStream, r);
           TakeContinues(records, text);
           if (!pending.Set) break;
-          store.Loaded[pending.Row].Cells[pending.Cell].Value = Text(text, 2);
           pending.Set = false;
+          // A cached text that cannot be read leaves its formula cell
+          // empty; the rest of the workbook still reads.
+          try {
+            store.Loaded[pending.Row].Cells[pending.Cell].Value = Text(text, 2);
+          } catch (const EOleException&) {
+          }
           break;
         }
         default: break;

@@ -1,4 +1,5 @@
 #include "platform/rtl/TypInfo.h"
+#include "platform/rtl/TypInfoRegistry.h"
 
 #include <QHash>
 
@@ -548,10 +549,33 @@ void UnRegisterClass(const TClassInfo* AClass) {
   if (r.ByName.value(key, nullptr) == AClass) r.ByName.remove(key);
 }
 
+QList<const TClassInfo*> RegisteredClasses() {
+  QList<const TClassInfo*> result;
+  {
+    TClassRegistry& r = Registry();
+    std::lock_guard<std::mutex> guard(r.Lock);
+    for (const TClassInfo* c : r.ByName)
+      if (!result.contains(c)) result.append(c);
+  }
+  std::sort(result.begin(), result.end(), [](const TClassInfo* a, const TClassInfo* b) {
+    return a->ClassName().compare(b->ClassName(), Qt::CaseInsensitive) < 0;
+  });
+  return result;
+}
+
 const TClassInfo* GetClass(const QString& ClassName) {
   TClassRegistry& r = Registry();
   std::lock_guard<std::mutex> guard(r.Lock);
   return r.ByName.value(NameKey(ClassName), nullptr);
+}
+
+std::vector<const TClassInfo*> GetClassList() {
+  TClassRegistry& r = Registry();
+  std::lock_guard<std::mutex> guard(r.Lock);
+  std::vector<const TClassInfo*> result;
+  result.reserve(r.Classes.size());
+  for (const auto& c : r.Classes) result.push_back(c.get());
+  return result;
 }
 
 const TClassInfo* FindClass(const QString& ClassName) {

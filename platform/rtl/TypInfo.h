@@ -491,6 +491,10 @@ void UnRegisterClass(const TClassInfo* AClass);
 // "Class %s not found"; GetClass answers nullptr.
 const TClassInfo* FindClass(const QString& ClassName);
 const TClassInfo* GetClass(const QString& ClassName);
+// Every class whose table has been built (each .cpp holding a table builds
+// it at start-up), in the order they were built, whether or not its name
+// is registered.
+std::vector<const TClassInfo*> GetClassList();
 
 // ---------------------------------------------------------------------------
 // Property lookup

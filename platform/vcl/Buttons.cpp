@@ -211,13 +211,14 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 void TSpeedButton::CMMouseEnter(TMessage& Message) {
   Inherited<TGraphicControl>(Message);
   FMouseInControl = true;
-  if (FFlat && Enabled()) Invalidate();
+  // Every button paints a hot look under the mouse (not only a flat one).
+  if (Enabled()) Invalidate();
 }
 
 void TSpeedButton::CMMouseLeave(TMessage& Message) {
   Inherited<TGraphicControl>(Message);
   FMouseInControl = false;
-  if (FFlat && Enabled()) Invalidate();
+  if (Enabled()) Invalidate();
 }
 
 void TSpeedButton::CMEnabledChanged(TMessage& Message) {
@@ -353,8 +354,10 @@ TF_PUBLISHED(TSpeedButton, TComponent) {
 TTimerSpeedButton::TTimerSpeedButton(TComponent* AOwner) : TSpeedButton(AOwner) {}
 
 TTimerSpeedButton::~TTimerSpeedButton() {
-  // The timer is an owned component: stop it before the button goes.
-  if (FRepeatTimer) FRepeatTimer->SetEnabled(false);
+  // The timer is an internal part of the button, owned by no component (so
+  // that it stays out of the component stream): it goes with the button.
+  delete FRepeatTimer;
+  FRepeatTimer = nullptr;
 }
 
 void TTimerSpeedButton::SetTimeBtnState(TTimeBtnState Value) {
@@ -368,7 +371,7 @@ void TTimerSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X,
   TSpeedButton::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled() || !FTimeBtnState.Contains(tbAllowTimer)) return;
   if (!FRepeatTimer) {
-    FRepeatTimer = Create<TTimer>(this);
+    FRepeatTimer = Create<TTimer>(nullptr);  // freed by the destructor
     FRepeatTimer->SetEnabled(false);
     FRepeatTimer->SetOnTimer([this](TObject*) { TimerExpired(); });
   }

@@ -165,6 +165,6 @@ class TTimerSpeedButton : public TSpeedButton {
   void TimerExpired();
 
  private:
-  TTimer* FRepeatTimer = nullptr;  // owned by the button (a component it owns)
+  TTimer* FRepeatTimer = nullptr;  // made on the first press, freed by the destructor; no owner (out of the stream)
   TTimeBtnState FTimeBtnState{tbAllowTimer};
 };

@@ -21,6 +21,7 @@
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Shell.h"
 
 using comctrls_detail::TCalendarPanel;
 
@@ -91,10 +92,14 @@ TDateTime FromQDate(QDate Date) {
   return value;
 }
 
-// The day part of a value (toward minus infinity: days before 1899 count
-// by their own day).
-TDateTime DayOf(TDateTime Value) { return std::floor(Value); }
-TDateTime TimeOfDay(TDateTime Value) { return Value - std::floor(Value); }
+// The day part and the time of day of a value. A day before 30 December
+// 1899 is negative and its time counts away from zero (-2.25 is 28 December
+// 1899, 6:00), as the date functions read and write it: the day is the
+// whole part toward zero and the time the fraction without its sign.
+TDateTime DayOf(TDateTime Value) { return std::trunc(Value); }
+TDateTime TimeOfDay(TDateTime Value) { return std::fabs(Value - std::trunc(Value)); }
+// A day and a time of day as one value (the time away from zero).
+TDateTime Join(TDateTime Day, TDateTime Time) { return Day < 0 ? Day - Time : Day + Time; }
 
 int DaysIn(int Year, int Month) { return QDate(Year, Month, 1).daysInMonth(); }
 
@@ -102,7 +107,7 @@ int DaysIn(int Year, int Month) { return QDate(Year, Month, 1).daysInMonth(); }
 bool Compose(int Y, int Mo, int D, int H, int Mi, int S, int Ms, TDateTime& Value) {
   TDateTime date = 0, time = 0;
   if (!TryEncodeDate(Y, Mo, D, date) || !TryEncodeTime(H, Mi, S, Ms, time)) return false;
-  Value = date + time;
+  Value = Join(date, time);
   return true;
 }
 
@@ -515,6 +520,8 @@ TDateTimePicker::TDateTimePicker(TComponent* AOwner) : TCustomControl(AOwner) {
 TDateTimePicker::~TDateTimePicker() {
   Destroying();
   StopSpinRepeat();
+  delete FSpinTimer;
+  FSpinTimer = nullptr;
   if (FCalendar) {
     FCalendar->OnClosed = nullptr;
     FCalendar->OnPick = nullptr;
@@ -605,11 +612,11 @@ void TDateTimePicker::SetDateTime(TDateTime Value) {
 
 TDateTime TDateTimePicker::Date() const { return DayOf(FDateTime); }
 
-void TDateTimePicker::SetDate(TDateTime Value) { SetDateTime(DayOf(Value) + TimeOfDay(FDateTime)); }
+void TDateTimePicker::SetDate(TDateTime Value) { SetDateTime(Join(DayOf(Value), TimeOfDay(FDateTime))); }
 
 TDateTime TDateTimePicker::Time() const { return TimeOfDay(FDateTime); }
 
-void TDateTimePicker::SetTime(TDateTime Value) { SetDateTime(DayOf(FDateTime) + TimeOfDay(Value)); }
+void TDateTimePicker::SetTime(TDateTime Value) { SetDateTime(Join(DayOf(FDateTime), TimeOfDay(Value))); }
 
 void TDateTimePicker::SetChecked(bool Value) {
   FChecked = Value;
@@ -849,7 +856,7 @@ void TDateTimePicker::CNNotify(TMessage& Message) {
       if (FKind == dtkTime) {
         TDateTime time = 0;
         allow = TryStrToTime(text, time);
-        value = DayOf(FValue) + TimeOfDay(time);
+        value = Join(DayOf(FValue), TimeOfDay(time));
       } else {
         allow = TryStrToDateTime(text, value);
       }
@@ -882,8 +889,8 @@ void TDateTimePicker::CloseUp() {
 // --- the user's changes -------------------------------------------------------------------
 
 TDateTime TDateTimePicker::ClampToRange(TDateTime Value) const {
-  if (FMinDate != 0 && DayOf(Value) < DayOf(FMinDate)) Value = DayOf(FMinDate) + TimeOfDay(Value);
-  if (FMaxDate != 0 && DayOf(Value) > DayOf(FMaxDate)) Value = DayOf(FMaxDate) + TimeOfDay(Value);
+  if (FMinDate != 0 && DayOf(Value) < DayOf(FMinDate)) Value = Join(DayOf(FMinDate), TimeOfDay(Value));
+  if (FMaxDate != 0 && DayOf(Value) > DayOf(FMaxDate)) Value = Join(DayOf(FMaxDate), TimeOfDay(Value));
   return Value;
 }
 
@@ -988,7 +995,31 @@ void TDateTimePicker::TypeDigit(int Digit) {
       break;
     default: return;  // names and AM/PM take no digits
   }
+  if (!FFieldTyped) {
+    FFieldTyped = true;
+    FFieldStart = FValue;
+  }
+  // A field typed into keeps what it had when the digits it took make no
+  // date: the day is refused, and the value goes back to the one before
+  // the field was typed into (a beep tells). A day typed before the month
+  // or the year refuses them the same way; a day still to come is brought
+  // within the month.
+  const auto refuse = [&] {
+    FTyped.clear();
+    MessageBeep(0);
+    if (FFieldStart != FValue) UserChange(FFieldStart);
+    Invalidate();
+  };
+  int dayField = -1, thisField = std::clamp(FField, 0, int(fields.size()) - 1);
+  for (int i = 0; i < int(fields.size()); ++i)
+    if (fields[i].Kind == TField::Day) dayField = i;
+  const bool dayTypedBefore = dayField >= 0 && dayField < thisField;
   QString typed = FTyped + QChar(u'0' + Digit);
+  if (f.Kind == TField::Day && !FTyped.isEmpty() && typed.size() <= digits && typed.toInt() > most &&
+      typed.toInt() <= 31) {
+    refuse();
+    return;
+  }
   if (typed.size() > digits || typed.toInt() > most) typed = QString(QChar(u'0' + Digit));
   FTyped = typed;
   const int v = typed.toInt();
@@ -999,6 +1030,10 @@ void TDateTimePicker::TypeDigit(int Digit) {
       return;
     }
     Y = std::clamp(v, kMinYear, kMaxYear);
+    if (D > DaysIn(Y, Mo) && dayTypedBefore) {
+      refuse();
+      return;
+    }
     D = std::min(D, DaysIn(Y, Mo));
   } else {
     if (v < least) {
@@ -1010,6 +1045,10 @@ void TDateTimePicker::TypeDigit(int Digit) {
       case TField::Month:
       case TField::MonthName:
         Mo = v;
+        if (D > DaysIn(Y, Mo) && dayTypedBefore && (FTyped.size() == digits || v * 10 > most)) {
+          refuse();
+          return;
+        }
         D = std::min(D, DaysIn(Y, Mo));
         break;
       case TField::Hour12: H = v % 12 + (H >= 12 ? 12 : 0); break;
@@ -1020,7 +1059,16 @@ void TDateTimePicker::TypeDigit(int Digit) {
     }
   }
   TDateTime value = FValue;
-  if (Compose(Y, Mo, D, H, Mi, S, ms, value)) UserChange(value);
+  if (!Compose(Y, Mo, D, H, Mi, S, ms, value)) return;
+  UserChange(value);
+  // A field that can take no further digit hands the typing on to the
+  // next field: all its digits are in, or a first digit no second can
+  // follow ("4" of a month, "3" of an hour). A day waits for its second
+  // digit whatever the month ("3" may begin 31).
+  const int fullAt = f.Kind == TField::Day ? 31 : most;
+  const bool full = (f.Kind == TField::Year && FTyped.size() == digits) ||
+                    (f.Kind != TField::Year && (FTyped.size() == digits || v * 10 > fullAt));
+  if (full && FField + 1 < int(fields.size())) SelectField(FField + 1);
 }
 
 void TDateTimePicker::TypeLetter(QChar Letter) {
@@ -1037,7 +1085,7 @@ void TDateTimePicker::TypeLetter(QChar Letter) {
   if (l == AmText().left(1).toLower().at(0) && H >= 12) H -= 12;
   else if (l == PmText().left(1).toLower().at(0) && H < 12) H += 12;
   else return;
-  UserChange(DayOf(FValue) + EncodeTime(H, mi, s, ms));
+  UserChange(Join(DayOf(FValue), EncodeTime(H, mi, s, ms)));
 }
 
 void TDateTimePicker::CommitTyping() {
@@ -1065,7 +1113,20 @@ void TDateTimePicker::SelectField(int Index) {
   if (count == 0) return;
   CommitTyping();
   FField = std::clamp(Index, 0, count - 1);
+  FFieldTyped = false;
   Invalidate();
+}
+
+bool TDateTimePicker::IsFieldSeparator(QChar C) const {
+  if (C.isLetterOrNumber() || C.unicode() < 32) return false;
+  if (C == FormatSettings.DateSeparator || C == FormatSettings.TimeSeparator) return true;
+  const QList<TField> tokens = Tokens();
+  bool fieldSeen = false;
+  for (const TField& t : tokens) {
+    if (t.Kind != TField::Text) fieldSeen = true;
+    else if (fieldSeen && t.Literal.contains(C)) return true;
+  }
+  return false;
 }
 
 // --- keys -----------------------------------------------------------------------------
@@ -1120,8 +1181,16 @@ void TDateTimePicker::WMChar(TMessage& Message) {
     Invalidate();
     return;
   }
-  if (c >= u'0' && c <= u'9') TypeDigit(c.unicode() - u'0');
-  else if (c.isLetter()) TypeLetter(c);
+  if (c >= u'0' && c <= u'9') {
+    TypeDigit(c.unicode() - u'0');
+  } else if (c.isLetter()) {
+    TypeLetter(c);
+  } else if (IsFieldSeparator(c)) {
+    // A separator ends the field typed into and moves on to the next one.
+    // One typed after a field that moved on by itself (it was full) finds
+    // nothing typed into the new field and does nothing.
+    if (FFieldTyped && FField + 1 < FieldCount()) SelectField(FField + 1);
+  }
 }
 
 void TDateTimePicker::WMKeyUp(TMessage& Message) {
@@ -1225,8 +1294,8 @@ void TDateTimePicker::OpenCalendar() {
     QWidget* owner = Widget();
     if (CalendarFactory()) FCalendar = CalendarFactory()();
     if (!FCalendar) FCalendar = std::make_unique<TQtPickerCalendar>(owner);
-    FCalendar->OnSelChange = [this](QDate Date) { UserChange(FromQDate(Date) + TimeOfDay(FValue)); };
-    FCalendar->OnPick = [this](QDate Date) { UserChange(FromQDate(Date) + TimeOfDay(FValue)); };
+    FCalendar->OnSelChange = [this](QDate Date) { UserChange(Join(FromQDate(Date), TimeOfDay(FValue))); };
+    FCalendar->OnPick = [this](QDate Date) { UserChange(Join(FromQDate(Date), TimeOfDay(FValue))); };
     FCalendar->OnClosed = [this](bool Cancelled) { CalendarClosed(Cancelled); };
   }
   NMHDR header{};
@@ -1363,7 +1432,7 @@ void TDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 
 void TDateTimePicker::StartSpinRepeat() {
   if (!FSpinTimer) {
-    FSpinTimer = Create<TTimer>(this);
+    FSpinTimer = Create<TTimer>(nullptr);  // an internal part: freed by the destructor
     FSpinTimer->SetEnabled(false);
     FSpinTimer->SetOnTimer([this](TObject*) {
       FSpinTimer->SetInterval(100);

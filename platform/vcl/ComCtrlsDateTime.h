@@ -38,8 +38,22 @@
 //   valid one (a lone 0 waits for the next digit). The year takes four
 //   digits; fewer digits are taken when the field is left (two digits by
 //   TwoDigitYearCenturyWindow). "A" and "P" (the first letters of the AM
-//   and PM texts) set AM/PM. The picker never moves to the next field by
-//   itself.
+//   and PM texts) set AM/PM. A field that can take no further digit moves
+//   on to the next field by itself: all its digits typed (four of a year),
+//   or a first digit no second can follow ("4" of a month, "3" of an hour;
+//   a day waits for its second digit whatever the month). A separator
+//   typed after digits (the locale's date or time separator, or a
+//   character between fields of the format) moves to the next field; one
+//   typed with nothing typed into the field does nothing (so "15/04/2025"
+//   and "1/4/2025" read the same whether or not a field moved on when it
+//   was full).
+// - A date that does not exist is refused: a second digit making a day the
+//   month does not have, or a month or year that the day typed before it
+//   does not fit, beeps and puts back the value the field had before it
+//   was typed into (a day still to come is brought within the month).
+// - A day before 30 December 1899 is a negative value whose time of day
+//   counts away from zero, as the date functions keep it: the picker
+//   splits and joins day and time that way.
 // - Values stay within MinDate..MaxDate (dates compared by day; 0: no
 //   limit): a step or a typed value beyond them is pulled to the limit.
 // - Check box (ShowCheckbox): cleared, the picker is in the "none" state:
@@ -291,6 +305,9 @@ class TDateTimePicker : public TCustomControl {
   TRect ButtonRect() const;
   // Typed text is being edited (ParseInput, after F2).
   bool EditingText() const { return FEditing; }
+  // Makes the field of that index (clamped) the current one; digits typed
+  // into the field left are taken first.
+  void SelectField(int Index);
 
   // The picker keeps the focus while a pop-up window (its calendar, a
   // menu) has the keyboard: Qt's focus changes for pop-ups are no focus
@@ -354,7 +371,9 @@ class TDateTimePicker : public TCustomControl {
   void TypeLetter(QChar Letter);
   // Takes pending year digits, forgets other pending digits.
   void CommitTyping();
-  void SelectField(int Index);
+  // The character stands between two fields of the format (or is the
+  // locale's date or time separator).
+  bool IsFieldSeparator(QChar C) const;
   void OpenCalendar();
   void CloseCalendar();
   void CalendarClosed(bool Cancelled);
@@ -391,6 +410,8 @@ class TDateTimePicker : public TCustomControl {
 
   int FField = 0;  // the current field
   QString FTyped;  // digits typed into it so far
+  bool FFieldTyped = false;     // a digit went to the current field since it was selected
+  TDateTime FFieldStart = 0;    // the value before the first of them
   bool FEditing = false;
   QString FEditText;
   bool FDroppedDown = false;

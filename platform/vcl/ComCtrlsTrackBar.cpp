@@ -32,6 +32,8 @@ TTrackBar::TTrackBar(TComponent* AOwner) : TCustomControl(AOwner) {
 TTrackBar::~TTrackBar() {
   Destroying();
   StopPaging();
+  delete FPageTimer;
+  FPageTimer = nullptr;
   TStyleManager::RemoveStyleChangeListener(FStyleListener);
 }
 
@@ -417,7 +419,7 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   FPointer = TPoint(X, Y);
   PageTowardPointer();
   if (!FPageTimer) {
-    FPageTimer = Create<TTimer>(this);
+    FPageTimer = Create<TTimer>(nullptr);  // an internal part: freed by the destructor
     FPageTimer->SetEnabled(false);
     FPageTimer->SetOnTimer([this](TObject*) {
       FPageTimer->SetInterval(100);

@@ -11,6 +11,7 @@
 #include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
+#include "platform/win32/Shell.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ TCustomUpDown::TCustomUpDown(TComponent* AOwner) : TCustomControl(AOwner) {
 TCustomUpDown::~TCustomUpDown() {
   Destroying();
   StopRepeat();
+  delete FRepeatTimer;
+  FRepeatTimer = nullptr;
   Unhook();
   if (FAssociate) FAssociate->RemoveFreeNotification(this);
   TStyleManager::RemoveStyleChangeListener(FStyleListener);
@@ -275,6 +278,26 @@ void TCustomUpDown::Hook(TWinControl* Value) {
       Message.Result = 0;
       return;
     }
+    // The associate holds a number: a typed character that can be no part
+    // of one (a letter, a sign other than "-" and "+", a separator other
+    // than the thousand separator, a sign anywhere but at the start or in
+    // front of another) is refused with a beep. Control characters
+    // (Backspace, Ctrl+C...) pass.
+    if (Message.Msg == WM_CHAR && Message.WParam >= 32) {
+      const QChar c(char16_t(Message.WParam));
+      bool numeric = (c >= u'0' && c <= u'9') || (FThousands && c == FormatSettings.ThousandSeparator);
+      if (c == u'-' || c == u'+') {
+        DWORD start = 0, end = 0;
+        FAssociate->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        const QString after = FAssociate->Text().mid(int(end));
+        numeric = start == 0 && !after.startsWith(u'-') && !after.startsWith(u'+');
+      }
+      if (!numeric) {
+        MessageBeep(0);
+        Message.Result = 0;
+        return;
+      }
+    }
     previous(Message);
   });
 }
@@ -459,7 +482,7 @@ void TCustomUpDown::CMEnabledChanged(TMessage& Message) {
 
 void TCustomUpDown::StartRepeat() {
   if (!FRepeatTimer) {
-    FRepeatTimer = Create<TTimer>(this);
+    FRepeatTimer = Create<TTimer>(nullptr);  // an internal part: freed by the destructor
     FRepeatTimer->SetEnabled(false);
     FRepeatTimer->SetOnTimer([this](TObject*) { RepeatTick(); });
   }

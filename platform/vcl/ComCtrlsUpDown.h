@@ -48,7 +48,10 @@
 //   the position into the associate's text. With ArrowKeys (the default)
 //   Up and Down pressed in the associate step the up-down instead of
 //   reaching the associate (through its window procedure, which the
-//   up-down hooks while it is associated). The associate's destruction
+//   up-down hooks while it is associated); through the same hook a typed
+//   character that can be no part of a number (anything but digits, "-",
+//   "+" and, with Thousands, the thousand separator; control characters
+//   pass) is refused with a beep. The associate's destruction
 //   clears Associate.
 //
 // Not covered: acceleration (UDM_SETACCEL/GETACCEL answer 0; a held button

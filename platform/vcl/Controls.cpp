@@ -2027,20 +2027,24 @@ void TWinControl::HostPaint(QEvent* Event) {
 
 namespace {
 
+void ShowPlainHint(const THintInfo& AInfo) {
+  if (AInfo.HintStr.isEmpty()) {
+    QToolTip::hideText();
+    return;
+  }
+  QWidget* widget = nullptr;
+  if (auto* w = dynamic_cast<TWinControl*>(AInfo.HintControl)) widget = w->WidgetIfAllocated();
+  QToolTip::showText(QPoint(AInfo.HintPos.X, AInfo.HintPos.Y), AInfo.HintStr, widget, QRect(), AInfo.HideTimeout);
+}
+
 THintShower& HintShower() {
-  static THintShower shower = [](const THintInfo& AInfo) {
-    if (AInfo.HintStr.isEmpty()) {
-      QToolTip::hideText();
-      return;
-    }
-    QWidget* widget = nullptr;
-    if (auto* w = dynamic_cast<TWinControl*>(AInfo.HintControl)) widget = w->WidgetIfAllocated();
-    QToolTip::showText(QPoint(AInfo.HintPos.X, AInfo.HintPos.Y), AInfo.HintStr, widget, QRect(), AInfo.HideTimeout);
-  };
+  static THintShower shower = ShowPlainHint;
   return shower;
 }
 
 }  // namespace
+
+THintShower PlainHintShower() { return ShowPlainHint; }
 
 THintShower SetHintShower(THintShower AShower) {
   THintShower previous = std::move(HintShower());

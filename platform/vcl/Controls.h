@@ -305,6 +305,9 @@ struct THintInfo {
 // shows a tool tip; tests replace it. Answers the previous shower.
 using THintShower = std::function<void(const THintInfo&)>;
 THintShower SetHintShower(THintShower AShower);
+// The framework's plain hint: a tool tip of the hint text (what shows hints
+// until a shower is set).
+THintShower PlainHintShower();
 
 class TControl : public TComponent {
  public:

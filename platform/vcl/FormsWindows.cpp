@@ -252,6 +252,10 @@ void TCustomForm::HideFormWindow() {
   QWidget* w = WindowFrame();
   if (!w || !w->isVisible()) return;
   const HWND self = FHandle;
+  // A window of this form holding the mouse capture (a pop-up closed by a
+  // pick on a mouse press) never gets the release once hidden: the capture
+  // goes now, or the next click would go to the hidden window.
+  if (const HWND capture = GetCapture(); capture && (capture == self || IsChild(self, capture))) ReleaseCapture();
   const bool wasActive = IsPopupWindow() && TFormWindows::Active() == self;
   ++FReflagging;
   w->hide();

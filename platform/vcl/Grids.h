@@ -78,6 +78,8 @@
 //   top/bottom row of the page; Tab/Shift+Tab (goTabs, not goRowSelect) walk the cells
 //   row by row, wrapping, skipping columns whose TabStops is off; F2 opens
 //   the editor (goEditing). With Shift and goRangeSelect the anchor stays.
+//   Right to left (UseRightToLeftAlignment) Left and Right trade places
+//   after OnKeyDown: the arrows move as the mirrored columns are painted.
 //   Enter toggles the editor (KeyPress), a typed character opens it with
 //   that character (goEditing). WM_GETDLGCODE: arrows always, Tab with
 //   goTabs, characters with goEditing (not under goRowSelect).

@@ -226,6 +226,13 @@ void TCustomGrid::SetEditorMode(bool Value) {
 }
 
 void TCustomGrid::ShowEditor() {
+  // The editor opens on a cell in view. A current cell out of view (moved
+  // there by a selection the program set, or scrolled away) comes into view
+  // first: an editor on a cell that is not shown stays hidden, and the keys
+  // typed into it would be lost.
+  if (FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) && HandleAllocated() &&
+      RawCellRect(RawCol(), RawRow()).IsEmpty())
+    ClampInView(FSel.Current());
   FEditorMode = true;
   UpdateEdit();
 }

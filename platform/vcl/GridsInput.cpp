@@ -165,6 +165,9 @@ bool TCustomGrid::CanGridAcceptKey(Word Key, TShiftState Shift) { return true; }
 void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
   if (Key == 0) return;
+  // Right to left the columns run from the right: Left goes on to the
+  // later columns, as they are painted.
+  if (UseRightToLeftAlignment() && (Key == VK_LEFT || Key == VK_RIGHT)) Key = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (!CanGridAcceptKey(Key, Shift)) {
     Key = 0;
     return;

@@ -301,7 +301,9 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentW
   edit->setValidator(new TEditValidator(edit, &FMaxLength, &FCharCase));
   ProgramEdit(edit, [&] { edit->setText(ApplyCharCase(Params.Caption)); });
   edit->setModified(FModified);
-  edit->setReadOnly(FReadOnly || (Params.Style & ES_READONLY));
+  edit->setReadOnly(FReadOnly || (Params.Style & ES_READONLY) || FCaretHidden);
+  edit->setProperty(kCaretHiddenProperty, FCaretHidden);
+  edit->setFrame(FBorderStyle != bsNone);
   edit->setAlignment(QtAlignment(AlignmentOfStyle(Params.Style)));
   edit->setPlaceholderText(FTextHint);
   FWindowPassword = QChar();
@@ -326,6 +328,8 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
   --FSettingText;
   doc->setModified(FModified);
   SetMemoReadOnly(edit, FReadOnly || (Params.Style & ES_READONLY));
+  if (FCaretHidden) edit->setCursorWidth(0);
+  if (FBorderStyle == bsNone) edit->setFrameShape(QFrame::NoFrame);
   edit->setPlaceholderText(FTextHint);
   FWindowPassword = QChar();
   TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
@@ -668,8 +672,25 @@ void TCustomEdit::SetMaxLength(int Value) { FMaxLength = std::max(Value, 0); }
 
 void TCustomEdit::SetReadOnly(bool Value) {
   FReadOnly = Value;
-  if (auto* edit = LineEdit()) edit->setReadOnly(Value);
+  if (auto* edit = LineEdit()) edit->setReadOnly(Value || FCaretHidden);
   else if (auto* memo = PlainEdit()) SetMemoReadOnly(memo, Value);
+}
+
+void TCustomEdit::SetBorderStyle(TFormBorderStyle Value) {
+  FBorderStyle = Value == bsNone ? bsNone : bsSingle;
+  if (auto* edit = LineEdit()) edit->setFrame(FBorderStyle != bsNone);
+  else if (auto* memo = PlainEdit()) memo->setFrameShape(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TCustomEdit::SetCaretShown(bool Value) {
+  if (FCaretHidden == !Value) return;
+  FCaretHidden = !Value;
+  if (auto* edit = LineEdit()) {
+    edit->setProperty(kCaretHiddenProperty, FCaretHidden);
+    edit->setReadOnly(FReadOnly || FCaretHidden);
+  } else if (auto* memo = PlainEdit()) {
+    memo->setCursorWidth(FCaretHidden ? 0 : 1);
+  }
 }
 
 void TCustomEdit::SetPasswordChar(QChar Value) {
@@ -957,6 +978,8 @@ QWidget* TCustomMemo::CreateWidget(const TCreateParams& Params, QWidget* ParentW
   memo->setDocument(FDocument.get());
   --FSettingText;
   SetMemoReadOnly(memo, FReadOnly);
+  if (BorderStyle() == bsNone) memo->setFrameShape(QFrame::NoFrame);
+  if (!CaretShown()) memo->setCursorWidth(0);
   memo->setTabChangesFocus(false);
   memo->setPlaceholderText(FTextHint);
   memo->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);

@@ -233,6 +233,17 @@ class TCustomEdit : public TWinControl {
   void SetMaxLength(int Value);
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // False: the focused window shows no caret (the toolkit's line edit draws
+  // none only while it is read-only, so its window is then read-only to the
+  // toolkit: typing into the window itself does nothing and its context
+  // menu offers no editing, while ReadOnly, the program's edits and the
+  // control's key handling stay as they are).
+  bool CaretShown() const { return !FCaretHidden; }
+  // bsNone: the window draws no frame; any other value is bsSingle (the
+  // window's own frame).
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  void SetCaretShown(bool Value);
   // #0: the text shows; any other character stands for each character.
   QChar PasswordChar() const { return FPasswordChar; }
   void SetPasswordChar(QChar Value);
@@ -332,6 +343,8 @@ class TCustomEdit : public TWinControl {
 
   int FMaxLength = 0;
   bool FReadOnly = false;
+  bool FCaretHidden = false;
+  TFormBorderStyle FBorderStyle = bsSingle;
   QChar FPasswordChar;
   TEditCharCase FCharCase = ecNormal;
   TAlignment FAlignment = taLeftJustify;

@@ -334,6 +334,21 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
 
 void TCustomComboBox::ListShowing() {
   FListShown = true;
+  // The press that opens the list is released over the list, which holds
+  // the mouse while it is open: the combo never sees that release, so it
+  // lets go of the mouse the press gave it (or it would keep every later
+  // click), once the press is handled.
+  if (MouseCapture()) SetMouseCapture(false);
+  if (QComboBox* combo = Combo())
+    QMetaObject::invokeMethod(
+        combo,
+        [combo] {
+          // The control may have let go of its widget meanwhile.
+          TComboHost* host = HostOf(combo);
+          auto* control = host ? dynamic_cast<TCustomComboBox*>(host->Control) : nullptr;
+          if (control && control->MouseCapture()) control->SetMouseCapture(false);
+        },
+        Qt::QueuedConnection);
   SendParentCommand(CBN_DROPDOWN);
   // At least as wide as the combo box, or as wide as asked.
   if (QComboBox* combo = Combo(); combo && combo->view()) combo->view()->setMinimumWidth(FDroppedWidth);
@@ -342,6 +357,7 @@ void TCustomComboBox::ListShowing() {
 void TCustomComboBox::ListHidden() {
   if (!FListShown) return;
   FListShown = false;
+  if (MouseCapture()) SetMouseCapture(false);
   SendParentCommand(CBN_CLOSEUP);
 }
 

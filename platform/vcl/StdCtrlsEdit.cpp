@@ -109,6 +109,12 @@ constexpr int kLineMarginY = 1;
 
 bool IsPassword(const QLineEdit* Line) { return Line->echoMode() != QLineEdit::Normal; }
 
+// A line edit whose caret is hidden is read-only to the toolkit (which draws
+// no caret then) but still takes the program's edits.
+bool RefusesEdits(const QLineEdit* Line) {
+  return Line->isReadOnly() && !Line->property(kCaretHiddenProperty).toBool();
+}
+
 // The x of caret position Index on the line edit's one line of text.
 qreal LayoutX(const QLineEdit* Line, int Index) {
   QTextLayout layout(Line->displayText(), Line->font());
@@ -499,7 +505,7 @@ void TEditAccess::Copy() const {
 void TEditAccess::Cut() {
   if (FLine) {
     // A password edit gives nothing to the clipboard, so nothing goes.
-    if (!IsPassword(FLine) && !FLine->isReadOnly()) FLine->cut();
+    if (!IsPassword(FLine) && !RefusesEdits(FLine)) FLine->cut();
   } else if (FPlain && !FPlain->isReadOnly()) {
     FPlain->cut();
   }
@@ -508,7 +514,7 @@ void TEditAccess::Cut() {
 void TEditAccess::Paste() {
   QString text = QGuiApplication::clipboard()->text();
   if (FLine) {
-    if (FLine->isReadOnly()) return;
+    if (RefusesEdits(FLine)) return;
     // A single-line edit takes the first line of the text.
     const qsizetype stop = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (stop >= 0) text.truncate(stop);
@@ -522,7 +528,7 @@ void TEditAccess::Paste() {
 
 void TEditAccess::Clear() {
   if (FLine) {
-    if (FLine->hasSelectedText() && !FLine->isReadOnly()) FLine->del();
+    if (FLine->hasSelectedText() && !RefusesEdits(FLine)) FLine->del();
   } else if (FPlain && !FPlain->isReadOnly()) {
     QTextCursor c = FPlain->textCursor();
     if (!c.hasSelection()) return;

@@ -61,6 +61,10 @@ struct TProgrammatic {
 // control receives them through its window procedure.
 using TEditCommandRoute = std::function<void(UINT Msg)>;
 
+// The property a line edit window holds while its caret is hidden (see
+// TCustomEdit::SetCaretShown).
+inline constexpr const char* kCaretHiddenProperty = "tfCaretHidden";
+
 // The single-line edit window.
 class TLineEditHost : public THostWidget<QLineEdit> {
  public:

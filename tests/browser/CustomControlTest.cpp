@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "browser/KitCustomControl.h"
 #include "foundation/KitGraphicsTypes.h"
@@ -383,3 +386,128 @@ TEST(KitCustomControl, FrameworkPropertiesRoundTripInAForm) {
 }
 
 }  // namespace
+
+// The designer sees the control's tab order and the framework's mouse, key
+// and focus events, and each event set through the table is the control's
+// own; the picture freeing every control does for itself is abstract at
+// the two base levels.
+TEST(KitCustomControl, PublishesItsTabOrderAndTheFrameworksEvents) {
+  static_assert(std::is_abstract_v<TKitCustomControlBaseCommon>);
+  static_assert(std::is_abstract_v<TKitCustomControlBase>);
+  const TClassInfo* info = ClassInfo<TKitCustomControl>();
+  ASSERT_NE(info, nullptr);
+  for (const char* name : {"TabOrder", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp",
+                           "OnMouseEnter", "OnMouseLeave", "OnMouseWheel", "OnKeyDown", "OnKeyPress", "OnKeyUp",
+                           "OnEnter", "OnExit"})
+    EXPECT_NE(info->FindProp(QString::fromLatin1(name)), nullptr) << name;
+  TForm form(nullptr);
+  auto* first = new TProbeControl(&form);
+  auto* second = new TProbeControl(&form);
+  first->SetParent(&form);
+  second->SetParent(&form);
+  const TPropInfo* tabOrder = info->FindProp(QStringLiteral("TabOrder"));
+  ASSERT_NE(tabOrder, nullptr);
+  ASSERT_EQ(GetOrdProp(second, tabOrder), 1);
+  SetOrdProp(second, tabOrder, 0);
+  EXPECT_EQ(second->TabOrder(), 0);
+  EXPECT_EQ(first->TabOrder(), 1);
+}
+
+// Each published event, set through the class's property table, is the
+// member the control fires: the handler runs when the control meets that
+// event (real mouse, wheel, key and focus input) and not at another.
+TEST(KitCustomControl, EachPublishedEventSetThroughTheTableRunsOnItsOwnInput) {
+  TForm form(nullptr);
+  form.SetBounds(40, 40, 300, 200);
+  auto* control = new TProbeControl(&form);
+  auto* other = new TProbeControl(&form);
+  control->SetParent(&form);
+  other->SetParent(&form);
+  control->SetBounds(10, 10, 120, 80);
+  other->SetBounds(150, 10, 120, 80);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  QStringList fired;
+  // A handler of the event's own type that notes the event's name.
+  auto handler = [&fired](const QString& Name, const QString& Event) -> std::any {
+    if (Event == "OnClick" || Event == "OnDblClick" || Event == "OnMouseEnter" || Event == "OnMouseLeave" ||
+        Event == "OnEnter" || Event == "OnExit")
+      return TNotifyEvent([&fired, Name](TObject*) { fired << Name; });
+    if (Event == "OnMouseDown" || Event == "OnMouseUp")
+      return TMouseEvent([&fired, Name](TObject*, TMouseButton, TShiftState, int, int) { fired << Name; });
+    if (Event == "OnMouseMove")
+      return TMouseMoveEvent([&fired, Name](TObject*, TShiftState, int, int) { fired << Name; });
+    if (Event == "OnMouseWheel")
+      return TMouseWheelEvent([&fired, Name](TObject*, TShiftState, int, TPoint, bool&) { fired << Name; });
+    if (Event == "OnMouseWheelDown" || Event == "OnMouseWheelUp")
+      return TMouseWheelUpDownEvent([&fired, Name](TObject*, TShiftState, TPoint, bool&) { fired << Name; });
+    if (Event == "OnContextPopup")
+      return TContextPopupEvent([&fired, Name](TObject*, TPoint, bool& Handled) {
+        fired << Name;
+        Handled = true;
+      });
+    if (Event == "OnKeyDown" || Event == "OnKeyUp")
+      return TKeyEvent([&fired, Name](TObject*, Word&, TShiftState) { fired << Name; });
+    if (Event == "OnKeyPress") return TKeyPressEvent([&fired, Name](TObject*, QChar&) { fired << Name; });
+    return {};
+  };
+  struct Case {
+    const char* Event;
+    std::function<void()> Before;  // input that must not run the handler
+    std::function<void()> Fire;    // the input that must
+  };
+  const auto none = [] {};
+  const auto focusControl = [&] {
+    control->SetFocus();
+    vcltest::Pump();
+  };
+  const Case cases[] = {
+      {"OnClick", none, [&] { vcltest::Click(control, 20, 20); }},
+      {"OnDblClick", none, [&] { vcltest::DblClick(control, 20, 20); }},
+      {"OnMouseDown", none, [&] { vcltest::MouseDown(control, 20, 20); }},
+      {"OnMouseUp", [&] { vcltest::MouseDown(control, 20, 20); }, [&] { vcltest::MouseUp(control, 20, 20); }},
+      {"OnMouseMove", none, [&] { vcltest::MouseMove(control, 30, 25); }},
+      {"OnMouseEnter", [&] { control->Perform(CM_MOUSELEAVE, 0, 0); },
+       [&] { control->Perform(CM_MOUSEENTER, 0, 0); }},
+      {"OnMouseLeave", [&] { control->Perform(CM_MOUSEENTER, 0, 0); },
+       [&] { control->Perform(CM_MOUSELEAVE, 0, 0); }},
+      {"OnMouseWheel", none, [&] { vcltest::Wheel(control, 1, 20, 20); }},
+      {"OnMouseWheelDown", [&] { vcltest::Wheel(control, 1, 20, 20); }, [&] { vcltest::Wheel(control, -1, 20, 20); }},
+      {"OnMouseWheelUp", [&] { vcltest::Wheel(control, -1, 20, 20); }, [&] { vcltest::Wheel(control, 1, 20, 20); }},
+      {"OnContextPopup", [&] { vcltest::Click(control, 20, 20); },
+       [&] {
+         const TPoint at = control->ClientToScreen(TPoint(20, 20));
+         control->Perform(WM_CONTEXTMENU, WPARAM(0), MAKELPARAM(at.X, at.Y));
+       }},
+      {"OnKeyDown", focusControl, [&] { vcltest::KeyDown('A'); }},
+      {"OnKeyPress", focusControl, [&] { vcltest::Type(QStringLiteral("a")); }},
+      {"OnKeyUp", [&] { focusControl(); vcltest::KeyDown('A'); }, [&] { vcltest::KeyUp('A'); }},
+      {"OnEnter", [&] { other->SetFocus(); vcltest::Pump(); }, focusControl},
+      {"OnExit", focusControl, [&] { other->SetFocus(); vcltest::Pump(); }},
+  };
+  const TClassInfo* info = ClassInfo<TKitCustomControl>();
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.Event);
+    SCOPED_TRACE(c.Event);
+    const TPropInfo* prop = info->FindProp(name);
+    EXPECT_NE(prop, nullptr) << "not published";
+    if (prop == nullptr) continue;
+    TMethod method;
+    method.Handler = handler(name, name);
+    ASSERT_TRUE(method.Handler.has_value());
+    SetMethodProp(control, prop, method);
+    EXPECT_TRUE(GetMethodProp(control, prop).Assigned());
+    fired.clear();
+    c.Before();
+    vcltest::Pump();
+    EXPECT_TRUE(fired.isEmpty()) << fired.join(',').toStdString();
+    fired.clear();
+    c.Fire();
+    vcltest::Pump();
+    EXPECT_TRUE(fired.contains(name)) << fired.join(',').toStdString();
+    SetMethodProp(control, prop, TMethod());
+    EXPECT_FALSE(GetMethodProp(control, prop).Assigned());
+    vcltest::MouseUp(control, 20, 20);
+    vcltest::KeyUp('A');
+    vcltest::Pump();
+  }
+}

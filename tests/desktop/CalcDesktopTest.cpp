@@ -109,3 +109,35 @@ TEST_F(CalcDesktop, AColourIsPickedFromTheCube) {
   const QRect edit = RectOf(Edit(State(), "colour").value(QStringLiteral("rect")));
   EXPECT_GT(probe::Count(shot, probe::IsBgr(0x663300), edit), 50);
 }
+
+// Right after a colour is picked from the cube with the mouse, a click on
+// the calculator's edit goes there: the edit takes the focus, and a second
+// click on its button opens its keypad. After a pick with the keys the
+// same.
+TEST_F(CalcDesktop, AClickRightAfterAPickFromTheCubeGoesWhereItWasAimed) {
+  for (bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "picked with the mouse" : "picked with the keys");
+    ASSERT_NO_FATAL_FAILURE(OpenByButton("colour"));
+    ASSERT_TRUE(WaitFor(
+        [](const QJsonObject& s) { return RectOf(Edit(s, "colour").value(QStringLiteral("cube"))).isValid(); }));
+    const QRect cube = RectOf(Edit(State(), "colour").value(QStringLiteral("cube")));
+    const qint64 before = Edit(State(), "colour").value(QStringLiteral("color")).toInteger();
+    if (byMouse) {
+      ASSERT_TRUE(Display->Click(cube.topLeft() + QPoint(55, 20)));
+    } else {
+      ASSERT_TRUE(Display->Keys(QStringLiteral("Right Return")));
+    }
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "colour").value(QStringLiteral("droppedDown")).toBool(); }));
+    if (byMouse) EXPECT_NE(Edit(State(), "colour").value(QStringLiteral("color")).toInteger(), before);
+    Shot(byMouse ? "picked-by-mouse" : "picked-by-keys");
+    // At once, a click into the calculator's edit.
+    const QRect calc = RectOf(Edit(State(), "calc").value(QStringLiteral("rect")));
+    ASSERT_TRUE(Display->Click(QPoint(calc.left() + 20, calc.center().y())));
+    EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "calc").value(QStringLiteral("focused")).toBool(); }))
+        << "the first click after the pick did not reach the calculator";
+    Shot(byMouse ? "clicked-after-mouse-pick" : "clicked-after-key-pick");
+    ASSERT_NO_FATAL_FAILURE(OpenByButton("calc"));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "calc").value(QStringLiteral("droppedDown")).toBool(); }));
+  }
+}

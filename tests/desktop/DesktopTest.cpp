@@ -569,4 +569,210 @@ TEST_F(DesktopDemo, AnEditInTheGridSurvivesALookAtTheResults) {
   EXPECT_TRUE(Demo->Running());
 }
 
+// "DD" after a correction in the grid: the results changed, and the grid
+// tab asks before it fills the grid again over the corrected cell (in both
+// of the program's languages); Enter keeps the grid as the user left it,
+// and a later look at the memo asks no more.
+TEST_F(DesktopDemo, AHandOverOverAnEditAsksFirstAndEnterKeepsTheEdit) {
+  ASSERT_NO_FATAL_FAILURE(Capture());
+  const QString gridTab = QStringLiteral("MS Excel View");
+  const QString memoTab = QStringLiteral("CSV Results (text)");
+  const QString question = QStringLiteral("Confirm");
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           GridInt(s, "rows") >= Lines;
+  })) << "the grid did not take the results";
+  const QString firstBefore = CellOf(Demo->State(), 0, 0).value(QStringLiteral("text")).toString();
+  const QString typed = QStringLiteral("Corrected 0607080910");
+  const QRect cell = RectOf(CellOf(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
+  ASSERT_TRUE(Display->Type(typed));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return CellOf(s, 1, 2).value(QStringLiteral("text")).toString() == typed; }));
+  Shot("grid-cell-corrected");
+
+  // To the memo, "DD" (the results get sorted), back to the grid.
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), memoTab).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbResults");
+  }));
+  const QString dd = QStringLiteral("ToolButton6");
+  ASSERT_TRUE(ControlRect(Demo->State(), dd).isValid());
+  ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), dd).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("controls")).toObject().value(QStringLiteral("tbResults")).toObject()
+               .value(QStringLiteral("caption")).toString().startsWith(QLatin1String("Results ("));
+  })) << "DD did not run";
+  Shot("memo-after-dd");
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Modal(s) == question; }))
+      << "no question before the grid is filled again; the cell holds "
+      << CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+  Shot("question-before-the-hand-over");
+  // Enter: the default answer keeps the grid.
+  ASSERT_NO_FATAL_FAILURE(Answer(question, QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Modal(s).isEmpty() && s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           s.contains(QStringLiteral("grid"));
+  }));
+  QJsonObject s = Demo->State();
+  EXPECT_EQ(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the edit is gone";
+  EXPECT_EQ(CellOf(s, 0, 0).value(QStringLiteral("text")).toString(), firstBefore) << "the grid was filled again";
+  Shot("grid-kept");
+
+  // Another look at the memo (its tab now named after its line count): no
+  // question, the edit still there.
+  const QString memoTabAfterDD = QStringLiteral("Results (%1 lines)").arg(ResultInt(Demo->State(), "lines"));
+  ASSERT_TRUE(TabRect(Demo->State(), memoTabAfterDD).isValid()) << memoTabAfterDD.toStdString();
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), memoTabAfterDD).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbResults");
+  }));
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           s.contains(QStringLiteral("grid"));
+  }));
+  desktoptest::WaitFor([] { return false; }, 800);  // a question would be up by now
+  s = Demo->State();
+  EXPECT_TRUE(Modal(s).isEmpty()) << Modal(s).toStdString();
+  EXPECT_EQ(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed);
+  Shot("grid-again-no-question");
+  EXPECT_TRUE(Demo->Running());
+}
+
+// The two saves one after the other, each through its own dialog: after
+// "Save to XLS" the CSV save shows its own title, its CSV and text filters,
+// and a name typed without an extension gets ".csv"; the workbook save
+// after it shows the workbook's again.
+TEST_F(DesktopDemo, EachSaveOpensItsOwnDialogWhateverRanBefore) {
+  const QString xlsTitle =
+      QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
+  const QString csvTitle = QStringLiteral("Save data as...");
+  auto fileDialog = [](const QJsonObject& s) { return s.value(QStringLiteral("fileDialog")).toObject(); };
+  // Saves through Button's dialog and waits until Written holds the file
+  // and the status window has come and gone (the dialog closes before the
+  // file is written).
+  auto save = [&](const QString& Button, const QString& Title, const QString& Typed, const QString& Written,
+                  const char* Picture) {
+    ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), Button).center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return !Modal(s).isEmpty(); }));
+    const QJsonObject shown = Demo->State();
+    Shot(Picture);
+    EXPECT_EQ(Modal(shown), Title);
+    const QJsonObject d = fileDialog(shown);
+    EXPECT_EQ(d.value(QStringLiteral("title")).toString(), Title);
+    const QStringList filters = [&] {
+      QStringList list;
+      for (const QJsonValue& v : d.value(QStringLiteral("filters")).toArray()) list << v.toString();
+      return list;
+    }();
+    if (Title == csvTitle) {
+      EXPECT_EQ(filters.size(), 2) << filters.join(u';').toStdString();
+      EXPECT_TRUE(filters.value(0).contains(QLatin1String("*.csv"))) << filters.join(u';').toStdString();
+      EXPECT_TRUE(filters.value(1).contains(QLatin1String("*.txt"))) << filters.join(u';').toStdString();
+      EXPECT_EQ(d.value(QStringLiteral("defaultSuffix")).toString(), QStringLiteral("csv"));
+    } else {
+      EXPECT_EQ(filters.size(), 1) << filters.join(u';').toStdString();
+      EXPECT_TRUE(filters.value(0).contains(QLatin1String("*.xls*"))) << filters.join(u';').toStdString();
+    }
+    ASSERT_TRUE(Display->Activate(Modal(shown)));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(Display->Type(Typed));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+    ASSERT_TRUE(WaitFor(
+        [&](const QJsonObject& s) {
+          return QFileInfo(Written).size() > 0 && Modal(s).isEmpty() && !s.contains(QStringLiteral("statusWindow"));
+        },
+        30000))
+        << Demo->Log().toStdString();
+  };
+  // The grid tab with the start line handed over.
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("MS Excel View")).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel");
+  }));
+  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton5"), xlsTitle, Dir.File(QStringLiteral("book.xlsx")),
+                                Dir.File(QStringLiteral("book.xlsx")), "xls-dialog"));
+  ASSERT_GT(QFileInfo(Dir.File(QStringLiteral("book.xlsx"))).size(), 0);
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("CSV Results (text)")).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbResults");
+  }));
+  // A name without an extension: the CSV save gives it ".csv".
+  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton2"), csvTitle, Dir.File(QStringLiteral("results")),
+                                Dir.File(QStringLiteral("results.csv")), "csv-dialog-after-xls"));
+  EXPECT_GT(QFileInfo(Dir.File(QStringLiteral("results.csv"))).size(), 0);
+  EXPECT_FALSE(QFileInfo::exists(Dir.File(QStringLiteral("results"))));
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("MS Excel View")).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel");
+  }));
+  ASSERT_NO_FATAL_FAILURE(save(QStringLiteral("ToolButton5"), xlsTitle, Dir.File(QStringLiteral("again.xlsx")),
+                                Dir.File(QStringLiteral("again.xlsx")), "xls-dialog-after-csv"));
+  EXPECT_TRUE(Demo->Running());
+}
+
+// Tab in the results grid: the grid takes it, as a spreadsheet does: the
+// current cell moves right (Shift+Tab back), the focus stays in the grid
+// (or its editor on the cell reached), and digits typed right after it go
+// into that cell.
+TEST_F(DesktopDemo, TabInTheGridMovesToTheNextCellAndTheTypedDigitsLandThere) {
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("MS Excel View")).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("activePage")).toString() == QLatin1String("tbSaveToExcel") &&
+           s.contains(QStringLiteral("grid"));
+  }));
+  // The grid holds the start line in its first cell; a click on the empty
+  // cell beside it makes that the current cell.
+  const QRect cell = RectOf(CellOf(Demo->State(), 1, 0).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return GridInt(s, "col") == 1 && GridInt(s, "row") == 0 && GridOf(s).value(QStringLiteral("focused")).toBool();
+  }));
+  Shot("grid-focused");
+  auto focus = [](const QJsonObject& s) { return s.value(QStringLiteral("focus")).toObject(); };
+  auto report = [&](const char* When) {
+    const QJsonObject f = focus(Demo->State());
+    std::cout << "[ focus    ] " << When << ": " << f.value(QStringLiteral("name")).toString().toStdString() << " ("
+              << f.value(QStringLiteral("class")).toString().toStdString() << "), column "
+              << GridInt(Demo->State(), "col") << std::endl;
+  };
+  for (int press = 1; press <= 3; ++press) {
+    SCOPED_TRACE(press);
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+    // The grid, or its in-place editor on the cell reached, has the focus.
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return GridInt(s, "col") == 1 + press && (GridOf(s).value(QStringLiteral("focused")).toBool() ||
+                                                GridEditor(s).value(QStringLiteral("focused")).toBool());
+    })) << "the focus went to " << focus(Demo->State()).value(QStringLiteral("name")).toString().toStdString();
+    report("after Tab");
+  }
+  ASSERT_TRUE(Display->Keys(QStringLiteral("shift+Tab shift+Tab")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+    return GridInt(s, "col") == 2 && (GridOf(s).value(QStringLiteral("focused")).toBool() ||
+                                      GridEditor(s).value(QStringLiteral("focused")).toBool());
+  }));
+  report("after Shift+Tab");
+  Shot("after-tabs");
+  // Digits typed now edit the cell Tab reached; Return stores them.
+  ASSERT_TRUE(Display->Type(QStringLiteral("4711")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    const QJsonObject e = GridEditor(s);
+    return e.value(QStringLiteral("visible")).toBool() && e.value(QStringLiteral("text")).toString() == QLatin1String("4711");
+  })) << "the typed digits are not in the cell: " << QJsonDocument(GridEditor(Demo->State())).toJson().toStdString()
+      << " focus on " << focus(Demo->State()).value(QStringLiteral("name")).toString().toStdString();
+  Shot("digits-typed");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) {
+    return CellOf(s, 2, 0).value(QStringLiteral("text")).toString() == QLatin1String("4711");
+  })) << CellOf(Demo->State(), 2, 0).value(QStringLiteral("text")).toString().toStdString();
+  Shot("digits-stored");
+  EXPECT_TRUE(Demo->Running());
+}
+
 }  // namespace

@@ -158,3 +158,34 @@ TEST_F(DropDownEditorsDesktop, EachDropDownEditorIsUsedAndCommitted) {
 }
 
 }  // namespace
+
+// A colour picked from the open list with the mouse, then at once a click
+// on another cell: the click goes where it was aimed (that cell becomes the
+// current one), as it does after a pick with the keys.
+TEST_F(DropDownEditorsDesktop, AClickRightAfterAMousePickGoesWhereItWasAimed) {
+  for (bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "picked with the mouse" : "picked with the keys");
+    ASSERT_NO_FATAL_FAILURE(OpenByClicks(3, 1, kColour));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("F4")));
+    ASSERT_TRUE(WaitFor(Dropped)) << "F4 did not open the colours";
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return RectOf(EditorOf(s).value(QStringLiteral("popup"))).isValid(); }));
+    const QRect popup = RectOf(EditorOf(State()).value(QStringLiteral("popup")));
+    const int before = EditorOf(State()).value(QStringLiteral("selectedColor")).toInt();
+    if (byMouse) ASSERT_TRUE(Display->Click(QPoint(popup.left() + 40, popup.top() + 30)));
+    else ASSERT_TRUE(Display->Keys(QStringLiteral("Down Return")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Dropped(s); }));
+    if (byMouse) EXPECT_NE(EditorOf(State()).value(QStringLiteral("selectedColor")).toInt(), before);
+    Shot(byMouse ? "picked-by-mouse" : "picked-by-keys");
+    // At once: a click on the calculator's cell.
+    const QRect target = CellRect(1, 2);
+    ASSERT_TRUE(target.isValid());
+    ASSERT_TRUE(Display->Click(target.center()));
+    EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 1 && GridInt(s, "row") == 2; }))
+        << "the first click after the pick went nowhere: cell " << GridInt(State(), "col") << ","
+        << GridInt(State(), "row");
+    Shot(byMouse ? "clicked-after-mouse-pick" : "clicked-after-key-pick");
+    // Back to a plain state: no editor open.
+    if (EditorOpen(State())) ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !EditorOpen(s); }));
+  }
+}

@@ -125,13 +125,14 @@ TEST_F(EditorDesktop, ThePickersCalendarTakesAClickedDay) {
     return Part(s, "picker", "date").toString() == QLatin1String("3/21/2024") &&
            !Part(s, "picker", "droppedDown").toBool();
   })) << Part(State(), "picker", "date").toString().toStdString();
-  EXPECT_EQ(Part(State(), "picker", "text").toString(), QStringLiteral("21/03/2024"));
+  // Shown in the locale's short date format, as the grid writes dates.
+  EXPECT_EQ(Part(State(), "picker", "text").toString(), QStringLiteral("3/21/2024"));
   Shot("day-taken");
 }
 
-// Typed digits: a day or month field waits for a second digit it can take
-// ("1" could begin 15 or 12), moves on once it is full, and the typed year
-// moves to the time.
+// Typed digits (month, day, year: the locale's order): a month or day field
+// waits for a second digit it can take ("1" could begin 12 or 15), moves
+// on once it is full, and the typed year moves to the time.
 TEST_F(EditorDesktop, DigitsTypedIntoTheCombinedPickerFillAFieldBeforeMovingOn) {
   const QRect kit = RectOf(Part(State(), "kit", "rect"));
   ASSERT_TRUE(Display->Click(QPoint(kit.left() + 10, kit.center().y())));
@@ -144,8 +145,8 @@ TEST_F(EditorDesktop, DigitsTypedIntoTheCombinedPickerFillAFieldBeforeMovingOn) 
     const char* DateTime;
   };
   const TStep steps[] = {
-      {"1", "day-waits", 0, "2024-03-01 14:07"},     {"5", "day-done", 1, "2024-03-15 14:07"},
-      {"1", "month-waits", 1, "2024-01-15 14:07"},   {"2", "month-done", 2, "2024-12-15 14:07"},
+      {"1", "month-waits", 0, "2024-01-05 14:07"},   {"2", "month-done", 1, "2024-12-05 14:07"},
+      {"1", "day-waits", 1, "2024-12-01 14:07"},     {"5", "day-done", 2, "2024-12-15 14:07"},
       {"2025", "year-done", -1, "2025-12-15 14:07"},
   };
   for (const TStep& step : steps) {
@@ -192,6 +193,74 @@ TEST_F(EditorDesktop, TheCombinedPickerMovesFromDateToTimeWithRightAndTab) {
         << QJsonDocument(State().value(QStringLiteral("kit")).toObject()).toJson(QJsonDocument::Compact).toStdString();
     Shot(step.Name);
   }
+}
+
+// The flat combo box lets go of the mouse once its list closes, whether by
+// a pick or by Escape: a click elsewhere on the form then goes where it is
+// aimed (the edit below takes the focus), and the keys typed there do not
+// reach the combo or the date picker.
+TEST_F(EditorDesktop, TheFlatCombosListLetsGoOfTheMouseOnceItCloses) {
+  const QRect combo = RectOf(Part(State(), "combo", "rect"));
+  const QRect next = RectOf(State().value(QStringLiteral("next")).toObject().value(QStringLiteral("rect")));
+  ASSERT_TRUE(combo.isValid());
+  const QPoint arrow(combo.right() - 8, combo.center().y());
+  const QString pickerDate = Part(State(), "picker", "date").toString();
+  struct TStep {
+    const char* Name;
+    const char* Close;  // keys that close the list; empty: a click on the last item
+    const char* Text;   // the combo's text after
+  };
+  const TStep steps[] = {{"escape", "Escape", "beta"}, {"pick", "", "gamma"}};
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    ASSERT_TRUE(Display->Click(arrow));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "combo", "droppedDown").toBool(); }))
+        << "the arrow did not open the list";
+    Shot((std::string(step.Name) + "-open").c_str());
+    if (*step.Close) {
+      ASSERT_TRUE(Display->Keys(QString::fromLatin1(step.Close)));
+    } else {
+      // A click on the list's third row.
+      const QRect third = RectOf(Part(State(), "combo", "rows").toArray().at(2));
+      ASSERT_TRUE(third.isValid()) << "the open list reports no rows";
+      ASSERT_TRUE(Display->Click(third.center()));
+    }
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return !Part(s, "combo", "droppedDown").toBool() && Part(s, "combo", "text").toString() == QLatin1String(step.Text);
+    })) << Part(State(), "combo", "text").toString().toStdString();
+    Shot((std::string(step.Name) + "-closed").c_str());
+    EXPECT_FALSE(Part(State(), "combo", "mouseHeld").toBool()) << "a widget still holds the mouse";
+    // A click on the edit below gives it the focus; the list stays shut.
+    ASSERT_TRUE(Display->Click(QPoint(next.left() + 10, next.center().y())));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "next", "focused").toBool(); }))
+        << "the click on the edit did not reach it";
+    EXPECT_FALSE(Part(State(), "combo", "droppedDown").toBool());
+    ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(Display->Type(QString::fromLatin1(step.Name)));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Down Up")));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Part(s, "next", "text").toString() == QLatin1String(step.Name); }))
+        << "typed keys did not reach the edit: " << Part(State(), "next", "text").toString().toStdString();
+    EXPECT_EQ(Part(State(), "combo", "text").toString(), QLatin1String(step.Text));
+    EXPECT_EQ(Part(State(), "picker", "date").toString(), pickerDate) << "keys reached the date picker";
+    Shot((std::string(step.Name) + "-edit-focused").c_str());
+  }
+}
+
+// The spin edit takes digits and refuses letters typed as a person types
+// them; Up steps what was typed.
+TEST_F(EditorDesktop, TheSpinEditTakesDigitsAndRefusesLetters) {
+  const QRect spin = RectOf(Part(State(), "spin", "rect"));
+  ASSERT_TRUE(Display->Click(QPoint(spin.left() + 10, spin.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "spin", "focused").toBool(); }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("4a2bx;")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "spin", "text").toString() == QLatin1String("42"); }))
+      << Part(State(), "spin", "text").toString().toStdString();
+  Shot("digits-only");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Part(s, "spin", "text").toString() == QLatin1String("43"); }))
+      << Part(State(), "spin", "text").toString().toStdString();
+  Shot("stepped");
 }
 
 }  // namespace

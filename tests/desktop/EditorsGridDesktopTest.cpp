@@ -404,4 +404,69 @@ TEST_F(EditorsGridDesktop, EveryOtherKindIsUsedCommittedAndSavedToAWorkbook) {
   EXPECT_TRUE(first.value(21).contains(QStringLiteral("Bold"))) << first.value(21).toStdString();
 }
 
+
+
+// The same form right to left: each editor opens over its cell where the
+// cell is painted, and the arrows go the way the columns are painted.
+class EditorsGridRightToLeftDesktop : public TFormDesktopTest {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = EditorsGridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Editors test");
+    start.Screen = QSize(2900, 420);
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_RTL"), QStringLiteral("1"));
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
+  }
+  QRect CellRect(int Col, int Row) const { return RectOf(CellOf(State(), Col, Row).value(QStringLiteral("rect"))); }
+};
+
+TEST_F(EditorsGridRightToLeftDesktop, EveryEditorOpensOverThePaintedCellAndTheArrowsRunAsPainted) {
+  // The columns run from the right.
+  ASSERT_GT(CellRect(1, 1).left(), CellRect(2, 1).left());
+  struct TKind {
+    int Col;
+    const char* Editor;
+  };
+  const TKind kinds[] = {{1, "TGridSpin"},        {2, "TGridCombo"},  {4, "TGridDatePicker"},
+                         {21, "TKitRichEdit"},    {24, "TGridCalculatorDropDown"},
+                         {32, "TUpperLink"}};
+  for (const TKind& k : kinds) {
+    SCOPED_TRACE(k.Editor);
+    const QRect cell = CellRect(k.Col, 2);
+    ASSERT_TRUE(cell.isValid());
+    ASSERT_TRUE(Display->Click(cell.center()));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return GridInt(s, "col") == k.Col && GridInt(s, "row") == 2; }))
+        << "cell " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
+    if (OpenClass(State()) != QLatin1String(k.Editor)) {
+      QThread::msleep(700);
+      ASSERT_TRUE(Display->Click(cell.center()));
+    }
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return OpenClass(s) == QLatin1String(k.Editor); }))
+        << "editor: " << OpenClass(State()).toStdString();
+    const QRect editor = RectOf(EditorOf(State()).value(QStringLiteral("openRect")));
+    Shot(QStringLiteral("open-%1").arg(k.Col).toLatin1().constData());
+    ASSERT_TRUE(editor.isValid());
+    EXPECT_NEAR(editor.left(), cell.left(), 3) << "editor at " << editor.left() << ", cell at " << cell.left();
+    EXPECT_LE(editor.right(), cell.right() + 2);
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return OpenClass(s).isEmpty(); }))
+        << "editor: " << OpenClass(State()).toStdString();
+  }
+  // Left goes to the column painted on the left: the next one.
+  ASSERT_TRUE(Display->Click(CellRect(10, 3).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 10 && GridInt(s, "row") == 3; }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Left")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 11; })) << GridInt(State(), "col");
+  Shot("left-went-left");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Right Right")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 9; })) << GridInt(State(), "col");
+  Shot("right-went-right");
+}
+
 }  // namespace

@@ -129,3 +129,103 @@ TEST_F(GridDropDesktop, TypingNarrowsTheGridAndTheKeysPick) {
   EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), 5);
   Shot("picked-by-keys");
 }
+
+namespace {
+
+// The towns of the form, by item index.
+const QStringList kFormTowns = {"Madrid", "Berlin", "Malaga", "Munich", "Amsterdam",
+                                "Bern",   "Lyon",   "Marseille", "Basel"};
+
+// Whatever was typed, the edit shows what the list selects: the text
+// begins with what was typed; when the text is a whole town, it is the
+// item and the list's row (the narrowed rows hold it); otherwise no item.
+void ExpectFieldMatchesList(const QJsonObject& Grid, const QString& Typed) {
+  const QString text = Grid.value(QStringLiteral("text")).toString();
+  const int item = Grid.value(QStringLiteral("itemIndex")).toInt();
+  EXPECT_TRUE(text.startsWith(Typed, Qt::CaseInsensitive)) << "text " << text.toStdString();
+  if (kFormTowns.contains(text)) {
+    EXPECT_EQ(item, int(kFormTowns.indexOf(text))) << text.toStdString();
+    const QJsonArray rows = Grid.value(QStringLiteral("rows")).toArray();
+    const int row = Grid.value(QStringLiteral("row")).toInt();
+    ASSERT_GE(row, 1);
+    ASSERT_LE(row, rows.size());
+    EXPECT_EQ(rows.at(row - 1).toObject().value(QStringLiteral("text")).toString(), text) << "the list's row";
+  } else {
+    EXPECT_EQ(item, -1) << "text " << text.toStdString();
+  }
+}
+
+}  // namespace
+
+// After a pick the field is cleared (Ctrl+A and Delete, or Ctrl+A and
+// BackSpace) and "Mar" typed, slowly as a person types and at once: the
+// field completes to Marseille, the town the narrowed list shows and
+// selects, never to a town left over from before.
+TEST_F(GridDropDesktop, AfterAPickTheClearedFieldShowsWhatTheListSelects) {
+  struct TWay {
+    const char* Name;
+    const char* Clear;
+    int DelayMs;
+  };
+  const TWay ways[] = {{"ctrl+a Delete, typed slowly", "ctrl+a Delete", 180},
+                       {"ctrl+a BackSpace, typed slowly", "ctrl+a BackSpace", 180},
+                       {"ctrl+a Delete, typed fast", "ctrl+a Delete", 5}};
+  int shot = 0;
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    // Pick Bern: typed, then a click on its row.
+    ASSERT_NO_FATAL_FAILURE(TypeIntoTheEdit(QStringLiteral("bern")));
+    QRect bern;
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      bern = RowRect(Edit(s, "grid"), QStringLiteral("Bern"));
+      return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+             Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Bern")} && bern.isValid();
+    })) << "rows: " << Rows(Grid()).join(u',').toStdString();
+    ASSERT_TRUE(Display->Click(bern.center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+             Edit(s, "grid").value(QStringLiteral("text")).toString() == QStringLiteral("Bern");
+    })) << GridText().toStdString();
+    ASSERT_TRUE(
+        WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("focused")).toBool(); }));
+    ASSERT_TRUE(Display->Keys(QString::fromLatin1(way.Clear)));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString().isEmpty(); }))
+        << GridText().toStdString();
+    ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(way.DelayMs),
+                              QStringLiteral("Mar")}));
+    // Settled: the pop-up open on the narrowed rows.
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+             Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Marseille")};
+    })) << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
+    Shot(QStringLiteral("cleared-then-Mar-%1").arg(++shot).toLatin1().constData());
+    EXPECT_EQ(GridText(), QStringLiteral("Marseille"));
+    ExpectFieldMatchesList(Grid(), QStringLiteral("Mar"));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
+  }
+}
+
+// On a fresh form, "Li" typed at a person's pace: no town begins with it,
+// so the field shows "Li" and no item, over the list of towns holding it.
+TEST_F(GridDropDesktop, OnAFreshFormTheFieldShowsWhatWasTyped) {
+  const QRect edit = RectOf(Grid().value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("focused")).toBool(); }));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("Li")}));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+           Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Berlin")};
+  })) << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
+  Shot("fresh-Li");
+  EXPECT_EQ(GridText(), QStringLiteral("Li"));
+  ExpectFieldMatchesList(Grid(), QStringLiteral("Li"));
+  // And "Ly" then: Lyon, completed and selected.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("BackSpace")));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("y")}));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Lyon")}; }))
+      << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
+  Shot("fresh-Ly");
+  EXPECT_EQ(GridText(), QStringLiteral("Lyon"));
+  ExpectFieldMatchesList(Grid(), QStringLiteral("Ly"));
+}

@@ -107,10 +107,12 @@ TEST_F(GridFormDesktop, TypingReturnAndTabMoveAsTheSettingsSay) {
   const QImage typing = Shot("typed");
   const QRect cell = CellRect(1, 1);
   EXPECT_GT(Legibility(typing, cell.adjusted(2, 2, -2, -2), 100).Ink, 20) << "the typed text is not shown";
-  // Return stores the text and moves down (AdvanceOnEnter, top to bottom).
+  // Return stores the text and moves down (AdvanceOnEnter, top to bottom),
+  // where the next cell's editor opens (AdvanceAutoEdit).
   ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
-    return TextOf(s, 1, 1) == typed && GridInt(s, "row") == 2 && GridInt(s, "col") == 1 && !EditorOpen(s);
+    return TextOf(s, 1, 1) == typed && GridInt(s, "row") == 2 && GridInt(s, "col") == 1 && EditorOpen(s) &&
+           EditorOf(s).value(QStringLiteral("text")).toString() == TextOf(s, 1, 2);
   })) << TextOf(State(), 1, 1).toStdString() << " at " << GridInt(State(), "col") << ", " << GridInt(State(), "row");
   Shot("return-moved-down");
   // Tab moves right; the cell reached opens its editor.
@@ -223,6 +225,57 @@ TEST_F(GridFormDesktop, CtrlEnterGrowsTheRowAndTheNodeKeysCloseAndOpenTheGroup) 
   const QRect box = RectOf(TreeCell(State(), 0, 1).value(QStringLiteral("rect"))).adjusted(0, 0, -60, 0);
   ASSERT_TRUE(box.isValid());
   EXPECT_NE(closed.copy(box), opened.copy(box)) << "the node's box looks the same closed and open";
+}
+
+// The same form with the first grid on a page of its own, walking with Tab
+// but editing nothing, and a "&Save" button beside the pages.
+class GridKeysDesktop : public TFormDesktopTest {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = GridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Grid test");
+    start.Screen = QSize(800, 560);
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_KEYS"), QStringLiteral("1"));
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
+  }
+  static int Int(const QJsonObject& S, const char* Key) { return S.value(QLatin1String(Key)).toInt(-2); }
+};
+
+TEST_F(GridKeysDesktop, TypedLettersAreNoAcceleratorsAndCtrlTabLeavesTheGrid) {
+  const QRect cell = RectOf(CellOf(State(), 2, 2).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return GridInt(s, "col") == 2 && GridInt(s, "row") == 2 && GridOf(s).value(QStringLiteral("focused")).toBool();
+  }));
+  Shot("grid-focused");
+  // Letters typed into the grid: the "&Save" button hears none of them.
+  ASSERT_TRUE(Display->Type(QStringLiteral("save")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Right")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 3; }));
+  EXPECT_EQ(Int(State(), "saves"), 0) << "a typed letter clicked the form's button";
+  EXPECT_TRUE(GridOf(State()).value(QStringLiteral("focused")).toBool());
+  Shot("letters-typed");
+  // Alt+S is the button's.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("alt+s")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Int(s, "saves") == 1; })) << Int(State(), "saves");
+  // Back in the grid: Tab walks inside it, Ctrl+Tab goes on to the next
+  // page.
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 2 && GridInt(s, "row") == 2; }));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 3; })) << GridInt(State(), "col");
+  EXPECT_EQ(Int(State(), "page"), 0);
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+Tab")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Int(s, "page") == 1; }))
+      << "page " << Int(State(), "page") << ", column " << GridInt(State(), "col");
+  EXPECT_EQ(GridInt(State(), "col"), 3) << "Ctrl+Tab moved inside the grid";
+  Shot("ctrl-tab-next-page");
 }
 
 }  // namespace

@@ -36,11 +36,11 @@ class PickerDesktop : public TFormDesktopTest {
 
   static QJsonObject Picker(const QJsonObject& State) { return State.value(QStringLiteral("picker")).toObject(); }
   // The screen once it stopped changing, kept as NN-Name.png.
-  // Gives the picker the focus with a click on its day field.
+  // Gives the picker the focus with a click on its first field.
   void FocusThePicker() {
-    const QRect picker = RectOf(Picker(State()).value(QStringLiteral("rect")));
-    ASSERT_TRUE(picker.isValid());
-    ASSERT_TRUE(Display->Click(QPoint(picker.left() + 12, picker.center().y())));
+    const QRect first = RectOf(Picker(State()).value(QStringLiteral("firstField")));
+    ASSERT_TRUE(first.isValid());
+    ASSERT_TRUE(Display->Click(first.center()));
     ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
       return Picker(s).value(QStringLiteral("focused")).toBool() &&
              Picker(s).value(QStringLiteral("field")).toInt() == 0;
@@ -82,7 +82,8 @@ TEST_F(PickerDesktop, F4OpensTheCalendarAndAClickOnADaySetsTheDate) {
   })) << "date "
       << Picker(State()).value(QStringLiteral("date")).toString().toStdString();
   s = State();
-  EXPECT_EQ(Picker(s).value(QStringLiteral("text")).toString(), QStringLiteral("21/03/2024"));
+  // Shown in the locale's short date format, as the grid writes dates.
+  EXPECT_EQ(Picker(s).value(QStringLiteral("text")).toString(), QStringLiteral("3/21/2024"));
   EXPECT_EQ(Picker(s).value(QStringLiteral("events")).toArray(),
             (QJsonArray{QStringLiteral("dropdown"), QStringLiteral("change 3/21/2024"), QStringLiteral("closeup")}));
   EXPECT_TRUE(Picker(s).value(QStringLiteral("focused")).toBool()) << "the picker keeps the focus";
@@ -97,10 +98,10 @@ TEST_F(PickerDesktop, F4OpensTheCalendarAndAClickOnADaySetsTheDate) {
   ASSERT_GT(freed.width(), 50);
   EXPECT_EQ(probe::DistinctColors(picked, freed), 1);
 
-  // The keyboard goes on working: Right moves to the month, Up steps it.
+  // The keyboard goes on working: Right moves to the day, Up steps it.
   ASSERT_TRUE(Display->Keys(QStringLiteral("Right Up")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
-    return Picker(s).value(QStringLiteral("text")).toString() == QLatin1String("21/04/2024");
+    return Picker(s).value(QStringLiteral("text")).toString() == QLatin1String("3/22/2024");
   })) << Picker(State()).value(QStringLiteral("text")).toString().toStdString();
   Shot("month-stepped");
 }
@@ -152,6 +153,54 @@ TEST_F(PickerDesktop, TheSpinEditStepsWithItsButtonsAndKeys) {
     return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("4");
   })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
   Shot("spin-edit-stepped");
+}
+
+// The spin edit (an edit with an up-down) takes digits and refuses the
+// letters typed between them; Up steps the number typed.
+TEST_F(PickerDesktop, TheSpinEditTakesOnlyWhatANumberHolds) {
+  const QJsonObject spin = State().value(QStringLiteral("spin")).toObject();
+  ASSERT_TRUE(Display->Click(RectOf(spin.value(QStringLiteral("rect"))).center()));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("4a2b")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("42");
+  })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
+  Shot("digits-only");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString() == QLatin1String("43");
+  })) << State().value(QStringLiteral("spin")).toObject().value(QStringLiteral("text")).toString().toStdString();
+  Shot("stepped");
+}
+
+// A whole date typed with its separators (the locale's order: month, day,
+// year), at a person's pace: the separator, or a full field, moves on to
+// the next field; a day the month does not have is refused and the date
+// stays as it was.
+TEST_F(PickerDesktop, AWholeDateTypedWithItsSeparatorsIsTheDate) {
+  ASSERT_NO_FATAL_FAILURE(FocusThePicker());
+  struct TStep {
+    const char* Typed;
+    const char* Name;
+    const char* Text;
+  };
+  const TStep steps[] = {
+      {"4/15/2025", "whole-date", "4/15/2025"},
+      {"03/01/2025", "the-first-of-march", "3/1/2025"},
+      {"2/15/2025", "the-fifteenth-of-february", "2/15/2025"},
+      // February has no 31st: the day is refused, the fifteenth stays.
+      {"2/31", "a-day-february-does-not-have", "2/15/2025"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    // Each whole date from the first field.
+    if (QByteArray(step.Typed).size() > 2) ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
+    ASSERT_TRUE(Display->Type(QString::fromLatin1(step.Typed)));
+    ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return Picker(s).value(QStringLiteral("text")).toString() == QLatin1String(step.Text);
+    })) << Picker(State()).value(QStringLiteral("text")).toString().toStdString();
+    Shot(step.Name);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <cmath>
 #include <iostream>
 
@@ -106,4 +107,43 @@ TEST_F(TimePickerDesktop, TheClockIsDraggedToHalfPastTwoInTheAfternoon) {
   })) << "text: "
       << State().value(QStringLiteral("text")).toString().toStdString();
   Shot("accepted");
+}
+
+// In the closed edit, at a person's pace: Up counts the part under the
+// caret up and Down counts it down; digits type the time from the hours on.
+TEST_F(TimePickerDesktop, UpCountsUpAndDigitsTypeTheTime) {
+  ASSERT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));
+  if (!State().value(QStringLiteral("focused")).toBool()) ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("focused")).toBool(); }));
+  struct TStep {
+    const char* Keys;
+    const char* Text;
+  };
+  const TStep steps[] = {
+      {"Home Up", "01:00:00"}, {"Up", "02:00:00"}, {"Down", "01:00:00"},
+      {"End Up", "01:00:01"},  {"Down Down", "01:00:59"},
+  };
+  for (const TStep& st : steps) {
+    SCOPED_TRACE(st.Keys);
+    for (const QString& key : QString::fromLatin1(st.Keys).split(u' ')) {
+      ASSERT_TRUE(Display->Keys(key));
+      QThread::msleep(150);
+    }
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) { return s.value(QStringLiteral("text")).toString() == QLatin1String(st.Text); }))
+        << State().value(QStringLiteral("text")).toString().toStdString();
+  }
+  Shot("after-up-and-down");
+  // The caret is at the end: the digits start at the hours.
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("143005")}));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("text")).toString() == QStringLiteral("14:30:05"); }))
+      << State().value(QStringLiteral("text")).toString().toStdString();
+  Shot("typed-143005");
+  // The clock opens on the typed time.
+  const QRect button = RectOf(State().value(QStringLiteral("button")));
+  ASSERT_TRUE(Display->Click(button.center()));
+  EXPECT_TRUE(WaitForClock("14:30:05")) << State().value(QStringLiteral("clockTime")).toString().toStdString();
+  Shot("clock-on-typed-time");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("droppedDown")).toBool(); }));
+  EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("14:30:05"));
 }

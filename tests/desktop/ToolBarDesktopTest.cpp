@@ -103,6 +103,38 @@ TEST_F(ToolBarDesktop, TheToolBarFollowsThePointerAndActsOnItsCell) {
       EXPECT_EQ(CellOf(after, c, r).value(QStringLiteral("bold")).toBool(), c == 1 && r == 4) << c << "," << r;
 }
 
+TEST_F(ToolBarDesktop, TheToolBarGoesWhenThePointerLeavesTheWindowAcrossIt) {
+  // Over Anna in the first row: the bar stands 44 pixels above the cell,
+  // over the grid's top edge.
+  const QRect anna = CellRect(State(), 1, 1);
+  ASSERT_TRUE(anna.isValid());
+  ASSERT_TRUE(MoveTo(anna.center() + QPoint(-30, 0)));
+  ASSERT_TRUE(MoveTo(anna.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return BarOn(s, 1, 1); }));
+  const QRect bar = RectOf(Bar(State()).value(QStringLiteral("rect")));
+  const QRect grid = RectOf(State().value(QStringLiteral("grid")));
+  ASSERT_TRUE(bar.isValid());
+  Shot("bar-over-anna");
+  // Up out of the grid onto the bar (a point of the bar outside the grid
+  // where the bar reaches beyond it): the grid's leave keeps the bar.
+  QPoint onBar = bar.center();
+  if (bar.top() < grid.top()) onBar.setY((bar.top() + std::min(bar.bottom(), grid.top() - 1)) / 2);
+  ASSERT_TRUE(MoveTo(QPoint(onBar.x(), anna.top() + 2)));
+  ASSERT_TRUE(MoveTo(onBar));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return BarOn(s, 1, 1); }));
+  Shot("pointer-on-the-bar");
+  // On up, beyond the window: nothing is under the pointer of the program
+  // any more, and the bar goes.
+  ASSERT_TRUE(MoveTo(QPoint(onBar.x(), 2)));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return !Bar(s).value(QStringLiteral("visible")).toBool(); }))
+      << "the tool bar stays after the pointer left the window across it";
+  Shot("pointer-gone-bar-gone");
+  // Back over a cell it comes again.
+  ASSERT_TRUE(MoveTo(CellRect(State(), 2, 3).center()));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return BarOn(s, 2, 3); }));
+  Shot("back-over-a-cell");
+}
+
 TEST_F(ToolBarDesktop, TheQuickConfigurationBoxChangesTheDesignedGrid) {
   const QJsonObject s0 = State();
   EXPECT_TRUE(s0.value(QStringLiteral("helper")).toBool());

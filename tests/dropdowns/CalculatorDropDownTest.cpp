@@ -440,3 +440,294 @@ TEST_F(CalculatorTest, PicturesOfTheOpenKeypadInTwoStyles) {
     delete calc;
   }
 }
+
+// Sequences a person keys in: Back after a round number, digits after the
+// sign (the number stays negative and grows in magnitude), and a long run
+// of decimal zeros (the divisor of the next decimal digit never overflows).
+TEST_F(CalculatorTest, BackSignAndLongDecimalsGiveThePlainReference) {
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Keys;
+    const char* Display;
+  };
+  const std::vector<const char*> twelveZeros(12, "0");
+  std::vector<const char*> longDecimals = {"1", "."};
+  longDecimals.insert(longDecimals.end(), twelveZeros.begin(), twelveZeros.end());
+  std::vector<const char*> longDecimalsThenFive = longDecimals;
+  longDecimalsThenFive.push_back("5");
+  const TCase cases[] = {
+      {"1 0 0 Back", {"1", "0", "0", "Back"}, "10"},
+      {"5 0 Back", {"5", "0", "Back"}, "5"},
+      {"1 2 0 Back", {"1", "2", "0", "Back"}, "12"},
+      {"1 0 0 0 0 0 0 Back", {"1", "0", "0", "0", "0", "0", "0", "Back"}, "100000"},
+      {"1 2 +/- 3", {"1", "2", "+/-", "3"}, "-123.00"},
+      {"1 +/- . 5", {"1", "+/-", ".", "5"}, "-1.50"},
+      {"9 +/- 9 + 1 =", {"9", "+/-", "9", "+", "1", "="}, "-98.00"},
+      {"1 . and twelve 0s", longDecimals, "1.00"},
+      {"1 . twelve 0s and 5", longDecimalsThenFive, "1.00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const char* k : c.Keys) ClickKey(calc, QString::fromLatin1(k));
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Display));
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+}
+
+// "Error" is no value: Enter (or a click outside) on it keeps the value the
+// edit had when the keypad opened.
+TEST_F(CalculatorTest, AnErrorIsNotAcceptedAsTheValue) {
+  struct TCase {
+    const char* Name;
+    bool ClickOutside;
+  };
+  for (const TCase& c : {TCase{"Enter", false}, TCase{"a click outside", true}}) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QStringLiteral("42"));
+    calc->SetFocus();
+    Pump();
+    calc->ShowDropDown();
+    Pump();
+    for (const char* k : {"1", "/", "0", "="}) ClickKey(calc, QString::fromLatin1(k));
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    if (c.ClickOutside) ASSERT_TRUE(ClickScreen(Drop->ClientToScreen(TPoint(5, 5))));
+    else Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->Text(), QStringLiteral("42"));
+    delete calc;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
+
+// Closed, the same: 1/0= typed into the edit shows "Error", and Enter or
+// leaving the edit keeps the value accepted before it.
+TEST_F(CalculatorTest, AnErrorTypedIntoTheClosedEditIsNotAccepted) {
+  struct TCase {
+    const char* Name;
+    bool Leave;
+  };
+  for (const TCase& c : {TCase{"Enter", false}, TCase{"leaving the edit", true}}) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetText(QStringLiteral("42"));
+    calc->SetFocus();
+    Pump();
+    Type(QStringLiteral("6*7"));
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("42.00"));
+    Type(QStringLiteral("1/0="));
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    if (c.Leave) Other->SetFocus();
+    else Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(calc->DroppedDown());
+    EXPECT_EQ(calc->Text(), QStringLiteral("42.00"));
+    delete calc;
+    Pump();
+  }
+}
+
+// Backspace in the open pop-up takes one character, the display's last,
+// wherever the edit's caret is; an empty display and "Error" show 0. Typed
+// on the keypad (the focus in the pop-up) and on the pop-up window itself.
+TEST_F(CalculatorTest, BackspaceInThePopupTakesTheLastCharacter) {
+  TKitCalculatorDropdown* calc = Make();
+  calc->SetFocus();
+  Pump();
+  struct TWay {
+    const char* Name;
+    std::function<void()> Press;
+  };
+  const TWay ways[] = {
+      {"keypad", [] { Key(VK_BACK); }},
+      {"pop-up window",
+       [calc] {
+         Word key = VK_BACK;
+         calc->Popup()->OnKeyDown(calc->Popup(), key, TShiftState());
+         QChar ch(8);
+         calc->Popup()->OnKeyPress(calc->Popup(), ch);
+       }},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.Name);
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    ClickKey(calc, QStringLiteral("1"));
+    ClickKey(calc, QStringLiteral("2"));
+    ClickKey(calc, QStringLiteral("3"));
+    ASSERT_EQ(calc->Text(), QStringLiteral("123.00"));
+    calc->SetSelStart(1);  // the caret elsewhere changes nothing
+    for (const char* expected : {"123.0", "123.", "123", "12", "1", "0", "0"}) {
+      way.Press();
+      Pump();
+      EXPECT_EQ(calc->Text(), QString::fromLatin1(expected));
+    }
+    EXPECT_TRUE(calc->DroppedDown());
+    calc->SetText(QStringLiteral("Error"));
+    way.Press();
+    Pump();
+    EXPECT_EQ(calc->Text(), QStringLiteral("0"));
+    calc->HideDropDown(false);
+    Pump();
+    Clock->Advance(1000);
+  }
+}
+
+namespace {
+std::unique_ptr<TBitmap> SolidBitmap(int Size, uint32_t Bgr) {
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetSize(Size, Size);
+  bmp->Canvas()->Brush()->SetStyle(bsSolid);
+  bmp->Canvas()->Brush()->SetColor(TColor(Bgr));
+  bmp->Canvas()->FillRect(TRect(0, 0, Size, Size));
+  return bmp;
+}
+}  // namespace
+
+// A button's own picture, or the keypad's image list, is drawn beside or
+// above the caption as ButtonLayout says; the caption is centred only
+// without an image.
+TEST_F(CalculatorTest, ButtonImagesFollowTheLayout) {
+  TKitCalculatorDropdown* calc = Make();
+  TCustomButtonPanel* k = calc->Keypad();
+  auto* list = new TImageList(Form.get());
+  list->SetSize(12, 12);
+  list->Add(SolidBitmap(12, kBlue).get(), nullptr);
+  k->SetImages(list);
+  TCalcButtonItem* seven = k->Buttons()->Items(11);   // "7": the list's image
+  TCalcButtonItem* eight = k->Buttons()->Items(12);   // "8": its own picture
+  seven->ImageIndex = 0;
+  TPicture picture;
+  picture.SetBitmap(SolidBitmap(12, kRed).get());
+  eight->SetImage(&picture);
+  ASSERT_EQ(eight->Image()->Width(), 12);
+  // Where the image stands in its button (M: the button margin).
+  enum TPlace { AtLeftEdge, AfterCaption, AtTopEdge, BelowCaption };
+  struct TCase {
+    TItemLayout Layout;
+    TPlace Place;
+  };
+  const TCase cases[] = {
+      {ilCaptionRight, AtLeftEdge},
+      {ilCaptionLeft, AfterCaption},
+      {ilCaptionBottom, AtTopEdge},
+      {ilCaptionTop, BelowCaption},
+  };
+  const int m = TCustomButtonPanel::ButtonMargin;
+  // A keypad large enough for an image and a caption one above the other.
+  calc->SetDropDownWidth(330);
+  calc->SetDropDownHeight(300);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Layout));
+    k->SetButtonLayout(c.Layout);
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    const QImage img = Grab(k);
+    ASSERT_FALSE(img.isNull());
+    for (const auto& [item, colour] : {std::pair{seven, kBlue}, std::pair{eight, kRed}}) {
+      const TRect r = item->Rect;
+      // The image's bounding box in the button.
+      QRect box;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+          if (probe::BgrAt(img, x, y) == colour) box |= QRect(x, y, 1, 1);
+      if (box.size() != QSize(12, 12)) img.save(PicturePath(QStringLiteral("calculator-button-images-failed.png")));
+      ASSERT_EQ(box.size(), QSize(12, 12));
+      const int contentMidX = (r.Left + m + r.Right - m) / 2, contentMidY = (r.Top + m + r.Bottom - m) / 2;
+      switch (c.Place) {
+        case AtLeftEdge:
+          EXPECT_EQ(box.left(), r.Left + m);
+          EXPECT_NEAR(box.center().y(), contentMidY, 1);
+          break;
+        case AfterCaption:
+          EXPECT_GT(box.left(), r.Left + m + 3);
+          EXPECT_LT(box.left(), contentMidX);
+          EXPECT_NEAR(box.center().y(), contentMidY, 1);
+          break;
+        case AtTopEdge:
+          EXPECT_EQ(box.top(), r.Top + m);
+          EXPECT_NEAR(box.center().x(), contentMidX, 1);
+          break;
+        case BelowCaption:
+          EXPECT_GT(box.top(), r.Top + m + 8);
+          EXPECT_NEAR(box.center().x(), contentMidX, 1);
+          break;
+      }
+    }
+    if (c.Layout == ilCaptionRight)
+      EXPECT_TRUE(img.save(PicturePath(QStringLiteral("calculator-button-images.png"))));
+    calc->HideDropDown(false);
+    Pump();
+    Clock->Advance(1000);
+  }
+  // Assign copies the picture; the list is forgotten when it is freed.
+  TCalcButtonItem copy;
+  copy.Assign(*eight);
+  EXPECT_EQ(copy.Image()->Width(), 12);
+  EXPECT_NE(copy.Image(), eight->Image());
+  delete list;
+  EXPECT_EQ(k->Images(), nullptr);
+  k->Invalidate();
+  Pump();
+}
+
+TEST_F(CalculatorTest, TheKeypadForgetsItsEditAndCopiesButtons) {
+  auto* panel = new TCustomButtonPanel(Form.get());
+  panel->SetParent(Form.get());
+  auto* edit = new TEdit(Form.get());
+  panel->SetEdit(edit);
+  EXPECT_EQ(panel->Edit(), edit);
+  delete edit;
+  EXPECT_EQ(panel->Edit(), nullptr);
+  EXPECT_EQ(panel->Buttons()->Owner(), panel);
+  TCalcButtonItems items;
+  items.Add()->Caption = QStringLiteral("A");
+  items.Add()->Caption = QStringLiteral("B");
+  panel->SetButtons(&items);
+  ASSERT_EQ(panel->Buttons()->Count(), 2);
+  EXPECT_EQ(panel->Buttons()->Items(1)->Caption, QStringLiteral("B"));
+  TSize size{0, 0};
+  panel->SetButtonLayout(ilCaptionRight);
+  panel->GetButtonSize(size);
+  EXPECT_GT(size.cx, 2 * TCustomButtonPanel::ButtonMargin);
+  EXPECT_GT(size.cy, 2 * TCustomButtonPanel::ButtonMargin);
+  delete panel;
+}
+
+// The glossy button's outer frame stands on the rectangle's left and top
+// edges and one pixel right of its width and above its full height: left
+// edge, top edge, the column at R.Right and the row at R.Bottom - 1.
+TEST(CalculatorGlowButton, TheOuterFrameIsTheRectangleOneLongerThanItsWidth) {
+  TBitmap bmp;
+  bmp.SetSize(60, 50);
+  bmp.Canvas()->Brush()->SetStyle(bsSolid);
+  bmp.Canvas()->Brush()->SetColor(TColor(0xFFFFFF));
+  bmp.Canvas()->FillRect(TRect(0, 0, 60, 50));
+  const TRect r(10, 10, 40, 30);
+  DrawGlowButton(bmp.Canvas(), r, TColor(kRed), clNone, clNone, TColor(0xC0C0C0), TColor(0xC0C0C0), TColor(kGreen));
+  struct TProbe {
+    const char* Name;
+    int X, Y;
+    TColor Expected;
+  };
+  const TProbe probes[] = {
+      {"left edge", 10, 20, TColor(kRed)},       {"top edge", 25, 10, TColor(kRed)},
+      {"right edge", 40, 20, TColor(kRed)},      {"bottom edge", 25, 29, TColor(kRed)},
+      {"inner right line", 39, 20, TColor(kGreen)}, {"inner bottom line", 25, 28, TColor(kGreen)},
+      {"outside right", 41, 20, TColor(0xFFFFFF)}, {"outside bottom", 25, 30, TColor(0xFFFFFF)},
+  };
+  for (const TProbe& p : probes) EXPECT_EQ(bmp.Canvas()->Pixels(p.X, p.Y), p.Expected) << p.Name;
+}

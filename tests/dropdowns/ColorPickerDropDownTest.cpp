@@ -5,6 +5,7 @@
 // pictures of the picker open in each selection style in two styles.
 
 #include "dropdowns/KitColorPickerDropDown.h"
+#include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -274,4 +275,199 @@ TEST_F(ColorPickerTest, PicturesOfEveryStyleOpenInTwoComponentStyles) {
       Pump();
     }
   }
+}
+
+// Opening in any style leaves DropDownSizeable as the user set it (and so
+// it is saved); only the list can be sized, the panels keep their size.
+TEST_F(ColorPickerTest, OpeningKeepsTheUsersDropDownSizeable) {
+  for (bool sizeable : {false, true}) {
+    for (TColorSelectionStyle style : {csList, csDiscrete, csColorCube, csSpectrum, csList}) {
+      SCOPED_TRACE(QStringLiteral("sizeable %1, style %2").arg(sizeable).arg(int(style)).toStdString());
+      TKitColorPickerDropDown* p = Make();
+      p->SetDropDownSizeable(sizeable);
+      p->SetColorSelectionStyle(style);
+      p->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      EXPECT_EQ(p->DropDownSizeable(), sizeable);
+      EXPECT_EQ(p->PopupSizeable(), sizeable && style == csList);
+      p->HideDropDown(true);
+      Pump();
+      EXPECT_EQ(p->DropDownSizeable(), sizeable);
+      TMemoryStream stream;
+      stream.WriteComponent(p);
+      stream.SetPosition(0);
+      delete p;
+      TKitColorPickerDropDown* copy = Make();
+      stream.ReadComponent(copy);
+      EXPECT_EQ(copy->DropDownSizeable(), sizeable);
+      delete copy;
+      Clock->Advance(1000);
+    }
+  }
+}
+
+// Each opening refills the list: with 2,000 colours it lays the list out
+// once, not once per colour.
+TEST_F(ColorPickerTest, OpeningWithManyColoursLaysTheListOutOnce) {
+  TKitColorPickerDropDown* p = Make();
+  p->Colors()->Clear();
+  for (int i = 0; i < 2000; ++i) {
+    TColorItem* c = p->Colors()->Add();
+    c->SetColor(TColor(i * 97));
+    c->SetCaption(QStringLiteral("Colour %1").arg(i));
+  }
+  p->SetColorSelectionStyle(csList);
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->HideDropDown(true);
+  Pump();
+  Clock->Advance(1000);
+  TSelectorItems* items = p->ListSelector()->Items();
+  const TNotifyEvent layout = items->OnChange;
+  int layouts = 0;
+  items->OnChange = [&](TObject* Sender) {
+    ++layouts;
+    if (layout) layout(Sender);
+  };
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  // Once: the opening refilled the list (none would mean it kept the old
+  // items), and not once per colour.
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(items->Count(), 2000);
+  p->HideDropDown(true);
+  Pump();
+}
+
+// A pick on the mouse press closes the pop-up before the release: no
+// window keeps the mouse capture, so the next click goes where it is aimed
+// (the other edit takes the focus).
+TEST_F(ColorPickerTest, NoCaptureIsLeftAfterAMousePick) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetColorSelectionStyle(csList);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  p->SetFocus();
+  Pump();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  const TColor before = p->SelectedColor();
+  ClickItem(p, 2);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_NE(p->SelectedColor(), before);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_TRUE(ClickScreen(Other->ClientToScreen(TPoint(5, 5))));
+  Pump();
+  EXPECT_TRUE(Other->Focused()) << "the click after the pick went to the hidden list";
+}
+
+// OnDrawColor paints the list's items (the picker as Sender); without it
+// the list paints them itself. The picker shows the arrow cursor.
+TEST_F(ColorPickerTest, OnDrawColorPaintsTheListItems) {
+  TKitColorPickerDropDown* p = Make();
+  EXPECT_EQ(p->Cursor(), crArrow);
+  QList<int> drawn;
+  TObject* sender = nullptr;
+  p->OnDrawColor = [&](TObject* Sender, TCanvas* Canvas, const TRect& R, int Index) {
+    sender = Sender;
+    drawn << Index;
+    Canvas->Brush()->SetColor(TColor(kGreen));
+    Canvas->FillRect(R);
+  };
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->ListSelector()->Invalidate();
+  p->ListSelector()->ItemSelectorPanel()->Repaint();
+  Pump();
+  EXPECT_EQ(sender, p);
+  EXPECT_TRUE(drawn.contains(0));
+  const QImage image = Grab(p->ListSelector()->ItemSelectorPanel());
+  const TRect r = p->ListSelector()->ItemSelectorPanel()->Items()->Items(0)->ItemRect;
+  EXPECT_EQ(probe::BgrAt(image, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), kGreen);
+  p->HideDropDown(false);
+  Pump();
+  Clock->Advance(1000);
+  // Taken away: the list paints its items again.
+  p->OnDrawColor = nullptr;
+  drawn.clear();
+  p->ShowDropDown();
+  Pump();
+  p->ListSelector()->ItemSelectorPanel()->Repaint();
+  Pump();
+  EXPECT_TRUE(drawn.isEmpty());
+  p->HideDropDown(false);
+  Pump();
+}
+
+// Switching the style while the pop-up is open shows the new content at
+// once in a pop-up sized for it.
+TEST_F(ColorPickerTest, ASwitchOfStyleWhileOpenShowsAndSizesTheNewContent) {
+  TKitColorPickerDropDown* p = Make();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->SetColorSelectionStyle(csColorCube);
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  ASSERT_NE(p->CubePanel(), nullptr);
+  EXPECT_TRUE(p->CubePanel()->Visible());
+  EXPECT_EQ(p->CubePanel()->Parent(), p->Popup());
+  const int border = p->DropDownBorderWidth();
+  EXPECT_EQ(p->Popup()->Width(), p->CubePanel()->Width() + 2 * border);
+  EXPECT_EQ(p->Popup()->Height(), p->CubePanel()->Height() + 2 * border);
+  p->HideDropDown(false);
+  Pump();
+}
+
+// A caption in the mini-HTML markup shows in the edit as such: the tags are
+// not written out.
+TEST_F(ColorPickerTest, AnHtmlCaptionShowsInTheEditWithoutItsTags) {
+  TKitColorPickerDropDown* p = Make();
+  p->SetBounds(80, 100, 300, 21);
+  int extent[2] = {0, 0};
+  const char* captions[] = {"<b>Red</b>", "Red"};
+  for (int i = 0; i < 2; ++i) {
+    p->Colors()->Items(9)->SetCaption(QString::fromLatin1(captions[i]));
+    p->SetItemIndex(9);
+    Other->SetFocus();
+    p->Invalidate();
+    Pump();
+    const QImage image = Grab(p);
+    // The rightmost dark pixel of the text beside the colour box.
+    for (int x = 30; x < image.width() - 30; ++x)
+      for (int y = 3; y < image.height() - 3; ++y)
+        if (probe::BgrAt(image, x, y) < 0x404040 && x > extent[i]) extent[i] = x;
+    if (i == 0) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("colorpicker-html-caption.png"))));
+  }
+  ASSERT_GT(extent[1], 30);
+  // Bold "Red" is a little wider than "Red", far narrower than the tags.
+  EXPECT_LT(extent[0], extent[1] + 12);
+}
+
+// The contents go with the pop-up window: a picker whose pop-up was freed
+// forgets them and goes on working without one.
+TEST_F(ColorPickerTest, APickerWhosePopupWasFreedForgetsItsContents) {
+  TKitColorPickerDropDown* p = Make();
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum, csList}) p->SetColorSelectionStyle(style);
+  ASSERT_NE(p->ListSelector(), nullptr);
+  delete p->Popup();
+  EXPECT_EQ(p->Popup(), nullptr);
+  EXPECT_EQ(p->ListSelector(), nullptr);
+  EXPECT_EQ(p->ColorPanel(), nullptr);
+  EXPECT_EQ(p->CubePanel(), nullptr);
+  EXPECT_EQ(p->SpectrumPanel(), nullptr);
+  // A new pop-up and new contents are built when a style needs them.
+  for (TColorSelectionStyle style : {csDiscrete, csColorCube, csSpectrum, csList}) p->SetColorSelectionStyle(style);
+  p->SetSelectedColor(clRed);
+  p->ShowDropDown();
+  Pump();
+  EXPECT_EQ(p->DroppedDown(), p->Popup() != nullptr);
+  if (p->DroppedDown()) p->HideDropDown(false);
+  p->Invalidate();
+  Pump();
+  delete p;
 }

@@ -82,9 +82,12 @@ TEST_F(ColorSelectorsTest, CubeHintShowsTheHotCellsColour) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Hint);
+    Application->SetHint(QStringLiteral("the old cell's"));
     MouseMove(cube, c.X, c.Y);
     EXPECT_EQ(cube->Hint(), QString::fromLatin1(c.Hint));
     EXPECT_EQ(cube->HotCell(), c.Hot);
+    // A new hot cell takes the hint shown away, so that its own shows.
+    if (*c.Hint) EXPECT_NE(Application->Hint(), QStringLiteral("the old cell's"));
   }
 }
 
@@ -204,10 +207,14 @@ TEST_F(ColorSelectorsTest, DiscreteSelectionRules) {
   EXPECT_EQ(selects, 1);
   boxes->SetItemIndex(0);  // reselecting fires again
   EXPECT_EQ(selects, 2);
+  // Selecting by colour reports the selection too; a colour no box has
+  // selects nothing and reports nothing.
   boxes->SetSelectedColor(0x7F7F7F);
   EXPECT_EQ(boxes->ItemIndex(), 11);
+  EXPECT_EQ(selects, 3);
   boxes->SetSelectedColor(0x010203);
   EXPECT_EQ(boxes->ItemIndex(), -1);
+  EXPECT_EQ(selects, 3);
   boxes->Items(5).Enabled = false;
   boxes->SetItemIndex(4);
   boxes->SetItemIndex(5);
@@ -374,4 +381,54 @@ TEST_F(ColorSelectorsTest, PicturesOfThePanels) {
   // The column block: no border line between a top and a middle box.
   const TRect top = boxes->Items(12).Rect;
   EXPECT_EQ(BgrAt(b, top.Left + 5, top.Bottom), Bgr(Rgb(boxes->Items(22).Color)));
+}
+
+namespace {
+// A palette whose boxes are wider than high, by its own box size.
+struct TWideBoxes : TCustomColorSelector {
+  using TCustomColorSelector::TCustomColorSelector;
+  void GetBoxSize(TSize& ASize) override { ASize = TSize{20, 8}; }
+};
+}  // namespace
+
+TEST_F(ColorSelectorsTest, ABoxSizeOfTheMembersOwnPlacesTheBoxes) {
+  auto* boxes = Make<TWideBoxes>();
+  boxes->LoadDefaultPalette();
+  const TRect first = boxes->Items(0).Rect;
+  EXPECT_EQ(first.Width(), 20);
+  EXPECT_EQ(first.Height(), 8);
+  EXPECT_EQ(boxes->Items(1).Rect.Left, first.Right + boxes->ColumnGap());
+}
+
+// Boxes inserted before the selection keep it on its box; the boxes and
+// the box appearance are copied whole.
+TEST_F(ColorSelectorsTest, InsertingAndCopyingBoxes) {
+  auto* boxes = Make<TCustomColorSelector>();
+  boxes->LoadDefaultPalette();
+  boxes->SetItemIndex(11);
+  const TColor selected = boxes->Items(11).Color;
+  TColorBoxItem* first = boxes->Insert(0);
+  first->Color = 0x123456;
+  EXPECT_EQ(boxes->Count(), 61);
+  EXPECT_EQ(boxes->Items(0).Color, TColor(0x123456));
+  EXPECT_EQ(boxes->ItemIndex(), 12);
+  EXPECT_EQ(boxes->Items(boxes->ItemIndex()).Color, selected);
+  boxes->Insert(1000)->Color = 0x654321;  // beyond the boxes: at the end
+  EXPECT_EQ(boxes->Items(61).Color, TColor(0x654321));
+  auto* copy = Make<TCustomColorSelector>();
+  boxes->Items(3).Enabled = false;
+  copy->SetItems(boxes);
+  ASSERT_EQ(copy->Count(), boxes->Count());
+  for (int i = 0; i < copy->Count(); ++i) {
+    EXPECT_EQ(copy->Items(i).Color, boxes->Items(i).Color) << i;
+    EXPECT_EQ(copy->Items(i).ColorBoxPos, boxes->Items(i).ColorBoxPos) << i;
+    EXPECT_EQ(copy->Items(i).Enabled, boxes->Items(i).Enabled) << i;
+  }
+  EXPECT_GT(copy->Items(1).Rect.Width(), 0);  // laid out
+  TColorBoxAppearance look;
+  look.BorderColor = 0x010101;
+  look.OuterBorderColorSelected = 0x020202;
+  copy->SetColorBoxAppearance(&look);
+  EXPECT_EQ(copy->ColorBoxAppearance()->BorderColor, TColor(0x010101));
+  EXPECT_EQ(copy->ColorBoxAppearance()->OuterBorderColorSelected, TColor(0x020202));
 }

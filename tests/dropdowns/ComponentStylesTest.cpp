@@ -4,6 +4,9 @@
 // the tones of a styler; the selection colour styles and their painting;
 // what the coloured edit and button look like.
 
+#include "dropdowns/KitGridDropDown.h"
+#include "dropdowns/KitTimePickerDropDown.h"
+#include "foundation/KitAppStyler.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -183,4 +186,37 @@ TEST_F(ComponentStylesTest, TheStyledEditAndButtonPaintInTheStyleColours) {
   EXPECT_EQ(probe::BgrAt(button, 1, 1), 0x444444u);
   EXPECT_GT(probe::Count(button, probe::IsBgr(0xFFFFFF)), 4);  // the white chevron
   EXPECT_TRUE(edit.save(PicturePath(QStringLiteral("dropdown-office2019black-closed.png"))));
+}
+
+// Dropped on a form in the designer, a drop-down takes the Windows 7
+// selection look and, when its window is made, the style of the form's
+// styler; the time picker and the grid drop-down keep the colours but
+// store the custom style. Nothing of this at run time.
+TEST(DropDownDesignTime, TheFormsStylerAndTheSelectionLookInTheDesigner) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetDesigning(designing);
+    auto* styler = new TKitFormStyler(form.get());
+    styler->SetStyle(tsOffice2010Blue);
+    styler->SetEnabled(true);
+    auto* plain = new TKitDropDown(form.get());
+    auto* clock = new TKitTimePickerDropDown(form.get());
+    auto* grid = new TKitGridDropDown(form.get());
+    EXPECT_EQ(plain->SelectionColorStyle(), designing ? scWindows7 : scCustom);
+    const TColor plainBorder = plain->DropDownBorderColor();
+    for (TKitCustomDropDown* d : {static_cast<TKitCustomDropDown*>(plain), static_cast<TKitCustomDropDown*>(clock),
+                                  static_cast<TKitCustomDropDown*>(grid)}) {
+      d->SetParent(form.get());
+      d->HandleNeeded();
+    }
+    EXPECT_EQ(plain->UIStyle(), designing ? tsOffice2010Blue : tsCustom);
+    EXPECT_EQ(plain->DropDownBorderColor() != plainBorder, designing);
+    EXPECT_EQ(clock->UIStyle(), tsCustom);
+    EXPECT_EQ(grid->UIStyle(), tsCustom);
+    // The time picker took the styler's colours when it was made.
+    TKitTimePickerDropDown reference(nullptr);
+    EXPECT_EQ(clock->DropDownBorderColor() != reference.DropDownBorderColor(), designing);
+    form->SetDesigning(false);
+  }
 }

@@ -287,3 +287,148 @@ TEST_F(DetailDropDownTest, ThePopupIsMeasuredFromTheListAsSizedForIt) {
     delete d;
   }
 }
+
+// An item whose caption begins another's ("App" after "Apple") is reached
+// by the index setter, the steps and the keys; the text set for an item is
+// never completed, also after a typed key.
+TEST_F(DetailDropDownTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
+  TKitDetailDropDown* d = Make({QStringLiteral("Apple"), QStringLiteral("App"), QStringLiteral("Banana")});
+  d->SetFocus();
+  Pump();
+  d->SetItemIndex(1);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), QStringLiteral("App"));
+  d->SelectNext();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), QStringLiteral("Banana"));
+  d->SelectPrevious();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), QStringLiteral("App"));
+  // After a typed key (completion on), the keys step through all three.
+  d->SetText(QString());
+  Type(QStringLiteral("b"));
+  Pump();
+  EXPECT_EQ(d->Text(), QStringLiteral("banana")) << "the typed part as typed, the rest completed";
+  EXPECT_EQ(d->ItemIndex(), 2);
+  Key(VK_UP);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), QStringLiteral("App"));
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  d->SetText(QStringLiteral("Ap"));
+  EXPECT_EQ(d->Text(), QStringLiteral("Ap")) << "a text set by the program is not completed";
+  delete d;
+}
+
+// Escape leaves the item the text names, or none: a text that names no
+// item is cleared with the index.
+TEST_F(DetailDropDownTest, EscapeLeavesTheItemTheTextNamesOrNone) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+  d->SetCanUndo(false);  // Escape is the edit's key, not the undo
+  d->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Text;
+    int Index;
+    const char* After;
+  };
+  const TCase cases[] = {{"Three", 2, "Three"}, {"Thr", -1, ""}, {"Xyz", -1, ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    d->SetItemIndex(1);
+    d->SetTextDirect(QString::fromLatin1(c.Text));
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(d->ItemIndex(), c.Index);
+    EXPECT_EQ(d->Text(), QString::fromLatin1(c.After));
+  }
+}
+
+// The type-ahead of the open list takes the space too, so captions of two
+// words can be reached.
+TEST_F(DetailDropDownTest, TheListsTypeAheadTakesSpaces) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d =
+      Make({QStringLiteral("New York"), QStringLiteral("New Delhi"), QStringLiteral("Newark")});
+  d->SetEditorEnabled(false);
+  d->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  // N, NE and NEW step through the captions beginning so (Newark last);
+  // NEW and a space can only be New York or New Delhi, and Y New York.
+  for (WORD key : {WORD('N'), WORD('E'), WORD('W')}) Key(key);
+  Pump();
+  ASSERT_EQ(d->List()->ItemIndex(), 2);
+  for (WORD key : {WORD(VK_SPACE), WORD('Y')}) Key(key);
+  Pump();
+  EXPECT_EQ(d->List()->ItemIndex(), 0);
+  Key(VK_ESCAPE);
+  Pump();
+}
+
+// The keypad's digits type their digits into the type-ahead as the digit
+// row does.
+TEST_F(DetailDropDownTest, TheListsTypeAheadTakesTheKeypadsDigits) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d = Make({QStringLiteral("10 Oak"), QStringLiteral("27 Elm"), QStringLiteral("29 Ash")});
+  d->SetEditorEnabled(false);
+  d->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  for (WORD key : {WORD(VK_NUMPAD2), WORD(VK_NUMPAD9)}) Key(key);
+  Pump();
+  EXPECT_EQ(d->List()->ItemIndex(), 2);
+  Key(VK_ESCAPE);
+  Pump();
+}
+
+// A selection colour style reaches the open list's items as well.
+TEST_F(DetailDropDownTest, ASelectionStyleReachesTheList) {
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two")});
+  d->ShowDropDown();
+  Pump();
+  ASSERT_NE(d->List(), nullptr);
+  for (TSelectionColorStyle style : {scWindows7, scWindowsVista, scOffice2007}) {
+    SCOPED_TRACE(int(style));
+    d->ApplySelectionColorStyle(style);
+    EXPECT_EQ(d->SelectionColorStyle(), style);
+    EXPECT_EQ(d->List()->ItemAppearance()->ColorStyle(), style);
+  }
+  d->HideDropDown(false);
+  Pump();
+}
+
+// An item's bitmap is drawn with its automatic transparency: the colour of
+// its bottom-left pixel lets the list's ground show through.
+TEST_F(DetailDropDownTest, AnItemsBitmapIsDrawnTransparent) {
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two")});
+  TBitmap bmp;
+  bmp.SetSize(16, 16);
+  bmp.Canvas()->Brush()->SetColor(TColor(kGreen));
+  bmp.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  bmp.Canvas()->Brush()->SetColor(TColor(kRed));
+  bmp.Canvas()->FillRect(TRect(4, 4, 12, 12));
+  TPicture picture;
+  picture.SetBitmap(&bmp);
+  d->Items()->Items(1)->SetImage(&picture);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_NE(d->List(), nullptr);
+  TCustomItemSelector* panel = d->List()->ItemSelectorPanel();
+  panel->Repaint();
+  Pump();
+  const QImage image = Grab(panel);
+  const TRect r = panel->Items()->Items(1)->ItemRect;
+  const QRect area(r.Left, r.Top, 30, r.Height());
+  EXPECT_GT(probe::Count(image, probe::IsBgr(kRed), area), 40);
+  EXPECT_EQ(probe::Count(image, probe::IsBgr(kGreen), area), 0);
+  d->HideDropDown(false);
+  Pump();
+}

@@ -237,6 +237,55 @@ TEST_F(DropDownBarsTest, PictureOfThePopupWithHeaderAndFooter) {
   EXPECT_GT(caption.Ink, 10);
 }
 
+// Inside its border line a bar shows a light edge: the border colour mixed
+// with white (20 %), round the bar short of the line towards the content.
+TEST_F(DropDownBarsTest, ABarsLightInnerEdge) {
+  for (THeaderAppearance* a : {Drop->DropDownHeader()}) {
+    a->SetBorderColor(0x000000);
+    a->SetBorderWidth(1);
+    a->SetColor(TColor(kYellow));
+    a->SetColorTo(clNone);
+  }
+  TFooterAppearance* f = Drop->DropDownFooter();
+  f->SetBorderColor(0x000000);
+  f->SetBorderWidth(1);
+  f->SetColor(TColor(kYellow));
+  f->SetColorTo(clNone);
+  f->SetSizeGrip(false);
+  Open();
+  const uint32_t light = 0xCCCCCC;  // MixColors(black, white, 20)
+  QImage header = Grab(Header());
+  const int hw = header.width(), hh = header.height();
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, 0), light);
+  EXPECT_EQ(probe::BgrAt(header, 0, hh / 2), light);
+  EXPECT_EQ(probe::BgrAt(header, hw - 1, hh / 2), light);
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, hh - 2), light);
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, hh - 1), 0x000000u);  // the line towards the content
+  EXPECT_EQ(probe::BgrAt(header, hw / 2, hh / 2), kYellow);
+  QImage footer = Grab(Footer());
+  const int fw = footer.width(), fh = footer.height();
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, 0), 0x000000u);
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, 1), light);
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, fh - 1), light);
+  EXPECT_EQ(probe::BgrAt(footer, fw / 2, fh / 2), kYellow);
+}
+
+// The bar buttons and their appearance write in "MS Sans Serif".
+TEST_F(DropDownBarsTest, TheButtonsFontIsMsSansSerif) {
+  EXPECT_EQ(Drop->ButtonAppearance()->Font()->Name(), QStringLiteral("MS Sans Serif"));
+  TKitButton button(nullptr);
+  EXPECT_EQ(button.Font()->Name(), QStringLiteral("MS Sans Serif"));
+}
+
+// Closing the pop-up takes away a hint shown over it.
+TEST_F(DropDownBarsTest, ClosingThePopupCancelsTheHint) {
+  Open();
+  Application->SetHint(QStringLiteral("over the pop-up"));
+  Drop->HideDropDown(false);
+  Pump();
+  EXPECT_EQ(Application->Hint(), QString());
+}
+
 TEST(DbgList, ReadsAndWritesCheckBothEnds) {
   TDbgList<int> list;
   list.Add(10);
@@ -373,4 +422,30 @@ TEST_F(KitButtonTest, GroupsKeepOneButtonDownAndAllowAllUpLetsItGo) {
       EXPECT_EQ(b->State(), b->Down() ? absExclusive : absUp) << i;
     }
   }
+}
+
+// UpdateButtons refreshes the buttons in place from their items.
+TEST_F(DropDownBarsTest, UpdateButtonsRefreshesTheButtonsInPlace) {
+  THeaderButtons* buttons = Drop->DropDownHeader()->Buttons();
+  buttons->Add()->SetCaption(QStringLiteral("A"));
+  buttons->Add()->SetCaption(QStringLiteral("B"));
+  Open();
+  TKitButton* first = Header()->Button(0);
+  const int width = first->Width();
+  // Changed behind the bar's back (no rebuild).
+  auto onButtons = std::exchange(Drop->DropDownHeader()->OnButtonsChanged, nullptr);
+  buttons->Items(0)->SetCaption(QStringLiteral("A much longer caption"));
+  buttons->Items(1)->SetEnabled(false);
+  Drop->DropDownHeader()->OnButtonsChanged = onButtons;
+  ASSERT_EQ(Header()->Button(0), first);
+  EXPECT_EQ(first->Caption(), QStringLiteral("A"));
+  Header()->UpdateButtons();
+  EXPECT_EQ(Header()->Button(0), first);
+  EXPECT_EQ(first->Caption(), QStringLiteral("A much longer caption"));
+  EXPECT_GT(first->Width(), width);
+  EXPECT_FALSE(Header()->Button(1)->Enabled());
+  // Arranged again: the first button stays the rightmost, the second beside it.
+  EXPECT_EQ(Header()->Button(1)->BoundsRect().Right, first->Left());
+  Drop->HideDropDown(false);
+  Pump();
 }

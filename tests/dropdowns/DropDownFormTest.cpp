@@ -83,3 +83,68 @@ TEST_F(PopupWindowTest, NoOpeningWhileTheDeactivationRuns) {
   EXPECT_EQ(opens, 0);
   EXPECT_FALSE(Drop->DroppedDown());
 }
+
+// A pop-up opened from the pop-up takes the activation without closing it;
+// once the drop-down closes (by Enter, not by a deactivation) it opens
+// again. Likewise after a handler of the closing threw.
+TEST_F(PopupWindowTest, ItOpensAgainAfterAnInnerPopupOrAThrowingHandler) {
+  Open();
+  auto* inner = new TPopupForm(Drop->Popup());
+  inner->SetPopupParent(Drop->Popup());
+  const TRect r = Drop->Popup()->BoundsRect();
+  inner->Popup(TRect(r.Left + 10, r.Top + 10, r.Left + 90, r.Top + 60));
+  Pump();
+  // The inner pop-up took the activation (as a real window manager says).
+  SendMessage(Drop->Popup()->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(inner->Handle()));
+  Pump();
+  ASSERT_TRUE(Drop->DroppedDown());
+  EXPECT_FALSE(Drop->Popup()->IsDeactivating());
+  inner->ClosePopup(false);
+  Pump();
+  delete inner;
+  Drop->SetFocus();
+  Pump();
+  Key(VK_RETURN);
+  Pump();
+  ASSERT_FALSE(Drop->DroppedDown());
+  Clock->Advance(1000);
+  Drop->ShowDropDown();
+  Pump();
+  EXPECT_TRUE(Drop->DroppedDown()) << "the drop-down opens again";
+
+  // A handler of the closing throws while another window takes over.
+  for (const char* which : {"OnBeforeDropUp", "OnDropUp"}) {
+    SCOPED_TRACE(which);
+    if (!Drop->DroppedDown()) Open();
+    bool thrown = false;
+    const bool before = std::string(which) == "OnBeforeDropUp";
+    auto fail = [&] {
+      thrown = true;
+      throw Exception(QStringLiteral("refused"));
+    };
+    if (before) Drop->OnBeforeDropUp = [&](TObject*) { fail(); };
+    else Drop->OnDropUp = [&](TObject*, bool) { fail(); };
+    try {
+      SendMessage(Drop->Popup()->Handle(), WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(Other->Handle()));
+    } catch (const Exception&) {
+    }
+    Pump();
+    ASSERT_TRUE(thrown);
+    EXPECT_FALSE(Drop->Popup()->IsDeactivating());
+    Drop->OnBeforeDropUp = nullptr;
+    Drop->OnDropUp = nullptr;
+    if (Drop->DroppedDown()) {
+      Drop->SetFocus();
+      Pump();
+      Key(VK_RETURN);
+      Pump();
+    }
+    ASSERT_FALSE(Drop->DroppedDown());
+    Clock->Advance(1000);
+    Drop->ShowDropDown();
+    Pump();
+    EXPECT_TRUE(Drop->DroppedDown()) << "the drop-down opens again";
+    Drop->HideDropDown(true);
+    Pump();
+  }
+}

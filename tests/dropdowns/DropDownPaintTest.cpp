@@ -91,11 +91,12 @@ TEST_F(DropDownPaintTest, ClassicArrowAndColouredChevron) {
     EXPECT_EQ(probe::BgrAt(image, p.x(), p.y()), 0u) << p.x() << "," << p.y();
   EXPECT_NE(probe::BgrAt(image, 8, 12), 0u);
   EXPECT_NE(probe::BgrAt(image, 4, 7), 0u);
-  // A read-only edit greys the arrow.
+  // The classic arrow is black in every state (a read-only edit, a press).
   Drop->SetReadOnly(true);
   Pump();
   image = Grab(button);
-  EXPECT_EQ(probe::BgrAt(image, 8, 8), 0x808080u);
+  for (QPoint p : {QPoint(5, 7), QPoint(11, 7), QPoint(8, 10), QPoint(8, 8)})
+    EXPECT_EQ(probe::BgrAt(image, p.x(), p.y()), 0u) << p.x() << "," << p.y();
   Drop->SetReadOnly(false);
 
   // Coloured: a flat box in ButtonColor and a chevron in ButtonTextColor
@@ -166,11 +167,13 @@ TEST_F(DropDownPaintTest, PicturesOfTheEditClosedAndOpenInTwoLooks) {
       EXPECT_GE(m, std::min(a, b)) << shift;
       EXPECT_LE(m, std::max(a, b)) << shift;
     }
-    // The header's default grey starts at its top, inside the border (its
-    // first band, or the second drawn over it: bands are thinner than a
-    // pixel in a bar 22 high).
+    // The header's top row inside the border is its light inner edge (the
+    // default black border mixed with white); its default grey starts
+    // below it (its first bands: bands are thinner than a pixel in a bar
+    // 22 high).
     const int inside = Drop->DropDownBorderWidth();
-    EXPECT_TRUE(probe::Near(probe::At(open, 50, inside), 0xFFC0C0C0, 2));
+    EXPECT_EQ(probe::BgrAt(open, 50, inside), 0xCCCCCCu);
+    EXPECT_TRUE(probe::Near(probe::At(open, 50, inside + 1), 0xFFC0C0C0, 6)) << std::hex << probe::BgrAt(open, 50, inside + 1);
     Drop->HideDropDown(false);
     Pump();
   }
@@ -263,4 +266,65 @@ TEST_F(DropDownPaintTest, PlaceholderAndFocusText) {
     if (c.Placeholder) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-placeholder.png"))));
     if (c.FocusText) EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-focus-text.png"))));
   }
+}
+
+// The flat look: a sunken edge (shadow at the top and left, highlight at
+// the bottom and right) and a button-face frame inside while the mouse is
+// over the edit or it is active; the parent's colour for both frames
+// otherwise.
+TEST_F(DropDownPaintTest, TheFlatFrameSinksWhileTheMouseIsOverTheEdit) {
+  Form->SetColor(TColor(kYellow));
+  Drop->SetFlat(true);
+  Other->SetFocus();
+  MouseMove(Other, 3, 3);
+  Pump();
+  QImage image = Grab(Drop);
+  ASSERT_FALSE(image.isNull());
+  const int r = image.width() - 1, b = image.height() - 1;
+  EXPECT_EQ(probe::BgrAt(image, 5, 0), kYellow);
+  EXPECT_EQ(probe::BgrAt(image, 0, 5), kYellow);
+  EXPECT_EQ(probe::BgrAt(image, 5, b), kYellow);
+  EXPECT_EQ(probe::BgrAt(image, 5, 1), kYellow);
+  Drop->SetFocus();
+  Pump();
+  image = Grab(Drop);
+  EXPECT_EQ(probe::BgrAt(image, 5, 0), uint32_t(ColorToRGB(clBtnShadow)));
+  EXPECT_EQ(probe::BgrAt(image, 0, 5), uint32_t(ColorToRGB(clBtnShadow)));
+  EXPECT_EQ(probe::BgrAt(image, 5, b), uint32_t(ColorToRGB(clBtnHighlight)));
+  EXPECT_EQ(probe::BgrAt(image, r, 5), uint32_t(ColorToRGB(clBtnHighlight)));
+  EXPECT_EQ(probe::BgrAt(image, 5, 1), uint32_t(ColorToRGB(clBtnFace)));
+  EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-flat-hot.png"))));
+}
+
+// The placeholder starts at (3, 2) of the client area, also in a tall edit.
+TEST_F(DropDownPaintTest, ThePlaceholderStandsAtTheTopLeftOfTheClientArea) {
+  Drop->SetBounds(Drop->Left(), Drop->Top(), 200, 44);
+  Drop->SetEmptyText(QStringLiteral("Type here"));
+  Drop->SetText(QString());
+  Other->SetFocus();
+  Drop->Invalidate();
+  Pump();
+  const QImage image = Grab(Drop);
+  const TRect client = Drop->ClientArea();
+  int top = -1, left = -1;
+  for (int y = 0; y < image.height() && top < 0; ++y)
+    for (int x = client.Left; x < client.Left + 120; ++x)
+      if (probe::NearTo(0xFF000000 | 0x808080, 40)(image.pixel(x, y))) {
+        top = y;
+        break;
+      }
+  for (int x = 0; x < 120 && left < 0; ++x)
+    for (int y = client.Top; y < image.height() - 3; ++y)
+      if (probe::NearTo(0xFF000000 | 0x808080, 40)(image.pixel(x, y))) {
+        left = x;
+        break;
+      }
+  ASSERT_GE(top, 0);
+  // Glyphs begin a little inside their cell; a vertically centred text
+  // would begin near the middle of the 44-pixel edit.
+  EXPECT_GE(top, client.Top + 2);
+  EXPECT_LE(top, client.Top + 8);
+  EXPECT_GE(left, client.Left + 3);
+  EXPECT_LE(left, client.Left + 6);
+  EXPECT_TRUE(image.save(PicturePath(QStringLiteral("dropdown-placeholder-tall.png"))));
 }

@@ -559,6 +559,34 @@ TEST_F(GridDropDownEditors, TheComponentStyleReachesTheEditors) {
   EXPECT_EQ(d->GetComponentStyle(), tsOffice2007Obsidian);
 }
 
+// A look without a style of its own puts the drop-down editors made so far
+// (those that follow the grid's style) into the Windows XP style; the custom
+// look leaves them as they are.
+TEST_F(GridDropDownEditors, ALookWithoutAStyleOfItsOwnGivesTheEditorsTheXPStyle) {
+  struct Case {
+    TGridLook Look;
+    bool ToXP;
+  };
+  const Case cases[] = {{glXP, true}, {glStandard, true}, {glSoft, true}, {glClassic, true},
+                        {glVDX, true}, {glCustom, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Look));
+    auto grid = CreateUnique<TKitStringGrid>(nullptr);
+    grid->SetLook(c.Look == glCustom ? glStandard : glCustom);  // a look to change from
+    std::vector<std::pair<TKitCustomDropDown*, bool>> editors;  // editor, follows the grid's style
+    for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k) {
+      const auto kind = TEditorType(k);
+      auto* d = dynamic_cast<TKitCustomDropDown*>(grid->DropDownEditor(kind));
+      ASSERT_NE(d, nullptr) << k;
+      d->SetComponentStyle(tsOffice2007Obsidian);
+      editors.emplace_back(d, kind != edTrackbarDropDown && kind != edKitGridDropDown && kind != edControlDropDown);
+    }
+    grid->SetLook(c.Look);
+    for (const auto& [d, follows] : editors)
+      EXPECT_EQ(d->GetComponentStyle(), c.ToXP && follows ? tsWindowsXP : tsOffice2007Obsidian);
+  }
+}
+
 TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
   const TEditorType refused[] = {edNormal, edSpinEdit, edComboList, edCustom, edRichEdit, edMaskEditBtn};
   for (TEditorType kind : refused) {
@@ -569,4 +597,78 @@ TEST(GridDropDownEditorRegistry, OnlyTheDropDownKindsTakeAMaker) {
   RegisterGridDropDownEditors();
   for (int k = int(edTrackbarDropDown); k <= int(edControlDropDown); ++k)
     EXPECT_TRUE(KitGridEditorFactory::HasDropDownEditor(TEditorType(k))) << k;
+}
+
+// The calculator in a cell: Escape in its open keypad closes the keypad
+// only (the cell's editor stays, with the text of the keypad's opening),
+// and Enter on an "Error" result stores nothing: the cell keeps its value.
+TEST_F(GridDropDownEditors, TheCalculatorsEscapeClosesTheKeypadAndAnErrorIsNotStored) {
+  Restart(edCalculatorDropDown, QStringLiteral("12"));
+  Key(VK_F2);
+  Pump();
+  TGridCalculatorDropDown* calc = CalculatorDropDown(Grid.get());
+  ASSERT_NE(calc, nullptr);
+  Key(VK_DOWN, TShiftState{ssAlt});
+  Pump();
+  ASSERT_TRUE(calc->DroppedDown());
+  Type(QStringLiteral("+3"));
+  Pump();
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(calc->DroppedDown());
+  EXPECT_TRUE(calc->Visible()) << "the cell's editor stays";
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_EQ(calc->Text(), QStringLiteral("12"));
+  // A second Escape leaves the editor, the cell as it was.
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_FALSE(calc->Visible());
+  EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("12"));
+
+  for (bool dropped : {false, true}) {
+    SCOPED_TRACE(dropped ? "keypad open" : "keypad closed");
+    Restart(edCalculatorDropDown, QStringLiteral("12"));
+    Key(VK_F2);
+    Pump();
+    calc = CalculatorDropDown(Grid.get());
+    ASSERT_NE(calc, nullptr);
+    if (dropped) {
+      Key(VK_DOWN, TShiftState{ssAlt});
+      Pump();
+      ASSERT_TRUE(calc->DroppedDown());
+    }
+    Type(QStringLiteral("/0="));
+    Pump();
+    ASSERT_EQ(calc->Text(), QStringLiteral("Error"));
+    Key(VK_RETURN);
+    Pump();
+    if (calc->Visible() && dropped) {
+      Key(VK_RETURN);
+      Pump();
+    }
+    EXPECT_EQ(Grid->Cells(1, 1), QStringLiteral("12"));
+    EXPECT_EQ(Events.indexOf(QStringLiteral("validate 1,1 Error")), -1) << Events.join(u" | ").toStdString();
+}
+}
+
+// The grid's drop-down editor classes are known by name for component
+// streaming once the editors are registered, and made by name they come
+// out as their own class, owned by the component given.
+TEST(GridDropDownEditorClasses, AreFoundByName) {
+  RegisterGridDropDownEditors();
+  RegisterGridDropDownEditors();  // a second registration changes nothing
+  TComponent owner(nullptr);
+  for (const char* name : {"TGridTrackbarDropDown", "TGridMemoDropDown", "TGridCalculatorDropDown",
+                           "TGridTimepickerDropDown", "TGridDetailPickerDropDown", "TGridGridDropDown",
+                           "TGridColorDropDown", "TGridImageDropDown"}) {
+    SCOPED_TRACE(name);
+    const TClassInfo* info = GetClass(QString::fromLatin1(name));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(FindClass(QString::fromLatin1(name)), info);
+    EXPECT_EQ(info->ClassName(), QString::fromLatin1(name));
+    ASSERT_TRUE(info->CanCreate() && info->TakesOwner());
+    TObject* made = info->CreateOwned(&owner);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(ClassInfoOf(made), info);
+  }
 }

@@ -891,3 +891,193 @@ TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
     delete d;
   }
 }
+
+// Every data row gets the height its wrapped texts need, also without a
+// row height of the drop-down's own, and without items from the texts the
+// program put into the grid (measured as the pop-up is prepared, before
+// the program fills it again: the texts of the last opening).
+TEST_F(GridDropDownTest, WordWrapRowsWithoutARowHeightAndWithoutItems) {
+  const QString longText = QStringLiteral("a country with a very long name indeed");
+  {
+    TKitGridDropDown* d = Make(3);
+    d->SetDropDownRowHeight(0);
+    d->Columns()->Items(1)->SetWordwrap(true);
+    d->Columns()->Items(1)->SetWidth(60);
+    d->Items()->Items(1)->Text()->SetStrings(1, longText);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    auto* g = d->GetGrid();
+    EXPECT_EQ(g->RowHeights(1), 24);
+    EXPECT_GT(g->RowHeights(2), 2 * 16);
+    EXPECT_EQ(g->RowHeights(3), 24);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+  auto* d = new TKitGridDropDown(Form.get());
+  d->SetParent(Form.get());
+  d->SetBounds(80, 80, 200, 21);
+  d->SetUseItems(false);
+  for (int c = 0; c < 2; ++c) d->Columns()->Add()->SetWidth(60);
+  d->Columns()->Items(1)->SetWordwrap(true);
+  d->OnBeforeDropDown = [&](TObject*) {
+    auto* g = d->GetGrid();
+    g->SetColCount(2);
+    g->SetRowCount(3);
+    g->SetCells(0, 1, QStringLiteral("Madrid"));
+    g->SetCells(1, 1, QStringLiteral("Spain"));
+    g->SetCells(0, 2, QStringLiteral("Far"));
+    g->SetCells(1, 2, longText);
+  };
+  Focus(d);
+  for (int opening = 0; opening < 2; ++opening) {
+    d->ShowDropDown();
+    Pump();
+    d->HideDropDown(true);
+    Pump();
+    Clock->Advance(1000);
+  }
+  d->ShowDropDown();
+  Pump();
+  auto* g = d->GetGrid();
+  EXPECT_EQ(g->RowHeights(1), 24);
+  EXPECT_GT(g->RowHeights(2), 2 * 16);
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
+
+// When the grid ends a block of its focus (a drag it started), the pop-up
+// reacts to its activation again.
+TEST_F(GridDropDownTest, TheEndOfTheGridsFocusBlockUnblocksThePopup) {
+  TKitGridDropDown* d = Make(3);
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  auto* g = d->GetGrid();
+  d->Popup()->SetBlockActivate(true);
+  ASSERT_TRUE(bool(g->OnEndBlockFocus));
+  g->OnEndBlockFocus(g);
+  EXPECT_FALSE(d->Popup()->BlockActivate());
+  d->HideDropDown(true);
+  Pump();
+  delete d;
+}
+
+// In the open grid a typed character is looked up whatever key code shares
+// its number: "!" (33), "\"" (34), "#" (35), "$" (36), "&" (38), "(" (40)
+// are characters, not page or arrow keys.
+TEST_F(GridDropDownTest, PunctuationTypedInTheOpenGridIsLookedUp) {
+  const QStringList cities = {u"zulu"_qs,  u"!bang"_qs, u"\"quote"_qs, u"#hash"_qs,
+                              u"$cash"_qs, u"&and"_qs,  u"(paren"_qs,  u"yankee"_qs};
+  for (int i = 1; i < cities.size() - 1; ++i) {
+    SCOPED_TRACE(cities[i].toStdString());
+    TKitGridDropDown* d = Make(0);
+    d->Columns()->Add()->SetHeader(u"City"_qs);
+    for (const QString& c : cities) d->Items()->Add()->Text()->Add(c);
+    d->EndUpdate();
+    d->SetStyle(dsDropDownList);
+    d->SetItemIndex(cities.size() - 1);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    ASSERT_TRUE(d->GetGrid()->Focused());
+    Type(cities[i].left(1));
+    Pump();
+    EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), cities[i]);
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
+// Items taken away without the drop-down's EndUpdate leave its lookup list
+// behind: completion never picks an index past the items.
+TEST_F(GridDropDownTest, AStaleLookupListPicksNoItemThatIsGone) {
+  for (int left : {0, 2}) {
+    SCOPED_TRACE(left);
+    TKitGridDropDown* d = Make();
+    Focus(d);
+    while (d->Items()->Count() > left) d->Items()->Delete(d->Items()->Count() - 1);
+    Type(u"mar"_qs);
+    Pump();
+    EXPECT_LT(d->ItemIndex(), d->Items()->Count());
+    delete d;
+  }
+}
+
+// An item whose lookup text begins an earlier one's ("Mad" after "Madrid")
+// is reached by Down and by a click in the open grid, also after a typed
+// key: the text set for an item is never completed.
+TEST_F(GridDropDownTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
+  TKitGridDropDown* d = Make(0);
+  d->Columns()->Add()->SetHeader(u"City"_qs);
+  for (const char* c : {"Madrid", "Mad", "Oslo"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+  d->EndUpdate();
+  Focus(d);
+  d->SetItemIndex(0);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  d->SelectAll();
+  Type(u"m"_qs);
+  Pump();
+  EXPECT_EQ(d->Text(), u"Madrid"_qs);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  auto* g = d->GetGrid();
+  int row = -1;
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+    if (g->Cells(0, r) == u"Mad"_qs) row = r;
+  ASSERT_GE(row, 0);
+  const TPoint p = CellCentre(d, 0, row);
+  Click(g, p.X, p.Y);
+  Pump();
+  EXPECT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  delete d;
+}
+
+// Narrowing down with the grid open and focused: the characters reach the
+// grid, and the edit shows what was typed, completed when the first row
+// begins with it (the item then that row's), else as typed (no item);
+// Backspace takes the last typed character.
+TEST_F(GridDropDownTest, NarrowDownInTheOpenGridKeepsTheEditAndTheItemInStep) {
+  TKitGridDropDown* d = Make();
+  d->SetLookupMethod(lmNarrowDown);
+  Focus(d);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  ASSERT_TRUE(d->GetGrid()->Focused());
+  struct TStep {
+    const char* Keys;
+    const char* Text;
+    int Item;
+  };
+  // "L": the first row holding it is Berlin, which does not begin with it.
+  const TStep steps[] = {{"L", "L", -1},    {"i", "Li", -1}, {"\b", "L", -1},
+                         {"y", "Lyon", 6},  {"\b\b", "", -1}, {"bas", "Basel", 8}};
+  for (const TStep& s : steps) {
+    SCOPED_TRACE(s.Keys);
+    for (const char* p = s.Keys; *p; ++p) {
+      if (*p == '\b') Key(VK_BACK);
+      else Type(QString(QLatin1Char(*p)));
+      Pump();
+    }
+    EXPECT_EQ(d->Text().toLower(), QString::fromLatin1(s.Text).toLower());
+    EXPECT_EQ(d->ItemIndex(), s.Item);
+  }
+  d->HideDropDown(true);
+  Pump();
+}

@@ -244,3 +244,48 @@ TEST_F(ImagePickerTest, ThePopupFollowsTheItemsAndColumnsAtEachOpening) {
     Pump();
   }
 }
+
+// Enter on the hot item of the open list takes it, and the edit's own
+// Enter handling runs as well (its OnKeyDown, the close).
+TEST_F(ImagePickerTest, EnterOnTheHotItemAlsoRunsTheEditsEnter) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(6));
+  p->AddImagesFromImageList();
+  p->SetItemIndex(0);
+  QList<int> keys;
+  p->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keys << Key; };
+  p->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(p->DroppedDown());
+  p->List()->HotNext();
+  p->List()->HotNext();
+  const int hot = p->List()->ItemHot();
+  ASSERT_GT(hot, 0);
+  keys.clear();
+  // Enter as the pop-up and the list forward it to the edit.
+  SendMessage(p->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+  Pump();
+  EXPECT_EQ(p->ItemIndex(), hot);
+  EXPECT_FALSE(p->DroppedDown());
+  EXPECT_TRUE(keys.contains(VK_RETURN));
+}
+
+// A selection colour style reaches the open list's items as well.
+TEST_F(ImagePickerTest, ASelectionStyleReachesTheList) {
+  TKitImagePickerDropDown* p = Make();
+  p->SetImages(MakeImages(4));
+  p->AddImagesFromImageList();
+  p->ShowDropDown();
+  Pump();
+  ASSERT_NE(p->List(), nullptr);
+  for (TSelectionColorStyle style : {scWindows7, scWindowsVista, scOffice2007}) {
+    SCOPED_TRACE(int(style));
+    p->ApplySelectionColorStyle(style);
+    EXPECT_EQ(p->List()->ItemAppearance()->ColorStyle(), style);
+  }
+  p->HideDropDown(false);
+  Pump();
+}

@@ -7,6 +7,7 @@
 
 #include "dropdowns/KitItemSelector.h"
 #include "foundation/KitMiniHTMLEngine.h"
+#include "platform/vcl/Themes.h"
 
 #include <QRandomGenerator>
 
@@ -200,6 +201,11 @@ TEST_F(ItemSelectorTest, MouseSelectsAndTracksTheHotItemSkippingDisabledOnes) {
   }
   MouseMove(panel, 20, 50);
   EXPECT_EQ(panel->Hint(), QStringLiteral("third"));
+  // A new hot item takes the hint shown away, so that its own shows.
+  MouseMove(panel, 20, 10);
+  Application->SetHint(QStringLiteral("the old item's"));
+  MouseMove(panel, 20, 50);
+  EXPECT_NE(Application->Hint(), QStringLiteral("the old item's"));
 }
 
 TEST_F(ItemSelectorTest, TheSelectionIsScrolledIntoView) {
@@ -355,4 +361,56 @@ TEST_F(ItemSelectorTest, SelectionFollowsAPlainReferenceOverManySteps) {
     ASSERT_EQ(Selector->ItemIndex(), ref.Index);
     ASSERT_EQ(Selects, ref.Fired);
   }
+}
+
+// A refill inside BeginUpdate lays the panel out once, at the outermost
+// EndUpdate; outside it each item's change lays it out.
+TEST_F(ItemSelectorTest, ARefillInsideBeginUpdateLaysThePanelOutOnce) {
+  TSelectorItems* items = Selector->Items();
+  const TNotifyEvent layout = items->OnChange;
+  ASSERT_TRUE(bool(layout));
+  int layouts = 0;
+  items->OnChange = [&](TObject* Sender) {
+    ++layouts;
+    layout(Sender);
+  };
+  items->BeginUpdate();
+  items->BeginUpdate();
+  for (int i = 0; i < 2000; ++i) {
+    TSelectorItem* item = items->Add();
+    item->SetCaption(QStringLiteral("Item %1").arg(i));
+    item->SetColor(TColor(i));
+  }
+  items->EndUpdate();
+  EXPECT_EQ(layouts, 0) << "still inside the outer update";
+  items->EndUpdate();
+  EXPECT_EQ(layouts, 1);
+  EXPECT_GT(Selector->ItemSelectorPanel()->Items()->Items(1999)->ItemRect.Bottom, 0);
+  items->Items(5)->SetCaption(QStringLiteral("changed"));
+  EXPECT_EQ(layouts, 2);
+  items->OnChange = layout;
+}
+
+// With a custom application style the selector's ground and the normal
+// items take the colours of the style's normal grid cell.
+TEST_F(ItemSelectorTest, ACustomStylePaintsTheGroundAsItsGridCells) {
+  struct TRestore {
+    ~TRestore() { TStyleManager::SetStyle(QStringLiteral("Windows")); }
+  } restore;
+  Selector->OnItemSize = [](TObject*, TSize& Size) { Size = TSize(100, 20); };
+  Selector->SetColor(TColor(kYellow));
+  Fill({"A", "B"});
+  TStyleManager::SetStyle(QStringLiteral("Cyan Night"));
+  ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
+  TColor cell = clNone;
+  TStyleManager::ActiveStyle().GetElementColor(TCustomStyleServices::GetElementDetails(tgCellNormal), ecFillColor,
+                                               cell);
+  if (cell == clNone) cell = clWhite;
+  TCustomItemSelector* panel = Selector->ItemSelectorPanel();
+  panel->Repaint();
+  Pump();
+  const QImage image = Grab(panel);
+  const TRect r = panel->Items()->Items(1)->ItemRect;
+  EXPECT_EQ(probe::BgrAt(image, r.Right - 3, r.Top + 2), uint32_t(ColorToRGB(cell)));
+  EXPECT_EQ(probe::Count(image, probe::IsBgr(kYellow)), 0);
 }

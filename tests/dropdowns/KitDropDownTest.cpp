@@ -11,11 +11,14 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/win32/WindowPlacement.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
 
 using namespace vcltest;
 using namespace droptest;
+using namespace probe;
 
 namespace {
 
@@ -307,6 +310,34 @@ TEST_F(DropDownTest, WithTheEditorDisabledTypingDoesNothingAndAClickOpens) {
   Key(VK_ESCAPE);
   Pump();
   EXPECT_FALSE(Drop->DroppedDown());
+}
+
+// The focused edit draws its caret only while its editor takes typing: a
+// dark line in the empty text area of the focused edit.
+TEST_F(DropDownTest, WithTheEditorDisabledTheFocusedEditShowsNoCaret) {
+  Drop->SetFocusDraw(false);
+  Drop->SetText(QString());
+  const auto caretPixels = [this] {
+    const QImage image = Grab(Drop);
+    const int textRight = Drop->Width() - Drop->Button()->Width() - 2;
+    return Count(image, [](QRgb p) { return Luminance(p) < 96; }, QRect(2, 3, textRight - 2, Drop->Height() - 6));
+  };
+  for (const bool enabled : {true, false, true}) {
+    Other->SetFocus();
+    Pump();
+    Drop->SetEditorEnabled(enabled);
+    Drop->SetFocus();
+    Pump();
+    ASSERT_TRUE(Drop->Focused());
+    if (enabled)
+      EXPECT_GT(caretPixels(), 0) << "the caret of an edit that takes typing";
+    else
+      EXPECT_EQ(caretPixels(), 0) << "no caret while the editor is disabled";
+  }
+  // Disabling the editor of the focused edit takes the caret away too.
+  Drop->SetEditorEnabled(false);
+  Pump();
+  EXPECT_EQ(caretPixels(), 0);
 }
 
 TEST_F(DropDownTest, TheRightButtonOpensNothing) {
@@ -658,4 +689,141 @@ TEST_F(DropDownTest, AResolutionChangeScalesTheButtonAndTheLabelFont) {
     EXPECT_GE(Drop->Button()->Left() + Drop->Button()->Width(), Drop->Width() - 6);
   }
   EXPECT_EQ(Drop->Button()->Width(), 17);
+}
+
+// --- the keys a host or the form keeps ---------------------------------------------------
+
+TEST_F(DropDownTest, CtrlEnterAndCtrlTabLeaveTheOpenPopupAlone) {
+  for (WORD key : {WORD(VK_RETURN), WORD(VK_TAB)}) {
+    SCOPED_TRACE(key);
+    Drop->SetFocus();
+    Pump();
+    Drop->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(IsOpen());
+    Key(key, TShiftState{ssCtrl});
+    Pump();
+    EXPECT_TRUE(IsOpen());
+    // Enter alone still accepts.
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(IsOpen());
+    Clock->Advance(1000);
+  }
+}
+
+TEST_F(DropDownTest, EscapeWithoutDefaultHandlingReachesTheParentAndItsCharacterGoesOn) {
+  auto* host = new TPanel(Form.get());
+  host->SetParent(Form.get());
+  host->SetBounds(10, 120, 300, 60);
+  auto* d = new TKitDropDown(Form.get());
+  d->SetParent(host);
+  d->SetBounds(10, 10, 150, 21);
+  d->SetDefaultHandling(false);
+  d->SetCanUndo(false);
+  QList<int> pressed;
+  d->OnKeyPress = [&](TObject*, QChar& Key) { pressed << Key.unicode(); };
+  d->SetFocus();
+  Pump();
+  TMessageLog log;
+  log.Attach(host, QStringLiteral("host"));
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(log.Lines({WM_KEYDOWN, WM_KEYUP}), (QStringList{"host WM_KEYDOWN 27", "host WM_KEYUP 27"}));
+  EXPECT_EQ(pressed, QList<int>{27});
+}
+
+TEST_F(DropDownTest, ReturnGoesToTheParentWhenTheParentHasTheFocus) {
+  auto* host = new TPanel(Form.get());
+  host->SetParent(Form.get());
+  host->SetBounds(10, 120, 300, 60);
+  auto* d = new TKitDropDown(Form.get());
+  d->SetParent(host);
+  d->SetBounds(10, 10, 150, 21);
+  Pump();
+  for (bool parentFocused : {true, false}) {
+    SCOPED_TRACE(parentFocused);
+    SetFocus(parentFocused ? host->Handle() : d->Handle());
+    Pump();
+    TMessageLog log;
+    log.Attach(host, QStringLiteral("host"));
+    d->Perform(CM_WANTSPECIALKEY, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(log.Lines({WM_KEYDOWN, WM_KEYUP}),
+              parentFocused ? (QStringList{"host WM_KEYDOWN 13", "host WM_KEYUP 13"}) : QStringList());
+  }
+}
+
+// --- the pop-up's destruction and sizing reach the member ----------------------------------
+
+TEST_F(DropDownTest, ThePopupsSizingAndDestructionReachTheMember) {
+  struct TCounting : TKitDropDown {
+    using TKitDropDown::TKitDropDown;
+    int Resized = 0, Destroyed = 0;
+    void PopupResized(TObject*) override { ++Resized; }
+    void PopupDestroyed(TObject*) override { ++Destroyed; }
+  };
+  auto* d = new TCounting(Form.get());
+  d->SetParent(Form.get());
+  d->SetBounds(80, 120, 150, 21);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  const int before = d->Resized;
+  // The footer's grip sizes the pop-up through WM_SIZING.
+  RECT r{0, 0, 200, 150};
+  SendMessage(d->Popup()->Handle(), WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(d->Resized, before + 1);
+  d->HideDropDown(false);
+  Pump();
+  delete d->Popup();
+  EXPECT_EQ(d->Destroyed, 1);
+  EXPECT_EQ(d->Popup(), nullptr);
+  d->ShowDropDown();  // no pop-up: nothing
+  EXPECT_FALSE(d->DroppedDown());
+  delete d;
+}
+
+// --- geometry and looks --------------------------------------------------------------------
+
+TEST_F(DropDownTest, TheEditIsRaisedToItsTextsHeightButNeverLowered) {
+  Drop->Font()->SetSize(20);
+  const int least = Drop->MinimumHeight();
+  ASSERT_GT(least, 21);
+  Drop->SetBounds(Drop->Left(), Drop->Top(), 150, 10);
+  Pump();
+  EXPECT_EQ(Drop->Height(), least);
+  // The button fills the raised edit.
+  EXPECT_GE(Drop->Button()->Height(), least - 4);
+  Drop->SetBounds(Drop->Left(), Drop->Top(), 150, least + 15);
+  Pump();
+  EXPECT_EQ(Drop->Height(), least + 15);
+}
+
+TEST_F(DropDownTest, TheButtonIsToldWhetherTheEditIsActive) {
+  Drop->SetFocus();
+  Pump();
+  Drop->Invalidate();
+  Pump();
+  EXPECT_TRUE(Drop->Button()->SpeedButton()->Focused());
+  Other->SetFocus();
+  Pump();
+  Drop->Invalidate();
+  Pump();
+  EXPECT_FALSE(Drop->Button()->SpeedButton()->Focused());
+}
+
+// The edit's button and its speed button publish their settings.
+TEST_F(DropDownTest, TheButtonPublishesItsSettings) {
+  TDropDownEditButton* b = Drop->Button();
+  for (const char* name : {"FocusControl", "Glyph", "ButtonCaption", "NumGlyphs", "Enabled", "Visible"})
+    EXPECT_TRUE(IsPublishedProp(b, QString::fromLatin1(name))) << name;
+  for (const char* name : {"ButtonStyle", "Etched", "Focused", "Glyph", "NumGlyphs"})
+    EXPECT_TRUE(IsPublishedProp(b->SpeedButton(), QString::fromLatin1(name))) << name;
+  EXPECT_EQ(GetObjectProp(b, QStringLiteral("FocusControl")), static_cast<TObject*>(Drop));
+  SetOrdProp(b, QStringLiteral("NumGlyphs"), 2);
+  EXPECT_EQ(b->SpeedButton()->NumGlyphs(), 2);
+  SetStrProp(b, QStringLiteral("ButtonCaption"), QStringLiteral("..."));
+  EXPECT_EQ(b->SpeedButton()->Caption(), QStringLiteral("..."));
+  EXPECT_EQ(GetOrdProp(b->SpeedButton(), QStringLiteral("ButtonStyle")), Int64(bsDropDown));
 }

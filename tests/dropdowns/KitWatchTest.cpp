@@ -3,6 +3,7 @@
 // picture.
 
 #include "dropdowns/KitWatch.h"
+#include "platform/vcl/PngImage.h"
 
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -46,8 +47,8 @@ TEST_F(KitWatchTest, HitTestsRoundHalfToEvenAndNeverGiveSixty) {
       {0, 60, 1, true, 30, 6},      // down
       {-60, 0, 1, true, 45, 9},     // left
       {-60, -3, 1, false, 45, 21},  // left, slightly above, afternoon
-      {-7, -60, 1, true, 59, 12},   // just before 12: the hour rounds to 12 in the morning half
-      {-7, -60, 1, false, 59, 0},   // ... and 12 + 12 -> 0 in the afternoon half
+      {-7, -60, 1, true, 59, 0},    // just before 12: 12 o'clock of the morning half (0)
+      {-7, -60, 1, false, 59, 12},  // ... and of the afternoon half (12): the half stays
       {12, -60, 4, true, 0, 0},     // minute 2 at resolution 4: Round(0.5) = 0
       {35, -45, 4, true, 8, 2},     // minute 6 at resolution 4: Round(1.5) * 4 = 8
       {-12, -60, 5, true, 0, 0},    // minute 58 at resolution 5: 60 -> 0
@@ -291,6 +292,30 @@ TEST_F(KitWatchTest, PresetsAndComponentStyles) {
   EXPECT_EQ(w->Version(), QStringLiteral("1.3.0.2"));
 }
 
+// A preset sets a font's weight only where it names one (regular or bold);
+// elsewhere the font keeps the weight it had.
+TEST_F(KitWatchTest, PresetsLeaveTheWeightTheyDoNotName) {
+  TKitWatch* w = MakeWatch();
+  struct TCase {
+    TWatchStyle Style;
+    bool HourBoldKept, AMPMBoldKept;
+  };
+  const TCase cases[] = {
+      {wsBlack, true, false},   {wsGray, false, true},     {wsSports, true, true},
+      {wsSmooth, true, true},   {wsEmerald, false, false}, {wsBlackWhite, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    w->SetStyle(wsCustom);
+    for (TFont* f : {w->Appearance()->HourFont(), w->Appearance()->AMPMFont()})
+      f->SetStyle(TFontStyles{fsBold, fsItalic});
+    w->SetStyle(c.Style);
+    EXPECT_EQ(w->Appearance()->HourFont()->Style().Contains(fsBold), c.HourBoldKept);
+    EXPECT_EQ(w->Appearance()->AMPMFont()->Style().Contains(fsBold), c.AMPMBoldKept);
+    EXPECT_TRUE(w->Appearance()->HourFont()->Style().Contains(fsItalic));
+  }
+}
+
 TEST_F(KitWatchTest, TheFaceInTwoStylesAndOnlyTheHandsRedrawnOnATimeChange) {
   struct TStyle {
     const char* Name;
@@ -326,5 +351,106 @@ TEST_F(KitWatchTest, TheFaceInTwoStylesAndOnlyTheHandsRedrawnOnATimeChange) {
     EXPECT_FALSE(probe::Near(probe::At(face, c.X - 30, c.Y), ground, 12));
     face.save(PicturePath(QStringLiteral("watch-%1-0900.png").arg(QString::fromLatin1(st.Name))));
     delete w;
+  }
+}
+
+// A picture as the dial is drawn transparent: a picture that is no PNG takes
+// the colour of its top-left pixel as the transparent colour (the clock's
+// colour shows there); a PNG keeps its own transparency, so its top-left
+// colour is drawn.
+TEST_F(KitWatchTest, APictureOtherThanPngIsTransparentWhereItHasItsTopLeftColour) {
+  TBitmap bmp;
+  bmp.SetSize(40, 40);
+  bmp.Canvas()->Brush()->SetStyle(bsSolid);
+  bmp.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+  bmp.Canvas()->FillRect(TRect(0, 0, 40, 40));
+  bmp.Canvas()->Brush()->SetColor(TColor(kBlue));
+  bmp.Canvas()->FillRect(TRect(10, 10, 30, 30));
+  TPngImage png;
+  png.Assign(&bmp);
+  struct TCase {
+    const char* Name;
+    TGraphic* Graphic;
+    QRgb Corner;
+  };
+  const TCase cases[] = {{"bitmap", &bmp, qRgb(255, 0, 0)}, {"png", &png, qRgb(255, 0, 255)}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitWatch* w = MakeWatch(160);
+    w->SetColor(TColor(kRed));
+    TPicture picture;
+    picture.SetGraphic(c.Graphic);
+    w->Appearance()->SetPicture(&picture);
+    const QImage face = w->Render();
+    face.save(PicturePath(QStringLiteral("watch-picture-%1.png").arg(QString::fromLatin1(c.Name))));
+    EXPECT_TRUE(probe::Near(probe::At(face, 3, 3), 0xFF000000 | c.Corner)) << std::hex << probe::At(face, 3, 3);
+    // The picture's blue square, stretched over the middle of the client.
+    EXPECT_TRUE(probe::Near(probe::At(face, 50, 110), 0xFF0000FF)) << std::hex << probe::At(face, 50, 110);
+    delete w;
+  }
+}
+
+// Running, the AM/PM box shows the half of the shown time, its offset
+// included: the same picture as a stopped clock showing that time.
+TEST_F(KitWatchTest, TheRunningClocksAmPmFollowsTheShownTime) {
+  TKitWatch* running = MakeWatch();
+  running->SetAnimation(false);
+  running->SetShowAMPM(true);
+  TKitWatch* still = MakeWatch();
+  still->SetAnimation(false);
+  still->SetShowAMPM(true);
+  still->SetLeft(0);
+  const TRect box = running->GetAMPMRect();
+  ASSERT_TRUE(box.Width() > 8 && box.Height() > 4);
+  const QRect area(box.Left, box.Top, box.Width(), box.Height());
+  running->Settings()->SetAuto(true);
+  // The seconds' hand is not drawn: the stopped clock shows the same hands.
+  running->Settings()->SetSecond(false);
+  // Offsets of 0 and 12 hours: the second shows the other half of the day.
+  for (int offset : {0, 720, 0}) {
+    SCOPED_TRACE(offset);
+    running->Settings()->SetTimeOffset(offset);
+    QImage face;
+    Word h = 0, m = 0, s = 0, ms = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      Word h0, m0, s0, ms0;
+      DecodeTime(Now() + offset / 1440.0, h0, m0, s0, ms0);
+      face = running->Render();
+      DecodeTime(Now() + offset / 1440.0, h, m, s, ms);
+      if (h0 == h && m0 == m) break;  // not across a change of the minute
+    }
+    EXPECT_EQ(running->IsAM(), h < 12);
+    still->SetTime(EncodeTime(h, m, 0, 0));
+    const QImage reference = still->Render();
+    still->SetTime(EncodeTime((h + 12) % 24, m, 0, 0));
+    const QImage otherHalf = still->Render();
+    ASSERT_NE(reference.copy(area), otherHalf.copy(area)) << "the box tells the halves apart";
+    EXPECT_EQ(face.copy(area), reference.copy(area)) << "the AM/PM box shows " << (h < 12 ? "AM" : "PM");
+    face.save(PicturePath(QStringLiteral("watch-running-offset-%1.png").arg(offset)));
+  }
+}
+
+// A click near the 12 sets 12 o'clock of the half shown (0 in the
+// morning, 12 in the afternoon): the half of the day does not flip.
+TEST_F(KitWatchTest, AClickNearTwelveKeepsTheHalfOfTheDay) {
+  TKitWatch* w = MakeWatch();
+  w->SetAnimation(false);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  const TPoint c = w->GetCenterPoint();
+  // Minute 58 and 59 of the dial (a little left of the 12), and the 12.
+  struct TCase {
+    TDateTime From;
+    int Dx;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {At(8, 10), -10, "00:10:00"}, {At(8, 10), -5, "00:10:00"}, {At(8, 10), 0, "00:10:00"},
+      {At(20, 10), -10, "12:10:00"}, {At(20, 10), -5, "12:10:00"}, {At(20, 10), 0, "12:10:00"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Result);
+    w->SetTime(k.From);
+    Click(w, c.X + k.Dx, c.Y - 50);
+    EXPECT_EQ(Hms(w->Time()), QString::fromLatin1(k.Result));
   }
 }

@@ -5,9 +5,15 @@
 // cancelled close bringing back the opening lines, not a summary of
 // them), and the content hand-over.
 
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMemberDropDowns.h"
+#include "dropdowns/KitMultiColumnDropDown.h"
+#include "dropdowns/KitTimePickerDropDown.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/support/PixelProbes.h"
 
 using namespace vcltest;
 using namespace droptest;
@@ -277,6 +283,72 @@ TEST_F(MemberTest, MemoReadOnlyAndScrollBarsReachTheMemo) {
     Key(VK_ESCAPE);
     Pump();
     delete m;
+    Clock->Advance(1000);
+  }
+}
+
+// The memo fills its pop-up without a frame of its own: the memo's edge is
+// the colour of its inside, not a frame line.
+TEST_F(MemberTest, TheMemoInThePopupHasNoBorder) {
+  auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+  m->SetFocus();
+  Pump();
+  m->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(m->DroppedDown());
+  EXPECT_EQ(m->Memo()->BorderStyle(), bsNone);
+  const QImage image = Grab(m->Memo());
+  image.save(PicturePath(QStringLiteral("memo-popup-without-border.png")));
+  const QRgb inside = probe::At(image, image.width() / 2, image.height() - 4);
+  for (const QPoint at : {QPoint(0, image.height() / 2), QPoint(image.width() / 2, 0),
+                          QPoint(image.width() / 2, image.height() - 1)})
+    EXPECT_TRUE(probe::Near(probe::At(image, at.x(), at.y()), inside)) << at.x() << "," << at.y();
+  Key(VK_ESCAPE);
+  Pump();
+}
+
+// A member whose pop-up window was freed forgets the content that went
+// with it, and goes on without a pop-up.
+TEST_F(MemberTest, AMemberWhosePopupWasFreedForgetsItsContent) {
+  struct TCase {
+    const char* Name;
+    std::function<TKitCustomDropDown*()> Make;
+    std::function<TObject*(TKitCustomDropDown*)> Content;
+  };
+  const TCase cases[] = {
+      {"track bar", [this] { return new TKitTrackBarDropDown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitTrackBarDropDown*>(d)->TrackBar(); }},
+      {"memo", [this] { return new TKitMemoDropDown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitMemoDropDown*>(d)->Memo(); }},
+      {"time picker", [this] { return new TKitTimePickerDropDown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitTimePickerDropDown*>(d)->Watch(); }},
+      {"detail", [this] { return new TKitDetailDropDown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitDetailDropDown*>(d)->List(); }},
+      {"image picker", [this] { return new TKitImagePickerDropDown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitImagePickerDropDown*>(d)->List(); }},
+      {"multi-column", [this] { return new TKitMultiColumnDropDown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitMultiColumnDropDown*>(d)->ColGrid(); }},
+      {"calculator", [this] { return new TKitCalculatorDropdown(Form.get()); },
+       [](TKitCustomDropDown* d) -> TObject* { return static_cast<TKitCalculatorDropdown*>(d)->Keypad(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitCustomDropDown* d = c.Make();
+    d->SetParent(Form.get());
+    d->SetBounds(80, 120, 150, 21);
+    d->ShowDropDown();
+    Pump();
+    d->HideDropDown(false);
+    Pump();
+    ASSERT_NE(c.Content(d), nullptr);
+    delete d->Popup();
+    EXPECT_EQ(d->Popup(), nullptr);
+    EXPECT_EQ(c.Content(d), nullptr);
+    d->ShowDropDown();
+    d->Invalidate();
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    delete d;
     Clock->Advance(1000);
   }
 }

@@ -687,3 +687,93 @@ TEST_F(MultiColumnTest, OpenInTwoStyles) {
     delete d;
   }
 }
+
+// Items taken away without EndUpdate leave the lookup list behind:
+// completion never picks an index past the items.
+TEST_F(MultiColumnTest, AStaleLookupListPicksNoItemThatIsGone) {
+  for (int left : {0, 2}) {
+    SCOPED_TRACE(left);
+    TKitMultiColumnDropDown* d = Cities();
+    Focus(d);
+    while (d->Items()->Count() > left) d->Items()->Delete(d->Items()->Count() - 1);
+    Type(u"os"_qs);
+    Pump();
+    EXPECT_LT(d->ItemIndex(), d->Items()->Count());
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_LT(d->ItemIndex(), d->Items()->Count());
+    delete d;
+  }
+}
+
+// Items that begin with an earlier item's text ("Mad" after "Madrid"):
+// the index setter, the steps and a click in the open table reach them;
+// only typing completes.
+TEST_F(MultiColumnTest, AnItemThatIsThePrefixOfAnEarlierOneCanBeChosen) {
+  TKitMultiColumnDropDown* d =
+      Make({{u"Madrid"_qs, u"Spain"_qs}, {u"Mad"_qs, u"Nowhere"_qs}, {u"Oslo"_qs, u"Norway"_qs}}, 2);
+  Focus(d);
+  d->SetItemIndex(1);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  d->SetItemIndex(0);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  Key(VK_DOWN);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), u"Oslo"_qs);
+  // Typed, then a click on the "Mad" row of the open table.
+  d->SelectAll();
+  Type(u"m"_qs);
+  Pump();
+  EXPECT_EQ(d->Text(), u"madrid"_qs) << "the typed part as typed, the rest completed";
+  EXPECT_EQ(d->ItemIndex(), 0);
+  d->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  auto* g = d->ColGrid();
+  ASSERT_NE(g, nullptr);
+  const TRect cell = g->CellRect(0, 2);
+  Click(g, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  Pump();
+  EXPECT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Mad"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  delete d;
+}
+
+// The vertical line of a cell stands at its right edge less the offset;
+// right to left one pixel further right in the table's own coordinates, so
+// that the mirrored table shows its lines exactly mirrored.
+TEST_F(MultiColumnTest, RightToLeftTheVerticalLinesAreMirroredExactly) {
+  QList<int> columns[2];
+  int width = 0;
+  for (int rtl = 0; rtl < 2; ++rtl) {
+    TKitMultiColumnDropDown* d = Cities();
+    d->SetLineColor(TColor(kRed));
+    d->ShowDropDown();
+    Pump();
+    TKitColGrid* t = d->ColGrid();
+    ASSERT_NE(t, nullptr);
+    t->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    t->Repaint();
+    Pump();
+    const QImage image = Grab(t);
+    width = image.width();
+    const TRect cell = t->CellRect(0, 1);
+    const int y = (cell.Top + cell.Bottom) / 2;
+    for (int x = 0; x < image.width(); ++x)
+      if (probe::BgrAt(image, x, y) == kRed) columns[rtl] << x;
+    d->HideDropDown(false);
+    Pump();
+    delete d;
+    Clock->Advance(1000);
+  }
+  ASSERT_FALSE(columns[0].isEmpty());
+  QList<int> mirrored;
+  for (int x : columns[0]) mirrored.prepend(width - 1 - x);
+  EXPECT_EQ(columns[1], mirrored);
+}

@@ -2,6 +2,8 @@
 // texts, the arrow keys on the part under the caret, the clock pop-up kept
 // in step with the text, and its picture in two styles.
 
+#include <cmath>
+
 #include "dropdowns/KitTimePickerDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -97,11 +99,11 @@ TEST_F(TimePickerTest, ArrowsStepThePartUnderTheCaret) {
     const char* Result;
   };
   const TCase cases[] = {
-      {true, At(0, 10, 20), 0, VK_UP, "23:10:20"},   {true, At(23, 10, 20), 2, VK_DOWN, "00:10:20"},
-      {true, At(12, 34, 56), 1, VK_DOWN, "13:34:56"}, {true, At(12, 59, 0), 3, VK_DOWN, "12:00:00"},
-      {true, At(12, 0, 0), 5, VK_UP, "12:59:00"},    {true, At(12, 34, 56), 6, VK_UP, "12:34:55"},
-      {true, At(12, 34, 59), 8, VK_DOWN, "12:34:00"}, {false, At(12, 34, 0), 5, VK_DOWN, "12:35:00"},
-      {false, At(12, 34, 0), 4, VK_UP, "12:33:00"},
+      {true, At(0, 10, 20), 0, VK_DOWN, "23:10:20"},   {true, At(23, 10, 20), 2, VK_UP, "00:10:20"},
+      {true, At(12, 34, 56), 1, VK_UP, "13:34:56"}, {true, At(12, 59, 0), 3, VK_UP, "12:00:00"},
+      {true, At(12, 0, 0), 5, VK_DOWN, "12:59:00"},    {true, At(12, 34, 56), 6, VK_DOWN, "12:34:55"},
+      {true, At(12, 34, 59), 8, VK_UP, "12:34:00"}, {false, At(12, 34, 0), 5, VK_UP, "12:35:00"},
+      {false, At(12, 34, 0), 4, VK_DOWN, "12:33:00"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Result);
@@ -201,5 +203,50 @@ TEST_F(TimePickerTest, OpenInTwoStyles) {
     t->HideDropDown(true);
     Pump();
     delete t;
+  }
+}
+
+// Digits typed into the closed edit type the time: each overwrites the
+// digit at the caret and the caret moves on over the separators; a caret
+// at the end starts at the hours; the text is read as typed text is.
+TEST_F(TimePickerTest, DigitsTypeTheTime) {
+  TKitTimePickerDropDown* t = Make();
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  struct TCase {
+    bool Seconds;
+    int Caret;
+    const char* Typed;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {true, 0, "143005", "14:30:05"},  {true, 8, "0915", "09:15:00"}, {true, 3, "45", "00:45:00"},
+      {true, 2, "3", "00:30:00"},       {false, 0, "2359", "23:59"},   {true, 6, "7", "00:00:70"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    t->SetShowSeconds(k.Seconds);
+    t->SetTime(At(0, 0, 0) + 1);  // a different value first: the text is rewritten
+    t->SetTime(At(0, 0, 0));
+    t->SetSelStart(k.Caret);
+    t->SetSelLength(0);
+    const TDateTime before = ::Time();
+    Type(QString::fromLatin1(k.Typed));
+    Pump();
+    const TDateTime after = ::Time();
+    if (QString::fromLatin1(k.Text).endsWith(QStringLiteral(":70"))) {
+      // Seconds above 59: the time of day (as for a typed hour of 25), in
+      // whole seconds, read while the digit was typed.
+      const long long shown = std::llround(double(t->Time()) * 86400);
+      EXPECT_GE(shown, std::llround(std::floor(double(before) * 86400))) << t->Text().toStdString();
+      EXPECT_LE(shown, std::llround(std::ceil(double(after) * 86400))) << t->Text().toStdString();
+      EXPECT_EQ(t->Text(), Hms(t->Time()));
+      EXPECT_TRUE(Consistent(t));
+      continue;
+    }
+    EXPECT_EQ(t->Text(), QString::fromLatin1(k.Text));
+    EXPECT_EQ(Hms(t->Time()), QString::fromLatin1(k.Text) + (k.Seconds ? QString() : QStringLiteral(":00")));
+    EXPECT_TRUE(Consistent(t));
   }
 }

@@ -5,6 +5,9 @@
 // on focus loss, and values too large for a machine integer; under two
 // pinned locale settings ("." with "," and "," with ".").
 
+#include <QElapsedTimer>
+#include <cmath>
+
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/vcl/Clipbrd.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -108,6 +111,8 @@ TEST_F(TypedInputTest, TypingByEditType) {
       {"float: a second decimal separator jumps", etFloat, "3.14", 0, 0, ".", "3.14", 2, 2},
       {"float: no decimal separator without precision", etFloat, "3", 1, 0, ".5", "35", 2},
       {"float: letters refused", etFloat, "1", 1, 0, "x", "1", 1},
+      {"float without precision: a selection holding the separator takes a new one", etFloat, "1.5", 1, 2, ".",
+       "1.", 2},
       {"float: minus without signed refused", etFloat, "1.00", 1, 0, "-", "1.00", 1, 2},
       {"float signed: minus toggles", etFloat, "1.00", 1, 0, "-", "-1.00", 2, 2, true},
       {"money: regrouped while typing", etMoney, "0", 0, 1, "1234", "1,234", 5},
@@ -178,6 +183,40 @@ TEST_F(TypedInputTest, PrefixAndSuffixKeepTheCaretOnTheValue) {
   // SelectAll selects the value only.
   Drop->SelectAll();
   EXPECT_EQ(Drop->SelText(), QStringLiteral("23"));
+}
+
+// Shift+Home selects the whole value with the caret at its start (the
+// anchor at its end), so Shift+Right then gives back its first character.
+TEST_F(TypedInputTest, ShiftHomeAnchorsAtTheValuesEnd) {
+  Drop->SetPrefix(QStringLiteral("$"));
+  Drop->SetEditType(etNumeric);
+  Start(QStringLiteral("1234"), 2);
+  Key(VK_HOME, TShiftState{ssShift});
+  Pump();
+  EXPECT_EQ(Drop->SelText(), QStringLiteral("1234"));
+  Key(VK_RIGHT, TShiftState{ssShift});
+  Pump();
+  EXPECT_EQ(Drop->SelText(), QStringLiteral("234"));
+  EXPECT_EQ(Drop->Text(), QStringLiteral("1234"));
+}
+
+// A float chosen at design time shows two decimals; at run time the
+// precision stays as it was.
+TEST_F(TypedInputTest, AFloatChosenAtDesignTimeTakesTwoDecimals) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetDesigning(designing, false);
+    d->SetEditType(etFloat);
+    EXPECT_EQ(d->Precision(), designing ? 2 : 0);
+    // A precision already chosen stays.
+    d->SetEditType(etString);
+    d->SetPrecision(3);
+    d->SetEditType(etFloat);
+    EXPECT_EQ(d->Precision(), 3);
+    d->SetDesigning(false, false);
+    delete d;
+  }
 }
 
 TEST_F(TypedInputTest, SettingTheValue) {
@@ -276,7 +315,19 @@ TEST_F(TypedInputTest, PasteByEditType) {
       {"replaces the selection", etNumeric, "1999", 1, 3, "23", "123"},
       {"mixed case", etMixedCase, "", 0, 0, "hello world", "Hello World"},
       {"mixed case in the middle", etMixedCase, "ab", 2, 0, " cd", "Ab Cd"},
+      {"numeric refuses letters, the caret moves on", etNumeric, "56", 0, 0, "ab", "56"},
+      {"numeric refuses letters over a selection", etNumeric, "1999", 1, 3, "2a", "1999"},
   };
+  // The selection computed for the paste, applied whether or not the type
+  // took the text.
+  struct TSelection {
+    int Start, Length;
+  };
+  const TSelection selections[] = {
+      {3, 0}, {4, 0}, {1, 0}, {1, 0}, {1, 0}, {0, 3}, {1, 0}, {1, 0}, {1, 0},
+      {3, 0}, {1, 0}, {1, 2}, {11, 0}, {5, 0}, {2, 0}, {1, 2},
+  };
+  static_assert(std::size(selections) == std::size(cases));
   for (const TLocale& locale : kLocales) {
     Use(locale);
     for (const TCase& c : cases) {
@@ -291,6 +342,9 @@ TEST_F(TypedInputTest, PasteByEditType) {
       SendMessage(Drop->Handle(), WM_PASTE, 0, 0);
       Pump();
       EXPECT_EQ(Drop->Text(), L(c.Value, locale));
+      const TSelection& sel = selections[&c - cases];
+      EXPECT_EQ(Caret(), std::min(sel.Start, int(Drop->Text().size())));
+      EXPECT_EQ(Drop->SelLength(), sel.Length);
     }
   }
 }
@@ -417,5 +471,63 @@ TEST_F(TypedInputTest, ExcelStyleTurnsTheKeypadDecimalKeyIntoTheSeparator) {
       Pump();
       EXPECT_EQ(Drop->Text(), QString::fromLatin1(locale.Decimal == u'.' ? c.PointLocale : c.CommaLocale));
     }
+  }
+}
+
+// Shift+Right at the end of the value selects nothing of the suffix: the
+// digit typed next goes after the value, and the window shows what Text()
+// says.
+TEST_F(TypedInputTest, ShiftRightStopsAtTheSuffix) {
+  Drop->SetSuffix(QStringLiteral(" kg"));
+  Drop->SetEditType(etNumeric);
+  for (bool prefix : {false, true}) {
+    SCOPED_TRACE(prefix ? "with a prefix" : "suffix only");
+    Drop->SetPrefix(prefix ? QStringLiteral("$") : QString());
+    Start(QStringLiteral("12"), 2);
+    Key(VK_END);
+    for (int i = 0; i < 3; ++i) Key(VK_RIGHT, TShiftState{ssShift});
+    Pump();
+    EXPECT_EQ(Drop->SelLength(), 0);
+    Type(QStringLiteral("5"));
+    Pump();
+    EXPECT_EQ(Drop->Text(), QStringLiteral("125"));
+    EXPECT_EQ(Drop->Caption(), Drop->Prefix() + QStringLiteral("125 kg"));
+    // Shift+Right inside the value still selects.
+    Drop->SetSelStart(int(Drop->Prefix().size()) + 1);
+    Drop->SetSelLength(0);
+    Key(VK_RIGHT, TShiftState{ssShift});
+    Pump();
+    EXPECT_EQ(Drop->SelText(), QStringLiteral("2"));
+  }
+}
+
+// A text edit's value is the number its text begins with; reading it costs
+// the text's length (200,000 characters: far below a tenth of a second, not
+// the second a reading per length would take).
+TEST_F(TypedInputTest, TheLeadingNumberOfALongTextIsReadInOnePass) {
+  Drop->SetEditType(etString);
+  struct TCase {
+    QString Text;
+    double Value;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("12.5 kg"), 12.5}, {QStringLiteral("1e3x"), 1000},  {QStringLiteral("1e"), 1},
+      {QStringLiteral("-.5z"), -0.5},    {QStringLiteral("  7 x"), 7},    {QStringLiteral("1.2.3"), 1.2},
+      {QStringLiteral("abc"), 0},        {QStringLiteral("+"), 0},        {QStringLiteral("3e+"), 3},
+      {QStringLiteral("2E-1!"), 0.2},    {QStringLiteral(""), 0},         {QStringLiteral("1e999 too big"), 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.toStdString());
+    Drop->SetText(c.Text);
+    EXPECT_DOUBLE_EQ(Drop->FloatValue(), c.Value);
+  }
+  for (const QString& body : {QString(200000, u'x'), QStringLiteral("7") + QString(200000, u'-'),
+                              QString(200000, u'9') + QStringLiteral("x")}) {
+    Drop->SetText(body);
+    QElapsedTimer timer;
+    timer.start();
+    const double v = Drop->FloatValue();
+    EXPECT_LT(timer.elapsed(), 100) << "milliseconds";
+    EXPECT_TRUE(std::isfinite(v));
   }
 }

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QElapsedTimer>
 #include <cmath>
+#include <limits>
 
 #include "foundation/KitGraphics.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/win32/Gdi.h"
 #include "tests/foundation/KitGraphicsFakeContext.h"
 
 namespace {
@@ -186,8 +189,9 @@ TEST(KitGraphicsFacade, TextureModesPlaceThePicture) {
   };
   // The rectangle is 25 x 5 at (0, 0); the texture 10 x 10.
   const Case cases[] = {
-      // Columns 0, 1 and 2; the third tile reaches 5 pixels beyond.
-      {gtmTile, {"DrawBitmap(0,0,10,10)", "DrawBitmap(10,0,20,10)", "DrawBitmap(20,0,30,10)"}},
+      // Only the tiles the 8 x 8 surface shows: column 0 (columns 1 and 2,
+      // out of sight, are not drawn).
+      {gtmTile, {"DrawBitmap(0,0,10,10)"}},
       {gtmStretch, {"DrawBitmap(0,0,25,5)"}},
       {gtmOriginal, {"DrawBitmap(0,0,10,5)"}},
       {gtmFit, {"DrawBitmap(10,0,15,5)"}},
@@ -379,3 +383,76 @@ TEST(KitGraphicsText, MinimumSizes) {
 }
 
 }  // namespace
+
+// A tiled texture covers only what the surface shows: a one-pixel texture
+// over a rectangle far larger than the canvas fills the canvas at once, and
+// a rectangle that is not a finite one draws nothing.
+TEST(KitGraphicsFacade, TilingStopsAtTheSurface) {
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "GDI+" : "GDI");
+    auto g = TKitGraphics::CreateBitmapCanvas(200, 200, native, false);
+    auto texture = Picture(1, 1, 0xFF2080C0);
+    g->Stroke()->SetKind(gskNone);
+    g->Fill()->BeginUpdate();
+    g->Fill()->SetKind(gfkTexture);
+    g->Fill()->SetTextureMode(gtmTile);
+    g->Fill()->SetTexture(texture.get());
+    g->Fill()->EndUpdate();
+    QElapsedTimer timer;
+    timer.start();
+    g->DrawRectangle(0.0, 0.0, 20000.0, 20000.0);
+    EXPECT_LT(timer.elapsed(), 5000);
+    const QImage img = g->Bitmap()->ToImage().convertToFormat(QImage::Format_RGB32);
+    int texture_coloured = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) texture_coloured += (img.pixel(x, y) & 0xFFFFFF) == 0x2080C0;
+    EXPECT_GT(texture_coloured, 190 * 190);
+    // Off the surface, and not finite: nothing, at once.
+    timer.restart();
+    g->DrawRectangle(-30000.0, -30000.0, -10000.0, -10000.0);
+    g->DrawRectangle(0.0, 0.0, std::numeric_limits<double>::infinity(), 50.0);
+    g->DrawRectangle(0.0, 0.0, std::numeric_limits<double>::quiet_NaN(), 50.0);
+    g->DrawRectangle(0.0, 0.0, 1e300, 1e300);
+    EXPECT_LT(timer.elapsed(), 5000);
+  }
+}
+
+// A canvas without a picture to draw on has no clip of its own (its clip is
+// unbounded) but still a size: tiling stops at that size, so a huge finite
+// rectangle finishes at once; with no canvas at all nothing is tiled.
+TEST(KitGraphicsFacade, TilingIsBoundedWithoutAClipBox) {
+  auto texture = Picture(1, 1, 0xFF2080C0);
+  HDC dc = CreateCompatibleDC(nullptr);  // its stock bitmap: no surface
+  ASSERT_NE(dc, nullptr);
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  struct Case {
+    const char* Name;
+    TCanvas* Canvas;
+    double Size;
+    int MostTiles;
+  };
+  const Case cases[] = {{"a canvas with no surface", &canvas, 20000.0, 4},
+                        {"a canvas with no surface, a huge rectangle", &canvas, 1e9, 4},
+                        {"no canvas", nullptr, 1e9, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitGraphicsContextOverride use([](TKitGraphics* g) { return std::make_unique<TRecordingContext>(g); });
+    TKitGraphics g(c.Canvas, false);
+    auto& fake = *static_cast<TRecordingContext*>(g.Context());
+    g.Stroke()->SetKind(gskNone);
+    g.Fill()->BeginUpdate();
+    g.Fill()->SetKind(gfkTexture);
+    g.Fill()->SetTextureMode(gtmTile);
+    g.Fill()->SetTexture(texture.get());
+    g.Fill()->EndUpdate();
+    fake.Calls.clear();
+    QElapsedTimer timer;
+    timer.start();
+    g.DrawRectangle(0.0, 0.0, c.Size, c.Size);
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LE(fake.Count("DrawBitmap"), c.MostTiles);
+  }
+  canvas.SetHandle(nullptr);
+  DeleteDC(dc);
+}

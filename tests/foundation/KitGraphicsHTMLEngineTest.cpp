@@ -624,3 +624,21 @@ TEST(KitGraphicsHTMLEngine, BackEndsUnderlineAndStrikeOut) {
 }
 
 }  // namespace
+
+// Marked-up text laid out in a rectangle of any finite size: one line break
+// gives two lines however large the rectangle, on both back-ends.
+TEST(KitGraphicsHTMLEngine, AHugeRectangleLaysOutAsALargeOne) {
+  for (bool native : {false, true}) {
+    SCOPED_TRACE(native ? "GDI+" : "GDI");
+    TFacadeSheet s(native);
+    const TRectF small = s.G()->CalculateText(QStringLiteral("a<BR>b"), TRectF(0, 0, 300, 300), false, true);
+    const TRectF one = s.G()->CalculateText(QStringLiteral("a"), TRectF(0, 0, 300, 300), false, true);
+    ASSERT_GT(small.Height(), one.Height() * 1.5f) << "two lines in a small rectangle";
+    for (float side : {1e8f, 1e9f, 3e9f, 1e12f, 3e38f}) {
+      SCOPED_TRACE(side);
+      const TRectF r = s.G()->CalculateText(QStringLiteral("a<BR>b"), TRectF(0, 0, side, side), false, true);
+      EXPECT_EQ(r.Height(), small.Height());
+      EXPECT_EQ(r.Width(), small.Width());
+    }
+  }
+}

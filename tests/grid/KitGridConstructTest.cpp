@@ -266,11 +266,14 @@ TEST(GridConstruct, UnitStartUpRegistersItsNames) {
 // component given.
 TEST(GridConstruct, UnitStartUpRegistersItsControlClasses) {
   auto grid = NewGrid();
+  // (The drop-down editors' classes are registered by their own library,
+  // tests/dropdowns.)
   const QStringList expected = {
-      u"TKitStringGrid"_qs,      u"TDropList"_qs,        u"TArrowWindow"_qs,  u"TGridCombo"_qs,
-      u"TGridSpin"_qs,           u"TGridTransEdit"_qs,   u"TGridCheckBox"_qs, u"TGridEditBtn"_qs,
-      u"TGridDateTimePicker"_qs, u"TGridUnitEditBtn"_qs, u"TGridButton"_qs,   u"TGridDatePicker"_qs,
-      u"THeaderDragButton"_qs,   u"TScrollBar"_qs,       u"TFooterPanel"_qs,  u"TSearchPanel"_qs};
+      u"TKitStringGrid"_qs,    u"TDropList"_qs,           u"TArrowWindow"_qs,     u"TGridCombo"_qs,
+      u"TGridSpin"_qs,         u"TGridTransEdit"_qs,      u"TGridTransCombo"_qs,  u"TGridCheckBox"_qs,
+      u"TGridEditBtn"_qs,      u"TGridDateTimePicker"_qs, u"TGridUnitEditBtn"_qs, u"TGridButton"_qs,
+      u"TGridDatePicker"_qs,   u"THeaderDragButton"_qs,   u"TControlEdit"_qs,     u"TControlCombo"_qs,
+      u"TScrollBar"_qs,        u"TKitRichEdit"_qs,        u"TFooterPanel"_qs,     u"TSearchPanel"_qs};
   EXPECT_EQ(TKitGridUnit::RegisteredClassNames(), expected);
   TComponent owner(nullptr);
   int made = 0;
@@ -280,7 +283,9 @@ TEST(GridConstruct, UnitStartUpRegistersItsControlClasses) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->ClassName(), name);
     if (!info->CanCreate() || !info->TakesOwner() || name == u"TKitStringGrid"_qs) continue;
-    TObject* made1 = info->CreateOwned(&owner);
+    // The rich text editor serves a grid alone: a grid owns it.
+    TComponent* by = name == u"TKitRichEdit"_qs ? static_cast<TComponent*>(grid.get()) : &owner;
+    TObject* made1 = info->CreateOwned(by);
     ASSERT_NE(made1, nullptr);
     EXPECT_EQ(ClassInfoOf(made1), info);
     ++made;
@@ -318,6 +323,7 @@ TEST(GridConstruct, AFreshlyDroppedGridTakesTheFormStylersStyle) {
     SCOPED_TRACE(c.Name);
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 400, 300);
+    form->Font()->SetName(QStringLiteral("DejaVu Sans"));  // not the grid's Tahoma
     for (const auto& [enabled, style] : c.Stylers) {
       auto* styler = Create<TKitFormStyler>(form.get());
       styler->SetStyle(style);
@@ -339,6 +345,12 @@ TEST(GridConstruct, AFreshlyDroppedGridTakesTheFormStylersStyle) {
     EXPECT_EQ(grid->Color(), reference.Color());
     EXPECT_EQ(grid->UIStyle(), tsCustom);
     if (c.Styled) EXPECT_EQ(grid->ParentFont(), IsLightStyle(c.Expected));
+    // A new grid in the designer takes Tahoma and then the form's font again
+    // (a style's font colours may end that).
+    if (c.Designing && !c.Styled) {
+      EXPECT_TRUE(grid->ParentFont());
+      EXPECT_EQ(grid->Font()->Name(), form->Font()->Name());
+    }
     EXPECT_FALSE(grid->FreshlyDropped()) << "only the first window takes the style";
     form->SetDesigning(false);
   }

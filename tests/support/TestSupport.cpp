@@ -75,12 +75,17 @@ QString TestOutputFolder() {
   return dir;
 }
 
-QString SharedFixture(const QString& relative) {
+QString FindSharedFixture(const QString& relative) {
   for (QDir dir(ProjectSourceFolder()); dir.cdUp();) {
     const QString file = dir.filePath(QStringLiteral("shared/fixtures/") + relative);
     if (QFileInfo(file).isFile()) return file;
     if (dir.isRoot()) break;
   }
+  return QString();
+}
+
+QString SharedFixture(const QString& relative) {
+  if (QString file = FindSharedFixture(relative); !file.isEmpty()) return file;
   ADD_FAILURE() << "shared fixture " << relative.toStdString() << " not found above "
                 << ProjectSourceFolder().toStdString();
   return QString();

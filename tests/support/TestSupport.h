@@ -76,6 +76,8 @@ QString TestOutputFolder();
 // project's root that has it. Empty, with a test failure naming the file,
 // when there is none.
 QString SharedFixture(const QString& relative);
+// The same file, or an empty text (and no failure) when there is none.
+QString FindSharedFixture(const QString& relative);
 
 // Format settings of a "," locale, for tests that run the same table under
 // the pinned "." settings and a "," settings record.

@@ -257,6 +257,9 @@ class CaptureTest : public ::testing::Test {
 TEST_F(CaptureTest, ThreePageRunAddsEveryListingInPassOrderAndEndsOnTheLastPage) {
   std::vector<QStringList> pages;
   for (int page = 1; page <= 3; ++page) pages.push_back(PageLines(page));
+  // The names of the last page's listings (its page is the one shown).
+  QStringList lastNames;
+  for (const auto& listing : host->ReadListings()) lastNames << Parsed(listing)->fNameOnly();
   // The independent read agrees with what the server put in its pages.
   // The independent read gives every field of what the server put in its
   // pages, as the 2022 layout always gave them.
@@ -288,6 +291,14 @@ TEST_F(CaptureTest, ThreePageRunAddsEveryListingInPassOrderAndEndsOnTheLastPage)
   EXPECT_EQ(host->Browser->URL(), host->PageUrl(3));
   EXPECT_EQ(host->ScriptString(QStringLiteral("document.body.style.backgroundColor")),
             QStringLiteral("lemonchiffon"));
+  // The last page after the run: each listing shows its name, also after
+  // the second reading of that page.
+  const auto shown = host->ReadListings();
+  ASSERT_EQ(shown.size(), size_t(lastNames.size()));
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_FALSE(lastNames[int(i)].isEmpty()) << i;
+    EXPECT_EQ(shown[i].second, lastNames[int(i)]) << "listing " << i << " of the last page";
+  }
 
   // A run that starts on a complete browser ends at once with its caption.
   host->Browser->StartParsingFRPJ();

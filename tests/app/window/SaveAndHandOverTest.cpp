@@ -19,6 +19,7 @@ namespace {
 
 const QString kXlsTitle =
     QStringLiteral("Save to EXCEL, Salvare, guardar, sauvegarder... (Please add extension XLS or XLSX)");
+const QString kCsvTitle = QStringLiteral("Save data as...");
 
 QString Question(const QString& FileName) {
   return FileName + QStringLiteral(" already exists.\rDo you want to replace it?");
@@ -107,9 +108,9 @@ TEST(MainWindowSaves, AnExistingFileIsReplacedOnlyAfterTheUsersYes) {
 
 // The names each save offers and gives: the dialog's texts as they are,
 // each save proposing the last name under its own extension, a name typed
-// without an extension getting the save's own, and the CSV dialog after a
-// workbook save keeping the workbook's filter and title (as it always did)
-// but its ".csv" default extension.
+// without an extension getting the save's own, and each dialog with its own
+// title, filter and default extension whichever save ran before (the CSV
+// dialog after a workbook save no longer shows the workbook's).
 TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
   Environment* env = Shared();
   ASSERT_TRUE(env);
@@ -129,11 +130,11 @@ TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
     QString Saved;       // the file written (in dir)
   } steps[] = {
       {"a workbook first", true, "leads", "tfn1.xlsx", kXlsTitle, "xlsx", "leads.xlsx"},
-      {"then the CSV file", false, "leads", dir.File("leads.csv"), kXlsTitle, "csv", "leads.csv"},
+      {"then the CSV file", false, "leads", dir.File("leads.csv"), kCsvTitle, "csv", "leads.csv"},
       {"then a workbook again", true, "book.xls", dir.File("leads.xlsx"), kXlsTitle, "xlsx", "book.xls"},
       {"a name of another kind is taken as typed", true, "sheet.data", dir.File("book.xls"), kXlsTitle, "xlsx",
        "sheet.data"},
-      {"a text file", false, "notes.txt", dir.File("sheet.csv"), kXlsTitle, "csv", "notes.txt"},
+      {"a text file", false, "notes.txt", dir.File("sheet.csv"), kCsvTitle, "csv", "notes.txt"},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.What);
@@ -152,6 +153,12 @@ TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
       ASSERT_EQ(shown.Filters.size(), 1);
       EXPECT_EQ(shown.Filters[0].Description, QStringLiteral("Excel file"));
       EXPECT_EQ(shown.Filters[0].Masks, QStringList{QStringLiteral("*.xls*")});
+    } else {
+      ASSERT_EQ(shown.Filters.size(), 2);
+      EXPECT_EQ(shown.Filters[0].Description, QStringLiteral("CSV database or excel text file"));
+      EXPECT_EQ(shown.Filters[0].Masks, QStringList{QStringLiteral("*.csv")});
+      EXPECT_EQ(shown.Filters[1].Description, QStringLiteral("Text file"));
+      EXPECT_EQ(shown.Filters[1].Masks, QStringList{QStringLiteral("*.txt")});
     }
     EXPECT_TRUE(dialogs.Requests.isEmpty()) << dialogs.Requests.value(0).Text.toStdString();
     EXPECT_GT(QFileInfo(dir.File(s.Saved)).size(), 0) << s.Saved.toStdString();
@@ -167,13 +174,18 @@ TEST(MainWindowSaves, EachSaveOffersAndGivesNamesOfItsOwnKind) {
 // The grid tab against a plain model of what the grid should show: after
 // each step, a visit to the grid tab shows the memo's results when they
 // changed since the grid was last filled or the grid was empty, else the
-// grid as the user left it, with the edit.
+// grid as the user left it, with the edit. A refill that would replace the
+// user's edit asks first: Yes refills, No keeps the grid as it is (and the
+// question does not come back until the results change again). An edit in
+// a cell that no field of the results reaches is not asked about and stays.
 TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
   Environment* env = Shared();
   ASSERT_TRUE(env);
   TTestWindow* w = env->Window.get();
   TKitStringGrid* g = w->sgExcel;
   const QString edit = QStringLiteral("corrected by hand");
+  const QString question = QStringLiteral(
+      "Remplacer vos modifications de la grille par les résultats ?\rReplace your edits in the grid with the results?");
   auto toGrid = [&] {
     w->PageControl1->SetActivePage(w->tbResults);
     w->PageControl1->SelectNextPage(true);
@@ -189,36 +201,64 @@ TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
 
   const struct {
     const char* What;
+    int EditCol;                 // the cell of row 0 the user corrects
     std::function<void()> Step;  // done on the memo tab
+    bool Asked;                  // the grid tab asks before replacing the edit
+    TModalResult Answer;         // the user's answer when asked
     bool Refilled;               // the grid shows the memo again
   } cases[] = {
-      {"nothing", [] {}, false},
-      {"nothing, a second look", [] {}, false},
-      {"a line more (a capture adds one)", [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Eta\",\"04\"")); }, true},
-      {"DD removing a duplicate", [&] { w->ToolButton6Click(nullptr); }, true},
-      {"DD again, nothing left to remove", [&] { w->ToolButton6Click(nullptr); }, false},
-      {"the grid emptied (a capture starts so)", [&] { g->Clear(); }, true},
-      {"the memo set to the same text",
+      {"nothing", 0, [] {}, false, mrNone, false},
+      {"nothing, a second look", 0, [] {}, false, mrNone, false},
+      {"a line more (a capture adds one), replacing", 0,
+       [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Eta\",\"04\"")); }, true, mrYes, true},
+      {"a line more, the edit where no field lands", 5,
+       [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Iota\",\"06\"")); }, false, mrNone, true},
+      {"DD removing a duplicate, keeping the edit", 0, [&] { w->ToolButton6Click(nullptr); }, true, mrNo, false},
+      {"nothing after keeping: not asked again", 0, [] {}, false, mrNone, false},
+      {"a line more, Enter (the default keeps)", 0,
+       [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Theta\",\"05\"")); }, true, mrNone, false},
+      {"DD, replacing", 0, [&] { w->ToolButton6Click(nullptr); }, true, mrYes, true},
+      {"DD again, nothing left to remove", 0, [&] { w->ToolButton6Click(nullptr); }, false, mrNone, false},
+      {"the grid emptied (a capture starts so)", 0, [&] { g->Clear(); }, false, mrNone, true},
+      {"the memo set to the same text", 0,
        [&] {
          const QString text = w->mmResults->Lines()->Text();
          w->mmResults->Lines()->SetText(text);
        },
-       false},
+       false, mrNone, false},
   };
   SetLines(w->mmResults, results);
-  toGrid();
+  {
+    // (Edits an earlier test of this window left in the grid are replaced.)
+    testsupport::FakeMessageDialogs dialogs;
+    dialogs.Answers = {mrYes};
+    toGrid();
+  }
   ASSERT_EQ(g->Cells(0, 0), QStringLiteral("Zeta"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
     // The user corrects a cell of the first row and looks at the memo.
-    g->SetCells(0, 0, edit);
+    g->SetCells(c.EditCol, 0, edit);
     toMemo();
     c.Step();
+    testsupport::FakeMessageDialogs dialogs;
+    if (c.Answer != mrNone) dialogs.Answers = {c.Answer};
     toGrid();
+    ASSERT_EQ(dialogs.Requests.size(), c.Asked ? 1 : 0);
+    if (c.Asked) {
+      EXPECT_EQ(dialogs.Requests[0].Text, question);
+      EXPECT_EQ(dialogs.Requests[0].DefaultResult, mrNo);
+    }
     // What the grid should show: the memo's first field, or the edit.
     const QString first = w->mmResults->Lines()->Strings(0).section(QStringLiteral("\",\""), 0, 0).mid(1);
-    EXPECT_EQ(g->Cells(0, 0), c.Refilled ? first : edit);
-    EXPECT_GE(g->RowCount(), w->mmResults->Lines()->Count());
+    EXPECT_EQ(g->Cells(0, 0), c.Refilled && c.EditCol == 0 ? first : c.EditCol == 0 ? edit : first);
+    if (c.EditCol != 0) {
+      EXPECT_EQ(g->Cells(c.EditCol, 0), edit) << "an edit no field reaches is kept";
+      g->SetCells(c.EditCol, 0, QString());
+    }
+    if (c.Refilled) {
+      EXPECT_GE(g->RowCount(), w->mmResults->Lines()->Count());
+    }
   }
   // "btnClear": memo and grid empty, and they stay so on the grid tab.
   toMemo();

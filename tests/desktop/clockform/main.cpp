@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     state["rect"] = ScreenRect(time);
     state["text"] = time->Text();
     state["droppedDown"] = time->DroppedDown();
+    state["focused"] = time->Focused();
+    state["caret"] = time->SelStart();
     state["button"] = ScreenRect(time->Button());
     if (time->DroppedDown() && time->Watch()) {
       TKitWatch* w = time->Watch();

@@ -103,6 +103,10 @@ int main(int argc, char** argv) {
       editor["focused"] = d->Focused();
       editor["dropped"] = d->DroppedDown();
       editor["rect"] = Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+      if (d->DroppedDown() && d->Popup() && d->Popup()->WidgetIfAllocated()) {
+        QWidget* p = d->Popup()->WidgetIfAllocated();
+        editor["popup"] = Rect(QRect(p->mapToGlobal(QPoint(0, 0)), p->size()));
+      }
       if (auto* colour = dynamic_cast<TKitColorPickerDropDown*>(d))
         editor["selectedColor"] = int(colour->SelectedColor());
     }

@@ -8,10 +8,12 @@
 // date and its open calendar with the rectangle of each day, and which part
 // of the combined picker has the focus and on which field.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
+#include <QWidget>
 #include <memory>
 
 #include "grid/interaction/KitDateTimePicker.h"
@@ -57,11 +59,11 @@ int main(int argc, char** argv) {
   unit->Units()->SetCommaText(QStringLiteral("m,mm,kg"));
   unit->SetText(QStringLiteral("12"));
   unit->SetUnitID(QStringLiteral("m"));
+  // The pickers show dates in the locale's short date format, as the grid
+  // writes them (no format of their own).
   auto* picker = Place<KsgDateTimePicker::TKsgDateTimePicker>(form.get(), "picker", 20, 100, 150, 24);
-  picker->SetFormat(QStringLiteral("dd/MM/yyyy"));
   picker->SetDateTime(EncodeDate(2024, 3, 5));
   auto* kit = Place<TKitDateTimePicker>(form.get(), "kit", 20, 140, 220, 24);
-  kit->SetFormat(QStringLiteral("dd/MM/yyyy"));
   kit->SetTimeFormat(QStringLiteral("HH:mm"));
   kit->SetDateTime(EncodeDate(2024, 3, 5) + EncodeTime(14, 7, 0, 0));
   // Typed digits move on through the fields (arrow keys and Tab as ever).
@@ -122,8 +124,21 @@ int main(int argc, char** argv) {
                                    {"timeFocused", kit->TimePicker()->Focused()},
                                    {"timeField", kit->TimePicker()->CurrentField()},
                                    {"dateTime", FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn"), kit->DateTime())}};
-        state["combo"] = QJsonObject{{"rect", ScreenRect(combo)}, {"text", combo->Text()}};
-        state["next"] = QJsonObject{{"focused", next->Focused()}};
+        // The open list's rows on the screen (any open list of a combo).
+        QJsonArray rows;
+        if (QWidget* popup = QApplication::activePopupWidget())
+          if (auto* view = popup->findChild<QAbstractItemView*>(); view && view->model())
+            for (int i = 0; i < view->model()->rowCount(); ++i) {
+              const QRect r = view->visualRect(view->model()->index(i, 0));
+              rows.append(Rect(QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size())));
+            }
+        state["combo"] = QJsonObject{{"rect", ScreenRect(combo)},
+                                     {"rows", rows},
+                                     {"text", combo->Text()},
+                                     {"droppedDown", combo->DroppedDown()},
+                                     {"focused", combo->Focused()},
+                                     {"mouseHeld", QWidget::mouseGrabber() != nullptr}};
+        state["next"] = QJsonObject{{"focused", next->Focused()}, {"rect", ScreenRect(next)}, {"text", next->Text()}};
         return state;
       },
       50);

@@ -10,7 +10,8 @@
 // editor over it (the focused control, and the class of the editor control
 // shown over the cell with whether its pop-up is open), the date editor's
 // open calendar with the rectangle of each day, and whether the workbook
-// was saved.
+// was saved. With TALLOWFINCH_GRID_RTL=1 the grid reads right to left (the
+// cells' rectangles are reported where they are painted).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,6 +22,7 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridBiDi.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
   grid->SetColWidths(0, 24);
   grid->SetDefaultRowHeight(26);
   grid->SetOptions(grid->Options() + TGridOptions{goEditing, goTabs});
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_RTL") == QLatin1String("1")) grid->SetBiDiMode(bdRightToLeft);
   grid->Navigation()->SetAdvanceOnEnter(false);
   for (int c = 1; c <= kColumnCount; ++c) {
     grid->SetCells(c, 0, QString::fromLatin1(kColumns[c - 1].Header));
@@ -216,7 +219,7 @@ int main(int argc, char** argv) {
     QJsonArray cells;
     for (int r = 0; r < grid->RowCount(); ++r)
       for (int c = 0; c < grid->ColCount(); ++c) {
-        const TRect cr = grid->CellRect(c, r);
+        const TRect cr = ClientOf(*grid, grid->CellRect(c, r));
         QJsonObject cell;
         cell["c"] = c;
         cell["r"] = r;
@@ -238,13 +241,37 @@ int main(int argc, char** argv) {
     for (TWinControl* control : shown) {
       if (control == nullptr || !control->Visible()) continue;
       editor["open"] = control->ClassName().section(QStringLiteral("::"), -1);
+      editor["openRect"] = desktopform::ScreenRect(control);
       if (auto* d = dynamic_cast<TKitCustomDropDown*>(control)) {
         editor["dropped"] = d->DroppedDown();
         editor["dropText"] = d->Text();
       }
     }
-    if (upperLink->Edit() && upperLink->Edit()->Visible()) editor["open"] = QStringLiteral("TUpperLink");
+    if (upperLink->Edit() && upperLink->Edit()->Visible()) {
+      editor["open"] = QStringLiteral("TUpperLink");
+      editor["openRect"] = desktopform::ScreenRect(upperLink->Edit());
+    }
+    if (TInplaceEdit* text = grid->InplaceEditor(); text != nullptr && text->Visible())
+      editor["textRect"] = desktopform::ScreenRect(text);
     TGridDatePicker* picker = grid->DateTimePicker();
+    if (picker->Visible()) {
+      editor["pickerText"] = picker->DisplayText();
+      editor["pickerField"] = picker->CurrentField();
+    }
+    // The date-time editor: its rectangle, where its date's last field
+    // ends and where its time part is, on the screen.
+    if (TGridDateTimePicker* both = grid->DateAndTimePicker(); both->Visible() && both->HandleAllocated()) {
+      QWidget* w = both->Widget();
+      editor["dateTimeRect"] = Rect(QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+      const TRect last = both->FieldRect(both->FieldCount() - 1);
+      editor["dateTextRight"] = w->mapToGlobal(QPoint(last.Right, 0)).x();
+      if (auto* part = both->TimePicker(); part && part->Visible() && part->HandleAllocated()) {
+        QWidget* t = part->Widget();
+        editor["timeRect"] = Rect(QRect(t->mapToGlobal(QPoint(0, 0)), t->size()));
+        editor["timeText"] = part->DisplayText();
+      }
+      editor["dateText"] = both->DisplayText();
+    }
     if (TPickerCalendar* calendar = picker->Calendar(); calendar && calendar->IsOpen() && calendar->Window()) {
       QWidget* w = calendar->Window();
       QJsonObject days;

@@ -8,7 +8,10 @@
 // current cell, the selection and the in-place editor. With
 // TALLOWFINCH_GRID_FOCUS_HELPER=1 the first grid rings the cell being
 // edited with its glow frame, and the report says where the frame's window
-// stands and whether it shows.
+// stands and whether it shows. With TALLOWFINCH_GRID_KEYS=1 the first grid
+// stands on the first of two pages, walks with Tab but edits nothing, and a
+// "&Save" button beside the pages counts its clicks ("saves"); the report
+// gives the page shown ("page").
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,6 +22,8 @@
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitObjAux.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "tools/desktop/DesktopForm.h"
 #include "tools/desktop/DesktopState.h"
@@ -70,14 +75,38 @@ int main(int argc, char** argv) {
   auto form = CreateUnique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("Grid test"));
   form->SetBounds(20, 20, 560, 460);
+  const bool keys = qEnvironmentVariable("TALLOWFINCH_GRID_KEYS") == QLatin1String("1");
+  TPageControl* pages = nullptr;
+  int saves = 0;
   auto* grid = Create<TKitStringGrid>(form.get());
   grid->SetName(QStringLiteral("grid"));
-  grid->SetParent(form.get());
-  grid->SetBounds(10, 10, 530, 240);
+  if (keys) {
+    form->SetBounds(20, 20, 660, 500);
+    pages = new TPageControl(form.get());
+    pages->SetParent(form.get());
+    pages->SetBounds(10, 10, 550, 280);
+    for (const char* caption : {"Grid", "Other"}) {
+      auto* sheet = new TTabSheet(form.get());
+      sheet->SetCaption(QString::fromLatin1(caption));
+      sheet->SetPageControl(pages);
+    }
+    grid->SetParent(pages->Pages(0));
+    grid->SetBounds(4, 4, 530, 240);
+    auto* save = new TButton(form.get());
+    save->SetName(QStringLiteral("save"));
+    save->SetParent(form.get());
+    save->SetBounds(570, 20, 80, 28);
+    save->SetCaption(QStringLiteral("&Save"));
+    save->OnClick = [&saves](TObject*) { ++saves; };
+  } else {
+    grid->SetParent(form.get());
+    grid->SetBounds(10, 10, 530, 240);
+  }
   grid->SetColCount(5);
   grid->SetRowCount(7);
   grid->SetDefaultColWidth(100);
   grid->SetOptions(grid->Options() + TGridOptions{goEditing, goRangeSelect, goTabs});
+  if (keys) grid->SetOptions(grid->Options() - TGridOptions{goEditing});
   grid->Navigation()->SetAdvanceOnEnter(true);
   grid->Navigation()->SetAdvanceDirection(adTopBottom);
   grid->Navigation()->SetAllowClipboardShortCuts(true);
@@ -95,7 +124,7 @@ int main(int argc, char** argv) {
   auto* tree = Create<TKitStringGrid>(form.get());
   tree->SetName(QStringLiteral("tree"));
   tree->SetParent(form.get());
-  tree->SetBounds(10, 260, 530, 180);
+  tree->SetBounds(10, keys ? 300 : 260, 530, keys ? 150 : 180);
   tree->SetColCount(4);
   tree->SetRowCount(6);
   tree->SetDefaultColWidth(120);
@@ -117,6 +146,8 @@ int main(int argc, char** argv) {
     QJsonObject state = desktopform::FormState(form.get());
     state["grid"] = GridState(grid);
     state["tree"] = GridState(tree);
+    state["saves"] = saves;
+    state["page"] = pages != nullptr ? pages->ActivePageIndex() : -1;
     return state;
   });
   return program.Run(&form);

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   picker->SetName(QStringLiteral("picker"));
   picker->SetBounds(20, 20, 186, 24);
   picker->SetParent(form.get());
-  picker->SetFormat(QStringLiteral("dd/MM/yyyy"));
+  // The locale's short date format, as the grid writes dates.
   picker->SetDateTime(EncodeDate(2024, 3, 5));
   auto* edit = Create<TEdit>(form.get());
   edit->SetName(QStringLiteral("spin"));
@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     p["droppedDown"] = picker->DroppedDown();
     p["focused"] = picker->Focused();
     p["field"] = picker->CurrentField();
+    // The first field's place on the screen (its width follows the format).
+    const TRect first = picker->FieldRect(0);
+    p["firstField"] = Rect(QRect(picker->Widget()->mapToGlobal(QPoint(first.Left, first.Top)),
+                                 QSize(first.Right - first.Left, first.Bottom - first.Top)));
     p["events"] = QJsonArray::fromStringList(events);
     state["picker"] = p;
     state["spin"] = QJsonObject{{"rect", ScreenRect(edit)}, {"text", edit->Text()}, {"updown", ScreenRect(up)}};

@@ -205,6 +205,26 @@ TEST_F(FilterDropDownTest, TheCheckListFiltersByEveryCheckedValue) {
   vcltest::Key(VK_ESCAPE);
 }
 
+TEST_F(FilterDropDownTest, UncheckingTheLastValueShowsEveryRowAgain) {
+  for (const bool autoUpdate : {true, false}) {
+    SCOPED_TRACE(autoUpdate);
+    Grid->SetAutoFilterUpdate(autoUpdate);
+    Grid->SetFilterDropDownCheck(true);
+    ClickGlyph(2);
+    ASSERT_TRUE(Open());
+    ClickCheck(u"Leeds"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Names(), u"a,d"_qs);
+    ClickCheck(u"Leeds"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Filter()->Count(), 0);
+    EXPECT_FALSE(Grid->FilterActive());
+    EXPECT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}
+
 TEST_F(FilterDropDownTest, PickingInOneColumnKeepsOrDropsTheOthersFilter) {
   for (const bool multiCol : {true, false}) {
     SCOPED_TRACE(multiCol);
@@ -329,4 +349,86 @@ TEST_F(FilterDropDownTest, RightToLeftTheGlyphStandsAtTheHeadersLeft) {
   }
   vcltest::Key(VK_ESCAPE);
   vcltest::Pump();
+}
+
+// --- the drop-down's and the filter edit row's settings --------------------------
+
+TEST(GridFilterSettings, DropDownRowIsAFixedRow) {
+  auto g = CreateUnique<TKitStringGrid>(nullptr);
+  g->SetRowCount(6);
+  g->SetFixedRows(2);
+  for (const auto& [value, want] : std::vector<std::pair<int, int>>{{1, 1}, {2, 1}, {5, 1}, {-1, 1}, {0, 0}}) {
+    g->SetFilterDropDownRow(value);
+    EXPECT_EQ(g->FilterDropDownRow(), want) << value;
+  }
+}
+
+TEST(GridFilterSettings, AutoDropDownKeepsTheFixedRowAndForgetsItsListWhenOff) {
+  auto g = CreateUnique<TKitStringGrid>(nullptr);
+  g->SetFixedRowAlways(false);
+  g->SetFilterDropDownAuto(true);
+  EXPECT_TRUE(g->FixedRowAlways());
+  g->FilterList()->Add(u"Bath"_qs);
+  g->SetFilterDropDownAuto(true);
+  EXPECT_EQ(g->FilterList()->Count(), 1) << "no change, nothing happens";
+  g->SetFilterDropDownAuto(false);
+  EXPECT_EQ(g->FilterList()->Count(), 0);
+}
+
+TEST(GridFilterSettings, SwitchingTheFilterEditRowEndsTheFilterAndEmptiesTheRow) {
+  auto g = CreateUnique<TKitStringGrid>(nullptr);
+  g->SetColCount(3);
+  g->SetRowCount(6);
+  g->SetFixedRows(2);
+  g->FilterEdit()->SetRow(1);
+  const QStringList heads{u""_qs, u"Town"_qs, u"Trade"_qs};
+  g->ColumnHeaders()->Clear();
+  for (const QString& h : heads) g->ColumnHeaders()->Add(h);
+  g->ShowColumnHeaders();
+  const char* towns[] = {"Bath", "York", "Bath", "Leeds"};
+  for (int r = 2; r < 6; ++r) g->SetCells(1, r, QString::fromLatin1(towns[r - 2]));
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    g->Filter()->Add(1, u"Bath"_qs, foNONE);
+    g->SetFilterActive(true);
+    ASSERT_EQ(g->RowCount(), 4);
+    for (int c = 0; c < 3; ++c) g->SetCells(c, 1, u"B*"_qs);
+    g->SetCells(2, 0, u"changed"_qs);
+    g->FilterEdit()->SetEnabled(on);
+    EXPECT_FALSE(g->FilterActive());
+    EXPECT_EQ(g->Filter()->Count(), 0);
+    EXPECT_EQ(g->RowCount(), 6);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(g->Cells(c, 1), QString()) << c;
+    // Switched off, the headers come back.
+    EXPECT_EQ(g->Cells(2, 0), on ? u"changed"_qs : u"Trade"_qs);
+  }
+}
+
+TEST_F(FilterDropDownTest, TheWheelIsNotTheGridsWhileAListIsOpen) {
+  Grid->SetEnableWheel(false);  // the framework's wheel handling asks the grid
+  int downs = 0, ups = 0;
+  Grid->OnMouseWheelDown = [&downs](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++downs;
+    Handled = true;
+  };
+  Grid->OnMouseWheelUp = [&ups](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++ups;
+    Handled = true;
+  };
+  const TRect cell = Grid->CellRect(1, 3);
+  ClickGlyph(2);
+  ASSERT_TRUE(Open());
+  vcltest::Wheel(Grid, -1, cell.Left + 5, cell.Top + 5);
+  vcltest::Wheel(Grid, 1, cell.Left + 5, cell.Top + 5);
+  vcltest::Pump();
+  EXPECT_EQ(downs, 0);
+  EXPECT_EQ(ups, 0);
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  ASSERT_FALSE(Open());
+  vcltest::Wheel(Grid, -1, cell.Left + 5, cell.Top + 5);
+  vcltest::Wheel(Grid, 1, cell.Left + 5, cell.Top + 5);
+  vcltest::Pump();
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
 }

@@ -330,6 +330,30 @@ TEST(GridFind, NoDataCellsFindsNothing) {
   EXPECT_FALSE(g->FindBusy);
 }
 
+TEST(GridFind, AutoGotoSelectsTheFoundCellAmongDisjunctCells) {
+  auto g = XGrid();
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->SetCells(3, 4, QStringLiteral("one"));
+  g->SetCells(2, 2, QStringLiteral("one"));
+  g->SetSelectedCells(1, 1, true);
+  TPoint r;
+  g->Find(TPoint(-1, -1), QStringLiteral("one"), r, {fnAutoGoto});
+  ASSERT_EQ(PointText(r), "2,2");
+  EXPECT_EQ(g->SelectedCellsCount(), 1);
+  EXPECT_TRUE(g->GetSelectedCells(2, 2));
+  EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(2, 2));
+  // FindAll selects the first found cell, where it puts the cursor.
+  g->SetCol(1);
+  g->SetRow(1);
+  TPoint first;
+  int count = 0;
+  g->FindAll(QStringLiteral("one"), {fnAutoGoto}, first, count);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(g->SelectedCellsCount(), 1);
+  EXPECT_TRUE(g->GetSelectedCells(2, 2));
+  EXPECT_EQ(QPoint(g->Col(), g->Row()), QPoint(2, 2));
+}
+
 // ---------------------------------------------------------------------------
 // FindAll
 

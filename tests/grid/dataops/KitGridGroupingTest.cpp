@@ -183,6 +183,24 @@ TEST(GridGroup, UnGroupRestoresRandomGridsExactly) {
   }
 }
 
+TEST(GridGroup, MovingAColumnKeepsTheMergedGroupRowsWhole) {
+  for (const auto& [from, to] : std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {3, 1}}) {
+    SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(from).arg(to).toStdString());
+    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs, u"p"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs, u"q"_qs}});
+    g->Grouping()->SetSummary(true);
+    g->Grouping()->SetMergeHeader(true);
+    g->Grouping()->SetMergeSummary(true);
+    g->Group(2);
+    g->MoveColumn(from, to);
+    EXPECT_EQ(gridtest::MergeFault(*g), QString());
+    for (const int row : {1, 3, 4, 6}) {
+      EXPECT_TRUE(g->IsMergedCell(g->FixedCols(), row)) << row;
+      const TPoint base = g->BaseCell(g->ColCount() - 1, row);
+      EXPECT_EQ(QPoint(base.X, base.Y), QPoint(g->FixedCols(), row)) << "the row's merge reaches the last column " << row;
+    }
+  }
+}
+
 TEST(GridGroup, MergedHeaderAndSummaryRows) {
   auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs}});
   g->Grouping()->SetSummary(true);

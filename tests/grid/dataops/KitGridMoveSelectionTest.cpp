@@ -110,6 +110,10 @@ TEST(GridMoveRows, BlocksLandBeforeTheTargetRow) {
       {1, 5, 2, {0, 3, 4, 1, 2, 5, 6}}, {4, 1, 2, {0, 4, 5, 1, 2, 3, 6}}, {2, 2, 3, {0, 1, 2, 3, 4, 5, 6}},
       {5, 7, 2, {0, 1, 2, 3, 4, 5, 6}}, {5, 9, 2, {0, 1, 2, 3, 4, 5, 6}},  // beyond the grid: nothing
       {6, 0, 0, {0, 1, 2, 3, 4, 5, 6}},
+      // A target inside the block or right after it is the block's new
+      // first row: one row down (what Ctrl+Down asks for), two rows down.
+      {2, 3, 2, {0, 1, 4, 2, 3, 5, 6}}, {1, 3, 2, {0, 3, 4, 1, 2, 5, 6}}, {4, 5, 3, {0, 1, 2, 3, 4, 5, 6}},
+      {4, 5, 2, {0, 1, 2, 3, 6, 4, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(QStringLiteral("%1 -> %2 x %3").arg(c.From).arg(c.To).arg(c.Count).toStdString());

@@ -207,3 +207,19 @@ TEST_F(SearchFooterTest, NarrowDownFiltersWhileTypingAndClosingShowsEveryRow) {
   EXPECT_EQ(shown(), (QStringList{u"Ann Lee"_qs, u"Bob Ray"_qs, u"Ann Cole"_qs, u"Cid Moe"_qs, u"ann Fox"_qs,
                                   u"Dee Ann"_qs, u"Eve Sun"_qs}));
 }
+
+TEST_F(SearchFooterTest, AMatchFoundAmongHiddenRowsIsCurrentAtItsShownRow) {
+  // Sixty rows, the first forty hidden: the match stands at real row 55,
+  // shown at display row 15.
+  Grid->SetRowCount(61);
+  for (int r = 1; r < 61; ++r) Grid->SetCells(1, r, r == 55 ? u"needle"_qs : QStringLiteral("hay%1").arg(r));
+  Grid->HideRows(1, 40);
+  ASSERT_EQ(Grid->RealToDisplRow(55), 15);
+  Grid->SearchFooter()->SetSearchHiddenRows(true);
+  Grid->SetTopRow(1);
+  Panel->SetEditText(u"needle"_qs);
+  EXPECT_EQ(Grid->Row(), 15) << "the match's shown row is current";
+  EXPECT_EQ(Grid->Cells(1, Grid->Row()), u"needle"_qs);
+  EXPECT_LE(Grid->TopRow(), 15);
+  EXPECT_GT(Grid->TopRow() + Grid->VisibleRowCount(), 15) << "and in view";
+}

@@ -345,6 +345,30 @@ TEST(GridSortRows, MoveRowOnSortTakesTheCurrentRowAlong) {
   EXPECT_EQ(g->Row(), 1) << "without MoveRowOnSort the row index stays";
 }
 
+TEST(GridSortRows, RowChangedAfterASortNamesTheRowsBeforeAndAfter) {
+  // With MoveRowOnSort the next cell selected reports its row as a change
+  // (from no row); without it the sort reports the row current before and
+  // the one current after.
+  auto g = GridOf({{"c", "a", "b"}, {"1", "2", "3"}});
+  std::vector<std::pair<int, int>> changes;
+  g->OnRowChanged = [&](TObject*, int o, int n) { changes.emplace_back(o, n); };
+  g->Navigation()->SetMoveRowOnSort(true);
+  g->SetRow(2);
+  g->SetRow(1);
+  ASSERT_FALSE(changes.empty()) << "a row change tells";
+  changes.clear();
+  g->Sort(0, sdAscending);
+  ASSERT_EQ(g->Row(), 3);
+  g->SetRow(3);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{-1, 3}}));
+
+  g->Navigation()->SetMoveRowOnSort(false);
+  g->SetRow(2);
+  changes.clear();
+  g->Sort(0, sdDescending);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{2, 2}}));
+}
+
 TEST(GridSortRows, LargeOrderedAndReversedInputsSortWithBoundedStack) {
   for (const bool reversed : {false, true}) {
     QStringList texts;

@@ -18,6 +18,9 @@
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -469,12 +472,15 @@ TEST_F(GridCellEditors, TheTimeEditorFormatsWithACopyOfTheSettings) {
   const struct {
     const char* Format;
     QString Expected;
-  } cases[] = {{"", u"14:07:00"_qs}, {"hh:nn", u"14:07"_qs}, {"hh 'h' nn", u"14 h 07"_qs}};
+  } cases[] = {{"", u"15:07:00"_qs}, {"hh:nn", u"15:07"_qs}, {"hh 'h' nn", u"15 h 07"_qs}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Format);
     Restart(edTimeEdit, u"14:07:00"_qs);
     Grid->DateTimePicker()->SetFormat(QString::fromLatin1(tc.Format));
     Key(VK_F2);
+    // A changed time is written in the editor's format (an unchanged one
+    // leaves the cell's text as it was).
+    Key(VK_UP);
     Key(VK_RETURN);
     vcltest::Pump();
     EXPECT_EQ(Grid->Cells(1, 1), tc.Expected);
@@ -500,6 +506,7 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
   for (const TRejectCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Restart(tc.Kind, tc.Cell);
+    Grid->SetInvalidEntryTitle(u"Wrong"_qs);
     Reject = true;
     Key(VK_F2);
     tc.Use();
@@ -509,6 +516,12 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Focused());
     EXPECT_EQ(editor->Text(), tc.Shows);
+    // The balloon says why, on the control (a combo's edit part).
+    TBalloonTip* tip = nullptr;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) tip = edit->BalloonTip();
+    if (auto* combo = dynamic_cast<TCustomComboBox*>(editor)) tip = combo->BalloonTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->Title(), u"Wrong"_qs);
     EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
     EXPECT_EQ(Events.count(u"done"_qs), 0);
     // Accepted the second time.
@@ -550,6 +563,60 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
     EXPECT_EQ(clicks, tc.Clicks);
     EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
   }
+}
+
+TEST_F(GridCellEditors, EnterInTheComboFiresItsReturnKeyEvent) {
+  Restart(edComboEdit, u"beta"_qs);
+  int returns = 0;
+  Grid->Combobox()->OnReturnKey = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, static_cast<TObject*>(Grid->Combobox()));
+    ++returns;
+  };
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->Combobox()->Visible());
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(returns, 1);
+  EXPECT_FALSE(Grid->Combobox()->Visible());
+  EXPECT_EQ(Grid->Cells(1, 1), u"beta"_qs);
+  Grid->Combobox()->OnReturnKey = nullptr;
+  // The editors' settings a form stores.
+  EXPECT_NE(GetPropInfo(Grid->Combobox(), "OnReturnKey"), nullptr);
+  EXPECT_NE(GetPropInfo(Grid->BtnEdit(), "StopEditAfterClick"), nullptr);
+  EXPECT_NE(GetPropInfo(Grid->DateAndTimePicker(), "MinimumWidth"), nullptr);
+}
+
+TEST_F(GridCellEditors, TabLeavesTheDateAndTimeEditorFromItsTimePart) {
+  Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+  Key(VK_F2);
+  vcltest::Pump();
+  KitGridCellEditors::TGridDateTimePicker* picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker && picker->Visible());
+  EXPECT_TRUE(picker->GridTabhandling());
+  ASSERT_NE(picker->TimePicker(), nullptr);
+  picker->TimePicker()->SetFocus();  // (a click on the time part)
+  vcltest::Pump();
+  ASSERT_TRUE(picker->TimePicker()->Focused());
+  Key(VK_TAB);
+  vcltest::Pump();
+  EXPECT_FALSE(picker->Visible()) << "Tab in the time part leaves the editor";
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 1));
+  EXPECT_EQ(Grid->Cells(1, 1), u"05.03.2024 14:07"_qs);
+  // Shift+Tab in the date part goes back to the previous cell.
+  Restart(edDateTimeEdit, u"05.03.2024 14:07"_qs);
+  Grid->SetCol(1);
+  Grid->SetRow(2);
+  Grid->SetCells(1, 2, u"06.03.2024 09:30"_qs);
+  vcltest::Pump();
+  Key(VK_F2);
+  vcltest::Pump();
+  picker = Grid->DateAndTimePicker();
+  ASSERT_TRUE(picker && picker->Visible());
+  Key(VK_TAB, TShiftState{ssShift});
+  vcltest::Pump();
+  EXPECT_FALSE(picker->Visible());
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(4, 1));
 }
 
 TEST_F(GridCellEditors, TheDateAndTimeEditorKeepsOrRestoresTheValue) {

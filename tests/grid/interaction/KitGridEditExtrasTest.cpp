@@ -17,6 +17,7 @@
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
 
@@ -54,6 +55,8 @@ class THookGrid : public TKitStringGrid {
 
  public:
   std::vector<TPoint> LastPoints;
+  // The framework's editor-text hook, as the editor asks it.
+  QString EditTextAt(int ACol, int ARow) { return GetEditText(ACol, ARow); }
 };
 
 // A grid of 80 x 24 pixel cells (one fixed row and column), 6 x 12, on a
@@ -801,3 +804,255 @@ TEST_F(GridEditExtras, TheFocusFrameFollowsTheEditedCellAsTheGridScrolls) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The editor's text: hidden columns, merged areas, mini-HTML
+
+TEST_F(GridEditExtras, TheEditorShowsTheCellsPlainTextAndKeepsItsTagsUntilItChanges) {
+  struct Case {
+    const char* Name;
+    QString Cell;      // the text of real cell (3, 2)
+    bool HideColumn2;  // the cell is shown in display column 2
+    bool WithTags;     // EditWithTags
+    QString Typed;     // typed at the end of the editor's text
+    QString Shown;     // the editor's text as it opens
+    QString After;     // the cell after Enter
+  };
+  const std::vector<Case> cases = {
+      {"plain", u"plain"_qs, false, false, QString(), u"plain"_qs, u"plain"_qs},
+      {"tags, typed", u"<b>Bold</b>"_qs, false, false, u"x"_qs, u"Bold"_qs, u"Boldx"_qs},
+      {"tags kept for editing", u"<b>Bold</b>"_qs, false, true, u"x"_qs, u"<b>Bold</b>"_qs, u"<b>Bold</b>x"_qs},
+      {"hidden column before it", u"<i>it</i>"_qs, true, false, u"y"_qs, u"it"_qs, u"ity"_qs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Grid->SetCells(3, 2, c.Cell);
+    Grid->SetEditWithTags(c.WithTags);
+    if (c.HideColumn2) Grid->HideColumn(2);
+    const int shownCol = c.HideColumn2 ? 2 : 3;
+    ClickCell(shownCol, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_NE(Grid->NormalEdit(), nullptr);
+    ASSERT_TRUE(Grid->NormalEdit()->Visible());
+    EXPECT_EQ(Grid->NormalEdit()->Text(), c.Shown);
+    if (!c.Typed.isEmpty()) {
+      Key(VK_END);
+      Type(c.Typed);
+    }
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(3, 2), c.After);
+    if (c.HideColumn2) EXPECT_EQ(Grid->Cells(2, 2), u"c2r2"_qs) << "the hidden cell keeps its text";
+  }
+}
+
+TEST_F(GridEditExtras, TheEditorTextOfAMergedAreaIsItsBaseCells) {
+  Grid->SetCells(2, 4, u"<u>base</u>"_qs);
+  Grid->MergeCells(2, 4, 2, 2);  // (2..3, 4..5)
+  Grid->HideColumn(1);           // display column 1 is real column 2
+  for (const QPoint p : {QPoint(1, 4), QPoint(2, 5), QPoint(1, 5)}) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(p.x()).arg(p.y()).toStdString());
+    EXPECT_EQ(Hooked->EditTextAt(p.x(), p.y()), u"base"_qs);
+  }
+  EXPECT_EQ(Hooked->EditTextAt(3, 4), u"c4r4"_qs);
+  // Opened through the keyboard inside the area, the editor writes the base.
+  ClickCell(2, 5);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+  EXPECT_EQ(Grid->NormalEdit()->Text(), u"base"_qs);
+  Key(VK_END);
+  Type(u"!"_qs);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(2, 4), u"base!"_qs);
+}
+
+// ---------------------------------------------------------------------------
+// Header buttons, the right button, synchronised grids
+
+TEST_F(GridEditExtras, AHeaderShownAsAButtonClicksAsOne) {
+  Grid->SetLook(glClassic);  // a 3-D look: headers pushed as buttons
+  Grid->SetFixedAsButtons(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goFixedVertLine, goFixedHorzLine});
+  std::vector<QPoint> clicks;
+  Grid->OnButtonClick = [&clicks](TObject*, int ACol, int ARow) { clicks.push_back(QPoint(ACol, ARow)); };
+  ClickCell(3, 0);
+  ClickCell(0, 4);
+  EXPECT_EQ(clicks, (std::vector<QPoint>{QPoint(3, 0), QPoint(0, 4)}));
+  // Without FixedAsButtons a header is no button.
+  clicks.clear();
+  Grid->SetFixedAsButtons(false);
+  ClickCell(3, 0);
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(GridEditExtras, CtrlWithARightClickTogglesTheRowInThePickedRows) {
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->MouseActions()->SetSelectOnRightClick(true);
+  int clicked = 0;
+  Grid->OnClickCell = [&clicked](TObject*, int, int) { ++clicked; };
+  ClickCell(2, 3);
+  ASSERT_TRUE(Grid->GetRowSelect(3));
+  auto ctrlRightClick = [this](int ACol, int ARow) {
+    Clock->Advance(1000);
+    vcltest::KeyDown(VK_CONTROL);
+    const TPoint p = Centre(ACol, ARow);
+    vcltest::Click(Grid, p.X, p.Y, mbRight, TShiftState{ssCtrl});
+    vcltest::KeyUp(VK_CONTROL);
+    vcltest::Pump();
+  };
+  clicked = 0;
+  ctrlRightClick(2, 6);
+  EXPECT_TRUE(Grid->GetRowSelect(3));
+  EXPECT_TRUE(Grid->GetRowSelect(6));
+  EXPECT_EQ(Grid->GetRowSelectCount(), 2);
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 6));
+  ctrlRightClick(2, 3);
+  EXPECT_FALSE(Grid->GetRowSelect(3));
+  EXPECT_TRUE(Grid->GetRowSelect(6));
+  EXPECT_EQ(clicked, 0) << "a right click is no left click of the cell";
+  // A plain right click picks its row alone.
+  Clock->Advance(1000);
+  const TPoint p = Centre(2, 8);
+  vcltest::Click(Grid, p.X, p.Y, mbRight);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->GetRowSelectCount(), 1);
+  EXPECT_TRUE(Grid->GetRowSelect(8));
+}
+
+// ---------------------------------------------------------------------------
+// The combo editor's list
+
+TEST_F(GridEditExtras, TheComboListTakesItsDropWidthUnlessSizedToItsItems) {
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 3) AEditor = edComboList;
+  };
+  TGridCombo* combo = Grid->Combobox();
+  combo->Items()->SetCommaText(u"short,\"an item a good deal wider than its cell and the drop width\""_qs);
+  combo->SetDropWidth(150);
+  auto openedWidth = [&] {
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    EXPECT_TRUE(combo->Visible());
+    const int width = int(combo->Perform(CB_GETDROPPEDWIDTH, 0, 0));
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+    ClickCell(2, 2);
+    return width;
+  };
+  Grid->Navigation()->SetAutoComboDropSize(true);
+  EXPECT_GT(openedWidth(), 200) << "sized to the widest item";
+  Grid->Navigation()->SetAutoComboDropSize(false);
+  EXPECT_EQ(openedWidth(), 150);
+}
+
+TEST_F(GridEditExtras, AComboDroppedByADirectEditTellsItsSelection) {
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 3) AEditor = edComboEdit;
+  };
+  Grid->Combobox()->Items()->SetCommaText(u"alpha,beta"_qs);
+  struct Case {
+    const char* Name;
+    bool DirectEdit, DirectComboDrop;
+    int Told;  // selection changes told as the editor opens with F2
+  };
+  for (const Case c : {Case{"direct edit and drop", true, true, 1}, Case{"drop only", false, true, 0},
+                       Case{"direct edit only", true, false, 0}}) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetDirectEdit(false);
+    Grid->MouseActions()->SetDirectComboDrop(false);
+    ClickCell(3, 4);
+    Grid->MouseActions()->SetDirectEdit(c.DirectEdit);
+    Grid->MouseActions()->SetDirectComboDrop(c.DirectComboDrop);
+    std::vector<QRect> told;
+    Grid->OnSelectionChanged = [&told](TObject*, int L, int T, int R, int B) { told.push_back(QRect(QPoint(L, T), QPoint(R, B))); };
+    Key(VK_F2);
+    vcltest::Pump();
+    EXPECT_TRUE(Grid->Combobox()->Visible());
+    ASSERT_EQ(int(told.size()), c.Told);
+    if (c.Told) EXPECT_EQ(told[0], QRect(QPoint(3, 4), QPoint(3, 4)));
+    Grid->OnSelectionChanged = nullptr;
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+    ClickCell(2, 2);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The row header's cursor
+
+TEST_F(GridEditExtras, TheRowHeaderOffersRowSelectionExceptOnANodesGlyph) {
+  Grid->MouseActions()->SetRowSelect(true);
+  Grid->AddNode(3, 3);  // rows 3..5, its glyph in column 0
+  const TRect header = Grid->CellRect(0, 3);
+  int onGlyph = -1, besideGlyph = -1;
+  for (int x = header.Left + 1; x < header.Right - 4; ++x) {
+    if (Grid->IsInNodeButton(3, x)) {
+      if (onGlyph < 0) onGlyph = x + 1;
+    } else if (onGlyph >= 0 && besideGlyph < 0) {
+      besideGlyph = x + 3;
+    }
+  }
+  ASSERT_GE(onGlyph, 0);
+  ASSERT_GE(besideGlyph, 0);
+  struct Case {
+    const char* Name;
+    int X, Row;
+    bool RowSelectCursor;
+  };
+  for (const Case c : {Case{"on the glyph", onGlyph, 3, false}, Case{"beside the glyph", besideGlyph, 3, true},
+                       Case{"a plain row's header", onGlyph, 7, true}}) {
+    SCOPED_TRACE(c.Name);
+    MoveTo(3, 8);
+    const TRect r = Grid->CellRect(0, c.Row);
+    vcltest::MouseMove(Grid, c.X, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->MouseSelectMode() == TKitStringGrid::msRowSelect, c.RowSelectCursor);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Column widths under an open editor control, and small settings
+
+TEST_F(GridEditExtras, AnOpenEditorControlFollowsItsCellAsColumnsAreSized) {
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 3) AEditor = edSpinEdit;
+  };
+  Grid->SetCells(3, 2, u"12"_qs);
+  ClickCell(3, 2);
+  Key(VK_F2);
+  vcltest::Pump();
+  TGridSpin* spin = Grid->SpinEdit();
+  ASSERT_TRUE(spin->Visible());
+  const int left = spin->Left();
+  Grid->SetColWidths(2, 120);  // the column before it widens by 40
+  vcltest::Pump();
+  EXPECT_EQ(spin->Left(), left + 40);
+  Grid->SetColWidths(3, 150);
+  vcltest::Pump();
+  EXPECT_EQ(spin->Width(), Grid->CellRect(3, 2).Width() - 1);
+  EXPECT_TRUE(spin->Visible());
+}
+
+TEST_F(GridEditExtras, TheMoveArrowsTakeOneColourAndTheZoomAndTextOffsetsAreKept) {
+  EXPECT_EQ(Grid->ArrowColor(), clLime);
+  Grid->SetArrowColor(clRed);
+  EXPECT_EQ(Grid->ArrowColor(), clRed);
+  for (TArrowDirection d : {arrUp, arrDown, arrLeft, arrRight}) {
+    ASSERT_NE(Grid->ArrowWindow(d), nullptr);
+    EXPECT_EQ(Grid->ArrowWindow(d)->Color(), clRed) << int(d);
+  }
+  Grid->SetZoomFactor(3);
+  EXPECT_EQ(Grid->ZoomFactor(), 3);
+  Grid->ZoomReset();
+  EXPECT_EQ(Grid->ZoomFactor(), 0);
+  Grid->UpdateXYOffset(5, 7);
+  EXPECT_EQ(Grid->XYOffset(), TPoint(5, 7));
+}

@@ -11,6 +11,8 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
@@ -160,13 +162,20 @@ TEST_F(GridEditLink, TheLinksEditorOpensStoresAndCloses) {
     } else {
       EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs) << "the cell's text back in the editor";
       Grid->OnCellValidate = nullptr;
+      // The first key after the rejection shows the editor on its cell again
+      // (with the cell's text); the next Escape closes it.
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_TRUE(Grid->CustomEditorOpen());
+      EXPECT_EQ(Link->Edit()->Text(), u"v21"_qs);
       vcltest::Key(VK_ESCAPE);
       vcltest::Pump();
       EXPECT_FALSE(Grid->CustomEditorOpen());
     }
     Grid->OnCellValidate = nullptr;
   }
-  EXPECT_EQ(Link->Properties, int(cases.size()));
+  // (Once per opening: one case opens its editor a second time.)
+  EXPECT_EQ(Link->Properties, int(cases.size()) + 1);
 }
 
 struct TWantCase {
@@ -343,3 +352,78 @@ TEST_F(GridEditLink, ACustomComboReportsItsChoiceThroughTheLink) {
 }
 
 }  // namespace
+
+TEST_F(GridEditLink, APopupWithOneFixedCoordinateTakesTheOtherFromTheCellOnTheScreen) {
+  Link->SetEditStyle(esPopup);
+  Link->SetName(u"upper"_qs);
+  Link->SetPopupWidth(120);
+  Link->SetPopupHeight(40);
+  const TRect cell = Grid->CellRect(2, 1);
+  const TPoint corner = Grid->ClientToScreen(TPoint(cell.Left, cell.Top));
+  ASSERT_NE(corner, TPoint(cell.Left, cell.Top)) << "the form must not stand at the screen's origin";
+  struct TCase {
+    int Left, Top;
+    TPoint At;
+  };
+  const TCase cases[] = {
+      {300, -1, TPoint(300, corner.Y)},
+      {-1, 250, TPoint(corner.X, 250)},
+      {300, 250, TPoint(300, 250)},
+      {-1, -1, corner},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Left << "," << c.Top);
+    Link->SetPopupLeft(c.Left);
+    Link->SetPopupTop(c.Top);
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    TForm* form = Link->PopupForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(TPoint(form->Left(), form->Top()), c.At);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    ASSERT_FALSE(Grid->CustomEditorOpen());
+  }
+}
+
+TEST_F(GridEditLink, TheOpenCustomEditorIsTheLinksControl) {
+  EXPECT_EQ(Grid->CellEditor(), nullptr);
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->CustomEditorOpen());
+  EXPECT_EQ(Grid->CellEditor(), Link->Edit());
+  EXPECT_TRUE(Grid->EditActive());
+  vcltest::Key(VK_ESCAPE);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->CustomEditorOpen());
+  EXPECT_EQ(Grid->CellEditor(), nullptr);
+  EXPECT_FALSE(Grid->EditActive());
+}
+
+TEST_F(GridEditLink, TheLinksSettingsGoThroughAStream) {
+  TEditLink written(nullptr);
+  written.SetName(u"Link1"_qs);
+  written.SetWantKeyLeftRight(true);
+  written.SetWantKeyReturn(true);
+  written.SetWantHTML(true);
+  written.SetEditStyle(esPopup);
+  written.SetPopupWidth(140);
+  written.SetPopupHeight(90);
+  written.SetPopupLeft(12);
+  written.SetAutoPopupWidth(true);
+  TMemoryStream stream;
+  stream.WriteComponent(&written);
+  stream.SetPosition(0);
+  TEditLink read(nullptr);
+  stream.ReadComponent(&read);
+  EXPECT_TRUE(read.WantKeyLeftRight());
+  EXPECT_FALSE(read.WantKeyUpDown());
+  EXPECT_TRUE(read.WantKeyReturn());
+  EXPECT_TRUE(read.WantHTML());
+  EXPECT_EQ(read.EditStyle(), esPopup);
+  EXPECT_EQ(read.PopupWidth(), 140);
+  EXPECT_EQ(read.PopupHeight(), 90);
+  EXPECT_EQ(read.PopupLeft(), 12);
+  EXPECT_EQ(read.PopupTop(), -1);
+  EXPECT_TRUE(read.AutoPopupWidth());
+}

@@ -109,12 +109,12 @@ TEST_F(GridEditing, KeysOpenCommitAndCancelTheEditor) {
        },
        u"c1r1"_qs, false, QPoint(1, 1), 1, false},
       {"Return opens the editor on the cell's text", [] { Key(VK_RETURN); }, u"c1r1"_qs, true, QPoint(1, 1), 0, false},
-      {"Return commits and advances with AdvanceOnEnter",
+      {"Return commits, advances with AdvanceOnEnter and edits the next cell (AdvanceAutoEdit)",
        [] {
          Type(u"q"_qs);
          Key(VK_RETURN);
        },
-       u"q"_qs, false, QPoint(2, 1), 1, true},
+       u"q"_qs, true, QPoint(2, 1), 1, true},
       {"Down commits, ends the edit and moves",
        [] {
          Type(u"d"_qs);
@@ -232,6 +232,13 @@ TEST_F(GridEditing, RejectedValueNeverLeavesTheCellAndTheBalloonSaysWhy) {
   ASSERT_TRUE(EditorShown());
   EXPECT_EQ(EditorText(), u"abc"_qs);
   EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+  EXPECT_EQ(Grid->OldCellText(), u"c1r1"_qs);
+  // The reopened editor is validated again: leaving once more brings the
+  // text back again, and the value to restore is still the old one.
+  Other->SetFocus();
+  vcltest::Pump();
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(EditorText(), u"abc"_qs);
   EXPECT_EQ(Grid->OldCellText(), u"c1r1"_qs);
   // A valid value goes through.
   Grid->NormalEdit()->SelectAll();

@@ -170,7 +170,8 @@ struct TMaskCase {
 
 TEST_F(GridEditorWindow, AFilledMaskGoesOnToTheNextCell) {
   const std::vector<TMaskCase> cases = {
-      {"filled: on to the next cell", true, u"123"_qs, false, {3, 2}, false, u"123"_qs},
+      {"filled: on to the next cell, whose editor opens (AdvanceAutoEdit)", true, u"123"_qs, false, {3, 2}, true,
+       u"123"_qs},
       {"not yet filled: stays", true, u"12"_qs, false, {2, 2}, true, u"12 "_qs},
       {"without AdvanceAuto: stays", false, u"123"_qs, false, {2, 2}, true, u"123"_qs},
       {"a refused value: stays open", true, u"123"_qs, true, {2, 2}, true, u"123"_qs},

@@ -355,6 +355,24 @@ TEST_F(GridHoverButtons, ButtonsHideOnLeaveKillFocusAndRequest) {
   }
 }
 
+TEST_F(GridHoverButtons, ButtonsLeftOverHideOnceThePointerLeavesThemToo) {
+  HoverCell(1, 2);
+  ASSERT_TRUE(Shown());
+  const TRect b = ButtonForm()->BoundsRect();
+  POINT before;
+  GetCursorPos(&before);
+  // The pointer leaves the grid onto the buttons: they stay.
+  SetInputCursorPos(POINT{b.Left + 5, b.Top + 5});
+  Grid->Perform(CM_MOUSELEAVE, 0, 0);
+  Clock->Advance(500);
+  EXPECT_TRUE(Shown()) << "the pointer on the buttons keeps them";
+  // From there beyond the grid: they go.
+  SetInputCursorPos(POINT{b.Left + 5, b.Top - 300});
+  Clock->Advance(500);
+  SetInputCursorPos(before);
+  EXPECT_FALSE(Shown()) << "the buttons stay after the pointer left them";
+}
+
 // Exposes the window parameters the form asks for.
 class TNoActiveFormProbe : public TNoActiveForm {
  public:

@@ -405,6 +405,25 @@ TEST_F(GridKeys, AHeaderCellIsEditedInPlace) {
   }
 }
 
+TEST_F(GridKeys, TheHeaderEditorsTellTheirChanges) {
+  QStringList edits;
+  Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const QString& Value) {
+    edits << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+  };
+  Grid->ShowFixedInplaceEdit(2, 0);
+  vcltest::Pump();
+  TGridTransEdit* edit = Grid->FixedCellEditor();
+  ASSERT_TRUE(edit && edit->Visible());
+  EXPECT_TRUE(edits.isEmpty()) << "loading the header's text is no change";
+  edit->SelectAll();
+  vcltest::Type(u"ab"_qs);
+  vcltest::Pump();
+  EXPECT_EQ(edits, (QStringList{u"2,0 a"_qs, u"2,0 ab"_qs}));
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  Grid->OnEditChange = nullptr;
+}
+
 TEST_F(GridKeys, ClearEndsTheHeaderEdit) {
   Grid->ShowFixedInplaceEdit(3, 0);
   vcltest::Pump();

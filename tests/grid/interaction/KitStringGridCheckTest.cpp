@@ -156,8 +156,8 @@ TEST(GridCellCheck, AnEditedValuePassesThroughTheCheckerAroundValidation) {
   } cases[] = {
       {"neither", false, false, u"a bad day"_qs, {u"validate a bad day"_qs}},
       {"corrected before the event", true, false, u"A BAD DAY"_qs, {u"correct 1,1"_qs, u"validate A BAD DAY"_qs}},
-      {"marked before and after", false, true, u"a <e>bad</e> day"_qs,
-       {u"mark 1,1"_qs, u"validate a <e>bad</e> day"_qs, u"mark 1,1"_qs}},
+      {"marked after the event, then again after the footer", false, true, u"a <e>bad</e> day"_qs,
+       {u"validate a bad day"_qs, u"mark 1,1"_qs, u"mark 1,1"_qs}},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Name);

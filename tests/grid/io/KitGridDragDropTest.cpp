@@ -518,6 +518,32 @@ TEST_F(GridDragDrop, MovedCellsAreEmptiedWhereTheyWereShown) {
   EXPECT_EQ(row3.join(','), QString("a3,b3,,"));
 }
 
+// A move of picked rows empties their shown cells; a hidden column keeps
+// its cells in either SaveHiddenCells setting.
+TEST_F(GridDragDrop, MovedPickedRowsKeepTheirHiddenCells) {
+  for (bool saveHidden : {false, true}) {
+    SCOPED_TRACE(saveHidden ? "SaveHiddenCells" : "without SaveHiddenCells");
+    TearDown();
+    SetUp();
+    A->SetSaveHiddenCells(saveHidden);
+    A->DragDropSettings()->SetOleDropSource(true);
+    A->MouseActions()->SetDisjunctRowSelect(true);
+    A->HideColumn(1);  // b
+    A->SetRowSelect(2, true);
+    A->SetSelection(TGridRect{0, 2, 2, 2});
+    DragTo(*B, 0, 1);
+    EXPECT_EQ(A->StartOleDrag(0, 2), DRAGDROP_S_DROP);
+    A->UnHideColumnsAll();
+    QStringList row2, row3;
+    for (int c = 0; c < 4; ++c) {
+      row2 << A->Cells(c, 2);
+      row3 << A->Cells(c, 3);
+    }
+    EXPECT_EQ(row2.join(','), QString(",b2,,"));
+    EXPECT_EQ(row3.join(','), QString("a3,b3,c3,d3"));
+  }
+}
+
 TEST_F(GridDragDrop, CancelledDragFiresNoStopAndKeepsTheSource) {
   A->DragDropSettings()->SetOleDropSource(true);
   A->SetSelection(TGridRect{0, 1, 1, 1});

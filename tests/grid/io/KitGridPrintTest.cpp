@@ -23,9 +23,9 @@ namespace {
 
 // A white image and a canvas on it at 96 dpi.
 struct TPreviewSurface {
-  TPreviewSurface(int W, int H) : image(W, H, QImage::Format_ARGB32_Premultiplied) {
+  TPreviewSurface(int W, int H, int Dpi = 96) : image(W, H, QImage::Format_ARGB32_Premultiplied) {
     image.fill(Qt::white);
-    dc = CreateImageDC(&image, 96);
+    dc = CreateImageDC(&image, Dpi);
     canvas.SetHandle(dc);
   }
   ~TPreviewSurface() {
@@ -160,6 +160,61 @@ TEST(GridPrintPreview, AMergedAreaPrintsAsOneCellWithoutInnerLines) {
     in = red;
   }
   EXPECT_EQ(crossings, 6);
+}
+
+// Cells on paper touch one another exactly; a cell's background fills its
+// own rectangle and no more, whichever of its lines are printed: nothing of
+// it stands outside the frame around the table or on a neighbour's line.
+TEST(GridPrintPreview, ACellsBackgroundFillsExactlyItsCell) {
+  struct Case {
+    const char* Name;
+    TPrintBorders Borders;
+  };
+  const Case cases[] = {{"frame only", TPrintBorders::pbAround},
+                        {"frame and row lines", TPrintBorders::pbAroundHorizontal},
+                        {"frame and column lines", TPrintBorders::pbAroundVertical},
+                        {"every line", TPrintBorders::pbSingle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = NewGrid();
+    g->SetColCount(3);
+    g->SetRowCount(4);
+    g->SetFixedRows(0);
+    g->SetFixedCols(0);
+    for (int col = 0; col < 3; ++col)
+      for (int r = 0; r < 4; ++r) {
+        g->SetCells(col, r, "x");
+        // Yellow cells, the middle one blue (BGR colours).
+        g->SetColors(col, r, col == 1 && r == 1 ? TColor(0xFF0000) : TColor(0x00FFFF));
+      }
+    g->PrintSettings()->SetBorders(c.Borders);
+    g->PrintSettings()->SetBorderColor(0x0000FF);  // red lines
+    // At 600 dpi a line (a tenth of a millimetre) is more than two pixels.
+    TPreviewSurface s(2400, 1600, 600);
+    g->PrintPreview(&s.canvas, TRect(0, 0, 2400, 1600));
+    s.image.save(testsupport::TestOutputFolder() + QStringLiteral("/grid-print-background-%1.png").arg(int(c.Borders)));
+    // The frame around the table is drawn with the page's pen (black;
+    // everything else dark is text inside it); with every line printed the
+    // outer cell lines (red) are the frame.
+    const QRect frame = c.Borders == TPrintBorders::pbSingle
+                            ? probe::Box(s.image, probe::NearTo(qRgb(255, 0, 0), 60))
+                            : probe::Box(s.image, [](QRgb p) { return probe::Luminance(p) < 60; });
+    const QRect yellow = probe::Box(s.image, probe::NearTo(qRgb(255, 255, 0), 60));
+    const QRect blue = probe::Box(s.image, probe::NearTo(qRgb(0, 0, 255), 60));
+    ASSERT_FALSE(frame.isEmpty());
+    ASSERT_FALSE(yellow.isEmpty());
+    ASSERT_FALSE(blue.isEmpty());
+    // No colour left of or above the frame.
+    EXPECT_GE(yellow.left(), frame.left());
+    EXPECT_GE(yellow.top(), frame.top());
+    EXPECT_LE(yellow.right(), frame.right());
+    // The blue cell covers exactly its printed rectangle (its edges on the
+    // column offsets, within a pixel and a line).
+    const double px = 600 / 254.0;
+    const int left = int(g->PrintColOffset(1) * px), right = int(g->PrintColOffset(2) * px);
+    EXPECT_NEAR(blue.left(), left, 3);
+    EXPECT_NEAR(blue.right() + 1, right, 3);
+  }
 }
 
 TEST(GridPrintPreview, CellGraphicsPrintOnlyWithPrintGraphics) {

@@ -335,8 +335,9 @@ TEST(CheckBoxHiddenRows, ChangeCheckBoxStateTakesADisplayRow) {
         EXPECT_TRUE(t.Grid->ChangeCheckBoxState(t.Col, d, true));
         t.Expected[size_t(t.Grid->DisplToRealRow(d))] = true;
         EXPECT_EQ(t.ShownFault(), QString()) << "after row " << d;
+        // Box states are asked by real row.
         bool state = false;
-        EXPECT_TRUE(t.Grid->GetCheckBoxState(t.Col, d, state));
+        EXPECT_TRUE(t.Grid->GetCheckBoxState(t.Col, t.Grid->DisplToRealRow(d), state));
         EXPECT_TRUE(state);
       }
       EXPECT_EQ(events, (std::vector<int>{1, 3, t.Grid->RowCount() - 1}));
@@ -375,9 +376,10 @@ TEST(CheckBoxHiddenRows, ANodeBelowHiddenRowsShowsItsRowsAgreement) {
   g->AddCheckBoxColumn(2, false, false);
   g->HideRows(1, 2);
   ASSERT_EQ(g->GetCellType(2, 1), ctTriStateCheckBox);  // the node, now display row 1
+  // Box states are asked by real row: the node is real row 3.
   auto node = [&] {
     TCheckBoxState s = cbUnchecked;
-    EXPECT_TRUE(g->GetCheckBoxState(2, 1, s));
+    EXPECT_TRUE(g->GetCheckBoxState(2, g->DisplToRealRow(1), s));
     return s;
   };
   ASSERT_TRUE(g->ToggleCheckBox(2, 2));
@@ -386,15 +388,15 @@ TEST(CheckBoxHiddenRows, ANodeBelowHiddenRowsShowsItsRowsAgreement) {
   EXPECT_EQ(node(), cbChecked);
   undo->Undo();
   EXPECT_EQ(node(), cbGrayed);
-  EXPECT_TRUE(g->IsChecked(2, 2));
-  EXPECT_FALSE(g->IsChecked(2, 3));
+  EXPECT_TRUE(g->IsChecked(2, g->DisplToRealRow(2)));
+  EXPECT_FALSE(g->IsChecked(2, g->DisplToRealRow(3)));
   undo->Undo();
   EXPECT_EQ(node(), cbUnchecked);
   // The node's own toggle sets its rows.
   ASSERT_TRUE(g->ToggleCheckBox(2, 1));
-  EXPECT_TRUE(g->IsChecked(2, 2));
-  EXPECT_TRUE(g->IsChecked(2, 3));
-  EXPECT_FALSE(g->IsChecked(2, 4));  // below the node
+  EXPECT_TRUE(g->IsChecked(2, g->DisplToRealRow(2)));
+  EXPECT_TRUE(g->IsChecked(2, g->DisplToRealRow(3)));
+  EXPECT_FALSE(g->IsChecked(2, g->DisplToRealRow(4)));  // below the node
   g->UnHideRowsAll();
   for (int r : {1, 2}) EXPECT_FALSE(g->IsChecked(2, r)) << r;
   g->SetUndoRedo(nullptr);

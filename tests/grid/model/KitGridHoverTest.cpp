@@ -64,15 +64,18 @@ TEST_F(ScrollControlTest, ThumbFollowsTheTopRowWithinItsTrack) {
 }
 
 TEST_F(ScrollControlTest, AllRowsInViewShowNoThumb) {
+  // A thumb colour of its own (the default one is the grid lines' colour,
+  // which shows through the transparent control).
+  Scroll->SetColor(TColor(0x00A000));
   Grid->SetRowCount(6);
   EXPECT_FALSE(Scroll->Thumb().Visible);
   Scroll->WidgetIfAllocated()->repaint();
   const QImage img = Scroll->BackBuffer().copy();
-  EXPECT_EQ(probe::Count(img, probe::IsBgr(0xC0C0C0)), 0);
+  EXPECT_EQ(probe::Count(img, probe::IsBgr(0x00A000)), 0);
   Grid->SetRowCount(100);
   Scroll->WidgetIfAllocated()->repaint();
   const QImage shown = Scroll->BackBuffer().copy();
-  EXPECT_GT(probe::Count(shown, probe::IsBgr(0xC0C0C0)), 4 * 20);
+  EXPECT_GT(probe::Count(shown, probe::IsBgr(0x00A000)), 4 * 20);
 }
 
 TEST_F(ScrollControlTest, PagingStopsAtBothEnds) {

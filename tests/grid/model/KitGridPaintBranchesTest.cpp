@@ -559,6 +559,43 @@ TEST_F(GridBranchTest, ColourTonesLoadTheMetroGlyphs) {
 }
 
 // ---------------------------------------------------------------------------
+// Selected cells whose selection is not shown
+
+// With a custom style active, a selected cell whose selection is not shown
+// (here: the grid has no selection colour) is filled with its brush,
+// whether or not the grid takes the style's colours; that brush is the
+// system highlight for a cell that is not the focused one, also while the
+// grid itself has the focus.
+TEST_F(GridBranchTest, UnderACustomStyleSelectedCellsWithoutASelectionColourTakeTheHighlight) {
+  TStyleManager::SetStyle(QStringLiteral("Amethyst Kamri"));
+  ASSERT_TRUE(TStyleManager::IsCustomStyleActive());
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect});
+  // Selected: (2, 2) to (3, 3); the focused cell is (3, 3).
+  Grid->SetSelection(TGridRect{2, 2, 3, 3});
+  ASSERT_EQ(Grid->Col(), 3);
+  ASSERT_EQ(Grid->Row(), 3);
+  Grid->SetSelectionColor(clNone);
+  ASSERT_TRUE(Grid->Focused());
+  const uint32_t highlight = uint32_t(ColorToRGB(clHighlight));
+  // The right end of a cell, clear of its text.
+  auto blank = [&](int C, int R) {
+    const TRect r = Grid->CellRect(C, R);
+    return QRect(r.Right - 20, r.Top + 4, 14, r.Height() - 8);
+  };
+  const int area = blank(2, 2).width() * blank(2, 2).height();
+  for (bool styleServices : {true, false}) {
+    SCOPED_TRACE(styleServices ? "the style's colours" : "the grid's own colours");
+    Grid->SetUseStyleServices(styleServices);
+    const QImage img = Paint();
+    Keep(img, QStringLiteral("no-selection-colour-%1.png").arg(styleServices));
+    for (const TPoint cell : {TPoint(2, 2), TPoint(3, 2), TPoint(2, 3)})
+      EXPECT_EQ(CountIn(img, highlight, blank(cell.X, cell.Y), 10), area) << cell.X << "," << cell.Y;
+    EXPECT_EQ(CountIn(img, highlight, blank(3, 3), 10), 0) << "the focused cell";
+    EXPECT_EQ(CountIn(img, highlight, blank(4, 4), 10), 0) << "not selected";
+  }
+}
+
+// ---------------------------------------------------------------------------
 // All branches at once, in two styles
 
 class BranchesInStyleTest : public GridBranchTest, public ::testing::WithParamInterface<TVDXStyle> {};

@@ -295,3 +295,37 @@ TEST_F(SearchControlsTest, AcceleratorsToggleAndClick) {
   b->Perform(CM_DIALOGCHAR, 'n', 0);
   EXPECT_EQ(clicks, 1);
 }
+
+// Read right to left, a button with its glyph on the left shows it on the
+// right, and its caption on the other side; left to right it stays as set.
+TEST_F(SearchControlsTest, RightToLeftReadingSwapsTheGlyphsSide) {
+  TBitmap glyph;
+  glyph.SetPixelFormat(pf24bit);
+  glyph.SetSize(12, 12);
+  glyph.Canvas()->Brush()->SetColor(TColor(0x0000FF));  // red, no transparent key in it
+  glyph.Canvas()->FillRect(TRect(0, 0, 12, 12));
+  glyph.Canvas()->SetPixels(0, 11, clFuchsia);
+  for (TBiDiMode mode : {bdLeftToRight, bdRightToLeft}) {
+    SCOPED_TRACE(mode == bdLeftToRight ? "left to right" : "right to left");
+    TButton_* b = NewButton(10);
+    b->SetBounds(10, 10, 160, 30);
+    b->SetGlyph(&glyph);
+    b->SetCaption(QStringLiteral("Find next"));
+    b->SetLayout(blGlyphLeft);
+    b->SetBiDiMode(mode);
+    vcltest::Pump();
+    Form->WidgetIfAllocated()->repaint();
+    const QImage img = Form->BackBuffer().copy();
+    auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+    const int leftHalf = probe::Count(img, red, QRect(10, 10, 80, 30));
+    const int rightHalf = probe::Count(img, red, QRect(90, 10, 80, 30));
+    if (mode == bdLeftToRight) {
+      EXPECT_GT(leftHalf, 60);
+      EXPECT_EQ(rightHalf, 0);
+    } else {
+      EXPECT_EQ(leftHalf, 0);
+      EXPECT_GT(rightHalf, 60);
+    }
+    delete b;
+  }
+}

@@ -248,3 +248,76 @@ TEST_F(SearchPanelTest, PanelPicture) {
   EXPECT_GT(marked(3), 20);
   EXPECT_EQ(marked(4), 0);
 }
+
+// The end of an update lays the search panel out again along the bottom,
+// except while the user types into its edit box.
+TEST_F(SearchPanelTest, TheEndOfAnUpdateLaysThePanelOutUnlessItsEditHasTheFocus) {
+  ASSERT_NE(Panel, nullptr);
+  ASSERT_NE(Panel->Edit(), nullptr);
+  const QRect laid = BoundsOf(Panel);
+  ASSERT_EQ(laid.bottom() + 1, Grid->Height());
+  const QRect displaced(0, 10, 200, laid.height());
+  struct Case {
+    const char* Name;
+    bool TypingInTheEdit;
+  };
+  for (const Case c : {Case{"focus in the grid", false}, Case{"focus in the panel's edit box", true}}) {
+    SCOPED_TRACE(c.Name);
+    if (c.TypingInTheEdit) Panel->Edit()->SetFocus();
+    else Grid->SetFocus();
+    vcltest::Pump();
+    ASSERT_EQ(Panel->Edit()->Focused(), c.TypingInTheEdit);
+    Panel->SetBounds(displaced.x(), displaced.y(), displaced.width(), displaced.height());
+    Grid->BeginUpdate();
+    Grid->SetCells(1, 1, QStringLiteral("Bob"));
+    Grid->EndUpdate();
+    EXPECT_EQ(BoundsOf(Panel), c.TypingInTheEdit ? displaced : laid);
+    EXPECT_TRUE(Grid->SearchFooter()->Visible());
+  }
+}
+
+// A right-to-left panel draws its button captions in right-to-left reading
+// order: a caption ending in a mark shows the mark at its left, the picture
+// of the left-to-right caption turned round at the mark.
+TEST_F(SearchPanelTest, ButtonCaptionsReadRightToLeftInARightToLeftPanel) {
+  Grid->SearchFooter()->SetFindNextCaption(QStringLiteral("Find!"));
+  Grid->SearchFooter()->SetShowFindNext(true);
+  auto picture = [&](TBiDiMode Mode) {
+    Grid->SetBiDiMode(Mode);
+    Grid->UpdateSearchFooter();
+    vcltest::Pump();
+    TKitGridButton* button = Panel->ForwardButton();
+    Panel->WidgetIfAllocated()->repaint();
+    const QImage all = Panel->WidgetIfAllocated()->grab().toImage();
+    return all.copy(button->Left(), button->Top(), button->Width(), button->Height());
+  };
+  const QImage ltr = picture(bdLeftToRight);
+  const QImage rtl = picture(bdRightToLeft);
+  ASSERT_TRUE(ltr.save(QDir(testsupport::TestOutputFolder()).filePath("search-caption-ltr.png")));
+  ASSERT_TRUE(rtl.save(QDir(testsupport::TestOutputFolder()).filePath("search-caption-rtl.png")));
+  // The runs of inked columns inside the frame, left to right (width each).
+  auto runs = [](const QImage& Img) {
+    std::vector<int> widths;
+    int run = 0;
+    for (int x = 2; x < Img.width() - 2; ++x) {
+      bool ink = false;
+      for (int y = 2; y < Img.height() - 2 && !ink; ++y) ink = probe::Luminance(Img.pixel(x, y)) < 190;
+      if (ink) {
+        ++run;
+      } else if (run > 0) {
+        widths.push_back(run);
+        run = 0;
+      }
+    }
+    if (run > 0) widths.push_back(run);
+    return widths;
+  };
+  const std::vector<int> l = runs(ltr), r = runs(rtl);
+  ASSERT_GE(l.size(), 3u);
+  ASSERT_GE(r.size(), 3u);
+  // The mark is the narrow run: last left to right, first right to left.
+  EXPECT_LE(l.back(), 3) << "left to right the mark ends the caption";
+  EXPECT_LE(r.front(), 3) << "right to left the mark starts the caption";
+  EXPECT_GT(l.front(), 3);
+  EXPECT_GT(r.back(), 3);
+}

@@ -95,6 +95,20 @@ TEST_F(GridWindowSize, ScrollBarsFollowTheNewSize) {
   }
 }
 
+// ScrollBarAlways applies at once: a bar kept for rows that all fit shows
+// (disabled) when the setting comes, and goes when it is taken back.
+TEST_F(GridWindowSize, ScrollBarAlwaysAppliesWhenSet) {
+  Grid->SetScrollBars(ssBoth);
+  Grid->SetRowCount(5);
+  Grid->SetBounds(0, 0, 500, 200);
+  vcltest::Pump();
+  ASSERT_FALSE(Grid->WindowScrollBars()->IsVisible(SB_VERT));
+  Grid->SetScrollBarAlways(saVert);
+  EXPECT_TRUE(Grid->WindowScrollBars()->IsVisible(SB_VERT));
+  Grid->SetScrollBarAlways(saNone);
+  EXPECT_FALSE(Grid->WindowScrollBars()->IsVisible(SB_VERT));
+}
+
 // The sizing state under the mouse: the framework finds the border, the
 // application may refuse it for the column left of the mouse (in a fixed
 // row) or the row above it (in a fixed column).

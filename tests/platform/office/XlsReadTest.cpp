@@ -511,9 +511,6 @@ TEST_F(XlsReadTest, DamagedFilesFailWithTheirReasonAndLoadNothing) {
        book({}, {{"S", 0, Record(0x00BD, U16(0) + U16(0) + U16(0) + U32(2) + U16(7)), {}}}), "do not match"},
       {"a MULRK of a wrong size", book({}, {{"S", 0, Record(0x00BD, U16(0) + U16(0) + U16(0)), {}}}),
        "MULRK record of 6 bytes"},
-      {"a text split inside a character",
-       book({}, {{"S", 0, FormulaOther(0, 0, 0) + Record(0x0207, U16(3) + U8(1) + QByteArray("a\0b", 3)), {}}}),
-       "the STRING record at offset…is split inside a character"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -531,6 +528,56 @@ TEST_F(XlsReadTest, DamagedFilesFailWithTheirReasonAndLoadNothing) {
     book->Close(false);
   }
   QLoggingCategory::setFilterRules(QString());
+}
+
+// A formula whose record cannot be read loses that cell's value, not the
+// workbook: the cell is empty and every other cell reads (a formula record
+// too short for its result, one whose cached text is damaged, one with a
+// result kind the format does not know). The legacy reader used to refuse
+// such a workbook as "Incorrect Excel file".
+TEST_F(XlsReadTest, AFormulaThatCannotBeReadLosesItsCellNotTheWorkbook) {
+  QLoggingCategory::setFilterRules(QStringLiteral("tf.office.warning=false"));
+  const struct {
+    const char* Name;
+    QByteArray Formula;  // the records of cell B1
+  } cases[] = {
+      {"no room for the result", Record(0x0006, Cell(0, 1, 0) + U16(7) + U8(1))},
+      {"only the cell", Record(0x0006, Cell(0, 1, 0))},
+      {"shorter than its cell", Record(0x0006, U16(0) + U8(1))},
+      {"a cached text split inside a character",
+       FormulaOther(0, 1, 0) + Record(0x0207, U16(3) + U8(1) + QByteArray("a\0b", 3))},
+      {"a cached text cut short", FormulaOther(0, 1, 0) + Record(0x0207, U16(40) + U8(0) + QByteArray("short"))},
+      {"a result kind the format does not know", FormulaOther(0, 1, 9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray cells = Label8(0, 0, QStringLiteral("before")) + c.Formula + Number(0, 2, 0, 42) +
+                             FormulaNumber(1, 0, 0, 7) + Label8(1, 1, QStringLiteral("after"));
+    WorkbookPtr book;
+    const QString message = MessageOf([&] { book = Open(OneSheetBook(cells)); });
+    ASSERT_EQ(message, QStringLiteral("no exception"));
+    ASSERT_TRUE(book);
+    const WorksheetPtr sheet = book->Sheets(1);
+    ExpectTexts(sheet, {{"A1", "before"}, {"B1", ""}, {"C1", "42"}, {"A2", "7"}, {"B2", "after"}});
+    book->Close(false);
+  }
+  QLoggingCategory::setFilterRules(QString());
+}
+
+// The sample workbook of a well-known reader whose formula it cannot
+// evaluate: the workbook opens and its first cell holds the formula's
+// cached error value. (The sample lies among the shared fixtures when they
+// have it.)
+TEST_F(XlsReadTest, TheInvalidFormulaSampleOpens) {
+  const QString sample = testsupport::FindSharedFixture(QStringLiteral("invalid_formula.xls"));
+  if (sample.isEmpty()) GTEST_SKIP() << "the shared fixtures have no invalid_formula.xls";
+  WorkbookPtr book;
+  const QString message = MessageOf([&] { book = App->WorkBooks()->Open(sample); });
+  ASSERT_EQ(message, QStringLiteral("no exception"));
+  ASSERT_TRUE(book);
+  const QVariant a1 = book->Sheets(1)->Range(QStringLiteral("A1"))->Value();
+  EXPECT_TRUE(VarIsError(a1)) << VarToStr(a1).toStdString();
+  book->Close(false);
 }
 
 namespace {

@@ -230,15 +230,19 @@ TEST_F(PickerTest, DigitsTypeIntoTheCurrentField) {
     const char* Typed;
     TDateTime Expected;
     int Notifications;
+    int After;  // the field the typing ends in: the next one once a field is full
   };
   // From 05/03/2024 14:07:09.
   const TCase cases[] = {
-      {"dd/MM/yyyy", 0, "15", At(2024, 3, 15, 14, 7, 9), 2},  // 1, then 15
-      {"dd/MM/yyyy", 0, "35", At(2024, 3, 5, 14, 7, 9), 2},   // 3, then 35 is too big: 5
-      {"dd/MM/yyyy", 0, "05", At(2024, 3, 5, 14, 7, 9), 0},   // 0 waits; 05 is the day it was
-      {"dd/MM/yyyy", 1, "13", At(2024, 3, 5, 14, 7, 9), 2},   // 1, then 13 is too big: 3
-      {"dd/MM/yyyy", 2, "2025", At(2025, 3, 5, 14, 7, 9), 1}, {"HH:mm:ss", 0, "23", At(2024, 3, 5, 23, 7, 9), 2},
-      {"HH:mm:ss", 1, "7", At(2024, 3, 5, 14, 7, 9), 0},      {"h:mm tt", 2, "a", At(2024, 3, 5, 2, 7, 9), 1},
+      {"dd/MM/yyyy", 0, "15", At(2024, 3, 15, 14, 7, 9), 2, 1},   // 1, then 15
+      {"dd/MM/yyyy", 0, "35", At(2024, 3, 5, 14, 7, 9), 2, 1},    // 3, then 35 is too big: 5
+      {"dd/MM/yyyy", 0, "05", At(2024, 3, 5, 14, 7, 9), 0, 1},    // 0 waits; 05 is the day it was
+      {"dd/MM/yyyy", 0, "3", At(2024, 3, 3, 14, 7, 9), 1, 0},     // 3 may begin 31: it waits
+      {"dd/MM/yyyy", 1, "13", At(2024, 3, 5, 14, 7, 9), 2, 2},    // 1, then 13 is too big: 3
+      {"dd/MM/yyyy", 1, "1", At(2024, 1, 5, 14, 7, 9), 1, 1},     // 1 may begin 12: it waits
+      {"dd/MM/yyyy", 2, "2025", At(2025, 3, 5, 14, 7, 9), 1, 2},  // the last field keeps it
+      {"HH:mm:ss", 0, "23", At(2024, 3, 5, 23, 7, 9), 2, 1},      {"HH:mm:ss", 0, "2", At(2024, 3, 5, 2, 7, 9), 1, 0},
+      {"HH:mm:ss", 1, "7", At(2024, 3, 5, 14, 7, 9), 0, 2},       {"h:mm tt", 2, "a", At(2024, 3, 5, 2, 7, 9), 1, 2},
   };
   Focus();
   for (const TCase& c : cases) {
@@ -255,7 +259,7 @@ TEST_F(PickerTest, DigitsTypeIntoTheCurrentField) {
     Type(QString::fromLatin1(c.Typed));
     EXPECT_EQ(Shown(Picker->DateTime()), Shown(c.Expected));
     EXPECT_EQ(Events.filter(QStringLiteral("form DTN_DATETIMECHANGE")).size(), c.Notifications);
-    EXPECT_EQ(Picker->CurrentField(), c.Field) << "the picker never moves on by itself";
+    EXPECT_EQ(Picker->CurrentField(), c.After);
   }
 }
 

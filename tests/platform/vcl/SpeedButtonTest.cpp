@@ -160,6 +160,42 @@ TEST_F(SpeedButtonTest, AFlatButtonShowsItsFrameOnlyUnderTheMouseOrPressed) {
   EXPECT_TRUE(Ink(Grab(b), face).isEmpty());
 }
 
+// Every button paints a hot look under the mouse (a flat one its frame, the
+// others the themed hot state), so entering and leaving repaint each kind.
+class TCountingSpeedButton : public TSpeedButton {
+ public:
+  using TSpeedButton::TSpeedButton;
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    TSpeedButton::Paint();
+  }
+};
+
+TEST_F(SpeedButtonTest, EnteringAndLeavingRepaintEveryButton) {
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "not flat");
+    auto* b = MakeButton<TCountingSpeedButton>(20, flat ? QStringLiteral("flat") : QStringLiteral("raised"));
+    b->SetFlat(flat);
+    MouseMove(b, 200, 200);
+    Pump();
+    ASSERT_FALSE(b->MouseInControl());
+    int before = b->Paints;
+    MouseMove(b, 7, 9);
+    Pump();
+    EXPECT_TRUE(b->MouseInControl());
+    EXPECT_GT(b->Paints, before) << "entering repaints";
+    before = b->Paints;
+    MouseMove(b, 200, 200);
+    Pump();
+    EXPECT_FALSE(b->MouseInControl());
+    EXPECT_GT(b->Paints, before) << "leaving repaints";
+    delete b;
+  }
+}
+
 // --- the timer speed button --------------------------------------------------------
 
 TEST_F(SpeedButtonTest, HoldingRepeatsAfter400MsThenEvery100Ms) {

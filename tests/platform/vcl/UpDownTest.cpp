@@ -324,3 +324,73 @@ TEST_F(UpDownTest, BothButtonsShowAnArrowAndThePressedOneLooksPressed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The associate holds a number: letters and other signs typed into it are
+// refused with a beep; digits, the signs and the thousand separator go in,
+// and the shortcuts (control characters) still work.
+TEST_F(UpDownTest, TheAssociateTakesOnlyWhatANumberHolds) {
+  vcltest::TSeamRecorder seams;
+  Up->SetAssociate(Edit);
+  Up->SetMax(100000);
+  Edit->SetFocus();
+  Pump();
+  Edit->SelectAll();
+  vcltest::Type(QStringLiteral("1a2b;x3"));
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("123"));
+  EXPECT_EQ(seams.Shell.MessageBeeps.size(), 4);
+  vcltest::Key(VK_UP);
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("124"));
+  Edit->SelectAll();
+  vcltest::Type(QStringLiteral("-5"));
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("-5"));
+  // Ctrl+A (a control character) still selects the text.
+  vcltest::Key('A', TShiftState{ssCtrl});
+  Pump();
+  EXPECT_EQ(Edit->SelLength(), 2);
+}
+
+// A sign goes in only at the start of the number, once: typed after a
+// digit, or in front of a sign already there, it is refused with a beep.
+TEST_F(UpDownTest, TheAssociateTakesASignOnlyAtTheStart) {
+  Up->SetAssociate(Edit);
+  Up->SetMin(-1000);
+  Up->SetMax(1000);
+  Edit->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Typed;
+    const char* Shows;
+    int Beeps;
+  };
+  const TCase cases[] = {
+      {"4-2+", "42", 2},
+      {"-42", "-42", 0},
+      {"+7", "+7", 0},
+      {"--5", "-5", 1},
+      {"-+5", "-5", 1},
+      {"12-", "12", 1},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Typed);
+    vcltest::TSeamRecorder seams;
+    Edit->SelectAll();
+    vcltest::Type(QString::fromLatin1(tc.Typed));
+    Pump();
+    EXPECT_EQ(Edit->Text(), QString::fromLatin1(tc.Shows));
+    EXPECT_EQ(seams.Shell.MessageBeeps.size(), tc.Beeps);
+  }
+  // A sign typed at the start, in front of the digits, goes in.
+  Edit->SetText(QStringLiteral("42"));
+  Edit->SetSelStart(0);
+  Edit->SetSelLength(0);
+  vcltest::Type(QStringLiteral("-"));
+  Pump();
+  EXPECT_EQ(Edit->Text(), QStringLiteral("-42"));
+}
+
+}  // namespace

@@ -1,0 +1,389 @@
+// References from one component to another. Every published property of
+// every component class the program holds (found through the class
+// registry, not from a list) that refers to another component is set, the
+// referenced component is freed, and the reference must be gone; the owner
+// is then painted, opened (a drop-down), streamed and freed. The public
+// references no table publishes are listed by hand below. And a pop-up's
+// bar rebuilt from a handler of its own button's click is rebuilt after
+// the click has returned, not under it.
+
+#include <QImage>
+#include <algorithm>
+#include <functional>
+#include <iostream>
+
+#include "dropdowns/DropDownBars.h"
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitGridDropDown.h"
+#include "dropdowns/KitImagePickerDropDown.h"
+#include "dropdowns/KitMemberDropDowns.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace {
+
+// Learns through the free notification when a component goes.
+class TLifeWatch : public TComponent {
+ public:
+  explicit TLifeWatch(TComponent* Watched) : TComponent(nullptr), FWatched(Watched) { Watched->FreeNotification(this); }
+  ~TLifeWatch() override {
+    if (FWatched) FWatched->RemoveFreeNotification(this);
+  }
+  bool Gone() const { return FWatched == nullptr; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FWatched) FWatched = nullptr;
+  }
+
+ private:
+  TComponent* FWatched;
+};
+
+// A form class (a window of its own, not made on another form).
+bool IsFormClass(const TClassInfo* Class) {
+  for (const TClassInfo* c = Class; c; c = c->ClassParent())
+    if (c->ClassName() == QStringLiteral("TCustomForm") || c->ClassName() == QStringLiteral("TForm")) return true;
+  return false;
+}
+
+class ComponentReferencesTest : public DropDownFormTest {
+ public:
+  // The creatable component class nearest below Target (itself when it can
+  // be created), with an owner: what a reference of that type is set to.
+  static const TClassInfo* Referable(const TClassInfo* Target) {
+    const TClassInfo* component = ClassInfo<TComponent>();
+    const TClassInfo* best = nullptr;
+    int bestDepth = 0;
+    for (const TClassInfo* c : GetClassList()) {
+      if (!c->InheritsFrom(Target) || !c->InheritsFrom(component) || !c->CanCreate() || !c->TakesOwner()) continue;
+      // Forms are windows of their own: a reference to a control gets a
+      // control on the form.
+      if (IsFormClass(c) && !IsFormClass(Target)) continue;
+      int depth = 0;
+      for (const TClassInfo* p = c; p && p != Target; p = p->ClassParent()) ++depth;
+      if (!best || depth < bestDepth || (depth == bestDepth && c->ClassName() < best->ClassName())) {
+        best = c;
+        bestDepth = depth;
+      }
+    }
+    return best;
+  }
+
+  // A component of Class on the form (a control: shown on it).
+  TComponent* Place(const TClassInfo* Class, const QString& Name) {
+    auto* c = static_cast<TComponent*>(Class->CreateOwned(Form.get()));
+    c->SetName(Name);
+    if (auto* control = dynamic_cast<TControl*>(c)) {
+      if (!dynamic_cast<TCustomForm*>(c)) {
+        control->SetParent(Form.get());
+        control->SetBounds(10, 140, 120, 60);
+      }
+    }
+    if (auto* images = dynamic_cast<TCustomImageList*>(c)) {
+      TBitmap bitmap;
+      bitmap.SetSize(images->Width(), images->Height());
+      bitmap.Canvas()->Brush()->SetColor(clRed);
+      bitmap.Canvas()->FillRect(TRect(0, 0, images->Width(), images->Height()));
+      images->Add(&bitmap, nullptr);
+    }
+    return c;
+  }
+
+  // Paints, opens (a drop-down), streams and frees Owner.
+  void Exercise(TComponent* Owner) {
+    if (auto* control = dynamic_cast<TControl*>(Owner)) {
+      if (control->Visible() && control->Parent()) control->Repaint();
+      Pump();
+    }
+    if (auto* drop = dynamic_cast<TKitCustomDropDown*>(Owner)) {
+      if (drop->Enabled() && drop->Visible()) {
+        drop->ShowDropDown();
+        Pump();
+        if (drop->DroppedDown() && drop->Popup()) {
+          drop->Popup()->Repaint();
+          Pump();
+        }
+        drop->HideDropDown(true);
+        Pump();
+        Clock->Advance(1000);
+      }
+    }
+    // Streamed as a form file holds it (a class this program never
+    // registered by name cannot be written: noted, not a reference fault).
+    try {
+      TMemoryStream stream;
+      stream.WriteComponent(Owner);
+      EXPECT_GT(stream.Size(), 0);
+    } catch (const EClassNotFound& e) {
+      Unstreamable << Owner->ClassName() + QStringLiteral(" (") + e.Message() + u')';
+    }
+    delete Owner;
+    Pump();
+  }
+  QStringList Unstreamable;
+
+  // Opens a drop-down once (its pop-up takes up what it refers to).
+  void OpenOnce(TComponent* Owner) {
+    auto* drop = dynamic_cast<TKitCustomDropDown*>(Owner);
+    if (!drop || !drop->Enabled()) return;
+    drop->ShowDropDown();
+    Pump();
+    drop->HideDropDown(true);
+    Pump();
+    Clock->Advance(1000);
+  }
+};
+
+}  // namespace
+
+TEST_F(ComponentReferencesTest, EveryPublishedReferenceIsClearedWhenItsComponentGoes) {
+  const TClassInfo* component = ClassInfo<TComponent>();
+  QStringList checked, notTaken, dangling;
+  QStringList classes;
+  for (const TClassInfo* cls : GetClassList()) {
+    if (!cls->InheritsFrom(component) || !cls->CanCreate() || !cls->TakesOwner()) continue;
+    // The program's forms are not made on another form.
+    if (IsFormClass(cls)) continue;
+    for (const TPropInfo* prop : cls->PropList()) {
+      if (prop->Kind() != tkClass || !prop->HasGetter() || !prop->HasSetter()) continue;
+      const TClassInfo* target = prop->PropType()->ClassType();
+      // Persistents the owner holds itself (fonts, lists, appearances) are
+      // copied in, not referred to.
+      if (!target || !target->InheritsFrom(component)) continue;
+      const TClassInfo* made = Referable(target);
+      const QString name = cls->ClassName() + u'.' + prop->Name();
+      if (!made) {
+        notTaken << name + QStringLiteral(" (nothing to refer to)");
+        continue;
+      }
+      SCOPED_TRACE(name.toStdString());
+      if (!classes.contains(cls->ClassName())) classes << cls->ClassName();
+      TComponent* owner = Place(cls, QStringLiteral("sweepOwner"));
+      TComponent* referred = Place(made, QStringLiteral("sweepReferred"));
+      try {
+        prop->SetObject(owner, referred);
+      } catch (const Exception&) {
+      }
+      if (prop->GetObject(owner) != referred) {
+        // A setter that copies or refuses: no reference is kept.
+        notTaken << name;
+        delete referred;
+        delete owner;
+        Pump();
+        continue;
+      }
+      checked << name;
+      try {
+        OpenOnce(owner);
+        TLifeWatch life(owner);
+        delete referred;
+        Pump();
+        // A component that goes with the one it refers to (a page of a
+        // page control) leaves nothing to refer from.
+        if (life.Gone()) continue;
+        if (prop->GetObject(owner) != nullptr) dangling << name;
+        Exercise(owner);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << name.toStdString() << ": " << e.Message().toStdString();
+      }
+    }
+  }
+  EXPECT_TRUE(dangling.isEmpty()) << "references left to a freed component: " << dangling.join(u", ").toStdString();
+  // The sweep reached the drop-downs' references and those of the library
+  // under them (not a sweep of nothing).
+  for (const char* must : {"TKitDetailDropDown.Images", "TKitImagePickerDropDown.Images", "TKitMemoDropDown.MemoPopup",
+                           "TKitDropDown.Images", "TKitGridDropDown.GridImages"})
+    EXPECT_TRUE(checked.contains(QString::fromLatin1(must))) << must;
+  EXPECT_GE(classes.size(), 20) << classes.join(u", ").toStdString();
+  std::cout << "references checked: " << checked.join(u", ").toStdString() << "\n";
+  std::cout << "references checked: " << checked.size() << " in " << classes.size()
+            << " classes; not kept by their setters: " << notTaken.join(u", ").toStdString()
+            << "; not streamed here: " << Unstreamable.join(u", ").toStdString() << "\n";
+}
+
+// The public references that no table publishes.
+TEST_F(ComponentReferencesTest, PublicReferencesAreClearedWhenTheirComponentGoes) {
+  struct TCase {
+    const char* Name;
+    std::function<TComponent*(TForm*)> MakeOwner;
+    std::function<TComponent*(TForm*)> MakeReferred;
+    std::function<void(TComponent*, TComponent*)> Set;
+    std::function<TComponent*(TComponent*)> Get;
+  };
+  const TCase cases[] = {
+      {"TCustomButtonPanel.Edit", [](TForm* F) -> TComponent* { return new TCustomButtonPanel(F); },
+       [](TForm* F) -> TComponent* { return new TEdit(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TCustomButtonPanel*>(O)->SetEdit(static_cast<TCustomEdit*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TCustomButtonPanel*>(O)->Edit(); }},
+      {"TKitButton.Images", [](TForm* F) -> TComponent* { return new TKitButton(F); },
+       [](TForm* F) -> TComponent* { return new TImageList(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitButton*>(O)->SetImages(static_cast<TCustomImageList*>(R));
+         static_cast<TKitButton*>(O)->SetImageIndex(0);
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitButton*>(O)->Images(); }},
+      {"TKitStringGrid.FixedDropDownMenu", [](TForm* F) -> TComponent* { return new TKitStringGrid(F); },
+       [](TForm* F) -> TComponent* { return new TPopupMenu(F); },
+       [](TComponent* O, TComponent* R) {
+         static_cast<TKitStringGrid*>(O)->SetFixedDropDownMenu(static_cast<TPopupMenu*>(R));
+       },
+       [](TComponent* O) -> TComponent* { return static_cast<TKitStringGrid*>(O)->FixedDropDownMenu(); }},
+      {"TKitColGrid.Images", [](TForm* F) -> TComponent* { return new kitgriddropdown::TKitColGrid(F); },
+       [](TForm* F) -> TComponent* { return new TImageList(F); },
+       [](TComponent* O, TComponent* R) { static_cast<kitgriddropdown::TKitColGrid*>(O)->SetImages(static_cast<TCustomImageList*>(R)); },
+       [](TComponent* O) -> TComponent* { return static_cast<kitgriddropdown::TKitColGrid*>(O)->Images(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TComponent* owner = c.MakeOwner(Form.get());
+    if (auto* control = dynamic_cast<TControl*>(owner)) control->SetParent(Form.get());
+    TComponent* referred = c.MakeReferred(Form.get());
+    c.Set(owner, referred);
+    ASSERT_EQ(c.Get(owner), referred);
+    delete referred;
+    EXPECT_EQ(c.Get(owner), nullptr);
+    Exercise(owner);
+  }
+}
+
+// The header and footer of the open pop-up draw from the drop-down's image
+// list as it is: freed, they draw without it.
+TEST_F(ComponentReferencesTest, TheBarsLetGoOfAFreedImageList) {
+  auto* images = new TImageList(Form.get());
+  images->SetWidth(16);
+  images->SetHeight(16);
+  TBitmap bitmap;
+  bitmap.SetSize(16, 16);
+  bitmap.Canvas()->Brush()->SetColor(clRed);
+  bitmap.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images->Add(&bitmap, nullptr);
+  Drop->SetImages(images);
+  Drop->SetDropDownWidth(240);
+  Drop->SetDropDownHeight(140);
+  Drop->DropDownHeader()->SetVisible(true);
+  Drop->DropDownHeader()->SetCaption(QStringLiteral("Head <IMG src=\"idx:0\">"));
+  Drop->DropDownHeader()->Buttons()->Add()->SetImageIndex(0);
+  Drop->DropDownFooter()->SetVisible(true);
+  Drop->DropDownFooter()->SetCaption(QStringLiteral("Foot <IMG src=\"idx:0\">"));
+  Drop->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(Drop->DroppedDown());
+  TKitHeader* header = Drop->Popup()->Header();
+  TKitFooter* footer = Drop->Popup()->Footer();
+  ASSERT_NE(header, nullptr);
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(header->Images(), images);
+  delete images;
+  Pump();
+  EXPECT_EQ(Drop->Images(), nullptr);
+  EXPECT_EQ(header->Images(), nullptr);
+  EXPECT_EQ(footer->Images(), nullptr);
+  EXPECT_EQ(header->Button(0)->Images(), nullptr);
+  header->Repaint();
+  footer->Repaint();
+  Pump();
+  const QImage shot = Grab(header);
+  EXPECT_FALSE(shot.isNull());
+  Drop->HideDropDown(true);
+  Pump();
+}
+
+// A header or footer button relabelled, disabled, or its bar hidden from
+// the button's own click handler: the bar is rebuilt after the click has
+// returned (the button whose click runs is not freed under it), and then
+// shows the change.
+TEST_F(ComponentReferencesTest, ABarChangedFromItsOwnButtonsClickIsRebuiltAfterTheClick) {
+  struct TCase {
+    const char* Name;
+    bool Footer;
+    std::function<void(TKitCustomDropDown*)> Change;
+    std::function<void(TKitCustomDropDown*)> Check;
+  };
+  auto bar = [](TKitCustomDropDown* D, bool Footer) -> TKitBar* {
+    return Footer ? static_cast<TKitBar*>(D->Popup()->Footer()) : D->Popup()->Header();
+  };
+  auto items = [](TKitCustomDropDown* D, bool Footer) -> TCollection* {
+    return Footer ? static_cast<TCollection*>(D->DropDownFooter()->Buttons())
+                  : static_cast<TCollection*>(D->DropDownHeader()->Buttons());
+  };
+  const TCase cases[] = {
+      {"header: relabelled", false,
+       [](TKitCustomDropDown* D) { D->DropDownHeader()->Buttons()->Items(0)->SetCaption(QStringLiteral("Done")); },
+       [&](TKitCustomDropDown* D) { EXPECT_EQ(bar(D, false)->Button(0)->Caption(), QStringLiteral("Done")); }},
+      {"header: disabled", false,
+       [](TKitCustomDropDown* D) { D->DropDownHeader()->Buttons()->Items(0)->SetEnabled(false); },
+       [&](TKitCustomDropDown* D) { EXPECT_FALSE(bar(D, false)->Button(0)->Enabled()); }},
+      {"header: hidden", false, [](TKitCustomDropDown* D) { D->DropDownHeader()->SetVisible(false); },
+       [&](TKitCustomDropDown* D) { EXPECT_FALSE(bar(D, false)->Visible()); }},
+      {"footer: relabelled", true,
+       [](TKitCustomDropDown* D) { D->DropDownFooter()->Buttons()->Items(0)->SetCaption(QStringLiteral("Done")); },
+       [&](TKitCustomDropDown* D) { EXPECT_EQ(bar(D, true)->Button(0)->Caption(), QStringLiteral("Done")); }},
+      {"footer: disabled", true,
+       [](TKitCustomDropDown* D) { D->DropDownFooter()->Buttons()->Items(0)->SetEnabled(false); },
+       [&](TKitCustomDropDown* D) { EXPECT_FALSE(bar(D, true)->Button(0)->Enabled()); }},
+      {"footer: hidden", true, [](TKitCustomDropDown* D) { D->DropDownFooter()->SetVisible(false); },
+       [&](TKitCustomDropDown* D) { EXPECT_FALSE(bar(D, true)->Visible()); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* d = new TKitDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 60, 200, 21);
+    d->SetDropDownWidth(240);
+    d->SetDropDownHeight(140);
+    if (c.Footer) {
+      d->DropDownFooter()->SetVisible(true);
+      d->DropDownFooter()->Buttons()->Add()->SetCaption(QStringLiteral("Press"));
+    } else {
+      d->DropDownHeader()->SetVisible(true);
+      d->DropDownHeader()->Buttons()->Add()->SetCaption(QStringLiteral("Press"));
+    }
+    ASSERT_EQ(items(d, c.Footer)->Count(), 1);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    TKitButton* pressed = bar(d, c.Footer)->Button(0);
+    pressed->SetHint(QStringLiteral("the pressed one"));
+    bool sameButtonDuringTheClick = false;
+    int clicks = 0;
+    TDropDownButtonItemClick handler = [&](TObject*, int) {
+      ++clicks;
+      c.Change(d);
+      // Still the button being clicked: nothing rebuilt under the click.
+      TKitBar* b = bar(d, c.Footer);
+      sameButtonDuringTheClick = b && b->ButtonCount() == 1 && b->Button(0)->Hint() == QStringLiteral("the pressed one");
+    };
+    if (c.Footer) d->OnDropDownFooterButtonClick = handler;
+    else d->OnDropDownHeaderButtonClick = handler;
+    Click(pressed, 4, 4);
+    Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(sameButtonDuringTheClick);
+    // A button without a modal result leaves the pop-up open.
+    ASSERT_TRUE(d->DroppedDown());
+    c.Check(d);
+    TKitBar* b = bar(d, c.Footer);
+    ASSERT_NE(b, nullptr);
+    const bool hidden = QString::fromLatin1(c.Name).endsWith(QStringLiteral("hidden"));
+    EXPECT_EQ(b->Visible(), !hidden);
+    if (!hidden) {
+      ASSERT_EQ(b->ButtonCount(), 1);
+      EXPECT_TRUE(b->Button(0)->Hint().isEmpty()) << "rebuilt after the click";
+    }
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+    Clock->Advance(1000);
+  }
+}
