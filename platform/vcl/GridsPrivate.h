@@ -39,8 +39,12 @@
 //   and the texts' UTF-16 units one after the other (no string object per
 //   cell); a row holds cells up to the highest column written. Object
 //   references and the row's tag live in a side record that only a row with
-//   an object or a tag has. A text read is a copy of its units; TextAt
-//   reads it in place.
+//   an object or a tag has.
+// - A text read shares the row's block: the string handed out points at the
+//   cell's units (each text is followed by a '\0' in the block) and holds a
+//   reference on the block. A write into a row whose block is so shared
+//   copies the block first, so a string handed out never changes, and it
+//   outlives the store. TextAt reads the text in place.
 // - A row may carry one tag text that moves with the row (taken out, put
 //   back, moved, exchanged) and goes when the row is emptied.
 
@@ -284,9 +288,10 @@ class TGridCellStore::TRow {
   // Holds no cell text, no object and no tag (reads as a row never written).
   bool Empty() const { return Count() == 0 && FExtras == nullptr; }
 
-  int Count() const { return FBlock != nullptr ? int(Head()->Count) : 0; }
+  int Count() const { return FData != nullptr ? int(Head()->Count) : 0; }
   QStringView TextAt(int ACol) const;
-  QString Text(int ACol) const { return TextAt(ACol).toString(); }
+  // The text as a string sharing the row's block (see the store's rules).
+  QString Text(int ACol) const;
   TObject* ObjectAt(int ACol) const;
   bool HasObjects() const { return FExtras != nullptr && !FExtras->Objects.empty(); }
 
@@ -312,29 +317,42 @@ class TGridCellStore::TRow {
     QString Tag;
     bool HasTag = false;
   };
-  // The block: a head, the end offset of each cell's text (in units, 32
-  // bits each; room for EndsRoom of them), then the texts' units (room for
-  // UnitsRoom). A row is two pointers, so that a store addressed far below
-  // its written rows stays small.
+  // The block is Qt's own array data for UTF-16 units, so that a string
+  // read from it can share it: the array header (reference count,
+  // capacity), then a head, the end offset of each cell's text (in units,
+  // 32 bits each, the text's terminating '\0' included; room for EndsRoom
+  // of them), then each text's units and its '\0'. The units' room is what
+  // the capacity leaves. A row is two pointers, so that a store addressed
+  // far below its written rows stays small.
+  using TData = QTypedArrayData<char16_t>;
   struct THead {
-    uint32_t Count;      // cells held
-    uint32_t EndsRoom;   // offsets the block has room for
-    uint32_t UnitsRoom;  // units the block has room for
-    uint32_t Unused;
+    uint32_t Count;     // cells held
+    uint32_t EndsRoom;  // offsets the block has room for
   };
-  THead* Head() const { return reinterpret_cast<THead*>(FBlock); }
-  uint32_t* Ends() const { return reinterpret_cast<uint32_t*>(FBlock + sizeof(THead)); }
-  char16_t* Units() const {
-    return reinterpret_cast<char16_t*>(FBlock + sizeof(THead) + size_t(Head()->EndsRoom) * 4);
+  static constexpr uint32_t kHeadUnits = sizeof(THead) / 2;
+  char16_t* Payload() const {
+    return TData::dataStart(FData, alignof(TData::AlignmentDummy));
+  }
+  THead* Head() const { return reinterpret_cast<THead*>(Payload()); }
+  uint32_t* Ends() const { return reinterpret_cast<uint32_t*>(Payload() + kHeadUnits); }
+  char16_t* Units() const { return Payload() + kHeadUnits + size_t(Head()->EndsRoom) * 2; }
+  uint64_t UnitsRoom() const {
+    return uint64_t(FData->alloc) - kHeadUnits - uint64_t(Head()->EndsRoom) * 2;
   }
   uint32_t Used() const { return Count() == 0 ? 0 : Ends()[Count() - 1]; }
   uint32_t Begin(int ACol) const { return ACol == 0 ? 0 : Ends()[ACol - 1]; }
-  // Room for at least EndsRoom offsets and Units units, the layout kept.
-  void Reserve(uint32_t EndsRoom, uint64_t Units);
+  // Room for at least EndsRoom offsets and Units units (an eighth more when
+  // the units grow, with Slack), the layout kept; a block shared with
+  // strings read from it is copied first.
+  void Reserve(uint32_t EndsRoom, uint64_t Units, bool Slack = true);
+  // A block shared with strings read from it is copied before a write.
+  void Unshare();
+  // The row's reference on the block dropped.
+  void Release();
   TExtras& Extras();
   void DropExtrasIfEmpty();
 
-  unsigned char* FBlock = nullptr;
+  TData* FData = nullptr;
   TExtras* FExtras = nullptr;
 };
 

@@ -2,9 +2,11 @@
 //
 // A row keeps its cells' texts packed in one block: first the end offset of
 // every cell's text (in UTF-16 units, 32 bits each), then the units of all
-// the texts one after the other. A lead-like row of a dozen short texts so
-// costs its units, four bytes a cell and one allocation, where a string
-// object per cell cost a header, a reference and an allocation each.
+// the texts one after the other, each followed by a '\0'. The block is Qt's
+// array data for UTF-16 units, so a read hands out a string that shares it.
+// A lead-like row of a dozen short texts so costs its units, six bytes a
+// cell and one allocation, where a string object per cell cost a header, a
+// reference and an allocation each.
 // Writing a cell moves the units of the cells after it; rows are written
 // left to right in the common case, where nothing follows.
 
@@ -32,31 +34,46 @@ namespace {
 
 TGridCellStore::TRow::~TRow() { Reset(); }
 
-TGridCellStore::TRow::TRow(TRow&& Other) noexcept : FBlock(Other.FBlock), FExtras(Other.FExtras) {
-  Other.FBlock = nullptr;
+TGridCellStore::TRow::TRow(TRow&& Other) noexcept : FData(Other.FData), FExtras(Other.FExtras) {
+  Other.FData = nullptr;
   Other.FExtras = nullptr;
 }
 
 TGridCellStore::TRow& TGridCellStore::TRow::operator=(TRow&& Other) noexcept {
   if (this != &Other) {
-    if (FBlock != nullptr || FExtras != nullptr) Reset();
-    std::swap(FBlock, Other.FBlock);
+    if (FData != nullptr || FExtras != nullptr) Reset();
+    std::swap(FData, Other.FData);
     std::swap(FExtras, Other.FExtras);
   }
   return *this;
 }
 
+void TGridCellStore::TRow::Release() {
+  if (FData != nullptr && !FData->deref()) TData::deallocate(FData);
+  FData = nullptr;
+}
+
 void TGridCellStore::TRow::Reset() {
-  std::free(FBlock);
+  Release();
   delete FExtras;
-  FBlock = nullptr;
   FExtras = nullptr;
 }
 
 QStringView TGridCellStore::TRow::TextAt(int ACol) const {
   if (ACol < 0 || ACol >= Count()) return {};
   const uint32_t b = Begin(ACol);
-  return QStringView(Units() + b, qsizetype(Ends()[ACol] - b));
+  return QStringView(Units() + b, qsizetype(Ends()[ACol] - b - 1));
+}
+
+QString TGridCellStore::TRow::Text(int ACol) const {
+  if (ACol < 0 || ACol >= Count()) return QString();
+  const uint32_t b = Begin(ACol);
+  const qsizetype len = qsizetype(Ends()[ACol] - b - 1);
+  if (len == 0) return QString();
+  // The string takes a reference on the block and points at the cell's
+  // units; the '\0' after them terminates it.
+  FData->ref();
+  return QString(QStringPrivate(FData, Units() + b, len));
 }
 
 TObject* TGridCellStore::TRow::ObjectAt(int ACol) const {
@@ -64,77 +81,99 @@ TObject* TGridCellStore::TRow::ObjectAt(int ACol) const {
   return FExtras->Objects[size_t(ACol)];
 }
 
-void TGridCellStore::TRow::Reserve(uint32_t EndsRoom, uint64_t UnitsNeeded) {
+void TGridCellStore::TRow::Reserve(uint32_t EndsRoom, uint64_t UnitsNeeded, bool Slack) {
   if (UnitsNeeded > uint64_t(UINT32_MAX) / 4) throw std::bad_alloc();
-  const uint32_t oldEnds = FBlock != nullptr ? Head()->EndsRoom : 0;
-  const uint32_t oldUnits = FBlock != nullptr ? Head()->UnitsRoom : 0;
-  if (FBlock != nullptr && EndsRoom <= oldEnds && UnitsNeeded <= oldUnits) return;
+  const uint32_t oldEnds = FData != nullptr ? Head()->EndsRoom : 0;
+  const uint64_t oldUnits = FData != nullptr ? UnitsRoom() : 0;
+  const bool shared = FData != nullptr && FData->isShared();
+  if (FData != nullptr && !shared && EndsRoom <= oldEnds && UnitsNeeded <= oldUnits) return;
   // Units grow by an eighth more than asked for: a row written again and
   // again is not laid out anew at every write, and a row written once
   // carries little unused room.
   uint64_t units = oldUnits;
-  if (UnitsNeeded > oldUnits) units = UnitsNeeded + UnitsNeeded / 8;
+  if (UnitsNeeded > oldUnits) units = Slack ? UnitsNeeded + UnitsNeeded / 8 : UnitsNeeded;
   const uint32_t ends = std::max(EndsRoom, oldEnds);
-  const size_t endsBytes = sizeof(THead) + size_t(ends) * 4;
-  const size_t bytes = endsBytes + size_t(units) * 2;
-  if (FBlock != nullptr && ends == oldEnds) {
+  const qsizetype capacity = qsizetype(kHeadUnits + uint64_t(ends) * 2 + units);
+  if (FData != nullptr && !shared && ends == oldEnds) {
     // Only the units grow: the layout stays, the allocator may extend in place.
-    void* grown = std::realloc(FBlock, bytes);
-    if (grown == nullptr) throw std::bad_alloc();
-    FBlock = static_cast<unsigned char*>(grown);
+    auto grown = TData::reallocateUnaligned(FData, Payload(), capacity, QArrayData::KeepSize);
+    if (grown.first == nullptr) throw std::bad_alloc();
+    FData = grown.first;
   } else {
-    auto* block = static_cast<unsigned char*>(std::malloc(bytes));
-    if (block == nullptr) throw std::bad_alloc();
-    THead head{0, ends, 0, 0};
-    if (FBlock != nullptr) {
+    // A new block: the first, one with more offsets, or the copy of a block
+    // strings read from it still share (they keep the old one).
+    auto made = TData::allocate(capacity, QArrayData::KeepSize);
+    if (made.first == nullptr) throw std::bad_alloc();
+    // Every access goes through the header's pointer: the allocator's data
+    // pointer is declared not to alias anything, so writes through it could
+    // be reordered against reads through the header.
+    char16_t* payload = TData::dataStart(made.first, alignof(TData::AlignmentDummy));
+    THead head{0, ends};
+    if (FData != nullptr) {
       head.Count = Head()->Count;
-      std::memcpy(block + sizeof(THead), Ends(), size_t(head.Count) * 4);
-      std::memcpy(block + endsBytes, Units(), size_t(Used()) * 2);
-      std::free(FBlock);
+      std::memcpy(payload + kHeadUnits, Ends(), size_t(head.Count) * 4);
+      std::memcpy(payload + kHeadUnits + size_t(ends) * 2, Units(), size_t(Used()) * 2);
+      Release();
     }
-    std::memcpy(block, &head, sizeof(THead));
-    FBlock = block;
+    std::memcpy(payload, &head, sizeof(THead));
+    FData = made.first;
   }
-  // Whatever the allocator gave beyond the request is room too.
-  const size_t usable = malloc_usable_size(FBlock);
-  Head()->UnitsRoom = uint32_t(std::min<size_t>((usable - endsBytes) / 2, size_t(UINT32_MAX) / 4));
+  // Whatever the allocator gave beyond the request is room too (the array
+  // header's capacity says so to a string that later owns the block alone).
+  const size_t usable = malloc_usable_size(FData);
+  const size_t start = size_t(reinterpret_cast<unsigned char*>(Payload()) - reinterpret_cast<unsigned char*>(FData));
+  const size_t room = std::min<size_t>((usable - start) / 2, size_t(UINT32_MAX) / 4);
+  if (qsizetype(room) > FData->alloc) FData->alloc = qsizetype(room);
+}
+
+void TGridCellStore::TRow::Unshare() {
+  if (FData != nullptr && FData->isShared()) Reserve(Head()->EndsRoom, Used());
 }
 
 void TGridCellStore::TRow::Extend(int NewCount, int Hint, uint32_t UnitsHint) {
   const int count = Count();
   if (NewCount <= count) return;
-  if (FBlock == nullptr && UnitsHint > 0) {
-    const uint32_t room = std::min<uint32_t>(std::max<uint32_t>(uint32_t(NewCount), uint32_t(std::max(Hint, 0))),
-                                             uint32_t(TGridCellStore::MaxCols));
-    Reserve(std::max<uint32_t>(room, uint32_t(NewCount)), UnitsHint);
-  }
-  const uint32_t endsRoom = FBlock != nullptr ? Head()->EndsRoom : 0;
-  if (FBlock == nullptr || uint32_t(NewCount) > endsRoom) {
+  const uint32_t endsRoom = FData != nullptr ? Head()->EndsRoom : 0;
+  uint32_t room = endsRoom;
+  if (FData == nullptr || uint32_t(NewCount) > endsRoom) {
     // Offsets grow to the hint at once, or by half again.
-    uint32_t room = std::max<uint32_t>(uint32_t(NewCount), uint32_t(std::max(Hint, 0)));
+    room = std::max<uint32_t>(uint32_t(NewCount), uint32_t(std::max(Hint, 0)));
     if (endsRoom > 0) room = std::max<uint32_t>(room, endsRoom + endsRoom / 2);
     room = std::min<uint32_t>(room, uint32_t(TGridCellStore::MaxCols));
     room = std::max<uint32_t>(room, uint32_t(NewCount));
-    Reserve(room, Used());
   }
+  // Each new (empty) cell holds its '\0'.
+  uint64_t units = uint64_t(Used()) + uint32_t(NewCount - count);
+  // A first block made for the size of the row made before it gets no room
+  // beyond that size (the hint carries its own).
+  const bool hinted = FData == nullptr && UnitsHint > units;
+  if (hinted) units = UnitsHint;
+  Reserve(room, units, !hinted);
   const uint32_t used = Used();
   uint32_t* ends = Ends();
-  for (int c = count; c < NewCount; ++c) ends[c] = used;
+  char16_t* text = Units();
+  for (int c = count; c < NewCount; ++c) {
+    const uint32_t at = used + uint32_t(c - count);
+    text[at] = u'\0';
+    ends[c] = at + 1;
+  }
   Head()->Count = uint32_t(NewCount);
 }
 
 void TGridCellStore::TRow::SetText(int ACol, QStringView Value) {
   // The common case first: a row written left to right, the next cell
-  // appended within the room the block has.
-  if (FBlock != nullptr && !Value.isEmpty() && Value.size() < (qsizetype(1) << 24)) {
+  // appended within the room the block has, the block not shared.
+  if (FData != nullptr && !Value.isEmpty() && Value.size() < (qsizetype(1) << 24) && !FData->isShared()) {
     THead* head = Head();
     const uint32_t count = head->Count;
     if (uint32_t(ACol) == count && count < head->EndsRoom) {
       const uint32_t used = count == 0 ? 0 : Ends()[count - 1];
       const uint32_t len = uint32_t(Value.size());
-      if (uint64_t(used) + len <= head->UnitsRoom) {
-        std::memcpy(Units() + used, Value.utf16(), size_t(len) * 2);
-        Ends()[count] = used + len;
+      if (uint64_t(used) + len + 1 <= UnitsRoom()) {
+        char16_t* units = Units() + used;
+        std::memcpy(units, Value.utf16(), size_t(len) * 2);
+        units[len] = u'\0';
+        Ends()[count] = used + len + 1;
         head->Count = count + 1;
         return;
       }
@@ -145,13 +184,16 @@ void TGridCellStore::TRow::SetText(int ACol, QStringView Value) {
     Extend(ACol + 1);
   }
   const uint32_t b = Begin(ACol);
-  const uint32_t oldLen = Ends()[ACol] - b;
+  const uint32_t oldLen = Ends()[ACol] - b - 1;
   const uint32_t newLen = uint32_t(Value.size());
+  if (oldLen == 0 && newLen == 0) return;
   const uint32_t used = Used();
-  if (newLen > oldLen) Reserve(Head()->EndsRoom, uint64_t(used) + (newLen - oldLen));
+  // Grows or copies a shared block first.
+  Reserve(Head()->EndsRoom, newLen > oldLen ? uint64_t(used) + (newLen - oldLen) : uint64_t(used));
   char16_t* units = Units();
+  // What follows the text, its '\0' included, moves with the new length.
   const uint32_t tail = used - (b + oldLen);
-  if (newLen != oldLen && tail > 0) std::memmove(units + b + newLen, units + b + oldLen, size_t(tail) * 2);
+  if (newLen != oldLen) std::memmove(units + b + newLen, units + b + oldLen, size_t(tail) * 2);
   if (newLen > 0) std::memcpy(units + b, Value.utf16(), size_t(newLen) * 2);
   if (newLen != oldLen) {
     uint32_t* ends = Ends();
@@ -195,7 +237,8 @@ void TGridCellStore::TRow::MoveCell(int From, int To) {
   const int hi = std::max(From, To);
   if (lo >= Count() && (FExtras == nullptr || size_t(lo) >= FExtras->Objects.size())) return;
   Extend(hi + 1);
-  // The units of cells lo..hi rotate as one range; the offsets between are
+  Unshare();
+  // The units of cells lo..hi (each text with its '\0') rotate as one range; the offsets between are
   // laid out again from the moved lengths.
   uint32_t* ends = Ends();
   char16_t* units = Units();
@@ -285,7 +328,7 @@ TGridCellStore::TRow& TGridCellStore::EnsureRow(int ARow) {
 
 QString TGridCellStore::Text(int ACol, int ARow) const {
   const TRow* row = FindRow(ACol, ARow);
-  return row ? row->TextAt(ACol).toString() : QString();
+  return row ? row->Text(ACol) : QString();
 }
 
 QStringView TGridCellStore::TextView(int ACol, int ARow) const {

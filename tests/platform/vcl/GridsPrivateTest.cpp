@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <numeric>
 #include <random>
@@ -303,7 +304,9 @@ TEST(GridCellStore, BadIndexesRaiseTheListErrorAndTouchNothing) {
 // The packed rows against a plain reference: every cell a text and an object,
 // a tag per row, under random writes, moves, exchanges, clears and rows taken
 // out and put back. Texts of every length, empty ones among them, so that a
-// write shifts the texts after it both ways.
+// write shifts the texts after it both ways. Strings read along the way share
+// their row's block; they are kept (some changed by their holder) and checked
+// unchanged after every later step and after the store is gone.
 TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
   constexpr int kCols = 9;
   constexpr int kRows = 12;
@@ -317,8 +320,23 @@ TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
   };
   std::vector<TRefRow> ref(kRows);
   TObject objects[3];
-  TGridCellStore store;
+  auto owned = std::make_unique<TGridCellStore>();
+  TGridCellStore& store = *owned;
   std::mt19937 rng(20261212);
+  // A string read from the store and what it read then.
+  struct TKept {
+    QString Read;
+    QString Expected;
+  };
+  std::vector<TKept> kept;
+  auto checkKept = [&](int step) {
+    for (size_t k = 0; k < kept.size(); ++k) {
+      const QString& read = kept[k].Read;
+      ASSERT_EQ(read, kept[k].Expected) << "step " << step << " kept " << k;
+      // Terminated where it ends, as a string's units are.
+      ASSERT_EQ(read.utf16()[read.size()], u'\0') << "step " << step << " kept " << k;
+    }
+  };
   auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
   auto text = [&] {
     const int len = pick(4) == 0 ? 0 : pick(3) == 0 ? 40 + pick(200) : 1 + pick(12);
@@ -340,6 +358,7 @@ TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
       for (int c = 0; c < kCols; ++c)
         if (TObject* o = ref[size_t(r)].Cells[size_t(c)].Object) expected.emplace_back(c, r, o);
     ASSERT_EQ(seen, expected) << "step " << step;
+    checkKept(step);
   };
   std::vector<std::pair<TGridCellStore::TRow, TRefRow>> outside;
   for (int step = 0; step < 6000; ++step) {
@@ -424,10 +443,100 @@ TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
         }
         break;
     }
+    // Read a cell or two and keep what was read (shared with the row's
+    // block); now and then a holder changes its string, now and then one
+    // is let go.
+    for (int n = pick(3); n > 0; --n) {
+      const int kc = pick(kCols), kr = pick(kRows);
+      QString read = store.Text(kc, kr);
+      const QString& expected = ref[size_t(kr)].Cells[size_t(kc)].Text;
+      ASSERT_EQ(read, expected) << "step " << step;
+      if (!read.isEmpty()) {
+        // The text is handed out in place, not copied.
+        ASSERT_EQ(read.constData(), reinterpret_cast<const QChar*>(store.TextView(kc, kr).utf16())) << "step " << step;
+      }
+      TKept k{read, expected};
+      switch (pick(4)) {
+        case 0:
+          k.Read += QStringLiteral("++");
+          k.Expected += QStringLiteral("++");
+          break;
+        case 1:
+          if (!k.Read.isEmpty()) {
+            k.Read[0] = QChar(u'#');
+            k.Expected[0] = QChar(u'#');
+          }
+          break;
+        default:
+          break;
+      }
+      kept.push_back(std::move(k));
+    }
+    if (kept.size() > 40) kept.erase(kept.begin() + pick(int(kept.size())));
     check(step);
     if (HasFatalFailure()) return;
   }
   for (int r = 0; r < kRows; ++r) EXPECT_EQ(store.TakeRowTag(r), ref[size_t(r)].Tag);
+  // The strings read outlive the store and the rows taken out of it.
+  outside.clear();
+  owned.reset();
+  checkKept(-1);
+}
+
+// A read hands out a string that shares the row's block; writing into the
+// row afterwards copies the block, and whatever the holder does to its
+// string stays its own.
+TEST(GridCellStore, ATextReadSharesItsRowAndNeverChangesAfterward) {
+  auto store = std::make_unique<TGridCellStore>();
+  store->SetText(0, 1, u"alpha");
+  store->SetText(1, 1, u"beta");
+  store->SetText(2, 1, u"gamma");
+  const QString alpha = store->Text(0, 1);
+  const QString beta = store->Text(1, 1);
+  // In place, not a copy: both point into the row's units.
+  EXPECT_EQ(alpha.constData(), reinterpret_cast<const QChar*>(store->TextView(0, 1).utf16()));
+  EXPECT_EQ(beta.constData(), reinterpret_cast<const QChar*>(store->TextView(1, 1).utf16()));
+  EXPECT_EQ(alpha.utf16()[alpha.size()], u'\0');
+
+  // A longer text before them, a column moved, a row cleared: the strings
+  // read keep what they read; the row reads its new texts.
+  store->SetText(0, 1, u"a much longer first text");
+  EXPECT_EQ(alpha, QStringLiteral("alpha"));
+  EXPECT_EQ(beta, QStringLiteral("beta"));
+  EXPECT_EQ(store->Text(1, 1), QStringLiteral("beta"));
+  const QString gamma = store->Text(2, 1);
+  store->MoveColumn(2, 0);
+  EXPECT_EQ(gamma, QStringLiteral("gamma"));
+  EXPECT_EQ(store->Text(0, 1), QStringLiteral("gamma"));
+  const QString first = store->Text(1, 1);
+  store->ClearRow(1);
+  EXPECT_EQ(first, QStringLiteral("a much longer first text"));
+  EXPECT_EQ(store->Text(1, 1), QString());
+
+  // The holder appends to its string, prepends, changes a character: the
+  // row it came from is untouched.
+  store->SetText(0, 2, u"one");
+  store->SetText(1, 2, u"two");
+  QString one = store->Text(0, 2);
+  one += QStringLiteral(" more");
+  EXPECT_EQ(store->Text(0, 2), QStringLiteral("one"));
+  EXPECT_EQ(store->Text(1, 2), QStringLiteral("two"));
+  QString two = store->Text(1, 2);
+  two.prepend(u'>');
+  two[1] = QChar(u'T');
+  EXPECT_EQ(two, QStringLiteral(">Two"));
+  EXPECT_EQ(store->Text(1, 2), QStringLiteral("two"));
+  EXPECT_EQ(store->Text(0, 2), QStringLiteral("one"));
+
+  // Strings outlive the store; one that is then its block's only holder
+  // may grow in place without harm.
+  QString last = store->Text(1, 2);
+  store.reset();
+  EXPECT_EQ(last, QStringLiteral("two"));
+  EXPECT_EQ(one, QStringLiteral("one more"));
+  last += QStringLiteral(" and three");
+  EXPECT_EQ(last, QStringLiteral("two and three"));
+  EXPECT_EQ(alpha, QStringLiteral("alpha"));
 }
 
 TEST(GridCellStore, ATakenRowMovesOutWholeAndBackWithoutACopy) {
@@ -472,8 +581,9 @@ TEST(GridCellStore, ATakenRowMovesOutWholeAndBackWithoutACopy) {
 
 TEST(GridCellStore, ARowTakesAboutItsTextsAndAFewBytesACell) {
   // A hundred rows of twelve 14-unit texts: 336 bytes of units a row. The
-  // store holds them in about that plus four bytes a cell and a block head,
-  // where a string object per cell took 88 bytes a cell.
+  // store holds them in about that plus six bytes a cell (an end offset and
+  // the text's '\0') and a block head, where a string object per cell took
+  // 88 bytes a cell.
   TGridCellStore store;
   store.SetRowHint(12);
   const size_t before = mallinfo2().uordblks;
