@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -377,30 +376,41 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   if (Records.empty()) return;
   TUpdateGuard update(this);
   const TValueRestore<bool> block(FBlockCellChanging, true);
-  const std::unordered_set<TGridItem*> leaving(Records.begin(), Records.end());
-  // Each record's row goes to its real index less the rows that stay hidden
-  // above it.
-  const THiddenRowIndex& lookup = HiddenRowLookup();
+  // The leaving records are marked on themselves: a set of a million
+  // pointers cost more than the rest of the showing (a hashed lookup per
+  // record, an allocation per entry, and the freeing of them all).
+  for (TGridItem* item : Records) item->SetLeaving(true);
   std::vector<TRowEntry> entries;
-  entries.reserve(Records.size());
-  int staying = 0;
-  for (int i = 0; i < lookup.Count(); ++i) {
-    TGridItem* item = lookup.ItemAt(i);
-    if (leaving.count(item) == 0) {
-      ++staying;
-      continue;
+  int row = 0;
+  int topRow = 0;
+  int lastWidth = 0;
+  try {
+    // Each record's row goes to its real index less the rows that stay
+    // hidden above it.
+    const THiddenRowIndex& lookup = HiddenRowLookup();
+    entries.reserve(Records.size());
+    int staying = 0;
+    for (int i = 0; i < lookup.Count(); ++i) {
+      TGridItem* item = lookup.ItemAt(i);
+      if (!item->Leaving()) {
+        ++staying;
+        continue;
+      }
+      entries.push_back(TRowEntry{item->Idx() - staying, item, item->Height()});
     }
-    entries.push_back(TRowEntry{item->Idx() - staying, item, item->Height()});
+    row = Row();
+    topRow = TopRow();
+    lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    PutRowsIn(entries);
+    if (FControlList->Count() > 0)
+      for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
+  } catch (...) {
+    for (TGridItem* item : Records) item->SetLeaving(false);
+    throw;
   }
-  const int row = Row();
-  const int topRow = TopRow();
-  const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
-  PutRowsIn(entries);
-  if (FControlList->Count() > 0)
-    for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
   FHiddenRowStore->BeginUpdate();
   for (int i = FHiddenRowStore->Count() - 1; i >= 0; --i)
-    if (leaving.count(static_cast<TGridItem*>(FHiddenRowStore->Items(i))) != 0) FHiddenRowStore->Delete(i);
+    if (static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Leaving()) FHiddenRowStore->Delete(i);
   FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);

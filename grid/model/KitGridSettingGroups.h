@@ -1099,6 +1099,10 @@ class TGridItem : public TCollectionItem {
     FGroupValue.clear();
     FHasGroupValue = false;
   }
+  // Marked while its row is being shown again (the records leaving the
+  // hidden-row store are told from those staying without a lookup).
+  bool Leaving() const { return FLeaving; }
+  void SetLeaving(bool Value) { FLeaving = Value; }
 
  private:
   int FIdx = 0;
@@ -1107,6 +1111,7 @@ class TGridItem : public TCollectionItem {
   int FWidth = 0;
   bool FFilterRecord = false;
   bool FHasGroupValue = false;
+  bool FLeaving = false;
   QString FGroupValue;
   // Held in place (two pointers): hiding a row allocates nothing for it.
   mutable TRowCells FRow;
