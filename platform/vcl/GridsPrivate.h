@@ -44,7 +44,8 @@
 //   cell's units (each text is followed by a '\0' in the block) and holds a
 //   reference on the block. A write into a row whose block is so shared
 //   copies the block first, so a string handed out never changes, and it
-//   outlives the store. TextAt reads the text in place.
+//   outlives the store. A string kept keeps its whole row's block (as it
+//   was when read) until it is let go. TextAt reads the text in place.
 // - A row may carry one tag text that moves with the row (taken out, put
 //   back, moved, exchanged) and goes when the row is emptied.
 

@@ -24,6 +24,34 @@
 namespace GridsDetail {
 
 namespace {
+// Copies N units of a cell's text: short texts (most cells) in a few fixed
+// moves the compiler keeps inline, longer ones through memcpy.
+inline void CopyUnits(char16_t* To, const char16_t* From, size_t N) {
+  if (N > 32) {
+    std::memcpy(To, From, N * 2);
+    return;
+  }
+  while (N >= 8) {
+    std::memcpy(To, From, 16);
+    To += 8;
+    From += 8;
+    N -= 8;
+  }
+  if (N >= 4) {
+    std::memcpy(To, From, 8);
+    To += 4;
+    From += 4;
+    N -= 4;
+  }
+  if (N >= 2) {
+    std::memcpy(To, From, 4);
+    To += 2;
+    From += 2;
+    N -= 2;
+  }
+  if (N != 0) *To = *From;
+}
+
 [[noreturn]] void IndexError(int Index) {
   throw EStringListError(MessageText(RtlConsts::SListIndexError, {QString::number(Index)}));
 }
@@ -171,7 +199,7 @@ void TGridCellStore::TRow::SetText(int ACol, QStringView Value) {
       const uint32_t len = uint32_t(Value.size());
       if (uint64_t(used) + len + 1 <= UnitsRoom()) {
         char16_t* units = Units() + used;
-        std::memcpy(units, Value.utf16(), size_t(len) * 2);
+        CopyUnits(units, Value.utf16(), len);
         units[len] = u'\0';
         Ends()[count] = used + len + 1;
         head->Count = count + 1;
@@ -322,7 +350,11 @@ const TGridCellStore::TRow* TGridCellStore::FindRow(int ACol, int ARow) const {
 
 TGridCellStore::TRow& TGridCellStore::EnsureRow(int ARow) {
   CheckRow(ARow);
-  if (size_t(ARow) >= FRows.size()) FRows.resize(size_t(ARow) + 1);
+  // Rows written one after the other (the common case) are appended.
+  if (size_t(ARow) == FRows.size())
+    FRows.emplace_back();
+  else if (size_t(ARow) > FRows.size())
+    FRows.resize(size_t(ARow) + 1);
   return FRows[size_t(ARow)];
 }
 
