@@ -45,7 +45,10 @@
 //   reference on the block. A write into a row whose block is so shared
 //   copies the block first, so a string handed out never changes, and it
 //   outlives the store. A string kept keeps its whole row's block (as it
-//   was when read) until it is let go. TextAt reads the text in place.
+//   was when read) until it is let go, and a string read and then grown
+//   (appended to, or the left side of a +) is copied by Qt into an
+//   allocation as long as the row's block up to the end of that text, the
+//   text at the same place in it. TextAt reads the text in place.
 // - A row may carry one tag text that moves with the row (taken out, put
 //   back, moved, exchanged) and goes when the row is emptied.
 
