@@ -4,10 +4,12 @@
 //    read back (the grid through Cells, with its merge and display-hook
 //    path; the model through data()). The texts are made beforehand and
 //    shared, so the time is the store's own.
-//  - BM_GridMemory / BM_ModelMemory: the same cells written from freshly
-//    made texts; the counters give the heap the filled store holds
+//  - BM_GridMemory / BM_ModelMemory: the same cells (and 1,000,000 rows x
+//    5 columns of a lead list) written from freshly made texts; the counters give the heap the filled store holds
 //    (malloc's in-use bytes after minus before), the UTF-16 bytes of the
 //    texts, and the heap the same texts take as standalone strings.
+//  - BM_TextDeepCopies / BM_TextSharedCopies: the floor of a read, the
+//    same texts handed out as copies of their own and as shared references.
 //  - BM_GridRowColor: RowColor on 100,000 rows of 12 columns (a record per
 //    cell) and the grid's destruction, with the heap the records held.
 // The grid benchmarks also report that text writes made no cell record.
@@ -169,28 +171,61 @@ void BM_ModelWriteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelWriteRead)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
+// What a read costs at least: the same 1.2 M texts handed out as copies of
+// their own (an allocation and a copy each, as a read from packed rows
+// must) and as shared references (as a store of one string per cell can).
+void BM_TextDeepCopies(benchmark::State& state) {
+  const std::vector<QString>& texts = SharedTexts();
+  qint64 length = 0;
+  for (auto _ : state) {
+    length = 0;
+    for (const QString& t : texts) length += QString(t.constData(), t.size()).size();
+  }
+  benchmark::DoNotOptimize(length);
+  state.SetItemsProcessed(state.iterations() * kRows * kCols);
+}
+BENCHMARK(BM_TextDeepCopies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TextSharedCopies(benchmark::State& state) {
+  const std::vector<QString>& texts = SharedTexts();
+  qint64 length = 0;
+  for (auto _ : state) {
+    length = 0;
+    for (const QString& t : texts) length += QString(t).size();
+  }
+  benchmark::DoNotOptimize(length);
+  state.SetItemsProcessed(state.iterations() * kRows * kCols);
+}
+BENCHMARK(BM_TextSharedCopies)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The memory benchmarks run at 100,000 rows x 12 columns and at 1,000,000
+// rows x 5 columns (name, activity, post code, town, phone: a lead list).
+QString FieldOf(TLineMaker& Maker, int Row, int Col, int Cols) {
+  static const int five[] = {0, 1, 3, 4, 5};
+  return Maker.Field(Row, Cols == 5 ? five[Col] : Col);
+}
+
 // The texts' own size: UTF-16 bytes, and the heap they take as strings of
 // their own (each with its header and allocation overhead).
-void TextSizes(double& Utf16, double& AsStrings) {
+void TextSizes(int Rows, int Cols, double& Utf16, double& AsStrings) {
   TLineMaker maker;
-  const size_t before = HeapInUse();
   std::vector<QString> texts;
-  texts.reserve(size_t(kRows) * kCols);
+  texts.reserve(size_t(Rows) * Cols);
   const size_t afterVector = HeapInUse();
   qint64 chars = 0;
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) {
-      texts.push_back(maker.Field(r, c));
+  for (int r = 0; r < Rows; ++r)
+    for (int c = 0; c < Cols; ++c) {
+      texts.push_back(FieldOf(maker, r, c, Cols));
       chars += texts.back().size();
     }
   AsStrings = double(HeapInUse() - afterVector);
   Utf16 = double(chars) * 2;
-  (void)before;
 }
 
 void BM_GridMemory(benchmark::State& state) {
+  const int rows = int(state.range(0)), cols = int(state.range(1));
   double utf16 = 0, asStrings = 0;
-  TextSizes(utf16, asStrings);
+  TextSizes(rows, cols, utf16, asStrings);
   double held = 0;
   bool records = false;
   for (auto _ : state) {
@@ -198,10 +233,10 @@ void BM_GridMemory(benchmark::State& state) {
     const size_t before = HeapInUse();
     auto grid = NewGrid();
     grid->BeginUpdate();
-    grid->SetColCount(kCols);
-    grid->SetRowCount(kRows);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) grid->SetCells(c, r, maker.Field(r, c));
+    grid->SetColCount(cols);
+    grid->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) grid->SetCells(c, r, FieldOf(maker, r, c, cols));
     grid->EndUpdate();
     held = double(HeapInUse() - before);
     records = grid->HasCellProps();
@@ -214,18 +249,19 @@ void BM_GridMemory(benchmark::State& state) {
   state.counters["x_strings"] = held / asStrings;
   state.counters["records_made"] = records ? 1 : 0;
 }
-BENCHMARK(BM_GridMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GridMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Args({kRows, kCols})->Args({1000000, 5});
 
 void BM_ModelMemory(benchmark::State& state) {
+  const int rows = int(state.range(0)), cols = int(state.range(1));
   double utf16 = 0, asStrings = 0;
-  TextSizes(utf16, asStrings);
+  TextSizes(rows, cols, utf16, asStrings);
   double held = 0;
   for (auto _ : state) {
     TLineMaker maker;
     const size_t before = HeapInUse();
-    auto model = std::make_unique<QStandardItemModel>(kRows, kCols);
-    for (int r = 0; r < kRows; ++r)
-      for (int c = 0; c < kCols; ++c) model->setItem(r, c, new QStandardItem(maker.Field(r, c)));
+    auto model = std::make_unique<QStandardItemModel>(rows, cols);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) model->setItem(r, c, new QStandardItem(FieldOf(maker, r, c, cols)));
     held = double(HeapInUse() - before);
     model.reset();
   }
@@ -233,7 +269,7 @@ void BM_ModelMemory(benchmark::State& state) {
   state.counters["x_utf16"] = held / utf16;
   state.counters["x_strings"] = held / asStrings;
 }
-BENCHMARK(BM_ModelMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ModelMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->Args({kRows, kCols})->Args({1000000, 5});
 
 void BM_GridRowColor(benchmark::State& state) {
   double held = 0;

@@ -34,59 +34,21 @@ const QString kNoValue = QString(QChar(0xFF)) + QChar(0xFE);
 // ---------------------------------------------------------------------------
 // Values of rows shown again while the grid is grouped
 
-namespace {
-
-struct TShownRowValue {
-  QString Value;
-  std::vector<QString> Texts;  // the row's texts when it was shown again
-};
-
-using TShownRows = std::unordered_map<const GridsDetail::TGridCellStore::TRow*, TShownRowValue>;
-
-std::unordered_map<const TKitStringGrid*, TShownRows>& ShownRowValues() {
-  static std::unordered_map<const TKitStringGrid*, TShownRows> values;
-  return values;
+void kitgridops::KeepShownRowGroupValue(GridsDetail::TGridCellStore& Store, int RealRow, const QString& Value) {
+  Store.SetRowTag(RealRow, Value);
 }
 
-// The row still holds one of the texts it held when it was kept (a row
-// without any text is known by its cells' object alone).
-bool StillTheRow(const GridsDetail::TGridCellStore::TRow& Row, const TShownRowValue& Kept) {
-  if (Kept.Texts.empty()) return true;
-  for (const auto& cell : Row)
-    for (const QString& t : Kept.Texts)
-      if (cell.Text.constData() == t.constData()) return true;
-  return false;
+std::optional<QString> kitgridops::TakeShownRowGroupValue(GridsDetail::TGridCellStore::TRow* Row) {
+  return Row != nullptr ? Row->TakeTag() : std::nullopt;
 }
 
-}  // namespace
-
-void kitgridops::KeepShownRowGroupValue(const TKitStringGrid* Grid, const GridsDetail::TGridCellStore::TRow* Row,
-                                        const QString& Value) {
-  if (Row == nullptr) return;
-  TShownRowValue kept{Value, {}};
-  for (const auto& cell : *Row)
-    if (!cell.Text.isEmpty()) kept.Texts.push_back(cell.Text);
-  ShownRowValues()[Grid][Row] = std::move(kept);
+std::optional<QString> kitgridops::TakeShownRowGroupValue(GridsDetail::TGridCellStore& Store, int RealRow) {
+  return Store.TakeRowTag(RealRow);
 }
 
-std::optional<QString> kitgridops::TakeShownRowGroupValue(const TKitStringGrid* Grid,
-                                                          const GridsDetail::TGridCellStore::TRow* Row) {
-  if (Row == nullptr) return std::nullopt;
-  auto& all = ShownRowValues();
-  const auto grid = all.find(Grid);
-  if (grid == all.end()) return std::nullopt;
-  const auto it = grid->second.find(Row);
-  if (it == grid->second.end()) return std::nullopt;
-  std::optional<QString> result;
-  if (StillTheRow(*Row, it->second)) result = it->second.Value;
-  grid->second.erase(it);
-  if (grid->second.empty()) all.erase(grid);
-  return result;
-}
+bool kitgridops::HasShownRowGroupValues(const GridsDetail::TGridCellStore& Store) { return Store.MayHoldRowTags(); }
 
-bool kitgridops::HasShownRowGroupValues(const TKitStringGrid* Grid) { return ShownRowValues().count(Grid) != 0; }
-
-void kitgridops::ForgetShownRowGroupValues(const TKitStringGrid* Grid) noexcept { ShownRowValues().erase(Grid); }
+void kitgridops::ForgetShownRowGroupValues(GridsDetail::TGridCellStore& Store) noexcept { Store.ClearRowTags(); }
 
 // ---------------------------------------------------------------------------
 // Rows entering at several places
@@ -308,7 +270,7 @@ void TKitStringGrid::UnGroup() {
       for (int i = 0; i < lookup.Count(); ++i)
         if (lookup.ItemAt(i)->HasGroupValue()) kept.emplace_back(lookup.RealAt(i), lookup.ItemAt(i)->GroupValue());
     }
-    const bool shown = kitgridops::HasShownRowGroupValues(this);
+    const bool shown = kitgridops::HasShownRowGroupValues(Store());
     if (!kept.empty() || shown) {
       const bool expandOne = FCellNode->ExpandOne();
       FCellNode->SetExpandOne(false);
@@ -320,7 +282,7 @@ void TKitStringGrid::UnGroup() {
         if (IsNode(r) || IsSummary(r)) continue;
         while (k < kept.size() && kept[k].first < r) ++k;
         const std::optional<QString> own =
-            shown ? kitgridops::TakeShownRowGroupValue(this, Store().RowCells(r)) : std::nullopt;
+            shown ? kitgridops::TakeShownRowGroupValue(Store(), r) : std::nullopt;
         if (k < kept.size() && kept[k].first == r) keptByOrdinal.emplace(ordinal, kept[k++].second);
         else if (own) keptByOrdinal.emplace(ordinal, *own);
         ++ordinal;
@@ -399,7 +361,7 @@ void TKitStringGrid::UnGroup() {
     }
   }
   FGroupColumn = -1;
-  kitgridops::ForgetShownRowGroupValues(this);
+  kitgridops::ForgetShownRowGroupValues(Store());
   FCellNode->SetExpandOne(expandOne);
   for (TFilterRowAside& a : aside) a.Row += FixedRows();
   HideFilterRowsAgain(aside, filterLevels);

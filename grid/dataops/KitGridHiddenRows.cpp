@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -87,8 +86,8 @@ void TKitStringGrid::FreeHiddenRowCells(TGridItem* Item) {
     std::unique_ptr<TCellProperties> freed(rec);
   };
   if (Item->HoldsRow()) {
-    if (std::unique_ptr<TGridItem::TRowCells> cells = Item->TakeRow())
-      for (auto& cell : *cells) freeObject(cell.Object);
+    const TGridItem::TRowCells cells = Item->TakeRow();
+    for (int c = 0; c < cells.Count(); ++c) freeObject(cells.ObjectAt(c));
     return;
   }
   TStringList* cells = Item->Items();
@@ -193,13 +192,8 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
       store.ClearRow(t);
       if (e.Item != nullptr) {
         if (e.Item->HoldsRow()) {
-          std::unique_ptr<TGridItem::TRowCells> cells = e.Item->TakeRow();
-          if (cells)
-            for (const auto& cell : *cells)
-              if (cell.Object != nullptr) {
-                FHasCellProps = true;
-                break;
-              }
+          TGridItem::TRowCells cells = e.Item->TakeRow();
+          if (cells.HasObjects()) FHasCellProps = true;
           store.PutRow(t, std::move(cells));
         } else {
           TStringList* list = e.Item->Items();
@@ -215,8 +209,7 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
         // row's own value of the grouped column stays with its cells (an
         // empty row gets cells to hold it by).
         if (FGroupColumn >= 0 && e.Item->HasGroupValue()) {
-          if (store.RowCells(t) == nullptr) store.PutRow(t, std::make_unique<TGridItem::TRowCells>());
-          kitgridops::KeepShownRowGroupValue(this, store.RowCells(t), e.Item->GroupValue());
+          kitgridops::KeepShownRowGroupValue(store, t, e.Item->GroupValue());
         }
       }
       SetRowHeights(t, e.Height);
@@ -253,8 +246,8 @@ namespace {
 
 // A row that kept its own value of the grouped column while in view hands
 // it to the record it is hidden in.
-void KeepGroupValueInRecord(const TKitStringGrid* Grid, TGridItem* Item, const TGridItem::TRowCells* Cells) {
-  if (std::optional<QString> value = kitgridops::TakeShownRowGroupValue(Grid, Cells)) Item->SetGroupValue(*value);
+void KeepGroupValueInRecord(TGridItem* Item, TGridItem::TRowCells* Cells) {
+  if (std::optional<QString> value = kitgridops::TakeShownRowGroupValue(Cells)) Item->SetGroupValue(*value);
 }
 
 }  // namespace
@@ -291,7 +284,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
-  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
+  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   // Records go in at their sorted place, each with its real index.
   int at = HiddenRowLookup().CountBelow(reals.front());
   FHiddenRowStore->BeginUpdate();
@@ -300,7 +293,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
     item->SetIdx(reals[i]);
     item->SetHeight(taken[i].Height);
     item->SetLevel(0);
-    if (keptShown) KeepGroupValueInRecord(this, item, taken[i].Cells.get());
+    if (keptShown) KeepGroupValueInRecord(item, &taken[i].Cells);
     item->SetRow(std::move(taken[i].Cells), width);
     ShowRowControls(reals[i], false);
   }
@@ -357,7 +350,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
   const bool controls = FControlList->Count() > 0;
-  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
+  const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   FHiddenRowStore->BeginUpdate();
   for (size_t i = 0; i < taken.size(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Add());
@@ -365,7 +358,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
     item->SetHeight(taken[i].Height);
     item->SetLevel(FFilterLevel);
     item->SetFilterRecord(true);
-    if (keptShown) KeepGroupValueInRecord(this, item, taken[i].Cells.get());
+    if (keptShown) KeepGroupValueInRecord(item, &taken[i].Cells);
     item->SetRow(std::move(taken[i].Cells), width);
     if (controls) ShowRowControls(reals[i], false);
   }
@@ -383,30 +376,41 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   if (Records.empty()) return;
   TUpdateGuard update(this);
   const TValueRestore<bool> block(FBlockCellChanging, true);
-  const std::unordered_set<TGridItem*> leaving(Records.begin(), Records.end());
-  // Each record's row goes to its real index less the rows that stay hidden
-  // above it.
-  const THiddenRowIndex& lookup = HiddenRowLookup();
+  // The leaving records are marked on themselves: a set of a million
+  // pointers cost more than the rest of the showing (a hashed lookup per
+  // record, an allocation per entry, and the freeing of them all).
+  for (TGridItem* item : Records) item->SetLeaving(true);
   std::vector<TRowEntry> entries;
-  entries.reserve(Records.size());
-  int staying = 0;
-  for (int i = 0; i < lookup.Count(); ++i) {
-    TGridItem* item = lookup.ItemAt(i);
-    if (leaving.count(item) == 0) {
-      ++staying;
-      continue;
+  int row = 0;
+  int topRow = 0;
+  int lastWidth = 0;
+  try {
+    // Each record's row goes to its real index less the rows that stay
+    // hidden above it.
+    const THiddenRowIndex& lookup = HiddenRowLookup();
+    entries.reserve(Records.size());
+    int staying = 0;
+    for (int i = 0; i < lookup.Count(); ++i) {
+      TGridItem* item = lookup.ItemAt(i);
+      if (!item->Leaving()) {
+        ++staying;
+        continue;
+      }
+      entries.push_back(TRowEntry{item->Idx() - staying, item, item->Height()});
     }
-    entries.push_back(TRowEntry{item->Idx() - staying, item, item->Height()});
+    row = Row();
+    topRow = TopRow();
+    lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
+    PutRowsIn(entries);
+    if (FControlList->Count() > 0)
+      for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
+  } catch (...) {
+    for (TGridItem* item : Records) item->SetLeaving(false);
+    throw;
   }
-  const int row = Row();
-  const int topRow = TopRow();
-  const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
-  PutRowsIn(entries);
-  if (FControlList->Count() > 0)
-    for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
   FHiddenRowStore->BeginUpdate();
   for (int i = FHiddenRowStore->Count() - 1; i >= 0; --i)
-    if (leaving.count(static_cast<TGridItem*>(FHiddenRowStore->Items(i))) != 0) FHiddenRowStore->Delete(i);
+    if (static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Leaving()) FHiddenRowStore->Delete(i);
   FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);

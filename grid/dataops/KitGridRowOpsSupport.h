@@ -51,21 +51,18 @@ inline void RewriteIntList(TIntList* List, const std::vector<int>& Values) {
 
 // A row hidden when the grid was grouped keeps its own value of the grouped
 // column in its hidden-row record. Shown again while the grid is still
-// grouped, the row leaves its record: the value is kept here, by the row's
-// cells as the store holds them, until the row is hidden again (its new
-// record takes the value) or the grid is ungrouped.
-//
-// The cells' object alone could be a later row's (a freed row's memory can
-// hold a new row): the row's texts are kept with the value, and a row
-// answers only while one of its cells still holds one of them (texts are
-// shared, not copied, so no other text can stand at that place meanwhile).
-void KeepShownRowGroupValue(const TKitStringGrid* Grid, const GridsDetail::TGridCellStore::TRow* Row,
-                            const QString& Value);
-// The value kept for the row, taken out of the keeping; nothing when the row
-// has none.
-std::optional<QString> TakeShownRowGroupValue(const TKitStringGrid* Grid, const GridsDetail::TGridCellStore::TRow* Row);
-bool HasShownRowGroupValues(const TKitStringGrid* Grid);
+// grouped, the row leaves its record: the value goes with the row itself (the
+// cell store's row tag), whatever is written into its cells, until the row
+// is hidden again (its new record takes the value), emptied or removed, or
+// the grid is ungrouped.
+void KeepShownRowGroupValue(GridsDetail::TGridCellStore& Store, int RealRow, const QString& Value);
+// The value kept with a row taken out of the store (to be hidden), taken off
+// it; nothing when it has none.
+std::optional<QString> TakeShownRowGroupValue(GridsDetail::TGridCellStore::TRow* Row);
+// The value kept with a row of the store, taken off it.
+std::optional<QString> TakeShownRowGroupValue(GridsDetail::TGridCellStore& Store, int RealRow);
+bool HasShownRowGroupValues(const GridsDetail::TGridCellStore& Store);
 // Every value kept for the grid goes (ungrouped, or the grid destroyed).
-void ForgetShownRowGroupValues(const TKitStringGrid* Grid) noexcept;
+void ForgetShownRowGroupValues(GridsDetail::TGridCellStore& Store) noexcept;
 
 }  // namespace kitgridops

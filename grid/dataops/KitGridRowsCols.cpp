@@ -263,7 +263,7 @@ void TKitStringGrid::ClearBeyondCounts() {
   for (int r = 0; r < store.RowSpan(); ++r) {
     const GridsDetail::TGridCellStore::TRow* cells = store.RowCells(r);
     if (cells == nullptr) continue;
-    const int width = int(cells->size());
+    const int width = cells->Count();
     const int from = r < rows ? cols : 0;
     bool kept = false;
     for (int c = from; c < width; ++c) {

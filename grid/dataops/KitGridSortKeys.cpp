@@ -450,11 +450,10 @@ bool TSortKeyEngine::Read(int c, TColumn& K) {
     const auto* row = store.RowCells(r);
     QStringView text;
     uint8_t f = 0;
-    if (row != nullptr && size_t(c) < row->size()) {
-      const auto& cell = (*row)[size_t(c)];
-      text = QStringView(cell.Text);
-      if (cell.Object != nullptr) {
-        if (auto* rec = dynamic_cast<TCellProperties*>(cell.Object)) {
+    if (row != nullptr && c < row->Count()) {
+      text = row->TextAt(c);
+      if (TObject* object = row->ObjectAt(c)) {
+        if (auto* rec = dynamic_cast<TCellProperties*>(object)) {
           if (!rec->IsBaseCell()) return false;  // a covered cell reads its base cell
           if (G->HasCellType(c, r, TCellTypes{ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox})) f |= kfCheck;
         }
@@ -945,16 +944,11 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
 void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm) {
   const int n = int(Perm.size());
   if (n == 0) return;
-  auto& store = Store();
-  TScratchVector<std::unique_ptr<GridsDetail::TGridCellStore::TRow>> rows(static_cast<size_t>(n));
+  Store().PermuteRows(First, Perm);
   TScratchVector<int> heights(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    rows[size_t(i)] = store.TakeRow(First + i);
-    heights[size_t(i)] = RowHeights(First + i);
-  }
+  for (int i = 0; i < n; ++i) heights[size_t(i)] = RowHeights(First + i);
   for (int p = 0; p < n; ++p) {
     const int from = Perm[size_t(p)] - First;
-    store.PutRow(First + p, std::move(rows[size_t(from)]));
     if (RowHeights(First + p) != heights[size_t(from)]) SetRowHeights(First + p, heights[size_t(from)]);
   }
   // Records repaint the cell they belong to: they learn their new row.

@@ -2541,7 +2541,7 @@ class TKitStringGrid : public TBaseGrid,
   // A row taken out of the store: its cells as the store held them and its
   // height.
   struct TTakenRow {
-    std::unique_ptr<TGridItem::TRowCells> Cells;
+    TGridItem::TRowCells Cells;
     int Height = 0;
   };
   // 1 while the floating footer row stands last in the store, else 0.

@@ -460,7 +460,7 @@ TKitStringGrid::~TKitStringGrid() {
   FreeComponent(FHoverButtonForm);
   // The sort's kept scratch blocks go with the grid.
   kitgridsort::ReleaseSortScratch();
-  kitgridops::ForgetShownRowGroupValues(this);
+  kitgridops::ForgetShownRowGroupValues(Store());
   // The drop-down's lists go with their pop-up.
   FDropList = nullptr;
   FDropCheckList = nullptr;

@@ -917,16 +917,15 @@ TGridItem::~TGridItem() = default;
 TStringList* TGridItem::Items() const {
   if (!FItems) {
     auto list = std::make_unique<TStringList>();
-    const int n = std::max(FWidth, FRow ? int(FRow->size()) : 0);
+    const int n = std::max(FWidth, FRow.Count());
     for (int c = 0; c < n; ++c) {
-      if (FRow && size_t(c) < FRow->size()) {
-        auto& cell = (*FRow)[size_t(c)];
-        list->AddObject(cell.Text, cell.Object);
+      if (c < FRow.Count()) {
+        list->AddObject(FRow.Text(c), FRow.ObjectAt(c));
       } else {
         list->Add(QString());
       }
     }
-    FRow.reset();
+    FRow.Reset();
     FItems = std::move(list);
   }
   return FItems.get();
@@ -935,7 +934,7 @@ TStringList* TGridItem::Items() const {
 QString TGridItem::CellText(int ACol) const {
   if (ACol < 0) return QString();
   if (FItems) return ACol < FItems->Count() ? FItems->Strings(ACol) : QString();
-  return FRow && size_t(ACol) < FRow->size() ? (*FRow)[size_t(ACol)].Text : QString();
+  return FRow.Text(ACol);
 }
 
 // ---------------------------------------------------------------------------

@@ -1064,20 +1064,22 @@ class TGridItem : public TCollectionItem {
   // The item holds the given list from now on and frees it when destroyed.
   void SetItems(std::unique_ptr<TStringList> Value) {
     FItems = std::move(Value);
-    FRow.reset();
+    FRow.Reset();
   }
-  // The cells as the store held them (nullptr: an empty row), Width the
-  // grid's column count (hidden columns counted) when they were taken.
-  void SetRow(std::unique_ptr<TRowCells> Row, int Width) {
+  // The cells as the store held them (an empty TRowCells: an empty row),
+  // Width the grid's column count (hidden columns counted) when they were
+  // taken.
+  void SetRow(TRowCells Row, int Width) {
     FRow = std::move(Row);
     FWidth = Width;
     FItems.reset();
   }
   // True while the cells are still held as the store held them.
   bool HoldsRow() const { return !FItems; }
-  // The moved cells handed back (the item holds none afterwards); nullptr
-  // when they were turned into the list (read them through Items()).
-  std::unique_ptr<TRowCells> TakeRow() { return std::move(FRow); }
+  // The moved cells handed back (the item holds none afterwards); an empty
+  // TRowCells when they were turned into the list (read them through
+  // Items()).
+  TRowCells TakeRow() { return std::move(FRow); }
   // The text of a cell, from whichever form the item holds.
   QString CellText(int ACol) const;
   int Width() const { return FWidth; }
@@ -1097,6 +1099,10 @@ class TGridItem : public TCollectionItem {
     FGroupValue.clear();
     FHasGroupValue = false;
   }
+  // Marked while its row is being shown again (the records leaving the
+  // hidden-row store are told from those staying without a lookup).
+  bool Leaving() const { return FLeaving; }
+  void SetLeaving(bool Value) { FLeaving = Value; }
 
  private:
   int FIdx = 0;
@@ -1105,8 +1111,10 @@ class TGridItem : public TCollectionItem {
   int FWidth = 0;
   bool FFilterRecord = false;
   bool FHasGroupValue = false;
+  bool FLeaving = false;
   QString FGroupValue;
-  mutable std::unique_ptr<TRowCells> FRow;
+  // Held in place (two pointers): hiding a row allocates nothing for it.
+  mutable TRowCells FRow;
   mutable std::unique_ptr<TStringList> FItems;
 };
 

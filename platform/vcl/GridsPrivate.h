@@ -35,11 +35,28 @@
 //   held, whatever the counts.
 // - Moves rotate: the row (column) at From goes to To and the ones between
 //   close up, as the framework's sparse lists do.
+// - Memory: a row is one block holding the end offset of each cell's text
+//   and the texts' UTF-16 units one after the other (no string object per
+//   cell); a row holds cells up to the highest column written. Object
+//   references and the row's tag live in a side record that only a row with
+//   an object or a tag has.
+// - A text read shares the row's block: the string handed out points at the
+//   cell's units (each text is followed by a '\0' in the block) and holds a
+//   reference on the block. A write into a row whose block is so shared
+//   copies the block first, so a string handed out never changes, and it
+//   outlives the store. A string kept keeps its whole row's block (as it
+//   was when read) until it is let go, and a string read and then grown
+//   (appended to, or the left side of a +) is copied by Qt into an
+//   allocation as long as the row's block up to the end of that text, the
+//   text at the same place in it. TextAt reads the text in place.
+// - A row may carry one tag text that moves with the row (taken out, put
+//   back, moved, exchanged) and goes when the row is emptied.
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -185,12 +202,16 @@ class TGridCellStore {
   TGridCellStore(const TGridCellStore&) = delete;
   TGridCellStore& operator=(const TGridCellStore&) = delete;
 
+  class TRow;
+
   QString Text(int ACol, int ARow) const;
+  // The text in place: valid until the row is written, moved out or freed.
+  QStringView TextView(int ACol, int ARow) const;
   TObject* Object(int ACol, int ARow) const;
-  void SetText(int ACol, int ARow, const QString& Value);
+  void SetText(int ACol, int ARow, QStringView Value);
   void SetObject(int ACol, int ARow, TObject* Value);
   // Both at once.
-  void SetCell(int ACol, int ARow, const QString& Text, TObject* Object);
+  void SetCell(int ACol, int ARow, QStringView Text, TObject* Object);
   // True when the cell holds a text or an object.
   bool Assigned(int ACol, int ARow) const;
 
@@ -207,36 +228,136 @@ class TGridCellStore {
   void ForEachObject(const std::function<void(int ACol, int ARow, TObject* Object)>& Visit) const;
   // Rows allocated so far (the highest written row + 1 at most).
   int RowSpan() const { return int(FRows.size()); }
-  // The number of cells a row is made with when its first cell is written
-  // (a grid passes its column count), so that a row filled column by column
-  // is allocated once. 0: exactly the cells written.
+  // The number of cells a row is made with room for when its first cell is
+  // written (a grid passes its column count), so that a row filled column
+  // by column is laid out once. 0: exactly the cells written.
   void SetRowHint(int Cols) { FRowHint = Cols < 0 ? 0 : (Cols > MaxCols ? MaxCols : Cols); }
+
+  // The row's tag (see the rules above); setting one on a row that holds
+  // nothing makes the row.
+  void SetRowTag(int ARow, const QString& Tag);
+  // The tag taken off the row; nothing when it has none.
+  std::optional<QString> TakeRowTag(int ARow);
+  // False only when no row of the store was given a tag since the last
+  // ClearRowTags (a quick test before looking row by row).
+  bool MayHoldRowTags() const { return FTagsGiven; }
+  // Every row's tag goes.
+  void ClearRowTags();
 
   static void CheckCol(int ACol);
   static void CheckRow(int ARow);
 
-  // A row's cells as the store holds them, by column (a row may be shorter
-  // than the grid: the missing cells are empty).
-  struct TCell {
-    QString Text;
-    TObject* Object = nullptr;
-  };
-  using TRow = std::vector<TCell>;
-  // Takes a row's cells out whole (nullptr for a row that holds nothing);
-  // the row is empty afterwards. Nothing is copied.
-  std::unique_ptr<TRow> TakeRow(int ARow);
-  // Puts cells taken out before back as a row's cells; what the row held is
-  // dropped (its objects are the caller's).
-  void PutRow(int ARow, std::unique_ptr<TRow> Row);
+  // Takes a row's cells out whole, moved (an empty TRow for a row that
+  // holds nothing); the row's slot is left empty. Nothing is copied or
+  // allocated.
+  TRow TakeRow(int ARow);
+  // Puts cells taken out before back as a row's cells (an empty TRow: the
+  // row holds nothing); what the row held is dropped (its objects are the
+  // caller's).
+  void PutRow(int ARow, TRow Row);
   // The cells of a row for reading, nullptr when it holds nothing.
   const TRow* RowCells(int ARow) const;
+  // Rows First..First+n-1 (n = Perm's size) take the cells of the rows
+  // Perm names: row First+p gets what row Perm[p] held. Perm is a
+  // permutation of First..First+n-1. Nothing is copied or allocated per row.
+  void PermuteRows(int First, const std::vector<int>& Perm);
 
  private:
-  const TCell* Find(int ACol, int ARow) const;
-  TCell& Ensure(int ACol, int ARow);
+  const TRow* FindRow(int ACol, int ARow) const;
+  TRow& EnsureRow(int ARow);
 
-  std::vector<std::unique_ptr<TRow>> FRows;
+  // By value: a row that holds nothing is an empty TRow (no block).
+  std::vector<TRow> FRows;
   int FRowHint = 0;
+  // A new row is made with room for the text of the row made before it (a
+  // grid filled row by row lays each row out once).
+  int FLastMadeRow = -1;
+  // Makes the row's block for a first write at ACol.
+  void MakeRow(TRow& Row, int ARow, int ACol);
+  bool FTagsGiven = false;
+};
+
+// One row of the store: Count() cells, each a text and an object reference.
+// The texts are kept packed in the row's own block (see the store's rules);
+// every cell at Count() and beyond reads as empty.
+class TGridCellStore::TRow {
+ public:
+  TRow() = default;
+  ~TRow();
+  TRow(const TRow&) = delete;
+  TRow& operator=(const TRow&) = delete;
+  TRow(TRow&& Other) noexcept;
+  TRow& operator=(TRow&& Other) noexcept;
+
+  // Holds no cell text, no object and no tag (reads as a row never written).
+  bool Empty() const { return Count() == 0 && FExtras == nullptr; }
+
+  int Count() const { return FData != nullptr ? int(Head()->Count) : 0; }
+  QStringView TextAt(int ACol) const;
+  // The text as a string sharing the row's block (see the store's rules).
+  QString Text(int ACol) const;
+  TObject* ObjectAt(int ACol) const;
+  bool HasObjects() const { return FExtras != nullptr && !FExtras->Objects.empty(); }
+
+  void SetText(int ACol, QStringView Value);
+  void SetObject(int ACol, TObject* Value);
+  // Cells up to Count (new cells empty); room made for Hint cells at once,
+  // and for UnitsHint units of text.
+  void Extend(int Count, int Hint = 0, uint32_t UnitsHint = 0);
+  // The units of text the row holds.
+  uint32_t UnitsUsed() const { return Used(); }
+  // Every cell, object and the tag gone, the block freed.
+  void Reset();
+  // The cell at From goes to To, the ones between close up.
+  void MoveCell(int From, int To);
+
+  const QString* Tag() const { return FExtras != nullptr && FExtras->HasTag ? &FExtras->Tag : nullptr; }
+  void SetTag(const QString& Tag);
+  std::optional<QString> TakeTag();
+
+ private:
+  struct TExtras {
+    std::vector<TObject*> Objects;  // by column; shorter than the row: null
+    QString Tag;
+    bool HasTag = false;
+  };
+  // The block is Qt's own array data for UTF-16 units, so that a string
+  // read from it can share it: the array header (reference count,
+  // capacity), then a head, the end offset of each cell's text (in units,
+  // 32 bits each, the text's terminating '\0' included; room for EndsRoom
+  // of them), then each text's units and its '\0'. The units' room is what
+  // the capacity leaves. A row is two pointers, so that a store addressed
+  // far below its written rows stays small.
+  using TData = QTypedArrayData<char16_t>;
+  struct THead {
+    uint32_t Count;     // cells held
+    uint32_t EndsRoom;  // offsets the block has room for
+  };
+  static constexpr uint32_t kHeadUnits = sizeof(THead) / 2;
+  char16_t* Payload() const {
+    return TData::dataStart(FData, alignof(TData::AlignmentDummy));
+  }
+  THead* Head() const { return reinterpret_cast<THead*>(Payload()); }
+  uint32_t* Ends() const { return reinterpret_cast<uint32_t*>(Payload() + kHeadUnits); }
+  char16_t* Units() const { return Payload() + kHeadUnits + size_t(Head()->EndsRoom) * 2; }
+  uint64_t UnitsRoom() const {
+    return uint64_t(FData->alloc) - kHeadUnits - uint64_t(Head()->EndsRoom) * 2;
+  }
+  uint32_t Used() const { return Count() == 0 ? 0 : Ends()[Count() - 1]; }
+  uint32_t Begin(int ACol) const { return ACol == 0 ? 0 : Ends()[ACol - 1]; }
+  // Room for at least EndsRoom offsets and Units units (an eighth more when
+  // the units grow, with Slack), the layout kept; a block shared with
+  // strings read from it is copied first.
+  void Reserve(uint32_t EndsRoom, uint64_t Units, bool Slack = true);
+  // A block shared with strings read from it is copied before a write.
+  void Unshare();
+  // The row's reference on the block dropped.
+  void Release();
+  TExtras& Extras();
+  void DropExtrasIfEmpty();
+
+  TData* FData = nullptr;
+  TExtras* FExtras = nullptr;
 };
 
 }  // namespace GridsDetail

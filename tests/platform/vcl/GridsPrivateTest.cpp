@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <map>
+#include <memory>
+#include <optional>
+#include <numeric>
+#include <random>
+#include <tuple>
 
 #include "platform/vcl/GridsPrivate.h"
 #include "tests/support/TestSupport.h"
@@ -292,4 +299,297 @@ TEST(GridCellStore, BadIndexesRaiseTheListErrorAndTouchNothing) {
   }
   EXPECT_EQ(store.Text(1, 1), QStringLiteral("keep"));
   EXPECT_EQ(store.RowSpan(), 2);
+}
+
+// The packed rows against a plain reference: every cell a text and an object,
+// a tag per row, under random writes, moves, exchanges, clears and rows taken
+// out and put back. Texts of every length, empty ones among them, so that a
+// write shifts the texts after it both ways. Strings read along the way share
+// their row's block; they are kept (some changed by their holder) and checked
+// unchanged after every later step and after the store is gone.
+TEST(GridCellStore, PackedRowsKeepEveryCellThroughRandomOperations) {
+  constexpr int kCols = 9;
+  constexpr int kRows = 12;
+  struct TRefCell {
+    QString Text;
+    TObject* Object = nullptr;
+  };
+  struct TRefRow {
+    std::vector<TRefCell> Cells = std::vector<TRefCell>(kCols);
+    std::optional<QString> Tag;
+  };
+  std::vector<TRefRow> ref(kRows);
+  TObject objects[3];
+  auto owned = std::make_unique<TGridCellStore>();
+  TGridCellStore& store = *owned;
+  std::mt19937 rng(20261212);
+  // A string read from the store and what it read then.
+  struct TKept {
+    QString Read;
+    QString Expected;
+  };
+  std::vector<TKept> kept;
+  auto checkKept = [&](int step) {
+    for (size_t k = 0; k < kept.size(); ++k) {
+      const QString& read = kept[k].Read;
+      ASSERT_EQ(read, kept[k].Expected) << "step " << step << " kept " << k;
+      // Terminated where it ends, as a string's units are.
+      ASSERT_EQ(read.utf16()[read.size()], u'\0') << "step " << step << " kept " << k;
+    }
+  };
+  auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+  auto text = [&] {
+    const int len = pick(4) == 0 ? 0 : pick(3) == 0 ? 40 + pick(200) : 1 + pick(12);
+    QString t;
+    for (int i = 0; i < len; ++i) t += QChar(u'a' + pick(26));
+    return t;
+  };
+  auto check = [&](int step) {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c) {
+        ASSERT_EQ(store.Text(c, r), ref[size_t(r)].Cells[size_t(c)].Text) << "step " << step << " cell " << c << "," << r;
+        ASSERT_EQ(store.TextView(c, r), ref[size_t(r)].Cells[size_t(c)].Text) << "step " << step;
+        ASSERT_EQ(store.Object(c, r), ref[size_t(r)].Cells[size_t(c)].Object) << "step " << step;
+      }
+    std::vector<std::tuple<int, int, TObject*>> seen;
+    store.ForEachObject([&](int c, int r, TObject* o) { seen.emplace_back(c, r, o); });
+    std::vector<std::tuple<int, int, TObject*>> expected;
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (TObject* o = ref[size_t(r)].Cells[size_t(c)].Object) expected.emplace_back(c, r, o);
+    ASSERT_EQ(seen, expected) << "step " << step;
+    checkKept(step);
+  };
+  std::vector<std::pair<TGridCellStore::TRow, TRefRow>> outside;
+  for (int step = 0; step < 6000; ++step) {
+    const int r = pick(kRows), c = pick(kCols);
+    switch (pick(10)) {
+      case 0:
+      case 1:
+      case 2: {
+        const QString t = text();
+        store.SetText(c, r, t);
+        ref[size_t(r)].Cells[size_t(c)].Text = t;
+        break;
+      }
+      case 3: {
+        TObject* o = pick(3) == 0 ? nullptr : &objects[pick(3)];
+        store.SetObject(c, r, o);
+        ref[size_t(r)].Cells[size_t(c)].Object = o;
+        break;
+      }
+      case 4: {
+        const int to = pick(kCols);
+        store.MoveColumn(c, to);
+        for (TRefRow& row : ref) {
+          TRefCell moved = row.Cells[size_t(c)];
+          row.Cells.erase(row.Cells.begin() + c);
+          row.Cells.insert(row.Cells.begin() + to, moved);
+        }
+        break;
+      }
+      case 5: {
+        const int to = pick(kRows);
+        store.MoveRow(r, to);
+        TRefRow moved = ref[size_t(r)];
+        ref.erase(ref.begin() + r);
+        ref.insert(ref.begin() + to, moved);
+        break;
+      }
+      case 6: {
+        if (pick(2) == 0) {
+          const int other = pick(kRows);
+          store.ExchangeRows(r, other);
+          std::swap(ref[size_t(r)], ref[size_t(other)]);
+        } else {
+          // A sort's reordering of the rows r..last (tags go with the rows).
+          const int last = r + pick(kRows - r);
+          std::vector<int> perm(size_t(last - r + 1));
+          std::iota(perm.begin(), perm.end(), r);
+          std::shuffle(perm.begin(), perm.end(), rng);
+          store.PermuteRows(r, perm);
+          const std::vector<TRefRow> before = ref;
+          for (size_t p = 0; p < perm.size(); ++p) ref[size_t(r) + p] = before[size_t(perm[p])];
+        }
+        break;
+      }
+      case 7:
+        if (pick(2) == 0) {
+          store.ClearRow(r);
+          ref[size_t(r)] = TRefRow{};
+        } else {
+          store.ClearColumn(c);
+          for (TRefRow& row : ref) row.Cells[size_t(c)] = TRefCell{};
+        }
+        break;
+      case 8:
+        if (outside.empty() || pick(2) == 0) {
+          outside.emplace_back(store.TakeRow(r), ref[size_t(r)]);
+          ref[size_t(r)] = TRefRow{};
+        } else {
+          store.PutRow(r, std::move(outside.back().first));
+          ref[size_t(r)] = outside.back().second;
+          outside.pop_back();
+        }
+        break;
+      default:
+        if (pick(2) == 0) {
+          const QString tag = text();
+          store.SetRowTag(r, tag);
+          ref[size_t(r)].Tag = tag;
+        } else {
+          ASSERT_EQ(store.TakeRowTag(r), ref[size_t(r)].Tag) << "step " << step;
+          ref[size_t(r)].Tag.reset();
+        }
+        break;
+    }
+    // Read a cell or two and keep what was read (shared with the row's
+    // block); now and then a holder changes its string, now and then one
+    // is let go.
+    for (int n = pick(3); n > 0; --n) {
+      const int kc = pick(kCols), kr = pick(kRows);
+      QString read = store.Text(kc, kr);
+      const QString& expected = ref[size_t(kr)].Cells[size_t(kc)].Text;
+      ASSERT_EQ(read, expected) << "step " << step;
+      if (!read.isEmpty()) {
+        // The text is handed out in place, not copied.
+        ASSERT_EQ(read.constData(), reinterpret_cast<const QChar*>(store.TextView(kc, kr).utf16())) << "step " << step;
+      }
+      TKept k{read, expected};
+      switch (pick(4)) {
+        case 0:
+          k.Read += QStringLiteral("++");
+          k.Expected += QStringLiteral("++");
+          break;
+        case 1:
+          if (!k.Read.isEmpty()) {
+            k.Read[0] = QChar(u'#');
+            k.Expected[0] = QChar(u'#');
+          }
+          break;
+        default:
+          break;
+      }
+      kept.push_back(std::move(k));
+    }
+    if (kept.size() > 40) kept.erase(kept.begin() + pick(int(kept.size())));
+    check(step);
+    if (HasFatalFailure()) return;
+  }
+  for (int r = 0; r < kRows; ++r) EXPECT_EQ(store.TakeRowTag(r), ref[size_t(r)].Tag);
+  // The strings read outlive the store and the rows taken out of it.
+  outside.clear();
+  owned.reset();
+  checkKept(-1);
+}
+
+// A read hands out a string that shares the row's block; writing into the
+// row afterwards copies the block, and whatever the holder does to its
+// string stays its own.
+TEST(GridCellStore, ATextReadSharesItsRowAndNeverChangesAfterward) {
+  auto store = std::make_unique<TGridCellStore>();
+  store->SetText(0, 1, u"alpha");
+  store->SetText(1, 1, u"beta");
+  store->SetText(2, 1, u"gamma");
+  const QString alpha = store->Text(0, 1);
+  const QString beta = store->Text(1, 1);
+  // In place, not a copy: both point into the row's units.
+  EXPECT_EQ(alpha.constData(), reinterpret_cast<const QChar*>(store->TextView(0, 1).utf16()));
+  EXPECT_EQ(beta.constData(), reinterpret_cast<const QChar*>(store->TextView(1, 1).utf16()));
+  EXPECT_EQ(alpha.utf16()[alpha.size()], u'\0');
+
+  // A longer text before them, a column moved, a row cleared: the strings
+  // read keep what they read; the row reads its new texts.
+  store->SetText(0, 1, u"a much longer first text");
+  EXPECT_EQ(alpha, QStringLiteral("alpha"));
+  EXPECT_EQ(beta, QStringLiteral("beta"));
+  EXPECT_EQ(store->Text(1, 1), QStringLiteral("beta"));
+  const QString gamma = store->Text(2, 1);
+  store->MoveColumn(2, 0);
+  EXPECT_EQ(gamma, QStringLiteral("gamma"));
+  EXPECT_EQ(store->Text(0, 1), QStringLiteral("gamma"));
+  const QString first = store->Text(1, 1);
+  store->ClearRow(1);
+  EXPECT_EQ(first, QStringLiteral("a much longer first text"));
+  EXPECT_EQ(store->Text(1, 1), QString());
+
+  // The holder appends to its string, prepends, changes a character: the
+  // row it came from is untouched.
+  store->SetText(0, 2, u"one");
+  store->SetText(1, 2, u"two");
+  QString one = store->Text(0, 2);
+  one += QStringLiteral(" more");
+  EXPECT_EQ(store->Text(0, 2), QStringLiteral("one"));
+  EXPECT_EQ(store->Text(1, 2), QStringLiteral("two"));
+  QString two = store->Text(1, 2);
+  two.prepend(u'>');
+  two[1] = QChar(u'T');
+  EXPECT_EQ(two, QStringLiteral(">Two"));
+  EXPECT_EQ(store->Text(1, 2), QStringLiteral("two"));
+  EXPECT_EQ(store->Text(0, 2), QStringLiteral("one"));
+
+  // Strings outlive the store; one that is then its block's only holder
+  // may grow in place without harm.
+  QString last = store->Text(1, 2);
+  store.reset();
+  EXPECT_EQ(last, QStringLiteral("two"));
+  EXPECT_EQ(one, QStringLiteral("one more"));
+  last += QStringLiteral(" and three");
+  EXPECT_EQ(last, QStringLiteral("two and three"));
+  EXPECT_EQ(alpha, QStringLiteral("alpha"));
+}
+
+TEST(GridCellStore, ATakenRowMovesOutWholeAndBackWithoutACopy) {
+  TGridCellStore store;
+  TObject marker;
+  store.SetCell(0, 3, u"alpha", &marker);
+  store.SetText(2, 3, u"gamma");
+  store.SetRowTag(3, QStringLiteral("kept"));
+  const char16_t* units = store.TextView(0, 3).utf16();
+
+  TGridCellStore::TRow row = store.TakeRow(3);
+  // The slot is left empty and the row carries its own block along.
+  EXPECT_EQ(store.RowCells(3), nullptr);
+  EXPECT_FALSE(store.Assigned(0, 3));
+  EXPECT_FALSE(row.Empty());
+  EXPECT_EQ(row.Text(0), QStringLiteral("alpha"));
+  EXPECT_EQ(row.ObjectAt(0), &marker);
+  EXPECT_EQ(row.Text(2), QStringLiteral("gamma"));
+  EXPECT_EQ(row.TextAt(0).utf16(), units);
+
+  // Rows that hold nothing, written or not, come out empty and the store
+  // does not grow for them.
+  const int span = store.RowSpan();
+  EXPECT_TRUE(store.TakeRow(1).Empty());
+  EXPECT_TRUE(store.TakeRow(span + 100).Empty());
+  EXPECT_EQ(store.RowSpan(), span);
+
+  store.SetText(1, 5, u"dropped");
+  store.PutRow(5, std::move(row));
+  EXPECT_TRUE(row.Empty());  // NOLINT(bugprone-use-after-move): a moved row is empty
+  EXPECT_EQ(store.Text(0, 5), QStringLiteral("alpha"));
+  EXPECT_EQ(store.Text(1, 5), QString());
+  EXPECT_EQ(store.Object(0, 5), &marker);
+  EXPECT_EQ(store.TextView(0, 5).utf16(), units);
+  EXPECT_EQ(store.TakeRowTag(5), QStringLiteral("kept"));
+
+  // An empty row put back empties the row it goes to.
+  store.PutRow(5, TGridCellStore::TRow());
+  EXPECT_EQ(store.RowCells(5), nullptr);
+  EXPECT_EQ(store.Text(0, 5), QString());
+}
+
+TEST(GridCellStore, ARowTakesAboutItsTextsAndAFewBytesACell) {
+  // A hundred rows of twelve 14-unit texts: 336 bytes of units a row. The
+  // store holds them in about that plus six bytes a cell (an end offset and
+  // the text's '\0') and a block head, where a string object per cell took
+  // 88 bytes a cell.
+  TGridCellStore store;
+  store.SetRowHint(12);
+  const size_t before = mallinfo2().uordblks;
+  for (int r = 0; r < 100; ++r)
+    for (int c = 0; c < 12; ++c) store.SetText(c, r, QStringLiteral("%1").arg(r * 12 + c, 14, 10, QChar(u'0')));
+  const size_t held = mallinfo2().uordblks - before;
+  EXPECT_LT(held, size_t(100) * (336 + 12 * 4 + 16 + 64 + 40)) << held;
+  EXPECT_EQ(store.Text(11, 99), QStringLiteral("00000000001199"));
 }
