@@ -240,7 +240,18 @@ void TKitStringGrid::RestoreCurrentRow(int ARow, int ATopRow) {
     if (!FMouseActions->DisjunctRowSelect() && Row() != ARow) SetRow(ARow);
     SetTopRow(std::min(ATopRow, lastNormal));
   } else if (lastNormal >= FixedRows()) {
-    SetRow(lastNormal);
+    // The current row moves back into the grid; under the disjunct row
+    // selection that is no pick (the row setter would copy it into the pick
+    // list, as a key press does).
+    const bool disjunct = FMouseActions->DisjunctRowSelect();
+    FMouseActions->SetDisjunctRowSelectDirect(false);
+    try {
+      SetRow(lastNormal);
+    } catch (...) {
+      FMouseActions->SetDisjunctRowSelectDirect(disjunct);
+      throw;
+    }
+    FMouseActions->SetDisjunctRowSelectDirect(disjunct);
   } else {
     HideSelection();
   }
