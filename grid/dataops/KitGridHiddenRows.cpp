@@ -302,6 +302,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
+  DisplayRowsHidden(rows);
   const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
   // Records go in at their sorted place, each with its real index.
   int at = HiddenRowLookup().CountBelow(reals.front());
@@ -367,6 +368,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
+  DisplayRowsHidden(rows);
   const bool controls = FControlList->Count() > 0;
   const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(this);
   FHiddenRowStore->BeginUpdate();
@@ -413,6 +415,12 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   const int topRow = TopRow();
   const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
   PutRowsIn(entries);
+  {
+    std::vector<int> shown;
+    shown.reserve(entries.size());
+    for (const TRowEntry& e : entries) shown.push_back(e.Pos);
+    DisplayRowsShown(shown);
+  }
   if (FControlList->Count() > 0)
     for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
   FHiddenRowStore->BeginUpdate();

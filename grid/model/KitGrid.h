@@ -2544,6 +2544,20 @@ class TKitStringGrid : public TBaseGrid,
   // entered before real row RealAt.
   void RealRowsRemoved(const std::vector<int>& RealRows, bool Controls = true);
   void RealRowsInserted(int RealAt, int Count, bool Controls);
+  // The pick list (and the list of picked rows) by its own index after the
+  // listed indexes (ascending) left it, or after entries came in at the
+  // listed final indexes (ascending, unpicked).
+  void PickEntriesRemoved(const std::vector<int>& PickRows);
+  void PickEntriesInserted(const std::vector<int>& PickRows);
+  // Rows hidden or shown again at these display rows (ascending; for shown
+  // rows their new places): a pick list kept by display row follows its
+  // shown rows (a hidden row gives up its pick there).
+  void DisplayRowsHidden(const std::vector<int>& DisplayRows) {
+    if (!RowSelectByRealRow()) PickEntriesRemoved(DisplayRows);
+  }
+  void DisplayRowsShown(const std::vector<int>& DisplayRows) {
+    if (!RowSelectByRealRow()) PickEntriesInserted(DisplayRows);
+  }
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.
   void FreeRowObjects(int DisplRow);

@@ -119,6 +119,22 @@ TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsRemovalsMovesAndSortsWithHi
        [&](TKitStringGrid& g) { g.MoveRows(at(g, "r6"), at(g, "r1"), 2); },
        {"r4", "r7"}},
       {"sort down", [](TKitStringGrid& g) { SortDown(g, false); }, {"r4", "r7"}},
+      {"HideRow above and between the picked rows",
+       [](TKitStringGrid& g) {
+         g.HideRow(3);
+         g.HideRow(6);
+       },
+       {"r4", "r7"}},
+      {"UnHideRowsAll", [](TKitStringGrid& g) { g.UnHideRowsAll(); }, {"r4", "r7"}},
+      {"a filter level hides the rows above",
+       [&](TKitStringGrid& g) {
+         TIntList list(-1, -1);
+         list.Add(at(g, "r1"));
+         list.Add(at(g, "r3"));
+         list.Add(at(g, "r6"));
+         g.HideRowList(&list);
+       },
+       {"r4", "r7"}},
       {"sort down through a compare hook", [](TKitStringGrid& g) { SortDown(g, true); }, {"r4", "r7"}},
   };
   for (bool persistent : {false, true})
@@ -178,12 +194,11 @@ TEST(GridPickedRowsFollowTheirRows, GetSelectedRowAnswersDisplayRows) {
 // RealRowSelected, and the list of picked rows (SelectedRows, read by the
 // pick list's own index) names the same rows.
 //
-// The pick list is kept by display row (hidden rows are hidden before the
-// first pick: a row hidden later gives up its place in that list, so the
-// walk hides rows only while the list is kept by real row) and by real row
-// (RowSelectPersistent). Rows moved with SwapRows exchange their contents
-// and leave the picks where they are: the model exchanges the two rows'
-// picks.
+// The pick list is kept by display row (a row hidden gives up its pick, and
+// comes back unpicked; the other rows keep theirs) and by real row
+// (RowSelectPersistent: a hidden row keeps its pick). Rows moved with
+// SwapRows exchange their contents and leave the picks where they are: the
+// model exchanges the two rows' picks.
 //
 // The seed and the step of a disagreement are printed with the last steps
 // and the rows in real order.
@@ -222,7 +237,7 @@ class TPickWalk {
 
  private:
   void Operation() {
-    switch (Pick(FByRealRow ? 12 : 10)) {
+    switch (Pick(12)) {
       case 0:
       case 1:
       case 2: {  // pick or unpick a shown row
@@ -381,6 +396,7 @@ class TPickWalk {
     const int d = ShownDataRow();
     const int r = FGrid->DisplToRealRow(d);
     Log(QStringLiteral("HideRow(%1) %2").arg(r).arg(Name(d)));
+    if (!FByRealRow) FPicked[Name(d)] = false;
     FGrid->HideRow(r);
   }
   void Log(const QString& Line) { FLog << Line; }
