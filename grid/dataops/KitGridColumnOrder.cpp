@@ -184,7 +184,7 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   // The rows' cells (texts with their cell records) and their row flags
   // travel aside.
   std::vector<std::unique_ptr<TStringList>> rows;
-  std::vector<int> modified, disabled;
+  std::vector<int> modified, disabled, picked;
   const int cols = TotalColCount();
   for (int i = 0; i < Count; ++i) {
     const int displayRow = FromIndex + i;
@@ -195,6 +195,8 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     const int realRow = DisplToRealRow(displayRow);
     if (RowModified(realRow)) modified.push_back(i);
     if (!RowEnabled(realRow)) disabled.push_back(i);
+    // The picks travel too (the removal below drops them).
+    if (FMouseActions->DisjunctRowSelect() && DisplayRowSelected(displayRow)) picked.push_back(i);
   }
   // A target beyond the block counts without the block's rows.
   if (FromIndex + Count < ToIndex) ToIndex -= Count;
@@ -236,6 +238,7 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   };
   for (int i : modified) mark(FModifiedRows.get(), DisplToRealRow(ToIndex + i));
   for (int i : disabled) mark(FEnabledRows.get(), DisplToRealRow(ToIndex + i));
+  for (int i : picked) SetRowSelect(RowSelectIndex(ToIndex + i), true);
   CellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex) + Count));
 }
 

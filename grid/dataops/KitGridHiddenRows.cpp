@@ -233,7 +233,18 @@ void TKitStringGrid::RestoreCurrentRow(int ARow, int ATopRow) {
     if (!FMouseActions->DisjunctRowSelect() && Row() != ARow) SetRow(ARow);
     SetTopRow(std::min(ATopRow, lastNormal));
   } else if (lastNormal >= FixedRows()) {
-    SetRow(lastNormal);
+    // The current row moves back into the grid; under the disjunct row
+    // selection that is no pick (the row setter would copy it into the pick
+    // list, as a key press does).
+    const bool disjunct = FMouseActions->DisjunctRowSelect();
+    FMouseActions->SetDisjunctRowSelectDirect(false);
+    try {
+      SetRow(lastNormal);
+    } catch (...) {
+      FMouseActions->SetDisjunctRowSelectDirect(disjunct);
+      throw;
+    }
+    FMouseActions->SetDisjunctRowSelectDirect(disjunct);
   } else {
     HideSelection();
   }
@@ -284,6 +295,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
+  DisplayRowsHidden(rows);
   const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   // Records go in at their sorted place, each with its real index.
   int at = HiddenRowLookup().CountBelow(reals.front());
@@ -349,6 +361,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
   TakeRowsOut(rows, &taken);
+  DisplayRowsHidden(rows);
   const bool controls = FControlList->Count() > 0;
   const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   FHiddenRowStore->BeginUpdate();
@@ -402,6 +415,12 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
     topRow = TopRow();
     lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     PutRowsIn(entries);
+    {
+      std::vector<int> shown;
+      shown.reserve(entries.size());
+      for (const TRowEntry& e : entries) shown.push_back(e.Pos);
+      DisplayRowsShown(shown);
+    }
     if (FControlList->Count() > 0)
       for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
   } catch (...) {

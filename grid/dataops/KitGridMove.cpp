@@ -193,10 +193,12 @@ void TKitStringGrid::RowMoved(int FromIndex, int ToIndex) {
   MoveListEntry(FEnabledRows.get(), rf, rt);
   // The picked rows are kept by display row, by real row when they persist
   // or stand for the row boxes of column 0 (hidden rows keep their picks).
-  if (RowSelectByRealRow()) MoveListEntry(FRowSelect.get(), rf, rt);
-  else MoveListEntry(FRowSelect.get(), FromIndex, ToIndex);
+  // The list of picked rows names the same indexes.
+  const int pickFrom = RowSelectByRealRow() ? rf : FromIndex;
+  const int pickTo = RowSelectByRealRow() ? rt : ToIndex;
+  MoveListEntry(FRowSelect.get(), pickFrom, pickTo);
   for (int i = 0; i < FSelectedRows->Count(); ++i)
-    FSelectedRows->SetItems(i, MoveRule(FSelectedRows->Items(i), rf, rt));
+    FSelectedRows->SetItems(i, MoveRule(FSelectedRows->Items(i), pickFrom, pickTo));
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Items(i));
     item->SetIdx(MoveRule(item->Idx(), rf, rt));

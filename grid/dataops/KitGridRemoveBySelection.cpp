@@ -144,36 +144,44 @@ void TKitStringGrid::ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColo
 // ---------------------------------------------------------------------------
 // Merging and splitting by content
 
+// The merges by content take display columns (what is shown); merged areas
+// are kept by real column, so each cell is read and merged at its real
+// column, and a run of a row ends at a hidden column: an area never takes
+// in a hidden cell.
+
 void TKitStringGrid::MergeColumnCells(int ColIndex, bool MainMerge) {
   const int first = FixedRows();
   const int last = RowCount() - FFixedFooters - 1;
   if (ColIndex < 0 || ColIndex >= ColCount() || last < first) return;
+  const int realCol = DisplToRealCol(ColIndex);
   int start = first;
   int length = 1;
   for (int r = first + 1; r <= last; ++r) {
-    if (GetCellEx(ColIndex, r) == GetCellEx(ColIndex, r - 1) && (MainMerge || RowSpanIdentical(r, r - 1))) {
+    if (GetCellEx(realCol, r) == GetCellEx(realCol, r - 1) && (MainMerge || RowSpanIdentical(r, r - 1))) {
       ++length;
     } else {
-      if (length > 1) MergeCells(ColIndex, start, 1, length);
+      if (length > 1) MergeCells(realCol, start, 1, length);
       start = r;
       length = 1;
     }
   }
-  if (length > 1) MergeCells(ColIndex, start, 1, length);
+  if (length > 1) MergeCells(realCol, start, 1, length);
 }
 
 void TKitStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
   const int first = FixedCols();
   const int last = ColCount() - FFixedRightCols - 1;
   if (RowIndex < 0 || RowIndex >= RowCount() || last < first) return;
-  int start = first;
+  int start = DisplToRealCol(first);
   int length = 1;
-  for (int c = first + 1; c <= last; ++c) {
-    if (GetCellEx(c, RowIndex) == GetCellEx(c - 1, RowIndex) && (MainMerge || ColSpanIdentical(c, c - 1))) {
+  for (int displayCol = first + 1; displayCol <= last; ++displayCol) {
+    const int realCol = DisplToRealCol(displayCol), realBefore = DisplToRealCol(displayCol - 1);
+    if (realCol == realBefore + 1 && GetCellEx(realCol, RowIndex) == GetCellEx(realBefore, RowIndex) &&
+        (MainMerge || ColSpanIdentical(realCol, realBefore))) {
       ++length;
     } else {
       MergeCells(start, RowIndex, length, 1);
-      start = c;
+      start = realCol;
       length = 1;
     }
   }
@@ -182,10 +190,11 @@ void TKitStringGrid::MergeRowCells(int RowIndex, bool MainMerge) {
 
 void TKitStringGrid::SplitColumnCells(int ColIndex) {
   if (ColIndex < 0 || ColIndex >= ColCount()) return;
+  const int realCol = DisplToRealCol(ColIndex);
   int r = 0;
   while (r < RowCount() - FFixedFooters - 1) {
-    if (IsYMergedCell(ColIndex, r)) {
-      const TPoint base = BaseCell(ColIndex, r);
+    if (IsYMergedCell(realCol, r)) {
+      const TPoint base = BaseCell(realCol, r);
       const TPoint span = CellSpan(base.X, base.Y);
       SplitCells(base.X, base.Y);
       r = base.Y + std::max(span.Y, 0) + 1;
@@ -197,8 +206,12 @@ void TKitStringGrid::SplitColumnCells(int ColIndex) {
 
 void TKitStringGrid::SplitRowCells(int RowIndex) {
   if (RowIndex < 0 || RowIndex >= RowCount()) return;
+  // Real columns up to the real column of the display bound (hidden ones
+  // in between included).
+  const int displayEnd = ColCount() - FFixedRightCols - 1;
+  const int realEnd = displayEnd <= 0 ? displayEnd : DisplToRealCol(displayEnd);
   int c = 0;
-  while (c < ColCount() - FFixedRightCols - 1) {
+  while (c < realEnd) {
     if (IsMergedCell(c, RowIndex)) {
       const TPoint base = BaseCell(c, RowIndex);
       const TPoint span = CellSpan(base.X, base.Y);
@@ -211,8 +224,9 @@ void TKitStringGrid::SplitRowCells(int RowIndex) {
 }
 
 void TKitStringGrid::SplitAllCells() {
+  // Every real column, hidden ones too.
   for (int r = 0; r < RowCount(); ++r)
-    for (int c = 0; c < ColCount(); ++c)
+    for (int c = 0; c < TotalColCount(); ++c)
       if (IsMergedCell(c, r)) {
         const TPoint base = BaseCell(c, r);
         SplitCells(base.X, base.Y);

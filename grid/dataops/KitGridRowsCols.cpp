@@ -61,23 +61,7 @@ void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Cont
       const std::vector<int> hidden = HiddenRealRows(FHiddenRowStore.get());
       for (int& r : pickRows) r = DisplayRowOf(hidden, r);
     }
-    auto pickBelow = [&](int v) {
-      return int(std::lower_bound(pickRows.begin(), pickRows.end(), v) - pickRows.begin());
-    };
-    auto pickGone = [&](int v) { return std::binary_search(pickRows.begin(), pickRows.end(), v); };
-    std::vector<void*> kept;
-    for (int i = 0; i < FRowSelect->Count(); ++i)
-      if (!pickGone(i)) kept.push_back(FRowSelect->Items(i));
-    if (int(kept.size()) != FRowSelect->Count()) {
-      FRowSelect->SetCount(int(kept.size()));
-      for (size_t i = 0; i < kept.size(); ++i) FRowSelect->SetItems(int(i), kept[i]);
-    }
-    std::vector<int> values;
-    for (int i = 0; i < FSelectedRows->Count(); ++i) {
-      const int v = FSelectedRows->Items(i);
-      if (!pickGone(v)) values.push_back(v - pickBelow(v));
-    }
-    kitgridops::RewriteIntList(FSelectedRows.get(), values);
+    PickEntriesRemoved(pickRows);
   }
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Items(i));
@@ -94,6 +78,38 @@ void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Cont
     } else {
       item->Y -= below(item->Y);
     }
+  }
+}
+
+void TKitStringGrid::PickEntriesRemoved(const std::vector<int>& PickRows) {
+  if (PickRows.empty()) return;
+  auto pickBelow = [&](int v) {
+    return int(std::lower_bound(PickRows.begin(), PickRows.end(), v) - PickRows.begin());
+  };
+  auto pickGone = [&](int v) { return std::binary_search(PickRows.begin(), PickRows.end(), v); };
+  std::vector<void*> kept;
+  for (int i = 0; i < FRowSelect->Count(); ++i)
+    if (!pickGone(i)) kept.push_back(FRowSelect->Items(i));
+  if (int(kept.size()) != FRowSelect->Count()) {
+    FRowSelect->SetCount(int(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) FRowSelect->SetItems(int(i), kept[i]);
+  }
+  std::vector<int> values;
+  for (int i = 0; i < FSelectedRows->Count(); ++i) {
+    const int v = FSelectedRows->Items(i);
+    if (!pickGone(v)) values.push_back(v - pickBelow(v));
+  }
+  kitgridops::RewriteIntList(FSelectedRows.get(), values);
+}
+
+void TKitStringGrid::PickEntriesInserted(const std::vector<int>& PickRows) {
+  // Each entry at its final index, lowest first: the ones before it are in
+  // place already.
+  for (int at : PickRows) {
+    if (at < 0) continue;
+    if (at < FRowSelect->Count()) FRowSelect->Insert(at, nullptr);
+    for (int i = 0; i < FSelectedRows->Count(); ++i)
+      if (FSelectedRows->Items(i) >= at) FSelectedRows->SetItems(i, FSelectedRows->Items(i) + 1);
   }
 }
 

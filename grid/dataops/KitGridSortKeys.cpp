@@ -986,12 +986,25 @@ void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm
   if (FUseEnabledRows) realRowList(FEnabledRows.get());
   if (FShowModified->Enabled()) realRowList(FModifiedRows.get());
   if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
-    // Indexed by real row.
-    const int top = topReal;
+    // The picks by the pick list's own index: the real rows when it is kept
+    // by real row, else the display rows themselves; the list of picked
+    // rows names the new places.
+    TScratchVector<int> picks(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) picks[size_t(i)] = RowSelectByRealRow() ? reals[size_t(i)] : First + i;
+    const int top = *std::max_element(picks.begin(), picks.end());
     if (FRowSelect->Count() <= top) FRowSelect->SetCount(top + 1);
     TScratchVector<void*> old(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) old[size_t(i)] = FRowSelect->Items(reals[size_t(i)]);
-    for (int p = 0; p < n; ++p) FRowSelect->SetItems(reals[size_t(p)], old[size_t(Perm[size_t(p)] - First)]);
+    for (int i = 0; i < n; ++i) old[size_t(i)] = FRowSelect->Items(picks[size_t(i)]);
+    for (int p = 0; p < n; ++p) FRowSelect->SetItems(picks[size_t(p)], old[size_t(Perm[size_t(p)] - First)]);
+    if (FSelectedRows->Count() > 0) {
+      std::map<int, int> moved;  // old pick index -> new one
+      for (int p = 0; p < n; ++p)
+        if (Perm[size_t(p)] != First + p) moved[picks[size_t(Perm[size_t(p)] - First)]] = picks[size_t(p)];
+      for (int i = 0; i < FSelectedRows->Count(); ++i) {
+        const auto it = moved.find(FSelectedRows->Items(i));
+        if (it != moved.end()) FSelectedRows->SetItems(i, it->second);
+      }
+    }
   }
   // The row the current row's content went to.
   if (FSortRow >= First && FSortRow < First + n)

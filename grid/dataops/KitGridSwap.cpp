@@ -94,8 +94,17 @@ void TKitStringGrid::SortSwapRows(int ARow1, int ARow2) {
   }
   Store().ExchangeRows(ARow1, ARow2);
   ExchangeRowStates(ARow1, ARow2);
-  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort())
-    ExchangeEntries(FRowSelect.get(), RealRowIndex(ARow1), RealRowIndex(ARow2));
+  if (FMouseActions->DisjunctRowSelect() && FNavigation->MoveRowOnSort()) {
+    // The picks travel by the pick list's own index (display or real row);
+    // the list of picked rows names the new places.
+    const int pick1 = RowSelectIndex(ARow1), pick2 = RowSelectIndex(ARow2);
+    ExchangeEntries(FRowSelect.get(), pick1, pick2);
+    for (int i = 0; i < FSelectedRows->Count(); ++i) {
+      const int v = FSelectedRows->Items(i);
+      if (v == pick1) FSelectedRows->SetItems(i, pick2);
+      else if (v == pick2) FSelectedRows->SetItems(i, pick1);
+    }
+  }
   if (FShowModified->Enabled()) ExchangeEntries(FModifiedRows.get(), RealRowIndex(ARow1), RealRowIndex(ARow2));
   if (FSortRow == ARow1)
     FSortRow = ARow2;

@@ -247,9 +247,11 @@ TPoint TBaseGrid::CellSize(int c, int r) {
   return TPoint(rect.Width(), rect.Height());
 }
 
+// Merged areas are kept by real column: the row spans look at every real
+// column, hidden ones included.
 int TBaseGrid::MinRowSpan(int ARow) const {
   int result = RowCount();
-  for (int c = 0; c < ColCount(); ++c) {
+  for (int c = 0; c < TotalColCount(); ++c) {
     const int sy = CellSpan(c, ARow).Y;
     if (sy > 0 && sy < RowCount() && sy < result) result = sy;
   }
@@ -258,13 +260,13 @@ int TBaseGrid::MinRowSpan(int ARow) const {
 
 int TBaseGrid::MaxRowSpan(int ARow) const {
   int result = 0;
-  for (int c = 0; c < ColCount(); ++c) result = std::max(result, CellSpan(c, ARow).Y);
+  for (int c = 0; c < TotalColCount(); ++c) result = std::max(result, CellSpan(c, ARow).Y);
   return result;
 }
 
 bool TBaseGrid::RowSpanIdentical(int ARow1, int ARow2) const {
   bool match = false;
-  for (int c = 0; c < ColCount(); ++c) {
+  for (int c = 0; c < TotalColCount(); ++c) {
     if (CellSpan(c, ARow1).Y <= 0) continue;
     if (CellSpan(c, ARow2).Y > 0) {
       if (BaseCell(c, ARow1).Y != BaseCell(c, ARow2).Y) return false;

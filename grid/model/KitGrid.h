@@ -2562,6 +2562,20 @@ class TKitStringGrid : public TBaseGrid,
   // entered before real row RealAt.
   void RealRowsRemoved(const std::vector<int>& RealRows, bool Controls = true);
   void RealRowsInserted(int RealAt, int Count, bool Controls);
+  // The pick list (and the list of picked rows) by its own index after the
+  // listed indexes (ascending) left it, or after entries came in at the
+  // listed final indexes (ascending, unpicked).
+  void PickEntriesRemoved(const std::vector<int>& PickRows);
+  void PickEntriesInserted(const std::vector<int>& PickRows);
+  // Rows hidden or shown again at these display rows (ascending; for shown
+  // rows their new places): a pick list kept by display row follows its
+  // shown rows (a hidden row gives up its pick there).
+  void DisplayRowsHidden(const std::vector<int>& DisplayRows) {
+    if (!RowSelectByRealRow()) PickEntriesRemoved(DisplayRows);
+  }
+  void DisplayRowsShown(const std::vector<int>& DisplayRows) {
+    if (!RowSelectByRealRow()) PickEntriesInserted(DisplayRows);
+  }
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.
   void FreeRowObjects(int DisplRow);
@@ -3914,7 +3928,8 @@ class TKitStringGrid : public TBaseGrid,
   void MoveColumn(int FromIndex, int ToIndex) override;
   void MoveRow(int FromIndex, int ToIndex) override;
   // A block of Count rows from FromIndex lands before the row that stood
-  // at ToIndex; the moved rows take the default row height.
+  // at ToIndex; the moved rows take the default row height and keep their
+  // modified and disabled marks and their picks.
   void MoveRows(int FromIndex, int ToIndex, int Count);
   // The current arrangement becomes the original order.
   void SetColumnOrder();
@@ -3940,6 +3955,8 @@ class TKitStringGrid : public TBaseGrid,
   void TrimRow(int ARow) { TrimRect(0, ARow, ColCount() - 1, ARow); }
   void TrimAll() { TrimRect(0, 0, ColCount() - 1, RowCount() - 1); }
   void ColorRect(int ACol1, int ARow1, int ACol2, int ARow2, TColor AColor);
+  // Merges by content over display columns (a row's run ends at a hidden
+  // column); the areas are kept by real column.
   void MergeColumnCells(int ColIndex, bool MainMerge);
   void MergeRowCells(int RowIndex, bool MainMerge);
   void SplitColumnCells(int ColIndex);
@@ -4531,8 +4548,10 @@ class TKitStringGrid : public TBaseGrid,
   void NextEdit(int ACol, int ARow, bool AForward);
   // The rows marked modified forgotten.
   void ClearModifiedRows();
-  // Entry i of the selected rows (the row list in disjunct row selection,
-  // else the selection's rows from the top); -1 beyond them.
+  // The display row of entry i of the selected rows (the list of picked
+  // rows in disjunct row selection, in the order they were picked, else the
+  // selection's rows from the top); -1 beyond them, and -1 for a picked row
+  // that is hidden (its pick kept by real row).
   int GetSelectedRow(int i);
   // Repaints, without erasing, the cells from R's top-left to its
   // bottom-right cell, with the grid lines around them.

@@ -69,7 +69,8 @@ inline QStringList Reversed(QStringList L) {
 // whose area covers it; every base cell's area lies inside the grid and all
 // its cells point back at it. Empty when consistent, else the first fault.
 inline QString MergeFault(TKitStringGrid& Grid) {
-  for (int c = 0; c < Grid.ColCount(); ++c)
+  // Merged areas are kept by real column: hidden columns are looked at too.
+  for (int c = 0; c < Grid.TotalColCount(); ++c)
     for (int r = 0; r < Grid.RowCount(); ++r) {
       TCellProperties* rec = Grid.FindCellProperties(c, r);
       if (rec == nullptr) continue;
@@ -77,7 +78,7 @@ inline QString MergeFault(TKitStringGrid& Grid) {
         if (rec->CellSpanX() <= 0 && rec->CellSpanY() <= 0) continue;
         const int lastCol = c + std::max(rec->CellSpanX(), 0);
         const int lastRow = r + std::max(rec->CellSpanY(), 0);
-        if (lastCol >= Grid.ColCount() || lastRow >= Grid.RowCount())
+        if (lastCol >= Grid.TotalColCount() || lastRow >= Grid.RowCount())
           return QStringLiteral("area of %1,%2 leaves the grid").arg(c).arg(r);
         for (int x = c; x <= lastCol; ++x)
           for (int y = r; y <= lastRow; ++y) {

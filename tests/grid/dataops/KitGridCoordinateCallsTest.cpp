@@ -1,6 +1,7 @@
 // Calls that take or keep a row or column on grids with hidden rows and
-// columns: the picked rows follow their rows through insertions and
-// removals, the type-ahead lookup reads the first shown data column, whole
+// columns: the picked rows follow their rows through insertions, removals,
+// moves and sorts (a table, and a model walk over random sequences), the
+// type-ahead lookup reads the first shown data column, whole
 // columns are cleared by real column in either SaveHiddenCells setting, and a
 // row check box placed in any column shows and sets the pick of its own row.
 // Each case names the rows by their texts, so a pick or a cleared cell on
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -65,7 +68,21 @@ QStringList ListedTexts(TKitStringGrid& g) {
   return out;
 }
 
-// --- picked rows through insertions and removals --------------------------
+// Sorts the rows down by column 1 with the picks travelling with their rows,
+// through the sort keys or (Hook) a compare hook that exchanges the rows a
+// pair at a time.
+void SortDown(TKitStringGrid& g, bool Hook) {
+  g.Navigation()->SetMoveRowOnSort(true);
+  g.SortSettings()->SetDirection(sdDescending);
+  if (Hook)
+    g.OnCustomCompare = [](TObject*, const QString& a, const QString& b, int& res) {
+      res = a < b ? -1 : (a == b ? 0 : 1);
+    };
+  g.SortByColumn(1);
+  g.OnCustomCompare = nullptr;
+}
+
+// --- picked rows through insertions, removals, moves and sorts -------------
 
 struct TPickCase {
   const char* Name;
@@ -73,7 +90,7 @@ struct TPickCase {
   QStringList Picked;  // the picked rows' texts afterwards
 };
 
-TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsAndRemovalsWithHiddenRows) {
+TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsRemovalsMovesAndSortsWithHiddenRows) {
   // Rows r0 (fixed) .. r9; r2 and r5 hidden; r4 and r7 picked.
   const auto at = [](TKitStringGrid& g, const char* Text) { return ShownRowOf(g, QString::fromLatin1(Text)); };
   const std::vector<TPickCase> cases = {
@@ -95,6 +112,30 @@ TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsAndRemovalsWithHiddenRows) 
        },
        {"r4", "r7"}},
       {"RemoveRowsEx of real rows 3 and 4", [](TKitStringGrid& g) { g.RemoveRowsEx(3, 2); }, {"r7"}},
+      {"RemoveRowsEx of the hidden row 5", [](TKitStringGrid& g) { g.RemoveRowsEx(5, 1); }, {"r4", "r7"}},
+      {"MoveRow of a picked row down", [&](TKitStringGrid& g) { g.MoveRow(at(g, "r4"), at(g, "r9")); }, {"r4", "r7"}},
+      {"MoveRow across the picked rows", [&](TKitStringGrid& g) { g.MoveRow(at(g, "r9"), at(g, "r1")); }, {"r4", "r7"}},
+      {"MoveRows of a block with a picked row",
+       [&](TKitStringGrid& g) { g.MoveRows(at(g, "r6"), at(g, "r1"), 2); },
+       {"r4", "r7"}},
+      {"sort down", [](TKitStringGrid& g) { SortDown(g, false); }, {"r4", "r7"}},
+      {"HideRow above and between the picked rows",
+       [](TKitStringGrid& g) {
+         g.HideRow(3);
+         g.HideRow(6);
+       },
+       {"r4", "r7"}},
+      {"UnHideRowsAll", [](TKitStringGrid& g) { g.UnHideRowsAll(); }, {"r4", "r7"}},
+      {"a filter level hides the rows above",
+       [&](TKitStringGrid& g) {
+         TIntList list(-1, -1);
+         list.Add(at(g, "r1"));
+         list.Add(at(g, "r3"));
+         list.Add(at(g, "r6"));
+         g.HideRowList(&list);
+       },
+       {"r4", "r7"}},
+      {"sort down through a compare hook", [](TKitStringGrid& g) { SortDown(g, true); }, {"r4", "r7"}},
   };
   for (bool persistent : {false, true})
     for (const TPickCase& tc : cases) {
@@ -109,8 +150,281 @@ TEST(GridPickedRowsFollowTheirRows, ThroughInsertionsAndRemovalsWithHiddenRows) 
       g->SelectRows(ShownRowOf(*g, "r7"), 1);
       ASSERT_EQ(PickedTexts(*g), (QStringList{"r4", "r7"}));
       tc.Op(*g);
-      EXPECT_EQ(PickedTexts(*g), tc.Picked);
+      QStringList picked = PickedTexts(*g);
+      picked.sort();  // in the order the rows are shown now
+      EXPECT_EQ(picked, tc.Picked);
       EXPECT_EQ(ListedTexts(*g), tc.Picked) << "the list of picked rows";
+    }
+}
+
+// GetSelectedRow answers the display row of each picked row, whichever way
+// the pick list is kept; a picked row that is hidden (kept by real row)
+// answers -1.
+TEST(GridPickedRowsFollowTheirRows, GetSelectedRowAnswersDisplayRows) {
+  for (bool persistent : {false, true}) {
+    SCOPED_TRACE(persistent ? "kept by real row" : "kept by display row");
+    auto g = NamedRows(10);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    g->MouseActions()->SetRowSelectPersistent(persistent);
+    g->HideRow(2);
+    g->HideRow(5);
+    g->SelectRows(ShownRowOf(*g, "r7"), 1);
+    g->SelectRows(ShownRowOf(*g, "r4"), 1);
+    ASSERT_EQ(g->SelectedRowCount(), 2);
+    EXPECT_EQ(g->Cells(0, g->GetSelectedRow(0)), QStringLiteral("r7"));
+    EXPECT_EQ(g->Cells(0, g->GetSelectedRow(1)), QStringLiteral("r4"));
+    EXPECT_EQ(g->GetSelectedRow(2), -1);
+    if (persistent) {
+      g->HideRow(7);
+      EXPECT_EQ(g->GetSelectedRow(0), -1) << "a hidden picked row has no display row";
+      EXPECT_EQ(g->Cells(0, g->GetSelectedRow(1)), QStringLiteral("r4"));
+    }
+  }
+}
+
+// --- a model walk of the picked rows ----------------------------------------
+
+// A model walk of the picked rows under disjunct row selection: random rows
+// are picked and unpicked, and the rows are moved, block-moved, sorted (by
+// keys, and through a compare hook that exchanges rows one pair at a time),
+// inserted, removed (by display row and by real row, hidden rows included)
+// and, with the pick list kept by real row, hidden and shown again. After
+// every step exactly the rows picked (named by their content) read picked:
+// every shown row through DisplayRowSelected, every hidden row through
+// RealRowSelected, and the list of picked rows (SelectedRows, read by the
+// pick list's own index) names the same rows.
+//
+// The pick list is kept by display row (a row hidden gives up its pick, and
+// comes back unpicked; the other rows keep theirs) and by real row
+// (RowSelectPersistent: a hidden row keeps its pick). Rows moved with
+// SwapRows exchange their contents and leave the picks where they are: the
+// model exchanges the two rows' picks.
+//
+// The seed and the step of a disagreement are printed with the last steps
+// and the rows in real order.
+
+class TPickWalk {
+ public:
+  TPickWalk(quint32 Seed, bool ByRealRow) : FRandom(Seed), FByRealRow(ByRealRow) {
+    FGrid = NewGrid();
+    const int rows = 8 + Pick(14);
+    FGrid->SetColCount(3);
+    FGrid->SetRowCount(rows);
+    FGrid->SetFixedCols(0);
+    FGrid->SetFixedRows(1);
+    FGrid->MouseActions()->SetDisjunctRowSelect(true);
+    FGrid->MouseActions()->SetRowSelectPersistent(ByRealRow);
+    FGrid->Navigation()->SetMoveRowOnSort(true);
+    for (int r = 1; r < rows; ++r) NameRow(r);
+    // Hidden rows above and between the picks to come.
+    for (int i = Pick(4); i > 0; --i) HideSomeRow();
+  }
+
+  TKitStringGrid& Grid() { return *FGrid; }
+
+  // One step, and the pick the current row may take when an operation moves
+  // it onto another row (the row setter copies the current row into the
+  // pick list, as moving it with the keys does).
+  void Step() {
+    const QString current = Name(FGrid->Row());
+    Operation();
+    const QString now = Name(FGrid->Row());
+    if (now != current && FGrid->DisplayRowSelected(FGrid->Row()) && !FPicked[now]) {
+      Log(QStringLiteral("the current row moved onto %1 and picked it").arg(now));
+      FPicked[now] = true;
+    }
+  }
+
+ private:
+  void Operation() {
+    switch (Pick(12)) {
+      case 0:
+      case 1:
+      case 2: {  // pick or unpick a shown row
+        const int d = ShownDataRow();
+        if (d < 0) return;
+        const bool value = Pick(3) != 0;
+        Log(QStringLiteral("%1 %2").arg(value ? "pick" : "unpick", Name(d)));
+        if (value) FGrid->SelectRows(d, 1);
+        else FGrid->UnSelectRows(d, 1);
+        FPicked[Name(d)] = value;
+        return;
+      }
+      case 3: {  // move one row
+        const int from = ShownDataRow(), to = ShownDataRow();
+        if (from < 0 || from == to) return;
+        Log(QStringLiteral("MoveRow(%1, %2)").arg(from).arg(to));
+        FGrid->MoveRow(from, to);
+        return;
+      }
+      case 4: {  // move a block of rows
+        const int from = ShownDataRow();
+        if (from < 0) return;
+        const int count = 1 + Pick(std::min(3, FGrid->RowCount() - from));
+        const int to = FGrid->FixedRows() + Pick(FGrid->RowCount() - FGrid->FixedRows() + 1);
+        Log(QStringLiteral("MoveRows(%1, %2, %3)").arg(from).arg(to).arg(count));
+        FGrid->MoveRows(from, to, count);
+        return;
+      }
+      case 5: {  // sort by keys
+        const bool up = Pick(2) != 0;
+        Log(QStringLiteral("sort %1").arg(up ? "up" : "down"));
+        FGrid->SortSettings()->SetDirection(up ? sdAscending : sdDescending);
+        FGrid->SortByColumn(1);
+        return;
+      }
+      case 6: {  // sort through a compare hook: rows exchanged a pair at a time
+        Log(QStringLiteral("sort with a hook"));
+        FGrid->OnCustomCompare = [](TObject*, const QString& a, const QString& b, int& res) {
+          res = a < b ? -1 : (a == b ? 0 : 1);
+        };
+        FGrid->SortSettings()->SetDirection(Pick(2) != 0 ? sdAscending : sdDescending);
+        FGrid->SortByColumn(1);
+        FGrid->OnCustomCompare = nullptr;
+        return;
+      }
+      case 7: {  // swap two rows: the picks stay where they are
+        const int a = ShownDataRow(), b = ShownDataRow();
+        if (a < 0 || a == b) return;
+        Log(QStringLiteral("SwapRows(%1, %2)").arg(a).arg(b));
+        std::swap(FPicked[Name(a)], FPicked[Name(b)]);
+        FGrid->SwapRows(a, b);
+        return;
+      }
+      case 8: {  // insert a row
+        const int at = FGrid->FixedRows() + Pick(FGrid->RowCount() - FGrid->FixedRows());
+        Log(QStringLiteral("InsertRows(%1, 1)").arg(at));
+        FGrid->InsertRows(at, 1);
+        NameRow(at);
+        return;
+      }
+      case 9: {  // remove a shown row, or any real row
+        if (FGrid->RowCount() - FGrid->FixedRows() <= 3) return;
+        if (Pick(2) != 0) {
+          const int d = ShownDataRow();
+          Log(QStringLiteral("RemoveRows(%1, 1) %2").arg(d).arg(Name(d)));
+          FPicked.erase(Name(d));
+          FGrid->RemoveRows(d, 1);
+        } else {
+          // A hidden row of the real block stays (hidden).
+          const int r = 1 + Pick(FGrid->TotalRowCount() - 1);
+          const QString name = FGrid->AllCells(0, r);
+          Log(QStringLiteral("RemoveRowsEx(%1, 1) %2").arg(r).arg(name));
+          if (!FGrid->IsHiddenRow(r)) FPicked.erase(name);
+          FGrid->RemoveRowsEx(r, 1);
+        }
+        return;
+      }
+      case 10:
+        HideSomeRow();
+        return;
+      case 11: {
+        if (FGrid->NumHiddenRows() == 0) return;
+        if (Pick(3) == 0) {
+          Log(QStringLiteral("UnHideRowsAll"));
+          FGrid->UnHideRowsAll();
+          return;
+        }
+        for (int r = 1; r < FGrid->TotalRowCount(); ++r)
+          if (FGrid->IsHiddenRow(r)) {
+            Log(QStringLiteral("UnHideRow(%1)").arg(r));
+            FGrid->UnHideRow(r);
+            return;
+          }
+        return;
+      }
+    }
+  }
+
+ public:
+  // The disagreements between the grid's picks and the model's.
+  QString Check() {
+    QStringList out;
+    QStringList want, listed;
+    for (const auto& [name, picked] : FPicked)
+      if (picked) want << name;
+    want.sort();
+    QStringList seen;
+    for (int r = 1; r < FGrid->TotalRowCount(); ++r) {
+      const QString name = FGrid->AllCells(0, r);
+      const bool hidden = FGrid->IsHiddenRow(r);
+      const bool got = hidden ? FGrid->RealRowSelected(r) : FGrid->DisplayRowSelected(FGrid->RealToDisplRow(r));
+      // A hidden row keeps its pick only while the list is kept by real row.
+      const bool expected = FPicked[name] && (FByRealRow || !hidden);
+      if (got != expected)
+        out << QStringLiteral("%1 (real %2%3) reads %4").arg(name).arg(r).arg(hidden ? ", hidden" : "").arg(got);
+      if (got) seen << name;
+    }
+    for (int i = 0; i < FGrid->SelectedRows()->Count(); ++i) {
+      const int v = FGrid->SelectedRows()->Items(i);
+      const int display = FByRealRow ? -1 : v;
+      if (FByRealRow) listed << (v > 0 && v < FGrid->TotalRowCount() ? FGrid->AllCells(0, v) : QStringLiteral("?%1").arg(v));
+      else listed << (display > 0 && display < FGrid->RowCount() ? FGrid->Cells(0, display) : QStringLiteral("?%1").arg(v));
+    }
+    listed.sort();
+    seen.sort();
+    if (listed != seen) out << QStringLiteral("SelectedRows names %1, picked %2").arg(listed.join(','), seen.join(','));
+    if (!out.isEmpty()) {
+      // The rows in real order: name, h for hidden, * for picked in the model.
+      QStringList rows;
+      for (int r = 1; r < FGrid->TotalRowCount(); ++r) {
+        const QString name = FGrid->AllCells(0, r);
+        rows << name + (FGrid->IsHiddenRow(r) ? "h" : "") + (FPicked[name] ? "*" : "");
+      }
+      out << QStringLiteral("rows %1").arg(rows.join(' '));
+    }
+    return out.join(QStringLiteral("; "));
+  }
+
+  QString LastSteps() const { return FLog.mid(std::max<qsizetype>(0, FLog.size() - 12)).join(QStringLiteral("\n")); }
+
+ private:
+  int Pick(int n) { return n <= 0 ? 0 : int(FRandom.bounded(quint32(n))); }
+  QString Name(int DisplayRow) const { return FGrid->Cells(0, DisplayRow); }
+  void NameRow(int DisplayRow) {
+    const QString name = QStringLiteral("n%1").arg(FNext++);
+    FGrid->SetCells(0, DisplayRow, name);
+    FGrid->SetCells(1, DisplayRow, QStringLiteral("k%1").arg(Pick(1000), 3, 10, QLatin1Char('0')));
+    FPicked[name] = false;
+  }
+  int ShownDataRow() {
+    const int n = FGrid->RowCount() - FGrid->FixedRows();
+    return n <= 0 ? -1 : FGrid->FixedRows() + Pick(n);
+  }
+  void HideSomeRow() {
+    if (FGrid->RowCount() - FGrid->FixedRows() <= 3) return;
+    const int d = ShownDataRow();
+    const int r = FGrid->DisplToRealRow(d);
+    Log(QStringLiteral("HideRow(%1) %2").arg(r).arg(Name(d)));
+    if (!FByRealRow) FPicked[Name(d)] = false;
+    FGrid->HideRow(r);
+  }
+  void Log(const QString& Line) { FLog << Line; }
+
+  QRandomGenerator FRandom;
+  bool FByRealRow;
+  std::unique_ptr<TKitStringGrid> FGrid;
+  std::map<QString, bool> FPicked;
+  int FNext = 1;
+  QStringList FLog;
+};
+
+TEST(GridPickListModel, PickedRowsFollowTheirContentThroughEveryRowOperation) {
+  // 40 seeds of 250 steps each way; KITGRID_MODEL_SEEDS more seeds when set.
+  const quint32 seeds = 40 + quint32(qEnvironmentVariableIntValue("KITGRID_MODEL_SEEDS"));
+  for (bool byRealRow : {false, true})
+    for (quint32 seed = 1; seed <= seeds; ++seed) {
+      TPickWalk walk(seed, byRealRow);
+      for (int step = 1; step <= 250; ++step) {
+        walk.Step();
+        const QString fault = walk.Check();
+        if (!fault.isEmpty()) {
+          ADD_FAILURE() << (byRealRow ? "kept by real row" : "kept by display row") << ", seed " << seed << ", step "
+                        << step << ": " << fault.toStdString() << "\nlast steps:\n"
+                        << walk.LastSteps().toStdString();
+          break;
+        }
+      }
     }
 }
 

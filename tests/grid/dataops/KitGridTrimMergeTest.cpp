@@ -166,6 +166,69 @@ TEST(GridMergeByContent, RowRunsAgainstAReferenceAndSplitAgain) {
   }
 }
 
+// With a hidden column the merges by content take the shown cells: a row's
+// runs go over the shown columns up to the last one, a run ends at a hidden
+// column (an area never takes in a hidden cell), and a column is named by
+// its display column. Cells are named by real column; each case hides real
+// column 2.
+TEST(GridMergeByContent, WithAHiddenColumnMergesTheShownCells) {
+  const QString a = QStringLiteral("a"), b = QStringLiteral("b"), x = QStringLiteral("x");
+  {
+    SCOPED_TRACE("MergeRowCells");
+    // Real columns 1..5 of row 1: a a(hidden) a b b.
+    auto g = gridtest::NewGrid();
+    g->SetColCount(6);
+    g->SetRowCount(3);
+    const std::vector<QString> texts = {a, a, a, b, b};
+    for (int c = 1; c <= 5; ++c) g->SetCells(c, 1, texts[size_t(c - 1)]);
+    g->HideColumn(2);
+    g->MergeRowCells(1, true);
+    EXPECT_EQ(RowBases(*g, 1, 1, 5), (std::vector<int>{1, 2, 3, 4, 4})) << "bases of real columns 1..5";
+    EXPECT_FALSE(g->IsMergedCell(2, 1)) << "the hidden cell stays apart";
+    EXPECT_EQ(gridtest::MergeFault(*g), QString());
+    g->SplitRowCells(1);
+    for (int c = 0; c <= 5; ++c) EXPECT_FALSE(g->IsMergedCell(c, 1)) << "split again, real column " << c;
+  }
+  {
+    SCOPED_TRACE("MergeColumnCells and SplitColumnCells of a display column");
+    // Real column 1 (x x x) hidden; display column 1 is real column 2
+    // (a a b), display column 2 real column 3 (b b b).
+    auto g = gridtest::NewGrid();
+    g->SetColCount(4);
+    g->SetRowCount(4);
+    for (int r = 1; r <= 3; ++r) {
+      g->SetCells(1, r, x);
+      g->SetCells(2, r, r < 3 ? a : b);
+      g->SetCells(3, r, b);
+    }
+    g->HideColumn(1);
+    g->MergeColumnCells(1, true);
+    g->MergeColumnCells(2, true);
+    EXPECT_EQ(ColumnBases(*g, 2, 1, 3), (std::vector<int>{1, 1, 3})) << "real column 2";
+    EXPECT_EQ(ColumnBases(*g, 3, 1, 3), (std::vector<int>{1, 1, 1})) << "real column 3, the last one";
+    for (int r = 1; r <= 3; ++r) EXPECT_FALSE(g->IsMergedCell(1, r)) << "the hidden column, row " << r;
+    g->SplitColumnCells(2);
+    for (int r = 1; r <= 3; ++r) EXPECT_FALSE(g->IsMergedCell(3, r)) << "split again, row " << r;
+    EXPECT_TRUE(g->IsMergedCell(2, 1)) << "the other column stays merged";
+    g->SplitAllCells();
+    for (int r = 1; r <= 3; ++r) EXPECT_FALSE(g->IsMergedCell(2, r)) << "all split, row " << r;
+  }
+  {
+    SCOPED_TRACE("MergeColumnCells without MainMerge: rows merged alike in the last real column");
+    // Real column 1 hidden; real column 2 holds a a, real column 3 (the
+    // last, beyond ColCount) is merged over rows 1-2.
+    auto g = gridtest::NewGrid();
+    g->SetColCount(4);
+    g->SetRowCount(3);
+    g->SetCells(2, 1, a);
+    g->SetCells(2, 2, a);
+    g->MergeCells(3, 1, 1, 2);
+    g->HideColumn(1);
+    g->MergeColumnCells(1, false);
+    EXPECT_EQ(ColumnBases(*g, 2, 1, 2), (std::vector<int>{1, 1}));
+  }
+}
+
 TEST(GridMergeCols, JoinsTheSecondColumnIntoTheFirstAndRemovesIt) {
   struct Case {
     QString First, Second, Separator, Joined;
