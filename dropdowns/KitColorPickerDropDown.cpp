@@ -75,9 +75,10 @@ void TKitColorPickerDropDown::Loaded() {
   if (FDesignTime) AddDefaultColors();
   LoadListItems();
   ApplyListSettings();
-  const TColorSelectionStyle stored = FStyle;
-  SetColorSelectionStyle(stored == csSpectrum ? csList : TColorSelectionStyle(int(stored) + 1));
-  SetColorSelectionStyle(stored);
+  // The stored style's content is built and filled as a switch to it would,
+  // without passing through another style (whose content would stay behind
+  // as one more owned part, written to the next stream).
+  ShowStyleContent();
 }
 
 void TKitColorPickerDropDown::CreateWnd() {
