@@ -9,6 +9,10 @@
 
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgDateTimePicker.h"
+// The grid's header before the picker namespace is opened below: a file
+// compiled after this one in a batch then meets the grid's own event types
+// already declared, not next to the picker's of the same names.
+#include "grid/model/KitGrid.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
