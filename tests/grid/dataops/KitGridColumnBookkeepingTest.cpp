@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TSuppressedCase{"InsertColsBefore", [](TKitStringGrid& g) { g.InsertCols(0, 1); }, 3},
                       TSuppressedCase{"AddColumn", [](TKitStringGrid& g) { g.AddColumn(); }, 2},
                       TSuppressedCase{"RemoveColsBefore", [](TKitStringGrid& g) { g.RemoveCols(0, 1); }, 1},
+                      TSuppressedCase{"SwapColumns", [](TKitStringGrid& g) { g.SwapColumns(2, 4); }, 4},
                       TSuppressedCase{"HideColumnBefore", [](TKitStringGrid& g) { g.HideColumn(0); }, 1},
                       TSuppressedCase{"HideAndShowColumnBefore",
                                       [](TKitStringGrid& g) {
