@@ -205,6 +205,29 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   // fixed rows with them).
   ToIndex = std::min(ToIndex, RowCount() - Count - FloatingFooterRows());
   if (ToIndex == FromIndex) return;
+  // The block's cell controls travel with its rows: taken out of the list
+  // here (the removal would hide and drop them) and put back at the rows'
+  // new real places.
+  struct TMovedControl {
+    int X;
+    int Offset;  // row within the block
+    TControl* Control;
+  };
+  std::vector<TMovedControl> controls;
+  {
+    std::vector<int> blockReals;
+    for (int i = 0; i < Count; ++i) blockReals.push_back(DisplToRealRow(FromIndex + i));
+    for (int i = 0; i < FControlList->Count();) {
+      TControlItem* item = FControlList->Control(i);
+      const auto at = std::find(blockReals.begin(), blockReals.end(), item->Y);
+      if (at == blockReals.end()) {
+        ++i;
+        continue;
+      }
+      controls.push_back({item->X, int(at - blockReals.begin()), item->Control});
+      FControlList->RemoveControl(i);
+    }
+  }
   TUpdateGuard update(this);
   {
     // The records travel with the copies: the removal drops only the
@@ -239,6 +262,9 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   for (int i : modified) mark(FModifiedRows.get(), DisplToRealRow(ToIndex + i));
   for (int i : disabled) mark(FEnabledRows.get(), DisplToRealRow(ToIndex + i));
   for (int i : picked) SetRowSelect(RowSelectIndex(ToIndex + i), true);
+  for (const TMovedControl& moved : controls)
+    FControlList->AddControl(moved.X, DisplToRealRow(ToIndex + moved.Offset), moved.Control);
+  if (!controls.empty()) CellControlsUpdate(false);
   CellsChanged(TRect(0, std::min(FromIndex, ToIndex), ColCount() - 1, std::max(FromIndex, ToIndex) + Count));
 }
 
@@ -246,10 +272,19 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
 // The column order
 
 void TKitStringGrid::SetColumnOrder() {
+  // One entry per real column, hidden ones included: the column-move hook
+  // moves the entries by real position.
   FColumnOrder->Clear();
-  for (int c = 0; c < ColCount(); ++c) FColumnOrder->Add(c);
-  FSuppressColSizes->Clear();
-  for (int c = 0; c < ColCount(); ++c) FSuppressColSizes->Add(ColWidths(c));
+  for (int c = 0; c < TotalColCount(); ++c) FColumnOrder->Add(c);
+  // The remembered widths are taken again from the current widths, except
+  // where a column is suppressed (0 wide with a width remembered): that one
+  // keeps the width it is to come back with.
+  std::vector<int> sizes;
+  for (int c = 0; c < ColCount(); ++c) {
+    const bool suppressed = ColWidths(c) == 0 && c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) != 0;
+    sizes.push_back(suppressed ? FSuppressColSizes->Items(c) : ColWidths(c));
+  }
+  kitgridops::RewriteIntList(FSuppressColSizes.get(), sizes);
 }
 
 void TKitStringGrid::ResetColumnOrder() {

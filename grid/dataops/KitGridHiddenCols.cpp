@@ -36,6 +36,9 @@ void TKitStringGrid::HideColumns(int FromCol, int ToCol) {
     const int d = RealToDisplCol(c);
     FAllColWidths[size_t(c)] = ColWidths(d);
     for (int i = d; i < ColCount() - 1; ++i) SetColWidths(i, ColWidths(i + 1));
+    // The remembered (suppressed) widths are kept by display column too:
+    // the ones right of the column move left with their columns.
+    if (d < FSuppressColSizes->Count()) FSuppressColSizes->Delete(d);
     ++FNumHidden;
     FVisibleCol[size_t(c)] = false;
     if (Col() >= ColCount() - 1 && Col() > 0) SetCol(Col() - 1);
@@ -60,6 +63,12 @@ void TKitStringGrid::UnHideColumns(int FromCol, int ToCol) {
     const int d = RealToDisplCol(c);
     for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));
     SetColWidths(d, FAllColWidths[size_t(c)]);
+    // SetColCount appended an entry at the end; it belongs at the shown
+    // column's place, so the ones right of it move back with their columns.
+    if (FSuppressColSizes->Count() == ColCount()) {
+      FSuppressColSizes->Delete(ColCount() - 1);
+      FSuppressColSizes->Insert(d, FAllColWidths[size_t(c)] != 0 ? FAllColWidths[size_t(c)] : DefaultColWidth());
+    }
     changed = true;
   }
   if (changed) Invalidate();

@@ -54,7 +54,9 @@ void TKitStringGrid::RemoveUnSelectedRows() {
     if (bottom + 1 < RowCount()) RemoveRows(bottom + 1, RowCount() - bottom - 1);
     if (FixedRows() < top) RemoveRows(FixedRows(), top - FixedRows());
   }
-  if (RowSelectByRealRow()) SelectRows(FixedRows(), RowCount() - FixedRows());
+  // Only a persistent selection picks every row that stays; the picks of
+  // HotmailRowSelect alone (kept by real row as well) are cleared.
+  if (FMouseActions->RowSelectPersistent()) SelectRows(FixedRows(), RowCount() - FixedRows());
   else ClearRowSelectList();
 }
 

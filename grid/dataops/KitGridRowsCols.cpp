@@ -392,6 +392,11 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
   for (int c = 0; c < RealAt; ++c) ColIndex += !IsHiddenColumn(c);
   TUpdateGuard update(this);
   const int oldTotal = TotalColCount();
+  // The remembered widths are kept by display column: the new columns'
+  // entries go in at their place, so a suppressed column right of them
+  // keeps its own.
+  std::vector<int> remembered;
+  for (int i = 0; i < FSuppressColSizes->Count(); ++i) remembered.push_back(FSuppressColSizes->Items(i));
   SetColCount(ColCount() + CCount);
   // Store columns move as real indexes; widths follow the display columns.
   const int realAt = RealAt;
@@ -412,8 +417,13 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
   // A new column gets the default width unless the suppressed-sizes list
   // holds a size for its index: it then keeps the width that stood there.
   for (int c = ColIndex; c < ColIndex + CCount; ++c) {
-    const bool remembered = c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) != 0;
-    if (!remembered) SetColWidths(c, DefaultColWidth());
+    const bool kept = c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) != 0;
+    if (!kept) SetColWidths(c, DefaultColWidth());
+  }
+  if (ColIndex <= int(remembered.size())) {
+    for (int i = 0; i < CCount; ++i) remembered.insert(remembered.begin() + ColIndex + i, ColWidths(ColIndex + i));
+    for (int c = int(remembered.size()); c < ColCount(); ++c) remembered.push_back(ColWidths(c));
+    kitgridops::RewriteIntList(FSuppressColSizes.get(), remembered);
   }
 }
 
@@ -549,7 +559,16 @@ void TKitStringGrid::RemoveCheckedRows(int CheckBoxColumn, bool RemoveChecked) {
 void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   if (ColIndex < 0 || CCount <= 0 || ColIndex >= TotalColCount()) return;
   CCount = std::min(CCount, TotalColCount() - ColIndex);
-  if (CCount >= ColCount() && CCount >= TotalColCount()) CCount = TotalColCount() - 1;
+  // The grid keeps one shown column: a block holding every shown column
+  // ends before the last of them (hidden columns after it stay too). A
+  // count of 0 shown columns would leave the display over no real column.
+  int shownInBlock = 0, lastShown = -1;
+  for (int c = ColIndex; c < ColIndex + CCount; ++c)
+    if (!IsHiddenColumn(c)) {
+      ++shownInBlock;
+      lastShown = c;
+    }
+  if (shownInBlock >= ColCount() && lastShown >= 0) CCount = lastShown - ColIndex;
   if (CCount <= 0) return;
   TUpdateGuard update(this);
   {
@@ -581,10 +600,14 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   }
   const int firstDispl = RealToDisplCol(ColIndex);
   const int visibleRemoved = CCount - hiddenRemoved;
+  // The removed shown columns' remembered widths go with them (the list is
+  // kept by display column).
+  for (int i = std::min(firstDispl + visibleRemoved, FSuppressColSizes->Count()) - 1; i >= firstDispl; --i)
+    FSuppressColSizes->Delete(i);
   for (int i = firstDispl; i + visibleRemoved < ColCount(); ++i) SetColWidths(i, ColWidths(i + visibleRemoved));
   FVisibleCol.erase(FVisibleCol.begin() + ColIndex, FVisibleCol.begin() + ColIndex + CCount);
   FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);
   FNumHidden -= hiddenRemoved;
-  SetColCount(std::max(ColCount() - visibleRemoved, 1));
+  SetColCount(ColCount() - visibleRemoved);
   CellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
 }

@@ -16,6 +16,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -80,7 +81,9 @@ class TKitStringGrid::TSortRun {
     }
   }
 
-  void Finish() {
+  // BeforeEndUpdate runs once the grid has its own rows again, still
+  // inside the update bracket (the sort's row-change event).
+  void Finish(const std::function<void()>& BeforeEndUpdate = {}) {
     if (!Active) return;
     Active = false;
     G->EmptyScratchRows(OldRowCount, kScratchRows);
@@ -89,6 +92,16 @@ class TKitStringGrid::TSortRun {
     if (KeepColumn0) {
       for (int r = 0; r < int(SavedColumn0.size()) && r < G->RowCount(); ++r)
         G->Store().SetCell(0, r, SavedColumn0[size_t(r)].first, SavedColumn0[size_t(r)].second);
+    }
+    // A handler that raises still leaves the grid restored and the bracket
+    // closed; its exception passes on afterwards.
+    std::exception_ptr failure;
+    if (BeforeEndUpdate) {
+      try {
+        BeforeEndUpdate();
+      } catch (...) {
+        failure = std::current_exception();
+      }
     }
     if (G->FNavigation->KeepScrollOnSort()) G->SetTopRowEx(TopRow);
     if (FooterVisible && !G->FFloatingFooter->Visible()) G->FFloatingFooter->SetVisible(true);
@@ -103,6 +116,7 @@ class TKitStringGrid::TSortRun {
     // The controls placed in cells follow their rows: the list is read
     // from the cells again, whichever sort moved them.
     if (G->FNumCellControls > 0 || G->FControlList->Count() > 0) G->CellControlsUpdate(true);
+    if (failure) std::rethrow_exception(failure);
   }
 
   TKitStringGrid* G;
@@ -506,9 +520,11 @@ void TKitStringGrid::QSort() {
              run.CurrentRow < run.OldRowCount) {
     SetRawRow(run.CurrentRow);
   }
-  run.Finish();
-  // The row current before the sort, and the one current now.
-  if (!moveRow && OnRowChanged) OnRowChanged(this, run.CurrentRow, Row());
+  // The row current before the sort, and the one current now, told before
+  // the update bracket closes.
+  run.Finish([&] {
+    if (!moveRow && OnRowChanged) OnRowChanged(this, run.CurrentRow, Row());
+  });
 }
 
 void TKitStringGrid::QSortIndexed() {
@@ -524,6 +540,8 @@ void TKitStringGrid::QSortIndexed() {
   FSortRow = run.CurrentRow;
   QuickSortRowsIndexed(0, FixedRows(), run.LastSortRow());
   if (moveRow) {
+    // The current row's pick went with it: the sort's exchanges carry the
+    // picks of the disjunct row selection with their rows.
     if (FSortRow >= 0 && FSortRow < run.OldRowCount) SetRawRow(FSortRow);
     FOldRowSel = -1;
   } else if (run.CurrentRow >= FixedRows() && run.CurrentRow < run.OldRowCount) {

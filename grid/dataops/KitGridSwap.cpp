@@ -171,6 +171,16 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
       setWidth(Index, widthOf(Index2));
       setWidth(Index2, w);
     }
+    // A suppressed column's remembered width goes with its width (both kept
+    // by display column).
+    if (!IsHiddenColumn(Index) && !IsHiddenColumn(Index2)) {
+      const int d1 = RealToDisplCol(Index), d2 = RealToDisplCol(Index2);
+      if (std::max(d1, d2) < FSuppressColSizes->Count()) {
+        const int remembered = FSuppressColSizes->Items(d1);
+        FSuppressColSizes->SetItems(d1, FSuppressColSizes->Items(d2));
+        FSuppressColSizes->SetItems(d2, remembered);
+      }
+    }
     if (FSortSettings->Column() == Index)
       FSortSettings->SetColumn(Index2);
     else if (FSortSettings->Column() == Index2)

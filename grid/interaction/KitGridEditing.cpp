@@ -374,7 +374,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 6. A merged area is entered at its base cell.
   // (The base grid's key step walks over an area by its edge cells and
   // ends on the base cell itself.)
-  if (!FKeyMoving && IsMergedNonBaseCell(DisplToRealCol(ACol), ARow)) {
+  // An area whose base cell stands in a hidden column has no shown base
+  // cell to go to: its shown cells are entered as they are.
+  if (!FKeyMoving && IsMergedNonBaseCell(DisplToRealCol(ACol), ARow) &&
+      !IsHiddenColumn(BaseCell(DisplToRealCol(ACol), ARow).X)) {
     const TPoint realBase = BaseCell(DisplToRealCol(ACol), ARow);
     const TPoint base(RealToDisplCol(realBase.X), realBase.Y);
     if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);

@@ -1169,6 +1169,34 @@ class TKitStringGrid : public TBaseGrid,
   // =========================================================================
   // Clearing, inserting and removing rows and columns
   // (grid/dataops/KitGridRowsCols.cpp)
+  //
+  // Where these operations keep more than the plain rule would, and why:
+  // - RemoveCols keeps one shown column: a block holding every shown column
+  //   ends before the last of them (hidden columns after it stay as well),
+  //   so the display never stands over a column without cells behind it.
+  // - InsertCols, RemoveCols, hiding and showing a column, SwapColumns and
+  //   SetColumnOrder keep the remembered widths of suppressed columns with
+  //   their columns (the list is kept by display column); SetColumnOrder
+  //   takes the current widths again except for a suppressed column, which
+  //   keeps the width it is to come back with. Otherwise a suppressed
+  //   column right of the change would come back at another column's width,
+  //   or at 0. (A column hidden while suppressed comes back suppressed with
+  //   the default width to return to.)
+  // - RemoveRows and DeleteRowsEx hide the cell controls of the removed rows
+  //   and take them out of the control list: left in it, they would keep
+  //   pointing at the rows that move up into the removed rows' place.
+  // - RemoveRowsEx moves the row heights with the rows, as RemoveRows does:
+  //   left in place, a row would take the height of the row removed before
+  //   it.
+  // - DeleteRowsEx takes the rows out as one block and puts the current row
+  //   back itself (RestoreCurrentRow: the remembered row, else the last
+  //   scrollable row, else the selection parked); the row selection option
+  //   is not switched off meanwhile, since no row-by-row deletion moves the
+  //   selection through the rows.
+  // - RemoveDuplicates compares with letter case when DoCase is set and
+  //   without it otherwise; with DoCase, texts that differ only in case are
+  //   kept (the caller asked for a comparison with case; folding it anyway
+  //   would remove rows the caller wanted to keep).
 
   void Clear();
   void ClearAll();
@@ -1242,7 +1270,16 @@ class TKitStringGrid : public TBaseGrid,
   // Sorting, swapping and auto-numbering (grid/dataops/KitGridSort.cpp,
   // grid/dataops/KitGridSwap.cpp). Sort columns are real columns. A sort
   // exchanges rows in place (SortSwapRows), so texts, cell records, heights
-  // and the per-row flags travel with their rows; it is not stable.
+  // and the per-row flags travel with their rows; it is not stable. The
+  // picks of the disjunct row selection travel too, so the current row
+  // keeps its own pick when MoveRowOnSort takes it to its new place.
+  // QSort's OnRowChanged (without MoveRowOnSort) fires before the update
+  // bracket closes, once the scratch rows are gone.
+  // SortSettings.LoadFromString leaves out an index entry that is not a
+  // number or names a column the grid lacks, and a one-column text naming
+  // such a column leaves the sort as it was: a settings text saved from
+  // another layout, or damaged, then sorts by what it can name instead of
+  // raising halfway with the index list half rebuilt.
 
   // The kind of a column judged from its first two normal rows.
   enum TColumnType { ctAlpha, ctNumeric, ctFloat, ctDate, ctTime, ctBoolean };
@@ -3923,6 +3960,17 @@ class TKitStringGrid : public TBaseGrid,
   // trimming and merging by selection and by content
   // (grid/dataops/KitGridRemoveBySelection.cpp). Moves follow one rule: the
   // moved item goes from F to T, the items between close up.
+  //
+  // Beyond the plain rule:
+  // - The column order list holds one entry per real column, hidden ones
+  //   included (the column-move hook moves its entries by real position),
+  //   so ResetColumnOrder brings back the original arrangement past hidden
+  //   columns.
+  // - MoveRows carries the moved rows' cell controls and row flags along
+  //   with their rows rather than dropping or leaving them behind.
+  // - RemoveUnSelectedRows picks every remaining row only with
+  //   RowSelectPersistent; with HotmailRowSelect alone the picks are
+  //   cleared.
  public:
   // Display columns. The column order list is recorded first when empty.
   void MoveColumn(int FromIndex, int ToIndex) override;

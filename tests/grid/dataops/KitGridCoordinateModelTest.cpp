@@ -51,10 +51,16 @@
 //   which UnHideRowsAll ends (RemoveLastFilter would take an unrelated
 //   item's level with it: the walk leaves that alone);
 // - RemoveCheckedRows removes the shown rows whose box reads checked (or
-//   unchecked).
+//   unchecked);
+// - a suppressed column stays 0 wide and known as suppressed through every
+//   column operation, and UnSuppressAllColumns gives it back the width it
+//   had (the editing step types only into columns a person can see);
+// - a column order round (SetColumnOrder, maybe a hidden column, moves,
+//   ResetColumnOrder) gives back the recorded arrangement, every column
+//   shown.
 //
 // The seed and step of a disagreement are printed with the last steps. The
-// run takes KITGRID_MODEL_STEPS steps per seed (default 2,500 over four
+// run takes KITGRID_MODEL_STEPS steps per seed (default 2,500 over five
 // seeds) and KITGRID_MODEL_SEEDS more seeds when set.
 
 #include <gtest/gtest.h>
@@ -110,6 +116,7 @@ struct TCoordItem {
 struct TCoordCol {
   bool Hidden = false;
   bool Boxes = false;  // the column of check boxes
+  int Suppressed = 0;  // the width a suppressed column comes back with; 0: not suppressed
 };
 
 class TCoordModel {
@@ -164,6 +171,8 @@ class TCoordModel {
         {2, &TCoordModel::Enable},      {1, &TCoordModel::Csv},          {1, &TCoordModel::BinStream},
         {4, &TCoordModel::NarrowDown},  {1, &TCoordModel::SwapColumns},  {1, &TCoordModel::RemoveUnSelectedRows},
         {2, &TCoordModel::HideSelectedRows}, {2, &TCoordModel::RemoveCheckedRows},
+        {2, &TCoordModel::SuppressColumn}, {1, &TCoordModel::UnSuppressColumns},
+        {1, &TCoordModel::ColumnOrderRound},
     };
     // While grouped: the steps on data rows that leave the groups as they
     // are, contracting and expanding, and ungrouping.
@@ -311,6 +320,17 @@ class TCoordModel {
     for (size_t c = 0; c < FCols.size(); ++c)
       if (g.IsHiddenColumn(int(c)) != FCols[c].Hidden)
         return QStringLiteral("real column %1 hidden %2").arg(c).arg(g.IsHiddenColumn(int(c)));
+    // Suppressed columns: 0 wide, and known as suppressed, at their display
+    // column.
+    for (size_t dc = 0; dc < cols.size(); ++dc) {
+      const int suppressed = FCols[size_t(cols[dc])].Suppressed;
+      if (suppressed > 0 && (g.ColWidths(int(dc)) != 0 || !g.IsSuppressedColumn(int(dc))))
+        return QStringLiteral("display column %1 (real %2) is %3 wide, suppressed %4")
+            .arg(dc)
+            .arg(cols[dc])
+            .arg(g.ColWidths(int(dc)))
+            .arg(g.IsSuppressedColumn(int(dc)));
+    }
     return QString();
   }
 
@@ -416,6 +436,8 @@ class TCoordModel {
     if (d < 0) return false;
     const int dc = Pick(dcs);
     const int rc = ShownCols()[size_t(dc)];
+    // A person types only into a cell they can see: not a 0-wide column.
+    if (g.ColWidths(dc) == 0) return false;
     QString text = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
     text.remove(u' ');
     if (FRng.bounded(3) == 0) text += u"s"_qs;
@@ -694,6 +716,9 @@ class TCoordModel {
     const std::vector<int> cols = ShownCols();
     if (cols.size() < 3) return false;
     const int rc = cols[size_t(Pick(1, int(cols.size()) - 1))];
+    // A column hidden while suppressed comes back with the default width to
+    // return to (named in the grid's header): not walked.
+    if (FCols[size_t(rc)].Suppressed > 0) return false;
     Done = QStringLiteral("HideColumn(real %1)").arg(rc);
     FGrid->HideColumn(rc);
     FCols[size_t(rc)].Hidden = true;
@@ -855,6 +880,70 @@ class TCoordModel {
     return true;
   }
 
+  // A shown text column of its own width is suppressed.
+  bool SuppressColumn(QString& Done) {
+    const std::vector<int> cols = ShownCols();
+    std::vector<int> candidates;
+    for (size_t dc = 1; dc < cols.size(); ++dc)
+      if (FCols[size_t(cols[dc])].Suppressed == 0) candidates.push_back(int(dc));
+    if (candidates.empty()) return false;
+    const int dc = Pick(candidates);
+    const int width = 30 + int(FRng.bounded(60));
+    Done = QStringLiteral("SuppressColumn(%1) at width %2").arg(dc).arg(width);
+    FGrid->SetColWidths(dc, width);
+    FGrid->SuppressColumn(dc);
+    FCols[size_t(cols[size_t(dc)])].Suppressed = width;
+    return true;
+  }
+
+  // Every suppressed shown column comes back at the width it had.
+  bool UnSuppressColumns(QString& Done) {
+    const std::vector<int> cols = ShownCols();
+    bool any = false;
+    for (int c : cols) any = any || FCols[size_t(c)].Suppressed > 0;
+    if (!any) return false;
+    Done = u"UnSuppressAllColumns"_qs;
+    FGrid->UnSuppressAllColumns();
+    for (size_t dc = 0; dc < cols.size(); ++dc) {
+      TCoordCol& col = FCols[size_t(cols[dc])];
+      if (col.Suppressed == 0) continue;
+      if (FGrid->ColWidths(int(dc)) != col.Suppressed)
+        ADD_FAILURE() << "seed " << FSeed << ": display column " << dc << " came back "
+                      << FGrid->ColWidths(int(dc)) << " wide, not " << col.Suppressed;
+      col.Suppressed = 0;
+    }
+    return true;
+  }
+
+  // The arrangement is recorded, a column may be hidden, columns move, and
+  // the reset gives back the recorded arrangement with every column shown.
+  bool ColumnOrderRound(QString& Done) {
+    if (FNarrowLevels > 0 || ShownCols().size() < 4) return false;
+    Done = u"SetColumnOrder"_qs;
+    FGrid->SetColumnOrder();
+    if (FRng.bounded(2) == 0) {
+      const std::vector<int> cols = ShownCols();
+      const int rc = cols[size_t(Pick(1, int(cols.size()) - 1))];
+      if (FCols[size_t(rc)].Suppressed == 0) {
+        FGrid->HideColumn(rc);
+        Done += QStringLiteral(", HideColumn(real %1)").arg(rc);
+      }
+    }
+    const int moves = 1 + int(FRng.bounded(3));
+    for (int i = 0; i < moves; ++i) {
+      const int n = FGrid->ColCount();
+      if (n < 3) break;
+      const int from = Pick(1, n - 1), to = Pick(1, n - 1);
+      if (from == to) continue;
+      FGrid->MoveColumn(from, to);
+      Done += QStringLiteral(", MoveColumn(%1, %2)").arg(from).arg(to);
+    }
+    Done += u", ResetColumnOrder"_qs;
+    FGrid->ResetColumnOrder();
+    for (TCoordCol& c : FCols) c.Hidden = false;
+    return true;
+  }
+
   bool SwapColumns(QString& Done) {
     // Two text columns, by real index; the filter keeps its columns.
     const std::vector<int> text = TextRealCols();
@@ -864,6 +953,7 @@ class TCoordModel {
     Done = QStringLiteral("SwapColumns(real %1, real %2)").arg(a).arg(b);
     FGrid->SwapColumns(a, b);
     for (TCoordRow& r : FRows) r.Cells.swapItemsAt(a, b);
+    std::swap(FCols[size_t(a)].Suppressed, FCols[size_t(b)].Suppressed);
     return true;
   }
 
@@ -1510,7 +1600,10 @@ class GridCoordinateModel : public ::testing::Test {
 
 TEST_F(GridCoordinateModel, RandomStepsAgreeWithTheReference) {
   const int steps = CoordEnvInt("KITGRID_MODEL_STEPS", 2500);
-  std::vector<quint32> seeds{49001u, 49002u, 49003u, 49004u};
+  // 49103: a grouping with merged header rows while column 1 was hidden
+  // (the areas' base cells hidden) made the first header row current in
+  // an endless loop.
+  std::vector<quint32> seeds{49001u, 49002u, 49003u, 49004u, 49103u};
   for (int i = 0, extra = CoordEnvInt("KITGRID_MODEL_SEEDS", 0); i < extra; ++i) seeds.push_back(49101u + quint32(i));
   int total = 0;
   for (const quint32 seed : seeds) {
