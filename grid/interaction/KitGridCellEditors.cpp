@@ -10,6 +10,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
@@ -155,15 +156,32 @@ void RecreateIfStylesChanged(TWinControl& Control) {
 // ---------------------------------------------------------------------------
 // The shared protocol
 
-TGridEditorLink::TGridEditorLink(TComponent* AOwner) : FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {}
+TGridEditorLink::TGridEditorLink(TComponent* AOwner) : FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
+  if (AOwner && !FGrid) throw EInvalidCast(QString::fromUtf8(RtlConsts::SInvalidCast));
+}
 
 bool TGridEditorLink::GridTakesTab() const { return FGrid && FGrid->EditorWantsTab(); }
 
 bool TGridEditorLink::StoreAndValidate(const QString& Text) {
+  if (!FGrid) return false;
+  // What the editor holds now: closing with it stores nothing more.
+  const QString held = FGrid->EditControlText();
   FGrid->SetCurrentCell(Text);
   const bool valid = FGrid->ValidateCell(Text);
   if (!valid) FGrid->FNoAutoAdvance = true;
+  // Only a value the validation changed needs keeping from the closing
+  // write (an unchanged one is written as always, which keeps the tags of
+  // a mini-HTML cell).
+  FValidated = valid && FGrid->GetCurrentCell() != Text;
+  FValidatedValue = held;
   return valid;
+}
+
+bool TGridEditorLink::TakeValidated(const QString& Value) {
+  const bool kept = FValidated && Value == FValidatedValue;
+  FValidated = false;
+  FValidatedValue.clear();
+  return kept;
 }
 
 void TGridEditorLink::ExitEdit() {
@@ -172,7 +190,7 @@ void TGridEditorLink::ExitEdit() {
 }
 
 void TGridEditorLink::FocusGrid() {
-  if (FGrid->CanFocus()) FGrid->SetFocus();
+  if (FGrid && FGrid->CanFocus()) FGrid->SetFocus();
 }
 
 void TGridEditorLink::TabToNextEdit(TShiftState Shift) {

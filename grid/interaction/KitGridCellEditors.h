@@ -67,8 +67,15 @@ namespace KitGridCellEditors {
 // grid (Key is then 0 when consumed).
 class TGridEditorLink {
  public:
+  // A grid's editor: an owner that is no grid raises EInvalidCast (no
+  // owner leaves the link without a grid).
   explicit TGridEditorLink(TComponent* AOwner);
   TKitStringGrid* Grid() const { return FGrid; }
+  // Closing the editor with Value: true when Value is what the editor held
+  // when it was last validated and accepted with a corrected value, so that
+  // the cell already holds the corrected value and the editor's own value
+  // must not be written over it. Forgets that value.
+  bool TakeValidated(const QString& Value);
 
  protected:
   // Stores Text in the current cell and validates it; false: rejected.
@@ -98,6 +105,10 @@ class TGridEditorLink {
   int ClickedChar(HWND Edit);
 
   TKitStringGrid* FGrid = nullptr;
+
+ private:
+  bool FValidated = false;
+  QString FValidatedValue;
 };
 
 // True when a window made now with Fresh would differ from the control's
