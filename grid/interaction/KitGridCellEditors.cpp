@@ -245,7 +245,9 @@ int TGridEditorLink::ClickedChar(HWND Edit) {
 void TGridEditorLink::Done(Word Key, TShiftState Shift) {
   TKitStringGrid* grid = FGrid;
   grid->DoneInplaceEdit(Key, Shift);
-  if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit() && Key == VK_RETURN)
+  // Every key that stored the value (not Escape) opens the editor of the
+  // cell the grid moved to.
+  if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit() && Key != VK_ESCAPE)
     grid->ShowInplaceEdit();
 }
 
@@ -542,7 +544,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   Key = 0;
   grid->DoneInplaceEdit(key, Shift);
-  if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
+  if (key != VK_ESCAPE && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
     grid->PostGridMessage("GridEditShow", grid->Col(), grid->Row());
 }
 

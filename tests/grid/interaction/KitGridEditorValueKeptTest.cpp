@@ -188,4 +188,40 @@ TEST_F(GridEditorValueKept, AnEditorControlForAnOwnerThatIsNoGridIsRefused) {
   }
 }
 
+// --- the next editor after a committing key -----------------------------------------
+
+TEST_F(GridEditorValueKept, EveryCommittingKeyOpensTheNextEditorWithAdvanceAutoEdit) {
+  const struct {
+    const char* Name;
+    Word Leave;
+    bool AutoEdit;
+    QPoint Current;
+    bool Open;
+  } cases[] = {
+      {"Down with AdvanceAutoEdit", VK_DOWN, true, QPoint(1, 3), true},
+      {"Up with AdvanceAutoEdit", VK_UP, true, QPoint(1, 1), true},
+      {"Down without AdvanceAutoEdit", VK_DOWN, false, QPoint(1, 3), false},
+      {"Escape never", VK_ESCAPE, true, QPoint(1, 2), false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edEditBtn, u"abc"_qs);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->Navigation()->SetAdvanceAutoEdit(tc.AutoEdit);
+    Grid->SetRow(2);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->BtnEdit()->Visible());
+    Key(VK_END);
+    Type(u"d"_qs);
+    Key(tc.Leave);
+    Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
+    EXPECT_EQ(Grid->Cells(1, 2), tc.Leave == VK_ESCAPE ? u"c1r2"_qs : u"c1r2d"_qs);
+    EXPECT_EQ(Grid->BtnEdit()->Visible(), tc.Open) << "the editor of the cell reached";
+    if (tc.Open) EXPECT_EQ(Grid->BtnEdit()->Text(), Grid->Cells(tc.Current.x(), tc.Current.y()));
+  }
+}
+
 }  // namespace
