@@ -48,6 +48,22 @@
 //   complete (no further digit fits: "1" of a day waits, "15" or "4" moves
 //   on; the last field of the format keeps the caret), and draws two pixels
 //   of the window colour around itself.
+//
+// Where these editors differ from the plain protocol on purpose
+// - A typed date field moves on only once it can take no further digit:
+//   moving on after every changed field would send the "2" of a day "12"
+//   into the month.
+// - Tab from the date-and-time editor stores the date and time only when
+//   they changed: an unchanged value keeps the cell's own text (storing it
+//   anew would rewrite the cell in another time format and mark the row
+//   modified without an edit).
+// - The check box closes on Escape with the cell as it was, and Tab moves
+//   on as in the other editors, instead of both going to the grid's key
+//   handling with the box still open over the cell.
+// - Closing an editor writes nothing when it still holds the value that was
+//   last stored and accepted (TakeValidated): the cell keeps what the
+//   validation left, also a corrected value the control cannot show (a date
+//   picker's date, a list combo's text that is none of its items).
 
 #include <QObject>
 #include <memory>
