@@ -565,7 +565,10 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
   if (FGrid) FGrid->FNoAutoAdvance = false;
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgComboBox::KeyUp(Key, Shift);
-  if (FGrid && Style() == csDropDown && FWorkMode && !enter && Key >= 0x30) TypeAhead();
+  // Typed characters complete, a space among them (not the editing and
+  // moving keys below 0x30: completing after Backspace would put back what
+  // was just taken away).
+  if (FGrid && Style() == csDropDown && FWorkMode && !enter && (Key >= 0x30 || Key == VK_SPACE)) TypeAhead();
 }
 
 void TGridCombo::KeyPress(QChar& Key) {
@@ -732,7 +735,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
   }
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgEditBtn::KeyUp(Key, Shift);
-  if (FWorkMode && !enter && Key >= 0x30) DoLookup();
+  if (FWorkMode && !enter && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
 }
 
 void TGridEditBtn::DoLookup() {

@@ -224,4 +224,31 @@ TEST_F(GridEditorValueKept, EveryCommittingKeyOpensTheNextEditorWithAdvanceAutoE
   }
 }
 
+// --- completion past a space ----------------------------------------------------------
+
+TEST_F(GridEditorValueKept, TypedTextCompletesAlsoAfterASpace) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Typed;
+    QString Completed;
+  } cases[] = {
+      {"combo", edComboEdit, u"big "_qs, u"big apple"_qs},
+      {"combo, a letter after the space", edComboEdit, u"big b"_qs, u"big ben"_qs},
+      {"edit with button", edEditBtn, u"big "_qs, u"big apple"_qs},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, QString());
+    Grid->Combobox()->Items()->SetCommaText(u"\"big apple\",\"big ben\""_qs);
+    Grid->SetLookup(true);
+    Grid->LookupItems()->SetCommaText(u"\"big apple\",\"big ben\""_qs);
+    Type(tc.Typed);
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Completed);
+  }
+}
+
 }  // namespace
