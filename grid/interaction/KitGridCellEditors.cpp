@@ -417,8 +417,11 @@ void TGridCombo::DoComboChange() {
   const int index = ItemIndex();
   const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
   if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
-  if (g->OnComboObjectChange && index >= 0 && index < Items()->Count())
-    g->OnComboObjectChange(g, rc, g->Row(), index, text, Items()->Objects(index));
+  // Typed text that is none of the items changes the value as well: the
+  // event comes with no object then.
+  if (g->OnComboObjectChange)
+    g->OnComboObjectChange(g, rc, g->Row(), index, text,
+                           index >= 0 && index < Items()->Count() ? Items()->Objects(index) : nullptr);
 }
 
 void TGridCombo::WheelStep(int WheelParam) {

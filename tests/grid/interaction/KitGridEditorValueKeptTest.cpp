@@ -251,4 +251,29 @@ TEST_F(GridEditorValueKept, TypedTextCompletesAlsoAfterASpace) {
   }
 }
 
+// --- the combo's object event -----------------------------------------------------------
+
+TEST_F(GridEditorValueKept, TheComboObjectEventComesAlsoForTextThatIsNoItem) {
+  Restart(edComboEdit, QString());
+  TObject marker;
+  Grid->Combobox()->Items()->Clear();
+  Grid->Combobox()->Items()->AddObject(u"alpha"_qs, &marker);
+  QStringList combo, object;
+  Grid->OnComboChange = [&](TObject*, int, int, int AItemIndex, const QString& ASelection) {
+    combo << QStringLiteral("%1 %2").arg(AItemIndex).arg(ASelection);
+  };
+  Grid->OnComboObjectChange = [&](TObject*, int, int, int AItemIndex, const QString& ASelection, TObject* AObject) {
+    object << QStringLiteral("%1 %2 %3").arg(AItemIndex).arg(ASelection).arg(AObject == &marker ? "marker"
+                                                                                : AObject ? "other" : "none");
+  };
+  Type(u"zq"_qs);
+  Pump();
+  ASSERT_TRUE(Grid->Combobox()->Visible());
+  ASSERT_FALSE(combo.isEmpty()) << "the typed text changed the value";
+  ASSERT_EQ(object.size(), combo.size()) << "the object event with every change";
+  EXPECT_EQ(object.last(), u"-1 zq none"_qs);
+  Key(VK_ESCAPE);
+  Pump();
+}
+
 }  // namespace
