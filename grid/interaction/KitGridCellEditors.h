@@ -60,6 +60,9 @@
 // - The check box closes on Escape with the cell as it was, and Tab moves
 //   on as in the other editors, instead of both going to the grid's key
 //   handling with the box still open over the cell.
+// - Every editor, the date-and-time editor too, refuses an owner that is no
+//   grid (EInvalidCast): taken unchecked, another owner would be used as
+//   the grid by every key.
 // - Closing an editor writes nothing when it still holds the value that was
 //   last stored and accepted (TakeValidated): the cell keeps what the
 //   validation left, also a corrected value the control cannot show (a date
