@@ -10,6 +10,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
 
@@ -155,15 +156,32 @@ void RecreateIfStylesChanged(TWinControl& Control) {
 // ---------------------------------------------------------------------------
 // The shared protocol
 
-TGridEditorLink::TGridEditorLink(TComponent* AOwner) : FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {}
+TGridEditorLink::TGridEditorLink(TComponent* AOwner) : FGrid(dynamic_cast<TKitStringGrid*>(AOwner)) {
+  if (AOwner && !FGrid) throw EInvalidCast(QString::fromUtf8(RtlConsts::SInvalidCast));
+}
 
 bool TGridEditorLink::GridTakesTab() const { return FGrid && FGrid->EditorWantsTab(); }
 
 bool TGridEditorLink::StoreAndValidate(const QString& Text) {
+  if (!FGrid) return false;
+  // What the editor holds now: closing with it stores nothing more.
+  const QString held = FGrid->EditControlText();
   FGrid->SetCurrentCell(Text);
   const bool valid = FGrid->ValidateCell(Text);
   if (!valid) FGrid->FNoAutoAdvance = true;
+  // Only a value the validation changed needs keeping from the closing
+  // write (an unchanged one is written as always, which keeps the tags of
+  // a mini-HTML cell).
+  FValidated = valid && FGrid->GetCurrentCell() != Text;
+  FValidatedValue = held;
   return valid;
+}
+
+bool TGridEditorLink::TakeValidated(const QString& Value) {
+  const bool kept = FValidated && Value == FValidatedValue;
+  FValidated = false;
+  FValidatedValue.clear();
+  return kept;
 }
 
 void TGridEditorLink::ExitEdit() {
@@ -172,7 +190,7 @@ void TGridEditorLink::ExitEdit() {
 }
 
 void TGridEditorLink::FocusGrid() {
-  if (FGrid->CanFocus()) FGrid->SetFocus();
+  if (FGrid && FGrid->CanFocus()) FGrid->SetFocus();
 }
 
 void TGridEditorLink::TabToNextEdit(TShiftState Shift) {
@@ -227,7 +245,9 @@ int TGridEditorLink::ClickedChar(HWND Edit) {
 void TGridEditorLink::Done(Word Key, TShiftState Shift) {
   TKitStringGrid* grid = FGrid;
   grid->DoneInplaceEdit(Key, Shift);
-  if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit() && Key == VK_RETURN)
+  // Every key that stored the value (not Escape) opens the editor of the
+  // cell the grid moved to.
+  if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit() && Key != VK_ESCAPE)
     grid->ShowInplaceEdit();
 }
 
@@ -397,8 +417,11 @@ void TGridCombo::DoComboChange() {
   const int index = ItemIndex();
   const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
   if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
-  if (g->OnComboObjectChange && index >= 0 && index < Items()->Count())
-    g->OnComboObjectChange(g, rc, g->Row(), index, text, Items()->Objects(index));
+  // Typed text that is none of the items changes the value as well: the
+  // event comes with no object then.
+  if (g->OnComboObjectChange)
+    g->OnComboObjectChange(g, rc, g->Row(), index, text,
+                           index >= 0 && index < Items()->Count() ? Items()->Objects(index) : nullptr);
 }
 
 void TGridCombo::WheelStep(int WheelParam) {
@@ -524,7 +547,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   Key = 0;
   grid->DoneInplaceEdit(key, Shift);
-  if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
+  if (key != VK_ESCAPE && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
     grid->PostGridMessage("GridEditShow", grid->Col(), grid->Row());
 }
 
@@ -545,7 +568,10 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
   if (FGrid) FGrid->FNoAutoAdvance = false;
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgComboBox::KeyUp(Key, Shift);
-  if (FGrid && Style() == csDropDown && FWorkMode && !enter && Key >= 0x30) TypeAhead();
+  // Typed characters complete, a space among them (not the editing and
+  // moving keys below 0x30: completing after Backspace would put back what
+  // was just taken away).
+  if (FGrid && Style() == csDropDown && FWorkMode && !enter && (Key >= 0x30 || Key == VK_SPACE)) TypeAhead();
 }
 
 void TGridCombo::KeyPress(QChar& Key) {
@@ -712,7 +738,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
   }
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgEditBtn::KeyUp(Key, Shift);
-  if (FWorkMode && !enter && Key >= 0x30) DoLookup();
+  if (FWorkMode && !enter && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
 }
 
 void TGridEditBtn::DoLookup() {

@@ -48,6 +48,25 @@
 //   complete (no further digit fits: "1" of a day waits, "15" or "4" moves
 //   on; the last field of the format keeps the caret), and draws two pixels
 //   of the window colour around itself.
+//
+// Where these editors differ from the plain protocol on purpose
+// - A typed date field moves on only once it can take no further digit:
+//   moving on after every changed field would send the "2" of a day "12"
+//   into the month.
+// - Tab from the date-and-time editor stores the date and time only when
+//   they changed: an unchanged value keeps the cell's own text (storing it
+//   anew would rewrite the cell in another time format and mark the row
+//   modified without an edit).
+// - The check box closes on Escape with the cell as it was, and Tab moves
+//   on as in the other editors, instead of both going to the grid's key
+//   handling with the box still open over the cell.
+// - Every editor, the date-and-time editor too, refuses an owner that is no
+//   grid (EInvalidCast): taken unchecked, another owner would be used as
+//   the grid by every key.
+// - Closing an editor writes nothing when it still holds the value that was
+//   last stored and accepted (TakeValidated): the cell keeps what the
+//   validation left, also a corrected value the control cannot show (a date
+//   picker's date, a list combo's text that is none of its items).
 
 #include <QObject>
 #include <memory>
@@ -67,8 +86,15 @@ namespace KitGridCellEditors {
 // grid (Key is then 0 when consumed).
 class TGridEditorLink {
  public:
+  // A grid's editor: an owner that is no grid raises EInvalidCast (no
+  // owner leaves the link without a grid).
   explicit TGridEditorLink(TComponent* AOwner);
   TKitStringGrid* Grid() const { return FGrid; }
+  // Closing the editor with Value: true when Value is what the editor held
+  // when it was last validated and accepted with a corrected value, so that
+  // the cell already holds the corrected value and the editor's own value
+  // must not be written over it. Forgets that value.
+  bool TakeValidated(const QString& Value);
 
  protected:
   // Stores Text in the current cell and validates it; false: rejected.
@@ -98,6 +124,10 @@ class TGridEditorLink {
   int ClickedChar(HWND Edit);
 
   TKitStringGrid* FGrid = nullptr;
+
+ private:
+  bool FValidated = false;
+  QString FValidatedValue;
 };
 
 // True when a window made now with Fresh would differ from the control's

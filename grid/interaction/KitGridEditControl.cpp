@@ -621,9 +621,25 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   };
   const QString value = EditControlText();
   const TEditorType kind = FEditControl;
+  // The value the editor holds was validated and stored already: the cell
+  // keeps what the validation left in it (a handler may have corrected it
+  // to a value the editor cannot show).
+  bool stored = false;
+  {
+    KitGridCellEditors::TGridEditorLink* link = nullptr;
+    if (IsSpinKind(kind)) link = FEditSpin;
+    else if (kind == edComboEdit || kind == edComboList) link = FEditCombo;
+    else if (IsEditBtnKind(kind)) link = FEditBtn;
+    else if (IsUnitKind(kind)) link = FUnitEditBtn;
+    else if (kind == edCheckBox) link = FEditCheck;
+    else if (kind == edDateEdit || kind == edDateEditUpDown || kind == edTimeEdit) link = FEditDate;
+    else if (kind == edDateTimeEdit) link = FEditDateTime;
+    if (link) stored = link->TakeValidated(value);
+  }
   if (IsSpinKind(kind)) {
     FEditMode = false;
-    if (FEditSpin->AllowEmptyValue() && FEditSpin->Text().trimmed().isEmpty()) SetCellEx(rc, ARow, QString());
+    if (stored) {
+    } else if (FEditSpin->AllowEmptyValue() && FEditSpin->Text().trimmed().isEmpty()) SetCellEx(rc, ARow, QString());
     else if (kind == edSpinEdit) SetInts(rc, ARow, FEditSpin->Value());
     else if (kind == edFloatSpinEdit) SetFloats(rc, ARow, FEditSpin->FloatValue());
     else if (kind == edTimeSpinEdit) SetEditorCellText(rc, ARow, FEditSpin->Text());
@@ -632,29 +648,29 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   } else if (kind == edComboEdit || kind == edComboList) {
     if (FEditMode) {
       FEditMode = false;
-      SetEditorCellText(rc, ARow, value);
+      if (!stored) SetEditorCellText(rc, ARow, value);
     }
     close(FEditCombo);
   } else if (IsEditBtnKind(kind)) {
     if (FEditMode) {
       FEditMode = false;
-      SetEditorCellText(rc, ARow, value);
+      if (!stored) SetEditorCellText(rc, ARow, value);
     }
     close(FEditBtn);
   } else if (IsUnitKind(kind)) {
-    SetEditorCellText(rc, ARow, value);
+    if (!stored) SetEditorCellText(rc, ARow, value);
     close(FUnitEditBtn);
     FEditMode = false;
   } else if (kind == edCheckBox) {
-    SetEditorCellText(rc, ARow, value);
+    if (!stored) SetEditorCellText(rc, ARow, value);
     close(FEditCheck);
     FEditMode = false;
   } else if (kind == edDateEdit || kind == edDateEditUpDown || kind == edTimeEdit) {
-    if (!FEditDate || !FEditDate->Cancelled()) SetEditorCellText(rc, ARow, value);
+    if (!stored && (!FEditDate || !FEditDate->Cancelled())) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDate);
   } else if (kind == edDateTimeEdit) {
-    if (!FEditDateTime || !FEditDateTime->Cancelled()) SetEditorCellText(rc, ARow, value);
+    if (!stored && (!FEditDateTime || !FEditDateTime->Cancelled())) SetEditorCellText(rc, ARow, value);
     FEditMode = false;
     close(FEditDateTime);
   } else if (kind == edButton) {

@@ -268,8 +268,12 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
   }
   if (Key == VK_TAB || Key == VK_LEFT || Key == VK_RIGHT || Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR ||
       Key == VK_NEXT || Key == VK_END) {
-    Word k = Key;
-    grid->KeyDown(k, Shift);
+    // Page Up, Page Down and End close the editor on its cell: only Tab
+    // and the arrows go on to move the grid.
+    if (Key != VK_PRIOR && Key != VK_NEXT && Key != VK_END) {
+      Word k = Key;
+      grid->KeyDown(k, Shift);
+    }
     if (TWinControl* control = GetEditControl()) control->SetEnabled(false);
     FocusGrid();
     if (grid->Options().Contains(goTabs) && Key == VK_TAB &&

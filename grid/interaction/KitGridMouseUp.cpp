@@ -584,6 +584,19 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   const bool normalCell = ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow);
   // 8. Edit on a double click only.
   if (FMouseActions->EditOnDblClickOnly() && normalCell) {
+    // The double click itself asks for the edit: a cell with a properties
+    // record is not refused for the goEditing the last edit took away.
+    {
+      const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+      FMouseActions->SetRangeSelectAndEdit(true);
+      struct TRestore {
+        TMouseActions* Actions;
+        bool Value;
+        ~TRestore() { Actions->SetRangeSelectAndEdit(Value); }
+      } restore{FMouseActions.get(), rangeEdit};
+      editable = true;
+      IsCellEditable(ACol, ARow, editable);
+    }
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});
       FocusCell(ACol, ARow);

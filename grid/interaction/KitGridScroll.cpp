@@ -388,6 +388,7 @@ void TKitStringGrid::TouchScrollTimer() {
 
 void TKitStringGrid::StretchColumn(int ACol, int NewWidth) {
   if (FLoading || ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (Application != nullptr && Application->Terminated()) return;
   if (ACol < -1 || ACol >= ColCount()) return;
   if (ColCount() == 0 || !FColumnSize->Stretch() || FIsColChanging) return;
   const TValueRestore<bool> guard(FIsColChanging, true);
@@ -419,7 +420,9 @@ void TKitStringGrid::StretchColumn(int ACol, int NewWidth) {
     int others = 0;
     for (int c = 0; c < ColCount(); ++c)
       if (c != col) others += ColWidths(c);
-    if (others < width) {
+    // Others that fill the width exactly leave the column nothing; only
+    // others wider than the width give it the default width.
+    if (others <= width) {
       SetColWidths(col, width - others);
     } else if (LeftCol() == FixedCols()) {
       SetColWidths(col, DefaultColWidth());

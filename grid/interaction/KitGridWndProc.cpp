@@ -222,7 +222,11 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   int step = FMouseActions->WheelIncrement();
   if (step < 1) step = std::max(FWheelScrollLines, 1);
   // An open custom or spin editor gives the focus back to the grid.
-  if (EditorMode() && InplaceEditor() == nullptr && CanFocus()) SetFocus();
+  // (The text editor object outlives its edits: whether a control editor
+  // is open is asked of the grid, not read from a missing text editor.)
+  const bool spinOpen = FSpecialEditor && (FEditControl == edSpinEdit || FEditControl == edFloatSpinEdit ||
+                                           FEditControl == edTimeSpinEdit || FEditControl == edDateSpinEdit);
+  if ((FCustomEditorOpen || spinOpen) && CanFocus()) SetFocus();
   const int dir = delta < 0 ? 1 : -1;  // towards the user: down
   int movedRows = 0;
   if (FMouseActions->WheelAction() == waScroll) {

@@ -1722,9 +1722,19 @@ class TKitStringGrid : public TBaseGrid,
   TColor HintColor() const { return FHintColor; }
   void SetHintColor(TColor Value) { FHintColor = Value; }
   TColor HighlightColor() const { return FHighlightColor; }
-  void SetHighlightColor(TColor Value) { FHighlightColor = Value; }
+  // The mini-HTML <HI> colours of the grid's cells (passed to the engine
+  // with each cell it draws): a change repaints.
+  void SetHighlightColor(TColor Value) {
+    if (FHighlightColor == Value) return;
+    FHighlightColor = Value;
+    Invalidate();
+  }
   TColor HighlightTextColor() const { return FHighlightTextColor; }
-  void SetHighlightTextColor(TColor Value) { FHighlightTextColor = Value; }
+  void SetHighlightTextColor(TColor Value) {
+    if (FHighlightTextColor == Value) return;
+    FHighlightTextColor = Value;
+    Invalidate();
+  }
   THintShowLargeTextPos HintShowLargeTextPos() const { return FHintShowLargeTextPos; }
   void SetHintShowLargeTextPos(THintShowLargeTextPos Value) { FHintShowLargeTextPos = Value; }
   bool HintShowCells() const { return FHintShowCells; }
@@ -1734,7 +1744,11 @@ class TKitStringGrid : public TBaseGrid,
   bool UseInternalHintClass() const { return FUseInternalHintClass; }
   void SetUseInternalHintClass(bool Value) { FUseInternalHintClass = Value; }
   bool HTMLKeepLineBreak() const { return FHTMLKeepLineBreak; }
-  void SetHTMLKeepLineBreak(bool Value) { FHTMLKeepLineBreak = Value; }
+  void SetHTMLKeepLineBreak(bool Value) {
+    if (FHTMLKeepLineBreak == Value) return;
+    FHTMLKeepLineBreak = Value;
+    Invalidate();
+  }
   bool HTMLHint() const { return FHTMLHint; }
   void SetHTMLHint(bool Value) { FHTMLHint = Value; }
   TInvalidEntryIcon InvalidEntryIcon() const { return FInvalidEntryIcon; }

@@ -384,7 +384,16 @@ void TKitStringGrid::AdaptToOfficeTheme() {
 }
 
 void TKitStringGrid::SetAutoThemeAdapt(bool Value) {
-  const bool switchedOn = Value && !FAutoThemeAdapt;
+  if (Value == FAutoThemeAdapt) return;
   FAutoThemeAdapt = Value;
-  if (switchedOn) AdaptToOfficeTheme();
+  FSearchFooter->SetAutoThemeAdapt(Value);
+  if (Value) {
+    AdaptToOfficeTheme();
+    Invalidate();
+  }
+  // At run time the window hears theme changes only while the grid adapts.
+  if (!FLoading && !ComponentState().Contains(csLoading) && HandleAllocated()) {
+    if (Value) RegisterThemeWindow();
+    else UnregisterThemeWindow();
+  }
 }

@@ -283,8 +283,12 @@ TEST(GridConstruct, UnitStartUpRegistersItsControlClasses) {
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->ClassName(), name);
     if (!info->CanCreate() || !info->TakesOwner() || name == u"TKitStringGrid"_qs) continue;
-    // The rich text editor serves a grid alone: a grid owns it.
-    TComponent* by = name == u"TKitRichEdit"_qs ? static_cast<TComponent*>(grid.get()) : &owner;
+    // The rich text editor and the cell editor controls serve a grid alone:
+    // a grid owns them (another owner is refused).
+    static const QStringList gridOnly = {u"TKitRichEdit"_qs,   u"TGridCombo"_qs,       u"TGridSpin"_qs,
+                                         u"TGridCheckBox"_qs,  u"TGridEditBtn"_qs,     u"TGridDateTimePicker"_qs,
+                                         u"TGridUnitEditBtn"_qs, u"TGridButton"_qs,    u"TGridDatePicker"_qs};
+    TComponent* by = gridOnly.contains(name) ? static_cast<TComponent*>(grid.get()) : &owner;
     TObject* made1 = info->CreateOwned(by);
     ASSERT_NE(made1, nullptr);
     EXPECT_EQ(ClassInfoOf(made1), info);

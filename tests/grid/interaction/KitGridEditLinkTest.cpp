@@ -117,6 +117,7 @@ TEST_F(GridEditLink, TheLinksEditorOpensStoresAndCloses) {
       {"Escape puts the cell's text back", VK_F2, u"gone"_qs, VK_ESCAPE, false, u"v21"_qs, QPoint(2, 1), false},
       {"a rejected value keeps the editor", VK_F2, u"bad"_qs, VK_RETURN, true, u"v21"_qs, QPoint(2, 1), true},
       {"Down stores and moves down", VK_F2, u"low"_qs, VK_DOWN, false, u"low"_qs, QPoint(2, 2), false},
+      {"Page Down closes the editor on its cell", VK_F2, u"pg"_qs, VK_NEXT, false, u"pg"_qs, QPoint(2, 1), false},
   };
   for (const TLinkCase& tc : cases) {
     SCOPED_TRACE(tc.Name);

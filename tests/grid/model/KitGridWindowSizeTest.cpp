@@ -170,4 +170,26 @@ TEST_F(GridWindowSize, TheApplicationMayRefuseToSizeALine) {
   EXPECT_TRUE(asked.isEmpty());
 }
 
+// The stretch column takes what the other columns leave of the width: all
+// of it, nothing when they fill it exactly, and the default width only when
+// they are wider than the width.
+TEST_F(GridWindowSize, TheStretchColumnTakesWhatTheOthersLeave) {
+  const struct {
+    const char* Name;
+    int Width;
+    int Expected;
+  } cases[] = {
+      {"the others leave 80", 380, 80}, {"the others fill it exactly", 300, 0}, {"the others are wider", 250, -1}};
+  Grid->SetDefaultColWidth(64);
+  Grid->ColumnSize()->SetStretchColumn(1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->ColumnSize()->SetStretch(false);
+    for (int col = 0; col < 4; ++col) Grid->SetColWidths(col, 100);
+    Grid->ColumnSize()->SetStretch(true);
+    Grid->StretchColumn(1, c.Width);
+    EXPECT_EQ(Grid->ColWidths(1), c.Expected < 0 ? Grid->DefaultColWidth() : c.Expected);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,279 @@
+// The value an edit leaves, through the whole input path: a value that the
+// validation handler corrects stays in the cell whatever control edited it,
+// a double-click-only grid edits a cell with a properties record again, a
+// wheel turn takes the focus from an open spin editor also after a text
+// edit, and an editor control made for an owner that is no grid refuses it.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "tests/harness/GridEditorFixture.h"
+#include "tests/harness/Harness.h"
+
+using vcltest::Key;
+using vcltest::Pump;
+using vcltest::Type;
+
+namespace {
+
+class GridEditorValueKept : public gridedittest::GridEditorFixture {
+ protected:
+  GridEditorValueKept() : GridEditorFixture({700, 680, 120}) {}
+  void SetUp() override {
+    FSaved = FormatSettings;
+    FormatSettings.DateSeparator = u'.';
+    FormatSettings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    GridEditorFixture::SetUp();
+  }
+  void PrepareGrid() override { Grid->Combobox()->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma")); }
+  void TearDown() override {
+    GridEditorFixture::TearDown();
+    FormatSettings = FSaved;
+  }
+  void DblClickCell(int ACol, int ARow) {
+    const TPoint p = Centre(ACol, ARow);
+    vcltest::DblClick(Grid.get(), p.X, p.Y);
+    Pump();
+  }
+  bool TextEditorShown() const { return Grid->NormalEdit() && Grid->NormalEdit()->Visible(); }
+
+ private:
+  TFormatSettings FSaved;
+};
+
+// --- a corrected value stays ---------------------------------------------------------
+
+TEST_F(GridEditorValueKept, AValueTheValidationCorrectsStaysWhateverControlEdited) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    std::function<void()> Use;
+    QString Corrected;
+  } kinds[] = {
+      {"date", edDateEdit, u"05.03.2024"_qs, [] { Key(VK_UP); }, u"01.01.2000"_qs},
+      {"list combo, a text not among the items", edComboList, u"beta"_qs, [] { Key(VK_DOWN); }, u"omega"_qs},
+      {"spin", edSpinEdit, u"5"_qs, [] { Key(VK_UP); }, u"42"_qs},
+      {"edit with button", edEditBtn, u"abc"_qs,
+       [] {
+         Key(VK_END);
+         Type(u"d"_qs);
+       },
+       u"fixed"_qs},
+  };
+  const struct {
+    const char* Name;
+    Word Key;
+  } commits[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}};
+  for (const auto& kind : kinds) {
+    for (const auto& commit : commits) {
+      SCOPED_TRACE(std::string(kind.Name) + ", " + commit.Name);
+      Restart(kind.Kind, kind.Cell);
+      QString corrected = kind.Corrected;
+      Grid->OnCellValidate = [&](TObject*, int, int, QString& Value, bool& Valid) {
+        Value = corrected;
+        Valid = true;
+      };
+      Key(VK_F2);
+      Pump();
+      ASSERT_TRUE(Grid->CellEditor() != nullptr && Grid->CellEditor()->Visible()) << "the editor is open";
+      kind.Use();
+      Key(commit.Key);
+      Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), kind.Corrected) << "the handler's value, not the editor's";
+    }
+  }
+}
+
+// --- a double-click-only grid ------------------------------------------------------
+
+TEST_F(GridEditorValueKept, ADoubleClickEditsACellWithAPropertiesRecordAgain) {
+  Grid->MouseActions()->SetEditOnDblClickOnly(true);
+  Grid->MouseActions()->SetRangeSelectAndEdit(false);
+  Grid->SetReadOnly(1, 1, false);  // a properties record for the cell
+  DblClickCell(1, 1);
+  ASSERT_TRUE(TextEditorShown()) << "the first double click edits";
+  Grid->NormalEdit()->SelectAll();
+  Type(u"first"_qs);
+  Key(VK_RETURN);
+  Pump();
+  ASSERT_EQ(Grid->Cells(1, 1), u"first"_qs);
+  ASSERT_FALSE(TextEditorShown());
+  DblClickCell(1, 1);
+  ASSERT_TRUE(TextEditorShown()) << "the second double click edits as well";
+  Grid->NormalEdit()->SelectAll();
+  Type(u"second"_qs);
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), u"second"_qs);
+  // A read-only cell stays closed.
+  Grid->SetReadOnly(2, 1, true);
+  DblClickCell(2, 1);
+  EXPECT_FALSE(TextEditorShown()) << "a read-only cell is not edited";
+}
+
+// --- the wheel and an open spin editor ------------------------------------------------
+
+TEST_F(GridEditorValueKept, AWheelTurnTakesTheFocusFromASpinEditorAfterATextEdit) {
+  Grid->SetRowCount(40);
+  Grid->MouseActions()->SetWheelAction(waScroll);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edSpinEdit;
+  };
+  Grid->SetCells(2, 1, u"5"_qs);
+  const struct {
+    const char* Name;
+    bool TextEditFirst;
+  } cases[] = {{"no text edit before", false}, {"after a text edit", true}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetFocus();
+    Grid->SetTopRow(1);
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Pump();
+    if (tc.TextEditFirst) {
+      Key(VK_F2);
+      Type(u"x"_qs);
+      Key(VK_RETURN);
+      Pump();
+      ASSERT_FALSE(TextEditorShown());
+      ASSERT_EQ(Grid->Cells(1, 1), u"c1r1x"_qs);
+      ASSERT_TRUE(Grid->NormalEdit() != nullptr) << "the text editor object stays";
+    }
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Pump();
+    if (!Grid->SpinEdit()->Visible()) Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpinEdit()->Visible()) << Grid->Col() << "," << Grid->Row();
+    ASSERT_TRUE(Grid->SpinEdit()->Focused() || Grid->SpinEdit()->ContainsControl(FindControl(GetFocus())));
+    const TPoint p = Centre(3, 3);
+    vcltest::Wheel(Grid.get(), -1, p.X, p.Y);
+    Pump();
+    TWinControl* focus = FindControl(GetFocus());
+    EXPECT_FALSE(Grid->SpinEdit()->Focused() || Grid->SpinEdit()->ContainsControl(focus))
+        << "the spin editor gave the focus up";
+    EXPECT_GT(Grid->TopRow(), 1) << "and scrolled";
+    Key(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// --- the owner of an editor control ---------------------------------------------------
+
+TEST_F(GridEditorValueKept, AnEditorControlForAnOwnerThatIsNoGridIsRefused) {
+  const struct {
+    const char* Name;
+    std::function<void(TComponent*)> Make;
+  } controls[] = {
+      {"spin", [](TComponent* O) { delete new TGridSpin(O); }},
+      {"combo", [](TComponent* O) { delete new TGridCombo(O); }},
+      {"edit with button", [](TComponent* O) { delete new TGridEditBtn(O); }},
+      {"check box", [](TComponent* O) { delete new TGridCheckBox(O); }},
+      {"date", [](TComponent* O) { delete new TGridDatePicker(O); }},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_THROW(c.Make(Form()), EInvalidCast) << "a form is no grid";
+    EXPECT_NO_THROW(c.Make(Grid.get())) << "the grid is its owner";
+  }
+}
+
+// --- the next editor after a committing key -----------------------------------------
+
+TEST_F(GridEditorValueKept, EveryCommittingKeyOpensTheNextEditorWithAdvanceAutoEdit) {
+  const struct {
+    const char* Name;
+    Word Leave;
+    bool AutoEdit;
+    QPoint Current;
+    bool Open;
+  } cases[] = {
+      {"Down with AdvanceAutoEdit", VK_DOWN, true, QPoint(1, 3), true},
+      {"Up with AdvanceAutoEdit", VK_UP, true, QPoint(1, 1), true},
+      {"Down without AdvanceAutoEdit", VK_DOWN, false, QPoint(1, 3), false},
+      {"Escape never", VK_ESCAPE, true, QPoint(1, 2), false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edEditBtn, u"abc"_qs);
+    Grid->Navigation()->SetAdvanceOnEnter(true);
+    Grid->Navigation()->SetAdvanceAutoEdit(tc.AutoEdit);
+    Grid->SetRow(2);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->BtnEdit()->Visible());
+    Key(VK_END);
+    Type(u"d"_qs);
+    Key(tc.Leave);
+    Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
+    EXPECT_EQ(Grid->Cells(1, 2), tc.Leave == VK_ESCAPE ? u"c1r2"_qs : u"c1r2d"_qs);
+    EXPECT_EQ(Grid->BtnEdit()->Visible(), tc.Open) << "the editor of the cell reached";
+    if (tc.Open) EXPECT_EQ(Grid->BtnEdit()->Text(), Grid->Cells(tc.Current.x(), tc.Current.y()));
+  }
+}
+
+// --- completion past a space ----------------------------------------------------------
+
+TEST_F(GridEditorValueKept, TypedTextCompletesAlsoAfterASpace) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Typed;
+    QString Completed;
+  } cases[] = {
+      {"combo", edComboEdit, u"big "_qs, u"big apple"_qs},
+      {"combo, a letter after the space", edComboEdit, u"big b"_qs, u"big ben"_qs},
+      {"edit with button", edEditBtn, u"big "_qs, u"big apple"_qs},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, QString());
+    Grid->Combobox()->Items()->SetCommaText(u"\"big apple\",\"big ben\""_qs);
+    Grid->SetLookup(true);
+    Grid->LookupItems()->SetCommaText(u"\"big apple\",\"big ben\""_qs);
+    Type(tc.Typed);
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Completed);
+  }
+}
+
+// --- the combo's object event -----------------------------------------------------------
+
+TEST_F(GridEditorValueKept, TheComboObjectEventComesAlsoForTextThatIsNoItem) {
+  Restart(edComboEdit, QString());
+  TObject marker;
+  Grid->Combobox()->Items()->Clear();
+  Grid->Combobox()->Items()->AddObject(u"alpha"_qs, &marker);
+  QStringList combo, object;
+  Grid->OnComboChange = [&](TObject*, int, int, int AItemIndex, const QString& ASelection) {
+    combo << QStringLiteral("%1 %2").arg(AItemIndex).arg(ASelection);
+  };
+  Grid->OnComboObjectChange = [&](TObject*, int, int, int AItemIndex, const QString& ASelection, TObject* AObject) {
+    object << QStringLiteral("%1 %2 %3").arg(AItemIndex).arg(ASelection).arg(AObject == &marker ? "marker"
+                                                                                : AObject ? "other" : "none");
+  };
+  Type(u"zq"_qs);
+  Pump();
+  ASSERT_TRUE(Grid->Combobox()->Visible());
+  ASSERT_FALSE(combo.isEmpty()) << "the typed text changed the value";
+  ASSERT_EQ(object.size(), combo.size()) << "the object event with every change";
+  EXPECT_EQ(object.last(), u"-1 zq none"_qs);
+  Key(VK_ESCAPE);
+  Pump();
+}
+
+}  // namespace
