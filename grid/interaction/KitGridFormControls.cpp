@@ -1,6 +1,15 @@
 // Form controls inside cells (see KitGridFormControls.h): the grid finds a
 // control's place by laying out the cell's text as it paints it, lays the
 // edit or the combo box over it, and writes the value back into the tag.
+//
+// Rules kept here on purpose:
+// - Every event of a form control names the real column of its cell
+//   (OnControlComboSelect and OnControlEditDone alike).
+// - Rebuilding the list of controls placed in cells takes the hidden rows'
+//   cells too: their controls stay hidden and come back with their rows.
+// - A control placed in a cell is moved by its bounds only: the window
+//   system repaints it in its new place, so no width change back and forth
+//   is made to force that repaint.
 
 #include "grid/interaction/KitGridFormControls.h"
 

@@ -805,3 +805,33 @@ TEST_F(GridMouseTest, ControlsAskAboutTheirRealColumnUnderHiddenColumns) {
     }
   }
 }
+
+// A double click that opens the editor (edit on double click only) asks
+// OnCanEditCell about the real column of the cell it lands on.
+TEST_F(GridMouseTest, ADoubleClickEditAsksAboutTheRealColumn) {
+  Grid->SetColCount(5);
+  Grid->MouseActions()->SetEditOnDblClickOnly(true);
+  Grid->HideColumn(1);  // real column 3 shows as column 2
+  std::vector<int> asked;
+  Grid->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) {
+    asked.push_back(ACol);
+    if (ACol == 3) CanEdit = false;
+  };
+  struct TCase {
+    int DisplayCol;
+    int RealCol;
+    bool Opens;
+  };
+  for (const TCase& c : {TCase{2, 3, false}, TCase{3, 4, true}}) {
+    SCOPED_TRACE(testing::Message() << "column " << c.DisplayCol);
+    Grid->SetEditorMode(false);
+    asked.clear();
+    const TPoint p = Centre(c.DisplayCol, 2);
+    Apart();
+    vcltest::DblClick(Grid, p.X, p.Y);
+    vcltest::Pump();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), c.RealCol), asked.end());
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), c.DisplayCol), asked.end()) << "the shown column was asked";
+    EXPECT_EQ(Grid->EditorMode(), c.Opens);
+  }
+}
