@@ -257,7 +257,8 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
                       canvas->Font(), ha, va, ww, gd);
   const TColor cellColor = canvas->Brush()->Color();
   const TColor fontColor = canvas->Font()->Color();
-  // 4.
+  // 4. No sizing or moving goes on under an open editor.
+  SetGridState(gsNormal);
   FEditCtrl = nullptr;
   if (FEditControl != edCustom) FLastValidation = true;
   const QString text = EditorTextOf(ACol, ARow);

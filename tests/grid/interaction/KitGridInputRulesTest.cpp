@@ -241,6 +241,30 @@ TEST_F(GridInputRules, ADirectEditPressValidatesAnOpenControlEditorFirst) {
   EXPECT_EQ(Grid->Cells(2, 2), u"5"_qs);
 }
 
+// A control-kind editor that opens while a column is being sized ends the
+// sizing: the grid is back in its normal state, and the release sizes
+// nothing under the open editor.
+TEST_F(GridInputRules, AControlEditorOpeningEndsAColumnSizing) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goColSizing});
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edSpinEdit;
+  };
+  Grid->FocusCell(2, 2);
+  vcltest::Pump();
+  const TRect head = ClientOf(*Grid, Grid->CellRect(1, 0));
+  const int border = head.Right;
+  const int width = Grid->ColWidths(1);
+  Apart();
+  vcltest::MouseDown(Grid, border, (head.Top + head.Bottom) / 2);
+  ASSERT_EQ(Grid->GridState(), gsColSizing);
+  Grid->ShowInplaceEdit();
+  ASSERT_TRUE(Grid->SpecialEditor());
+  EXPECT_EQ(Grid->GridState(), gsNormal);
+  vcltest::MouseUp(Grid, border + 30, (head.Top + head.Bottom) / 2);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->ColWidths(1), width);
+}
+
 // ---------------------------------------------------------------------------
 // Timers a freed grid started
 
