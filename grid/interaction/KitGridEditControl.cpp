@@ -6,6 +6,11 @@
 // - Opening and closing an unchanged cell leaves its text as it was: a
 //   date within MinDate..MaxDate is not moved, a date outside is clamped to
 //   the nearer bound itself.
+//   (A date after MaxDate opens as MaxDate, not a day before it; one
+//   before MinDate as MinDate, not a day after it: a day's step would
+//   change a stored date just by opening its cell.)
+// - The date-and-time editor without a MinimumWidth (below 0) is as wide
+//   as its date and time parts need, so that neither part is cut.
 // - A whole-number text keeps its sign ("-12x" opens as -12).
 // - The time editor formats with a copy of the format settings: the
 //   process's settings never change, whatever happens on the way.
@@ -252,7 +257,8 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
                       canvas->Font(), ha, va, ww, gd);
   const TColor cellColor = canvas->Brush()->Color();
   const TColor fontColor = canvas->Font()->Color();
-  // 4.
+  // 4. No sizing or moving goes on under an open editor.
+  SetGridState(gsNormal);
   FEditCtrl = nullptr;
   if (FEditControl != edCustom) FLastValidation = true;
   const QString text = EditorTextOf(ACol, ARow);

@@ -184,8 +184,9 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
   // A rejected value keeps its editor.
   if ((FFixedCellEditor && FFixedCellEditor->Visible()) || (FFixedCellCombo && FFixedCellCombo->Visible())) return;
   if (FMouseActions->HotmailRowSelect() && ACol == 0) return;
+  // The program is asked about the header's real column.
   bool canEdit = true;
-  if (OnCanEditCell) OnCanEditCell(this, ARow, ACol, canEdit);
+  if (OnCanEditCell) OnCanEditCell(this, ARow, DisplToRealCol(ACol), canEdit);
   if (!canEdit) return;
   FFixedColEdit = ACol;
   FFixedRowEdit = ARow;

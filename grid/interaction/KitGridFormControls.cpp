@@ -1,6 +1,15 @@
 // Form controls inside cells (see KitGridFormControls.h): the grid finds a
 // control's place by laying out the cell's text as it paints it, lays the
 // edit or the combo box over it, and writes the value back into the tag.
+//
+// Rules kept here on purpose:
+// - Every event of a form control names the real column of its cell
+//   (OnControlComboSelect and OnControlEditDone alike).
+// - Rebuilding the list of controls placed in cells takes the hidden rows'
+//   cells too: their controls stay hidden and come back with their rows.
+// - A control placed in a cell is moved by its bounds only: the window
+//   system repaints it in its new place, so no width change back and forth
+//   is made to force that repaint.
 
 #include "grid/interaction/KitGridFormControls.h"
 
@@ -290,7 +299,7 @@ void TKitStringGrid::DoneFormControlEdit() {
   }
   const QString type = FCtrlType;
   FCtrlType.clear();
-  if (OnControlEditDone) OnControlEditDone(this, row, DisplColIndex(rc), FCtrlID, type, value);
+  if (OnControlEditDone) OnControlEditDone(this, row, rc, FCtrlID, type, value);
 }
 
 void TKitStringGrid::FormControlKey(bool IsTab) {
@@ -325,13 +334,16 @@ void TControlCombo::DropAtRelease(TKitStringGrid* AGrid) {
 void TKitStringGrid::CellControlsUpdate(bool RebuildList) {
   // 1.
   if (!HandleAllocated() || !ccuCall || ComponentState().Contains(csDestroying)) return;
-  // 2. The list anew from the cells.
+  // 2. The list anew from the cells, hidden rows included (step 5 hides
+  // their controls and places them again once their rows show).
   if (RebuildList) {
     FControlList->ClearControls();
     for (int c = 0; c < AllColCount(); ++c)
-      for (int r = 0; r < RowCount(); ++r)
-        if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && rec->Control() != nullptr)
-          FControlList->AddControl(c, RealRowIndex(r), rec->Control());
+      for (int r = 0; r < AllRowCount(); ++r)
+        if (auto* rec = dynamic_cast<TCellProperties*>(GetCellPropertiesEx(c, r));
+            rec != nullptr && rec->Control() != nullptr)
+          FControlList->AddControl(c, r, rec->Control());
+    FNumCellControls = FControlList->Count();
   }
   const int lastCol = LeftCol() + VisibleColCount();
   const int lastRow = TopRow() + VisibleRowCount();

@@ -294,11 +294,13 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (fixedClick || isFixed) HideInplaceEdit();
   const bool userFixed = isFixed && ACol >= FixedCols() && ARow >= FixedRows();
 
-  // 17. Fixed cells drawn as buttons.
+  // 17. Fixed cells drawn as buttons (not where a node glyph takes the
+  // press: the node opens or closes below).
   bool nodeRow = IsNode(ARow);
   const bool look3D = FLook != glXP && FLook != glListView && !FFlat;
+  const bool pressOnGlyph = runTime && nodeRow && rc == FCellNode->NodeColumn() && IsInNodeButton(ARow, LX);
   if (FFixedAsButtons && Options().Contains(goFixedVertLine) && Options().Contains(goFixedHorzLine) && look3D &&
-      (fixedClick || userFixed)) {
+      (fixedClick || userFixed) && !pressOnGlyph) {
     FPushedFixedCell = R;
     FPushedCellButton = TPoint(ACol, ARow);
     FFixedCellPushed = true;
@@ -368,7 +370,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 22. A radio group.
   if (runTime && IsRadio(rc, ARow)) {
     bool editable = true;
-    IsCellEditable(ACol, ARow, editable);
+    IsCellEditable(rc, ARow, editable);
     if (editable || FControlLook->RadioAlwaysActive()) {
       HideInplaceEdit();
       RadioGroupClick(ACol, ARow, LX - R.Left, Y - R.Top);
@@ -638,7 +640,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 
   // 37. Check boxes and radio buttons.
   bool editable = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
-  IsCellEditable(ACol, ARow, editable);
+  IsCellEditable(rc, ARow, editable);
   {
     const bool radioButton = HasRadioButton(rc, ARow);
     const bool alwaysActive = radioButton ? FControlLook->RadioAlwaysActive() : FControlLook->CheckAlwaysActive();
@@ -672,17 +674,25 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 39. Starting an edit by the click.
   if (!fixedClick && !isFixed && (editable || (FMouseActions->EditOnDblClickOnly() && comboAlways)) &&
       ((FMouseActions->DirectEdit() && normalForm) || (FControlLook->DropDownAlwaysVisible() && comboAlways))) {
-    if (EditorMode() || FCustomEditorOpen) {
+    // (A control-kind editor is open while the grid edits, not the
+    // framework's text editor: its value is validated too.)
+    const bool controlOpen = FEditMode && FSpecialEditor;
+    if (EditorMode() || FCustomEditorOpen || controlOpen) {
       // A program's own editor gives its value, and is validated whether
       // or not the value changed.
       const bool custom = FEditControl == edCustom && FEditLink != nullptr && FCustomEditorOpen;
       const QString value = custom                     ? FEditLink->GetEditorValue()
+                            : controlOpen              ? EditControlText()
                             : InplaceEditor() != nullptr ? InplaceEditor()->Text()
                                                          : GetCellEx(RealColIndex(Col()), Row());
       // (Closing the program's editor ends its edit: its value is
       // validated while it is still open, and a refused one keeps it.)
       if (custom) {
         const TValueRestore<bool> always(FAlwaysValidate, true);
+        if (!ValidateCell(value)) return;
+        if (FMouseActions->DirectEdit()) HideInplaceEdit();
+      } else if (controlOpen) {
+        // Closing the control stores its value: validated before.
         if (!ValidateCell(value)) return;
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
       } else {

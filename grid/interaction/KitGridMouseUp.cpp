@@ -87,7 +87,7 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
   const int rc = RealColIndex(ACol);
   bool allow = true;
-  IsCellEditable(ACol, ARow, allow);
+  IsCellEditable(rc, ARow, allow);
   if (HasCheckBox(rc, ARow) && allow) {
     if (ToggleCheckBox(rc, ARow)) {
       bool state = false;
@@ -200,7 +200,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     if (validCell && !FControlLook->NoDisabledButtonLook()) {
       const TPoint b = BaseCell(RealColIndex(ACol), ARow);
       bool e = true;
-      IsCellEditable(DisplColIndex(b.X), b.Y, e);
+      IsCellEditable(b.X, b.Y, e);
       enabled = e && !IsFixed(DisplColIndex(b.X), b.Y);
     }
     const bool pFixed = P.X < FixedCols() || P.Y < FixedRows();
@@ -580,7 +580,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     return;
   }
   bool editable = true;
-  IsCellEditable(ACol, ARow, editable);
+  IsCellEditable(rc, ARow, editable);
   const bool normalCell = ACol >= FixedCols() && ARow >= FixedRows() && !IsFixed(ACol, ARow);
   // 8. Edit on a double click only.
   if (FMouseActions->EditOnDblClickOnly() && normalCell) {

@@ -137,6 +137,36 @@ TEST_F(GridCellControls, RebuildingTheListCollectsTheControlsOfTheCells) {
   EXPECT_EQ(TPoint(b->Left(), b->Top()), TPoint(cell.Left, cell.Top));
 }
 
+// A control in a hidden row stays in the list when the list is built anew
+// (a row swap does), and follows its cell once the row shows again.
+TEST_F(GridCellControls, AControlInAHiddenRowStaysListedThroughARebuild) {
+  TEdit* a = Place(u"a"_qs, 1, 2);
+  TEdit* b = Place(u"b"_qs, 1, 5);
+  Grid->HideRow(5);
+  vcltest::Pump();
+  EXPECT_FALSE(Shows(b)) << "a control of a hidden row shows nothing";
+  Grid->SwapRows(1, 2);  // moves a and builds the list anew
+  vcltest::Pump();
+  EXPECT_EQ(Grid->ControlList()->Count(), 2);
+  EXPECT_EQ(Grid->NumCellControls(), 2);
+  Grid->UnHideRow(5);
+  Grid->SetTopRow(3);
+  vcltest::Pump();
+  Grid->SetTopRow(1);
+  vcltest::Pump();
+  ASSERT_TRUE(Shows(b));
+  const TRect cell = Grid->CellRect(1, 5);
+  EXPECT_EQ(TPoint(b->Left(), b->Top()), TPoint(cell.Left, cell.Top));
+  Grid->SetTopRow(3);
+  vcltest::Pump();
+  const TRect moved = Grid->CellRect(1, 5);
+  EXPECT_EQ(TPoint(b->Left(), b->Top()), TPoint(moved.Left, moved.Top)) << "b stays behind its cell";
+  Grid->SetTopRow(1);
+  vcltest::Pump();
+  EXPECT_TRUE(Shows(a));
+  EXPECT_EQ(TPoint(a->Left(), a->Top()), TPoint(Grid->CellRect(1, 1).Left, Grid->CellRect(1, 1).Top));
+}
+
 // A control the program frees leaves the grid: its cell holds no control,
 // the list and the count let go of it, and painting, scrolling, moving,
 // hiding, sorting and removing rows and freeing the grid touch it no more

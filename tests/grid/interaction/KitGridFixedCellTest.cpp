@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <memory>
+#include <vector>
 
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/model/KitGrid.h"
@@ -443,4 +444,31 @@ TEST_F(GridFixedCells, TheHeaderEditHasNoBorder) {
   EXPECT_FALSE(line->hasFrame());
   vcltest::Key(VK_ESCAPE);
   vcltest::Pump();
+}
+
+// The header editor asks OnCanEditCell about the real column of the header
+// pressed, wherever hidden columns show it.
+TEST_F(GridFixedCells, TheHeaderEditAsksAboutTheRealColumn) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->HideColumn(1);  // real column 2 shows as column 1
+  vcltest::Pump();
+  std::vector<int> asked;
+  Grid->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) {
+    asked.push_back(ACol);
+    if (ACol == 2) CanEdit = false;
+  };
+  Grid->SetFocus();
+  vcltest::Pump();
+  const TPoint p = Middle(1, 0);
+  Click(p.X, p.Y, mbLeft);
+  vcltest::Pump();
+  ASSERT_FALSE(asked.empty());
+  for (int col : asked) EXPECT_EQ(col, 2) << "a shown column was asked";
+  TGridTransEdit* edit = Grid->FixedCellEditor();
+  EXPECT_FALSE(edit != nullptr && edit->Visible()) << "the refused header opened its editor";
+  Grid->OnCanEditCell = nullptr;
+  if (edit != nullptr && edit->Visible()) {
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
 }

@@ -286,6 +286,14 @@ TEST_F(GridFormControls, AComboPickNamesTheRealColumn) {
   QString v;
   EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(2, 1), u"town"_qs, v));
   EXPECT_EQ(v, u"Lyon"_qs);
+  // The end of the edit names the same (real) column as the pick.
+  if (Grid->FormControlEditing()) {
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+  }
+  ASSERT_FALSE(Grid->FormControlEditing());
+  ASSERT_EQ(Done.size(), 1);
+  EXPECT_EQ(Done[0], u"2,1 town COMBO Lyon"_qs);
 }
 
 TEST_F(GridFormControls, TabFromAnEditOpensTheComboThatFollows) {

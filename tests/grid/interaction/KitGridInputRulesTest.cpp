@@ -211,6 +211,60 @@ TEST_F(GridInputRules, ADirectEditPressIntoAnotherRowFiresEachChangingEventOnce)
   EXPECT_EQ(counts.Cell, 1);
 }
 
+// A direct-edit press on another cell first validates the value of an open
+// control-kind editor (a spin editor here): a refused value ends the press,
+// the cell stays current and nothing is stored.
+TEST_F(GridInputRules, ADirectEditPressValidatesAnOpenControlEditorFirst) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->MouseActions()->SetDirectEdit(true);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edSpinEdit;
+  };
+  Grid->SetCells(2, 2, u"5"_qs);
+  ClickCell(2, 2);
+  ASSERT_TRUE(Grid->SpecialEditor()) << "the spin editor is open";
+  ASSERT_NE(Grid->SpinEdit(), nullptr);
+  Grid->SpinEdit()->SelectAll();
+  vcltest::Type(u"77"_qs);
+  vcltest::Pump();
+  QStringList validated;
+  Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+    validated << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+    Valid = false;
+  };
+  TChangeCounts counts;
+  CountChanges(Grid, counts);
+  ClickCell(3, 6);
+  EXPECT_EQ(validated.value(0), u"2,2 77"_qs);
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 2)) << "the refused value ended the press";
+  EXPECT_EQ(counts.Cell, 0);
+  EXPECT_EQ(Grid->Cells(2, 2), u"5"_qs);
+}
+
+// A control-kind editor that opens while a column is being sized ends the
+// sizing: the grid is back in its normal state, and the release sizes
+// nothing under the open editor.
+TEST_F(GridInputRules, AControlEditorOpeningEndsAColumnSizing) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goColSizing});
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edSpinEdit;
+  };
+  Grid->FocusCell(2, 2);
+  vcltest::Pump();
+  const TRect head = ClientOf(*Grid, Grid->CellRect(1, 0));
+  const int border = head.Right;
+  const int width = Grid->ColWidths(1);
+  Apart();
+  vcltest::MouseDown(Grid, border, (head.Top + head.Bottom) / 2);
+  ASSERT_EQ(Grid->GridState(), gsColSizing);
+  Grid->ShowInplaceEdit();
+  ASSERT_TRUE(Grid->SpecialEditor());
+  EXPECT_EQ(Grid->GridState(), gsNormal);
+  vcltest::MouseUp(Grid, border + 30, (head.Top + head.Bottom) / 2);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->ColWidths(1), width);
+}
+
 // ---------------------------------------------------------------------------
 // Timers a freed grid started
 

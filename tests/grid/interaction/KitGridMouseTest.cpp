@@ -13,7 +13,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
@@ -705,5 +707,131 @@ TEST(GridCursors, EachOfTheGridsCursorsShowsAPictureOfItsOwn) {
     ASSERT_FALSE(picture.isNull());
     for (const QImage& other : pictures) EXPECT_NE(picture, other) << "a picture of its own";
     pictures.push_back(picture);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Controls under hidden columns and node glyphs under header buttons
+
+// A node glyph in the fixed node column opens and closes its node also when
+// the fixed cells are drawn as buttons; the header beside it is no button
+// pressed by the glyph.
+TEST_F(GridMouseTest, ANodeGlyphUnderHeaderButtonsOpensAndClosesItsNode) {
+  Grid->SetLook(glClassic);
+  Grid->SetFixedAsButtons(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goFixedVertLine, goFixedHorzLine});
+  Grid->SetRowCount(8);
+  for (int r = 1; r < 8; ++r) Grid->SetCells(1, r, QStringLiteral("r%1").arg(r));
+  Grid->AddNode(2, 3);  // rows 2 (the node), 3 and 4
+  int contracted = 0, expanded = 0;
+  Grid->OnContractNode = [&](TObject*, int, int) { ++contracted; };
+  Grid->OnExpandNode = [&](TObject*, int, int) { ++expanded; };
+  const TPoint glyph(Grid->CellRect(0, 2).Left + 10, Centre(0, 2).Y);
+  Apart();
+  vcltest::Click(Grid, glyph.X, glyph.Y);
+  EXPECT_TRUE(Grid->NodeState(2)) << "the node closed";
+  EXPECT_EQ(contracted, 1);
+  EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("r5"));
+  Apart();
+  vcltest::Click(Grid, glyph.X, glyph.Y);
+  EXPECT_FALSE(Grid->NodeState(2)) << "the node opened again";
+  EXPECT_EQ(expanded, 1);
+  EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("r3"));
+  // Beside the glyph the header is still a button.
+  Apart();
+  const TPoint beside(Grid->CellRect(0, 6).Left + 40, Centre(0, 6).Y);
+  vcltest::Click(Grid, beside.X, beside.Y);
+  EXPECT_EQ(contracted, 1);
+  EXPECT_EQ(expanded, 1);
+}
+
+// Check boxes, radio buttons and radio groups ask OnCanEditCell about the
+// column the program gave them (the real column), wherever it is shown.
+TEST_F(GridMouseTest, ControlsAskAboutTheirRealColumnUnderHiddenColumns) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetColCount(5);
+  TStringList items;
+  items.Add(QStringLiteral("one"));
+  items.Add(QStringLiteral("two"));
+  enum TKind { kCheck, kRadioButton, kRadioGroup };
+  struct TCase {
+    const char* Name;
+    TKind Kind;
+    int Row;
+  };
+  const TCase cases[] = {{"check box", kCheck, 1}, {"radio button", kRadioButton, 2}, {"radio group", kRadioGroup, 3}};
+  Grid->AddCheckBox(3, 1, false, false);
+  Grid->AddRadioButton(3, 2, false);
+  Grid->AddRadio(3, 3, 0, -1, &items);
+  Grid->HideColumn(1);  // real column 3 shows as column 2
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int row = c.Row;
+    std::vector<int> asked;
+    Grid->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) {
+      asked.push_back(ACol);
+      if (ACol == 3) CanEdit = false;
+    };
+    const TRect r = Grid->CellRect(2, row);
+    Apart();
+    if (c.Kind == kRadioGroup) vcltest::Click(Grid, r.Left + 8, r.Top + 8);
+    else vcltest::Click(Grid, r.Left + 10, (r.Top + r.Bottom) / 2);
+    EXPECT_NE(std::find(asked.begin(), asked.end(), 3), asked.end()) << "column 3 was not asked";
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), 2), asked.end()) << "the shown column was asked";
+    if (c.Kind == kRadioGroup) {
+      int idx = 7;
+      Grid->GetRadioIdx(3, row, idx);
+      EXPECT_EQ(idx, -1) << "the refused group changed";
+    } else {
+      bool state = true;
+      if (c.Kind == kCheck) ASSERT_TRUE(Grid->GetCheckBoxState(3, row, state));
+      else state = Grid->IsRadioButtonChecked(3, row);
+      EXPECT_FALSE(state) << "the refused control changed";
+    }
+    Grid->OnCanEditCell = nullptr;
+    // Allowed, the control changes.
+    Apart();
+    if (c.Kind == kRadioGroup) {
+      vcltest::Click(Grid, r.Left + 8, r.Top + 8);
+      int idx = -1;
+      Grid->GetRadioIdx(3, row, idx);
+      EXPECT_EQ(idx, 0);
+    } else {
+      vcltest::Click(Grid, r.Left + 10, (r.Top + r.Bottom) / 2);
+      bool state = false;
+      if (c.Kind == kCheck) ASSERT_TRUE(Grid->GetCheckBoxState(3, row, state));
+      else state = Grid->IsRadioButtonChecked(3, row);
+      EXPECT_TRUE(state);
+    }
+  }
+}
+
+// A double click that opens the editor (edit on double click only) asks
+// OnCanEditCell about the real column of the cell it lands on.
+TEST_F(GridMouseTest, ADoubleClickEditAsksAboutTheRealColumn) {
+  Grid->SetColCount(5);
+  Grid->MouseActions()->SetEditOnDblClickOnly(true);
+  Grid->HideColumn(1);  // real column 3 shows as column 2
+  std::vector<int> asked;
+  Grid->OnCanEditCell = [&](TObject*, int, int ACol, bool& CanEdit) {
+    asked.push_back(ACol);
+    if (ACol == 3) CanEdit = false;
+  };
+  struct TCase {
+    int DisplayCol;
+    int RealCol;
+    bool Opens;
+  };
+  for (const TCase& c : {TCase{2, 3, false}, TCase{3, 4, true}}) {
+    SCOPED_TRACE(testing::Message() << "column " << c.DisplayCol);
+    Grid->SetEditorMode(false);
+    asked.clear();
+    const TPoint p = Centre(c.DisplayCol, 2);
+    Apart();
+    vcltest::DblClick(Grid, p.X, p.Y);
+    vcltest::Pump();
+    EXPECT_NE(std::find(asked.begin(), asked.end(), c.RealCol), asked.end());
+    EXPECT_EQ(std::find(asked.begin(), asked.end(), c.DisplayCol), asked.end()) << "the shown column was asked";
+    EXPECT_EQ(Grid->EditorMode(), c.Opens);
   }
 }
