@@ -288,9 +288,7 @@ void TCustomKitGridDropDown::Select() {
 void TCustomKitGridDropDown::SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
 
 void TCustomKitGridDropDown::SetGridImages(TCustomImageList* Value) {
-  if (FGridImages) FGridImages->RemoveFreeNotification(this);
-  FGridImages = Value;
-  if (FGridImages) FGridImages->FreeNotification(this);
+  dropdowns::ReferTo(this, FGridImages, Value);
   if (FKitColGrid) FKitColGrid->SetGridImages(Value);
 }
 
@@ -1057,6 +1055,8 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
   FCompleting = false;
   SelectText(selectFrom);
   FItemIndex = item;
+  FNarrowShown = shown;
+  FNarrowSelFrom = selectFrom;
 }
 
 // Sound behaviour: the narrow-down entry keeps what was typed, so each
@@ -1152,6 +1152,12 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
   const QChar ch(ushort(Message.WParam));
   // A selection reaching the end is the completed rest (or everything).
   const bool tail = SelLength() > 0 && SelStart() + SelLength() >= Text().size();
+  // The edit still shows what the last narrowing put there: the typed
+  // entry goes on (a row shown whole and selected, "L" showing Berlin, is
+  // no text the user typed).
+  const bool asNarrowed = !FNarrowShown.isEmpty() && Text() == FNarrowShown && SelStart() == FNarrowSelFrom &&
+                          SelStart() + SelLength() == Text().size();
+  FNarrowShown.clear();
   Inherited<TKitCustomDropDown>(Message);
   // Return and Escape are the edit's keys, not lookups.
   if (ch == QChar(13) || ch == QChar(27)) return;
@@ -1161,7 +1167,10 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
     // the text got there (cleared with Ctrl+A and Delete, a pick, typing
     // at any speed): never an entry remembered apart from it.
     const QString before = Text().left(std::clamp(SelStart(), 0, int(Text().size())));
-    if (ch == QChar(8)) {
+    if (asNarrowed && (ch == QChar(8) || before.endsWith(ch))) {
+      // The entry stays what was typed; LookupKey adds the character or
+      // takes the last one away.
+    } else if (ch == QChar(8)) {
       // The edit took away the completed rest: the lookup takes away the
       // typed character before it. It took away a character itself:
       // nothing more.
@@ -1175,11 +1184,21 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
     }
   }
   LookupKey(ch);
-  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) ShowDropDown();
+  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) {
+    ShowDropDown();
+    // The grid made by this opening is narrowed by the entry: the field
+    // shows the row it selects, as when the grid was there before.
+    if (FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 && FKitColGrid &&
+        !FLookupEntry.trimmed().isEmpty() && DroppedDown())
+      ShowNarrowedRow();
+  }
 }
 
 void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   const Word key = Word(Message.WParam);
+  // A key with Ctrl (Ctrl+A, a cut or a paste) is the user's own editing:
+  // what the edit shows no longer stands for the narrow-down entry.
+  if (GetKeyState(VK_CONTROL) < 0) FNarrowShown.clear();
   if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
   Inherited<TKitCustomDropDown>(Message);
   // After Escape the item is the one whose lookup text the edit shows (the

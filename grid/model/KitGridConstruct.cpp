@@ -831,7 +831,10 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TKitStringGrid::SetGridImages(TCustomImageList* Value) {
   if (FGridImages == Value) return;
-  if (FGridImages != nullptr) FGridImages->RemoveFreeNotification(this);
+  // The link to the list set before stays until either side goes: a
+  // descendant may refer to the same list through a field of its own, and
+  // the platform keeps one link per pair, so undoing it here would leave
+  // that field unguarded.
   FGridImages = Value;
   if (Value != nullptr) Value->FreeNotification(this);
 }

@@ -1115,7 +1115,69 @@ TEST_F(GridDropDownTest, AfterTypingANarrowingTextEnterTakesWhatTheFieldShowed) 
     EXPECT_FALSE(d->DroppedDown());
     EXPECT_EQ(d->Text(), shown);
     EXPECT_EQ(d->ItemIndex(), item);
-    EXPECT_TRUE(d->Text() == u"Berlin"_qs || d->Text() == u"Lyon"_qs) << d->Text().toStdString();
+    // "Li", "li" and "erl" are held by Berlin alone, "Ly" by Lyon alone.
+    EXPECT_EQ(d->Text(), QString::fromLatin1(typed[1] == 'y' ? "Lyon" : "Berlin"));
+    delete d;
+    Pump();
+  }
+}
+
+// Narrowing down with the edit closed or opening as it is typed into, keys
+// at a person's pace: each typed character narrows further from what was
+// typed before it, also when the field shows a whole row, selected, that
+// does not begin with the entry ("L" shows Berlin; "i" then narrows to
+// "Li", not to "i" alone). The field, the item and the list's selection
+// name the same row, and an open list holds exactly the narrowed rows.
+TEST_F(GridDropDownTest, TypedCharactersNarrowFromTheWholeEntryWhetherOpenOrClosed) {
+  struct TStep {
+    const char* Keys;
+    const char* Text;
+    int Item;
+    const char* Rows;  // the narrowed rows, in order, ";"-separated
+  };
+  const TStep steps[] = {{"L", "Berlin", 1, "Berlin;Malaga;Lyon;Marseille;Basel"},
+                         {"i", "Berlin", 1, "Berlin"},
+                         {"\b", "Berlin", 1, "Berlin;Malaga;Lyon;Marseille;Basel"},
+                         {"y", "Lyon", 6, "Lyon"}};
+  for (const bool autoShow : {false, true}) {
+    SCOPED_TRACE(autoShow ? "AutoShowDropDown" : "closed");
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(autoShow);
+    Focus(d);
+    if (!autoShow) {
+      // Opened and closed once: the closed edit narrows the grid it made.
+      d->ShowDropDown();
+      Pump();
+      d->HideDropDown(false);
+      Pump();
+      Clock->Advance(1000);
+    }
+    for (const TStep& s : steps) {
+      SCOPED_TRACE(s.Keys);
+      for (const char* p = s.Keys; *p; ++p) {
+        if (*p == '\b') Key(VK_BACK);
+        else Type(QString(QLatin1Char(*p)));
+        Pump();
+        Clock->Advance(180);
+        Pump();
+      }
+      EXPECT_EQ(d->Text(), QString::fromLatin1(s.Text));
+      EXPECT_EQ(d->ItemIndex(), s.Item);
+      EXPECT_EQ(d->DroppedDown(), autoShow);
+      TKitStringGrid* g = d->GetGrid();
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(Shown(d).join(u';'), QString::fromLatin1(s.Rows));
+      EXPECT_EQ(g->Cells(0, g->Row()), QString::fromLatin1(s.Text)) << "the list selects what the field shows";
+    }
+    if (!autoShow) {
+      d->ShowDropDown();
+      Pump();
+      EXPECT_EQ(Shown(d).join(u';'), u"Lyon"_qs) << "opening keeps the narrowed rows";
+      EXPECT_EQ(d->Text(), u"Lyon"_qs);
+      d->HideDropDown(false);
+      Pump();
+    }
     delete d;
     Pump();
   }
