@@ -608,8 +608,10 @@ void TCustomKitGridDropDown::LoadFromDropDown() {
 }
 
 // With a word-wrapping column every data row is as high as its wrapped
-// texts (and images) in those columns need, at least 24 pixels: the
-// items' texts, or without items the texts the program put in the grid.
+// texts (and images) in those columns need, at least 24 pixels: the texts
+// of the item the row shows (found through the row, so a sorted or
+// narrowed grid gives each row its own item's height), or without items
+// the texts the program put in the grid.
 void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
   TKitColGrid* g = FKitColGrid;
   if (!g || g->Parent() != Popup()) return;
@@ -619,9 +621,13 @@ void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
   if (wrapped.empty()) return;
   TCanvas* canvas = g->Canvas();
   const int fixed = g->FixedRows();
-  const int rows = FUseItems ? FItems->Count() : g->RowCount() - fixed;
-  for (int i = 0; i < rows && i + fixed < g->RowCount(); ++i) {
-    const TDropDownItem* item = FUseItems ? FItems->Items(i) : nullptr;
+  for (int i = 0; i + fixed < g->RowCount(); ++i) {
+    const TDropDownItem* item = nullptr;
+    if (FUseItems) {
+      const int index = RowToItem(i + fixed);
+      if (index < 0 || index >= FItems->Count()) continue;
+      item = FItems->Items(index);
+    }
     int height = 24;
     for (int c : wrapped) {
       if (item && item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
@@ -855,6 +861,8 @@ void TCustomKitGridDropDown::PreparePopup() {
       FInitializing = false;
     }
   }
+  // The rows as they now stand (refilled, narrowed, sorted).
+  if (g && FUseItems) UpdateWordWrapRowHeights();
   FOldItemIndex = FItemIndex;
   if (!FUseItems) TKitCustomDropDown::PreparePopup();
 }
@@ -1091,6 +1099,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       const QString e = FLookupEntry.trimmed();
       if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
       else FKitColGrid->NarrowDown(e, FLookupColumn);
+      UpdateWordWrapRowHeights();
       if (FStyle == dsDropDown && FLookupColumn >= 0) {
         if (!e.isEmpty()) {
           ShowNarrowedRow();
@@ -1119,6 +1128,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       FKitColGrid->NarrowDown(e, FLookupColumn);
       if (FStyle == dsDropDown && FLookupColumn >= 0) ShowNarrowedRow();
     }
+    UpdateWordWrapRowHeights();
     return FKitColGrid->FixedRows();
   }
   QString found;

@@ -948,6 +948,87 @@ TEST_F(GridDropDownTest, WordWrapRowsWithoutARowHeightAndWithoutItems) {
   delete d;
 }
 
+// A word-wrapped row keeps the height of its own item's texts when the
+// grid is sorted (a header click, then opened again) or narrowed down by
+// typing: the tall row is the one that holds the long text, wherever it
+// stands.
+TEST_F(GridDropDownTest, WordWrapHeightsFollowTheirItemsThroughSortingAndNarrowing) {
+  const QString longText = QStringLiteral("a country with a very long name indeed");
+  // Bern (item 5) has the long text.
+  auto check = [&](TKitGridDropDown* d, const char* When) {
+    SCOPED_TRACE(When);
+    auto* g = d->GetGrid();
+    ASSERT_NE(g, nullptr);
+    ASSERT_GT(g->RowCount(), g->FixedRows());
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r) {
+      SCOPED_TRACE(g->Cells(0, r).toStdString());
+      if (g->Cells(0, r) == u"Bern"_qs) EXPECT_GT(g->RowHeights(r), 2 * 16);
+      else EXPECT_EQ(g->RowHeights(r), 24);
+    }
+  };
+  auto make = [&]() {
+    TKitGridDropDown* d = Make();
+    d->SetDropDownRowHeight(0);
+    d->Columns()->Items(1)->SetWordwrap(true);
+    d->Columns()->Items(1)->SetWidth(60);
+    d->Items()->Items(5)->Text()->SetStrings(1, longText);
+    return d;
+  };
+  {
+    TKitGridDropDown* d = make();
+    d->SetSorting(gsSingleColumn);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    check(d, "opened");
+    const TPoint p = CellCentre(d, 0, 0);
+    Click(d->GetGrid(), p.X, p.Y);
+    Pump();
+    ASSERT_EQ(Shown(d).first(), u"Amsterdam"_qs);
+    check(d, "sorted by a header click");
+    d->HideDropDown(true);
+    Pump();
+    Clock->Advance(1000);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_EQ(Shown(d).first(), u"Amsterdam"_qs);
+    check(d, "sorted, opened again");
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+  {
+    TKitGridDropDown* d = make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    Type(u"B"_qs);
+    Pump();
+    Clock->Advance(180);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    ASSERT_EQ(Shown(d), QStringList({u"Berlin"_qs, u"Bern"_qs, u"Basel"_qs}));
+    check(d, "narrowed by typing");
+    Type(u"e"_qs);
+    Pump();
+    ASSERT_EQ(Shown(d), QStringList({u"Berlin"_qs, u"Bern"_qs}));
+    check(d, "narrowed further in the open grid");
+    Key(VK_BACK);
+    Pump();
+    ASSERT_EQ(Shown(d), QStringList({u"Berlin"_qs, u"Bern"_qs, u"Basel"_qs}));
+    check(d, "widened again by Backspace");
+    d->HideDropDown(false);
+    Pump();
+    Clock->Advance(1000);
+    d->ShowDropDown();
+    Pump();
+    check(d, "narrowed, opened again");
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // When the grid ends a block of its focus (a drag it started), the pop-up
 // reacts to its activation again.
 TEST_F(GridDropDownTest, TheEndOfTheGridsFocusBlockUnblocksThePopup) {
