@@ -861,6 +861,12 @@ void TCustomKitGridDropDown::PreparePopup() {
       FInitializing = false;
     }
   }
+  // Opened over a typed narrow-down entry (the grid made by this opening,
+  // or typed while it was closed): the field shows the row the narrowed
+  // grid selects, as it does while typing into the open grid.
+  if (g && FUseItems && FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
+      !FLookupEntry.trimmed().isEmpty())
+    ShowNarrowedRow();
   // The rows as they now stand (refilled, narrowed, sorted).
   if (g && FUseItems) UpdateWordWrapRowHeights();
   FOldItemIndex = FItemIndex;
@@ -1194,14 +1200,7 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
     }
   }
   LookupKey(ch);
-  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) {
-    ShowDropDown();
-    // The grid made by this opening is narrowed by the entry: the field
-    // shows the row it selects, as when the grid was there before.
-    if (FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 && FKitColGrid &&
-        !FLookupEntry.trimmed().isEmpty() && DroppedDown())
-      ShowNarrowedRow();
-  }
+  if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) ShowDropDown();
 }
 
 void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {

@@ -1255,6 +1255,7 @@ TEST_F(GridDropDownTest, TypedCharactersNarrowFromTheWholeEntryWhetherOpenOrClos
       d->ShowDropDown();
       Pump();
       EXPECT_EQ(Shown(d).join(u';'), u"Lyon"_qs) << "opening keeps the narrowed rows";
+      EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), u"Lyon"_qs);
       EXPECT_EQ(d->Text(), u"Lyon"_qs);
       d->HideDropDown(false);
       Pump();
@@ -1262,6 +1263,37 @@ TEST_F(GridDropDownTest, TypedCharactersNarrowFromTheWholeEntryWhetherOpenOrClos
     delete d;
     Pump();
   }
+}
+
+// A fresh drop-down that narrows down, closed: "Li" typed before its grid
+// exists stays in the field as typed; opening it then narrows the new grid
+// by the entry, and the field shows the row the list selects.
+TEST_F(GridDropDownTest, OpeningOverATypedEntryShowsTheRowTheListSelects) {
+  TKitGridDropDown* d = Make();
+  d->SetLookupMethod(lmNarrowDown);
+  Focus(d);
+  for (const char* k : {"L", "i"}) {
+    Type(QString::fromLatin1(k));
+    Pump();
+    Clock->Advance(180);
+    Pump();
+  }
+  ASSERT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Li"_qs);
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  EXPECT_EQ(Shown(d), QStringList({u"Berlin"_qs}));
+  EXPECT_EQ(d->Text(), u"Berlin"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), u"Berlin"_qs);
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Berlin"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  delete d;
+  Pump();
 }
 
 // Narrowing down, the typed entry erased again (the field empty, every row
