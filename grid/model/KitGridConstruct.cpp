@@ -797,7 +797,8 @@ void TKitStringGrid::SetIntegralHeight(bool Value) {
 
 void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
   if (FFixedDropDownMenu == Value) return;
-  if (FFixedDropDownMenu) FFixedDropDownMenu->RemoveFreeNotification(this);
+  // The link stays until either side goes: the same menu may be the
+  // grid's PopupMenu, which one link per pair guards too.
   FFixedDropDownMenu = Value;
   if (FFixedDropDownMenu) FFixedDropDownMenu->FreeNotification(this);
 }

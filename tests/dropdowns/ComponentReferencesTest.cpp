@@ -20,6 +20,7 @@
 #include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMemberDropDowns.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
+#include "grid/model/KitGridSearchControls.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ImgList.h"
@@ -315,6 +316,32 @@ TEST_F(ComponentReferencesTest, AComponentInTwoPublicOrInnerReferencesIsForgotte
     Pump();
     EXPECT_EQ(d->MemoPopup(), nullptr);
     if (d->MemoPopup() == nullptr) Exercise(d);
+  }
+  // A control's PopupMenu beside a menu reference of its own class.
+  struct TMenuCase {
+    const char* Name;
+    std::function<TControl*(TForm*)> Make;
+    std::function<void(TControl*, TPopupMenu*)> SetOwn;
+  };
+  const TMenuCase menuCases[] = {
+      {"TKitStringGrid FixedDropDownMenu cleared, PopupMenu kept", [](TForm* F) -> TControl* { return new TKitStringGrid(F); },
+       [](TControl* C, TPopupMenu* M) { static_cast<TKitStringGrid*>(C)->SetFixedDropDownMenu(M); }},
+      {"TKitGridButton DropDownMenu cleared, PopupMenu kept", [](TForm* F) -> TControl* { return new TKitGridButton(F); },
+       [](TControl* C, TPopupMenu* M) { static_cast<TKitGridButton*>(C)->SetDropDownMenu(M); }},
+  };
+  for (const TMenuCase& c : menuCases) {
+    SCOPED_TRACE(c.Name);
+    TComponent menus(nullptr);
+    TControl* control = c.Make(Form.get());
+    control->SetParent(Form.get());
+    auto* menu = new TPopupMenu(&menus);
+    control->SetPopupMenu(menu);
+    c.SetOwn(control, menu);
+    c.SetOwn(control, nullptr);
+    delete menu;
+    Pump();
+    EXPECT_EQ(control->PopupMenu(), nullptr);
+    if (control->PopupMenu() == nullptr) Exercise(control);
   }
   for (const bool clearGridImages : {true, false}) {
     SCOPED_TRACE(clearGridImages ? "GridImages cleared, Images kept" : "Images cleared, GridImages kept");
