@@ -18,6 +18,10 @@
 // reports the button's index (OnDropDownHeaderButtonClick,
 // OnDropDownFooterButtonClick); a click from the keyboard (Enter, Space)
 // closes but reports nothing.
+//
+// Not built: a bar button has no handler of the focus-change notice; its
+// focused look is drawn at its next repaint (entering, leaving, pressing,
+// or the bar's own repaint), not at the moment focus moves.
 
 #include <functional>
 #include <vector>

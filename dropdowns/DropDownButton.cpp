@@ -301,9 +301,7 @@ void TDropDownEditButton::WMThemeChanged(TMessage& Message) {
 }
 
 void TDropDownEditButton::SetFocusControl(TWinControl* Value) {
-  if (FFocusControl) FFocusControl->RemoveFreeNotification(this);
-  FFocusControl = Value;
-  if (FFocusControl) FFocusControl->FreeNotification(this);
+  dropdowns::ReferTo(this, FFocusControl, Value);
 }
 
 void TDropDownEditButton::Notification(TComponent* AComponent, TOperation Operation) {

@@ -19,14 +19,15 @@ namespace dropdowns {
 
 // Points Field at Value and has Value tell Holder when it goes (Holder's
 // Notification then forgets it). The link to the component referred to
-// before is undone unless Holder still refers to it through another field
-// (Kept): undoing a link undoes it for every field at once.
+// before stays until one of the two is freed: the platform keeps one link
+// per pair of components, so undoing it for this field would undo it for
+// every other field of Holder (of its class or of a base class) that still
+// refers to the same component, which then dangles once it is freed. A
+// link left over costs a notice that matches no field.
 template <class T>
-void ReferTo(TComponent* Holder, T*& Field, T* Value, std::initializer_list<const TComponent*> Kept = {}) {
+void ReferTo(TComponent* Holder, T*& Field, T* Value) {
   if (Field == Value) return;
-  TComponent* old = Field;
   Field = Value;
-  if (old && std::find(Kept.begin(), Kept.end(), old) == Kept.end()) old->RemoveFreeNotification(Holder);
   if (Value) Value->FreeNotification(Holder);
 }
 

@@ -225,20 +225,18 @@ void TCustomButtonPanel::SetButtons(const TCalcButtonItems* Value) {
 
 void TCustomButtonPanel::SetImages(TCustomImageList* Value) {
   if (Value == FImages) return;
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  dropdowns::ReferTo(this, FImages, Value);
   LayoutButtons();
   Invalidate();
 }
 
 void TCustomButtonPanel::SetEdit(TCustomEdit* Value) {
   // The calculator is an edit too: the keypad may serve the one it belongs to.
-  dropdowns::ReferTo<TCustomEdit>(this, FEdit, Value, {FDropDown});
+  dropdowns::ReferTo<TCustomEdit>(this, FEdit, Value);
 }
 
 void TCustomButtonPanel::SetDropDown(TKitCalculatorDropdown* Value) {
-  dropdowns::ReferTo(this, FDropDown, Value, {FEdit});
+  dropdowns::ReferTo(this, FDropDown, Value);
 }
 
 void TCustomButtonPanel::Notification(TComponent* AComponent, TOperation Operation) {

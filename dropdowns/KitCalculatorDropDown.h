@@ -28,6 +28,14 @@
 //   whatever its size (100 gives 10, never "1e+0"; 1.2e-19 keeps its
 //   digits instead of reading as 0), and the divisor of the next decimal
 //   digit is a floating value that never overflows on long decimals.
+//
+// Kept apart from the plain rule on purpose:
+// - Back on a one-character value leaves "0", not an empty display: an
+//   empty display is no number, and the next operator or Enter would read
+//   it as an error;
+// - ItemColorStyle is stored and streamed only: the keypad paints its
+//   buttons from its own colours and glow settings, and no style table for
+//   keypad buttons exists to apply.
 
 #include <functional>
 #include <memory>

@@ -15,6 +15,10 @@
 // list can, the panels cannot) through PopupSizeable; the user's
 // DropDownSizeable is never overwritten by an opening (and so is stored
 // as set).
+//
+// Not built: a colour item keeps no rectangle of its own (the list lays
+// its rows out itself), and the edit has no AutoSize to switch off (the
+// platform's edit keeps the height it is given).
 
 #include <memory>
 #include <vector>

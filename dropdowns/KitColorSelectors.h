@@ -10,6 +10,14 @@
 // Sound behaviour where a plain port would go wrong: the cube's cell
 // accessors check their index (1..127) and raise ERangeError for any
 // other, instead of reading or writing beyond the cells.
+//
+// Not built, and why: the selector does not take ParentColor on (it paints
+// its whole client area itself); the spectrum is computed as hue and
+// lightness into an image of its own instead of read from a picture
+// resource, with the arrow cursor over the panel (no cross or picker
+// cursor resource is shipped); boxes added through Items() directly are
+// laid out at the next change of the selector (Insert, ClearItems, a
+// resize), and ItemIndex and the hot box are not moved by such calls.
 
 #include <QImage>
 #include <array>

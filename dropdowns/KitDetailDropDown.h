@@ -10,6 +10,12 @@
 // type-ahead takes space, digits (of the digit row and the keypad) and
 // letters only, as their characters (every other key would add its key code
 // as a character: Shift as "\x10", F1 as "p", a keypad digit as a letter).
+//
+// Not built: no scale of its own per monitor change (the scale is read at
+// each preparation of the pop-up; a change while it is open takes effect
+// at the next opening); the list is not double-buffered (the platform's
+// widgets paint buffered already) and is laid out again by PopupResized
+// rather than by an OnResize handler of its own.
 
 #include "dropdowns/KitItemSelector.h"
 #include "platform/vcl/ExtCtrlsBase.h"

@@ -398,9 +398,9 @@ void TKitCustomDropDown::DropDownButtonClick(TObject* Sender) {
 }
 
 void TKitCustomDropDown::SetImages(TCustomImageList* Value) {
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  // The list may be referred to through another property too (a grid
+  // drop-down's GridImages): the link stays (dropdowns::ReferTo).
+  dropdowns::ReferTo(this, FImages, Value);
   Invalidate();
 }
 
@@ -419,7 +419,7 @@ TSize TKitCustomDropDown::DropDownSize() const {
 void TKitCustomDropDown::SetControl(TControl* Value) {
   if (Value == FControl || Value == this) return;
   if (FControl) {
-    FControl->RemoveFreeNotification(this);
+    // The link stays until either side goes (dropdowns::ReferTo).
     FControl->SetAlign(alNone);
     FControl->SetVisible(false);
   }

@@ -30,6 +30,14 @@
 //   pop-up opened, whatever the program set while it was open;
 // - the pop-up is kept on the work area after OnGetDropDownPos moved it;
 // - the reopen rule reads a 64-bit clock (no wrap after 49.7 days).
+//
+// Kept apart from the plain rule: the placeholder is drawn at the edit
+// area's left + 3, two pixels down, with a clear brush (the edit area
+// already moves with the frame and the button, so a fixed x of 3 or 6
+// would run under a left-hand label or image); the label's ParentFont is
+// its own (the label copies the edit's font while it follows it); the
+// button keeps its look at design time; with the editor disabled the
+// cursor over the edit is the platform edit's own.
 
 #include <QPointer>
 #include <functional>

@@ -288,9 +288,7 @@ void TCustomKitGridDropDown::Select() {
 void TCustomKitGridDropDown::SetCaseSensitive(bool Value) { FCaseSensitive = Value; }
 
 void TCustomKitGridDropDown::SetGridImages(TCustomImageList* Value) {
-  if (FGridImages) FGridImages->RemoveFreeNotification(this);
-  FGridImages = Value;
-  if (FGridImages) FGridImages->FreeNotification(this);
+  dropdowns::ReferTo(this, FGridImages, Value);
   if (FKitColGrid) FKitColGrid->SetGridImages(Value);
 }
 
@@ -610,8 +608,10 @@ void TCustomKitGridDropDown::LoadFromDropDown() {
 }
 
 // With a word-wrapping column every data row is as high as its wrapped
-// texts (and images) in those columns need, at least 24 pixels: the
-// items' texts, or without items the texts the program put in the grid.
+// texts (and images) in those columns need, at least 24 pixels: the texts
+// of the item the row shows (found through the row, so a sorted or
+// narrowed grid gives each row its own item's height), or without items
+// the texts the program put in the grid.
 void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
   TKitColGrid* g = FKitColGrid;
   if (!g || g->Parent() != Popup()) return;
@@ -621,9 +621,13 @@ void TCustomKitGridDropDown::UpdateWordWrapRowHeights() {
   if (wrapped.empty()) return;
   TCanvas* canvas = g->Canvas();
   const int fixed = g->FixedRows();
-  const int rows = FUseItems ? FItems->Count() : g->RowCount() - fixed;
-  for (int i = 0; i < rows && i + fixed < g->RowCount(); ++i) {
-    const TDropDownItem* item = FUseItems ? FItems->Items(i) : nullptr;
+  for (int i = 0; i + fixed < g->RowCount(); ++i) {
+    const TDropDownItem* item = nullptr;
+    if (FUseItems) {
+      const int index = RowToItem(i + fixed);
+      if (index < 0 || index >= FItems->Count()) continue;
+      item = FItems->Items(index);
+    }
     int height = 24;
     for (int c : wrapped) {
       if (item && item->ImageIndex() >= 0 && FGridImages) height = std::max(height, FGridImages->Height() + 6);
@@ -857,6 +861,14 @@ void TCustomKitGridDropDown::PreparePopup() {
       FInitializing = false;
     }
   }
+  // Opened over a typed narrow-down entry (the grid made by this opening,
+  // or typed while it was closed): the field shows the row the narrowed
+  // grid selects, as it does while typing into the open grid.
+  if (g && FUseItems && FLookupMethod == lmNarrowDown && FStyle == dsDropDown && FLookupColumn >= 0 &&
+      !FLookupEntry.trimmed().isEmpty())
+    ShowNarrowedRow();
+  // The rows as they now stand (refilled, narrowed, sorted).
+  if (g && FUseItems) UpdateWordWrapRowHeights();
   FOldItemIndex = FItemIndex;
   if (!FUseItems) TKitCustomDropDown::PreparePopup();
 }
@@ -1057,6 +1069,8 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
   FCompleting = false;
   SelectText(selectFrom);
   FItemIndex = item;
+  FNarrowShown = shown;
+  FNarrowSelFrom = selectFrom;
 }
 
 // Sound behaviour: the narrow-down entry keeps what was typed, so each
@@ -1091,6 +1105,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       const QString e = FLookupEntry.trimmed();
       if (e.isEmpty()) FKitColGrid->RemoveAllFilters();
       else FKitColGrid->NarrowDown(e, FLookupColumn);
+      UpdateWordWrapRowHeights();
       if (FStyle == dsDropDown && FLookupColumn >= 0) {
         if (!e.isEmpty()) {
           ShowNarrowedRow();
@@ -1119,6 +1134,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
       FKitColGrid->NarrowDown(e, FLookupColumn);
       if (FStyle == dsDropDown && FLookupColumn >= 0) ShowNarrowedRow();
     }
+    UpdateWordWrapRowHeights();
     return FKitColGrid->FixedRows();
   }
   QString found;
@@ -1152,6 +1168,12 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
   const QChar ch(ushort(Message.WParam));
   // A selection reaching the end is the completed rest (or everything).
   const bool tail = SelLength() > 0 && SelStart() + SelLength() >= Text().size();
+  // The edit still shows what the last narrowing put there: the typed
+  // entry goes on (a row shown whole and selected, "L" showing Berlin, is
+  // no text the user typed).
+  const bool asNarrowed = !FNarrowShown.isEmpty() && Text() == FNarrowShown && SelStart() == FNarrowSelFrom &&
+                          SelStart() + SelLength() == Text().size();
+  FNarrowShown.clear();
   Inherited<TKitCustomDropDown>(Message);
   // Return and Escape are the edit's keys, not lookups.
   if (ch == QChar(13) || ch == QChar(27)) return;
@@ -1161,7 +1183,10 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
     // the text got there (cleared with Ctrl+A and Delete, a pick, typing
     // at any speed): never an entry remembered apart from it.
     const QString before = Text().left(std::clamp(SelStart(), 0, int(Text().size())));
-    if (ch == QChar(8)) {
+    if (asNarrowed && (ch == QChar(8) || before.endsWith(ch))) {
+      // The entry stays what was typed; LookupKey adds the character or
+      // takes the last one away.
+    } else if (ch == QChar(8)) {
       // The edit took away the completed rest: the lookup takes away the
       // typed character before it. It took away a character itself:
       // nothing more.
@@ -1180,6 +1205,9 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
 
 void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   const Word key = Word(Message.WParam);
+  // A key with Ctrl (Ctrl+A, a cut or a paste) is the user's own editing:
+  // what the edit shows no longer stands for the narrow-down entry.
+  if (GetKeyState(VK_CONTROL) < 0) FNarrowShown.clear();
   if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
   Inherited<TKitCustomDropDown>(Message);
   // After Escape the item is the one whose lookup text the edit shows (the

@@ -421,6 +421,11 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   TCustomImageList* FGridImages = nullptr;
   QStringList FLookupItems;
   QString FLookupEntry;
+  // What the last narrowing put into the edit (its text and where the
+  // selected rest starts): while the edit stays so, a typed character goes
+  // on from the entry, not from what the edit shows before the caret.
+  QString FNarrowShown;
+  int FNarrowSelFrom = -1;
   int FLookupIndex = -1;
   int FItemIndex = -1;
   int FOldItemIndex = -1;

@@ -675,9 +675,7 @@ void TKitCustomItemSelector::SetColorBoxHeight(int Value) {
 }
 
 void TKitCustomItemSelector::SetImages(TCustomImageList* Value) {
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  dropdowns::ReferTo(this, FImages, Value);
   UpdateSelectorPanel();
 }
 

@@ -183,9 +183,8 @@ void TKitMemoDropDown::SetMemoText(TStrings* Value) {
 
 void TKitMemoDropDown::SetMemoPopup(TPopupMenu* Value) {
   if (FMemoPopup == Value) return;
-  if (FMemoPopup) FMemoPopup->RemoveFreeNotification(this);
-  FMemoPopup = Value;
-  if (FMemoPopup) FMemoPopup->FreeNotification(this);
+  // The same menu may be the drop-down's own PopupMenu: the link stays.
+  dropdowns::ReferTo(this, FMemoPopup, Value);
   if (FMemo && DroppedDown()) FMemo->SetPopupMenu(FMemoPopup);
 }
 

@@ -111,9 +111,7 @@ void TKitColGrid::SetHeaderHeight(int Value) {
 }
 
 void TKitColGrid::SetImages(TCustomImageList* Value) {
-  if (FImages) FImages->RemoveFreeNotification(this);
-  FImages = Value;
-  if (FImages) FImages->FreeNotification(this);
+  dropdowns::ReferTo(this, FImages, Value);
   Invalidate();
 }
 

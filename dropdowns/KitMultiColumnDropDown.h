@@ -30,6 +30,9 @@
 // - the lookup list is emptied before it is rebuilt (also when there are no
 //   items left), and completion never sets an ItemIndex at or past the
 //   item count: a list left from items that are gone completes nothing.
+//
+// Not built: DoubleBuffered on the table (the platform's widgets paint
+// buffered already, so the setting would change nothing on screen).
 
 #include <QStringList>
 #include <functional>

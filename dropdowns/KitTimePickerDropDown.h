@@ -18,6 +18,11 @@
 // type the time: each overwrites the digit at the caret, the caret skips
 // the separators, and a caret at the end starts again at the hours; with
 // it disabled (the default) the edit takes no typing at all.
+//
+// Kept apart from the plain rule: the pop-up panel's outer bevel is off
+// and it keeps the platform's 3-D setting (which draws no frame of its
+// own here); the pop-up width is not nudged by one pixel and back after
+// preparation (the platform lays the panel out at the new width at once).
 
 #include "dropdowns/KitDropDown.h"
 #include "dropdowns/KitWatch.h"

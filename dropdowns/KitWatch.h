@@ -25,6 +25,11 @@
 // as the dial is drawn transparent
 // (a PNG by its alpha, any other format keyed on its top-left pixel's
 // colour) and always stretched over the client area.
+//
+// Kept apart from the plain rule: the AM/PM strip is clipped one pixel
+// inside its frame on every side (the inner box's last column and row
+// stay as the dial drew them); square dials get a radial gradient
+// approximated by the painter's radial brush over the square.
 
 #include <QImage>
 #include <memory>

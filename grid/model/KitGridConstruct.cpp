@@ -797,7 +797,8 @@ void TKitStringGrid::SetIntegralHeight(bool Value) {
 
 void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
   if (FFixedDropDownMenu == Value) return;
-  if (FFixedDropDownMenu) FFixedDropDownMenu->RemoveFreeNotification(this);
+  // The link stays until either side goes: the same menu may be the
+  // grid's PopupMenu, which one link per pair guards too.
   FFixedDropDownMenu = Value;
   if (FFixedDropDownMenu) FFixedDropDownMenu->FreeNotification(this);
 }
@@ -831,7 +832,10 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TKitStringGrid::SetGridImages(TCustomImageList* Value) {
   if (FGridImages == Value) return;
-  if (FGridImages != nullptr) FGridImages->RemoveFreeNotification(this);
+  // The link to the list set before stays until either side goes: a
+  // descendant may refer to the same list through a field of its own, and
+  // the platform keeps one link per pair, so undoing it here would leave
+  // that field unguarded.
   FGridImages = Value;
   if (Value != nullptr) Value->FreeNotification(this);
 }

@@ -103,7 +103,8 @@ void TKitGridButtonActionLink::SetGroupIndex(int Value) { FButton->SetGroupIndex
 
 void TKitGridButton::SetDropDownMenu(TPopupMenu* Value) {
   if (FDropDownMenu == Value) return;
-  if (FDropDownMenu != nullptr) FDropDownMenu->RemoveFreeNotification(this);
+  // The link stays until either side goes: the same menu may be the
+  // button's PopupMenu, which one link per pair guards too.
   FDropDownMenu = Value;
   if (FDropDownMenu != nullptr) FDropDownMenu->FreeNotification(this);
 }

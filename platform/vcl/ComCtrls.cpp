@@ -851,8 +851,10 @@ void TToolBar::SetButtonHeight(int Value) {
 }
 
 namespace {
+// The link to the list set before stays until either side goes: the same
+// list may sit in another of the bar's lists, and the one link per pair
+// guards them all.
 void SwapImageList(TComponent* Self, TCustomImageList*& Field, TCustomImageList* Value) {
-  if (Field) Field->RemoveFreeNotification(Self);
   Field = Value;
   if (Field) Field->FreeNotification(Self);
 }

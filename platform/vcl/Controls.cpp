@@ -681,7 +681,9 @@ void TControl::Click() {
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
   if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  // The link to the menu set before stays until either side goes: a
+  // descendant may hold the same menu in a field of its own, and the
+  // platform keeps one link per pair of components.
   FPopupMenu = Value;
   if (FPopupMenu) FPopupMenu->FreeNotification(this);
 }

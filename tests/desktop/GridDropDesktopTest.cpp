@@ -22,8 +22,10 @@ namespace {
 
 class GridDropDesktop : public TFormDesktopTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start({}); }
+  void Start(const QStringList& Arguments) {
     TFormStart start;
+    start.Arguments = Arguments;
     start.Program = GridDropFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_GRIDDROP_STATE");
     start.Title = QStringLiteral("Grid drop-down test");
@@ -241,4 +243,63 @@ TEST_F(GridDropDesktop, OnAFreshFormTheFieldShowsWhatTheListSelects) {
   Shot("fresh-Ly");
   EXPECT_EQ(GridText(), QStringLiteral("Lyon"));
   ExpectFieldMatchesList(Grid(), QStringLiteral("Ly"));
+}
+
+namespace {
+
+// The same form with a drop-down that does not open as it is typed into.
+class GridDropClosedDesktop : public GridDropDesktop {
+ protected:
+  void SetUp() override { Start({QStringLiteral("--closed")}); }
+};
+
+}  // namespace
+
+// Typed at a person's pace into the closed field: "Li" on a fresh form
+// stays as typed until the button opens the list, which then holds Berlin
+// alone, and the field shows Berlin. After that opening, "Li" typed into
+// the closed field again narrows from the whole entry: "L" shows Berlin
+// (the first town holding it), "i" keeps it (not Madrid, the first town
+// holding "i"); opened, the list holds Berlin alone.
+TEST_F(GridDropClosedDesktop, TypingIntoTheClosedFieldNarrowsFromTheWholeEntry) {
+  const QRect edit = RectOf(Grid().value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("focused")).toBool(); }));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("Li")}));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString() == QStringLiteral("Li"); }))
+      << GridText().toStdString();
+  EXPECT_FALSE(Grid().value(QStringLiteral("droppedDown")).toBool());
+  Shot("closed-fresh-Li");
+  OpenByButton("grid");
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Berlin")}; }))
+      << "rows: " << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
+  Shot("closed-fresh-Li-opened");
+  EXPECT_EQ(GridText(), QStringLiteral("Berlin"));
+  ExpectFieldMatchesList(Grid(), QString());
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
+  // Again, the grid there now.
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString().isEmpty(); }))
+      << GridText().toStdString();
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("L")}));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString() == QStringLiteral("Berlin"); }))
+      << GridText().toStdString();
+  ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("i")}));
+  // Give the key time to arrive and be handled: the field must stay Berlin.
+  (void)WaitFor([](const QJsonObject& s) { return Edit(s, "grid").value(QStringLiteral("text")).toString() != QStringLiteral("Berlin"); }, 1500);
+  Shot("closed-Li");
+  EXPECT_EQ(GridText(), QStringLiteral("Berlin"));
+  EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), int(kFormTowns.indexOf(QStringLiteral("Berlin"))));
+  EXPECT_FALSE(Grid().value(QStringLiteral("droppedDown")).toBool());
+  OpenByButton("grid");
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Rows(Edit(s, "grid")).isEmpty(); }));
+  Shot("closed-Li-opened");
+  EXPECT_EQ(Rows(Grid()), QStringList{QStringLiteral("Berlin")});
+  EXPECT_EQ(GridText(), QStringLiteral("Berlin"));
+  ExpectFieldMatchesList(Grid(), QString());
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
+  EXPECT_EQ(GridText(), QStringLiteral("Berlin"));
+  EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), int(kFormTowns.indexOf(QStringLiteral("Berlin"))));
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <vector>
 
 #include "dropdowns/DropDownBars.h"
 #include "dropdowns/KitCalculatorDropDown.h"
@@ -19,6 +20,7 @@
 #include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMemberDropDowns.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
+#include "grid/model/KitGridSearchControls.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/ImgList.h"
@@ -209,6 +211,163 @@ TEST_F(ComponentReferencesTest, EveryPublishedReferenceIsClearedWhenItsComponent
   std::cout << "references checked: " << checked.size() << " in " << classes.size()
             << " classes; not kept by their setters: " << notTaken.join(u", ").toStdString()
             << "; not streamed here: " << Unstreamable.join(u", ").toStdString() << "\n";
+}
+
+// One component referred to by two properties: both set, the drop-down
+// opened (its pop-up takes the references up), one property cleared, the
+// component freed. The other property must let go of it too: clearing one
+// reference must not quietly undo the notice the other relies on. The
+// referred component has an owner of its own, not the form, so its going
+// is told through its free notice, not through a shared owner.
+TEST_F(ComponentReferencesTest, AComponentReferredToTwiceIsForgottenWhenOneReferenceIsCleared) {
+  const TClassInfo* component = ClassInfo<TComponent>();
+  QStringList checked, dangling;
+  QStringList classes;
+  TComponent otherOwner(nullptr);
+  for (const TClassInfo* cls : GetClassList()) {
+    if (!cls->InheritsFrom(component) || !cls->CanCreate() || !cls->TakesOwner()) continue;
+    if (IsFormClass(cls)) continue;
+    std::vector<const TPropInfo*> refs;
+    for (const TPropInfo* prop : cls->PropList()) {
+      if (prop->Kind() != tkClass || !prop->HasGetter() || !prop->HasSetter()) continue;
+      const TClassInfo* target = prop->PropType()->ClassType();
+      if (target && target->InheritsFrom(component)) refs.push_back(prop);
+    }
+    for (const TPropInfo* cleared : refs) {
+      for (const TPropInfo* kept : refs) {
+        if (cleared == kept) continue;
+        const TClassInfo* t1 = cleared->PropType()->ClassType();
+        const TClassInfo* t2 = kept->PropType()->ClassType();
+        // A class both properties take.
+        const TClassInfo* made = t1->InheritsFrom(t2) ? Referable(t1) : t2->InheritsFrom(t1) ? Referable(t2) : nullptr;
+        if (!made || IsFormClass(made)) continue;
+        {
+          TComponent* referredOwner = &otherOwner;
+          const QString name =
+              cls->ClassName() + u'.' + cleared->Name() + QStringLiteral(" cleared, ") + kept->Name() + QStringLiteral(" kept");
+          SCOPED_TRACE(name.toStdString());
+          TComponent* owner = Place(cls, QStringLiteral("sweepOwner"));
+          auto* referred = static_cast<TComponent*>(made->CreateOwned(referredOwner));
+          if (auto* control = dynamic_cast<TControl*>(referred)) control->SetParent(Form.get());
+          try {
+            cleared->SetObject(owner, referred);
+            kept->SetObject(owner, referred);
+          } catch (const Exception&) {
+          }
+          if (cleared->GetObject(owner) != referred || kept->GetObject(owner) != referred) {
+            delete owner;
+            delete referred;
+            Pump();
+            continue;
+          }
+          if (!classes.contains(cls->ClassName())) classes << cls->ClassName();
+          checked << name;
+          try {
+            OpenOnce(owner);
+            cleared->SetObject(owner, nullptr);
+            OpenOnce(owner);
+            TLifeWatch life(owner);
+            delete referred;
+            Pump();
+            if (life.Gone()) continue;
+            if (kept->GetObject(owner) != nullptr) {
+              dangling << name;
+              // Painting or freeing it would read the freed component:
+              // the owner is left alone (taken off the form, not freed).
+              if (auto* control = dynamic_cast<TControl*>(owner)) control->SetParent(nullptr);
+              Form->RemoveComponent(owner);
+              continue;
+            }
+            Exercise(owner);
+          } catch (const Exception& e) {
+            ADD_FAILURE() << name.toStdString() << ": " << e.Message().toStdString();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(dangling.isEmpty()) << "references left to a freed component: " << dangling.join(u", ").toStdString();
+  for (const char* must : {"TKitGridDropDown.Images cleared, GridImages kept", "TKitGridDropDown.GridImages cleared, Images kept"})
+    EXPECT_TRUE(checked.contains(QString::fromLatin1(must))) << must;
+  std::cout << "pairs checked: " << checked.size() << " in " << classes.size() << " classes: "
+            << classes.join(u", ").toStdString() << "\n";
+}
+
+// The same family where the second reference is public or sits in another
+// object: a memo drop-down's own PopupMenu and its MemoPopup; a grid
+// drop-down's Images and GridImages handed to the grid its pop-up holds,
+// the list on the drop-down's own form (the grid is on the pop-up, so its
+// link is a free notice of its own).
+TEST_F(ComponentReferencesTest, AComponentInTwoPublicOrInnerReferencesIsForgottenWhenOneIsCleared) {
+  {
+    SCOPED_TRACE("TKitMemoDropDown PopupMenu cleared, MemoPopup kept");
+    TComponent menus(nullptr);
+    auto* d = new TKitMemoDropDown(Form.get());
+    d->SetParent(Form.get());
+    auto* menu = new TPopupMenu(&menus);
+    d->SetPopupMenu(menu);
+    d->SetMemoPopup(menu);
+    d->ShowDropDown();
+    Pump();
+    d->HideDropDown(true);
+    Pump();
+    d->SetPopupMenu(nullptr);
+    delete menu;
+    Pump();
+    EXPECT_EQ(d->MemoPopup(), nullptr);
+    if (d->MemoPopup() == nullptr) Exercise(d);
+  }
+  // A control's PopupMenu beside a menu reference of its own class.
+  struct TMenuCase {
+    const char* Name;
+    std::function<TControl*(TForm*)> Make;
+    std::function<void(TControl*, TPopupMenu*)> SetOwn;
+  };
+  const TMenuCase menuCases[] = {
+      {"TKitStringGrid FixedDropDownMenu cleared, PopupMenu kept", [](TForm* F) -> TControl* { return new TKitStringGrid(F); },
+       [](TControl* C, TPopupMenu* M) { static_cast<TKitStringGrid*>(C)->SetFixedDropDownMenu(M); }},
+      {"TKitGridButton DropDownMenu cleared, PopupMenu kept", [](TForm* F) -> TControl* { return new TKitGridButton(F); },
+       [](TControl* C, TPopupMenu* M) { static_cast<TKitGridButton*>(C)->SetDropDownMenu(M); }},
+  };
+  for (const TMenuCase& c : menuCases) {
+    SCOPED_TRACE(c.Name);
+    TComponent menus(nullptr);
+    TControl* control = c.Make(Form.get());
+    control->SetParent(Form.get());
+    auto* menu = new TPopupMenu(&menus);
+    control->SetPopupMenu(menu);
+    c.SetOwn(control, menu);
+    c.SetOwn(control, nullptr);
+    delete menu;
+    Pump();
+    EXPECT_EQ(control->PopupMenu(), nullptr);
+    if (control->PopupMenu() == nullptr) Exercise(control);
+  }
+  for (const bool clearGridImages : {true, false}) {
+    SCOPED_TRACE(clearGridImages ? "GridImages cleared, Images kept" : "Images cleared, GridImages kept");
+    auto* d = new TKitGridDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(10, 10, 150, 21);
+    d->Columns()->Add()->SetHeader(u"City"_qs);
+    d->Items()->Add()->Text()->Add(u"Madrid"_qs);
+    auto* images = static_cast<TCustomImageList*>(Place(ClassInfo<TImageList>(), QStringLiteral("sweepImages")));
+    d->SetImages(images);
+    d->SetGridImages(images);
+    d->ShowDropDown();
+    Pump();
+    d->HideDropDown(false);
+    Pump();
+    if (clearGridImages) d->SetGridImages(nullptr);
+    else d->SetImages(nullptr);
+    delete images;
+    Pump();
+    EXPECT_EQ(d->Images(), nullptr);
+    EXPECT_EQ(d->GridImages(), nullptr);
+    ASSERT_NE(d->GetGrid(), nullptr);
+    EXPECT_EQ(d->GetGrid()->GridImages(), nullptr);
+    EXPECT_EQ(static_cast<kitgriddropdown::TKitColGrid*>(d->GetGrid())->Images(), nullptr);
+    Exercise(d);
+  }
 }
 
 // The public references that no table publishes.

@@ -948,6 +948,87 @@ TEST_F(GridDropDownTest, WordWrapRowsWithoutARowHeightAndWithoutItems) {
   delete d;
 }
 
+// A word-wrapped row keeps the height of its own item's texts when the
+// grid is sorted (a header click, then opened again) or narrowed down by
+// typing: the tall row is the one that holds the long text, wherever it
+// stands.
+TEST_F(GridDropDownTest, WordWrapHeightsFollowTheirItemsThroughSortingAndNarrowing) {
+  const QString longText = QStringLiteral("a country with a very long name indeed");
+  // Bern (item 5) has the long text.
+  auto check = [&](TKitGridDropDown* d, const char* When) {
+    SCOPED_TRACE(When);
+    auto* g = d->GetGrid();
+    ASSERT_NE(g, nullptr);
+    ASSERT_GT(g->RowCount(), g->FixedRows());
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r) {
+      SCOPED_TRACE(g->Cells(0, r).toStdString());
+      if (g->Cells(0, r) == u"Bern"_qs) EXPECT_GT(g->RowHeights(r), 2 * 16);
+      else EXPECT_EQ(g->RowHeights(r), 24);
+    }
+  };
+  auto make = [&]() {
+    TKitGridDropDown* d = Make();
+    d->SetDropDownRowHeight(0);
+    d->Columns()->Items(1)->SetWordwrap(true);
+    d->Columns()->Items(1)->SetWidth(60);
+    d->Items()->Items(5)->Text()->SetStrings(1, longText);
+    return d;
+  };
+  {
+    TKitGridDropDown* d = make();
+    d->SetSorting(gsSingleColumn);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    check(d, "opened");
+    const TPoint p = CellCentre(d, 0, 0);
+    Click(d->GetGrid(), p.X, p.Y);
+    Pump();
+    ASSERT_EQ(Shown(d).first(), u"Amsterdam"_qs);
+    check(d, "sorted by a header click");
+    d->HideDropDown(true);
+    Pump();
+    Clock->Advance(1000);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_EQ(Shown(d).first(), u"Amsterdam"_qs);
+    check(d, "sorted, opened again");
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+  {
+    TKitGridDropDown* d = make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(true);
+    Focus(d);
+    Type(u"B"_qs);
+    Pump();
+    Clock->Advance(180);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    ASSERT_EQ(Shown(d), QStringList({u"Berlin"_qs, u"Bern"_qs, u"Basel"_qs}));
+    check(d, "narrowed by typing");
+    Type(u"e"_qs);
+    Pump();
+    ASSERT_EQ(Shown(d), QStringList({u"Berlin"_qs, u"Bern"_qs}));
+    check(d, "narrowed further in the open grid");
+    Key(VK_BACK);
+    Pump();
+    ASSERT_EQ(Shown(d), QStringList({u"Berlin"_qs, u"Bern"_qs, u"Basel"_qs}));
+    check(d, "widened again by Backspace");
+    d->HideDropDown(false);
+    Pump();
+    Clock->Advance(1000);
+    d->ShowDropDown();
+    Pump();
+    check(d, "narrowed, opened again");
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // When the grid ends a block of its focus (a drag it started), the pop-up
 // reacts to its activation again.
 TEST_F(GridDropDownTest, TheEndOfTheGridsFocusBlockUnblocksThePopup) {
@@ -1115,10 +1196,104 @@ TEST_F(GridDropDownTest, AfterTypingANarrowingTextEnterTakesWhatTheFieldShowed) 
     EXPECT_FALSE(d->DroppedDown());
     EXPECT_EQ(d->Text(), shown);
     EXPECT_EQ(d->ItemIndex(), item);
-    EXPECT_TRUE(d->Text() == u"Berlin"_qs || d->Text() == u"Lyon"_qs) << d->Text().toStdString();
+    // "Li", "li" and "erl" are held by Berlin alone, "Ly" by Lyon alone.
+    EXPECT_EQ(d->Text(), QString::fromLatin1(typed[1] == 'y' ? "Lyon" : "Berlin"));
     delete d;
     Pump();
   }
+}
+
+// Narrowing down with the edit closed or opening as it is typed into, keys
+// at a person's pace: each typed character narrows further from what was
+// typed before it, also when the field shows a whole row, selected, that
+// does not begin with the entry ("L" shows Berlin; "i" then narrows to
+// "Li", not to "i" alone). The field, the item and the list's selection
+// name the same row, and an open list holds exactly the narrowed rows.
+TEST_F(GridDropDownTest, TypedCharactersNarrowFromTheWholeEntryWhetherOpenOrClosed) {
+  struct TStep {
+    const char* Keys;
+    const char* Text;
+    int Item;
+    const char* Rows;  // the narrowed rows, in order, ";"-separated
+  };
+  const TStep steps[] = {{"L", "Berlin", 1, "Berlin;Malaga;Lyon;Marseille;Basel"},
+                         {"i", "Berlin", 1, "Berlin"},
+                         {"\b", "Berlin", 1, "Berlin;Malaga;Lyon;Marseille;Basel"},
+                         {"y", "Lyon", 6, "Lyon"}};
+  for (const bool autoShow : {false, true}) {
+    SCOPED_TRACE(autoShow ? "AutoShowDropDown" : "closed");
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(autoShow);
+    Focus(d);
+    if (!autoShow) {
+      // Opened and closed once: the closed edit narrows the grid it made.
+      d->ShowDropDown();
+      Pump();
+      d->HideDropDown(false);
+      Pump();
+      Clock->Advance(1000);
+    }
+    for (const TStep& s : steps) {
+      SCOPED_TRACE(s.Keys);
+      for (const char* p = s.Keys; *p; ++p) {
+        if (*p == '\b') Key(VK_BACK);
+        else Type(QString(QLatin1Char(*p)));
+        Pump();
+        Clock->Advance(180);
+        Pump();
+      }
+      EXPECT_EQ(d->Text(), QString::fromLatin1(s.Text));
+      EXPECT_EQ(d->ItemIndex(), s.Item);
+      EXPECT_EQ(d->DroppedDown(), autoShow);
+      TKitStringGrid* g = d->GetGrid();
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(Shown(d).join(u';'), QString::fromLatin1(s.Rows));
+      EXPECT_EQ(g->Cells(0, g->Row()), QString::fromLatin1(s.Text)) << "the list selects what the field shows";
+    }
+    if (!autoShow) {
+      d->ShowDropDown();
+      Pump();
+      EXPECT_EQ(Shown(d).join(u';'), u"Lyon"_qs) << "opening keeps the narrowed rows";
+      EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), u"Lyon"_qs);
+      EXPECT_EQ(d->Text(), u"Lyon"_qs);
+      d->HideDropDown(false);
+      Pump();
+    }
+    delete d;
+    Pump();
+  }
+}
+
+// A fresh drop-down that narrows down, closed: "Li" typed before its grid
+// exists stays in the field as typed; opening it then narrows the new grid
+// by the entry, and the field shows the row the list selects.
+TEST_F(GridDropDownTest, OpeningOverATypedEntryShowsTheRowTheListSelects) {
+  TKitGridDropDown* d = Make();
+  d->SetLookupMethod(lmNarrowDown);
+  Focus(d);
+  for (const char* k : {"L", "i"}) {
+    Type(QString::fromLatin1(k));
+    Pump();
+    Clock->Advance(180);
+    Pump();
+  }
+  ASSERT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Li"_qs);
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  EXPECT_EQ(Shown(d), QStringList({u"Berlin"_qs}));
+  EXPECT_EQ(d->Text(), u"Berlin"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), u"Berlin"_qs);
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(d->DroppedDown());
+  EXPECT_EQ(d->Text(), u"Berlin"_qs);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  delete d;
+  Pump();
 }
 
 // Narrowing down, the typed entry erased again (the field empty, every row

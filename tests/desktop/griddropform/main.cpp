@@ -50,7 +50,12 @@ int main(int argc, char** argv) {
   }
   grid->EndUpdate();
   grid->SetLookupMethod(kitgriddropdown::lmNarrowDown);
-  grid->SetAutoShowDropDown(true);
+  // "--closed": typing narrows the closed field; the pop-up opens only by
+  // its button or key.
+  bool closed = false;
+  for (int i = 1; i < argc; ++i)
+    if (QLatin1String(argv[i]) == QLatin1String("--closed")) closed = true;
+  grid->SetAutoShowDropDown(!closed);
   grid->SetUIStyle(tsOffice2019White);
   auto* other = Create<TEdit>(form.get());
   other->SetName(QStringLiteral("other"));
