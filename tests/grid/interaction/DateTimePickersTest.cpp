@@ -16,20 +16,7 @@
 using namespace vcltest;
 using namespace editortest;
 using KitDateTimePicker::TCustomDateTimePicker;
-// The names used here, one by one: the whole namespace would clash with the
-// grid's own event types in a unit that includes both.
-using KitDateTimePicker::TKitDateTimePicker;
-using KitDateTimePicker::TLabelPosition;
-using KitDateTimePicker::dkDate;
-using KitDateTimePicker::dkDateTime;
-using KitDateTimePicker::dkTime;
-using KitDateTimePicker::lpBottomLeft;
-using KitDateTimePicker::lpBottomRight;
-using KitDateTimePicker::lpLeftCenter;
-using KitDateTimePicker::lpLeftTop;
-using KitDateTimePicker::lpRightTop;
-using KitDateTimePicker::lpTopLeft;
-using KitDateTimePicker::lpTopRight;
+using namespace KitDateTimePicker;
 
 namespace {
 
