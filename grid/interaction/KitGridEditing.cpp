@@ -6,9 +6,9 @@
 // Rules kept here on purpose:
 // - The editing-done step (OnEditingDone, then "GridEditDone" and with it
 //   OnEditCellDone) runs once per edit, however the edit ends.
-// - A rejected value never loses what the user typed: the editor keeps it
-//   (with the balloon saying why when InvalidEntryTitle or InvalidEntryText
-//   is set); when the focus went to another control, the grid takes it back
+// - A rejected value never loses what the user typed, whether or not an
+//   InvalidEntryTitle is set: the editor keeps it (with the balloon saying
+//   why when InvalidEntryTitle or InvalidEntryText is set); when the focus went to another control, the grid takes it back
 //   and the editor reopens on its cell with that text. An editor control
 //   reopened that way keeps the focus and shows the rejected text.
 // - Moving to a cell that cannot be edited closes an editor control still

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <QPoint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -612,6 +613,28 @@ TEST_F(GridEditSteps, NoRowChangeIsReportedWhileTheGridLoads) {
   Grid->SetComponentStateFlag(csLoading, false);
   Grid->SetRow(3);
   EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 3}}));
+}
+
+TEST_F(GridEditSteps, AnAlwaysShownEditorValidatesTheCellItIsOver) {
+  std::vector<QPoint> validated;
+  Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString&, bool&) { validated.emplace_back(ACol, ARow); };
+  Grid->SetOptions(Grid->Options() + TGridOptions{goAlwaysShowEditor});
+  Focus(1, 1);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(EditorShown());
+  // A letter typed on (1, 1), then one on (1, 2), each left downwards.
+  Type(u"a"_qs);
+  Key(VK_DOWN);
+  vcltest::Pump();
+  ASSERT_EQ(Grid->Row(), 2);
+  Type(u"b"_qs);
+  Key(VK_DOWN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Row(), 3);
+  EXPECT_EQ(Grid->Cells(1, 1), u"c1r1a"_qs);
+  EXPECT_EQ(Grid->Cells(1, 2), u"b"_qs);  // the moved editor selects its text
+  EXPECT_EQ(validated, (std::vector<QPoint>{QPoint(1, 1), QPoint(1, 2)}));
 }
 
 }  // namespace grideditstepstest
