@@ -429,7 +429,8 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   TInplaceEdit::KeyUp(Key, Shift);
   FKeyDownKey = 0;
   if (!grid) return;
-  if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
+  // Completion follows the keys that type: characters and Space.
+  if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
   // The column (SizeWhileTyping.Width) and the wrapped row
   // (SizeWhileTyping.Height) follow the text while it is typed.
   if (Visible()) grid->SizeToTypedText();

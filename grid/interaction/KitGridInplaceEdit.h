@@ -33,7 +33,10 @@
 //   moved to, by real row where the row marks are kept so.
 // - Lookup completion: with the grid's Lookup on, the first LookupItems
 //   entry that begins with the text before the caret completes it, the
-//   completed part selected; the whole entry is taken however long. With
+//   completed part selected; the whole entry is taken however long. It
+//   runs after the keys that type (characters and Space), not after the
+//   navigation and shift keys, whose release would complete a text the
+//   user only moved in. With
 //   LookupHistory each text the editor leaves with joins LookupItems.
 // - Look: loading a cell posts "GridEditProp" to the editor, which takes
 //   the cell's colour, font and alignment, lets OnGetEditorProp adjust it
