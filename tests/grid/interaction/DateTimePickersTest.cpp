@@ -15,9 +15,6 @@
 
 using namespace vcltest;
 using namespace editortest;
-// The picker's names stay in this file's namespace: the grid has names of
-// its own spelled alike.
-namespace datetimepickerstest {
 using KitDateTimePicker::TCustomDateTimePicker;
 using namespace KitDateTimePicker;
 
@@ -748,4 +745,3 @@ TEST_F(CombinedTest, PicturesOfThePickersInTheirStates) {
 }
 
 }  // namespace
-}  // namespace datetimepickerstest
