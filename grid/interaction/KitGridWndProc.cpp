@@ -265,7 +265,9 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
         SetRow(next);
         if (Row() == was) break;
       }
-      if (Row() != target && Row() != oldRow) {
+      // Still short of the target (the current row may not have moved at
+      // all): halfway, and the view moves one row the wheel's way.
+      if (Row() != target) {
         const int half = int(std::lround((Row() + target) / 2.0));
         if (half != Row() && half >= first && half <= last) SetRow(half);
         const int top = std::clamp(TopRow() + dir, FixedRows(), std::max(FixedRows(), RowCount() - 1));
