@@ -1,5 +1,19 @@
 // The editors of the control kinds and their key protocol with the grid
 // (see KitGridCellEditors.h for the rules).
+//
+// Where the key protocol keeps to this platform rather than the letter of
+// the rules:
+// - Combo, a list-like editor left with Left or Right (list open or a
+//   drop-down list): the rules switch the direct close of the list off
+//   while the editor is hidden, so that the list closing under it is no
+//   pick. Here the list's close-up reaches the grid only after the edit has
+//   ended (edit mode off), where the direct close never runs; there is
+//   nothing to switch off (ArrowOutOfAnOpenComboListIsNoPickOfItsItem).
+// - Edit button, Tab while the grid takes Tab, valid, without goTabs: the
+//   rules post a Tab key-down to the grid and then end the edit, which
+//   hands the same Tab to the grid's key-down once more. Here the Tab goes
+//   to the grid once, through the end of the edit; a posted second Tab
+//   would move on twice for one key.
 
 #include "grid/interaction/KitGridCellEditors.h"
 

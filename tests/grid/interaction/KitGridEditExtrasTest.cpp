@@ -453,6 +453,52 @@ TEST_F(GridEditExtras, TheComboListTellsTheGridAsItOpensAndCloses) {
   }
 }
 
+// Left or Right with the list open close the editor on the typed value and
+// move on: the list closing under it is no pick of an item (no change
+// event, no second close of the editor), whether or not a closing list
+// ends the edit.
+TEST_F(GridEditExtras, ArrowOutOfAnOpenComboListIsNoPickOfItsItem) {
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct close" : "no direct close");
+    TearDown();
+    SetUp();
+    Grid->MouseActions()->SetDirectComboClose(direct);
+    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 3) AEditor = edComboEdit;
+    };
+    Grid->Combobox()->Items()->SetCommaText(u"alpha,beta,gamma"_qs);
+    QStringList events;
+    Grid->OnComboCloseUp = [&](TObject*, int ARow, int ACol) {
+      events << QStringLiteral("close %1,%2").arg(ACol).arg(ARow);
+    };
+    Grid->OnComboChange = [&](TObject*, int ACol, int ARow, int AIndex, const QString& S) {
+      events << QStringLiteral("change %1,%2 %3 %4").arg(ACol).arg(ARow).arg(AIndex).arg(S);
+    };
+    int done = 0;
+    Grid->OnEditingDone = [&](TObject*) { ++done; };
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    TGridCombo* combo = Grid->Combobox();
+    ASSERT_TRUE(combo->Visible());
+    combo->SetItemIndex(2);
+    combo->SetText(u"typed"_qs);
+    combo->SetDroppedDown(true);
+    vcltest::Pump();
+    ASSERT_TRUE(combo->DroppedDown());
+    combo->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    vcltest::Pump();
+    // The list goes with the editor, after the edit has ended: no pick, no
+    // close-up of an editing combo.
+    EXPECT_EQ(events, QStringList{});
+    EXPECT_EQ(Grid->Cells(3, 2), u"typed"_qs);
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 4);
+    EXPECT_EQ(done, 1) << "the edit ends once";
+  }
+}
+
 // Logs the reflected commands a child gets.
 class TCommandChild : public TWinControl {
  public:
