@@ -499,6 +499,44 @@ TEST_F(GridEditExtras, ArrowOutOfAnOpenComboListIsNoPickOfItsItem) {
   }
 }
 
+// Without goTabs a grid that validates still takes Tab into its editors;
+// a valid Tab stores the value and goes on to the next control of the form,
+// from a combo as from an edit with a button.
+TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
+  for (const TEditorType kind : {edComboEdit, edEditBtn}) {
+    SCOPED_TRACE(kind == edComboEdit ? "combo" : "edit with button");
+    TearDown();
+    SetUp();
+    auto* next = new TEdit(Form.get());
+    next->SetParent(Form.get());
+    next->SetBounds(10, 405, 100, 12);
+    next->SetTabOrder(1);
+    Grid->SetTabOrder(0);
+    ASSERT_FALSE(Grid->Options().Contains(goTabs));
+    Grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 3) AEditor = kind;
+    };
+    int validated = 0;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool& Valid) {
+      ++validated;
+      Valid = true;
+    };
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    Key(VK_END);
+    Type(u"z"_qs);
+    Key(VK_TAB);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2z"_qs);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_GE(validated, 1);
+    EXPECT_TRUE(next->Focused()) << "the focus went on to the next control";
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 2));
+  }
+}
+
 // Logs the reflected commands a child gets.
 class TCommandChild : public TWinControl {
  public:
