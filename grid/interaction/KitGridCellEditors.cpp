@@ -1,5 +1,19 @@
 // The editors of the control kinds and their key protocol with the grid
 // (see KitGridCellEditors.h for the rules).
+//
+// Where the key protocol keeps to this platform rather than the letter of
+// the rules:
+// - Combo, a list-like editor left with Left or Right (list open or a
+//   drop-down list): the rules switch the direct close of the list off
+//   while the editor is hidden, so that the list closing under it is no
+//   pick. Here the list's close-up reaches the grid only after the edit has
+//   ended (edit mode off), where the direct close never runs; there is
+//   nothing to switch off (ArrowOutOfAnOpenComboListIsNoPickOfItsItem).
+// - Combo and edit button, a valid Tab without goTabs: the Tab posted to
+//   the grid is its dialog-key form (PostTabToForm), the form the message
+//   loop gives a key before the control sees it; a posted plain key-down
+//   would reach only the grid's key handling here, which ignores Tab
+//   without goTabs, and the focus would stay in the grid.
 
 #include "grid/interaction/KitGridCellEditors.h"
 
@@ -13,6 +27,19 @@
 #include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
+
+namespace {
+
+// A valid Tab in a grid that does not take Tab itself (no goTabs) goes on
+// to the form as a key that reached the grid: posted in its dialog-key form,
+// so that the form moves the focus to the next control once the editor has
+// closed (a posted plain key-down would reach the grid's own key handling
+// only, which ignores Tab without goTabs).
+void PostTabToForm(TKitStringGrid* Grid) {
+  if (Grid->HandleAllocated()) PostMessage(Grid->Handle(), CN_KEYDOWN, VK_TAB, 0);
+}
+
+}  // namespace
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
@@ -520,7 +547,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       grid->AdvanceToNextEdit(Shift.Contains(ssShift));
       return;
     }
-    PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    PostTabToForm(grid);
   }
   // 9.
   if (listLike) {
@@ -706,10 +733,13 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     }
   }
   // 2.
-  if (Key == VK_TAB && GridTakesTab() && grid->Options().Contains(goTabs)) {
-    Key = 0;
-    TabToNextEdit(Shift);
-    return;
+  if (Key == VK_TAB && GridTakesTab()) {
+    if (grid->Options().Contains(goTabs)) {
+      Key = 0;
+      TabToNextEdit(Shift);
+      return;
+    }
+    PostTabToForm(grid);
   }
   // 3.
   if (Key == VK_ESCAPE) SetText(grid->FCellCache);

@@ -4,6 +4,25 @@
 // a header click), the left double click (node toggle, autosize on a header
 // border, edit on double click) and the override of the framework's
 // mouse-up (disjunct cells, the selection change notification).
+//
+// Where it keeps to this platform rather than the letter of its rules:
+// - A pushed button clicks (OnButtonClick) for a release inside the
+//   released cell's button only when the pushed cell holds a button: a cell
+//   pushed as an expand button has no button, and the button rectangle of a
+//   cell without one is measured from another kind of cell graphic; firing
+//   it there would report a button click beside the expand click.
+// - A range selection (gsSelecting) ends in the framework's own release,
+//   which takes the selection to the release point, stops its scrolling
+//   timer and clicks; the state is normal after it. Ending it before the
+//   framework's release, as the rules put it, would skip that last step and
+//   leave the timer running, for the same single OnClick. A drag the
+//   framework started ends in its drag machinery, not here.
+// - The second press of a double click reaches the framework's press only
+//   (MouseDown with ssDouble): the first press already edited the current
+//   cell, popped up the fixed drop-down menu, started the filter or
+//   fixed-cell editor and moved a synchronised grid; doing so again would
+//   pop the menu and open the editors a second time for one gesture (the
+//   double click has its own fixed-cell editor step).
 
 #include <algorithm>
 #include <cmath>

@@ -4,6 +4,22 @@
 // while something is dragged over the grid, the kinetic continuation of a
 // touch flick, column stretching, and the reactions to column-width and
 // row-height changes.
+//
+// Where it keeps to this platform rather than the letter of its rules:
+// - ScrollProportional turned on releases flat bars found active under the
+//   normal scroll type and resets both page sizes in the rules. Here flat
+//   bars are never active under the normal type (choosing it releases them,
+//   a new window takes them only for the other types), so that step has
+//   nothing to act on.
+// - The horizontal proportional thumb is not handed on to the flat bar
+//   after it is set: the flat bars are the window's own bars here and show
+//   the scroll information the thumb just set.
+// - The thin scroll controls of the metro type are made for the bars
+//   ScrollBars holds, and for both when it holds none: the metro type sets
+//   ScrollBars to none itself (its controls stand in for the bars), so a
+//   grid given both settings before it had a window (a loaded or copied
+//   one) would otherwise get no way to scroll at all when its window is
+//   made.
 
 #include <algorithm>
 #include <cmath>

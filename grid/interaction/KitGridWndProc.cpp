@@ -4,6 +4,14 @@
 // grid timer (incremental search lapse, hovering, blinking cells), the
 // wheel notifications of the framework grid, and the small services the
 // editors and the navigation call (Select, SimulateCellClick).
+//
+// Where it keeps to this platform rather than the letter of its rules:
+// - Window destruction: the drop target is let go unless the grid itself is
+//   being destroyed (the rules ask about the owning form). The registration
+//   is an object owned by the grid's window, so it goes with the window
+//   whichever way the window ends; revoking it on every other destruction
+//   (a window made anew) keeps no stale registration either way, and
+//   nothing a user sees depends on which of the two is asked.
 
 #include <QCursor>
 #include <QSet>
@@ -265,7 +273,9 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
         SetRow(next);
         if (Row() == was) break;
       }
-      if (Row() != target && Row() != oldRow) {
+      // Still short of the target (the current row may not have moved at
+      // all): halfway, and the view moves one row the wheel's way.
+      if (Row() != target) {
         const int half = int(std::lround((Row() + target) / 2.0));
         if (half != Row() && half >= first && half <= last) SetRow(half);
         const int top = std::clamp(TopRow() + dir, FixedRows(), std::max(FixedRows(), RowCount() - 1));

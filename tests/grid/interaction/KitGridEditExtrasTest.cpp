@@ -453,6 +453,90 @@ TEST_F(GridEditExtras, TheComboListTellsTheGridAsItOpensAndCloses) {
   }
 }
 
+// Left or Right with the list open close the editor on the typed value and
+// move on: the list closing under it is no pick of an item (no change
+// event, no second close of the editor), whether or not a closing list
+// ends the edit.
+TEST_F(GridEditExtras, ArrowOutOfAnOpenComboListIsNoPickOfItsItem) {
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct close" : "no direct close");
+    TearDown();
+    SetUp();
+    Grid->MouseActions()->SetDirectComboClose(direct);
+    Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 3) AEditor = edComboEdit;
+    };
+    Grid->Combobox()->Items()->SetCommaText(u"alpha,beta,gamma"_qs);
+    QStringList events;
+    Grid->OnComboCloseUp = [&](TObject*, int ARow, int ACol) {
+      events << QStringLiteral("close %1,%2").arg(ACol).arg(ARow);
+    };
+    Grid->OnComboChange = [&](TObject*, int ACol, int ARow, int AIndex, const QString& S) {
+      events << QStringLiteral("change %1,%2 %3 %4").arg(ACol).arg(ARow).arg(AIndex).arg(S);
+    };
+    int done = 0;
+    Grid->OnEditingDone = [&](TObject*) { ++done; };
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    TGridCombo* combo = Grid->Combobox();
+    ASSERT_TRUE(combo->Visible());
+    combo->SetItemIndex(2);
+    combo->SetText(u"typed"_qs);
+    combo->SetDroppedDown(true);
+    vcltest::Pump();
+    ASSERT_TRUE(combo->DroppedDown());
+    combo->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    vcltest::Pump();
+    // The list goes with the editor, after the edit has ended: no pick, no
+    // close-up of an editing combo.
+    EXPECT_EQ(events, QStringList{});
+    EXPECT_EQ(Grid->Cells(3, 2), u"typed"_qs);
+    EXPECT_FALSE(combo->Visible());
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Col(), 4);
+    EXPECT_EQ(done, 1) << "the edit ends once";
+  }
+}
+
+// Without goTabs a grid that validates still takes Tab into its editors;
+// a valid Tab stores the value and goes on to the next control of the form,
+// from a combo as from an edit with a button.
+TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
+  for (const TEditorType kind : {edComboEdit, edEditBtn}) {
+    SCOPED_TRACE(kind == edComboEdit ? "combo" : "edit with button");
+    TearDown();
+    SetUp();
+    auto* next = new TEdit(Form.get());
+    next->SetParent(Form.get());
+    next->SetBounds(10, 405, 100, 12);
+    next->SetTabOrder(1);
+    Grid->SetTabOrder(0);
+    ASSERT_FALSE(Grid->Options().Contains(goTabs));
+    Grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 3) AEditor = kind;
+    };
+    int validated = 0;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool& Valid) {
+      ++validated;
+      Valid = true;
+    };
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    Key(VK_END);
+    Type(u"z"_qs);
+    Key(VK_TAB);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2z"_qs);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_GE(validated, 1);
+    EXPECT_TRUE(next->Focused()) << "the focus went on to the next control";
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 2));
+  }
+}
+
 // Logs the reflected commands a child gets.
 class TCommandChild : public TWinControl {
  public:

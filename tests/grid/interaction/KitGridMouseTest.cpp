@@ -423,6 +423,44 @@ TEST_F(GridMouseTest, WheelMovesTheSelectionAndStopsAtRefusedRows) {
   Grid->OnSelectCell = nullptr;
 }
 
+// When the current row cannot reach the row the wheel aims at (every row
+// on the way refused), the view still moves one row in the wheel's
+// direction; a row that reached its target leaves the view alone.
+TEST_F(GridMouseTest, WheelMovesTheViewARowWhenTheCurrentRowCannotMove) {
+  Grid->MouseActions()->SetWheelAction(waMoveSelection);
+  Grid->MouseActions()->SetWheelIncrement(1);
+  struct Case {
+    const char* Name;
+    std::set<int> Refused;
+    int Top;
+    int Start;
+    int Notches;  // negative: towards the user (down)
+    int Row;
+    int TopAfter;
+  };
+  const Case cases[] = {
+      {"next row refused, down: the view moves down", {6}, 3, 5, -1, 5, 4},
+      {"next row refused, up: the view moves up", {4}, 3, 5, 1, 5, 2},
+      {"next row free: the view stays", {}, 3, 5, -1, 6, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->OnSelectCell = nullptr;
+    Grid->SetTopRow(c.Top);
+    Grid->FocusCell(1, c.Start);
+    Grid->SetTopRow(c.Top);
+    Grid->OnSelectCell = [&](TObject*, int, int ARow, bool& Can) { Can = c.Refused.count(ARow) == 0; };
+    vcltest::Pump();
+    ASSERT_EQ(Grid->TopRow(), c.Top);
+    const TPoint p = Centre(2, Grid->TopRow() + 1);
+    vcltest::Wheel(Grid, c.Notches, p.X, p.Y);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Row(), c.Row);
+    EXPECT_EQ(Grid->TopRow(), c.TopAfter);
+  }
+  Grid->OnSelectCell = nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Wheel-click panning (timer 999)
 
