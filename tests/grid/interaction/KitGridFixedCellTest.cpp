@@ -421,6 +421,31 @@ TEST_F(GridFixedCells, AHeaderEditComboTellsTypedTextAndPicks) {
   Grid->OnComboChange = nullptr;
 }
 
+// Typing into a header's edit tells the program once per letter, naming
+// the header cell, whichever cell is current.
+TEST_F(GridFixedCells, AHeaderEditTellsEachTypedLetterOnce) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetFixedRowsEditor(fceEdit);
+  Grid->SetCells(2, 0, u"Town"_qs);
+  std::vector<std::tuple<int, int, QString>> told;
+  Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const QString& Value) {
+    told.emplace_back(ACol, ARow, Value);
+  };
+  const TPoint p = Middle(2, 0);
+  Click(p.X, p.Y);
+  vcltest::Pump();
+  ASSERT_NE(Grid->FixedCellEditor(), nullptr);
+  ASSERT_TRUE(Grid->FixedCellEditor()->Visible());
+  told.clear();
+  Grid->FixedCellEditor()->SelectAll();
+  vcltest::Type(u"Bo"_qs);
+  vcltest::Pump();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told.front(), std::make_tuple(2, 0, u"B"_qs));
+  EXPECT_EQ(told.back(), std::make_tuple(2, 0, u"Bo"_qs));
+  Grid->OnEditChange = nullptr;
+}
+
 struct TDropWidthCase {
   const char* Name;
   QStringList Items;
