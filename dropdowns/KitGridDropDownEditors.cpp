@@ -1,6 +1,15 @@
 // The grid's drop-down editors: the shared key protocol, laying a
 // drop-down over a cell with the cell's value, reading it back, and the
 // members' differences.
+//
+// Rules kept here on purpose:
+// - The colour picker's item font is the grid's font as it stands and its
+//   list is as wide as the column: the platform scales windows and fonts
+//   for high DPI itself, so dividing by a DPI factor here would shrink
+//   them on a scaled screen.
+// - A colour picked for a shape cell empties the cell's text always: the
+//   grid has no cell cache that could be active while an editor closes, so
+//   the text goes through the cell accessor each time.
 
 #include "dropdowns/KitGridDropDownEditors.h"
 

@@ -9,6 +9,7 @@
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
@@ -334,8 +335,9 @@ void TKitStringGrid::ChildCommand(TMessage& Message) {
     OnComboChange(this, rc, Row(), index, text);
     return;
   }
-  // The typed text of any other combo box among the grid's children.
-  if (code == CBN_EDITCHANGE) {
+  // The typed text of any other combo box among the grid's children (the
+  // header combo tells its own change, naming its header cell).
+  if (code == CBN_EDITCHANGE && sender != static_cast<TWinControl*>(FFixedCellCombo)) {
     if (auto* other = dynamic_cast<TCustomComboBox*>(sender); other != nullptr && OnComboChange)
       OnComboChange(this, rc, Row(), -1, other->Text());
   }

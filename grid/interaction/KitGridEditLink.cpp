@@ -1,5 +1,16 @@
 // Cell editors a program brings (see KitGridEditLink.h): the link's base
 // behaviour, and the grid's side that shows and reads back its editor.
+//
+// Rules kept here on purpose:
+// - A pop-up editor's form is sized to PopupWidth x PopupHeight times the
+//   grid's DPI factor and is not rescaled to 96 x factor pixels per inch:
+//   the platform scales forms and fonts for high DPI itself (the grid's
+//   factor is 1), so a second scaling would enlarge the editor twice.
+// - Closing a program's editor always ends the edit (OnEditingDone, then
+//   "GridEditDone"), also when the program, asked again for the cell's
+//   editor kind with the drop-down buttons always shown, now names a text
+//   kind: the value is written and the editor gone, so skipping the end
+//   would leave an edit that never reports its end.
 
 #include "grid/interaction/KitGridEditLink.h"
 

@@ -208,14 +208,19 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     if (FFixedCellCombo == nullptr) {
       FFixedCellCombo = new TGridTransCombo(this);
       FFixedCellCombo->SetParent(this);
-      // A pick in the header combo is told as the grid's combo change.
-      FFixedCellCombo->OnSelect = [this](TObject*) {
+      // A pick in the header combo, and text typed into its edit, is told
+      // as the grid's combo change: the item index and the item's text
+      // (empty when no item is selected). A pick runs OnSelect only, so
+      // it is told once.
+      auto relay = [this](TObject*) {
         TGridTransCombo* c = FFixedCellCombo;
         if (!OnComboChange || !c->Visible()) return;
         const int index = c->ItemIndex();
         OnComboChange(this, c->EditCol(), c->EditRow(), index,
                       index >= 0 && index < c->Items()->Count() ? c->Items()->Strings(index) : QString());
       };
+      FFixedCellCombo->OnSelect = relay;
+      FFixedCellCombo->OnChange = relay;
     }
     TGridTransCombo* combo = FFixedCellCombo;
     combo->SetStyle(kind == fceComboEdit ? csDropDown : csDropDownList);

@@ -6,6 +6,13 @@
 // grid's own press for what it does not consume; the right button; and the
 // override of the framework's mouse-down (edit on click into the current
 // cell, the header drop-down button, synchronised grids).
+//
+// Rules kept here on purpose:
+// - A touch-scroll press toggles (Ctrl) or clears the row selection only
+//   with DisjunctRowSelect: without it no row selection is shown or used,
+//   and marks set there would come back as a stale selection once
+//   DisjunctRowSelect is switched on. The pressed row becomes current
+//   through the framework's press handling, which runs right after.
 
 #include <algorithm>
 #include <cmath>

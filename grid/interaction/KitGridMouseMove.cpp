@@ -99,6 +99,9 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         HideButtonForm();
       }
     }
+  } else if (FHoverButtonForm != nullptr && FHoverButtonForm->Visible()) {
+    // At design time the hover buttons are never shown.
+    HideButtonForm();
   }
 
   // 6. Hovered fixed cells.
@@ -776,7 +779,14 @@ void TKitStringGrid::DoEnter() {
   if (FBlockFocus) return;
   // An open custom editor that keeps the focus is left alone.
   if (FCustomEditorOpen && FEditLink != nullptr && FEditLink->KeepFocus()) return;
-  TBaseGrid::DoEnter();
+  // The current cell is remembered as the old cell even when the
+  // framework's handling (the program's OnEnter) raises.
+  try {
+    TBaseGrid::DoEnter();
+  } catch (...) {
+    StoreOldCell(Col(), Row());
+    throw;
+  }
   if ((Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) && InGrid(Col(), Row()))
     SelectCell(Col(), Row());
   StoreOldCell(Col(), Row());

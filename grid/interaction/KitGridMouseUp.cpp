@@ -614,7 +614,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
         ~TRestore() { Actions->SetRangeSelectAndEdit(Value); }
       } restore{FMouseActions.get(), rangeEdit};
       editable = true;
-      IsCellEditable(ACol, ARow, editable);
+      IsCellEditable(rc, ARow, editable);
     }
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSet>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "grid/interaction/KitGridFixedEdit.h"
@@ -382,6 +383,67 @@ TEST_F(GridFixedCells, AHeaderComboStoresWhatIsPickedOrTyped) {
     EXPECT_EQ(Grid->Cells(2, 0), tc.Stored);
     Grid->OnCellValidate = nullptr;
   }
+}
+
+// Typing into a header's edit combo tells the program as the grid's combo
+// change, as a pick does; a pick is told once.
+TEST_F(GridFixedCells, AHeaderEditComboTellsTypedTextAndPicks) {
+  TStringList values;
+  values.Add(u"Town"_qs);
+  values.Add(u"City"_qs);
+  Grid->MouseActions()->SetFixedComboValues(&values);
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetFixedRowsEditor(fceComboEdit);
+  Grid->SetCells(2, 0, u"Town"_qs);
+  std::vector<std::tuple<int, int, int, QString>> told;
+  Grid->OnComboChange = [&](TObject*, int ACol, int ARow, int AItemIndex, const QString& ASelection) {
+    told.emplace_back(ACol, ARow, AItemIndex, ASelection);
+  };
+  const TPoint p = Middle(2, 0);
+  Click(p.X, p.Y);
+  vcltest::Pump();
+  TGridTransCombo* combo = Grid->FixedComboBox();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->Visible());
+  told.clear();
+  combo->SelectAll();
+  vcltest::Type(u"Bo"_qs);
+  vcltest::Pump();
+  // One per typed letter, each naming the header cell.
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told.front(), std::make_tuple(2, 0, -1, QString()));
+  EXPECT_EQ(told.back(), std::make_tuple(2, 0, -1, QString()));
+  told.clear();
+  vcltest::Key(VK_DOWN);
+  vcltest::Pump();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(std::get<3>(told.back()), combo->Items()->Strings(combo->ItemIndex()));
+  Grid->OnComboChange = nullptr;
+}
+
+// Typing into a header's edit tells the program once per letter, naming
+// the header cell, whichever cell is current.
+TEST_F(GridFixedCells, AHeaderEditTellsEachTypedLetterOnce) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetFixedRowsEditor(fceEdit);
+  Grid->SetCells(2, 0, u"Town"_qs);
+  std::vector<std::tuple<int, int, QString>> told;
+  Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const QString& Value) {
+    told.emplace_back(ACol, ARow, Value);
+  };
+  const TPoint p = Middle(2, 0);
+  Click(p.X, p.Y);
+  vcltest::Pump();
+  ASSERT_NE(Grid->FixedCellEditor(), nullptr);
+  ASSERT_TRUE(Grid->FixedCellEditor()->Visible());
+  told.clear();
+  Grid->FixedCellEditor()->SelectAll();
+  vcltest::Type(u"Bo"_qs);
+  vcltest::Pump();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told.front(), std::make_tuple(2, 0, u"B"_qs));
+  EXPECT_EQ(told.back(), std::make_tuple(2, 0, u"Bo"_qs));
+  Grid->OnEditChange = nullptr;
 }
 
 struct TDropWidthCase {

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <stdexcept>
 #include <vector>
 
 #include "grid/dataops/KitGridNoActiveForm.h"
@@ -236,6 +237,41 @@ TEST_F(GridHoverButtons, ButtonsCarryTheItems) {
 }
 
 // The buttons are made anew only after the collection changed.
+// A grid being designed shows no hover buttons: buttons shown before the
+// grid went into design hide on the next move over it.
+TEST_F(GridHoverButtons, ButtonsHideOverAGridBeingDesigned) {
+  HoverCell(1, 2);
+  ASSERT_TRUE(Shown());
+  Grid->SetDesigning(true);
+  HoverCell(1, 3);
+  EXPECT_FALSE(Shown());
+  Grid->SetDesigning(false);
+  HoverCell(1, 4);
+  EXPECT_TRUE(Shown());
+}
+
+// Entering the grid remembers the current cell as the old cell, also when
+// the program's OnEnter raises.
+TEST_F(GridHoverButtons, EnteringRemembersTheOldCellEvenWhenOnEnterRaises) {
+  struct TEnterGrid : TKitStringGrid {
+    using TKitStringGrid::DoEnter;
+    using TKitStringGrid::TKitStringGrid;
+  };
+  TEnterGrid* g = Create<TEnterGrid>(Form.get());
+  g->SetColCount(4);
+  g->SetRowCount(6);
+  g->SetCells(3, 4, QStringLiteral("r4c3"));
+  g->FocusCell(3, 4);
+  g->StoreOldCell(1, 1);
+  ASSERT_EQ(g->OldCol(), 1);
+  g->OnEnter = [](TObject*) { throw std::runtime_error("refused"); };
+  EXPECT_THROW(g->DoEnter(), std::runtime_error);
+  g->OnEnter = nullptr;
+  EXPECT_EQ(g->OldCol(), 3);
+  EXPECT_EQ(g->OldRow(), 4);
+  EXPECT_EQ(g->OldCellText(), QStringLiteral("r4c3"));
+}
+
 TEST_F(GridHoverButtons, ButtonsAreRebuiltOnlyWhenTheCollectionChanged) {
   HoverCell(1, 2);
   ASSERT_EQ(ButtonForm()->ControlCount(), 2);
