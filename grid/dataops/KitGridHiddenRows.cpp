@@ -643,7 +643,8 @@ void TKitStringGrid::SetRowEx(int Value) {
   SetRawRow(Value);
   FAECol = -1;
   FAERow = -1;
-  if (Row() != FOldRowSel) {
+  // (No row change is reported while the grid loads.)
+  if (Row() != FOldRowSel && !ComponentState().Contains(csLoading)) {
     const int old = FOldRowSel;
     FOldRowSel = Row();
     if (OnRowChanged) OnRowChanged(this, old, Row());

@@ -6,10 +6,18 @@
 // Rules kept here on purpose:
 // - The editing-done step (OnEditingDone, then "GridEditDone" and with it
 //   OnEditCellDone) runs once per edit, however the edit ends.
-// - A rejected value never loses what the user typed: the editor keeps it
-//   (with the balloon saying why when InvalidEntryTitle or InvalidEntryText
-//   is set); when the focus went to another control, the grid takes it back
-//   and the editor reopens on its cell with that text.
+// - A rejected value never loses what the user typed, whether or not an
+//   InvalidEntryTitle is set: the editor keeps it (with the balloon saying
+//   why when InvalidEntryTitle or InvalidEntryText is set); when the focus went to another control, the grid takes it back
+//   and the editor reopens on its cell with that text. An editor control
+//   reopened that way keeps the focus and shows the rejected text.
+// - Moving to a cell that cannot be edited closes an editor control still
+//   open over the cell being left (its value goes in, then validates); a
+//   move that is refused leaves editing on for the cell the user stays in.
+// - The undo list gets an entry for each validated value that differs from
+//   the cell's old text (also one the validation handler supplied for an
+//   unchanged text), none for a value that changes nothing.
+// - No row change is reported while the grid is being loaded.
 // - The control kinds (spin, combo, edit with a button, check box, button,
 //   date and time pickers) open a control of their own over the cell
 //   (KitGridEditControl.cpp); the framework's text editor stays hidden
@@ -411,6 +419,9 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // is cleared right after, so that no later repaint is swallowed when the
   // options change made none, inside an update block.)
   const bool rangeEdit = FMouseActions->RangeSelectAndEdit();
+  // Editing switched off for the new cell comes back when the move is
+  // refused: the cell the user stays in is edited as before.
+  bool editingDropped = false;
   if (HasClickableControl(realCol, ARow)) {
     bool canEdit = true;
     IsCellEditable(realCol, ARow, canEdit);
@@ -446,13 +457,16 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         }
       }
     } else {
-      if (FEditing && !editorFocused && !FSpecialEditor) {
+      // An editor control still open over the cell being left is read back
+      // and closed here: once editing is off it could no longer be.
+      if (FEditing && !editorFocused) {
         HideInplaceEdit();
         cacheText = DisplayCell(ACol, ARow);
       }
       // Editing goes off for the cell, also while the edit of the cell
       // being left is still to be validated (below).
       if (Options().Contains(goEditing)) {
+        editingDropped = !FEditDisable;
         FEditMode = false;
         FEditDisable = true;
         FEditChange = true;
@@ -487,9 +501,16 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       FInvalidSel = true;
       PostGridMessage("GridEditInvalid", FOldCol, FOldRow);
     }
-    if (!result) return false;
   }
-  if (!result) return false;
+  if (!result) {
+    if (editingDropped && !Options().Contains(goEditing)) {
+      FEditDisable = false;
+      FEditChange = true;
+      SetOptions(Options() + TGridOptions{goEditing});
+      FEditChange = false;
+    }
+    return false;
+  }
   // 7.7 What the move changes on screen: the row indicator, the headers
   // that mark the current cell, the selection rectangle, rows of vertically
   // merged cells, cell borders drawn by the application, the thin scroll
@@ -523,7 +544,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   }
   if (FSelListener) FSelListener->SelectionChange(Col(), ARow);
   // 8.
-  if (!FLoaded || !ComponentState().Contains(csLoading)) {
+  if (!ComponentState().Contains(csLoading)) {
     if (ARow != FOldRowSel && OnRowChanged) {
       const int old = FOldRowSel;
       FOldRowSel = ARow;
@@ -640,7 +661,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     }
     if (valid) RecalcFooterColumn(rc);
     mark();
-    if (valid && changed && UndoRedo()) UndoRedo()->RegisterChange(rc, row, FOldCellText, value);
+    // Whatever valid value replaces the old one can be undone, also one the
+    // handler supplied for an unchanged text.
+    if (valid && value != FOldCellText && UndoRedo()) UndoRedo()->RegisterChange(rc, row, FOldCellText, value);
     FNewCellText = value;
     if (valid) {
       SetCellEx(rc, row, value);
@@ -805,6 +828,19 @@ void TKitStringGrid::WMGridEditInvalid(TMessage& Message) {
   {
     kitgrid::TFlagScope force(FForceSel, true);
     if (col != Col() || row != Row()) TCustomGrid::FocusCell(col, row, true);
+  }
+  if (FEditMode && FSpecialEditor && FEditCtrl != nullptr) {
+    // The validation reopened the cell's editor control: it keeps the
+    // focus (the grid taking it would close the control) and shows the
+    // rejected text again.
+    TWinControl* ctrl = FEditCtrl;
+    if (ctrl->CanFocus() && !ctrl->Focused()) ctrl->SetFocus();
+    ctrl->SetText(FInvalidCache);
+    FEditing = true;
+    FOldCol = col;
+    FOldRow = row;
+    ShowInvalidEntryBalloon();
+    return;
   }
   if (CanFocus()) SetFocus();
   ShowInplaceEdit();

@@ -325,7 +325,7 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   // Up or Down left the cell: the row selection follows the current row.
   if (leftByArrow && grid->MouseActions()->DisjunctRowSelect()) {
     grid->ClearRowSelectList();
-    grid->SetRowSelect(grid->Row(), true);
+    grid->SetRowSelect(grid->RowSelectIndex(grid->Row()), true);
   }
 }
 
@@ -429,7 +429,8 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   TInplaceEdit::KeyUp(Key, Shift);
   FKeyDownKey = 0;
   if (!grid) return;
-  if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && Key >= 0x30) DoLookup();
+  // Completion follows the keys that type: characters and Space.
+  if (FWorkmode && Key != VK_BACK && Key != VK_DELETE && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
   // The column (SizeWhileTyping.Width) and the wrapped row
   // (SizeWhileTyping.Height) follow the text while it is typed.
   if (Visible()) grid->SizeToTypedText();
@@ -516,6 +517,22 @@ void TKitInplaceEdit::WMChar(TMessage& Message) {
   // 3. The length limit.
   if (FLengthLimit > 0 && int(Text().size()) >= FLengthLimit && SelLength() == 0 && c != 8 && c != 27 && c != 13)
     return;
+  // 4. Enter that breaks the line is the edit's alone: the grid neither
+  // advances nor sees the key press.
+  if (c == 13 && grid->Navigation()->LineFeedOnEnter()) {
+    switch (grid->FEditControl) {
+      case edNormal:
+      case edCapital:
+      case edMixedCase:
+      case edLowerCase:
+      case edUpperCase:
+      case edValidChars:
+        if (IsMultiLine()) TypeBreakOrTab(13);
+        else DefaultHandler(Message);
+        return;
+      default: break;
+    }
+  }
   // 5. The rule of the cell's kind.
   bool beep = false;
   const QChar passed = FilterChar(ch, ctrl, beep);

@@ -24,10 +24,19 @@
 // - Focus loss ends the edit once: OnEditingDone, then "GridEditDone"
 //   (OnEditCellDone). When the focus goes to another control the text is
 //   validated; a rejected text is kept and brought back into the editor on
-//   its cell (see TKitStringGrid::WMGridEditInvalid).
+//   its cell (see TKitStringGrid::WMGridEditInvalid). An accepted text
+//   leaves the focus where the user put it: the grid does not take it
+//   back from the control the user went to.
+// - Enter with Navigation.LineFeedOnEnter breaks the line in the text
+//   kinds and does nothing else: no advance, not even a full text's.
+// - Up or Down out of the editor with DisjunctRowSelect marks the row it
+//   moved to, by real row where the row marks are kept so.
 // - Lookup completion: with the grid's Lookup on, the first LookupItems
 //   entry that begins with the text before the caret completes it, the
-//   completed part selected; the whole entry is taken however long. With
+//   completed part selected; the whole entry is taken however long. It
+//   runs after the keys that type (characters and Space), not after the
+//   navigation and shift keys, whose release would complete a text the
+//   user only moved in. With
 //   LookupHistory each text the editor leaves with joins LookupItems.
 // - Look: loading a cell posts "GridEditProp" to the editor, which takes
 //   the cell's colour, font and alignment, lets OnGetEditorProp adjust it

@@ -310,7 +310,9 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (FMouseActions->DisjunctColSelect()) SetColSelect(Col(), !ColSelect(Col()));
   }
   // 23. Delete empties the selected cells, or the current row goes.
-  if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !shift.Contains(ssShift) && !FEditMode) {
+  // (Shift+Delete is the cut key only with the clipboard keys on; it
+  // returned above then.)
+  if (key == VK_DELETE && !kitgrid::KeyHeld(VK_MENU) && !FEditMode) {
     if (FNavigation->AllowDeleteCells()) {
       // The selection names display columns: each shown cell of it is
       // emptied, hidden columns between them keep their cells.

@@ -8,6 +8,10 @@
 // read-only column of a million rows) costs steps, not stack. The visiting
 // order is the one a step-by-step walk gives; the walk stops when it comes
 // back to the cell it started from, and after at most one visit per cell.
+//
+// With AdvanceAutoEdit the Tab advance opens the editor of the cell it
+// lands on directly, not through a simulated press in it: a press without
+// its release would leave the grid in the middle of a click.
 
 #include <algorithm>
 

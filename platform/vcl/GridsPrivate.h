@@ -227,7 +227,7 @@ class TGridCellStore {
   // Every object held, with its cell, in row then column order.
   void ForEachObject(const std::function<void(int ACol, int ARow, TObject* Object)>& Visit) const;
   // Rows allocated so far (the highest written row + 1 at most).
-  int RowSpan() const { return int(FRows.size()); }
+  int RowSpan() const;
   // The number of cells a row is made with room for when its first cell is
   // written (a grid passes its column count), so that a row filled column
   // by column is laid out once. 0: exactly the cells written.
@@ -359,5 +359,8 @@ class TGridCellStore::TRow {
   TData* FData = nullptr;
   TExtras* FExtras = nullptr;
 };
+
+// Defined once the row is a complete type (a vector's size needs it).
+inline int TGridCellStore::RowSpan() const { return int(FRows.size()); }
 
 }  // namespace GridsDetail

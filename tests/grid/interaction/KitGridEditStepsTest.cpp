@@ -9,11 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <QPoint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridUndo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
@@ -429,6 +433,208 @@ TEST_F(GridEditSteps, AControlEditorClosedWithoutAChangeKeepsTheTagsOfItsCell) {
     vcltest::Pump();
     EXPECT_EQ(Grid->Cells(1, 1), tc.After);
   }
+}
+
+TEST_F(GridEditSteps, ACellThatCannotBeEditedClosesTheComboLeftForIt) {
+  // Column 1 edits in an edit combo; column 2 cannot be edited.
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = edComboEdit;
+  };
+  Grid->OnCanEditCell = [](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != 2; };
+  Focus(1, 1);
+  Key(VK_F2);
+  Key(VK_END);
+  Type(u"x"_qs);
+  vcltest::Pump();
+  TWinControl* combo = Grid->CellEditor();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(combo->Visible());
+  ASSERT_TRUE(combo->Focused());
+  // The program moves the current cell while the combo has the focus.
+  Grid->SetCol(2);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_FALSE(combo->Visible());
+  EXPECT_EQ(Grid->Cells(1, 1), u"c1r1x"_qs);
+  EXPECT_FALSE(Grid->EditMode());
+  // Further on, a cell that can be edited opens its editor again.
+  Focus(3, 1);
+  Key(VK_F2);
+  vcltest::Pump();
+  EXPECT_TRUE(EditorShown());
+  // And the combo column opens its combo.
+  Key(VK_ESCAPE);
+  Focus(1, 2);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_NE(Grid->CellEditor(), nullptr);
+  EXPECT_TRUE(Grid->CellEditor()->Visible());
+}
+
+TEST_F(GridEditSteps, UpOrDownOutOfTheEditorMarksTheRowItMovedTo) {
+  // Rows kept selected by real row, with a hidden row above: display row r
+  // is real row r + 1 from row 1 on.
+  Grid->SetRowCount(7);
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->MouseActions()->SetRowSelectPersistent(true);
+  Grid->HideRow(1);
+  struct TCase {
+    const char* Name;
+    Word Key;
+    int From, To;  // display rows
+  };
+  for (const TCase& tc : {TCase{"down", VK_DOWN, 2, 3}, TCase{"up", VK_UP, 3, 2}}) {
+    SCOPED_TRACE(tc.Name);
+    Grid->ClearRowSelect();
+    Focus(1, tc.From);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(EditorShown());
+    Key(tc.Key);
+    vcltest::Pump();
+    ASSERT_EQ(Grid->Row(), tc.To);
+    for (int r = 1; r < Grid->RowCount(); ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(Grid->DisplayRowSelected(r), r == tc.To);
+    }
+    EXPECT_TRUE(Grid->RealRowSelected(tc.To + 1));
+  }
+}
+
+TEST_F(GridEditSteps, AValueTheValidationHandlerChangedCanBeUndone) {
+  // Every value is validated; the handler corrects what it is given.
+  TKitGridUndoRedo undo(nullptr);
+  Grid->SetUndoRedo(&undo);
+  Grid->SetAlwaysValidate(true);
+  Grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool&) { Value = Value + u"!"_qs; };
+  Focus(1, 1);
+  Key(VK_F2);
+  Key(VK_RETURN);  // closed without a change
+  vcltest::Pump();
+  ASSERT_EQ(Grid->Cells(1, 1), u"c1r1!"_qs);
+  undo.Undo();
+  EXPECT_EQ(Grid->Cells(1, 1), u"c1r1"_qs);
+  Grid->SetUndoRedo(nullptr);
+}
+
+TEST_F(GridEditSteps, AnEnterThatBreaksTheLineNeverAdvancesByItself) {
+  // A full text advances by itself; Enter breaks the line.
+  Grid->Navigation()->SetAdvanceAuto(true);
+  Grid->Navigation()->SetAdvanceOnEnter(true);
+  Grid->Navigation()->SetLineFeedOnEnter(true);
+  Grid->SetMaxEditLength(4);
+  // A line break counts two characters: "abc" has no room for one.
+  struct TCase {
+    QString Text;
+    bool Breaks;
+  };
+  for (const TCase& tc : {TCase{u"ab"_qs, true}, TCase{u"abc"_qs, false}}) {
+    const QString& text = tc.Text;
+    SCOPED_TRACE(text.toStdString());
+    Grid->SetCells(1, 1, text);
+    Focus(1, 1);
+    Key(VK_F2);
+    Key(VK_END);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), 1);
+    EXPECT_EQ(Grid->Row(), 1);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_TRUE(EditorText().startsWith(text));
+    EXPECT_EQ(EditorText().size() > text.size(), tc.Breaks);
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}
+
+TEST_F(GridEditSteps, ShiftDeleteEmptiesTheCellsWhereItIsNoCut) {
+  // Deleting cells is allowed; the clipboard keys are not the grid's.
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+  Grid->Navigation()->SetAllowDeleteCells(true);
+  Grid->Navigation()->SetAllowClipboardShortCuts(false);
+  struct TCase {
+    const char* Name;
+    TShiftState Shift;
+  };
+  for (const TCase& tc : {TCase{"Delete", TShiftState()}, TCase{"Shift+Delete", TShiftState{ssShift}}}) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetCells(2, 2, u"keep?"_qs);
+    Focus(2, 2);
+    Key(VK_DELETE, tc.Shift);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 2), QString());
+    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2"_qs);
+  }
+}
+
+TEST_F(GridEditSteps, ARejectedComboValueKeepsTheUserInItsCell) {
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = edComboEdit;
+  };
+  Grid->OnCanEditCell = [](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != 2; };
+  Grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.endsWith(u'x'); };
+  Focus(1, 1);
+  Key(VK_F2);
+  Key(VK_END);
+  Type(u"x"_qs);
+  vcltest::Pump();
+  // The program moves to a cell that cannot be edited: the value is
+  // rejected, the move refused, and the combo is there again with it.
+  Grid->SetCol(2);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(Grid->Cells(1, 1), u"c1r1"_qs);
+  EXPECT_TRUE(Grid->Options().Contains(goEditing));
+  TWinControl* combo = Grid->CellEditor();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->Visible());
+  EXPECT_TRUE(combo->Focused());
+  EXPECT_EQ(combo->Text(), u"c1r1x"_qs);
+  // A value that validates goes in, and the move goes ahead.
+  Key(VK_BACK);
+  Type(u"y"_qs);
+  vcltest::Pump();
+  Grid->SetCol(2);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->Cells(1, 1), u"c1r1y"_qs);
+  EXPECT_FALSE(combo->Visible());
+}
+
+TEST_F(GridEditSteps, NoRowChangeIsReportedWhileTheGridLoads) {
+  std::vector<std::pair<int, int>> changes;
+  Grid->OnRowChanged = [&](TObject*, int OldRow, int NewRow) { changes.emplace_back(OldRow, NewRow); };
+  Focus(1, 1);
+  changes.clear();
+  Grid->SetComponentStateFlag(csLoading, true);
+  ASSERT_TRUE(Grid->ComponentState().Contains(csLoading));
+  Grid->SetRow(2);
+  EXPECT_TRUE(changes.empty());
+  Grid->SetComponentStateFlag(csLoading, false);
+  Grid->SetRow(3);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 3}}));
+}
+
+TEST_F(GridEditSteps, AnAlwaysShownEditorValidatesTheCellItIsOver) {
+  std::vector<QPoint> validated;
+  Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString&, bool&) { validated.emplace_back(ACol, ARow); };
+  Grid->SetOptions(Grid->Options() + TGridOptions{goAlwaysShowEditor});
+  Focus(1, 1);
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(EditorShown());
+  // A letter typed on (1, 1), then one on (1, 2), each left downwards.
+  Type(u"a"_qs);
+  Key(VK_DOWN);
+  vcltest::Pump();
+  ASSERT_EQ(Grid->Row(), 2);
+  Type(u"b"_qs);
+  Key(VK_DOWN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Row(), 3);
+  EXPECT_EQ(Grid->Cells(1, 1), u"c1r1a"_qs);
+  EXPECT_EQ(Grid->Cells(1, 2), u"b"_qs);  // the moved editor selects its text
+  EXPECT_EQ(validated, (std::vector<QPoint>{QPoint(1, 1), QPoint(1, 2)}));
 }
 
 }  // namespace grideditstepstest

@@ -354,6 +354,17 @@ TEST_F(GridEditing, LookupCompletesWithTheWholeItem) {
   EXPECT_EQ(EditorText().size(), longItem.size()) << "no cap on the completed part";
 }
 
+TEST_F(GridEditing, LookupCompletesAfterATypedSpace) {
+  Grid->SetLookup(true);
+  Grid->LookupItems()->Add(u"New York"_qs);
+  Grid->SetCells(1, 1, QString());
+  vcltest::Key(VK_F2);
+  vcltest::Type(u"new "_qs);
+  vcltest::Pump();
+  EXPECT_EQ(EditorText(), u"new York"_qs);
+  EXPECT_EQ(Grid->NormalEdit()->SelLength(), 4);
+}
+
 // --- navigation --------------------------------------------------------------------
 
 // The Enter advance (left to right, looping, read-only cells passed over)
