@@ -13,6 +13,15 @@
 //   and marks set there would come back as a stale selection once
 //   DisjunctRowSelect is switched on. The pressed row becomes current
 //   through the framework's press handling, which runs right after.
+// - A plain press on a row's own check box (column 0's with
+//   HotmailRowSelect, or a row check box of any column that the check-box
+//   step toggles) does not clear the other picked rows first, as a plain
+//   press elsewhere in a disjunct row selection does: it toggles its own
+//   row's pick alone, as a Ctrl press would. Clearing first left the
+//   clicked row picked and every other pick gone, so a checked box could
+//   never be unchecked by a click. A press beside a row check box of
+//   another column than Hotmail's column 0 (with PreciseCheckBoxCheck)
+//   keeps the general rule.
 
 #include <algorithm>
 #include <cmath>
@@ -512,13 +521,24 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     // picked keeps the other picks: it adds the row. Clearing them there
     // would lose every earlier pick of a person picking rows one by one.
     // The columns below keep theirs the same way.)
+    // (A press on a row's own check box, column 0's with HotmailRowSelect
+    // or a row check box that the check-box step below toggles, picks or
+    // unpicks that row alone, as a Ctrl press does: the other picks stay,
+    // and a checked box can be unchecked.)
+    const bool rowBox = [&] {
+      if (ACol == 0 && FMouseActions->HotmailRowSelect()) return true;
+      if (GetCellType(rc, ARow) != ctRowCheckBox) return false;
+      bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
+      IsCellEditable(rc, ARow, canEdit);
+      return (canEdit || FControlLook->CheckAlwaysActive()) && IsInCheckBox(rc, ARow, LX, Y);
+    }();
+    const bool keepPicks = shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl() || rowBox;
     const int selRow = RowSelectIndex(ARow);
-    if ((shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) && GetRowSelect(selRow)) {
+    if (keepPicks && GetRowSelect(selRow)) {
       FDeselectState = true;
     } else {
       FMouseDown = true;
-      if (!shift.Contains(ssAlt) && !shift.Contains(ssCtrl) && !FMouseActions->DisjunctRowSelectNoCtrl())
-        ClearRowSelectList();
+      if (!shift.Contains(ssAlt) && !keepPicks) ClearRowSelectList();
     }
   }
   if (FMouseActions->DisjunctColSelect() && ACol >= FixedCols()) {

@@ -11,7 +11,8 @@
 // dropped; a picked row below a hidden row dragged within the grid as its
 // own drop source and target moves there, and no neighbour goes with it;
 // the program finds the pointer where it is between events; the
-// hand shows over a link. Screenshots of each step under
+// hand shows over a link; a plain click on a row's check box below the
+// hidden row toggles that row's pick and keeps the others. Screenshots of each step under
 // <build>/tests/desktop/screenshots/<test>.
 
 #include <gtest/gtest.h>
@@ -570,4 +571,60 @@ TEST_F(GridLinkDesktop, TheHandShowsOverTheLink) {
     EXPECT_TRUE(shows(kCrHandPoint, int(Qt::PointingHandCursor))) << shown();
     if (round == 0) Shot("over-the-link");
   }
+}
+
+namespace {
+
+// The form with a row check box in column 6 of every data row; real row 4
+// is hidden, so the rows below it show one row higher than they are kept.
+class GridRowBoxesDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--row-boxes")}; }
+};
+
+}  // namespace
+
+TEST_F(GridRowBoxesDesktop, APlainClickOnABoxTogglesItsRowAndKeepsTheOtherPicks) {
+  const QJsonObject s0 = State();
+  const int top = s0.value(QStringLiteral("topRow")).toInt();
+  const QRect cell6 = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(6));
+  ASSERT_TRUE(cell6.isValid());
+  const int rowH = cell6.height() + 1;
+  // The box stands at the cell's left edge: the point on it in the row
+  // shown Rows below the top row.
+  auto boxAt = [&](int Rows) { return QPoint(cell6.left() + 8, cell6.top() + 9 + Rows * rowH); };
+  auto picked = [&] { return QJsonDocument(State().value(QStringLiteral("picked")).toArray()).toJson().toStdString(); };
+  // Two rows below the hidden one picked with Ctrl on their boxes.
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keydown"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(Display->Click(boxAt(4)));
+  QThread::msleep(400);
+  ASSERT_TRUE(Display->Click(boxAt(6)));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{top + 4, top + 6};
+  })) << picked();
+  Shot("two-picked");
+  // A plain click on the first one's checked box unchecks it; the other
+  // stays picked.
+  QThread::msleep(400);
+  ASSERT_TRUE(Display->Click(boxAt(4)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{top + 6};
+  })) << picked();
+  Shot("box-unchecked");
+  // A plain click on it again checks it.
+  QThread::msleep(400);
+  ASSERT_TRUE(Display->Click(boxAt(4)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{top + 4, top + 6};
+  })) << picked();
+  Shot("box-checked-again");
+  // A plain click elsewhere in a row picks that row alone.
+  QThread::msleep(400);
+  const QRect cell = RectOf(s0.value(QStringLiteral("firstRow")).toArray().at(2));
+  ASSERT_TRUE(Display->Click(cell.center() + QPoint(0, 5 * rowH)));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return s.value(QStringLiteral("picked")).toArray() == QJsonArray{top + 5};
+  })) << picked();
+  Shot("row-clicked");
 }

@@ -22,7 +22,9 @@
 // the grid reads right to left (its first column at the right edge) and its
 // column 6 holds check boxes that a click ticks; the cell rectangles in the
 // state are those the cells show in, and "checks" tells the boxes' states.
-// With --link the first cell of column 2 holds a link. The state also tells
+// With --link the first cell of column 2 holds a link. With --row-boxes
+// column 6 holds a row check box in every data row: a box shows and sets
+// its row's pick. The state also tells
 // where the program finds the pointer (GetCursorPos, asked by the report's
 // timer) and the cursor the grid's window shows.
 
@@ -107,6 +109,13 @@ int main(int argc, char** argv) {
     grid->AddCheckBoxColumn(6);
     grid->ControlLook()->SetCheckAlwaysActive(true);
     grid->MouseActions()->SetPreciseCheckBoxCheck(true);
+  }
+  if (args.contains(QStringLiteral("--row-boxes"))) {
+    for (int r = 1; r < grid->RowCount(); ++r) {
+      grid->SetCells(6, r, QString());
+      grid->CreateCellGraphic(6, r)->SetCellType(ctRowCheckBox);
+    }
+    grid->ControlLook()->SetCheckAlwaysActive(true);
   }
   if (args.contains(QStringLiteral("--link"))) grid->SetCells(2, 1, QStringLiteral("<a href=\"here\">link</a>"));
   if (args.contains(QStringLiteral("--drag-rows"))) {

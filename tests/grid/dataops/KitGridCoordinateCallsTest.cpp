@@ -620,7 +620,7 @@ TEST_F(GridRowCheckBoxes, ShowAndSetThePickOfTheirOwnRowWithHiddenRows) {
     // The box of r5 toggled where it is shown.
     EXPECT_TRUE(Grid->ToggleCheckBox(2, ShownRowOf(*Grid, "r5")));
     EXPECT_EQ(PickedTexts(*Grid), (QStringList{"r4", "r5", "r6"}));
-    // A Ctrl+click on the box of r7 (a plain click picks its row alone).
+    // A Ctrl+click on the box of r7 (a plain click on a box adds its row too).
     const TRect box = Grid->CellRect(2, ShownRowOf(*Grid, "r7"));
     vcltest::Click(Grid.get(), (box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2, mbLeft, TShiftState{ssCtrl});
     vcltest::Pump();
@@ -643,5 +643,101 @@ TEST_F(GridRowCheckBoxes, ShowAndSetThePickOfTheirOwnRowWithHiddenRows) {
     TearDown();
   }
 }
+
+}  // namespace gridcoordcallstest
+
+namespace gridcoordcallstest {
+
+// A plain click on a row's check box toggles that row's pick alone: the
+// other picks stay (a checked box is unchecked by clicking it). A plain
+// click elsewhere in the row still starts a new pick. Both kinds of box: a
+// row check box in column 2, and column 0's boxes with HotmailRowSelect. Row
+// r2 is hidden, so the display row of each clicked row is one less than its
+// real row.
+struct TBoxKind {
+  const char* Name;
+  bool Hotmail;
+  bool Persistent;
+};
+
+class GridRowBoxClicks : public ::testing::TestWithParam<TBoxKind> {
+ protected:
+  void SetUp() override {
+    Clock = std::make_unique<vcltest::TManualClock>();
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 500, 320);
+    Grid = NamedRows(8);
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 480, 300);
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->MouseActions()->SetRowSelectPersistent(GetParam().Persistent);
+    if (GetParam().Hotmail) {
+      Grid->MouseActions()->SetHotmailRowSelect(true);
+      BoxCol = 0;
+    } else {
+      Grid->ControlLook()->SetCheckAlwaysActive(true);
+      for (int r = 1; r < 8; ++r) Grid->CreateCellGraphic(2, r)->SetCellType(ctRowCheckBox);
+      BoxCol = 2;
+    }
+    Grid->HideRow(2);
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    Grid.reset();
+    Form.reset();
+    Clock.reset();
+  }
+  // A click at a person's pace in the middle of the cell of the row shown
+  // with Text.
+  void ClickIn(int ACol, const char* Text, TShiftState Shift = TShiftState()) {
+    const int row = ShownRowOf(*Grid, QString::fromLatin1(Text));
+    ASSERT_GE(row, Grid->FixedRows()) << Text;
+    const TRect r = Grid->CellRect(ACol, row);
+    Clock->Advance(1000);
+    vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, mbLeft, Shift);
+    vcltest::Pump();
+  }
+  // The texts of the rows whose box reads checked, by real row.
+  QStringList Checked() {
+    QStringList out;
+    for (int real = 1; real < Grid->TotalRowCount(); ++real)
+      if (Grid->IsChecked(BoxCol, real)) out << Grid->AllCells(0, real);
+    return out;
+  }
+  std::unique_ptr<vcltest::TManualClock> Clock;
+  std::unique_ptr<TForm> Form;
+  std::unique_ptr<TKitStringGrid> Grid;
+  int BoxCol = 0;
+};
+
+TEST_P(GridRowBoxClicks, APlainClickOnABoxTogglesItsRowAndKeepsTheOtherPicks) {
+  ClickIn(BoxCol, "r4", TShiftState{ssCtrl});
+  ClickIn(BoxCol, "r6", TShiftState{ssCtrl});
+  ASSERT_EQ(PickedTexts(*Grid), (QStringList{"r4", "r6"}));
+  // The checked box of r4 clicked: unchecked, r6 stays.
+  ClickIn(BoxCol, "r4");
+  EXPECT_EQ(PickedTexts(*Grid), (QStringList{"r6"}));
+  EXPECT_EQ(Checked(), (QStringList{"r6"}));
+  // Clicked again: checked, r6 still there.
+  ClickIn(BoxCol, "r4");
+  EXPECT_EQ(PickedTexts(*Grid), (QStringList{"r4", "r6"}));
+  // A third row's box adds its row.
+  ClickIn(BoxCol, "r3");
+  EXPECT_EQ(PickedTexts(*Grid), (QStringList{"r3", "r4", "r6"}));
+  EXPECT_EQ(Checked(), (QStringList{"r3", "r4", "r6"}));
+  // The hidden row took no pick.
+  EXPECT_FALSE(Grid->IsChecked(BoxCol, 2));
+  // A plain click elsewhere in a row starts a new pick: the earlier picks go.
+  ClickIn(1, "r5");
+  EXPECT_EQ(PickedTexts(*Grid), (QStringList{"r5"}));
+  EXPECT_EQ(Checked(), (QStringList{"r5"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GridRowBoxClicks,
+                         ::testing::Values(TBoxKind{"RowCheckBoxByDisplayRow", false, false},
+                                           TBoxKind{"RowCheckBoxByRealRow", false, true},
+                                           TBoxKind{"HotmailColumnZero", true, false}),
+                         [](const ::testing::TestParamInfo<TBoxKind>& Info) { return std::string(Info.param.Name); });
 
 }  // namespace gridcoordcallstest
