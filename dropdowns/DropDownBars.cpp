@@ -174,6 +174,16 @@ void TKitButton::DrawButton(TCanvas* Canvas) {
   Canvas->Brush()->SetStyle(bsSolid);
 }
 
+void TKitButton::DoEnter() {
+  TCustomControl::DoEnter();
+  Invalidate();
+}
+
+void TKitButton::DoExit() {
+  TCustomControl::DoExit();
+  Invalidate();
+}
+
 void TKitButton::CMMouseEnter(TMessage& Message) {
   Inherited<TWinControl>(Message);
   FInside = true;

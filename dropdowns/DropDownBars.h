@@ -18,10 +18,6 @@
 // reports the button's index (OnDropDownHeaderButtonClick,
 // OnDropDownFooterButtonClick); a click from the keyboard (Enter, Space)
 // closes but reports nothing.
-//
-// Not built: a bar button has no handler of the focus-change notice; its
-// focused look is drawn at its next repaint (entering, leaving, pressing,
-// or the bar's own repaint), not at the moment focus moves.
 
 #include <functional>
 #include <vector>
@@ -164,6 +160,9 @@ class TKitButton : public TCustomControl {
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The focused look is the hot one: drawn when the focus comes and goes.
+  void DoEnter() override;
+  void DoExit() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void CMMouseEnter(TMessage& Message);
   void CMMouseLeave(TMessage& Message);

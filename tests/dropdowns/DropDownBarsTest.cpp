@@ -449,3 +449,39 @@ TEST_F(DropDownBarsTest, UpdateButtonsRefreshesTheButtonsInPlace) {
   Drop->HideDropDown(false);
   Pump();
 }
+
+namespace {
+// A bar button that counts its paints.
+class TCountingButton : public TKitButton {
+ public:
+  using TKitButton::TKitButton;
+  int Paints = 0;
+
+ protected:
+  void Paint() override {
+    ++Paints;
+    TKitButton::Paint();
+  }
+};
+}  // namespace
+
+// A focused bar button is drawn in its hot colours: it repaints when the
+// focus comes and when it goes, not only at its next hover.
+TEST_F(DropDownBarsTest, AButtonRepaintsWhenTheFocusComesAndGoes) {
+  auto* button = new TCountingButton(Form.get());
+  button->SetParent(Form.get());
+  button->SetBounds(10, 60, 80, 22);
+  button->SetCaption(QStringLiteral("Apply"));
+  Form->Show();
+  Pump();
+  const int atRest = button->Paints;
+  button->SetFocus();
+  Pump();
+  EXPECT_TRUE(button->Focused());
+  EXPECT_GT(button->Paints, atRest) << "no repaint when the focus came";
+  const int focused = button->Paints;
+  Other->SetFocus();
+  Pump();
+  EXPECT_FALSE(button->Focused());
+  EXPECT_GT(button->Paints, focused) << "no repaint when the focus went";
+}
