@@ -673,7 +673,9 @@ TEST_F(GridDropDownEditors, TheCalculatorsEscapeClosesTheKeypadAndAnErrorIsNotSt
 TEST(GridDropDownEditorClasses, AreFoundByName) {
   RegisterGridDropDownEditors();
   RegisterGridDropDownEditors();  // a second registration changes nothing
-  TComponent owner(nullptr);
+  // The editors are a grid's own: made for it, and refused for any other owner.
+  TKitStringGrid owner(nullptr);
+  TComponent notAGrid(nullptr);
   for (const char* name : {"TGridTrackbarDropDown", "TGridMemoDropDown", "TGridCalculatorDropDown",
                            "TGridTimepickerDropDown", "TGridDetailPickerDropDown", "TGridGridDropDown",
                            "TGridColorDropDown", "TGridImageDropDown"}) {
@@ -686,5 +688,6 @@ TEST(GridDropDownEditorClasses, AreFoundByName) {
     TObject* made = info->CreateOwned(&owner);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(ClassInfoOf(made), info);
+    EXPECT_THROW(info->CreateOwned(&notAGrid), EInvalidCast);
   }
 }
