@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -263,7 +264,10 @@ TEST_F(GridHtmlDesktop, AnEditorClosedWithoutAChangeLeavesTheCellsTags) {
   ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !EditorOpen(s); }));
   EXPECT_EQ(TextOf(State(), 1, 4), html) << "F2 and Return";
-  // Return opens the editor, a letter typed and taken back, Return.
+  // Return opens the editor, a letter typed and taken back, Return. The
+  // click comes at a person's pace: within the double-click time a second
+  // press on the spot of the first is a double click, which moves nothing.
+  QThread::msleep(700);
   ASSERT_NO_FATAL_FAILURE(ClickCell(1, 4));
   ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOpen(s); }));
