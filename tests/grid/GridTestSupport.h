@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "grid/model/KitGrid.h"
 
@@ -15,6 +16,33 @@ namespace gridtest {
 
 // A grid with no owner, made in two phases as every grid is.
 inline std::unique_ptr<TKitStringGrid> NewGrid() { return CreateUnique<TKitStringGrid>(nullptr); }
+
+// A grid for grouping: a header row and the given rows (column texts),
+// column 0 free for the nodes.
+inline std::unique_ptr<TKitStringGrid> GroupTable(const std::vector<QStringList>& Rows) {
+  auto g = NewGrid();
+  g->SetFixedCols(0);
+  g->SetColCount(int(Rows.front().size()) + 1);
+  g->SetRowCount(int(Rows.size()) + 1);
+  g->SetFixedRows(1);
+  for (int c = 1; c < g->ColCount(); ++c) g->SetCells(c, 0, QStringLiteral("h%1").arg(c));
+  for (size_t r = 0; r < Rows.size(); ++r)
+    for (int c = 0; c < Rows[r].size(); ++c) g->SetCells(c + 1, int(r) + 1, Rows[r][c]);
+  return g;
+}
+
+// Every row's texts of columns 1.. joined with "|"; node rows start with
+// "+", summary rows with "=".
+inline QStringList GroupLayout(TKitStringGrid& g) {
+  QStringList out;
+  for (int r = 0; r < g.RowCount(); ++r) {
+    QStringList cells;
+    for (int c = 1; c < g.ColCount(); ++c) cells << g.GridCells(c, r);
+    out << (g.IsNode(r) ? QStringLiteral("+") : g.IsSummary(r) ? QStringLiteral("=") : QString()) +
+               cells.join(u'|');
+  }
+  return out;
+}
 
 // A grid of Cols x Rows without fixed columns or rows.
 inline std::unique_ptr<TKitStringGrid> GridWithoutFixedCells(int Cols, int Rows) {

@@ -11,35 +11,10 @@
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
 
-using gridtest::NewGrid;
+using gridtest::GroupLayout;
+using gridtest::GroupTable;
 
 namespace {
-
-// A header row and the given rows (column texts), column 0 free for the
-// nodes.
-std::unique_ptr<TKitStringGrid> GfTable(const std::vector<QStringList>& Rows) {
-  auto g = NewGrid();
-  g->SetFixedCols(0);
-  g->SetColCount(int(Rows.front().size()) + 1);
-  g->SetRowCount(int(Rows.size()) + 1);
-  g->SetFixedRows(1);
-  for (int c = 1; c < g->ColCount(); ++c) g->SetCells(c, 0, QStringLiteral("h%1").arg(c));
-  for (size_t r = 0; r < Rows.size(); ++r)
-    for (int c = 0; c < Rows[r].size(); ++c) g->SetCells(c + 1, int(r) + 1, Rows[r][c]);
-  return g;
-}
-
-// Every row's texts of columns 1.. joined with "|"; node rows start with
-// "+", summary rows with "=".
-QStringList GfLayout(TKitStringGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.RowCount(); ++r) {
-    QStringList cells;
-    for (int c = 1; c < g.ColCount(); ++c) cells << g.GridCells(c, r);
-    out << (g.IsNode(r) ? u"+"_qs : g.IsSummary(r) ? u"="_qs : QString()) + cells.join(u'|');
-  }
-  return out;
-}
 
 std::string GfText(const QStringList& Rows) { return Rows.join(u"  ").toStdString(); }
 
@@ -54,11 +29,11 @@ const QStringList kGfFlat = {u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|B|20"_qs, u"x3|A
 // The flat grid's rows in any order: each name with its own value and
 // amount.
 void GfExpectEveryRowWhole(TKitStringGrid& g, const char* What) {
-  ASSERT_EQ(g.RowCount(), int(kGfRows.size()) + 1) << What << ": " << GfText(GfLayout(g));
+  ASSERT_EQ(g.RowCount(), int(kGfRows.size()) + 1) << What << ": " << GfText(GroupLayout(g));
   for (int r = 1; r < g.RowCount(); ++r) {
     const QString name = g.Cells(1, r);
     const auto found = std::find_if(kGfRows.begin(), kGfRows.end(), [&](const QStringList& row) { return row[0] == name; });
-    ASSERT_NE(found, kGfRows.end()) << What << ": " << GfText(GfLayout(g));
+    ASSERT_NE(found, kGfRows.end()) << What << ": " << GfText(GroupLayout(g));
     EXPECT_EQ(g.Cells(2, r), (*found)[1]) << What << ": " << name.toStdString();
     EXPECT_EQ(g.Cells(3, r), (*found)[2]) << What << ": " << name.toStdString();
   }
@@ -82,7 +57,7 @@ QStringList GfNames(TKitStringGrid& g) {
 
 // The layout with each run of data rows in text order.
 QStringList GfSortedLayout(TKitStringGrid& g) {
-  const QStringList rows = GfLayout(g);
+  const QStringList rows = GroupLayout(g);
   QStringList out, run;
   for (int r = 0; r <= rows.size(); ++r) {
     if (r < rows.size() && r >= g.FixedRows() && !g.IsNode(r) && !g.IsSummary(r)) {
@@ -115,7 +90,7 @@ TEST(GridGroupFilter, NodeOperationsKeepTheUsersFilter) {
       {opUnGroup, "UnGroup", {u"x2"_qs, u"x3"_qs, u"x4"_qs, u"x5"_qs}},
   };
   for (const auto& c : cases) {
-    auto g = GfTable(kGfRows);
+    auto g = GroupTable(kGfRows);
     g->Group(2);
     g->ContractNode(g->DisplToRealRow(1));
     g->Filter()->Add(2, u">5"_qs, foNONE);  // the amounts, column 2 of the grouped grid
@@ -133,7 +108,7 @@ TEST(GridGroupFilter, NodeOperationsKeepTheUsersFilter) {
     EXPECT_TRUE(g->FilterActive()) << c.Name;
     EXPECT_EQ(g->FilterLevel(), 1) << c.Name;
     EXPECT_EQ(g->Filter()->Count(), 1) << c.Name;
-    EXPECT_EQ(GfNames(*g), c.Shown) << c.Name << ": " << GfText(GfLayout(*g));
+    EXPECT_EQ(GfNames(*g), c.Shown) << c.Name << ": " << GfText(GroupLayout(*g));
     g->SetFilterActive(false);
     EXPECT_EQ(g->FilterLevel(), 0) << c.Name;
     if (c.Op != opUnGroup) {
@@ -149,7 +124,7 @@ TEST(GridGroupFilter, NodeOperationsKeepTheUsersFilter) {
 // filter does.
 TEST(GridGroupFilter, ShowingEveryRowGivesBackTheFixedRows) {
   for (const bool clearAll : {false, true}) {
-    auto g = GfTable(kGfRows);
+    auto g = GroupTable(kGfRows);
     g->SetFixedRowAlways(true);
     g->Filter()->Add(3, u">1000"_qs, foNONE);
     g->SetFilterActive(true);
@@ -166,7 +141,7 @@ TEST(GridGroupFilter, ShowingEveryRowGivesBackTheFixedRows) {
 // removing it shows the rows again and leaves the filter before it whole.
 TEST(GridGroupFilter, UndoingAHiddenSelectionKeepsTheFilterBeforeIt) {
   for (const bool unselected : {false, true}) {
-    auto g = GfTable(kGfRows);
+    auto g = GroupTable(kGfRows);
     g->Filter()->Add(3, u">5"_qs, foNONE);
     g->ApplyFilter();
     ASSERT_EQ(GfNames(*g), (QStringList{u"x2"_qs, u"x3"_qs, u"x4"_qs, u"x5"_qs}));
@@ -180,7 +155,7 @@ TEST(GridGroupFilter, UndoingAHiddenSelectionKeepsTheFilterBeforeIt) {
     EXPECT_EQ(g->FilterLevel(), 1);
     g->RemoveLastFilter();
     EXPECT_EQ(g->Filter()->Count(), 0);
-    EXPECT_EQ(GfLayout(*g), kGfFlat);
+    EXPECT_EQ(GroupLayout(*g), kGfFlat);
   }
 }
 
@@ -189,7 +164,7 @@ TEST(GridGroupFilter, UndoingAHiddenSelectionKeepsTheFilterBeforeIt) {
 // the group calculations take them, and ungrouping gives every value back.
 TEST(GridGroupFilter, GroupingAFilteredGridGroupsTheHiddenRowsByTheirValues) {
   for (const bool summary : {false, true}) {
-    auto g = GfTable(kGfRows);
+    auto g = GroupTable(kGfRows);
     g->Grouping()->SetSummary(summary);
     g->Filter()->Add(3, u">10"_qs, foNONE);  // x2, x3, x5 pass
     g->SetFilterActive(true);
@@ -212,7 +187,7 @@ TEST(GridGroupFilter, GroupingAFilteredGridGroupsTheHiddenRowsByTheirValues) {
 // The sums of a group count the rows of its own value only, also when the
 // grid was grouped while filtered.
 TEST(GridGroupFilter, GroupSumsAfterTheFilterTakeOnlyTheGroupsRows) {
-  auto g = GfTable(kGfRows);
+  auto g = GroupTable(kGfRows);
   g->Grouping()->SetSummary(true);
   g->Filter()->Add(3, u">10"_qs, foNONE);
   g->SetFilterActive(true);
@@ -232,7 +207,7 @@ TEST(GridGroupFilter, GroupSumsAfterTheFilterTakeOnlyTheGroupsRows) {
 // until then.
 TEST(GridGroupFilter, AFilterTestsTheRowsOfAContractedGroup) {
   for (const bool summary : {false, true}) {
-    auto g = GfTable(kGfRows);
+    auto g = GroupTable(kGfRows);
     g->Grouping()->SetSummary(summary);
     g->Group(2);
     g->ContractNode(g->DisplToRealRow(1));  // A
@@ -240,7 +215,7 @@ TEST(GridGroupFilter, AFilterTestsTheRowsOfAContractedGroup) {
     g->SetFilterActive(true);
     EXPECT_TRUE(g->NodeState(1)) << "A stays contracted";
     g->ExpandNode(g->DisplToRealRow(1));
-    EXPECT_EQ(GfNames(*g), (QStringList{u"x3"_qs, u"x5"_qs, u"x2"_qs})) << GfText(GfLayout(*g));
+    EXPECT_EQ(GfNames(*g), (QStringList{u"x3"_qs, u"x5"_qs, u"x2"_qs})) << GfText(GroupLayout(*g));
     g->SetFilterActive(false);
     EXPECT_EQ(GfNames(*g), (QStringList{u"x1"_qs, u"x3"_qs, u"x5"_qs, u"x2"_qs, u"x4"_qs}));
     g->UnGroup();
@@ -265,7 +240,7 @@ TEST(GridGroupFilter, SubGroupsKeepEveryValue) {
       {2, bfFilter, true, "by the amounts, filtered, with summary rows"},
   };
   for (const auto& c : cases) {
-    auto g = GfTable(kGfRows);
+    auto g = GroupTable(kGfRows);
     g->Grouping()->SetSummary(c.Summary);
     g->Group(2);
     if (c.Before == bfContractFirst) g->ContractNode(g->DisplToRealRow(1));
@@ -276,7 +251,7 @@ TEST(GridGroupFilter, SubGroupsKeepEveryValue) {
     g->SubGroup(c.SubColumn);
     for (int r = 1; r < g->RowCount(); ++r)
       if (g->IsNode(r) && g->GetNodeLevel(r) == 1)
-        EXPECT_FALSE(g->Cells(1, r).isEmpty()) << c.Name << ": a group header lost its value: " << GfText(GfLayout(*g));
+        EXPECT_FALSE(g->Cells(1, r).isEmpty()) << c.Name << ": a group header lost its value: " << GfText(GroupLayout(*g));
     if (c.Before == bfFilter) {
       EXPECT_EQ(g->FilterLevel(), 1) << c.Name;
       g->SetFilterActive(false);
@@ -291,10 +266,10 @@ TEST(GridGroupFilter, SubGroupsKeepEveryValue) {
 // Sub-grouping a plain grid walks from the second row: the first row stays
 // outside every sub-group and keeps its value when the sub-groups go.
 TEST(GridGroupFilter, TheRowBeforeEverySubGroupKeepsItsValue) {
-  auto g = GfTable(kGfRows);
+  auto g = GroupTable(kGfRows);
   g->SubGroup(2);
   g->SubUnGroup(2);
-  EXPECT_EQ(g->Cells(2, 1), u"A"_qs) << GfText(GfLayout(*g));
+  EXPECT_EQ(g->Cells(2, 1), u"A"_qs) << GfText(GroupLayout(*g));
   EXPECT_EQ(g->Cells(1, 1), u"x1"_qs);
 }
 
@@ -302,21 +277,21 @@ TEST(GridGroupFilter, TheRowBeforeEverySubGroupKeepsItsValue) {
 // goes in at the walk's end; removing the sub-groups takes it away again.
 TEST(GridGroupFilter, ASubGroupWithoutRowsAddsOneHeaderAtTheEnd) {
   for (const bool summary : {false, true}) {
-    auto g = GfTable({{u"H1"_qs, u""_qs}, {u"H2"_qs, u""_qs}, {u"H3"_qs, u""_qs}});
+    auto g = GroupTable({{u"H1"_qs, u""_qs}, {u"H2"_qs, u""_qs}, {u"H3"_qs, u""_qs}});
     g->Grouping()->SetSummary(summary);
     for (int r = 1; r <= 3; ++r) g->AddNode(r, 1);
-    const QStringList before = GfLayout(*g);
+    const QStringList before = GroupLayout(*g);
     g->SubGroup(2);
     QStringList expected = before;
     expected << u"+|"_qs;
     if (summary) expected << u"=|"_qs;
-    EXPECT_EQ(GfLayout(*g), expected) << GfText(GfLayout(*g));
+    EXPECT_EQ(GroupLayout(*g), expected) << GfText(GroupLayout(*g));
     EXPECT_EQ(g->GetNodeSpan(4), 1);
     EXPECT_EQ(g->NumNodes(), 4);
     g->SubUnGroup(2);
     expected = before;
     if (summary) expected << u"=|"_qs;
-    EXPECT_EQ(GfLayout(*g), expected);
+    EXPECT_EQ(GroupLayout(*g), expected);
     EXPECT_EQ(g->NumNodes(), 3);
   }
 }
@@ -325,7 +300,7 @@ TEST(GridGroupFilter, ASubGroupWithoutRowsAddsOneHeaderAtTheEnd) {
 // rows it took, but the rows of a contracted group stay out of view until
 // the group opens.
 TEST(GridGroupFilter, SwitchingASuppressingFilterOffKeepsAContractedGroupClosed) {
-  auto g = GfTable(kGfRows);
+  auto g = GroupTable(kGfRows);
   g->SetFilterType(ftSuppress);
   g->Group(2);
   g->ContractNode(1);  // A: rows 2..4 suppressed
@@ -350,7 +325,7 @@ TEST(GridGroupFilter, MergedHeadersOverAHiddenFirstColumnPaint) {
   const std::vector<QStringList> rows = {{u"x1"_qs, u"A"_qs, u"1"_qs, u"p"_qs, u"q"_qs},
                                          {u"x2"_qs, u"B"_qs, u"2"_qs, u"p"_qs, u"q"_qs},
                                          {u"x3"_qs, u"A"_qs, u"4"_qs, u"p"_qs, u"q"_qs}};
-  auto g = GfTable(rows);
+  auto g = GroupTable(rows);
   g->SetFixedCols(1);
   g->SetBounds(0, 0, 400, 200);
   g->SetParent(form.get());
@@ -365,7 +340,7 @@ TEST(GridGroupFilter, MergedHeadersOverAHiddenFirstColumnPaint) {
   EXPECT_FALSE(shot.isNull());
   g->UnHideColumn(1);
   g->UnGroup();
-  QStringList flat = GfLayout(*g);
+  QStringList flat = GroupLayout(*g);
   std::sort(flat.begin(), flat.end());
   EXPECT_EQ(flat, (QStringList{u"h1|h2|h3|h4|h5"_qs, u"x1|A|1|p|q"_qs, u"x2|B|2|p|q"_qs, u"x3|A|4|p|q"_qs}));
   g->SetParent(nullptr);

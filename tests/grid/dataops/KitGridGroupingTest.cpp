@@ -11,60 +11,31 @@
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-using gridtest::NewGrid;
-
-namespace {
-
-// A header row and the given rows (column texts), column 0 free for the
-// nodes.
-std::unique_ptr<TKitStringGrid> Table(const std::vector<QStringList>& Rows) {
-  auto g = NewGrid();
-  g->SetFixedCols(0);
-  g->SetColCount(int(Rows.front().size()) + 1);
-  g->SetRowCount(int(Rows.size()) + 1);
-  g->SetFixedRows(1);
-  for (int c = 1; c < g->ColCount(); ++c) g->SetCells(c, 0, QStringLiteral("h%1").arg(c));
-  for (size_t r = 0; r < Rows.size(); ++r)
-    for (int c = 0; c < Rows[r].size(); ++c) g->SetCells(c + 1, int(r) + 1, Rows[r][c]);
-  return g;
-}
-
-// Every row's texts of columns 1.. joined with "|"; node rows start with
-// "+", summary rows with "=".
-QStringList Layout(TKitStringGrid& g) {
-  QStringList out;
-  for (int r = 0; r < g.RowCount(); ++r) {
-    QStringList cells;
-    for (int c = 1; c < g.ColCount(); ++c) cells << g.GridCells(c, r);
-    out << (g.IsNode(r) ? u"+"_qs : g.IsSummary(r) ? u"="_qs : QString()) + cells.join(u'|');
-  }
-  return out;
-}
-
-}  // namespace
+using gridtest::GroupLayout;
+using gridtest::GroupTable;
 
 TEST(GridGroup, HeadersGatherEqualValues) {
-  auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"A"_qs, u"2"_qs}, {u"x3"_qs, u"B"_qs, u"4"_qs}});
+  auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"A"_qs, u"2"_qs}, {u"x3"_qs, u"B"_qs, u"4"_qs}});
   const int width = g->ColWidths(2);
   g->Group(2);
   EXPECT_EQ(g->GroupColumn(), 2);
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|1"_qs, u"x2|2"_qs, u"+B|"_qs, u"x3|4"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|1"_qs, u"x2|2"_qs, u"+B|"_qs, u"x3|4"_qs}));
   EXPECT_EQ(g->GetNodeSpan(1), 3);
   EXPECT_EQ(g->GetNodeSpan(4), 2);
   EXPECT_EQ(g->NumNodes(), 2);
   EXPECT_EQ(g->UpdateCount(), 0);
   g->UnGroup();
   EXPECT_EQ(g->GroupColumn(), -1);
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|B|4"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|B|4"_qs}));
   EXPECT_EQ(g->ColWidths(2), width);
   EXPECT_EQ(g->NumNodes(), 0);
 }
 
 TEST(GridGroup, SummaryRowsCloseEveryGroup) {
-  auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"A"_qs, u"2"_qs}, {u"x3"_qs, u"B"_qs, u"4"_qs}});
+  auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"A"_qs, u"2"_qs}, {u"x3"_qs, u"B"_qs, u"4"_qs}});
   g->Grouping()->SetSummary(true);
   g->Group(2);
-  EXPECT_EQ(Layout(*g),
+  EXPECT_EQ(GroupLayout(*g),
             (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|1"_qs, u"x2|2"_qs, u"=|"_qs, u"+B|"_qs, u"x3|4"_qs, u"=|"_qs}));
   g->GroupSum(2);
   EXPECT_DOUBLE_EQ(g->Floats(2, 4), 3.0);
@@ -74,25 +45,25 @@ TEST(GridGroup, SummaryRowsCloseEveryGroup) {
   EXPECT_EQ(g->Ints(2, 7), 1);
   // Contracting a group keeps its summary row in view.
   g->ContractNode(1);
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"=|2"_qs, u"+B|"_qs, u"x3|4"_qs, u"=|1"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"=|2"_qs, u"+B|"_qs, u"x3|4"_qs, u"=|1"_qs}));
   g->UnGroup();
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|B|4"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|B|4"_qs}));
 }
 
 TEST(GridGroup, SortingFirstOrNot) {
   const std::vector<QStringList> rows = {{u"x1"_qs, u"B"_qs}, {u"x2"_qs, u"A"_qs}, {u"x3"_qs, u"B"_qs}};
-  auto g = Table(rows);
+  auto g = GroupTable(rows);
   g->Group(2);
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1"_qs, u"+A"_qs, u"x2"_qs, u"+B"_qs, u"x1"_qs, u"x3"_qs}));
-  auto h = Table(rows);
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1"_qs, u"+A"_qs, u"x2"_qs, u"+B"_qs, u"x1"_qs, u"x3"_qs}));
+  auto h = GroupTable(rows);
   h->SortSettings()->SetAutoSortForGrouping(false);
   h->Group(2);
-  EXPECT_EQ(Layout(*h), (QStringList{u"h1"_qs, u"+B"_qs, u"x1"_qs, u"+A"_qs, u"x2"_qs, u"+B"_qs, u"x3"_qs}))
+  EXPECT_EQ(GroupLayout(*h), (QStringList{u"h1"_qs, u"+B"_qs, u"x1"_qs, u"+A"_qs, u"x2"_qs, u"+B"_qs, u"x3"_qs}))
       << "values that are not adjacent form groups of their own";
 }
 
 TEST(GridGroup, GroupColumnSetterAndExpandOne) {
-  auto g = Table({{u"x1"_qs, u"A"_qs}, {u"x2"_qs, u"B"_qs}, {u"x3"_qs, u"C"_qs}});
+  auto g = GroupTable({{u"x1"_qs, u"A"_qs}, {u"x2"_qs, u"B"_qs}, {u"x3"_qs, u"C"_qs}});
   g->SetGroupColumn(0);
   EXPECT_EQ(g->GroupColumn(), -1);
   g->CellNode()->SetExpandOne(true);
@@ -102,13 +73,13 @@ TEST(GridGroup, GroupColumnSetterAndExpandOne) {
   EXPECT_TRUE(g->NodeState(3));
   EXPECT_TRUE(g->NodeState(4));
   g->SetGroupColumn(-1);
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2"_qs, u"x1|A"_qs, u"x2|B"_qs, u"x3|C"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h2"_qs, u"x1|A"_qs, u"x2|B"_qs, u"x3|C"_qs}));
   EXPECT_TRUE(g->CellNode()->ExpandOne());
 }
 
 TEST(GridGroup, CalculationsPerGroup) {
   // Group A: 1, 2, "n/a", 6; group B: 5 alone; group C: text only.
-  auto g = Table({{u"A"_qs, u"1"_qs},
+  auto g = GroupTable({{u"A"_qs, u"1"_qs},
                   {u"A"_qs, u"2"_qs},
                   {u"A"_qs, u"n/a"_qs},
                   {u"A"_qs, u"6"_qs},
@@ -151,7 +122,7 @@ TEST(GridGroup, CalculationsPerGroup) {
 }
 
 TEST(GridGroup, HeadersTakeTheValueWithoutSummary) {
-  auto g = Table({{u"A"_qs, u"1"_qs}, {u"A"_qs, u"2"_qs}});
+  auto g = GroupTable({{u"A"_qs, u"1"_qs}, {u"A"_qs, u"2"_qs}});
   g->Group(1);
   g->GroupSum(1);
   EXPECT_EQ(g->Floats(1, 1), 3);
@@ -165,18 +136,18 @@ TEST(GridGroup, UnGroupRestoresRandomGridsExactly) {
     for (int r = 0; r < rows; ++r)
       data.push_back({QStringLiteral("n%1").arg(r), QStringLiteral("v%1").arg(rng.bounded(3)),
                       QStringLiteral("%1").arg(rng.bounded(100))});
-    auto g = Table(data);
+    auto g = GroupTable(data);
     g->SortSettings()->SetAutoSortForGrouping(false);
     const bool summary = rng.bounded(2) == 1;
     g->Grouping()->SetSummary(summary);
     g->Grouping()->SetMergeHeader(rng.bounded(2) == 1);
     g->SetColWidths(2, 40 + round);
-    const QStringList before = Layout(*g);
+    const QStringList before = GroupLayout(*g);
     const int col = 1 + int(rng.bounded(3));
     g->Group(col);
     if (rng.bounded(2) == 1 && g->IsNode(1)) g->ContractNode(1);
     g->UnGroup();
-    ASSERT_EQ(Layout(*g), before) << "round " << round << " column " << col << " summary " << summary;
+    ASSERT_EQ(GroupLayout(*g), before) << "round " << round << " column " << col << " summary " << summary;
     ASSERT_EQ(g->ColWidths(2), 40 + round) << round;
     ASSERT_EQ(g->NumNodes(), 0) << round;
     ASSERT_EQ(gridtest::MergeFault(*g), QString()) << round;
@@ -186,7 +157,7 @@ TEST(GridGroup, UnGroupRestoresRandomGridsExactly) {
 TEST(GridGroup, MovingAColumnKeepsTheMergedGroupRowsWhole) {
   for (const auto& [from, to] : std::vector<std::pair<int, int>>{{1, 2}, {2, 1}, {3, 1}}) {
     SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(from).arg(to).toStdString());
-    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs, u"p"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs, u"q"_qs}});
+    auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"1"_qs, u"p"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs, u"q"_qs}});
     g->Grouping()->SetSummary(true);
     g->Grouping()->SetMergeHeader(true);
     g->Grouping()->SetMergeSummary(true);
@@ -204,7 +175,7 @@ TEST(GridGroup, MovingAColumnKeepsTheMergedGroupRowsWhole) {
 }
 
 TEST(GridGroup, MergedHeaderAndSummaryRows) {
-  auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs}});
+  auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"1"_qs}, {u"x2"_qs, u"B"_qs, u"2"_qs}});
   g->Grouping()->SetSummary(true);
   g->Grouping()->SetMergeHeader(true);
   g->Grouping()->SetMergeSummary(true);
@@ -219,27 +190,27 @@ TEST(GridGroup, MergedHeaderAndSummaryRows) {
   EXPECT_TRUE(g->IsMergedCell(0, 1)) << "merged from the first normal column";
   EXPECT_EQ(gridtest::MergeFault(*g), QString());
   g->UnGroup();
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|B|2"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|B|2"_qs}));
 }
 
 TEST(GridGroup, SubGroupsInsideGroupsAndBack) {
-  auto g = Table({{u"x1"_qs, u"A"_qs, u"p"_qs},
+  auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"p"_qs},
                   {u"x2"_qs, u"A"_qs, u"p"_qs},
                   {u"x3"_qs, u"A"_qs, u"q"_qs},
                   {u"x4"_qs, u"B"_qs, u"q"_qs}});
   g->Group(2);
   // Columns now: 1 name, 2 the sub-group column.
   g->SubGroup(2);
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"+|p"_qs, u"x1|"_qs, u"x2|"_qs, u"+|q"_qs, u"x3|"_qs,
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"+|p"_qs, u"x1|"_qs, u"x2|"_qs, u"+|q"_qs, u"x3|"_qs,
                                      u"+B|"_qs, u"+|q"_qs, u"x4|"_qs}));
   EXPECT_EQ(g->GetNodeLevel(2), 2);
   g->SubUnGroup(2);
-  EXPECT_EQ(Layout(*g),
+  EXPECT_EQ(GroupLayout(*g),
             (QStringList{u"h1|h3"_qs, u"+A|"_qs, u"x1|p"_qs, u"x2|p"_qs, u"x3|q"_qs, u"+B|"_qs, u"x4|q"_qs}));
   // Ungrouping a grid with sub-groups gives back every value.
   g->SubGroup(2);
   g->UnGroup();
-  EXPECT_EQ(Layout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|p"_qs, u"x2|A|p"_qs, u"x3|A|q"_qs, u"x4|B|q"_qs}));
+  EXPECT_EQ(GroupLayout(*g), (QStringList{u"h1|h2|h3"_qs, u"x1|A|p"_qs, u"x2|A|p"_qs, u"x3|A|q"_qs, u"x4|B|q"_qs}));
 }
 
 // A row hidden among a group's rows belongs to the group: its span counts
@@ -254,7 +225,7 @@ TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
       {3, {u"h1|h3"_qs, u"+A|3.00"_qs, u"+B|24.00"_qs, u"x4|8"_qs, u"x5|16"_qs}},
   };
   for (const auto& c : cases) {
-    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
+    auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"1"_qs},
                     {u"x2"_qs, u"A"_qs, u"2"_qs},
                     {u"x3"_qs, u"A"_qs, u"4"_qs},
                     {u"x4"_qs, u"B"_qs, u"8"_qs},
@@ -265,11 +236,11 @@ TEST(GridGroup, HiddenRowsInsideAGroupStayInIt) {
     g->GroupSum(2);
     EXPECT_DOUBLE_EQ(g->Floats(2, 1), 7.0 - (c.Hidden == 2 ? 2 : 4)) << "the sum takes the rows in view";
     g->ContractNode(1);
-    EXPECT_EQ(Layout(*g), c.Contracted) << "hidden row " << c.Hidden;
+    EXPECT_EQ(GroupLayout(*g), c.Contracted) << "hidden row " << c.Hidden;
     g->ExpandNode(1);
     EXPECT_EQ(g->RowCount(), 8) << "the fixed row, two headers and every data row: HideRow's row is back too";
     g->UnGroup();
-    EXPECT_EQ(Layout(*g),
+    EXPECT_EQ(GroupLayout(*g),
               (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x2|A|2"_qs, u"x3|A|4"_qs, u"x4|B|8"_qs, u"x5|B|16"_qs}));
   }
 }
@@ -294,7 +265,7 @@ TEST(GridGroup, UnGroupGivesHiddenRowsTheirOwnValues) {
                                          {u"x4"_qs, u"C"_qs, u"8"_qs},
                                          {u"x5"_qs, u"B"_qs, u"16"_qs}};
   for (const auto& c : cases) {
-    auto g = Table(rows);
+    auto g = GroupTable(rows);
     g->SetFilterType(c.Type);
     g->Grouping()->SetSummary(c.Summary);
     for (auto it = c.Hidden.rbegin(); it != c.Hidden.rend(); ++it) g->HideRow(*it);
@@ -302,7 +273,7 @@ TEST(GridGroup, UnGroupGivesHiddenRowsTheirOwnValues) {
     g->UnGroup();
     ASSERT_EQ(g->GroupColumn(), -1);
     g->UnHideRowsAll();
-    ASSERT_EQ(g->RowCount(), 6) << "no header or summary row is left: " << Layout(*g).join(u' ').toStdString()
+    ASSERT_EQ(g->RowCount(), 6) << "no header or summary row is left: " << GroupLayout(*g).join(u' ').toStdString()
                                 << ", hidden rows " << c.Hidden.front() << (c.Summary ? " summary" : "")
                                 << (c.Type == ftSuppress ? " suppress" : " hide");
     // Each name keeps its own value and amount, in whatever order the
@@ -342,7 +313,7 @@ TEST(GridGroup, RowsShownWhileGroupedKeepTheirOwnValues) {
                                          {u"x5"_qs, u"B"_qs, u"16"_qs}};
   int n = 0;
   for (const auto& c : cases) {
-    auto g = Table(rows);
+    auto g = GroupTable(rows);
     g->SetFilterType(c.Type);
     g->Grouping()->SetSummary(c.Summary);
     for (auto it = c.Hidden.rbegin(); it != c.Hidden.rend(); ++it) g->HideRow(*it);
@@ -371,7 +342,7 @@ TEST(GridGroup, RowsShownWhileGroupedKeepTheirOwnValues) {
     g->UnGroup();
     ASSERT_EQ(g->GroupColumn(), -1);
     g->UnHideRowsAll();
-    ASSERT_EQ(g->RowCount(), 6) << "case " << n << ": " << Layout(*g).join(u' ').toStdString();
+    ASSERT_EQ(g->RowCount(), 6) << "case " << n << ": " << GroupLayout(*g).join(u' ').toStdString();
     for (int r = 1; r < g->RowCount(); ++r) {
       const QString name = g->Cells(1, r);
       const auto found = std::find_if(rows.begin(), rows.end(), [&](const QStringList& row) { return row[0] == name; });
@@ -395,7 +366,7 @@ TEST(GridGroup, UnGroupKeepsTheFilter) {
     int Shown;   // rows in view after ungrouping, the fixed row included
   } cases[] = {{2, "<10", 1, 4}, {1, "x*", 1, 3}, {2, "<10", 2, 4}};
   for (const auto& c : cases) {
-    auto g = Table({{u"x1"_qs, u"A"_qs, u"1"_qs},
+    auto g = GroupTable({{u"x1"_qs, u"A"_qs, u"1"_qs},
                     {u"y2"_qs, u"B"_qs, u"2"_qs},
                     {u"x3"_qs, u"A"_qs, u"40"_qs},
                     {u"y4"_qs, u"B"_qs, u"8"_qs}});
@@ -407,13 +378,13 @@ TEST(GridGroup, UnGroupKeepsTheFilter) {
     ASSERT_GE(g->FilterLevel(), 1);
     g->UnGroup();
     EXPECT_EQ(g->GroupColumn(), -1);
-    EXPECT_EQ(g->RowCount(), c.Shown) << Layout(*g).join(u' ').toStdString();
+    EXPECT_EQ(g->RowCount(), c.Shown) << GroupLayout(*g).join(u' ').toStdString();
     EXPECT_EQ(g->FilterLevel(), c.Levels);
     EXPECT_EQ(g->Filter()->Count(), c.Levels);
     EXPECT_EQ(g->Filter()->Items(0)->Column(), c.Column == 2 ? 3 : 1) << "the item follows its column";
     while (g->FilterLevel() > 0) g->RemoveLastFilter();
     EXPECT_EQ(g->Filter()->Count(), 0);
-    QStringList rows = Layout(*g);
+    QStringList rows = GroupLayout(*g);
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (QStringList{u"h1|h2|h3"_qs, u"x1|A|1"_qs, u"x3|A|40"_qs, u"y2|B|2"_qs, u"y4|B|8"_qs}));
   }
