@@ -216,6 +216,38 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
   }
 }
 
+// A letter beyond Latin-1 typed on a closed cell opens the cell's editor
+// control with it, as a Latin letter does, and OnKeyPress hears it (from
+// the grid, and again from the control as for any character).
+TEST_F(GridCellEditors, ALetterBeyondLatin1OpensTheEditorControlWithIt) {
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    QString Typed;
+  };
+  const std::vector<TCase> cases = {
+      {"combo, Cyrillic", edComboEdit, u"beta"_qs, u"ж"_qs},
+      {"edit with button, Greek", edEditBtn, u"abc"_qs, u"λ"_qs},
+      {"combo, the euro sign", edComboEdit, u"beta"_qs, u"€"_qs},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, tc.Cell);
+    QString heard;
+    Grid->OnKeyPress = [&](TObject*, QChar& Key) {
+      if (Key.unicode() > 255) heard += Key;
+    };
+    Type(tc.Typed);
+    vcltest::Pump();
+    ASSERT_NE(Shown(), nullptr);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Typed);
+    EXPECT_TRUE(heard.startsWith(tc.Typed)) << qPrintable(heard);
+  }
+}
+
 // The editor's window is kept from one cell to the next; each opening
 // still loads the new cell's value.
 TEST_F(GridCellEditors, AnEditorKeepsItsWindowFromCellToCell) {
