@@ -17,7 +17,7 @@
 // scroll left it outside the view (above: it becomes the top row; below:
 // the last visible row); a row still in view stays. Sending every row in
 // view to the last visible row would make Up at the view's top jump to its
-// bottom, and Down from the middle of the view land on the last row shown.
+// bottom, and a wheel turn carry a row the user sees down to the last one.
 
 #include <algorithm>
 
