@@ -33,6 +33,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -781,12 +782,18 @@ void TKitStringGrid::ShowInvalidEntryBalloon() {
     if (edit && edit->HandleAllocated() && edit->Visible()) edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
     return;
   }
-  // A control editor: an editable combo's edit part, else the control.
+  // A control editor: an editable combo's edit part, a date picker's edit
+  // part (the window its picker information names), else the control.
   TWinControl* control = FEditCtrl;
   if (!control || !control->HandleAllocated() || !control->Visible()) return;
   HWND target = control->Handle();
   if (auto* combo = dynamic_cast<TCustomComboBox*>(control)) {
     if (combo->Style() != csDropDownList && combo->EditHandle() != nullptr) target = combo->EditHandle();
+  } else if (dynamic_cast<TDateTimePicker*>(control) != nullptr) {
+    DATETIMEPICKERINFO info{};
+    info.cbSize = sizeof(info);
+    SendMessage(target, DTM_GETDATETIMEPICKERINFO, 0, LPARAM(&info));
+    if (info.hwndEdit != nullptr) target = info.hwndEdit;
   }
   SendMessage(target, EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
 }

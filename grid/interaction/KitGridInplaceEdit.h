@@ -46,6 +46,13 @@
 // - Walking out: with Navigation.CursorWalkEditor, Left at the start and
 //   Right at the end of the text validate it and move to the neighbour
 //   cell; Shift with them validates and returns to the grid in place.
+//   With Navigation.CursorWalkAlwaysEdit the key then counts as Enter for
+//   the grid's key-up handling (OnKeyUp sees VK_RETURN), and the editor
+//   opens on the cell walked into (the key's Enter alone would leave that
+//   cell without an editor). The lookup completion does not follow that
+//   Enter: it would complete a text the user only walked into.
+// - Placement: once laid over its cell, the editor takes the focus when the
+//   grid has it.
 // - Clipboard: copy and cut ask OnClipboardCopy/OnClipboardCut; a paste
 //   asks OnClipboardPaste and OnClipboardBeforePasteCell, drops one line
 //   break at the very end, and is taken only when the result follows the

@@ -239,6 +239,43 @@ TEST_F(GridEditorDetails, ArrowsWalkOutOfTheText) {
   }
 }
 
+TEST_F(GridEditorDetails, AWalkThatGoesOnEditingCountsAsEnterForTheGrid) {
+  struct TCase {
+    const char* Name;
+    bool AlwaysEdit;  // Navigation.CursorWalkAlwaysEdit
+    WORD Arrow;
+    QPoint Cell;      // current afterwards
+    bool Open;
+    int Enters;       // Enter key-ups the grid's OnKeyUp saw
+  };
+  const std::vector<TCase> cases = {
+      {"Right with AlwaysEdit", true, VK_RIGHT, {3, 2}, true, 1},
+      {"Left with AlwaysEdit", true, VK_LEFT, {1, 2}, true, 1},
+      {"Right without AlwaysEdit", false, VK_RIGHT, {3, 2}, false, 0},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->Navigation()->SetCursorWalkEditor(true);
+    Grid->Navigation()->SetCursorWalkAlwaysEdit(tc.AlwaysEdit);
+    int enters = 0;
+    Grid->OnKeyUp = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == VK_RETURN) ++enters;
+    };
+    Grid->SetCol(2);
+    Grid->SetRow(2);
+    vcltest::Pump();
+    vcltest::Type(u"new"_qs);
+    if (tc.Arrow == VK_LEFT) vcltest::Key(VK_HOME);
+    vcltest::Key(tc.Arrow);
+    vcltest::Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Cell);
+    EXPECT_EQ(EditorShown(), tc.Open);
+    EXPECT_EQ(Grid->Cells(2, 2), u"new"_qs);
+    EXPECT_EQ(enters, tc.Enters);
+  }
+}
+
 TEST_F(GridEditorDetails, ARejectedTextDoesNotWalk) {
   Grid->Navigation()->SetCursorWalkEditor(true);
   Grid->OnCellValidate = [](TObject*, int, int, QString&, bool& Valid) { Valid = false; };
