@@ -18,6 +18,10 @@
 //   the cell's old text (also one the validation handler supplied for an
 //   unchanged text), none for a value that changes nothing.
 // - No row change is reported while the grid is being loaded.
+// - A rejected value's text editor is hidden before it reopens (the
+//   framework then forgets the cell it stood on), so it is loaded and placed
+//   afresh over the edited cell every time; no further reset is needed when
+//   the current column is not the one validated.
 // - The control kinds (spin, combo, edit with a button, check box, button,
 //   date and time pickers) open a control of their own over the cell
 //   (KitGridEditControl.cpp); the framework's text editor stays hidden

@@ -108,7 +108,8 @@ void TKitInplaceEdit::ApplyCellLook() {
   FColE = col;
   FRowE = row;
   grid->GetEditorProp(grid->DisplToRealCol(col), row, nullptr);
-  PlaceText();
+  // Placed again, as OnGetEditorProp may have changed what the placing uses.
+  Place();
 }
 
 void TKitInplaceEdit::SetCellColor(TColor Value) {
@@ -123,8 +124,12 @@ void TKitInplaceEdit::SetCellColor(TColor Value) {
 
 void TKitInplaceEdit::BoundsChanged() {
   TInplaceEdit::BoundsChanged();
+  if (!FPlacing) Place();
+}
+
+void TKitInplaceEdit::Place() {
   TKitStringGrid* grid = FKitGrid;
-  if (!grid || FPlacing || !HandleAllocated()) return;
+  if (!grid || !HandleAllocated()) return;
   const int col = grid->Col();
   const int row = grid->Row();
   if (col < grid->LeftCol() || col > grid->LeftCol() + grid->VisibleColCount() || row < grid->TopRow() ||
