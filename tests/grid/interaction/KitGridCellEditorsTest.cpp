@@ -534,6 +534,7 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
       {"combo: the validated text", edComboEdit, u"beta"_qs, [] { Key(VK_END), Type(u"x"_qs); }, u"betax"_qs},
       {"edit with button: the validated text", edEditBtn, u"abc"_qs, [] { Key(VK_END), Type(u"d"_qs); },
        u"abcd"_qs},
+      {"date: the date as the user set it", edDateEdit, u"05.03.2024"_qs, [] { Key(VK_UP); }, u"06.03.2024"_qs},
   };
   for (const TRejectCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
@@ -548,10 +549,12 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Focused());
     EXPECT_EQ(editor->Text(), tc.Shows);
-    // The balloon says why, on the control (a combo's edit part).
+    // The balloon says why, on the control (a combo's or a date picker's
+    // edit part).
     TBalloonTip* tip = nullptr;
     if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) tip = edit->BalloonTip();
     if (auto* combo = dynamic_cast<TCustomComboBox*>(editor)) tip = combo->BalloonTip();
+    if (auto* picker = dynamic_cast<TDateTimePicker*>(editor)) tip = picker->BalloonTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->Title(), u"Wrong"_qs);
     EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
