@@ -91,6 +91,21 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
   return hit;
 }
 
+bool TKitStringGrid::CoveredByMergedArea(int ACol, int ARow) {
+  // A merged area is one cell for the search, found at its base cell: the
+  // cells it covers are passed over. The column is real with
+  // fnIncludeHiddenColumns, else a display column; the row real with
+  // fnIncludeHiddenRows, else a display row (a row of the store). A hidden
+  // row keeps no area in view.
+  const int realCol = FFindParams.Contains(fnIncludeHiddenColumns) ? ACol : RealColIndex(ACol);
+  int displayRow = ARow;
+  if (FFindParams.Contains(fnIncludeHiddenRows)) {
+    if (IsHiddenRow(ARow)) return false;
+    displayRow = RealToDisplRow(ARow);
+  }
+  return displayRow >= 0 && displayRow < RowCount() && IsMergedNonBaseCell(realCol, displayRow);
+}
+
 void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
   int row = ARow;
   if (FFindParams.Contains(fnIncludeHiddenRows)) {
@@ -234,6 +249,7 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
       const int r = rows.Index;
       ExportNotification(esExportFindRow, r);
       if (IgnoreColumns()->HasValue(c)) continue;
+      if (CoveredByMergedArea(c, r)) continue;
       if (!FindCellMatches(c, r, Wide)) continue;
       SearchCell = TPoint(c, r);
       Result = SearchCell;

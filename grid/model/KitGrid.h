@@ -3337,6 +3337,9 @@ class TKitStringGrid : public TBaseGrid,
  private:
   void FindCore(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams, bool Wide);
   bool FindCellMatches(int ACol, int ARow, bool Wide);
+  // Whether the walked cell (coordinates as the search parameters name
+  // them) is a covered cell of a merged area.
+  bool CoveredByMergedArea(int ACol, int ARow);
   void FindGotoCell(int ACol, int ARow);
   void FindScrollStep();
   bool FindMultiRowMatches(int ARow);

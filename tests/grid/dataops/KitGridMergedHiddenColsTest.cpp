@@ -1,0 +1,308 @@
+// Merged areas on a grid with hidden columns. An area keeps its span in
+// real columns, hidden ones included; what a person sees of it is its shown
+// columns: the rectangle, the paint, the editor, the arrow keys, the node
+// keys of a merged node row, the merged rows of a grouped grid and find.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "platform/vcl/Forms.h"
+#include "tests/grid/GridPictures.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/PixelProbes.h"
+#include "tests/support/TestSupport.h"
+
+using gridtest::NewGrid;
+using vcltest::Key;
+
+namespace gridmergedhiddentest {
+
+class GridMergedHiddenCols : public ::testing::Test {
+ protected:
+  // A shown grid of 6 columns (one fixed) x 5 rows (one fixed), columns 60
+  // pixels wide, rows 24 high.
+  void SetUp() override {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(0, 0, 520, 260);
+    Grid = NewGrid();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 500, 240);
+    Grid->SetColCount(6);
+    Grid->SetRowCount(5);
+    Grid->SetDefaultColWidth(60);
+    Grid->SetDefaultRowHeight(24);
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    Grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    Grid.reset();
+    Form.reset();
+  }
+  // The left and right edges of display columns.
+  int LeftOf(int DisplayCol) { return Grid->CellRect(DisplayCol, 0).Left; }
+  int RightOf(int DisplayCol) { return Grid->CellRect(DisplayCol, 0).Right; }
+
+  std::unique_ptr<TForm> Form;
+  std::unique_ptr<TKitStringGrid> Grid;
+};
+
+// An area over real columns 1..3 with one of them hidden covers the two
+// shown columns, whichever of its columns is hidden, and no column beyond.
+TEST_F(GridMergedHiddenCols, TheRectangleOfAnAreaRunsOverItsShownColumnsOnly) {
+  struct TCase {
+    int Hidden;  // real column hidden inside the area 1..3
+  } cases[] = {{2}, {3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Hidden);
+    Grid->UnHideColumnsAll();
+    Grid->SplitCells(1, 1);
+    Grid->MergeCells(1, 1, 3, 1);
+    Grid->HideColumn(c.Hidden);
+    ASSERT_EQ(Grid->ColCount(), 5);
+    for (int displayCol : {1, 2}) {
+      const TRect r = Grid->CellRect(displayCol, 1);
+      EXPECT_EQ(r.Left, LeftOf(1)) << displayCol;
+      EXPECT_EQ(r.Right, RightOf(2)) << displayCol;
+      EXPECT_EQ(Grid->CellSize(displayCol, 1).X, RightOf(2) - LeftOf(1)) << displayCol;
+    }
+    // The column after the area is a cell of its own.
+    EXPECT_EQ(Grid->CellRect(3, 1).Left, LeftOf(3));
+    EXPECT_EQ(Grid->CellRect(3, 1).Right, RightOf(3));
+  }
+}
+
+// A right-aligned text in an area whose last column is hidden is painted at
+// the right of the area's last shown column, not under the next column.
+TEST_F(GridMergedHiddenCols, TheTextOfAnAreaIsPaintedInsideItsShownColumns) {
+  Grid->SetCells(1, 1, u"WWW"_qs);
+  Grid->SetAlignments(1, 1, taRightJustify);
+  Grid->SetColors(4, 1, clRed);  // the cell right of the area
+  Grid->MergeCells(1, 1, 3, 1);
+  Grid->HideColumn(3);  // real 4 shows at display 3
+  vcltest::Pump();
+  const QImage shot = vcltest::Grab(Grid.get());
+  gridtest::KeepPicture(shot, u"merged-area-hidden-last-column"_qs);
+  const TRect area = Grid->CellRect(1, 1);
+  const QRect inside(area.Left + 2, area.Top + 2, area.Width() - 4, area.Height() - 4);
+  EXPECT_GT(probe::Count(shot, [](QRgb p) { return probe::Luminance(p) < 96; }, inside), 20)
+      << "no text in the area";
+  // The next column keeps its own red ground.
+  const TRect next = Grid->CellRect(3, 1);
+  EXPECT_EQ(vcltest::PixelColor(shot, (next.Left + next.Right) / 2, next.Top + 3), clRed);
+}
+
+// The editor opened on the area covers the area's shown columns.
+TEST_F(GridMergedHiddenCols, TheEditorOfAnAreaCoversItsShownColumns) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetCells(1, 1, u"one"_qs);
+  Grid->MergeCells(1, 1, 3, 1);
+  Grid->HideColumn(2);
+  Grid->SetCol(1);
+  Grid->SetRow(1);
+  vcltest::Pump();
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  const TRect bounds = Grid->InplaceEditor()->BoundsRect();
+  EXPECT_LE(bounds.Right, RightOf(2) + 1);
+  EXPECT_GE(bounds.Right, RightOf(2) - 4);
+  Key(VK_ESCAPE);
+  vcltest::Pump();
+}
+
+// The right arrow leaves an area right of a hidden column for the next
+// column; the left arrow comes back to the area.
+TEST_F(GridMergedHiddenCols, ArrowsLeaveAnAreaRightOfAHiddenColumn) {
+  Grid->HideColumn(1);
+  Grid->MergeCells(2, 1, 2, 1);  // real 2..3: display 1..2
+  Grid->SetCol(1);
+  Grid->SetRow(1);
+  vcltest::Pump();
+  Key(VK_RIGHT);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Col(), 3);
+  Key(VK_LEFT);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Col(), 1);
+}
+
+// Right expands and Left contracts a node row merged over every shown data
+// column, also when a hidden column lies left of the area.
+TEST_F(GridMergedHiddenCols, NodeKeysActOnANodeRowMergedRightOfAHiddenColumn) {
+  Grid->SetFixedRows(1);
+  Grid->AddNode(1, 3);
+  Grid->HideColumn(1);
+  Grid->MergeCells(2, 1, 4, 1);  // real 2..5: every shown data column
+  Grid->ContractNode(1);
+  Grid->SetCol(1);
+  Grid->SetRow(1);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->NodeState(1));
+  Key(VK_RIGHT);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->NodeState(1));
+  EXPECT_EQ(Grid->Col(), 1);
+  Key(VK_LEFT);
+  vcltest::Pump();
+  EXPECT_TRUE(Grid->NodeState(1));
+}
+
+// A grouped grid with MergeHeader and MergeSummary and a hidden column: the
+// merged header and summary rows reach the last column, and are painted in
+// their colours up to the last shown one. Taken apart and merged again
+// (SplitGroupRows, MergeGroupRows) they reach as far.
+TEST_F(GridMergedHiddenCols, MergedGroupRowsReachTheLastColumnOverAHiddenOne) {
+  auto grid = gridtest::GroupTable({{u"x"_qs, u"a1"_qs, u"b1"_qs, u"c1"_qs},
+                                    {u"x"_qs, u"a2"_qs, u"b2"_qs, u"c2"_qs},
+                                    {u"y"_qs, u"a3"_qs, u"b3"_qs, u"c3"_qs}});
+  Grid = std::move(grid);
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, 500, 240);
+  Grid->SetDefaultColWidth(60);
+  Grid->SetDefaultRowHeight(24);
+  Grid->Grouping()->SetMergeHeader(true);
+  Grid->Grouping()->SetMergeSummary(true);
+  Grid->Grouping()->SetSummary(true);
+  Grid->Grouping()->SetHeaderColor(clYellow);
+  Grid->Grouping()->SetSummaryColor(clLime);
+  Grid->HideColumn(3);  // B
+  Grid->Group(1);
+  // Real columns now: 0, 1 (A), 2 (B, hidden), 3 (C); shown: 0, A, C.
+  ASSERT_EQ(Grid->TotalColCount(), 4);
+  ASSERT_EQ(Grid->ColCount(), 3);
+  ASSERT_TRUE(Grid->IsNode(1));
+  ASSERT_TRUE(Grid->IsSummary(4));
+  // The current cell off the group rows, so that they paint in their own
+  // colours.
+  Grid->SetRow(2);
+  Grid->SetCol(2);
+  struct TRowCase {
+    int Row;
+    TColor Color;
+  } rows[] = {{1, clYellow}, {4, clLime}};
+  vcltest::Pump();
+  const QImage shot = vcltest::Grab(Grid.get());
+  gridtest::KeepPicture(shot, u"grouped-merged-rows-hidden-column"_qs);
+  for (const TRowCase& c : rows) {
+    SCOPED_TRACE(c.Row);
+    EXPECT_TRUE(Grid->IsMergedCell(3, c.Row));
+    EXPECT_EQ(Grid->BaseCell(3, c.Row), TPoint(1, c.Row));
+    EXPECT_EQ(Grid->CellRect(1, c.Row).Right, RightOf(2));
+    const TRect last = Grid->CellRect(2, c.Row);
+    EXPECT_EQ(vcltest::PixelColor(shot, last.Right - 6, last.Top + 3), c.Color);
+  }
+  // Merged again from the first column on (FixedCols, here 0).
+  Grid->SplitGroupRows();
+  Grid->MergeGroupRows();
+  for (const TRowCase& c : rows) {
+    SCOPED_TRACE(c.Row);
+    EXPECT_EQ(Grid->BaseCell(3, c.Row), TPoint(0, c.Row));
+    EXPECT_EQ(Grid->CellRect(1, c.Row).Right, RightOf(2));
+  }
+}
+
+// Grouped with MergeHeader while the column that takes the group's value
+// (column 1 once the grouped column is gone) is hidden: the value stays in
+// column 1, the merged header starts there, and it is painted from its
+// first shown column with the value and the header colour.
+TEST_F(GridMergedHiddenCols, AHeaderMergedFromAHiddenColumnShowsItsValue) {
+  Grid = gridtest::GroupTable({{u"x"_qs, u"a1"_qs, u"b1"_qs},
+                               {u"x"_qs, u"a2"_qs, u"b2"_qs},
+                               {u"y"_qs, u"a3"_qs, u"b3"_qs}});
+  Grid->SetParent(Form.get());
+  Grid->SetBounds(0, 0, 500, 240);
+  Grid->SetDefaultColWidth(60);
+  Grid->SetDefaultRowHeight(24);
+  Grid->Grouping()->SetMergeHeader(true);
+  Grid->Grouping()->SetHeaderColor(clYellow);
+  Grid->Grouping()->SetHeaderTextColor(clBlack);
+  Grid->HideColumn(2);  // A
+  Grid->Group(1);
+  // Real columns now: 0, 1 (A, hidden), 2 (B); shown: 0, B.
+  ASSERT_EQ(Grid->ColCount(), 2);
+  ASSERT_TRUE(Grid->IsNode(1));
+  EXPECT_EQ(Grid->Cells(1, 1), u"x"_qs);
+  EXPECT_EQ(Grid->BaseCell(2, 1), TPoint(1, 1));
+  Grid->SetRow(2);
+  vcltest::Pump();
+  const QImage shot = vcltest::Grab(Grid.get());
+  gridtest::KeepPicture(shot, u"grouped-header-from-hidden-column"_qs);
+  for (int header : {1, 4}) {
+    SCOPED_TRACE(header);
+    const TRect area = Grid->CellRect(1, header);
+    EXPECT_EQ(area.Left, LeftOf(1));
+    EXPECT_EQ(area.Right, RightOf(1));
+    EXPECT_EQ(vcltest::PixelColor(shot, area.Right - 4, area.Top + 3), clYellow);
+    const QRect inside(area.Left + 2, area.Top + 2, area.Width() - 4, area.Height() - 4);
+    EXPECT_GT(probe::Count(shot, [](QRgb p) { return probe::Luminance(p) < 96; }, inside), 3)
+        << "the group's value is not painted";
+  }
+  // Shown again, the column takes the header's start back.
+  Grid->UnHideColumn(1);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->CellRect(1, 1).Left, LeftOf(1));
+  EXPECT_EQ(Grid->CellRect(2, 1).Right, RightOf(2));
+  EXPECT_EQ(Grid->Cells(1, 1), u"x"_qs);
+}
+
+// Find reports a merged area once, at its base cell: FindAll counts it
+// once, FindNext passes it once, across and down.
+TEST_F(GridMergedHiddenCols, FindReportsAMergedAreaOnceAtItsBaseCell) {
+  struct TCase {
+    const char* Name;
+    int SpanX, SpanY;
+    TFindParameters Params;
+  } cases[] = {
+      {"across, by columns", 3, 1, {}},
+      {"across, by rows", 3, 1, {fnDirectionLeftRight}},
+      {"down, by columns", 1, 3, {}},
+      {"down and across, by rows", 2, 2, {fnDirectionLeftRight}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SplitCells(2, 1);
+    Grid->SetCells(2, 1, u"apple"_qs);
+    Grid->MergeCells(2, 1, c.SpanX, c.SpanY);
+    TPoint first(-1, -1);
+    int count = -1;
+    Grid->FindAll(u"apple"_qs, c.Params, first, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(first, TPoint(2, 1));
+    TPoint found(-1, -1);
+    Grid->FindFirst(u"apple"_qs, c.Params, found);
+    EXPECT_EQ(found, TPoint(2, 1));
+    Grid->FindNext(found);
+    EXPECT_EQ(found, TPoint(-1, -1));
+  }
+}
+
+// On a grid that does not edit, Enter on a merged cell advances as on any
+// other cell (AdvanceOnEnter).
+TEST_F(GridMergedHiddenCols, EnterOnAMergedCellOfAReadOnlyGridAdvances) {
+  Grid->Navigation()->SetAdvanceOnEnter(true);
+  Grid->Navigation()->SetAdvanceDirection(adTopBottom);
+  Grid->MergeCells(1, 1, 2, 1);
+  struct TCase {
+    const char* Name;
+    int Col;
+  } cases[] = {{"plain cell", 4}, {"merged cell", 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetCol(c.Col);
+    Grid->SetRow(1);
+    vcltest::Pump();
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(Grid->Col(), c.Col);
+  }
+}
+
+}  // namespace gridmergedhiddentest
