@@ -4119,10 +4119,13 @@ class TKitStringGrid : public TBaseGrid,
   int NearestVisibleCol(int ACol);
   int SkipToVisibleCol(int ACol, bool Forward);
   // The merged area of a shown cell (display column; the areas are kept by
-  // real column): its base cell (display column), its span, whether it is
-  // merged and whether it is the area's base cell.
+  // real column): its base cell (display column: a hidden base column gives
+  // the area's first shown one), its span in display columns (its shown
+  // columns less one; the rows as CellSpan), whether it is merged and
+  // whether it is the area's base cell. Base plus span is the display
+  // column of the area's last shown column.
   TPoint DisplBaseCell(int ACol, int ARow) const;
-  TPoint DisplCellSpan(int ACol, int ARow) const { return CellSpan(DisplToRealCol(ACol), ARow); }
+  TPoint DisplCellSpan(int ACol, int ARow) const;
   bool IsDisplMergedCell(int ACol, int ARow) const { return IsMergedCell(DisplToRealCol(ACol), ARow); }
   bool IsDisplBaseCell(int ACol, int ARow) const { return IsBaseCell(DisplToRealCol(ACol), ARow); }
 

@@ -22,6 +22,9 @@ using vcltest::Key;
 
 namespace gridmergedhiddentest {
 
+// A pixel of dark text (black on the light grounds used here).
+bool IsTextPixel(QRgb P) { return qRed(P) < 110 && qGreen(P) < 110 && qBlue(P) < 110; }
+
 class GridMergedHiddenCols : public ::testing::Test {
  protected:
   // A shown grid of 6 columns (one fixed) x 5 rows (one fixed), columns 60
@@ -85,13 +88,15 @@ TEST_F(GridMergedHiddenCols, TheTextOfAnAreaIsPaintedInsideItsShownColumns) {
   Grid->SetColors(4, 1, clRed);  // the cell right of the area
   Grid->MergeCells(1, 1, 3, 1);
   Grid->HideColumn(3);  // real 4 shows at display 3
+  Grid->SetCol(4);
+  Grid->SetRow(3);
   vcltest::Pump();
   const QImage shot = vcltest::Grab(Grid.get());
   gridtest::KeepPicture(shot, u"merged-area-hidden-last-column"_qs);
-  const TRect area = Grid->CellRect(1, 1);
-  const QRect inside(area.Left + 2, area.Top + 2, area.Width() - 4, area.Height() - 4);
-  EXPECT_GT(probe::Count(shot, [](QRgb p) { return probe::Luminance(p) < 96; }, inside), 20)
-      << "no text in the area";
+  // The area's shown columns are display columns 1 and 2.
+  const TRect row = Grid->CellRect(4, 1);
+  const QRect inside(LeftOf(1) + 3, row.Top + 3, RightOf(2) - LeftOf(1) - 6, row.Height() - 6);
+  EXPECT_GT(probe::Count(shot, IsTextPixel, inside), 20) << "no text in the area";
   // The next column keeps its own red ground.
   const TRect next = Grid->CellRect(3, 1);
   EXPECT_EQ(vcltest::PixelColor(shot, (next.Left + next.Right) / 2, next.Top + 3), clRed);
@@ -117,20 +122,96 @@ TEST_F(GridMergedHiddenCols, TheEditorOfAnAreaCoversItsShownColumns) {
   vcltest::Pump();
 }
 
-// The right arrow leaves an area right of a hidden column for the next
-// column; the left arrow comes back to the area.
-TEST_F(GridMergedHiddenCols, ArrowsLeaveAnAreaRightOfAHiddenColumn) {
-  Grid->HideColumn(1);
-  Grid->MergeCells(2, 1, 2, 1);  // real 2..3: display 1..2
+// With CursorWalkEditor, Right at the end of the editor's text walks from
+// an area that holds a hidden column to the column right after it, not to
+// a check box one column further.
+TEST_F(GridMergedHiddenCols, TheEditorWalksOutOfAnAreaToTheNextShownColumn) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->Navigation()->SetCursorWalkEditor(true);
+  Grid->SetCells(1, 1, u"ab"_qs);
+  Grid->MergeCells(1, 1, 3, 1);
+  Grid->AddCheckBox(5, 1, false, false);
+  Grid->HideColumn(2);  // the area shows at display columns 1..2, the box at 4
   Grid->SetCol(1);
   Grid->SetRow(1);
+  vcltest::Pump();
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->EditorMode());
+  Key(VK_END);
   vcltest::Pump();
   Key(VK_RIGHT);
   vcltest::Pump();
   EXPECT_EQ(Grid->Col(), 3);
-  Key(VK_LEFT);
-  vcltest::Pump();
-  EXPECT_EQ(Grid->Col(), 1);
+  EXPECT_EQ(Grid->Cells(1, 1), u"ab"_qs);
+}
+
+// The right arrow leaves an area that holds or follows a hidden column for
+// the next column; the left arrow comes back to the area.
+TEST_F(GridMergedHiddenCols, ArrowsLeaveAnAreaOverOrRightOfAHiddenColumn) {
+  struct TCase {
+    const char* Name;
+    int Hidden;       // real column
+    int Base, SpanX;  // the area (real columns)
+  } cases[] = {
+      {"hidden column inside the area", 2, 1, 3},
+      {"hidden column left of the area", 1, 2, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->UnHideColumnsAll();
+    Grid->SplitCells(1, 1);
+    Grid->SplitCells(2, 1);
+    Grid->MergeCells(c.Base, 1, c.SpanX, 1);
+    Grid->HideColumn(c.Hidden);
+    // Either way the area shows at display columns 1..2.
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    vcltest::Pump();
+    Key(VK_RIGHT);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), 3);
+    Key(VK_LEFT);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), 1);
+  }
+}
+
+// Enter with AdvanceOnEnter across the grid steps from an area that holds a
+// hidden column to the column right after it; a selection on an area's
+// shown column is widened to the area's shown columns.
+TEST_F(GridMergedHiddenCols, StepsAndSelectionsTakeAnAreaByItsShownColumns) {
+  struct TCase {
+    const char* Name;
+    int Hidden;        // real column
+    int Base, SpanX;   // the area (real columns)
+  } cases[] = {
+      {"hidden column inside the area", 2, 1, 3},
+      {"hidden column left of the area", 1, 2, 2},
+  };
+  Grid->Navigation()->SetAdvanceOnEnter(true);
+  Grid->Navigation()->SetAdvanceDirection(adLeftRight);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->UnHideColumnsAll();
+    Grid->SplitCells(1, 1);
+    Grid->SplitCells(2, 1);
+    Grid->MergeCells(c.Base, 1, c.SpanX, 1);
+    Grid->HideColumn(c.Hidden);
+    // Either way the area shows at display columns 1..2.
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    vcltest::Pump();
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), 3);
+    EXPECT_EQ(Grid->Row(), 1);
+    for (int displayCol : {1, 2}) {
+      Grid->SetSelection(TGridRect{displayCol, 1, displayCol, 1});
+      Grid->ExpandSelectionToMerged();
+      EXPECT_EQ(Grid->Selection(), (TGridRect{1, 1, 2, 1})) << displayCol;
+    }
+  }
 }
 
 // Right expands and Left contracts a node row merged over every shown data
@@ -241,7 +322,7 @@ TEST_F(GridMergedHiddenCols, AHeaderMergedFromAHiddenColumnShowsItsValue) {
     EXPECT_EQ(area.Right, RightOf(1));
     EXPECT_EQ(vcltest::PixelColor(shot, area.Right - 4, area.Top + 3), clYellow);
     const QRect inside(area.Left + 2, area.Top + 2, area.Width() - 4, area.Height() - 4);
-    EXPECT_GT(probe::Count(shot, [](QRgb p) { return probe::Luminance(p) < 96; }, inside), 3)
+    EXPECT_GT(probe::Count(shot, IsTextPixel, inside), 3)
         << "the group's value is not painted";
   }
   // Shown again, the column takes the header's start back.
