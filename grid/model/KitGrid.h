@@ -19,6 +19,10 @@
 //
 // Columns are real (hidden columns counted) where the members say so; while
 // no column or row can be hidden the real and display indexes coincide.
+// Merged areas are kept by real column and span real columns, hidden ones
+// included; what is shown of an area is its shown columns (CellRect,
+// DisplBaseCell, DisplCellSpan, AreaPaintCol). docs/ARCHITECTURE.md holds
+// the whole rule of display and real rows and columns.
 
 #include <QObject>
 #include <QString>
