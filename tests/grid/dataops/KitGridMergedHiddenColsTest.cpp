@@ -80,6 +80,30 @@ TEST_F(GridMergedHiddenCols, TheRectangleOfAnAreaRunsOverItsShownColumnsOnly) {
   }
 }
 
+// A click on any shown column of an area that holds a hidden column makes
+// the area's base cell current; a click right of the area the cell clicked.
+TEST_F(GridMergedHiddenCols, AClickInsideAnAreaTakesItsBaseCell) {
+  vcltest::TManualClock clock;
+  Grid->MergeCells(1, 1, 3, 1);
+  Grid->HideColumn(2);  // the area shows at display columns 1..2
+  struct TCase {
+    int DisplayCol;
+    int Col;  // current column after the click
+  } cases[] = {{2, 1}, {3, 3}, {1, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.DisplayCol);
+    Grid->SetCol(4);
+    Grid->SetRow(3);
+    clock.Advance(1000);
+    const int x = (LeftOf(c.DisplayCol) + RightOf(c.DisplayCol)) / 2;
+    const TRect row = Grid->CellRect(4, 1);
+    vcltest::Click(Grid.get(), x, (row.Top + row.Bottom) / 2, mbLeft);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Col(), c.Col);
+    EXPECT_EQ(Grid->Row(), 1);
+  }
+}
+
 // A right-aligned text in an area whose last column is hidden is painted at
 // the right of the area's last shown column, not under the next column.
 TEST_F(GridMergedHiddenCols, TheTextOfAnAreaIsPaintedInsideItsShownColumns) {
