@@ -382,12 +382,14 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 6. A merged area is entered at its base cell.
   // (The base grid's key step walks over an area by its edge cells and
   // ends on the base cell itself.)
-  // An area whose base cell stands in a hidden column has no shown base
-  // cell to go to: its shown cells are entered as they are.
+  // An area whose base cell stands in a hidden column is entered at its
+  // first shown column in the base cell's row, where it is painted from:
+  // that cell itself is entered as it is (a redirect to it would come back
+  // here).
   if (!FKeyMoving && IsMergedNonBaseCell(DisplToRealCol(ACol), ARow) &&
-      !IsHiddenColumn(BaseCell(DisplToRealCol(ACol), ARow).X)) {
+      DisplBaseCell(ACol, ARow) != TPoint(ACol, ARow)) {
     const TPoint realBase = BaseCell(DisplToRealCol(ACol), ARow);
-    const TPoint base(RealToDisplCol(realBase.X), realBase.Y);
+    const TPoint base = DisplBaseCell(ACol, ARow);
     if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
     RepaintCell(base.X, base.Y);
     // With DirectEdit, or an always visible drop-down button, the base

@@ -81,17 +81,21 @@ TEST_F(GridMergedHiddenCols, TheRectangleOfAnAreaRunsOverItsShownColumnsOnly) {
 }
 
 // A click on any shown column of an area that holds a hidden column makes
-// the area's base cell current; a click right of the area the cell clicked.
+// the area's base cell current, or its first shown column when the base
+// column is hidden; a click right of the area the cell clicked.
 TEST_F(GridMergedHiddenCols, AClickInsideAnAreaTakesItsBaseCell) {
   vcltest::TManualClock clock;
-  Grid->MergeCells(1, 1, 3, 1);
-  Grid->HideColumn(2);  // the area shows at display columns 1..2
   struct TCase {
+    int Hidden;  // real column of the area 1..3
     int DisplayCol;
     int Col;  // current column after the click
-  } cases[] = {{2, 1}, {3, 3}, {1, 1}};
+  } cases[] = {{2, 2, 1}, {2, 3, 3}, {2, 1, 1}, {1, 2, 1}, {1, 1, 1}, {1, 3, 3}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.DisplayCol);
+    SCOPED_TRACE(testing::Message() << "hidden " << c.Hidden << ", click on " << c.DisplayCol);
+    Grid->UnHideColumnsAll();
+    Grid->SplitCells(1, 1);
+    Grid->MergeCells(1, 1, 3, 1);
+    Grid->HideColumn(c.Hidden);  // the area shows at display columns 1..2
     Grid->SetCol(4);
     Grid->SetRow(3);
     clock.Advance(1000);
@@ -101,6 +105,11 @@ TEST_F(GridMergedHiddenCols, AClickInsideAnAreaTakesItsBaseCell) {
     vcltest::Pump();
     EXPECT_EQ(Grid->Col(), c.Col);
     EXPECT_EQ(Grid->Row(), 1);
+    // The program's move lands where the click does.
+    Grid->SetCol(4);
+    Grid->SetRow(1);
+    Grid->SetCol(c.DisplayCol);
+    EXPECT_EQ(Grid->Col(), c.Col);
   }
 }
 
