@@ -87,7 +87,10 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
       edit->SetVAlign(ha == taRightJustify);
     }
   }
-  const QString source = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
+  // The base cell by its real column: a base in a hidden column has no
+  // display column of its own (its area is edited from its first shown
+  // column).
+  const QString source = TObjStringGrid::GetEditText(baseCol, baseRow);
   if (FEditWithTags) {
     FEditTextCell = TPoint(-1, -1);
     return source;
@@ -105,12 +108,13 @@ void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
   // The tags of a cell shown as plain text stay while that text is
   // unchanged, and come back when typing returns to it.
+  // The base cell by its real column (see GetEditText).
   if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain) {
-    const QString now = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
-    if (now == FEditTextPlain) TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, FEditTextSource);
+    const QString now = TObjStringGrid::GetEditText(baseCol, baseRow);
+    if (now == FEditTextPlain) TObjStringGrid::SetEditText(baseCol, baseRow, FEditTextSource);
     if (now == FEditTextPlain || now == FEditTextSource) return;
   }
-  TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, Value);
+  TObjStringGrid::SetEditText(baseCol, baseRow, Value);
 }
 
 bool TKitStringGrid::EditorWantsTab() const {

@@ -155,6 +155,29 @@ TEST_F(GridMergedHiddenCols, TheEditorOfAnAreaCoversItsShownColumns) {
   vcltest::Pump();
 }
 
+// The editor of an area whose base column is hidden loads and stores the
+// base cell's text (the text the area shows).
+TEST_F(GridMergedHiddenCols, TheEditorOfAnAreaWithAHiddenBaseEditsTheBaseCell) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetCells(1, 1, u"old"_qs);
+  Grid->MergeCells(1, 1, 3, 1);
+  Grid->HideColumn(1);  // the area shows at display columns 1..2
+  Grid->SetCol(1);
+  Grid->SetRow(1);
+  vcltest::Pump();
+  Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), u"old"_qs);
+  Key('A', TShiftState{ssCtrl});
+  vcltest::Type(u"new"_qs);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->AllGridCells(1, 1), u"new"_qs);
+  EXPECT_EQ(Grid->AllGridCells(2, 1), QString());
+}
+
 // With CursorWalkEditor, Right at the end of the editor's text walks from
 // an area that holds a hidden column to the column right after it, not to
 // a check box one column further.
