@@ -1404,9 +1404,10 @@ class TCoordModel {
   }
 
   bool FindAll(QString& Done) {
-    // A merged group row is one cell for the search, found at its base cell
-    // (real column 1) when that column is shown; the cells it covers are
-    // passed over.
+    // A merged group row is one cell for the search, found once with the
+    // value of its base cell (real column 1) at its first shown column
+    // (display column 1: the base cell's own, or the first shown one when
+    // column 1 is hidden); the cells it covers are passed over.
     const QString word = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
     Done = QStringLiteral("FindFirst/FindNext '%1'").arg(word);
     // The shown cells holding the word whole as display cells, row by row
@@ -1417,7 +1418,10 @@ class TCoordModel {
     for (size_t d = 0; d < shown.size(); ++d)
       for (size_t dc = 1; dc < cols.size(); ++dc) {
         const TCoordRow& ref = FRows[size_t(shown[d])];
-        if (MergedGroupRow(ref) && cols[dc] != 1) continue;
+        if (MergedGroupRow(ref)) {
+          if (dc == 1 && ref.Cells[1] == word) expected.push_back(TPoint(int(dc), int(d) + 1));
+          continue;
+        }
         if (ref.Cells[cols[dc]] == word) expected.push_back(TPoint(int(dc), int(d) + 1));
       }
     if (!byRow)

@@ -420,6 +420,36 @@ TEST_F(GridMergedHiddenCols, FindReportsAMergedAreaOnceAtItsBaseCell) {
   }
 }
 
+// An area whose base column is hidden is found once, at its first shown
+// column, where its text is shown; Replace writes the base cell.
+TEST_F(GridMergedHiddenCols, FindReportsAnAreaWithAHiddenBaseAtItsFirstShownColumn) {
+  Grid->SetCells(1, 1, u"apple"_qs);
+  Grid->MergeCells(1, 1, 3, 1);
+  Grid->HideColumn(1);  // the area shows at display columns 1..2
+  struct TCase {
+    const char* Name;
+    TFindParameters Params;
+  } cases[] = {{"by columns", {}}, {"by rows", {fnDirectionLeftRight}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TPoint first(-1, -1);
+    int count = -1;
+    Grid->FindAll(u"apple"_qs, c.Params, first, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(first, TPoint(1, 1));
+  }
+  // With the hidden columns searched, at the base cell (real column).
+  TPoint first(-1, -1);
+  int count = -1;
+  Grid->FindAll(u"apple"_qs, {fnIncludeHiddenColumns}, first, count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(first, TPoint(1, 1));
+  EXPECT_EQ(Grid->Replace(u"apple"_qs, u"pear"_qs, {}), 1);
+  EXPECT_EQ(Grid->AllGridCells(1, 1), u"pear"_qs);
+  EXPECT_EQ(Grid->AllGridCells(2, 1), QString());
+  EXPECT_EQ(Grid->AllGridCells(3, 1), QString());
+}
+
 // On a grid that does not edit, Enter on a merged cell advances as on any
 // other cell (AdvanceOnEnter).
 TEST_F(GridMergedHiddenCols, EnterOnAMergedCellOfAReadOnlyGridAdvances) {
