@@ -389,6 +389,34 @@ TEST_F(GridMergedHiddenCols, AHeaderMergedFromAHiddenColumnShowsItsValue) {
   EXPECT_EQ(Grid->Cells(1, 1), u"x"_qs);
 }
 
+// The sort marker of a header merged down over the sort row is painted in
+// the area also when a hidden column lies left of it: the area's right strip
+// looks as it does with every column shown.
+TEST_F(GridMergedHiddenCols, TheSortMarkerOfAMergedHeaderRightOfAHiddenColumn) {
+  Grid->SetFixedRows(2);
+  Grid->SetCells(3, 0, u"Head"_qs);
+  Grid->MergeCells(3, 0, 1, 2);  // real column 3, rows 0..1
+  Grid->SortSettings()->SetRow(1);
+  Grid->SortSettings()->SetColumn(3);
+  Grid->SortSettings()->SetShow(true);
+  Grid->SetCol(5);
+  Grid->SetRow(4);
+  const auto strip = [&] {
+    Grid->Invalidate();
+    vcltest::Pump();
+    const QImage shot = vcltest::Grab(Grid.get());
+    const TRect area = Grid->CellRect(Grid->RealToDisplCol(3), 0);
+    return shot.copy(QRect(area.Right - 16, area.Top, 14, area.Height()));
+  };
+  const QImage shown = strip();
+  Grid->HideColumn(1);
+  const QImage hidden = strip();
+  gridtest::KeepPicture(vcltest::Grab(Grid.get()), u"sort-marker-merged-header-hidden-column"_qs);
+  ASSERT_EQ(shown.size(), hidden.size());
+  EXPECT_GT(probe::DistinctColors(shown), 2) << "no marker with every column shown";
+  EXPECT_TRUE(shown == hidden) << "the marker is not painted right of the hidden column";
+}
+
 // Find reports a merged area once, at its base cell: FindAll counts it
 // once, FindNext passes it once, across and down.
 TEST_F(GridMergedHiddenCols, FindReportsAMergedAreaOnceAtItsBaseCell) {
