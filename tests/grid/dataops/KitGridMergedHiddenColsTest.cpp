@@ -417,6 +417,29 @@ TEST_F(GridMergedHiddenCols, TheSortMarkerOfAMergedHeaderRightOfAHiddenColumn) {
   EXPECT_TRUE(shown == hidden) << "the marker is not painted right of the hidden column";
 }
 
+// The floating footer (the last row kept in view) draws a merged footer
+// cell over its shown columns in its own colour, right of a hidden column.
+TEST_F(GridMergedHiddenCols, TheFloatingFooterDrawsAMergedCellOverItsShownColumns) {
+  Grid->SetCells(2, 4, u"Z"_qs);
+  Grid->SetColors(2, 4, clRed);
+  Grid->MergeCells(2, 4, 2, 1);  // real columns 2..3 of the last row
+  Grid->FloatingFooter()->SetFooterStyle(fsFixedLastRow);
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->HideColumn(1);  // the area shows at display columns 1..2
+  vcltest::Pump();
+  TFooterPanel* panel = Grid->FooterPanel();
+  ASSERT_NE(panel, nullptr);
+  panel->Invalidate();
+  vcltest::Pump();
+  const QImage shot = vcltest::Grab(panel);
+  gridtest::KeepPicture(shot, u"floating-footer-merged-hidden-column"_qs);
+  const int y = shot.height() / 2;
+  const int x1 = (LeftOf(1) + RightOf(1)) / 2, x2 = (LeftOf(2) + RightOf(2)) / 2, x3 = (LeftOf(3) + RightOf(3)) / 2;
+  EXPECT_EQ(vcltest::PixelColor(shot, x1 + 10, y), clRed);
+  EXPECT_EQ(vcltest::PixelColor(shot, x2 + 10, y), clRed);
+  EXPECT_NE(vcltest::PixelColor(shot, x3 + 10, y), clRed);
+}
+
 // Find reports a merged area once, at its base cell: FindAll counts it
 // once, FindNext passes it once, across and down.
 TEST_F(GridMergedHiddenCols, FindReportsAMergedAreaOnceAtItsBaseCell) {
