@@ -91,6 +91,25 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
   return hit;
 }
 
+bool TKitStringGrid::CoveredByMergedArea(int ACol, int ARow) {
+  // A merged area is one cell for the search, found at its base cell: the
+  // cells it covers are passed over. The column is real with
+  // fnIncludeHiddenColumns, else a display column; the row real with
+  // fnIncludeHiddenRows, else a display row (a row of the store). A hidden
+  // row keeps no area in view. Without the hidden columns, an area whose
+  // base column is hidden is found at its first shown column, where its
+  // text is shown (a covered cell reads its base cell's text).
+  const bool hiddenCols = FFindParams.Contains(fnIncludeHiddenColumns);
+  const int realCol = hiddenCols ? ACol : RealColIndex(ACol);
+  int displayRow = ARow;
+  if (FFindParams.Contains(fnIncludeHiddenRows)) {
+    if (IsHiddenRow(ARow)) return false;
+    displayRow = RealToDisplRow(ARow);
+  }
+  if (displayRow < 0 || displayRow >= RowCount() || !IsMergedNonBaseCell(realCol, displayRow)) return false;
+  return hiddenCols || AreaPaintCol(ACol, displayRow) == realCol;
+}
+
 void TKitStringGrid::FindGotoCell(int ACol, int ARow) {
   int row = ARow;
   if (FFindParams.Contains(fnIncludeHiddenRows)) {
@@ -234,6 +253,7 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
       const int r = rows.Index;
       ExportNotification(esExportFindRow, r);
       if (IgnoreColumns()->HasValue(c)) continue;
+      if (CoveredByMergedArea(c, r)) continue;
       if (!FindCellMatches(c, r, Wide)) continue;
       SearchCell = TPoint(c, r);
       Result = SearchCell;
@@ -311,7 +331,13 @@ int TKitStringGrid::Replace(const QString& OrigStr, const QString& NewStr, TFind
     // The found column is a display column unless hidden columns were
     // searched; the found row a real row when hidden rows were searched,
     // else a display row. The text is written to the cell the find read.
-    const int realCol = FindParams.Contains(fnIncludeHiddenColumns) ? r.X : RealColIndex(r.X);
+    // An area whose base column is hidden is found at its first shown
+    // column and written at its base cell.
+    const bool hiddenRow = FindParams.Contains(fnIncludeHiddenRows) && IsHiddenRow(r.Y);
+    const int displayRow = FindParams.Contains(fnIncludeHiddenRows) ? (hiddenRow ? -1 : RealToDisplRow(r.Y)) : r.Y;
+    const int realCol = FindParams.Contains(fnIncludeHiddenColumns) ? r.X
+                        : displayRow >= 0                          ? AreaPaintCol(r.X, displayRow)
+                                                                   : RealColIndex(r.X);
     const int realRow = FindParams.Contains(fnIncludeHiddenRows) ? r.Y : DisplToRealRow(r.Y);
     const QString old = GetCellByRealRow(realCol, realRow);
     const QString text = ReplaceOccurrences(old, OrigStr, NewStr, cs, outsideTags);

@@ -207,15 +207,18 @@ void TKitStringGrid::Group(int Colindex) {
       for (int i = 0; i < lookup.Count(); ++i) lookup.ItemAt(i)->SetGroupValue(lookup.ItemAt(i)->CellText(Colindex));
     }
     RemoveCols(Colindex, 1);
+    // A merged header or summary row runs from column 1 over every real
+    // column, hidden ones included, so that it reaches the last column
+    // whichever columns are hidden now or later.
     if (FGrouping->MergeHeader() || (FGrouping->MergeSummary() && summary)) {
       for (int r = first; r < RowCount(); ++r) {
         if (FGrouping->MergeHeader() && IsNode(r)) {
-          MergeCells(1, r, ColCount() - 1, 1);
+          MergeCells(1, r, TotalColCount() - 1, 1);
           SetGroupCellColors(1, r, true);
         } else if (FGrouping->MergeSummary() && summary &&
                    ((r + 1 < RowCount() && IsNode(r + 1)) || r == RowCount() - a)) {
           if (IsSummary(r)) {
-            MergeCells(1, r, ColCount() - 1, 1);
+            MergeCells(1, r, TotalColCount() - 1, 1);
             SetGroupCellColors(1, r, false);
           }
         }
@@ -409,8 +412,8 @@ void TKitStringGrid::SubGroup(int Colindex) {
   };
   const auto decorate = [&](int Header) {
     if (FGrouping->MergeHeader()) {
-      if (valueCol < ColCount()) MergeCells(valueCol, Header, ColCount() - valueCol, 1);
-      SetGroupCellColors(std::min(valueCol, ColCount() - 1), Header, true);
+      if (valueCol < TotalColCount()) MergeCells(valueCol, Header, TotalColCount() - valueCol, 1);
+      SetGroupCellColors(std::min(valueCol, TotalColCount() - 1), Header, true);
     } else {
       SetGroupRowColors(Header, true);
     }
@@ -463,7 +466,7 @@ void TKitStringGrid::SubGroup(int Colindex) {
     rowEntered(s);
     MarkSummaryRow(s);
     if (FGrouping->MergeSummary()) {
-      MergeCells(1, s, ColCount() - 1, 1);
+      MergeCells(1, s, TotalColCount() - 1, 1);
       SetGroupCellColors(1, s, false);
     } else {
       SetGroupRowColors(s, false);
@@ -560,7 +563,7 @@ void TKitStringGrid::GroupStdDev(int ColIndex) { GroupCalc(ColIndex, 8); }
 void TKitStringGrid::MergeGroupRows() {
   for (int r = FixedRows(); r < RowCount(); ++r)
     if ((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r)))
-      MergeCells(FixedCols(), r, ColCount() - FixedCols(), 1);
+      MergeCells(FixedCols(), r, TotalColCount() - FixedCols(), 1);
 }
 
 void TKitStringGrid::SplitGroupRows() {

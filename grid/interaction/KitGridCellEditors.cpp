@@ -238,7 +238,8 @@ void TGridEditorLink::WalkOut(bool Forward, bool ValidateFirst, const QString& T
   if (ValidateFirst && !StoreAndValidate(Text)) return;
   // A neighbour with a clickable control becomes current itself.
   const int col = grid->Col();
-  const int target = Forward ? col + grid->CellSpan(col, grid->Row()).X + 1 : col - 1;
+  // A display column: the span in display columns.
+  const int target = Forward ? col + grid->DisplCellSpan(col, grid->Row()).X + 1 : col - 1;
   const bool inRange = Forward ? col < grid->ColCount() - grid->FixedRightCols() - 1 : col > grid->FixedCols();
   if (inRange && grid->HasClickableControl(grid->DisplToRealCol(target), grid->Row())) {
     if (!ValidateFirst && !StoreAndValidate(Text)) return;

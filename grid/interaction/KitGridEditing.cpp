@@ -92,7 +92,10 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
       edit->SetVAlign(ha == taRightJustify);
     }
   }
-  const QString source = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
+  // The base cell by its real column: a base in a hidden column has no
+  // display column of its own (its area is edited from its first shown
+  // column).
+  const QString source = TObjStringGrid::GetEditText(baseCol, baseRow);
   if (FEditWithTags) {
     FEditTextCell = TPoint(-1, -1);
     return source;
@@ -110,12 +113,13 @@ void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
   // The tags of a cell shown as plain text stay while that text is
   // unchanged, and come back when typing returns to it.
+  // The base cell by its real column (see GetEditText).
   if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain) {
-    const QString now = TBaseGrid::GetEditText(DisplColIndex(baseCol), baseRow);
-    if (now == FEditTextPlain) TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, FEditTextSource);
+    const QString now = TObjStringGrid::GetEditText(baseCol, baseRow);
+    if (now == FEditTextPlain) TObjStringGrid::SetEditText(baseCol, baseRow, FEditTextSource);
     if (now == FEditTextPlain || now == FEditTextSource) return;
   }
-  TBaseGrid::SetEditText(DisplColIndex(baseCol), baseRow, Value);
+  TObjStringGrid::SetEditText(baseCol, baseRow, Value);
 }
 
 bool TKitStringGrid::EditorWantsTab() const {
@@ -387,12 +391,14 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 6. A merged area is entered at its base cell.
   // (The base grid's key step walks over an area by its edge cells and
   // ends on the base cell itself.)
-  // An area whose base cell stands in a hidden column has no shown base
-  // cell to go to: its shown cells are entered as they are.
+  // An area whose base cell stands in a hidden column is entered at its
+  // first shown column in the base cell's row, where it is painted from:
+  // that cell itself is entered as it is (a redirect to it would come back
+  // here).
   if (!FKeyMoving && IsMergedNonBaseCell(DisplToRealCol(ACol), ARow) &&
-      !IsHiddenColumn(BaseCell(DisplToRealCol(ACol), ARow).X)) {
+      DisplBaseCell(ACol, ARow) != TPoint(ACol, ARow)) {
     const TPoint realBase = BaseCell(DisplToRealCol(ACol), ARow);
-    const TPoint base(RealToDisplCol(realBase.X), realBase.Y);
+    const TPoint base = DisplBaseCell(ACol, ARow);
     if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
     RepaintCell(base.X, base.Y);
     // With DirectEdit, or an always visible drop-down button, the base

@@ -400,7 +400,9 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
     } else {
       walk =
           (FOldSelStart == length && FOldSelLength == 0 && SelLength() == 0) || (length > 0 && FOldSelLength == length);
-      const TPoint span = grid->CellSpan(grid->Col(), grid->Row());
+      // The editor's column is a display column: the span in display
+      // columns.
+      const TPoint span = grid->DisplCellSpan(grid->Col(), grid->Row());
       target = grid->Col() + span.X + 1;
       if (grid->Col() >= grid->ColCount() - grid->FixedRightCols() - 1) walk = false;
     }

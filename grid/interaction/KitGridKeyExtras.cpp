@@ -83,7 +83,13 @@ bool TKitStringGrid::NodeKey(Word Key, TShiftState Shift) {
   if (Key != VK_RIGHT && Key != VK_LEFT) return false;
   const int row = Row();
   if (!IsNode(row)) return false;
-  if (CellSpan(Col(), row).X + 1 != ColCount() - FixedCols()) return false;
+  // The current column is a display column; the area is kept by real
+  // column and counts hidden columns: it is the node's merged row when its
+  // shown part covers every shown data column.
+  int firstDisplayCol = 0, lastDisplayCol = -1;
+  if (!ShownAreaCols(DisplToRealCol(Col()), row, firstDisplayCol, lastDisplayCol) ||
+      lastDisplayCol - firstDisplayCol + 1 != ColCount() - FixedCols())
+    return false;
   if (Key == VK_RIGHT) {
     Word k = Key;
     if (OnKeyDown) OnKeyDown(this, k, Shift);

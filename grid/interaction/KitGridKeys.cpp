@@ -685,9 +685,21 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   }
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = kitgrid::KeyHeld(VK_CONTROL);
-  // 2./3. A cell that cannot be edited only tells OnKeyPress.
+  // 2./3. A cell that cannot be edited only tells OnKeyPress. A grid that
+  // does not edit at all (no goEditing, no range editing, editing not
+  // switched off for the moment) refuses its cells alike: the cell is asked
+  // for its own refusal only (read-only, OnCanEditCell), as a cell without
+  // properties is, so that Enter and the other characters go on as on any
+  // cell (IsCellEditable refuses every cell with properties there).
   bool canEdit = true;
-  IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
+  {
+    const bool editsNothing =
+        !Options().Contains(goEditing) && !FEditDisable && !FMouseActions->RangeSelectAndEdit();
+    const bool editDisable = FEditDisable;
+    FEditDisable = editDisable || editsNothing;
+    IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
+    FEditDisable = editDisable;
+  }
   if (FMouseActions->EditOnDblClickOnly() && canEdit && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
   if (!canEdit) {

@@ -503,6 +503,20 @@ TPoint TKitStringGrid::DisplBaseCell(int ACol, int ARow) const {
   return TPoint(RealToDisplCol(base.X), base.Y);
 }
 
+TPoint TKitStringGrid::DisplCellSpan(int ACol, int ARow) const {
+  // The area's span counts real columns, hidden ones included: across, the
+  // display span counts its shown columns.
+  const int realCol = DisplToRealCol(ACol);
+  TPoint span = CellSpan(realCol, ARow);
+  if (span.X <= 0 || NumHiddenColumns() == 0) return span;
+  const int baseCol = BaseCell(realCol, ARow).X;
+  int shown = 0;
+  for (int c = std::max(baseCol, 0); c <= baseCol + span.X && c < TotalColCount(); ++c)
+    if (!IsHiddenColumn(c)) ++shown;
+  span.X = std::max(shown - 1, 0);
+  return span;
+}
+
 int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
   // Zero-width columns at the right end are not counted going forward.
   int last = ColCount() - 1;

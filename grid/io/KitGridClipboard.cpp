@@ -232,17 +232,19 @@ void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {
 }
 
 void TKitStringGrid::ExpandSelectionToMerged() {
+  // The selection holds display columns; the areas are kept by real column
+  // and are taken here by their shown columns.
   TGridRect s = Selection();
   bool changed = false;
-  if (IsMergedCell(s.Left, s.Top)) {
-    const TPoint b = BaseCell(s.Left, s.Top);
+  if (IsDisplMergedCell(s.Left, s.Top)) {
+    const TPoint b = DisplBaseCell(s.Left, s.Top);
     if (b.X < s.Left || b.Y < s.Top) changed = true;
     s.Left = std::min(s.Left, b.X);
     s.Top = std::min(s.Top, b.Y);
   }
-  if (IsMergedCell(s.Right, s.Bottom)) {
-    const TPoint b = BaseCell(s.Right, s.Bottom);
-    const TPoint span = CellSpan(b.X, b.Y);
+  if (IsDisplMergedCell(s.Right, s.Bottom)) {
+    const TPoint b = DisplBaseCell(s.Right, s.Bottom);
+    const TPoint span = DisplCellSpan(s.Right, s.Bottom);
     const int right = std::max(s.Right, b.X + span.X), bottom = std::max(s.Bottom, b.Y + span.Y);
     if (right != s.Right || bottom != s.Bottom) changed = true;
     s.Right = right;

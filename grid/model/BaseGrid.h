@@ -279,7 +279,19 @@ class TBaseGrid : public TObjStringGrid, public IKitGridUndoTarget {
   bool IsMergedNonBaseCell(int ACol, int ARow) const;
   bool IsXMergedCell(int ACol, int ARow) const;
   bool IsYMergedCell(int ACol, int ARow) const;
-  // Pixel rectangle of a display column's cell, or of its whole merged area.
+  // The shown part of the merged area that holds the cell (real column
+  // ACol): the display columns of its first and last shown column. An area
+  // keeps its span in real columns, hidden ones included, so it may start,
+  // end or hold hidden columns. An unmerged cell is its own area. False when
+  // every column of the area is hidden.
+  bool ShownAreaCols(int ACol, int ARow, int& FirstDisplayCol, int& LastDisplayCol);
+  // The real column whose text and look the cell (display column) paints:
+  // its own, or, for the first shown column of an area whose base cell lies
+  // in a hidden column (in the base cell's row), the base cell's. Such an
+  // area is painted once, from its first shown column.
+  int AreaPaintCol(int ACol, int ARow);
+  // Pixel rectangle of a display column's cell, or of the shown part of its
+  // whole merged area.
   TRect CellRect(int c, int r);
   TPoint CellSize(int c, int r);
   // Where the cell lies on the client area, also when scrolled out of view.

@@ -211,18 +211,41 @@ TRect TBaseGrid::UnclippedCellRect(int c, int r) {
   return rect;
 }
 
+bool TBaseGrid::ShownAreaCols(int ACol, int ARow, int& FirstDisplayCol, int& LastDisplayCol) {
+  const TPoint base = BaseCell(ACol, ARow);
+  const int lastRealCol = std::min(base.X + std::max(CellSpan(ACol, ARow).X, 0), TotalColCount() - 1);
+  // A hidden column's display index is that of the next shown column.
+  FirstDisplayCol = DisplColIndex(base.X);
+  LastDisplayCol = DisplColIndex(lastRealCol);
+  if (RealColIndex(LastDisplayCol) != lastRealCol) --LastDisplayCol;
+  return FirstDisplayCol <= LastDisplayCol;
+}
+
+int TBaseGrid::AreaPaintCol(int ACol, int ARow) {
+  const int realCol = RealColIndex(ACol);
+  TCellProperties* rec = FindCellProperties(realCol, ARow);
+  if (rec == nullptr || rec->IsBaseCell()) return realCol;
+  const TPoint base = rec->BaseCellOf(realCol, ARow);
+  if (base.Y != ARow || RealColIndex(DisplColIndex(base.X)) == base.X) return realCol;
+  int firstDisplayCol = 0, lastDisplayCol = -1;
+  if (ShownAreaCols(realCol, ARow, firstDisplayCol, lastDisplayCol) && firstDisplayCol == ACol) return base.X;
+  return realCol;
+}
+
 TRect TBaseGrid::CellRect(int c, int r) {
-  const int a = RealColIndex(c);
-  TCellProperties* rec = FindCellProperties(a, r);
+  const int realCol = RealColIndex(c);
+  TCellProperties* rec = FindCellProperties(realCol, r);
   if (rec != nullptr && (rec->CellSpanX() != -1 || rec->CellSpanY() > 0)) {
-    const TPoint base = rec->BaseCellOf(a, r);
+    const TPoint base = rec->BaseCellOf(realCol, r);
     TCellProperties* baseRec = FindCellProperties(base.X, base.Y);
-    const int sx = baseRec ? std::max(baseRec->CellSpanX(), 0) : 0;
     const int sy = baseRec ? std::max(baseRec->CellSpanY(), 0) : 0;
-    const int d = DisplColIndex(base.X);
-    TRect r1 = UnclippedCellRect(d, base.Y);
+    // The area's span counts real columns: the rectangle runs over its shown
+    // columns only.
+    int firstDisplayCol = c, lastDisplayCol = c;
+    if (!ShownAreaCols(realCol, r, firstDisplayCol, lastDisplayCol)) firstDisplayCol = lastDisplayCol = c;
+    TRect r1 = UnclippedCellRect(firstDisplayCol, base.Y);
     if (r1.Width() <= 0) r1.Right = r1.Left + 1;
-    TRect r2 = UnclippedCellRect(d + sx, base.Y + sy);
+    TRect r2 = UnclippedCellRect(lastDisplayCol, base.Y + sy);
     if (r2.Width() <= 0) r2.Left = r2.Right - 1;
     return TRect(std::min(r1.Left, r2.Left), std::min(r1.Top, r2.Top), std::max(r1.Right, r2.Right),
                  std::max(r1.Bottom, r2.Bottom));
@@ -235,12 +258,15 @@ TRect TBaseGrid::CellRect(int c, int r) {
 }
 
 TPoint TBaseGrid::CellSize(int c, int r) {
+  // A display column; merged areas are kept by real column.
+  const int realCol = RealColIndex(c);
   TRect rect = UnclippedCellRect(c, r);
-  if (IsMergedCell(c, r)) {
-    const TPoint base = BaseCell(c, r);
-    const TPoint span = CellSpan(c, r);
-    const TRect first = UnclippedCellRect(base.X, base.Y);
-    const TRect last = UnclippedCellRect(base.X + span.X, base.Y + span.Y);
+  int firstDisplayCol = c, lastDisplayCol = c;
+  if (IsMergedCell(realCol, r) && ShownAreaCols(realCol, r, firstDisplayCol, lastDisplayCol)) {
+    const TPoint base = BaseCell(realCol, r);
+    const TPoint span = CellSpan(realCol, r);
+    const TRect first = UnclippedCellRect(firstDisplayCol, base.Y);
+    const TRect last = UnclippedCellRect(lastDisplayCol, base.Y + span.Y);
     rect = TRect(std::min(first.Left, last.Left), std::min(first.Top, last.Top), std::max(first.Right, last.Right),
                  std::max(first.Bottom, last.Bottom));
   }
@@ -295,18 +321,20 @@ bool TBaseGrid::ColSpanIdentical(int ACol1, int ACol2) const {
 // Navigation over merged areas
 
 void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
+  // The current column is a display column; the area is found by its real
+  // column and its edges are the display columns of its shown part.
   const int col = RawCol();
   const int row = RawRow();
-  TCellProperties* rec = FindCellProperties(col, row);
-  int bx = col, by = row;
+  const int realCol = RealColIndex(col);
+  TCellProperties* rec = FindCellProperties(realCol, row);
+  int bx = col, by = row, lastX = col;
   TCellProperties* baseRec = nullptr;
   if (rec != nullptr) {
-    const TPoint base = rec->BaseCellOf(col, row);
-    bx = base.X;
+    const TPoint base = rec->BaseCellOf(realCol, row);
     by = base.Y;
-    baseRec = FindCellProperties(bx, by);
+    baseRec = FindCellProperties(base.X, base.Y);
+    if (!ShownAreaCols(realCol, row, bx, lastX)) bx = lastX = col;
   }
-  const int spanX = baseRec ? std::max(baseRec->CellSpanX(), 0) : 0;
   const int spanY = baseRec ? std::max(baseRec->CellSpanY(), 0) : 0;
   switch (Key) {
     case VK_NEXT:
@@ -324,7 +352,7 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_RIGHT:
       if (rec != nullptr) {
-        const int v = bx + spanX;
+        const int v = lastX;
         if (v >= col && col < ColCount() - 1 && bx < ColCount() - 1 && v < ColCount()) SetRawCol(v);
       }
       break;

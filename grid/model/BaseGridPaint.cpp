@@ -94,12 +94,19 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
   // cell's ground and lines in the rectangle given.
   int bc = 0, br = 0;
   if (!ResolveBaseCell(RealColIndex(ACol), ARow, bc, br)) {
+    int firstDisplayCol = 0, lastDisplayCol = -1;
     if (RealColIndex(DisplColIndex(bc)) != bc) {
       // A base cell in a hidden column has no place of its own in view: the
-      // covered cell paints as itself (asking the base's display column
-      // would come back here).
-      bc = RealColIndex(ACol);
-      br = ARow;
+      // area paints from its first shown column in the base cell's row,
+      // with the base cell's text and look (AreaPaintCol), once per pass.
+      // Its other cells ask that one.
+      if (ShownAreaCols(RealColIndex(ACol), ARow, firstDisplayCol, lastDisplayCol) &&
+          (firstDisplayCol != ACol || br != ARow)) {
+        TCellProperties* base = FindCellProperties(bc, br);
+        if (base != nullptr && (!inPass || base->PaintID() != FPaintID))
+          PaintStep(Canvas, firstDisplayCol, WithContent, AState, R, br);
+        return;
+      }
     } else {
       TCellProperties* base = FindCellProperties(bc, br);
       // The base cell's paint takes the pass's serial (below), so later
@@ -306,7 +313,7 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
 
 void TBaseGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARect, TGridDrawState) {
   if (Canvas == nullptr) return;
-  QString text = GetCellEx(RealColIndex(ACol), ARow);
+  QString text = GetCellEx(AreaPaintCol(ACol, ARow), ARow);
   Canvas->Brush()->SetStyle(bsClear);
   Canvas->TextRect(ARect, text, {tfSingleLine, tfCenter, tfVerticalCenter});
   Canvas->Brush()->SetStyle(bsSolid);

@@ -19,6 +19,10 @@
 //
 // Columns are real (hidden columns counted) where the members say so; while
 // no column or row can be hidden the real and display indexes coincide.
+// Merged areas are kept by real column and span real columns, hidden ones
+// included; what is shown of an area is its shown columns (CellRect,
+// DisplBaseCell, DisplCellSpan, AreaPaintCol). docs/ARCHITECTURE.md holds
+// the whole rule of display and real rows and columns.
 
 #include <QObject>
 #include <QString>
@@ -3337,6 +3341,9 @@ class TKitStringGrid : public TBaseGrid,
  private:
   void FindCore(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams, bool Wide);
   bool FindCellMatches(int ACol, int ARow, bool Wide);
+  // Whether the walked cell (coordinates as the search parameters name
+  // them) is a covered cell of a merged area.
+  bool CoveredByMergedArea(int ACol, int ARow);
   void FindGotoCell(int ACol, int ARow);
   void FindScrollStep();
   bool FindMultiRowMatches(int ARow);
@@ -4116,10 +4123,13 @@ class TKitStringGrid : public TBaseGrid,
   int NearestVisibleCol(int ACol);
   int SkipToVisibleCol(int ACol, bool Forward);
   // The merged area of a shown cell (display column; the areas are kept by
-  // real column): its base cell (display column), its span, whether it is
-  // merged and whether it is the area's base cell.
+  // real column): its base cell (display column: a hidden base column gives
+  // the area's first shown one), its span in display columns (its shown
+  // columns less one; the rows as CellSpan), whether it is merged and
+  // whether it is the area's base cell. Base plus span is the display
+  // column of the area's last shown column.
   TPoint DisplBaseCell(int ACol, int ARow) const;
-  TPoint DisplCellSpan(int ACol, int ARow) const { return CellSpan(DisplToRealCol(ACol), ARow); }
+  TPoint DisplCellSpan(int ACol, int ARow) const;
   bool IsDisplMergedCell(int ACol, int ARow) const { return IsMergedCell(DisplToRealCol(ACol), ARow); }
   bool IsDisplBaseCell(int ACol, int ARow) const { return IsBaseCell(DisplToRealCol(ACol), ARow); }
 

@@ -586,7 +586,8 @@ bool TKitStringGrid::IsSortIndicatorCell(int ACol, int ARow) {
   const int sortRow = FSortSettings->Row();
   if (ARow == sortRow) return true;
   if (ARow < sortRow) {
-    const TPoint span = CellSpan(ACol, ARow);
+    // A display column; the area is kept by real column.
+    const TPoint span = CellSpan(DisplToRealCol(ACol), ARow);
     return ARow + span.Y >= sortRow;
   }
   return false;

@@ -300,9 +300,11 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* C, int W) {
     const int c = col.Col;
     const int left = x;
     x += FGrid->ColWidths(c);
-    if (!FGrid->IsBaseCell(c, row)) continue;
+    // c is a display column; a merged area (kept by real column) is drawn
+    // once, from its first shown column, over its shown columns.
+    if (FGrid->DisplBaseCell(c, row) != TPoint(c, row)) continue;
     int right = x;
-    const TPoint span = FGrid->CellSpan(c, row);
+    const TPoint span = FGrid->DisplCellSpan(c, row);
     for (int k = 1; k <= span.X && c + k < FGrid->ColCount(); ++k) right += FGrid->ColWidths(c + k);
     TRect r(left, 0, right, client.Bottom);
     if (horz && raised) r.Left += 1;
@@ -318,7 +320,7 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* C, int W) {
           C->FillRect(r);
         }
       }
-      const TColor own = FGrid->Colors(c, row);
+      const TColor own = FGrid->Colors(FGrid->AreaPaintCol(c, row), row);
       if (own != clNone && own != clWindow) {
         C->Brush()->SetStyle(bsSolid);
         C->Brush()->SetColor(own);

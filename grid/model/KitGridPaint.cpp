@@ -39,7 +39,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
 
   // 1, 2.
   if (Ctl3D() == FFlat) SyncCtl3DWithFlat();
-  ctx.RealCol = DisplToRealCol(ACol);
+  ctx.RealCol = AreaPaintCol(ACol, ARow);
   ctx.SelRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(ARow) : ARow;
   ctx.FilterGlyph = ARow == FFilterDropDownRow && BuildFilterList(ctx.RealCol, true, false);
 
@@ -303,7 +303,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 19. Focus rectangle.
   int bc = 0, br = 0;
   ResolveBaseCell(ctx.RealCol, ARow, bc, br);
-  if (!FHideFocusRect && bc == RealColIndex(Col()) && br == Row() && Focused() && Col() >= RawFixedCols() &&
+  if (!FHideFocusRect && bc == AreaPaintCol(Col(), Row()) && br == Row() && Focused() && Col() >= RawFixedCols() &&
       Row() >= RawFixedRows()) {
     const int g = GridLineWidth() - 1;
     TRect f(r.Left - g, r.Top - g, r.Right + g - 1, r.Bottom + g - 1);

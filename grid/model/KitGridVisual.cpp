@@ -64,7 +64,9 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     AFont->Assign(fixedByPos && FUseFixedFont ? FPrintSettings->FixedFont() : FPrintSettings->Font());
 
   // 2. Columns and rows.
-  const int rc = Remap ? DisplToRealCol(ACol) : ACol;
+  // (The first shown column of an area whose base cell is hidden takes the
+  // base cell's look.)
+  const int rc = Remap ? AreaPaintCol(ACol, ARow) : ACol;
   // The row's entry in the selection list, and its real row for the row
   // flags.
   const int selRow = RowSelectIndex(ARow);

@@ -263,8 +263,34 @@ class TCoordModel {
               .arg(g.DisplToRealCol(int(dc)))
               .arg(cols[dc]);
         // A merged group row shows one cell across the row (its real cells
-        // are compared below).
-        if (MergedGroupRow(ref) && dc >= 1) continue;
+        // are compared below): an area from real column 1 over every real
+        // column, hidden ones included, shown from display column 1 to the
+        // last.
+        if (MergedGroupRow(ref) && dc >= 1) {
+          if (dc != 1) continue;
+          const int lastReal = int(FCols.size()) - 1;
+          if (g.BaseCell(lastReal, r) != TPoint(1, r) || g.CellSpan(1, r).X != lastReal - 1)
+            return QStringLiteral("merged group row %1 (%2) covers real columns %3..%4, the reference 1..%5")
+                .arg(r)
+                .arg(ref.Cells[0])
+                .arg(g.BaseCell(lastReal, r).X)
+                .arg(g.BaseCell(1, r).X + g.CellSpan(1, r).X)
+                .arg(lastReal);
+          // (A suppressed column at either end has no width to measure.)
+          const int lastShown = int(cols.size()) - 1;
+          const TRect area = g.CellRect(1, r);
+          const TRect last = g.CellRect(lastShown, r);
+          const TRect firstCell = g.UnclippedCellRect(1, r), lastCell = g.UnclippedCellRect(lastShown, r);
+          if (firstCell.Width() > 0 && lastCell.Width() > 0 &&
+              (area.Left != firstCell.Left || area.Right != lastCell.Right || !(last == area)))
+            return QStringLiteral("merged group row %1 (%2) shows from x %3 to %4, not over display columns 1..%5")
+                .arg(r)
+                .arg(ref.Cells[0])
+                .arg(area.Left)
+                .arg(area.Right)
+                .arg(cols.size() - 1);
+          continue;
+        }
         const QString cell = g.Cells(g.RealColIndex(int(dc)), r);
         if (cell != ref.Cells[cols[dc]])
           return QStringLiteral("shown cell %1,%2 (row %3) holds '%4', not '%5'")
@@ -1378,10 +1404,10 @@ class TCoordModel {
   }
 
   bool FindAll(QString& Done) {
-    // How a search meets a merged cell is the search's own rule: the walk
-    // searches grids without merged group rows in view.
-    for (int i : ShownRows())
-      if (MergedGroupRow(FRows[size_t(i)])) return false;
+    // A merged group row is one cell for the search, found once with the
+    // value of its base cell (real column 1) at its first shown column
+    // (display column 1: the base cell's own, or the first shown one when
+    // column 1 is hidden); the cells it covers are passed over.
     const QString word = kCoordWords[int(FRng.bounded(kCoordWords.size() - 1))];
     Done = QStringLiteral("FindFirst/FindNext '%1'").arg(word);
     // The shown cells holding the word whole as display cells, row by row
@@ -1390,8 +1416,14 @@ class TCoordModel {
     std::vector<TPoint> expected;
     const std::vector<int> shown = ShownRows(), cols = ShownCols();
     for (size_t d = 0; d < shown.size(); ++d)
-      for (size_t dc = 1; dc < cols.size(); ++dc)
-        if (FRows[size_t(shown[d])].Cells[cols[dc]] == word) expected.push_back(TPoint(int(dc), int(d) + 1));
+      for (size_t dc = 1; dc < cols.size(); ++dc) {
+        const TCoordRow& ref = FRows[size_t(shown[d])];
+        if (MergedGroupRow(ref)) {
+          if (dc == 1 && ref.Cells[1] == word) expected.push_back(TPoint(int(dc), int(d) + 1));
+          continue;
+        }
+        if (ref.Cells[cols[dc]] == word) expected.push_back(TPoint(int(dc), int(d) + 1));
+      }
     if (!byRow)
       std::stable_sort(expected.begin(), expected.end(), [](const TPoint& a, const TPoint& b) { return a.X < b.X; });
     std::vector<TPoint> found;
