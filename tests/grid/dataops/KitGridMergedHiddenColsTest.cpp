@@ -233,7 +233,8 @@ TEST_F(GridMergedHiddenCols, ArrowsLeaveAnAreaOverOrRightOfAHiddenColumn) {
   }
 }
 
-// Enter with AdvanceOnEnter across the grid steps from an area that holds a
+// Enter with AdvanceOnEnter across the grid (the first opens the area's
+// editor, the second stores and advances) steps from an area that holds a
 // hidden column to the column right after it; a selection on an area's
 // shown column is widened to the area's shown columns.
 TEST_F(GridMergedHiddenCols, StepsAndSelectionsTakeAnAreaByItsShownColumns) {
@@ -245,6 +246,7 @@ TEST_F(GridMergedHiddenCols, StepsAndSelectionsTakeAnAreaByItsShownColumns) {
       {"hidden column inside the area", 2, 1, 3},
       {"hidden column left of the area", 1, 2, 2},
   };
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
   Grid->Navigation()->SetAdvanceOnEnter(true);
   Grid->Navigation()->SetAdvanceDirection(adLeftRight);
   for (const TCase& c : cases) {
@@ -258,6 +260,9 @@ TEST_F(GridMergedHiddenCols, StepsAndSelectionsTakeAnAreaByItsShownColumns) {
     Grid->SetCol(1);
     Grid->SetRow(1);
     vcltest::Pump();
+    Key(VK_RETURN);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
     Key(VK_RETURN);
     vcltest::Pump();
     EXPECT_EQ(Grid->Col(), 3);
@@ -501,25 +506,40 @@ TEST_F(GridMergedHiddenCols, FindReportsAnAreaWithAHiddenBaseAtItsFirstShownColu
   EXPECT_EQ(Grid->AllGridCells(3, 1), QString());
 }
 
-// On a grid that does not edit, Enter on a merged cell advances as on any
-// other cell (AdvanceOnEnter).
-TEST_F(GridMergedHiddenCols, EnterOnAMergedCellOfAReadOnlyGridAdvances) {
+// On a grid that does not edit, keys on a merged cell go where they go on
+// any other cell: Enter is heard once by OnKeyPress and the current cell
+// stays (a grid that edits nothing advances only after an edit), and a
+// typed letter searches the rows (it used to end at the merged cell, whose
+// properties made it count as a cell that refuses keys).
+TEST_F(GridMergedHiddenCols, KeysOnAMergedCellOfAReadOnlyGridGoAsOnAnyCell) {
   Grid->Navigation()->SetAdvanceOnEnter(true);
   Grid->Navigation()->SetAdvanceDirection(adTopBottom);
+  Grid->Navigation()->SetAutoGotoWhenSorted(true);
+  const QString names[] = {u"apple"_qs, u"banana"_qs, u"cherry"_qs, u"damson"_qs};
+  for (int r = 1; r <= 4; ++r) Grid->SetCells(1, r, names[r - 1]);
   Grid->MergeCells(1, 1, 2, 1);
+  int enters = 0;
+  Grid->OnKeyPress = [&](TObject*, QChar& K) {
+    if (K == QChar(13)) ++enters;
+  };
   struct TCase {
     const char* Name;
     int Col;
   } cases[] = {{"plain cell", 4}, {"merged cell", 1}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
+    enters = 0;
     Grid->SetCol(c.Col);
     Grid->SetRow(1);
     vcltest::Pump();
     Key(VK_RETURN);
     vcltest::Pump();
-    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(enters, 1);
+    EXPECT_EQ(Grid->Row(), 1);
     EXPECT_EQ(Grid->Col(), c.Col);
+    vcltest::Type(u"c"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Row(), 3);
   }
 }
 
