@@ -1033,6 +1033,9 @@ class TKitStringGrid : public TBaseGrid,
   // The index of a display row in the per-row selection list: its real row
   // when the list is kept by real row, else the display row itself.
   int RowSelectIndex(int DisplayRow) const;
+  // The other way: the display row an index of that list stands for (-1
+  // for a hidden row of a list kept by real row).
+  int RowSelectDisplayRow(int Index) const;
   // Whether a display row is picked: by the per-row selection list under
   // DisjunctRowSelect, else by the selection rectangle.
   bool DisplayRowSelected(int DisplayRow);

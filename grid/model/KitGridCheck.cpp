@@ -744,8 +744,11 @@ void TKitStringGrid::RemoveAllButtons() {
 bool TKitStringGrid::HasButton(int ACol, int ARow) { return HasCellType(ACol, ARow, kButtonKinds); }
 
 TRect TKitStringGrid::GetButtonRect(int ACol, int ARow) {
+  // ACol is a display column. Only a button keeps its place in the graphic's
+  // value and its size in the index; any other graphic has no button
+  // rectangle, whatever those numbers hold for it.
   TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
-  if (g == nullptr) return TRect(0, 0, 0, 0);
+  if (g == nullptr || !kButtonKinds.Contains(g->CellType())) return TRect(0, 0, 0, 0);
   const TRect cell = CellRect(ACol, ARow);
   const uint32_t offset = uint32_t(int64_t(Round(g->CellValue())));
   const int x = int(offset & 0xFFFF);

@@ -165,6 +165,7 @@ TEST(GridCoordinatesWriters, WithSaveHiddenCellsHiddenColumnsAndContractedRowsAr
 struct TRoundTripCase {
   const char* Name;
   std::function<void(TKitStringGrid&, const QString& Dir)> Save, Load;
+  bool HonoursHidden = true;  // with SaveHiddenCells, reads and writes the hidden column too
 };
 
 const TRoundTripCase kRoundTrips[] = {
@@ -185,6 +186,9 @@ const TRoundTripCase kRoundTrips[] = {
      }},
     {"XML", [](TKitStringGrid& g, const QString& d) { g.SaveToXML(d + u"/r.xml"_qs, u"l"_qs, u"r"_qs, nullptr, true); },
      [](TKitStringGrid& g, const QString& d) { g.LoadFromXML(d + u"/r.xml"_qs); }},
+    // A workbook holds the shown columns in either setting.
+    {"workbook", [](TKitStringGrid& g, const QString& d) { g.SaveToXLS(d + u"/r.xlsx"_qs, true); },
+     [](TKitStringGrid& g, const QString& d) { g.LoadFromXLS(d + u"/r.xlsx"_qs); }, false},
 };
 
 TEST(GridCoordinatesReaders, LoadingIntoAGridWithAHiddenColumnFillsTheShownColumns) {
@@ -219,7 +223,7 @@ TEST(GridCoordinatesReaders, LoadingIntoAGridWithAHiddenColumnFillsTheShownColum
       for (int c = 0; c < h->ColCount(); ++c) shown += h->Cells(h->RealColIndex(c), 0);
       EXPECT_EQ(shown, u"ACD"_qs);
       EXPECT_EQ(h->ColCount(), 3);
-      EXPECT_EQ(h->Cells(1, 0), saveHidden ? u"B"_qs : u"kept"_qs);
+      EXPECT_EQ(h->Cells(1, 0), saveHidden && t.HonoursHidden ? u"B"_qs : u"kept"_qs);
     }
   }
 }

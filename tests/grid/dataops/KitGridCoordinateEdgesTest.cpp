@@ -1,0 +1,304 @@
+// The grid's cell services at the edge between display and real rows and
+// columns, once a row or column is hidden: a picked row's notification and
+// repaint name the row the user sees, a control placed in a cell lands over
+// that cell, a radio group in a cell picks by the font its cell is painted
+// with, and a button's rectangle is answered for buttons only.
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/GridFormFixture.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+// --- the picked rows ---------------------------------------------------------
+
+// A shown grid of 4 columns and 8 rows (one fixed row and column), rows of
+// 22 pixels, with the disjunct row selection; real row 1 is hidden, so real
+// row 3 shows as row 2.
+class GridPickedRowEdges : public gridformtest::MouseGridFixture {
+ protected:
+  GridPickedRowEdges() : MouseGridFixture(8, bdLeftToRight) {}
+  void Prepare(bool ByRealRow) {
+    Grid->MouseActions()->SetDisjunctRowSelect(true);
+    Grid->MouseActions()->SetRowSelectPersistent(ByRealRow);
+    Grid->HideRow(1);
+    Grid->SetRow(4);
+    vcltest::Pump();
+  }
+};
+
+struct TPickCase {
+  const char* Name;
+  bool ByRealRow;  // the pick list is kept by real row
+};
+
+const TPickCase kPickCases[] = {{"list by display row", false}, {"list by real row", true}};
+
+// Picking the current row reports it, with the shown row; picking another
+// row whose real index is the current row's display index reports nothing.
+TEST_F(GridPickedRowEdges, PickingTheCurrentRowReportsTheShownRow) {
+  for (const TPickCase& c : kPickCases) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetDisjunctRowSelect(false);
+    Grid->UnHideRowsAll();
+    Prepare(c.ByRealRow);
+    ASSERT_EQ(Grid->Row(), 4);
+    std::vector<int> reported;
+    Grid->OnSelectionChanged = [&](TObject*, int, int ATop, int, int ABottom) {
+      EXPECT_EQ(ATop, ABottom);
+      reported.push_back(ATop);
+    };
+    Grid->SelectRows(3, 1);  // real row 4 with the list by real row: not the current row
+    EXPECT_TRUE(reported.empty()) << "another row's pick reported row " << (reported.empty() ? -1 : reported[0]);
+    reported.clear();
+    Grid->SelectRows(4, 1);  // the current row
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], 4);
+    EXPECT_TRUE(Grid->DisplayRowSelected(3));
+    EXPECT_TRUE(Grid->DisplayRowSelected(4));
+    Grid->OnSelectionChanged = nullptr;
+    Grid->ClearRowSelect();
+  }
+}
+
+// A pick, and the clearing of all picks, repaint the shown row that was
+// picked, not the row its list index names on the other axis.
+TEST_F(GridPickedRowEdges, APickRepaintsThePickedRow) {
+  for (const TPickCase& c : kPickCases) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetDisjunctRowSelect(false);
+    Grid->UnHideRowsAll();
+    Prepare(c.ByRealRow);
+    const TRect picked = Grid->CellRect(1, 5);  // display row 5, real row 6
+    auto repainted = [&](const vcltest::TInvalidationLog& Log) {
+      for (const auto& e : Log.Entries()) {
+        if (e.Window != Grid->Handle()) continue;
+        if (e.Whole) return true;
+        if (e.Rect.Top <= picked.Top + 1 && e.Rect.Bottom >= picked.Bottom - 1) return true;
+      }
+      return false;
+    };
+    {
+      vcltest::TInvalidationLog log;
+      Grid->SelectRows(5, 1);
+      EXPECT_TRUE(repainted(log)) << "the pick did not repaint the picked row";
+    }
+    ASSERT_TRUE(Grid->DisplayRowSelected(5));
+    {
+      vcltest::TInvalidationLog log;
+      Grid->ClearRowSelectList();
+      EXPECT_TRUE(repainted(log)) << "clearing the picks did not repaint the picked row";
+    }
+    EXPECT_FALSE(Grid->DisplayRowSelected(5));
+  }
+}
+
+// --- controls in cells -------------------------------------------------------
+
+class GridControlEdges : public gridformtest::MouseGridFixture {
+ protected:
+  GridControlEdges() : MouseGridFixture(8, bdLeftToRight) {}
+};
+
+// A control placed in a cell right of a hidden column lies over that cell
+// at once, before anything else moves the controls.
+TEST_F(GridControlEdges, APlacedControlLiesOverItsShownCell) {
+  Grid->HideColumn(1);  // real column 3 shows as column 2
+  vcltest::Pump();
+  auto* edit = new TEdit(Grid);
+  Grid->SetCellControls(3, 2, edit);
+  const TRect cell = Grid->CellRect(Grid->DisplColIndex(3), 2);
+  EXPECT_EQ(edit->Left(), cell.Left);
+  EXPECT_EQ(edit->Top(), cell.Top);
+  EXPECT_EQ(Grid->CellControls(3, 2), edit);
+  // One placed in the hidden column stays out of sight.
+  auto* hidden = new TEdit(Grid);
+  ASSERT_TRUE(hidden->Visible());
+  Grid->SetCellControls(1, 4, hidden);
+  EXPECT_FALSE(hidden->Visible());
+}
+
+// --- radio groups ------------------------------------------------------------
+
+// A horizontal radio group in real column 3, its cell painted with a large
+// font by the colour hook (which names real columns). A click at the same
+// place in the cell picks the same item whether or not a column to its left
+// is hidden.
+class GridRadioGroupEdges : public gridformtest::MouseGridFixture {
+ protected:
+  GridRadioGroupEdges() : MouseGridFixture(8, bdLeftToRight) {}
+};
+
+TEST_F(GridRadioGroupEdges, AClickPicksByTheFontItsCellIsPaintedWith) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->SetColWidths(3, 260);
+  Grid->SetColWidths(2, 40);
+  Grid->SetColWidths(1, 40);
+  TStringList items;
+  for (const char* t : {"alpha", "beta", "gamma"}) items.Add(QString::fromLatin1(t));
+  Grid->AddRadio(3, 2, 1, -1, &items);
+  Grid->OnGetCellColor = [](TObject*, int, int ACol, TGridDrawState, TBrush*, TFont* AFont) {
+    if (ACol == 3) AFont->SetSize(20);
+  };
+  vcltest::Pump();
+  auto pick = [&](int XOfs) {
+    Grid->SetRadioIdx(3, 2, -1);
+    const TRect r = Grid->CellRect(Grid->DisplColIndex(3), 2);
+    Apart();
+    vcltest::Click(Grid, r.Left + XOfs, (r.Top + r.Bottom) / 2);
+    int idx = -2;
+    Grid->GetRadioIdx(3, 2, idx);
+    return idx;
+  };
+  std::vector<int> shown;
+  for (int x : {30, 70, 110, 150}) shown.push_back(pick(x));
+  // The large font makes the items wide: a click 70 pixels in is still on
+  // the first one.
+  ASSERT_EQ(shown[0], 0);
+  ASSERT_EQ(shown[1], 0);
+  Grid->HideColumn(1);
+  vcltest::Pump();
+  std::vector<int> hidden;
+  for (int x : {30, 70, 110, 150}) hidden.push_back(pick(x));
+  EXPECT_EQ(hidden, shown);
+}
+
+// --- button rectangles ---------------------------------------------------------
+
+// Only a cell button has a button rectangle; any other graphic answers an
+// empty one, whatever its own numbers hold.
+TEST(GridButtonRect, IsEmptyForGraphicsThatAreNoButtons) {
+  auto g = gridtest::NewGrid();
+  g->SetColCount(5);
+  g->SetRowCount(5);
+  struct TCase {
+    const char* Name;
+    void (*Add)(TKitStringGrid& G);
+  };
+  const TCase cases[] = {
+      {"check box", [](TKitStringGrid& G) { G.AddCheckBox(2, 2, true, false); }},
+      {"progress bar", [](TKitStringGrid& G) { G.AddProgress(2, 2, clBlue, clWhite); }},
+      {"data image", [](TKitStringGrid& G) { G.AddDataImage(2, 2, 3, haLeft, vaTop); }},
+      {"radio button", [](TKitStringGrid& G) { G.AddRadioButton(2, 2, true); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    g->RemoveCellGraphic(2, 2);
+    g->SetCells(2, 2, u"75"_qs);
+    c.Add(*g);
+    // The graphic's value and index mean other things for these kinds.
+    if (TCellGraphic* gr = g->CellGraphics(2, 2)) {
+      gr->SetCellValue(0x00050006);
+      gr->SetCellIndex(0x00140030);
+    }
+    EXPECT_TRUE(g->GetButtonRect(2, 2).IsEmpty());
+  }
+  g->RemoveCellGraphic(2, 2);
+  g->AddButton(2, 2, 40, 16, u"Go"_qs, haLeft, vaTop);
+  const TRect b = g->GetButtonRect(2, 2);
+  EXPECT_EQ(b.Width(), 40);
+  EXPECT_EQ(b.Height(), 16);
+}
+
+}  // namespace
+
+namespace {
+
+// --- the events of controls in cells ---------------------------------------------
+
+// Check boxes, radio buttons, a radio group and a cell button in real column
+// 3, which shows as column 2 while column 1 is hidden. The events that tell
+// the program about a control name the column the program placed it in (the
+// real one, as the cell calls take), whether a click or a key worked it.
+class GridControlEventEdges : public gridformtest::MouseGridFixture {
+ protected:
+  GridControlEventEdges() : MouseGridFixture(8, bdLeftToRight) {}
+  void SetUp() override {
+    MouseGridFixture::SetUp();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Items.Add(u"one"_qs);
+    Items.Add(u"two"_qs);
+    Grid->MouseActions()->SetCheckAllCheck(true);
+    Grid->AddCheckBox(3, 0, false, false);  // the header box
+    Grid->AddCheckBox(3, 1, false, false);
+    Grid->AddRadioButton(3, 2, false);
+    Grid->AddRadio(3, 3, 0, -1, &Items);
+    Grid->AddButton(3, 4, 40, 16, u"Go"_qs, haLeft, vaTop);
+    Grid->HideColumn(1);
+    Grid->OnCheckBoxClick = [this](TObject*, int ACol, int, bool) { Log << QStringLiteral("check click %1").arg(ACol); };
+    Grid->OnCheckBoxChange = [this](TObject*, int ACol, int, bool) {
+      Log << QStringLiteral("check change %1").arg(ACol);
+    };
+    Grid->OnRadioButtonClick = [this](TObject*, int ACol, int) { Log << QStringLiteral("radio button %1").arg(ACol); };
+    Grid->OnRadioClick = [this](TObject*, int ACol, int, int) { Log << QStringLiteral("radio group %1").arg(ACol); };
+    Grid->OnButtonClick = [this](TObject*, int ACol, int) { Log << QStringLiteral("button %1").arg(ACol); };
+    vcltest::Pump();
+  }
+  TStringList Items;
+  QStringList Log;
+};
+
+TEST_F(GridControlEventEdges, NameTheRealColumnOnEveryPath) {
+  struct TCase {
+    const char* Name;
+    void (*Work)(TKitStringGrid& G);
+    QStringList Want;
+  };
+  const TCase cases[] = {
+      {"a click on a check box",
+       [](TKitStringGrid& G) {
+         const TRect r = G.CellRect(2, 1);
+         vcltest::Click(&G, r.Left + 10, (r.Top + r.Bottom) / 2);
+       },
+       {u"check change 3"_qs, u"check click 3"_qs}},
+      {"a click on the header box",
+       [](TKitStringGrid& G) {
+         const TRect r = G.CellRect(2, 0);
+         vcltest::Click(&G, r.Left + 10, (r.Top + r.Bottom) / 2);
+       },
+       {u"check click 3"_qs, u"check change 3"_qs}},
+      {"a click on a radio button",
+       [](TKitStringGrid& G) {
+         const TRect r = G.CellRect(2, 2);
+         vcltest::Click(&G, r.Left + 10, (r.Top + r.Bottom) / 2);
+       },
+       {u"radio button 3"_qs}},
+      {"a click on a radio group",
+       [](TKitStringGrid& G) {
+         const TRect r = G.CellRect(2, 3);
+         vcltest::Click(&G, r.Left + 8, r.Top + 8);
+       },
+       {u"radio group 3"_qs}},
+      {"a click on a cell button",
+       [](TKitStringGrid& G) {
+         const TRect b = G.GetButtonRect(2, 4);
+         vcltest::Click(&G, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+       },
+       {u"button 3"_qs}},
+      {"Space on a check box",
+       [](TKitStringGrid& G) {
+         G.FocusCell(2, 1);
+         vcltest::Key(VK_SPACE);
+       },
+       {u"check change 3"_qs, u"check click 3"_qs}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Apart();
+    Log.clear();
+    c.Work(*Grid);
+    vcltest::Pump();
+    EXPECT_EQ(Log.join(u", "_qs).toStdString(), c.Want.join(u", "_qs).toStdString());
+  }
+}
+
+}  // namespace
