@@ -414,6 +414,10 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
   FVisibleCol = vis;
   FAllColWidths = widths;
   for (int i = ColCount() - 1; i >= ColIndex + CCount; --i) SetColWidths(i, ColWidths(i - CCount));
+  // The column picks are kept by display column: the new columns come in
+  // unpicked and the picks right of them move with their columns.
+  if (ColIndex < FColSelect->Count())
+    for (int i = 0; i < CCount; ++i) FColSelect->Insert(ColIndex, nullptr);
   // A new column gets the default width unless the suppressed-sizes list
   // holds a size for its index: it then keeps the width that stood there.
   for (int c = ColIndex; c < ColIndex + CCount; ++c) {
@@ -600,10 +604,12 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   }
   const int firstDispl = RealToDisplCol(ColIndex);
   const int visibleRemoved = CCount - hiddenRemoved;
-  // The removed shown columns' remembered widths go with them (the list is
-  // kept by display column).
+  // The removed shown columns' remembered widths and picks go with them (both
+  // lists are kept by display column).
   for (int i = std::min(firstDispl + visibleRemoved, FSuppressColSizes->Count()) - 1; i >= firstDispl; --i)
     FSuppressColSizes->Delete(i);
+  for (int i = std::min(firstDispl + visibleRemoved, FColSelect->Count()) - 1; i >= firstDispl; --i)
+    FColSelect->Delete(i);
   for (int i = firstDispl; i + visibleRemoved < ColCount(); ++i) SetColWidths(i, ColWidths(i + visibleRemoved));
   FVisibleCol.erase(FVisibleCol.begin() + ColIndex, FVisibleCol.begin() + ColIndex + CCount);
   FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -298,6 +300,100 @@ TEST_F(GridControlEventEdges, NameTheRealColumnOnEveryPath) {
     c.Work(*Grid);
     vcltest::Pump();
     EXPECT_EQ(Log.join(u", "_qs).toStdString(), c.Want.join(u", "_qs).toStdString());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- the picked columns ------------------------------------------------------------
+
+// Columns A..F without fixed cells, each headed by its letter in row 0, with
+// the disjunct column selection and D and E picked. The per-column pick list
+// is kept by display column: hiding, showing, inserting, removing and moving
+// columns take each pick along with its column (a hidden column gives its
+// pick up and comes back unpicked, as a hidden row does).
+std::unique_ptr<TKitStringGrid> PickedColumns() {
+  auto g = gridtest::NewGrid();
+  g->SetColCount(6);
+  g->SetRowCount(3);
+  g->SetFixedCols(0);
+  g->SetFixedRows(0);
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 3; ++r) g->SetCells(c, r, QString(QChar(u'A' + c)) + (r == 0 ? QString() : QString::number(r)));
+  g->MouseActions()->SetDisjunctColSelect(true);
+  g->SetColSelect(3, true);
+  g->SetColSelect(4, true);
+  return g;
+}
+
+// The letters of the picked shown columns, left to right.
+QString PickedLetters(TKitStringGrid& G) {
+  QString out;
+  for (int c = 0; c < G.ColCount(); ++c)
+    if (G.GetColSelect(c)) out += G.Cells(G.RealColIndex(c), 0);
+  return out;
+}
+
+TEST(GridPickedColumns, FollowTheirColumns) {
+  struct TCase {
+    const char* Name;
+    void (*Do)(TKitStringGrid& G);
+    const char* Picked;
+  };
+  const TCase cases[] = {
+      {"nothing", [](TKitStringGrid&) {}, "DE"},
+      {"a column hidden on the left", [](TKitStringGrid& G) { G.HideColumn(1); }, "DE"},
+      {"a column hidden and shown again", [](TKitStringGrid& G) {
+         G.HideColumn(1);
+         G.UnHideColumn(1);
+       }, "DE"},
+      {"a picked column hidden", [](TKitStringGrid& G) { G.HideColumn(3); }, "E"},
+      {"a picked column hidden and shown again", [](TKitStringGrid& G) {
+         G.HideColumn(3);
+         G.UnHideColumn(3);
+       }, "E"},
+      {"every column shown again", [](TKitStringGrid& G) {
+         G.HideColumn(1);
+         G.HideColumn(5);
+         G.UnHideColumnsAll();
+       }, "DE"},
+      {"a column inserted on the left", [](TKitStringGrid& G) { G.InsertCols(1, 2); }, "DE"},
+      {"a column removed on the left", [](TKitStringGrid& G) { G.RemoveCols(1, 1); }, "DE"},
+      {"a hidden column removed", [](TKitStringGrid& G) {
+         G.HideColumn(1);
+         G.RemoveCols(1, 1);
+       }, "DE"},
+      {"a picked column moved left", [](TKitStringGrid& G) { G.MoveColumn(4, 1); }, "ED"},
+      {"a column moved across the picks", [](TKitStringGrid& G) { G.MoveColumn(1, 5); }, "DE"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = PickedColumns();
+    c.Do(*g);
+    EXPECT_EQ(PickedLetters(*g), QString::fromLatin1(c.Picked));
+  }
+}
+
+// What the picks drive acts on the picked columns.
+TEST(GridPickedColumns, RemovalAndCopyTakeThePickedColumnsPastAHiddenOne) {
+  {
+    auto g = PickedColumns();
+    g->HideColumn(1);
+    g->RemoveSelectedCols();
+    g->UnHideColumnsAll();
+    QString left;
+    for (int c = 0; c < g->ColCount(); ++c) left += g->Cells(c, 0);
+    EXPECT_EQ(left, u"ABCF"_qs);
+  }
+  {
+    auto g = PickedColumns();
+    g->HideColumn(1);
+    g->CopySelectionToClipboard();
+    const QString text = QGuiApplication::clipboard()->text();
+    for (const char* cell : {"D1", "E2"}) EXPECT_TRUE(text.contains(QString::fromLatin1(cell))) << cell;
+    for (const char* cell : {"A1", "B1", "C1", "F1"}) EXPECT_FALSE(text.contains(QString::fromLatin1(cell))) << cell;
   }
 }
 
