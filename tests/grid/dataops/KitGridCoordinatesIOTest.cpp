@@ -287,3 +287,64 @@ TEST(GridCoordinatesClipboard, TheRichTextOfACopyIsTheFirstShownCellsOwn) {
 }
 
 }  // namespace gridcoordiotest
+
+namespace gridcoordiotest {
+
+// --- a range of columns with SaveHiddenCells ---------------------------------------
+
+// Columns A..E in one row, B hidden (so C, D, E show as columns 1, 2, 3). A
+// range of display columns saved with SaveHiddenCells writes the real
+// columns it spans, the hidden ones among them included, and no shown
+// column outside it.
+TEST(GridCoordinatesWriters, ARangeWithSaveHiddenCellsWritesTheColumnsItSpans) {
+  struct TWriter {
+    const char* Name;
+    std::function<QString(TKitStringGrid&, const TGridRect&, const QString& Dir)> Write;
+  };
+  const TWriter writers[] = {
+      {"CSV",
+       [](TKitStringGrid& g, const TGridRect& r, const QString& dir) {
+         g.SaveToCSV(dir + u"/range.csv"_qs, r, true);
+         return ReadAll(dir + u"/range.csv"_qs);
+       }},
+      {"binary stream",
+       [](TKitStringGrid& g, const TGridRect& r, const QString&) {
+         TMemoryStream ms;
+         g.SaveRectToBinStream(TRect(r.Left, r.Top, r.Right, r.Bottom), &ms, true);
+         ms.SetPosition(0);
+         auto back = NewGrid();
+         back->SetColCount(8);
+         back->SetRowCount(2);
+         back->LoadAtPointFromBinStream(TPoint(0, 0), &ms);
+         QString all;
+         for (int c = 0; c < back->ColCount(); ++c) all += back->Cells(c, 0) + u' ';
+         return all;
+       }},
+  };
+  struct TCase {
+    int Left, Right;
+    const char* Columns;  // the letters written
+  };
+  const TCase cases[] = {{2, 3, "DE"}, {0, 1, "ABC"}, {1, 2, "BCD"}, {0, 3, "ABCDE"}, {3, 3, "E"}};
+  for (const TWriter& w : writers)
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(w.Name) + " " + std::to_string(c.Left) + ".." + std::to_string(c.Right));
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      auto g = NewGrid();
+      g->SetColCount(5);
+      g->SetRowCount(1);
+      g->SetFixedCols(0);
+      g->SetFixedRows(0);
+      for (int k = 0; k < 5; ++k) g->SetCells(k, 0, u'@' + QString(QChar(u'A' + k)) + u'0');
+      g->HideColumn(1);
+      g->SetSaveHiddenCells(true);
+      const QString text = w.Write(*g, TGridRect{c.Left, 0, c.Right, 0}, dir.path());
+      QString letters;
+      for (QChar k : u"ABCDE"_qs)
+        if (text.contains(u'@' + QString(k) + u'0')) letters += k;
+      EXPECT_EQ(letters, QString::fromLatin1(c.Columns)) << text.toStdString();
+    }
+}
+
+}  // namespace gridcoordiotest
