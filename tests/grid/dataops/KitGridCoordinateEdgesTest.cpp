@@ -398,3 +398,56 @@ TEST(GridPickedColumns, RemovalAndCopyTakeThePickedColumnsPastAHiddenOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- radio button groups ---------------------------------------------------------
+
+// A group keeps one button checked, whatever of it is hidden: checking
+// another button unchecks the one in a hidden row or column too, and every
+// column of a row group takes part however many columns are hidden.
+TEST(GridRadioButtonGroups, CheckingOneUnchecksTheHiddenRest) {
+  struct TCase {
+    const char* Name;
+    bool RowGroup;
+    void (*Hide)(TKitStringGrid& G);
+    void (*Check)(TKitStringGrid& G);
+    std::vector<int> Checked;  // real columns (row group) or real rows (column group) checked after
+  };
+  const TCase cases[] = {
+      {"row group by index, a column hidden", true, [](TKitStringGrid& G) { G.HideColumn(1); },
+       [](TKitStringGrid& G) { G.SetRadioButtonRowIndex(2, 2); }, {2}},
+      {"row group by toggle, a column hidden", true, [](TKitStringGrid& G) { G.HideColumn(1); },
+       [](TKitStringGrid& G) { G.ToggleCellRadio(2, 2, false); }, {2}},
+      {"column group by index, the checked row hidden", false, [](TKitStringGrid& G) { G.HideRow(4); },
+       [](TKitStringGrid& G) { G.SetRadioButtonColumnIndex(2, 2); }, {2}},
+      {"column group by toggle, the checked row hidden", false, [](TKitStringGrid& G) { G.HideRow(4); },
+       [](TKitStringGrid& G) { G.ToggleCellRadio(2, 2, false); }, {2}},
+      {"column group by toggle, a row hidden between", false, [](TKitStringGrid& G) { G.HideRow(3); },
+       [](TKitStringGrid& G) { G.ToggleCellRadio(2, 2, false); }, {2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = gridtest::NewGrid();
+    g->SetColCount(6);
+    g->SetRowCount(6);
+    // A row group over columns 1..5 of row 2 with column 5 checked, or a
+    // column group over rows 1..5 of column 2 with row 4 checked.
+    if (c.RowGroup) {
+      for (int k = 1; k < 6; ++k) g->AddRadioButtonGroup(k, 2, rgRow, k == 5);
+    } else {
+      g->AddRadioButtonColumn(2);
+      g->SetRadioButtonState(2, 4, true);
+    }
+    c.Hide(*g);
+    c.Check(*g);
+    g->UnHideColumnsAll();
+    g->UnHideRowsAll();
+    std::vector<int> checked;
+    for (int k = 1; k < 6; ++k)
+      if (c.RowGroup ? g->IsRadioButtonChecked(k, 2) : g->IsRadioButtonChecked(2, k)) checked.push_back(k);
+    EXPECT_EQ(checked, c.Checked);
+  }
+}
+
+}  // namespace
