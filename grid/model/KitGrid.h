@@ -2626,10 +2626,20 @@ class TKitStringGrid : public TBaseGrid,
   // shown rows (a hidden row gives up its pick there).
   void DisplayRowsHidden(const std::vector<int>& DisplayRows) {
     if (!RowSelectByRealRow()) PickEntriesRemoved(DisplayRows);
+    CellPicksRowsRemoved(DisplayRows);
   }
   void DisplayRowsShown(const std::vector<int>& DisplayRows) {
     if (!RowSelectByRealRow()) PickEntriesInserted(DisplayRows);
+    CellPicksRowsInserted(DisplayRows);
   }
+  // The disjunct cell picks (kept by display column and row) after display
+  // rows (ascending) left the grid or came in at these final places
+  // (ascending), and after Count display columns left (Count < 0) or came
+  // in (Count > 0) at display column At: each pick stays with its cell, a
+  // pick of a cell that left goes.
+  void CellPicksRowsRemoved(const std::vector<int>& DisplayRows);
+  void CellPicksRowsInserted(const std::vector<int>& DisplayRows);
+  void CellPicksColumnsShifted(int At, int Count);
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.
   void FreeRowObjects(int DisplRow);

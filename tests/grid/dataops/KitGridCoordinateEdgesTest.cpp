@@ -451,3 +451,86 @@ TEST(GridRadioButtonGroups, CheckingOneUnchecksTheHiddenRest) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the picked cells ----------------------------------------------------------------
+
+// Columns A..F over rows 0..5 without fixed cells, each cell named by its
+// column letter and row ("D3"), with the disjunct cell selection and D3 and
+// E4 picked. The picks are kept by display column and row: hiding, showing,
+// inserting, removing and moving rows and columns take each pick along with
+// its cell (a hidden cell gives its pick up and comes back unpicked).
+std::unique_ptr<TKitStringGrid> PickedCells() {
+  auto g = gridtest::NewGrid();
+  g->SetColCount(6);
+  g->SetRowCount(6);
+  g->SetFixedCols(0);
+  g->SetFixedRows(0);
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r) g->SetCells(c, r, QString(QChar(u'A' + c)) + QString::number(r));
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  g->SetSelectedCells(3, 3, true);
+  g->SetSelectedCells(4, 4, true);
+  return g;
+}
+
+// The names of the picked cells, in the order they were picked, and
+// whether the grid answers each picked cell as selected.
+QString PickedNames(TKitStringGrid& G) {
+  QStringList out;
+  for (int i = 0; i < G.SelectedCellsCount(); ++i) {
+    const TGridCoord c = G.GetSelectedCell(i);
+    QString name = G.Cells(G.RealColIndex(c.X), c.Y);
+    if (!G.GetSelectedCells(c.X, c.Y)) name += u'?';
+    out << name;
+  }
+  return out.join(u' ');
+}
+
+TEST(GridPickedCells, FollowTheirCells) {
+  struct TCase {
+    const char* Name;
+    void (*Do)(TKitStringGrid& G);
+    const char* Picked;
+  };
+  const TCase cases[] = {
+      {"nothing", [](TKitStringGrid&) {}, "D3 E4"},
+      {"a column hidden on the left", [](TKitStringGrid& G) { G.HideColumn(1); }, "D3 E4"},
+      {"a picked column hidden and shown again", [](TKitStringGrid& G) {
+         G.HideColumn(3);
+         G.UnHideColumn(3);
+       }, "E4"},
+      {"columns inserted on the left", [](TKitStringGrid& G) { G.InsertCols(1, 2); }, "D3 E4"},
+      {"a column removed on the left", [](TKitStringGrid& G) { G.RemoveCols(1, 1); }, "D3 E4"},
+      {"a picked column removed", [](TKitStringGrid& G) { G.RemoveCols(3, 1); }, "E4"},
+      {"a column moved across the picks", [](TKitStringGrid& G) { G.MoveColumn(1, 5); }, "D3 E4"},
+      {"a row hidden above", [](TKitStringGrid& G) { G.HideRow(1); }, "D3 E4"},
+      {"rows hidden and shown again", [](TKitStringGrid& G) {
+         G.HideRows(1, 2);
+         G.UnHideRowsAll();
+       }, "D3 E4"},
+      {"a picked row hidden and shown again", [](TKitStringGrid& G) {
+         G.HideRow(3);
+         G.UnHideRow(3);
+       }, "E4"},
+      {"rows inserted above", [](TKitStringGrid& G) { G.InsertRows(1, 2); }, "D3 E4"},
+      {"a row removed above", [](TKitStringGrid& G) { G.RemoveRows(1, 1); }, "D3 E4"},
+      {"a row removed above past a hidden one", [](TKitStringGrid& G) {
+         G.HideRow(2);
+         G.RemoveRows(1, 1);
+       }, "D3 E4"},
+      {"a row inserted above past a hidden one", [](TKitStringGrid& G) {
+         G.HideRow(1);
+         G.InsertRows(2, 1);
+       }, "D3 E4"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = PickedCells();
+    c.Do(*g);
+    EXPECT_EQ(PickedNames(*g).toStdString(), c.Picked);
+  }
+}
+
+}  // namespace

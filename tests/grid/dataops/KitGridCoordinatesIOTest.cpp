@@ -293,9 +293,9 @@ namespace gridcoordiotest {
 // --- a range of columns with SaveHiddenCells ---------------------------------------
 
 // Columns A..E in one row, B hidden (so C, D, E show as columns 1, 2, 3). A
-// range of display columns saved with SaveHiddenCells writes the real
-// columns it spans, the hidden ones among them included, and no shown
-// column outside it.
+// range of display columns saved (or read as the selection's text) with
+// SaveHiddenCells gives the real columns it spans, the hidden ones among
+// them included, and no shown column outside it.
 TEST(GridCoordinatesWriters, ARangeWithSaveHiddenCellsWritesTheColumnsItSpans) {
   struct TWriter {
     const char* Name;
@@ -321,12 +321,16 @@ TEST(GridCoordinatesWriters, ARangeWithSaveHiddenCellsWritesTheColumnsItSpans) {
          return all;
        }},
   };
+  const TWriter selection = {"selected text", [](TKitStringGrid& g, const TGridRect& r, const QString&) {
+                                g.SetSelection(r);
+                                return g.SelectedText();
+                              }};
   struct TCase {
     int Left, Right;
     const char* Columns;  // the letters written
   };
   const TCase cases[] = {{2, 3, "DE"}, {0, 1, "ABC"}, {1, 2, "BCD"}, {0, 3, "ABCDE"}, {3, 3, "E"}};
-  for (const TWriter& w : writers)
+  for (const TWriter& w : {writers[0], writers[1], selection})
     for (const TCase& c : cases) {
       SCOPED_TRACE(std::string(w.Name) + " " + std::to_string(c.Left) + ".." + std::to_string(c.Right));
       QTemporaryDir dir;
