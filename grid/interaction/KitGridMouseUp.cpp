@@ -370,19 +370,19 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   }
 
   // 18. A moved or sized column ends here; boxes and radio groups tell
-  // their release.
+  // their release, naming their real column as every control event does.
   if (FColMoveFlg || FColSizeFlg || movedColumn || !validCell) return;
   {
     const int rc = RealColIndex(ACol);
     if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
-      OnCheckBoxMouseUp(this, ACol, ARow, state);
+      OnCheckBoxMouseUp(this, rc, ARow, state);
     }
     if (IsRadio(rc, ARow) && OnRadioMouseUp) {
       int idx = -1;
       GetRadioIdx(rc, ARow, idx);
-      OnRadioMouseUp(this, ACol, ARow, idx);
+      OnRadioMouseUp(this, rc, ARow, idx);
     }
   }
 

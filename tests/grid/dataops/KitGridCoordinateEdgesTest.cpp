@@ -243,6 +243,8 @@ class GridControlEventEdges : public gridformtest::MouseGridFixture {
     Grid->OnRadioButtonClick = [this](TObject*, int ACol, int) { Log << QStringLiteral("radio button %1").arg(ACol); };
     Grid->OnRadioClick = [this](TObject*, int ACol, int, int) { Log << QStringLiteral("radio group %1").arg(ACol); };
     Grid->OnButtonClick = [this](TObject*, int ACol, int) { Log << QStringLiteral("button %1").arg(ACol); };
+    Grid->OnCheckBoxMouseUp = [this](TObject*, int ACol, int, bool) { Log << QStringLiteral("check up %1").arg(ACol); };
+    Grid->OnRadioMouseUp = [this](TObject*, int ACol, int, int) { Log << QStringLiteral("radio up %1").arg(ACol); };
     vcltest::Pump();
   }
   TStringList Items;
@@ -261,13 +263,13 @@ TEST_F(GridControlEventEdges, NameTheRealColumnOnEveryPath) {
          const TRect r = G.CellRect(2, 1);
          vcltest::Click(&G, r.Left + 10, (r.Top + r.Bottom) / 2);
        },
-       {u"check change 3"_qs, u"check click 3"_qs}},
+       {u"check change 3"_qs, u"check click 3"_qs, u"check up 3"_qs}},
       {"a click on the header box",
        [](TKitStringGrid& G) {
          const TRect r = G.CellRect(2, 0);
          vcltest::Click(&G, r.Left + 10, (r.Top + r.Bottom) / 2);
        },
-       {u"check click 3"_qs, u"check change 3"_qs}},
+       {u"check click 3"_qs, u"check change 3"_qs, u"check up 3"_qs}},
       {"a click on a radio button",
        [](TKitStringGrid& G) {
          const TRect r = G.CellRect(2, 2);
@@ -279,7 +281,7 @@ TEST_F(GridControlEventEdges, NameTheRealColumnOnEveryPath) {
          const TRect r = G.CellRect(2, 3);
          vcltest::Click(&G, r.Left + 8, r.Top + 8);
        },
-       {u"radio group 3"_qs}},
+       {u"radio group 3"_qs, u"radio up 3"_qs}},
       {"a click on a cell button",
        [](TKitStringGrid& G) {
          const TRect b = G.GetButtonRect(2, 4);
