@@ -438,6 +438,11 @@ void TKitStringGrid::ReadCSV(const QByteArray& Bytes, TEncoding* Fallback, bool 
     lines.emplace_back(first, i);
   }
 
+  // With SaveHiddenCells the writers write the rows of contracted nodes
+  // too; the reader mirrors them: the nodes are expanded for the load, so
+  // that each line fills the row it was written from, and contracted again
+  // afterwards (also on failure).
+  kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells);
   const int oldRowCount = RowCount();
   // The floating footer's row is kept aside and comes back as the last row.
   const bool footer = FFloatingFooter->Visible() && RowCount() > 0;

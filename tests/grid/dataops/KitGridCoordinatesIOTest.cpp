@@ -352,3 +352,44 @@ TEST(GridCoordinatesWriters, ARangeWithSaveHiddenCellsWritesTheColumnsItSpans) {
 }
 
 }  // namespace gridcoordiotest
+
+namespace gridcoordiotest {
+
+// --- a file read back into the grid it came from ---------------------------------------
+
+// Rows A..F (each cell holds its row's letter) over four columns, B hidden;
+// rows 1 to 3 form a node, contracted. With SaveHiddenCells a reader mirrors
+// its writer: the file, which holds the node's rows, loads back into the
+// rows it came from (no row twice, none lost once the node is expanded),
+// and the node is contracted again.
+TEST(GridCoordinatesReaders, AFileReadBackIntoItsGridWithAContractedNodeFillsTheSameRows) {
+  for (const auto& t : kRoundTrips) {
+    if (!t.HonoursHidden) continue;
+    for (bool saveHidden : {false, true}) {
+      SCOPED_TRACE(std::string(t.Name) + (saveHidden ? " with SaveHiddenCells" : " without SaveHiddenCells"));
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      auto g = NewGrid();
+      g->SetColCount(4);
+      g->SetRowCount(6);
+      g->SetFixedCols(0);
+      g->SetFixedRows(0);
+      for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, QString(QChar(u'A' + r)));
+      g->AddNode(1, 3);
+      g->ContractNode(1);
+      g->HideColumn(1);
+      g->SetSaveHiddenCells(saveHidden);
+      t.Save(*g, dir.path());
+      t.Load(*g, dir.path());
+      EXPECT_EQ(g->RowCount(), 4);
+      EXPECT_TRUE(g->IsHiddenRow(2));
+      g->ExpandAll();
+      QString rows;
+      for (int r = 0; r < g->RowCount(); ++r) rows += g->Cells(0, r);
+      EXPECT_EQ(rows, u"ABCDEF"_qs);
+    }
+  }
+}
+
+}  // namespace gridcoordiotest
