@@ -39,6 +39,10 @@ void TKitStringGrid::HideColumns(int FromCol, int ToCol) {
     // The remembered (suppressed) widths are kept by display column too:
     // the ones right of the column move left with their columns.
     if (d < FSuppressColSizes->Count()) FSuppressColSizes->Delete(d);
+    // So are the column picks: the hidden column gives its pick up (it comes
+    // back unpicked), the ones right of it move left with their columns.
+    if (d < FColSelect->Count()) FColSelect->Delete(d);
+    CellPicksColumnsShifted(d, -1);
     ++FNumHidden;
     FVisibleCol[size_t(c)] = false;
     if (Col() >= ColCount() - 1 && Col() > 0) SetCol(Col() - 1);
@@ -63,6 +67,8 @@ void TKitStringGrid::UnHideColumns(int FromCol, int ToCol) {
     const int d = RealToDisplCol(c);
     for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));
     SetColWidths(d, FAllColWidths[size_t(c)]);
+    if (d < FColSelect->Count()) FColSelect->Insert(d, nullptr);
+    CellPicksColumnsShifted(d, 1);
     // SetColCount appended an entry at the end; it belongs at the shown
     // column's place, so the ones right of it move back with their columns.
     if (FSuppressColSizes->Count() == ColCount()) {

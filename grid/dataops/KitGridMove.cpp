@@ -78,6 +78,10 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   if (FColumnOrder->Count() > std::max(rf, rt)) MoveIntEntry(FColumnOrder.get(), rf, rt);
   if (FSuppressColSizes->Count() > std::max(FromIndex, ToIndex))
     MoveIntEntry(FSuppressColSizes.get(), FromIndex, ToIndex);
+  // A picked column keeps its pick (the list is kept by display column).
+  MoveListEntry(FColSelect.get(), FromIndex, ToIndex);
+  if (!FSelectedCellSet.Empty())
+    FSelectedCellSet.Remap([&](int c) { return MoveRule(c, FromIndex, ToIndex); }, [](int r) { return r; });
   MoveEntry(FVisibleCol, rf, rt);
   MoveEntry(FAllColWidths, rf, rt);
 

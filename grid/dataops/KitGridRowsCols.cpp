@@ -56,11 +56,15 @@ void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Cont
     // The pick list (and the list of picked rows) by its own index: real
     // rows when it is kept by real row, else the display rows the removed
     // rows had.
+    // The cell picks by the display rows the removed rows had.
+    const std::vector<int> hidden = HiddenRealRows(FHiddenRowStore.get());
+    std::vector<int> displayRows;
+    for (int r : RealRows)
+      if (!std::binary_search(hidden.begin(), hidden.end(), r)) displayRows.push_back(DisplayRowOf(hidden, r));
+    CellPicksRowsRemoved(displayRows);
     std::vector<int> pickRows = RealRows;
-    if (!RowSelectByRealRow()) {
-      const std::vector<int> hidden = HiddenRealRows(FHiddenRowStore.get());
+    if (!RowSelectByRealRow())
       for (int& r : pickRows) r = DisplayRowOf(hidden, r);
-    }
     PickEntriesRemoved(pickRows);
   }
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
@@ -79,6 +83,39 @@ void TKitStringGrid::RealRowsRemoved(const std::vector<int>& RealRows, bool Cont
       item->Y -= below(item->Y);
     }
   }
+}
+
+void TKitStringGrid::CellPicksRowsRemoved(const std::vector<int>& DisplayRows) {
+  if (DisplayRows.empty() || FSelectedCellSet.Empty()) return;
+  FSelectedCellSet.Remap([](int c) { return c; },
+                         [&](int r) {
+                           if (std::binary_search(DisplayRows.begin(), DisplayRows.end(), r)) return -1;
+                           return r - int(std::lower_bound(DisplayRows.begin(), DisplayRows.end(), r) -
+                                          DisplayRows.begin());
+                         });
+}
+
+void TKitStringGrid::CellPicksRowsInserted(const std::vector<int>& DisplayRows) {
+  if (DisplayRows.empty() || FSelectedCellSet.Empty()) return;
+  // Each entry at its final place, lowest first, as the row pick list takes
+  // them.
+  FSelectedCellSet.Remap([](int c) { return c; },
+                         [&](int r) {
+                           for (int at : DisplayRows)
+                             if (at >= 0 && r >= at) ++r;
+                           return r;
+                         });
+}
+
+void TKitStringGrid::CellPicksColumnsShifted(int At, int Count) {
+  if (Count == 0 || FSelectedCellSet.Empty()) return;
+  FSelectedCellSet.Remap(
+      [&](int c) {
+        if (c < At) return c;
+        if (Count < 0 && c < At - Count) return -1;
+        return c + Count;
+      },
+      [](int r) { return r; });
 }
 
 void TKitStringGrid::PickEntriesRemoved(const std::vector<int>& PickRows) {
@@ -120,7 +157,13 @@ void TKitStringGrid::RealRowsInserted(int RealAt, int Count, bool Controls) {
       for (int i = 0; i < Count; ++i) list->Insert(RealAt, 0);
   // The pick list by its own index: the real place, or the display row the
   // new rows take.
-  const int pickAt = RowSelectByRealRow() ? RealAt : DisplayRowOf(HiddenRealRows(FHiddenRowStore.get()), RealAt);
+  const int displayAt = DisplayRowOf(HiddenRealRows(FHiddenRowStore.get()), RealAt);
+  {
+    std::vector<int> places;
+    for (int i = 0; i < Count; ++i) places.push_back(displayAt + i);
+    CellPicksRowsInserted(places);
+  }
+  const int pickAt = RowSelectByRealRow() ? RealAt : displayAt;
   if (pickAt >= 0 && pickAt < FRowSelect->Count())
     for (int i = 0; i < Count; ++i) FRowSelect->Insert(pickAt, nullptr);
   for (int i = 0; i < FSelectedRows->Count(); ++i)
@@ -414,6 +457,11 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
   FVisibleCol = vis;
   FAllColWidths = widths;
   for (int i = ColCount() - 1; i >= ColIndex + CCount; --i) SetColWidths(i, ColWidths(i - CCount));
+  // The column picks are kept by display column: the new columns come in
+  // unpicked and the picks right of them move with their columns.
+  if (ColIndex < FColSelect->Count())
+    for (int i = 0; i < CCount; ++i) FColSelect->Insert(ColIndex, nullptr);
+  CellPicksColumnsShifted(ColIndex, CCount);
   // A new column gets the default width unless the suppressed-sizes list
   // holds a size for its index: it then keeps the width that stood there.
   for (int c = ColIndex; c < ColIndex + CCount; ++c) {
@@ -600,10 +648,13 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   }
   const int firstDispl = RealToDisplCol(ColIndex);
   const int visibleRemoved = CCount - hiddenRemoved;
-  // The removed shown columns' remembered widths go with them (the list is
-  // kept by display column).
+  // The removed shown columns' remembered widths and picks go with them (both
+  // lists are kept by display column).
   for (int i = std::min(firstDispl + visibleRemoved, FSuppressColSizes->Count()) - 1; i >= firstDispl; --i)
     FSuppressColSizes->Delete(i);
+  for (int i = std::min(firstDispl + visibleRemoved, FColSelect->Count()) - 1; i >= firstDispl; --i)
+    FColSelect->Delete(i);
+  CellPicksColumnsShifted(firstDispl, -visibleRemoved);
   for (int i = firstDispl; i + visibleRemoved < ColCount(); ++i) SetColWidths(i, ColWidths(i + visibleRemoved));
   FVisibleCol.erase(FVisibleCol.begin() + ColIndex, FVisibleCol.begin() + ColIndex + CCount);
   FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);

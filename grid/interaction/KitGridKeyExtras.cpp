@@ -55,9 +55,7 @@ int TKitStringGrid::GetSelectedRow(int i) {
     if (i >= FSelectedRows->Count()) return -1;
     // The list names pick-list indexes: real rows when the list is kept by
     // real row. A picked row that is hidden has no display row.
-    const int pick = FSelectedRows->Items(i);
-    if (!RowSelectByRealRow()) return pick;
-    return IsHiddenRow(pick) ? -1 : RealToDisplRow(pick);
+    return RowSelectDisplayRow(FSelectedRows->Items(i));
   }
   const TGridRect sel = Selection();
   return sel.Top + i <= sel.Bottom ? sel.Top + i : -1;

@@ -1032,7 +1032,8 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   const bool radioButton = HasRadioButton(rc, ARow);
   if (hit && radioButton) {
     ToggleCellRadio(rc, ARow, true);
-    if (OnRadioButtonClick) OnRadioButtonClick(this, ACol, ARow);
+    // The control events name the real column, as the key path does.
+    if (OnRadioButtonClick) OnRadioButtonClick(this, rc, ARow);
   } else if (hit) {
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck()) toggled = true;
     else toggled = ToggleCellCheckBox(rc, ARow, true);
@@ -1053,7 +1054,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
     bool state = false;
     GetCheckBoxState(rc, DisplToRealRow(ARow), state);
     if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
-    if (hit && !radioButton) CheckBoxClick(ACol, ARow, state);
+    if (hit && !radioButton) CheckBoxClick(rc, ARow, state);
     RepaintCell(ACol, ARow);
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && hit) {
       // The header box sets every row.
@@ -1066,7 +1067,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
           if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
-        if (OnCheckBoxChange) OnCheckBoxChange(this, ACol, ARow, header);
+        if (OnCheckBoxChange) OnCheckBoxChange(this, rc, ARow, header);
       }
       Invalidate();
     }
@@ -1091,7 +1092,9 @@ void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
   TBrush brush;
   TFont font;
   font.Assign(Font());
-  GetCellColor(dc, base.Y, state, &brush, &font);
+  // The items are measured in the font the cell is painted with: the colour
+  // hook names the real column.
+  GetCellColor(base.X, base.Y, state, &brush, &font);
   canvas->Font()->Assign(&font);
   const int glyph = FControlLook->ControlStyle() >= TControlLook::csWinXP ? 16 : FControlLook->RadioSize();
   int chosen = -1;
@@ -1114,7 +1117,7 @@ void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
     GetRadioIdx(base.X, base.Y, current);
     SetCellEx(base.X, base.Y, items->Strings(chosen));
     SetRadioIdx(base.X, base.Y, chosen);
-    if (OnRadioClick) OnRadioClick(this, dc, base.Y, chosen);
+    if (OnRadioClick) OnRadioClick(this, base.X, base.Y, chosen);
   }
   RepaintCell(dc, base.Y);
 }

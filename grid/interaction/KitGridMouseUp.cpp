@@ -111,10 +111,10 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
     if (ToggleCheckBox(rc, ARow)) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
-      CheckBoxClick(ACol, ARow, state);
+      CheckBoxClick(rc, ARow, state);
     }
   } else if (HasButton(rc, ARow)) {
-    ButtonClick(ACol, ARow);
+    ButtonClick(rc, ARow);
   }
 }
 
@@ -230,8 +230,11 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
         const TPoint base = BaseCell(RealColIndex(ACol), ARow);
         const int bc = DisplColIndex(base.X);
         // A header pushed as a button clicks as one.
-        if ((GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) && HasButton(RealColIndex(P.X), P.Y)) ||
-            FFixedAsButtons || pFixed)
+        // A cell button names its real column, as the key path does; a
+        // header clicked as a button names the header shown.
+        if (GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) && HasButton(RealColIndex(P.X), P.Y))
+          ButtonClick(RealColIndex(P.X), P.Y);
+        else if (FFixedAsButtons || pFixed)
           ButtonClick(P.X, P.Y);
         const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
         if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))) || P.Y < FixedRows() ||
@@ -367,19 +370,19 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   }
 
   // 18. A moved or sized column ends here; boxes and radio groups tell
-  // their release.
+  // their release, naming their real column as every control event does.
   if (FColMoveFlg || FColSizeFlg || movedColumn || !validCell) return;
   {
     const int rc = RealColIndex(ACol);
     if (HasCheckBox(rc, ARow) && OnCheckBoxMouseUp) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
-      OnCheckBoxMouseUp(this, ACol, ARow, state);
+      OnCheckBoxMouseUp(this, rc, ARow, state);
     }
     if (IsRadio(rc, ARow) && OnRadioMouseUp) {
       int idx = -1;
       GetRadioIdx(rc, ARow, idx);
-      OnRadioMouseUp(this, ACol, ARow, idx);
+      OnRadioMouseUp(this, rc, ARow, idx);
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include <QStringBuilder>
 
+#include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/ComCtrls.h"
@@ -94,8 +95,14 @@ QString TKitStringGrid::SelectedText() {
     left = 0;
     right = ColCount() - 1;
   }
+  // left and right are display columns; with SaveHiddenCells the text
+  // holds the real columns they span, hidden ones among them included.
   const bool hidden = FSaveHiddenCells;
-  if (hidden) right += NumHiddenColumns();
+  if (hidden) {
+    const kitgridio::TRealColRange reals = kitgridio::SavedRealColumns(*this, left, right);
+    left = reals.First;
+    right = reals.Last;
+  }
   const auto cellText = [&](int c, int r) {
     const int rc = hidden ? c : DisplToRealCol(c);
     QString text = GetCellEx(rc, r);

@@ -179,6 +179,11 @@ void TKitStringGrid::LoadFromFixed(const QString& FileName, TIntList* Positions,
   QFileInfo info(FileName);
   if (!info.isFile()) throw EKitGridError(QStringLiteral("File %1 not found").arg(FileName));
   const QStringList lines = SplitLines(DecodeText(ReadFileBytes(FileName), TEncoding::ANSI()));
+  // With SaveHiddenCells the writers write the rows of contracted nodes
+  // too; the reader mirrors them: the nodes are expanded for the load, so
+  // that each line fills the row it was written from, and contracted again
+  // afterwards (also on failure).
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const int fields = static_cast<int>(pos.size()) - 1;
   CheckLoadSize(FixedCols() + fields, 1, FileName);
   // With SaveHiddenCells the fields fill real columns, hidden ones counted;

@@ -830,12 +830,16 @@ void ReadCells(TRecordReader& rd, const THeaderRecord& H, int Dpi, TCellStore* S
 // ---------------------------------------------------------------------------
 
 void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, bool SaveHidden) {
-  const int top = Rect.Top, bottom = Rect.Bottom, left = Rect.Left;
-  const int hidden = SaveHidden ? NumHiddenColumns() : 0;
-  const int right = Rect.Right + hidden;
+  // The rectangle names display columns; with SaveHidden the real columns
+  // it spans are written, hidden ones included.
+  const int top = Rect.Top, bottom = Rect.Bottom;
+  const kitgridio::TRealColRange reals = kitgridio::SavedRealColumns(*this, Rect.Left, Rect.Right);
+  const int left = SaveHidden ? reals.First : Rect.Left;
+  const int right = SaveHidden ? reals.Last : Rect.Right;
   const int cols = right - left + 1;
   const int rows = bottom - top + 1;
-  if (cols <= 0 || rows <= 0 || left < 0 || top < 0 || right >= AllColCount() || bottom >= RowCount())
+  if (cols <= 0 || rows <= 0 || left < 0 || top < 0 || right >= AllColCount() || bottom >= RowCount() ||
+      Rect.Left < 0 || (SaveHidden && Rect.Right >= ColCount()))
     throw EKitGridError(QStringLiteral("Invalid rectangle for the binary grid stream"));
   const int dpi = BinStreamPixelsPerInch(*this);
 

@@ -251,7 +251,11 @@ void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TE
   // back included.
   TGridRect ARect = Rect;
   kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells, &ARect.Top, &ARect.Bottom);
-  const int h = FSaveHiddenCells ? FNumHidden : 0;
+  // The rectangle names display columns; with SaveHiddenCells the real
+  // columns it spans are written, hidden ones included.
+  const kitgridio::TRealColRange reals = kitgridio::SavedRealColumns(*this, ARect.Left, ARect.Right);
+  const int firstCol = FSaveHiddenCells ? reals.First : ARect.Left;
+  const int lastCol = FSaveHiddenCells ? reals.Last : ARect.Right;
   const QChar d = FDelimiter.isNull() ? QChar(u',') : FDelimiter;
   QString out;
   ExportNotification(esExportStart, SaveStartRow());
@@ -260,8 +264,8 @@ void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TE
   for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
     if (r >= 0 && r < RowCount() && RowHeights(r) != 0) {
       ExportNotification(esExportNextRow, r);
-      for (int i = ARect.Left; i <= ARect.Right + h; ++i) {
-        if (i > ARect.Left) out += d;
+      for (int i = firstCol; i <= lastCol; ++i) {
+        if (i > firstCol) out += d;
         const int c = FSaveHiddenCells ? i : DisplToRealCol(i);
         out += CSVField(SaveCell(c, r), d);
       }
@@ -434,6 +438,11 @@ void TKitStringGrid::ReadCSV(const QByteArray& Bytes, TEncoding* Fallback, bool 
     lines.emplace_back(first, i);
   }
 
+  // With SaveHiddenCells the writers write the rows of contracted nodes
+  // too; the reader mirrors them: the nodes are expanded for the load, so
+  // that each line fills the row it was written from, and contracted again
+  // afterwards (also on failure).
+  kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells);
   const int oldRowCount = RowCount();
   // The floating footer's row is kept aside and comes back as the last row.
   const bool footer = FFloatingFooter->Visible() && RowCount() > 0;

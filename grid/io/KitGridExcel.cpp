@@ -203,15 +203,18 @@ void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) 
   SetRowCount(rect.RowCount() + rowOffset);
   if (fixedCols < ColCount()) SetFixedCols(fixedCols);
   if (fixedRows < RowCount()) SetFixedRows(fixedRows);
+  // A sheet's columns are the shown ones (the writer writes those): each is
+  // stored at its real column, so a hidden column keeps its cells.
   try {
     if (single) {
-      LoadCell(colOffset, rowOffset, VarIsEmpty(one) ? QString() : VarToStr(one));
+      LoadCell(DisplToRealCol(colOffset), rowOffset, VarIsEmpty(one) ? QString() : VarToStr(one));
     } else {
       for (int r = 0; r < rect.RowCount(); ++r)
         for (int c = 0; c < rect.ColCount(); ++c) {
+          const int realCol = DisplToRealCol(c + colOffset);
           const QVariant& v = values.At(r + 1, c + 1);
-          if (VarIsEmpty(v)) LoadCell(c + colOffset, r + rowOffset, QString());
-          else if (!VarIsError(v)) LoadCell(c + colOffset, r + rowOffset, VarToStr(v));
+          if (VarIsEmpty(v)) LoadCell(realCol, r + rowOffset, QString());
+          else if (!VarIsError(v)) LoadCell(realCol, r + rowOffset, VarToStr(v));
         }
     }
   } catch (const EVariantError&) {

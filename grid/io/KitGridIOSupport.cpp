@@ -10,6 +10,15 @@
 
 namespace kitgridio {
 
+TRealColRange SavedRealColumns(const TKitStringGrid& Grid, int Left, int Right) {
+  // Left and Right are display columns.
+  TRealColRange r;
+  if (Right < Left) return r;
+  r.First = Left <= 0 ? 0 : Grid.DisplToRealCol(Left - 1) + 1;
+  r.Last = Right >= Grid.ColCount() - 1 ? Grid.TotalColCount() - 1 : Grid.DisplToRealCol(Right + 1) - 1;
+  return r;
+}
+
 TSaveArea SaveArea(const TKitStringGrid& Grid) {
   // The grid's own SaveStartCol family decides; this is its snapshot.
   TSaveArea a;

@@ -27,6 +27,17 @@ struct TSaveArea {
 };
 TSaveArea SaveArea(const TKitStringGrid& Grid);
 
+// The real columns a writer writes with SaveHiddenCells for the display
+// columns Left to Right: from the real column of Left to that of Right, the
+// hidden columns between them included, and the hidden columns next to the
+// range (up to the neighbouring shown column, or the grid's edge) as well;
+// so a whole-grid save writes every column, and a range writes no shown
+// column outside it.
+struct TRealColRange {
+  int First = 0, Last = -1;
+};
+TRealColRange SavedRealColumns(const TKitStringGrid& Grid, int Left, int Right);
+
 // With SaveHiddenCells a writer writes the rows of contracted nodes too:
 // the object notes every contracted node by its real row, expands them all
 // inside an update block, and contracts them again when it goes, also when

@@ -164,6 +164,11 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
 
 void TKitStringGrid::LoadFromFile(const QString& FileName) {
   const QStringList lines = SplitLines(DecodeText(ReadFileBytes(FileName), TEncoding::ANSI()));
+  // With SaveHiddenCells the writers write the rows of contracted nodes
+  // too; the reader mirrors them: the nodes are expanded for the load, so
+  // that each line fills the row it was written from, and contracted again
+  // afterwards (also on failure).
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   // Column indexes in the file are real ones with SaveHiddenCells (hidden
   // columns included), else display ones, each read into its real column.
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;

@@ -259,6 +259,11 @@ void TKitStringGrid::LoadFromXMLBytes(const QByteArray& Bytes, bool LevelToRow, 
 void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool LoadFieldDescr) {
   if (Doc->ParseErrorCode() != 0)
     throw Exception(QStringLiteral("XMLDOM Parsing error %1 on line %2").arg(Doc->ParseErrorCode()).arg(Doc->ParseErrorLine()));
+  // With SaveHiddenCells the writers write the rows of contracted nodes
+  // too; the reader mirrors them: the nodes are expanded for the load, so
+  // that each line fills the row it was written from, and contracted again
+  // afterwards (also on failure).
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   const TSaveArea area = SaveArea(*this);
   const bool fixed = SaveFixedCells() || SaveFixedRows();
   TXmlWalk w{*this, LevelToRow, LoadFieldDescr, area.StartCol, (!fixed || LoadFieldDescr) ? FixedRows() : 0};

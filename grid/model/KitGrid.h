@@ -1037,6 +1037,9 @@ class TKitStringGrid : public TBaseGrid,
   // The index of a display row in the per-row selection list: its real row
   // when the list is kept by real row, else the display row itself.
   int RowSelectIndex(int DisplayRow) const;
+  // The other way: the display row an index of that list stands for (-1
+  // for a hidden row of a list kept by real row).
+  int RowSelectDisplayRow(int Index) const;
   // Whether a display row is picked: by the per-row selection list under
   // DisjunctRowSelect, else by the selection rectangle.
   bool DisplayRowSelected(int DisplayRow);
@@ -2627,10 +2630,20 @@ class TKitStringGrid : public TBaseGrid,
   // shown rows (a hidden row gives up its pick there).
   void DisplayRowsHidden(const std::vector<int>& DisplayRows) {
     if (!RowSelectByRealRow()) PickEntriesRemoved(DisplayRows);
+    CellPicksRowsRemoved(DisplayRows);
   }
   void DisplayRowsShown(const std::vector<int>& DisplayRows) {
     if (!RowSelectByRealRow()) PickEntriesInserted(DisplayRows);
+    CellPicksRowsInserted(DisplayRows);
   }
+  // The disjunct cell picks (kept by display column and row) after display
+  // rows (ascending) left the grid or came in at these final places
+  // (ascending), and after Count display columns left (Count < 0) or came
+  // in (Count > 0) at display column At: each pick stays with its cell, a
+  // pick of a cell that left goes.
+  void CellPicksRowsRemoved(const std::vector<int>& DisplayRows);
+  void CellPicksRowsInserted(const std::vector<int>& DisplayRows);
+  void CellPicksColumnsShifted(int At, int Count);
   // Frees the cell records of a display row (and the user objects with
   // OwnsObjects) over every column, hidden ones included.
   void FreeRowObjects(int DisplRow);

@@ -66,6 +66,20 @@ class TKitGridCellSet {
     Compact();
     return FOrder;
   }
+  // Moves every cell to (ColMap(column), RowMap(row)), in the same order; a
+  // cell either map sends to -1 leaves the set. The maps keep apart the
+  // cells they keep.
+  template <class TColMap, class TRowMap>
+  void Remap(TColMap ColMap, TRowMap RowMap) {
+    Compact();
+    std::vector<TGridCoord> old;
+    old.swap(FOrder);
+    FIndex.clear();
+    for (const TGridCoord& c : old) {
+      const int x = ColMap(c.X), y = RowMap(c.Y);
+      if (x >= 0 && y >= 0) Add(x, y);
+    }
+  }
 
  private:
   static uint64_t Key(int ACol, int ARow) { return (uint64_t(uint32_t(ARow)) << 32) | uint32_t(ACol); }

@@ -562,11 +562,22 @@ bool TKitStringGrid::SetRadioButtonState(int ACol, int ARow, bool State) {
 }
 
 void TKitStringGrid::SetRadioButtonRowIndex(int ARow, int Index) {
-  for (int c = FixedCols(); c < ColCount(); ++c) SetRadioButtonState(c, ARow, c == Index);
+  // Index is a real column. Every column of the row past the fixed ones
+  // takes part, hidden ones included: a group keeps one button checked
+  // whatever of it is hidden.
+  for (int c = 0; c < TotalColCount(); ++c) {
+    if (!IsHiddenColumn(c) && RealToDisplCol(c) < FixedCols()) continue;
+    SetRadioButtonState(c, ARow, c == Index);
+  }
 }
 
 void TKitStringGrid::SetRadioButtonColumnIndex(int ACol, int Index) {
+  // Index is a display row; the buttons of hidden rows go off too.
   for (int r = FixedRows(); r < RowCount(); ++r) SetRadioButtonState(ACol, r, r == Index);
+  for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
+    TCellGraphic* g = RealRowCellGraphic(ACol, static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Idx());
+    if (g != nullptr && g->CellType() == ctRadioButton) g->SetCellBoolean(false);
+  }
 }
 
 int TKitStringGrid::GetRadioButtonColumnIndex(int ACol) {
@@ -597,9 +608,21 @@ bool TKitStringGrid::ToggleCellRadio(int ACol, int ARow, bool CheckEditable) {
       return true;
     };
     if (g->CellAngle() == rgCol) {
-      for (int r = ARow + 1; r < RowCount() && uncheck(ACol, r); ++r) {
+      // ARow is a display row; the run is walked by real row, so the button
+      // of a hidden row in it goes off as well.
+      auto uncheckReal = [this, ACol](int RealRow) {
+        TCellGraphic* n = RealRowCellGraphic(ACol, RealRow);
+        if (n == nullptr || n->CellType() != ctRadioButton) return false;
+        if (n->CellBoolean()) {
+          n->SetCellBoolean(false);
+          if (!IsHiddenRow(RealRow)) RepaintCell(DisplColIndex(ACol), RealToDisplRow(RealRow));
+        }
+        return true;
+      };
+      const int realRow = DisplToRealRow(ARow);
+      for (int r = realRow + 1; r < TotalRowCount() && uncheckReal(r); ++r) {
       }
-      for (int r = ARow - 1; r >= 0 && uncheck(ACol, r); --r) {
+      for (int r = realRow - 1; r >= 0 && uncheckReal(r); --r) {
       }
     } else if (g->CellAngle() == rgRow) {
       const int last = ColCount() + NumHiddenColumns();
@@ -744,8 +767,11 @@ void TKitStringGrid::RemoveAllButtons() {
 bool TKitStringGrid::HasButton(int ACol, int ARow) { return HasCellType(ACol, ARow, kButtonKinds); }
 
 TRect TKitStringGrid::GetButtonRect(int ACol, int ARow) {
+  // ACol is a display column. Only a button keeps its place in the graphic's
+  // value and its size in the index; any other graphic has no button
+  // rectangle, whatever those numbers hold for it.
   TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
-  if (g == nullptr) return TRect(0, 0, 0, 0);
+  if (g == nullptr || !kButtonKinds.Contains(g->CellType())) return TRect(0, 0, 0, 0);
   const TRect cell = CellRect(ACol, ARow);
   const uint32_t offset = uint32_t(int64_t(Round(g->CellValue())));
   const int x = int(offset & 0xFFFF);

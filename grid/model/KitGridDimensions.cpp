@@ -368,9 +368,12 @@ void TKitStringGrid::SetCellControls(int c, int r, TControl* AControl) {
   // The program may free the control while the grid holds it: the grid
   // then forgets it (Notification).
   AControl->FreeNotification(this);
-  const TRect R = CellRect(c, r);
+  // c is a real column: the control goes over the cell where it is shown,
+  // and stays out of sight while its column is hidden.
+  const TRect R = CellRect(DisplColIndex(c), r);
   AControl->SetParent(this);
   AControl->SetBounds(R.Left, R.Top, R.Right - R.Left - 1, R.Bottom - R.Top - 1);
+  if (IsHiddenColumn(c)) AControl->SetVisible(false);
 }
 
 bool TKitStringGrid::HoldsCellControl(const TControl* AControl) const {

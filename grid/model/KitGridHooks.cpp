@@ -269,7 +269,9 @@ void TKitStringGrid::GetCheckFalse(int ACol, int ARow, QString& Value) {
 // Editor notification helpers
 
 void TKitStringGrid::DoButtonClick() {
-  if (OnButtonClick) OnButtonClick(this, Col(), Row());
+  // The editor's button names its cell as a cell button does (and as
+  // OnEllipsClick does): by its real column.
+  if (OnButtonClick) OnButtonClick(this, RealColIndex(Col()), Row());
 }
 
 // ---------------------------------------------------------------------------

@@ -45,8 +45,10 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
   GrowTo(FRowSelect.get(), ARow + 1);
   FRowSelect->SetItems(ARow, Flag(Value));
   Changed = Value != previous;
+  // ARow is an index of the pick list; the row shown for it is repainted
+  // and reported.
+  const int display = RowSelectDisplayRow(ARow);
   if (Changed) {
-    const int display = RealToDisplRow(ARow);
     if (display >= 0 && display < RowCount()) RepaintRow(display);
     if (ARow >= FixedRows()) {
       if (Value) {
@@ -56,8 +58,8 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
       }
     }
   }
-  if (ARow == Row() && FMouseActions->DisjunctRowSelect() && OnSelectionChanged)
-    OnSelectionChanged(this, 0, ARow, ColCount() - 1, ARow);
+  if (display >= 0 && display == Row() && FMouseActions->DisjunctRowSelect() && OnSelectionChanged)
+    OnSelectionChanged(this, 0, display, ColCount() - 1, display);
   if (FShowFocusedSelectionColor) Invalidate();
   if (Changed && OnRowDisjunctSelected) OnRowDisjunctSelected(this, ARow);
 }
@@ -68,6 +70,11 @@ bool TKitStringGrid::RowSelectByRealRow() const {
 
 int TKitStringGrid::RowSelectIndex(int DisplayRow) const {
   return RowSelectByRealRow() ? DisplToRealRow(DisplayRow) : DisplayRow;
+}
+
+int TKitStringGrid::RowSelectDisplayRow(int Index) const {
+  if (!RowSelectByRealRow()) return Index;
+  return IsHiddenRow(Index) ? -1 : RealToDisplRow(Index);
 }
 
 bool TKitStringGrid::DisplayRowSelected(int DisplayRow) {
@@ -127,7 +134,7 @@ void TKitStringGrid::SelectAll() { SelectRows(FixedRows(), RowCount() - FixedRow
 void TKitStringGrid::ClearRowSelectList() {
   for (int r = 0; r < FRowSelect->Count(); ++r) {
     if (!FlagOf(FRowSelect->Items(r))) continue;
-    const int display = RealToDisplRow(r);
+    const int display = RowSelectDisplayRow(r);
     if (display >= 0 && display < RowCount()) RepaintRow(display);
     FRowSelect->SetItems(r, Flag(false));
     if (OnRowDisjunctSelected) OnRowDisjunctSelected(this, r);

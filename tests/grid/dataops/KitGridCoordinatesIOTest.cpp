@@ -165,6 +165,7 @@ TEST(GridCoordinatesWriters, WithSaveHiddenCellsHiddenColumnsAndContractedRowsAr
 struct TRoundTripCase {
   const char* Name;
   std::function<void(TKitStringGrid&, const QString& Dir)> Save, Load;
+  bool HonoursHidden = true;  // with SaveHiddenCells, reads and writes the hidden column too
 };
 
 const TRoundTripCase kRoundTrips[] = {
@@ -185,6 +186,9 @@ const TRoundTripCase kRoundTrips[] = {
      }},
     {"XML", [](TKitStringGrid& g, const QString& d) { g.SaveToXML(d + u"/r.xml"_qs, u"l"_qs, u"r"_qs, nullptr, true); },
      [](TKitStringGrid& g, const QString& d) { g.LoadFromXML(d + u"/r.xml"_qs); }},
+    // A workbook holds the shown columns in either setting.
+    {"workbook", [](TKitStringGrid& g, const QString& d) { g.SaveToXLS(d + u"/r.xlsx"_qs, true); },
+     [](TKitStringGrid& g, const QString& d) { g.LoadFromXLS(d + u"/r.xlsx"_qs); }, false},
 };
 
 TEST(GridCoordinatesReaders, LoadingIntoAGridWithAHiddenColumnFillsTheShownColumns) {
@@ -219,7 +223,7 @@ TEST(GridCoordinatesReaders, LoadingIntoAGridWithAHiddenColumnFillsTheShownColum
       for (int c = 0; c < h->ColCount(); ++c) shown += h->Cells(h->RealColIndex(c), 0);
       EXPECT_EQ(shown, u"ACD"_qs);
       EXPECT_EQ(h->ColCount(), 3);
-      EXPECT_EQ(h->Cells(1, 0), saveHidden ? u"B"_qs : u"kept"_qs);
+      EXPECT_EQ(h->Cells(1, 0), saveHidden && t.HonoursHidden ? u"B"_qs : u"kept"_qs);
     }
   }
 }
@@ -280,6 +284,112 @@ TEST(GridCoordinatesClipboard, TheRichTextOfACopyIsTheFirstShownCellsOwn) {
   ASSERT_NE(md, nullptr);
   ASSERT_TRUE(md->hasFormat(u"text/rtf"_qs));
   EXPECT_EQ(md->data(u"text/rtf"_qs), rtf.toLatin1());
+}
+
+}  // namespace gridcoordiotest
+
+namespace gridcoordiotest {
+
+// --- a range of columns with SaveHiddenCells ---------------------------------------
+
+// Columns A..E in one row, B hidden (so C, D, E show as columns 1, 2, 3). A
+// range of display columns saved (or read as the selection's text) with
+// SaveHiddenCells gives the real columns it spans, the hidden ones among
+// them included, and no shown column outside it.
+TEST(GridCoordinatesWriters, ARangeWithSaveHiddenCellsWritesTheColumnsItSpans) {
+  struct TWriter {
+    const char* Name;
+    std::function<QString(TKitStringGrid&, const TGridRect&, const QString& Dir)> Write;
+  };
+  const TWriter writers[] = {
+      {"CSV",
+       [](TKitStringGrid& g, const TGridRect& r, const QString& dir) {
+         g.SaveToCSV(dir + u"/range.csv"_qs, r, true);
+         return ReadAll(dir + u"/range.csv"_qs);
+       }},
+      {"binary stream",
+       [](TKitStringGrid& g, const TGridRect& r, const QString&) {
+         TMemoryStream ms;
+         g.SaveRectToBinStream(TRect(r.Left, r.Top, r.Right, r.Bottom), &ms, true);
+         ms.SetPosition(0);
+         auto back = NewGrid();
+         back->SetColCount(8);
+         back->SetRowCount(2);
+         back->LoadAtPointFromBinStream(TPoint(0, 0), &ms);
+         QString all;
+         for (int c = 0; c < back->ColCount(); ++c) all += back->Cells(c, 0) + u' ';
+         return all;
+       }},
+  };
+  const TWriter selection = {"selected text", [](TKitStringGrid& g, const TGridRect& r, const QString&) {
+                                g.SetSelection(r);
+                                return g.SelectedText();
+                              }};
+  struct TCase {
+    int Left, Right;
+    const char* Columns;  // the letters written
+  };
+  const TCase cases[] = {{2, 3, "DE"}, {0, 1, "ABC"}, {1, 2, "BCD"}, {0, 3, "ABCDE"}, {3, 3, "E"}};
+  for (const TWriter& w : {writers[0], writers[1], selection})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(w.Name) + " " + std::to_string(c.Left) + ".." + std::to_string(c.Right));
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      auto g = NewGrid();
+      g->SetColCount(5);
+      g->SetRowCount(1);
+      g->SetFixedCols(0);
+      g->SetFixedRows(0);
+      for (int k = 0; k < 5; ++k) g->SetCells(k, 0, u'@' + QString(QChar(u'A' + k)) + u'0');
+      g->HideColumn(1);
+      g->SetSaveHiddenCells(true);
+      const QString text = w.Write(*g, TGridRect{c.Left, 0, c.Right, 0}, dir.path());
+      QString letters;
+      for (QChar k : u"ABCDE"_qs)
+        if (text.contains(u'@' + QString(k) + u'0')) letters += k;
+      EXPECT_EQ(letters, QString::fromLatin1(c.Columns)) << text.toStdString();
+    }
+}
+
+}  // namespace gridcoordiotest
+
+namespace gridcoordiotest {
+
+// --- a file read back into the grid it came from ---------------------------------------
+
+// Rows A..F (each cell holds its row's letter) over four columns, B hidden;
+// rows 1 to 3 form a node, contracted. With SaveHiddenCells a reader mirrors
+// its writer: the file, which holds the node's rows, loads back into the
+// rows it came from (no row twice, none lost once the node is expanded),
+// and the node is contracted again.
+TEST(GridCoordinatesReaders, AFileReadBackIntoItsGridWithAContractedNodeFillsTheSameRows) {
+  for (const auto& t : kRoundTrips) {
+    if (!t.HonoursHidden) continue;
+    for (bool saveHidden : {false, true}) {
+      SCOPED_TRACE(std::string(t.Name) + (saveHidden ? " with SaveHiddenCells" : " without SaveHiddenCells"));
+      QTemporaryDir dir;
+      ASSERT_TRUE(dir.isValid());
+      auto g = NewGrid();
+      g->SetColCount(4);
+      g->SetRowCount(6);
+      g->SetFixedCols(0);
+      g->SetFixedRows(0);
+      for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 4; ++c) g->SetCells(c, r, QString(QChar(u'A' + r)));
+      g->AddNode(1, 3);
+      g->ContractNode(1);
+      g->HideColumn(1);
+      g->SetSaveHiddenCells(saveHidden);
+      t.Save(*g, dir.path());
+      t.Load(*g, dir.path());
+      EXPECT_EQ(g->RowCount(), 4);
+      EXPECT_TRUE(g->IsHiddenRow(2));
+      g->ExpandAll();
+      QString rows;
+      for (int r = 0; r < g->RowCount(); ++r) rows += g->Cells(0, r);
+      EXPECT_EQ(rows, u"ABCDEF"_qs);
+    }
+  }
 }
 
 }  // namespace gridcoordiotest

@@ -600,6 +600,31 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
   }
 }
 
+// The editor's button names the cell it is over by its real column, as
+// OnEllipsClick does, also right of a hidden column.
+TEST_F(GridCellEditors, TheButtonNamesItsRealColumnRightOfAHiddenOne) {
+  Restart(edButton, u"one"_qs);
+  Grid->SetCells(3, 2, u"Go"_qs);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 3) AEditor = edButton;
+  };
+  Grid->HideColumn(2);  // real column 3 shows as column 2
+  Grid->FocusCell(2, 2);
+  vcltest::Pump();
+  std::vector<QPoint> ellipsis, clicks;
+  Grid->OnEllipsClick = [&](TObject*, int ACol, int ARow, QString& S) {
+    ellipsis.push_back(QPoint(ACol, ARow));
+    S += u'!';
+  };
+  Grid->OnButtonClick = [&](TObject*, int ACol, int ARow) { clicks.push_back(QPoint(ACol, ARow)); };
+  Key(VK_F2);
+  Key(VK_SPACE);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(3, 2), u"Go!"_qs);
+  EXPECT_EQ(ellipsis, std::vector<QPoint>{QPoint(3, 2)});
+  EXPECT_EQ(clicks, std::vector<QPoint>{QPoint(3, 2)});
+}
+
 TEST_F(GridCellEditors, EnterInTheComboFiresItsReturnKeyEvent) {
   Restart(edComboEdit, u"beta"_qs);
   int returns = 0;
