@@ -601,7 +601,7 @@ void TKitStringGrid::ShowSizingHint(int X, int Y) {
   if (FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
   FScrollHintWnd->SetColor(FHintColor);
   const TPoint s = ClientToScreen(at);
-  FScrollHintWnd->ActivateHint(TRect(s.X, s.Y, s.X + 200, s.Y + 20), text);
+  FScrollHintWnd->ActivateHint(TRect(s.X, s.Y, s.X + 200, s.Y + 20), text, 200);
   FScrollHintShow = true;
 }
 
@@ -619,7 +619,7 @@ void TKitStringGrid::ShowScrollHint(const QString& Text, int MaxWidth) {
   FScrollHintWnd->SetColor(FHintColor);
   POINT p;
   GetCursorPos(&p);
-  FScrollHintWnd->ActivateHint(TRect(p.x + 10, p.y, p.x + 10 + MaxWidth, p.y + 20), Text);
+  FScrollHintWnd->ActivateHint(TRect(p.x + 10, p.y, p.x + 10 + MaxWidth, p.y + 20), Text, MaxWidth);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,142 @@
+// The position hint shown while a scroll bar's thumb is dragged: the row or
+// column it names is the one the dropped thumb brings to the top or left
+// edge (rows and columns of other sizes, suppressed ones and hidden ones
+// included), the hint window made as soon as hints are turned on, and a
+// long hint text kept within the hint's width.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHints.h"
+#include "platform/vcl/Forms.h"
+#include "platform/win32/ScrollBars.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+// A shown 400 x 300 grid of 12 columns of 60 px and 60 rows of 20 px.
+class GridScrollHints : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(10, 10, 460, 360);
+    Grid = Create<TKitStringGrid>(Form.get());
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 400, 300);
+    Grid->SetColCount(12);
+    Grid->SetRowCount(60);
+    Grid->SetDefaultColWidth(60);
+    Grid->SetDefaultRowHeight(20);
+    for (int r = 1; r < Grid->RowCount(); ++r) Grid->SetCells(0, r, QString::number(r));
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    vcltest::Pump();
+  }
+  void TearDown() override { Form.reset(); }
+
+  // Drags the thumb to Pos: the hint's number while it is held there, and
+  // the top row (left column) once it is dropped.
+  void DragThumb(bool Vertical, int Pos, int& Named, int& Shown) {
+    const UINT msg = Vertical ? WM_VSCROLL : WM_HSCROLL;
+    SendMessage(Grid->Handle(), msg, MAKEWPARAM(SB_THUMBTRACK, Pos), 0);
+    vcltest::Pump();
+    const QString text = Grid->ScrollHintText();
+    const QString prefix = Vertical ? QStringLiteral("Row : ") : QStringLiteral("Col : ");
+    EXPECT_TRUE(text.startsWith(prefix)) << text.toStdString();
+    Named = text.mid(prefix.size()).toInt();
+    SendMessage(Grid->Handle(), msg, MAKEWPARAM(SB_THUMBPOSITION, Pos), 0);
+    SendMessage(Grid->Handle(), msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    vcltest::Pump();
+    Shown = Vertical ? Grid->TopRow() : Grid->LeftCol();
+  }
+
+  std::unique_ptr<TForm> Form;
+  TKitStringGrid* Grid = nullptr;
+};
+
+TEST_F(GridScrollHints, TheHintNamesTheRowOrColumnTheDroppedThumbShows) {
+  const struct {
+    const char* Name;
+    bool Vertical;
+    std::function<void(TKitStringGrid&)> Shape;
+  } cases[] = {
+      {"rows of one height", true, [](TKitStringGrid&) {}},
+      {"taller rows at the end", true,
+       [](TKitStringGrid& G) {
+         for (int r = 50; r < G.RowCount(); ++r) G.SetRowHeights(r, 60);
+       }},
+      {"suppressed rows at the end", true, [](TKitStringGrid& G) { G.SuppressRows(45, G.RowCount() - 1); }},
+      {"hidden rows in the middle", true, [](TKitStringGrid& G) { G.HideRows(10, 29); }},
+      {"wider columns at the end", false,
+       [](TKitStringGrid& G) {
+         G.SetColWidths(10, 180);
+         G.SetColWidths(11, 180);
+       }},
+      {"suppressed columns at the end", false,
+       [](TKitStringGrid& G) {
+         G.SuppressColumn(9);
+         G.SuppressColumn(10);
+       }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    tc.Shape(*Grid);
+    Grid->SetScrollHints(shBoth);
+    int asked = -1;
+    Grid->OnScrollHint = [&asked](TObject*, int ARow, QString&) { asked = ARow; };
+    vcltest::Pump();
+    for (int pos : {40, 90, 127}) {
+      SCOPED_TRACE(pos);
+      int named = -1, shown = -1;
+      DragThumb(tc.Vertical, pos, named, shown);
+      EXPECT_EQ(named, shown) << "the hint names the row or column the dropped thumb brings into view first";
+      EXPECT_EQ(asked, named) << "the program is asked about the same one";
+      EXPECT_FALSE(Grid->ScrollHintShowing()) << "gone once the scroll ended";
+      // Back to the start for the next position.
+      SendMessage(Grid->Handle(), tc.Vertical ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+      vcltest::Pump();
+    }
+  }
+}
+
+TEST_F(GridScrollHints, TurningHintsOnMakesTheHintWindowOfAGridWithAWindow) {
+  EXPECT_EQ(Grid->ScrollHintWindow(), nullptr) << "no hints, no window";
+  Grid->SetScrollHints(shVertical);
+  ASSERT_NE(Grid->ScrollHintWindow(), nullptr);
+  EXPECT_FALSE(Grid->ScrollHintWindow()->Visible()) << "made, not shown";
+  // A grid without a window gets its hint window with the window.
+  auto* later = Create<TKitStringGrid>(Form.get());
+  later->SetScrollHints(shHorizontal);
+  EXPECT_EQ(later->ScrollHintWindow(), nullptr);
+  later->SetParent(Form.get());
+  later->HandleNeeded();
+  EXPECT_NE(later->ScrollHintWindow(), nullptr);
+}
+
+TEST_F(GridScrollHints, ALongHintIsWrappedWithinTheHintWidth) {
+  Grid->SetScrollHints(shVertical);
+  const QString longHint = QStringLiteral("Row : 20 holds the lead from the spring fair in the north hall");
+  QString shortHint;
+  Grid->OnScrollHint = [&](TObject*, int, QString& Hint) { Hint = shortHint.isEmpty() ? longHint : shortHint; };
+  SendMessage(Grid->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 50), 0);
+  vcltest::Pump();
+  THTMLHintWindow* wnd = Grid->ScrollHintWindow();
+  ASSERT_NE(wnd, nullptr);
+  ASSERT_TRUE(wnd->Visible());
+  EXPECT_LE(wnd->TextWidth(), 100) << "the text is measured within 100 pixels";
+  const int longHeight = wnd->Height();
+  // One line for comparison.
+  shortHint = QStringLiteral("Row : 20");
+  SendMessage(Grid->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 51), 0);
+  vcltest::Pump();
+  EXPECT_GE(longHeight, 2 * (wnd->Height() - 4)) << "the long text takes several lines";
+  SendMessage(Grid->Handle(), WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+  vcltest::Pump();
+  EXPECT_FALSE(wnd->Visible());
+}
+
+}  // namespace
