@@ -531,9 +531,9 @@ void TKitStringGrid::CreateWnd() {
     ApplyFlatScrollWidth();
     ApplyFlatScrollColor();
   }
-  // A window made again after loading is registered with the theme
-  // notifier again.
-  if (FLoaded) RegisterThemeWindow();
+  // Every window of an adapting grid is registered with the theme notifier
+  // (a loading grid's once loading ends).
+  if (!FLoading) RegisterThemeWindow();
   // A grid freshly dropped on a form takes the style of the form's styler
   // (Office 2019 white without one) once, and keeps no style of its own.
   if (FDesignTime && FFreshlyDropped && !FLoading) {
