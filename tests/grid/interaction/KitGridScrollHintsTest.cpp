@@ -2,7 +2,8 @@
 // column it names is the one the dropped thumb brings to the top or left
 // edge (rows and columns of other sizes, suppressed ones and hidden ones
 // included), the hint window made as soon as hints are turned on, and a
-// long hint text kept within the hint's width.
+// long hint text kept within the hint's width, and the hint gone when the
+// drag is cut off (the window loses the mouse capture mid-drag).
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,33 @@ TEST_F(GridScrollHints, ALongHintIsWrappedWithinTheHintWidth) {
   SendMessage(Grid->Handle(), WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
   vcltest::Pump();
   EXPECT_FALSE(wnd->Visible());
+}
+
+TEST_F(GridScrollHints, AThumbDragCutOffTakesItsHintAway) {
+  Grid->SetScrollHints(shBoth);
+  TWindowScrollBars* bars = Grid->WindowScrollBars();
+  ASSERT_NE(bars, nullptr);
+  const struct {
+    const char* Name;
+    UINT Message;  // what cuts the drag off
+  } cases[] = {{"mode cancelled", WM_CANCELMODE}, {"capture taken", WM_CAPTURECHANGED}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    const TWindowScrollBars::TLayout l = bars->Layout(SB_VERT);
+    const int x = (l.Thumb.left + l.Thumb.right) / 2 - Grid->ClientArea().Left;
+    const int y = (l.Thumb.top + l.Thumb.bottom) / 2 - Grid->ClientArea().Top;
+    vcltest::MouseDown(Grid, x, y);
+    vcltest::MouseMove(Grid, x, y + 40);
+    vcltest::MouseMove(Grid, x, y + 80);
+    ASSERT_TRUE(Grid->ScrollHintShowing()) << "the thumb is dragged";
+    SendMessage(Grid->Handle(), tc.Message, 0, 0);
+    vcltest::Pump();
+    EXPECT_FALSE(bars->Tracking());
+    EXPECT_FALSE(Grid->ScrollHintShowing()) << "no hint is left behind";
+    EXPECT_FALSE(Grid->ScrollHintWindow()->Visible());
+    vcltest::MouseUp(Grid, x, y + 80);
+    vcltest::Pump();
+  }
 }
 
 }  // namespace
