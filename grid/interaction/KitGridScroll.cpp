@@ -14,6 +14,10 @@
 // - The horizontal proportional thumb is not handed on to the flat bar
 //   after it is set: the flat bars are the window's own bars here and show
 //   the scroll information the thumb just set.
+// - A thumb dropped on a flat bar (SB_THUMBPOSITION) keeps its position:
+//   the flat bars report it in the same 0..127 as the window's own bars,
+//   so scaling it by the visible share, as the rules do, would send a thumb
+//   dropped at 60 % to the last column.
 // - The row (column) a dragged thumb's hint names, and the one ScrollSynch
 //   moves to, is the one the framework brings to the top (left) edge for
 //   that thumb position: the position spread over the rows from the first
