@@ -3,7 +3,10 @@
 // edge (rows and columns of other sizes, suppressed ones and hidden ones
 // included), the hint window made as soon as hints are turned on, and a
 // long hint text kept within the hint's width, and the hint gone when the
-// drag is cut off (the window loses the mouse capture mid-drag).
+// drag is cut off (the window loses the mouse capture mid-drag); the
+// sizing hint in the same window while a column or row border is dragged
+// ("cw="/"rh=" with the size the border leaves, the mouse coordinate for
+// a fixed column), and gone at the release or when the sizing is cut off.
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,77 @@ TEST_F(GridScrollHints, AThumbDragCutOffTakesItsHintAway) {
     EXPECT_FALSE(Grid->ScrollHintWindow()->Visible());
     vcltest::MouseUp(Grid, x, y + 80);
     vcltest::Pump();
+  }
+}
+
+TEST_F(GridScrollHints, TheSizingHintNamesTheSizeTheBorderLeaves) {
+  const struct {
+    const char* Name;
+    bool Column;   // a column border in the header row, else a row border in the fixed column
+    bool Fixed;    // the fixed column's own border (sized by the grid)
+    bool Release;  // the drag ends with the release, else it is cut off
+  } cases[] = {
+      {"column border", true, false, true},
+      {"row border", false, false, true},
+      {"fixed column border", true, true, true},
+      {"column border, cut off", true, false, false},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing, goRowSizing});
+    Grid->SetHintShowSizing(true);
+    Grid->MouseActions()->SetSizeFixedCol(true);
+    vcltest::Pump();
+    TPoint from;
+    if (tc.Fixed) {
+      from = TPoint(Grid->ColWidths(0) + 1, Grid->CellRect(0, 3).Top + 10);
+    } else if (tc.Column) {
+      const TRect r = Grid->CellRect(2, 0);
+      from = TPoint(r.Right, (r.Top + r.Bottom) / 2);
+    } else {
+      const TRect r = Grid->CellRect(0, 3);
+      from = TPoint((r.Left + r.Right) / 2, r.Bottom);
+    }
+    const TPoint to = tc.Column ? TPoint(from.X + 37, from.Y) : TPoint(from.X, from.Y + 23);
+    vcltest::MouseMove(Grid, from.X, from.Y);
+    vcltest::MouseDown(Grid, from.X, from.Y);
+    vcltest::MouseMove(Grid, (from.X + to.X) / 2, (from.Y + to.Y) / 2);
+    vcltest::MouseMove(Grid, to.X, to.Y);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->ScrollHintShowing());
+    const QString text = Grid->ScrollHintText();
+    const QString prefix = tc.Column ? QStringLiteral("cw=<b>") : QStringLiteral("rh=<b>");
+    ASSERT_TRUE(text.startsWith(prefix) && text.endsWith(QStringLiteral("</b>"))) << text.toStdString();
+    const int named = text.mid(prefix.size(), text.size() - prefix.size() - 4).toInt();
+    // Where it shows: at the sized cell's top-left (cell 0, 0 for the fixed
+    // column), on the screen.
+    THTMLHintWindow* wnd = Grid->ScrollHintWindow();
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_TRUE(wnd->Visible());
+    const TRect cell = tc.Fixed ? Grid->CellRect(0, 0) : tc.Column ? Grid->CellRect(2, 0) : Grid->CellRect(0, 3);
+    const TPoint at = Grid->ClientToScreen(cell.TopLeft());
+    EXPECT_EQ(wnd->Left(), at.X);
+    EXPECT_EQ(wnd->Top(), at.Y);
+    if (!tc.Release) {
+      SendMessage(Grid->Handle(), WM_CANCELMODE, 0, 0);
+      vcltest::Pump();
+      EXPECT_FALSE(Grid->ScrollHintShowing()) << "no hint is left behind";
+      EXPECT_FALSE(wnd->Visible());
+      vcltest::MouseUp(Grid, to.X, to.Y);
+      continue;
+    }
+    vcltest::MouseUp(Grid, to.X, to.Y);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->ScrollHintShowing()) << "gone at the release";
+    EXPECT_FALSE(wnd->Visible());
+    if (tc.Fixed)
+      EXPECT_EQ(named, to.X) << "the mouse coordinate";
+    else if (tc.Column)
+      EXPECT_EQ(named, Grid->ColWidths(2)) << "the width the column got";
+    else
+      EXPECT_EQ(named, Grid->RowHeights(3)) << "the height the row got";
   }
 }
 
