@@ -27,7 +27,8 @@
 // its row's pick. The state also tells
 // where the program finds the pointer (GetCursorPos, asked by the report's
 // timer) and the cursor the grid's window shows. With --scroll-hints a
-// dragged thumb shows its position hint on both bars, the last ten rows
+// dragged thumb shows its position hint on both bars (and a dragged border
+// its sizing hint), the last ten rows
 // are three times as tall as the others, and the state tells where the
 // vertical bar's thumb is and the scroll hint (shown, text, rectangle).
 
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
   const bool scrollHints = args.contains(QStringLiteral("--scroll-hints"));
   if (scrollHints) {
     grid->SetScrollHints(shBoth);
+    grid->SetHintShowSizing(true);
     for (int r = grid->RowCount() - 10; r < grid->RowCount(); ++r) grid->SetRowHeights(r, 66);
   }
   form->Show();
