@@ -8,6 +8,10 @@
 //   the end of loading and in the AutoThemeAdapt setter left a grid made in
 //   code (the setting given before it had a window, as programs do) deaf
 //   to every later theme change, and any grid whose window was made again.
+// - The shared notifier belongs to the first grid that registers while no
+//   main form has a window; when it goes (with that grid, or freed by the
+//   program), every other adapting grid registers with a new one at the
+//   next turn of the event loop instead of hearing nothing more.
 
 #include "foundation/KitThemeNotifier.h"
 #include "grid/model/KitGrid.h"

@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "foundation/KitThemeNotifier.h"
@@ -291,6 +292,48 @@ TEST_F(ThemeRegistrationTest, AGridMadeInCodeHearsThemeChangesAndAFreedOneIsNotC
   delete other;
   EXPECT_EQ(notifier->RegisteredCount(), 0);
   delete notifier;
+}
+
+// Without a main form the shared notifier belongs to the first grid that
+// registers: once that grid is freed, the others register with a new one.
+TEST_F(ThemeRegistrationTest, GridsRegisterAgainWhenTheNotifiersOwnerIsFreed) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto make = [&](int Top) {
+    auto* g = Create<TKitStringGrid>(&form);
+    g->SetBounds(0, Top, 200, 100);
+    g->SetParent(&form);
+    g->HandleNeeded();
+    g->SetAutoThemeAdapt(true);
+    return g;
+  };
+  TKitStringGrid* first = make(0);
+  TKitStringGrid* second = make(100);
+  TThemeNotifier* old = GetThemeNotifier(&form);
+  ASSERT_TRUE(old->HasMonitor());
+  EXPECT_EQ(old->Owner(), first) << "the notifier belongs to the first grid";
+  EXPECT_EQ(old->RegisteredCount(), 2);
+  delete first;  // the notifier goes with it
+  auto pump = [](const std::function<bool()>& Done) {
+    QDeadlineTimer deadline(3000);
+    while (!Done() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      CheckSynchronize(5);
+    }
+  };
+  pump([&] { return second->ThemeNotifierWindow() != nullptr; });
+  ASSERT_EQ(second->ThemeNotifierWindow(), second->Handle()) << "registered with a new notifier";
+  TThemeNotifier* renewed = GetThemeNotifier(&form);
+  EXPECT_EQ(renewed->RegisteredCount(), 1);
+  // A theme change reaches the grid through the new notifier.
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
+    reg.WriteInteger(QStringLiteral("UI Theme"), 4);
+  }
+  pump([&] { return second->UIStyle() == tsOffice2019Black; });
+  EXPECT_EQ(second->UIStyle(), tsOffice2019Black) << "the theme change reached the grid";
+  delete second;
 }
 
 }  // namespace
