@@ -18,6 +18,9 @@
 //   the flat bars report it in the same 0..127 as the window's own bars,
 //   so scaling it by the visible share, as the rules do, would send a thumb
 //   dropped at 60 % to the last column.
+// - A shown scroll hint goes when the scroll ends whatever ScrollHints
+//   says by then: a hint type changed while the thumb was held left the
+//   hint on the screen.
 // - The row (column) a dragged thumb's hint names, and the one ScrollSynch
 //   moves to, is the one the framework brings to the top (left) edge for
 //   that thumb position: the position spread over the rows from the first
@@ -59,10 +62,12 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   const int pos = SHORT(Message.WParamHi());
   FLastScrollCode = code;
   const int column = ThumbCell(true, pos);
-  if (FScrollHints == shHorizontal || FScrollHints == shBoth) {
-    if (code == SB_ENDSCROLL) {
-      HideScrollHint();
-    } else if (code == SB_THUMBTRACK) {
+  if (code == SB_ENDSCROLL && FScrollHintShow && !Sizing()) {
+    // Whatever the hint types are by now (changed while the thumb was
+    // held), the hint goes with the scroll.
+    HideScrollHint();
+  } else if (FScrollHints == shHorizontal || FScrollHints == shBoth) {
+    if (code == SB_THUMBTRACK) {
       QString hint = QStringLiteral("Col : ") + QString::number(column);
       if (OnScrollHint) OnScrollHint(this, column, hint);
       ShowScrollHint(hint, 100);
@@ -88,6 +93,10 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   SyncFlatVertScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
   if (FloatingFooter()->Visible()) UpdateFooter();
+}
+
+bool TKitStringGrid::Sizing() const {
+  return GridState() == gsColSizing || GridState() == gsRowSizing || FSizingFixed || FSizingFixedR;
 }
 
 int TKitStringGrid::ThumbCell(bool Horz, int Pos) const {
@@ -156,10 +165,10 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
   }
   const int pos = SHORT(Message.WParamHi());
   const int row = ThumbCell(false, pos);
-  if (FScrollHints == shVertical || FScrollHints == shBoth) {
-    if (code == SB_ENDSCROLL) {
-      HideScrollHint();
-    } else if (code == SB_THUMBTRACK) {
+  if (code == SB_ENDSCROLL && FScrollHintShow && !Sizing()) {
+    HideScrollHint();
+  } else if (FScrollHints == shVertical || FScrollHints == shBoth) {
+    if (code == SB_THUMBTRACK) {
       QString hint = QStringLiteral("Row : ") + QString::number(row);
       if (OnScrollHint) OnScrollHint(this, row, hint);
       ShowScrollHint(hint, 100);

@@ -3806,6 +3806,8 @@ class TKitStringGrid : public TBaseGrid,
   // The column (Horz) or row a thumb position (0..127) brings to the left
   // (top) edge.
   int ThumbCell(bool Horz, int Pos) const;
+  // A column or row border is being dragged (the sizing hint may show).
+  bool Sizing() const;
   // The HTML anchor (or form control) under a client point of a cell.
   // LinkIndex, when given, receives the number (from 1) of the link hit, -1
   // for none.

@@ -107,6 +107,31 @@ TEST_F(GridScrollHints, TheHintNamesTheRowOrColumnTheDroppedThumbShows) {
   }
 }
 
+TEST_F(GridScrollHints, AHintGoesWithTheScrollWhenItsTypeChangedMeanwhile) {
+  const struct {
+    const char* Name;
+    UINT Message;
+    TScrollHintType Later;
+  } cases[] = {
+      {"vertical, hints off", WM_VSCROLL, shNone},
+      {"vertical, horizontal hints only", WM_VSCROLL, shHorizontal},
+      {"horizontal, hints off", WM_HSCROLL, shNone},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetScrollHints(shBoth);
+    SendMessage(Grid->Handle(), tc.Message, MAKEWPARAM(SB_THUMBTRACK, 60), 0);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->ScrollHintShowing());
+    Grid->SetScrollHints(tc.Later);  // while the thumb is held
+    SendMessage(Grid->Handle(), tc.Message, MAKEWPARAM(SB_THUMBPOSITION, 60), 0);
+    SendMessage(Grid->Handle(), tc.Message, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->ScrollHintShowing());
+    EXPECT_FALSE(Grid->ScrollHintWindow()->Visible()) << "no hint is left on the screen";
+  }
+}
+
 TEST_F(GridScrollHints, TurningHintsOnMakesTheHintWindowOfAGridWithAWindow) {
   EXPECT_EQ(Grid->ScrollHintWindow(), nullptr) << "no hints, no window";
   Grid->SetScrollHints(shVertical);
