@@ -1,6 +1,17 @@
 // The grid's flat scroll bars (ScrollType ssFlat and ssEncarta: the
 // window's bars in the flat style, with ScrollColor and ScrollWidth) and the
 // registration of its window with the theme notifier.
+//
+// Where it keeps to this platform rather than the letter of its rules:
+// - Every window an adapting grid makes at run time is registered with the
+//   theme notifier, not only those of a loaded grid. Registering only at
+//   the end of loading and in the AutoThemeAdapt setter left a grid made in
+//   code (the setting given before it had a window, as programs do) deaf
+//   to every later theme change, and any grid whose window was made again.
+// - The shared notifier belongs to the first grid that registers while no
+//   main form has a window; when it goes (with that grid, or freed by the
+//   program), every other adapting grid registers with a new one at the
+//   next turn of the event loop instead of hearing nothing more.
 
 #include "foundation/KitThemeNotifier.h"
 #include "grid/model/KitGrid.h"

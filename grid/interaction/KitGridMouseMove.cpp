@@ -6,6 +6,14 @@
 // of a header that moves its column or row, hyperlinks under the mouse, the
 // sizing hint; the cursor (WM_SETCURSOR), the cell hint, entering and
 // leaving, and the focus messages.
+//
+// Where it keeps to this platform rather than the letter of its rules:
+// - The sizing hint of a column or row border names the size the border
+//   leaves when it is let go there (the framework's sizing line against the
+//   sized column's leading edge): the rules' measure, the way from the
+//   press, read "cw=37" over a column of 97 px. OnColumnSizing and
+//   OnRowSizing still get the way from the press. A fixed column's or row's
+//   border keeps the mouse coordinate.
 
 #include <algorithm>
 #include <cmath>
@@ -581,6 +589,11 @@ void TKitStringGrid::ShowSizingHint(int X, int Y) {
     value = QString::number(FSizeFixedX);
   } else if (FSizingFixedR) {
     value = QString::number(FSizeFixedY);
+  } else if (SizingIndex() >= 0 && SizingIndex() < (cols ? ColCount() : RowCount())) {
+    // The size the border leaves when it is let go here (the framework's
+    // sizing line against the sized column's or row's leading edge).
+    const TRect sized = cols ? CellRect(SizingIndex(), 0) : CellRect(0, SizingIndex());
+    value = QString::number(std::max(SizingPos() - (cols ? sized.Left : sized.Top), 1));
   } else if (cols) {
     const int col = Colclicked >= 0 ? Colclicked : ColCount() - 1;
     const int row = Rowclicked >= 0 ? Rowclicked : 0;
@@ -601,7 +614,7 @@ void TKitStringGrid::ShowSizingHint(int X, int Y) {
   if (FScrollHintWnd == nullptr) FScrollHintWnd = new THTMLHintWindow(this);
   FScrollHintWnd->SetColor(FHintColor);
   const TPoint s = ClientToScreen(at);
-  FScrollHintWnd->ActivateHint(TRect(s.X, s.Y, s.X + 200, s.Y + 20), text);
+  FScrollHintWnd->ActivateHint(TRect(s.X, s.Y, s.X + 200, s.Y + 20), text, 200);
   FScrollHintShow = true;
 }
 
@@ -619,7 +632,7 @@ void TKitStringGrid::ShowScrollHint(const QString& Text, int MaxWidth) {
   FScrollHintWnd->SetColor(FHintColor);
   POINT p;
   GetCursorPos(&p);
-  FScrollHintWnd->ActivateHint(TRect(p.x + 10, p.y, p.x + 10 + MaxWidth, p.y + 20), Text);
+  FScrollHintWnd->ActivateHint(TRect(p.x + 10, p.y, p.x + 10 + MaxWidth, p.y + 20), Text, MaxWidth);
 }
 
 // ---------------------------------------------------------------------------

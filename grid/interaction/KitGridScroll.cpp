@@ -14,6 +14,20 @@
 // - The horizontal proportional thumb is not handed on to the flat bar
 //   after it is set: the flat bars are the window's own bars here and show
 //   the scroll information the thumb just set.
+// - A thumb dropped on a flat bar (SB_THUMBPOSITION) keeps its position:
+//   the flat bars report it in the same 0..127 as the window's own bars,
+//   so scaling it by the visible share, as the rules do, would send a thumb
+//   dropped at 60 % to the last column.
+// - A shown scroll hint goes when the scroll ends whatever ScrollHints
+//   says by then: a hint type changed while the thumb was held left the
+//   hint on the screen.
+// - The row (column) a dragged thumb's hint names, and the one ScrollSynch
+//   moves to, is the one the framework brings to the top (left) edge for
+//   that thumb position: the position spread over the rows from the first
+//   scrolled one to the last top row that still fills the view. Counting
+//   the rows that fit from the current top instead named another row than
+//   the dropped thumb showed whenever the rows differ in height (taller or
+//   suppressed rows at the end: 48 named, 33 shown).
 // - The thin scroll controls of the metro type are made for the bars
 //   ScrollBars holds, and for both when it holds none: the metro type sets
 //   ScrollBars to none itself (its controls stand in for the bars), so a
@@ -27,6 +41,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
+#include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
 #include "platform/vcl/Forms.h"
@@ -46,11 +61,13 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   const WORD code = Message.WParamLo();
   const int pos = SHORT(Message.WParamHi());
   FLastScrollCode = code;
-  const int column = MulDiv(pos, std::max(0, ColCount() - VisibleColCount() - FixedCols()), 127) + FixedCols();
-  if (FScrollHints == shHorizontal || FScrollHints == shBoth) {
-    if (code == SB_ENDSCROLL) {
-      HideScrollHint();
-    } else if (code == SB_THUMBTRACK) {
+  const int column = ThumbCell(true, pos);
+  if (code == SB_ENDSCROLL && FScrollHintShow && !Sizing()) {
+    // Whatever the hint types are by now (changed while the thumb was
+    // held), the hint goes with the scroll.
+    HideScrollHint();
+  } else if (FScrollHints == shHorizontal || FScrollHints == shBoth) {
+    if (code == SB_THUMBTRACK) {
       QString hint = QStringLiteral("Col : ") + QString::number(column);
       if (OnScrollHint) OnScrollHint(this, column, hint);
       ShowScrollHint(hint, 100);
@@ -76,6 +93,28 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   SyncFlatVertScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
   if (FloatingFooter()->Visible()) UpdateFooter();
+}
+
+bool TKitStringGrid::Sizing() const {
+  return GridState() == gsColSizing || GridState() == gsRowSizing || FSizingFixed || FSizingFixedR;
+}
+
+int TKitStringGrid::ThumbCell(bool Horz, int Pos) const {
+  // The framework's own measure: the thumb's 0..127 spread over the columns
+  // (rows) from the first scrolled one to the last that still fills the view.
+  const int fixed = Horz ? FixedCols() : FixedRows();
+  const TGridCoord maxTopLeft = MaxTopLeft();
+  const int last = std::max(Horz ? maxTopLeft.X : maxTopLeft.Y, fixed);
+  return MulDiv(std::clamp(Pos, 0, 127), last - fixed, 127) + fixed;
+}
+
+void TKitStringGrid::SetScrollHints(TScrollHintType Value) {
+  FScrollHints = Value;
+  // The hint window comes with the first hint type once the grid has a
+  // window (CreateWnd makes it for a window made later).
+  const bool designing = FDesignTime || ComponentState().Contains(csDesigning);
+  if (Value != shNone && FScrollHintWnd == nullptr && HandleAllocated() && !designing)
+    FScrollHintWnd = new THTMLHintWindow(this);
 }
 
 void TKitStringGrid::ScrollCell(int ACol, int ARow) {
@@ -125,11 +164,11 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
     return;
   }
   const int pos = SHORT(Message.WParamHi());
-  const int row = MulDiv(pos, std::max(0, RowCount() - VisibleRowCount() - FixedRows()), 127) + FixedRows();
-  if (FScrollHints == shVertical || FScrollHints == shBoth) {
-    if (code == SB_ENDSCROLL) {
-      HideScrollHint();
-    } else if (code == SB_THUMBTRACK) {
+  const int row = ThumbCell(false, pos);
+  if (code == SB_ENDSCROLL && FScrollHintShow && !Sizing()) {
+    HideScrollHint();
+  } else if (FScrollHints == shVertical || FScrollHints == shBoth) {
+    if (code == SB_THUMBTRACK) {
       QString hint = QStringLiteral("Row : ") + QString::number(row);
       if (OnScrollHint) OnScrollHint(this, row, hint);
       ShowScrollHint(hint, 100);

@@ -118,6 +118,9 @@ void TKitStringGrid::WndProc(TMessage& Message) {
     if (HandleAllocated()) KillTimer(Handle(), MoveTimerID);
     SetGridState(gsNormal);
   }
+  // A column or row sizing cut off takes its sizing hint along (the
+  // release that would hide it does not come).
+  if (msg == WM_CANCELMODE && FScrollHintShow && Sizing()) HideScrollHint();
   // 6. The proportional thumbs follow paints, sizes and releases.
   const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
   if (runTime && FScrollProportional && FScrollType != ssMetro) {

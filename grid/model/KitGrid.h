@@ -1923,7 +1923,7 @@ class TKitStringGrid : public TBaseGrid,
   bool ScrollSynch() const { return FScrollSynch; }
   void SetScrollSynch(bool Value) { FScrollSynch = Value; }
   TScrollHintType ScrollHints() const { return FScrollHints; }
-  void SetScrollHints(TScrollHintType Value) { FScrollHints = Value; }
+  void SetScrollHints(TScrollHintType Value);
   TScrollBarAlways ScrollBarAlways() const { return FScrollBarAlways; }
   void SetScrollBarAlways(TScrollBarAlways Value);
   bool ShowColumnNumbersAtDesign() const { return FDesignColumnNumbers; }
@@ -3821,7 +3821,13 @@ class TKitStringGrid : public TBaseGrid,
   void UpdateLinkHover(int ACol, int ARow, int X, int Y);
   void ShowSizingHint(int X, int Y);
   void HideScrollHint();
+  // Shows Text 10 px right of the mouse pointer, wrapped within MaxWidth.
   void ShowScrollHint(const QString& Text, int MaxWidth);
+  // The column (Horz) or row a thumb position (0..127) brings to the left
+  // (top) edge.
+  int ThumbCell(bool Horz, int Pos) const;
+  // A column or row border is being dragged (the sizing hint may show).
+  bool Sizing() const;
   // The HTML anchor (or form control) under a client point of a cell.
   // LinkIndex, when given, receives the number (from 1) of the link hit, -1
   // for none.

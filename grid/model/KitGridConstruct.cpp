@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -531,9 +532,9 @@ void TKitStringGrid::CreateWnd() {
     ApplyFlatScrollWidth();
     ApplyFlatScrollColor();
   }
-  // A window made again after loading is registered with the theme
-  // notifier again.
-  if (FLoaded) RegisterThemeWindow();
+  // Every window of an adapting grid is registered with the theme notifier
+  // (a loading grid's once loading ends).
+  if (!FLoading) RegisterThemeWindow();
   // A grid freshly dropped on a form takes the style of the form's styler
   // (Office 2019 white without one) once, and keeps no style of its own.
   if (FDesignTime && FFreshlyDropped && !FLoading) {
@@ -811,6 +812,15 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
     if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {
       FThemeNotifier = nullptr;
       FThemeNotifierHandle = nullptr;
+      // The shared notifier went with its owner (the first grid that
+      // adapted while no main form had a window, or freed by the program):
+      // an adapting grid registers with the next one once the event loop
+      // runs again, not from inside the notifier's destruction.
+      if (FAutoThemeAdapt && HandleAllocated() && !ComponentState().Contains(csDestroying) && !FDesignTime &&
+          !ComponentState().Contains(csDesigning)) {
+        if (!FDeferredCalls) FDeferredCalls = std::make_unique<QObject>();
+        QTimer::singleShot(0, FDeferredCalls.get(), [this] { RegisterThemeWindow(); });
+      }
     }
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;

@@ -171,10 +171,10 @@ void THTMLHintWindow::ActivateHintData(TRect Rect, const QString& AHint, TObject
   ActivateHint(Rect, AHint);
 }
 
-void THTMLHintWindow::ActivateHint(TRect Rect, const QString& AHint) {
+void THTMLHintWindow::ActivateHint(TRect Rect, const QString& AHint, int MaxWidth) {
   FHintText = AHint;
   HandleNeeded();
-  Measure(AHint, kHintMeasureWidth);
+  Measure(AHint, MaxWidth > 0 ? MaxWidth : kHintMeasureWidth);
   const int w = FTextWidth + (IsWide(AHint) ? 8 : 16);
   const int h = FTextHeight + 4;
   TRect r(Rect.Left, Rect.Top, Rect.Left + w, Rect.Top + h);

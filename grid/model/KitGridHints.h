@@ -20,10 +20,11 @@ class THTMLHintWindow : public TCustomControl {
   TRect CalcHintRect(int MaxWidth, const QString& AHint, TObject* AData);
   // Takes the images of AData when it is a grid, then activates.
   void ActivateHintData(TRect Rect, const QString& AHint, TObject* AData);
-  // Shows the hint at Rect's top-left: measured within 1,008 pixels, 8 (wide
-  // text) or 16 (mini-HTML) pixels wider and 4 higher than its text, moved
-  // left or up to end 2 pixels inside the nearest monitor.
-  void ActivateHint(TRect Rect, const QString& AHint);
+  // Shows the hint at Rect's top-left: measured within MaxWidth pixels
+  // (1,008 when 0 or less; mini-HTML wraps there), 8 (wide text) or 16
+  // (mini-HTML) pixels wider and 4 higher than its text, moved left or up
+  // to end 2 pixels inside the nearest monitor.
+  void ActivateHint(TRect Rect, const QString& AHint, int MaxWidth = 0);
 
   // The font name for wide-encoded hints (the grid sets its cell font's).
   void SetWideFontName(const QString& Name) { FWideFontName = Name; }

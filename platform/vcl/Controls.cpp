@@ -561,9 +561,11 @@ void TControl::CMMouseWheel(TMessage& Message) {
 
 void TControl::CMHitTest(TMessage& Message) { Message.Result = HTCLIENT; }
 
-void TControl::WMCancelMode(TMessage&) {
+void TControl::WMCancelMode(TMessage& Message) {
   if (Dragging()) EndDrag(false);
   if (MouseCapture()) SetMouseCapture(false);
+  // The window's own modes (a scroll bar's track) end too.
+  DefaultHandler(Message);
 }
 
 void TControl::FontChanged() {

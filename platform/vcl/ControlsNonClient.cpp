@@ -259,7 +259,7 @@ bool TWinControl::DefaultNonClient(TMessage& Message) {
     }
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE:
-      if (FScrollBars && FScrollBars->Tracking()) FScrollBars->CancelTrack();
+      if (FScrollBars && FScrollBars->Tracking()) FScrollBars->CancelTrack(true);
       // Losing the capture ends a sizing where it is.
       if (FSizingEdge && (Message.Msg == WM_CANCELMODE || reinterpret_cast<HWND>(Message.LParam) != FHandle))
         EndSizing(false);

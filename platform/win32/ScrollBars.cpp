@@ -558,10 +558,14 @@ void TWindowScrollBars::TrackMouse(POINT Pt, bool Release) {
   Send(SB_ENDSCROLL, 0);
 }
 
-void TWindowScrollBars::CancelTrack() {
+void TWindowScrollBars::CancelTrack(bool EndScroll) {
   StopTimer();
+  const bool wasActive = FTrack.Active;
   if (FTrack.Active && FTrack.Part == spThumb) MutableBar(FTrack.Bar).TrackPos = Bar(FTrack.Bar).Pos;
   FTrack.Active = false;
+  if (!wasActive || !EndScroll) return;
+  Redraw();
+  Send(SB_ENDSCROLL, 0);
 }
 
 void TWindowScrollBars::StopTimer() {

@@ -30,7 +30,9 @@
 //   the arrow; a press on the track sends SB_PAGEUP/SB_PAGEDOWN likewise
 //   until the thumb reaches the pointer; dragging the thumb sends
 //   SB_THUMBTRACK with each new position, the release SB_THUMBPOSITION with
-//   the final one; every release ends with SB_ENDSCROLL. Thumb positions
+//   the final one; every release ends with SB_ENDSCROLL, and so does a
+//   track cut off by a lost capture or WM_CANCELMODE (without
+//   SB_THUMBPOSITION: the thumb goes back to the position). Thumb positions
 //   travel in the high word of WParam (16 bits); larger ranges read
 //   nTrackPos. The message goes to the window itself (WM_HSCROLL or
 //   WM_VSCROLL, LParam 0). A disabled bar or arrow ignores the mouse.
@@ -271,8 +273,10 @@ class TWindowScrollBars {
   // A move (Release false) or the release (true) while tracking.
   void TrackMouse(POINT Pt, bool Release);
   bool Tracking() const { return FTrack.Active; }
-  // Stops tracking without the release's messages (capture lost).
-  void CancelTrack();
+  // Stops tracking without the release's messages; with EndScroll (the
+  // capture lost, the mode cancelled) a track that was on still ends with
+  // SB_ENDSCROLL, so that the window closes what it opened for it.
+  void CancelTrack(bool EndScroll = false);
 
  private:
   TBar& MutableBar(int nBar) { return FBars[nBar == SB_VERT ? 1 : 0]; }

@@ -12,7 +12,10 @@
 // own drop source and target moves there, and no neighbour goes with it;
 // the program finds the pointer where it is between events; the
 // hand shows over a link; a plain click on a row's check box below the
-// hidden row toggles that row's pick and keeps the others. Screenshots of each step under
+// hidden row toggles that row's pick and keeps the others; a scroll bar's
+// thumb dragged shows a hint beside the pointer naming the row that is on
+// top once the thumb is dropped (tall rows at the end), and a header border
+// dragged shows "cw=" with the width the column gets. Screenshots of each step under
 // <build>/tests/desktop/screenshots/<test>.
 
 #include <gtest/gtest.h>
@@ -627,4 +630,97 @@ TEST_F(GridRowBoxesDesktop, APlainClickOnABoxTogglesItsRowAndKeepsTheOtherPicks)
     return s.value(QStringLiteral("picked")).toArray() == QJsonArray{top + 5};
   })) << picked();
   Shot("row-clicked");
+}
+
+// The same form with position hints on its scroll bars and tall rows at
+// the end.
+class GridScrollHintsDesktop : public GridMouseDesktop {
+ protected:
+  QStringList Arguments() const override { return {QStringLiteral("--scroll-hints")}; }
+  static QJsonObject Hint(const QJsonObject& S) { return S.value(QStringLiteral("scrollHint")).toObject(); }
+  static int NamedRow(const QJsonObject& S) {
+    const QString text = Hint(S).value(QStringLiteral("text")).toString();
+    return text.startsWith(QStringLiteral("Row : ")) ? text.mid(6).toInt() : -1;
+  }
+};
+
+TEST_F(GridScrollHintsDesktop, TheDraggedThumbNamesTheRowItShowsWhenDropped) {
+  const QJsonObject s0 = State();
+  const QRect thumb = RectOf(s0.value(QStringLiteral("vthumb")));
+  const QRect track = RectOf(s0.value(QStringLiteral("vtrack")));
+  ASSERT_TRUE(thumb.isValid() && track.isValid());
+  ASSERT_FALSE(Hint(s0).value(QStringLiteral("shown")).toBool());
+  auto move = [&](QPoint p) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+  };
+  const QPoint grab = thumb.center();
+  ASSERT_TRUE(move(grab));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  // Half way down the track, at a person's pace.
+  const QPoint half(grab.x(), track.top() + track.height() / 2);
+  for (int i = 1; i <= 5; ++i) ASSERT_TRUE(move(grab + (half - grab) * i / 5));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return Hint(s).value(QStringLiteral("shown")).toBool() && NamedRow(s) > 1 &&
+           s.value(QStringLiteral("pointer")).toArray().at(1).toInt() == half.y();
+  })) << Hint(State()).value(QStringLiteral("text")).toString().toStdString();
+  const QImage halfShot = Shot("thumb-half-way");
+  QJsonObject s = State();
+  const QRect at = RectOf(Hint(s).value(QStringLiteral("rect")));
+  EXPECT_EQ(at.left(), half.x() + 10) << "10 px right of the pointer";
+  EXPECT_EQ(at.top(), half.y()) << "level with the pointer";
+  EXPECT_LE(at.width(), 100 + 16) << "within its width";
+  EXPECT_GE(Legibility(halfShot, at.adjusted(2, 2, -2, -2), 100).Ink, 20) << "the hint's text shows";
+  EXPECT_EQ(s.value(QStringLiteral("topRow")).toInt(), 1) << "the grid waits for the thumb to drop";
+  // On past the end of the track: the last top row, among the tall rows.
+  const QPoint end(grab.x(), track.bottom() + 20);
+  for (int i = 1; i <= 4; ++i) ASSERT_TRUE(move(half + (end - half) * i / 4));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& st) {
+    return st.value(QStringLiteral("pointer")).toArray().at(1).toInt() == end.y() && NamedRow(st) > NamedRow(s);
+  }));
+  Shot("thumb-at-the-end");
+  s = State();
+  const int named = NamedRow(s);
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& st) { return !Hint(st).value(QStringLiteral("shown")).toBool(); }))
+      << "the hint goes when the thumb is dropped";
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& st) { return st.value(QStringLiteral("topRow")).toInt() > 1; }));
+  Shot("thumb-dropped");
+  EXPECT_EQ(State().value(QStringLiteral("topRow")).toInt(), named) << "the row the hint named is on top";
+}
+
+TEST_F(GridScrollHintsDesktop, TheDraggedBorderNamesTheWidthItLeaves) {
+  const QJsonObject s0 = State();
+  const QRect header = Header(s0, 2);
+  ASSERT_TRUE(header.isValid());
+  const int before = Width(s0, 2);
+  const QPoint border(header.right(), header.center().y());
+  auto move = [&](QPoint p) {
+    return Display->XDo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+  };
+  ASSERT_TRUE(move(border - QPoint(20, 0)));
+  ASSERT_TRUE(move(border));
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mousedown"), QStringLiteral("1")}));
+  const QPoint to = border + QPoint(44, 0);
+  for (int i = 1; i <= 4; ++i) ASSERT_TRUE(move(border + (to - border) * i / 4));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) {
+    return Hint(s).value(QStringLiteral("text")).toString().startsWith(QStringLiteral("cw=")) &&
+           s.value(QStringLiteral("pointer")).toArray().at(0).toInt() == to.x();
+  })) << Hint(State()).value(QStringLiteral("text")).toString().toStdString();
+  const QImage shot = Shot("border-dragged");
+  const QJsonObject s = State();
+  const QString text = Hint(s).value(QStringLiteral("text")).toString();
+  const QRect at = RectOf(Hint(s).value(QStringLiteral("rect")));
+  // The report's cell rectangles count from the grid window's outer corner;
+  // the cells start inside its 2 px border.
+  EXPECT_LE((at.topLeft() - header.topLeft()).manhattanLength(), 4) << "at the sized header's top-left";
+  EXPECT_GE(Legibility(shot, at.adjusted(2, 2, -2, -2), 100).Ink, 10) << "the hint's text shows";
+  ASSERT_TRUE(text.startsWith(QStringLiteral("cw=<b>")) && text.endsWith(QStringLiteral("</b>")));
+  const int named = text.mid(6, text.size() - 10).toInt();
+  ASSERT_TRUE(Display->XDo({QStringLiteral("mouseup"), QStringLiteral("1")}));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& st) { return Width(st, 2) != before; }));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& st) { return !Hint(st).value(QStringLiteral("shown")).toBool(); }))
+      << "the hint goes at the release";
+  Shot("border-let-go");
+  EXPECT_EQ(Width(State(), 2), named) << "the column is as wide as the hint said";
+  EXPECT_NEAR(named, before + 44, 1);
 }

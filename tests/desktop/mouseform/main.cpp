@@ -26,7 +26,11 @@
 // column 6 holds a row check box in every data row: a box shows and sets
 // its row's pick. The state also tells
 // where the program finds the pointer (GetCursorPos, asked by the report's
-// timer) and the cursor the grid's window shows.
+// timer) and the cursor the grid's window shows. With --scroll-hints a
+// dragged thumb shows its position hint on both bars (and a dragged border
+// its sizing hint), the last ten rows
+// are three times as tall as the others, and the state tells where the
+// vertical bar's thumb is and the scroll hint (shown, text, rectangle).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -35,8 +39,10 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHints.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/ScrollBars.h"
 #include "tools/desktop/DesktopForm.h"
 
 namespace {
@@ -155,6 +161,12 @@ int main(int argc, char** argv) {
     dd->SetOleRemoveRows(true);
     dd->SetOleEntireRows(true);
   }
+  const bool scrollHints = args.contains(QStringLiteral("--scroll-hints"));
+  if (scrollHints) {
+    grid->SetScrollHints(shBoth);
+    grid->SetHintShowSizing(true);
+    for (int r = grid->RowCount() - 10; r < grid->RowCount(); ++r) grid->SetRowHeights(r, 66);
+  }
   form->Show();
 
   program.ReportState(stateVariable, [&] {
@@ -217,6 +229,20 @@ int main(int argc, char** argv) {
     state["pointer"] = QJsonArray{pointer.X, pointer.Y};
     state["cursor"] = int(grid->AppliedCursor());
     state["cursorShape"] = int(w->cursor().shape());
+    if (scrollHints) {
+      RECT wr{};
+      GetWindowRect(grid->Handle(), &wr);
+      const RECT t = grid->WindowScrollBars()->Layout(SB_VERT).Thumb;
+      state["vthumb"] = Rect(QRect(wr.left + t.left, wr.top + t.top, t.right - t.left, t.bottom - t.top));
+      const RECT track = grid->WindowScrollBars()->Layout(SB_VERT).Track;
+      state["vtrack"] =
+          Rect(QRect(wr.left + track.left, wr.top + track.top, track.right - track.left, track.bottom - track.top));
+      THTMLHintWindow* hint = grid->ScrollHintWindow();
+      const bool shown = hint != nullptr && hint->Visible();
+      QJsonObject h{{"shown", shown}, {"text", shown ? hint->Hint() : QString()}};
+      if (shown) h["rect"] = Rect(QRect(hint->Widget()->mapToGlobal(QPoint(0, 0)), hint->Widget()->size()));
+      state["scrollHint"] = h;
+    }
     if (rightToLeft) {
       QJsonArray checks;
       for (int r = 0; r < grid->RowCount(); ++r) {

@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "foundation/KitThemeNotifier.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/Threads.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
@@ -235,6 +239,101 @@ TEST_F(ThemeRegistrationTest, ALoadedGridRegistersItsWindowWhileItHasOne) {
     if (notifier == GetThemeNotifier(&form)) EXPECT_EQ(notifier->RegisteredCount(), 0);
     delete GetThemeNotifier(&form);
   }
+}
+
+// The grid as a program makes it: properties first, the window later, and
+// made again when a setting needs a new one.
+TEST_F(ThemeRegistrationTest, AGridMadeInCodeHearsThemeChangesAndAFreedOneIsNotCalled) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  form.HandleNeeded();
+  // The shared notifier lives with the form (as with a program's main form).
+  TThemeNotifier* notifier = GetThemeNotifier(&form);
+  ASSERT_TRUE(notifier->HasMonitor());
+  auto* grid = Create<TKitStringGrid>(&form);
+  grid->SetBounds(0, 0, 200, 100);
+  grid->SetAutoThemeAdapt(true);
+  EXPECT_EQ(grid->ThemeNotifierWindow(), nullptr) << "no window yet";
+  grid->SetParent(&form);
+  grid->HandleNeeded();
+  EXPECT_EQ(grid->ThemeNotifierWindow(), grid->Handle()) << "the new window is registered";
+  EXPECT_EQ(notifier->RegisteredCount(), 1);
+  // A window made again is registered again, the old one taken off.
+  grid->DestroyHandle();
+  EXPECT_EQ(notifier->RegisteredCount(), 0);
+  grid->HandleNeeded();
+  EXPECT_EQ(notifier->RegisteredCount(), 1);
+
+  // A second grid that adapts too; the first one is freed before the change.
+  auto* other = Create<TKitStringGrid>(&form);
+  other->SetBounds(0, 100, 200, 100);
+  other->SetParent(&form);
+  other->HandleNeeded();
+  other->SetAutoThemeAdapt(true);
+  EXPECT_EQ(notifier->RegisteredCount(), 2);
+  const TVDXStyle before = other->UIStyle();
+  delete grid;
+  EXPECT_EQ(notifier->RegisteredCount(), 1) << "a freed grid leaves the list";
+
+  // The Office theme changes (the dark one): the notice reaches the grid,
+  // which takes the theme's style.
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
+    reg.WriteInteger(QStringLiteral("UI Theme"), 4);
+  }
+  QDeadlineTimer deadline(3000);
+  while (other->UIStyle() != tsOffice2019Black && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    CheckSynchronize(5);
+  }
+  EXPECT_NE(before, tsOffice2019Black);
+  EXPECT_EQ(other->UIStyle(), tsOffice2019Black) << "the theme change reached the grid";
+  delete other;
+  EXPECT_EQ(notifier->RegisteredCount(), 0);
+  delete notifier;
+}
+
+// Without a main form the shared notifier belongs to the first grid that
+// registers: once that grid is freed, the others register with a new one.
+TEST_F(ThemeRegistrationTest, GridsRegisterAgainWhenTheNotifiersOwnerIsFreed) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 400, 300);
+  auto make = [&](int Top) {
+    auto* g = Create<TKitStringGrid>(&form);
+    g->SetBounds(0, Top, 200, 100);
+    g->SetParent(&form);
+    g->HandleNeeded();
+    g->SetAutoThemeAdapt(true);
+    return g;
+  };
+  TKitStringGrid* first = make(0);
+  TKitStringGrid* second = make(100);
+  TThemeNotifier* old = GetThemeNotifier(&form);
+  ASSERT_TRUE(old->HasMonitor());
+  EXPECT_EQ(old->Owner(), first) << "the notifier belongs to the first grid";
+  EXPECT_EQ(old->RegisteredCount(), 2);
+  delete first;  // the notifier goes with it
+  auto pump = [](const std::function<bool()>& Done) {
+    QDeadlineTimer deadline(3000);
+    while (!Done() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      CheckSynchronize(5);
+    }
+  };
+  pump([&] { return second->ThemeNotifierWindow() != nullptr; });
+  ASSERT_EQ(second->ThemeNotifierWindow(), second->Handle()) << "registered with a new notifier";
+  TThemeNotifier* renewed = GetThemeNotifier(&form);
+  EXPECT_EQ(renewed->RegisteredCount(), 1);
+  // A theme change reaches the grid through the new notifier.
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Microsoft\\Office\\16.0\\Common"), true));
+    reg.WriteInteger(QStringLiteral("UI Theme"), 4);
+  }
+  pump([&] { return second->UIStyle() == tsOffice2019Black; });
+  EXPECT_EQ(second->UIStyle(), tsOffice2019Black) << "the theme change reached the grid";
+  delete second;
 }
 
 }  // namespace
