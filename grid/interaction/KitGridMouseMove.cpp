@@ -6,6 +6,15 @@
 // of a header that moves its column or row, hyperlinks under the mouse, the
 // sizing hint; the cursor (WM_SETCURSOR), the cell hint, entering and
 // leaving, and the focus messages.
+//
+// Rule kept here on purpose:
+// - InvokedFocusChange (set as a pop-up editor closes because its form
+//   lost the activation) makes the grid ignore the focus that closing
+//   hands back to it, and nothing more: the first WM_SETFOCUS it swallows
+//   clears it, and so does the grid losing the focus (no such focus is on
+//   its way then). Left set, it would swallow every later focus: no
+//   OnEnter, no AlwaysEdit editor, no repaint of the focused selection, and
+//   a rich-text editor that no longer closes as the grid takes the focus.
 
 #include <algorithm>
 #include <cmath>
@@ -722,6 +731,9 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
 // Focus
 
 void TKitStringGrid::WMKillFocus(TMessage& Message) {
+  // The grid losing the focus: no focus the closing of a pop-up editor
+  // handed back is still on its way.
+  InvokedFocusChange = false;
   if (FBlockKill) {
     Message.Result = 1;
     return;
@@ -737,7 +749,11 @@ void TKitStringGrid::WMKillFocus(TMessage& Message) {
 }
 
 void TKitStringGrid::WMSetFocus(TMessage& Message) {
-  if (InvokedFocusChange) return;
+  // The focus the closing of a pop-up editor hands back is ignored, once.
+  if (InvokedFocusChange) {
+    InvokedFocusChange = false;
+    return;
+  }
   TCustomGrid::WMSetFocus(Message);
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row())) return;
   // A rich-text editor left open is closed when the grid takes the focus.

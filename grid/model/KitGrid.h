@@ -3922,6 +3922,9 @@ class TKitStringGrid : public TBaseGrid,
   QString FLastAnchorHint;
   QString FAnchor;
   bool Invokedchange = false;
+  // A pop-up editor closed by losing the activation: the next focus the
+  // grid gets is the one that closing hands back, and is ignored (cleared
+  // there, or when the grid loses the focus).
   bool InvokedFocusChange = false;
   bool ColSized = false;
   bool RowSized = false;
