@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/rtl/ComponentStreaming.h"
@@ -662,4 +663,34 @@ TEST_F(GridEditLink, AfterAPopupEditorClosedTheGridTakesTheFocusAsBefore) {
     }
     Grid->Navigation()->SetAlwaysEdit(false);
   }
+}
+
+// After a pop-up editor closed by losing the activation, a rich-text
+// editor opened later still ends its edit when the focus goes to the grid.
+TEST_F(GridEditLink, AfterAPopupEditorClosedTheRichTextEditorStillEndsOnTheGridsFocus) {
+  auto* form = static_cast<TCustomForm*>(Grid->Parent());
+  Link->SetEditStyle(esPopup);
+  Link->SetName(u"upper"_qs);
+  Link->SetPopupWidth(180);
+  Link->SetPopupHeight(60);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edCustom;
+    if (ACol == 3) AEditor = edRichEdit;
+  };
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Link->Edit() && Link->Edit()->Focused());
+  ASSERT_TRUE(vcltest::ShowAndActivate(form));
+  ASSERT_FALSE(Grid->CustomEditorOpen());
+  Grid->SetCol(3);
+  vcltest::Key(VK_F2);
+  vcltest::Key(VK_END);
+  vcltest::Type(u"x"_qs);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->InplaceRichEdit()->Visible());
+  Grid->SetFocus();
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->InplaceRichEdit()->Visible());
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->GetStrippedCell(3, 1), u"v31x"_qs);
 }
