@@ -16,6 +16,7 @@
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
@@ -1136,6 +1137,55 @@ class TStartKeyLink : public TEditLink {
   TEdit* FEdit = nullptr;
 };
 
+// A drop-down editor for the character test, on the grid's side of the
+// drop-down key protocol as the drop-down library's editors are: an edit
+// over the cell that gets the start character posted and tells the grid of
+// each key press (FireKeyPress); Enter stores, validates and ends the edit.
+class TStartKeyDropDown : public TEdit,
+                          public KitGridEditorFactory::IGridDropDownEditor,
+                          public KitGridEditorFactory::TGridDropDownLink {
+ public:
+  explicit TStartKeyDropDown(TKitStringGrid* Grid) : TEdit(Grid), TGridDropDownLink(Grid) {}
+  void OpenOverCell(const KitGridEditorFactory::TDropDownCell& Cell) override {
+    SetParent(FGrid);
+    SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, Cell.Bounds.Right - Cell.Bounds.Left,
+              Cell.Bounds.Bottom - Cell.Bounds.Top);
+    SetText(Cell.Text);
+    SetEnabled(true);
+    SetVisible(true);
+    if (CanFocus()) SetFocus();
+    SelectAll();
+    if (!Cell.StartChar.isNull() && HandleAllocated())
+      PostMessage(Handle(), WM_CHAR, WPARAM(Cell.StartChar.unicode()), 0);
+  }
+  QString EditorValue() const override { return Text(); }
+  void WriteBack(int RealCol, int Row) override { FGrid->SetEditorCellText(RealCol, Row, Text()); }
+  void CloseEditor() override {
+    SetVisible(false);
+    SetEnabled(false);
+  }
+  void ApplyComponentStyle(TVDXStyle) override {}
+  void ApplyColorTones(const TColorTones&) override {}
+  bool FollowsEditorsStyle() const override { return false; }
+  bool FollowsEditorsTones() const override { return false; }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    if (Key == VK_RETURN && FGrid) {
+      if (!StoreAndValidate(Text())) return;
+      Key = 0;
+      FGrid->DoneInplaceEdit(VK_RETURN, Shift);
+      return;
+    }
+    TEdit::KeyDown(Key, Shift);
+  }
+  void KeyPress(QChar& Key) override {
+    FireKeyPress(this, Key);
+    if (Key == QChar(VK_RETURN)) Key = QChar();
+    if (!Key.isNull()) TEdit::KeyPress(Key);
+  }
+};
+
 }  // namespace
 
 // A program that counts or changes the keys in OnKeyPress hears every key
@@ -1166,7 +1216,11 @@ TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
       {"date", edDateEdit, u"05.03.2024"_qs, u"1"_qs, u"1"_qs, u"02.03.2024"_qs},
       {"rich text", edRichEdit, u"c"_qs, u"ab"_qs, u"a"_qs, u"bb"_qs},
       {"program's own editor", edCustom, u"c"_qs, u"ab"_qs, u"a"_qs, u"bb"_qs},
+      {"drop-down editor", edDetailDropDown, u"c"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
   };
+  // (A kind no other test of this program edits.)
+  KitGridEditorFactory::RegisterDropDownEditor(
+      edDetailDropDown, [](TKitStringGrid* G) -> TWinControl* { return new TStartKeyDropDown(G); });
   for (const TCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Restart(tc.Kind, tc.Cell);
