@@ -17,6 +17,11 @@
 //   (EditorKeyPress, TakeStartCharHeard); the characters typed after it
 //   the open editor tells of. Were both to tell it, a program counting or
 //   changing keys would count the first key twice or change it twice.
+//   So also in a grid that selects ranges and edits without goEditing: the
+//   character OnKeyPress leaves there is the one the editor gets (dropped,
+//   no edit starts), as with goEditing; the editor no longer applies the
+//   program's change a second time, so the grid's hearing must be the one
+//   that counts. Enter there is heard by the grid's key press alone.
 // - Enter from an open editor that advanced to a text cell leaves the
 //   editor the advance opened there (AdvanceAutoEdit): the framework's
 //   Enter, which would toggle it shut again at once, does not run after it.
@@ -724,9 +729,19 @@ void TKitStringGrid::WMChar(TMessage& Message) {
     const char16_t c = ch.unicode();
     if (FMouseActions->RangeSelectAndEdit() && !ctrl && c != 9 && c != 27 && !HasClickableControl(realCol, Row()) &&
         IsEditable(realCol, Row())) {
+      // OnKeyPress hears the character once: here, and the editor it
+      // opens gets the character as OnKeyPress left it (dropped: no edit);
+      // Enter it hears in the framework's key press below.
       QChar pressed = ch;
-      if (OnKeyPress) OnKeyPress(this, pressed);  // (a changed character is not taken)
-      FStartEditChar = ch;
+      if (c != 13 && OnKeyPress) {
+        OnKeyPress(this, pressed);
+        if (pressed.isNull()) {
+          Message.WParam = 0;
+          Message.Result = 1;
+          return;
+        }
+      }
+      FStartEditChar = pressed;
       if (!Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
       if (Col() < LeftCol() || Col() >= LeftCol() + VisibleColCount() || Row() < TopRow() ||
           Row() >= TopRow() + VisibleRowCount())
@@ -734,10 +749,10 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       // A click inside the cell collapses the range to it (pressed and
       // released: no selecting state is left behind).
       if (c != 13) SimulateCellClick(Col(), Row(), true);
-      Message.WParam = WPARAM(c);
+      Message.WParam = WPARAM(pressed.unicode());
       TCustomGrid::WMChar(Message);
       // The editor this opened gets the character, which OnKeyPress heard.
-      if (FEditMode) FStartCharHeard = ch;
+      if (FEditMode && c != 13 && !ComponentState().Contains(csDestroying)) FStartCharHeard = pressed;
       return;
     }
   }

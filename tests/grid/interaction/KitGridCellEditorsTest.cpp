@@ -1203,9 +1203,12 @@ TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
     QString Typed;  // at a person's pace, on the closed cell
     QString Heard;  // what OnKeyPress hears
     QString After;  // the cell after Enter
+    bool RangeSelect = false;  // RangeSelectAndEdit without goEditing
   };
   const std::vector<TCase> cases = {
       {"text", edNormal, u"c"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
+      {"text, range selection with editing", edNormal, u"c"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs, true},
+      {"combo, range selection with editing", edComboEdit, u"beta"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs, true},
       {"capitals", edUpperCase, u"c"_qs, u"AB"_qs, u"AB"_qs, u"BC"_qs},
       {"spin", edSpinEdit, u"5"_qs, u"12"_qs, u"12"_qs, u"23"_qs},
       {"combo", edComboEdit, u"beta"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
@@ -1224,6 +1227,10 @@ TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
   for (const TCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Restart(tc.Kind, tc.Cell);
+    if (tc.RangeSelect) {
+      Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+      Grid->MouseActions()->SetRangeSelectAndEdit(true);
+    }
     TStartKeyLink link(nullptr);
     Grid->SetEditLink(&link);
     QString heard;
@@ -1245,4 +1252,20 @@ TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
     else EXPECT_EQ(Grid->Cells(1, 1), tc.After);
     Grid->SetEditLink(nullptr);
   }
+}
+
+// In a grid that selects ranges and edits without goEditing, Enter on a
+// closed cell opens its editor and OnKeyPress hears it once.
+TEST_F(GridCellEditors, EnterThatOpensTheEditorOfARangeSelectingGridIsHeardOnce) {
+  Restart(edNormal, u"c"_qs);
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+  Grid->MouseActions()->SetRangeSelectAndEdit(true);
+  int enters = 0;
+  Grid->OnKeyPress = [&](TObject*, QChar& Key) {
+    if (Key.unicode() == 13) ++enters;
+  };
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_EQ(enters, 1);
 }
