@@ -13,8 +13,8 @@
 //   hands back to it, and nothing more: the first WM_SETFOCUS it swallows
 //   clears it, and so does the grid losing the focus (no such focus is on
 //   its way then). Left set, it would swallow every later focus: no
-//   OnEnter, no AlwaysEdit editor, no repaint of the focused selection, and
-//   a rich-text editor that no longer closes as the grid takes the focus.
+//   OnEnter, no AlwaysEdit editor, and a rich-text editor that no longer
+//   closes as the grid takes the focus.
 
 #include <algorithm>
 #include <cmath>
