@@ -87,7 +87,7 @@ void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString&
 // The grid's OnKeyPress (Sender the grid) first; Escape, Enter and Tab then
 // go no further. False when the key is gone.
 bool GridKeyPress(TKitStringGrid* Grid, QChar& Key) {
-  if (Grid && Grid->OnKeyPress) Grid->OnKeyPress(Grid, Key);
+  if (Grid) Grid->EditorKeyPress(Grid, Key);
   const char16_t k = Key.unicode();
   if (k == 27 || k == 13 || k == 9) Key = QChar();
   return !Key.isNull();
@@ -604,7 +604,7 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
 
 void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(this, Key);
+  if (FGrid) FGrid->EditorKeyPress(this, Key);
   const char16_t k = Key.unicode();
   if (k == 13 && OnReturnKey) OnReturnKey(this);
   if (k == 27 || k == 13 || k == 9) {
@@ -1157,7 +1157,7 @@ void TGridDatePicker::KeyPress(QChar& Key) {
   const TDateParts saved = PartsOf(DateTime());
   const int field = CurrentField();
   TKsgDateTimePicker::KeyPress(Key);
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(FGrid, Key);
+  if (FGrid) FGrid->EditorKeyPress(FGrid, Key);
   if (!digit || Key.isNull() || !HandleAllocated()) return;
   // Once the digit is in, the next field takes the typing when the one
   // typed into is complete (the last field of a date keeps it).

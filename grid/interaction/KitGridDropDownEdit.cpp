@@ -64,7 +64,7 @@ bool TGridDropDownLink::DirectComboDrop() const { return FGrid && FGrid->MouseAc
 bool TGridDropDownLink::DirectComboClose() const { return FGrid && FGrid->MouseActions()->DirectComboClose(); }
 
 void TGridDropDownLink::FireKeyPress(TObject* Sender, QChar& Key) {
-  if (FGrid && FGrid->OnKeyPress) FGrid->OnKeyPress(Sender, Key);
+  if (FGrid) FGrid->EditorKeyPress(Sender, Key);
 }
 
 void TGridDropDownLink::FireEditChange(const QString& Text) {

@@ -11,6 +11,10 @@
 //   editor kind with the drop-down buttons always shown, now names a text
 //   kind: the value is written and the editor gone, so skipping the end
 //   would leave an edit that never reports its end.
+// - The focus the grid ignores after a pop-up editor closed by losing the
+//   activation (FormExit sets InvokedFocusChange) is the one that closing
+//   hands back; the grid clears the flag at that focus, or when it loses
+//   the focus (grid/interaction/KitGridMouseMove.cpp).
 
 #include "grid/interaction/KitGridEditLink.h"
 

@@ -223,6 +223,7 @@ void TKitStringGrid::ShowCellEdit() {
 // Closing
 
 void TKitStringGrid::HideInplaceEdit() {
+  FStartCharHeard = QChar();
   if (!FEditMode) return;
   kitgrid::TFlagScope hiding(FIsEditHiding, true);
   if (FCustomEditorOpen) HideCustomEditor(Col(), Row());

@@ -82,7 +82,9 @@ class TGridDropDownLink : public KitGridCellEditors::TGridEditorLink {
   bool GoTabs() const;
   bool DirectComboDrop() const;
   bool DirectComboClose() const;
-  // The grid's OnKeyPress (Sender: the editor), OnEditChange.
+  // The grid's OnKeyPress (Sender: the editor; not for the start character
+  // the grid posted, which OnKeyPress heard as the grid took it),
+  // OnEditChange.
   void FireKeyPress(TObject* Sender, QChar& Key);
   void FireEditChange(const QString& Text);
   // The grid's OnGetEditorProp for the cell.

@@ -11,6 +11,17 @@
 //   (a combo, a spin edit, a program's own editor) gets it as its first
 //   character; left to the framework, a letter beyond Latin-1 would open
 //   such an editor without it and pass by OnKeyPress.
+// - The character that opens an editor is heard by OnKeyPress once: the
+//   grid tells it (a program may change or drop the character there) and
+//   hands the result to the editor, which does not tell it again
+//   (EditorKeyPress, TakeStartCharHeard); the characters typed after it
+//   the open editor tells of. Were both to tell it, a program counting or
+//   changing keys would count the first key twice or change it twice.
+//   So also in a grid that selects ranges and edits without goEditing: the
+//   character OnKeyPress leaves there is the one the editor gets (dropped,
+//   no edit starts), as with goEditing; the editor no longer applies the
+//   program's change a second time, so the grid's hearing must be the one
+//   that counts. Enter there is heard by the grid's key press alone.
 // - Enter from an open editor that advanced to a text cell leaves the
 //   editor the advance opened there (AdvanceAutoEdit): the framework's
 //   Enter, which would toggle it shut again at once, does not run after it.
@@ -71,6 +82,9 @@ bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMKeyDown(TMessage& Message) {
+  // A key the grid itself gets: a character handed to an editor before is
+  // no longer on its way.
+  FStartCharHeard = QChar();
   Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   FMoveSelection = Selection();
@@ -678,6 +692,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMChar(TMessage& Message) {
+  FStartCharHeard = QChar();
   // 1. The form controls of a cell's text take its characters.
   if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
     Message.Result = 1;
@@ -726,9 +741,19 @@ void TKitStringGrid::WMChar(TMessage& Message) {
     const char16_t c = ch.unicode();
     if (FMouseActions->RangeSelectAndEdit() && !ctrl && c != 9 && c != 27 && !HasClickableControl(realCol, Row()) &&
         IsEditable(realCol, Row())) {
+      // OnKeyPress hears the character once: here, and the editor it
+      // opens gets the character as OnKeyPress left it (dropped: no edit);
+      // Enter it hears in the framework's key press below.
       QChar pressed = ch;
-      if (OnKeyPress) OnKeyPress(this, pressed);  // (a changed character is not taken)
-      FStartEditChar = ch;
+      if (c != 13 && OnKeyPress) {
+        OnKeyPress(this, pressed);
+        if (pressed.isNull()) {
+          Message.WParam = 0;
+          Message.Result = 1;
+          return;
+        }
+      }
+      FStartEditChar = pressed;
       if (!Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
       if (Col() < LeftCol() || Col() >= LeftCol() + VisibleColCount() || Row() < TopRow() ||
           Row() >= TopRow() + VisibleRowCount())
@@ -736,8 +761,10 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       // A click inside the cell collapses the range to it (pressed and
       // released: no selecting state is left behind).
       if (c != 13) SimulateCellClick(Col(), Row(), true);
-      Message.WParam = WPARAM(c);
+      Message.WParam = WPARAM(pressed.unicode());
       TCustomGrid::WMChar(Message);
+      // The editor this opened gets the character, which OnKeyPress heard.
+      if (FEditMode && c != 13 && !ComponentState().Contains(csDestroying)) FStartCharHeard = pressed;
       return;
     }
   }
@@ -761,7 +788,11 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   if (Options().Contains(goEditing) && c != 9 && (c == 8 || c >= 32)) {
     if (OnKeyPress) OnKeyPress(this, ch);
     FStartEditChar = ch;
-    if (!ch.isNull() && !clickable) ShowEditorChar(ch);
+    if (!ch.isNull() && !clickable) {
+      ShowEditorChar(ch);
+      // The editor this opened gets the character, which OnKeyPress heard.
+      if (FEditMode && !ComponentState().Contains(csDestroying)) FStartCharHeard = ch;
+    }
     return;
   }
   // Otherwise the framework's handling (the grid's key press: incremental
@@ -770,6 +801,20 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   if (frameworkRan || !Focused()) return;
   Message.WParam = WPARAM(c);
   TCustomGrid::WMChar(Message);
+}
+
+void TKitStringGrid::EditorKeyPress(TObject* Sender, QChar& Key) {
+  if (TakeStartCharHeard(Key)) return;
+  if (OnKeyPress) OnKeyPress(Sender, Key);
+}
+
+bool TKitStringGrid::TakeStartCharHeard(QChar Key) {
+  if (FStartCharHeard.isNull()) return false;
+  // The handed-on character is the first the editor gets: whatever comes
+  // first ends the wait.
+  const bool heard = Key == FStartCharHeard;
+  FStartCharHeard = QChar();
+  return heard;
 }
 
 void TKitStringGrid::KeyPress(QChar& Key) {
@@ -860,7 +905,10 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     if (found < 0) SearchInc.clear();
     else SetRow(found);
   }
-  // 6. The framework: OnKeyPress, Enter opens the editor.
+  // 6. The framework: OnKeyPress, Enter opens the editor. The character a
+  // key typed on the closed cell handed to the text editor was heard when
+  // the grid took it.
+  if (TakeStartCharHeard(Key)) return;
   TBaseGrid::KeyPress(Key);
 }
 

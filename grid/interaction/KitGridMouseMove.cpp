@@ -14,6 +14,13 @@
 //   press, read "cw=37" over a column of 97 px. OnColumnSizing and
 //   OnRowSizing still get the way from the press. A fixed column's or row's
 //   border keeps the mouse coordinate.
+// - InvokedFocusChange (set as a pop-up editor closes because its form
+//   lost the activation) makes the grid ignore the focus that closing
+//   hands back to it, and nothing more: the first WM_SETFOCUS it swallows
+//   clears it, and so does the grid losing the focus (no such focus is on
+//   its way then). Left set, it would swallow every later focus: no
+//   OnEnter, no AlwaysEdit editor, and a rich-text editor that no longer
+//   closes as the grid takes the focus.
 
 #include <algorithm>
 #include <cmath>
@@ -735,6 +742,9 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
 // Focus
 
 void TKitStringGrid::WMKillFocus(TMessage& Message) {
+  // The grid losing the focus: no focus the closing of a pop-up editor
+  // handed back is still on its way.
+  InvokedFocusChange = false;
   if (FBlockKill) {
     Message.Result = 1;
     return;
@@ -750,7 +760,11 @@ void TKitStringGrid::WMKillFocus(TMessage& Message) {
 }
 
 void TKitStringGrid::WMSetFocus(TMessage& Message) {
-  if (InvokedFocusChange) return;
+  // The focus the closing of a pop-up editor hands back is ignored, once.
+  if (InvokedFocusChange) {
+    InvokedFocusChange = false;
+    return;
+  }
   TCustomGrid::WMSetFocus(Message);
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row())) return;
   // A rich-text editor left open is closed when the grid takes the focus.

@@ -31,7 +31,8 @@
 //   new line instead, as in the grid's text editor, and the arrows move in
 //   the text.
 //   Escape ends the edit and leaves the cell as it was.
-// - Focus loss: nothing while the grid's InvokedFocusChange is set; focus
+// - Focus loss: nothing while the grid's InvokedFocusChange is set (only
+//   until the focus a closed pop-up editor handed back has come); focus
 //   going to the grid ends the edit (the rich text goes into the cell);
 //   focus going anywhere else leaves the editor open (a formatting button
 //   of the form may take it).

@@ -3948,6 +3948,9 @@ class TKitStringGrid : public TBaseGrid,
   QString FLastAnchorHint;
   QString FAnchor;
   bool Invokedchange = false;
+  // A pop-up editor closed by losing the activation: the next focus the
+  // grid gets is the one that closing hands back, and is ignored (cleared
+  // there, or when the grid loses the focus).
   bool InvokedFocusChange = false;
   bool ColSized = false;
   bool RowSized = false;
@@ -4082,6 +4085,14 @@ class TKitStringGrid : public TBaseGrid,
   bool EditMode() const { return FEditMode; }
   // The default text editor (nullptr until it was first shown).
   TKitInplaceEdit* NormalEdit() const;
+  // An open editor control tells OnKeyPress (Sender as the editor names it)
+  // of a character typed into it; not of the character the grid handed it
+  // when a key typed on the closed cell opened it: OnKeyPress heard that
+  // one as the grid took it, and a program hears each key once.
+  void EditorKeyPress(TObject* Sender, QChar& Key);
+  // True, once, when Key is that handed-on character (the text editor's
+  // key press, which reaches OnKeyPress through the grid's, asks this).
+  bool TakeStartCharHeard(QChar Key);
   // The text the current cell had when it became current or its editor
   // opened (Escape puts it back).
   const QString& OriginalCellValue() const { return FCellCache; }
@@ -4361,6 +4372,9 @@ class TKitStringGrid : public TBaseGrid,
   int FFixedColEdit = -1;
   int FFixedRowEdit = -1;
   QChar FStartEditChar;
+  // The character a key typed on the closed cell opened the editor with,
+  // posted to it and already heard by OnKeyPress (null: none pending).
+  QChar FStartCharHeard;
   QString FCellCache;
   QString FNewCellText;
   QString FInvalidCache;

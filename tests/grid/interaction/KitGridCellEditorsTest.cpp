@@ -15,6 +15,8 @@
 #include <memory>
 
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
@@ -218,7 +220,7 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
 
 // A letter beyond Latin-1 typed on a closed cell opens the cell's editor
 // control with it, as a Latin letter does, and OnKeyPress hears it (from
-// the grid, and again from the control as for any character).
+// the grid, once).
 TEST_F(GridCellEditors, ALetterBeyondLatin1OpensTheEditorControlWithIt) {
   struct TCase {
     const char* Name;
@@ -244,7 +246,7 @@ TEST_F(GridCellEditors, ALetterBeyondLatin1OpensTheEditorControlWithIt) {
     Key(VK_RETURN);
     vcltest::Pump();
     EXPECT_EQ(Grid->Cells(1, 1), tc.Typed);
-    EXPECT_TRUE(heard.startsWith(tc.Typed)) << qPrintable(heard);
+    EXPECT_EQ(heard, tc.Typed);
   }
 }
 
@@ -1128,4 +1130,167 @@ TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
       }
     }
   }
+}
+
+// --- each typed key heard once ---------------------------------------------------
+
+namespace {
+
+// A program's own editor for the character test: an edit over the cell.
+class TStartKeyLink : public TEditLink {
+ public:
+  explicit TStartKeyLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TStartKeyLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = new TEdit(nullptr);
+    FEdit->SetParent(AParent);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FEdit;
+    FEdit = nullptr;
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+// A drop-down editor for the character test, on the grid's side of the
+// drop-down key protocol as the drop-down library's editors are: an edit
+// over the cell that gets the start character posted and tells the grid of
+// each key press (FireKeyPress); Enter stores, validates and ends the edit.
+class TStartKeyDropDown : public TEdit,
+                          public KitGridEditorFactory::IGridDropDownEditor,
+                          public KitGridEditorFactory::TGridDropDownLink {
+ public:
+  explicit TStartKeyDropDown(TKitStringGrid* Grid) : TEdit(Grid), TGridDropDownLink(Grid) {}
+  void OpenOverCell(const KitGridEditorFactory::TDropDownCell& Cell) override {
+    SetParent(FGrid);
+    SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, Cell.Bounds.Right - Cell.Bounds.Left,
+              Cell.Bounds.Bottom - Cell.Bounds.Top);
+    SetText(Cell.Text);
+    SetEnabled(true);
+    SetVisible(true);
+    if (CanFocus()) SetFocus();
+    SelectAll();
+    if (!Cell.StartChar.isNull() && HandleAllocated())
+      PostMessage(Handle(), WM_CHAR, WPARAM(Cell.StartChar.unicode()), 0);
+  }
+  QString EditorValue() const override { return Text(); }
+  void WriteBack(int RealCol, int Row) override { FGrid->SetEditorCellText(RealCol, Row, Text()); }
+  void CloseEditor() override {
+    SetVisible(false);
+    SetEnabled(false);
+  }
+  void ApplyComponentStyle(TVDXStyle) override {}
+  void ApplyColorTones(const TColorTones&) override {}
+  bool FollowsEditorsStyle() const override { return false; }
+  bool FollowsEditorsTones() const override { return false; }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    if (Key == VK_RETURN && FGrid) {
+      if (!StoreAndValidate(Text())) return;
+      Key = 0;
+      FGrid->DoneInplaceEdit(VK_RETURN, Shift);
+      return;
+    }
+    TEdit::KeyDown(Key, Shift);
+  }
+  void KeyPress(QChar& Key) override {
+    FireKeyPress(this, Key);
+    if (Key == QChar(VK_RETURN)) Key = QChar();
+    if (!Key.isNull()) TEdit::KeyPress(Key);
+  }
+};
+
+}  // namespace
+
+// A program that counts or changes the keys in OnKeyPress hears every key
+// typed into a cell once, the one that opens the cell's editor too: typed
+// on a closed cell, the grid tells OnKeyPress and hands the (changed)
+// character to the editor it opens, which does not tell it again. The keys
+// typed after it go to the open editor, which tells OnKeyPress of each
+// (the rich-text editor and a program's own editor keep theirs). Here
+// OnKeyPress turns each letter or digit into the next one.
+TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    QString Typed;  // at a person's pace, on the closed cell
+    QString Heard;  // what OnKeyPress hears
+    QString After;  // the cell after Enter
+    bool RangeSelect = false;  // RangeSelectAndEdit without goEditing
+  };
+  const std::vector<TCase> cases = {
+      {"text", edNormal, u"c"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
+      {"text, range selection with editing", edNormal, u"c"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs, true},
+      {"combo, range selection with editing", edComboEdit, u"beta"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs, true},
+      {"capitals", edUpperCase, u"c"_qs, u"AB"_qs, u"AB"_qs, u"BC"_qs},
+      {"spin", edSpinEdit, u"5"_qs, u"12"_qs, u"12"_qs, u"23"_qs},
+      {"combo", edComboEdit, u"beta"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
+      {"list combo", edComboList, u"gamma"_qs, u"a"_qs, u"a"_qs, u"beta"_qs},
+      {"edit with button", edEditBtn, u"abc"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
+      {"number edit with button", edNumericEditBtn, u"7"_qs, u"12"_qs, u"12"_qs, u"23"_qs},
+      {"unit edit", edUnitEditBtn, u"12mm"_qs, u"12"_qs, u"12"_qs, u"23mm"_qs},
+      {"date", edDateEdit, u"05.03.2024"_qs, u"1"_qs, u"1"_qs, u"02.03.2024"_qs},
+      {"rich text", edRichEdit, u"c"_qs, u"ab"_qs, u"a"_qs, u"bb"_qs},
+      {"program's own editor", edCustom, u"c"_qs, u"ab"_qs, u"a"_qs, u"bb"_qs},
+      {"drop-down editor", edDetailDropDown, u"c"_qs, u"ab"_qs, u"ab"_qs, u"bc"_qs},
+  };
+  // (A kind no other test of this program edits.)
+  KitGridEditorFactory::RegisterDropDownEditor(
+      edDetailDropDown, [](TKitStringGrid* G) -> TWinControl* { return new TStartKeyDropDown(G); });
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, tc.Cell);
+    if (tc.RangeSelect) {
+      Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+      Grid->MouseActions()->SetRangeSelectAndEdit(true);
+    }
+    TStartKeyLink link(nullptr);
+    Grid->SetEditLink(&link);
+    QString heard;
+    Grid->OnKeyPress = [&](TObject*, QChar& Key) {
+      if (!Key.isLetterOrNumber()) return;
+      heard += Key;
+      Key = QChar(char16_t(Key.unicode() + 1));
+    };
+    for (const QChar ch : tc.Typed) {
+      Type(QString(ch));
+      vcltest::Pump();
+    }
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(heard, tc.Heard);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    // (The rich-text cell holds its text as rich text.)
+    if (tc.Kind == edRichEdit) EXPECT_TRUE(Grid->Cells(1, 1).contains(tc.After)) << qPrintable(Grid->Cells(1, 1));
+    else EXPECT_EQ(Grid->Cells(1, 1), tc.After);
+    Grid->SetEditLink(nullptr);
+  }
+}
+
+// In a grid that selects ranges and edits without goEditing, Enter on a
+// closed cell opens its editor and OnKeyPress hears it once.
+TEST_F(GridCellEditors, EnterThatOpensTheEditorOfARangeSelectingGridIsHeardOnce) {
+  Restart(edNormal, u"c"_qs);
+  Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+  Grid->MouseActions()->SetRangeSelectAndEdit(true);
+  int enters = 0;
+  Grid->OnKeyPress = [&](TObject*, QChar& Key) {
+    if (Key.unicode() == 13) ++enters;
+  };
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_TRUE(Grid->EditMode());
+  EXPECT_EQ(enters, 1);
 }

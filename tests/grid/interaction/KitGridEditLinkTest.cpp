@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/rtl/ComponentStreaming.h"
@@ -597,4 +598,99 @@ TEST_F(GridEditLink, ClosingAsksTheEditorKindAgainWithButtonsAlwaysShown) {
     EXPECT_FALSE(Grid->CustomEditorOpen());
     EXPECT_EQ(asked, always ? QStringList{u"2,1"_qs} : QStringList());
   }
+}
+
+// A pop-up editor closes when its form loses the activation (the user
+// clicked the grid's window): the grid ignores the focus that the closing
+// hands back to it, and only that. Each later time the user comes back to
+// the grid it takes the focus as before: OnEnter fires, and with
+// AlwaysEdit the text editor opens on the current cell.
+TEST_F(GridEditLink, AfterAPopupEditorClosedTheGridTakesTheFocusAsBefore) {
+  auto* form = static_cast<TCustomForm*>(Grid->Parent());
+  auto other = std::make_unique<TEdit>(nullptr);
+  other->SetParent(form);
+  other->SetBounds(0, 282, 100, 16);
+  Link->SetEditStyle(esPopup);
+  Link->SetName(u"upper"_qs);
+  Link->SetPopupWidth(180);
+  Link->SetPopupHeight(60);
+  for (const bool alwaysEdit : {false, true}) {
+    SCOPED_TRACE(alwaysEdit ? "AlwaysEdit" : "OnEnter");
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Pump();
+    // (With AlwaysEdit the focus opens the text editor once it exists.)
+    vcltest::Key(VK_F2);
+    vcltest::Key(VK_ESCAPE);
+    Grid->Navigation()->SetAlwaysEdit(alwaysEdit);
+    Grid->SetCol(2);
+    vcltest::Pump();
+    for (int round = 1; round <= 2; ++round) {
+      SCOPED_TRACE(round);
+      Grid->SetCells(2, 1, u"v21"_qs);
+      Grid->SetCol(2);
+      vcltest::Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_TRUE(Link->PopupForm() && Link->PopupForm()->Visible());
+      ASSERT_TRUE(Link->Edit() && Link->Edit()->Focused());
+      Link->Edit()->SelectAll();
+      vcltest::Type(u"pop"_qs);
+      // The window system gives the grid's window the activation back.
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      vcltest::Pump();
+      EXPECT_FALSE(Grid->CustomEditorOpen());
+      EXPECT_FALSE(Link->PopupForm()->Visible());
+      EXPECT_EQ(Grid->Cells(2, 1), u"pop"_qs);
+      // The user goes to the other control and comes back.
+      Grid->SetCol(1);
+      vcltest::Pump();
+      int entered = 0;
+      Grid->OnEnter = [&](TObject*) { ++entered; };
+      vcltest::Key(VK_TAB);
+      ASSERT_TRUE(other->Focused());
+      vcltest::Key(VK_TAB, TShiftState{ssShift});
+      vcltest::Pump();
+      EXPECT_EQ(entered, 1);
+      const bool editorShown = Grid->NormalEdit() && Grid->NormalEdit()->Visible();
+      EXPECT_EQ(editorShown, alwaysEdit);
+      TWinControl* focus = editorShown ? static_cast<TWinControl*>(Grid->NormalEdit()) : Grid.get();
+      EXPECT_TRUE(focus->Focused());
+      EXPECT_EQ(form->ActiveControl(), focus);
+      Grid->OnEnter = nullptr;
+      if (editorShown) vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+    }
+    Grid->Navigation()->SetAlwaysEdit(false);
+  }
+}
+
+// After a pop-up editor closed by losing the activation, a rich-text
+// editor opened later still ends its edit when the focus goes to the grid.
+TEST_F(GridEditLink, AfterAPopupEditorClosedTheRichTextEditorStillEndsOnTheGridsFocus) {
+  auto* form = static_cast<TCustomForm*>(Grid->Parent());
+  Link->SetEditStyle(esPopup);
+  Link->SetName(u"upper"_qs);
+  Link->SetPopupWidth(180);
+  Link->SetPopupHeight(60);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = edCustom;
+    if (ACol == 3) AEditor = edRichEdit;
+  };
+  vcltest::Key(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Link->Edit() && Link->Edit()->Focused());
+  ASSERT_TRUE(vcltest::ShowAndActivate(form));
+  ASSERT_FALSE(Grid->CustomEditorOpen());
+  Grid->SetCol(3);
+  vcltest::Key(VK_F2);
+  vcltest::Key(VK_END);
+  vcltest::Type(u"x"_qs);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->InplaceRichEdit()->Visible());
+  Grid->SetFocus();
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->InplaceRichEdit()->Visible());
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_EQ(Grid->GetStrippedCell(3, 1), u"v31x"_qs);
 }
