@@ -4227,6 +4227,9 @@ class TKitStringGrid : public TBaseGrid,
   friend class TControlCombo;
   // Enter and Tab in a form-control editor (Tab: Forward true).
   void FormControlKey(bool IsTab);
+  // Escape in a form-control editor: the editor closes with the value the
+  // control held, the cell as it was, and the grid takes the focus.
+  void FormControlCancel();
   // --- cell editors a program brings, the editor kind edCustom
   // (grid/interaction/KitGridEditLink.cpp). The grid never owns the link.
  public:
@@ -4255,6 +4258,10 @@ class TKitStringGrid : public TBaseGrid,
   QString FCtrlID;
   QString FCtrlType;
   bool FCtrlEditing = false;
+  // The VALUE of the control being edited, and the text its editor showed
+  // when it opened: an editor that still shows it leaves the cell alone.
+  QString FCtrlValue;
+  QString FCtrlOpenText;
 
  public:
 
