@@ -507,6 +507,9 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     SetText(grid->FCellCache);
     SelectItem(grid->FCellCache);
+    // The item picked for the cell's text may be spelt otherwise: the cell
+    // keeps its own.
+    grid->FEditControlCancelled = true;
     Key = 0;
     grid->HideInplaceEdit();
     FocusGrid();
@@ -985,6 +988,7 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     QString checkTrue;
     grid->GetCheckTrue(grid->RealColIndex(grid->Col()), grid->Row(), checkTrue);
     SetChecked(grid->FCellCache == checkTrue);
+    grid->FEditControlCancelled = true;
     grid->HideInplaceEdit();
     FocusGrid();
     return;

@@ -84,12 +84,90 @@ TEST_F(GridEditorValueKept, AValueTheValidationCorrectsStaysWhateverControlEdite
       };
       Key(VK_F2);
       Pump();
-      ASSERT_TRUE(Grid->CellEditor() != nullptr && Grid->CellEditor()->Visible()) << "the editor is open";
+      ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
       kind.Use();
       Key(commit.Key);
       Pump();
       EXPECT_EQ(Grid->Cells(1, 1), kind.Corrected) << "the handler's value, not the editor's";
     }
+  }
+}
+
+// --- an editor left without a change ------------------------------------------------
+
+// Left with Escape, also after a change, or left for another cell without
+// a change, a control editor leaves its cell's text byte for byte, also a
+// text it shows in its own spelling or cannot show at all. (A committing
+// key stores the value the editor shows, in its spelling.)
+TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteForByte) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+  } kinds[] = {
+      {"spin, leading zeros", edSpinEdit, u"007"_qs},
+      {"spin, leading space", edSpinEdit, u" 7"_qs},
+      {"spin, no number", edSpinEdit, u"many"_qs},
+      {"float spin", edFloatSpinEdit, u"1.50"_qs},
+      {"date spin, short date", edDateSpinEdit, u"5.3.2024"_qs},
+      {"list combo, item of another case", edComboList, u"Beta"_qs},
+      {"edit combo, item of another case", edComboEdit, u"Beta"_qs},
+      {"edit with button", edEditBtn, u"abc"_qs},
+      {"unit edit", edUnitEditBtn, u"12 cm"_qs},
+      {"check box, neither value", edCheckBox, u"yes"_qs},
+      {"date", edDateEdit, u"5.3.2024"_qs},
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Use;
+    bool EditComboToo = true;
+  } leaves[] = {{"Escape", [] { Key(VK_ESCAPE); }},
+                {"a typed 9, Escape", [] { Type(u"9"_qs), Key(VK_ESCAPE); }},
+                // (The edit combo takes its item's spelling when it loses
+                // the focus: not covered here.)
+                {"a click on another cell", [this] { ClickCell(3, 3); }, false}};
+  for (const auto& kind : kinds) {
+    for (const auto& leave : leaves) {
+      if (kind.Kind == edComboEdit && !leave.EditComboToo) continue;
+      SCOPED_TRACE(std::string(kind.Name) + ", " + leave.Name);
+      Restart(kind.Kind, kind.Cell);
+      Key(VK_F2);
+      Pump();
+      ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+      leave.Use();
+      Pump();
+      EXPECT_FALSE(Grid->SpecialEditor()) << "the editor closed";
+      EXPECT_EQ(Grid->Cells(1, 1), kind.Cell);
+    }
+  }
+}
+
+// A change made in the editor is still stored in the editor's spelling.
+TEST_F(GridEditorValueKept, AChangedValueIsStoredInTheEditorsSpelling) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    std::function<void()> Use;
+    QString Stored;
+  } kinds[] = {
+      {"spin up", edSpinEdit, u"007"_qs, [] { Key(VK_UP); }, u"8"_qs},
+      {"list combo down", edComboList, u"Beta"_qs, [] { Key(VK_DOWN); }, u"gamma"_qs},
+      {"check box toggled", edCheckBox, u"yes"_qs, [] { Key(VK_SPACE); }, QString()},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    Restart(kind.Kind, kind.Cell);
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+    kind.Use();
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    QString stored = kind.Stored;
+    if (kind.Kind == edCheckBox) Grid->GetCheckTrue(1, 1, stored);
+    EXPECT_EQ(Grid->Cells(1, 1), stored);
   }
 }
 
