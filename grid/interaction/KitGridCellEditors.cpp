@@ -627,15 +627,17 @@ void TGridCombo::TypeAhead() {
   const KsgCombo::TTypeAheadMatch match = KsgCombo::TypeAhead(Items(), lookup, typed, grid->LookupCaseSensitive());
   if (match.Index < 0) return;
   FItemChange = true;
-  if (match.InItems) {
-    SetItemIndex(match.Index);
-    FItemIdx = match.Index;
-  } else {
-    FItemIdx = -1;
-  }
+  // ItemIdx names the completed entry in the list it came from: the
+  // combo's items, else the grid's lookup list.
+  FItemIdx = match.Index;
+  const QString shown = Text();
+  if (match.InItems) SetItemIndex(match.Index);
   SetText(match.Text);
   SetSelStart(match.SelStart);
   SetSelLength(match.SelLength);
+  // The program hears of a value completed from the lookup list (a pick
+  // among the items tells of itself as a change of the selection).
+  if (!match.InItems && Text() != shown) DoComboChange();
 }
 
 void TGridCombo::Change() {

@@ -174,7 +174,8 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   explicit TGridCombo(TComponent* AOwner);
   // Widens the list to its widest item.
   void SizeDropDownWidth();
-  // The list index of the last completion from the items (-1: none).
+  // The index of the entry the last completion took, in the list it came
+  // from: the combo's items, else the grid's LookupItems (-1: none yet).
   int ItemIdx() const { return FItemIdx; }
   bool WorkMode() const { return FWorkMode; }
   // Set once typing was completed from the items or the lookup list.

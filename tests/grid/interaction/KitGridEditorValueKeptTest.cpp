@@ -329,6 +329,49 @@ TEST_F(GridEditorValueKept, TypedTextCompletesAlsoAfterASpace) {
   }
 }
 
+// A completion names the entry it took: ItemIdx is its index in the list it
+// came from (the combo's items first, else the grid's lookup list), read
+// in the change event that tells of the completed text and at the commit.
+TEST_F(GridEditorValueKept, ACompletionNamesTheEntryItTook) {
+  const struct {
+    const char* Name;
+    QString Typed;
+    QString Completed;
+    int ItemIdx;
+    int ItemIndex;
+  } cases[] = {
+      {"an item of the combo", u"ga"_qs, u"gamma"_qs, 2, 2},
+      {"an entry of the lookup list only", u"ep"_qs, u"epsilon"_qs, 3, -1},
+      {"an entry of the lookup list, typed in capitals", u"EP"_qs, u"EPsilon"_qs, 3, -1},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edComboEdit, QString());
+    Grid->Combobox()->Items()->SetCommaText(u"alpha,beta,gamma"_qs);
+    Grid->SetLookup(true);
+    Grid->LookupItems()->SetCommaText(u"alpha,beta,gamma,epsilon"_qs);
+    QStringList changes;
+    Grid->OnComboChange = [&](TObject*, int, int, int AItemIndex, const QString& ASelection) {
+      changes << QStringLiteral("%1 %2 %3").arg(AItemIndex).arg(ASelection).arg(Grid->Combobox()->ItemIdx());
+    };
+    int committedIdx = -2;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { committedIdx = Grid->Combobox()->ItemIdx(); };
+    Type(tc.Typed);
+    Pump();
+    ASSERT_TRUE(Grid->Combobox()->Visible());
+    EXPECT_EQ(Grid->Combobox()->Text(), tc.Completed);
+    EXPECT_EQ(Grid->Combobox()->ItemIdx(), tc.ItemIdx);
+    EXPECT_EQ(Grid->Combobox()->ItemIndex(), tc.ItemIndex);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last(), QStringLiteral("%1 %2 %3").arg(tc.ItemIndex).arg(tc.Completed).arg(tc.ItemIdx))
+        << "the change event tells of the completed value";
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Completed);
+    EXPECT_EQ(committedIdx, tc.ItemIdx) << "at the commit";
+  }
+}
+
 // --- the combo's object event -----------------------------------------------------------
 
 TEST_F(GridEditorValueKept, TheComboObjectEventComesAlsoForTextThatIsNoItem) {
