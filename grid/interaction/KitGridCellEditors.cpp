@@ -385,6 +385,22 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
   Done(key, Shift);
 }
 
+bool TGridSpin::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  TKitStringGrid* grid = FGrid;
+  if (!grid || !grid->HandleAllocated() || !Visible()) return TKsgSpinEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  // The message as the window system would pass it on to the parent: the
+  // notches, the held buttons and keys, the point on the screen.
+  WORD keys = 0;
+  if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
+  if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+  if (Shift.Contains(ssLeft)) keys |= MK_LBUTTON;
+  if (Shift.Contains(ssRight)) keys |= MK_RBUTTON;
+  if (Shift.Contains(ssMiddle)) keys |= MK_MBUTTON;
+  grid->Perform(WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(SHORT(std::clamp(WheelDelta, -32768, 32767)))),
+                MAKELPARAM(WORD(SHORT(MousePos.X)), WORD(SHORT(MousePos.Y))));
+  return true;
+}
+
 void TGridSpin::KeyPress(QChar& Key) {
   if (!GridKeyPress(FGrid, Key)) return;
   TKsgSpinEdit::KeyPress(Key);

@@ -161,6 +161,11 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
   void KeyPress(QChar& Key) override;
   void Change() override;
   void DoExit() override;
+  // The wheel is the grid's: turned over the editor it reaches the grid as
+  // the grid's own wheel message (the editor takes no step of its own),
+  // which gives the keyboard back to the grid and scrolls it or moves its
+  // current cell.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void CMWantSpecialKey(TMessage& Message);
 
  private:

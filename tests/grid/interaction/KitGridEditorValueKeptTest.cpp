@@ -246,6 +246,55 @@ TEST_F(GridEditorValueKept, AWheelTurnTakesTheFocusFromASpinEditorAfterATextEdit
   }
 }
 
+// A wheel turn while a spin editor is open, over another cell or over the
+// editor itself, gives the keyboard back to the grid: the next key acts on
+// the grid, whether the wheel scrolls or moves the current cell, and the
+// editor took no step.
+TEST_F(GridEditorValueKept, AWheelTurnGivesTheKeyboardFromTheSpinEditorBackToTheGrid) {
+  Grid->SetRowCount(40);
+  TEditorType kind = edSpinEdit;
+  Grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = kind;
+  };
+  const struct {
+    const char* Name;
+    TWheelAction Action;
+    int Notches;  // negative: towards the user
+  } cases[] = {{"moving the cell, down", waMoveSelection, -1},
+               {"moving the cell, up", waMoveSelection, 1},
+               {"scrolling, down", waScroll, -1}};
+  for (TEditorType k : {edSpinEdit, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit})
+  for (bool overEditor : {false, true})
+  for (const auto& tc : cases) {
+    kind = k;
+    SCOPED_TRACE(std::string(tc.Name) + " kind " + std::to_string(int(k)));
+    Grid->MouseActions()->SetWheelAction(tc.Action);
+    Grid->SetFocus();
+    Grid->SetTopRow(1);
+    Grid->SetCol(2);
+    Grid->SetRow(5);
+    Grid->SetCells(2, 5, u"5"_qs);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor());
+    const TPoint p = Centre(3, 3);
+    SCOPED_TRACE(overEditor ? "over the editor" : "over another cell");
+    if (overEditor) vcltest::Wheel(Grid->SpinEdit(), tc.Notches, 5, 5);
+    else vcltest::Wheel(Grid.get(), tc.Notches, p.X, p.Y);
+    Pump();
+    TWinControl* focus = FindControl(GetFocus());
+    EXPECT_EQ(focus, Grid.get()) << "the grid has the keyboard: " << (focus ? qPrintable(focus->ClassName()) : "none");
+    const int row = Grid->Row();
+    Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(Grid->Row(), row + 1) << "Down moved the current row";
+    EXPECT_EQ(Grid->Cells(2, 5), u"5"_qs);
+    if (Grid->SpecialEditor()) Key(VK_ESCAPE);
+    Pump();
+  }
+}
+
 // --- the owner of an editor control ---------------------------------------------------
 
 TEST_F(GridEditorValueKept, AnEditorControlForAnOwnerThatIsNoGridIsRefused) {
