@@ -337,6 +337,7 @@ TScratchVector<uint32_t> RankTexts(const TScratchVector<QStringView>& Texts, boo
     TScratchVector<uint64_t>().swap(word);
   }
   const uint64_t kRoundRange = std::max<uint64_t>(n, uint64_t(1) << 16);
+  TScratchVector<uint64_t> pair(n), sortedPair(n);
   for (size_t w = words; w > 0;) {
     uint32_t distinct = 0;
     if (allAtOnce) {
@@ -362,26 +363,31 @@ TScratchVector<uint32_t> RankTexts(const TScratchVector<QStringView>& Texts, boo
     }
     if (distinct == 1) continue;  // the same word everywhere: nothing changes
     counts.assign(size_t(distinct) + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[id[i] + 1];
+    // Each row's (word, rank so far) as one number, carried along by the
+    // counting pass so that the ranks are then read in sequence.
+    for (size_t i = 0; i < n; ++i) {
+      ++counts[id[i] + 1];
+      pair[i] = uint64_t(id[i]) << 32 | rank[i];
+    }
     for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
     for (size_t p = 0; p < n; ++p) {
       const uint32_t i = order[p];
-      next[counts[id[i]]++] = i;
+      const uint64_t v = pair[i];
+      const uint32_t at = counts[v >> 32]++;
+      next[at] = i;
+      sortedPair[at] = v;
     }
     order.swap(next);
     // The dense rank of (word, rank so far), read along the new order.
     uint32_t r = 0;
-    uint32_t prevWord = id[order[0]], prevRank = rank[order[0]];
+    uint64_t prev = sortedPair[0];
     for (size_t p = 0; p < n; ++p) {
-      const uint32_t i = order[p];
-      if (id[i] != prevWord || rank[i] != prevRank) {
+      if (sortedPair[p] != prev) {
         ++r;
-        prevWord = id[i];
-        prevRank = rank[i];
+        prev = sortedPair[p];
       }
-      next[i] = r;  // next holds the new ranks meanwhile
+      rank[order[p]] = r;
     }
-    std::copy(next.begin(), next.end(), rank.begin());
   }
   if (longest <= kInlineUnits) return rank;
   // Ties among texts longer than the inline units: the whole texts decide.
