@@ -25,9 +25,11 @@ namespace GridsDetail {
 
 namespace {
 // Copies N units of a cell's text: short texts (most cells) in a few fixed
-// moves the compiler keeps inline, longer ones through memcpy.
-inline void CopyUnits(char16_t* To, const char16_t* From, size_t N) {
-  if (N > 32) {
+// moves the compiler keeps inline, longer ones (above Inline units) through
+// memcpy. (A memcpy of a length the compiler knows to be small becomes a
+// string instruction whose start-up costs more than the copy.)
+inline void CopyUnits(char16_t* To, const char16_t* From, size_t N, size_t Inline = 32) {
+  if (N > Inline) {
     std::memcpy(To, From, N * 2);
     return;
   }
@@ -279,12 +281,12 @@ void TGridCellStore::TRow::MoveCell(int From, int To) {
   constexpr uint32_t kHeld = 64;
   char16_t held[kHeld];
   const bool aside = movedLen <= kHeld;
-  if (aside) std::memcpy(held, units + movedBegin, size_t(movedLen) * 2);
+  if (aside) CopyUnits(held, units + movedBegin, movedLen, kHeld);
   if (From < To) {
     // The cell at From goes after the ones up to To.
     if (aside) {
       std::memmove(units + movedBegin, units + movedBegin + movedLen, size_t(e - movedBegin - movedLen) * 2);
-      std::memcpy(units + e - movedLen, held, size_t(movedLen) * 2);
+      CopyUnits(units + e - movedLen, held, movedLen, kHeld);
     } else {
       std::rotate(units + b, units + movedBegin + movedLen, units + e);
     }
@@ -294,7 +296,7 @@ void TGridCellStore::TRow::MoveCell(int From, int To) {
     // The cell at From goes before the ones from To.
     if (aside) {
       std::memmove(units + b + movedLen, units + b, size_t(movedBegin - b) * 2);
-      std::memcpy(units + b, held, size_t(movedLen) * 2);
+      CopyUnits(units + b, held, movedLen, kHeld);
     } else {
       std::rotate(units + b, units + movedBegin, units + movedBegin + movedLen);
     }
