@@ -18,6 +18,10 @@
 //   the cell's old text (also one the validation handler supplied for an
 //   unchanged text), none for a value that changes nothing.
 // - No row change is reported while the grid is being loaded.
+// - A rejected value's text editor is hidden before it reopens (the
+//   framework then forgets the cell it stood on), so it is loaded and placed
+//   afresh over the edited cell every time; no further reset is needed when
+//   the current column is not the one validated.
 // - The control kinds (spin, combo, edit with a button, check box, button,
 //   date and time pickers) open a control of their own over the cell
 //   (KitGridEditControl.cpp); the framework's text editor stays hidden
@@ -33,6 +37,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -781,12 +786,18 @@ void TKitStringGrid::ShowInvalidEntryBalloon() {
     if (edit && edit->HandleAllocated() && edit->Visible()) edit->Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
     return;
   }
-  // A control editor: an editable combo's edit part, else the control.
+  // A control editor: an editable combo's edit part, a date picker's edit
+  // part (the window its picker information names), else the control.
   TWinControl* control = FEditCtrl;
   if (!control || !control->HandleAllocated() || !control->Visible()) return;
   HWND target = control->Handle();
   if (auto* combo = dynamic_cast<TCustomComboBox*>(control)) {
     if (combo->Style() != csDropDownList && combo->EditHandle() != nullptr) target = combo->EditHandle();
+  } else if (dynamic_cast<TDateTimePicker*>(control) != nullptr) {
+    DATETIMEPICKERINFO info{};
+    info.cbSize = sizeof(info);
+    SendMessage(target, DTM_GETDATETIMEPICKERINFO, 0, LPARAM(&info));
+    if (info.hwndEdit != nullptr) target = info.hwndEdit;
   }
   SendMessage(target, EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
 }

@@ -108,7 +108,8 @@ void TKitInplaceEdit::ApplyCellLook() {
   FColE = col;
   FRowE = row;
   grid->GetEditorProp(grid->DisplToRealCol(col), row, nullptr);
-  PlaceText();
+  // Placed again, as OnGetEditorProp may have changed what the placing uses.
+  Place();
 }
 
 void TKitInplaceEdit::SetCellColor(TColor Value) {
@@ -123,8 +124,12 @@ void TKitInplaceEdit::SetCellColor(TColor Value) {
 
 void TKitInplaceEdit::BoundsChanged() {
   TInplaceEdit::BoundsChanged();
+  if (!FPlacing) Place();
+}
+
+void TKitInplaceEdit::Place() {
   TKitStringGrid* grid = FKitGrid;
-  if (!grid || FPlacing || !HandleAllocated()) return;
+  if (!grid || !HandleAllocated()) return;
   const int col = grid->Col();
   const int row = grid->Row();
   if (col < grid->LeftCol() || col > grid->LeftCol() + grid->VisibleColCount() || row < grid->TopRow() ||
@@ -151,6 +156,8 @@ void TKitInplaceEdit::BoundsChanged() {
   PlaceText();
   // Wide lines are drawn again round the moved editor.
   if (line > 1) grid->Invalidate();
+  // Placed over its cell, the editor takes the keys the grid was given.
+  if (grid->Focused() && Visible() && CanFocus() && !Focused()) SetFocus();
 }
 
 void TKitInplaceEdit::PlaceText() {
@@ -420,9 +427,19 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
       if (direction == adTopBottom || direction == adTopBottomInCol) nav->SetAdvanceDirection(adLeftRight);
       grid->AdvanceCell(grid->Col(), grid->Row(), false, false, forward, false, true);
       nav->SetAdvanceDirection(direction);
-      // With CursorWalkAlwaysEdit the walk goes on editing in the new cell.
-      if (nav->CursorWalkAlwaysEdit()) grid->ShowInplaceEdit();
-      else if (grid->CanFocus()) grid->SetFocus();
+      if (!nav->CursorWalkAlwaysEdit()) {
+        if (grid->CanFocus()) grid->SetFocus();
+        return;
+      }
+      // With CursorWalkAlwaysEdit the walk goes on editing in the new cell,
+      // and the key counts as Enter there: the grid's key-up handling (and
+      // its OnKeyUp) sees Enter.
+      grid->ShowInplaceEdit();
+      Key = VK_RETURN;
+      TInplaceEdit::KeyUp(Key, Shift);
+      if (Key != 0) grid->KeyUp(Key, Shift);
+      Key = 0;
+      if (Visible()) grid->SizeToTypedText();
       return;
     }
   }

@@ -40,12 +40,28 @@
 //   LookupHistory each text the editor leaves with joins LookupItems.
 // - Look: loading a cell posts "GridEditProp" to the editor, which takes
 //   the cell's colour, font and alignment, lets OnGetEditorProp adjust it
-//   and places the text by the grid's vertical alignment.
+//   and places the editor again (and its text by the grid's vertical
+//   alignment).
 // - Caret: an edit started by a click puts the caret at the clicked
 //   character.
 // - Walking out: with Navigation.CursorWalkEditor, Left at the start and
 //   Right at the end of the text validate it and move to the neighbour
 //   cell; Shift with them validates and returns to the grid in place.
+//   The walk stores the text through the grid's SetEditText, the
+//   framework's store, which keeps the write from reloading the editor; no
+//   validation guard is held around it, so that a focus change inside the
+//   program's OnSetEditText validates the text once, as any focus loss
+//   does (with the guard the text would go in unvalidated).
+//   With Navigation.CursorWalkAlwaysEdit the key then counts as Enter for
+//   the grid's key-up handling (OnKeyUp sees VK_RETURN), and the editor
+//   opens on the cell walked into (the key's Enter alone would leave that
+//   cell without an editor). The lookup completion does not follow that
+//   Enter: it would complete a text the user only walked into. A Left or
+//   Right that does not walk comes up as any other key does (the editor's
+//   OnKeyUp, the sizing while typing); it completes nothing, and no key-up
+//   of this editor but the walk's Enter goes to the grid's key-up handling.
+// - Placement: once laid over its cell, the editor takes the focus when the
+//   grid has it.
 // - Clipboard: copy and cut ask OnClipboardCopy/OnClipboardCut; a paste
 //   asks OnClipboardPaste and OnClipboardBeforePasteCell, drops one line
 //   break at the very end, and is taken only when the result follows the
@@ -116,6 +132,9 @@ class TKitInplaceEdit : public TInplaceEdit {
   // The cell's colour, font and alignment, then OnGetEditorProp, then the
   // text placed by the vertical alignment.
   void ApplyCellLook();
+  // The placement: over the cell's whole merged area less the grid line,
+  // the text by the vertical alignment, and the focus when the grid has it.
+  void Place();
   void PlaceText();
   // Validates the text for a walk out of the editor; true when valid (the
   // editor then holds the value the validation produced).

@@ -4,6 +4,17 @@
 // current cell), then the clipboard, delete and selection steps; WM_CHAR
 // starts editing with the typed character; KeyPress closes the editor and
 // advances on Enter; KeyUp extends the disjunct cell selection.
+//
+// Where the keys go their own way:
+// - A typed character starts editing whatever its code (not only up to
+//   255): OnKeyPress hears every one, and an editor control opened by it
+//   (a combo, a spin edit, a program's own editor) gets it as its first
+//   character; left to the framework, a letter beyond Latin-1 would open
+//   such an editor without it and pass by OnKeyPress.
+// - Enter from an open editor that advanced to a text cell leaves the
+//   editor the advance opened there (AdvanceAutoEdit): the framework's
+//   Enter, which would toggle it shut again at once, does not run after it.
+//   OnKeyPress hears the Enter once, after the advance.
 
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
@@ -120,14 +131,15 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   if (key == 'F' && shift.Contains(ssCtrl) && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Edit() &&
       FSearchPanel->Edit()->CanFocus())
     FSearchPanel->Edit()->SetFocus();
-  // 5. Enter and F2 on a cell that cannot be edited, or on a cell whose
-  // form controls take the keys.
-  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
-    Message.Result = 1;
-    return;
-  }
+  // 5. Enter and F2 on a cell that cannot be edited end here (OnKeyDown
+  // hears them first, also on a cell whose text holds form controls); on an
+  // editable cell whose form controls take the keys they end unheard.
   if (enterOrF2 && Options().Contains(goEditing) && !IsEditable(realCol, Row())) {
     consume();
+    return;
+  }
+  if (enterOrF2 && FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
+    Message.Result = 1;
     return;
   }
   // 6. Enter on a cell that cannot be edited is the grid's: a form that
@@ -272,8 +284,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     return;
   }
   // 18. The row the row selection keys act on.
-  const int selRow =
-      FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
+  const int selRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
       !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
@@ -288,8 +299,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
         FBlockSelChange = true;
         if (shift.Contains(ssShift)) {
           const TGridRect sel = Selection();
-          for (int r = sel.Top; r <= sel.Bottom; ++r)
-            SetRowSelect(RowSelectIndex(r), true);
+          for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowSelect(RowSelectIndex(r), true);
         } else {
           SetRowSelect(selRow, true);
         }
@@ -337,12 +347,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     SetRow(Row() >= lastData ? FixedRows() : Row() + 1);
     SetCol(FirstDataCol());
   }
-  // 25. The value before editing.
+  // 25. The value before editing; a cell whose text holds form controls
+  // edits its first one (no text editor opens over such a cell).
   if (enterOrF2) StoreOldCell(Col(), Row());
-  // A cell whose text holds form controls edits its first one, unless the
-  // key opened the cell's own editor (the text is then edited as text).
-  if (enterOrF2 && !FEditMode && !EditorMode() && HoldsFormControl(Cells(DisplToRealCol(Col()), Row())))
-    StartNextFormControl(Col(), Row(), QString());
+  if (enterOrF2 && HoldsFormControl(Cells(DisplToRealCol(Col()), Row()))) StartNextFormControl(Col(), Row(), QString());
   if (key == VK_F2) SpareHook2();
   // 26.
   notifySelection();
@@ -634,8 +642,8 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
       }
     }
   }
-  // 7. The cursor wraps at the grid's edges.
-  if (!Shift.Contains(ssCtrl) && !Shift.Contains(ssShift)) CursorAdvanceKey(key);
+  // 7. The cursor wraps at the grid's edges (with Ctrl and Shift held too).
+  CursorAdvanceKey(key);
   // 8. Disabled rows are passed over.
   if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
     if (key == VK_UP) {
@@ -725,12 +733,29 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   if (ch == u'.' && FExcelStyleDecimalSeparator && (Message.LParam & kitgrid::KeypadScanBit))
     ch = FormatSettings.DecimalSeparator;
   const char16_t c = ch.unicode();
-  if (Options().Contains(goEditing) && !Options().Contains(goRowSelect) && c != 9 && (c == 8 || c >= 32)) {
+  const bool clickable = HasClickableControl(DisplToRealCol(Col()), Row());
+  // Enter on a check box, radio or button cell that advances: the
+  // framework's handling (the grid's key press, which advances) comes first.
+  bool frameworkRan = false;
+  if (clickable && c == 13 && FNavigation->AdvanceOnEnter()) {
+    Message.WParam = WPARAM(c);
+    TCustomGrid::WMChar(Message);
+    if (ComponentState().Contains(csDestroying)) return;
+    frameworkRan = true;
+  }
+  // A typed character starts editing with it, in a row-selecting grid as in
+  // any other; characters beyond Latin-1 too (OnKeyPress hears each, and
+  // an editor control opened by it gets it as its first character).
+  if (Options().Contains(goEditing) && c != 9 && (c == 8 || c >= 32)) {
     if (OnKeyPress) OnKeyPress(this, ch);
     FStartEditChar = ch;
-    if (!ch.isNull() && !HasClickableControl(DisplToRealCol(Col()), Row())) ShowEditorChar(ch);
+    if (!ch.isNull() && !clickable) ShowEditorChar(ch);
     return;
   }
+  // Otherwise the framework's handling (the grid's key press: incremental
+  // search, OnKeyPress), only while the grid has the focus: a character
+  // left over from a key that moved the focus elsewhere is dropped.
+  if (frameworkRan || !Focused()) return;
   Message.WParam = WPARAM(c);
   TCustomGrid::WMChar(Message);
 }
@@ -754,25 +779,39 @@ void TKitStringGrid::KeyPress(QChar& Key) {
       Key = QChar();
       return;
     }
-    if (editorOpen) {
-      // Enter in the editor: the value (validated at the key's press) is
-      // stored and the editor closes; then the current cell advances where
-      // the navigation settings say, and the next cell's editor opens
-      // (AdvanceAutoEdit) or its cell control takes the focus.
+    // 3. A grid with no data row.
+    if (FNavigation->AdvanceOnEnter() && RowCount() == FFixedRowsMin) {
       if (OnKeyPress) OnKeyPress(this, Key);
-      FEditing = false;
-      HideInplaceEdit();
-      if (FNavigation->AdvanceOnEnter())
-        AdvanceCell(Col(), Row(), true, false, !kitgrid::KeyHeld(VK_SHIFT), true, false);
+      if (FNavigation->AdvanceInsert()) {
+        SetRowCount(RowCount() + 1);
+        ClearRows(RowCount() - 1, 1);
+      }
       Key = QChar();
       return;
     }
-    // 4. Enter on a cell holding a check box, a radio entry or a button
-    // advances as after editing (the control was operated at the key's
-    // press); a clickable cell reached this way gets no text editor.
-    if (HasClickableControl(DisplToRealCol(Col()), Row()) && RowCount() != FFixedRowsMin) {
+    // 4. Enter from an editor (the grid does not have the focus) or on a
+    // cell holding a check box, a radio entry or a button (operated at the
+    // key's press): the current cell advances as after editing.
+    if (editorOpen || !Focused() || HasClickableControl(DisplToRealCol(Col()), Row())) {
+      if (editorOpen) {
+        // The value (validated at the key's press) is stored and the editor
+        // closes; without an advance that is all, OnKeyPress heard first.
+        if (!FNavigation->AdvanceOnEnter()) {
+          if (OnKeyPress) OnKeyPress(this, Key);
+          FEditing = false;
+          HideInplaceEdit();
+          Key = QChar();
+          return;
+        }
+        FEditing = false;
+        HideInplaceEdit();
+      }
+      if (!Focused() && CanFocus()) SetFocus();
       const int colBefore = Col();
-      AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
+      // From an editor the next cell's editor opens (AdvanceAutoEdit) or its
+      // cell control takes the focus.
+      AdvanceCell(Col(), Row(), editorOpen, false, !kitgrid::KeyHeld(VK_SHIFT), editorOpen, false);
+      if (ComponentState().Contains(csDestroying)) return;
       if (FNavigation->AdvanceOnEnter() && !FNavigation->AdvanceAutoEdit() &&
           (FNavigation->AdvanceOnEnterLoop() || Col() != colBefore)) {
         if (OnKeyPress) OnKeyPress(this, Key);
@@ -785,29 +824,15 @@ void TKitStringGrid::KeyPress(QChar& Key) {
         Key = QChar();
         return;
       }
-      if (FNavigation->AdvanceOnEnter()) {
-        // Landed on a text cell: its editor opens as after editing.
+      // The editor the advance opened stays open: the framework's Enter
+      // would close it again.
+      if (editorOpen) {
         if (OnKeyPress) OnKeyPress(this, Key);
-        if (FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
         Key = QChar();
         return;
       }
-    }
-    // 3. A grid with no data row.
-    if (FNavigation->AdvanceOnEnter() && RowCount() == FFixedRowsMin) {
-      if (OnKeyPress) OnKeyPress(this, Key);
-      if (FNavigation->AdvanceInsert()) {
-        SetRowCount(RowCount() + 1);
-        ClearRows(RowCount() - 1, 1);
-      }
-      Key = QChar();
-      return;
-    }
-    if (FNavigation->AdvanceOnEnter() && !Options().Contains(goEditing)) {
-      if (OnKeyPress) OnKeyPress(this, Key);
-      AdvanceCell(Col(), Row(), false, false, !kitgrid::KeyHeld(VK_SHIFT), false, false);
-      Key = QChar();
-      return;
+      // A text cell reached from a clickable one: the framework's Enter
+      // below opens its editor.
     }
   }
   // 5. Incremental search in a grid that is not edited.

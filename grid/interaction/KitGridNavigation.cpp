@@ -12,6 +12,12 @@
 // With AdvanceAutoEdit the Tab advance opens the editor of the cell it
 // lands on directly, not through a simulated press in it: a press without
 // its release would leave the grid in the middle of a click.
+//
+// With MoveRowOnScroll the current row follows a scroll only when the
+// scroll left it outside the view (above: it becomes the top row; below:
+// the last visible row); a row still in view stays. Sending every row in
+// view to the last visible row would make Up at the view's top jump to its
+// bottom, and a wheel turn carry a row the user sees down to the last one.
 
 #include <algorithm>
 
@@ -600,6 +606,12 @@ void TKitStringGrid::TopLeftChanged() {
   if (FEditMode && FEditControl != edNormal && FEditControl != edCapital && FEditControl != edLowerCase &&
       FEditControl != edUpperCase && FEditControl != edValidChars)
     HideInplaceEdit();
+  // The flat scroll bars and the floating footer follow the new position
+  // (keys and the program scroll too, not only the bars), and cell controls
+  // are placed again.
+  SyncFlatVertScroll();
+  SyncFlatHorzScroll();
+  if (FFloatingFooter->Visible()) UpdateFooter();
   CellControlsUpdate(false);
   // The focus frame follows the text editor's cell.
   if (FFocusHelper->Enabled() && FFocusWindow != nullptr && EditorMode() && InplaceEditor() != nullptr &&

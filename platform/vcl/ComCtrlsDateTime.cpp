@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/ComCtrlsDateTimePanel.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Gdi.h"
@@ -543,6 +545,8 @@ TF_MESSAGE_MAP(TDateTimePicker, TWinControl) {
       TF_MESSAGE(DTM_CLOSEMONTHCAL, DTMCloseMonthCal),
       TF_MESSAGE(DTM_GETDATETIMEPICKERINFO, DTMGetDateTimePickerInfo),
       TF_MESSAGE(DTM_GETIDEALSIZE, DTMGetIdealSize),
+      TF_MESSAGE(EM_SHOWBALLOONTIP, EMShowBalloonTip),
+      TF_MESSAGE(EM_HIDEBALLOONTIP, EMHideBalloonTip),
       TF_MESSAGE(DTM_SETMCCOLOR, DTMNotCovered),
       TF_MESSAGE(DTM_GETMCCOLOR, DTMNotCovered),
       TF_MESSAGE(DTM_GETMONTHCAL, DTMNotCovered),
@@ -803,6 +807,26 @@ void TDateTimePicker::DTMGetDateTimePickerInfo(TMessage& Message) {
   info->hwndEdit = Handle();
   info->hwndUD = nullptr;
   info->hwndDropDown = nullptr;
+}
+
+void TDateTimePicker::EMShowBalloonTip(TMessage& Message) {
+  QString title, text;
+  int icon = 0;
+  Message.Result = FALSE;
+  if (!HandleAllocated() || !stdctrls_detail::ReadBalloonTip(Message.LParam, title, text, icon)) return;
+  if (!FBalloon || !FBalloon->Created()) FBalloon = std::make_unique<TBalloonTip>(this);
+  if (!FBalloon->Created()) return;
+  FBalloon->SetTitle(title, icon);
+  // Below the current field, where an edit's balloon stands below its caret.
+  const TRect field = FieldRect(FField);
+  const TPoint at = field.IsEmpty() ? TPoint(0, ClientHeight()) : TPoint(field.Left, field.Bottom);
+  FBalloon->ShowText(text, ClientToScreen(at));
+  Message.Result = TRUE;
+}
+
+void TDateTimePicker::EMHideBalloonTip(TMessage& Message) {
+  if (FBalloon) FBalloon->Hide();
+  Message.Result = TRUE;
 }
 
 void TDateTimePicker::DTMGetIdealSize(TMessage& Message) {
@@ -1134,6 +1158,8 @@ bool TDateTimePicker::IsFieldSeparator(QChar C) const {
 void TDateTimePicker::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
 
 void TDateTimePicker::WMKeyDown(TMessage& Message) {
+  // A key takes the balloon away, as typing does in an edit.
+  if (FBalloon) FBalloon->Hide();
   if (DoKeyDown(Message)) return;
   if (FEditing) {
     if (Message.WParam == VK_RETURN) EndTextEdit(true);
@@ -1173,6 +1199,7 @@ void TDateTimePicker::WMSysKeyDown(TMessage& Message) {
 }
 
 void TDateTimePicker::WMChar(TMessage& Message) {
+  if (FBalloon) FBalloon->Hide();
   if (DoKeyPress(Message)) return;
   const QChar c(char16_t(Message.WParam));
   if (FEditing) {
@@ -1204,6 +1231,7 @@ void TDateTimePicker::WMSetFocus(TMessage& Message) {
 }
 
 void TDateTimePicker::WMKillFocus(TMessage& Message) {
+  if (FBalloon) FBalloon->Hide();
   CommitTyping();
   if (FEditing) EndTextEdit(true);
   Inherited<TWinControl>(Message);

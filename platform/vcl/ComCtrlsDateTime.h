@@ -235,6 +235,8 @@ TPickerCalendarFactory SetPickerCalendarFactory(TPickerCalendarFactory Factory);
 // ---------------------------------------------------------------------------
 // TDateTimePicker
 
+class TBalloonTip;
+
 class TDateTimePicker : public TCustomControl {
  public:
   TF_DECLARE_MESSAGES(TDateTimePicker)
@@ -300,6 +302,8 @@ class TDateTimePicker : public TCustomControl {
   int FieldCount() const;
   int CurrentField() const { return FField; }
   TRect FieldRect(int Index) const;
+  // The balloon EM_SHOWBALLOONTIP made (null before the first one).
+  TBalloonTip* BalloonTip() const { return FBalloon.get(); }
   TRect CheckBoxRect() const;
   // The drop-down button or the spin buttons (empty when neither shows).
   TRect ButtonRect() const;
@@ -340,6 +344,8 @@ class TDateTimePicker : public TCustomControl {
   void DTMGetDateTimePickerInfo(TMessage& Message);
   void DTMGetIdealSize(TMessage& Message);
   void DTMNotCovered(TMessage& Message);
+  void EMShowBalloonTip(TMessage& Message);
+  void EMHideBalloonTip(TMessage& Message);
   void CNNotify(TMessage& Message);
   void WMGetDlgCode(TMessage& Message);
   void WMKeyDown(TMessage& Message);
@@ -417,6 +423,7 @@ class TDateTimePicker : public TCustomControl {
   bool FDroppedDown = false;
   TDateTime FOpenedWith = 0;
   std::unique_ptr<TPickerCalendar> FCalendar;
+  std::unique_ptr<TBalloonTip> FBalloon;
   int FSpinPressed = 0;  // +1 / -1 while a spin button is held
   bool FSpinOnPressed = false;
   bool FButtonHot = false;

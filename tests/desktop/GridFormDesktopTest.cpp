@@ -130,6 +130,33 @@ TEST_F(GridFormDesktop, TypingReturnAndTabMoveAsTheSettingsSay) {
   Shot("escaped");
 }
 
+TEST_F(GridFormDesktop, TheEditorPlacedOverItsCellTakesTheKeys) {
+  // A click makes the cell current, a second one (after the double-click
+  // time) opens its editor over it: once placed, the editor has the focus,
+  // so the letters typed next go into it and not to the grid.
+  ASSERT_NO_FATAL_FAILURE(ClickCell(2, 2));
+  QThread::msleep(700);
+  ASSERT_TRUE(Display->Click(CellRect(2, 2).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOpen(s); }));
+  const QJsonObject opened = EditorOf(State());
+  EXPECT_TRUE(opened.value(QStringLiteral("focused")).toBool()) << QJsonDocument(opened).toJson().toStdString();
+  EXPECT_FALSE(GridOf(State()).value(QStringLiteral("focused")).toBool());
+  const QRect cell = CellRect(2, 2);
+  const QRect placed = RectOf(opened.value(QStringLiteral("rect")));
+  EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(placed)) << "editor outside its cell";
+  Shot("editor-placed");
+  ASSERT_TRUE(Display->Type(QStringLiteral("xyz")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return EditorOpen(s) && EditorOf(s).value(QStringLiteral("text")).toString().endsWith(QStringLiteral("xyz"));
+  })) << QJsonDocument(EditorOf(State())).toJson().toStdString();
+  const QImage typed = Shot("typed-into-the-editor");
+  EXPECT_GT(Legibility(typed, cell.adjusted(2, 2, -2, -2), 100).Ink, 10) << "the typed text is not shown";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return TextOf(s, 2, 2).endsWith(QStringLiteral("xyz")); }))
+      << TextOf(State(), 2, 2).toStdString();
+  Shot("stored");
+}
+
 TEST_F(GridFormDesktop, TheClipboardKeysAndDeleteWorkWithOtherPrograms) {
   // A 3 x 2 block by Shift and the arrows, copied with Ctrl+C.
   ASSERT_NO_FATAL_FAILURE(ClickCell(1, 3));

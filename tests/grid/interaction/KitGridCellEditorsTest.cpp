@@ -216,6 +216,38 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
   }
 }
 
+// A letter beyond Latin-1 typed on a closed cell opens the cell's editor
+// control with it, as a Latin letter does, and OnKeyPress hears it (from
+// the grid, and again from the control as for any character).
+TEST_F(GridCellEditors, ALetterBeyondLatin1OpensTheEditorControlWithIt) {
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    QString Typed;
+  };
+  const std::vector<TCase> cases = {
+      {"combo, Cyrillic", edComboEdit, u"beta"_qs, u"ж"_qs},
+      {"edit with button, Greek", edEditBtn, u"abc"_qs, u"λ"_qs},
+      {"combo, the euro sign", edComboEdit, u"beta"_qs, u"€"_qs},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, tc.Cell);
+    QString heard;
+    Grid->OnKeyPress = [&](TObject*, QChar& Key) {
+      if (Key.unicode() > 255) heard += Key;
+    };
+    Type(tc.Typed);
+    vcltest::Pump();
+    ASSERT_NE(Shown(), nullptr);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Typed);
+    EXPECT_TRUE(heard.startsWith(tc.Typed)) << qPrintable(heard);
+  }
+}
+
 // The editor's window is kept from one cell to the next; each opening
 // still loads the new cell's value.
 TEST_F(GridCellEditors, AnEditorKeepsItsWindowFromCellToCell) {
@@ -502,6 +534,7 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
       {"combo: the validated text", edComboEdit, u"beta"_qs, [] { Key(VK_END), Type(u"x"_qs); }, u"betax"_qs},
       {"edit with button: the validated text", edEditBtn, u"abc"_qs, [] { Key(VK_END), Type(u"d"_qs); },
        u"abcd"_qs},
+      {"date: the date as the user set it", edDateEdit, u"05.03.2024"_qs, [] { Key(VK_UP); }, u"06.03.2024"_qs},
   };
   for (const TRejectCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
@@ -516,10 +549,12 @@ TEST_F(GridCellEditors, ARejectedValueKeepsTheEditorOpen) {
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->Focused());
     EXPECT_EQ(editor->Text(), tc.Shows);
-    // The balloon says why, on the control (a combo's edit part).
+    // The balloon says why, on the control (a combo's or a date picker's
+    // edit part).
     TBalloonTip* tip = nullptr;
     if (auto* edit = dynamic_cast<TCustomEdit*>(editor)) tip = edit->BalloonTip();
     if (auto* combo = dynamic_cast<TCustomComboBox*>(editor)) tip = combo->BalloonTip();
+    if (auto* picker = dynamic_cast<TDateTimePicker*>(editor)) tip = picker->BalloonTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->Title(), u"Wrong"_qs);
     EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);

@@ -367,6 +367,47 @@ TEST_F(GridEditing, LookupCompletesAfterATypedSpace) {
 
 // --- navigation --------------------------------------------------------------------
 
+// Enter in the editor: with AdvanceOnEnter the program's OnKeyPress hears the
+// Enter once the current cell advanced (the next cell's editor open), as it
+// does after Enter on a check box cell; without it, while the editor still
+// shows on the edited cell. A grid without editing has no editor to advance
+// from: Enter there leaves the current cell where it is.
+TEST_F(GridEditing, OnKeyPressHearsEnterAfterTheAdvance) {
+  struct TCase {
+    const char* Name;
+    bool Editing;
+    bool Advance;
+    QPoint Heard;     // the current cell while OnKeyPress hears Enter
+    bool ShownHeard;  // an editor shows then
+    QPoint After;
+    QString Cell;  // (1, 1) afterwards
+  };
+  const std::vector<TCase> cases = {
+      {"AdvanceOnEnter: heard on the next cell", true, true, QPoint(2, 1), true, QPoint(2, 1), u"q"_qs},
+      {"no advance: heard with the editor open", true, false, QPoint(1, 1), true, QPoint(1, 1), u"q"_qs},
+      {"a grid without editing stays", false, true, QPoint(1, 1), false, QPoint(1, 1), u"c1r1"_qs},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    if (!tc.Editing) Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+    Grid->Navigation()->SetAdvanceOnEnter(tc.Advance);
+    std::vector<std::pair<QPoint, bool>> heard;
+    Grid->OnKeyPress = [&](TObject*, QChar& Key) {
+      if (Key.unicode() == 13) heard.emplace_back(QPoint(Grid->Col(), Grid->Row()), EditorShown());
+    };
+    if (tc.Editing) vcltest::Type(u"q"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, tc.Heard);
+    EXPECT_EQ(heard[0].second, tc.ShownHeard);
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.After);
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
+  }
+}
+
 // The Enter advance (left to right, looping, read-only cells passed over)
 // against a plain walk in reading order.
 TEST_F(GridEditing, EnterAdvanceMatchesAReadingOrderWalk) {

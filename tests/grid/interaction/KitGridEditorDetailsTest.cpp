@@ -12,6 +12,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
@@ -237,6 +238,78 @@ TEST_F(GridEditorDetails, ArrowsWalkOutOfTheText) {
     EXPECT_EQ(EditorShown(), tc.Open);
     EXPECT_EQ(Grid->Cells(tc.Start.x(), tc.Start.y()), tc.Stored);
   }
+}
+
+TEST_F(GridEditorDetails, AWalkThatGoesOnEditingCountsAsEnterForTheGrid) {
+  struct TCase {
+    const char* Name;
+    bool AlwaysEdit;  // Navigation.CursorWalkAlwaysEdit
+    WORD Arrow;
+    QPoint Cell;      // current afterwards
+    bool Open;
+    int Enters;       // Enter key-ups the grid's OnKeyUp saw
+  };
+  const std::vector<TCase> cases = {
+      {"Right with AlwaysEdit", true, VK_RIGHT, {3, 2}, true, 1},
+      {"Left with AlwaysEdit", true, VK_LEFT, {1, 2}, true, 1},
+      {"Right without AlwaysEdit", false, VK_RIGHT, {3, 2}, false, 0},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->Navigation()->SetCursorWalkEditor(true);
+    Grid->Navigation()->SetCursorWalkAlwaysEdit(tc.AlwaysEdit);
+    int enters = 0;
+    Grid->OnKeyUp = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == VK_RETURN) ++enters;
+    };
+    Grid->SetCol(2);
+    Grid->SetRow(2);
+    vcltest::Pump();
+    vcltest::Type(u"new"_qs);
+    if (tc.Arrow == VK_LEFT) vcltest::Key(VK_HOME);
+    vcltest::Key(tc.Arrow);
+    vcltest::Pump();
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Cell);
+    EXPECT_EQ(EditorShown(), tc.Open);
+    EXPECT_EQ(Grid->Cells(2, 2), u"new"_qs);
+    EXPECT_EQ(enters, tc.Enters);
+  }
+}
+
+TEST_F(GridEditorDetails, AFocusChangeWhileTheWalkStoresTheTextStillValidatesItOnce) {
+  // The program's OnSetEditText hands the focus to another control while
+  // the walk stores the text: the focus loss validates the text, and the
+  // walk does not validate it a second time.
+  auto other = std::make_unique<TEdit>(Form());
+  other->SetParent(Form());
+  other->SetBounds(10, Form()->ClientHeight() - 30, 100, 24);
+  Grid->Navigation()->SetCursorWalkEditor(true);
+  Grid->Navigation()->SetCursorWalkAlwaysEdit(false);
+  QStringList validated;
+  Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString& Value, bool&) {
+    validated << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+  };
+  // (Each typed character is stored too: the handler acts from the walk.)
+  bool armed = false, moved = false;
+  Grid->OnSetEditText = [&](TObject*, int, int, const QString&) {
+    if (!armed || moved) return;
+    moved = true;
+    other->SetFocus();
+  };
+  Grid->SetCol(2);
+  Grid->SetRow(2);
+  vcltest::Pump();
+  vcltest::Type(u"new"_qs);
+  vcltest::Pump();
+  ASSERT_TRUE(EditorShown());
+  armed = true;
+  vcltest::Key(VK_RIGHT);
+  vcltest::Pump();
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(validated, QStringList{u"2,2 new"_qs});
+  EXPECT_EQ(Grid->Cells(2, 2), u"new"_qs);
+  EXPECT_FALSE(EditorShown());
 }
 
 TEST_F(GridEditorDetails, ARejectedTextDoesNotWalk) {

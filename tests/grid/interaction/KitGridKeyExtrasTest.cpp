@@ -13,6 +13,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win32/ScrollBars.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
@@ -207,6 +208,60 @@ TEST_F(GridKeyExtras, MoveRowOnScrollKeepsTheCurrentRowInTheView) {
     const int expected = tc.Row == -1 ? top : tc.Row == -2 ? last : tc.Row;
     EXPECT_EQ(Grid->Row(), expected);
     if (tc.Top < 0) EXPECT_EQ(Grid->Row(), 19) << "one row up, not to the bottom";
+  }
+}
+
+// --- the footer and the flat bars while keys scroll -----------------------------------
+
+// Keys that scroll the grid bring the floating footer and the flat scroll
+// bars along: the footer is painted again for the new view (a program that
+// paints it itself is asked again, with the grid already scrolled) and the
+// bars stand at the new position.
+TEST_F(GridKeyExtras, KeysThatScrollBringTheFooterAndTheFlatBarsAlong) {
+  struct TCase {
+    const char* Name;
+    WORD Key;
+    int Bar;  // SB_HORZ or SB_VERT
+  };
+  const std::vector<TCase> cases = {
+      {"Right past the view's last column", VK_RIGHT, SB_HORZ},
+      {"Down past the view's last row", VK_DOWN, SB_VERT},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->SetColCount(30);
+    Grid->SetRowCount(60);
+    Grid->SetScrollType(ssFlat);
+    ASSERT_TRUE(Grid->FlatScrollBarsActive());
+    Grid->FloatingFooter()->SetFooterStyle(fsCustomPaint);
+    Grid->FloatingFooter()->SetVisible(true);
+    std::vector<TPoint> painted;  // the view's top-left at each footer paint
+    Grid->OnPaintFooter = [&](TObject*, int, TRect, TCanvas*) {
+      painted.emplace_back(Grid->LeftCol(), Grid->TopRow());
+    };
+    GoTo(1, 1);
+    vcltest::Pump();
+    painted.clear();
+    const TPoint before(Grid->LeftCol(), Grid->TopRow());
+    for (int i = 0; i < 40 && TPoint(Grid->LeftCol(), Grid->TopRow()) == before; ++i) vcltest::Key(tc.Key);
+    vcltest::Pump();
+    const TPoint after(Grid->LeftCol(), Grid->TopRow());
+    ASSERT_FALSE(after == before) << "the keys scrolled the view";
+    ASSERT_FALSE(painted.empty()) << "the footer was painted again";
+    EXPECT_EQ(painted.back(), after);
+    // The bar: the far end after End or Ctrl+End, the start after Home.
+    const auto barPos = [&] {
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+      EXPECT_TRUE(FlatSB_GetScrollInfo(Grid->Handle(), tc.Bar, &info));
+      return info.nPos;
+    };
+    EXPECT_GT(barPos(), 0);
+    vcltest::Key(tc.Bar == SB_HORZ ? VK_END : VK_NEXT);
+    for (int i = 0; i < 10 && tc.Bar == SB_VERT; ++i) vcltest::Key(VK_NEXT);
+    EXPECT_EQ(barPos(), 127);
+    vcltest::Key(VK_HOME, tc.Bar == SB_VERT ? TShiftState{ssCtrl} : TShiftState());
+    EXPECT_EQ(barPos(), 0);
   }
 }
 

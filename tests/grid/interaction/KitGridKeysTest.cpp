@@ -14,6 +14,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/TestSupport.h"
@@ -155,28 +156,35 @@ struct TWrapCase {
   QPoint Start;
   WORD Key;
   QPoint Cell;
+  TShiftState Shift;  // held with the key
 };
 
 TEST_F(GridKeys, CursorAdvanceWrapsAtTheEdges) {
   const std::vector<TWrapCase> cases = {
-      {"default stays at the left edge", caDefault, {1, 4}, VK_LEFT, {1, 4}},
-      {"loop: left edge to the last column", caLoop, {1, 4}, VK_LEFT, {7, 4}},
-      {"loop: right edge to the first column", caLoop, {7, 4}, VK_RIGHT, {1, 4}},
-      {"loop: top to the last row", caLoop, {3, 1}, VK_UP, {3, 9}},
-      {"loop: bottom to the first row", caLoop, {3, 9}, VK_DOWN, {3, 1}},
-      {"snake: left edge to the row above's end", caSnake, {1, 4}, VK_LEFT, {7, 3}},
-      {"snake: right edge to the next row's start", caSnake, {7, 4}, VK_RIGHT, {1, 5}},
-      {"snake: top to the column before's bottom", caSnake, {3, 1}, VK_UP, {2, 9}},
-      {"snake: bottom to the next column's top", caSnake, {3, 9}, VK_DOWN, {4, 1}},
-      {"snake: the first cell wraps to the last column only", caSnake, {1, 1}, VK_LEFT, {7, 1}},
-      {"inside the grid the arrows move as usual", caSnake, {3, 4}, VK_RIGHT, {4, 4}},
+      {"default stays at the left edge", caDefault, {1, 4}, VK_LEFT, {1, 4}, {}},
+      {"loop: left edge to the last column", caLoop, {1, 4}, VK_LEFT, {7, 4}, {}},
+      {"loop: right edge to the first column", caLoop, {7, 4}, VK_RIGHT, {1, 4}, {}},
+      {"loop: top to the last row", caLoop, {3, 1}, VK_UP, {3, 9}, {}},
+      {"loop: bottom to the first row", caLoop, {3, 9}, VK_DOWN, {3, 1}, {}},
+      {"snake: left edge to the row above's end", caSnake, {1, 4}, VK_LEFT, {7, 3}, {}},
+      {"snake: right edge to the next row's start", caSnake, {7, 4}, VK_RIGHT, {1, 5}, {}},
+      {"snake: top to the column before's bottom", caSnake, {3, 1}, VK_UP, {2, 9}, {}},
+      {"snake: bottom to the next column's top", caSnake, {3, 9}, VK_DOWN, {4, 1}, {}},
+      {"snake: the first cell wraps to the last column only", caSnake, {1, 1}, VK_LEFT, {7, 1}, {}},
+      {"inside the grid the arrows move as usual", caSnake, {3, 4}, VK_RIGHT, {4, 4}, {}},
+      // Held modifiers wrap as well.
+      {"loop: Shift+Right at the right edge", caLoop, {7, 4}, VK_RIGHT, {1, 4}, {ssShift}},
+      {"loop: Ctrl+Left at the left edge", caLoop, {1, 4}, VK_LEFT, {7, 4}, {ssCtrl}},
+      {"loop: Ctrl+Down at the bottom", caLoop, {3, 9}, VK_DOWN, {3, 1}, {ssCtrl}},
+      {"snake: Shift+Up at the top", caSnake, {3, 1}, VK_UP, {2, 9}, {ssShift}},
+      {"default: Shift+Right at the right edge stays", caDefault, {7, 4}, VK_RIGHT, {7, 4}, {ssShift}},
   };
   for (const TWrapCase& tc : cases) {
     SCOPED_TRACE(tc.Name);
     Reset();
     Grid->Navigation()->SetCursorAdvance(tc.Mode);
     GoTo(tc.Start);
-    vcltest::Key(tc.Key);
+    vcltest::Key(tc.Key, tc.Shift);
     vcltest::Pump();
     EXPECT_EQ(Current(), tc.Cell);
   }
@@ -290,6 +298,66 @@ TEST_F(GridKeys, TypingFindsTheRowInAGridThatIsNotEdited) {
   EXPECT_TRUE(Grid->SearchInc.isEmpty());
 }
 
+// A program that moves the focus on in OnKeyDown: the character of that key
+// still comes to the grid, which no longer has the focus and leaves it alone
+// (no search, no OnKeyPress); while it keeps the focus the character is its.
+TEST_F(GridKeys, ACharacterComingAfterTheFocusLeftIsDropped) {
+  struct TCase {
+    const char* Name;
+    bool MoveFocus;
+    int Row;
+    int KeyPresses;
+  };
+  const std::vector<TCase> cases = {
+      {"the grid keeps the focus: the search finds cherry", false, 3, 1},
+      {"the focus went to the edit: nothing happens", true, 1, 0},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    const QStringList names = {u"apple"_qs, u"banana"_qs, u"cherry"_qs, u"date"_qs};
+    for (int r = 1; r <= names.size(); ++r) Grid->SetCells(1, r, names[r - 1]);
+    auto* edit = new TEdit(Grid->Parent());
+    edit->SetParent(Grid->Parent());
+    edit->SetBounds(0, 400, 100, 20);
+    Grid->Navigation()->SetAutoGotoWhenSorted(true);
+    GoTo({1, 1});
+    Grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == 'C' && tc.MoveFocus) edit->SetFocus();
+    };
+    int keyPresses = 0;
+    Grid->OnKeyPress = [&](TObject*, QChar&) { ++keyPresses; };
+    vcltest::Type(u"c"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Row(), tc.Row);
+    EXPECT_EQ(keyPresses, tc.KeyPresses);
+    EXPECT_EQ(edit->Focused(), tc.MoveFocus);
+    EXPECT_TRUE(edit->Text().isEmpty()) << "the character went to neither";
+  }
+}
+
+// A row-selecting grid with editing on takes typed characters as any
+// editing grid does: OnKeyPress hears each once, a form previewing keys does
+// not get them first, and no editor opens over the selected row.
+TEST_F(GridKeys, ARowSelectingEditingGridTakesTypedCharactersAsAnyEditingGrid) {
+  auto* form = dynamic_cast<TForm*>(Grid->Parent());
+  ASSERT_NE(form, nullptr);
+  form->SetKeyPreview(true);
+  int formKeys = 0;
+  form->OnKeyPress = [&](TObject*, QChar&) { ++formKeys; };
+  QString heard;
+  Grid->OnKeyPress = [&](TObject*, QChar& Key) { heard += Key; };
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing, goRowSelect});
+  GoTo({2, 2});
+  vcltest::Type(u"xy"_qs);
+  vcltest::Pump();
+  EXPECT_EQ(heard, u"xy"_qs);
+  EXPECT_EQ(formKeys, 0);
+  EXPECT_FALSE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+  EXPECT_EQ(Grid->Cells(2, 2), u"c2r2"_qs);
+  EXPECT_EQ(Grid->Row(), 2);
+}
+
 // --- the disjunct row and column lists ---------------------------------------------
 
 TEST_F(GridKeys, ArrowsAndSpaceKeepTheDisjunctRowList) {
@@ -366,6 +434,47 @@ TEST_F(GridKeys, FormControlCellsKeepTheirKeysWithHtmlOn) {
     EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(2, 2), u"n"_qs, value));
     EXPECT_EQ(value, u"x"_qs);
     EXPECT_TRUE(Grid->Cells(2, 2).startsWith(u"Name: <CONTROL"_qs));
+  }
+}
+
+// Enter and F2 on a cell holding form controls that can no longer be edited
+// (the program locked it while it was current): the program's OnKeyDown
+// hears the key before the grid ends it; on such a cell that can be edited
+// the key stays the form controls' (OnKeyDown not told).
+TEST_F(GridKeys, OnKeyDownHearsEnterAndF2OnAReadOnlyFormControlCell) {
+  const QString control = u"Name: <CONTROL TYPE=\"EDIT\" ID=\"n\" VALUE=\"x\">"_qs;
+  struct TCase {
+    const char* Name;
+    WORD Key;
+    bool ReadOnly;
+    int KeyDowns;
+  };
+  const std::vector<TCase> cases = {
+      {"Enter, read-only", VK_RETURN, true, 1},
+      {"F2, read-only", VK_F2, true, 1},
+      {"Enter, editable", VK_RETURN, false, 0},
+      {"F2, editable", VK_F2, false, 0},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetEnableHTML(true);
+    Grid->SetCells(2, 2, control);
+    bool locked = false;
+    Grid->OnCanEditCell = [&](TObject*, int ARow, int ACol, bool& CanEdit) {
+      if (ACol == 2 && ARow == 2) CanEdit = !locked;
+    };
+    GoTo({2, 2});
+    locked = tc.ReadOnly;
+    int keyDowns = 0;
+    Grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keyDowns += Key == tc.Key; };
+    vcltest::Key(tc.Key);
+    vcltest::Pump();
+    EXPECT_EQ(keyDowns, tc.KeyDowns);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_FALSE(Grid->FormControlEditing());
+    EXPECT_EQ(Current(), QPoint(2, 2));
   }
 }
 
