@@ -217,10 +217,64 @@ uint32_t DenseWordRanks(const uint64_t* Words, size_t Count, TScratchVector<uint
   return uint32_t(distinct.size());
 }
 
+// Dense ranks of a column of few distinct texts (a town, a state, a
+// category): each text is looked up once in an open hash of the distinct
+// texts, and only those are sorted. Gives up (false) once more than Cap
+// distinct texts are met, having spent little.
+bool RankFewTexts(const TScratchVector<QStringView>& Texts, bool Fold, size_t Cap, TScratchVector<uint32_t>& Rank) {
+  const size_t n = Texts.size();
+  TScratchVector<uint32_t> id(n);
+  TScratchVector<QStringView> distinct;
+  TScratchVector<size_t> distinctHash;
+  std::vector<uint32_t> table(1024, UINT32_MAX);
+  for (size_t i = 0; i < n; ++i) {
+    const QStringView t = Texts[i];
+    const size_t h = qHash(t, 0);
+    size_t mask = table.size() - 1;
+    size_t s = h & mask;
+    while (table[s] != UINT32_MAX && (distinctHash[table[s]] != h || distinct[table[s]] != t)) s = (s + 1) & mask;
+    if (table[s] == UINT32_MAX) {
+      if (distinct.size() >= Cap) return false;
+      table[s] = uint32_t(distinct.size());
+      distinct.push_back(t);
+      distinctHash.push_back(h);
+      if (distinct.size() * 2 > table.size()) {  // grow: twice the table
+        std::vector<uint32_t> grown(table.size() * 2, UINT32_MAX);
+        mask = grown.size() - 1;
+        for (size_t d = 0; d < distinct.size(); ++d) {
+          size_t g = distinctHash[d] & mask;
+          while (grown[g] != UINT32_MAX) g = (g + 1) & mask;
+          grown[g] = uint32_t(d);
+        }
+        table.swap(grown);
+      }
+      id[i] = uint32_t(distinct.size() - 1);
+    } else {
+      id[i] = table[s];
+    }
+  }
+  std::vector<uint32_t> order(distinct.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return CompareUnits(distinct[a], distinct[b], Fold) < 0; });
+  // Texts that differ only in case share a rank when folded.
+  std::vector<uint32_t> rankOf(distinct.size(), 0);
+  uint32_t r = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && CompareUnits(distinct[order[k - 1]], distinct[order[k]], Fold) != 0) ++r;
+    rankOf[order[k]] = r;
+  }
+  Rank.resize(n);
+  for (size_t i = 0; i < n; ++i) Rank[i] = rankOf[id[i]];
+  return true;
+}
+
 TScratchVector<uint32_t> RankTexts(const TScratchVector<QStringView>& Texts, bool Fold) {
   const size_t n = Texts.size();
   TScratchVector<uint32_t> rank(n, 0);
   if (n == 0) return rank;
+  // A column of few distinct texts needs no word rounds.
+  if (RankFewTexts(Texts, Fold, std::min<size_t>(n / 4 + 1, size_t(1) << 16), rank)) return rank;
   qsizetype longest = 0;
   for (const QStringView& s : Texts) longest = std::max(longest, s.size());
   const qsizetype inlineUnits = std::min(longest, kInlineUnits);
@@ -266,36 +320,74 @@ TScratchVector<uint32_t> RankTexts(const TScratchVector<QStringView>& Texts, boo
   constexpr size_t kAllWordsBytes = size_t(256) << 20;
   const bool allAtOnce = words > 1 && words * n <= kAllWordsBytes / sizeof(uint64_t);
   TScratchVector<uint64_t> word(allAtOnce ? words * n : n);
-  if (allAtOnce)
+  // With every word read, the words' dense ids are made first; a round
+  // then takes several neighbouring words at once, as one id (the first
+  // word most significant), as long as their ids' product stays below
+  // kRoundRange: fewer counting passes over the rows.
+  std::vector<uint32_t> distinctAt(words, 0);
+  TScratchVector<uint32_t> ids;
+  if (allAtOnce) {
     for (size_t i = 0; i < n; ++i)
       for (size_t w = 0; w < words; ++w) word[w * n + i] = wordOf(i, w);
-  for (size_t w = words; w-- > 0;) {
-    const uint64_t* round = allAtOnce ? word.data() + w * n : word.data();
-    if (!allAtOnce)
+    ids.resize(words * n);
+    for (size_t w = 0; w < words; ++w) {
+      distinctAt[w] = DenseWordRanks(word.data() + w * n, n, id);
+      std::copy(id.begin(), id.end(), ids.begin() + ptrdiff_t(w * n));
+    }
+    TScratchVector<uint64_t>().swap(word);
+  }
+  const uint64_t kRoundRange = std::max<uint64_t>(n, uint64_t(1) << 16);
+  TScratchVector<uint64_t> pair(n), sortedPair(n);
+  for (size_t w = words; w > 0;) {
+    uint32_t distinct = 0;
+    if (allAtOnce) {
+      size_t lo = w - 1;
+      uint64_t range = distinctAt[lo];
+      while (lo > 0 && range * distinctAt[lo - 1] <= kRoundRange) range *= distinctAt[--lo];
+      id.resize(n);
+      if (lo + 1 == w) {
+        std::copy(ids.begin() + ptrdiff_t(lo * n), ids.begin() + ptrdiff_t((lo + 1) * n), id.begin());
+      } else {
+        for (size_t i = 0; i < n; ++i) {
+          uint64_t v = 0;
+          for (size_t q = lo; q < w; ++q) v = v * distinctAt[q] + ids[q * n + i];
+          id[i] = uint32_t(v);
+        }
+      }
+      distinct = uint32_t(range);
+      w = lo;
+    } else {
+      --w;
       for (size_t i = 0; i < n; ++i) word[i] = wordOf(i, w);
-    const uint32_t distinct = DenseWordRanks(round, n, id);
+      distinct = DenseWordRanks(word.data(), n, id);
+    }
     if (distinct == 1) continue;  // the same word everywhere: nothing changes
     counts.assign(size_t(distinct) + 1, 0);
-    for (size_t i = 0; i < n; ++i) ++counts[id[i] + 1];
+    // Each row's (word, rank so far) as one number, carried along by the
+    // counting pass so that the ranks are then read in sequence.
+    for (size_t i = 0; i < n; ++i) {
+      ++counts[id[i] + 1];
+      pair[i] = uint64_t(id[i]) << 32 | rank[i];
+    }
     for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
     for (size_t p = 0; p < n; ++p) {
       const uint32_t i = order[p];
-      next[counts[id[i]]++] = i;
+      const uint64_t v = pair[i];
+      const uint32_t at = counts[v >> 32]++;
+      next[at] = i;
+      sortedPair[at] = v;
     }
     order.swap(next);
     // The dense rank of (word, rank so far), read along the new order.
     uint32_t r = 0;
-    uint32_t prevWord = id[order[0]], prevRank = rank[order[0]];
+    uint64_t prev = sortedPair[0];
     for (size_t p = 0; p < n; ++p) {
-      const uint32_t i = order[p];
-      if (id[i] != prevWord || rank[i] != prevRank) {
+      if (sortedPair[p] != prev) {
         ++r;
-        prevWord = id[i];
-        prevRank = rank[i];
+        prev = sortedPair[p];
       }
-      next[i] = r;  // next holds the new ranks meanwhile
+      rank[order[p]] = r;
     }
-    std::copy(next.begin(), next.end(), rank.begin());
   }
   if (longest <= kInlineUnits) return rank;
   // Ties among texts longer than the inline units: the whole texts decide.
@@ -386,9 +478,15 @@ class TSortKeyEngine {
     int Col = 0;
     TSortStyle Style = ssAutomatic;
     QString Prefix, Suffix;
+    // The texts as read, their units copied one after the other into
+    // Units, so that the passes that rank them read memory in sequence
+    // (the rows' own blocks lie all over the heap).
     TScratchVector<QStringView> Text;
+    TScratchVector<char16_t> Units;
+    TScratchVector<size_t> Offset;
     TScratchVector<uint8_t> Flags;
     bool AnyCheck = false, AllNumbers = true, AnyNumber = false, AnyCandidate = false;
+    bool RowBoxes = false;
     // Made on first need.
     TScratchVector<uint32_t> Ord, NoCase, Ansi, AnsiNoCase, Html;
     TScratchVector<uint8_t> HtmlEmpty;
@@ -400,13 +498,14 @@ class TSortKeyEngine {
 
   TColumn* Column(int c) {
     auto it = FColumns.find(c);
-    if (it != FColumns.end()) return it->second.get();
-    auto column = std::make_unique<TColumn>();
-    if (!Read(c, *column)) column.reset();
-    TColumn* result = column.get();
-    FColumns.emplace(c, std::move(column));
-    return result;
+    if (it == FColumns.end()) {
+      ReadColumns({c});
+      it = FColumns.find(c);
+    }
+    return it->second.get();
   }
+  // Reads the columns not read yet, in one pass over the rows.
+  void ReadColumns(const std::vector<int>& Cols);
 
   // CompareCells of local rows a and b (0 .. Count - 1) from the keys.
   int CompareCell(TColumn& K, int a, int b, TSortDirection Dir);
@@ -417,7 +516,10 @@ class TSortKeyEngine {
   int Count() const { return FCount; }
 
  private:
-  bool Read(int c, TColumn& K);
+  using TRow = GridsDetail::TGridCellStore::TRow;
+  void Start(int c, TColumn& K);
+  // Row i's cell of the column; false for a cell covered by a merged area.
+  bool ReadCell(TColumn& K, int i, const TRow* Row, char16_t DateSep, char16_t TimeSep);
   QString TextOf(const TColumn& K, int i) const {
     return QString::fromRawData(K.Text[size_t(i)].data(), K.Text[size_t(i)].size());
   }
@@ -430,60 +532,113 @@ class TSortKeyEngine {
   std::map<int, std::unique_ptr<TColumn>> FColumns;
 };
 
-bool TSortKeyEngine::Read(int c, TColumn& K) {
+void TSortKeyEngine::Start(int c, TColumn& K) {
   K.Col = c;
   TSortSettings* settings = G->FSortSettings.get();
   K.Style = settings->AutoFormat() ? ssAutomatic : settings->IgnoreCase() ? ssAlphaNoCase : settings->DefaultFormat();
   // The hook is the grid's own (no event): its answer depends on the column
   // alone.
   G->GetFormat(c, K.Style, K.Prefix, K.Suffix);
-  const QChar dateSep = GetDateSeparatorChar();
-  const QChar timeSep = GetTimeSeparatorChar();
   K.Text.resize(size_t(FCount));
+  K.Offset.resize(size_t(FCount));
+  K.Units.reserve(size_t(FCount) * 16);
   K.Flags.resize(size_t(FCount));
-  const auto& store = G->Store();
   // Column 0 with HotmailRowSelect shows a row check box in every row
   // (a graphic of the grid's, not of the cell).
-  const bool rowBoxes = c == 0 && G->FMouseActions->HotmailRowSelect();
-  for (int i = 0; i < FCount; ++i) {
-    const int r = FFirst + i;
-    const auto* row = store.RowCells(r);
-    QStringView text;
-    uint8_t f = 0;
-    if (row != nullptr && c < row->Count()) {
-      text = row->TextAt(c);
-      if (TObject* object = row->ObjectAt(c)) {
-        if (auto* rec = dynamic_cast<TCellProperties*>(object)) {
-          if (!rec->IsBaseCell()) return false;  // a covered cell reads its base cell
-          if (G->HasCellType(c, r, TCellTypes{ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox})) f |= kfCheck;
-        }
+  K.RowBoxes = c == 0 && G->FMouseActions->HotmailRowSelect();
+}
+
+bool TSortKeyEngine::ReadCell(TColumn& K, int i, const TRow* Row, char16_t DateSep, char16_t TimeSep) {
+  const int c = K.Col;
+  QStringView text;
+  uint8_t f = 0;
+  if (Row != nullptr && c < Row->Count()) {
+    text = Row->TextAt(c);
+    if (TObject* object = Row->ObjectAt(c)) {
+      if (auto* rec = dynamic_cast<TCellProperties*>(object)) {
+        if (!rec->IsBaseCell()) return false;  // a covered cell reads its base cell
+        if (G->HasCellType(c, FFirst + i, TCellTypes{ctCheckBox, ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox}))
+          f |= kfCheck;
       }
     }
-    if (rowBoxes) f |= kfCheck;
-    K.Text[size_t(i)] = text;
-    if (text.isEmpty()) f |= kfEmpty;
-    const QString s = QString::fromRawData(text.data(), text.size());
-    // A text that starts with a letter other than e is no number (the
-    // classification needs digits, signs, separators or an exponent).
-    const QChar lead = text.isEmpty() ? QChar() : text[0];
-    if (!(lead.isLetter() && lead != u'e' && lead != u'E')) {
-      const int kind = GetNumberTextType(s);
-      if (kind == 0 || kind == 1 || kind == 5) f |= kfNumber;
-    }
-    const qsizetype d = text.indexOf(dateSep);
-    const qsizetype len = text.size();
-    if (d >= 0) f |= kfDateSep;
-    const qsizetype t = text.indexOf(timeSep);
-    if (t >= 0) f |= kfTimeSep;
-    if (d == 2 && (len == 8 || len == 10 || len == 19) && IsDigitAt(s, d - 1) && IsDigitAt(s, d + 1)) f |= kfDateCand;
-    else if ((t == 1 || t == 2) && t < len - 1 && IsDigitAt(s, t - 1) && IsDigitAt(s, t + 1)) f |= kfTimeCand;
-    K.Flags[size_t(i)] = f;
-    if (f & kfCheck) K.AnyCheck = true;
-    if (f & kfNumber) K.AnyNumber = true;
-    else K.AllNumbers = false;
-    if (f & (kfDateCand | kfTimeCand)) K.AnyCandidate = true;
   }
+  if (K.RowBoxes) f |= kfCheck;
+  K.Text[size_t(i)] = text;
+  K.Offset[size_t(i)] = K.Units.size();
+  K.Units.insert(K.Units.end(), text.utf16(), text.utf16() + text.size());
+  const qsizetype len = text.size();
+  const char16_t* u = text.utf16();
+  if (len == 0) f |= kfEmpty;
+  // A text that starts with a letter other than e is no number (the
+  // classification needs digits, signs, separators or an exponent).
+  const QChar lead = len == 0 ? QChar() : QChar(u[0]);
+  if (!(lead.isLetter() && lead != u'e' && lead != u'E')) {
+    const int kind = GetNumberTextType(QString::fromRawData(text.data(), len));
+    if (kind == 0 || kind == 1 || kind == 5) f |= kfNumber;
+  }
+  // A date or time by the place of the first separator, which only the
+  // first three units tell. Whether a text holds a separator anywhere
+  // matters only to a pair with such a candidate: those flags are set
+  // afterwards, over the copied texts, in a column that has one.
+  const auto digitAt = [&](qsizetype At) { return At >= 0 && At < len && QChar(u[At]).isDigit(); };
+  const auto firstAt = [&](char16_t Sep) -> qsizetype {
+    for (qsizetype k = 0; k < std::min<qsizetype>(len, 3); ++k)
+      if (u[k] == Sep) return k;
+    return -1;
+  };
+  const qsizetype d = firstAt(DateSep), t = firstAt(TimeSep);
+  if (d == 2 && (len == 8 || len == 10 || len == 19) && digitAt(d - 1) && digitAt(d + 1)) f |= kfDateCand;
+  else if ((t == 1 || t == 2) && t < len - 1 && digitAt(t - 1) && digitAt(t + 1)) f |= kfTimeCand;
+  K.Flags[size_t(i)] = f;
+  if (f & kfCheck) K.AnyCheck = true;
+  if (f & kfNumber) K.AnyNumber = true;
+  else K.AllNumbers = false;
+  if (f & (kfDateCand | kfTimeCand)) K.AnyCandidate = true;
   return true;
+}
+
+void TSortKeyEngine::ReadColumns(const std::vector<int>& Cols) {
+  // Each row's block is visited once for all the columns.
+  std::vector<std::unique_ptr<TColumn>> columns;
+  for (int c : Cols) {
+    if (FColumns.count(c) != 0 ||
+        std::any_of(columns.begin(), columns.end(), [&](const auto& k) { return k->Col == c; }))
+      continue;
+    columns.push_back(std::make_unique<TColumn>());
+    Start(c, *columns.back());
+  }
+  if (columns.empty()) return;
+  const char16_t dateSep = GetDateSeparatorChar().unicode();
+  const char16_t timeSep = GetTimeSeparatorChar().unicode();
+  const auto& store = G->Store();
+  std::vector<uint8_t> covered(columns.size(), 0);
+  constexpr int kAhead = 8;  // rows fetched ahead
+  for (int i = 0; i < FCount; ++i) {
+    if (i + kAhead < FCount)
+      if (const TRow* ahead = store.RowCells(FFirst + i + kAhead)) ahead->Prefetch();
+    const TRow* row = store.RowCells(FFirst + i);
+    for (size_t k = 0; k < columns.size(); ++k)
+      if (!covered[k] && !ReadCell(*columns[k], i, row, dateSep, timeSep)) covered[k] = 1;
+  }
+  for (size_t k = 0; k < columns.size(); ++k) {
+    TColumn& K = *columns[k];
+    const int c = K.Col;
+    if (covered[k]) {
+      columns[k].reset();
+    } else {
+      // The views point at the copies.
+      for (int i = 0; i < FCount; ++i)
+        K.Text[size_t(i)] = QStringView(K.Units.data() + K.Offset[size_t(i)], K.Text[size_t(i)].size());
+      TScratchVector<size_t>().swap(K.Offset);
+      if (K.AnyCandidate)
+        for (int i = 0; i < FCount; ++i) {
+          const QStringView text = K.Text[size_t(i)];
+          if (text.contains(QChar(dateSep))) K.Flags[size_t(i)] |= kfDateSep;
+          if (text.contains(QChar(timeSep))) K.Flags[size_t(i)] |= kfTimeSep;
+        }
+    }
+    FColumns.emplace(c, std::move(columns[k]));
+  }
 }
 
 void TSortKeyEngine::MakeNumbers(TColumn& K, bool Financial) {
@@ -732,15 +887,17 @@ bool TSortKeyEngine::RankKeys(TColumn& K, TSortDirection Dir, TScratchVector<uin
       break;
   }
   // Blanks go to one end of the raw order: below for an ascending sort
-  // with blFirst (or descending with blLast), else above.
-  const uint64_t span = uint64_t(n) + 1;
+  // with blFirst (or descending with blLast), else above; each class keeps
+  // the ranks' order inside it. The keys stay below three times the number
+  // of ranks (below the number of ranks without the blank rule).
+  const uint64_t span = n == 0 ? 1 : uint64_t(*std::max_element(rank.begin(), rank.end())) + 1;
   const bool ignoreBlanks = G->FSortSettings->IgnoreBlanks();
   const bool below = (Dir == sdAscending) == (G->FSortSettings->BlankPos() == blFirst);
   Keys.resize(size_t(n));
   for (int i = 0; i < n; ++i) {
     uint64_t cls = 1;
     if (ignoreBlanks && empty[size_t(i)]) cls = below ? 0 : 2;
-    Keys[size_t(i)] = cls * span + rank[size_t(i)];
+    Keys[size_t(i)] = (ignoreBlanks ? cls * span : 0) + rank[size_t(i)];
   }
   return true;
 }
@@ -753,6 +910,37 @@ namespace {
 struct TKeyRec {
   uint64_t Key;
   int32_t Idx;
+};
+
+// The partition's steps over records that the key alone orders (the
+// comparisons and exchanges counted as the grid counts them). A record is
+// a TKeyRec, or, where every key fits in 32 bits, one 64-bit number: the
+// key above the row's index (half the memory to move).
+template <class TRec>
+struct TPlainKeyOps {
+  TRec* Recs;
+  int Base;
+  int Want;
+  bool Indexed;
+  int64_t Compares = 0;
+  int64_t Swaps = 0;
+  uint64_t Pivot = 0;
+  static uint64_t KeyOf(const TKeyRec& R) { return R.Key; }
+  static uint64_t KeyOf(uint64_t R) { return R >> 32; }
+  int Order(uint64_t A, uint64_t B) {
+    ++Compares;
+    return A > B ? 1 : (A < B ? -1 : 0);
+  }
+  uint64_t KeyAt(int i) const { return KeyOf(Recs[i - Base]); }
+  void SetPivot(int m) { Pivot = KeyAt(m); }
+  bool PivotAfter(int i) { return Order(Pivot, KeyAt(i)) == Want; }
+  bool AfterPivot(int j) { return Order(KeyAt(j), Pivot) == Want; }
+  bool After(int a, int b) { return Order(KeyAt(a), KeyAt(b)) == Want; }
+  bool MaySwap(int i, int j) { return Indexed || Order(KeyAt(i), KeyAt(j)) != 0; }
+  void Swap(int i, int j) {
+    ++Swaps;
+    std::swap(Recs[i - Base], Recs[j - Base]);
+  }
 };
 
 // Dense ranks of the rows by their tuples of keys (the first key most
@@ -811,6 +999,14 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
   };
   std::vector<TSortEntry> entries;
   if (Indexed) {
+    // The key columns in one pass over the rows.
+    std::vector<int> cols;
+    for (int i = Index; i < FSortIndexes->Count(); ++i) {
+      const int col = static_cast<int>(static_cast<uint32_t>(FSortIndexes->Items(i)) & kColumnBits);
+      if (col >= 0 && col <= last && !FIgnoreColumns->HasValue(col)) cols.push_back(col);
+      if (!full) break;
+    }
+    engine.ReadColumns(cols);
     for (int i = Index; i < FSortIndexes->Count(); ++i) {
       const uint32_t entry = static_cast<uint32_t>(FSortIndexes->Items(i));
       const int col = static_cast<int>(entry & kColumnBits);
@@ -882,8 +1078,26 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
       keys.push_back(std::move(k));
     }
     if (all) {
-      const TScratchVector<uint64_t> rank = CompositeRanks(keys, n);
-      for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{rank[size_t(i)], i};
+      // The keys' tuples as one number (the first key most significant)
+      // where their product fits, else their dense ranks.
+      std::vector<uint64_t> weight(keys.size(), 1);
+      bool fits = true;
+      uint64_t product = 1;
+      for (size_t k = keys.size(); k-- > 0 && fits;) {
+        weight[k] = product;
+        const uint64_t top = keys[k].empty() ? 0 : *std::max_element(keys[k].begin(), keys[k].end());
+        fits = !__builtin_mul_overflow(product, top + 1, &product);
+      }
+      if (fits) {
+        for (int i = 0; i < n; ++i) {
+          uint64_t v = 0;
+          for (size_t k = 0; k < keys.size(); ++k) v += keys[k][size_t(i)] * weight[k];
+          recs[size_t(i)] = TKeyRec{v, i};
+        }
+      } else {
+        const TScratchVector<uint64_t> rank = CompositeRanks(keys, n);
+        for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{rank[size_t(i)], i};
+      }
       keyed = true;
       tail = entries.size();
     }
@@ -927,12 +1141,33 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
       std::swap(Recs[size_t(i - Base)], Recs[size_t(j - Base)]);
     }
   } ops{recs, Left, want, Indexed, order, FSwaps};
-  try {
-    PartitionSortT(ops, Left, Right, Budget);
-  } catch (const TCoveredCell&) {
-    FCompares = compares;
-    FSwaps = swaps;
-    return false;
+  if (keyed && tail == entries.size()) {
+    // The keys decide alone: the same partition over the records, each
+    // comparison two integers.
+    uint64_t top = 0;
+    for (const TKeyRec& r : recs) top = std::max(top, r.Key);
+    if (top <= UINT32_MAX) {
+      TScratchVector<uint64_t> packed(recs.size());
+      for (size_t i = 0; i < recs.size(); ++i) packed[i] = recs[i].Key << 32 | uint32_t(recs[i].Idx);
+      TPlainKeyOps<uint64_t> plain{packed.data(), Left, want, Indexed};
+      PartitionSortT(plain, Left, Right, Budget);
+      FCompares += plain.Compares;
+      FSwaps += plain.Swaps;
+      for (size_t i = 0; i < recs.size(); ++i) recs[i] = TKeyRec{packed[i] >> 32, int32_t(uint32_t(packed[i]))};
+    } else {
+      TPlainKeyOps<TKeyRec> plain{recs.data(), Left, want, Indexed};
+      PartitionSortT(plain, Left, Right, Budget);
+      FCompares += plain.Compares;
+      FSwaps += plain.Swaps;
+    }
+  } else {
+    try {
+      PartitionSortT(ops, Left, Right, Budget);
+    } catch (const TCoveredCell&) {
+      FCompares = compares;
+      FSwaps = swaps;
+      return false;
+    }
   }
 
   std::vector<int> perm(static_cast<size_t>(n));

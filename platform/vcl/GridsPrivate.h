@@ -53,6 +53,7 @@
 //   back, moved, exchanged) and goes when the row is emptied.
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -298,6 +299,17 @@ class TGridCellStore::TRow {
   QString Text(int ACol) const;
   TObject* ObjectAt(int ACol) const;
   bool HasObjects() const { return FExtras != nullptr && !FExtras->Objects.empty(); }
+  // Asks the processor to fetch the start of the row's block (its offsets
+  // and first texts) ahead of a pass that reads many rows, or with Whole
+  // the block up to the end of its texts, 4 KB at most (which reads the
+  // block's head: fetched some rows before).
+  void Prefetch(bool Whole = false) const {
+    if (FData == nullptr) return;
+    const char* p = reinterpret_cast<const char*>(FData);
+    const char* end = Whole ? reinterpret_cast<const char*>(Units() + Used()) : p + 192;
+    const size_t bytes = std::min<size_t>(size_t(end - p), 4096);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
+  }
 
   void SetText(int ACol, QStringView Value);
   void SetObject(int ACol, TObject* Value);

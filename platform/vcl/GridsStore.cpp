@@ -25,9 +25,11 @@ namespace GridsDetail {
 
 namespace {
 // Copies N units of a cell's text: short texts (most cells) in a few fixed
-// moves the compiler keeps inline, longer ones through memcpy.
-inline void CopyUnits(char16_t* To, const char16_t* From, size_t N) {
-  if (N > 32) {
+// moves the compiler keeps inline, longer ones (above Inline units) through
+// memcpy. (A memcpy of a length the compiler knows to be small becomes a
+// string instruction whose start-up costs more than the copy.)
+inline void CopyUnits(char16_t* To, const char16_t* From, size_t N, size_t Inline = 32) {
+  if (N > Inline) {
     std::memcpy(To, From, N * 2);
     return;
   }
@@ -279,12 +281,12 @@ void TGridCellStore::TRow::MoveCell(int From, int To) {
   constexpr uint32_t kHeld = 64;
   char16_t held[kHeld];
   const bool aside = movedLen <= kHeld;
-  if (aside) std::memcpy(held, units + movedBegin, size_t(movedLen) * 2);
+  if (aside) CopyUnits(held, units + movedBegin, movedLen, kHeld);
   if (From < To) {
     // The cell at From goes after the ones up to To.
     if (aside) {
       std::memmove(units + movedBegin, units + movedBegin + movedLen, size_t(e - movedBegin - movedLen) * 2);
-      std::memcpy(units + e - movedLen, held, size_t(movedLen) * 2);
+      CopyUnits(units + e - movedLen, held, movedLen, kHeld);
     } else {
       std::rotate(units + b, units + movedBegin + movedLen, units + e);
     }
@@ -294,7 +296,7 @@ void TGridCellStore::TRow::MoveCell(int From, int To) {
     // The cell at From goes before the ones from To.
     if (aside) {
       std::memmove(units + b + movedLen, units + b, size_t(movedBegin - b) * 2);
-      std::memcpy(units + b, held, size_t(movedLen) * 2);
+      CopyUnits(units + b, held, movedLen, kHeld);
     } else {
       std::rotate(units + b, units + movedBegin, units + movedBegin + movedLen);
     }
@@ -442,8 +444,16 @@ void TGridCellStore::MoveColumn(int From, int To) {
   CheckCol(From);
   CheckCol(To);
   if (From == To) return;
-  for (TRow& row : FRows)
-    if (!row.Empty()) row.MoveCell(From, To);
+  // Each row's block is fetched ahead (its head first, the rest once the
+  // head tells its length): a move touches every row's block, and the
+  // blocks lie all over the heap.
+  constexpr size_t kHeadAhead = 16, kWholeAhead = 8;
+  const size_t n = FRows.size();
+  for (size_t r = 0; r < n; ++r) {
+    if (r + kHeadAhead < n) FRows[r + kHeadAhead].Prefetch();
+    if (r + kWholeAhead < n) FRows[r + kWholeAhead].Prefetch(true);
+    if (!FRows[r].Empty()) FRows[r].MoveCell(From, To);
+  }
 }
 
 TGridCellStore::TRow TGridCellStore::TakeRow(int ARow) {
@@ -477,13 +487,30 @@ void TGridCellStore::PermuteRows(int First, const std::vector<int>& Perm) {
   // Rows past those allocated hold nothing: the store grows only when a
   // row that holds something goes there.
   if (size_t(First) >= FRows.size()) return;
-  if (FRows.size() < size_t(First) + n) FRows.resize(size_t(First) + n);
-  std::vector<TRow> held(n);
-  for (size_t i = 0; i < n; ++i) held[i] = std::move(FRows[size_t(First) + i]);
+  // Every entry is checked before a row moves.
+  std::vector<bool> seen(n, false);
   for (size_t p = 0; p < n; ++p) {
     const int from = Perm[p] - First;
-    if (from < 0 || size_t(from) >= n) IndexError(Perm[p]);
-    FRows[size_t(First) + p] = std::move(held[size_t(from)]);
+    if (from < 0 || size_t(from) >= n || seen[size_t(from)]) IndexError(Perm[p]);
+    seen[size_t(from)] = true;
+  }
+  if (FRows.size() < size_t(First) + n) FRows.resize(size_t(First) + n);
+  // The rows move along the permutation's cycles, each once, in place.
+  TRow* rows = FRows.data() + First;
+  std::vector<bool> done(n, false);
+  for (size_t start = 0; start < n; ++start) {
+    if (done[start]) continue;
+    done[start] = true;
+    const size_t first = size_t(Perm[start] - First);
+    if (first == start) continue;
+    TRow held = std::move(rows[start]);
+    size_t p = start;
+    for (size_t from = first; from != start; from = size_t(Perm[from] - First)) {
+      rows[p] = std::move(rows[from]);
+      done[from] = true;
+      p = from;
+    }
+    rows[p] = std::move(held);
   }
 }
 

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <iterator>
+#include <numeric>
+#include <vector>
 
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/model/KitGrid.h"
@@ -352,5 +354,134 @@ TEST(GridSortKeysTexts, TrickyTextsSortAsTheRowsDo) {
       EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "style " << int(style) << " variant " << n;
       ++n;
     }
+  }
+}
+
+// Columns large enough for every way the keys rank texts: one of few
+// distinct texts (ranked through its distinct texts), others of many
+// (ranked word by word, several words a round, ties past 32 units decided
+// by the whole texts), with equal texts, empty cells, case variants,
+// digits, accents, long texts alike at their start. An index list of two,
+// three and five columns (keys combined in 32 bits, in 64 bits, and by
+// their ranks) in both directions, with and without the blank rule, in the
+// text styles and the automatic one. The key columns' texts must come out
+// in the order a plain stable sort with the run-time's comparison gives,
+// and the rows in the order (and with the exchanges) of the rows' own
+// comparison.
+namespace {
+
+QString RandomName(QRandomGenerator& Rng) {
+  static const QStringList firsts{u"Boulangerie"_qs, u"boulangerie"_qs, u"BOULANGERIE"_qs, u"Épicerie"_qs,
+                                  u"epicerie"_qs,    u"Garage"_qs,      u"Café"_qs,        u"cafe"_qs,
+                                  u"Zoé"_qs,         u"a"_qs,           u"A"_qs,           u"9"_qs};
+  static const QStringList lasts{u"Dupont"_qs, u"dupont"_qs, u"Müller"_qs, u"Martin"_qs, u"MARTIN"_qs, u"Ødegaard"_qs};
+  switch (Rng.bounded(12)) {
+    case 0: return QString();
+    case 1: return firsts[int(Rng.bounded(firsts.size()))];  // many equal texts
+    case 2:                                                  // alike for more than 32 units
+      return QStringLiteral("Etablissements Dupont et Fils, rue ") + QString::number(Rng.bounded(50));
+    case 3: return QString::number(Rng.bounded(100000));
+    default:
+      return QStringLiteral("%1 %2 %3")
+          .arg(firsts[int(Rng.bounded(firsts.size()))], lasts[int(Rng.bounded(lasts.size()))])
+          .arg(Rng.bounded(100000));
+  }
+}
+
+QString RandomTown(QRandomGenerator& Rng) {
+  static const QStringList towns{QString(),     u"Ville-1"_qs, u"ville-1"_qs, u"VILLE-1"_qs, u"Ville-10"_qs,
+                                 u"Ville-2"_qs, u"Évreux"_qs,  u"evreux"_qs,  u"Evreux"_qs,  u"Zurich"_qs,
+                                 u"zürich"_qs,  u"10"_qs,      u"9"_qs,       u"a"_qs,       u"A"_qs};
+  return towns[int(Rng.bounded(towns.size()))];
+}
+
+// Column 0 names the row; column 1 few distinct towns, columns 2 to 5
+// many distinct names.
+void FillReferenceGrid(TKitStringGrid& g, int Rows, quint32 Seed) {
+  QRandomGenerator rng(Seed);
+  g.SetFixedCols(0);
+  g.SetColCount(6);
+  g.SetRowCount(Rows + 1);
+  g.SetFixedRows(1);
+  for (int r = 1; r <= Rows; ++r) {
+    g.SetCells(0, r, QStringLiteral("row%1").arg(r));
+    g.SetCells(1, r, RandomTown(rng));
+    for (int c = 2; c < 6; ++c) g.SetCells(c, r, RandomName(rng));
+  }
+}
+
+}  // namespace
+
+TEST(GridSortKeysReference, LargeColumnsSortAsAPlainComparison) {
+  const TFormatScope format(QStringLiteral("en-GB"));
+  constexpr int kRows = 12000;
+  struct TCase {
+    TSortStyle Style;
+    bool IgnoreCase;
+    std::vector<std::pair<int, bool>> Index;  // column, ascending
+    bool IgnoreBlanks;
+    TSortBlankPosition BlankPos;
+  };
+  const TCase cases[] = {
+      {ssAlphabetic, false, {{1, true}, {2, false}}, false, blFirst},
+      {ssAlphaNoCase, false, {{1, true}, {2, false}}, false, blFirst},
+      {ssAutomatic, true, {{2, true}, {1, false}}, true, blLast},
+      {ssAlphaCase, false, {{2, false}, {1, true}, {3, true}}, true, blFirst},
+      {ssAlphaNoCase, false, {{1, false}, {2, true}, {3, false}, {4, true}, {5, false}}, false, blFirst},
+      {ssAlphabetic, false, {{3, true}, {2, true}, {1, true}, {4, false}, {5, true}}, true, blLast},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const quint32 seed = 5400 + quint32(n);
+    auto keys = NewGrid();
+    auto plain = NewGrid();
+    for (TKitStringGrid* g : {keys.get(), plain.get()}) {
+      FillReferenceGrid(*g, kRows, seed);
+      TSortSettings* s = g->SortSettings();
+      s->SetAutoFormat(c.Style == ssAutomatic);
+      s->SetDefaultFormat(c.Style);
+      s->SetIgnoreCase(c.IgnoreCase);
+      s->SetIgnoreBlanks(c.IgnoreBlanks);
+      s->SetBlankPos(c.BlankPos);
+      g->SortIndexes()->Clear();
+      for (const auto& [col, up] : c.Index) g->SortIndexes()->AddIndex(col, up);
+      g->ResetSortCounters();
+    }
+    // The reference: the rows' key texts stably sorted by the run-time's
+    // comparison of the style, each position's texts equal by it (the automatic style is compared with the
+    // rows' own sort only: its columns mix numbers and texts, compared
+    // pair by pair in the style of the first).
+    const bool noCase = c.Style == ssAlphaNoCase;
+    const auto compareTexts = [&](const QString& A, const QString& B) {
+      if (c.IgnoreBlanks && A.isEmpty() != B.isEmpty()) return A.isEmpty() == (c.BlankPos == blFirst) ? -1 : 1;
+      const int r = noCase ? CompareText(A, B) : CompareStr(A, B);
+      return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    };
+    std::vector<int> rows(kRows);
+    std::iota(rows.begin(), rows.end(), 1);
+    std::vector<QStringList> cells(6);
+    for (int col = 0; col < 6; ++col) cells[size_t(col)] = gridtest::ColumnTexts(*keys, col);
+    if (c.Style != ssAutomatic)
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (const auto& [col, up] : c.Index) {
+          int r = compareTexts(cells[size_t(col)][a], cells[size_t(col)][b]);
+          if (!up && !(c.IgnoreBlanks && cells[size_t(col)][a].isEmpty() != cells[size_t(col)][b].isEmpty())) r = -r;
+          if (r != 0) return r < 0;
+        }
+        return false;
+      });
+    keys->QSortIndexed();
+    plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
+    plain->QSortIndexed();
+    ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0)) << "case " << n;
+    EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "case " << n;
+    if (c.Style != ssAutomatic) {
+      int differ = 0;
+      for (int p = 0; p < kRows; ++p)
+        for (const auto& [col, up] : c.Index)
+          if (compareTexts(keys->Cells(col, p + 1), cells[size_t(col)][rows[size_t(p)]]) != 0) ++differ;
+      EXPECT_EQ(differ, 0) << "case " << n;
+    }
+    ++n;
   }
 }

@@ -292,6 +292,10 @@ TEST(GridCellStore, BadIndexesRaiseTheListErrorAndTouchNothing) {
       {"move from a bad row", [&] { store.MoveRow(-1, 1); }, "EStringListError: List index out of bounds (-1)"},
       {"move to a bad column", [&] { store.MoveColumn(1, -3); }, "EStringListError: List index out of bounds (-3)"},
       {"clear a bad row", [&] { store.ClearRow(-2); }, "EStringListError: List index out of bounds (-2)"},
+      {"a reordering naming a row outside it", [&] { store.PermuteRows(0, {0, 5}); },
+       "EStringListError: List index out of bounds (5)"},
+      {"a reordering naming a row twice", [&] { store.PermuteRows(0, {1, 1}); },
+       "EStringListError: List index out of bounds (1)"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
