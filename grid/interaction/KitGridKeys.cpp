@@ -383,6 +383,10 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
   const auto rowListsAndScroll = [&] {
     if (FMouseActions->DisjunctRowSelect()) {
       if (!withShift) ClearRowSelectList();
+      // The row move already took the selection for the row list's anchor:
+      // without the reset the copy would see nothing new and leave the
+      // emptied list empty.
+      FDisSelection = TGridRect{-1, -1, -1, -1};
       SelectionToRowSelect(false);
     }
     if (KeepScroll || (rowSelect && FNavigation->KeepHorizScroll())) {

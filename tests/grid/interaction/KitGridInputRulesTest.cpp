@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 #include "grid/KitGridPopup.h"
@@ -596,3 +597,41 @@ TEST_F(GridInputRules, TheToolBarHidesOnceThePointerLeftTheGridAndTheBar) {
   EXPECT_FALSE(bar->Visible()) << "the bar stays after the pointer left it";
   Grid->SetPopupToolBar(nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// Home and End in a grid that picks rows apart
+
+TEST_F(GridInputRules, HomeAndEndPickTheRowsTheyReachInADisjunctRowSelection) {
+  struct TCase {
+    const char* Name;
+    THomeEndAction Mode;
+    int From;
+    WORD Key;
+    TShiftState Shift;
+    int Row;
+    std::vector<int> Picked;
+  };
+  const TCase cases[] = {
+      {"End", heFirstLastColumn, 2, VK_END, TShiftState(), 11, {11}},
+      {"End, first/last row", heFirstLastRow, 4, VK_END, TShiftState(), 11, {11}},
+      {"Home, first/last row", heFirstLastRow, 5, VK_HOME, TShiftState(), 1, {1}},
+      // (A selection set whole keeps its current cell at its bottom end.)
+      {"Shift+Home, first/last row", heFirstLastRow, 4, VK_HOME, TShiftState{ssShift}, 4, {1, 2, 3, 4}},
+      {"Shift+End, first/last row", heFirstLastRow, 9, VK_END, TShiftState{ssShift}, 11, {9, 10, 11}},
+  };
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Navigation()->SetHomeEndKey(c.Mode);
+    ClickCell(2, c.From);
+    ASSERT_EQ(Grid->Row(), c.From);
+    ASSERT_TRUE(Grid->RowSelect(c.From));
+    Press(c.Key, c.Shift);
+    EXPECT_EQ(Grid->Row(), c.Row);
+    std::vector<int> picked;
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
+      if (Grid->RowSelect(r)) picked.push_back(r);
+    EXPECT_EQ(picked, c.Picked);
+  }
+}
+
