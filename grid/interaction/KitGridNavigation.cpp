@@ -357,12 +357,17 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
     if (form) walk(form);
     return count;
   };
+  // The Tab leaves the grid: the form gets it as a dialog key, as a Tab no
+  // control takes, once this key is done, and moves the focus to its next
+  // control. (A plain key-down posted to the parent would reach only the
+  // parent's own key handling, which lets Tab pass, and the focus would
+  // stay in the grid.)
   const auto tabToParent = [&]() -> bool {
-    if (Parent() && FNavigation->TabToNextAtEnd() && formControls() > 1 && Parent()->HandleAllocated()) {
-      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_TAB, 0);
-      return true;
-    }
-    return false;
+    if (!Parent() || !FNavigation->TabToNextAtEnd() || formControls() <= 1) return false;
+    TCustomForm* form = GetParentForm(this);
+    if (form == nullptr || !form->HandleAllocated()) return false;
+    PostMessage(form->Handle(), CM_DIALOGKEY, VK_TAB, 0);
+    return true;
   };
   for (;;) {
     if (--steps < 0) return true;

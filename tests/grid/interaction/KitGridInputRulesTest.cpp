@@ -635,3 +635,35 @@ TEST_F(GridInputRules, HomeAndEndPickTheRowsTheyReachInADisjunctRowSelection) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Tab at the grid's end goes on to the form's next control
+
+namespace {
+
+class GridTabAtEnd : public GridInputRules {
+ protected:
+  void SetUp() override {
+    GridInputRules::SetUp();
+    Next = new TButton(Form.get());
+    Next->SetParent(Form.get());
+    Next->SetBounds(410, 20, 90, 28);
+    Next->SetCaption(QStringLiteral("Next"));
+    vcltest::Pump();
+  }
+  TButton* Next = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridTabAtEnd, TabInTheLastCellMovesTheFocusToTheNextControl) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs, goEditing});
+  Grid->Navigation()->SetTabToNextAtEnd(true);
+  ClickCell(5, 11);
+  Grid->SetFocus();
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->Focused());
+  Press(VK_TAB);
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(1, 1)) << "the grid wraps to its first cell";
+  EXPECT_TRUE(Next->Focused()) << "the focus stayed in the grid";
+  EXPECT_FALSE(Grid->Focused());
+}
