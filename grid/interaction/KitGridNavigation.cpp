@@ -398,8 +398,9 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           found = LastCellInRow(r);
         }
         if (found < 0) return true;
-        kitgrid::TFlagScope force(FForceSel, true);
-        GotoCell(found, r);
+        // One move, asked like any other: the changing events may refuse
+        // it and a disabled row is not entered.
+        TCustomGrid::FocusCell(found, r, true);
         // Wrapped from the first data row to the last: shown mid-view.
         if (r > row) ScrollInView(found, r, spMiddle);
         const TPoint base = DisplBaseCell(Col(), Row());
@@ -436,10 +437,8 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           int first = -1;
           for (; r <= lastDataRow && first < 0; ++r) first = FirstCellInRow(r);
           if (first >= 0) {
-            kitgrid::TFlagScope force(FForceSel, true);
             TCustomGrid::FocusCell(std::max(first, FixedCols()), r - 1, true);
           } else {
-            kitgrid::TFlagScope force(FForceSel, true);
             TCustomGrid::FocusCell(ColCount() - 1, RowCount() - 1, true);
             again = true;
           }

@@ -667,3 +667,24 @@ TEST_F(GridTabAtEnd, TabInTheLastCellMovesTheFocusToTheNextControl) {
   EXPECT_TRUE(Next->Focused()) << "the focus stayed in the grid";
   EXPECT_FALSE(Grid->Focused());
 }
+
+TEST_F(GridTabAtEnd, ShiftTabWrappingToThePreviousRowAsksTheChangingEvents) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs});
+  ClickCell(1, 3);
+  Grid->SetFocus();
+  QStringList heard;
+  bool allow = false;
+  Grid->OnRowChanging = [&](TObject*, int OldRow, int NewRow, bool& Allow) {
+    heard << QStringLiteral("row %1>%2").arg(OldRow).arg(NewRow);
+    Allow = allow;
+  };
+  Press(VK_TAB, TShiftState{ssShift});
+  EXPECT_EQ(heard, QStringList{QStringLiteral("row 3>2")});
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(1, 3)) << "the refused move was made";
+  heard.clear();
+  allow = true;
+  Press(VK_TAB, TShiftState{ssShift});
+  EXPECT_EQ(heard, QStringList{QStringLiteral("row 3>2")});
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(5, 2));
+}
+
