@@ -88,6 +88,11 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   FMoveSelection = Selection();
+  // (A held key's repeats keep the selection its first press found.)
+  if (!FKeyRangeNoted || (Message.LParam & KF_REPEAT_BIT) == 0) {
+    FKeyRangeBefore = FMoveSelection;
+    FKeyRangeNoted = true;
+  }
   auto consume = [&] {
     Word k = key;
     if (OnKeyDown) OnKeyDown(this, k, shift);
@@ -972,7 +977,10 @@ void TKitStringGrid::CMCursorChanged(TMessage& Message) {
 void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
   // 1. Moving on ends the incremental search.
   if ((Key >= VK_PRIOR && Key <= VK_DOWN && Key != VK_HOME) || Key == VK_INSERT || Key == VK_DELETE) SearchInc.clear();
-  const TGridRect before = FMoveSelection;
+  // The selection before the key went down (the key-down has moved
+  // FMoveSelection on to the new selection already).
+  const TGridRect before = FKeyRangeNoted ? FKeyRangeBefore : FMoveSelection;
+  FKeyRangeNoted = false;
   TBaseGrid::KeyUp(Key, Shift);
   // 3. Always editing: the editor follows the current cell.
   if (FNavigation->AlwaysEdit() && !FEditMode &&

@@ -3938,6 +3938,10 @@ class TKitStringGrid : public TBaseGrid,
   // --- state of the movement
   TGridRect FSizeSelection{-1, -1, -1, -1};
   TGridRect FMoveSelection{-1, -1, -1, -1};
+  // The selection before a key's first key-down (its repeats leave it): the
+  // range whose picks a Shift key replaces when it comes up.
+  TGridRect FKeyRangeBefore{-1, -1, -1, -1};
+  bool FKeyRangeNoted = false;
   int FScrollCol = -1;
   int FScrollRow = -1;
   int FHoverButtonRow = -1;

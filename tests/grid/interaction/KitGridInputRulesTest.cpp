@@ -490,8 +490,11 @@ TEST_F(GridInputRules, ShiftKeysTakeOffAHundredThousandPicksInLinearTime) {
   ASSERT_GE(Grid->SelectedCellsCount(), 100000);
   Press(VK_UP, TShiftState{ssShift});
   const qint64 ms = timer.elapsed();
-  // The rectangle to (2, 50000) but the current cell there is picked again.
-  EXPECT_GE(Grid->SelectedCellsCount(), 100000 - 1);
+  // Exactly the rectangle to (2, 50000) is picked, less the current cell;
+  // the last row the longer range held is no pick any more.
+  EXPECT_EQ(Grid->SelectedCellsCount(), 100000 - 1);
+  EXPECT_FALSE(Grid->GetSelectedCells(1, 50001));
+  EXPECT_FALSE(Grid->GetSelectedCells(2, 50001));
   EXPECT_LT(ms, 5000) << "taking the picks off took " << ms << " ms";
   EXPECT_TRUE(Grid->GetSelectedCells(1, 1));
   EXPECT_TRUE(Grid->GetSelectedCells(1, 50000));
@@ -686,5 +689,30 @@ TEST_F(GridTabAtEnd, ShiftTabWrappingToThePreviousRowAsksTheChangingEvents) {
   Press(VK_TAB, TShiftState{ssShift});
   EXPECT_EQ(heard, QStringList{QStringLiteral("row 3>2")});
   EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(5, 2));
+}
+
+// ---------------------------------------------------------------------------
+// Shift+arrows in a disjunct cell selection
+
+TEST_F(GridInputRules, ShiftArrowsKeepThePicksToTheRangeTheyLeave) {
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect});
+  ClickCell(1, 1);
+  Grid->SetFocus();
+  Press(VK_RIGHT, TShiftState{ssShift});
+  Press(VK_DOWN, TShiftState{ssShift});
+  Press(VK_LEFT, TShiftState{ssShift});
+  const TGridRect sel = Grid->Selection();
+  ASSERT_EQ(TRect(sel.Left, sel.Top, sel.Right, sel.Bottom), TRect(1, 1, 1, 2));
+  std::vector<TPoint> picked;
+  for (int r = 1; r < Grid->RowCount(); ++r)
+    for (int c = 1; c < Grid->ColCount(); ++c)
+      if (Grid->GetSelectedCells(c, r)) picked.push_back(TPoint(c, r));
+  // The range less the current cell.
+  const TPoint current(Grid->Col(), Grid->Row());
+  std::vector<TPoint> expected;
+  for (const TPoint p : {TPoint(1, 1), TPoint(1, 2)})
+    if (p != current) expected.push_back(p);
+  EXPECT_EQ(picked, expected);
 }
 
