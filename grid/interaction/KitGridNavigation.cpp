@@ -20,6 +20,7 @@
 // bottom, and a wheel turn carry a row the user sees down to the last one.
 
 #include <algorithm>
+#include <vector>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -96,25 +97,29 @@ void TKitStringGrid::AutoAppendRow() {
   CanAddRow(allow);
   if (!allow) return;
   const int cols = ColCount() + NumHiddenColumns();
-  if (FFloatingFooter->Visible()) {
-    const int footer = RowCount() - 1;
-    QStringList saved;
-    std::vector<TObject*> savedObjects;
-    for (int c = 0; c < cols; ++c) {
-      saved << GetGridCell(c, footer);
-      savedObjects.push_back(GetGridObject(c, footer));
-    }
+  // The footer rows (the floating footer's row, or the fixed footer rows)
+  // stay the grid's last rows: they move down with their texts and cell
+  // objects, and the row they leave is the new, empty data row.
+  const int footers = FFloatingFooter->Visible() ? 1 : std::max(FFixedFooters, 0);
+  if (footers > 0) {
+    const int first = RowCount() - footers;
+    std::vector<QStringList> saved(footers);
+    std::vector<std::vector<TObject*>> savedObjects(footers);
+    for (int i = 0; i < footers; ++i)
+      for (int c = 0; c < cols; ++c) {
+        saved[i] << GetGridCell(c, first + i);
+        savedObjects[i].push_back(GetGridObject(c, first + i));
+      }
     AppendRow();
-    // The footer row moves down with its cell objects; the row it leaves
-    // is emptied.
     for (int c = 0; c < cols; ++c) {
-      SetGridCell(c, RowCount() - 2, QString());
-      SetGridObject(c, RowCount() - 2, nullptr);
+      SetGridCell(c, first, QString());
+      SetGridObject(c, first, nullptr);
     }
-    for (int c = 0; c < cols; ++c) {
-      SetGridCell(c, RowCount() - 1, saved[c]);
-      SetGridObject(c, RowCount() - 1, savedObjects[c]);
-    }
+    for (int i = 0; i < footers && first + 1 + i < RowCount(); ++i)
+      for (int c = 0; c < cols; ++c) {
+        SetGridCell(c, first + 1 + i, saved[i][c]);
+        SetGridObject(c, first + 1 + i, savedObjects[i][c]);
+      }
   } else {
     AppendRow();
     for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, QString());
@@ -463,6 +468,10 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
             if (FFloatingFooter->Visible()) {
               InsertRows(RowCount() - 1, 1);
               SetRow(RowCount() - 2);
+            } else if (FFixedFooters > 0) {
+              // Above the fixed footer rows, which stay the footer.
+              InsertRows(RowCount() - FFixedFooters, 1);
+              SetRow(RowCount() - FFixedFooters - 1);
             } else {
               SetRowCount(RowCount() + 1);
               SetRow(RowCount() - 1);

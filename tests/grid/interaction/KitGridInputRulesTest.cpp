@@ -716,3 +716,63 @@ TEST_F(GridInputRules, ShiftArrowsKeepThePicksToTheRangeTheyLeave) {
   EXPECT_EQ(picked, expected);
 }
 
+// ---------------------------------------------------------------------------
+// Rows appended by the keys go above fixed footer rows
+
+TEST_F(GridInputRules, AppendedRowsGoAboveTheFixedFooter) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Setup;
+    std::vector<std::pair<WORD, TShiftState>> Keys;
+    int StartCol;
+    int Col;
+  };
+  const TGridOptions base = Grid->Options();
+  const TCase cases[] = {
+      {"Down", [&] { Grid->Navigation()->SetAppendOnArrowDown(true); }, {{VK_DOWN, {}}}, 3, 3},
+      {"Enter",
+       [&] {
+         Grid->SetOptions(base + TGridOptions{goEditing});
+         Grid->Navigation()->SetAdvanceOnEnter(true);
+         Grid->Navigation()->SetAdvanceInsert(true);
+         Grid->Navigation()->SetAdvanceDirection(adLeftRight);
+       },
+       {{VK_F2, {}}, {VK_RETURN, {}}},
+       5,
+       1},
+      {"Tab",
+       [&] {
+         Grid->SetOptions(base + TGridOptions{goTabs});
+         Grid->Navigation()->SetAdvanceInsert(true);
+       },
+       {{VK_TAB, {}}},
+       5,
+       1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetOptions(base);
+    Grid->Navigation()->SetAppendOnArrowDown(false);
+    Grid->Navigation()->SetAdvanceOnEnter(false);
+    Grid->Navigation()->SetAdvanceInsert(false);
+    Grid->SetRowCount(5);
+    Grid->SetFixedFooters(1);
+    for (int r = 1; r < 5; ++r)
+      for (int col = 1; col < 6; ++col) Grid->SetCells(col, r, QString());
+    Grid->SetCells(1, 4, QStringLiteral("Total"));
+    Grid->SetCells(1, 3, QStringLiteral("last"));
+    c.Setup();
+    ClickCell(c.StartCol, 3);
+    Grid->SetFocus();
+    ASSERT_EQ(Grid->Row(), 3);
+    for (const auto& k : c.Keys) Press(k.first, k.second);
+    if (Grid->EditorMode()) Grid->HideInplaceEdit();
+    EXPECT_EQ(Grid->RowCount(), 6);
+    EXPECT_EQ(Grid->FixedFooters(), 1);
+    EXPECT_EQ(Grid->Row(), 4) << "the new row is the current one";
+    EXPECT_EQ(Grid->Col(), c.Col);
+    EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("last"));
+    EXPECT_EQ(Grid->Cells(1, 4), QString()) << "the footer became a data row";
+    EXPECT_EQ(Grid->Cells(1, 5), QStringLiteral("Total")) << "the footer lost its text";
+  }
+}
