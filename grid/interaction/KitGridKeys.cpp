@@ -199,7 +199,14 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     RepaintCell(Col(), Row());
   }
   // 8. Home and End by Navigation.HomeEndKey.
-  if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, shift, keepScroll)) {
+  bool homeEndToFramework = false;
+  if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, shift, keepScroll, homeEndToFramework)) {
+    // On the only, fixed row the key is the framework's alone (no row list,
+    // clipboard or delete step after it).
+    if (homeEndToFramework) {
+      TWinControl::WMKeyDown(Message);
+      return;
+    }
     Word k = key;
     if (OnKeyDown) OnKeyDown(this, k, shift);
     Message.Result = 0;
@@ -216,7 +223,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && !IsNode(Row()) &&
       VisibleColCount() < ColCount() - FixedCols()) {
     const bool ctrl = shift.Contains(ssCtrl);
-    const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : true;
+    const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : !ctrl;
     if (scrollKey) {
       // (Right to left the earlier columns stand at the right.)
       const bool back = (key == VK_LEFT) != UseRightToLeftAlignment();
@@ -233,7 +240,13 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 11. Tab walks the editable cells; the framework never sees it.
   if (key == VK_TAB && !shift.Contains(ssCtrl) && Options().Contains(goTabs)) {
     AdvanceToNextEdit(shift.Contains(ssShift));
-    notifySelection();
+    // Told also in a disjunct row selection (the key-up's notice comes too
+    // late: the selection it compares with has moved on by then).
+    const TGridRect now = Selection();
+    if (!(now == FMoveSelection)) {
+      SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+      FMoveSelection = now;
+    }
     Message.Result = 0;
     return;
   }
@@ -375,7 +388,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   notifySelection();
 }
 
-bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
+bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bool& ToFramework) {
   const THomeEndAction mode = FNavigation->HomeEndKey();
   const bool ctrl = Shift.Contains(ssCtrl);
   const bool withShift = Shift.Contains(ssShift);
@@ -408,7 +421,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
       return true;
     }
     if (mode == heFirstLastRow && !ctrl) {
-      if (singleRowAlways) return false;
+      if (singleRowAlways) return ToFramework = true;
       SetRow(FixedRows());
       MoveToBaseCell();
       if (withShift) SetSelection(TGridRect{0, FixedRows(), ColCount() - 1, oldRow});
@@ -423,7 +436,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
       return true;
     }
     if (mode == heFirstLastColumn && !rowSelect && !ctrl) {
-      if (singleRowAlways) return false;
+      if (singleRowAlways) return ToFramework = true;
       if (withShift) {
         SetSelection(TGridRect{FixedCols(), Row(), Col(), Row()});
         RepaintRow(Row());
@@ -444,7 +457,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
     return true;
   }
   if (!ctrl && (mode == heFirstLastRow || rowSelect || FMouseActions->DisjunctRowSelect())) {
-    if (singleRowAlways) return false;
+    if (singleRowAlways) return ToFramework = true;
     SetRow(LastVisibleRow());
     const int visible = VisibleRowCount();
     if (FFixedFooters > 0 && !FFloatingFooter->Visible()) SetTopRow(std::max(FixedRows(), RowCount() - visible));
@@ -454,7 +467,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
     return true;
   }
   if (mode == heFirstLastColumn && !rowSelect && !ctrl) {
-    if (singleRowAlways) return false;
+    if (singleRowAlways) return ToFramework = true;
     if (withShift) {
       SetSelection(TGridRect{Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
       RepaintRow(Row());

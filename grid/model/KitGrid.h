@@ -4336,7 +4336,8 @@ class TKitStringGrid : public TBaseGrid,
   void CMCursorChanged(TMessage& Message);
   // Home and End by Navigation.HomeEndKey; true when the key was handled
   // here (false: the framework moves).
-  bool HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll);
+  // ToFramework: the key is the framework's alone (a single fixed row).
+  bool HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bool& ToFramework);
   // The arrow keys over cells MustSkip names; true when the key moved here.
   bool SkipArrowKey(Word& Key, TShiftState Shift);
   // Insert and Delete of whole rows.

@@ -776,3 +776,70 @@ TEST_F(GridInputRules, AppendedRowsGoAboveTheFixedFooter) {
     EXPECT_EQ(Grid->Cells(1, 5), QStringLiteral("Total")) << "the footer lost its text";
   }
 }
+
+// ---------------------------------------------------------------------------
+// Keys the row list and the selection hook hear
+
+TEST_F(GridInputRules, TabTellsTheSelectionItMovedInADisjunctRowSelection) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs});
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  ClickCell(1, 3);
+  Grid->SetFocus();
+  QStringList heard;
+  Grid->OnSelectionChanged = [&](TObject*, int ALeft, int ATop, int ARight, int ABottom) {
+    heard << QStringLiteral("%1,%2-%3,%4").arg(ALeft).arg(ATop).arg(ARight).arg(ABottom);
+  };
+  Press(VK_TAB);
+  ASSERT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 3));
+  EXPECT_TRUE(heard.contains(QStringLiteral("2,3-2,3"))) << heard.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(Grid->RowSelect(3));
+}
+
+TEST_F(GridInputRules, HomeAndEndOnTheOnlyFixedRowAreTheFrameworksAlone) {
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->Navigation()->SetHomeEndKey(heFirstLastRow);
+  Grid->SetFixedRowAlways(true);
+  Grid->SetRowCount(1);
+  Grid->SetFocus();
+  vcltest::Pump();
+  int told = 0;
+  Grid->OnSelectionChanged = [&](TObject*, int, int, int, int) { ++told; };
+  std::vector<int> keysHeard;
+  Grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keysHeard.push_back(Key); };
+  for (const WORD key : {VK_END, VK_HOME}) {
+    SCOPED_TRACE(key);
+    told = 0;
+    keysHeard.clear();
+    Press(key);
+    EXPECT_EQ(told, 0) << "the row list's step ran for a key the framework took";
+    EXPECT_EQ(keysHeard, std::vector<int>{key}) << "OnKeyDown hears the key once, in the framework";
+    EXPECT_EQ(Grid->RowCount(), 1);
+  }
+}
+
+TEST_F(GridInputRules, OnlyTheKeyOfTheChosenModeScrollsARowSelection) {
+  Grid->SetColCount(20);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRowSelect});
+  ClickCell(2, 3);
+  Grid->SetFocus();
+  struct TCase {
+    bool LeftRightRowSelect;
+    TShiftState Shift;
+    int Step;
+  };
+  const TCase cases[] = {
+      {true, TShiftState{ssCtrl}, 1},
+      {false, TShiftState(), 1},
+      {false, TShiftState{ssCtrl}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.LeftRightRowSelect << " ctrl " << c.Shift.Contains(ssCtrl));
+    Grid->Navigation()->SetLeftRightRowSelect(c.LeftRightRowSelect);
+    Grid->SetLeftCol(3);
+    vcltest::Pump();
+    Press(VK_RIGHT, c.Shift);
+    EXPECT_EQ(Grid->LeftCol(), 3 + c.Step);
+    Press(VK_LEFT, c.Shift);
+    EXPECT_EQ(Grid->LeftCol(), 3);
+  }
+}
