@@ -539,18 +539,20 @@ void TKitStringGrid::InsertRowKey() {
   bool allow = true;
   CanInsertRow(DisplToRealRow(Row()), allow);
   if (!allow) return;
-  // The filter is off while the row goes in (its state comes back as it
-  // was; nothing is filtered anew).
-  kitgrid::TFlagScope filterOff(FFilterActive, false);
   const bool after = FNavigation->InsertPosition() == pInsertAfter;
   const bool noDataRow = RowCount() - FixedRows() - FFixedFooters <= 0;
-  int at;
-  if (after && FFixedRowAlways && noDataRow) at = Row();
-  else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
-  else at = DisplToRealRow(Row());
-  InsertRowWithNodes(at);
-  if (OnAutoInsertRow) OnAutoInsertRow(this, at);
-  FGridModified = true;
+  {
+    // The filter is off while the row goes in (its state comes back as it
+    // was, before the current row moves; nothing is filtered anew).
+    kitgrid::TFlagScope filterOff(FFilterActive, false);
+    int at;
+    if (after && FFixedRowAlways && noDataRow) at = Row();
+    else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
+    else at = DisplToRealRow(Row());
+    InsertRowWithNodes(at);
+    if (OnAutoInsertRow) OnAutoInsertRow(this, at);
+    FGridModified = true;
+  }
   if (after && FFixedRowAlways && noDataRow) SetRow(std::min(1, RowCount() - 1));
   else if (after && Row() + 1 < RowCount()) SetRow(Row() + 1);
   CalcFooter(-1);

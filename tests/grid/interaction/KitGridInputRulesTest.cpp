@@ -843,3 +843,22 @@ TEST_F(GridInputRules, OnlyTheKeyOfTheChosenModeScrollsARowSelection) {
     EXPECT_EQ(Grid->LeftCol(), 3);
   }
 }
+
+TEST_F(GridInputRules, InsertMovesToTheNewRowWithTheFilterBackOn) {
+  Grid->Navigation()->SetAllowInsertRow(true);
+  Grid->Navigation()->SetInsertPosition(pInsertAfter);
+  Grid->SetFilterActive(true);
+  ASSERT_TRUE(Grid->FilterActive());
+  ClickCell(2, 3);
+  Grid->SetFocus();
+  std::vector<bool> filterOnAtRowChange;
+  Grid->OnRowChanged = [&](TObject*, int, int) { filterOnAtRowChange.push_back(Grid->FilterActive()); };
+  int inserted = -1;
+  Grid->OnAutoInsertRow = [&](TObject*, int ARow) { inserted = ARow; };
+  Press(VK_INSERT);
+  EXPECT_EQ(inserted, 4);
+  EXPECT_EQ(Grid->RowCount(), 13);
+  EXPECT_EQ(Grid->Row(), 4);
+  EXPECT_EQ(filterOnAtRowChange, std::vector<bool>{true}) << "the row moved while the filter was off";
+  EXPECT_TRUE(Grid->FilterActive());
+}
