@@ -26,6 +26,20 @@
 //   editor the advance opened there (AdvanceAutoEdit): the framework's
 //   Enter, which would toggle it shut again at once, does not run after it.
 //   OnKeyPress hears the Enter once, after the advance.
+// - The clipboard keys end with the selection notice of every key: cut,
+//   copy and paste take whole merged areas and grow the selection over
+//   them; the selection hook hears that (a key that left the selection as
+//   it was tells nothing).
+// - In a grid that selects ranges and edits without goEditing, a typed
+//   character clicks the current cell pressed and released, not pressed
+//   only: a press alone would leave the grid selecting, and the next move
+//   of the pointer would draw a range from the cell.
+// - Enter from an editor clears no edit-property flag of the default
+//   editor: the editor takes its look when a cell is loaded (a posted
+//   message, KitGridInplaceEdit.h) and keeps no such flag.
+// - Home and End on a grid whose only row is its fixed row are the
+//   framework's alone: the row list, clipboard and delete steps after the
+//   framework do not run for them.
 
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"

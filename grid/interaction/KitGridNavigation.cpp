@@ -9,9 +9,43 @@
 // order is the one a step-by-step walk gives; the walk stops when it comes
 // back to the cell it started from, and after at most one visit per cell.
 //
-// With AdvanceAutoEdit the Tab advance opens the editor of the cell it
-// lands on directly, not through a simulated press in it: a press without
-// its release would leave the grid in the middle of a click.
+// Where the advances go their own way:
+// - With AdvanceAutoEdit the Tab advance opens the editor of the cell it
+//   lands on directly, not through a simulated click in it: a click, even
+//   pressed and released, runs the grid's mouse handling (the selection's
+//   anchor, a drag's start, the click notices) for a key. The editor is the
+//   same either way, and where editing waits for a double click neither
+//   opens one (TabOpensTheNextEditorAsAClickWould).
+// - The Enter advance's forward skip passes over zero-width columns only.
+//   Appending or wrapping at a row's end is decided once, at the row-end
+//   test before it: the last cell of a row counts navigable cells only
+//   (zero-width ones are not), so a zero-width column at the end is never
+//   reached and a second append there would add a second row.
+// - The Enter advance clicks no cell holding a check box, a radio entry or
+//   a button after the move: the move has been made with its changing
+//   events already, and a click there would only select the cell again
+//   through the mouse handling, or toggle a check box standing at the
+//   cell's edge, a value change nobody asked for. The key's own handling
+//   opens such a cell's editor.
+// - A control placed in the cell the Enter advance reached takes the focus
+//   and the current cell stays on that cell: the control's Enter and Tab
+//   advance from the current cell, and from the start cell they would only
+//   come back to the same control.
+// - FirstVisibleRow, FirstVisibleCol, LastVisibleRow and LastVisibleCol
+//   answer without moving the current cell: the caller moves to the answer,
+//   and a stop on a hidden line on the way would tell the changing events
+//   of a row or column nobody sees (a refusal there would leave the current
+//   cell in it). SkipToVisibleCol answers the column it clamped the asked
+//   one to when the search runs out: the caller makes the answer the
+//   current column, and the asked one may lie outside the grid.
+// - A scroll with a picture fixed to the window, tiled or a gradient
+//   background draws the whole grid anew, not the picture's old and new
+//   cell ranges: under a picture that stays put every shown cell moved, so
+//   the ranges cover the view whenever the picture does; the old scroll
+//   position is not needed for that and is not kept.
+// - MoveRowOnScroll leaves the current row while an editor is open: moving
+//   it would close the editor under the typing (a wheel turn would end the
+//   edit and store the text).
 //
 // With MoveRowOnScroll the current row follows a scroll only when the
 // scroll left it outside the view (above: it becomes the top row; below:

@@ -862,3 +862,26 @@ TEST_F(GridInputRules, InsertMovesToTheNewRowWithTheFilterBackOn) {
   EXPECT_EQ(filterOnAtRowChange, std::vector<bool>{true}) << "the row moved while the filter was off";
   EXPECT_TRUE(Grid->FilterActive());
 }
+
+TEST_F(GridInputRules, TabOpensTheNextEditorAsAClickWould) {
+  struct TCase {
+    const char* Name;
+    bool DoubleClickOnly;
+    bool Opens;
+  };
+  const TCase cases[] = {{"a click edits", false, true}, {"a double click edits", true, false}};
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs, goEditing});
+  Grid->Navigation()->SetAdvanceAutoEdit(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetEditOnDblClickOnly(c.DoubleClickOnly);
+    ClickCell(1, 3);
+    if (Grid->EditorMode()) Grid->HideInplaceEdit();
+    Grid->SetFocus();
+    Press(VK_TAB);
+    EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 3));
+    EXPECT_EQ(Grid->EditorMode(), c.Opens);
+    if (Grid->EditorMode()) Press(VK_ESCAPE);
+    if (Grid->EditorMode()) Grid->HideInplaceEdit();
+  }
+}
