@@ -885,3 +885,23 @@ TEST_F(GridInputRules, TabOpensTheNextEditorAsAClickWould) {
     if (Grid->EditorMode()) Grid->HideInplaceEdit();
   }
 }
+
+TEST_F(GridTabAtEnd, TabFromAValidatedEditorInAGridWithoutTabsGoesToTheNextControl) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  int validated = 0;
+  Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool& Valid) {
+    ++validated;
+    Valid = true;
+  };
+  ClickCell(2, 3);
+  Grid->SetFocus();
+  Press(VK_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  vcltest::Type(QStringLiteral("x"));
+  vcltest::Pump();
+  Press(VK_TAB);
+  EXPECT_GE(validated, 1);
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_TRUE(Next->Focused()) << "the focus stayed in the grid";
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 3));
+}
