@@ -41,8 +41,8 @@
 // - A scroll with a picture fixed to the window, tiled or a gradient
 //   background draws the whole grid anew, not the picture's old and new
 //   cell ranges: under a picture that stays put every shown cell moved, so
-//   the ranges cover the view whenever the picture does; the old scroll
-//   position is not needed for that and is not kept.
+//   the ranges cover the view whenever the picture does, and the scroll
+//   notes no old position for them.
 // - MoveRowOnScroll leaves the current row while an editor is open: moving
 //   it would close the editor under the typing (a wheel turn would end the
 //   edit and store the text).
