@@ -392,8 +392,10 @@ void TKitStringGrid::AddRow() {
     if (FFloatingFooter->FooterStyle() == fsFixedLastRow) ClearRows(RowCount() - 2, 1);
     return;
   }
-  InsertRows(RowCount(), 1, true);
-  ClearRows(RowCount() - 1, 1);
+  // Fixed footer rows stay the last rows: the row goes in above them.
+  const int at = RowCount() - std::clamp(FFixedFooters, 0, RowCount() - FixedRows());
+  InsertRows(at, 1, true);
+  ClearRows(at, 1);
 }
 
 void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControls) {

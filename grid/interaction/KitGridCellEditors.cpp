@@ -1262,7 +1262,7 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
       TabToNextEdit(Shift);
       return;
     }
-    PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+    PostTabToForm(grid);
   }
   // 4.
   const Word key = Key;

@@ -252,7 +252,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         if (ValidateText()) {
           grid->HideInplaceEdit();
           if (grid->Options().Contains(goTabs)) grid->AdvanceToNextEdit(backward);
-          else if (grid->HandleAllocated()) PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+          // Without goTabs the Tab goes on to the form in its dialog-key
+          // form (a plain key-down would reach only the grid's own key
+          // handling, which lets Tab pass, and the focus would stay).
+          else if (grid->HandleAllocated()) PostMessage(grid->Handle(), CN_KEYDOWN, VK_TAB, 0);
         } else {
           Word tab = VK_TAB;
           if (grid->OnKeyDown) grid->OnKeyDown(grid, tab, backward ? TShiftState{ssShift} : TShiftState());

@@ -26,6 +26,20 @@
 //   editor the advance opened there (AdvanceAutoEdit): the framework's
 //   Enter, which would toggle it shut again at once, does not run after it.
 //   OnKeyPress hears the Enter once, after the advance.
+// - The clipboard keys end with the selection notice of every key: cut,
+//   copy and paste take whole merged areas and grow the selection over
+//   them; the selection hook hears that (a key that left the selection as
+//   it was tells nothing).
+// - In a grid that selects ranges and edits without goEditing, a typed
+//   character clicks the current cell pressed and released, not pressed
+//   only: a press alone would leave the grid selecting, and the next move
+//   of the pointer would draw a range from the cell.
+// - Enter from an editor clears no edit-property flag of the default
+//   editor: the editor takes its look when a cell is loaded (a posted
+//   message, KitGridInplaceEdit.h) and keeps no such flag.
+// - Home and End on a grid whose only row is its fixed row are the
+//   framework's alone: the row list, clipboard and delete steps after the
+//   framework do not run for them.
 
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
@@ -88,6 +102,11 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   Word key = Word(Message.WParam);
   const TShiftState shift = KeyboardShift();
   FMoveSelection = Selection();
+  // (A held key's repeats keep the selection its first press found.)
+  if (!FKeyRangeNoted || (Message.LParam & KF_REPEAT_BIT) == 0) {
+    FKeyRangeBefore = FMoveSelection;
+    FKeyRangeNoted = true;
+  }
   auto consume = [&] {
     Word k = key;
     if (OnKeyDown) OnKeyDown(this, k, shift);
@@ -194,7 +213,14 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     RepaintCell(Col(), Row());
   }
   // 8. Home and End by Navigation.HomeEndKey.
-  if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, shift, keepScroll)) {
+  bool homeEndToFramework = false;
+  if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, shift, keepScroll, homeEndToFramework)) {
+    // On the only, fixed row the key is the framework's alone (no row list,
+    // clipboard or delete step after it).
+    if (homeEndToFramework) {
+      TWinControl::WMKeyDown(Message);
+      return;
+    }
     Word k = key;
     if (OnKeyDown) OnKeyDown(this, k, shift);
     Message.Result = 0;
@@ -211,7 +237,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   if ((key == VK_LEFT || key == VK_RIGHT) && Options().Contains(goRowSelect) && !IsNode(Row()) &&
       VisibleColCount() < ColCount() - FixedCols()) {
     const bool ctrl = shift.Contains(ssCtrl);
-    const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : true;
+    const bool scrollKey = FNavigation->LeftRightRowSelect() ? ctrl : !ctrl;
     if (scrollKey) {
       // (Right to left the earlier columns stand at the right.)
       const bool back = (key == VK_LEFT) != UseRightToLeftAlignment();
@@ -228,7 +254,13 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 11. Tab walks the editable cells; the framework never sees it.
   if (key == VK_TAB && !shift.Contains(ssCtrl) && Options().Contains(goTabs)) {
     AdvanceToNextEdit(shift.Contains(ssShift));
-    notifySelection();
+    // Told also in a disjunct row selection (the key-up's notice comes too
+    // late: the selection it compares with has moved on by then).
+    const TGridRect now = Selection();
+    if (!(now == FMoveSelection)) {
+      SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+      FMoveSelection = now;
+    }
     Message.Result = 0;
     return;
   }
@@ -370,7 +402,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   notifySelection();
 }
 
-bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
+bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bool& ToFramework) {
   const THomeEndAction mode = FNavigation->HomeEndKey();
   const bool ctrl = Shift.Contains(ssCtrl);
   const bool withShift = Shift.Contains(ssShift);
@@ -383,6 +415,10 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
   const auto rowListsAndScroll = [&] {
     if (FMouseActions->DisjunctRowSelect()) {
       if (!withShift) ClearRowSelectList();
+      // The row move already took the selection for the row list's anchor:
+      // without the reset the copy would see nothing new and leave the
+      // emptied list empty.
+      FDisSelection = TGridRect{-1, -1, -1, -1};
       SelectionToRowSelect(false);
     }
     if (KeepScroll || (rowSelect && FNavigation->KeepHorizScroll())) {
@@ -399,7 +435,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
       return true;
     }
     if (mode == heFirstLastRow && !ctrl) {
-      if (singleRowAlways) return false;
+      if (singleRowAlways) return ToFramework = true;
       SetRow(FixedRows());
       MoveToBaseCell();
       if (withShift) SetSelection(TGridRect{0, FixedRows(), ColCount() - 1, oldRow});
@@ -414,7 +450,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
       return true;
     }
     if (mode == heFirstLastColumn && !rowSelect && !ctrl) {
-      if (singleRowAlways) return false;
+      if (singleRowAlways) return ToFramework = true;
       if (withShift) {
         SetSelection(TGridRect{FixedCols(), Row(), Col(), Row()});
         RepaintRow(Row());
@@ -435,7 +471,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
     return true;
   }
   if (!ctrl && (mode == heFirstLastRow || rowSelect || FMouseActions->DisjunctRowSelect())) {
-    if (singleRowAlways) return false;
+    if (singleRowAlways) return ToFramework = true;
     SetRow(LastVisibleRow());
     const int visible = VisibleRowCount();
     if (FFixedFooters > 0 && !FFloatingFooter->Visible()) SetTopRow(std::max(FixedRows(), RowCount() - visible));
@@ -445,7 +481,7 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll) {
     return true;
   }
   if (mode == heFirstLastColumn && !rowSelect && !ctrl) {
-    if (singleRowAlways) return false;
+    if (singleRowAlways) return ToFramework = true;
     if (withShift) {
       SetSelection(TGridRect{Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
       RepaintRow(Row());
@@ -517,18 +553,20 @@ void TKitStringGrid::InsertRowKey() {
   bool allow = true;
   CanInsertRow(DisplToRealRow(Row()), allow);
   if (!allow) return;
-  // The filter is off while the row goes in (its state comes back as it
-  // was; nothing is filtered anew).
-  kitgrid::TFlagScope filterOff(FFilterActive, false);
   const bool after = FNavigation->InsertPosition() == pInsertAfter;
   const bool noDataRow = RowCount() - FixedRows() - FFixedFooters <= 0;
-  int at;
-  if (after && FFixedRowAlways && noDataRow) at = Row();
-  else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
-  else at = DisplToRealRow(Row());
-  InsertRowWithNodes(at);
-  if (OnAutoInsertRow) OnAutoInsertRow(this, at);
-  FGridModified = true;
+  {
+    // The filter is off while the row goes in (its state comes back as it
+    // was, before the current row moves; nothing is filtered anew).
+    kitgrid::TFlagScope filterOff(FFilterActive, false);
+    int at;
+    if (after && FFixedRowAlways && noDataRow) at = Row();
+    else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
+    else at = DisplToRealRow(Row());
+    InsertRowWithNodes(at);
+    if (OnAutoInsertRow) OnAutoInsertRow(this, at);
+    FGridModified = true;
+  }
   if (after && FFixedRowAlways && noDataRow) SetRow(std::min(1, RowCount() - 1));
   else if (after && Row() + 1 < RowCount()) SetRow(Row() + 1);
   CalcFooter(-1);
@@ -968,7 +1006,10 @@ void TKitStringGrid::CMCursorChanged(TMessage& Message) {
 void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
   // 1. Moving on ends the incremental search.
   if ((Key >= VK_PRIOR && Key <= VK_DOWN && Key != VK_HOME) || Key == VK_INSERT || Key == VK_DELETE) SearchInc.clear();
-  const TGridRect before = FMoveSelection;
+  // The selection before the key went down (the key-down has moved
+  // FMoveSelection on to the new selection already).
+  const TGridRect before = FKeyRangeNoted ? FKeyRangeBefore : FMoveSelection;
+  FKeyRangeNoted = false;
   TBaseGrid::KeyUp(Key, Shift);
   // 3. Always editing: the editor follows the current cell.
   if (FNavigation->AlwaysEdit() && !FEditMode &&

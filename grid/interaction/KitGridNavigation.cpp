@@ -9,9 +9,43 @@
 // order is the one a step-by-step walk gives; the walk stops when it comes
 // back to the cell it started from, and after at most one visit per cell.
 //
-// With AdvanceAutoEdit the Tab advance opens the editor of the cell it
-// lands on directly, not through a simulated press in it: a press without
-// its release would leave the grid in the middle of a click.
+// Where the advances go their own way:
+// - With AdvanceAutoEdit the Tab advance opens the editor of the cell it
+//   lands on directly, not through a simulated click in it: a click, even
+//   pressed and released, runs the grid's mouse handling (the selection's
+//   anchor, a drag's start, the click notices) for a key. The editor is the
+//   same either way, and where editing waits for a double click neither
+//   opens one (TabOpensTheNextEditorAsAClickWould).
+// - The Enter advance's forward skip passes over zero-width columns only.
+//   Appending or wrapping at a row's end is decided once, at the row-end
+//   test before it: the last cell of a row counts navigable cells only
+//   (zero-width ones are not), so a zero-width column at the end is never
+//   reached and a second append there would add a second row.
+// - The Enter advance clicks no cell holding a check box, a radio entry or
+//   a button after the move: the move has been made with its changing
+//   events already, and a click there would only select the cell again
+//   through the mouse handling, or toggle a check box standing at the
+//   cell's edge, a value change nobody asked for. The key's own handling
+//   opens such a cell's editor.
+// - A control placed in the cell the Enter advance reached takes the focus
+//   and the current cell stays on that cell: the control's Enter and Tab
+//   advance from the current cell, and from the start cell they would only
+//   come back to the same control.
+// - FirstVisibleRow, FirstVisibleCol, LastVisibleRow and LastVisibleCol
+//   answer without moving the current cell: the caller moves to the answer,
+//   and a stop on a hidden line on the way would tell the changing events
+//   of a row or column nobody sees (a refusal there would leave the current
+//   cell in it). SkipToVisibleCol answers the column it clamped the asked
+//   one to when the search runs out: the caller makes the answer the
+//   current column, and the asked one may lie outside the grid.
+// - A scroll with a picture fixed to the window, tiled or a gradient
+//   background draws the whole grid anew, not the picture's old and new
+//   cell ranges: under a picture that stays put every shown cell moved, so
+//   the ranges cover the view whenever the picture does, and the scroll
+//   notes no old position for them.
+// - MoveRowOnScroll leaves the current row while an editor is open: moving
+//   it would close the editor under the typing (a wheel turn would end the
+//   edit and store the text).
 //
 // With MoveRowOnScroll the current row follows a scroll only when the
 // scroll left it outside the view (above: it becomes the top row; below:
@@ -20,6 +54,7 @@
 // bottom, and a wheel turn carry a row the user sees down to the last one.
 
 #include <algorithm>
+#include <vector>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -96,25 +131,29 @@ void TKitStringGrid::AutoAppendRow() {
   CanAddRow(allow);
   if (!allow) return;
   const int cols = ColCount() + NumHiddenColumns();
-  if (FFloatingFooter->Visible()) {
-    const int footer = RowCount() - 1;
-    QStringList saved;
-    std::vector<TObject*> savedObjects;
-    for (int c = 0; c < cols; ++c) {
-      saved << GetGridCell(c, footer);
-      savedObjects.push_back(GetGridObject(c, footer));
-    }
+  // The footer rows (the floating footer's row, or the fixed footer rows)
+  // stay the grid's last rows: they move down with their texts and cell
+  // objects, and the row they leave is the new, empty data row.
+  const int footers = FFloatingFooter->Visible() ? 1 : std::max(FFixedFooters, 0);
+  if (footers > 0) {
+    const int first = RowCount() - footers;
+    std::vector<QStringList> saved(footers);
+    std::vector<std::vector<TObject*>> savedObjects(footers);
+    for (int i = 0; i < footers; ++i)
+      for (int c = 0; c < cols; ++c) {
+        saved[i] << GetGridCell(c, first + i);
+        savedObjects[i].push_back(GetGridObject(c, first + i));
+      }
     AppendRow();
-    // The footer row moves down with its cell objects; the row it leaves
-    // is emptied.
     for (int c = 0; c < cols; ++c) {
-      SetGridCell(c, RowCount() - 2, QString());
-      SetGridObject(c, RowCount() - 2, nullptr);
+      SetGridCell(c, first, QString());
+      SetGridObject(c, first, nullptr);
     }
-    for (int c = 0; c < cols; ++c) {
-      SetGridCell(c, RowCount() - 1, saved[c]);
-      SetGridObject(c, RowCount() - 1, savedObjects[c]);
-    }
+    for (int i = 0; i < footers && first + 1 + i < RowCount(); ++i)
+      for (int c = 0; c < cols; ++c) {
+        SetGridCell(c, first + 1 + i, saved[i][c]);
+        SetGridObject(c, first + 1 + i, savedObjects[i][c]);
+      }
   } else {
     AppendRow();
     for (int c = 0; c < cols; ++c) SetGridCell(c, RowCount() - 1, QString());
@@ -357,12 +396,17 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
     if (form) walk(form);
     return count;
   };
+  // The Tab leaves the grid: the form gets it as a dialog key, as a Tab no
+  // control takes, once this key is done, and moves the focus to its next
+  // control. (A plain key-down posted to the parent would reach only the
+  // parent's own key handling, which lets Tab pass, and the focus would
+  // stay in the grid.)
   const auto tabToParent = [&]() -> bool {
-    if (Parent() && FNavigation->TabToNextAtEnd() && formControls() > 1 && Parent()->HandleAllocated()) {
-      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_TAB, 0);
-      return true;
-    }
-    return false;
+    if (!Parent() || !FNavigation->TabToNextAtEnd() || formControls() <= 1) return false;
+    TCustomForm* form = GetParentForm(this);
+    if (form == nullptr || !form->HandleAllocated()) return false;
+    PostMessage(form->Handle(), CM_DIALOGKEY, VK_TAB, 0);
+    return true;
   };
   for (;;) {
     if (--steps < 0) return true;
@@ -393,8 +437,9 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           found = LastCellInRow(r);
         }
         if (found < 0) return true;
-        kitgrid::TFlagScope force(FForceSel, true);
-        GotoCell(found, r);
+        // One move, asked like any other: the changing events may refuse
+        // it and a disabled row is not entered.
+        TCustomGrid::FocusCell(found, r, true);
         // Wrapped from the first data row to the last: shown mid-view.
         if (r > row) ScrollInView(found, r, spMiddle);
         const TPoint base = DisplBaseCell(Col(), Row());
@@ -431,10 +476,8 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           int first = -1;
           for (; r <= lastDataRow && first < 0; ++r) first = FirstCellInRow(r);
           if (first >= 0) {
-            kitgrid::TFlagScope force(FForceSel, true);
             TCustomGrid::FocusCell(std::max(first, FixedCols()), r - 1, true);
           } else {
-            kitgrid::TFlagScope force(FForceSel, true);
             TCustomGrid::FocusCell(ColCount() - 1, RowCount() - 1, true);
             again = true;
           }
@@ -459,6 +502,10 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
             if (FFloatingFooter->Visible()) {
               InsertRows(RowCount() - 1, 1);
               SetRow(RowCount() - 2);
+            } else if (FFixedFooters > 0) {
+              // Above the fixed footer rows, which stay the footer.
+              InsertRows(RowCount() - FFixedFooters, 1);
+              SetRow(RowCount() - FFixedFooters - 1);
             } else {
               SetRowCount(RowCount() + 1);
               SetRow(RowCount() - 1);

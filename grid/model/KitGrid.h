@@ -3938,6 +3938,10 @@ class TKitStringGrid : public TBaseGrid,
   // --- state of the movement
   TGridRect FSizeSelection{-1, -1, -1, -1};
   TGridRect FMoveSelection{-1, -1, -1, -1};
+  // The selection before a key's first key-down (its repeats leave it): the
+  // range whose picks a Shift key replaces when it comes up.
+  TGridRect FKeyRangeBefore{-1, -1, -1, -1};
+  bool FKeyRangeNoted = false;
   int FScrollCol = -1;
   int FScrollRow = -1;
   int FHoverButtonRow = -1;
@@ -4332,7 +4336,8 @@ class TKitStringGrid : public TBaseGrid,
   void CMCursorChanged(TMessage& Message);
   // Home and End by Navigation.HomeEndKey; true when the key was handled
   // here (false: the framework moves).
-  bool HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll);
+  // ToFramework: the key is the framework's alone (a single fixed row).
+  bool HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bool& ToFramework);
   // The arrow keys over cells MustSkip names; true when the key moved here.
   bool SkipArrowKey(Word& Key, TShiftState Shift);
   // Insert and Delete of whole rows.

@@ -368,6 +368,43 @@ TEST_F(GridKeysDesktop, TypedLettersAreNoAcceleratorsAndCtrlTabLeavesTheGrid) {
   Shot("ctrl-tab-next-page");
 }
 
+// The same form, and Tab in the grid's last cell goes on to the "&Save"
+// button beside the pages.
+class GridTabEndDesktop : public TFormDesktopTest {
+ protected:
+  void SetUp() override {
+    TFormStart start;
+    start.Program = GridFormProgram();
+    start.StateVariable = QStringLiteral("TALLOWFINCH_GRID_STATE");
+    start.Title = QStringLiteral("Grid test");
+    start.Screen = QSize(800, 560);
+    start.StartTimeoutMs = kStartMs;
+    start.ShotWhenStarted = false;
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_KEYS"), QStringLiteral("1"));
+    start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_TAB_END"), QStringLiteral("1"));
+    start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
+    StartForm(start);
+  }
+  static QString Focus(const QJsonObject& S) { return S.value(QStringLiteral("focus")).toString(); }
+};
+
+TEST_F(GridTabEndDesktop, TabInTheLastCellWrapsAndMovesTheFocusToTheNextControl) {
+  const QRect cell = RectOf(CellOf(State(), 4, 6).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return GridInt(s, "col") == 4 && GridInt(s, "row") == 6 && GridOf(s).value(QStringLiteral("focused")).toBool();
+  }));
+  Shot("tab-end-last-cell");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return Focus(s) == QStringLiteral("save"); }))
+      << "the focus is on \"" << Focus(State()).toStdString() << "\"";
+  const QJsonObject after = State();
+  EXPECT_EQ(QPoint(GridInt(after, "col"), GridInt(after, "row")), QPoint(1, 1)) << "the grid wraps to its first cell";
+  EXPECT_FALSE(GridOf(after).value(QStringLiteral("focused")).toBool());
+  Shot("tab-end-focus-on-save");
+}
+
 // The same form with a plain framework grid below the first one, kept in
 // step with its current column and row.
 class GridSyncDesktop : public TFormDesktopTest {

@@ -11,7 +11,9 @@
 // stands and whether it shows. With TALLOWFINCH_GRID_KEYS=1 the first grid
 // stands on the first of two pages, walks with Tab but edits nothing, and a
 // "&Save" button beside the pages counts its clicks ("saves"); the report
-// gives the page shown ("page"). With TALLOWFINCH_GRID_SYNC=1 a plain
+// gives the page shown ("page") and the name of the control with the focus
+// ("focus"); TALLOWFINCH_GRID_TAB_END=1 lets Tab in the grid's last cell go
+// on to the form's next control. With TALLOWFINCH_GRID_SYNC=1 a plain
 // framework grid ("plain", 5 x 7) stands in place of the second grid, kept
 // in step with the first grid's current column and row; the report gives
 // its current cell and rectangle. With TALLOWFINCH_GRID_HTML=1 the first
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
   grid->Navigation()->SetAdvanceDirection(adTopBottom);
   grid->Navigation()->SetAllowClipboardShortCuts(true);
   grid->Navigation()->SetAllowDeleteCells(true);
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_TAB_END") == QLatin1String("1"))
+    grid->Navigation()->SetTabToNextAtEnd(true);
   if (qEnvironmentVariable("TALLOWFINCH_GRID_FOCUS_HELPER") == QLatin1String("1"))
     grid->FocusHelper()->SetEnabled(true);
   for (int c = 1; c < 5; ++c) grid->SetCells(c, 0, QStringLiteral("Col %1").arg(c));
@@ -173,6 +177,8 @@ int main(int argc, char** argv) {
     state["tree"] = GridState(tree);
     state["saves"] = saves;
     state["page"] = pages != nullptr ? pages->ActivePageIndex() : -1;
+    TWinControl* focused = FindControl(GetFocus());
+    state["focus"] = focused != nullptr ? focused->Name() : QString();
     if (plain != nullptr) {
       QWidget* view = plain->Widget();
       state["plain"] = QJsonObject{{"col", plain->Col()},

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 #include <memory>
 
 #include "grid/KitGridPopup.h"
@@ -489,8 +490,11 @@ TEST_F(GridInputRules, ShiftKeysTakeOffAHundredThousandPicksInLinearTime) {
   ASSERT_GE(Grid->SelectedCellsCount(), 100000);
   Press(VK_UP, TShiftState{ssShift});
   const qint64 ms = timer.elapsed();
-  // The rectangle to (2, 50000) but the current cell there is picked again.
-  EXPECT_GE(Grid->SelectedCellsCount(), 100000 - 1);
+  // Exactly the rectangle to (2, 50000) is picked, less the current cell;
+  // the last row the longer range held is no pick any more.
+  EXPECT_EQ(Grid->SelectedCellsCount(), 100000 - 1);
+  EXPECT_FALSE(Grid->GetSelectedCells(1, 50001));
+  EXPECT_FALSE(Grid->GetSelectedCells(2, 50001));
   EXPECT_LT(ms, 5000) << "taking the picks off took " << ms << " ms";
   EXPECT_TRUE(Grid->GetSelectedCells(1, 1));
   EXPECT_TRUE(Grid->GetSelectedCells(1, 50000));
@@ -595,4 +599,309 @@ TEST_F(GridInputRules, TheToolBarHidesOnceThePointerLeftTheGridAndTheBar) {
   SetInputCursorPos(before);
   EXPECT_FALSE(bar->Visible()) << "the bar stays after the pointer left it";
   Grid->SetPopupToolBar(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Home and End in a grid that picks rows apart
+
+TEST_F(GridInputRules, HomeAndEndPickTheRowsTheyReachInADisjunctRowSelection) {
+  struct TCase {
+    const char* Name;
+    THomeEndAction Mode;
+    int From;
+    WORD Key;
+    TShiftState Shift;
+    int Row;
+    std::vector<int> Picked;
+  };
+  const TCase cases[] = {
+      {"End", heFirstLastColumn, 2, VK_END, TShiftState(), 11, {11}},
+      {"End, first/last row", heFirstLastRow, 4, VK_END, TShiftState(), 11, {11}},
+      {"Home, first/last row", heFirstLastRow, 5, VK_HOME, TShiftState(), 1, {1}},
+      // (A selection set whole keeps its current cell at its bottom end.)
+      {"Shift+Home, first/last row", heFirstLastRow, 4, VK_HOME, TShiftState{ssShift}, 4, {1, 2, 3, 4}},
+      {"Shift+End, first/last row", heFirstLastRow, 9, VK_END, TShiftState{ssShift}, 11, {9, 10, 11}},
+  };
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Navigation()->SetHomeEndKey(c.Mode);
+    ClickCell(2, c.From);
+    ASSERT_EQ(Grid->Row(), c.From);
+    ASSERT_TRUE(Grid->RowSelect(c.From));
+    Press(c.Key, c.Shift);
+    EXPECT_EQ(Grid->Row(), c.Row);
+    std::vector<int> picked;
+    for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
+      if (Grid->RowSelect(r)) picked.push_back(r);
+    EXPECT_EQ(picked, c.Picked);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Tab at the grid's end goes on to the form's next control
+
+namespace {
+
+class GridTabAtEnd : public GridInputRules {
+ protected:
+  void SetUp() override {
+    GridInputRules::SetUp();
+    Next = new TButton(Form.get());
+    Next->SetParent(Form.get());
+    Next->SetBounds(410, 20, 90, 28);
+    Next->SetCaption(QStringLiteral("Next"));
+    vcltest::Pump();
+  }
+  TButton* Next = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridTabAtEnd, TabInTheLastCellMovesTheFocusToTheNextControl) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs, goEditing});
+  Grid->Navigation()->SetTabToNextAtEnd(true);
+  ClickCell(5, 11);
+  Grid->SetFocus();
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->Focused());
+  Press(VK_TAB);
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(1, 1)) << "the grid wraps to its first cell";
+  EXPECT_TRUE(Next->Focused()) << "the focus stayed in the grid";
+  EXPECT_FALSE(Grid->Focused());
+}
+
+TEST_F(GridTabAtEnd, ShiftTabWrappingToThePreviousRowAsksTheChangingEvents) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs});
+  ClickCell(1, 3);
+  Grid->SetFocus();
+  QStringList heard;
+  bool allow = false;
+  Grid->OnRowChanging = [&](TObject*, int OldRow, int NewRow, bool& Allow) {
+    heard << QStringLiteral("row %1>%2").arg(OldRow).arg(NewRow);
+    Allow = allow;
+  };
+  Press(VK_TAB, TShiftState{ssShift});
+  EXPECT_EQ(heard, QStringList{QStringLiteral("row 3>2")});
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(1, 3)) << "the refused move was made";
+  heard.clear();
+  allow = true;
+  Press(VK_TAB, TShiftState{ssShift});
+  EXPECT_EQ(heard, QStringList{QStringLiteral("row 3>2")});
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(5, 2));
+}
+
+// ---------------------------------------------------------------------------
+// Shift+arrows in a disjunct cell selection
+
+TEST_F(GridInputRules, ShiftArrowsKeepThePicksToTheRangeTheyLeave) {
+  Grid->MouseActions()->SetDisjunctCellSelect(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRangeSelect});
+  ClickCell(1, 1);
+  Grid->SetFocus();
+  Press(VK_RIGHT, TShiftState{ssShift});
+  Press(VK_DOWN, TShiftState{ssShift});
+  Press(VK_LEFT, TShiftState{ssShift});
+  const TGridRect sel = Grid->Selection();
+  ASSERT_EQ(TRect(sel.Left, sel.Top, sel.Right, sel.Bottom), TRect(1, 1, 1, 2));
+  std::vector<TPoint> picked;
+  for (int r = 1; r < Grid->RowCount(); ++r)
+    for (int c = 1; c < Grid->ColCount(); ++c)
+      if (Grid->GetSelectedCells(c, r)) picked.push_back(TPoint(c, r));
+  // The range less the current cell.
+  const TPoint current(Grid->Col(), Grid->Row());
+  std::vector<TPoint> expected;
+  for (const TPoint p : {TPoint(1, 1), TPoint(1, 2)})
+    if (p != current) expected.push_back(p);
+  EXPECT_EQ(picked, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Rows appended by the keys go above fixed footer rows
+
+TEST_F(GridInputRules, AppendedRowsGoAboveTheFixedFooter) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Setup;
+    std::vector<std::pair<WORD, TShiftState>> Keys;
+    int StartCol;
+    int Col;
+  };
+  const TGridOptions base = Grid->Options();
+  const TCase cases[] = {
+      {"Down", [&] { Grid->Navigation()->SetAppendOnArrowDown(true); }, {{VK_DOWN, {}}}, 3, 3},
+      {"Enter",
+       [&] {
+         Grid->SetOptions(base + TGridOptions{goEditing});
+         Grid->Navigation()->SetAdvanceOnEnter(true);
+         Grid->Navigation()->SetAdvanceInsert(true);
+         Grid->Navigation()->SetAdvanceDirection(adLeftRight);
+       },
+       {{VK_F2, {}}, {VK_RETURN, {}}},
+       5,
+       1},
+      {"Tab",
+       [&] {
+         Grid->SetOptions(base + TGridOptions{goTabs});
+         Grid->Navigation()->SetAdvanceInsert(true);
+       },
+       {{VK_TAB, {}}},
+       5,
+       1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetOptions(base);
+    Grid->Navigation()->SetAppendOnArrowDown(false);
+    Grid->Navigation()->SetAdvanceOnEnter(false);
+    Grid->Navigation()->SetAdvanceInsert(false);
+    Grid->SetRowCount(5);
+    Grid->SetFixedFooters(1);
+    for (int r = 1; r < 5; ++r)
+      for (int col = 1; col < 6; ++col) Grid->SetCells(col, r, QString());
+    Grid->SetCells(1, 4, QStringLiteral("Total"));
+    Grid->SetCells(1, 3, QStringLiteral("last"));
+    c.Setup();
+    ClickCell(c.StartCol, 3);
+    Grid->SetFocus();
+    ASSERT_EQ(Grid->Row(), 3);
+    for (const auto& k : c.Keys) Press(k.first, k.second);
+    if (Grid->EditorMode()) Grid->HideInplaceEdit();
+    EXPECT_EQ(Grid->RowCount(), 6);
+    EXPECT_EQ(Grid->FixedFooters(), 1);
+    EXPECT_EQ(Grid->Row(), 4) << "the new row is the current one";
+    EXPECT_EQ(Grid->Col(), c.Col);
+    EXPECT_EQ(Grid->Cells(1, 3), QStringLiteral("last"));
+    EXPECT_EQ(Grid->Cells(1, 4), QString()) << "the footer became a data row";
+    EXPECT_EQ(Grid->Cells(1, 5), QStringLiteral("Total")) << "the footer lost its text";
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keys the row list and the selection hook hear
+
+TEST_F(GridInputRules, TabTellsTheSelectionItMovedInADisjunctRowSelection) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs});
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  ClickCell(1, 3);
+  Grid->SetFocus();
+  QStringList heard;
+  Grid->OnSelectionChanged = [&](TObject*, int ALeft, int ATop, int ARight, int ABottom) {
+    heard << QStringLiteral("%1,%2-%3,%4").arg(ALeft).arg(ATop).arg(ARight).arg(ABottom);
+  };
+  Press(VK_TAB);
+  ASSERT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 3));
+  EXPECT_TRUE(heard.contains(QStringLiteral("2,3-2,3"))) << heard.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(Grid->RowSelect(3));
+}
+
+TEST_F(GridInputRules, HomeAndEndOnTheOnlyFixedRowAreTheFrameworksAlone) {
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  Grid->Navigation()->SetHomeEndKey(heFirstLastRow);
+  Grid->SetFixedRowAlways(true);
+  Grid->SetRowCount(1);
+  Grid->SetFocus();
+  vcltest::Pump();
+  int told = 0;
+  Grid->OnSelectionChanged = [&](TObject*, int, int, int, int) { ++told; };
+  std::vector<int> keysHeard;
+  Grid->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { keysHeard.push_back(Key); };
+  for (const WORD key : {VK_END, VK_HOME}) {
+    SCOPED_TRACE(key);
+    told = 0;
+    keysHeard.clear();
+    Press(key);
+    EXPECT_EQ(told, 0) << "the row list's step ran for a key the framework took";
+    EXPECT_EQ(keysHeard, std::vector<int>{key}) << "OnKeyDown hears the key once, in the framework";
+    EXPECT_EQ(Grid->RowCount(), 1);
+  }
+}
+
+TEST_F(GridInputRules, OnlyTheKeyOfTheChosenModeScrollsARowSelection) {
+  Grid->SetColCount(20);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goRowSelect});
+  ClickCell(2, 3);
+  Grid->SetFocus();
+  struct TCase {
+    bool LeftRightRowSelect;
+    TShiftState Shift;
+    int Step;
+  };
+  const TCase cases[] = {
+      {true, TShiftState{ssCtrl}, 1},
+      {false, TShiftState(), 1},
+      {false, TShiftState{ssCtrl}, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.LeftRightRowSelect << " ctrl " << c.Shift.Contains(ssCtrl));
+    Grid->Navigation()->SetLeftRightRowSelect(c.LeftRightRowSelect);
+    Grid->SetLeftCol(3);
+    vcltest::Pump();
+    Press(VK_RIGHT, c.Shift);
+    EXPECT_EQ(Grid->LeftCol(), 3 + c.Step);
+    Press(VK_LEFT, c.Shift);
+    EXPECT_EQ(Grid->LeftCol(), 3);
+  }
+}
+
+TEST_F(GridInputRules, InsertMovesToTheNewRowWithTheFilterBackOn) {
+  Grid->Navigation()->SetAllowInsertRow(true);
+  Grid->Navigation()->SetInsertPosition(pInsertAfter);
+  Grid->SetFilterActive(true);
+  ASSERT_TRUE(Grid->FilterActive());
+  ClickCell(2, 3);
+  Grid->SetFocus();
+  std::vector<bool> filterOnAtRowChange;
+  Grid->OnRowChanged = [&](TObject*, int, int) { filterOnAtRowChange.push_back(Grid->FilterActive()); };
+  int inserted = -1;
+  Grid->OnAutoInsertRow = [&](TObject*, int ARow) { inserted = ARow; };
+  Press(VK_INSERT);
+  EXPECT_EQ(inserted, 4);
+  EXPECT_EQ(Grid->RowCount(), 13);
+  EXPECT_EQ(Grid->Row(), 4);
+  EXPECT_EQ(filterOnAtRowChange, std::vector<bool>{true}) << "the row moved while the filter was off";
+  EXPECT_TRUE(Grid->FilterActive());
+}
+
+TEST_F(GridInputRules, TabOpensTheNextEditorAsAClickWould) {
+  struct TCase {
+    const char* Name;
+    bool DoubleClickOnly;
+    bool Opens;
+  };
+  const TCase cases[] = {{"a click edits", false, true}, {"a double click edits", true, false}};
+  Grid->SetOptions(Grid->Options() + TGridOptions{goTabs, goEditing});
+  Grid->Navigation()->SetAdvanceAutoEdit(true);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->MouseActions()->SetEditOnDblClickOnly(c.DoubleClickOnly);
+    ClickCell(1, 3);
+    if (Grid->EditorMode()) Grid->HideInplaceEdit();
+    Grid->SetFocus();
+    Press(VK_TAB);
+    EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 3));
+    EXPECT_EQ(Grid->EditorMode(), c.Opens);
+    if (Grid->EditorMode()) Press(VK_ESCAPE);
+    if (Grid->EditorMode()) Grid->HideInplaceEdit();
+  }
+}
+
+TEST_F(GridTabAtEnd, TabFromAValidatedEditorInAGridWithoutTabsGoesToTheNextControl) {
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  int validated = 0;
+  Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool& Valid) {
+    ++validated;
+    Valid = true;
+  };
+  ClickCell(2, 3);
+  Grid->SetFocus();
+  Press(VK_F2);
+  ASSERT_TRUE(Grid->EditorMode());
+  vcltest::Type(QStringLiteral("x"));
+  vcltest::Pump();
+  Press(VK_TAB);
+  EXPECT_GE(validated, 1);
+  EXPECT_FALSE(Grid->EditorMode());
+  EXPECT_TRUE(Next->Focused()) << "the focus stayed in the grid";
+  EXPECT_EQ(TPoint(Grid->Col(), Grid->Row()), TPoint(2, 3));
 }
