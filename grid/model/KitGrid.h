@@ -1397,11 +1397,12 @@ class TKitStringGrid : public TBaseGrid,
   // index, at focus loss (-1, -1) and -1.
   virtual void EditCellTextHook(const QString& Text, TPoint CaretPoint, int CaretIndex) {}
   virtual bool BeforeEdit(int ACol, int ARow);
-  // Automatic row insertion: a plain insertion without nodes, else a
-  // normal row or a child row of the node that owns the row.
+  // Automatic row insertion before real row ARow (before the row shown at
+  // its place): a plain insertion without nodes, else a normal row or a
+  // child row of the node that owns the row.
   virtual void InsertRowWithNodes(int ARow);
-  // Removes the row; the only data row of a grid without FixedRowAlways is
-  // emptied instead. Then OnAutoDeleteRow.
+  // Removes display row ARow; the only data row of a grid without
+  // FixedRowAlways is emptied instead. Then OnAutoDeleteRow.
   virtual void AutoDeleteRow(int ARow);
   virtual void FilterDone();
   virtual void FilterShow(int ACol, bool& Allow);
@@ -2353,7 +2354,8 @@ class TKitStringGrid : public TBaseGrid,
 
   // Nodes (grid/dataops/KitGridNodes.cpp): a ctNode graphic in the node
   // column heads a span of rows whose node-column cell properties carry the
-  // level. Rows are real unless said otherwise.
+  // level. Rows are real unless said otherwise. AddNode on a hidden row
+  // does nothing (it has no shown place to carry the node).
   void AddNode(int ARow, int Span);
   // Every node expanded and removed; the rows stay as ordinary rows.
   void RemoveAllNodes();
@@ -2368,7 +2370,10 @@ class TKitStringGrid : public TBaseGrid,
   void ExpandNode(int ARow);
   void ToggleNode(int ARow);
   // Every node expanded: under ftHide every hidden row comes back in one
-  // pass (rows hidden by HideRow or a filter too).
+  // pass, rows HideRow hid among them; rows the filter levels hid stay
+  // hidden and the filter stays as it is. Under ftSuppress each contracted
+  // node is opened as it stands, without ExpandOne (which would leave only
+  // the last node open).
   void ExpandAll();
   // Every node contracted, inner ones first.
   void ContractAll();
@@ -2685,6 +2690,9 @@ class TKitStringGrid : public TBaseGrid,
   void UnHideSpanRows(int FromRow, int ToRow);
   // The node graphic of a display row gone, its rows a level up.
   void ReleaseNode(int ADisplRow);
+  // The node-column cell properties of a real row, shown or hidden (in its
+  // record); made when Create and missing, else nullptr when missing.
+  TCellProperties* RealRowNodeProperties(int ARealRow, bool Create);
   TCellGraphic* ExpandGraphic(int ACol, int ARow);
   // Makes the cell controls of a real row visible or invisible.
   void ShowRowControls(int RealRow, bool Visible);
