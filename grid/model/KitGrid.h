@@ -1569,7 +1569,10 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SubGroup(int ColIndex);
   virtual void SubUnGroup(int ColIndex);
   // Groups by a (real) column: equal values under node header rows, the
-  // column removed; UnGroup puts the column back with each row's value.
+  // column removed; UnGroup puts the column back with each row's value (a
+  // column hidden when grouped comes back hidden, at its own width). Column
+  // 0 and the node column are never grouped by (nothing happens): they hold
+  // the node and summary graphics the groups are made of.
   virtual void Group(int ColIndex);
   virtual void UnGroup();
   virtual void SetRowEx(int Value);
@@ -3493,6 +3496,8 @@ class TKitStringGrid : public TBaseGrid,
   int SubGroupValueColumn(int Colindex) const;
   bool FIsGrouping = false;
   int FGroupWidth = 0;
+  // The group column was hidden when the grid was grouped.
+  bool FGroupHidden = false;
   QString FGroupCaption;
   QString FGroupFooter;
 
