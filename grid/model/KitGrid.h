@@ -3330,7 +3330,13 @@ class TKitStringGrid : public TBaseGrid,
   // cells; with fnMatchRegular it is a filter condition.
  public:
   // The next matching cell after StartCell ((-1, -1): from the first cell)
-  // in Result, or (-1, -1).
+  // in Result, or (-1, -1). The selection, the current row and column and
+  // FindCol and FindRow are display indexes; with fnIncludeHiddenColumns
+  // (fnIncludeHiddenRows) they are searched between the real places of
+  // their shown ends, and IgnoreColumns names real columns. With
+  // fnAutoGoto a found row a contracted node hides comes into view; a found
+  // row HideRow or a filter hid leaves the current cell where it is, since
+  // its display index would name the next shown row, a different one.
   void Find(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams);
   // The same on the wide cell texts; no update block, no scrolling step.
   void FindWide(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams);
@@ -3340,9 +3346,15 @@ class TKitStringGrid : public TBaseGrid,
   // The first match and the number of matches; fnAutoGoto goes to First and
   // is dropped from the stored parameters.
   void FindAll(const QString& S, TFindParameters FindParams, TPoint& First, int& Count);
-  // Every occurrence of OrigStr in every matching cell replaced by NewStr,
-  // with the find's case rule (outside tags with fnIgnoreHTMLTags); the
-  // number of cells whose text changed.
+  // Every occurrence of OrigStr in every matching cell replaced by NewStr;
+  // the number of cells whose text changed (each marked modified with
+  // ShowModified). The replacement keeps the find's case rule: with
+  // fnMatchCase "a" replaced in "Aa" gives "Ab", since an "A" the caller's
+  // case rule did not match is not the caller's to change. With
+  // fnIgnoreHTMLTags the text inside tags stays as it is, so that a
+  // replacement never breaks a cell's markup. A cell found whose text holds
+  // no literal occurrence (found through its plain text, its accents or a
+  // pattern) is left alone and not counted: the count reports changes.
   int Replace(const QString& OrigStr, const QString& NewStr, TFindParameters FindParams);
   // The first data row whose column Columns[i] passes condition i (built
   // from SearchTypes[i], case-sensitive by CaseSensitive[i]) for every i, or
