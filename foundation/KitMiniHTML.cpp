@@ -448,6 +448,22 @@ QString DecodeControlValue(const QString& s) {
 }
 }  // namespace
 
+bool FindMiniHtmlControlValue(const QString& ATagText, const QString& AName, qsizetype& AStart, qsizetype& ALength) {
+  AStart = ALength = 0;
+  if (ATagText.size() < 8) return false;
+  // The attributes follow "CONTROL" and one more character.
+  const QString tag = ATagText.mid(8);
+  const qsizetype at = FindControlAttribute(MiniHtmlUpperAscii(tag), MiniHtmlUpperAscii(AName));
+  if (at < 0) return false;
+  const qsizetype q1 = at + AName.size();
+  if (q1 >= tag.size() || tag.at(q1) != u'"') return false;
+  const qsizetype q2 = tag.indexOf(u'"', q1 + 1);
+  if (q2 < 0) return false;
+  AStart = 8 + q1 + 1;
+  ALength = q2 - q1 - 1;
+  return true;
+}
+
 TMiniHtmlControl ParseMiniHtmlControl(const QString& ATagText, TMiniHtmlEngine AEngine) {
   TMiniHtmlControl c;
   // The attributes follow "CONTROL" and one more character.

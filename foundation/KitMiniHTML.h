@@ -189,3 +189,9 @@ struct TMiniHtmlControl {
 // VALUE and PROP are decoded with the canvas engine's entities, or (facade
 // engine) with the markup entities of TKitUtils::UnFixMarkup.
 TMiniHtmlControl ParseMiniHtmlControl(const QString& ATagText, TMiniHtmlEngine AEngine = mheCanvas);
+
+// Where the quoted value of attribute AName ("VALUE=") of a control tag's
+// text ATagText (as ParseMiniHtmlControl takes it) lies: AStart and ALength
+// of the text between its quotes. False when the tag has no such attribute
+// or its value is not enclosed in double quotes right after the "=".
+bool FindMiniHtmlControlValue(const QString& ATagText, const QString& AName, qsizetype& AStart, qsizetype& ALength);

@@ -296,6 +296,17 @@ bool SetHtmlControlValue(QString& AText, const QString& AID, const QString& ANew
   const TControlTag* t = FindControl(tags, AID);
   if (!t) return false;
   const TMiniHtmlControl& c = t->Control;
+  // The value it holds already: the text stays as it is, byte for byte.
+  if (c.Value == ANewValue) return true;
+  // The new value in the place of the old one, the tag otherwise as it was
+  // (its attributes in their order, their spelling, any the parser does not
+  // know); rebuilt only when its VALUE cannot be found between quotes.
+  qsizetype start = 0, length = 0;
+  if (FindMiniHtmlControlValue(AText.mid(t->Start + 1, t->End - t->Start - 1), QStringLiteral("VALUE="), start,
+                               length)) {
+    AText.replace(t->Start + 1 + start, length, EscapeHtmlText(ANewValue, false));
+    return true;
+  }
   QString tag = QStringLiteral("CONTROL ID=") + Quoted(c.ID) + QStringLiteral(" VALUE=") +
                 Quoted(EscapeHtmlText(ANewValue, false)) + QStringLiteral(" WIDTH=") + Quoted(c.Width) +
                 QStringLiteral(" TYPE=") + Quoted(c.ControlType);

@@ -58,8 +58,12 @@ bool GetHtmlControlValue(const QString& AText, const QString& AID, QString& AVal
 QString GetHtmlControlProp(const QString& AText, const QString& AID);
 // MAXLEN of the first control with AID; 0 when there is none or it is empty.
 int GetHtmlControlMaxLen(const QString& AText, const QString& AID);
-// Rewrites the tag of the first control with AID with ANewValue; false, the
-// text unchanged, when there is none. VALUE and PROP are written with "&",
-// double quote, "<" and ">" as entities and every other character as it is,
-// so any value reads back exactly and never ends the tag.
+// Gives the first control with AID the VALUE ANewValue; false, the text
+// unchanged, when there is none. A control that holds that value already
+// leaves the text as it is; otherwise only the quoted VALUE of its tag is
+// replaced, the other attributes keeping their order and spelling. A tag
+// whose VALUE is missing or unquoted is rewritten as ID, VALUE, WIDTH, TYPE
+// and, when it had them, HEIGHT, PROP and MAXLEN. VALUE and PROP are written
+// with "&", double quote, "<" and ">" as entities and every other character
+// as it is, so any value reads back exactly and never ends the tag.
 bool SetHtmlControlValue(QString& AText, const QString& AID, const QString& ANewValue);

@@ -386,6 +386,22 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
   Done(key, Shift);
 }
 
+bool TGridSpin::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  TKitStringGrid* grid = FGrid;
+  if (!grid || !grid->HandleAllocated() || !Visible()) return TKsgSpinEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  // The message as the window system would pass it on to the parent: the
+  // notches, the held buttons and keys, the point on the screen.
+  WORD keys = 0;
+  if (Shift.Contains(ssShift)) keys |= MK_SHIFT;
+  if (Shift.Contains(ssCtrl)) keys |= MK_CONTROL;
+  if (Shift.Contains(ssLeft)) keys |= MK_LBUTTON;
+  if (Shift.Contains(ssRight)) keys |= MK_RBUTTON;
+  if (Shift.Contains(ssMiddle)) keys |= MK_MBUTTON;
+  grid->Perform(WM_MOUSEWHEEL, MAKEWPARAM(keys, WORD(SHORT(std::clamp(WheelDelta, -32768, 32767)))),
+                MAKELPARAM(WORD(SHORT(MousePos.X)), WORD(SHORT(MousePos.Y))));
+  return true;
+}
+
 void TGridSpin::KeyPress(QChar& Key) {
   if (!GridKeyPress(FGrid, Key)) return;
   TKsgSpinEdit::KeyPress(Key);
@@ -508,6 +524,9 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) {
     SetText(grid->FCellCache);
     SelectItem(grid->FCellCache);
+    // The item picked for the cell's text may be spelt otherwise: the cell
+    // keeps its own.
+    grid->FEditControlCancelled = true;
     Key = 0;
     grid->HideInplaceEdit();
     FocusGrid();
@@ -625,15 +644,17 @@ void TGridCombo::TypeAhead() {
   const KsgCombo::TTypeAheadMatch match = KsgCombo::TypeAhead(Items(), lookup, typed, grid->LookupCaseSensitive());
   if (match.Index < 0) return;
   FItemChange = true;
-  if (match.InItems) {
-    SetItemIndex(match.Index);
-    FItemIdx = match.Index;
-  } else {
-    FItemIdx = -1;
-  }
+  // ItemIdx names the completed entry in the list it came from: the
+  // combo's items, else the grid's lookup list.
+  FItemIdx = match.Index;
+  const QString shown = Text();
+  if (match.InItems) SetItemIndex(match.Index);
   SetText(match.Text);
   SetSelStart(match.SelStart);
   SetSelLength(match.SelLength);
+  // The program hears of a value completed from the lookup list (a pick
+  // among the items tells of itself as a change of the selection).
+  if (!match.InItems && Text() != shown) DoComboChange();
 }
 
 void TGridCombo::Change() {
@@ -986,6 +1007,7 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     QString checkTrue;
     grid->GetCheckTrue(grid->RealColIndex(grid->Col()), grid->Row(), checkTrue);
     SetChecked(grid->FCellCache == checkTrue);
+    grid->FEditControlCancelled = true;
     grid->HideInplaceEdit();
     FocusGrid();
     return;

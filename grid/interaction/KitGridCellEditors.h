@@ -161,6 +161,11 @@ class TGridSpin : public TKsgSpinEdit, public TGridEditorLink {
   void KeyPress(QChar& Key) override;
   void Change() override;
   void DoExit() override;
+  // The wheel is the grid's: turned over the editor it reaches the grid as
+  // the grid's own wheel message (the editor takes no step of its own),
+  // which gives the keyboard back to the grid and scrolls it or moves its
+  // current cell.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void CMWantSpecialKey(TMessage& Message);
 
  private:
@@ -174,7 +179,8 @@ class TGridCombo : public TKsgComboBox, public TGridEditorLink {
   explicit TGridCombo(TComponent* AOwner);
   // Widens the list to its widest item.
   void SizeDropDownWidth();
-  // The list index of the last completion from the items (-1: none).
+  // The index of the entry the last completion took, in the list it came
+  // from: the combo's items, else the grid's LookupItems (-1: none yet).
   int ItemIdx() const { return FItemIdx; }
   bool WorkMode() const { return FWorkMode; }
   // Set once typing was completed from the items or the lookup list.

@@ -237,6 +237,8 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   FEditing = true;
   FSpecialEditor = true;
   FEditActive = true;
+  FEditOpenOnCell = false;
+  FEditControlCancelled = false;
   // 2. The cell where it is painted (mirrored right to left).
   TRect r = ClientOf(*this, CellRect(ACol, ARow));
   if (UseRightToLeftAlignment()) r.Left += 1;
@@ -308,6 +310,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         }
       }
       spin->SelectAll();
+      // The value as loaded, before a typed start or a click on a button
+      // changes it.
+      RememberEditOpenValue(!text.isEmpty());
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
         if (FSpinUpClick) spin->UpClick();
@@ -328,6 +333,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetEnabled(true);
       combo->SetBounds(r.Left, r.Top, w, h);
       bool autoSelected = false;
+      // The combo shows the cell's value (not an item chosen for want of
+      // one, nor the program's preselection).
+      bool onCell = true;
       if (list) {
         // The cell's text among the items, case-sensitively first.
         int index = -1;
@@ -343,12 +351,18 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
           }
         } else if (combo->ItemIndex() < 0 || FForceComboSel) {
           combo->SetItemIndex(FComboIdx);
+          onCell = false;
         }
+        onCell = onCell && !autoSelected;
       } else {
         combo->SetText(text);
-        if (FComboIdx != -1 && combo->ItemIndex() < 0) combo->SetItemIndex(FComboIdx);
+        if (FComboIdx != -1 && combo->ItemIndex() < 0) {
+          combo->SetItemIndex(FComboIdx);
+          onCell = false;
+        }
         combo->SetMaxLength(FMaxComboLength);
       }
+      RememberEditOpenValue(onCell);
       combo->SetVisible(true);
       const bool flat = FLook == glSoft || (FLook >= glVDX && FLook <= glOffice2007);
       combo->SetFlat(flat);
@@ -401,6 +415,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       edit->SetHeight(h);
       edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
       edit->SelectAll();
+      RememberEditOpenValue(true);
       focusAndStart(edit, true);
       break;
     }
@@ -420,6 +435,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       SetGround(edit, cellColor);
       edit->SetHeight(h);
       edit->SelectAll();
+      RememberEditOpenValue(true);
       focusAndStart(edit, true);
       break;
     }
@@ -431,6 +447,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       QString checkTrue;
       GetCheckTrue(rc, ARow, checkTrue);
       check->SetChecked(text == checkTrue);
+      RememberEditOpenValue(true);
       check->SetVisible(true);
       focusAndStart(check, false);
       break;
@@ -452,7 +469,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
         const TDateTime time = std::fabs(t - std::trunc(t));
         picker->SetDateTime(day < 0 ? day - time : day + time);
-        RememberDateEditValue(onCell);
+        RememberEditOpenValue(onCell);
         picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
@@ -468,7 +485,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
       {
         TDateTime read = 0;
-        RememberDateEditValue(!text.isEmpty() &&
+        RememberEditOpenValue(!text.isEmpty() &&
                               (OnCustomStrToDate || TryStrToDateTime(text, read) || TryStrToDate(text, read)));
       }
       // Typing starts in the first field, whichever field the last edit
@@ -491,7 +508,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
-      RememberDateEditValue(onCell);
+      RememberEditOpenValue(onCell);
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
@@ -537,6 +554,14 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
 QString TKitStringGrid::EditControlText() {
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
+  return UnchangedEditText(RawEditControlText(), rc, row);
+}
+
+bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && RawEditControlText() == FEditOpenText; }
+
+QString TKitStringGrid::RawEditControlText() {
+  const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
+  const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
   switch (FEditControl) {
     case edSpinEdit:
       return FEditSpin ? QString::number(FEditSpin->Value()) : QString();
@@ -569,21 +594,20 @@ QString TKitStringGrid::EditControlText() {
     }
     case edDateEdit:
     case edDateEditUpDown:
-      if (!FEditDate || !FEditDate->Checked()) return UnchangedDateText(QString(), rc, row);
-      return UnchangedDateText(DateToStr(FEditDate->Date()), rc, row);
+      if (!FEditDate || !FEditDate->Checked()) return QString();
+      return DateToStr(FEditDate->Date());
     case edTimeEdit: {
       if (!FEditDate) return QString();
       // A copy of the settings with the picker's format: the process's own
       // settings stay as they are.
       TFormatSettings settings = FormatSettings;
       if (!FEditDate->Format().isEmpty()) settings.LongTimeFormat = FEditDate->Format();
-      return UnchangedDateText(TimeToStr(FEditDate->Time(), settings), rc, row);
+      return TimeToStr(FEditDate->Time(), settings);
     }
     case edDateTimeEdit:
-      if (!FEditDateTime || !FEditDateTime->Checked()) return UnchangedDateText(QString(), rc, row);
-      return UnchangedDateText(DateToStr(FEditDateTime->DateTime()) + u' ' +
-                                   FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime()),
-                               rc, row);
+      if (!FEditDateTime || !FEditDateTime->Checked()) return QString();
+      return DateToStr(FEditDateTime->DateTime()) + u' ' +
+             FormatDateTime(FormatSettings.ShortTimeFormat, FEditDateTime->DateTime());
     case edRichEdit: return RichEditControlText();
     default:
       if (TWinControl* control = CreatedDropDownEditor(FEditControl))
@@ -593,14 +617,16 @@ QString TKitStringGrid::EditControlText() {
   }
 }
 
-void TKitStringGrid::RememberDateEditValue(bool OnCellValue) {
-  FDateEditOnCellValue = false;
-  FDateEditOpenText = EditControlText();
-  FDateEditOnCellValue = OnCellValue;
+void TKitStringGrid::RememberEditOpenValue(bool OnCellValue) {
+  FEditOpenText = RawEditControlText();
+  FEditOpenOnCell = OnCellValue;
+  const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
+  const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
+  FEditOpenCellText = GetCellEx(rc, row);
 }
 
-QString TKitStringGrid::UnchangedDateText(const QString& Edited, int RealCol, int Row) {
-  if (FDateEditOnCellValue && Edited == FDateEditOpenText) return GetCellEx(RealCol, Row);
+QString TKitStringGrid::UnchangedEditText(const QString& Edited, int RealCol, int Row) {
+  if (FEditOpenOnCell && Edited == FEditOpenText) return GetCellEx(RealCol, Row);
   return Edited;
 }
 
@@ -642,6 +668,14 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     else if (kind == edDateTimeEdit) link = FEditDateTime;
     if (link) stored = link->TakeValidated(value);
   }
+  // An editor closed on the value it opened with leaves the cell as it was.
+  // An editor cancelled, or closed on the value it opened with while its
+  // cell still holds the text it opened on, leaves the cell as it was. (A
+  // value stored by a committing key is written as always: that puts back
+  // the tags of a mini-HTML cell whose plain text was not changed.)
+  if (FEditControlCancelled || (EditValueUnchanged() && GetCellEx(rc, ARow) == FEditOpenCellText)) stored = true;
+  FEditOpenOnCell = false;
+  FEditControlCancelled = false;
   if (IsSpinKind(kind)) {
     FEditMode = false;
     if (stored) {

@@ -280,6 +280,9 @@ void TKitStringGrid::EndEditing(int ACol, int ARow) {
 
 void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
   kitgrid::TFlagScope block(FBlockFocus, true);
+  // Escape closes a control editor with the cell as it was, whatever the
+  // editor shows for it (its own spelling, or nothing it could read).
+  if (Key == VK_ESCAPE && FSpecialEditor) FEditControlCancelled = true;
   FEditing = false;
   HideInplaceEdit();
   if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsOnLastRow()) AutoAppendRow();

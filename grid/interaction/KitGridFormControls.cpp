@@ -69,11 +69,27 @@ void TControlEdit::CMWantSpecialKey(TMessage& Message) {
     Message.Result = 0;
     return;
   }
-  if (Message.WParam == VK_TAB) {
+  // Tab, and Escape, which cancels the edit, stay with the edit (Escape
+  // would otherwise go to the form's cancel button).
+  if (Message.WParam == VK_TAB || Message.WParam == VK_ESCAPE) {
     Message.Result = 1;
     return;
   }
   Inherited<TCustomMaskEdit>(Message);
+}
+
+void TControlEdit::KeyDown(Word& Key, TShiftState Shift) {
+  // Escape leaves the control as it was (before the mask's own reset of
+  // what was typed, which it covers).
+  if (Key == VK_ESCAPE && Shift.Empty()) {
+    if (TKitStringGrid* grid = dynamic_cast<TKitStringGrid*>(Parent()) ? Grid() : nullptr;
+        grid && grid->FCtrlEditing && IsTextLikeControl(grid->FCtrlType)) {
+      Key = 0;
+      grid->FormControlCancel();
+      return;
+    }
+  }
+  TCustomMaskEdit::KeyDown(Key, Shift);
 }
 
 void TControlEdit::KeyPress(QChar& Key) {
@@ -110,11 +126,24 @@ TControlCombo::TControlCombo(TComponent* AOwner) : TCustomComboBox(AOwner) { Set
 TKitStringGrid* TControlCombo::Grid() const { return LiveGrid(Owner()); }
 
 void TControlCombo::CMWantSpecialKey(TMessage& Message) {
-  if (Message.WParam == VK_TAB) {
+  if (Message.WParam == VK_TAB || Message.WParam == VK_ESCAPE) {
     Message.Result = 1;
     return;
   }
   Inherited<TCustomComboBox>(Message);
+}
+
+void TControlCombo::KeyDown(Word& Key, TShiftState Shift) {
+  // Escape with the list closed leaves the control as it was (the open
+  // list takes Escape itself, closing as cancelled).
+  if (Key == VK_ESCAPE && Shift.Empty() && !DroppedDown()) {
+    if (TKitStringGrid* grid = Grid(); grid && grid->FCtrlEditing && grid->FCtrlType == u"COMBO") {
+      Key = 0;
+      grid->FormControlCancel();
+      return;
+    }
+  }
+  TCustomComboBox::KeyDown(Key, Shift);
 }
 
 void TControlCombo::KeyPress(QChar& Key) {
@@ -232,6 +261,10 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   FCtrlID = AID;
   FCtrlType = type;
   FCtrlEditing = true;
+  // The tag's own VALUE: the layout gives its text as it is drawn (an
+  // "&amp;" as "&&"), which is not what the control holds.
+  FCtrlValue = AValue;
+  GetHtmlControlValue(text, AID, FCtrlValue);
   if (IsTextLikeControl(type)) {
     if (FFormEdit == nullptr) {
       FFormEdit = new TControlEdit(this);
@@ -241,8 +274,9 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
     edit->SetWidth(0);
     edit->SetPasswordChar(type == u"PASSWORD" ? QChar(u'*') : QChar());
     edit->SetEditMask(type == u"MASK" ? GetHtmlControlProp(text, AID) : QString());
-    edit->SetText(AValue);
+    edit->SetText(FCtrlValue);
     edit->SetMaxLength(GetHtmlControlMaxLen(text, AID));
+    FCtrlOpenText = edit->Text();
     edit->SetBounds(CR.Left + 1, CR.Top + 8, std::max(0, CR.Right - CR.Left - 4), 14);
     edit->SetVisible(true);
     edit->BringToFront();
@@ -261,10 +295,11 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   if (OnControlComboList) OnControlComboList(this, ARow, ACol, AID, type, AValue, &values, edit, dropCount);
   combo->SetStyle(edit ? csDropDown : csDropDownList);
   combo->Items()->Assign(&values);
-  combo->SetItemIndex(values.IndexOf(AValue));
-  if (edit) combo->SetText(AValue);
+  combo->SetItemIndex(values.IndexOf(FCtrlValue));
+  if (edit) combo->SetText(FCtrlValue);
   combo->SetDropDownCount(std::max(1, dropCount));
   combo->SetMaxLength(GetHtmlControlMaxLen(text, AID));
+  FCtrlOpenText = combo->Text();
   // The combo keeps its own field height; its list opens as a pop-up.
   combo->SetBounds(CR.Left - 1, CR.Top + 4, std::max(0, CR.Right - CR.Left), combo->Height());
   combo->SetVisible(true);
@@ -284,22 +319,41 @@ void TKitStringGrid::DoneFormControlEdit() {
   QString value;
   if (textLike && FFormEdit) value = FFormEdit->Text();
   else if (!textLike && FFormCombo) value = FFormCombo->Text();
+  // An editor that shows what it showed when it opened changed nothing:
+  // the control keeps its value (also one its editor cannot show, such as
+  // a VALUE that is none of a list's items), and the cell is not written.
+  const bool changed = value != FCtrlOpenText;
+  if (!changed) value = FCtrlValue;
   const int rc = FCtrlXY.X;
   const int row = FCtrlXY.Y;
   // The cell may have gone while the control was edited; then nothing is
   // written.
-  if (rc >= 0 && rc < AllColCount() && row >= 0 && row < RowCount()) {
-    QString text = GetCellEx(rc, row);
-    if (SetHtmlControlValue(text, FCtrlID, value)) SetCells(rc, row, text);
+  if (changed && rc >= 0 && rc < AllColCount() && row >= 0 && row < RowCount()) {
+    const QString old = GetCellEx(rc, row);
+    QString text = old;
+    if (SetHtmlControlValue(text, FCtrlID, value) && text != old) SetCells(rc, row, text);
   }
+  // An editor that goes with the focus gives it back to the grid (one left
+  // for another control keeps nothing).
+  TWinControl* editor = textLike ? static_cast<TWinControl*>(FFormEdit) : static_cast<TWinControl*>(FFormCombo);
+  const bool hadFocus = editor != nullptr && editor->HandleAllocated() &&
+                        (editor->Focused() || editor->ContainsControl(FindControl(GetFocus())));
   if (textLike && FFormEdit) FFormEdit->SetVisible(false);
   if (!textLike && FFormCombo) {
     if (FFormCombo->DroppedDown()) FFormCombo->SetDroppedDown(false);
     FFormCombo->SetVisible(false);
   }
+  if (hadFocus && CanFocus()) SetFocus();
   const QString type = FCtrlType;
   FCtrlType.clear();
   if (OnControlEditDone) OnControlEditDone(this, row, rc, FCtrlID, type, value);
+}
+
+void TKitStringGrid::FormControlCancel() {
+  if (!FCtrlEditing) return;
+  if (IsTextLikeControl(FCtrlType) && FFormEdit) FFormEdit->SetText(FCtrlOpenText);
+  else if (FCtrlType == u"COMBO" && FFormCombo) FFormCombo->SetText(FCtrlOpenText);
+  FormControlKey(false);
 }
 
 void TKitStringGrid::FormControlKey(bool IsTab) {

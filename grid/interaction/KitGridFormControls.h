@@ -3,8 +3,10 @@
 // (CONTROL tags of TYPE "EDIT", "PASSWORD", "MASK" and "COMBO"): a
 // borderless edit for the text-like kinds and a combo box for "COMBO". The
 // value typed or picked is written back into the tag's VALUE when editing
-// ends; Tab moves to the next form control of the cell, Enter returns to
-// the grid.
+// ends (an editor left as it opened writes nothing, and the cell keeps its
+// text byte for byte); Tab moves to the next form control of the cell,
+// Enter returns to the grid, Escape returns to it with the value the
+// control held.
 
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
@@ -19,10 +21,11 @@ class TControlEdit : public TCustomMaskEdit {
 
  protected:
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void DoExit() override;
-  // Enter goes to KeyPress (result 0 keeps it from the form); Tab stays
-  // with the edit.
+  // Enter goes to KeyPress (result 0 keeps it from the form); Tab and
+  // Escape stay with the edit.
   void CMWantSpecialKey(TMessage& Message);
 
  private:
@@ -44,6 +47,7 @@ class TControlCombo : public TCustomComboBox {
   static void DropAtRelease(TKitStringGrid* AGrid);
 
  protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
   void DoExit() override;
   void Select() override;

@@ -4292,6 +4292,9 @@ class TKitStringGrid : public TBaseGrid,
   friend class TControlCombo;
   // Enter and Tab in a form-control editor (Tab: Forward true).
   void FormControlKey(bool IsTab);
+  // Escape in a form-control editor: the editor closes with the value the
+  // control held, the cell as it was, and the grid takes the focus.
+  void FormControlCancel();
   // --- cell editors a program brings, the editor kind edCustom
   // (grid/interaction/KitGridEditLink.cpp). The grid never owns the link.
  public:
@@ -4320,6 +4323,10 @@ class TKitStringGrid : public TBaseGrid,
   QString FCtrlID;
   QString FCtrlType;
   bool FCtrlEditing = false;
+  // The VALUE of the control being edited, and the text its editor showed
+  // when it opened: an editor that still shows it leaves the cell alone.
+  QString FCtrlValue;
+  QString FCtrlOpenText;
 
  public:
 
@@ -4467,13 +4474,21 @@ class TKitStringGrid : public TBaseGrid,
   // no item (or always, when set while the editor opens).
   void SetComboSelection(int Index);
   int ComboSelection() const { return FComboIdx; }
-  // The value of the open control editor as the cell would take it.
+  // The value of the open control editor as the cell would take it: the
+  // cell's own text, byte for byte, while the editor still holds the value
+  // it opened on (EditValueUnchanged).
   QString EditControlText();
-  // What EditControlText gives for a date or time editor: Edited, or the
-  // cell's own text while Edited is what the editor opened with.
-  QString UnchangedDateText(const QString& Edited, int RealCol, int Row);
-  // Called once a date or time editor holds the value it opens on.
-  void RememberDateEditValue(bool OnCellValue);
+  // The open control editor holds the value it was loaded with from its
+  // cell: nothing was changed, and closing it writes nothing.
+  bool EditValueUnchanged();
+  // The open control editor's value in its own spelling ("7" for "007").
+  QString RawEditControlText();
+  // Edited, or the cell's own text while Edited is what the editor opened
+  // with.
+  QString UnchangedEditText(const QString& Edited, int RealCol, int Row);
+  // Called once a control editor holds the value it opens on; OnCellValue:
+  // that value is the cell's (not a default or a preselection).
+  void RememberEditOpenValue(bool OnCellValue);
   // Passes a component style to the drop-down editors created so far.
   void SetEditorsComponentStyle(TVDXStyle AStyle);
   // The date picker's calendar closed.
@@ -4527,12 +4542,16 @@ class TKitStringGrid : public TBaseGrid,
   TPoint FEditTextCell{-1, -1};  // real column, row
   int FComboIdx = -1;
   TDateTime FOriginalDateTime = 0;
-  // A date or time editor opened on the value its cell's text reads as
-  // (not on today for want of one), and the text it gave then: while it
+  // A control editor opened on the value its cell's text reads as (not on
+  // today or an item for want of one), and the text it gave then: while it
   // gives the same text, the value is unchanged and the cell keeps its own
-  // text (with the seconds or the time its format leaves out).
-  bool FDateEditOnCellValue = false;
-  QString FDateEditOpenText;
+  // text (the seconds a time format leaves out, the "007" a spin shows as
+  // 7, the "yes" a check box shows unticked).
+  bool FEditOpenOnCell = false;
+  QString FEditOpenText;
+  QString FEditOpenCellText;  // the cell's text then
+  // Escape left the open control editor: closing it writes nothing.
+  bool FEditControlCancelled = false;
 
   // =========================================================================
   // The drop-down editor kinds (edTrackbarDropDown .. edControlDropDown).

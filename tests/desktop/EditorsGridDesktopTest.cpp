@@ -19,6 +19,7 @@
 #include <QThread>
 #include <functional>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -49,6 +50,7 @@ class EditorsGridDesktop : public TFormDesktopTest {
     start.Title = QStringLiteral("Editors test");
     start.Screen = QSize(2900, 420);
     start.Environment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_XLSX"), Workbook);
+    for (const auto& e : ExtraEnvironment) start.Environment.push_back(e);
     start.StartTimeoutMs = kStartMs;
     start.ShotWhenStarted = false;
     start.Ready = [](const QJsonObject& s) { return RectOf(GridOf(s).value(QStringLiteral("rect"))).isValid(); };
@@ -99,6 +101,16 @@ class EditorsGridDesktop : public TFormDesktopTest {
   }
 
   QString Workbook;
+  // More of the form's environment, set by a derived suite's constructor.
+  std::vector<std::pair<QString, QString>> ExtraEnvironment;
+};
+
+// The same form with a wheel that scrolls the grid.
+class EditorsGridWheelScrollDesktop : public EditorsGridDesktop {
+ protected:
+  EditorsGridWheelScrollDesktop() {
+    ExtraEnvironment.emplace_back(QStringLiteral("TALLOWFINCH_GRID_WHEEL"), QStringLiteral("scroll"));
+  }
 };
 
 TEST_F(EditorsGridDesktop, EachEditorIsUsedCommittedAndSavedToAWorkbook) {
@@ -254,6 +266,54 @@ struct TKindUse {
   std::function<void()> Use;
   QString Expected;
 };
+
+// A wheel turn over another cell while the spin editor is open closes it
+// and gives the keyboard back to the grid: the next key (Up) moves the
+// current cell.
+TEST_F(EditorsGridDesktop, AfterAWheelTurnClosesTheSpinEditorTheNextKeyActsOnTheGrid) {
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(1, 1, "TGridSpin"));
+  Shot("spin-open");
+  const QRect other = CellRect(3, 2);
+  ASSERT_TRUE(other.isValid());
+  ASSERT_TRUE(Display->Wheel(other.center(), -1));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorClass(s).isEmpty(); }))
+      << "editor: " << EditorClass(State()).toStdString();
+  Shot("after-wheel");
+  const QJsonObject after = State();
+  EXPECT_TRUE(GridOf(after).value(QStringLiteral("focused")).toBool())
+      << "the keyboard is with " << GridOf(after).value(QStringLiteral("focusClass")).toString().toStdString();
+  const int row = GridInt(after, "row");
+  const int col = GridInt(after, "col");
+  ASSERT_GT(row, 1) << "the wheel moved the current cell down";
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  EXPECT_TRUE(WaitFor([&](const QJsonObject& s) { return GridInt(s, "row") == row - 1 && GridInt(s, "col") == col; }))
+      << "the current cell is " << GridInt(State(), "col") << "," << GridInt(State(), "row") << ", the keyboard with "
+      << GridOf(State()).value(QStringLiteral("focusClass")).toString().toStdString();
+  Shot("up-after-wheel");
+  EXPECT_EQ(TextOf(State(), 1, 1), QStringLiteral("5")) << "the spin's cell as it was";
+}
+
+// A wheel turn over the open spin editor itself, the wheel scrolling the
+// grid: the editor takes no step, the keyboard goes back to the grid, and
+// the next key (Down) moves the current cell.
+TEST_F(EditorsGridWheelScrollDesktop, AWheelTurnOverTheSpinEditorGivesTheKeyboardBackToTheGrid) {
+  ASSERT_NO_FATAL_FAILURE(OpenByClicks(1, 1, "TGridSpin"));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("focused")).toBool(); }));
+  Shot("spin-open");
+  const QRect editor = RectOf(EditorOf(State()).value(QStringLiteral("openRect")));
+  ASSERT_TRUE(editor.isValid());
+  // Over its text, left of its buttons.
+  ASSERT_TRUE(Display->Wheel(QPoint(editor.left() + editor.width() / 3, editor.center().y()), -1));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return GridOf(s).value(QStringLiteral("focused")).toBool(); }))
+      << "the keyboard is with " << GridOf(State()).value(QStringLiteral("focusClass")).toString().toStdString();
+  Shot("after-wheel");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
+  EXPECT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }))
+      << "the current cell is " << GridInt(State(), "col") << "," << GridInt(State(), "row") << ", the keyboard with "
+      << GridOf(State()).value(QStringLiteral("focusClass")).toString().toStdString();
+  Shot("down-after-wheel");
+  EXPECT_EQ(TextOf(State(), 1, 1), QStringLiteral("5")) << "the wheel took no step in the editor";
+}
 
 TEST_F(EditorsGridDesktop, EveryOtherKindIsUsedCommittedAndSavedToAWorkbook) {
   auto keys = [this](const char* K) { return [this, K] { ASSERT_TRUE(Display->Keys(QString::fromLatin1(K))); }; };

@@ -136,13 +136,15 @@ TEST(KitMiniHTMLTextTest, FormControls) {
   EXPECT_EQ(GetHtmlControlMaxLen(text, U("zz")), 0);
 
   QString t = text;
+  // The value the control holds already: the text stays byte for byte.
   EXPECT_TRUE(SetHtmlControlValue(t, U("e1"), U("x&y")));
-  EXPECT_TRUE(t.contains(U("<CONTROL ID=\"e1\" VALUE=\"x&amp;y\" WIDTH=\"50\" TYPE=\"EDIT\" HEIGHT=\"30\" "
-                           "PROP=\"p\" MAXLEN=\"12\"><CONTROL TYPE=\"RADIO\"")))
-      << qPrintable(t);
-  EXPECT_FALSE(t.contains(U("other")));
+  EXPECT_EQ(t, text);
+  // Another value takes the old one's place; the tag keeps its attributes,
+  // their order and their spelling.
+  EXPECT_TRUE(SetHtmlControlValue(t, U("e1"), U("x<y")));
+  EXPECT_EQ(t, QString(text).replace(U("value=\"x&amp;y\""), U("value=\"x&lt;y\""))) << qPrintable(t);
   EXPECT_TRUE(GetHtmlControlValue(t, U("e1"), v));
-  EXPECT_EQ(v, U("x&y"));
+  EXPECT_EQ(v, U("x<y"));
   QString unchanged = text;
   EXPECT_FALSE(SetHtmlControlValue(unchanged, U("zz"), U("1")));
   EXPECT_EQ(unchanged, text);
@@ -151,6 +153,25 @@ TEST(KitMiniHTMLTextTest, FormControls) {
   EXPECT_TRUE(GetHtmlControlValue(cleared, U("r1"), v));
   EXPECT_EQ(v, U("FALSE"));
   EXPECT_TRUE(cleared.endsWith(U("> tail")));
+}
+
+// A tag whose VALUE cannot be replaced where it stands (none, or not between
+// quotes) is written anew, ID, VALUE, WIDTH, TYPE first; the text around it
+// stays.
+TEST(KitMiniHTMLTextTest, AControlWithoutAQuotedValueIsWrittenAnew) {
+  const struct {
+    const char* Name;
+    const char* Tag;
+  } cases[] = {
+      {"no VALUE", "<CONTROL TYPE=\"EDIT\" ID=\"e\" WIDTH=\"40\" MAXLEN=\"3\">"},
+      {"VALUE not quoted", "<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=old WIDTH=\"40\" MAXLEN=\"3\">"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString t = U("a ") + U(c.Tag) + U(" b");
+    ASSERT_TRUE(SetHtmlControlValue(t, U("e"), U("new")));
+    EXPECT_EQ(t, U("a <CONTROL ID=\"e\" VALUE=\"new\" WIDTH=\"40\" TYPE=\"EDIT\" MAXLEN=\"3\"> b"));
+  }
 }
 
 }  // namespace

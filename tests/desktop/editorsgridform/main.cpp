@@ -13,7 +13,9 @@
 // was saved. With TALLOWFINCH_GRID_RTL=1 the grid reads right to left (the
 // cells' rectangles are reported where they are painted). With
 // TALLOWFINCH_GRID_REJECT_DATES=1 the first date column refuses every date
-// but 1/1/2024 and offers that date in its place.
+// but 1/1/2024 and offers that date in its place. With
+// TALLOWFINCH_GRID_WHEEL=scroll the wheel scrolls the grid instead of moving
+// its current cell.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -134,6 +136,8 @@ int main(int argc, char** argv) {
   grid->SetOptions(grid->Options() + TGridOptions{goEditing, goTabs});
   if (qEnvironmentVariable("TALLOWFINCH_GRID_RTL") == QLatin1String("1")) grid->SetBiDiMode(bdRightToLeft);
   grid->Navigation()->SetAdvanceOnEnter(false);
+  if (qEnvironmentVariable("TALLOWFINCH_GRID_WHEEL") == QLatin1String("scroll"))
+    grid->MouseActions()->SetWheelAction(waScroll);
   for (int c = 1; c <= kColumnCount; ++c) {
     grid->SetCells(c, 0, QString::fromLatin1(kColumns[c - 1].Header));
     for (int r = 1; r < 4; ++r) grid->SetCells(c, r, QString::fromLatin1(kColumns[c - 1].Value));
@@ -225,6 +229,11 @@ int main(int argc, char** argv) {
     g["col"] = grid->Col();
     g["row"] = grid->Row();
     g["editMode"] = grid->EditMode();
+    // Whether the grid itself holds the keyboard, and the class of the
+    // control that does ("" when none of the program's).
+    g["focused"] = grid->Focused();
+    TWinControl* focus = FindControl(GetFocus());
+    g["focusClass"] = focus ? focus->ClassName().section(QStringLiteral("::"), -1) : QString();
     QJsonArray cells;
     for (int r = 0; r < grid->RowCount(); ++r)
       for (int c = 0; c < grid->ColCount(); ++c) {

@@ -440,12 +440,14 @@ TEST_F(GridCellEditors, TheListComboPreselectsAsItsSettingsSay) {
   }
 }
 
+// Item: ItemIdx after typing, the completed entry's index in the list it came
+// from (the items first, then the lookup list).
 TEST_F(GridCellEditors, TypedComboTextCompletesFromTheItemsThenTheLookupList) {
   const struct {
     const char* Typed;
     QString Text;
     int Item;
-  } cases[] = {{"ga", u"gamma"_qs, 2}, {"de", u"delta"_qs, -1}, {"zz", u"zz"_qs, -1}};
+  } cases[] = {{"ga", u"gamma"_qs, 2}, {"de", u"delta"_qs, 0}, {"zz", u"zz"_qs, -1}};
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Typed);
     Restart(edComboEdit, u"beta"_qs);

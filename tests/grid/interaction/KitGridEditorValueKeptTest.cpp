@@ -84,12 +84,90 @@ TEST_F(GridEditorValueKept, AValueTheValidationCorrectsStaysWhateverControlEdite
       };
       Key(VK_F2);
       Pump();
-      ASSERT_TRUE(Grid->CellEditor() != nullptr && Grid->CellEditor()->Visible()) << "the editor is open";
+      ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
       kind.Use();
       Key(commit.Key);
       Pump();
       EXPECT_EQ(Grid->Cells(1, 1), kind.Corrected) << "the handler's value, not the editor's";
     }
+  }
+}
+
+// --- an editor left without a change ------------------------------------------------
+
+// Left with Escape, also after a change, or left for another cell without
+// a change, a control editor leaves its cell's text byte for byte, also a
+// text it shows in its own spelling or cannot show at all. (A committing
+// key stores the value the editor shows, in its spelling.)
+TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteForByte) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+  } kinds[] = {
+      {"spin, leading zeros", edSpinEdit, u"007"_qs},
+      {"spin, leading space", edSpinEdit, u" 7"_qs},
+      {"spin, no number", edSpinEdit, u"many"_qs},
+      {"float spin", edFloatSpinEdit, u"1.50"_qs},
+      {"date spin, short date", edDateSpinEdit, u"5.3.2024"_qs},
+      {"list combo, item of another case", edComboList, u"Beta"_qs},
+      {"edit combo, item of another case", edComboEdit, u"Beta"_qs},
+      {"edit with button", edEditBtn, u"abc"_qs},
+      {"unit edit", edUnitEditBtn, u"12 cm"_qs},
+      {"check box, neither value", edCheckBox, u"yes"_qs},
+      {"date", edDateEdit, u"5.3.2024"_qs},
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Use;
+    bool EditComboToo = true;
+  } leaves[] = {{"Escape", [] { Key(VK_ESCAPE); }},
+                {"a typed 9, Escape", [] { Type(u"9"_qs), Key(VK_ESCAPE); }},
+                // (The edit combo takes its item's spelling when it loses
+                // the focus: not covered here.)
+                {"a click on another cell", [this] { ClickCell(3, 3); }, false}};
+  for (const auto& kind : kinds) {
+    for (const auto& leave : leaves) {
+      if (kind.Kind == edComboEdit && !leave.EditComboToo) continue;
+      SCOPED_TRACE(std::string(kind.Name) + ", " + leave.Name);
+      Restart(kind.Kind, kind.Cell);
+      Key(VK_F2);
+      Pump();
+      ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+      leave.Use();
+      Pump();
+      EXPECT_FALSE(Grid->SpecialEditor()) << "the editor closed";
+      EXPECT_EQ(Grid->Cells(1, 1), kind.Cell);
+    }
+  }
+}
+
+// A change made in the editor is still stored in the editor's spelling.
+TEST_F(GridEditorValueKept, AChangedValueIsStoredInTheEditorsSpelling) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    std::function<void()> Use;
+    QString Stored;
+  } kinds[] = {
+      {"spin up", edSpinEdit, u"007"_qs, [] { Key(VK_UP); }, u"8"_qs},
+      {"list combo down", edComboList, u"Beta"_qs, [] { Key(VK_DOWN); }, u"gamma"_qs},
+      {"check box toggled", edCheckBox, u"yes"_qs, [] { Key(VK_SPACE); }, QString()},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    Restart(kind.Kind, kind.Cell);
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+    kind.Use();
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    QString stored = kind.Stored;
+    if (kind.Kind == edCheckBox) Grid->GetCheckTrue(1, 1, stored);
+    EXPECT_EQ(Grid->Cells(1, 1), stored);
   }
 }
 
@@ -164,6 +242,55 @@ TEST_F(GridEditorValueKept, AWheelTurnTakesTheFocusFromASpinEditorAfterATextEdit
         << "the spin editor gave the focus up";
     EXPECT_GT(Grid->TopRow(), 1) << "and scrolled";
     Key(VK_ESCAPE);
+    Pump();
+  }
+}
+
+// A wheel turn while a spin editor is open, over another cell or over the
+// editor itself, gives the keyboard back to the grid: the next key acts on
+// the grid, whether the wheel scrolls or moves the current cell, and the
+// editor took no step.
+TEST_F(GridEditorValueKept, AWheelTurnGivesTheKeyboardFromTheSpinEditorBackToTheGrid) {
+  Grid->SetRowCount(40);
+  TEditorType kind = edSpinEdit;
+  Grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 2) AEditor = kind;
+  };
+  const struct {
+    const char* Name;
+    TWheelAction Action;
+    int Notches;  // negative: towards the user
+  } cases[] = {{"moving the cell, down", waMoveSelection, -1},
+               {"moving the cell, up", waMoveSelection, 1},
+               {"scrolling, down", waScroll, -1}};
+  for (TEditorType k : {edSpinEdit, edFloatSpinEdit, edTimeSpinEdit, edDateSpinEdit})
+  for (bool overEditor : {false, true})
+  for (const auto& tc : cases) {
+    kind = k;
+    SCOPED_TRACE(std::string(tc.Name) + " kind " + std::to_string(int(k)));
+    Grid->MouseActions()->SetWheelAction(tc.Action);
+    Grid->SetFocus();
+    Grid->SetTopRow(1);
+    Grid->SetCol(2);
+    Grid->SetRow(5);
+    Grid->SetCells(2, 5, u"5"_qs);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor());
+    const TPoint p = Centre(3, 3);
+    SCOPED_TRACE(overEditor ? "over the editor" : "over another cell");
+    if (overEditor) vcltest::Wheel(Grid->SpinEdit(), tc.Notches, 5, 5);
+    else vcltest::Wheel(Grid.get(), tc.Notches, p.X, p.Y);
+    Pump();
+    TWinControl* focus = FindControl(GetFocus());
+    EXPECT_EQ(focus, Grid.get()) << "the grid has the keyboard: " << (focus ? qPrintable(focus->ClassName()) : "none");
+    const int row = Grid->Row();
+    Key(VK_DOWN);
+    Pump();
+    EXPECT_EQ(Grid->Row(), row + 1) << "Down moved the current row";
+    EXPECT_EQ(Grid->Cells(2, 5), u"5"_qs);
+    if (Grid->SpecialEditor()) Key(VK_ESCAPE);
     Pump();
   }
 }
@@ -248,6 +375,49 @@ TEST_F(GridEditorValueKept, TypedTextCompletesAlsoAfterASpace) {
     Key(VK_RETURN);
     Pump();
     EXPECT_EQ(Grid->Cells(1, 1), tc.Completed);
+  }
+}
+
+// A completion names the entry it took: ItemIdx is its index in the list it
+// came from (the combo's items first, else the grid's lookup list), read
+// in the change event that tells of the completed text and at the commit.
+TEST_F(GridEditorValueKept, ACompletionNamesTheEntryItTook) {
+  const struct {
+    const char* Name;
+    QString Typed;
+    QString Completed;
+    int ItemIdx;
+    int ItemIndex;
+  } cases[] = {
+      {"an item of the combo", u"ga"_qs, u"gamma"_qs, 2, 2},
+      {"an entry of the lookup list only", u"ep"_qs, u"epsilon"_qs, 3, -1},
+      {"an entry of the lookup list, typed in capitals", u"EP"_qs, u"EPsilon"_qs, 3, -1},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(edComboEdit, QString());
+    Grid->Combobox()->Items()->SetCommaText(u"alpha,beta,gamma"_qs);
+    Grid->SetLookup(true);
+    Grid->LookupItems()->SetCommaText(u"alpha,beta,gamma,epsilon"_qs);
+    QStringList changes;
+    Grid->OnComboChange = [&](TObject*, int, int, int AItemIndex, const QString& ASelection) {
+      changes << QStringLiteral("%1 %2 %3").arg(AItemIndex).arg(ASelection).arg(Grid->Combobox()->ItemIdx());
+    };
+    int committedIdx = -2;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { committedIdx = Grid->Combobox()->ItemIdx(); };
+    Type(tc.Typed);
+    Pump();
+    ASSERT_TRUE(Grid->Combobox()->Visible());
+    EXPECT_EQ(Grid->Combobox()->Text(), tc.Completed);
+    EXPECT_EQ(Grid->Combobox()->ItemIdx(), tc.ItemIdx);
+    EXPECT_EQ(Grid->Combobox()->ItemIndex(), tc.ItemIndex);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last(), QStringLiteral("%1 %2 %3").arg(tc.ItemIndex).arg(tc.Completed).arg(tc.ItemIdx))
+        << "the change event tells of the completed value";
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Completed);
+    EXPECT_EQ(committedIdx, tc.ItemIdx) << "at the commit";
   }
 }
 

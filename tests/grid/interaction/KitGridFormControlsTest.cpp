@@ -356,6 +356,98 @@ TEST_F(GridFormControls, EnterAndF2StartTheFirstControlOfTextNotShownAsHtml) {
   }
 }
 
+// A control left without a change, or with Escape after typing or picking,
+// leaves the cell's text byte for byte: its tag keeps the order and the
+// spelling of its attributes, and a VALUE the editor cannot show stays.
+// Escape closes the editor and gives the focus back to the grid.
+TEST_F(GridFormControls, LeavingAControlUnchangedKeepsTheCellByteForByte) {
+  const struct {
+    const char* Name;
+    QString Cell;
+    QString Id;
+    bool ListOnly;  // a combo whose list holds only "Lyon" and "Nantes"
+    std::vector<WORD> Keys;
+    QString Typed;  // typed before the keys
+  } cases[] = {
+      {"edit, typed, Escape", u"Name: "_qs + Control("EDIT", "a", "one", " MAXLEN=\"9\" class=\"k\"") + u" x"_qs,
+       u"a"_qs, false, {VK_ESCAPE}, u"zz"_qs},
+      {"edit, Enter without typing", u"Name: "_qs + Control("EDIT", "a", "one", " MAXLEN=\"9\"") + u" x"_qs,
+       u"a"_qs, false, {VK_RETURN}, QString()},
+      {"password, typed, Escape", Control("PASSWORD", "p", "s&amp;cret") + u" "_qs + Control("EDIT", "b", "two"),
+       u"p"_qs, false, {VK_ESCAPE}, u"other"_qs},
+      {"edit, Tab without typing", Control("EDIT", "a", "one") + u" "_qs + Control("EDIT", "b", "two"), u"a"_qs,
+       false, {VK_TAB, VK_ESCAPE}, QString()},
+      {"combo, Escape", u"Town: "_qs + Control("COMBO", "town", "Paris", " MAXLEN=\"20\""), u"town"_qs, false,
+       {VK_ESCAPE}, QString()},
+      {"combo, Down, Escape", u"Town: "_qs + Control("COMBO", "town", "Paris"), u"town"_qs, false,
+       {VK_DOWN, VK_ESCAPE}, QString()},
+      {"list-only combo whose value is none of its items, Escape", u"Town: "_qs + Control("COMBO", "town", "Paris"),
+       u"town"_qs, true, {VK_ESCAPE}, QString()},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Done.clear();
+    Grid->OnControlComboList = [&](TObject*, int, int, const QString&, const QString&, const QString&,
+                                   TStringList* Values, bool& Edit, int&) {
+      if (!tc.ListOnly) Values->Add(u"Paris"_qs);
+      Values->Add(u"Lyon"_qs);
+      Values->Add(u"Nantes"_qs);
+      Edit = !tc.ListOnly;
+    };
+    Grid->SetCells(1, 1, tc.Cell);
+    vcltest::Pump();
+    QString held;
+    ASSERT_TRUE(GetHtmlControlValue(tc.Cell, tc.Id, held));
+    ClickControl(tc.Id);
+    ASSERT_TRUE(Grid->FormControlEditing());
+    if (Grid->FormControlEdit() && Grid->FormControlEdit()->Visible())
+      EXPECT_EQ(Grid->FormControlEdit()->Text(), held) << "the editor shows the value the control holds";
+    if (!tc.Typed.isEmpty()) vcltest::Type(tc.Typed);
+    for (WORD k : tc.Keys) {
+      vcltest::Key(k);
+      vcltest::Pump();
+    }
+    EXPECT_EQ(Grid->Cells(1, 1), tc.Cell);
+    EXPECT_FALSE(Grid->FormControlEditing());
+    EXPECT_TRUE(Grid->Focused()) << "the grid has the focus";
+    ASSERT_FALSE(Done.isEmpty());
+    EXPECT_TRUE(Done[0].endsWith(u' ' + held)) << qPrintable(Done[0]) << ": the value the control holds";
+  }
+  Grid->OnControlComboList = nullptr;
+}
+
+// A value typed or picked takes the place of the old one; the tag keeps
+// its other attributes, their order and their spelling, and the text
+// around it stays.
+TEST_F(GridFormControls, AChangedValueKeepsTheOrderOfTheTagsAttributes) {
+  const QString before = u"Name: <control type=\"edit\" id=\"a\" value=\"one\" width=\"90\" class=\"k\"> and "_qs;
+  const QString after = u" <CONTROL TYPE=\"COMBO\" ID=\"t\" VALUE=\"Paris\" WIDTH=\"90\" HEIGHT=\"25\"> end"_qs;
+  Grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
+                                TStringList* Values, bool& Edit, int&) {
+    Values->Add(u"Paris"_qs);
+    Values->Add(u"Lyon"_qs);
+    Edit = false;
+  };
+  Grid->SetCells(1, 1, before + after);
+  vcltest::Pump();
+  ClickControl(u"a"_qs);
+  ASSERT_TRUE(Grid->FormControlEditing());
+  Grid->FormControlEdit()->SelectAll();
+  vcltest::Type(u"a<b & \"c\""_qs);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  const QString typed = QString(before).replace(u"value=\"one\""_qs, u"value=\"a&lt;b &amp; &quot;c&quot;\""_qs);
+  EXPECT_EQ(Grid->Cells(1, 1), typed + after);
+  EXPECT_EQ(Value(u"a"_qs), u"a<b & \"c\""_qs);
+  ClickControl(u"t"_qs);
+  ASSERT_TRUE(Grid->FormControlEditing());
+  vcltest::Key(VK_DOWN);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(1, 1), typed + QString(after).replace(u"\"Paris\""_qs, u"\"Lyon\""_qs));
+  Grid->OnControlComboList = nullptr;
+}
+
 TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
   Grid->SetCells(1, 3, Control("EDIT", "e", "keep"));
   vcltest::Pump();

@@ -49,6 +49,22 @@ class GridScrollCopies : public ::testing::Test {
     vcltest::Pump();
   }
   void TearDown() override { Form.reset(); }
+  // A new form and grid as SetUp makes them, for one case of a table.
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  // The grid without border, scroll bars or fixed columns, Cols columns of
+  // 4 rows, Width pixels wide: its client width is Width.
+  void Bare(int Cols, int Width) {
+    Grid->SetBorderStyle(bsNone);
+    Grid->SetScrollBars(ssNone);
+    Grid->SetFixedCols(0);
+    Grid->SetColCount(Cols);
+    Grid->SetRowCount(4);
+    Grid->SetBounds(0, 0, Width, 200);
+    vcltest::Pump();
+  }
   int WholeRepaints(const vcltest::TInvalidationLog& Log) const {
     int n = 0;
     for (const auto& e : Log.Entries())
@@ -201,8 +217,7 @@ TEST_F(GridScrollCopies, RightToLeftMergedCellsArePaintedAnewWhenAScrollEnds) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Name);
-    TearDown();
-    SetUp();
+    Fresh();
     if (tc.RightToLeft) Grid->SetBiDiMode(bdRightToLeft);
     if (tc.Merged) Grid->MergeCells(2, 2, 3, 1);
     Grid->SetLeftCol(3);
@@ -218,8 +233,7 @@ TEST_F(GridScrollCopies, RightToLeftMergedCellsArePaintedAnewWhenAScrollEnds) {
 TEST_F(GridScrollCopies, AFlatThumbDroppedHalfWayShowsTheMiddleColumns) {
   for (TScrollType type : {ssNormal, ssFlat, ssEncarta}) {
     SCOPED_TRACE(int(type));
-    TearDown();
-    SetUp();
+    Fresh();
     Grid->SetScrollType(type);
     vcltest::Pump();
     const int last = Grid->ColCount() - Grid->VisibleColCount();
@@ -333,8 +347,6 @@ TEST_F(GridEditorRules, ARejectedDateShowsTheValueItsValidationLeft) {
 }
 
 TEST_F(GridEditorRules, TheComboMarksACompletionAndAnAdvance) {
-  Grid->Combobox()->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma"));
-  Grid->SetLookup(true);
   Restart(edComboEdit, QString());
   Grid->Combobox()->Items()->SetCommaText(QStringLiteral("alpha,beta,gamma"));
   Grid->SetLookup(true);
@@ -374,13 +386,7 @@ TEST_F(GridEditorRules, TheButtonAndTheDateEditorPublishTheirText) {
 // --- stretching and scroll hints ----------------------------------------------------
 
 TEST_F(GridScrollCopies, StretchAllSharesTheClientWidthWithTheRemainderFirst) {
-  Grid->SetBorderStyle(bsNone);
-  Grid->SetScrollBars(ssNone);
-  Grid->SetFixedCols(0);
-  Grid->SetColCount(5);
-  Grid->SetRowCount(4);
-  Grid->SetBounds(0, 0, 503, 200);
-  vcltest::Pump();
+  Bare(5, 503);
   ASSERT_EQ(Grid->ClientWidth(), 503);
   Grid->ColumnSize()->SetStretch(true);
   Grid->ColumnSize()->SetStretchAll(true);
@@ -394,14 +400,8 @@ TEST_F(GridScrollCopies, StretchAllSharesTheClientWidthWithTheRemainderFirst) {
 // room again (fewer columns), or, when the others already fill the width, a
 // new last column comes at the default width.
 TEST_F(GridScrollCopies, AChangedColumnCountStretchesTheLastColumnAgain) {
-  Grid->SetBorderStyle(bsNone);
-  Grid->SetScrollBars(ssNone);
-  Grid->SetFixedCols(0);
-  Grid->SetColCount(5);
-  Grid->SetRowCount(4);
   Grid->SetDefaultColWidth(64);
-  Grid->SetBounds(0, 0, 400, 200);
-  vcltest::Pump();
+  Bare(5, 400);
   ASSERT_EQ(Grid->ClientWidth(), 400);
   Grid->ColumnSize()->SetStretch(true);
   vcltest::Pump();
@@ -433,8 +433,7 @@ TEST_F(GridScrollCopies, AThumbDraggedShowsItsHintOnlyOnTheBarsItsTypeNames) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Name);
-    TearDown();
-    SetUp();
+    Fresh();
     Grid->SetScrollHints(tc.Hints);
     int asked = -1;
     Grid->OnScrollHint = [&asked](TObject*, int ARow, QString& Hint) {
@@ -466,9 +465,16 @@ class GridReleases : public gridformtest::MouseGridFixture {
     const TRect r = Grid->CellRect(ACol, ARow);
     return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
   }
-  void ClickHeader(int ACol, TShiftState Shift = TShiftState()) {
+  // A new form and grid as SetUp makes them, for one case of a table.
+  void Fresh() {
+    TearDown();
+    SetUp();
+  }
+  // A left click on the cell, apart from the last one, with the keys of
+  // Shift held down.
+  void ClickCell(int ACol, int ARow, TShiftState Shift = TShiftState()) {
     Apart();
-    const TPoint p = Centre(ACol, 0);
+    const TPoint p = Centre(ACol, ARow);
     if (Shift.Contains(ssCtrl)) vcltest::KeyDown(VK_CONTROL);
     if (Shift.Contains(ssShift)) vcltest::KeyDown(VK_SHIFT);
     vcltest::Click(Grid, p.X, p.Y, mbLeft, Shift);
@@ -476,6 +482,7 @@ class GridReleases : public gridformtest::MouseGridFixture {
     if (Shift.Contains(ssCtrl)) vcltest::KeyUp(VK_CONTROL);
     vcltest::Pump();
   }
+  void ClickHeader(int ACol, TShiftState Shift = TShiftState()) { ClickCell(ACol, 0, Shift); }
   QString Index() const { return Grid->SortIndexes()->SaveToString(); }
 };
 
@@ -485,8 +492,7 @@ class GridReleases : public gridformtest::MouseGridFixture {
 TEST_F(GridReleases, TheIndexKeyBuildsTheSortListAndAPlainClickTurnsTheOnlyColumn) {
   for (TIndexSortKey key : {ikCtrl, ikShift}) {
     SCOPED_TRACE(key == ikCtrl ? "Ctrl" : "Shift");
-    TearDown();
-    SetUp();
+    Fresh();
     const TShiftState held = key == ikCtrl ? TShiftState{ssCtrl} : TShiftState{ssShift};
     Grid->SortSettings()->SetShow(true);
     Grid->SortSettings()->SetRow(0);
@@ -516,8 +522,7 @@ TEST_F(GridReleases, TheIndexKeyBuildsTheSortListAndAPlainClickTurnsTheOnlyColum
 TEST_F(GridReleases, AGridOfTwoRowsNeverSortsOnAHeaderClick) {
   for (int rows : {2, 3}) {
     SCOPED_TRACE(rows);
-    TearDown();
-    SetUp();
+    Fresh();
     Grid->SetRowCount(rows);
     Grid->SortSettings()->SetShow(true);
     Grid->SortSettings()->SetRow(0);
@@ -547,8 +552,7 @@ TEST_F(GridReleases, TheRightButtonSelectsAndTellsTheCell) {
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.Name);
-    TearDown();
-    SetUp();
+    Fresh();
     Grid->MouseActions()->SetSelectOnRightClick(tc.Select);
     Grid->MouseActions()->SetSelectOnRightClickNewSelectionOnly(tc.NewOnly);
     Grid->SetCol(1);
@@ -574,16 +578,7 @@ TEST_F(GridReleases, TheRightButtonSelectsAndTellsTheCell) {
 // picks, and a cell OnSelectCell refuses is not picked.
 TEST_F(GridReleases, ReleasesPickCellsOneByOne) {
   Grid->MouseActions()->SetDisjunctCellSelect(true);
-  auto click = [this](int ACol, int ARow, TShiftState Shift = TShiftState()) {
-    Apart();
-    const TPoint p = Centre(ACol, ARow);
-    if (Shift.Contains(ssCtrl)) vcltest::KeyDown(VK_CONTROL);
-    if (Shift.Contains(ssShift)) vcltest::KeyDown(VK_SHIFT);
-    vcltest::Click(Grid, p.X, p.Y, mbLeft, Shift);
-    if (Shift.Contains(ssShift)) vcltest::KeyUp(VK_SHIFT);
-    if (Shift.Contains(ssCtrl)) vcltest::KeyUp(VK_CONTROL);
-    vcltest::Pump();
-  };
+  auto click = [this](int ACol, int ARow, TShiftState Shift = TShiftState()) { ClickCell(ACol, ARow, Shift); };
   auto picks = [this] {
     QStringList out;
     for (int r = 0; r < Grid->RowCount(); ++r)
