@@ -85,8 +85,9 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   if (remerge) {
     for (int r = FixedRows(); r < RowCount(); ++r) {
       if (!((FGrouping->MergeHeader() && IsNode(r)) || (FGrouping->MergeSummary() && IsSummary(r)))) continue;
-      int start = FixedCols();
-      for (int c = 0; c < ColCount(); ++c) {
+      // Areas are kept by real column and span every real column.
+      int start = RealColIndex(FixedCols());
+      for (int c = 0; c < TotalColCount(); ++c) {
         const TCellProperties* rec = FindCellProperties(c, r);
         if (rec != nullptr && rec->IsBaseCell() && rec->CellSpanX() > 0) {
           start = c;
@@ -99,7 +100,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   }
   const auto mergeAgain = [&] {
     for (const auto& [r, start] : merged)
-      if (start < ColCount() - 1) MergeCells(start, r, ColCount() - start, 1);
+      if (start < TotalColCount() - 1) MergeCells(start, r, TotalColCount() - start, 1);
   };
   for (const int c : structureCols) {
     const int here = DisplToRealCol(c);

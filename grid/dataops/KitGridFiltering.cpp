@@ -53,7 +53,7 @@ QString TKitStringGrid::FilterItemText(TFilterData* Item, int ARow, QString& Pre
     case fcCalculated: return inGrid ? GetCellValue(col, ARow) : QString();
     case fcRow: {
       // The row's shown cells (c is a display column), each from its real
-      // column.
+      // column; IgnoreColumns names real columns.
       QString text;
       if (FIgnoreColumns->Count() == 0) {
         // The row's cells as one text of lines.
@@ -62,7 +62,7 @@ QString TKitStringGrid::FilterItemText(TFilterData* Item, int ARow, QString& Pre
       } else {
         Marker = QStringLiteral(",");
         for (int c = 0; c < ColCount(); ++c)
-          if (!FIgnoreColumns->HasValue(c)) text += u',' + GetGridCell(DisplToRealCol(c), ARow);
+          if (!FIgnoreColumns->HasValue(DisplToRealCol(c))) text += u',' + GetGridCell(DisplToRealCol(c), ARow);
       }
       return text;
     }

@@ -5,6 +5,19 @@
 // is pulled onto it, so any StartCell, FindCol or FindRow is safe. Patterns
 // (fnMatchRegular, FindMulti) go through the grid's condition matcher, whose
 // time is bounded by the lengths of pattern and text.
+//
+// Coordinates: the walk's columns are real with fnIncludeHiddenColumns and
+// display columns otherwise, its rows real with fnIncludeHiddenRows and
+// display rows otherwise. The ranges a caller names (the selection, the
+// current row and column, FindRow, FindCol) are display indexes, turned into
+// the real places of their shown ends on an axis that takes hidden ones in;
+// IgnoreColumns names real columns; a cell is read at its real column (and
+// at its real row when hidden rows are searched, the wide texts too).
+// Kept on purpose: Replace follows the find's case rule, leaves the text
+// inside tags alone with fnIgnoreHTMLTags and counts only cells it changed
+// (reasons in KitGrid.h); fnAutoGoto leaves the current cell where it is for
+// a found row HideRow or a filter hid, whose display index names another
+// row.
 
 #include <algorithm>
 
@@ -72,7 +85,7 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
   QString text;
   const QString* cache = &SearchCache;
   if (Wide) {
-    text = WideCells(rc, ARow);
+    text = p.Contains(fnIncludeHiddenRows) ? AllWideCells(rc, ARow) : WideCells(rc, ARow);
     if (!matchCase) text = text.toUpper();
     cache = &SearchCacheWide;
   } else {
@@ -81,7 +94,11 @@ bool TKitStringGrid::FindCellMatches(int ACol, int ARow, bool Wide) {
     if (p.Contains(fnIgnoreHTMLTags)) text = MiniHtmlToText(text);
     if (p.Contains(fnIgnoreAccents)) text = RemoveAccents(text);
   }
-  if (cache->isEmpty() || *cache == kEmptyCellText) return text.isEmpty();
+  // An empty text or two double quotes find the empty cells; a wide search
+  // knows only the two double quotes for them (an empty wide text is found
+  // nowhere).
+  if (*cache == kEmptyCellText) return text.isEmpty();
+  if (cache->isEmpty()) return !Wide && text.isEmpty();
   // A wide search with fnMatchRegular uses the same matcher: the texts are
   // the same kind here.
   if (p.Contains(fnMatchRegular)) return MatchConditionExpr(*cache, text, matchCase);
@@ -184,6 +201,11 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
     return;
   }
 
+  // The range is worked out in display rows and columns (the selection, the
+  // current cell, FindCol and FindRow are display indexes) and then turned
+  // into real indexes on the axes that take hidden rows or columns in.
+  const bool hiddenCols = FindParams.Contains(fnIncludeHiddenColumns);
+  const bool hiddenRows = FindParams.Contains(fnIncludeHiddenRows);
   TWalkAxis cols, rows;
   if (FindParams.Contains(fnIncludeFixed)) {
     cols = {0, ColCount() - 1};
@@ -192,20 +214,59 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
     cols = {FixedCols(), ColCount() - FixedRightCols() - 1};
     rows = {FixedRows(), RowCount() - FixedFooters() - 1};
   }
+  // The whole range takes in the hidden rows and columns after its last
+  // shown one; a range the user or the program named (the selection, the
+  // current or preset row or column) runs between the real places of its
+  // shown ends.
+  bool colsNamed = false, rowsNamed = false;
   if (FindParams.Contains(fnSelectedCells)) {
     const TGridRect sel = Selection();
     cols = {sel.Left, sel.Right};
     rows = {sel.Top, sel.Bottom};
+    colsNamed = rowsNamed = true;
   }
-  if (FindParams.Contains(fnIncludeHiddenColumns)) cols.Last += NumHiddenColumns();
-  if (FindParams.Contains(fnIncludeHiddenRows)) rows.Last += NumHiddenRows();
-
   // The restrictions narrow the range before the step from StartCell, so
   // that a search in one row or column moves on along it.
-  if (FindParams.Contains(fnFindInCurrentRow)) rows.First = rows.Last = Row();
-  if (FindParams.Contains(fnFindInPresetRow)) rows.First = rows.Last = FindRow;
-  if (FindParams.Contains(fnFindInCurrentCol)) cols.First = cols.Last = Col();
-  if (FindParams.Contains(fnFindInPresetCol)) cols.First = cols.Last = FindCol;
+  if (FindParams.Contains(fnFindInCurrentRow)) {
+    rows.First = rows.Last = Row();
+    rowsNamed = true;
+  }
+  if (FindParams.Contains(fnFindInPresetRow)) {
+    rows.First = rows.Last = FindRow;
+    rowsNamed = true;
+  }
+  if (FindParams.Contains(fnFindInCurrentCol)) {
+    cols.First = cols.Last = Col();
+    colsNamed = true;
+  }
+  if (FindParams.Contains(fnFindInPresetCol)) {
+    cols.First = cols.Last = FindCol;
+    colsNamed = true;
+  }
+  if (hiddenCols) {
+    if (!colsNamed) {
+      cols.Last += NumHiddenColumns();
+    } else {
+      cols.First = std::max(cols.First, 0);
+      cols.Last = std::min(cols.Last, ColCount() - 1);
+      if (cols.First <= cols.Last) {
+        cols.First = DisplToRealCol(cols.First);
+        cols.Last = DisplToRealCol(cols.Last);
+      }
+    }
+  }
+  if (hiddenRows) {
+    if (!rowsNamed) {
+      rows.Last += NumHiddenRows();
+    } else {
+      rows.First = std::max(rows.First, 0);
+      rows.Last = std::min(rows.Last, RowCount() - 1);
+      if (rows.First <= rows.Last) {
+        rows.First = DisplToRealRow(rows.First);
+        rows.Last = DisplToRealRow(rows.Last);
+      }
+    }
+  }
 
   // Preset rows and columns, and the selection, may name cells outside the
   // grid; the walk stays inside it.
@@ -252,7 +313,8 @@ void TKitStringGrid::FindCore(TPoint StartCell, const QString& S, TPoint& Result
       const int c = cols.Index;
       const int r = rows.Index;
       ExportNotification(esExportFindRow, r);
-      if (IgnoreColumns()->HasValue(c)) continue;
+      // IgnoreColumns names real columns.
+      if (IgnoreColumns()->HasValue(hiddenCols ? c : RealColIndex(c))) continue;
       if (CoveredByMergedArea(c, r)) continue;
       if (!FindCellMatches(c, r, Wide)) continue;
       SearchCell = TPoint(c, r);
@@ -398,7 +460,7 @@ int TKitStringGrid::Search(const QString& S) {
   int col = FixedCols() < ColCount() ? RealColIndex(FixedCols()) : -1;
   if (SortSettings()->Show()) {
     if (SortSettings()->IndexShow())
-      col = SortIndexes()->Count() > 0 ? SortIndexes()->SortColumns(0) : FixedCols();
+      col = SortIndexes()->Count() > 0 ? SortIndexes()->SortColumns(0) : RealColIndex(FixedCols());
     else
       col = SortSettings()->Column();
   }

@@ -11,6 +11,12 @@
 // layout is the one a row-by-row insertion gives: for each group its header
 // (a node spanning header and data rows, the value in column 1), its data
 // rows, and with Summary a summary row right after them.
+//
+// Column 0 and the node column are never grouped by: removing either would
+// take the node and summary graphics of the groups with it, and UnGroup
+// could not give the rows their values back. A group column hidden when
+// grouped comes back hidden, at its own width; the stretched column is a
+// display column and moves only with a shown group column.
 
 #include <algorithm>
 #include <map>
@@ -109,16 +115,33 @@ void TKitStringGrid::SplitGroupRow(int ARow) {
 
 void TKitStringGrid::Group(int Colindex) {
   if (Colindex < FixedCols() || Colindex >= TotalColCount()) return;
+  // The node structure lives in the node column and column 0 (node and
+  // summary graphics, levels): a grid is never grouped by either, since
+  // removing it would take the groups' nodes with it.
+  if (Colindex == 0 || Colindex == FCellNode->NodeColumn()) return;
   if (FGroupColumn >= 0) UnGroup();
   if (RowCount() - FFixedFooters <= FixedRows()) return;
-  if (FColumnSize->StretchColumn() > Colindex) FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() - 1);
+  // The stretched column is a display column: a shown group column leaving
+  // moves the columns right of it one place left.
+  const bool groupShown = !IsHiddenColumn(Colindex);
+  if (groupShown && FColumnSize->StretchColumn() > RealToDisplCol(Colindex))
+    FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() - 1);
   const int a = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow ? 2 : 1;
   {
+    // On every way out, an exception included, the search footer is laid
+    // out again (after the update bracket closes).
+    struct TFooterNudge {
+      TKitStringGrid* Grid;
+      ~TFooterNudge() {
+        if (Grid->SearchFooter()->Visible()) Grid->UpdateSearchFooter();
+      }
+    } footerNudge{this};
     TUpdateGuard update(this);
     const TValueRestore<bool> grouping(FIsGrouping, true);
     FGroupColumn = Colindex;
-    const int displCol = RealToDisplCol(Colindex);
-    FGroupWidth = displCol < ColCount() ? ColWidths(displCol) : DefaultColWidth();
+    // A hidden group column keeps its own width and comes back hidden.
+    FGroupHidden = !groupShown;
+    FGroupWidth = AllColWidths(Colindex);
     if (FixedRows() > 0) FGroupCaption = GetGridCell(Colindex, 0);
     if (FFixedFooters > 0) FGroupFooter = GetGridCell(Colindex, RowCount() - 1);
     // The rows a filter hid join the groups of their own values and are
@@ -227,7 +250,6 @@ void TKitStringGrid::Group(int Colindex) {
     HideFilterRowsAgain(aside, filterLevels);
     if (FCellNode->ExpandOne() && !headers.empty()) ExpandNode(DisplToRealRow(headers.front()));
   }
-  if (FSearchFooter->Visible()) UpdateSearchFooter();
   if (Col() >= ColCount() || Row() >= RowCount()) MoveCurrentCell(FixedCols(), FixedRows());
   if (RowCount() > FixedRows()) SetRow(FixedRows());
 }
@@ -308,7 +330,15 @@ void TKitStringGrid::UnGroup() {
   // followed it.
   InsertColsAt(std::min(col, TotalColCount()), 1);
   if (RealToDisplCol(col) < ColCount()) SetColWidths(RealToDisplCol(col), FGroupWidth);
-  if (FColumnSize->StretchColumn() > col) FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() + 1);
+  if (FGroupHidden) {
+    // It was hidden when the grid was grouped: it comes back hidden with
+    // its own width, and no shown column moves.
+    HideColumn(col);
+    SetAllColWidths(col, FGroupWidth);
+  } else if (FColumnSize->StretchColumn() > RealToDisplCol(col)) {
+    FColumnSize->SetStretchColumn(FColumnSize->StretchColumn() + 1);
+  }
+  FGroupHidden = false;
   if (FixedRows() > 0) SetGridCell(col, 0, FGroupCaption);
   if (FFixedFooters > 0) SetGridCell(col, RowCount() - 1, FGroupFooter);
   {

@@ -10,9 +10,19 @@
 // index; expanding a node brings back the records of its own span that no
 // filter made, so rows a filter hid stay hidden and rows after the span stay
 // where they are.
+//
+// Coordinates: a span counts real rows, so levels are given and taken by
+// real row (a hidden row's in its record) and a row's parent is the node
+// whose real span holds the row's real place. AddNode on a hidden row does
+// nothing: the row has no display place of its own, and the display row its
+// real index converts to is the next shown row, which would become the
+// node instead. ExpandAll under ftSuppress opens each contracted node as it
+// stands, without ExpandOne: with ExpandOne each opening would close the
+// others and leave only the last node open.
 
 #include <QWidget>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
@@ -85,13 +95,13 @@ int TKitStringGrid::GetParentRow(int ARow) {
   if (!HasNodes() || ARow < 0) return -1;
   const bool node = IsNode(ARow);
   const int startLevel = node ? GetRowLevel(ARow) : 65535;
-  int skipped = 0;
+  // A span counts real rows: a node owns the row when the row's real place
+  // lies inside its span, whatever is hidden in between.
+  const int realRow = DisplToRealRow(std::min(ARow, RowCount() - 1));
   for (int r = std::min(ARow, RowCount() - 1); r >= RawFixedRows(); --r) {
     const TCellGraphic* g = NodeGraphic(this, r);
     if (g == nullptr || GetRowLevel(r) >= startLevel) continue;
-    const int span = g->CellIndex();
-    if (g->CellBoolean()) skipped += span - 1;
-    if (ARow < r + span - skipped) return r;
+    if (realRow <= NodeLastRealRow(DisplToRealRow(r))) return r;
   }
   return node ? ARow : -1;
 }
@@ -110,11 +120,10 @@ void TKitStringGrid::AddNode(int ARow, int Span) {
   g->SetCellHAlign(haBeforeText);
   g->SetCellVAlign(vaCenter);
   g->SetCellVar(-1);
-  // The span counts real rows: the levels go to the rows of it in view.
-  for (int r = d; r < RowCount() && DisplToRealRow(r) < ARow + Span; ++r) {
-    TCellProperties* rec = GetCellProperties(col, r);
-    rec->SetNodeLevel(rec->NodeLevel() + 1);
-  }
+  // The span counts real rows: every row of it takes the level, a hidden
+  // one in its record.
+  for (int r = ARow; r < std::min(ARow + Span, TotalRowCount()); ++r)
+    if (TCellProperties* rec = RealRowNodeProperties(r, true)) rec->SetNodeLevel(rec->NodeLevel() + 1);
   if (FNumNodes == 0) RepaintCol(RealToDisplCol(col));
   ++FNumNodes;
   if (Col() == 0 && ColCount() > 1) SetCol(1);
@@ -147,6 +156,8 @@ int TKitStringGrid::NodeLastRealRow(int ARealRow) {
 
 void TKitStringGrid::ContractNode(int ARow) {
   HideInplaceEdit();
+  // The current cell leaving the rows that go out of view is a forced move.
+  const TValueRestore<bool> force(FForceSel, true);
   if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const int d = RealToDisplRow(ARow);
   TCellGraphic* g = NodeGraphic(this, d);
@@ -201,7 +212,10 @@ void TKitStringGrid::DoExpandNode(int ARow) {
   const int row = Row();
   const int topRow = TopRow();
   {
-    TUpdateGuard update(this);
+    // Without cell controls the grid waits for the end; controls are laid
+    // out row by row as the rows come back.
+    std::optional<TUpdateGuard> update;
+    if (NumCellControls() == 0) update.emplace(this);
     if (last > ARow) {
       if (FFilterType == ftSuppress) {
         const int dLast = std::min(RealToDisplRow(last + 1) - 1, RowCount() - 1);
@@ -312,11 +326,34 @@ void TKitStringGrid::ContractAll() {
   CalcFooter(-1);
 }
 
+TCellProperties* TKitStringGrid::RealRowNodeProperties(int ARealRow, bool Create) {
+  const int col = FCellNode->NodeColumn();
+  if (ARealRow < 0 || ARealRow >= TotalRowCount() || col < 0 || col >= TotalColCount()) return nullptr;
+  if (!IsHiddenRow(ARealRow)) {
+    const int d = RealToDisplRow(ARealRow);
+    return Create ? GetCellProperties(col, d) : FindCellProperties(col, d);
+  }
+  TStrings* row = GetHiddenRowStrings(ARealRow);
+  if (row == nullptr || col >= row->Count()) return nullptr;
+  if (auto* rec = dynamic_cast<TCellProperties*>(row->Objects(col))) return rec;
+  if (!Create) return nullptr;
+  // A record for the row copy, filled as one made on demand is; the cell's
+  // own object goes into it.
+  auto rec = std::make_unique<TCellProperties>(this, col, ARealRow);
+  FillCellProperties(rec.get(), col, ARealRow);
+  rec->SetCellObject(row->Objects(col));
+  row->SetObjects(col, rec.get());
+  return rec.release();
+}
+
 void TKitStringGrid::ReleaseNode(int ADisplRow) {
   const int col = FCellNode->NodeColumn();
-  const int span = GetNodeSpanRows(ADisplRow);
-  for (int s = ADisplRow; s < std::min(ADisplRow + span, RowCount()); ++s)
-    if (TCellProperties* rec = FindCellProperties(col, s)) rec->SetNodeLevel(std::max(0, rec->NodeLevel() - 1));
+  // The span counts real rows: every row of it gives a level up, a hidden
+  // one in its record.
+  const int real = DisplToRealRow(ADisplRow);
+  const int last = NodeLastRealRow(real);
+  for (int r = real; r <= last; ++r)
+    if (TCellProperties* rec = RealRowNodeProperties(r, false)) rec->SetNodeLevel(std::max(0, rec->NodeLevel() - 1));
   RemoveCellGraphic(col, ADisplRow);
   FNumNodes = std::max(0, FNumNodes - 1);
 }
@@ -347,9 +384,10 @@ void TKitStringGrid::SetNodeSpan(int ARow, int Span) {
   TCellGraphic* g = NodeGraphic(this, d);
   if (g == nullptr) return;
   g->SetCellIndex(Span);
-  const int col = FCellNode->NodeColumn();
   const int level = GetRowLevel(d);
-  for (int r = d; r < std::min(d + Span, RowCount()); ++r) GetCellProperties(col, r)->SetNodeLevel(level);
+  // Real rows, hidden ones in their records.
+  for (int r = ARow; r < std::min(ARow + Span, TotalRowCount()); ++r)
+    if (TCellProperties* rec = RealRowNodeProperties(r, true)) rec->SetNodeLevel(level);
 }
 
 void TKitStringGrid::UpdateNodeSpan(int ARow, int Delta) {
@@ -534,11 +572,12 @@ void TKitStringGrid::RemoveChildRow(int ARow) {
 }
 
 void TKitStringGrid::InsertRowWithNodes(int ARow) {
+  // ARow is real: the new row goes in before the row shown at its place.
   if (!HasNodes()) {
-    InsertRows(ARow, 1, true);
+    InsertRows(DisplRowIndex(ARow), 1, true);
     return;
   }
-  if (GetParentRow(ARow) < 0)
+  if (GetParentRow(DisplRowIndex(ARow)) < 0)
     InsertNormalRow(ARow);
   else
     InsertChildRow(ARow, 0);

@@ -323,7 +323,10 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
 
   // 13. A release on an expanded node row selects its group.
   if (FGrouping->AutoSelectGroup() && validCell && ACol > 0 && IsNode(ARow) && !NodeState(ARow)) {
-    const int last = std::min(ARow + GetNodeSpanRows(ARow) - 1, RowCount() - FFixedFooters - 1);
+    // The span counts real rows: its last display row is the one before the
+    // row shown after its last real row.
+    const int lastReal = NodeLastRealRow(DisplToRealRow(ARow));
+    const int last = std::min(RealToDisplRow(lastReal + 1) - 1, RowCount() - FFixedFooters - 1);
     if (last > ARow) {
       if (FMouseActions->DisjunctRowSelect()) {
         for (int r = ARow + 1; r <= last; ++r) SetRowSelect(RowSelectIndex(r), true);

@@ -1397,11 +1397,12 @@ class TKitStringGrid : public TBaseGrid,
   // index, at focus loss (-1, -1) and -1.
   virtual void EditCellTextHook(const QString& Text, TPoint CaretPoint, int CaretIndex) {}
   virtual bool BeforeEdit(int ACol, int ARow);
-  // Automatic row insertion: a plain insertion without nodes, else a
-  // normal row or a child row of the node that owns the row.
+  // Automatic row insertion before real row ARow (before the row shown at
+  // its place): a plain insertion without nodes, else a normal row or a
+  // child row of the node that owns the row.
   virtual void InsertRowWithNodes(int ARow);
-  // Removes the row; the only data row of a grid without FixedRowAlways is
-  // emptied instead. Then OnAutoDeleteRow.
+  // Removes display row ARow; the only data row of a grid without
+  // FixedRowAlways is emptied instead. Then OnAutoDeleteRow.
   virtual void AutoDeleteRow(int ARow);
   virtual void FilterDone();
   virtual void FilterShow(int ACol, bool& Allow);
@@ -1568,7 +1569,10 @@ class TKitStringGrid : public TBaseGrid,
   virtual void SubGroup(int ColIndex);
   virtual void SubUnGroup(int ColIndex);
   // Groups by a (real) column: equal values under node header rows, the
-  // column removed; UnGroup puts the column back with each row's value.
+  // column removed; UnGroup puts the column back with each row's value (a
+  // column hidden when grouped comes back hidden, at its own width). Column
+  // 0 and the node column are never grouped by (nothing happens): they hold
+  // the node and summary graphics the groups are made of.
   virtual void Group(int ColIndex);
   virtual void UnGroup();
   virtual void SetRowEx(int Value);
@@ -2353,7 +2357,8 @@ class TKitStringGrid : public TBaseGrid,
 
   // Nodes (grid/dataops/KitGridNodes.cpp): a ctNode graphic in the node
   // column heads a span of rows whose node-column cell properties carry the
-  // level. Rows are real unless said otherwise.
+  // level. Rows are real unless said otherwise. AddNode on a hidden row
+  // does nothing (it has no shown place to carry the node).
   void AddNode(int ARow, int Span);
   // Every node expanded and removed; the rows stay as ordinary rows.
   void RemoveAllNodes();
@@ -2368,7 +2373,10 @@ class TKitStringGrid : public TBaseGrid,
   void ExpandNode(int ARow);
   void ToggleNode(int ARow);
   // Every node expanded: under ftHide every hidden row comes back in one
-  // pass (rows hidden by HideRow or a filter too).
+  // pass, rows HideRow hid among them; rows the filter levels hid stay
+  // hidden and the filter stays as it is. Under ftSuppress each contracted
+  // node is opened as it stands, without ExpandOne (which would leave only
+  // the last node open).
   void ExpandAll();
   // Every node contracted, inner ones first.
   void ContractAll();
@@ -2685,6 +2693,9 @@ class TKitStringGrid : public TBaseGrid,
   void UnHideSpanRows(int FromRow, int ToRow);
   // The node graphic of a display row gone, its rows a level up.
   void ReleaseNode(int ADisplRow);
+  // The node-column cell properties of a real row, shown or hidden (in its
+  // record); made when Create and missing, else nullptr when missing.
+  TCellProperties* RealRowNodeProperties(int ARealRow, bool Create);
   TCellGraphic* ExpandGraphic(int ACol, int ARow);
   // Makes the cell controls of a real row visible or invisible.
   void ShowRowControls(int RealRow, bool Visible);
@@ -3319,7 +3330,13 @@ class TKitStringGrid : public TBaseGrid,
   // cells; with fnMatchRegular it is a filter condition.
  public:
   // The next matching cell after StartCell ((-1, -1): from the first cell)
-  // in Result, or (-1, -1).
+  // in Result, or (-1, -1). The selection, the current row and column and
+  // FindCol and FindRow are display indexes; with fnIncludeHiddenColumns
+  // (fnIncludeHiddenRows) they are searched between the real places of
+  // their shown ends, and IgnoreColumns names real columns. With
+  // fnAutoGoto a found row a contracted node hides comes into view; a found
+  // row HideRow or a filter hid leaves the current cell where it is, since
+  // its display index would name the next shown row, a different one.
   void Find(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams);
   // The same on the wide cell texts; no update block, no scrolling step.
   void FindWide(TPoint StartCell, const QString& S, TPoint& Result, TFindParameters FindParams);
@@ -3329,9 +3346,15 @@ class TKitStringGrid : public TBaseGrid,
   // The first match and the number of matches; fnAutoGoto goes to First and
   // is dropped from the stored parameters.
   void FindAll(const QString& S, TFindParameters FindParams, TPoint& First, int& Count);
-  // Every occurrence of OrigStr in every matching cell replaced by NewStr,
-  // with the find's case rule (outside tags with fnIgnoreHTMLTags); the
-  // number of cells whose text changed.
+  // Every occurrence of OrigStr in every matching cell replaced by NewStr;
+  // the number of cells whose text changed (each marked modified with
+  // ShowModified). The replacement keeps the find's case rule: with
+  // fnMatchCase "a" replaced in "Aa" gives "Ab", since an "A" the caller's
+  // case rule did not match is not the caller's to change. With
+  // fnIgnoreHTMLTags the text inside tags stays as it is, so that a
+  // replacement never breaks a cell's markup. A cell found whose text holds
+  // no literal occurrence (found through its plain text, its accents or a
+  // pattern) is left alone and not counted: the count reports changes.
   int Replace(const QString& OrigStr, const QString& NewStr, TFindParameters FindParams);
   // The first data row whose column Columns[i] passes condition i (built
   // from SearchTypes[i], case-sensitive by CaseSensitive[i]) for every i, or
@@ -3485,6 +3508,8 @@ class TKitStringGrid : public TBaseGrid,
   int SubGroupValueColumn(int Colindex) const;
   bool FIsGrouping = false;
   int FGroupWidth = 0;
+  // The group column was hidden when the grid was grouped.
+  bool FGroupHidden = false;
   QString FGroupCaption;
   QString FGroupFooter;
 

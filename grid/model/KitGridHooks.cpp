@@ -526,10 +526,11 @@ void TKitStringGrid::SetSelection(const TGridRect& Value) {
 
 void TKitStringGrid::AutoDeleteRow(int ARow) {
   if (HasNodes()) {
+    // ARow is a display row; a child row goes by its real row.
     if (GetParentRow(ARow) < 0)
       RemoveNormalRow(ARow);
     else
-      RemoveChildRow(ARow);
+      RemoveChildRow(DisplToRealRow(ARow));
     if (OnAutoDeleteRow) OnAutoDeleteRow(this, ARow);
     return;
   }

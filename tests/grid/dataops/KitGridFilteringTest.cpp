@@ -202,6 +202,30 @@ TEST(GridFilterRowTest, WholeRowAndItsStartMarker) {
   EXPECT_FALSE(g->MatchFilterRow(2)) << "an ignored column is left out of the row";
 }
 
+// IgnoreColumns names real columns: with a column hidden left of them the
+// whole-row filter leaves out the column named, not the one shown at its
+// index.
+TEST(GridFilterRowTest, IgnoredColumnsAreRealColumnsWithAHiddenColumn) {
+  struct TCase {
+    int Ignored;  // real column
+    QString Condition;
+  };
+  const TCase cases[] = {{2, u"zz"_qs}, {1, u"n1"_qs}};
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Condition.toStdString());
+    auto g = Values({u"alpha"_qs, u"beta"_qs});
+    g->SetCells(2, 2, u"zz"_qs);
+    g->HideColumn(0);  // shown: real 1 and 2 at display 0 and 1
+    g->IgnoreColumns()->Add(k.Ignored);
+    TFilterData* item = g->Filter()->Add(0, k.Condition, foNONE);
+    item->SetData(fcRow);
+    EXPECT_FALSE(g->MatchFilterRow(2)) << "the ignored column is left out of the row";
+    g->IgnoreColumns()->Clear();
+    g->IgnoreColumns()->Add(0);
+    EXPECT_TRUE(g->MatchFilterRow(2)) << "the column is in the row when another is ignored";
+  }
+}
+
 TEST(GridFilterRowTest, CustomFilterHasTheLastWord) {
   auto g = Values({u"a"_qs, u"b"_qs});
   g->Filter()->Add(0, u"a"_qs, foNONE);

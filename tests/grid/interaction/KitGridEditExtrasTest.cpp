@@ -602,18 +602,24 @@ TEST_F(GridEditExtras, AReleaseOnAnExpandedNodeRowSelectsItsGroup) {
     int Col;
     TGridRect Selection;  // expected (rectangle case)
     QList<int> Rows;      // expected selected rows (disjunct case)
+    int HiddenRow = -1;   // a real row hidden before the click
   };
   const std::vector<Case> cases = {
       {"rectangle over the span", true, false, false, 2, TGridRect{1, 3, 5, 6}, {}},
       {"the row and each child row", true, true, false, 2, TGridRect{}, {3, 4, 5, 6}},
       {"contracted: only the row", true, false, true, 2, TGridRect{2, 3, 2, 3}, {}},
       {"off: only the cell", false, false, false, 2, TGridRect{2, 3, 2, 3}, {}},
+      // The span counts real rows: with one of them hidden the group ends a
+      // display row earlier.
+      {"a row hidden in the span", true, false, false, 2, TGridRect{1, 3, 5, 5}, {}, 4},
+      {"a row hidden in the span, row by row", true, true, false, 2, TGridRect{}, {3, 4, 5}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
     Grid->AddNode(3, 4);  // rows 3..6
+    if (c.HiddenRow >= 0) Grid->HideRow(c.HiddenRow);
     Grid->Grouping()->SetAutoSelectGroup(c.AutoSelectGroup);
     Grid->MouseActions()->SetDisjunctRowSelect(c.Disjunct);
     if (c.Contracted) Grid->SetNodeState(3, true);

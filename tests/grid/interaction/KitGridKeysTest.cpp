@@ -11,6 +11,7 @@
 
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitGridFixedEdit.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
