@@ -252,7 +252,7 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         if (ValidateText()) {
           grid->HideInplaceEdit();
           if (grid->Options().Contains(goTabs)) grid->AdvanceToNextEdit(backward);
-          else if (grid->HandleAllocated()) PostMessage(grid->Handle(), WM_KEYDOWN, VK_TAB, 0);
+          else if (grid->HandleAllocated()) kitgrid::PostTabToForm(grid->Handle());
         } else {
           Word tab = VK_TAB;
           if (grid->OnKeyDown) grid->OnKeyDown(grid, tab, backward ? TShiftState{ssShift} : TShiftState());

@@ -501,10 +501,29 @@ TEST_F(GridEditExtras, ArrowOutOfAnOpenComboListIsNoPickOfItsItem) {
 
 // Without goTabs a grid that validates still takes Tab into its editors;
 // a valid Tab stores the value and goes on to the next control of the form,
-// from a combo as from an edit with a button.
+// from the default text editor (every text kind) as from the control kinds.
 TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
-  for (const TEditorType kind : {edComboEdit, edEditBtn}) {
-    SCOPED_TRACE(kind == edComboEdit ? "combo" : "edit with button");
+  struct Case {
+    const char* Name;
+    TEditorType Kind;
+    QString Start, Typed, Stored;
+  };
+  const Case cases[] = {
+      {"text", edNormal, u"c3r2"_qs, u"z"_qs, u"c3r2z"_qs},
+      {"numeric", edNumeric, u"12"_qs, u"3"_qs, u"123"_qs},
+      {"positive numeric", edPositiveNumeric, u"12"_qs, u"3"_qs, u"123"_qs},
+      {"capital", edCapital, u"Ab"_qs, u"c"_qs, u"AbC"_qs},
+      {"mixed case", edMixedCase, u"Ab"_qs, u"c"_qs, u"Abc"_qs},
+      {"password", edPassword, u"ab"_qs, u"c"_qs, u"abc"_qs},
+      {"lower case", edLowerCase, u"ab"_qs, u"c"_qs, u"abc"_qs},
+      {"upper case", edUpperCase, u"AB"_qs, u"c"_qs, u"ABC"_qs},
+      {"combo", edComboEdit, u"c3r2"_qs, u"z"_qs, u"c3r2z"_qs},
+      {"edit with button", edEditBtn, u"c3r2"_qs, u"z"_qs, u"c3r2z"_qs},
+      {"numeric edit with button", edNumericEditBtn, u"12"_qs, u"3"_qs, u"123"_qs},
+      {"date", edDateEdit, DateToStr(EncodeDate(2024, 3, 5)), QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
     auto* next = new TEdit(Form.get());
@@ -513,7 +532,8 @@ TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
     next->SetTabOrder(1);
     Grid->SetTabOrder(0);
     ASSERT_FALSE(Grid->Options().Contains(goTabs));
-    Grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    Grid->SetCells(3, 2, c.Start);
+    Grid->OnGetEditorType = [kind = c.Kind](TObject*, int ACol, int, TEditorType& AEditor) {
       if (ACol == 3) AEditor = kind;
     };
     int validated = 0;
@@ -525,11 +545,16 @@ TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
     Key(VK_F2);
     vcltest::Pump();
     ASSERT_TRUE(Grid->EditMode());
-    Key(VK_END);
-    Type(u"z"_qs);
+    if (c.Kind == edDateEdit) {
+      Key(VK_UP);  // the date steps on
+    } else {
+      Key(VK_END);
+      Type(c.Typed);
+    }
     Key(VK_TAB);
     vcltest::Pump();
-    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2z"_qs);
+    if (c.Kind == edDateEdit) EXPECT_NE(Grid->Cells(3, 2), c.Start) << "the stepped date is stored";
+    else EXPECT_EQ(Grid->Cells(3, 2), c.Stored);
     EXPECT_FALSE(Grid->EditMode());
     EXPECT_GE(validated, 1);
     EXPECT_TRUE(next->Focused()) << "the focus went on to the next control";
