@@ -586,8 +586,12 @@ class TKitStringGrid::TValidation {
     Grid->FValidating = true;
     Col = Grid->FOldCol >= 0 ? Grid->FOldCol : Grid->Col();
     Row = Grid->FOldRow >= 0 ? Grid->FOldRow : Grid->Row();
-    RealCol = Grid->DisplToRealCol(Col);
-    Value = Grid->EditorValue(NewValue, RealCol, Row);
+    // A merged area is validated and stored by its base cell, also when
+    // the editor stands on another of its cells (the base column hidden).
+    const TPoint base = Grid->BaseCell(Grid->DisplToRealCol(Col), Row);
+    RealCol = base.X;
+    CellRow = base.Y;
+    Value = Grid->EditorValue(NewValue, RealCol, CellRow);
     Grid->FNewCellText = Value;
   }
   // 5. The current cell's value is the one the next edit compares with. A
@@ -611,6 +615,7 @@ class TKitStringGrid::TValidation {
   int Col = -1;
   int Row = -1;
   int RealCol = -1;
+  int CellRow = -1;
   // The value offered, with the tags of an unchanged mini-HTML text.
   QString Value;
 
@@ -639,7 +644,7 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
   if (!frame.Runs) return true;
   bool valid = true;
   const int col = frame.Col;
-  const int row = frame.Row;
+  const int row = frame.CellRow;
   const int rc = frame.RealCol;
   const QString& NewValue = frame.Value;
   // 3.
@@ -704,9 +709,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
       HideEditor();
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);
-      if (col != Col() || row != Row()) {
+      if (col != Col() || frame.Row != Row()) {
         kitgrid::TFlagScope force(FForceSel, true);
-        TCustomGrid::FocusCell(col, row, true);
+        TCustomGrid::FocusCell(col, frame.Row, true);
       }
       FEditing = true;
       FValidating = false;
@@ -736,7 +741,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
   if (!frame.Runs) return true;
   bool valid = true;
   const int col = frame.Col;
-  const int row = frame.Row;
+  const int row = frame.CellRow;
   const int rc = frame.RealCol;
   const QString& NewValue = frame.Value;
   // 3.
@@ -759,9 +764,9 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
       HideEditor();
       FEditMode = false;
       SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
-      if (col != Col() || row != Row()) {
+      if (col != Col() || frame.Row != Row()) {
         kitgrid::TFlagScope force(FForceSel, true);
-        TCustomGrid::FocusCell(col, row, true);
+        TCustomGrid::FocusCell(col, frame.Row, true);
       }
       FValidating = false;
       FEditing = true;

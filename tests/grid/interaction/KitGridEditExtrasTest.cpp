@@ -562,6 +562,56 @@ TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
   }
 }
 
+// A merged area whose base column is hidden is edited from its first shown
+// cell: the value compared, validated and stored is the area's own (its
+// base cell's), so an unchanged value is no change and a corrected one
+// lands in the area.
+TEST_F(GridEditExtras, AMergedAreaWithItsBaseColumnHiddenEditsItsOwnValue) {
+  struct Case {
+    const char* Name;
+    QString Typed;
+    int Validations;
+    QString Stored;
+  };
+  for (const Case& c : {Case{"unchanged", QString(), 0, u"BASE"_qs}, Case{"typed", u"x"_qs, 1, u"BASEx!"_qs}}) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Grid->SetCells(1, 2, u"BASE"_qs);
+    Grid->MergeCells(1, 2, 3, 1);
+    Grid->HideColumn(1);
+    Grid->SetModified(false);
+    QStringList validated;
+    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+      validated << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      Value += u'!';
+      Valid = true;
+    };
+    ClickCell(2, 3);
+    Key(VK_UP);
+    vcltest::Pump();
+    ASSERT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 2));
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    ASSERT_NE(Grid->NormalEdit(), nullptr);
+    EXPECT_EQ(Grid->NormalEdit()->Text(), u"BASE"_qs);
+    if (!c.Typed.isEmpty()) {
+      Key(VK_END);
+      Type(c.Typed);
+    }
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(validated.size(), c.Validations) << validated.join(u"; "_qs).toStdString();
+    if (!validated.isEmpty()) EXPECT_EQ(validated.first(), u"1,2 BASEx"_qs) << "validated as the area's base cell";
+    EXPECT_EQ(Grid->Modified(), c.Validations > 0);
+    EXPECT_EQ(Grid->RowModified(2), c.Validations > 0);
+    EXPECT_EQ(Grid->Cells(1, 2), c.Stored) << "the area's value";
+    EXPECT_EQ(Grid->GridCells(2, 2), u"c2r2"_qs) << "the covered cell the editor stood on keeps its own text";
+  }
+}
+
 // Logs the reflected commands a child gets.
 class TCommandChild : public TWinControl {
  public:
