@@ -612,6 +612,62 @@ TEST_F(GridEditExtras, AMergedAreaWithItsBaseColumnHiddenEditsItsOwnValue) {
   }
 }
 
+// A descendant that fills the block-focus hooks replaces their events; the
+// grid's own hooks fire them, once as a header drag starts moving and once
+// as it drops.
+class TOwnBlockFocusGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  QStringList Hooks;
+  void StartBlockFocus() override { Hooks << u"start hook"_qs; }
+  void EndBlockFocus() override { Hooks << u"end hook"_qs; }
+};
+
+TEST(GridBlockFocusHooks, TheHooksFireTheEventsAndADescendantReplacesThem) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "descendant" : "grid");
+    vcltest::TManualClock clock;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(20, 60, 620, 420);
+    TOwnBlockFocusGrid* descendant = own ? Create<TOwnBlockFocusGrid>(form.get()) : nullptr;
+    TKitStringGrid* grid = own ? descendant : Create<TKitStringGrid>(form.get());
+    grid->SetBounds(0, 0, 600, 400);
+    grid->SetScrollBars(ssNone);
+    grid->SetDefaultColWidth(80);
+    grid->SetDefaultRowHeight(24);
+    grid->SetColCount(6);
+    grid->SetOptions(grid->Options() + TGridOptions{goColMoving});
+    grid->SetEnhRowColMove(true);
+    for (int c = 1; c < 6; ++c) grid->SetCells(c, 1, QStringLiteral("c%1").arg(c));
+    grid->SetParent(form.get());
+    ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+    QStringList events;
+    grid->OnStartBlockFocus = [&](TObject*) { events << u"start"_qs; };
+    grid->OnEndBlockFocus = [&](TObject*) { events << u"end"_qs; };
+    const TRect from = grid->CellRect(2, 0), to = grid->CellRect(4, 0);
+    const int y = (from.Top + from.Bottom) / 2;
+    clock.Advance(1000);
+    vcltest::MouseDown(grid, from.Left + 20, y);
+    vcltest::MouseMove(grid, from.Left + 20, y + 2);
+    vcltest::Pump();
+    vcltest::MouseMove(grid, to.Left + 30, y);
+    vcltest::Pump();
+    vcltest::MouseUp(grid, to.Left + 30, y);
+    vcltest::Pump();
+    EXPECT_EQ(grid->Cells(4, 1), u"c2"_qs) << "the column moved";
+    if (own) {
+      EXPECT_EQ(events, QStringList{}) << "the descendant's hooks stand in for the events";
+      ASSERT_FALSE(descendant->Hooks.isEmpty());
+      EXPECT_EQ(descendant->Hooks.first(), u"start hook"_qs);
+      EXPECT_EQ(descendant->Hooks.last(), u"end hook"_qs);
+    } else {
+      ASSERT_FALSE(events.isEmpty());
+      EXPECT_EQ(events.first(), u"start"_qs);
+      EXPECT_EQ(events.last(), u"end"_qs);
+    }
+  }
+}
+
 // Logs the reflected commands a child gets.
 class TCommandChild : public TWinControl {
  public:
