@@ -27,6 +27,24 @@
 //   (KitGridEditControl.cpp); the framework's text editor stays hidden
 //   while one is open. The other kinds open the default text editor with
 //   their character rules.
+// - A data check box (edDataCheckBox) is toggled in place by its click and
+//   opens no editor: an edit mode without a control would have nothing to
+//   show and nothing that could end it.
+// - A validation handler that raises leaves the edit open with the value
+//   it was given, and the old value is not taken again: the value was not
+//   validated, so the next attempt compares it with the cell's value from
+//   before the edit (taking it as the old value would let it through
+//   unvalidated as "unchanged").
+// - A move to a cell that cannot be edited does not hide the text editor
+//   while it has the focus: switching editing off hides it, and its focus
+//   loss validates and closes it; hiding it first would validate the same
+//   text twice.
+// - A valid value whose move OnCellChanging (or the row and column events)
+//   refuses posts no "GridEditInvalid": the value stands, the user stays in
+//   the cell, and nothing is reopened or marked as invalid.
+// - While the press handler has already asked OnCellChanging,
+//   OnRowChanging and OnColChanging for a move (FDisableChange), the
+//   selection check asks none of them again: each is asked once a move.
 
 #include <QtGlobal>
 #include <exception>
