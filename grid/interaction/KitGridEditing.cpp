@@ -654,6 +654,9 @@ QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow
 }
 
 void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value) {
+  // The framework's set-editor-text step first (a control kind's value is
+  // reported through OnSetEditText as a typed one is), then the store.
+  TCustomDrawGrid::SetEditText(ACol, ARow, Value);
   SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
 }
 

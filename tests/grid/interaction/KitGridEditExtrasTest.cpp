@@ -668,6 +668,34 @@ TEST(GridBlockFocusHooks, TheHooksFireTheEventsAndADescendantReplacesThem) {
   }
 }
 
+// The value a control-kind editor writes back is reported through
+// OnSetEditText as the text editor's typing is, for the cell it goes to.
+TEST_F(GridEditExtras, AControlEditorsValueIsReportedAsEditText) {
+  for (const TEditorType kind : {edNormal, edComboEdit, edEditBtn}) {
+    SCOPED_TRACE(int(kind));
+    TearDown();
+    SetUp();
+    Grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 3) AEditor = kind;
+    };
+    QStringList heard;
+    Grid->OnSetEditText = [&](TObject*, int ACol, int ARow, const QString& Value) {
+      heard << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+    };
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    Key(VK_END);
+    Type(u"z"_qs);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2z"_qs);
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last(), u"3,2 c3r2z"_qs);
+  }
+}
+
 // Logs the reflected commands a child gets.
 class TCommandChild : public TWinControl {
  public:
