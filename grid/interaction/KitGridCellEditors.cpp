@@ -9,7 +9,7 @@
 //   pick. Here the list's close-up reaches the grid only after the edit has
 //   ended (edit mode off), where the direct close never runs; there is
 //   nothing to switch off (ArrowOutOfAnOpenComboListIsNoPickOfItsItem).
-// - Combo and edit button, a valid Tab without goTabs: the Tab posted to
+// - Combo, edit button and date picker, a valid Tab without goTabs: the Tab posted to
 //   the grid is its dialog-key form (PostTabToForm), the form the message
 //   loop gives a key before the control sees it; a posted plain key-down
 //   would reach only the grid's key handling here, which ignores Tab
@@ -30,13 +30,8 @@
 
 namespace {
 
-// A valid Tab in a grid that does not take Tab itself (no goTabs) goes on
-// to the form as a key that reached the grid: posted in its dialog-key form,
-// so that the form moves the focus to the next control once the editor has
-// closed (a posted plain key-down would reach the grid's own key handling
-// only, which ignores Tab without goTabs).
 void PostTabToForm(TKitStringGrid* Grid) {
-  if (Grid->HandleAllocated()) PostMessage(Grid->Handle(), CN_KEYDOWN, VK_TAB, 0);
+  if (Grid->HandleAllocated()) kitgrid::PostTabToForm(Grid->Handle());
 }
 
 }  // namespace

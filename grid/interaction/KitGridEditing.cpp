@@ -27,6 +27,24 @@
 //   (KitGridEditControl.cpp); the framework's text editor stays hidden
 //   while one is open. The other kinds open the default text editor with
 //   their character rules.
+// - A data check box (edDataCheckBox) is toggled in place by its click and
+//   opens no editor: an edit mode without a control would have nothing to
+//   show and nothing that could end it.
+// - A validation handler that raises leaves the edit open with the value
+//   it was given, and the old value is not taken again: the value was not
+//   validated, so the next attempt compares it with the cell's value from
+//   before the edit (taking it as the old value would let it through
+//   unvalidated as "unchanged").
+// - A move to a cell that cannot be edited does not hide the text editor
+//   while it has the focus: switching editing off hides it, and its focus
+//   loss validates and closes it; hiding it first would validate the same
+//   text twice.
+// - A valid value whose move OnCellChanging (or the row and column events)
+//   refuses posts no "GridEditInvalid": the value stands, the user stays in
+//   the cell, and nothing is reopened or marked as invalid.
+// - While the press handler has already asked OnCellChanging,
+//   OnRowChanging and OnColChanging for a move (FDisableChange), the
+//   selection check asks none of them again: each is asked once a move.
 
 #include <QtGlobal>
 #include <exception>
@@ -586,8 +604,12 @@ class TKitStringGrid::TValidation {
     Grid->FValidating = true;
     Col = Grid->FOldCol >= 0 ? Grid->FOldCol : Grid->Col();
     Row = Grid->FOldRow >= 0 ? Grid->FOldRow : Grid->Row();
-    RealCol = Grid->DisplToRealCol(Col);
-    Value = Grid->EditorValue(NewValue, RealCol, Row);
+    // A merged area is validated and stored by its base cell, also when
+    // the editor stands on another of its cells (the base column hidden).
+    const TPoint base = Grid->BaseCell(Grid->DisplToRealCol(Col), Row);
+    RealCol = base.X;
+    CellRow = base.Y;
+    Value = Grid->EditorValue(NewValue, RealCol, CellRow);
     Grid->FNewCellText = Value;
   }
   // 5. The current cell's value is the one the next edit compares with. A
@@ -611,6 +633,7 @@ class TKitStringGrid::TValidation {
   int Col = -1;
   int Row = -1;
   int RealCol = -1;
+  int CellRow = -1;
   // The value offered, with the tags of an unchanged mini-HTML text.
   QString Value;
 
@@ -631,6 +654,9 @@ QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow
 }
 
 void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value) {
+  // The framework's set-editor-text step first (a control kind's value is
+  // reported through OnSetEditText as a typed one is), then the store.
+  TCustomDrawGrid::SetEditText(ACol, ARow, Value);
   SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
 }
 
@@ -639,7 +665,7 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
   if (!frame.Runs) return true;
   bool valid = true;
   const int col = frame.Col;
-  const int row = frame.Row;
+  const int row = frame.CellRow;
   const int rc = frame.RealCol;
   const QString& NewValue = frame.Value;
   // 3.
@@ -704,9 +730,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
       HideEditor();
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);
-      if (col != Col() || row != Row()) {
+      if (col != Col() || frame.Row != Row()) {
         kitgrid::TFlagScope force(FForceSel, true);
-        TCustomGrid::FocusCell(col, row, true);
+        TCustomGrid::FocusCell(col, frame.Row, true);
       }
       FEditing = true;
       FValidating = false;
@@ -736,7 +762,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
   if (!frame.Runs) return true;
   bool valid = true;
   const int col = frame.Col;
-  const int row = frame.Row;
+  const int row = frame.CellRow;
   const int rc = frame.RealCol;
   const QString& NewValue = frame.Value;
   // 3.
@@ -759,9 +785,9 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
       HideEditor();
       FEditMode = false;
       SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
-      if (col != Col() || row != Row()) {
+      if (col != Col() || frame.Row != Row()) {
         kitgrid::TFlagScope force(FForceSel, true);
-        TCustomGrid::FocusCell(col, row, true);
+        TCustomGrid::FocusCell(col, frame.Row, true);
       }
       FValidating = false;
       FEditing = true;

@@ -255,7 +255,7 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
           // Without goTabs the Tab goes on to the form in its dialog-key
           // form (a plain key-down would reach only the grid's own key
           // handling, which lets Tab pass, and the focus would stay).
-          else if (grid->HandleAllocated()) PostMessage(grid->Handle(), CN_KEYDOWN, VK_TAB, 0);
+          else if (grid->HandleAllocated()) kitgrid::PostTabToForm(grid->Handle());
         } else {
           Word tab = VK_TAB;
           if (grid->OnKeyDown) grid->OnKeyDown(grid, tab, backward ? TShiftState{ssShift} : TShiftState());

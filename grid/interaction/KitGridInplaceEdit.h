@@ -20,7 +20,9 @@
 //   closes; Ctrl+A selects the whole text; Enter, Tab (when the grid takes
 //   Tab in its editor) and Up/Down validate the text through the grid's
 //   ValidateCell first. A rejected text stays in the editor, as typed or as
-//   the validation handler corrected it, and the editor stays open.
+//   the validation handler corrected it, and the editor stays open. A
+//   valid Tab without goTabs goes on to the form in its dialog-key form,
+//   which moves the focus to the next control.
 // - Focus loss ends the edit once: OnEditingDone, then "GridEditDone"
 //   (OnEditCellDone). When the focus goes to another control the text is
 //   validated; a rejected text is kept and brought back into the editor on
@@ -76,6 +78,19 @@
 // - Growing: each key release sizes the column or row to the typed text
 //   (SizeWhileTyping), Ctrl/Shift+Enter grows the row for the line it adds.
 // - A filled edit mask advances to the next cell with Navigation.AdvanceAuto.
+// - The cell's font is taken whole, colour included, whatever the grid's
+//   StyleElements hold: the editor control has no style of its own that
+//   could recolour the font afterwards, so the colour needs no second
+//   setting when the grid's style elements leave the client out.
+// - OnEditChange reports changes of the shown editor only: a hidden
+//   editor's text is changed by the grid (loading or clearing it), never by
+//   the user.
+// - A paste that does not take place (no text on the clipboard, the
+//   clipboard cannot be read, or OnClipboardPaste/OnClipboardBeforePasteCell
+//   refuse it) changes nothing and reports no OnClipboardAfterPasteCell.
+// - The text's vertical offset is never negative: in a cell lower than a
+//   line of text a centred or bottom text would start above the editor's
+//   top edge and its first line would be cut off.
 
 #include "platform/vcl/Grids.h"
 

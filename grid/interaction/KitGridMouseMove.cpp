@@ -461,13 +461,11 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
 void TKitStringGrid::StartOleSelectionDrag(int ACol, int ARow) {
   if (FDragDropSettings->OleColumnsOnly() && ARow >= FixedRows()) return;
   StartBlockFocus();
-  if (OnStartBlockFocus) OnStartBlockFocus(this);
   // The drag shows the dragged cells (or the header) at the mouse itself
   // (the drop source's picture), so no picture form is made here.
   const int res = StartOleDrag(ACol, ARow);
   (void)res;
   EndBlockFocus();
-  if (OnEndBlockFocus) OnEndBlockFocus(this);
   HideDropMarkers(true, true, true);
   SetGridState(gsNormal);
 }

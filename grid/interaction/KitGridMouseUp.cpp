@@ -503,7 +503,6 @@ void TKitStringGrid::DropHeaderMove(bool NoDrop) {
     FMoveForm = nullptr;
   }
   EndBlockFocus();
-  if (OnEndBlockFocus) OnEndBlockFocus(this);
   if (Screen) Screen->SetCursor(crDefault);
   const bool columns = GridState() == gsColMoving;
   // The framework's release must not move again.

@@ -34,6 +34,10 @@
 //   grid given both settings before it had a window (a loaded or copied
 //   one) would otherwise get no way to scroll at all when its window is
 //   made.
+// - After a stretch the floating footer panel is repainted; it needs no
+//   realigning of its own: it is aligned to the grid's bottom, and the
+//   grid realigns its aligned children whenever its client area changes
+//   (a stretch that takes the horizontal bar away included).
 
 #include <algorithm>
 #include <cmath>

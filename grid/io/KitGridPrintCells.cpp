@@ -761,8 +761,7 @@ QString TKitGridPrinter::PageNumberText() {
   } else {
     text = QString::number(p + 1 + PS.PageNumberOffset());
   }
-  G.PrintGetPageNum(num, text);
-  if (G.OnPrintGetPageNum) G.OnPrintGetPageNum(&G, num, bandNr + 1, text);
+  G.PrintGetPageNum(num, bandNr + 1, text);
   return text;
 }
 

@@ -1385,7 +1385,10 @@ class TKitStringGrid : public TBaseGrid,
                                 TColor& TextColorBK);
   virtual void AssignCellFont(TFont* AFont, bool Fixed, bool Scale);
   virtual void ClipboardPasteDone(const TGridRect& CellRect);
-  virtual void PrintGetPageNum(int PageNr, QString& Value) {}
+  // Fires OnPrintGetPageNum (BandNr counts from 1).
+  virtual void PrintGetPageNum(int PageNr, int BandNr, QString& Value) {
+    if (OnPrintGetPageNum) OnPrintGetPageNum(this, PageNr, BandNr, Value);
+  }
   // Fires OnGetEditorProp (the editing part of the grid declares it).
   virtual void GetEditorProp(int ACol, int ARow, TObject* AEditLink);
   virtual void CheckBoxClick(int ACol, int ARow, bool State);
@@ -1538,8 +1541,13 @@ class TKitStringGrid : public TBaseGrid,
   virtual void ScrollCell(int ACol, int ARow);
   virtual void HoverButtonsShow(int X, int Y, bool& Allow);
   virtual bool CanShowFixedDropDown(int ACol);
-  virtual void StartBlockFocus() {}
-  virtual void EndBlockFocus() {}
+  // Fire OnStartBlockFocus and OnEndBlockFocus.
+  virtual void StartBlockFocus() {
+    if (OnStartBlockFocus) OnStartBlockFocus(this);
+  }
+  virtual void EndBlockFocus() {
+    if (OnEndBlockFocus) OnEndBlockFocus(this);
+  }
   // Fires OnIntelliZoom (the switch itself is IntelliZoomEnabled).
   virtual void IntelliZoom();
   virtual TCustomImageList* GetGridImages() { return FGridImages; }

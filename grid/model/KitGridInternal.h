@@ -9,6 +9,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/WinTypes.h"
 #include "platform/win32/WinUser.h"
 
@@ -47,6 +48,13 @@ inline void Line(TCanvas* Canvas, int X1, int Y1, int X2, int Y2) {
 
 // Rounds half to even (the default rounding mode).
 inline int RoundEven(double Value) { return int(std::nearbyint(Value)); }
+
+// A valid Tab in a grid that does not take Tab itself (no goTabs) goes on
+// to the form as a key that reached the grid: posted in its dialog-key form,
+// so that the form moves the focus to the next control once the editor has
+// closed (a posted plain key-down would reach the grid's own key handling
+// only, which ignores Tab without goTabs, and the focus would stay put).
+inline void PostTabToForm(HWND Grid) { PostMessage(Grid, CN_KEYDOWN, VK_TAB, 0); }
 
 // The find's answer when nothing was found.
 inline bool IsNoCell(TPoint P) { return P.X == -1 && P.Y == -1; }

@@ -240,8 +240,10 @@ void TKitStringGrid::Click() {
 void TKitStringGrid::StoreOldCell(int ACol, int ARow) {
   FOldCol = ACol;
   FOldRow = ARow;
-  const int rc = DisplToRealCol(ACol);
-  FOldCellText = GetGridCellText(rc, ARow);
-  FOldWideText = GetCellEx(rc, ARow);
-  FOldModified = RowModified(DisplToRealRow(ARow));
+  // A merged area's value is its base cell's, also when the cell given is
+  // another of its cells (the base column hidden).
+  const TPoint base = BaseCell(DisplToRealCol(ACol), ARow);
+  FOldCellText = GetGridCellText(base.X, base.Y);
+  FOldWideText = GetCellEx(base.X, base.Y);
+  FOldModified = RowModified(DisplToRealRow(base.Y));
 }

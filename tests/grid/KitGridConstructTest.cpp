@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -450,6 +452,107 @@ TEST(GridConstruct, StreamedGridLoadsItsStoredValues) {
   EXPECT_EQ(loaded->MinColWidth(), 10);
   EXPECT_TRUE(loaded->Navigation()->AlwaysEdit()) << "the option becomes the navigation setting";
   EXPECT_FALSE(loaded->Options().Contains(goAlwaysShowEditor));
+}
+
+}  // namespace
+
+namespace {
+
+// Settings a form stores with the grid: each is changed on one grid,
+// written, and read into a fresh one.
+struct TStreamedSetting {
+  const char* Name;
+  std::function<void(TKitStringGrid&)> Change;
+  std::function<bool(const TKitStringGrid&)> Kept;
+};
+
+const std::vector<TStreamedSetting>& StreamedSettings() {
+  static const std::vector<TStreamedSetting> table = {
+      {"ScrollBars", [](TKitStringGrid& g) { g.SetScrollBars(ssVertical); },
+       [](const TKitStringGrid& g) { return g.ScrollBars() == ssVertical && g.RawScrollBars() == ssVertical; }},
+      {"ScrollType", [](TKitStringGrid& g) { g.SetScrollType(ssFlat); },
+       [](const TKitStringGrid& g) { return g.ScrollType() == ssFlat; }},
+      {"ScrollColor", [](TKitStringGrid& g) { g.SetScrollColor(0x123456); },
+       [](const TKitStringGrid& g) { return g.ScrollColor() == 0x123456; }},
+      {"ScrollWidth", [](TKitStringGrid& g) { g.SetScrollWidth(9); },
+       [](const TKitStringGrid& g) { return g.ScrollWidth() == 9; }},
+      {"ScrollProportional", [](TKitStringGrid& g) { g.SetScrollProportional(true); },
+       [](const TKitStringGrid& g) { return g.ScrollProportional(); }},
+      {"ScrollSynch", [](TKitStringGrid& g) { g.SetScrollSynch(true); },
+       [](const TKitStringGrid& g) { return g.ScrollSynch(); }},
+      {"ScrollHints", [](TKitStringGrid& g) { g.SetScrollHints(shBoth); },
+       [](const TKitStringGrid& g) { return g.ScrollHints() == shBoth; }},
+      {"ScrollBarAlways", [](TKitStringGrid& g) { g.SetScrollBarAlways(saVert); },
+       [](const TKitStringGrid& g) { return g.ScrollBarAlways() == saVert; }},
+      {"Navigation.AdvanceOnEnter", [](TKitStringGrid& g) { g.Navigation()->SetAdvanceOnEnter(true); },
+       [](const TKitStringGrid& g) { return g.Navigation()->AdvanceOnEnter(); }},
+      {"Navigation.AdvanceOnEnterLoop", [](TKitStringGrid& g) { g.Navigation()->SetAdvanceOnEnterLoop(false); },
+       [](const TKitStringGrid& g) { return !g.Navigation()->AdvanceOnEnterLoop(); }},
+      {"MouseActions.AllColumnSize", [](TKitStringGrid& g) { g.MouseActions()->SetAllColumnSize(true); },
+       [](const TKitStringGrid& g) { return g.MouseActions()->AllColumnSize(); }},
+      {"ColumnSize.StretchColumn", [](TKitStringGrid& g) { g.ColumnSize()->SetStretchColumn(2); },
+       [](const TKitStringGrid& g) { return g.ColumnSize()->StretchColumn() == 2; }},
+      {"ColumnSize.Rows", [](TKitStringGrid& g) { g.ColumnSize()->SetRows(arFixed); },
+       [](const TKitStringGrid& g) { return g.ColumnSize()->Rows() == arFixed; }},
+      {"ControlLook.CommentColor", [](TKitStringGrid& g) { g.ControlLook()->SetCommentColor(0x00FF00); },
+       [](const TKitStringGrid& g) { return g.ControlLook()->CommentColor() == 0x00FF00; }},
+  };
+  return table;
+}
+
+QByteArray StreamOf(TKitStringGrid* grid) {
+  TMemoryStream stream;
+  stream.WriteComponent(grid);
+  return QByteArray(static_cast<const char*>(stream.Memory()), static_cast<qsizetype>(stream.Size()));
+}
+
+TEST(GridConstruct, ScrollAndSettingGroupsSurviveTheFormStream) {
+  for (const TStreamedSetting& setting : StreamedSettings()) {
+    SCOPED_TRACE(setting.Name);
+    auto source = NewGrid();
+    setting.Change(*source);
+    ASSERT_TRUE(setting.Kept(*source));
+    TMemoryStream stream;
+    stream.WriteComponent(source.get());
+    stream.SetPosition(0);
+    auto loaded = NewGrid();
+    stream.ReadComponent(loaded.get());
+    EXPECT_TRUE(setting.Kept(*loaded)) << "lost through the form stream";
+    // A copy of the loaded grid carries it on.
+    auto copy = NewGrid();
+    copy->Assign(loaded.get());
+    EXPECT_TRUE(setting.Kept(*copy)) << "lost in a copy of the loaded grid";
+  }
+  // All of them together.
+  auto source = NewGrid();
+  for (const TStreamedSetting& setting : StreamedSettings()) setting.Change(*source);
+  TMemoryStream stream;
+  stream.WriteComponent(source.get());
+  stream.SetPosition(0);
+  auto loaded = NewGrid();
+  stream.ReadComponent(loaded.get());
+  for (const TStreamedSetting& setting : StreamedSettings()) EXPECT_TRUE(setting.Kept(*loaded)) << setting.Name;
+}
+
+TEST(GridConstruct, UnchangedScrollAndGroupSettingsAreNotWritten) {
+  auto fresh = NewGrid();
+  const QByteArray written = StreamOf(fresh.get());
+  for (const char* name : {"ScrollBars", "ScrollType", "ScrollColor", "ScrollWidth", "ScrollProportional",
+                           "ScrollSynch", "ScrollHints", "ScrollBarAlways"})
+    EXPECT_FALSE(written.contains(name)) << name << " is written with a new grid's value";
+  // Of the groups only what has no stored default is written: the fonts
+  // (a font's values have no stored defaults) and the button collections.
+  QStringList groupValues;
+  const QRegularExpression path(QStringLiteral("(Navigation|MouseActions|ColumnSize|ControlLook)\\.[A-Za-z.]+"));
+  for (const QRegularExpressionMatch& m : path.globalMatch(QString::fromLatin1(written))) {
+    const QString name = m.captured(0);
+    if (!name.contains(u".Font."_qs) && !name.endsWith(u".Buttons"_qs)) groupValues << name;
+  }
+  EXPECT_TRUE(groupValues.isEmpty()) << "written with a new grid's values: "
+                                     << groupValues.join(u", "_qs).toStdString();
+  // A changed one is written under its name.
+  fresh->Navigation()->SetAdvanceOnEnter(true);
+  EXPECT_TRUE(StreamOf(fresh.get()).contains("Navigation.AdvanceOnEnter"));
 }
 
 }  // namespace

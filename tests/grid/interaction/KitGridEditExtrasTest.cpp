@@ -501,10 +501,29 @@ TEST_F(GridEditExtras, ArrowOutOfAnOpenComboListIsNoPickOfItsItem) {
 
 // Without goTabs a grid that validates still takes Tab into its editors;
 // a valid Tab stores the value and goes on to the next control of the form,
-// from a combo as from an edit with a button.
+// from the default text editor (every text kind) as from the control kinds.
 TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
-  for (const TEditorType kind : {edComboEdit, edEditBtn}) {
-    SCOPED_TRACE(kind == edComboEdit ? "combo" : "edit with button");
+  struct Case {
+    const char* Name;
+    TEditorType Kind;
+    QString Start, Typed, Stored;
+  };
+  const Case cases[] = {
+      {"text", edNormal, u"c3r2"_qs, u"z"_qs, u"c3r2z"_qs},
+      {"numeric", edNumeric, u"12"_qs, u"3"_qs, u"123"_qs},
+      {"positive numeric", edPositiveNumeric, u"12"_qs, u"3"_qs, u"123"_qs},
+      {"capital", edCapital, u"Ab"_qs, u"c"_qs, u"AbC"_qs},
+      {"mixed case", edMixedCase, u"Ab"_qs, u"c"_qs, u"Abc"_qs},
+      {"password", edPassword, u"ab"_qs, u"c"_qs, u"abc"_qs},
+      {"lower case", edLowerCase, u"ab"_qs, u"c"_qs, u"abc"_qs},
+      {"upper case", edUpperCase, u"AB"_qs, u"c"_qs, u"ABC"_qs},
+      {"combo", edComboEdit, u"c3r2"_qs, u"z"_qs, u"c3r2z"_qs},
+      {"edit with button", edEditBtn, u"c3r2"_qs, u"z"_qs, u"c3r2z"_qs},
+      {"numeric edit with button", edNumericEditBtn, u"12"_qs, u"3"_qs, u"123"_qs},
+      {"date", edDateEdit, DateToStr(EncodeDate(2024, 3, 5)), QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
     auto* next = new TEdit(Form.get());
@@ -513,7 +532,8 @@ TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
     next->SetTabOrder(1);
     Grid->SetTabOrder(0);
     ASSERT_FALSE(Grid->Options().Contains(goTabs));
-    Grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    Grid->SetCells(3, 2, c.Start);
+    Grid->OnGetEditorType = [kind = c.Kind](TObject*, int ACol, int, TEditorType& AEditor) {
       if (ACol == 3) AEditor = kind;
     };
     int validated = 0;
@@ -525,15 +545,154 @@ TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
     Key(VK_F2);
     vcltest::Pump();
     ASSERT_TRUE(Grid->EditMode());
-    Key(VK_END);
-    Type(u"z"_qs);
+    if (c.Kind == edDateEdit) {
+      Key(VK_UP);  // the date steps on
+    } else {
+      Key(VK_END);
+      Type(c.Typed);
+    }
     Key(VK_TAB);
     vcltest::Pump();
-    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2z"_qs);
+    if (c.Kind == edDateEdit) EXPECT_NE(Grid->Cells(3, 2), c.Start) << "the stepped date is stored";
+    else EXPECT_EQ(Grid->Cells(3, 2), c.Stored);
     EXPECT_FALSE(Grid->EditMode());
     EXPECT_GE(validated, 1);
     EXPECT_TRUE(next->Focused()) << "the focus went on to the next control";
     EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 2));
+  }
+}
+
+// A merged area whose base column is hidden is edited from its first shown
+// cell: the value compared, validated and stored is the area's own (its
+// base cell's), so an unchanged value is no change and a corrected one
+// lands in the area.
+TEST_F(GridEditExtras, AMergedAreaWithItsBaseColumnHiddenEditsItsOwnValue) {
+  struct Case {
+    const char* Name;
+    QString Typed;
+    int Validations;
+    QString Stored;
+  };
+  for (const Case& c : {Case{"unchanged", QString(), 0, u"BASE"_qs}, Case{"typed", u"x"_qs, 1, u"BASEx!"_qs}}) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Grid->SetCells(1, 2, u"BASE"_qs);
+    Grid->MergeCells(1, 2, 3, 1);
+    Grid->HideColumn(1);
+    Grid->SetModified(false);
+    QStringList validated;
+    Grid->OnCellValidate = [&](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
+      validated << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      Value += u'!';
+      Valid = true;
+    };
+    ClickCell(2, 3);
+    Key(VK_UP);
+    vcltest::Pump();
+    ASSERT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 2));
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    ASSERT_NE(Grid->NormalEdit(), nullptr);
+    EXPECT_EQ(Grid->NormalEdit()->Text(), u"BASE"_qs);
+    if (!c.Typed.isEmpty()) {
+      Key(VK_END);
+      Type(c.Typed);
+    }
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(validated.size(), c.Validations) << validated.join(u"; "_qs).toStdString();
+    if (!validated.isEmpty()) EXPECT_EQ(validated.first(), u"1,2 BASEx"_qs) << "validated as the area's base cell";
+    EXPECT_EQ(Grid->Modified(), c.Validations > 0);
+    EXPECT_EQ(Grid->RowModified(2), c.Validations > 0);
+    EXPECT_EQ(Grid->Cells(1, 2), c.Stored) << "the area's value";
+    EXPECT_EQ(Grid->GridCells(2, 2), u"c2r2"_qs) << "the covered cell the editor stood on keeps its own text";
+  }
+}
+
+// A descendant that fills the block-focus hooks replaces their events; the
+// grid's own hooks fire them, once as a header drag starts moving and once
+// as it drops.
+class TOwnBlockFocusGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  QStringList Hooks;
+  void StartBlockFocus() override { Hooks << u"start hook"_qs; }
+  void EndBlockFocus() override { Hooks << u"end hook"_qs; }
+};
+
+TEST(GridBlockFocusHooks, TheHooksFireTheEventsAndADescendantReplacesThem) {
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "descendant" : "grid");
+    vcltest::TManualClock clock;
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(20, 60, 620, 420);
+    TOwnBlockFocusGrid* descendant = own ? Create<TOwnBlockFocusGrid>(form.get()) : nullptr;
+    TKitStringGrid* grid = own ? descendant : Create<TKitStringGrid>(form.get());
+    grid->SetBounds(0, 0, 600, 400);
+    grid->SetScrollBars(ssNone);
+    grid->SetDefaultColWidth(80);
+    grid->SetDefaultRowHeight(24);
+    grid->SetColCount(6);
+    grid->SetOptions(grid->Options() + TGridOptions{goColMoving});
+    grid->SetEnhRowColMove(true);
+    for (int c = 1; c < 6; ++c) grid->SetCells(c, 1, QStringLiteral("c%1").arg(c));
+    grid->SetParent(form.get());
+    ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+    QStringList events;
+    grid->OnStartBlockFocus = [&](TObject*) { events << u"start"_qs; };
+    grid->OnEndBlockFocus = [&](TObject*) { events << u"end"_qs; };
+    const TRect from = grid->CellRect(2, 0), to = grid->CellRect(4, 0);
+    const int y = (from.Top + from.Bottom) / 2;
+    clock.Advance(1000);
+    vcltest::MouseDown(grid, from.Left + 20, y);
+    vcltest::MouseMove(grid, from.Left + 20, y + 2);
+    vcltest::Pump();
+    vcltest::MouseMove(grid, to.Left + 30, y);
+    vcltest::Pump();
+    vcltest::MouseUp(grid, to.Left + 30, y);
+    vcltest::Pump();
+    EXPECT_EQ(grid->Cells(4, 1), u"c2"_qs) << "the column moved";
+    if (own) {
+      EXPECT_EQ(events, QStringList{}) << "the descendant's hooks stand in for the events";
+      ASSERT_FALSE(descendant->Hooks.isEmpty());
+      EXPECT_EQ(descendant->Hooks.first(), u"start hook"_qs);
+      EXPECT_EQ(descendant->Hooks.last(), u"end hook"_qs);
+    } else {
+      ASSERT_FALSE(events.isEmpty());
+      EXPECT_EQ(events.first(), u"start"_qs);
+      EXPECT_EQ(events.last(), u"end"_qs);
+    }
+  }
+}
+
+// The value a control-kind editor writes back is reported through
+// OnSetEditText as the text editor's typing is, for the cell it goes to.
+TEST_F(GridEditExtras, AControlEditorsValueIsReportedAsEditText) {
+  for (const TEditorType kind : {edNormal, edComboEdit, edEditBtn}) {
+    SCOPED_TRACE(int(kind));
+    TearDown();
+    SetUp();
+    Grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 3) AEditor = kind;
+    };
+    QStringList heard;
+    Grid->OnSetEditText = [&](TObject*, int ACol, int ARow, const QString& Value) {
+      heard << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+    };
+    ClickCell(3, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    Key(VK_END);
+    Type(u"z"_qs);
+    Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(3, 2), u"c3r2z"_qs);
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last(), u"3,2 c3r2z"_qs);
   }
 }
 

@@ -506,6 +506,35 @@ TEST(GridPrintEvents, PageNumbersFollowOffsetsSeparatorsBandsAndFastPrint) {
   }
 }
 
+// A descendant that fills the page-number hook replaces the event; its
+// text is the one printed.
+class TOwnPageNumGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  QStringList Asked;
+  void PrintGetPageNum(int PageNr, int BandNr, QString& Value) override {
+    Asked << QStringLiteral("%1/%2 %3").arg(PageNr).arg(BandNr).arg(Value);
+    Value = u"own"_qs;
+  }
+};
+
+TEST(GridPrintEvents, ADescendantsPageNumberHookReplacesTheEvent) {
+  auto g = CreateUnique<TOwnPageNumGrid>(nullptr);
+  g->SetColCount(2);
+  g->SetRowCount(121);
+  for (int r = 1; r <= 120; ++r) g->SetCells(0, r, QStringLiteral("R%1").arg(r));
+  g->PrintSettings()->SetPageNr(TPrintPosition::ppBottomCenter);
+  QStringList seen;
+  g->OnPrintGetPageNum = [&](TObject*, int, int, QString& Text) { seen << Text; };
+  TPreviewSurface s(600, 800);
+  g->SetPreviewPage(1);
+  g->PrintPreview(&s.canvas, TRect(0, 0, 600, 800));
+  ASSERT_EQ(g->Asked.size(), 1);
+  EXPECT_TRUE(g->Asked.first().startsWith(u"1/1 1/"_qs))
+      << "the hook is asked with the page, its band and the text: " << g->Asked.first().toStdString();
+  EXPECT_EQ(seen, QStringList{}) << "the descendant's hook stands in for the event";
+}
+
 TEST(GridPrintEvents, CancelStopsAfterThePageAndTheStartEventChoosesThePages) {
   auto g = NumberedGrid(120, 2);
   TPreviewSurface s(600, 800);

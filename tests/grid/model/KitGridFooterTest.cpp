@@ -370,3 +370,30 @@ TEST(GridFooter, ADescendantTakesTheFooterCalculationOver) {
     EXPECT_EQ(g->Cells(1, 5), QString::fromLatin1(c.Expected));
   }
 }
+
+// Stretching the columns to the grid's width takes the horizontal scroll bar
+// away; the floating footer panel still sits on the grid's bottom edge.
+TEST(GridFooter, TheFooterPanelStaysAtTheBottomWhenAStretchTakesTheScrollBarAway) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(20, 60, 520, 360);
+  auto* g = Create<TKitStringGrid>(form.get());
+  g->SetBounds(0, 0, 400, 300);
+  g->SetScrollBars(ssBoth);
+  g->SetColCount(8);
+  g->SetRowCount(6);
+  g->SetDefaultColWidth(120);
+  g->SetParent(form.get());
+  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+  g->FloatingFooter()->SetVisible(true);
+  vcltest::Pump();
+  TWinControl* panel = g->FooterPanel();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->Visible());
+  const int before = g->ClientHeight();
+  EXPECT_EQ(panel->Top() + panel->Height(), before);
+  g->ColumnSize()->SetStretchAll(true);
+  g->ColumnSize()->SetStretch(true);
+  vcltest::Pump();
+  ASSERT_GT(g->ClientHeight(), before) << "the horizontal bar went";
+  EXPECT_EQ(panel->Top() + panel->Height(), g->ClientHeight()) << "the panel is on the bottom edge";
+}
