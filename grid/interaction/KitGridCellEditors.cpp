@@ -367,7 +367,15 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
   } else {
     ClampValue();
-    if (!StoreAndValidate(Text())) {
+    // A number is stored in the spin's spelling. A cell text without any
+    // digit is none the spin can show (it shows 0): committed unchanged, the
+    // cell keeps it.
+    QString value = Text();
+    if (grid->EditValueUnchanged()) {
+      const QString cell = grid->EditControlText();
+      if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); })) value = cell;
+    }
+    if (!StoreAndValidate(value)) {
       SetText(grid->GetCurrentCell());
       SetSelStart(int(Text().size()));
       Key = 0;

@@ -145,7 +145,7 @@ TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteFor
 // Committed without a change (Enter, Tab, Down), an editor that cannot
 // show its cell's value as it stands leaves the cell as it was: a unit edit
 // whose units do not name the cell's unit, a check box holding neither check
-// value.
+// value, a spin cell that holds no number.
 TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotShow) {
   const struct {
     const char* Name;
@@ -158,6 +158,8 @@ TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotSh
       {"unit edit, no unit", edUnitEditBtn, u"cm"_qs, u"12"_qs},
       {"float unit edit without units", edFloatUnitEditBtn, QString(), u"1.5 kg"_qs},
       {"check box, neither value", edCheckBox, QString(), u"yes"_qs},
+      {"spin, no number", edSpinEdit, QString(), u"many"_qs},
+      {"float spin, no number", edFloatSpinEdit, QString(), u"n/a"_qs},
   };
   const struct {
     const char* Name;
@@ -165,6 +167,8 @@ TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotSh
   } commits[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}, {"Down", VK_DOWN}};
   for (const auto& kind : kinds) {
     for (const auto& commit : commits) {
+      // (Down steps a spin editor's value: no commit.)
+      if ((kind.Kind == edSpinEdit || kind.Kind == edFloatSpinEdit) && commit.Key == VK_DOWN) continue;
       SCOPED_TRACE(std::string(kind.Name) + ", " + commit.Name);
       Restart(kind.Kind, kind.Cell);
       Grid->BtnUnitEdit()->Units()->SetCommaText(kind.Units);
