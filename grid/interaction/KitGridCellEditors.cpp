@@ -368,10 +368,12 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
   } else {
     ClampValue();
     // A number is stored in the spin's spelling. A cell text without any
-    // digit is none the spin can show (it shows 0): committed unchanged, the
-    // cell keeps it.
+    // digit is none the number spins can show (they show 0): committed
+    // unchanged, the cell keeps it. (The date and time spins store the
+    // moment they show.)
     QString value = Text();
-    if (grid->EditValueUnchanged()) {
+    const bool number = SpinType() == KsgSpin::sptNormal || SpinType() == KsgSpin::sptFloat;
+    if (number && grid->EditValueUnchanged()) {
       const QString cell = grid->EditControlText();
       if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); })) value = cell;
     }

@@ -182,6 +182,30 @@ TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotSh
   }
 }
 
+// The spins of dates and times store what they show for a cell text that
+// is no date: the date spin the day it opened on, the time spin the text.
+TEST_F(GridEditorValueKept, TheDateAndTimeSpinsStoreWhatTheyShowForATextThatIsNoMoment) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    Word Key;
+  } cases[] = {{"date spin, Enter", edDateSpinEdit, VK_RETURN},
+               {"date spin, Tab", edDateSpinEdit, VK_TAB},
+               {"time spin, Enter", edTimeSpinEdit, VK_RETURN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Restart(c.Kind, u"never"_qs);
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+    const QString shown = Grid->SpinEdit()->Text();
+    Key(c.Key);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.Kind == edDateSpinEdit ? shown : u"never"_qs);
+    if (c.Kind == edDateSpinEdit) EXPECT_EQ(Grid->Cells(1, 1), DateToStr(Date())) << "the day it opened on";
+  }
+}
+
 // A unit edit shows the number of a value whose unit is none of its units
 // and keeps that unit: left with Escape or committed unchanged, the cell
 // stays as it was; a typed change is stored with the unit.
