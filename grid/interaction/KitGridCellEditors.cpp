@@ -362,7 +362,17 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
   } else {
     ClampValue();
-    if (!StoreAndValidate(Text())) {
+    // A number is stored in the spin's spelling. A cell text without any
+    // digit is none the number spins can show (they show 0): committed
+    // unchanged, the cell keeps it. (The date and time spins store the
+    // moment they show.)
+    QString value = Text();
+    const bool number = SpinType() == KsgSpin::sptNormal || SpinType() == KsgSpin::sptFloat;
+    if (number && grid->EditValueUnchanged()) {
+      const QString cell = grid->EditControlText();
+      if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); })) value = cell;
+    }
+    if (!StoreAndValidate(value)) {
       SetText(grid->GetCurrentCell());
       SetSelStart(int(Text().size()));
       Key = 0;
@@ -906,6 +916,38 @@ void TGridUnitEditBtn::ClickBtn() {
   TKsgUnitEditBtn::ClickBtn();
 }
 
+namespace {
+
+// Where the unit of a value begins when no unit of the list names it: after
+// the leading number (sign, digits and separators) and the blanks after it.
+// A value without a digit there has no number: all of it is the text.
+qsizetype UnitAfterNumber(const QString& Value) {
+  const qsizetype n = Value.size();
+  qsizetype i = 0;
+  while (i < n && Value[i].isSpace()) ++i;
+  if (i < n && (Value[i] == u'-' || Value[i] == u'+')) ++i;
+  bool digits = false;
+  for (; i < n; ++i) {
+    const QChar c = Value[i];
+    if (c.isDigit()) digits = true;
+    else if (c != u'.' && c != u',' && c != FormatSettings.DecimalSeparator && c != FormatSettings.ThousandSeparator)
+      break;
+  }
+  if (!digits) return n;
+  while (i < n && Value[i].isSpace()) ++i;
+  return i;
+}
+
+}  // namespace
+
+void TGridUnitEditBtn::ShowCellValue(const QString& Value) {
+  qsizetype at = KnownUnitAt(Value);
+  if (at < 0) at = UnitAfterNumber(Value);
+  // The unit first: a change event of the text sees the whole value.
+  SetUnitID(Value.mid(at));
+  SetText(Value.left(at));
+}
+
 void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN})) {
     TKsgUnitEditBtn::KeyDown(Key, Shift);
@@ -913,12 +955,13 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   }
   TKitStringGrid* grid = FGrid;
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
-    if (!StoreAndValidate(TextAndUnit())) {
-      SetTextAndUnit(grid->GetCurrentCell());
+    // Unchanged, the editor stores its cell's own text.
+    if (!StoreAndValidate(grid->EditControlText())) {
+      ShowCellValue(grid->GetCurrentCell());
       Key = 0;
       return;
     }
-    SetTextAndUnit(grid->GetCurrentCell());
+    ShowCellValue(grid->GetCurrentCell());
   }
   if (Key == VK_RETURN && grid->Navigation()->AdvanceOnEnter()) {
     Key = 0;
@@ -932,10 +975,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     TabToNextEdit(Shift);
     return;
   }
-  if (Key == VK_ESCAPE) {
-    SetUnitID(QString());
-    SetTextAndUnit(grid->FCellCache);
-  }
+  if (Key == VK_ESCAPE) ShowCellValue(grid->FCellCache);
   const Word key = Key;
   Key = 0;
   grid->DoneInplaceEdit(key, Shift);

@@ -252,6 +252,12 @@ class TGridUnitEditBtn : public TKsgUnitEditBtn, public TGridEditorLink {
   explicit TGridUnitEditBtn(TComponent* AOwner);
   void ReCreate() { RecreateIfStylesChanged(*this); }
   void ClickBtn() override;
+  // Shows a cell's value: split at the first unit of Units that ends it
+  // (as SetTextAndUnit), else after its leading number and the blanks that
+  // follow, the rest kept as the unit (a value without a number is all
+  // text). Number and unit joined always give Value back, so that a cell
+  // whose unit is none of the list keeps its value when nothing is changed.
+  void ShowCellValue(const QString& Value);
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;

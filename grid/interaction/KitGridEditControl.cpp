@@ -426,9 +426,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       edit->ReCreate();
       edit->SetBounds(r.Left, r.Top, w, edit->Height());
       edit->SetMaxLength(GetEditLimit());
-      edit->SetUnitID(QString());
-      edit->SetText(QString());
-      edit->SetTextAndUnit(text);
+      // A value whose unit is none of the units shows its number, the unit
+      // kept.
+      edit->ShowCellValue(text);
       GetEditorProp(rc, ARow, nullptr);
       edit->SetVisible(true);
       edit->SetEnabled(true);

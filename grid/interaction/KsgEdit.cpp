@@ -472,16 +472,21 @@ void TKsgUnitEditBtn::SetUnitSpace(int Value) {
   Invalidate();
 }
 
-void TKsgUnitEditBtn::SetTextAndUnit(const QString& Value) {
+qsizetype TKsgUnitEditBtn::KnownUnitAt(const QString& Value) const {
   for (int i = 0; i < FUnits->Count(); ++i) {
     const QString unit = FUnits->Strings(i);
     if (unit.isEmpty()) continue;
     const qsizetype at = Value.indexOf(unit);
-    if (at < 0 || at + unit.size() != Value.size()) continue;
-    SetText(Value.left(at));
-    SetUnitID(Value.mid(at));
-    return;
+    if (at >= 0 && at + unit.size() == Value.size()) return at;
   }
+  return -1;
+}
+
+void TKsgUnitEditBtn::SetTextAndUnit(const QString& Value) {
+  const qsizetype at = KnownUnitAt(Value);
+  if (at < 0) return;
+  SetText(Value.left(at));
+  SetUnitID(Value.mid(at));
 }
 
 void TKsgUnitEditBtn::ClickBtn() {

@@ -245,7 +245,11 @@ class TKsgUnitEditBtn : public TKsgEditBtn {
   int UnitSpace() const { return FUnitSize; }
   void SetUnitSpace(int Value);
   QString TextAndUnit() const { return Text() + FUnitID; }
+  // Splits Value at the first unit of Units that ends it; a value that ends
+  // in no unit of the list is ignored.
   void SetTextAndUnit(const QString& Value);
+  // Where the first unit of Units that ends Value begins; -1: none does.
+  qsizetype KnownUnitAt(const QString& Value) const;
 
   // OnClickBtn, then the menu of units.
   void ClickBtn() override;

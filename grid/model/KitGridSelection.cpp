@@ -276,7 +276,10 @@ std::unique_ptr<TStringList> TKitStringGrid::DistinctValues(int ACol, bool CaseS
   result->SetCaseSensitive(CaseSensitive);
   result->SetSorted(true);
   result->SetDuplicates(dupIgnore);
-  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) result->Add(SaveCell(ACol, r));
+  // Shown and hidden rows alike give their text trimmed, as the filters
+  // compare it: "a " is listed once, as "a", and a filter made from the
+  // entry matches the rows that hold it.
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) result->Add(SaveCell(ACol, r).trimmed());
   for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
     auto* item = static_cast<TGridItem*>(FHiddenRowStore->Items(i));
     if (item->Items() != nullptr && ACol < item->Items()->Count())

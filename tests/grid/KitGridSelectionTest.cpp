@@ -140,10 +140,54 @@ TEST(GridSelection, DistinctValues) {
   auto folded = grid->DistinctValues(1, false);
   EXPECT_TRUE(folded->IndexOf(u"a"_qs) >= 0);
   EXPECT_TRUE(folded->IndexOf(u"b"_qs) >= 0);
-  EXPECT_EQ(folded->Count(), 4) << folded->CommaText().toStdString();  // a, b, " b " and the empty rows
+  // a, b (" b " is b with blanks: the filters compare trimmed texts) and the
+  // empty rows.
+  EXPECT_EQ(folded->Count(), 3) << folded->CommaText().toStdString();
+  EXPECT_LT(folded->IndexOf(u" b "_qs), 0) << "listed trimmed";
   auto exact = grid->DistinctValues(1, true);
   EXPECT_EQ(exact->IndexOf(u"A"_qs) >= 0, true) << "a case-sensitive list keeps a and A apart";
   EXPECT_EQ(exact->Count(), folded->Count() + 1);
+}
+
+// A value with blanks around it is listed once, whether its rows are shown
+// or hidden, and each listed value, taken as a filter condition, keeps the
+// rows that hold it in view.
+TEST(GridSelection, DistinctValuesOfShownAndHiddenRowsAreAlike) {
+  const struct {
+    const char* Name;
+    QString Shown;
+    QString Hidden;
+  } cases[] = {
+      {"trailing blank in both", u"a "_qs, u"a "_qs},
+      {"leading blank shown", u" a"_qs, u"a"_qs},
+      {"blanks only in the shown row", u" a "_qs, u"a"_qs},
+  };
+  for (const auto& c : cases) {
+    for (const bool caseSensitive : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (caseSensitive ? ", case-sensitive" : ", case-insensitive"));
+      auto grid = NewGrid();
+      grid->SetCells(1, 1, c.Shown);
+      grid->SetCells(1, 2, c.Hidden);
+      grid->SetCells(1, 3, u"b"_qs);
+      grid->HideRow(2);
+      auto values = grid->DistinctValues(1, caseSensitive);
+      int entriesOfA = 0;
+      for (int i = 0; i < values->Count(); ++i)
+        if (values->Strings(i).trimmed() == u"a"_qs) ++entriesOfA;
+      EXPECT_EQ(entriesOfA, 1) << values->CommaText().toStdString();
+      for (int i = 0; i < values->Count(); ++i) {
+        const QString value = values->Strings(i);
+        if (value.isEmpty()) continue;  // the empty condition keeps every row
+        SCOPED_TRACE(value.toStdString());
+        grid->Filter()->Clear();
+        grid->Filter()->Add(1, value, foNONE)->SetMethod(fmLiteral);
+        int kept = 0;
+        for (int r = grid->FixedRows(); r < grid->RowCount(); ++r)
+          if (grid->MatchFilterRow(r)) ++kept;
+        EXPECT_EQ(kept, 1) << "the shown row holding the value stays in view";
+      }
+    }
+  }
 }
 
 TEST(GridSelection, ModifiedAndEnabledRows) {

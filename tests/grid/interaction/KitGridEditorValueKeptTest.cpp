@@ -142,6 +142,119 @@ TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteFor
   }
 }
 
+// Committed without a change (Enter, Tab, Down), an editor that cannot
+// show its cell's value as it stands leaves the cell as it was: a unit edit
+// whose units do not name the cell's unit, a check box holding neither check
+// value, a spin cell that holds no number.
+TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotShow) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Units;
+    QString Cell;
+  } kinds[] = {
+      {"unit edit without units", edUnitEditBtn, QString(), u"12 cm"_qs},
+      {"unit edit, another unit", edUnitEditBtn, u"kg,g"_qs, u"12 cm"_qs},
+      {"unit edit, no unit", edUnitEditBtn, u"cm"_qs, u"12"_qs},
+      {"float unit edit without units", edFloatUnitEditBtn, QString(), u"1.5 kg"_qs},
+      {"check box, neither value", edCheckBox, QString(), u"yes"_qs},
+      {"spin, no number", edSpinEdit, QString(), u"many"_qs},
+      {"float spin, no number", edFloatSpinEdit, QString(), u"n/a"_qs},
+  };
+  const struct {
+    const char* Name;
+    Word Key;
+  } commits[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}, {"Down", VK_DOWN}};
+  for (const auto& kind : kinds) {
+    for (const auto& commit : commits) {
+      // (Down steps a spin editor's value: no commit.)
+      if ((kind.Kind == edSpinEdit || kind.Kind == edFloatSpinEdit) && commit.Key == VK_DOWN) continue;
+      SCOPED_TRACE(std::string(kind.Name) + ", " + commit.Name);
+      Restart(kind.Kind, kind.Cell);
+      Grid->BtnUnitEdit()->Units()->SetCommaText(kind.Units);
+      Key(VK_F2);
+      Pump();
+      ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+      Key(commit.Key);
+      Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), kind.Cell);
+    }
+  }
+}
+
+// The spins of dates and times store what they show for a cell text that
+// is no date: the date spin the day it opened on, the time spin the text.
+TEST_F(GridEditorValueKept, TheDateAndTimeSpinsStoreWhatTheyShowForATextThatIsNoMoment) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    Word Key;
+  } cases[] = {{"date spin, Enter", edDateSpinEdit, VK_RETURN},
+               {"date spin, Tab", edDateSpinEdit, VK_TAB},
+               {"time spin, Enter", edTimeSpinEdit, VK_RETURN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Restart(c.Kind, u"never"_qs);
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+    const QString shown = Grid->SpinEdit()->Text();
+    Key(c.Key);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.Kind == edDateSpinEdit ? shown : u"never"_qs);
+    if (c.Kind == edDateSpinEdit) EXPECT_EQ(Grid->Cells(1, 1), DateToStr(Date())) << "the day it opened on";
+  }
+}
+
+// A unit edit shows the number of a value whose unit is none of its units
+// and keeps that unit: left with Escape or committed unchanged, the cell
+// stays as it was; a typed change is stored with the unit.
+TEST_F(GridEditorValueKept, AUnitEditShowsTheNumberOfAValueWithAnUnknownUnit) {
+  const struct {
+    const char* Name;
+    QString Units;
+    QString Cell;
+    QString Number;  // the text the editor shows, trimmed
+    QString Unit;
+    QString Changed;  // the cell after Home and a typed 1
+  } cases[] = {
+      {"no units", QString(), u"12 cm"_qs, u"12"_qs, u"cm"_qs, u"112 cm"_qs},
+      {"other units", u"kg,g"_qs, u"12 cm"_qs, u"12"_qs, u"cm"_qs, u"112 cm"_qs},
+      {"a known unit", u"mm,cm"_qs, u"12 cm"_qs, u"12"_qs, u"cm"_qs, u"112 cm"_qs},
+      {"no unit at all", u"cm"_qs, u"12"_qs, u"12"_qs, QString(), u"112"_qs},
+      {"a negative number", QString(), u"-3.5kg"_qs, u"-3.5"_qs, u"kg"_qs, u"1-3.5kg"_qs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Restart(edUnitEditBtn, c.Cell);
+    TGridUnitEditBtn* edit = Grid->BtnUnitEdit();
+    edit->Units()->SetCommaText(c.Units);
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+    EXPECT_EQ(edit->Text().trimmed(), c.Number);
+    EXPECT_EQ(edit->UnitID(), c.Unit);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.Cell) << "Escape";
+    Key(VK_F2);
+    Pump();
+    EXPECT_EQ(edit->Text().trimmed(), c.Number) << "opened again";
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.Cell) << "Enter without a change";
+    Grid->SetRow(1);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    Key(VK_HOME);
+    Type(u"1"_qs);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), c.Changed) << "a typed change";
+  }
+}
+
 // A change made in the editor is still stored in the editor's spelling.
 TEST_F(GridEditorValueKept, AChangedValueIsStoredInTheEditorsSpelling) {
   const struct {
