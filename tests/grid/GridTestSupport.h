@@ -17,6 +17,21 @@ namespace gridtest {
 // A grid with no owner, made in two phases as every grid is.
 inline std::unique_ptr<TKitStringGrid> NewGrid() { return CreateUnique<TKitStringGrid>(nullptr); }
 
+// A header row and rows A, B, C, ... in column 1 (column 0 is the node
+// column, no fixed column), the row's number in column 2.
+inline std::unique_ptr<TKitStringGrid> Letters(int Rows) {
+  auto g = NewGrid();
+  g->SetColCount(3);
+  g->SetRowCount(Rows + 1);
+  g->SetFixedCols(0);
+  g->SetFixedRows(1);
+  for (int r = 1; r <= Rows; ++r) {
+    g->SetCells(1, r, QString(QChar(u'A' + r - 1)));
+    g->SetCells(2, r, QString::number(r));
+  }
+  return g;
+}
+
 // A grid for grouping: a header row and the given rows (column texts),
 // column 0 free for the nodes.
 inline std::unique_ptr<TKitStringGrid> GroupTable(const std::vector<QStringList>& Rows) {

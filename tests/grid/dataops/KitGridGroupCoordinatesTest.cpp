@@ -11,24 +11,9 @@
 #include "tests/grid/GridTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-using gridtest::NewGrid;
+using gridtest::Letters;
 
 namespace groupcoordtest {
-
-// A header row and rows A, B, C, ... in column 1 (column 0 is the node
-// column), the row's number in column 2.
-std::unique_ptr<TKitStringGrid> Letters(int Rows) {
-  auto g = NewGrid();
-  g->SetColCount(3);
-  g->SetRowCount(Rows + 1);
-  g->SetFixedCols(0);
-  g->SetFixedRows(1);
-  for (int r = 1; r <= Rows; ++r) {
-    g->SetCells(1, r, QString(QChar(u'A' + r - 1)));
-    g->SetCells(2, r, QString::number(r));
-  }
-  return g;
-}
 
 // ---------------------------------------------------------------------------
 // Grouping
