@@ -9,7 +9,8 @@
 //   pick. Here the list's close-up reaches the grid only after the edit has
 //   ended (edit mode off), where the direct close never runs; there is
 //   nothing to switch off (ArrowOutOfAnOpenComboListIsNoPickOfItsItem).
-// - Combo, edit button and date picker, a valid Tab without goTabs: the Tab posted to
+// - Every editor that takes Tab (spin and unit editors too, which take it
+//   whenever the grid validates), a valid Tab without goTabs: the Tab posted to
 //   the grid is its dialog-key form (PostTabToForm), the form the message
 //   loop gives a key before the control sees it; a posted plain key-down
 //   would reach only the grid's key handling here, which ignores Tab
@@ -290,7 +291,9 @@ TGridSpin::TGridSpin(TComponent* AOwner) : TKsgSpinEdit(AOwner), TGridEditorLink
 }
 
 void TGridSpin::CMWantSpecialKey(TMessage& Message) {
-  if (ClaimsEditKey(Word(Message.WParam), true)) {
+  // Tab also when the grid validates without goTabs: it is validated here
+  // first and passed on to the form only when it stands.
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -386,6 +389,7 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     TabToNextEdit(Shift);
     return;
   }
+  if (Key == VK_TAB) PostTabToForm(grid);
   const Word key = Key;
   Key = 0;
   Done(key, Shift);
@@ -898,7 +902,8 @@ TF_MESSAGE_MAP(TGridUnitEditBtn, TKsgUnitEditBtn) {
 TGridUnitEditBtn::TGridUnitEditBtn(TComponent* AOwner) : TKsgUnitEditBtn(AOwner), TGridEditorLink(AOwner) {}
 
 void TGridUnitEditBtn::CMWantSpecialKey(TMessage& Message) {
-  if (ClaimsEditKey(Word(Message.WParam), true)) {
+  // Tab as the spin editor claims it.
+  if (ClaimsEditKey(Word(Message.WParam))) {
     Message.Result = 1;
     return;
   }
@@ -975,6 +980,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     TabToNextEdit(Shift);
     return;
   }
+  if (Key == VK_TAB) PostTabToForm(grid);
   if (Key == VK_ESCAPE) ShowCellValue(grid->FCellCache);
   const Word key = Key;
   Key = 0;

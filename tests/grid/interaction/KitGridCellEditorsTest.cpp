@@ -1098,20 +1098,19 @@ TEST_F(GridCellEditors, TheDateEditorMovesOnFromACompleteField) {
 
 // The keys each editor keeps for itself (CM_WANTSPECIALKEY): Enter and
 // Escape always; Tab while the grid takes Tab (goTabs or an OnCellValidate
-// handler), for the spin and the unit edit only with goTabs.
+// handler), so that a validating grid sees the value before Tab leaves it.
 TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
   struct TCase {
     const char* Name;
     std::function<TWinControl*(TKitStringGrid&)> Editor;
-    bool TabOnlyWithGoTabs;
   };
   const std::vector<TCase> editors = {
-      {"spin", [](TKitStringGrid& G) -> TWinControl* { return G.SpinEdit(); }, true},
-      {"combo", [](TKitStringGrid& G) -> TWinControl* { return G.Combobox(); }, false},
-      {"edit with button", [](TKitStringGrid& G) -> TWinControl* { return G.BtnEdit(); }, false},
-      {"unit edit", [](TKitStringGrid& G) -> TWinControl* { return G.BtnUnitEdit(); }, true},
-      {"date", [](TKitStringGrid& G) -> TWinControl* { return G.DateTimePicker(); }, false},
-      {"date and time", [](TKitStringGrid& G) -> TWinControl* { return G.DateAndTimePicker(); }, false},
+      {"spin", [](TKitStringGrid& G) -> TWinControl* { return G.SpinEdit(); }},
+      {"combo", [](TKitStringGrid& G) -> TWinControl* { return G.Combobox(); }},
+      {"edit with button", [](TKitStringGrid& G) -> TWinControl* { return G.BtnEdit(); }},
+      {"unit edit", [](TKitStringGrid& G) -> TWinControl* { return G.BtnUnitEdit(); }},
+      {"date", [](TKitStringGrid& G) -> TWinControl* { return G.DateTimePicker(); }},
+      {"date and time", [](TKitStringGrid& G) -> TWinControl* { return G.DateAndTimePicker(); }},
   };
   for (const TCase& e : editors) {
     for (const bool tabs : {true, false}) {
@@ -1128,7 +1127,7 @@ TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
         auto wants = [&](Word Key) { return editor->Perform(CM_WANTSPECIALKEY, Key, 0) != 0; };
         EXPECT_TRUE(wants(VK_RETURN));
         EXPECT_TRUE(wants(VK_ESCAPE));
-        EXPECT_EQ(wants(VK_TAB), tabs || (validator && !e.TabOnlyWithGoTabs));
+        EXPECT_EQ(wants(VK_TAB), tabs || validator);
       }
     }
   }

@@ -562,6 +562,92 @@ TEST_F(GridEditExtras, AValidTabWithoutGoTabsLeavesTheGridFromEveryEditor) {
   }
 }
 
+// A spin editor of every kind, or the unit editor, in a grid that validates
+// without goTabs: Tab validates the value as Enter does. A refused value
+// leaves the old value (or the handler's correction) in the cell and in the
+// editor, which keeps the focus; an accepted one is stored and the focus
+// goes on to the next control of the form.
+TEST_F(GridEditExtras, TabFromASpinOrUnitEditorWithoutGoTabsValidatesTheValue) {
+  struct Case {
+    const char* Name;
+    TEditorType Kind;
+    QString Start;
+    QString Typed;      // at the end of the number; empty: Up steps the value
+    QString Corrected;  // what a refusing handler puts in instead
+  };
+  const Case cases[] = {
+      {"spin", edSpinEdit, u"1"_qs, u"2"_qs, u"7"_qs},
+      {"float spin", edFloatSpinEdit, FloatToStr(1.5), u"2"_qs, FloatToStr(7.5)},
+      {"date spin", edDateSpinEdit, DateToStr(EncodeDate(2024, 3, 5)), QString(), DateToStr(EncodeDate(2024, 1, 1))},
+      {"time spin", edTimeSpinEdit, TimeToStr(EncodeTime(10, 30, 0, 0)), QString(),
+       TimeToStr(EncodeTime(8, 0, 0, 0))},
+      {"unit edit", edUnitEditBtn, u"12mm"_qs, u"3"_qs, u"7mm"_qs},
+  };
+  enum TMode { mRefuse, mCorrect, mAccept };
+  const char* const modeNames[] = {"refused", "refused and corrected", "accepted"};
+  for (const Case& c : cases) {
+    for (const TMode mode : {mRefuse, mCorrect, mAccept}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromUtf8(c.Name), QString::fromUtf8(modeNames[mode])).toStdString());
+      TearDown();
+      SetUp();
+      auto* next = new TEdit(Form.get());
+      next->SetParent(Form.get());
+      next->SetBounds(10, 405, 100, 12);
+      next->SetTabOrder(1);
+      Grid->SetTabOrder(0);
+      ASSERT_FALSE(Grid->Options().Contains(goTabs));
+      Grid->SetCells(3, 2, c.Start);
+      Grid->OnGetEditorType = [kind = c.Kind](TObject*, int ACol, int, TEditorType& AEditor) {
+        if (ACol == 3) AEditor = kind;
+      };
+      if (c.Kind == edUnitEditBtn) Grid->BtnUnitEdit()->Units()->SetCommaText(u"mm,cm"_qs);
+      QStringList validated;
+      Grid->OnCellValidate = [&](TObject*, int, int, QString& Value, bool& Valid) {
+        validated << Value;
+        Valid = mode == mAccept;
+        if (mode == mCorrect) Value = c.Corrected;
+      };
+      ClickCell(3, 2);
+      Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->EditMode());
+      TWinControl* editor = c.Kind == edUnitEditBtn ? static_cast<TWinControl*>(Grid->BtnUnitEdit())
+                                                    : static_cast<TWinControl*>(Grid->SpinEdit());
+      ASSERT_TRUE(editor->Visible());
+      auto shown = [&] {
+        return c.Kind == edUnitEditBtn ? Grid->BtnUnitEdit()->TextAndUnit() : Grid->SpinEdit()->Text();
+      };
+      if (c.Typed.isEmpty()) {
+        Key(VK_UP);
+      } else {
+        // (End would take a spin editor to its minimum.)
+        Key(c.Kind == edUnitEditBtn ? VK_END : VK_RIGHT);
+        Type(c.Typed);
+      }
+      vcltest::Pump();
+      const QString typed = shown();
+      ASSERT_NE(typed, c.Start) << "the value was changed in the editor";
+      Key(VK_TAB);
+      vcltest::Pump();
+      EXPECT_EQ(validated, QStringList{typed}) << "Tab validates the value once";
+      if (mode == mAccept) {
+        EXPECT_EQ(Grid->Cells(3, 2), typed);
+        EXPECT_FALSE(Grid->EditMode());
+        EXPECT_TRUE(next->Focused()) << "the focus went on to the next control";
+      } else {
+        const QString kept = mode == mCorrect ? c.Corrected : c.Start;
+        EXPECT_EQ(Grid->Cells(3, 2), kept);
+        EXPECT_TRUE(Grid->EditMode());
+        EXPECT_TRUE(editor->Visible());
+        EXPECT_TRUE(editor->Focused()) << "the editor keeps the focus";
+        EXPECT_FALSE(next->Focused());
+        EXPECT_EQ(shown(), kept);
+      }
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 2));
+    }
+  }
+}
+
 // A merged area whose base column is hidden is edited from its first shown
 // cell: the value compared, validated and stored is the area's own (its
 // base cell's), so an unchanged value is no change and a corrected one
