@@ -116,6 +116,13 @@ TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteFor
       {"unit edit", edUnitEditBtn, u"12 cm"_qs},
       {"check box, neither value", edCheckBox, u"yes"_qs},
       {"date", edDateEdit, u"5.3.2024"_qs},
+      // Texts the editor cannot show (it shows an item or a moment of its
+      // own).
+      {"list combo, no item", edComboList, u"omega"_qs},
+      {"date, no date", edDateEdit, u"never"_qs},
+      {"time, no time", edTimeEdit, u"never"_qs},
+      {"date and time, no moment", edDateTimeEdit, u"never"_qs},
+      {"date spin, no date", edDateSpinEdit, u"never"_qs},
   };
   const struct {
     const char* Name;
