@@ -365,16 +365,23 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
   } else {
     ClampValue();
-    // A number is stored in the spin's spelling. A cell text without any
-    // digit is none the number spins can show (they show 0): committed
-    // unchanged, the cell keeps it. (The date and time spins store the
-    // moment they show.)
+    // A value is stored in the spin's spelling. A cell text the spin cannot
+    // show (no digit for the number spins, which show 0; no date or time
+    // for the date and time spins, which show the current one): committed
+    // unchanged, the cell keeps it.
     QString value = Text();
-    const bool number = SpinType() == KsgSpin::sptNormal || SpinType() == KsgSpin::sptFloat;
-    if (number && grid->EditValueUnchanged()) {
+    if (grid->EditValueUnchanged()) {
       const QString cell = grid->EditControlText();
-      if (std::none_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); })) value = cell;
+      TDateTime moment = 0;
+      bool shown = true;
+      switch (SpinType()) {
+        case KsgSpin::sptDate: shown = TryStrToDate(cell, moment); break;
+        case KsgSpin::sptTime: shown = TryStrToTime(cell, moment); break;
+        default: shown = std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }); break;
+      }
+      if (!shown) value = cell;
     }
+    const bool kept = value != Text();
     if (!StoreAndValidate(value)) {
       SetText(grid->GetCurrentCell());
       SetSelStart(int(Text().size()));
@@ -382,7 +389,9 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
       Invalidate();
       return;
     }
-    SetText(grid->GetCurrentCell());
+    // A kept text stays out of the spin (a date spin would read it as the
+    // zero date and store that on closing); a corrected one is shown.
+    if (!kept || grid->GetCurrentCell() != value) SetText(grid->GetCurrentCell());
   }
   if (Key == VK_TAB && grid->Options().Contains(goTabs)) {
     Key = 0;
@@ -541,9 +550,17 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     FocusGrid();
     return;
   }
+  // The value a committing key stores: the combo's, or, left unchanged on
+  // a text that is none of the list's items (the list shows an item or
+  // none for it), the cell's own text.
+  QString value = Text();
+  if (Style() == csDropDownList && grid->EditValueUnchanged()) {
+    const QString cell = grid->EditControlText();
+    if (Items()->IndexOf(cell) < 0) value = cell;
+  }
   // 7.
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
-    if (!StoreAndValidate(Text())) {
+    if (!StoreAndValidate(value)) {
       SetText(grid->FNewCellText);
       if (Style() != csDropDownList) SelectAll();
       Invalidate();
@@ -556,7 +573,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   // 8.
   if (Key == VK_TAB && GridTakesTab()) {
     if (DroppedDown()) SetDroppedDown(false);
-    if (!StoreAndValidate(Text())) {
+    if (!StoreAndValidate(value)) {
       SetText(grid->FNewCellText);
       SetSelStart(int(Text().size()));
       Invalidate();

@@ -333,8 +333,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetEnabled(true);
       combo->SetBounds(r.Left, r.Top, w, h);
       bool autoSelected = false;
-      // The combo shows the cell's value (not an item chosen for want of
-      // one, nor the program's preselection).
+      // The combo shows the cell's value (not the program's preselection).
+      // An item chosen for want of one stands for the cell's text: left
+      // or committed unchanged, the cell keeps that text.
       bool onCell = true;
       if (list) {
         // The cell's text among the items, case-sensitively first.
@@ -353,7 +354,6 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
           combo->SetItemIndex(FComboIdx);
           onCell = false;
         }
-        onCell = onCell && !autoSelected;
       } else {
         combo->SetText(text);
         if (FComboIdx != -1 && combo->ItemIndex() < 0) {
@@ -461,15 +461,15 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         TDateTime t = 0;
         picker->SetKind(dtkTime);
         // The cell's time on a day of the picker's range (today when it may):
-        // not on whatever day the date editor held last.
-        const bool onCell = !text.isEmpty() && TryStrToTime(text, t);
-        if (!onCell) t = Now();
+        // not on whatever day the date editor held last. A text that is no
+        // time shows the current time and stays, left unchanged.
+        if (text.isEmpty() || !TryStrToTime(text, t)) t = Now();
         TDateTime day = std::trunc(Date());
         if (picker->MinDate() != 0 && day < std::trunc(picker->MinDate())) day = std::trunc(picker->MinDate());
         if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
         const TDateTime time = std::fabs(t - std::trunc(t));
         picker->SetDateTime(day < 0 ? day - time : day + time);
-        RememberEditOpenValue(onCell);
+        RememberEditOpenValue(!text.isEmpty());
         picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
@@ -483,11 +483,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(dtkDate);
       picker->SetDateMode(FEditControl == edDateEditUpDown ? dmUpDown : dmComboBox);
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
-      {
-        TDateTime read = 0;
-        RememberEditOpenValue(!text.isEmpty() &&
-                              (OnCustomStrToDate || TryStrToDateTime(text, read) || TryStrToDate(text, read)));
-      }
+      // A text that is no date shows a date of the editor's choosing and
+      // stays, left unchanged.
+      RememberEditOpenValue(!text.isEmpty());
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
@@ -503,12 +501,13 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
     case edDateTimeEdit: {
       TGridDateTimePicker* picker = DateAndTimePicker();
       TDateTime value = 0;
-      const bool onCell = !text.isEmpty() && TryStrToDateTime(text, value);
-      if (!onCell) value = Now();
+      // A text that is no moment shows the current one and stays, left
+      // unchanged.
+      if (text.isEmpty() || !TryStrToDateTime(text, value)) value = Now();
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
-      RememberEditOpenValue(onCell);
+      RememberEditOpenValue(!text.isEmpty());
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;

@@ -116,6 +116,13 @@ TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteFor
       {"unit edit", edUnitEditBtn, u"12 cm"_qs},
       {"check box, neither value", edCheckBox, u"yes"_qs},
       {"date", edDateEdit, u"5.3.2024"_qs},
+      // Texts the editor cannot show (it shows an item or a moment of its
+      // own).
+      {"list combo, no item", edComboList, u"omega"_qs},
+      {"date, no date", edDateEdit, u"never"_qs},
+      {"time, no time", edTimeEdit, u"never"_qs},
+      {"date and time, no moment", edDateTimeEdit, u"never"_qs},
+      {"date spin, no date", edDateSpinEdit, u"never"_qs},
   };
   const struct {
     const char* Name;
@@ -145,21 +152,31 @@ TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteFor
 // Committed without a change (Enter, Tab, Down), an editor that cannot
 // show its cell's value as it stands leaves the cell as it was: a unit edit
 // whose units do not name the cell's unit, a check box holding neither check
-// value, a spin cell that holds no number.
+// value, a spin cell that holds no number, a list combo whose items do not
+// hold the text (it shows its first item), a date or time editor on a text
+// that is no date or time (it shows the current moment).
 TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotShow) {
   const struct {
     const char* Name;
     TEditorType Kind;
     QString Units;
     QString Cell;
+    bool DownCommits = true;  // else Down changes the value shown
   } kinds[] = {
       {"unit edit without units", edUnitEditBtn, QString(), u"12 cm"_qs},
       {"unit edit, another unit", edUnitEditBtn, u"kg,g"_qs, u"12 cm"_qs},
       {"unit edit, no unit", edUnitEditBtn, u"cm"_qs, u"12"_qs},
       {"float unit edit without units", edFloatUnitEditBtn, QString(), u"1.5 kg"_qs},
       {"check box, neither value", edCheckBox, QString(), u"yes"_qs},
-      {"spin, no number", edSpinEdit, QString(), u"many"_qs},
-      {"float spin, no number", edFloatSpinEdit, QString(), u"n/a"_qs},
+      {"spin, no number", edSpinEdit, QString(), u"many"_qs, false},
+      {"float spin, no number", edFloatSpinEdit, QString(), u"n/a"_qs, false},
+      {"list combo, no item", edComboList, QString(), u"omega"_qs, false},
+      {"date spin, no date", edDateSpinEdit, QString(), u"never"_qs, false},
+      {"time spin, no time", edTimeSpinEdit, QString(), u"never"_qs, false},
+      {"date, no date", edDateEdit, QString(), u"never"_qs, false},
+      {"up-down date, no date", edDateEditUpDown, QString(), u"never"_qs, false},
+      {"time, no time", edTimeEdit, QString(), u"never"_qs, false},
+      {"date and time, no moment", edDateTimeEdit, QString(), u"never"_qs, false},
   };
   const struct {
     const char* Name;
@@ -167,24 +184,32 @@ TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotSh
   } commits[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}, {"Down", VK_DOWN}};
   for (const auto& kind : kinds) {
     for (const auto& commit : commits) {
-      // (Down steps a spin editor's value: no commit.)
-      if ((kind.Kind == edSpinEdit || kind.Kind == edFloatSpinEdit) && commit.Key == VK_DOWN) continue;
+      if (commit.Key == VK_DOWN && !kind.DownCommits) continue;
       SCOPED_TRACE(std::string(kind.Name) + ", " + commit.Name);
       Restart(kind.Kind, kind.Cell);
       Grid->BtnUnitEdit()->Units()->SetCommaText(kind.Units);
       Key(VK_F2);
       Pump();
       ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+      // (Tab in the date part of the date and time editor goes on to its
+      // time part; Tab there commits.)
+      if (kind.Kind == edDateTimeEdit && commit.Key == VK_TAB) {
+        Key(VK_TAB);
+        Pump();
+        ASSERT_TRUE(Grid->SpecialEditor()) << "the time part has the focus";
+      }
       Key(commit.Key);
       Pump();
+      EXPECT_FALSE(Grid->SpecialEditor()) << "the key committed";
       EXPECT_EQ(Grid->Cells(1, 1), kind.Cell);
     }
   }
 }
 
-// The spins of dates and times store what they show for a cell text that
-// is no date: the date spin the day it opened on, the time spin the text.
-TEST_F(GridEditorValueKept, TheDateAndTimeSpinsStoreWhatTheyShowForATextThatIsNoMoment) {
+// The spins of dates and times show a moment for a cell text that is no
+// date or time (the date spin the current day) and keep the text when
+// committed unchanged.
+TEST_F(GridEditorValueKept, TheDateAndTimeSpinsKeepATextThatIsNoMomentCommittedUnchanged) {
   const struct {
     const char* Name;
     TEditorType Kind;
@@ -198,11 +223,10 @@ TEST_F(GridEditorValueKept, TheDateAndTimeSpinsStoreWhatTheyShowForATextThatIsNo
     Key(VK_F2);
     Pump();
     ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
-    const QString shown = Grid->SpinEdit()->Text();
+    if (c.Kind == edDateSpinEdit) EXPECT_EQ(Grid->SpinEdit()->Text(), DateToStr(Date())) << "the day it opened on";
     Key(c.Key);
     Pump();
-    EXPECT_EQ(Grid->Cells(1, 1), c.Kind == edDateSpinEdit ? shown : u"never"_qs);
-    if (c.Kind == edDateSpinEdit) EXPECT_EQ(Grid->Cells(1, 1), DateToStr(Date())) << "the day it opened on";
+    EXPECT_EQ(Grid->Cells(1, 1), u"never"_qs);
   }
 }
 
@@ -267,6 +291,12 @@ TEST_F(GridEditorValueKept, AChangedValueIsStoredInTheEditorsSpelling) {
       {"spin up", edSpinEdit, u"007"_qs, [] { Key(VK_UP); }, u"8"_qs},
       {"list combo down", edComboList, u"Beta"_qs, [] { Key(VK_DOWN); }, u"gamma"_qs},
       {"check box toggled", edCheckBox, u"yes"_qs, [] { Key(VK_SPACE); }, QString()},
+      // Changed from what they show for a text they cannot show: the
+      // changed value (an empty Stored: the value the editor shows then).
+      {"list combo on no item, down", edComboList, u"omega"_qs, [] { Key(VK_DOWN); }, u"beta"_qs},
+      {"date spin on no date, up", edDateSpinEdit, u"never"_qs, [] { Key(VK_UP); }, QString()},
+      {"date on no date, up", edDateEdit, u"never"_qs, [] { Key(VK_UP); }, QString()},
+      {"time on no time, up", edTimeEdit, u"never"_qs, [] { Key(VK_UP); }, QString()},
   };
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.Name);
@@ -274,12 +304,16 @@ TEST_F(GridEditorValueKept, AChangedValueIsStoredInTheEditorsSpelling) {
     Key(VK_F2);
     Pump();
     ASSERT_TRUE(Grid->SpecialEditor()) << "the editor is open";
+    const QString opened = Grid->RawEditControlText();
     kind.Use();
     Pump();
+    const QString shown = Grid->RawEditControlText();
+    ASSERT_NE(shown, opened) << "the key changed the value";
     Key(VK_RETURN);
     Pump();
     QString stored = kind.Stored;
     if (kind.Kind == edCheckBox) Grid->GetCheckTrue(1, 1, stored);
+    else if (stored.isEmpty()) stored = shown;
     EXPECT_EQ(Grid->Cells(1, 1), stored);
   }
 }
