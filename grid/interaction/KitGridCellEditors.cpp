@@ -222,10 +222,9 @@ void TGridEditorLink::TabToNextEdit(TShiftState Shift) {
   FGrid->AdvanceToNextEdit(Shift.Contains(ssShift));
 }
 
-bool TGridEditorLink::ClaimsEditKey(Word Key, bool TabWithGoTabsOnly) const {
+bool TGridEditorLink::ClaimsEditKey(Word Key) const {
   if (Key == VK_RETURN || Key == VK_ESCAPE) return true;
-  if (Key != VK_TAB || !FGrid) return false;
-  return TabWithGoTabsOnly ? FGrid->Options().Contains(goTabs) : GridTakesTab();
+  return Key == VK_TAB && GridTakesTab();
 }
 
 void TGridEditorLink::WalkOut(bool Forward, bool ValidateFirst, const QString& Text) {

@@ -109,9 +109,9 @@ class TGridEditorLink {
   void FocusGrid();
   // The control lost the focus: the edit ends (not while the grid goes).
   void ExitEdit();
-  // Enter, Escape and Tab while the grid takes Tab (TabWithGoTabsOnly: Tab
-  // only with goTabs) are the editor's own keys.
-  bool ClaimsEditKey(Word Key, bool TabWithGoTabsOnly = false) const;
+  // Enter, Escape and Tab while the grid takes Tab (goTabs or a validation
+  // handler) are the editor's own keys.
+  bool ClaimsEditKey(Word Key) const;
   // Walking out of the cell with Left (Forward false) or Right
   // (Navigation.CursorWalkEditor): into a neighbour with a clickable control
   // after Text is validated; else the grid moves (AdvanceCell, left to right
