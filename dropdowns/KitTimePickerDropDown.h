@@ -118,4 +118,7 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   int FAnimationFactor = 10;
   bool FShowTimePicker = false;
   bool FInternalCall = false;
+  // Where the last typed digit or separator left the caret (-1: nowhere):
+  // a separator typed there goes on from that digit.
+  int FTypedTo = -1;
 };

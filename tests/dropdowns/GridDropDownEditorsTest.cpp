@@ -691,3 +691,26 @@ TEST(GridDropDownEditorClasses, AreFoundByName) {
     EXPECT_THROW(info->CreateOwned(&notAGrid), EInvalidCast);
   }
 }
+
+// The clock editor stores the time typed after F2, with or without its
+// separators and seconds (the seconds not typed stay), never another time.
+TEST_F(GridDropDownEditors, TheClockEditorStoresTheTimeTyped) {
+  struct TCase {
+    const char* Typed;
+    const char* Stored;
+  };
+  const TCase cases[] = {
+      {"11:15:00", "11:15:00"}, {"11:15", "11:15:00"}, {"111500", "11:15:00"}, {"21", "21:30:00"}, {"7:05", "07:05:00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Restart(edTimePickerDropDown, u"10:30:00"_qs);
+    Key(VK_F2);
+    Pump();
+    Type(QString::fromLatin1(c.Typed));
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(c.Stored));
+  }
+}
