@@ -26,6 +26,7 @@ void TLookupIndex::Clear() {
   FKeys.clear();
   FItem.clear();
   FTree.clear();
+  FTexts.clear();
   FSize = 0;
 }
 
@@ -40,6 +41,7 @@ void TLookupIndex::Build(const QStringList& Texts, bool CaseSensitive) {
     const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
     return c != 0 ? c < 0 : a.second < b.second;
   });
+  FTexts.assign(Texts.begin(), Texts.end());
   FKeys.reserve(size_t(n));
   FItem.reserve(size_t(n));
   for (auto& [key, item] : pairs) {
@@ -70,6 +72,19 @@ int TLookupIndex::FirstStartingWith(const QString& Prefix) const {
     if (r & 1) best = std::min(best, FTree[size_t(--r)]);
     l >>= 1;
     r >>= 1;
+  }
+  if (best == INT_MAX) return -1;
+  // A folded prefix that ends inside a character of the text (the "S" of
+  // "SS" for "ß"): the text does not start with it. Rare: then the run is
+  // walked for the first text that does.
+  auto starts = [&](int Item) {
+    return FCaseSensitive || FoldedPrefixLength(FTexts[size_t(Item)], Prefix, false) >= 0;
+  };
+  if (starts(best)) return best;
+  best = INT_MAX;
+  for (auto k = lo; k != hi; ++k) {
+    const int item = FItem[size_t(k - FKeys.begin())];
+    if (item < best && starts(item)) best = item;
   }
   return best == INT_MAX ? -1 : best;
 }
@@ -1148,7 +1163,10 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     if (Text() != found) SetText(found);
     FCompleting = false;
     Select();
-    if (selectRest) SelectText(int(entry.size()));
+    // The rest after the item's characters the entry covers ("fi" covers
+    // the one character "ﬁ" of "ﬁord").
+    const int covered = FoldedPrefixLength(found, entry, FCaseSensitive);
+    if (selectRest) SelectText(covered >= 0 ? covered : int(entry.size()));
   };
   if (FindLookupText(e, found, index)) {
     take(FLookupEntry, FStyle == dsDropDown);
@@ -1393,7 +1411,9 @@ void TCustomKitGridDropDown::Change() {
   if (i >= 0) {
     FItemIndex = i;
     FItemChange = true;
-    const QString completed = typed + FLookupItems[i].mid(typed.size());
+    // The item's own characters after those the typed text covers.
+    const QString completed =
+        typed + FLookupItems[i].mid(std::max(0, FoldedPrefixLength(FLookupItems[i], typed, false)));
     FCompleting = true;
     if (completed != text) SetText(completed);
     FCompleting = false;

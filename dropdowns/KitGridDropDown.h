@@ -150,12 +150,14 @@ class TLookupIndex {
   void Clear();
   bool Built() const { return FBuilt; }
   // The smallest item index whose text starts with Prefix (folded as the
-  // index is); -1 when none does or Prefix is empty.
+  // index is, and ending on one of the text's own characters: "GROS" does
+  // not start "Großmann"); -1 when none does or Prefix is empty.
   int FirstStartingWith(const QString& Prefix) const;
 
  private:
   bool FBuilt = false;
   bool FCaseSensitive = false;
+  std::vector<QString> FTexts;  // the texts as given, by item
   std::vector<QString> FKeys;  // folded texts, sorted
   std::vector<int> FItem;      // the item of each key
   std::vector<int> FTree;      // minimum item over ranges of keys (segment tree)
