@@ -82,7 +82,13 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
     m.RemoveAccented = Item->RemoveAccented();
     m.Prepared = m.RemoveAccented ? RemoveAccents(m.Condition) : m.Condition;
     m.Compiled = TCompiledCondition(m.Prepared, m.CaseSensitive);
-    if (m.Prepared.contains(u'|')) m.Alternatives = m.Prepared.split(u'|');
+    if (m.Prepared.contains(u'|')) {
+      // Two double quotes stand for the empty text among the alternatives
+      // too (the filter list's checked empty entry).
+      m.Alternatives = m.Prepared.split(u'|');
+      for (QString& alternative : m.Alternatives)
+        if (alternative == kTwoQuotes) alternative = QString();
+    }
     m.Valid = true;
   }
 
@@ -110,8 +116,8 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
   if (m.Prepared.isEmpty()) return true;
   if (Item->Method() == fmExpression) return m.Compiled.Match(text);
   // A literal condition: the text exactly (whatever CaseSensitive says), or
-  // one of the alternatives separated by "|"; two double quotes alone stand
-  // for the empty text.
+  // one of the alternatives separated by "|"; two double quotes stand for
+  // the empty text, alone or as an alternative.
   if (m.Alternatives.isEmpty()) return m.Prepared == kTwoQuotes ? text.isEmpty() : text == m.Prepared;
   return m.Alternatives.contains(text);
 }
