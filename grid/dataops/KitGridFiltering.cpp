@@ -182,7 +182,15 @@ void TKitStringGrid::ApplyFilter() {
     progress(tested);
   }
   if (FFilterType == ftSuppress) {
-    for (int r : rows) SuppressRow(r);
+    // Each row the filter suppresses is marked as the filter's: switching
+    // the filter off gives back these and no row suppressed otherwise (a
+    // row suppressed already stays the program's or the user's).
+    for (int r : rows) {
+      if (RowHeights(r) <= 0) continue;
+      SuppressRow(r);
+      if (FFilterSuppressed.size() < size_t(RowCount())) FFilterSuppressed.resize(size_t(RowCount()), 0);
+      FFilterSuppressed[size_t(r)] = 1;
+    }
   } else {
     const int level = FFilterLevel;
     std::erase_if(FSelectionHideLevels, [&](int l) { return l >= level; });
@@ -210,9 +218,20 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       FSelHidden = false;
     } else {
       // The rows of a contracted node stay suppressed: they come back when
-      // the node expands.
-      if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
-      else UnHideRowList();
+      // the node expands. The filter gives back what it took: a suppressing
+      // grid its suppressed rows, a hiding grid the filter's last level; the
+      // rows the user suppressed or hid by picking them stay (a hiding
+      // grid's levels of picked rows, above the filter's or below).
+      if (FFilterType == ftSuppress) {
+        UnSuppressFilterRows();
+      } else {
+        for (int level = FFilterLevel - 1; level >= 0; --level)
+          if (std::find(FSelectionHideLevels.begin(), FSelectionHideLevels.end(), level) ==
+              FSelectionHideLevels.end()) {
+            UnHideRowLevel(level);
+            break;
+          }
+      }
       if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
         SetFixedRows(FFilterFixedRows);
       if (FSelHidden) UnHideSelection();

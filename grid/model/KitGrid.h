@@ -1076,6 +1076,9 @@ class TKitStringGrid : public TBaseGrid,
   // Shows the rows of the last HideRowList level again and lowers the
   // level; rows hidden by HideRows stay hidden.
   void UnHideRowList();
+  // Shows the rows of one filter level again; the levels above it come
+  // down one.
+  void UnHideRowLevel(int Level);
 
   // Suppression: height (width) 0, the size remembered in
   // SuppressRowSizes() (SuppressColSizes()) per display row (column).
@@ -1086,6 +1089,10 @@ class TKitStringGrid : public TBaseGrid,
   void UnSuppressAllRows();
   // Restores suppressed rows except the children of contracted nodes.
   void UnSuppressAllOpenRows();
+  // Restores the rows the filter suppressed (FilterType ftSuppress), except
+  // the children of contracted nodes; rows the program or the user
+  // suppressed stay.
+  void UnSuppressFilterRows();
   void SuppressColumn(int Index);
   void UnSuppressColumn(int Index);
   void UnSuppressAllColumns();
@@ -2822,6 +2829,9 @@ class TKitStringGrid : public TBaseGrid,
   std::unique_ptr<TIntList> FOrigColSizes;
   std::unique_ptr<TIntList> FSuppressColSizes;
   std::unique_ptr<TIntList> FSuppressRowSizes;
+  // The rows the filter suppressed (1), per display row like the
+  // remembered heights and kept in step with them.
+  std::vector<char> FFilterSuppressed;
   std::unique_ptr<TFont> FFixedFont;
   std::unique_ptr<TFont> FActiveCellFont;
   std::unique_ptr<TStringList> FRowHeaders;
