@@ -432,10 +432,7 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
     return true;
   }
   if (!FKitColGrid) return false;
-  if (!FFirstDropDown) {
-    FFirstDropDown = true;
-    if (OnBeforeDropDown) OnBeforeDropDown(this);
-  }
+  FillBeforeFirstSearch();
   if (Text.isEmpty() || FLookupColumn < 0) return false;
   const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r) {
@@ -447,6 +444,16 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
     }
   }
   return false;
+}
+
+void TCustomKitGridDropDown::FillBeforeFirstSearch() {
+  if (FUseItems || FFirstDropDown) return;
+  FFirstDropDown = true;
+  if (OnBeforeDropDown) OnBeforeDropDown(this);
+}
+
+int TCustomKitGridDropDown::ItemOfRow(int DisplayRow) const {
+  return FKitColGrid->RealRowIndex(DisplayRow) - FKitColGrid->FixedRows();
 }
 
 void TCustomKitGridDropDown::SetItemIndex(int Value) {
@@ -465,10 +472,12 @@ void TCustomKitGridDropDown::SetItemIndex(int Value) {
     FItemIndex = Value;
     return;
   }
-  if (Value == FItemIndex || Value >= FKitColGrid->RowCount()) return;
+  // The program's row, whether a narrow-down or a filter hides it or not.
+  const int realRow = Value + FKitColGrid->FixedRows();
+  if (Value == FItemIndex || realRow >= FKitColGrid->AllRowCount()) return;
   FItemIndex = Value;
   if (Value < 0) SetText(QString());
-  else if (FLookupColumn >= 0) SetText(FKitColGrid->Cells(FLookupColumn, Value + FKitColGrid->FixedRows()));
+  else if (FLookupColumn >= 0) SetText(FKitColGrid->AllCells(FLookupColumn, realRow));
 }
 
 // --- selection steps ------------------------------------------------------------------
@@ -986,7 +995,7 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
     if (item >= 0) SetItemIndex(item);
   } else {
     if (FLookupColumn >= 0) SetText(FKitColGrid->Cells(FLookupColumn, ARow));
-    FItemIndex = ARow - FKitColGrid->FixedRows();
+    FItemIndex = ItemOfRow(ARow);
   }
 }
 
@@ -997,7 +1006,7 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
     } else {
-      FItemIndex = FKitColGrid->Row() - FKitColGrid->FixedRows();
+      FItemIndex = ItemOfRow(FKitColGrid->Row());
     }
   }
   if (!FGridEditable) ClosePopup(false);
@@ -1015,7 +1024,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
           const int item = RowToItem(FSelRow);
           if (item >= 0) SetItemIndex(item);
         } else {
-          FItemIndex = FSelRow - FKitColGrid->FixedRows();
+          FItemIndex = ItemOfRow(FSelRow);
         }
       }
       FOldItemIndex = FItemIndex;
@@ -1030,7 +1039,8 @@ void TCustomKitGridDropDown::SortStarting(TObject*, int, bool&) { FTempItemIndex
 
 void TCustomKitGridDropDown::SortDone(TObject*, int ACol) {
   if (FKitColGrid && FTempItemIndex >= 0) {
-    const int row = FUseItems ? ItemToRow(FTempItemIndex) : FTempItemIndex + FKitColGrid->FixedRows();
+    const int row =
+        FUseItems ? ItemToRow(FTempItemIndex) : FKitColGrid->DisplRowIndex(FTempItemIndex + FKitColGrid->FixedRows());
     if (row >= FKitColGrid->FixedRows() && row < FKitColGrid->RowCount()) {
       FInitializing = true;
       FKitColGrid->SetRowEx(row);
@@ -1141,6 +1151,8 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   const QString e = FLookupEntry.trimmed();
   if (FLookupMethod == lmNarrowDown) {
     if (!FKitColGrid) return -1;
+    // The program fills its rows before the first narrowing.
+    FillBeforeFirstSearch();
     if (e.isEmpty()) {
       FKitColGrid->RemoveAllFilters();
       if (FStyle == dsDropDown && FLookupColumn >= 0) FKitColGrid->FNoRowTaken = Text().isEmpty();
@@ -1156,7 +1168,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   int index = -1;
   auto take = [&](const QString& entry, bool selectRest) {
     if (FUseItems) FItemIndex = index;
-    else if (FKitColGrid) FItemIndex = FKitColGrid->DisplRowIndex(index) - FKitColGrid->FixedRows();
+    else if (FKitColGrid) FItemIndex = index - FKitColGrid->FixedRows();
     FLookupIndex = index;
     FSelRow = index;
     FCompleting = true;
@@ -1334,7 +1346,7 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
   if (g && g->Options().Contains(goEditing) && g->EditMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
     g->HideInplaceEdit();
     if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
-    FItemIndex = g->Row() - g->FixedRows();
+    FItemIndex = FUseItems ? g->Row() - g->FixedRows() : ItemOfRow(g->Row());
     Key = 0;
     return;
   }
