@@ -167,13 +167,15 @@ void TKitColGrid::Select() {
 }
 
 void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
-  FConfirmSelection = true;
+  // Alt+Up and Alt+Down close the pop-up: they choose no row, and neither
+  // does a shift key pressed on the way.
   if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
     if (FKitDropDown && FKitDropDown->HandleAllocated())
       SendMessage(FKitDropDown->Handle(), WM_KEYDOWN, WPARAM(Key), 0);
     Key = 0;
     return;
   }
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
   if (Key == VK_RETURN) {
     Word none = 0;
     TKitStringGrid::KeyDown(none, Shift);
@@ -848,12 +850,13 @@ void TCustomKitGridDropDown::PreparePopup() {
       // before the refill (a refill over them would show items twice and
       // lose the hidden ones); a typed narrow-down is applied again after.
       const QString narrowed = FLookupMethod == lmNarrowDown ? FLookupEntry.trimmed() : QString();
+      // The refill moves no choice: the grid's row follows the item after.
+      FInitializing = true;
       if (g->NumHiddenRows() > 0 || g->IsNarrowDown()) g->RemoveAllFilters();
       g->SetRowCount(FItems->Count() + 1);
       g->SetFixedRows(1);
       FillFromItems();
       if (!narrowed.isEmpty()) g->NarrowDown(narrowed, FLookupColumn);
-      FInitializing = true;
       const int row = ItemToRow(FItemIndex);
       if (FItemIndex >= 0 && FLookupIndex == -1 && row >= g->FixedRows() && row < g->RowCount()) {
         g->SetRowEx(row);
@@ -1016,7 +1019,9 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
 void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
   if (Popup() && Popup()->Visible() && FKitColGrid) {
     if (Cancel) {
-      SetItemIndex(FOldItemIndex);
+      // (An index nobody moved is not set again: that would write its
+      // item's text over a text that is no item.)
+      if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
     } else {
       FSelRow = FKitColGrid->Row();
       if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
@@ -1458,7 +1463,7 @@ void TCustomKitGridDropDown::SetComponentStyle(TVDXStyle AStyle) {
 TF_PUBLISHED(TKitGridDropDown, TComponent) {
   using T = TKitGridDropDown;
   dropdowns::TPublishedExtras x;
-  x.Text = false;  // the text follows ItemIndex, read after the items
+  x.Text = false;  // the text is read after the items and ItemIndex (below)
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
   dropdowns::PublishMemberSettings(p, true);
   p.Boolean("AutoShowDropDown", &T::AutoShowDropDown, &T::SetAutoShowDropDown)
@@ -1518,10 +1523,13 @@ TF_PUBLISHED(TKitGridDropDown, TComponent) {
       .Default(kitgriddropdown::dsDropDown)
       .Boolean("UseItems", &T::UseItems, &T::SetUseItems)
       .Default(true)
-      // The items, then the chosen one (which gives the text).
+      // The items, then the chosen one (which gives the text), then the
+      // text itself: a text that is no item's (or another spelling of
+      // one) is read back as it was written.
       .Object("Items", &T::Items, &T::SetItems)
       .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
       .Default(-1)
+      .String("Text", &T::Text, [](T& d, const QString& v) { d.SetText(v); })
       .Event("OnSelect", &T::OnSelect)
       .Event("OnGridAnchorClick", &T::OnGridAnchorClick)
       .Event("OnGridAnchorEnter", &T::OnGridAnchorEnter)
