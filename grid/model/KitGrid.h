@@ -4325,6 +4325,17 @@ class TKitStringGrid : public TBaseGrid,
   TEditLink* FEditLink = nullptr;
   TWndMethod FGridControlWndProc;
   bool FCustomEditorOpen = false;
+  // What the link's editor gave right after it took the cell's text, the
+  // cell's text then, and whether Escape left it: a link left unchanged
+  // (or cancelled) writes nothing, so a text its control cannot show (a
+  // list without that item) stays byte for byte.
+  QString FCustomOpenValue;
+  QString FCustomOpenCellText;
+  bool FCustomEditCancelled = false;
+  // The value the link's editor gives stands for the cell's text as it
+  // opened: Value is what the editor holds for the cell at (real column,
+  // row).
+  bool CustomEditorKeepsCell(const QString& Value, int RealCol, int ARow);
   // The unit editor's unit changed: OnUnitChanged for the current cell.
   void UnitEditChanged(TObject* Sender, const QString& NewUnit);
   // Controls placed in cells are kept over their cells while set.
