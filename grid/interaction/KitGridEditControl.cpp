@@ -9,6 +9,13 @@
 //   (A date after MaxDate opens as MaxDate, not a day before it; one
 //   before MinDate as MinDate, not a day after it: a day's step would
 //   change a stored date just by opening its cell.)
+// - An empty cell is a value too: an editor opened on it shows a value of
+//   its own (0, today, the time of day) and, left or committed without a
+//   change, leaves the cell empty.
+// - A drop-down editor left without a change (its whole state as it opened:
+//   a picker's colour, a calculator's pending operator) or cancelled
+//   writes nothing: a text it cannot show comes back as it was and no
+//   OnColorSelected or OnImageSelected is raised.
 // - The date-and-time editor without a MinimumWidth (below 0) is as wide
 //   as its date and time parts need, so that neither part is cut.
 // - A whole-number text keeps its sign ("-12x" opens as -12).
@@ -556,7 +563,16 @@ QString TKitStringGrid::EditControlText() {
   return UnchangedEditText(RawEditControlText(), rc, row);
 }
 
-bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && RawEditControlText() == FEditOpenText; }
+bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && EditOpenState() == FEditOpenText; }
+
+QString TKitStringGrid::EditOpenState() {
+  // A drop-down editor tells its whole state (a picker's colour is no text).
+  if (IsDropDownKind(FEditControl))
+    if (TWinControl* control = CreatedDropDownEditor(FEditControl))
+      if (KitGridEditorFactory::IGridDropDownEditor* editor = KitGridEditorFactory::AsDropDownEditor(control))
+        return editor->EditorState();
+  return RawEditControlText();
+}
 
 QString TKitStringGrid::RawEditControlText() {
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
@@ -617,7 +633,7 @@ QString TKitStringGrid::RawEditControlText() {
 }
 
 void TKitStringGrid::RememberEditOpenValue(bool OnCellValue) {
-  FEditOpenText = RawEditControlText();
+  FEditOpenText = EditOpenState();
   FEditOpenOnCell = OnCellValue;
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
@@ -716,7 +732,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     close(FGridButton);
     FEditMode = false;
   } else if (IsDropDownKind(kind)) {
-    HideDropDownEditor(rc, ARow);
+    HideDropDownEditor(rc, ARow, stored);
   } else if (kind == edRichEdit) {
     HideRichEditControl(rc, ARow);
   }

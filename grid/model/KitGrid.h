@@ -4513,6 +4513,8 @@ class TKitStringGrid : public TBaseGrid,
   // Called once a control editor holds the value it opens on; OnCellValue:
   // that value is the cell's (not a default or a preselection).
   void RememberEditOpenValue(bool OnCellValue);
+  // What the open control editor holds, as remembered at its opening.
+  QString EditOpenState();
   // Passes a component style to the drop-down editors created so far.
   void SetEditorsComponentStyle(TVDXStyle AStyle);
   // The date picker's calendar closed.
@@ -4613,7 +4615,8 @@ class TKitStringGrid : public TBaseGrid,
   // A drop-down editor going away (not with the grid) is forgotten.
   void ForgetDropDownEditor(TWinControl* Editor);
   void ShowDropDownEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TColor FontColor);
-  void HideDropDownEditor(int RealCol, int ARow);
+  // Keep: the editor was left unchanged or cancelled (nothing is written).
+  void HideDropDownEditor(int RealCol, int ARow, bool Keep);
 
   std::array<TWinControl*, 10> FDropDownEditors{};  // owned as components
   // The rich-text editor of edRichEdit cells (grid/interaction/
