@@ -319,7 +319,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       spin->SelectAll();
       // The value as loaded, before a typed start or a click on a button
       // changes it.
-      RememberEditOpenValue(!text.isEmpty());
+      RememberEditOpenValue(true);
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
         if (FSpinUpClick) spin->UpClick();
@@ -476,7 +476,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
         const TDateTime time = std::fabs(t - std::trunc(t));
         picker->SetDateTime(day < 0 ? day - time : day + time);
-        RememberEditOpenValue(!text.isEmpty());
+        RememberEditOpenValue(true);
         picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
@@ -492,7 +492,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
       // A text that is no date shows a date of the editor's choosing and
       // stays, left unchanged.
-      RememberEditOpenValue(!text.isEmpty());
+      RememberEditOpenValue(true);
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
@@ -514,7 +514,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
-      RememberEditOpenValue(!text.isEmpty());
+      RememberEditOpenValue(true);
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
@@ -689,6 +689,11 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   // value stored by a committing key is written as always: that puts back
   // the tags of a mini-HTML cell whose plain text was not changed.)
   if (FEditControlCancelled || (EditValueUnchanged() && GetCellEx(rc, ARow) == FEditOpenCellText)) stored = true;
+  // An editor whose text went into the cell as it was typed (after a text
+  // edit, ShowEditProcess) and that was left with Escape puts the cell's
+  // own text back, byte for byte.
+  if (FEditControlCancelled && FEditOpenOnCell && GetCellEx(rc, ARow) != FEditOpenCellText)
+    SetCellEx(rc, ARow, FEditOpenCellText);
   FEditOpenOnCell = false;
   FEditControlCancelled = false;
   if (IsSpinKind(kind)) {

@@ -4492,6 +4492,8 @@ class TKitStringGrid : public TBaseGrid,
   TWinControl* EditCtrl() const { return FEditCtrl; }
   // A control editor is open.
   bool SpecialEditor() const { return FSpecialEditor; }
+  // OnEditChange is held back (an editor puts the cell's text back).
+  bool EditChangeHeld() const { return FNoEditChange; }
   // The editor kinds the grid opens a control of its own for.
   static bool IsControlEditor(TEditorType Kind);
   // The next list-combo opening preselects Index when the cell's text is
