@@ -4358,6 +4358,17 @@ class TKitStringGrid : public TBaseGrid,
   TEditLink* FEditLink = nullptr;
   TWndMethod FGridControlWndProc;
   bool FCustomEditorOpen = false;
+  // What the link's editor gave right after it took the cell's text, the
+  // cell's text then, and whether Escape left it: a link left unchanged
+  // (or cancelled) writes nothing, so a text its control cannot show (a
+  // list without that item) stays byte for byte.
+  QString FCustomOpenValue;
+  QString FCustomOpenCellText;
+  bool FCustomEditCancelled = false;
+  // The value the link's editor gives stands for the cell's text as it
+  // opened: Value is what the editor holds for the cell at (real column,
+  // row).
+  bool CustomEditorKeepsCell(const QString& Value, int RealCol, int ARow);
   // The unit editor's unit changed: OnUnitChanged for the current cell.
   void UnitEditChanged(TObject* Sender, const QString& NewUnit);
   // Controls placed in cells are kept over their cells while set.
@@ -4514,6 +4525,8 @@ class TKitStringGrid : public TBaseGrid,
   TWinControl* EditCtrl() const { return FEditCtrl; }
   // A control editor is open.
   bool SpecialEditor() const { return FSpecialEditor; }
+  // OnEditChange is held back (an editor puts the cell's text back).
+  bool EditChangeHeld() const { return FNoEditChange; }
   // The editor kinds the grid opens a control of its own for.
   static bool IsControlEditor(TEditorType Kind);
   // The next list-combo opening preselects Index when the cell's text is
@@ -4535,6 +4548,8 @@ class TKitStringGrid : public TBaseGrid,
   // Called once a control editor holds the value it opens on; OnCellValue:
   // that value is the cell's (not a default or a preselection).
   void RememberEditOpenValue(bool OnCellValue);
+  // What the open control editor holds, as remembered at its opening.
+  QString EditOpenState();
   // Passes a component style to the drop-down editors created so far.
   void SetEditorsComponentStyle(TVDXStyle AStyle);
   // The date picker's calendar closed.
@@ -4635,7 +4650,8 @@ class TKitStringGrid : public TBaseGrid,
   // A drop-down editor going away (not with the grid) is forgotten.
   void ForgetDropDownEditor(TWinControl* Editor);
   void ShowDropDownEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TColor FontColor);
-  void HideDropDownEditor(int RealCol, int ARow);
+  // Keep: the editor was left unchanged or cancelled (nothing is written).
+  void HideDropDownEditor(int RealCol, int ARow, bool Keep);
 
   std::array<TWinControl*, 10> FDropDownEditors{};  // owned as components
   // The rich-text editor of edRichEdit cells (grid/interaction/
