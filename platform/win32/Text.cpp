@@ -7,6 +7,8 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "platform/win32/GdiInternal.h"
 #include "platform/win32/LogCategories.h"
@@ -126,12 +128,55 @@ std::shared_ptr<const FontInstance> Realise(const LOGFONTW& lf, double scale) {
   return fi;
 }
 
+bool SameDescription(const LOGFONTW& a, const LOGFONTW& b) {
+  if (a.lfHeight != b.lfHeight || a.lfWidth != b.lfWidth || a.lfEscapement != b.lfEscapement ||
+      a.lfOrientation != b.lfOrientation || a.lfWeight != b.lfWeight || a.lfItalic != b.lfItalic ||
+      a.lfUnderline != b.lfUnderline || a.lfStrikeOut != b.lfStrikeOut || a.lfCharSet != b.lfCharSet ||
+      a.lfOutPrecision != b.lfOutPrecision || a.lfClipPrecision != b.lfClipPrecision || a.lfQuality != b.lfQuality ||
+      a.lfPitchAndFamily != b.lfPitchAndFamily)
+    return false;
+  // The face names up to their end (what follows it is not read).
+  for (int i = 0; i < LF_FACESIZE; ++i) {
+    if (a.lfFaceName[i] != b.lfFaceName[i]) return false;
+    if (a.lfFaceName[i] == 0) return true;
+  }
+  return true;
+}
+
+// Font objects of the same description share one realisation: a program
+// that makes a font object for each use (a canvas whose font is assigned
+// for every cell it paints) realises the description once, not once an
+// object. The descriptions used last are kept.
+std::shared_ptr<const FontInstance> RealiseShared(const LOGFONTW& lf, double scale) {
+  struct Entry {
+    LOGFONTW lf;
+    double scale;
+    std::shared_ptr<const FontInstance> instance;
+  };
+  constexpr size_t kKept = 64;
+  // Never destroyed: fonts must not outlive the application's font
+  // database at exit.
+  static auto* mutex = new std::mutex;
+  static auto* keptList = new std::vector<Entry>;  // the one used last at the end
+  std::vector<Entry>& kept = *keptList;
+  std::lock_guard<std::mutex> lock(*mutex);
+  for (size_t i = kept.size(); i-- > 0;) {
+    if (kept[i].scale != scale || !SameDescription(kept[i].lf, lf)) continue;
+    if (i + 1 != kept.size()) std::rotate(kept.begin() + ptrdiff_t(i), kept.begin() + ptrdiff_t(i) + 1, kept.end());
+    return kept.back().instance;
+  }
+  auto instance = Realise(lf, scale);
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back(Entry{lf, scale, instance});
+  return instance;
+}
+
 }  // namespace
 
 std::shared_ptr<const FontInstance> FontObject::Instance(double scaleY) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (cached_ && cachedScale_ == scaleY) return cached_;
-  cached_ = Realise(lf, scaleY);
+  cached_ = RealiseShared(lf, scaleY);
   cachedScale_ = scaleY;
   return cached_;
 }

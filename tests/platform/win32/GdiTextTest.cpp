@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,66 @@ TEST(GdiFonts, WeightItalicAndWidth) {
   Selected s(c.dc(), narrow);
   EXPECT_EQ(Metrics(c.dc()).tmItalic, 1);
   EXPECT_LT(Width(c.dc(), u"Hello world"), wn) << "a small average width condenses the font";
+}
+
+// Font objects of one description share one realisation; a description
+// that differs in any field realises apart. The base font is drawn first
+// each time (so it is realised and kept), then a font that differs from it
+// in one field must draw other pixels; a font equal to it in every field
+// read, its face name followed by other characters past its end, draws the
+// same ones.
+TEST(GdiFonts, DescriptionsThatDifferInOneFieldRealiseApart) {
+  LOGFONTW base{};
+  base.lfHeight = -15;
+  base.lfWeight = FW_NORMAL;
+  base.lfCharSet = DEFAULT_CHARSET;
+  base.lfQuality = ANTIALIASED_QUALITY;
+  const std::u16string face = u"DejaVu Sans";
+  std::copy(face.begin(), face.end(), base.lfFaceName);
+  const auto draw = [](const LOGFONTW& lf) {
+    Canvas c(160, 40);
+    Owned<HFONT> f(CreateFontIndirect(&lf));
+    Selected s(c.dc(), f);
+    SetBkMode(c.dc(), TRANSPARENT);
+    const std::u16string text = u"Hamburg 0123 Wq";
+    TextOut(c.dc(), 4, 8, text.c_str(), int(text.size()));
+    return c.image().copy();
+  };
+  struct Variant {
+    const char* field;
+    void (*change)(LOGFONTW&);
+  };
+  const Variant variants[] = {
+      {"height", [](LOGFONTW& lf) { lf.lfHeight = -16; }},
+      {"height as a cell", [](LOGFONTW& lf) { lf.lfHeight = 15; }},
+      {"width", [](LOGFONTW& lf) { lf.lfWidth = 4; }},
+      {"weight", [](LOGFONTW& lf) { lf.lfWeight = FW_BOLD; }},
+      {"italic", [](LOGFONTW& lf) { lf.lfItalic = 1; }},
+      {"underline", [](LOGFONTW& lf) { lf.lfUnderline = 1; }},
+      {"strike-out", [](LOGFONTW& lf) { lf.lfStrikeOut = 1; }},
+      {"quality", [](LOGFONTW& lf) { lf.lfQuality = NONANTIALIASED_QUALITY; }},
+      {"face",
+       [](LOGFONTW& lf) {
+         const std::u16string mono = u"Courier New";
+         std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0');
+         std::copy(mono.begin(), mono.end(), lf.lfFaceName);
+       }},
+      {"face that goes on past the other's end",
+       [](LOGFONTW& lf) {
+         const std::u16string mono = u"DejaVu Sans Mono";
+         std::copy(mono.begin(), mono.end(), lf.lfFaceName);
+       }},
+  };
+  for (const Variant& v : variants) {
+    const QImage before = draw(base);
+    LOGFONTW other = base;
+    v.change(other);
+    EXPECT_NE(draw(other), before) << v.field;
+  }
+  LOGFONTW same = base;
+  same.lfFaceName[face.size() + 1] = u'x';  // past the name's end
+  const QImage before = draw(base);
+  EXPECT_EQ(draw(same), before);
 }
 
 TEST(GdiText, ExtentsGrowWithTheText) {
