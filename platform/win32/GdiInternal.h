@@ -434,6 +434,11 @@ class LineWalker {
 // setting. The tests compare both ways.
 bool UseShapeRuns(bool On);
 
+// Whether a solid one-pixel pen fills each level or upright segment as a
+// rectangle (on by default) or walks every line pixel by pixel; returns the
+// previous setting. The tests compare both ways.
+bool UseLevelLineFills(bool On);
+
 // The outline pixels of an ellipse in drawing order, symmetric about both
 // axes (one quadrant computed, three mirrored).
 std::vector<QPoint> EllipseLoop(QPointF centre, double rx, double ry);
