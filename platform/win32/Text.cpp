@@ -3,6 +3,8 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -216,7 +218,92 @@ double Escapement(const DcObject& dc) {
   return f ? f->lf.lfEscapement / 10.0 : 0.0;
 }
 
+// Shaped runs of the texts drawn again. A window repaints the same texts
+// with the same fonts again and again (a grid for every key typed in its
+// editor, every step of a scroll back and forth), and shaping a text costs
+// more than drawing its glyphs. A text's glyph runs are made on its second
+// drawing with a font (its first is drawn as always, so texts drawn once
+// cost nothing more) and kept; the runs draw the very pixels the text
+// draws. Only what they draw alike takes them: a left-to-right text of
+// printable units below the right-to-left scripts, in a font without
+// underline or strike-out (drawn by other code for runs), without extra
+// character spacing, not rotated.
+bool gShapedRuns = true;
+
+struct RunKey {
+  const FontInstance* font;
+  QString text;
+  bool operator==(const RunKey& o) const { return font == o.font && text == o.text; }
+};
+
+size_t qHash(const RunKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.text); }
+
+struct RunEntry {
+  std::shared_ptr<const FontInstance> font;  // kept alive while its runs are
+  QList<QGlyphRun> runs;
+  bool shaped = false;
+};
+
+bool RunsDrawAlike(const FontInstance& fi, const QString& text) {
+  if (fi.font.underline() || fi.font.strikeOut() || text.size() > 256) return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u >= 0x590) return false;
+  }
+  return true;
+}
+
+// The glyph runs of a text on one line, the baseline at y = 0.
+QList<QGlyphRun> ShapeRuns(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  QList<QGlyphRun> runs = line.glyphRuns();
+  const qreal ascent = line.ascent();
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> at = run.positions();
+    for (QPointF& p : at) p.ry() -= ascent;
+    run.setPositions(at);
+  }
+  return runs;
+}
+
+// True, with Runs, when the text's runs are kept or made now (its second
+// drawing with the font); false on its first drawing.
+bool KeptRuns(const std::shared_ptr<const FontInstance>& fi, const QString& text, QList<QGlyphRun>& Runs) {
+  constexpr qsizetype kKept = 8192;  // texts remembered; all forgotten past it
+  static auto* mutex = new std::mutex;
+  static auto* kept = new QHash<RunKey, RunEntry>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  const RunKey key{fi.get(), text};
+  auto it = kept->find(key);
+  if (it == kept->end()) {
+    if (kept->size() >= kKept) kept->clear();
+    // A copy of its own: the key never holds on to the caller's string.
+    kept->insert(RunKey{fi.get(), QString(text.constData(), text.size())}, RunEntry{fi, {}, false});
+    return false;
+  }
+  if (!it->shaped) {
+    it->runs = ShapeRuns(fi->font, text);
+    it->shaped = true;
+  }
+  Runs = it->runs;
+  return true;
+}
+
 }  // namespace
+
+bool UseShapedRuns(bool On) {
+  const bool was = gShapedRuns;
+  gShapedRuns = On;
+  return was;
+}
 
 int DrawTextRun(DcObject& dc, QImage* image, QPointF ref, UINT align, const QString& text,
                 const std::optional<QRegion>& clip, bool rtl, bool opaque, bool wantAdvance, int width) {
@@ -275,7 +362,12 @@ int DrawTextRun(DcObject& dc, QImage* image, QPointF ref, UINT align, const QStr
     painter.drawText(QRectF(dx, dy - fi->tm.tmAscent, width, fi->tm.tmHeight),
                      Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
   } else {
-    painter.drawText(QPointF(dx, dy), text);
+    QList<QGlyphRun> runs;
+    if (gShapedRuns && angle == 0 && !dc.s.charExtra && RunsDrawAlike(*fi, text) && KeptRuns(fi, text, runs)) {
+      for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(dx, dy), run);
+    } else {
+      painter.drawText(QPointF(dx, dy), text);
+    }
   }
   return wantAdvance ? width : -1;
 }
