@@ -1,12 +1,14 @@
 // Fonts and text: logical fonts realised as QFonts, text metrics and
 // extents, TextOut and ExtTextOut.
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -148,8 +150,12 @@ bool SameDescription(const LOGFONTW& a, const LOGFONTW& b) {
 // Font objects of the same description share one realisation: a program
 // that makes a font object for each use (a canvas whose font is assigned
 // for every cell it paints) realises the description once, not once an
-// object. The descriptions used last are kept.
+// object. The descriptions used last are kept; they are the user-interface
+// thread's (Qt's fonts keep their engines per thread): another thread
+// realises each font object as always.
 std::shared_ptr<const FontInstance> RealiseShared(const LOGFONTW& lf, double scale) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return Realise(lf, scale);
   struct Entry {
     LOGFONTW lf;
     double scale;
@@ -227,7 +233,7 @@ double Escapement(const DcObject& dc) {
 // draws. Only what they draw alike takes them: a left-to-right text of
 // printable units below the right-to-left scripts, in a font without
 // underline or strike-out (drawn by other code for runs), without extra
-// character spacing, not rotated.
+// character spacing, not rotated, on the user-interface thread.
 bool gShapedRuns = true;
 
 struct RunKey {
@@ -246,6 +252,10 @@ struct RunEntry {
 
 bool RunsDrawAlike(const FontInstance& fi, const QString& text) {
   if (fi.font.underline() || fi.font.strikeOut() || text.size() > 256) return false;
+  // Kept runs hold the user-interface thread's font engines: other threads
+  // shape as always.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return false;
   for (const QChar c : text) {
     const char16_t u = c.unicode();
     if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u >= 0x590) return false;
