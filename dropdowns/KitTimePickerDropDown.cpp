@@ -133,6 +133,9 @@ void TKitTimePickerDropDown::Change() {
   }
   const int h = values[0], m = values[1], sec = values[2];
   TDateTime t = 0;
+  // The text of the value as it stands (put back by a cancelled pop-up,
+  // or typed again) is that value, its hidden parts kept.
+  if (FormatTimeText(h, m, sec) == text && TextShowsTime(text)) return;
   if (TryEncodeTime(h, m, sec, 0, t)) {
     FTime = t;
     const QString formatted = FormatTimeText(h, m, sec);
@@ -156,6 +159,13 @@ TDateTime TKitTimePickerDropDown::ReadText() const {
   return t;
 }
 
+bool TKitTimePickerDropDown::TextShowsTime(const QString& Text) const {
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(FTime);
+  return Text == FormatTimeText(p.H, p.M, p.S);
+}
+
+TDateTime TKitTimePickerDropDown::TimeOfText() const { return TextShowsTime(Text()) ? FTime : ReadText(); }
+
 bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
   if (ComponentState().Contains(csDesigning)) return TKitCustomDropDown::Validate(Value, Pos);
   TDateTime t = 0;
@@ -165,8 +175,9 @@ bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
 
 void TKitTimePickerDropDown::DoExit() {
   // The text was made readable by Validate; a text that still is not a
-  // time reads as 0 rather than raising out of the exit handling.
-  SetTime(ReadText());
+  // time reads as 0 rather than raising out of the exit handling. A text
+  // that shows Time leaves it as it is.
+  SetTime(TimeOfText());
   TKitCustomDropDown::DoExit();
 }
 
@@ -348,7 +359,8 @@ void TKitTimePickerDropDown::PreparePopup() {
   FKitWatch->SetResolution(FResolution);
   FKitWatch->OnChange = nullptr;
   if (!FWatchSettings->Auto()) FKitWatch->SetTime(FTime);
-  FKitWatch->SetTime(ReadText());
+  FKitWatch->SetTime(TimeOfText());
+  FOpeningClockTime = FKitWatch->Time();
   FKitWatch->OnChange = [this](TObject* S) { WatchChanged(S); };
   if (FShowTimePicker) {
     if (!FDateTimePicker) {
@@ -384,14 +396,15 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   if (Cancel) {
     FKitWatch->OnChange = nullptr;
     FKitWatch->SetTime(FTime);
-  } else {
+  } else if (FKitWatch->Time() != FOpeningClockTime) {
     SetTime(FKitWatch->Time());
   }
 }
 
 void TKitTimePickerDropDown::PopupClosed(TObject* Sender) {
   TKitCustomDropDown::PopupClosed(Sender);
-  if (FKitWatch) SetTime(FKitWatch->Time());
+  // An unmoved clock leaves Time as it was (the clock may hold less of it).
+  if (FKitWatch && FKitWatch->Time() != FOpeningClockTime) SetTime(FKitWatch->Time());
 }
 
 void TKitTimePickerDropDown::WatchChanged(TObject*) {
@@ -417,7 +430,13 @@ bool KeptFromTheEdit(Word Key, TShiftState Shift) {
 }  // namespace
 
 void TKitTimePickerDropDown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  const bool alt = Shift.Contains(ssAlt) || GetKeyState(VK_MENU) < 0;
   if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
+  // A key with Alt (Alt+Up and Alt+Down close the pop-up) moves no hand.
+  if (alt) {
+    Key = 0;
+    return;
+  }
   // A key command of the clock is applied once: the clock's own key
   // handling does not step the time a second time.
   if (Key && FKitWatch && Popup() && Popup()->Visible() && FKitWatch->HandleKey(Key)) Key = 0;

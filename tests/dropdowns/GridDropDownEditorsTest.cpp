@@ -292,12 +292,17 @@ TEST_F(GridDropDownEditors, TheCalculatorsEnterCommitsTheComputedValue) {
       Key(VK_RETURN);
       Pump();
     }
+    // Nothing typed: Enter computes nothing, the cell keeps its value as it
+    // was written (not rounded to the display's decimals).
+    const bool typed = *tc.Typed != 0;
     const QString expected =
-        QString::number(Reckon(QString::fromLatin1(tc.Cell).toDouble(), QString::fromLatin1(tc.Typed)), 'f', 2);
+        typed ? QString::number(Reckon(QString::fromLatin1(tc.Cell).toDouble(), QString::fromLatin1(tc.Typed)), 'f', 2)
+              : QString::fromLatin1(tc.Cell);
     EXPECT_EQ(Grid->Cells(1, 1), expected);
     EXPECT_FALSE(calc->Visible());
     EXPECT_FALSE(Grid->EditMode());
-    EXPECT_GE(Events.indexOf(QStringLiteral("validate 1,1 ") + expected), 0) << Events.join(u" | ").toStdString();
+    if (typed)
+      EXPECT_GE(Events.indexOf(QStringLiteral("validate 1,1 ") + expected), 0) << Events.join(u" | ").toStdString();
   }
 }
 
