@@ -719,6 +719,8 @@ class TKitStringGrid : public TBaseGrid,
   void UnMarkInRow(bool DoFixed, int Row);
   void UnMarkInGrid(bool DoFixed);
 
+  // The cell checker's checks take display columns and rows (the shown
+  // cells); the checker is told each cell's real column.
   bool CheckCell(int Col, int Row);
   bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
   bool CheckCol(bool DoFixed, int Col);
@@ -2503,6 +2505,8 @@ class TKitStringGrid : public TBaseGrid,
   double RowAvg(int ARow, int FromCol, int ToCol);
   double RowMin(int ARow, int FromCol, int ToCol);
   double RowMax(int ARow, int FromCol, int ToCol);
+  // The aggregate of the shown cells of a rectangle of display columns and
+  // rows (the selection's), each read at its real column.
   double RectCalc(const TGridRect& GR, TCalcType CalcType);
   double RectSum(const TGridRect& GR) { return RectCalc(GR, ctSum); }
   double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
