@@ -1032,6 +1032,13 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
+  // The store keeps every column at its real index: a changed cell repaints
+  // (and refreshes the current cell's editor) where its column shows; a
+  // hidden column shows nowhere.
+  int ShownColOfStored(int ACol) const override {
+    if (ACol < 0 || ACol >= TotalColCount()) return ACol;
+    return IsHiddenColumn(ACol) ? -1 : RealToDisplCol(ACol);
+  }
   // Whether the per-row selection list (RowSelect) is kept by real row:
   // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
   // column 0 keep their state in that list at the real row.
