@@ -2761,6 +2761,10 @@ class TKitStringGrid : public TBaseGrid,
  private:
   friend class TFloatingFooter;
   friend class TDragDropSettings;
+  // A save that opens the contracted nodes for the write and closes them
+  // again leaves an open editor as it is (FSaveOpensNodes).
+  friend class kitgridio::TContractedRowsForSave;
+  bool FSaveOpensNodes = false;
   // Clipboard and drag-and-drop state (grid/io/KitGridClipboard.cpp, grid/io/KitGridDragDrop.cpp).
   friend class TGridDropTarget;
   friend class TGridDropSource;
