@@ -367,6 +367,10 @@ struct TKitGridUnit {
 // ---------------------------------------------------------------------------
 // TKitStringGrid
 
+namespace kitgridio {
+class TContractedRowsForSave;
+}
+
 class TKitStringGrid : public TBaseGrid,
                        public IVDXStyleEx,
                        public IVDXTones,
@@ -4212,6 +4216,10 @@ class TKitStringGrid : public TBaseGrid,
   // column of the area's last shown column.
   TPoint DisplBaseCell(int ACol, int ARow) const;
   TPoint DisplCellSpan(int ACol, int ARow) const;
+  // Whether a shown cell is where a move enters it: a cell of no area, an
+  // area's base cell, or the first shown cell of an area whose base column
+  // is hidden.
+  bool EntersArea(int ACol, int ARow) const;
   bool IsDisplMergedCell(int ACol, int ARow) const { return IsMergedCell(DisplToRealCol(ACol), ARow); }
   bool IsDisplBaseCell(int ACol, int ARow) const { return IsBaseCell(DisplToRealCol(ACol), ARow); }
 
