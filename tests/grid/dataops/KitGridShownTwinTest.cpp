@@ -36,7 +36,7 @@
 // unchanged cell as it was when it loses the focus.
 //
 // Where the two may rightly differ, kTwinAccepted names the difference and its
-// reason; kExpectedFailures names a known fault that another change mends.
+// reason.
 // A disagreement prints the seed, the scenario and the steps up to it.
 // KITGRID_TWIN_SCENARIOS sets the number of scenarios (default 60),
 // KITGRID_TWIN_STEPS the steps of each (default 14) and KITGRID_TWIN_SEED the
@@ -545,22 +545,6 @@ const TAccepted kTwinAccepted[] = {
     {"the filter and narrow-down settings",
      "A keeps the fixed row always (a narrow-down sets FixedRowAlways): the twin is built with it too"},
 };
-
-// A known fault another change mends: the entry is removed with it.
-struct TExpectedFailure {
-  const char* Name;
-  std::function<bool(const TScenario&, const QString&)> Matches;
-};
-const std::vector<TExpectedFailure>& ExpectedFailures() {
-  static const std::vector<TExpectedFailure> list = {
-      {"a program's editor link whose drop-down list cannot show the cell's text writes an empty text on Escape "
-       "and when it loses the focus without a change",
-       [](const TScenario& S, const QString& Broken) {
-         return Broken.contains(QString::fromLatin1(Info(TKind::ListLink).Name));
-       }},
-  };
-  return list;
-}
 
 QString KeyName(WORD Key) {
   switch (Key) {
@@ -1707,23 +1691,15 @@ int EnvInt(const char* Name, int Default) {
 }
 
 // Compares the two runs step by step; the first disagreement, or empty.
-QString Disagreement(const TScenario& S, const std::vector<TAction>& Actions, const TRunResult& A, const TRunResult& B,
-                     QStringList& Expected) {
+QString Disagreement(const TScenario& S, const std::vector<TAction>& Actions, const TRunResult& A, const TRunResult& B) {
   const size_t n = std::min(A.Steps.size(), B.Steps.size());
   for (size_t i = 0; i < n; ++i) {
     const TSnapshot& a = A.Steps[i];
     const TSnapshot& b = B.Steps[i];
     QStringList what;
     for (const TSnapshot* one : {&a, &b})
-      for (const QString& broken : one->Broken) {
-        bool expected = false;
-        for (const TExpectedFailure& f : ExpectedFailures())
-          if (f.Matches(S, broken)) {
-            Expected << QString::fromLatin1(f.Name);
-            expected = true;
-          }
-        if (!expected) what << QStringLiteral("%1 broke a rule: %2").arg(one == &a ? u"A"_qs : u"B"_qs, broken);
-      }
+      for (const QString& broken : one->Broken)
+        what << QStringLiteral("%1 broke a rule: %2").arg(one == &a ? u"A"_qs : u"B"_qs, broken);
     if (a.Events != b.Events) {
       what << u"events: "_qs + ListDifference(a.Events, b.Events);
       if (qEnvironmentVariableIsSet("KITGRID_TWIN_TRACE"))
@@ -1910,18 +1886,15 @@ TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   const int steps = EnvInt("KITGRID_TWIN_STEPS", 14);
   const quint32 first = quint32(EnvInt("KITGRID_TWIN_SEED", 1));
   QStringList failures;
-  QStringList expected;
   for (int i = 0; i < scenarios; ++i) {
     const TScenario s = Draw(first + quint32(i));
     const std::vector<TAction> actions = DrawActions(s, steps, s.Seed);
     const TRunResult a = RunOne(s, actions, false);
     const TRunResult b = RunOne(s, actions, true);
-    const QString d = Disagreement(s, actions, a, b, expected);
+    const QString d = Disagreement(s, actions, a, b);
     if (!d.isEmpty()) failures << d;
     if (qEnvironmentVariableIsSet("KITGRID_TWIN_TRACE"))
       std::cout << "scenario " << s.Seed << (d.isEmpty() ? " agrees" : " differs") << std::endl;
   }
   for (const QString& f : failures) ADD_FAILURE() << qPrintable(f);
-  expected.removeDuplicates();
-  for (const QString& e : expected) std::cout << "[ expected ] " << qPrintable(e) << "\n";
 }
