@@ -171,17 +171,24 @@ TEST(GridCoordinatesWriters, ASaveThatOpensContractedNodesLeavesOtherHiddenRowsA
     ASSERT_TRUE(dir.isValid());
     auto form = std::make_unique<TForm>(nullptr);
     form->SetBounds(0, 0, 400, 300);
-    auto g = HiddenGrid();
+    // HiddenGrid's rows and two more, real row 5 hidden under no node.
+    auto g = NewGrid();
     g->SetParent(form.get());
     g->SetBounds(0, 0, 380, 280);
+    g->SetColCount(4);
     g->SetRowCount(7);
-    for (int r = 5; r < 7; ++r)
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    for (int r = 0; r < 7; ++r)
       for (int c = 0; c < 4; ++c) g->SetCells(c, r, u'@' + QString(QChar(u'A' + c)) + QString::number(r));
-    g->HideRow(5);  // real row 5, under no node
+    g->AddNode(1, 3);
+    g->ContractNode(1);
+    g->HideColumn(1);
+    g->HideRow(5);
     g->SetOptions(g->Options() + TGridOptions{goEditing});
     ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
     g->SetFocus();
-    g->SetCol(0);
+    g->SetCol(1);  // real column 2
     g->SetRow(2);  // real row 4
     vcltest::Pump();
     vcltest::Key(VK_F2);
@@ -191,20 +198,20 @@ TEST(GridCoordinatesWriters, ASaveThatOpensContractedNodesLeavesOtherHiddenRowsA
     g->SetSaveHiddenCells(true);
     w.Write(*g, dir.path());
     vcltest::Pump();
-    EXPECT_EQ(g->RowCount(), 3);
+    EXPECT_EQ(g->RowCount(), 4);
     for (int real : {2, 3, 5}) EXPECT_TRUE(g->IsHiddenRow(real)) << "real row " << real;
-    EXPECT_EQ(g->AllCells(0, 2), u"@A2"_qs);
-    EXPECT_EQ(g->AllCells(0, 3), u"@A3"_qs);
-    EXPECT_EQ(g->AllCells(0, 5), u"@A5"_qs);
+    EXPECT_EQ(g->AllCells(2, 2), u"@C2"_qs);
+    EXPECT_EQ(g->AllCells(2, 3), u"@C3"_qs);
+    EXPECT_EQ(g->AllCells(2, 5), u"@C5"_qs);
     EXPECT_EQ(g->UpdateCount(), 0);
     // The editor is where it was, with what was typed, and ends into its cell.
     EXPECT_EQ(g->Row(), 2);
     EXPECT_TRUE(g->EditorMode());
     vcltest::Key(VK_RETURN);
     vcltest::Pump();
-    EXPECT_EQ(g->AllCells(0, 4), u"@A4x"_qs);
-    EXPECT_EQ(g->AllCells(0, 2), u"@A2"_qs);
-    EXPECT_EQ(g->AllCells(0, 3), u"@A3"_qs);
+    EXPECT_EQ(g->AllCells(2, 4), u"@C4x"_qs);
+    EXPECT_EQ(g->AllCells(2, 2), u"@C2"_qs);
+    EXPECT_EQ(g->AllCells(2, 3), u"@C3"_qs);
     g.reset();
   }
 }
