@@ -307,8 +307,7 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
   // The found cell is told as typing tells it: with hidden rows searched,
   // by its real row (find next and previous search the shown rows).
   const auto reported = [&] {
-    return settings->SearchHiddenRows() && !kitgrid::IsNoCell(found) ? TPoint(found.X, DisplToRealRow(found.Y))
-                                                                     : found;
+    return settings->SearchHiddenRows() && !kitgrid::IsNoCell(found) ? TPoint(found.X, DisplToRealRow(found.Y)) : found;
   };
   SearchFooterAction(text, reported().X, reported().Y, Backward ? saFindPrevious : saFindNext);
   if (!kitgrid::IsNoCell(found)) {

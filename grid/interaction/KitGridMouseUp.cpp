@@ -668,7 +668,8 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   }
   // The type glyph of a filter edit cell, pressed and released, opens the
   // menu of filter types.
-  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol && HasFilterEdit(RealColIndex(ACol), ARow)) {
+  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol &&
+      HasFilterEdit(RealColIndex(ACol), ARow)) {
     const TRect r = CellRect(ACol, ARow);
     const int glyph = int(Round(16 * FDPIScale));
     FFltrPopPressCol = -1;

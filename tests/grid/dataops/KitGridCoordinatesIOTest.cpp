@@ -16,8 +16,8 @@
 #include <set>
 
 #include "grid/model/KitGrid.h"
-#include "platform/vcl/Forms.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Printing.h"
 #include "tests/grid/GridTestSupport.h"

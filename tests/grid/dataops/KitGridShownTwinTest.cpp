@@ -619,8 +619,7 @@ struct TAction {
                                   "save"};
     QString out = QString::fromLatin1(names[size_t(Act)]);
     switch (Act) {
-      case TAct::Key:
-        return out + u' ' + (Shift.Contains(ssShift) ? u"Shift+"_qs : QString()) + KeyName(Key);
+      case TAct::Key: return out + u' ' + (Shift.Contains(ssShift) ? u"Shift+"_qs : QString()) + KeyName(Key);
       case TAct::Type: return out + QStringLiteral(" \"%1\"").arg(Text);
       case TAct::Drag: return out + QStringLiteral(" %1,%2 to %3,%4").arg(Col).arg(Row).arg(ToCol).arg(ToRow);
       case TAct::Save: return out + QStringLiteral(" %1").arg(Which);
@@ -1002,8 +1001,7 @@ class TTwinGrid {
         const QString text = FGrid->Cells(ACol, ARow);
         TDateTime v = 0;
         if (AEditor == edDateEdit ? !TryStrToDate(text, v) : !TryStrToTime(text, v)) AEditor = edNormal;
-      }
-      else if (c < 0) AEditor = edNone;  // a column the program does not know
+      } else if (c < 0) AEditor = edNone;  // a column the program does not know
     };
     g.OnCanEditCell = [this](TObject*, int ARow, int ACol, bool& CanEdit) {
       if (!FPainting) Note("OnCanEditCell", ACol, ARow);
@@ -1366,7 +1364,8 @@ class TTwinGrid {
       for (const QString& h : hidden) {
         const auto it = before.find(h.section(u'=', 0, 0));
         if (it != before.end() && it->second != h.section(u'=', 1)) {
-          FBroken << QStringLiteral("hidden cell %1 became \"%2\" (was \"%3\")").arg(it->first, h.section(u'=', 1), it->second);
+          FBroken << QStringLiteral("hidden cell %1 became \"%2\" (was \"%3\")")
+                         .arg(it->first, h.section(u'=', 1), it->second);
           break;
         }
       }
@@ -1637,8 +1636,8 @@ class TEditWatch {
       const auto it = FTextsBefore.find(cell);
       FText = it == FTextsBefore.end() ? G.TextOf(cell) : it->second;
       FKind = G.CurrentKind();
-      const bool opener = (A.Act == TAct::Key && (A.Key == VK_F2 || A.Key == VK_RETURN)) ||
-                          A.Act == TAct::DblClick || A.Act == TAct::Type || A.Act == TAct::ClickCentre;
+      const bool opener = (A.Act == TAct::Key && (A.Key == VK_F2 || A.Key == VK_RETURN)) || A.Act == TAct::DblClick ||
+                          A.Act == TAct::Type || A.Act == TAct::ClickCentre;
       FIntact = !FWasEditing && opener;
       // A typed character (Space too) is a change.
       FOpenedClean = A.Act != TAct::Type && !(A.Act == TAct::Key && A.Key == VK_SPACE);
@@ -1691,7 +1690,8 @@ int EnvInt(const char* Name, int Default) {
 }
 
 // Compares the two runs step by step; the first disagreement, or empty.
-QString Disagreement(const TScenario& S, const std::vector<TAction>& Actions, const TRunResult& A, const TRunResult& B) {
+QString Disagreement(const TScenario& S, const std::vector<TAction>& Actions, const TRunResult& A,
+                     const TRunResult& B) {
   const size_t n = std::min(A.Steps.size(), B.Steps.size());
   for (size_t i = 0; i < n; ++i) {
     const TSnapshot& a = A.Steps[i];
