@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -53,10 +54,12 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStyleHints>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -1882,6 +1885,12 @@ TEST(GridShownTwin, TheTableNamesEveryEventAndCallThatCarriesACell) {
 // The walk: every scenario's grid and its twin agree after every action.
 TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   QGuiApplication::styleHints()->setCursorFlashTime(0);
+  // A list's type-ahead joins the letters typed within an interval of real
+  // time: under load the walk's "ab" could be one search in one grid and two
+  // in the other. Every letter a list is typed joins its search.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
   const int scenarios = EnvInt("KITGRID_TWIN_SCENARIOS", 60);
   const int steps = EnvInt("KITGRID_TWIN_STEPS", 14);
   const quint32 first = quint32(EnvInt("KITGRID_TWIN_SEED", 1));
