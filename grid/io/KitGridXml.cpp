@@ -111,8 +111,14 @@ QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordD
     out += u'<' + RecordDescr + u'>' + kEol;
     for (int i = area.StartCol; i <= area.EndCol + hidden; ++i) {
       const int c = hidden > 0 ? i : DisplToRealCol(i);
-      if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && !rec->IsBaseCell()) continue;
-      QString value = SaveCell(c, r);
+      int source = c;
+      if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && !rec->IsBaseCell()) {
+        // A merged area whose base column is hidden is written once, at
+        // its first shown column, with its base cell's text (as it shows).
+        if (hidden > 0 || AreaPaintCol(i, r) == c) continue;
+        source = AreaPaintCol(i, r);
+      }
+      QString value = SaveCell(source, r);
       if (value.isEmpty()) {
         if (!ExportEmptyCells) continue;
         if (QuoteEmptyCells()) value = QStringLiteral("\"\"");
