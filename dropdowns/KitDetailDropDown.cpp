@@ -332,10 +332,10 @@ void TKitDetailDropDown::Change() {
     const QString completed = typed + caption.mid(covered);
     FInternalCall = true;
     if (completed != text) SetTextDirect(completed);
+    // From the end back to the typed part: the caret stays after what
+    // was typed.
     SetSelStart(int(completed.size()));
     SetSelLength(-(int(completed.size()) - int(typed.size())));
-    SetSelStart(int(typed.size()));
-    SetSelLength(int(completed.size()) - int(typed.size()));
     FInternalCall = false;
     FItemIndex = i;
     FCompleting = true;

@@ -933,7 +933,9 @@ void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, in
           why = QStringLiteral("index %1, want %2").arg(Index()).arg(i);
         }
         const int from = D->SelStart(), to = D->SelStart() + D->SelLength();
-        if (right && from > 0 && to == text.size() && to > from) {
+        // (Not with the caret inside a letter and its accent, where no
+        // arrow key puts it back.)
+        if (right && from > 0 && to == text.size() && to > from && !text[from].isMark() && !text[from - 1].isMark()) {
           auto selection = [D] {
             return QStringLiteral("%1..%2").arg(D->SelStart()).arg(D->SelStart() + D->SelLength());
           };
