@@ -214,7 +214,9 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
     if (!SplitCellLine(line, cs, rs, cell)) continue;  // a blank or stray line carries no cell
     item.Col = StrToInt(cs);
     item.Row = StrToInt(rs);
-    if (item.Col >= 0 && item.Col < cols + hidden && item.Row >= 0 && item.Row < rows) {
+    // (Without a header the rows are counted once contracted nodes are
+    // open, below.)
+    if (item.Col >= 0 && item.Col < cols + hidden && item.Row >= 0 && (!sized || item.Row < rows)) {
       item.Text = DecodeLineBreaks(cell, Multilinecells());
       items.push_back(std::move(item));
     }
@@ -236,7 +238,7 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
     for (TTextGridItem& item : items) {
       if (item.IsWidth) {
         SetAllColWidths(realCol(item.Col), item.Width);
-      } else {
+      } else if (item.Row < RowCount()) {
         LoadCell(realCol(item.Col), item.Row, std::move(item.Text));
         progress.Step(item.Row, RowCount() - 1);
       }
