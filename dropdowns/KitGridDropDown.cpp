@@ -725,6 +725,7 @@ void TCustomKitGridDropDown::WireGridEvents() {
   TF_WIRE(OnColumnSize, ColumnSize)
   TF_WIRE(OnColumnSizing, ColumnSizing)
   TF_WIRE(OnEndColumnSize, EndColumnSize)
+  TF_WIRE(OnRowSize, RowSize)
   TF_WIRE(OnRowSizing, RowSizing)
   TF_WIRE(OnEndRowSize, EndRowSize)
   TF_WIRE(OnRowMove, RowMove)

@@ -320,7 +320,7 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   TF_GRID_DROPDOWN_EVENT(OnColumnSize, ColumnSize)
   TF_GRID_DROPDOWN_EVENT(OnColumnSizing, ColumnSizing)
   TF_GRID_DROPDOWN_EVENT(OnEndColumnSize, EndColumnSize)
-  TF_GRID_DROPDOWN_EVENT(OnColumnSize, RowSize)
+  TF_GRID_DROPDOWN_EVENT(OnRowSize, RowSize)
   TF_GRID_DROPDOWN_EVENT(OnRowSizing, RowSizing)
   TF_GRID_DROPDOWN_EVENT(OnEndRowSize, EndRowSize)
   TF_GRID_DROPDOWN_EVENT(OnRowMove, RowMove)

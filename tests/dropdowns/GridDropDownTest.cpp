@@ -778,6 +778,53 @@ TEST_F(GridDropDownTest, TheGridsEventsAreRaisedThroughTheDropDown) {
   delete d;
 }
 
+// The grid asks whether a border in its fixed cells may be dragged: a
+// column border in the header row through OnGridColumnSize, a row border
+// in a fixed column through OnGridRowSize; a refusal leaves the point
+// without a sizing state.
+TEST_F(GridDropDownTest, TheGridsSizingQuestionsReachTheDropDown) {
+  struct TAccess : TKitColGrid {
+    using TKitStringGrid::CalcSizingState;
+  };
+  for (const bool allow : {true, false}) {
+    SCOPED_TRACE(allow ? "allowed" : "refused");
+    TKitGridDropDown* d = Make();
+    d->SetRowSizing(true);
+    d->SetColumnSizing(true);
+    QStringList asked;
+    d->OnGridColumnSize = [&](TObject* Sender, int ACol, bool& Allow) {
+      asked << QStringLiteral("column %1 of %2").arg(ACol).arg(Sender->ClassName());
+      Allow = allow;
+    };
+    d->OnGridRowSize = [&](TObject* Sender, int ARow, bool& Allow) {
+      asked << QStringLiteral("row %1 of %2").arg(ARow).arg(Sender->ClassName());
+      Allow = allow;
+    };
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    g->SetFixedCols(1);
+    Pump();
+    const TRect row2 = g->CellRect(0, 2);
+    const TRect head = g->CellRect(1, 0);
+    auto calc = &TAccess::CalcSizingState;
+    TGridState state = gsNormal;
+    int index = -1, pos = 0, ofs = 0;
+    (g->*calc)(row2.Left + 5, row2.Bottom, state, index, pos, ofs);
+    EXPECT_EQ(state, allow ? gsRowSizing : gsNormal);
+    state = gsNormal;
+    (g->*calc)(head.Right, head.Top + 5, state, index, pos, ofs);
+    EXPECT_EQ(state, allow ? gsColSizing : gsNormal);
+    EXPECT_EQ(asked.join(u", ").toStdString(),
+              "row 2 of kitgriddropdown::TKitColGrid, column 1 of kitgriddropdown::TKitColGrid");
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // Return in the closed edit takes the item whose lookup text matches the
 // text whatever its case, in the item's own case; Escape looks the text up
 // as it stands.
