@@ -1245,6 +1245,13 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   // what the edit shows no longer stands for the narrow-down entry.
   if (GetKeyState(VK_CONTROL) < 0) FNarrowShown.clear();
   if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
+  // Return while the grid edits a cell ends that editing (KeyDown takes
+  // the key); the drop-down's own Return, which closes the pop-up, does
+  // not follow.
+  if (key == VK_RETURN && GridEditsCell() && GetKeyState(VK_SHIFT) >= 0) {
+    DoKeyDown(Message);
+    return;
+  }
   Inherited<TKitCustomDropDown>(Message);
   // After Escape the item is the one whose lookup text the edit shows (the
   // edit's own Escape handling may stop the key before KeyDown).
@@ -1349,11 +1356,16 @@ void TCustomKitGridDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftStat
 
 void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
   TKitColGrid* g = FKitColGrid;
-  if (g && g->Options().Contains(goEditing) && g->EditMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
+  if (GridEditsCell() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
+    // The editing ends with the row's item (the row of a sorted grid is
+    // not the item's number); the lookup column's editor closes the pop-up
+    // as accepted, any other only ends its editing.
+    const bool lookupCell = g->Col() == FLookupColumn;
     g->HideInplaceEdit();
     if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
-    FItemIndex = FUseItems ? g->Row() - g->FixedRows() : ItemOfRow(g->Row());
+    FItemIndex = FUseItems ? RowToItem(g->Row()) : ItemOfRow(g->Row());
     Key = 0;
+    if (lookupCell) HideDropDown(false);
     return;
   }
   if (FLookupColumn < 0 || FItems->Count() == 0) {
@@ -1402,7 +1414,7 @@ void TCustomKitGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const Word pressed = Key;
   if (!(pressed == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
   TKitColGrid* g = FKitColGrid;
-  if (g && g->Options().Contains(goEditing) && g->EditMode() && pressed == VK_RETURN && !Shift.Contains(ssShift)) {
+  if (GridEditsCell() && pressed == VK_RETURN && !Shift.Contains(ssShift)) {
     if (g->Col() == FLookupColumn) HideDropDown(false);
     else g->HideInplaceEdit();
   }

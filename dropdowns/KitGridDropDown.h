@@ -409,6 +409,10 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void GoToRealRow(int RealRow);
   int FixedRowsOfGrid() const;
   bool HasGrid() const { return FKitColGrid != nullptr; }
+  // The editable grid has a cell's in-place editor open.
+  bool GridEditsCell() const {
+    return FKitColGrid && FKitColGrid->Options().Contains(goEditing) && FKitColGrid->EditMode();
+  }
   void SelectText(int From);
   // Narrowing down as the edit types: the edit shows the row the narrowed
   // grid selects, its first (see the .cpp), and the item is that row's.

@@ -939,6 +939,65 @@ TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
   }
 }
 
+// An editable grid (cells, not rows, selected), sorted so that a row's item
+// is not its row number: Return in a cell's editor ends the editing and
+// takes the row's item; only in the lookup column's editor does it close
+// the pop-up as accepted. Return typed into the editor and Return sent to
+// the edit go the same way.
+TEST_F(GridDropDownTest, ReturnInACellEditorEndsTheEditingAndClosesOnlyFromTheLookupColumn) {
+  struct TCase {
+    const char* Name;
+    int Col;
+    bool Typed;
+    const char* Added;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"country, typed Return", 1, true, "x", true}, {"country, Return sent", 1, false, "x", true},
+      {"city, typed Return", 0, true, "", false},    {"city, Return sent", 0, false, "", false},
+      {"code, typed Return", 2, true, "7", true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetGridEditable(true);
+    d->SetRowSelect(false);
+    d->SetSorting(gsSingleColumn);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    g->SortSettings()->SetColumn(0);
+    g->QSort();
+    Pump();
+    ASSERT_EQ(g->Cells(0, 1), QStringLiteral("Amsterdam"));  // item 4
+    const QString before = g->Cells(k.Col, 1);
+    g->SetCol(k.Col);
+    g->SetRow(1);
+    Pump();
+    Key(VK_F2);
+    Type(QString::fromLatin1(k.Added));
+    Pump();
+    ASSERT_TRUE(g->EditMode());
+    if (k.Typed) Key(VK_RETURN);
+    else d->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(d->DroppedDown(), k.Open);
+    EXPECT_FALSE(g->EditMode());
+    EXPECT_EQ(g->Cells(k.Col, 1), before + QString::fromLatin1(k.Added));
+    EXPECT_EQ(d->Text(), QStringLiteral("Amsterdam"));
+    EXPECT_EQ(d->ItemIndex(), 4);
+    if (d->DroppedDown()) {
+      // Closed as accepted afterwards, the row's item stays.
+      d->HideDropDown(false);
+      Pump();
+      EXPECT_EQ(d->ItemIndex(), 4);
+    }
+    delete d;
+  }
+}
+
 // Every data row gets the height its wrapped texts need, also without a
 // row height of the drop-down's own, and without items from the texts the
 // program put into the grid (measured as the pop-up is prepared, before
