@@ -12,6 +12,7 @@
 #include "dropdowns/DropDownTableStyles.h"
 #include "foundation/KitStyles.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
 
@@ -243,6 +244,15 @@ class TRowItemTag : public TObject {
   int Item;
 };
 
+// The first lookup text equal to Text without regard to case, as a string
+// list's IndexOf finds it (the same letters under the locale's comparison
+// and under case folding); -1 when none is.
+int IndexOfLookupText(const QStringList& Texts, const QString& Text) {
+  for (int i = 0; i < int(Texts.size()); ++i)
+    if (QString::compare(Texts[i], Text, Qt::CaseInsensitive) == 0 && AnsiCompareText(Texts[i], Text) == 0) return i;
+  return -1;
+}
+
 }  // namespace
 
 TCustomKitGridDropDown::TCustomKitGridDropDown(TComponent* AOwner)
@@ -436,10 +446,10 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
   if (!FKitColGrid) return false;
   FillBeforeFirstSearch();
   if (Text.isEmpty() || FLookupColumn < 0) return false;
-  const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  // Folded as the items' index folds them ("GROSS" starts "Großmann").
   for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r) {
     const QString cell = FKitColGrid->Cells(FLookupColumn, r);
-    if (cell.startsWith(Text, cs)) {
+    if (FoldedPrefixLength(cell, Text, FCaseSensitive) >= 0) {
       FoundText = cell;
       Index = FKitColGrid->RealRowIndex(r);
       return true;
@@ -1081,8 +1091,8 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
   int item = -1;
   if (g->RowCount() > fixed) {
     const QString cell = g->Cells(FLookupColumn, fixed);
-    if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
-      shown = FLookupEntry + cell.mid(FLookupEntry.size());
+    if (const int covered = FoldedPrefixLength(cell, FLookupEntry, false); covered >= 0) {
+      shown = FLookupEntry + cell.mid(covered);
     } else {
       shown = cell;
       selectFrom = 0;
@@ -1145,7 +1155,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
           // the grid's row is no choice of the user's.
           if (FUseItems) {
             if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-            FItemIndex = int(FLookupItems.indexOf(Text()));
+            FItemIndex = IndexOfLookupText(FLookupItems, Text());
           }
           FKitColGrid->FNoRowTaken = FItemIndex < 0;
         }
@@ -1257,7 +1267,7 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   // edit's own Escape handling may stop the key before KeyDown).
   if (key == VK_ESCAPE && FLookupColumn >= 0 && FItems->Count() > 0) {
     if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-    FItemIndex = int(FLookupItems.indexOf(Text()));
+    FItemIndex = IndexOfLookupText(FLookupItems, Text());
   }
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -1380,14 +1390,10 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN: {
       if (ReadOnly()) break;
       if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-      const QString text = Text();
-      for (int i = 0; i < FLookupItems.size(); ++i) {
-        if (FLookupItems[i].compare(text, Qt::CaseInsensitive) == 0) {
-          SetText(FLookupItems[i]);
-          FItemIndex = i;
-          Change();
-          break;
-        }
+      if (const int i = IndexOfLookupText(FLookupItems, Text()); i >= 0) {
+        SetText(FLookupItems[i]);
+        FItemIndex = i;
+        Change();
       }
       if (ReturnIsTab()) {
         if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);

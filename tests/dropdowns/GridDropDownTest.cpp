@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "dropdowns/KitGridDropDown.h"
+#include "grid/model/KitGridUtils.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -827,7 +828,7 @@ TEST_F(GridDropDownTest, TheGridsSizingQuestionsReachTheDropDown) {
 
 // Return in the closed edit takes the item whose lookup text matches the
 // text whatever its case, in the item's own case; Escape looks the text up
-// as it stands.
+// as it stands, whatever its case, and leaves it as it stands.
 TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
   struct TCase {
     const char* Text;
@@ -837,7 +838,7 @@ TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
   };
   const TCase cases[] = {
       {"MADRID", VK_RETURN, "Madrid", 0}, {"bern", VK_RETURN, "Bern", 5},   {"Lyon", VK_RETURN, "Lyon", 6},
-      {"Paris", VK_RETURN, "Paris", -1},  {"Basel", VK_ESCAPE, "Basel", 8}, {"basel", VK_ESCAPE, "basel", -1},
+      {"Paris", VK_RETURN, "Paris", -1},  {"Basel", VK_ESCAPE, "Basel", 8}, {"basel", VK_ESCAPE, "basel", 8},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Text);
@@ -848,6 +849,84 @@ TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
     EXPECT_EQ(d->Text(), QString::fromLatin1(k.After));
     EXPECT_EQ(d->ItemIndex(), k.Index);
     delete d;
+  }
+}
+
+// Every look-up of the drop-down folds case alike: a typed prefix finds the
+// same text in the items and in rows the program filled (upper-cased as a
+// whole, so "GROSS" starts "Großmann" and "FI" starts "ﬁord"); Return and
+// Escape take the item whose text equals the edit's text in another case,
+// as a string list's IndexOf does.
+TEST_F(GridDropDownTest, EveryLookupFoldsCaseAlike) {
+  struct TCase {
+    const char* Stored;
+    std::vector<const char*> Prefixes;
+    std::vector<const char*> Whole;
+  };
+  const TCase cases[] = {
+      {"Berlin", {"ber", "BER", "Berl"}, {"BERLIN", "berlin", "Berlin"}},
+      {"Großmann", {"gross", "GROSS", "groß", "GROßM"}, {"GROßMANN", "großmann"}},
+      {"ﬁord", {"fi", "FI", "ﬁo"}, {"ﬁORD", "ﬁord"}},
+      {"Ölberg", {"öl", "ÖL", "ölb"}, {"ÖLBERG", "ölberg"}},
+  };
+  const int n = int(std::size(cases));
+  auto fill = [&](TKitGridDropDown* d, bool Items) {
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->SetTabStop(true);
+    if (Items) {
+      for (const TCase& k : cases) d->Items()->Add()->Text()->Add(QString::fromUtf8(k.Stored));
+      d->EndUpdate();
+      return;
+    }
+    d->SetUseItems(false);
+    d->OnBeforeDropDown = [d, n, &cases](TObject*) {
+      auto* g = d->GetGrid();
+      g->SetColCount(1);
+      g->SetRowCount(n + 1);
+      for (int i = 0; i < n; ++i) g->SetCells(0, i + 1, QString::fromUtf8(cases[i].Stored));
+    };
+  };
+  for (const bool items : {true, false}) {
+    SCOPED_TRACE(items ? "items" : "rows of the program");
+    for (int i = 0; i < n; ++i) {
+      const TCase& k = cases[i];
+      for (const char* prefix : k.Prefixes) {
+        SCOPED_TRACE(prefix);
+        auto* d = new TKitGridDropDown(Form.get());
+        fill(d, items);
+        QString found;
+        int index = -1;
+        EXPECT_TRUE(d->FindLookupText(QString::fromUtf8(prefix), found, index));
+        EXPECT_EQ(found.toStdString(), k.Stored);
+        EXPECT_EQ(index, items ? i : i + 1);
+        // Typed into the edit, a character at a time: the edit shows the
+        // found text with the rest after the typed characters selected.
+        Focus(d);
+        Type(QString::fromUtf8(prefix));
+        EXPECT_EQ(d->ItemIndex(), i);
+        EXPECT_EQ(d->Text().toStdString(), k.Stored);
+        const int covered = FoldedPrefixLength(QString::fromUtf8(k.Stored), QString::fromUtf8(prefix), false);
+        EXPECT_EQ(d->SelStart(), covered);
+        delete d;
+      }
+      if (!items) continue;
+      for (const char* whole : k.Whole) {
+        for (const WORD key : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+          SCOPED_TRACE(QStringLiteral("%1, %2")
+                           .arg(QString::fromUtf8(whole), key == VK_RETURN ? "Return" : "Escape")
+                           .toStdString());
+          auto* d = new TKitGridDropDown(Form.get());
+          fill(d, true);
+          Focus(d);
+          d->SetText(QString::fromUtf8(whole));
+          Key(key);
+          EXPECT_EQ(d->ItemIndex(), i);
+          EXPECT_EQ(d->Text().toStdString(), key == VK_RETURN ? k.Stored : whole);
+          delete d;
+        }
+      }
+    }
   }
 }
 
