@@ -839,6 +839,7 @@ void TCustomKitGridDropDown::PreparePopup() {
     g->ControlLook()->SetNoDisabledCheckRadioLook(true);
     g->ControlLook()->SetNoDisabledButtonLook(true);
     g->ControlLook()->SetCheckAlwaysActive(true);
+    g->ControlLook()->SetRadioAlwaysActive(true);
     TGridOptions o = g->Options();
     o.Include(goThumbTracking);
     FRowSelect ? o.Include(goRowSelect) : o.Exclude(goRowSelect);

@@ -974,6 +974,33 @@ TEST_F(GridDropDownTest, WordWrappingColumnsGrowTheirRows) {
   delete d;
 }
 
+// The pop-up grid does not edit, yet its check boxes and radio buttons
+// answer a click: the box is ticked, the button chosen.
+TEST_F(GridDropDownTest, CheckBoxesAndRadioButtonsInThePopupAnswerAClick) {
+  for (const bool radio : {false, true}) {
+    SCOPED_TRACE(radio ? "radio button" : "check box");
+    TKitGridDropDown* d = Make();
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    if (radio) g->AddRadioButton(1, 2, false);
+    else g->AddCheckBox(1, 2, false, false);
+    Pump();
+    const TRect r = g->CellRect(1, 2);
+    Click(g, r.Left + 10, (r.Top + r.Bottom) / 2);
+    Pump();
+    bool state = false;
+    if (radio) state = g->IsRadioButtonChecked(1, 2);
+    else g->GetCheckBoxState(1, 2, state);
+    EXPECT_TRUE(state);
+    if (d->DroppedDown()) d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // With GridEditable a chosen row (click or Return) does not close the
 // pop-up; the item follows the row all the same.
 TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
