@@ -1256,6 +1256,7 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   // what the edit shows no longer stands for the narrow-down entry.
   if (GetKeyState(VK_CONTROL) < 0) FNarrowShown.clear();
   if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
+  const bool wasOpen = DroppedDown();
   // Return while the grid edits a cell ends that editing (KeyDown takes
   // the key); the drop-down's own Return, which closes the pop-up, does
   // not follow.
@@ -1264,9 +1265,11 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
     return;
   }
   Inherited<TKitCustomDropDown>(Message);
-  // After Escape the item is the one whose lookup text the edit shows (the
-  // edit's own Escape handling may stop the key before KeyDown).
-  if (key == VK_ESCAPE && FLookupColumn >= 0 && FItems->Count() > 0) {
+  // After Escape in the closed edit the item is the one whose lookup text
+  // the edit shows (the edit's own Escape handling may stop the key before
+  // KeyDown). Escape that cancels the open pop-up leaves the item as the
+  // cancel put it back.
+  if (key == VK_ESCAPE && !wasOpen && FLookupColumn >= 0 && FItems->Count() > 0) {
     if (FLookupItems.size() != FItems->Count()) BuildLookupList();
     FItemIndex = IndexOfLookupText(FLookupItems, Text());
   }

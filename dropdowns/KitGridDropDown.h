@@ -47,7 +47,9 @@
 //   was: the refill of the grid at the opening chooses no row, Alt+Up and
 //   Alt+Down (and a shift key alone) pressed in the grid choose none, and a
 //   cancelled pop-up sets ItemIndex again only when it moved (a text that
-//   is no item stays).
+//   is no item stays). Escape looks the edit's text up among the items
+//   only in the closed edit: the Escape that cancels the open pop-up does
+//   not turn a text in another letter case into its item.
 
 #include <memory>
 #include <vector>
