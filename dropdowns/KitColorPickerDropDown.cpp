@@ -147,7 +147,7 @@ void TKitColorPickerDropDown::EndUpdate() {
 
 void TKitColorPickerDropDown::SetItemIndex(int Value) {
   if (Value >= FColors->Count()) return;
-  FItemIndex = Value < 0 ? -1 : Value;
+  FItemIndex = Value;
   if (FItemIndex >= 0) FSelectedColor = FColors->Items(FItemIndex)->Color();
   Invalidate();
   if (OnSelect) OnSelect(this);

@@ -17,7 +17,11 @@
 // as set). An opening hands the selected colour to its panel with no
 // handler listening, so the handler of an earlier opening does not take it
 // for a choice (ItemIndex stays, OnSelect stays silent); a cancelled list
-// that nobody moved puts back nothing and raises no OnSelect.
+// that nobody moved puts back nothing and raises no OnSelect. A type-ahead
+// key that finds no colour chooses nothing: ItemIndex and the colour stay
+// and no OnSelect is raised (taking the list's index there would, while
+// the pop-up is closed, take an index the list kept from its last opening
+// over the one the program set since).
 //
 // Not built: a colour item keeps no rectangle of its own (the list lays
 // its rows out itself), and the edit has no AutoSize to switch off (the

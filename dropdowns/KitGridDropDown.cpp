@@ -12,6 +12,7 @@
 #include "dropdowns/DropDownTableStyles.h"
 #include "foundation/KitStyles.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
 
@@ -243,6 +244,15 @@ class TRowItemTag : public TObject {
   int Item;
 };
 
+// The first lookup text equal to Text without regard to case, as a string
+// list's IndexOf finds it (the same letters under the locale's comparison
+// and under case folding); -1 when none is.
+int IndexOfLookupText(const QStringList& Texts, const QString& Text) {
+  for (int i = 0; i < int(Texts.size()); ++i)
+    if (QString::compare(Texts[i], Text, Qt::CaseInsensitive) == 0 && AnsiCompareText(Texts[i], Text) == 0) return i;
+  return -1;
+}
+
 }  // namespace
 
 TCustomKitGridDropDown::TCustomKitGridDropDown(TComponent* AOwner)
@@ -436,10 +446,10 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
   if (!FKitColGrid) return false;
   FillBeforeFirstSearch();
   if (Text.isEmpty() || FLookupColumn < 0) return false;
-  const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  // Folded as the items' index folds them ("GROSS" starts "Großmann").
   for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r) {
     const QString cell = FKitColGrid->Cells(FLookupColumn, r);
-    if (cell.startsWith(Text, cs)) {
+    if (FoldedPrefixLength(cell, Text, FCaseSensitive) >= 0) {
       FoundText = cell;
       Index = FKitColGrid->RealRowIndex(r);
       return true;
@@ -725,6 +735,7 @@ void TCustomKitGridDropDown::WireGridEvents() {
   TF_WIRE(OnColumnSize, ColumnSize)
   TF_WIRE(OnColumnSizing, ColumnSizing)
   TF_WIRE(OnEndColumnSize, EndColumnSize)
+  TF_WIRE(OnRowSize, RowSize)
   TF_WIRE(OnRowSizing, RowSizing)
   TF_WIRE(OnEndRowSize, EndRowSize)
   TF_WIRE(OnRowMove, RowMove)
@@ -828,6 +839,7 @@ void TCustomKitGridDropDown::PreparePopup() {
     g->ControlLook()->SetNoDisabledCheckRadioLook(true);
     g->ControlLook()->SetNoDisabledButtonLook(true);
     g->ControlLook()->SetCheckAlwaysActive(true);
+    g->ControlLook()->SetRadioAlwaysActive(true);
     TGridOptions o = g->Options();
     o.Include(goThumbTracking);
     FRowSelect ? o.Include(goRowSelect) : o.Exclude(goRowSelect);
@@ -1080,8 +1092,8 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
   int item = -1;
   if (g->RowCount() > fixed) {
     const QString cell = g->Cells(FLookupColumn, fixed);
-    if (cell.startsWith(FLookupEntry, Qt::CaseInsensitive)) {
-      shown = FLookupEntry + cell.mid(FLookupEntry.size());
+    if (const int covered = FoldedPrefixLength(cell, FLookupEntry, false); covered >= 0) {
+      shown = FLookupEntry + cell.mid(covered);
     } else {
       shown = cell;
       selectFrom = 0;
@@ -1144,7 +1156,7 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
           // the grid's row is no choice of the user's.
           if (FUseItems) {
             if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-            FItemIndex = int(FLookupItems.indexOf(Text()));
+            FItemIndex = IndexOfLookupText(FLookupItems, Text());
           }
           FKitColGrid->FNoRowTaken = FItemIndex < 0;
         }
@@ -1244,12 +1256,22 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   // what the edit shows no longer stands for the narrow-down entry.
   if (GetKeyState(VK_CONTROL) < 0) FNarrowShown.clear();
   if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
+  const bool wasOpen = DroppedDown();
+  // Return while the grid edits a cell ends that editing (KeyDown takes
+  // the key); the drop-down's own Return, which closes the pop-up, does
+  // not follow.
+  if (key == VK_RETURN && GridEditsCell() && GetKeyState(VK_SHIFT) >= 0) {
+    DoKeyDown(Message);
+    return;
+  }
   Inherited<TKitCustomDropDown>(Message);
-  // After Escape the item is the one whose lookup text the edit shows (the
-  // edit's own Escape handling may stop the key before KeyDown).
-  if (key == VK_ESCAPE && FLookupColumn >= 0 && FItems->Count() > 0) {
+  // After Escape in the closed edit the item is the one whose lookup text
+  // the edit shows (the edit's own Escape handling may stop the key before
+  // KeyDown). Escape that cancels the open pop-up leaves the item as the
+  // cancel put it back.
+  if (key == VK_ESCAPE && !wasOpen && FLookupColumn >= 0 && FItems->Count() > 0) {
     if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-    FItemIndex = int(FLookupItems.indexOf(Text()));
+    FItemIndex = IndexOfLookupText(FLookupItems, Text());
   }
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
@@ -1348,11 +1370,16 @@ void TCustomKitGridDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftStat
 
 void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
   TKitColGrid* g = FKitColGrid;
-  if (g && g->Options().Contains(goEditing) && g->EditMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
+  if (GridEditsCell() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
+    // The editing ends with the row's item (the row of a sorted grid is
+    // not the item's number); the lookup column's editor closes the pop-up
+    // as accepted, any other only ends its editing.
+    const bool lookupCell = g->Col() == FLookupColumn;
     g->HideInplaceEdit();
     if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
-    FItemIndex = FUseItems ? g->Row() - g->FixedRows() : ItemOfRow(g->Row());
+    FItemIndex = FUseItems ? RowToItem(g->Row()) : ItemOfRow(g->Row());
     Key = 0;
+    if (lookupCell) HideDropDown(false);
     return;
   }
   if (FLookupColumn < 0 || FItems->Count() == 0) {
@@ -1367,14 +1394,10 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN: {
       if (ReadOnly()) break;
       if (FLookupItems.size() != FItems->Count()) BuildLookupList();
-      const QString text = Text();
-      for (int i = 0; i < FLookupItems.size(); ++i) {
-        if (FLookupItems[i].compare(text, Qt::CaseInsensitive) == 0) {
-          SetText(FLookupItems[i]);
-          FItemIndex = i;
-          Change();
-          break;
-        }
+      if (const int i = IndexOfLookupText(FLookupItems, Text()); i >= 0) {
+        SetText(FLookupItems[i]);
+        FItemIndex = i;
+        Change();
       }
       if (ReturnIsTab()) {
         if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
@@ -1401,7 +1424,7 @@ void TCustomKitGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const Word pressed = Key;
   if (!(pressed == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
   TKitColGrid* g = FKitColGrid;
-  if (g && g->Options().Contains(goEditing) && g->EditMode() && pressed == VK_RETURN && !Shift.Contains(ssShift)) {
+  if (GridEditsCell() && pressed == VK_RETURN && !Shift.Contains(ssShift)) {
     if (g->Col() == FLookupColumn) HideDropDown(false);
     else g->HideInplaceEdit();
   }

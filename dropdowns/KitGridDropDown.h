@@ -47,7 +47,9 @@
 //   was: the refill of the grid at the opening chooses no row, Alt+Up and
 //   Alt+Down (and a shift key alone) pressed in the grid choose none, and a
 //   cancelled pop-up sets ItemIndex again only when it moved (a text that
-//   is no item stays).
+//   is no item stays). Escape looks the edit's text up among the items
+//   only in the closed edit: the Escape that cancels the open pop-up does
+//   not turn a text in another letter case into its item.
 
 #include <memory>
 #include <vector>
@@ -320,7 +322,7 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   TF_GRID_DROPDOWN_EVENT(OnColumnSize, ColumnSize)
   TF_GRID_DROPDOWN_EVENT(OnColumnSizing, ColumnSizing)
   TF_GRID_DROPDOWN_EVENT(OnEndColumnSize, EndColumnSize)
-  TF_GRID_DROPDOWN_EVENT(OnColumnSize, RowSize)
+  TF_GRID_DROPDOWN_EVENT(OnRowSize, RowSize)
   TF_GRID_DROPDOWN_EVENT(OnRowSizing, RowSizing)
   TF_GRID_DROPDOWN_EVENT(OnEndRowSize, EndRowSize)
   TF_GRID_DROPDOWN_EVENT(OnRowMove, RowMove)
@@ -409,6 +411,10 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   void GoToRealRow(int RealRow);
   int FixedRowsOfGrid() const;
   bool HasGrid() const { return FKitColGrid != nullptr; }
+  // The editable grid has a cell's in-place editor open.
+  bool GridEditsCell() const {
+    return FKitColGrid && FKitColGrid->Options().Contains(goEditing) && FKitColGrid->EditMode();
+  }
   // Selects from the text's end back to From: the caret stays at From,
   // after what was typed.
   void SelectText(int From);

@@ -203,15 +203,13 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const int p1 = int(text.indexOf(Separator())) + 1;  // 1-based, 0 when none
   const dropdowns::TTimeParts t = dropdowns::SplitTime(FTime);
   const bool up = Key == VK_UP;
-  // Up counts up, Down counts down (each wrapping within its part).
+  // Up takes one off, Down adds one (each wrapping within its part).
   if (caret < p1) {
-    SetHourPart(up ? (t.H + 1) % 24 : (t.H + 23) % 24);
+    SetHourPart(up ? (t.H + 23) % 24 : (t.H + 1) % 24);
   } else {
     const int p2 = int(text.mid(p1).indexOf(Separator())) + 1;
-    if (caret - p1 >= p2 && FShowSeconds)
-      SetSecondPart(up ? (t.S + 1) % 60 : (t.S + 59) % 60);
-    else
-      SetMinutePart(up ? (t.M + 1) % 60 : (t.M + 59) % 60);
+    if (caret - p1 >= p2 && FShowSeconds) SetSecondPart(up ? (t.S + 59) % 60 : (t.S + 1) % 60);
+    else SetMinutePart(up ? (t.M + 59) % 60 : (t.M + 1) % 60);
   }
   SetSelStart(caret);
   Key = 0;  // taken: not on to the form's dialog keys

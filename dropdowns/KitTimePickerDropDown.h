@@ -12,9 +12,9 @@
 // the first two characters alone would let "12x" reach the number
 // conversion, which raises, and read "005" as 5).
 //
-// Up counts the part under the caret up (23 -> 0) and Down counts it down
-// (0 -> 23), as the arrows say; the literal key rule (Up -1, Down +1)
-// would step the time backwards on Up. With the editor enabled, digits
+// Up takes one off the part under the caret (0 -> 23 for the hours, 0 -> 59
+// for minutes and seconds) and Down adds one (23 -> 0, 59 -> 0), the
+// other parts staying as they are. With the editor enabled, digits
 // type the time: each overwrites the digit at the caret, the caret skips
 // the separators, and a caret at the end starts again at the hours; with
 // it disabled (the default) the edit takes no typing at all.

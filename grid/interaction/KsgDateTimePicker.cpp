@@ -45,10 +45,17 @@ void TKsgDateTimePicker::PaintFlat(HDC DC) {
       HBRUSH brush = CreateSolidBrush(COLORREF(Rgb(outline)));
       RECT r{0, 0, Width(), Height()};
       FrameRect(DC, &r, brush);
-      // A second, inner outline when visual styles are off.
+      // A second, inner outline when visual styles are off; with them the
+      // top and left lines inside the outline in the parent's colour.
       if (!IsThemeActive()) {
         InflateRect(&r, -1, -1);
         FrameRect(DC, &r, brush);
+      } else {
+        HBRUSH parent = CreateSolidBrush(COLORREF(Rgb(ParentColor(this))));
+        const RECT top{1, 1, Width() - 1, 2}, left{1, 1, 2, Height() - 1};
+        FillRect(DC, &top, parent);
+        FillRect(DC, &left, parent);
+        DeleteObject(parent);
       }
       DeleteObject(brush);
     }

@@ -14,7 +14,9 @@
 //   ClientWidth - ButtonWidth - 15 when visual styles are on) and the flat
 //   button is drawn (arrow (5, 7), (11, 7), (8, 10), face from Left + 2);
 //   without Ctl3D and with a BorderColor a one-pixel outline follows (the
-//   parent's colour with bsNone, else 0xB99D7F).
+//   parent's colour with bsNone, else 0xB99D7F) and inside it, with visual
+//   styles, the top and left lines in the parent's colour (without them a
+//   second outline).
 // - The border (steps 1 to 3 of the flat border) only in the metro look,
 //   and not while enabled without a border or focus border colour; then,
 //   without visual styles, the button area is filled with the button face

@@ -118,10 +118,11 @@ TEST_F(TimePickerDesktop, TheClockIsDraggedToHalfPastTwoInTheAfternoon) {
   Shot("accepted");
 }
 
-// In the closed edit with its editor enabled, at a person's pace: Up counts
-// the part under the caret up and Down counts it down; digits type the
+// In the closed edit with its editor enabled, at a person's pace: Down adds
+// one to the part under the caret and Up takes one off (00 -> 23 for the
+// hours, 00 -> 59 for the seconds); digits type the
 // time from the hours on.
-TEST_F(TimePickerTypedDesktop, UpCountsUpAndDigitsTypeTheTime) {
+TEST_F(TimePickerTypedDesktop, UpAndDownStepThePartAndDigitsTypeTheTime) {
   ASSERT_TRUE(State().value(QStringLiteral("editorEnabled")).toBool());
   ASSERT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));
   if (!State().value(QStringLiteral("focused")).toBool()) ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
@@ -131,8 +132,8 @@ TEST_F(TimePickerTypedDesktop, UpCountsUpAndDigitsTypeTheTime) {
     const char* Text;
   };
   const TStep steps[] = {
-      {"Home Up", "01:00:00"}, {"Up", "02:00:00"}, {"Down", "01:00:00"},
-      {"End Up", "01:00:01"},  {"Down Down", "01:00:59"},
+      {"Home Up", "23:00:00"}, {"Down", "00:00:00"},     {"Down Down", "02:00:00"},
+      {"Up", "01:00:00"},      {"End Down", "01:00:01"}, {"Up Up", "01:00:59"},
   };
   for (const TStep& st : steps) {
     SCOPED_TRACE(st.Keys);
@@ -160,7 +161,7 @@ TEST_F(TimePickerTypedDesktop, UpCountsUpAndDigitsTypeTheTime) {
 }
 
 // With the editor disabled (the control as made), the edit acts as a
-// button: Up still counts the hour up, but typed digits change nothing.
+// button: Down still adds an hour, but typed digits change nothing.
 TEST_F(TimePickerDesktop, WithTheEditorDisabledDigitsTypeNothing) {
   ASSERT_FALSE(State().value(QStringLiteral("editorEnabled")).toBool());
   ASSERT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("00:00:00"));
@@ -168,7 +169,7 @@ TEST_F(TimePickerDesktop, WithTheEditorDisabledDigitsTypeNothing) {
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("focused")).toBool(); }));
   ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
   QThread::msleep(150);
-  ASSERT_TRUE(Display->Keys(QStringLiteral("Up")));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Down")));
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("text")).toString() == QStringLiteral("01:00:00"); }))
       << State().value(QStringLiteral("text")).toString().toStdString();
   ASSERT_TRUE(Display->XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QStringLiteral("143005")}));

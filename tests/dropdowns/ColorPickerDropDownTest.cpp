@@ -152,6 +152,79 @@ TEST_F(ColorPickerTest, TypeAheadWithinHalfASecond) {
   }
 }
 
+// Any index below the colours is stored as given and selects no item: the
+// colour stays, OnSelect is raised, the text is the colour's value text and
+// the next step starts at the first item; an opening cancelled unmoved
+// leaves it so.
+TEST_F(ColorPickerTest, AnIndexBelowZeroIsStoredAsGiven) {
+  for (const int index : {-1, -5}) {
+    SCOPED_TRACE(index);
+    TKitColorPickerDropDown* p = Make();
+    p->SetColorValueText(cvtHTML);
+    p->SetItemIndex(3);  // Olive
+    int selects = 0;
+    p->OnSelect = [&](TObject*) { ++selects; };
+    p->SetItemIndex(index);
+    EXPECT_EQ(p->ItemIndex(), index);
+    EXPECT_EQ(p->SelectedColor(), TColor(0x008080));
+    EXPECT_EQ(p->SelectedColorText(), QStringLiteral("#808000"));
+    EXPECT_EQ(selects, 1);
+    p->SetFocus();
+    Pump();
+    p->ShowDropDown();
+    Pump();
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), index);
+    EXPECT_EQ(selects, 1);
+    p->SelectNext();
+    EXPECT_EQ(p->ItemIndex(), 0);
+    delete p;
+  }
+}
+
+// A type-ahead key that finds no colour chooses nothing: the index and the
+// colour stay and no OnSelect is raised, whether the list is open or
+// closed, also when the program moved the index since the list last
+// showed it.
+TEST_F(ColorPickerTest, ATypeAheadKeyThatFindsNoColourChoosesNothing) {
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "open" : "closed");
+    TKitColorPickerDropDown* p = Make();
+    p->SetItemIndex(5);
+    p->SetFocus();
+    Pump();
+    p->ShowDropDown();
+    Pump();
+    p->HideDropDown(false);
+    Pump();
+    p->SetItemIndex(2);  // the list still shows 5
+    if (open) {
+      p->ShowDropDown();
+      Pump();
+    }
+    int selects = 0;
+    p->OnSelect = [&](TObject*) { ++selects; };
+    Key('Q');
+    Pump();
+    EXPECT_EQ(p->ItemIndex(), 2);
+    EXPECT_EQ(p->SelectedColor(), TColor(0x008000));
+    EXPECT_EQ(selects, 0);
+    // A key that finds one chooses it (reported by the list's choice and
+    // by the index set after it).
+    Clock->Advance(600);
+    Pump();
+    Key('W');
+    Pump();
+    EXPECT_EQ(p->ItemIndex(), 15);
+    EXPECT_GT(selects, 0);
+    if (p->DroppedDown()) p->HideDropDown(true);
+    Pump();
+    delete p;
+  }
+}
+
 TEST_F(ColorPickerTest, PicksInThePanelsCloseAndClearTheItemIndex) {
   struct TCase {
     const char* Name;

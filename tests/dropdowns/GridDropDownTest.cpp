@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include "dropdowns/KitGridDropDown.h"
+#include "grid/model/KitGridUtils.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -778,9 +779,56 @@ TEST_F(GridDropDownTest, TheGridsEventsAreRaisedThroughTheDropDown) {
   delete d;
 }
 
+// The grid asks whether a border in its fixed cells may be dragged: a
+// column border in the header row through OnGridColumnSize, a row border
+// in a fixed column through OnGridRowSize; a refusal leaves the point
+// without a sizing state.
+TEST_F(GridDropDownTest, TheGridsSizingQuestionsReachTheDropDown) {
+  struct TAccess : TKitColGrid {
+    using TKitStringGrid::CalcSizingState;
+  };
+  for (const bool allow : {true, false}) {
+    SCOPED_TRACE(allow ? "allowed" : "refused");
+    TKitGridDropDown* d = Make();
+    d->SetRowSizing(true);
+    d->SetColumnSizing(true);
+    QStringList asked;
+    d->OnGridColumnSize = [&](TObject* Sender, int ACol, bool& Allow) {
+      asked << QStringLiteral("column %1 of %2").arg(ACol).arg(Sender->ClassName());
+      Allow = allow;
+    };
+    d->OnGridRowSize = [&](TObject* Sender, int ARow, bool& Allow) {
+      asked << QStringLiteral("row %1 of %2").arg(ARow).arg(Sender->ClassName());
+      Allow = allow;
+    };
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    g->SetFixedCols(1);
+    Pump();
+    const TRect row2 = g->CellRect(0, 2);
+    const TRect head = g->CellRect(1, 0);
+    auto calc = &TAccess::CalcSizingState;
+    TGridState state = gsNormal;
+    int index = -1, pos = 0, ofs = 0;
+    (g->*calc)(row2.Left + 5, row2.Bottom, state, index, pos, ofs);
+    EXPECT_EQ(state, allow ? gsRowSizing : gsNormal);
+    state = gsNormal;
+    (g->*calc)(head.Right, head.Top + 5, state, index, pos, ofs);
+    EXPECT_EQ(state, allow ? gsColSizing : gsNormal);
+    EXPECT_EQ(asked.join(u", ").toStdString(),
+              "row 2 of kitgriddropdown::TKitColGrid, column 1 of kitgriddropdown::TKitColGrid");
+    d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // Return in the closed edit takes the item whose lookup text matches the
 // text whatever its case, in the item's own case; Escape looks the text up
-// as it stands.
+// as it stands, whatever its case, and leaves it as it stands.
 TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
   struct TCase {
     const char* Text;
@@ -790,7 +838,7 @@ TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
   };
   const TCase cases[] = {
       {"MADRID", VK_RETURN, "Madrid", 0}, {"bern", VK_RETURN, "Bern", 5},   {"Lyon", VK_RETURN, "Lyon", 6},
-      {"Paris", VK_RETURN, "Paris", -1},  {"Basel", VK_ESCAPE, "Basel", 8}, {"basel", VK_ESCAPE, "basel", -1},
+      {"Paris", VK_RETURN, "Paris", -1},  {"Basel", VK_ESCAPE, "Basel", 8}, {"basel", VK_ESCAPE, "basel", 8},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Text);
@@ -801,6 +849,84 @@ TEST_F(GridDropDownTest, ReturnAndEscapeInTheEditLookTheTextUp) {
     EXPECT_EQ(d->Text(), QString::fromLatin1(k.After));
     EXPECT_EQ(d->ItemIndex(), k.Index);
     delete d;
+  }
+}
+
+// Every look-up of the drop-down folds case alike: a typed prefix finds the
+// same text in the items and in rows the program filled (upper-cased as a
+// whole, so "GROSS" starts "Großmann" and "FI" starts "ﬁord"); Return and
+// Escape take the item whose text equals the edit's text in another case,
+// as a string list's IndexOf does.
+TEST_F(GridDropDownTest, EveryLookupFoldsCaseAlike) {
+  struct TCase {
+    const char* Stored;
+    std::vector<const char*> Prefixes;
+    std::vector<const char*> Whole;
+  };
+  const TCase cases[] = {
+      {"Berlin", {"ber", "BER", "Berl"}, {"BERLIN", "berlin", "Berlin"}},
+      {"Großmann", {"gross", "GROSS", "groß", "GROßM"}, {"GROßMANN", "großmann"}},
+      {"ﬁord", {"fi", "FI", "ﬁo"}, {"ﬁORD", "ﬁord"}},
+      {"Ölberg", {"öl", "ÖL", "ölb"}, {"ÖLBERG", "ölberg"}},
+  };
+  const int n = int(std::size(cases));
+  auto fill = [&](TKitGridDropDown* d, bool Items) {
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->SetTabStop(true);
+    if (Items) {
+      for (const TCase& k : cases) d->Items()->Add()->Text()->Add(QString::fromUtf8(k.Stored));
+      d->EndUpdate();
+      return;
+    }
+    d->SetUseItems(false);
+    d->OnBeforeDropDown = [d, n, &cases](TObject*) {
+      auto* g = d->GetGrid();
+      g->SetColCount(1);
+      g->SetRowCount(n + 1);
+      for (int i = 0; i < n; ++i) g->SetCells(0, i + 1, QString::fromUtf8(cases[i].Stored));
+    };
+  };
+  for (const bool items : {true, false}) {
+    SCOPED_TRACE(items ? "items" : "rows of the program");
+    for (int i = 0; i < n; ++i) {
+      const TCase& k = cases[i];
+      for (const char* prefix : k.Prefixes) {
+        SCOPED_TRACE(prefix);
+        auto* d = new TKitGridDropDown(Form.get());
+        fill(d, items);
+        QString found;
+        int index = -1;
+        EXPECT_TRUE(d->FindLookupText(QString::fromUtf8(prefix), found, index));
+        EXPECT_EQ(found.toStdString(), k.Stored);
+        EXPECT_EQ(index, items ? i : i + 1);
+        // Typed into the edit, a character at a time: the edit shows the
+        // found text with the rest after the typed characters selected.
+        Focus(d);
+        Type(QString::fromUtf8(prefix));
+        EXPECT_EQ(d->ItemIndex(), i);
+        EXPECT_EQ(d->Text().toStdString(), k.Stored);
+        const int covered = FoldedPrefixLength(QString::fromUtf8(k.Stored), QString::fromUtf8(prefix), false);
+        EXPECT_EQ(d->SelStart(), covered);
+        delete d;
+      }
+      if (!items) continue;
+      for (const char* whole : k.Whole) {
+        for (const WORD key : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+          SCOPED_TRACE(QStringLiteral("%1, %2")
+                           .arg(QString::fromUtf8(whole), key == VK_RETURN ? "Return" : "Escape")
+                           .toStdString());
+          auto* d = new TKitGridDropDown(Form.get());
+          fill(d, true);
+          Focus(d);
+          d->SetText(QString::fromUtf8(whole));
+          Key(key);
+          EXPECT_EQ(d->ItemIndex(), i);
+          EXPECT_EQ(d->Text().toStdString(), key == VK_RETURN ? k.Stored : whole);
+          delete d;
+        }
+      }
+    }
   }
 }
 
@@ -848,6 +974,33 @@ TEST_F(GridDropDownTest, WordWrappingColumnsGrowTheirRows) {
   delete d;
 }
 
+// The pop-up grid does not edit, yet its check boxes and radio buttons
+// answer a click: the box is ticked, the button chosen.
+TEST_F(GridDropDownTest, CheckBoxesAndRadioButtonsInThePopupAnswerAClick) {
+  for (const bool radio : {false, true}) {
+    SCOPED_TRACE(radio ? "radio button" : "check box");
+    TKitGridDropDown* d = Make();
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    if (radio) g->AddRadioButton(1, 2, false);
+    else g->AddCheckBox(1, 2, false, false);
+    Pump();
+    const TRect r = g->CellRect(1, 2);
+    Click(g, r.Left + 10, (r.Top + r.Bottom) / 2);
+    Pump();
+    bool state = false;
+    if (radio) state = g->IsRadioButtonChecked(1, 2);
+    else g->GetCheckBoxState(1, 2, state);
+    EXPECT_TRUE(state);
+    if (d->DroppedDown()) d->HideDropDown(true);
+    Pump();
+    delete d;
+  }
+}
+
 // With GridEditable a chosen row (click or Return) does not close the
 // pop-up; the item follows the row all the same.
 TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
@@ -888,6 +1041,65 @@ TEST_F(GridDropDownTest, AnEditableGridStaysOpenWhenARowIsChosen) {
     EXPECT_EQ(Selects, 1);  // OnSelect once for the choice
     if (d->DroppedDown()) d->HideDropDown(false);
     Pump();
+    delete d;
+  }
+}
+
+// An editable grid (cells, not rows, selected), sorted so that a row's item
+// is not its row number: Return in a cell's editor ends the editing and
+// takes the row's item; only in the lookup column's editor does it close
+// the pop-up as accepted. Return typed into the editor and Return sent to
+// the edit go the same way.
+TEST_F(GridDropDownTest, ReturnInACellEditorEndsTheEditingAndClosesOnlyFromTheLookupColumn) {
+  struct TCase {
+    const char* Name;
+    int Col;
+    bool Typed;
+    const char* Added;
+    bool Open;
+  };
+  const TCase cases[] = {
+      {"country, typed Return", 1, true, "x", true}, {"country, Return sent", 1, false, "x", true},
+      {"city, typed Return", 0, true, "", false},    {"city, Return sent", 0, false, "", false},
+      {"code, typed Return", 2, true, "7", true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetGridEditable(true);
+    d->SetRowSelect(false);
+    d->SetSorting(gsSingleColumn);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    auto* g = d->GetGrid();
+    g->SortSettings()->SetColumn(0);
+    g->QSort();
+    Pump();
+    ASSERT_EQ(g->Cells(0, 1), QStringLiteral("Amsterdam"));  // item 4
+    const QString before = g->Cells(k.Col, 1);
+    g->SetCol(k.Col);
+    g->SetRow(1);
+    Pump();
+    Key(VK_F2);
+    Type(QString::fromLatin1(k.Added));
+    Pump();
+    ASSERT_TRUE(g->EditMode());
+    if (k.Typed) Key(VK_RETURN);
+    else d->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    EXPECT_EQ(d->DroppedDown(), k.Open);
+    EXPECT_FALSE(g->EditMode());
+    EXPECT_EQ(g->Cells(k.Col, 1), before + QString::fromLatin1(k.Added));
+    EXPECT_EQ(d->Text(), QStringLiteral("Amsterdam"));
+    EXPECT_EQ(d->ItemIndex(), 4);
+    if (d->DroppedDown()) {
+      // Closed as accepted afterwards, the row's item stays.
+      d->HideDropDown(false);
+      Pump();
+      EXPECT_EQ(d->ItemIndex(), 4);
+    }
     delete d;
   }
 }

@@ -99,11 +99,13 @@ TEST_F(TimePickerTest, ArrowsStepThePartUnderTheCaret) {
     const char* Result;
   };
   const TCase cases[] = {
-      {true, At(0, 10, 20), 0, VK_DOWN, "23:10:20"},   {true, At(23, 10, 20), 2, VK_UP, "00:10:20"},
-      {true, At(12, 34, 56), 1, VK_UP, "13:34:56"}, {true, At(12, 59, 0), 3, VK_UP, "12:00:00"},
-      {true, At(12, 0, 0), 5, VK_DOWN, "12:59:00"},    {true, At(12, 34, 56), 6, VK_DOWN, "12:34:55"},
-      {true, At(12, 34, 59), 8, VK_UP, "12:34:00"}, {false, At(12, 34, 0), 5, VK_UP, "12:35:00"},
-      {false, At(12, 34, 0), 4, VK_DOWN, "12:33:00"},
+      // Up takes one off the part under the caret, Down adds one, each
+      // wrapping within its part and leaving the others alone.
+      {true, At(0, 10, 20), 0, VK_UP, "23:10:20"},    {true, At(23, 10, 20), 2, VK_DOWN, "00:10:20"},
+      {true, At(12, 34, 56), 1, VK_DOWN, "13:34:56"}, {true, At(12, 59, 0), 3, VK_DOWN, "12:00:00"},
+      {true, At(12, 0, 0), 5, VK_UP, "12:59:00"},     {true, At(12, 34, 56), 6, VK_UP, "12:34:55"},
+      {true, At(12, 34, 59), 8, VK_DOWN, "12:34:00"}, {false, At(12, 34, 0), 5, VK_DOWN, "12:35:00"},
+      {false, At(12, 34, 0), 4, VK_UP, "12:33:00"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Result);

@@ -10,6 +10,7 @@
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KsgDateTimePicker.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/win32/Theme.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -108,6 +109,47 @@ TEST_F(PickersTest, BorderRules) {
     else EXPECT_EQ(black, 0);
     delete picker;
   }
+}
+
+// Without Ctl3D and with a border colour both flat pickers draw the same
+// outline (the themed frame colour, as the platform's controls are themed)
+// and inside it, with visual styles, the top and left lines in the
+// parent's colour, without them a second outline. The combined picker's
+// own border then covers the outer pixels.
+TEST_F(PickersTest, AnOutlineWithoutCtl3DIsTheSameOnBothPickers) {
+  const uint32_t parent = uint32_t(ColorToRGB(Form->Color()));
+  for (const bool themed : {true, false}) {
+    for (int kind = 0; kind < 2; ++kind) {
+      SCOPED_TRACE(std::string(kind == 0 ? "ksg" : "flat") + (themed ? ", themed" : ", classic"));
+      SetThemeActive(themed ? TRUE : FALSE);
+      TDateTimePicker* picker = nullptr;
+      if (kind == 0) {
+        auto* p = Make<TKsgDateTimePicker>(20, 20, 150, 24);
+        p->SetCtl3D(false);
+        p->SetBorderStyle(bsSingle);
+        p->SetBorderColor(clRed);
+        picker = p;
+      } else {
+        auto* p = Make<TCustomDateTimePicker>(20, 20, 150, 24);
+        p->SetBorderStyle(bsSingle);
+        p->SetBorderColor(clRed);
+        picker = p;
+      }
+      picker->SetDateTime(At(2024, 3, 5));
+      const QImage shown = GrabIn(picker, "Windows");
+      const uint32_t outline = 0xB99D7Fu;
+      const uint32_t inner = themed ? parent : outline;
+      const uint32_t outer = kind == 0 ? outline : 0x0000FFu;
+      EXPECT_EQ(probe::BgrAt(shown, 0, 12), outer);
+      EXPECT_EQ(probe::BgrAt(shown, 75, 0), outer);
+      EXPECT_EQ(probe::BgrAt(shown, 1, 12), inner);
+      EXPECT_EQ(probe::BgrAt(shown, 75, 1), inner);
+      EXPECT_TRUE(KeepPicture(
+          shown, QStringLiteral("outline-%1-%2").arg(kind == 0 ? "ksg" : "flat", themed ? "themed" : "classic")));
+      delete picker;
+    }
+  }
+  SetThemeActive(TRUE);
 }
 
 TEST_F(PickersTest, MetroButtonTakesTheButtonColours) {
