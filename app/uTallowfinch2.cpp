@@ -1288,14 +1288,27 @@ void TfrmMyBrowser::PageControl1Change(TObject*) {
       FGridResults = mmResults->Lines()->Text();
     }
     if (handOver) {
+      // A failed hand-over leaves the grid as it was: after a run that kept
+      // the edits, with them (the results it refused replace nothing).
+      QList<QStringList> kept;
       try {
         if (FGridClearPending) {
+          kept.reserve(sgExcel->RowCount());
+          for (int r = 0; r < sgExcel->RowCount(); ++r) {
+            QStringList row;
+            row.reserve(sgExcel->ColCount());
+            for (int c = 0; c < sgExcel->ColCount(); ++c) row.append(sgExcel->Cells(c, r));
+            kept.append(row);
+          }
           sgExcel->Clear();
-          FGridClearPending = false;
         }
         ToolButton3Click(nullptr);
+        FGridClearPending = false;
       } catch (const Exception&) {
-        // A failed hand-over leaves the grid as it was.
+        // (Looked at again, the same results are not handed over again.)
+        FGridResults = mmResults->Lines()->Text();
+        for (int r = 0; r < kept.size() && r < sgExcel->RowCount(); ++r)
+          for (int c = 0; c < kept[r].size() && c < sgExcel->ColCount(); ++c) sgExcel->SetCells(c, r, kept[r][c]);
       }
     }
   }

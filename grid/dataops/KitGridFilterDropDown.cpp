@@ -57,6 +57,30 @@ QString EntryText(const QString& Entry) {
 
 bool IsQuoted(const QString& Text) { return Text.size() >= 2 && Text.startsWith(u'"') && Text.endsWith(u'"'); }
 
+// The first data row: below every header row the grid keeps, also while
+// filters leave no row in view (FixedRowAlways holds the rows set as fixed
+// then; the base grid keeps one of them unfixed).
+int FilterDataRow(const TKitStringGrid& Grid) {
+  const int n = Grid.FixedRows();
+  return Grid.FixedRowAlways() ? std::max(n, Grid.FixedRowsMin()) : n;
+}
+
+// The column (real index) holds data check boxes: its first data row in
+// view tells, or with none in view its first hidden data row.
+bool FilterCheckBoxColumn(TKitStringGrid& Grid, int ACol, const THiddenRowIndex& Hidden) {
+  const int first = FilterDataRow(Grid);
+  if (Grid.RowCount() - Grid.FixedFooters() > first)
+    return Grid.IsDataCell(ACol, first) && Grid.HasCellCheckBox(ACol, first);
+  for (int i = 0; i < Hidden.Count(); ++i) {
+    if (Hidden.RealAt(i) < first) continue;
+    const auto* rec = dynamic_cast<TCellProperties*>(Grid.GetCellPropertiesEx(ACol, Hidden.RealAt(i)));
+    const auto* graphic = rec ? dynamic_cast<TCellGraphic*>(rec->GraphicObject()) : nullptr;
+    return graphic != nullptr &&
+           TCellTypes{ctDataCheckBox, ctVirtCheckBox, ctRowCheckBox}.Contains(graphic->CellType());
+  }
+  return false;
+}
+
 }  // namespace
 
 int TKitStringGrid::CompareFilterValues(const QString& A, const QString& B) {
@@ -71,7 +95,7 @@ int TKitStringGrid::CompareFilterValues(const QString& A, const QString& B) {
 void TKitStringGrid::SetFilterDropDownRow(int Value) {
   if (Value == FFilterDropDownRow) return;
   // The glyphs sit in a fixed row; a loading grid gets its fixed rows later.
-  if (Value < 0 || (Value >= FixedRows() && !ComponentState().Contains(csLoading))) return;
+  if (Value < 0 || (Value >= FilterDataRow(*this) && !ComponentState().Contains(csLoading))) return;
   FFilterDropDownRow = Value;
   Invalidate();
 }
@@ -92,14 +116,14 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
   FFilterList->SetCaseSensitive(FFilterDropDown->CaseSensitive());
   FFilterList->SetSorted(false);
   // The data rows and columns start after the fixed ones as the grid shows
-  // them: when filters left no row in view, the header row is still a fixed
-  // row (FixedRowAlways), not a data row whose text would join the list.
-  const int firstRow = FixedRows();
+  // them: when filters left no row in view, the header rows are still fixed
+  // rows (FixedRowAlways), not data rows whose texts would join the list.
+  const int firstRow = FilterDataRow(*this);
   const bool eligible = ACol >= FixedCols() || FFilterDropDownColumns == fdAll;
   if (eligible && ACol >= 0 && ACol < TotalColCount()) {
     const QString checked = FFilterDropDown->TextChecked();
     const QString unchecked = FFilterDropDown->TextUnChecked();
-    const bool dataCheck = RowCount() > firstRow && IsDataCell(ACol, firstRow) && HasCellCheckBox(ACol, firstRow);
+    const bool dataCheck = FilterCheckBoxColumn(*this, ACol, HiddenRowLookup());
     if (dataCheck && !checked.isEmpty() && !unchecked.isEmpty()) {
       FFilterList->Add(checked);
       FFilterList->Add(unchecked);
@@ -344,7 +368,7 @@ void TKitStringGrid::CloseFilterDropDown() {
 }
 
 bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
-  if (FFilterDropDownAuto && ARow == FFilterDropDownRow && ARow >= 0 && ARow < FixedRows() && ACol >= 0 &&
+  if (FFilterDropDownAuto && ARow == FFilterDropDownRow && ARow >= 0 && ARow < FilterDataRow(*this) && ACol >= 0 &&
       ACol < ColCount() && GridState() != gsColSizing) {
     const TRect cell = CellRect(ACol, ARow);
     // Right to left the glyph stands at the cell's left: the release in the
@@ -373,8 +397,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
     if (ItemIndex >= 0 && ItemIndex < FFilterList->Count()) {
       QString v = FFilterList->Strings(ItemIndex);
       QString display = EntryText(v);
-      const bool dataCheck =
-          RowCount() > FixedRows() && IsDataCell(col, FixedRows()) && HasCellCheckBox(col, FixedRows());
+      const bool dataCheck = FilterCheckBoxColumn(*this, col, HiddenRowLookup());
       if (dataCheck && v == FFilterDropDown->TextChecked()) v = display = FCheckTrue;
       else if (dataCheck && v == FFilterDropDown->TextUnChecked()) v = display = FCheckFalse;
       if (FAutoFilterUpdate) SetFilterActive(false);
@@ -412,7 +435,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
         BeforeFilter();
         FFixedRowAlways = true;
         SetFilterActive(true);
-        if (RowCount() > FixedRows()) SetRow(FixedRows());
+        if (RowCount() - FFixedFooters > FilterDataRow(*this)) SetRow(FilterDataRow(*this));
         FilterDone();
       }
     }
@@ -446,8 +469,7 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   if (!allChecked) {
     const QString checkTrue = FCheckTrue;
     const QString checkFalse = FCheckFalse;
-    const bool dataCheck =
-        RowCount() > FixedRows() && IsDataCell(col, FixedRows()) && HasCellCheckBox(col, FixedRows());
+    const bool dataCheck = FilterCheckBoxColumn(*this, col, HiddenRowLookup());
     for (int i = 0; i < count; ++i) {
       if (!list->Checked(i)) continue;
       if (i >= FFilterList->Count() && !FFilterIncremental) continue;

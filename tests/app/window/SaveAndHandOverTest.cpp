@@ -274,8 +274,9 @@ TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
 // the new results asks before it replaces the edits (every edit, since the
 // new results go into an emptied grid, as a run leaves it). Yes empties the
 // grid and fills it with the results; No, or Enter, keeps it, and a later
-// look at the memo asks no more. Without edits, the run empties the grid and
-// the hand-over asks nothing.
+// look at the memo asks no more. A run that captures nothing leaves no
+// results: a Yes then hands over nothing and the grid keeps the edits.
+// Without edits, the run empties the grid and the hand-over asks nothing.
 TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
   Environment* env = Shared();
   ASSERT_TRUE(env);
@@ -305,14 +306,17 @@ TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
     bool Edited;           // the user edits the grid before the run
     TModalResult Empty;    // the answer to emptying the memo
     TModalResult Replace;  // the answer to replacing the edits (mrNone: Enter)
+    bool Captured;         // the run captures a line
     bool Kept;             // the grid keeps the edits
   } cases[] = {
-      {"No to emptying, No to replacing", true, mrNo, mrNo, true},
-      {"No to emptying, Enter", true, mrNo, mrNone, true},
-      {"No to emptying, Yes to replacing", true, mrNo, mrYes, false},
-      {"Yes to emptying, No to replacing", true, mrYes, mrNo, true},
-      {"Yes to emptying, Yes to replacing", true, mrYes, mrYes, false},
-      {"no edits", false, mrNo, mrNone, false},
+      {"No to emptying, No to replacing", true, mrNo, mrNo, true, true},
+      {"No to emptying, Enter", true, mrNo, mrNone, true, true},
+      {"No to emptying, Yes to replacing", true, mrNo, mrYes, true, false},
+      {"Yes to emptying, No to replacing", true, mrYes, mrNo, true, true},
+      {"Yes to emptying, Yes to replacing", true, mrYes, mrYes, true, false},
+      // No results: the hand-over fails and the grid keeps what it held.
+      {"Yes to emptying, nothing captured, Yes to replacing", true, mrYes, mrYes, false, true},
+      {"no edits", false, mrNo, mrNone, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -332,7 +336,9 @@ TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
     // The run: its question, one line captured, its summary.
     testsupport::FakeMessageDialogs run;
     run.Answers = {c.Empty, mrOk};
-    w->CaptureRun = [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Eta\",\"04\"")); };
+    w->CaptureRun = [&] {
+      if (c.Captured) w->mmResults->Lines()->Add(QStringLiteral("\"Eta\",\"04\""));
+    };
     w->btnCapture->Click();
     w->CaptureRun = nullptr;
     ASSERT_EQ(run.Requests.size(), 2);
@@ -346,7 +352,8 @@ TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
       EXPECT_EQ(handOver.Requests[0].Text, question);
       EXPECT_EQ(handOver.Requests[0].DefaultResult, mrNo);
     }
-    const QString first = w->mmResults->Lines()->Strings(0).section(QStringLiteral("\",\""), 0, 0).mid(1);
+    const QString first =
+        c.Captured ? w->mmResults->Lines()->Strings(0).section(QStringLiteral("\",\""), 0, 0).mid(1) : QString();
     EXPECT_EQ(g->Cells(0, 0), c.Kept ? edit : first);
     EXPECT_EQ(g->Cells(6, 0), c.Kept ? note : QString()) << "the hand-over after a run fills an emptied grid";
     if (c.Kept) {

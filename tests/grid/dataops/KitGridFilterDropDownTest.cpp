@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <string>
 
 #include "grid/dataops/KitGridFilterLists.h"
 #include "grid/model/KitGrid.h"
@@ -48,8 +49,8 @@ class FilterDropDownTest : public ::testing::Test {
   void TearDown() override { Form.reset(); }
 
   // A click on the filter glyph of a column's header cell.
-  void ClickGlyph(int ACol) {
-    const TRect r = Grid->CellRect(ACol, 0);
+  void ClickGlyph(int ACol, int ARow = 0) {
+    const TRect r = Grid->CellRect(ACol, ARow);
     vcltest::Click(Grid, r.Right - 10, r.Top + 6);
   }
   bool Open() const { return Grid->FilterPopup()->DroppedDown(); }
@@ -502,3 +503,108 @@ TEST_F(FilterDropDownTest, AnAutoSizedListEndsAboveTheHorizontalScrollBar) {
   EXPECT_EQ(wide, client - GetSystemMetrics(SM_CYHSCROLL) - Grid->RowHeights(0))
       << "the list ends above the horizontal scroll bar";
 }
+
+// Header rows above the data and a check-box column, with filters that leave
+// no row in view: every column's list holds the values of its data rows
+// only (never a header row's text, never the raw check texts of a data
+// check-box column), the glyph of either header row still opens it, and a
+// pick maps the check-box entries to the check texts.
+struct FilterLayout {
+  int HeaderRows;
+  int GlyphRow;
+};
+
+class FilterDropDownLayoutTest : public FilterDropDownTest, public ::testing::WithParamInterface<FilterLayout> {};
+
+TEST_P(FilterDropDownLayoutTest, AListWithNoRowLeftHoldsOnlyItsDataRowsValues) {
+  const int headers = GetParam().HeaderRows;
+  const int glyphRow = GetParam().GlyphRow;
+  // Column 4: data check boxes, checked in the rows of b, d and f.
+  Grid->SetColCount(5);
+  Grid->SetCells(4, 0, u"ok"_qs);
+  for (int r = 1; r < 7; ++r) Grid->AddCheckBox(4, r, r % 2 == 0, true);
+  Grid->FilterDropDown()->SetTextChecked(u"Checked"_qs);
+  Grid->FilterDropDown()->SetTextUnChecked(u"Unchecked"_qs);
+  QStringList headerTexts{u"name"_qs, u"town"_qs, u"amount"_qs, u"ok"_qs};
+  if (headers == 2) {
+    // Row 1 becomes a second header row (its check box goes).
+    Grid->RemoveCheckBox(4, 1);
+    const QStringList sub{u"sub-name"_qs, u"sub-town"_qs, u"sub-amount"_qs, u"sub-ok"_qs};
+    for (int c = 1; c <= 4; ++c) Grid->SetCells(c, 1, sub[c - 1]);
+    headerTexts << sub;
+    Grid->SetFixedRows(2);
+  }
+  Grid->SetFilterDropDownRow(glyphRow);
+  vcltest::Pump();
+  ASSERT_EQ(Grid->FilterDropDownRow(), glyphRow);
+  const auto dataNames = [&] {
+    QStringList out;
+    for (int r = headers; r < Grid->RowCount(); ++r) out << Grid->Cells(1, r);
+    return out.join(u',');
+  };
+  const QString allNames = headers == 1 ? u"a,b,c,d,e,f"_qs : u"b,c,d,e,f"_qs;
+  ASSERT_EQ(dataNames(), allNames);
+  const QList<QStringList> values{{},
+                                  allNames.split(u','),
+                                  {QString(), u"Leeds"_qs, u"New York"_qs, u"York"_qs},
+                                  headers == 1 ? QStringList{u"10"_qs, u"20"_qs, u"30"_qs, u"40"_qs, u"50"_qs, u"60"_qs}
+                                               : QStringList{u"20"_qs, u"30"_qs, u"40"_qs, u"50"_qs, u"60"_qs},
+                                  {u"Checked"_qs, u"Unchecked"_qs}};
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check ? "check list" : "plain list");
+    Grid->SetFilterDropDownCheck(check);
+    Grid->SetFilterDropDownCheckUnCheckAll(check ? u"(Check all)"_qs : QString());
+    TListBox* list = check ? static_cast<TListBox*>(Grid->DropCheckList()) : Grid->DropList();
+    // Leeds (a, d), then the amount 20 (b's): no data row left in view.
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Add(2, u"Leeds"_qs, foNONE);
+    Grid->Filter()->Add(3, u"20"_qs, foAND);
+    Grid->SetFilterActive(true);
+    vcltest::Pump();
+    ASSERT_EQ(dataNames(), QString()) << "rows in view";
+    for (int r = 0; r < headers; ++r) EXPECT_TRUE(Grid->IsFixed(1, r)) << "header row " << r;
+    for (int col = 1; col <= 4; ++col) {
+      SCOPED_TRACE(col);
+      ClickGlyph(col, glyphRow);
+      ASSERT_TRUE(Open()) << "the glyph of row " << glyphRow << " opens the list";
+      QStringList items = Items(list);
+      for (const QString& h : headerTexts) EXPECT_FALSE(items.contains(h)) << items.join(u'|').toStdString();
+      ASSERT_FALSE(items.isEmpty());
+      EXPECT_EQ(items.takeFirst(), check ? u"(Check all)"_qs : u"(All)"_qs);
+      EXPECT_EQ(items, values[col]) << items.join(u'|').toStdString();
+      if (col < 4) {
+        vcltest::Key(VK_ESCAPE);
+        vcltest::Pump();
+        EXPECT_FALSE(Open());
+      }
+    }
+    // The check-box column's entry filters by the check text.
+    if (check) {
+      ClickCheck(u"Checked"_qs);
+      vcltest::Pump();
+      vcltest::Key(VK_ESCAPE);
+    } else {
+      ClickItem(Grid->DropList(), u"Checked"_qs);
+    }
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    const TFilterData* item = nullptr;
+    for (int i = 0; i < Grid->Filter()->Count(); ++i)
+      if (Grid->Filter()->Items(i)->Column() == 4) item = Grid->Filter()->Items(i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Condition(), u"Y"_qs) << "the check-true text";
+    EXPECT_EQ(dataNames(), QString());
+    for (int r = 0; r < headers; ++r) EXPECT_TRUE(Grid->IsFixed(1, r)) << "header row " << r;
+    Grid->RemoveAllFilters();
+    vcltest::Pump();
+    ASSERT_EQ(dataNames(), allNames);
+    EXPECT_EQ(Grid->FixedRows(), headers);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, FilterDropDownLayoutTest,
+                         ::testing::Values(FilterLayout{1, 0}, FilterLayout{2, 0}, FilterLayout{2, 1}),
+                         [](const ::testing::TestParamInfo<FilterLayout>& Info) {
+                           return "Headers" + std::to_string(Info.param.HeaderRows) + "GlyphRow" +
+                                  std::to_string(Info.param.GlyphRow);
+                         });
