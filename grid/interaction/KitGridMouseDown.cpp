@@ -837,8 +837,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // value (it took the focus back and the current cell to its column
   // while the framework pressed) keeps the user there: no cell editor
   // opens, here or by the direct edit below.
-  const bool headerHeld = (FFixedCellEditor && FFixedCellEditor->Visible()) ||
-                          (FFixedCellCombo && FFixedCellCombo->Visible());
+  const bool headerHeld =
+      (FFixedCellEditor && FFixedCellEditor->Visible()) || (FFixedCellCombo && FFixedCellCombo->Visible());
   if (OnCellValidate) {
     FEntered = false;
     StoreOldCell(Col(), Row());

@@ -231,7 +231,7 @@ struct TScenario {
   bool SpinAlways = false;
   bool OleSource = false;
   bool HeaderEdit = false;
-  bool RowHeaderEdit = false;                      // the fixed column's cells are edited too
+  bool RowHeaderEdit = false;                     // the fixed column's cells are edited too
   TGridFixedCellEdit HeaderOpener = fceDblClick;  // what opens a header's editor
   bool Checker = false;
   bool SearchFooter = false;
