@@ -542,7 +542,7 @@ const TAccepted kTwinAccepted[] = {
     {"the value of a group's header",
      "an unmerged header keeps the value in column 1, hidden with it in A and shown in the twin's column 1: grouped "
      "grids that hide a column merge their headers, which show the value from the first shown column"},
-    {"XML field names",
+    {"XML and JSON field names",
      "a field is named by its real column (a field description names the grid's columns, hidden "
      "or not): the names are left out of the comparison"},
     {"a date or time picker on a text that is no date",
@@ -651,6 +651,10 @@ struct TAction {
 };
 
 QString ListDifference(const QStringList& A, const QStringList& B);
+
+// The saves the walk makes, by number: CSV, the grid's text file, ASCII,
+// HTML, XML, fixed width, JSON and (the last) the binary stream.
+constexpr int kTwinBinarySave = 7;
 
 class TTwinGrid {
  public:
@@ -1224,6 +1228,16 @@ class TTwinGrid {
           what = u"XML"_qs;
           g.SaveToXML(file, u"list"_qs, u"record"_qs, nullptr);
           break;
+        case 5: {
+          what = u"fixed width"_qs;
+          TIntList widths(-1, -1);  // (the grid gives every column its width)
+          g.SaveToFixed(file, &widths);
+          break;
+        }
+        case 6:
+          what = u"JSON"_qs;
+          g.SaveToJSON(file, u"record"_qs, nullptr);
+          break;
         default:
           what = u"binary"_qs;
           g.SaveToBinFile(file);
@@ -1240,12 +1254,12 @@ class TTwinGrid {
                      .arg(what, ListDifference(before.split(u"; "_qs), after.split(u"; "_qs)));
     // With SaveHiddenCells A writes what it hides, and the binary stream
     // is a copy of the whole grid (kTwinAccepted).
-    if (!FScenario.SaveHiddenCells && Which < 5) {
+    if (!FScenario.SaveHiddenCells && Which < kTwinBinarySave) {
       const QByteArray bytes = testsupport::ReadBytes(file);
       const bool text = !bytes.contains('\0');
       QString content = text ? QString::fromUtf8(bytes).simplified() : QString::fromLatin1(bytes.toHex());
-      // XML names a field by its real column (kTwinAccepted).
-      if (Which == 4) content.replace(QRegularExpression(u"FIELD\\d+"_qs), u"FIELD"_qs);
+      // XML and JSON name a field by its real column (kTwinAccepted).
+      if (Which == 4 || Which == 6) content.replace(QRegularExpression(u"FIELD\\d+"_qs), u"FIELD"_qs);
       out << what + u' ' + content;
     } else out << what + u" written"_qs;
     return out;
@@ -1601,7 +1615,7 @@ std::vector<TAction> DrawActions(const TScenario& S, int Steps, quint32 Seed) {
     if (a.Key == VK_TAB && rng.bounded(2) == 0) a.Shift = TShiftState{ssShift};
     a.Text = anyText();
     if (a.Act == TAct::SearchType) a.Text = S.SearchText;
-    a.Which = int(rng.bounded(6));
+    a.Which = int(rng.bounded(kTwinBinarySave + 1));
     if (a.Act == TAct::RowHeaderClick && a.Row == nodeRow) a.Act = TAct::ClickCentre;
     out.push_back(a);
   }
