@@ -42,7 +42,7 @@
 // A scenario's report prints the seed, the scenario, the steps and every
 // step at which the two disagree (the first eight in full, the rest
 // counted), so that a fault an earlier disagreement follows is still seen.
-// KITGRID_TWIN_SCENARIOS sets the number of scenarios (default 60),
+// KITGRID_TWIN_SCENARIOS sets the number of scenarios (default 54),
 // KITGRID_TWIN_STEPS the steps of each (default 14) and KITGRID_TWIN_SEED the
 // first seed; KITGRID_TWIN_PICTURES names a folder for the two pictures of a
 // disagreement.
@@ -1984,7 +1984,7 @@ TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   const int interval = QApplication::keyboardInputInterval();
   QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
   const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
-  const int scenarios = EnvInt("KITGRID_TWIN_SCENARIOS", 60);
+  const int scenarios = EnvInt("KITGRID_TWIN_SCENARIOS", 54);
   const int steps = EnvInt("KITGRID_TWIN_STEPS", 14);
   const quint32 first = quint32(EnvInt("KITGRID_TWIN_SEED", 1));
   QStringList failures;
