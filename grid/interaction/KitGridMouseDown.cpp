@@ -31,6 +31,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
@@ -832,18 +833,23 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 45. The old cell for validation (opening an editor takes it again);
-  // a merged cell shows its editor.
+  // a merged cell shows its editor. A header editor that kept a rejected
+  // value (it took the focus back and the current cell to its column
+  // while the framework pressed) keeps the user there: no cell editor
+  // opens, here or by the direct edit below.
+  const bool headerHeld =
+      (FFixedCellEditor && FFixedCellEditor->Visible()) || (FFixedCellCombo && FFixedCellCombo->Visible());
   if (OnCellValidate) {
     FEntered = false;
     StoreOldCell(Col(), Row());
   }
-  if (IsMergedCell(rc, ARow) && !fixedClick && editable && (pressOnSelected || FMouseActions->DirectEdit()) &&
-      Options().Contains(goEditing))
+  if (IsMergedCell(rc, ARow) && !fixedClick && !headerHeld && editable &&
+      (pressOnSelected || FMouseActions->DirectEdit()) && Options().Contains(goEditing))
     ShowEditor();
 
   // 46. Direct edit.
   if (LX - R.Left <= 3 || R.Right - LX <= 3) return;
-  if (!fixedClick && (editable || (comboAlways && FMouseActions->EditOnDblClickOnly())) &&
+  if (!fixedClick && !headerHeld && (editable || (comboAlways && FMouseActions->EditOnDblClickOnly())) &&
       (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && editable && comboAlways)) &&
       !HasClickableControl(rc, ARow)) {
     if (comboAlways && FMouseActions->EditOnDblClickOnly() && !Options().Contains(goEditing)) {

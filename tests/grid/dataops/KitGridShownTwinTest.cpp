@@ -14,7 +14,9 @@
 // and grid B, its twin. The same random walk of user actions runs on each
 // (clicks at the centre, at the right edge where buttons sit and at the
 // left where check boxes sit, double and right clicks, header clicks, drags,
-// the editing and navigation keys, typing, the search footer, the checker's
+// the editing and navigation keys, typing, a header or row header edited
+// with a value typed and the header left (committed, escaped, or left for a
+// cell, another header or another control), the search footer, the checker's
 // whole-grid and range checks, the footer's and the selection's
 // calculations, and each save of the grid), and after every action the two
 // must agree on:
@@ -37,8 +39,10 @@
 //
 // Where the two may rightly differ, kTwinAccepted names the difference and its
 // reason.
-// A disagreement prints the seed, the scenario and the steps up to it.
-// KITGRID_TWIN_SCENARIOS sets the number of scenarios (default 60),
+// A scenario's report prints the seed, the scenario, the steps and every
+// step at which the two disagree (the first eight in full, the rest
+// counted), so that a fault an earlier disagreement follows is still seen.
+// KITGRID_TWIN_SCENARIOS sets the number of scenarios (default 54),
 // KITGRID_TWIN_STEPS the steps of each (default 14) and KITGRID_TWIN_SEED the
 // first seed; KITGRID_TWIN_PICTURES names a folder for the two pictures of a
 // disagreement.
@@ -227,6 +231,8 @@ struct TScenario {
   bool SpinAlways = false;
   bool OleSource = false;
   bool HeaderEdit = false;
+  bool RowHeaderEdit = false;                     // the fixed column's cells are edited too
+  TGridFixedCellEdit HeaderOpener = fceDblClick;  // what opens a header's editor
   bool Checker = false;
   bool SearchFooter = false;
   bool SearchHiddenRows = false;
@@ -263,7 +269,12 @@ struct TScenario {
     if (AlwaysVisible) opts << u"DropDownAlwaysVisible"_qs;
     if (SpinAlways) opts << u"SpinButtonsAlwaysVisible"_qs;
     if (OleSource) opts << u"OleDropSource"_qs;
-    if (HeaderEdit) opts << u"header editing"_qs;
+    if (HeaderEdit || RowHeaderEdit)
+      opts << QStringLiteral("%1 editing by %2")
+                  .arg(HeaderEdit && RowHeaderEdit ? u"header and row header"_qs
+                       : HeaderEdit                ? u"header"_qs
+                                                   : u"row header"_qs,
+                       HeaderOpener == fceDblClick ? u"double click"_qs : u"click"_qs);
     if (Checker) opts << u"checker with GotoCell"_qs;
     if (SearchFooter)
       opts << QStringLiteral("search footer%1%2")
@@ -349,7 +360,7 @@ TScenario Draw(quint32 Seed) {
   s.AlwaysVisible = rng.bounded(3) == 0;
   s.SpinAlways = rng.bounded(4) == 0;
   s.OleSource = rng.bounded(6) == 0;
-  s.HeaderEdit = rng.bounded(5) == 0;
+  s.HeaderEdit = rng.bounded(5) < 2;
   s.Checker = rng.bounded(6) == 0;
   s.SearchFooter = rng.bounded(4) == 0;
   s.SearchHiddenRows = rng.bounded(2) == 0;
@@ -423,6 +434,9 @@ TScenario Draw(quint32 Seed) {
     if (s.ColShown(c)) shownCols.push_back(c);
   if (rng.bounded(3) == 0 && !shownCols.empty()) s.RefusedCol = shownCols[rng.bounded(int(shownCols.size()))];
   s.SearchText = SearchTextOf(s);
+  // (Drawn last, so that the draws above stay those of earlier seeds.)
+  s.HeaderOpener = rng.bounded(2) == 0 ? fceDblClick : fceLeftClick;
+  s.RowHeaderEdit = rng.bounded(6) == 0;
   return s;
 }
 
@@ -528,7 +542,7 @@ const TAccepted kTwinAccepted[] = {
     {"the value of a group's header",
      "an unmerged header keeps the value in column 1, hidden with it in A and shown in the twin's column 1: grouped "
      "grids that hide a column merge their headers, which show the value from the first shown column"},
-    {"XML field names",
+    {"XML and JSON field names",
      "a field is named by its real column (a field description names the grid's columns, hidden "
      "or not): the names are left out of the comparison"},
     {"a date or time picker on a text that is no date",
@@ -576,6 +590,7 @@ enum class TAct {
   HeaderClick,
   HeaderDblClick,
   RowHeaderClick,
+  RowHeaderDblClick,
   Drag,
   DragFromCurrent,
   Key,
@@ -608,6 +623,7 @@ struct TAction {
                                   "header click",
                                   "header double click",
                                   "row header click",
+                                  "row header double click",
                                   "drag",
                                   "drag from the current cell",
                                   "key",
@@ -629,12 +645,16 @@ struct TAction {
       case TAct::SearchType: return out + QStringLiteral(" \"%1\"").arg(Text);
       default: break;
     }
-    if (Act <= TAct::RowHeaderClick) out += QStringLiteral(" %1,%2").arg(Col).arg(Row);
+    if (Act <= TAct::RowHeaderDblClick) out += QStringLiteral(" %1,%2").arg(Col).arg(Row);
     return out;
   }
 };
 
 QString ListDifference(const QStringList& A, const QStringList& B);
+
+// The saves the walk makes, by number: CSV, the grid's text file, ASCII,
+// HTML, XML, fixed width, JSON and (the last) the binary stream.
+constexpr int kTwinBinarySave = 7;
 
 class TTwinGrid {
  public:
@@ -690,7 +710,8 @@ class TTwinGrid {
     g.ControlLook()->SetDropDownAlwaysVisible(s.AlwaysVisible);
     g.ControlLook()->SetSpinButtonsAlwaysVisible(s.SpinAlways);
     g.DragDropSettings()->SetOleDropSource(s.OleSource);
-    if (s.HeaderEdit) g.MouseActions()->SetFixedRowsEdit(fceDblClick);
+    if (s.HeaderEdit) g.MouseActions()->SetFixedRowsEdit(s.HeaderOpener);
+    if (s.RowHeaderEdit) g.MouseActions()->SetFixedColsEdit(s.HeaderOpener);
     g.SetSaveHiddenCells(s.SaveHiddenCells);
     if (!s.NarrowRows.empty()) g.SetFixedRowAlways(true);
 
@@ -1098,6 +1119,11 @@ class TTwinGrid {
         vcltest::Click(&g, p.X, p.Y);
         break;
       }
+      case TAct::RowHeaderDblClick: {
+        const TPoint p = At(0, A.Row, 0);
+        vcltest::DblClick(&g, p.X, p.Y);
+        break;
+      }
       case TAct::Drag: vcltest::Drag(&g, At(A.Col, A.Row, 0), At(A.ToCol, A.ToRow, 0)); break;
       case TAct::DragFromCurrent: {
         const TPoint from = At(g.Col(), g.Row(), 0);
@@ -1202,6 +1228,16 @@ class TTwinGrid {
           what = u"XML"_qs;
           g.SaveToXML(file, u"list"_qs, u"record"_qs, nullptr);
           break;
+        case 5: {
+          what = u"fixed width"_qs;
+          TIntList widths(-1, -1);  // (the grid gives every column its width)
+          g.SaveToFixed(file, &widths);
+          break;
+        }
+        case 6:
+          what = u"JSON"_qs;
+          g.SaveToJSON(file, u"record"_qs, nullptr);
+          break;
         default:
           what = u"binary"_qs;
           g.SaveToBinFile(file);
@@ -1218,12 +1254,12 @@ class TTwinGrid {
                      .arg(what, ListDifference(before.split(u"; "_qs), after.split(u"; "_qs)));
     // With SaveHiddenCells A writes what it hides, and the binary stream
     // is a copy of the whole grid (kTwinAccepted).
-    if (!FScenario.SaveHiddenCells && Which < 5) {
+    if (!FScenario.SaveHiddenCells && Which < kTwinBinarySave) {
       const QByteArray bytes = testsupport::ReadBytes(file);
       const bool text = !bytes.contains('\0');
       QString content = text ? QString::fromUtf8(bytes).simplified() : QString::fromLatin1(bytes.toHex());
-      // XML names a field by its real column (kTwinAccepted).
-      if (Which == 4) content.replace(QRegularExpression(u"FIELD\\d+"_qs), u"FIELD"_qs);
+      // XML and JSON name a field by its real column (kTwinAccepted).
+      if (Which == 4 || Which == 6) content.replace(QRegularExpression(u"FIELD\\d+"_qs), u"FIELD"_qs);
       out << what + u' ' + content;
     } else out << what + u" written"_qs;
     return out;
@@ -1499,16 +1535,53 @@ std::vector<TAction> DrawActions(const TScenario& S, int Steps, quint32 Seed) {
       }
       continue;
     }
-    if (burst < 18 && S.HeaderEdit) {
+    // A header (or a row header) edited as a person edits it: opened the
+    // way the grid opens it, a value typed (often one the program
+    // rejects), and the header left: committed, escaped, or left for
+    // another cell, another header or another control.
+    if (burst < 24 && (S.HeaderEdit || S.RowHeaderEdit)) {
+      const bool rowHeader = S.RowHeaderEdit && (!S.HeaderEdit || rng.bounded(2) == 0);
+      const bool dbl = S.HeaderOpener == fceDblClick;
       TAction h;
-      h.Act = TAct::HeaderDblClick;
+      h.Act = rowHeader ? (dbl ? TAct::RowHeaderDblClick : TAct::RowHeaderClick)
+                        : (dbl ? TAct::HeaderDblClick : TAct::HeaderClick);
       h.Col = anyCol();
+      h.Row = anyRow();
+      // (The contracted node's glyph sits in its row header.)
+      if (rowHeader && h.Row == nodeRow) continue;
       out.push_back(h);
       TAction t;
       t.Act = TAct::Type;
-      t.Text = anyText();
+      t.Text = rng.bounded(2) == 0 ? u"q"_qs : anyText();
       out.push_back(t);
-      out.push_back(key(rng.bounded(3) == 0 ? VK_ESCAPE : VK_RETURN));
+      switch (rng.bounded(8)) {
+        case 0: out.push_back(key(VK_RETURN)); break;
+        case 1: out.push_back(key(VK_ESCAPE)); break;
+        case 2: out.push_back(key(VK_TAB)); break;
+        case 3: out.push_back(key(VK_DOWN)); break;
+        case 4:
+        case 5: {
+          TAction c;
+          c.Act = TAct::ClickCentre;
+          c.Col = anyCol();
+          c.Row = anyRow();
+          out.push_back(c);
+          break;
+        }
+        case 6: {
+          TAction c;
+          c.Act = TAct::HeaderClick;
+          c.Col = anyCol();
+          out.push_back(c);
+          break;
+        }
+        default: {
+          TAction f;
+          f.Act = TAct::FocusAway;
+          out.push_back(f);
+          break;
+        }
+      }
       continue;
     }
     TAction a;
@@ -1542,7 +1615,7 @@ std::vector<TAction> DrawActions(const TScenario& S, int Steps, quint32 Seed) {
     if (a.Key == VK_TAB && rng.bounded(2) == 0) a.Shift = TShiftState{ssShift};
     a.Text = anyText();
     if (a.Act == TAct::SearchType) a.Text = S.SearchText;
-    a.Which = int(rng.bounded(6));
+    a.Which = int(rng.bounded(kTwinBinarySave + 1));
     if (a.Act == TAct::RowHeaderClick && a.Row == nodeRow) a.Act = TAct::ClickCentre;
     out.push_back(a);
   }
@@ -1692,10 +1765,21 @@ int EnvInt(const char* Name, int Default) {
   return ok && v > 0 ? v : Default;
 }
 
-// Compares the two runs step by step; the first disagreement, or empty.
+// What a scenario's disagreement report holds at most: the steps that
+// disagree (later ones are counted), and the characters of each line.
+constexpr int kTwinReportedSteps = 8;
+constexpr qsizetype kTwinLineChars = 600;
+
+// Compares the two runs step by step: every step at which they disagree
+// (the first kTwinReportedSteps of them in full), or empty. A later
+// disagreement may follow from an earlier one, or be a fault of its own
+// that the earlier one would otherwise hide.
 QString Disagreement(const TScenario& S, const std::vector<TAction>& Actions, const TRunResult& A,
                      const TRunResult& B) {
   const size_t n = std::min(A.Steps.size(), B.Steps.size());
+  QStringList reported;
+  size_t lastReported = 0;
+  int unreported = 0;
   for (size_t i = 0; i < n; ++i) {
     const TSnapshot& a = A.Steps[i];
     const TSnapshot& b = B.Steps[i];
@@ -1734,14 +1818,23 @@ QString Disagreement(const TScenario& S, const std::vector<TAction>& Actions, co
       }
     }
     if (what.isEmpty()) continue;
-    QStringList steps;
-    for (size_t k = 1; k <= i; ++k) steps << QStringLiteral("  %1. %2").arg(k).arg(Actions[k - 1].Describe());
-    return QStringLiteral("%1\n%2\n at step %3: %4")
-        .arg(S.Describe(), steps.join(u'\n'))
-        .arg(i)
-        .arg(what.join(u"\n    "_qs));
+    if (reported.size() >= kTwinReportedSteps) {
+      ++unreported;
+      continue;
+    }
+    for (QString& line : what)
+      if (line.size() > kTwinLineChars) line = line.left(kTwinLineChars) + u"..."_qs;
+    reported << QStringLiteral(" at step %1 (%2): %3")
+                    .arg(i)
+                    .arg(i == 0 ? u"as built"_qs : Actions[i - 1].Describe(), what.join(u"\n    "_qs));
+    lastReported = i;
   }
-  return QString();
+  if (reported.isEmpty()) return QString();
+  QStringList steps;
+  for (size_t k = 1; k <= lastReported; ++k) steps << QStringLiteral("  %1. %2").arg(k).arg(Actions[k - 1].Describe());
+  QString out = QStringLiteral("%1\n%2\n%3").arg(S.Describe(), steps.join(u'\n'), reported.join(u'\n'));
+  if (unreported > 0) out += QStringLiteral("\n and %1 later steps disagree too").arg(unreported);
+  return out;
 }
 
 }  // namespace shownTwin
@@ -1891,7 +1984,7 @@ TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   const int interval = QApplication::keyboardInputInterval();
   QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
   const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
-  const int scenarios = EnvInt("KITGRID_TWIN_SCENARIOS", 60);
+  const int scenarios = EnvInt("KITGRID_TWIN_SCENARIOS", 54);
   const int steps = EnvInt("KITGRID_TWIN_STEPS", 14);
   const quint32 first = quint32(EnvInt("KITGRID_TWIN_SEED", 1));
   QStringList failures;

@@ -535,6 +535,42 @@ TEST_F(GridFixedCells, TheHeaderEditAsksAboutTheRealColumn) {
   }
 }
 
+// A header value the program rejects keeps the user at the header also when
+// the header is left by a press on a cell with direct editing on: the press
+// opens no editor on the cell pressed and leaves the current column at the
+// header's.
+TEST_F(GridFixedCells, APressOnACellLeavesARejectedHeaderWithoutEditingTheCell) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetDirectEdit(true);
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  Grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) {
+    if (Value.contains(u'q')) Valid = false;
+  };
+  Grid->FocusCell(2, 2);
+  vcltest::Pump();
+  const TPoint header = Middle(2, 0);
+  Click(header.X, header.Y);
+  vcltest::Pump();
+  TGridTransEdit* edit = Grid->FixedCellEditor();
+  ASSERT_TRUE(edit != nullptr && edit->Visible());
+  edit->SelectAll();
+  vcltest::Type(u"q"_qs);
+  // Left for a plain cell of another column, pressed off its middle.
+  const TRect cell = Grid->CellRect(1, 4);
+  Click(cell.Right - 8, (cell.Top + cell.Bottom) / 2);
+  vcltest::Pump();
+  EXPECT_TRUE(edit->Visible()) << "the rejected value left its editor";
+  EXPECT_EQ(Grid->Col(), 2) << "the press went on to the cell pressed";
+  EXPECT_EQ(Grid->Selection().Left, 2);
+  EXPECT_FALSE(Grid->EditorMode()) << "the cell pressed opened its editor";
+  EXPECT_EQ(Grid->Cells(1, 4), kRows[2].first);
+  Grid->OnCellValidate = nullptr;
+  if (edit->Visible()) {
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}
+
 // A header value the program rejects keeps the user at the header edited:
 // the current column becomes the column it is shown in, also when a hidden
 // column before it makes its real index larger.
