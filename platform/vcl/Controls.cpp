@@ -20,6 +20,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlsConsts.h"
+#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
@@ -1118,7 +1119,7 @@ void TWinControl::ApplyCreateParams(const TCreateParams& Params) {
   QWidget* w = FWidget.data();
   // Child windows sit in the parent's client area.
   const TPoint offset = (Params.Style & WS_CHILD) && FParent ? FParent->FClientArea.TopLeft() : TPoint();
-  w->setGeometry(Params.X + offset.X, Params.Y + offset.Y, Params.Width, Params.Height);
+  w->setGeometry(vclcontrols::WidgetGeometry(Params.X, Params.Y, Params.Width, Params.Height, offset.X, offset.Y));
   w->setEnabled(!(Params.Style & WS_DISABLED));
   if (w->isWindow()) w->setWindowTitle(Params.Caption);
   if (Params.Style & WS_CHILD) w->setVisible((Params.Style & WS_VISIBLE) != 0);
