@@ -759,7 +759,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!FAnchorMove) UpdateAnchorRules();
   BoundsChanged();
   if (!IsWindowed() && sized) Resize();
-  if (FAlign != alNone) RequestAlign();
+  // While a stream is read the alignment waits for Loaded (the Align read
+  // may be another than the control's yet).
+  if (FAlign != alNone && !ComponentState().Contains(csLoading)) RequestAlign();
 }
 
 void TControl::BoundsChanged() {
@@ -803,8 +805,14 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
 void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
   FAlign = Value;
+  if (ComponentState().Contains(csLoading)) return;  // Loaded aligns
   if (Value == alNone) UpdateAnchorRules();
   RequestAlign();
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (FAlign != alNone) RequestAlign();
 }
 
 void TControl::SetAnchors(TAnchors Value) {
