@@ -206,7 +206,9 @@ TF_PUBLISHED(TNavigation, TPersistent) {
       .Default(true)
       .Boolean("KeepHorizScroll", &N::KeepHorizScroll, &N::SetKeepHorizScroll).Default(false)
       .Boolean("LineFeedOnEnter", &N::LineFeedOnEnter, &N::SetLineFeedOnEnter).Default(false)
-      .Enum("HomeEndKey", &N::HomeEndKey, &N::SetHomeEndKey).Default(heFirstLastColumn)
+      // Always written: the grid drop-down's navigation starts at
+      // heFirstLastRow.
+      .Enum("HomeEndKey", &N::HomeEndKey, &N::SetHomeEndKey).NoDefault()
       .Boolean("SkipFixedCells", &N::SkipFixedCells, &N::SetSkipFixedCells).Default(true)
       .Boolean("SkipDisabledRows", &N::SkipDisabledRows, &N::SetSkipDisabledRows).Default(true)
       .Boolean("SkipReadOnly", &N::SkipReadOnly, &N::SetSkipReadOnly).Default(false)
