@@ -775,6 +775,10 @@ TEST_F(ComponentSettingsSweep, EverySettingAloneAndInPairsReadsBack) {
               << generateMs << " ms), " << run.Cases - singleCases << " pair cases in " << t.elapsed() << " ms ("
               << run.Failures.size() - singleFailures << " failing)" << std::endl;
     if (!run.Failures.isEmpty()) failedClasses << cls->ClassName();
+    // Each class's first failures (all of them with SETTINGS_SWEEP_TRACE).
+    const qsizetype shown = qEnvironmentVariableIsSet("SETTINGS_SWEEP_TRACE") ? run.Failures.size() : 20;
+    for (qsizetype i = 0; i < std::min(shown, run.Failures.size()); ++i)
+      std::cout << "  " << run.Failures[i].toStdString() << std::endl;
     failures << run.Failures;
   }
   std::cout << "swept " << classes << " classes, " << singles << " settings alone and " << pairs << " in pairs in "
