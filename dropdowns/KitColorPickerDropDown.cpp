@@ -319,6 +319,9 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       break;
     case csDiscrete:
       if (!FDiscrete) break;
+      // The colour is handed over with no handler listening: a handler of
+      // an earlier opening would take it for a choice.
+      FDiscrete->OnItemSelect = nullptr;
       FDiscrete->SetSelectedColor(FSelectedColor);
       FDiscrete->UpdateBoxRects();
       FDiscrete->OnItemSelect = [this](TObject*) {
@@ -331,6 +334,7 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       break;
     case csColorCube:
       if (!FCube) break;
+      FCube->OnSelect = nullptr;
       FCube->InitCubeCells();
       FCube->SetSelectedColor(FSelectedColor);
       FCube->OnSelect = [this](TObject*) { PanelSelect(FCube->SelectedColor(), true); };
@@ -341,6 +345,7 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       break;
     case csSpectrum:
       if (!FSpectrum) break;
+      FSpectrum->OnSelect = nullptr;
       FSpectrum->SetSelectedColor(FSelectedColor);
       FSpectrum->LayoutSpectrum();
       FSpectrum->OnSelect = [this](TObject*) { PanelSelect(FSpectrum->SelectedColor(), true); };
@@ -440,7 +445,8 @@ void TKitColorPickerDropDown::ClosePopup(bool Cancel) {
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!Cancel) return;
   if (FStyle == csList) {
-    SetItemIndex(FOpeningIndex);
+    // Only a moved selection goes back (and tells of it).
+    if (FItemIndex != FOpeningIndex) SetItemIndex(FOpeningIndex);
   } else if (FStyle == csDiscrete && FDiscrete) {
     const bool internal = FInternal;
     FInternal = true;
