@@ -1997,11 +1997,12 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 void TWinControl::HostPaint(QEvent* Event) {
   QWidget* w = FWidget.data();
   if (!w || w->width() <= 0 || w->height() <= 0) return;
-  if (FBackBuffer.size() != w->size()) {
-    FBackBuffer = QImage(w->size(), QImage::Format_ARGB32_Premultiplied);
+  const QSize size = vclcontrols::BackBufferSize(w);
+  if (FBackBuffer.size() != size) {
+    FBackBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     FBackBuffer.fill(Qt::transparent);
   }
-  const QRect area = static_cast<QPaintEvent*>(Event)->rect() & w->rect();
+  const QRect area = static_cast<QPaintEvent*>(Event)->rect() & FBackBuffer.rect();
   if (area.isEmpty()) return;
   HDC dc = CreateImageDC(&FBackBuffer, Screen->PixelsPerInch());
   IntersectClipRect(dc, area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
@@ -2438,8 +2439,9 @@ void TControlCanvas::CreateHandle() {
     return;
   }
   QImage& buffer = window->FBackBuffer;
-  if (buffer.size() != w->size()) {
-    buffer = QImage(w->size(), QImage::Format_ARGB32_Premultiplied);
+  const QSize size = vclcontrols::BackBufferSize(w);
+  if (buffer.size() != size) {
+    buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     buffer.fill(Qt::transparent);
   }
   HDC dc = CreateImageDC(&buffer, Screen->PixelsPerInch());

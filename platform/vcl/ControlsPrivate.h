@@ -2,7 +2,9 @@
 // What the control files share about the Qt widgets under the windows.
 // Internal to platform/vcl.
 
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +21,23 @@ inline QRect WidgetGeometry(int X, int Y, int Width, int Height, int DX = 0, int
   auto held = [](int64_t v, int64_t lo, int64_t hi) { return int(std::clamp(v, lo, hi)); };
   return QRect(held(int64_t(X) + DX, -limit, limit), held(int64_t(Y) + DY, -limit, limit), held(Width, 0, limit),
                held(Height, 0, limit));
+}
+
+// The size of the image a control's widget is painted into: the widget's
+// own, up to the part of it its window can show (a control far larger than
+// its form, sized at the end of the integer range, would otherwise take
+// gigabytes for pixels nobody sees), and at most kMaxPaintedSide on a side
+// for a window that large itself.
+constexpr int kMaxPaintedSide = 16384;
+inline QSize BackBufferSize(const QWidget* W) {
+  QRect shown = W->rect();
+  if (!W->isWindow()) {
+    const QWidget* window = W->window();
+    shown &= QRect(W->mapFrom(window, QPoint(0, 0)), window->size());
+  }
+  auto side = [](int whole, int end) { return std::clamp(end, 1, std::min(whole, kMaxPaintedSide)); };
+  return QSize(side(W->width(), shown.isEmpty() ? 1 : shown.right() + 1),
+               side(W->height(), shown.isEmpty() ? 1 : shown.bottom() + 1));
 }
 
 }  // namespace vclcontrols

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -271,7 +273,9 @@ TEST(ControlSizing, AChangeOfShowHintReachesTheChildrenThatTakeIt) {
 // A windowed control placed and sized at the ends of the integers (as a
 // stream or a program may give it) keeps those bounds; its widget stands at
 // the edge of what Qt places instead of wrapping around, and moving it
-// there and back leaves the window system standing.
+// there and back leaves the window system standing. One that reaches far
+// past its form is painted into an image no larger than the form shows of
+// it (the widget's whole height once took ten gigabytes and two minutes).
 TEST(ControlSizing, BoundsAtTheEndsOfTheIntegersStayTheControls) {
   constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
   TForm form(nullptr);
@@ -281,8 +285,8 @@ TEST(ControlSizing, BoundsAtTheEndsOfTheIntegersStayTheControls) {
   panel->SetParent(&form);
   panel->SetBounds(20, 20, 100, 40);
   vcltest::Pump();
-  const TRect bounds[] = {{kMax, 20, kMax, 60}, {kMin, 20, kMin + 100, 60}, {20, kMax, 120, kMax},
-                          {20, 20, kMax, kMax}, {20, 20, 120, 60}};
+  const TRect bounds[] = {{kMax, 20, kMax, 60}, {kMin, 20, kMin + 100, 60}, {20, kMax, 120, kMax}, {20, 20, kMax, kMax},
+                          {20, 20, 180, kMax},  {20, 20, kMax, 60},         {20, 20, 120, 60}};
   for (const TRect& b : bounds) {
     panel->SetBounds(b.Left, b.Top, int(int64_t(b.Right) - b.Left), int(int64_t(b.Bottom) - b.Top));
     vcltest::Pump();
@@ -292,10 +296,16 @@ TEST(ControlSizing, BoundsAtTheEndsOfTheIntegersStayTheControls) {
     EXPECT_LE(std::abs(int64_t(widget.left())), int64_t(QWIDGETSIZE_MAX));
     EXPECT_LE(std::abs(int64_t(widget.top())), int64_t(QWIDGETSIZE_MAX));
     EXPECT_LE(widget.width(), QWIDGETSIZE_MAX);
+    if (b.Left != 20 || b.Top != 20) continue;
+    panel->Widget()->repaint();
+    const QImage& painted = panel->BackBuffer();
+    EXPECT_FALSE(painted.isNull());
+    EXPECT_LE(painted.width(), std::min(widget.width(), form.ClientWidth()));
+    EXPECT_LE(painted.height(), std::min(widget.height(), form.ClientHeight()));
   }
+  EXPECT_EQ(panel->BackBuffer().size(), QSize(100, 40)) << "the whole of a control its form shows";
   EXPECT_EQ(panel->Widget()->geometry(), QRect(20, 20, 100, 40)) << "back where it was";
 }
-
 
 // --- the published properties through streaming ----------------------------
 
