@@ -256,7 +256,8 @@ TEST_F(GridScrollCopies, AStretchedGridWithProportionalThumbsSettlesItsBars) {
   };
   const TCase cases[] = {{5, 10, 160, 40}, {5, 10, 100, 30}, {10, 40, 60, 60}, {3, 3, 90, 70}, {10, 40, 400, 300}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1 x %2 cells in %3 x %4").arg(c.Cols).arg(c.Rows).arg(c.Width).arg(c.Height).toStdString());
+    SCOPED_TRACE(
+        QStringLiteral("%1 x %2 cells in %3 x %4").arg(c.Cols).arg(c.Rows).arg(c.Width).arg(c.Height).toStdString());
     Fresh();
     Grid->SetColCount(c.Cols);
     Grid->SetRowCount(c.Rows);

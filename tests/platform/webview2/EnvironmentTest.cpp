@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <qtwebenginecoreglobal.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <limits>
-#include <qtwebenginecoreglobal.h>
 
 #include "tests/engine/EngineSupport.h"
 
