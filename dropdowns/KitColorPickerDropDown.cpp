@@ -57,8 +57,8 @@ TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetDropDownHeight(200);
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   SetCursor(crArrow);
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);

@@ -11,8 +11,8 @@ TKitTrackBarDropDown::TKitTrackBarDropDown(TComponent* AOwner) : TKitCustomDropD
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetEditType(etNumeric);
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   SetForceShadow(true);
   BuildPopup();
 }

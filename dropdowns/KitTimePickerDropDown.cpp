@@ -34,8 +34,8 @@ TKitTimePickerDropDown::TKitTimePickerDropDown(TComponent* AOwner)
   SetTimeMask();
   SetTextDirect(FormatTimeText(0, 0, 0));
   FInternalCall = false;
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   // Dropped on a form in the designer: the colours of the form's styler
   // (and its font with a light style); the stored style stays custom.
   const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();

@@ -122,6 +122,9 @@ void TControlLook::Assign(TPersistent* Source) {
   AssignPublishedProperties(StaticClassInfo(), this, source,
                             {"FlatButton", "NoDisabledCheckRadioLook", "NoDisabledButtonLook",
                              "FixedDropDownButton"});
+  // The check size as read (16 from a VDX look), not the stored one the
+  // table writes.
+  FCheckSize = source->CheckSize();
 }
 
 void TControlLook::Repaint() {
