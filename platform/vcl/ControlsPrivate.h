@@ -24,20 +24,15 @@ inline QRect WidgetGeometry(int X, int Y, int Width, int Height, int DX = 0, int
 }
 
 // The size of the image a control's widget is painted into: the widget's
-// own, up to the part of it its window can show (a control far larger than
-// its form, sized at the end of the integer range, would otherwise take
-// gigabytes for pixels nobody sees), and at most kMaxPaintedSide on a side
-// for a window that large itself.
+// own, at most kMaxPaintedSide on a side and kMaxPaintedPixels in all (a
+// control sized at the end of the integer range would otherwise take
+// gigabytes at each paint); what lies beyond stays unpainted.
 constexpr int kMaxPaintedSide = 16384;
+constexpr int64_t kMaxPaintedPixels = int64_t(kMaxPaintedSide) * 4096;
 inline QSize BackBufferSize(const QWidget* W) {
-  QRect shown = W->rect();
-  if (!W->isWindow()) {
-    const QWidget* window = W->window();
-    shown &= QRect(W->mapFrom(window, QPoint(0, 0)), window->size());
-  }
-  auto side = [](int whole, int end) { return std::clamp(end, 1, std::min(whole, kMaxPaintedSide)); };
-  return QSize(side(W->width(), shown.isEmpty() ? 1 : shown.right() + 1),
-               side(W->height(), shown.isEmpty() ? 1 : shown.bottom() + 1));
+  const int width = std::clamp(W->width(), 1, kMaxPaintedSide);
+  const int height = std::clamp(W->height(), 1, kMaxPaintedSide);
+  return QSize(width, int(std::min<int64_t>(height, kMaxPaintedPixels / width)));
 }
 
 }  // namespace vclcontrols
