@@ -906,11 +906,10 @@ void TKitCustomDropDown::CMEnabledChanged(TMessage& Message) {
 
 void TKitCustomDropDown::CMFontChanged(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
-  // While designing, the label font follows the edit's font; not while a
-  // stream is read, which holds the label font as it was (a copy would
-  // replace the parts of it the stream leaves at their defaults).
+  // While designing or loading, the label font follows the edit's font
+  // (forms rely on a label that takes the font given to its edit).
   const TComponentState state = ComponentState();
-  if (state.Contains(csDesigning) && !state.Contains(csLoading)) {
+  if (state.Contains(csDesigning) || state.Contains(csLoading)) {
     FCopyingFontToLabel = true;
     FLabelFont->Assign(Font());
     FCopyingFontToLabel = false;

@@ -93,6 +93,18 @@ const TNotStreamed kNotStreamed[] = {
     {"TKitStringGrid", "FixedRowHeight", [](const TComponent* c) { return GetOrdProp(c, "FixedRowHeight") == 21; },
      "21 is the stored default while a new grid has 22: not written, read back as 22 (the stream contract the grid "
      "keeps with forms written before)"},
+    {"TKitCustomDropDown", "LabelFont.Charset", nullptr,
+     "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
+     "default is not written and reads back as the edit's"},
+    {"TKitCustomDropDown", "LabelFont.Orientation", nullptr,
+     "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
+     "default is not written and reads back as the edit's"},
+    {"TKitCustomDropDown", "LabelFont.Pitch", nullptr,
+     "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
+     "default is not written and reads back as the edit's"},
+    {"TKitCustomDropDown", "LabelFont.Quality", nullptr,
+     "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
+     "default is not written and reads back as the edit's"},
     {"TKitFormStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
      "with AutoThemeAdapt the style follows the system's theme, detected again when the styler is read"},
     {"TKitAppStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
