@@ -43,6 +43,7 @@
 #include <memory>
 #include <vector>
 
+#include "dropdowns/KitDropDown.h"
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentStreaming.h"
@@ -83,6 +84,7 @@ struct TNotStreamed {
   bool (*When)(const TComponent* Written);
   const char* Reason;
 };
+bool IsDropDown(const TComponent* c) { return dynamic_cast<const TKitCustomDropDown*>(c) != nullptr; }
 const TNotStreamed kNotStreamed[] = {
     {"TComponent", "Name", nullptr, "the stream names the component it is read into"},
     {"TComponent", "TabOrder", nullptr,
@@ -93,16 +95,16 @@ const TNotStreamed kNotStreamed[] = {
     {"TKitStringGrid", "FixedRowHeight", [](const TComponent* c) { return GetOrdProp(c, "FixedRowHeight") == 21; },
      "21 is the stored default while a new grid has 22: not written, read back as 22 (the stream contract the grid "
      "keeps with forms written before)"},
-    {"TKitCustomDropDown", "LabelFont.Charset", nullptr,
+    {"TComponent", "LabelFont.Charset", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
-    {"TKitCustomDropDown", "LabelFont.Orientation", nullptr,
+    {"TComponent", "LabelFont.Orientation", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
-    {"TKitCustomDropDown", "LabelFont.Pitch", nullptr,
+    {"TComponent", "LabelFont.Pitch", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
-    {"TKitCustomDropDown", "LabelFont.Quality", nullptr,
+    {"TComponent", "LabelFont.Quality", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
     {"TKitFormStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
