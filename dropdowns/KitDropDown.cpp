@@ -11,9 +11,11 @@
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/rtl/PublishedValues.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -904,13 +906,17 @@ void TKitCustomDropDown::CMEnabledChanged(TMessage& Message) {
 
 void TKitCustomDropDown::CMFontChanged(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
-  // While designing or loading, the label font follows the edit's font.
+  // While designing or loading, the label font follows the edit's font
+  // (forms rely on a label that takes the font given to its edit).
   const TComponentState state = ComponentState();
   if (state.Contains(csDesigning) || state.Contains(csLoading)) {
     FCopyingFontToLabel = true;
     FLabelFont->Assign(Font());
     FCopyingFontToLabel = false;
   }
+  // A taller font raises the edit at once, as a resize or loading would
+  // (so a form read back has the height the edit had when written).
+  if (!state.Contains(csLoading)) SetButtonBounds();
 }
 
 void TKitCustomDropDown::CMParentFontChanged(TMessage& Message) {
@@ -935,6 +941,13 @@ void TKitCustomDropDown::DefineProperties(TFiler* Filer) {
         if (v >= tsOffice2003Blue && v <= tsOffice2019Black) FComponentStyle = TVDXStyle(v);
       },
       [this](TWriter* Writer) { Writer->WriteInteger(int(FComponentStyle)); }, true);
+}
+
+void TKitCustomDropDown::SetUIStyle(TVDXStyle Value) {
+  std::optional<TPublishedValues> streamed;
+  if (ComponentState().Contains(csLoading)) streamed.emplace(this, QStringList{QStringLiteral("UIStyle")});
+  SetComponentStyle(Value);
+  if (streamed) streamed->Restore();
 }
 
 TF_PUBLISHED(TKitDropDown, TComponent) { return dropdowns::PublishedDropDown<TKitDropDown>(); }

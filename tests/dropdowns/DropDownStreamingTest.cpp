@@ -34,6 +34,7 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
     const char* Name;  // as written ("LabelFont.Style" for a nested one)
     std::function<void(D*)> Change;
     std::function<bool(D*)> Changed;
+    bool WrittenPlain = false;  // written by a new drop-down too (a font's style, empty)
   };
   const TCase cases[] = {
       {"BorderColor", [](D* d) { d->SetBorderColor(0x0000FF); }, [](D* d) { return d->BorderColor() == 0x0000FF; }},
@@ -70,7 +71,7 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
       {"LabelAlwaysEnabled", [](D* d) { d->SetLabelAlwaysEnabled(true); },
        [](D* d) { return d->LabelAlwaysEnabled(); }},
       {"LabelFont.Style", [](D* d) { d->LabelFont()->SetStyle({fsUnderline}); },
-       [](D* d) { return d->LabelFont()->Style() == TFontStyles{fsUnderline}; }},
+       [](D* d) { return d->LabelFont()->Style() == TFontStyles{fsUnderline}; }, true},
       {"ButtonAppearance.ColorHot", [](D* d) { d->ButtonAppearance()->SetColorHot(0x00FF00); },
        [](D* d) { return d->ButtonAppearance()->ColorHot() == 0x00FF00; }},
       {"ButtonAppearance.Gradient", [](D* d) { d->ButtonAppearance()->SetGradient(gdHorizontal); },
@@ -110,7 +111,7 @@ TEST(DropDownStreaming, ChangedPropertiesAreWrittenAndReadBack) {
     c.Change(source.get());
     TMemoryStream changed;
     changed.WriteComponent(source.get());
-    EXPECT_FALSE(droptest::StreamBytes(plain).contains(droptest::StreamName(c.Name)));
+    EXPECT_EQ(droptest::StreamBytes(plain).contains(droptest::StreamName(c.Name)), c.WrittenPlain);
     EXPECT_TRUE(droptest::StreamBytes(changed).contains(droptest::StreamName(c.Name)));
     auto copy = NewDrop();
     ASSERT_FALSE(c.Changed(copy.get()));
