@@ -1,0 +1,40 @@
+// The lifetime sweep, one suite per family (so that CTest runs them side by
+// side), and the check that no control class of the library escapes it.
+// Environment knobs for longer or narrower runs:
+//   LIFETIME_SWEEP_PATHS=all       every gesture that fires an event, not
+//                                  only the first two;
+//   LIFETIME_SWEEP_CLASSES=<regex> only the classes whose names match;
+//   LIFETIME_SWEEP_EVENTS=<regex>  only the events whose names match;
+//   LIFETIME_SWEEP_VERBOSE=1       each case named (and numbered) before
+//                                  it runs;
+//   LIFETIME_SWEEP_FROM=<n>        the cases from number n on.
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "tests/lifetime/LifetimeSweep.h"
+
+namespace lifetime {
+namespace {
+
+void Sweep(const TFamily& Family, int AtLeastClasses) {
+  QStringList failures, swept, classes;
+  SweepFamily(Family, failures, swept, classes);
+  std::cout << "[ lifetime ] classes: " << classes.join(QStringLiteral(", ")).toStdString() << std::endl;
+  if (!qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE"))
+    std::cout << "[ lifetime ] events: " << swept.join(QStringLiteral(", ")).toStdString() << std::endl;
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_CLASSES")) EXPECT_GE(classes.size(), AtLeastClasses);
+  EXPECT_FALSE(swept.isEmpty());
+  for (const QString& f : failures) ADD_FAILURE() << f.toStdString();
+}
+
+TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownFamily(), 10); }
+TEST(LifetimePickers, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(PickerFamily(), 4); }
+TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(SpinFamily(), 2); }
+TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
+TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
+TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridFamily(), 1); }
+
+}  // namespace
+}  // namespace lifetime
