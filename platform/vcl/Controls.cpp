@@ -18,11 +18,13 @@
 #include <exception>
 #include <vector>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlsConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/WidgetLifetime.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Scheduler.h"
 #include "platform/win32/WindowPlacement.h"
@@ -621,10 +623,14 @@ void TControl::DefaultHandler(TMessage& Message) {
 
 void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double) {
   DefaultHandler(Message);
+  // A handler of the click may free the control: the button's own events
+  // after it then stay away.
+  const TComponentGuard alive(this);
   if (Down) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (Double) {
       if (FControlStyle.Contains(csClickEvents)) DblClick();
+      if (!alive) return;
       DoMouseDown(Message, Button, TShiftState{ssDouble});
     } else {
       if (Button == mbLeft && FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
@@ -639,6 +645,7 @@ void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Do
     FControlState.Exclude(csClicked);
     TWMMouse m(Message);
     if (ClientRect().Contains(TPoint(m.XPos(), m.YPos()))) Click();
+    if (!alive) return;
   }
   DoMouseUp(Message, Button);
 }
@@ -1149,6 +1156,27 @@ void TWinControl::DestroyWnd() {
   FMouseControl = nullptr;
 }
 
+bool WidgetInUse(QWidget* Widget) {
+  if (!Widget) return false;
+  if (auto* host = dynamic_cast<TWidgetHost*>(Widget); host && host->EventDepth > 0) return true;
+  const QList<QWidget*> inside = Widget->findChildren<QWidget*>();
+  return std::any_of(inside.begin(), inside.end(), [](QWidget* w) {
+    auto* host = dynamic_cast<TWidgetHost*>(w);
+    return host && host->EventDepth > 0;
+  });
+}
+
+void DisposeWidget(QWidget* Widget) {
+  if (!Widget) return;
+  if (WidgetInUse(Widget)) {
+    QObject::disconnect(Widget, nullptr, nullptr, nullptr);
+    Widget->deleteLater();
+    return;
+  }
+  Widget->hide();
+  delete Widget;
+}
+
 void TWinControl::ReleaseWidget() {
   QWidget* w = FWidget.data();
   TWidgetHost* host = FHost;
@@ -1156,14 +1184,7 @@ void TWinControl::ReleaseWidget() {
   FHost = nullptr;
   if (!w) return;
   if (host) host->Control = nullptr;
-  w->hide();
-  if (host && host->EventDepth > 0) {
-    // Inside one of its own events: it goes once the event is over.
-    w->setParent(nullptr);
-    w->deleteLater();
-  } else {
-    delete w;
-  }
+  DisposeWidget(w);
 }
 
 void TWinControl::RecreateWnd() {
@@ -1482,12 +1503,17 @@ void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 bool TWinControl::DoKeyDown(TMessage& Message) {
+  // A handler that frees the control (or its form) ends the key here: the
+  // answer is "handled", so that nothing of the freed control runs on.
+  const TComponentGuard alive(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
+  if (!alive) return true;
   TWMKey k(Message);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = k.CharCode();
     KeyDown(key, KeyDataToShiftState(k.KeyData()));
+    if (!alive) return true;
     k.SetCharCode(key);
     if (key == 0) return true;
   }
@@ -1495,12 +1521,17 @@ bool TWinControl::DoKeyDown(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
+  // A handler that frees the control (or its form) ends the key here: the
+  // answer is "handled", so that nothing of the freed control runs on.
+  const TComponentGuard alive(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
+  if (!alive) return true;
   TWMKey k(Message);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     QChar ch(char16_t(k.CharCode()));
     KeyPress(ch);
+    if (!alive) return true;
     k.SetCharCode(ch.unicode());
     if (ch.unicode() == 0) return true;
   }
@@ -1508,12 +1539,17 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
+  // A handler that frees the control (or its form) ends the key here: the
+  // answer is "handled", so that nothing of the freed control runs on.
+  const TComponentGuard alive(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
+  if (!alive) return true;
   TWMKey k(Message);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = k.CharCode();
     KeyUp(key, KeyDataToShiftState(k.KeyData()));
+    if (!alive) return true;
     k.SetCharCode(key);
     if (key == 0) return true;
   }

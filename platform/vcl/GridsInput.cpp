@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 
@@ -127,7 +128,9 @@ void TCustomGrid::WMSetFocus(TMessage& Message) {
 }
 
 void TCustomGrid::WMKillFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   InvalidateRect(Selection());
 }
 
@@ -153,7 +156,9 @@ void TCustomGrid::CMFontChanged(TMessage& Message) {
 }
 
 void TCustomGrid::DoExit() {
+  const TComponentGuard alive(this);
   TCustomControl::DoExit();
+  if (!alive) return;
   if (!FOptions.Contains(goAlwaysShowEditor)) HideEditor();
 }
 
@@ -163,7 +168,9 @@ void TCustomGrid::DoExit() {
 bool TCustomGrid::CanGridAcceptKey(Word Key, TShiftState Shift) { return true; }
 
 void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TCustomControl::KeyDown(Key, Shift);
+  if (!alive) return;
   if (Key == 0) return;
   // Right to left the columns run from the right: Left goes on to the
   // later columns, as they are painted.
@@ -278,7 +285,9 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomGrid::KeyPress(QChar& Key) {
+  const TComponentGuard alive(this);
   TCustomControl::KeyPress(Key);
+  if (!alive) return;
   if (Key.unicode() == 13 && !FOptions.Contains(goAlwaysShowEditor) && FOptions.Contains(goEditing)) {
     if (FEditorMode)
       HideEditor();
