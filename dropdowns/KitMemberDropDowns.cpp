@@ -4,6 +4,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
+#include "platform/rtl/ComponentGuard.h"
 
 // --- track bar ------------------------------------------------------------------
 
@@ -39,7 +40,9 @@ void TKitTrackBarDropDown::BuildPopup() {
 }
 
 void TKitTrackBarDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!FTrackBar) return;
   Popup()->SetCancelOnDeActivate(false);
   FTrackBar->SetMin(FMin);
@@ -58,7 +61,9 @@ void TKitTrackBarDropDown::TrackChange(TObject*) {
 }
 
 void TKitTrackBarDropDown::Change() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
+  if (!alive) return;
   const QString text = Text();
   if (text.isEmpty()) {
     SetPosition(FMin);
@@ -122,7 +127,9 @@ void TKitTrackBarDropDown::WMKeyDownTrack(TMessage& Message) {
 }
 
 void TKitTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button == mbLeft && DropDownEnabled() && !EditorEnabled()) {
     FLastX = X;
     FDragging = true;
@@ -130,7 +137,9 @@ void TKitTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int
 }
 
 void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::MouseMove(Shift, X, Y);
+  if (!alive) return;
   if (!FDragging || !DropDownEnabled() || EditorEnabled()) return;
   // A page size of 0 or less gives no step: the drag changes nothing.
   if (FPageSize > 0) {
@@ -141,7 +150,9 @@ void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TKitTrackBarDropDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   FDragging = false;
 }
 
@@ -201,7 +212,9 @@ void TKitMemoDropDown::SetMemoReadOnly(bool Value) {
 }
 
 void TKitMemoDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   Popup()->SetCancelOnDeActivate(false);
   if (!FMemo) return;
   FMemo->SetPopupMenu(FMemoPopup);
@@ -251,7 +264,9 @@ void TKitMemoDropDown::Change() {
 }
 
 void TKitMemoDropDown::PopupClosed(TObject* Sender) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PopupClosed(Sender);
+  if (!alive) return;
   if (FMemo) {
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
@@ -270,7 +285,9 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
   // A cancelled close brings back the lines of the moment the pop-up
   // opened, whatever the memo and the edit showed meanwhile.
   if (Cancel && FMemo) FMemo->Lines()->SetText(FOpeningLines);
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (Cancel) {
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
@@ -283,7 +300,9 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
 }
 
 void TKitMemoDropDown::DoEnter() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::DoEnter();
+  if (!alive) return;
   if (FAutoDrop) OpenPopup();
 }
 

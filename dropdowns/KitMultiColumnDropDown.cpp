@@ -10,6 +10,7 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
 #include "dropdowns/DropDownTableStyles.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
 
@@ -565,6 +566,8 @@ void TKitMultiColumnDropDown::SelectPageUp() {
 }
 
 void TKitMultiColumnDropDown::WMKeyDownMulti(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   const bool stepKey = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
                        (!EditorEnabled() && (key == VK_END || key == VK_HOME));
@@ -572,6 +575,7 @@ void TKitMultiColumnDropDown::WMKeyDownMulti(TMessage& Message) {
   // A step key the edit takes goes no further: the line edit would hand it
   // on to the form's dialog keys, which move the focus.
   if (!steps) Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   if (!steps) return;
   switch (key) {
     case VK_PRIOR: SelectPageUp(); break;
@@ -612,7 +616,9 @@ void TKitMultiColumnDropDown::DockContent() {
 }
 
 void TKitMultiColumnDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!Popup() || !FKitColGrid) return;
   Popup()->SetCancelOnDeActivate(false);
   FShowing = true;
@@ -648,7 +654,9 @@ void TKitMultiColumnDropDown::AdjustPopupHeight(int& Height) {
 void TKitMultiColumnDropDown::OpenPopup() {
   if (!Enabled() || ReadOnly()) return;
   FOrgIndex = FItemIndex;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::OpenPopup();
+  if (!alive) return;
   if (FKitColGrid) {
     FKitColGrid->SetHoverSelect(FHoverSelect);
     SizeColumnsToPopup();
@@ -720,7 +728,9 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
     TKitCustomDropDown::ClosePopup(Cancel);
     return;
   }
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (Cancel) {
     if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
   } else {
@@ -884,7 +894,9 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: workmode = true; break;
   }
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
+  if (!alive) return;
   if (pressed == VK_ESCAPE) SetItemIndex(FOrgIndex);
 }
 

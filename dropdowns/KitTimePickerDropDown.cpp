@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/rtl/ComponentGuard.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ void TKitTimePickerDropDown::SetText(const QString& Value) {
 }
 
 void TKitTimePickerDropDown::Change() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
+  if (!alive) return;
   const QString text = Text();
   if (text.isEmpty() || FInternalCall) return;
   const QChar sep = Separator();
@@ -178,7 +181,9 @@ void TKitTimePickerDropDown::SetMinutePart(int M) { SetPart(1, M); }
 void TKitTimePickerDropDown::SetSecondPart(int S) { SetPart(2, S); }
 
 void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
+  if (!alive) return;
   if (Key != VK_UP && Key != VK_DOWN) return;
   if (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || GetKeyState(VK_MENU) < 0) return;
   const QString text = Text();
@@ -267,7 +272,9 @@ void TKitTimePickerDropDown::BuildPopup() {
 }
 
 void TKitTimePickerDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!FKitWatch) return;
   FPanelCtrl->SetBounds(0, 0, 170, 170);
   Popup()->SetCancelOnDeActivate(false);
@@ -308,12 +315,16 @@ void TKitTimePickerDropDown::PreparePopup() {
 }
 
 void TKitTimePickerDropDown::OpenPopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::OpenPopup();
+  if (!alive) return;
   if (DroppedDown() && FKitWatch && FKitWatch->CanFocus()) FKitWatch->SetFocus();
 }
 
 void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (!FKitWatch) return;
   if (Cancel) {
     FKitWatch->OnChange = nullptr;
@@ -324,7 +335,9 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
 }
 
 void TKitTimePickerDropDown::PopupClosed(TObject* Sender) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PopupClosed(Sender);
+  if (!alive) return;
   if (FKitWatch) SetTime(FKitWatch->Time());
 }
 
@@ -351,7 +364,10 @@ bool KeptFromTheEdit(Word Key, TShiftState Shift) {
 }  // namespace
 
 void TKitTimePickerDropDown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  // The edit may close the pop-up by the key, and a handler free the edit.
+  const TComponentGuard alive(this);
   if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
+  if (!alive) return;
   // A key command of the clock is applied once: the clock's own key
   // handling does not step the time a second time.
   if (Key && FKitWatch && Popup() && Popup()->Visible() && FKitWatch->HandleKey(Key)) Key = 0;
