@@ -157,7 +157,7 @@ int TKitStringGrid::NodeLastRealRow(int ARealRow) {
 void TKitStringGrid::ContractNode(int ARow) {
   HideInplaceEdit();
   // The current cell leaving the rows that go out of view is a forced move.
-  const TValueRestore<bool> force(FForceSel, true);
+  const TValueRestore<bool> force(this, FForceSel, true);
   if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const int d = RealToDisplRow(ARow);
   TCellGraphic* g = NodeGraphic(this, d);

@@ -25,6 +25,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
@@ -425,7 +426,9 @@ void TGridSpin::KeyPress(QChar& Key) {
 }
 
 void TGridSpin::Change() {
+  const TComponentGuard alive(this);
   TKsgSpinEdit::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, Text());
 }
 
@@ -750,6 +753,8 @@ void TGridEditBtn::ClickBtn() {
 }
 
 void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (!FGrid) {
     TKsgEditBtn::KeyDown(Key, Shift);
     return;
@@ -765,6 +770,7 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (!alive) return;
   if (Key == 0) return;
   // 1.
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN}) && (Key != VK_TAB || GridTakesTab())) {
@@ -870,7 +876,9 @@ void TGridEditBtn::WMLButtonDblClk(TMessage& Message) {
 }
 
 void TGridEditBtn::DoEnter() {
+  const TComponentGuard alive(this);
   TKsgEditBtn::DoEnter();
+  if (!alive) return;
   if (!FGrid) return;
   if (!FGrid->Navigation()->EditSelectAll()) {
     SetSelStart(int(Text().size()));
@@ -896,7 +904,9 @@ void TGridEditBtn::KeyPress(QChar& Key) {
 }
 
 void TGridEditBtn::Change() {
+  const TComponentGuard alive(this);
   TKsgEditBtn::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, Text());
 }
 

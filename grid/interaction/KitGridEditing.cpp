@@ -55,6 +55,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
@@ -282,12 +283,15 @@ void TKitStringGrid::ReselectAfterEdit() {
 }
 
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FEditDone) return;
   FEditDone = true;
   // The frame goes while the handler runs and comes back round the current
   // cell; "GridEditDone" takes it away once no editor is open.
   if (FFocusHelper->Enabled()) HideFocusWindow();
   if (OnEditingDone) OnEditingDone(this);
+  if (!alive) return;
   ShowEditFocusFrame(this);
   {
     kitgrid::TFlagScope done(FDoneEditing, true);
@@ -297,6 +301,8 @@ void TKitStringGrid::EndEditing(int ACol, int ARow) {
 }
 
 void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   kitgrid::TFlagScope block(FBlockFocus, true);
   // Escape closes a control editor with the cell as it was, whatever the
   // editor shows for it (its own spelling, or nothing it could read).
@@ -320,6 +326,7 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
     if (CanFocus() && !Focused()) SetFocus();
   }
   if (OnEnter) OnEnter(this);
+  if (!alive) return;
   if (Key == VK_RETURN) AdvanceCell(Col(), Row(), true, false, !Shift.Contains(ssShift), false, false);
 }
 
@@ -851,7 +858,10 @@ bool TKitStringGrid::GridFormActive() {
 // The registered messages
 
 void TKitStringGrid::WMGridEditDone(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (OnEditCellDone) OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
+  if (!alive) return;
   if (FMouseActions->EditOnDblClickOnly()) {
     HideEditor();
     SetOptions(Options() - TGridOptions{goEditing});

@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
@@ -390,7 +391,9 @@ void TKsgCustomCombo::CMMouseLeave(TMessage& Message) {
 }
 
 void TKsgCustomCombo::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomComboBox::MouseMove(Shift, X, Y);
+  if (!alive) return;
   const bool over = X > Width() - FButtonWidth && X < Width();
   if (over != FButtonHover) {
     FButtonHover = over;
