@@ -221,27 +221,35 @@ QList<TAction> DropDownActions() {
     };
   };
   return {
-      {QStringLiteral("changes the bars' captions"), onDrop([](TKitCustomDropDown* d) {
+      {QStringLiteral("changes the bars' captions"), {}, onDrop([](TKitCustomDropDown* d) {
          d->DropDownHeader()->SetCaption(QStringLiteral("Changed head"));
          d->DropDownFooter()->SetCaption(QStringLiteral("Changed foot"));
        })},
-      {QStringLiteral("adds bar buttons"), onDrop([](TKitCustomDropDown* d) {
+      {QStringLiteral("adds bar buttons"), {}, onDrop([](TKitCustomDropDown* d) {
          d->DropDownHeader()->Buttons()->Add()->SetCaption(QStringLiteral("H3"));
          d->DropDownFooter()->Buttons()->Add()->SetCaption(QStringLiteral("F4"));
        })},
-      {QStringLiteral("hides the bars"), onDrop([](TKitCustomDropDown* d) {
+      {QStringLiteral("hides the bars"), {}, onDrop([](TKitCustomDropDown* d) {
          d->DropDownHeader()->SetVisible(false);
          d->DropDownFooter()->SetVisible(false);
        })},
-      {QStringLiteral("switches the component style"), onDrop([](TKitCustomDropDown* d) {
+      {QStringLiteral("switches the component style"), {}, onDrop([](TKitCustomDropDown* d) {
          d->SetComponentStyle(d->UIStyle() == tsOffice2019Black ? tsWindows10 : tsOffice2019Black);
        })},
       {QStringLiteral("hands the content control back"),
+       [](TComponent* s) { return GetPropInfo(s, QStringLiteral("Control")) != nullptr; },
        [](TCase& c, TObject*) {
-         if (TComponent* s = c.Subject(); s && GetPropInfo(s, QStringLiteral("Control")))
-           SetObjectProp(s, QStringLiteral("Control"), nullptr);
+         // The program takes its control back onto its form.
+         TComponent* s = c.Subject();
+         if (!s) return;
+         auto* content = dynamic_cast<TControl*>(GetObjectProp(s, QStringLiteral("Control")));
+         SetObjectProp(s, QStringLiteral("Control"), nullptr);
+         if (content && c.Form()) {
+           content->SetParent(c.Form());
+           content->SetVisible(true);
+         }
        }},
-      {QStringLiteral("closes the pop-up"), onDrop([](TKitCustomDropDown* d) { d->HideDropDown(false); })},
+      {QStringLiteral("closes the pop-up"), {}, onDrop([](TKitCustomDropDown* d) { d->HideDropDown(false); })},
   };
 }
 

@@ -34,8 +34,14 @@ void NextEnum(TComponent* C, const char* Name) {
   SetOrdProp(C, p, v);
 }
 
+// Applies to the controls that publish the enumeration.
 TAction NextEnumAction(const QString& Title, const char* Name) {
-  return {Title, [Name](TCase& c, TObject*) { NextEnum(c.Subject(), Name); }};
+  return {Title,
+          [Name](TComponent* s) {
+            const TPropInfo* p = GetPropInfo(s, QLatin1String(Name));
+            return p && p->Kind() == tkEnumeration && p->HasSetter();
+          },
+          [Name](TCase& c, TObject*) { NextEnum(c.Subject(), Name); }};
 }
 
 // Presses a control with the clock running (auto-repeat), then releases.
@@ -132,11 +138,11 @@ TFamily ComboFamily() {
   f.Gestures = ComboGestures();
   f.Actions = {
       NextEnumAction(QStringLiteral("switches the style"), "Style"),
-      {QStringLiteral("empties the list"),
+      {QStringLiteral("empties the list"), {},
        [](TCase& c, TObject*) {
          if (auto* combo = c.As<TCustomComboBox>()) combo->Items()->Clear();
        }},
-      {QStringLiteral("closes the list"),
+      {QStringLiteral("closes the list"), {},
        [](TCase& c, TObject*) {
          if (auto* combo = c.As<TCustomComboBox>()) combo->SetDroppedDown(false);
        }},
@@ -309,6 +315,22 @@ QList<TGesture> PickerGestures() {
                   Key(VK_SPACE);
                   c.Settle(50);
                 }}
+    << TGesture{QStringLiteral("typed text, Enter"),
+                [](TCase& c) {
+                  if (TDateTimePicker* p = Picker(c)) p->SetParseInput(true);
+                },
+                [](TCase& c) {
+                  FocusSubject(c);
+                  Key(VK_F2);
+                  Type(QStringLiteral("1"));
+                  Key(VK_RETURN);
+                  c.Settle(50);
+                  FocusSubject(c);
+                  Key(VK_F2);
+                  Type(QStringLiteral("x"));
+                  ClickCentre(c.Other());
+                  c.Settle(50);
+                }}
     << TGesture{QStringLiteral("the label clicked and double-clicked"), {}, [](TCase& c) {
                   auto* k = c.As<TKitDateTimePicker>();
                   if (k && k->PickerLabel()) ClickCentre(k->PickerLabel());
@@ -334,10 +356,13 @@ TFamily PickerFamily() {
     if (TControl* s = c.Subject()) s->SetWidth(260);
   };
   f.Gestures = PickerGestures();
+  f.ExtraEvents = {
+      {QStringLiteral("OnTimeChange"), ExtraEvent(&TKitDateTimePicker::OnTimeChange)},
+  };
   f.Actions = {
       NextEnumAction(QStringLiteral("switches the kind"), "Kind"),
       NextEnumAction(QStringLiteral("switches the date mode"), "DateMode"),
-      {QStringLiteral("closes the calendar"),
+      {QStringLiteral("closes the calendar"), {},
        [](TCase& c, TObject*) {
          if (TDateTimePicker* p = Picker(c)) p->Perform(DTM_CLOSEMONTHCAL, 0, 0);
        }},

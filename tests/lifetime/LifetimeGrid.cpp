@@ -7,6 +7,7 @@
 // style or the colour tones (the grid frees and builds its scroll controls,
 // editors and hover buttons again), cut the rows, or close the editor.
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridSettingGroups.h"
@@ -220,6 +221,26 @@ QList<TGesture> GridGestures() {
          c.Settle(50);
        }},
       EditorGesture(QStringLiteral("the date editor"), edDateEdit, {VK_UP, VK_RIGHT, VK_UP}),
+      {QStringLiteral("the date editor's check box cleared and set"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) {
+           g->SetDefaultEditor(edDateEdit);
+           g->DateTimePicker()->SetShowCheckbox(true);
+         }
+       },
+       [](TCase& c) {
+         ClickCell(c, 6, 2);
+         c.Settle(400);
+         if (!Grid(c)) return;
+         Key(VK_F2);
+         c.Settle(50);
+         Key(VK_SPACE);
+         c.Settle(50);
+         Key(VK_SPACE);
+         c.Settle(50);
+         Key(VK_RETURN);
+         c.Settle(50);
+       }},
       EditorGesture(QStringLiteral("the date and time editor"), edDateTimeEdit, {VK_UP, VK_TAB, VK_UP}),
       EditorGesture(QStringLiteral("the combo list editor"), edComboList, {VK_F4, VK_DOWN, VK_RETURN}),
       EditorGesture(QStringLiteral("the spin editor"), edSpinEdit, {VK_UP, VK_UP}, QStringLiteral("4")),
@@ -235,15 +256,15 @@ QList<TAction> GridActions() {
     };
   };
   return {
-      {QStringLiteral("switches the scroll type"),
+      {QStringLiteral("switches the scroll type"), {},
        onGrid([](TKitStringGrid* g) { g->SetScrollType(g->ScrollType() == ssMetro ? ssNormal : ssMetro); })},
-      {QStringLiteral("switches the component style"), onGrid([](TKitStringGrid* g) {
+      {QStringLiteral("switches the component style"), {}, onGrid([](TKitStringGrid* g) {
          g->SetComponentStyle(g->UIStyle() == tsOffice2019Black ? tsWindows10 : tsOffice2019Black);
        })},
-      {QStringLiteral("takes colour tones"),
+      {QStringLiteral("takes colour tones"), {},
        onGrid([](TKitStringGrid* g) { g->SetColorTones(BuildMetroTones(true, 0xD77800)); })},
-      {QStringLiteral("cuts the rows"), onGrid([](TKitStringGrid* g) { g->SetRowCount(g->FixedRows() + 1); })},
-      {QStringLiteral("closes the editor"), onGrid([](TKitStringGrid* g) {
+      {QStringLiteral("cuts the rows"), {}, onGrid([](TKitStringGrid* g) { g->SetRowCount(g->FixedRows() + 1); })},
+      {QStringLiteral("closes the editor"), {}, onGrid([](TKitStringGrid* g) {
          g->HideInplaceEdit();
          g->SetEditorMode(false);
        })},
@@ -252,57 +273,57 @@ QList<TAction> GridActions() {
 
 // Events the grid fires from its mouse and key paths without publishing
 // them.
-QMap<QString, TAttach> GridEvents() {
+QMap<QString, TExtraEvent> GridEvents() {
   using G = TKitStringGrid;
   return {
-      {QStringLiteral("OnClickCell"), AttachTo(&G::OnClickCell)},
-      {QStringLiteral("OnDblClickCell"), AttachTo(&G::OnDblClickCell)},
-      {QStringLiteral("OnRightClickCell"), AttachTo(&G::OnRightClickCell)},
-      {QStringLiteral("OnCheckBoxClick"), AttachTo(&G::OnCheckBoxClick)},
-      {QStringLiteral("OnCheckBoxChange"), AttachTo(&G::OnCheckBoxChange)},
-      {QStringLiteral("OnCheckBoxCanToggle"), AttachTo(&G::OnCheckBoxCanToggle)},
-      {QStringLiteral("OnButtonClick"), AttachTo(&G::OnButtonClick)},
-      {QStringLiteral("OnAnchorClick"), AttachTo(&G::OnAnchorClick)},
-      {QStringLiteral("OnAnchorEnter"), AttachTo(&G::OnAnchorEnter)},
-      {QStringLiteral("OnAnchorExit"), AttachTo(&G::OnAnchorExit)},
-      {QStringLiteral("OnAnchorHint"), AttachTo(&G::OnAnchorHint)},
-      {QStringLiteral("OnCanSort"), AttachTo(&G::OnCanSort)},
-      {QStringLiteral("OnClickSort"), AttachTo(&G::OnClickSort)},
-      {QStringLiteral("OnExpandClick"), AttachTo(&G::OnExpandClick)},
-      {QStringLiteral("OnEditChange"), AttachTo(&G::OnEditChange)},
-      {QStringLiteral("OnDateTimeChange"), AttachTo(&G::OnDateTimeChange)},
-      {QStringLiteral("OnDatePickerCloseUp"), AttachTo(&G::OnDatePickerCloseUp)},
-      {QStringLiteral("OnDatePickerDropDown"), AttachTo(&G::OnDatePickerDropDown)},
-      {QStringLiteral("OnComboChange"), AttachTo(&G::OnComboChange)},
-      {QStringLiteral("OnComboCloseUp"), AttachTo(&G::OnComboCloseUp)},
-      {QStringLiteral("OnComboDropDown"), AttachTo(&G::OnComboDropDown)},
-      {QStringLiteral("OnSpinClick"), AttachTo(&G::OnSpinClick)},
-      {QStringLiteral("OnEditingDone"), AttachTo(&G::OnEditingDone)},
-      {QStringLiteral("OnEditCellDone"), AttachTo(&G::OnEditCellDone)},
-      {QStringLiteral("OnCellValidate"), AttachTo(&G::OnCellValidate)},
-      {QStringLiteral("OnBeforeEdit"), AttachTo(&G::OnBeforeEdit)},
-      {QStringLiteral("OnRowChanging"), AttachTo(&G::OnRowChanging)},
-      {QStringLiteral("OnRowChanged"), AttachTo(&G::OnRowChanged)},
-      {QStringLiteral("OnColChanging"), AttachTo(&G::OnColChanging)},
-      {QStringLiteral("OnCellChanging"), AttachTo(&G::OnCellChanging)},
-      {QStringLiteral("OnSelectionChanged"), AttachTo(&G::OnSelectionChanged)},
-      {QStringLiteral("OnColumnSizing"), AttachTo(&G::OnColumnSizing)},
-      {QStringLiteral("OnColumnSize"), AttachTo(&G::OnColumnSize)},
-      {QStringLiteral("OnEndColumnSize"), AttachTo(&G::OnEndColumnSize)},
-      {QStringLiteral("OnRowSizing"), AttachTo(&G::OnRowSizing)},
-      {QStringLiteral("OnEndRowSize"), AttachTo(&G::OnEndRowSize)},
-      {QStringLiteral("OnHoverButtonClick"), AttachTo(&G::OnHoverButtonClick)},
-      {QStringLiteral("OnHoverButtonsShow"), AttachTo(&G::OnHoverButtonsShow)},
-      {QStringLiteral("OnGetCellCursor"), AttachTo(&G::OnGetCellCursor)},
-      {QStringLiteral("OnIntelliZoom"), AttachTo(&G::OnIntelliZoom)},
-      {QStringLiteral("OnClipboardCopy"), AttachTo(&G::OnClipboardCopy)},
-      {QStringLiteral("OnClipboardPaste"), AttachTo(&G::OnClipboardPaste)},
-      {QStringLiteral("OnClipboardCut"), AttachTo(&G::OnClipboardCut)},
-      {QStringLiteral("OnClipboardCopyDone"), AttachTo(&G::OnClipboardCopyDone)},
-      {QStringLiteral("OnClipboardPasteDone"), AttachTo(&G::OnClipboardPasteDone)},
-      {QStringLiteral("OnAutoAdvance"), AttachTo(&G::OnAutoAdvance)},
-      {QStringLiteral("OnCellsChanged"), AttachTo(&G::OnCellsChanged)},
-      {QStringLiteral("OnEllipsClick"), AttachTo(&G::OnEllipsClick)},
+      {QStringLiteral("OnClickCell"), ExtraEvent(&G::OnClickCell)},
+      {QStringLiteral("OnDblClickCell"), ExtraEvent(&G::OnDblClickCell)},
+      {QStringLiteral("OnRightClickCell"), ExtraEvent(&G::OnRightClickCell)},
+      {QStringLiteral("OnCheckBoxClick"), ExtraEvent(&G::OnCheckBoxClick)},
+      {QStringLiteral("OnCheckBoxChange"), ExtraEvent(&G::OnCheckBoxChange)},
+      {QStringLiteral("OnCheckBoxCanToggle"), ExtraEvent(&G::OnCheckBoxCanToggle)},
+      {QStringLiteral("OnButtonClick"), ExtraEvent(&G::OnButtonClick)},
+      {QStringLiteral("OnAnchorClick"), ExtraEvent(&G::OnAnchorClick)},
+      {QStringLiteral("OnAnchorEnter"), ExtraEvent(&G::OnAnchorEnter)},
+      {QStringLiteral("OnAnchorExit"), ExtraEvent(&G::OnAnchorExit)},
+      {QStringLiteral("OnAnchorHint"), ExtraEvent(&G::OnAnchorHint)},
+      {QStringLiteral("OnCanSort"), ExtraEvent(&G::OnCanSort)},
+      {QStringLiteral("OnClickSort"), ExtraEvent(&G::OnClickSort)},
+      {QStringLiteral("OnExpandClick"), ExtraEvent(&G::OnExpandClick)},
+      {QStringLiteral("OnEditChange"), ExtraEvent(&G::OnEditChange)},
+      {QStringLiteral("OnDateTimeChange"), ExtraEvent(&G::OnDateTimeChange)},
+      {QStringLiteral("OnDatePickerCloseUp"), ExtraEvent(&G::OnDatePickerCloseUp)},
+      {QStringLiteral("OnDatePickerDropDown"), ExtraEvent(&G::OnDatePickerDropDown)},
+      {QStringLiteral("OnComboChange"), ExtraEvent(&G::OnComboChange)},
+      {QStringLiteral("OnComboCloseUp"), ExtraEvent(&G::OnComboCloseUp)},
+      {QStringLiteral("OnComboDropDown"), ExtraEvent(&G::OnComboDropDown)},
+      {QStringLiteral("OnSpinClick"), ExtraEvent(&G::OnSpinClick)},
+      {QStringLiteral("OnEditingDone"), ExtraEvent(&G::OnEditingDone)},
+      {QStringLiteral("OnEditCellDone"), ExtraEvent(&G::OnEditCellDone)},
+      {QStringLiteral("OnCellValidate"), ExtraEvent(&G::OnCellValidate)},
+      {QStringLiteral("OnBeforeEdit"), ExtraEvent(&G::OnBeforeEdit)},
+      {QStringLiteral("OnRowChanging"), ExtraEvent(&G::OnRowChanging)},
+      {QStringLiteral("OnRowChanged"), ExtraEvent(&G::OnRowChanged)},
+      {QStringLiteral("OnColChanging"), ExtraEvent(&G::OnColChanging)},
+      {QStringLiteral("OnCellChanging"), ExtraEvent(&G::OnCellChanging)},
+      {QStringLiteral("OnSelectionChanged"), ExtraEvent(&G::OnSelectionChanged)},
+      {QStringLiteral("OnColumnSizing"), ExtraEvent(&G::OnColumnSizing)},
+      {QStringLiteral("OnColumnSize"), ExtraEvent(&G::OnColumnSize)},
+      {QStringLiteral("OnEndColumnSize"), ExtraEvent(&G::OnEndColumnSize)},
+      {QStringLiteral("OnRowSizing"), ExtraEvent(&G::OnRowSizing)},
+      {QStringLiteral("OnEndRowSize"), ExtraEvent(&G::OnEndRowSize)},
+      {QStringLiteral("OnHoverButtonClick"), ExtraEvent(&G::OnHoverButtonClick)},
+      {QStringLiteral("OnHoverButtonsShow"), ExtraEvent(&G::OnHoverButtonsShow)},
+      {QStringLiteral("OnGetCellCursor"), ExtraEvent(&G::OnGetCellCursor)},
+      {QStringLiteral("OnIntelliZoom"), ExtraEvent(&G::OnIntelliZoom)},
+      {QStringLiteral("OnClipboardCopy"), ExtraEvent(&G::OnClipboardCopy)},
+      {QStringLiteral("OnClipboardPaste"), ExtraEvent(&G::OnClipboardPaste)},
+      {QStringLiteral("OnClipboardCut"), ExtraEvent(&G::OnClipboardCut)},
+      {QStringLiteral("OnClipboardCopyDone"), ExtraEvent(&G::OnClipboardCopyDone)},
+      {QStringLiteral("OnClipboardPasteDone"), ExtraEvent(&G::OnClipboardPasteDone)},
+      {QStringLiteral("OnAutoAdvance"), ExtraEvent(&G::OnAutoAdvance)},
+      {QStringLiteral("OnCellsChanged"), ExtraEvent(&G::OnCellsChanged)},
+      {QStringLiteral("OnEllipsClick"), ExtraEvent(&G::OnEllipsClick)},
   };
 }
 
@@ -347,7 +368,7 @@ TFamily GridFamily() {
   };
   f.Gestures = GridGestures();
   f.Actions = GridActions();
-  f.ExtraAttach = GridEvents();
+  f.ExtraEvents = GridEvents();
   return f;
 }
 

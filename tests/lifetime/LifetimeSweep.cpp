@@ -11,6 +11,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "tests/support/FakePopupMenus.h"
 
 using namespace vcltest;
 
@@ -62,7 +63,7 @@ TCase::~TCase() {
 bool TCase::Show() {
   TCustomForm* form = Form();
   if (!form || !ShowAndActivate(form)) return false;
-  if (auto* w = dynamic_cast<TWinControl*>(Subject()); w && w->CanFocus()) w->SetFocus();
+  if (TEdit* other = Other(); other && other->CanFocus()) other->SetFocus();
   Pump();
   return true;
 }
@@ -100,9 +101,12 @@ void Hover(TControl* Control, int X, int Y) {
     window = Control->Parent();
     at = TPoint(X + Control->Left(), Y + Control->Top());
   }
-  if (!window || !window->Widget()) return;
-  QWidget* w = window->Widget();
+  if (!window || !window->WidgetIfAllocated()) return;
+  // The move may free the control or give it another window.
+  const TComponentGuard alive(window);
   MouseMove(window, at.X, at.Y);
+  if (!alive || !window->WidgetIfAllocated()) return;
+  QWidget* w = window->WidgetIfAllocated();
   QHelpEvent event(QEvent::ToolTip, QPoint(at.X, at.Y), w->mapToGlobal(QPoint(at.X, at.Y)));
   QApplication::sendEvent(w, &event);
   Pump();
@@ -124,10 +128,11 @@ QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
                             SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling(std::move(a))});
                           }};
   }
-  for (auto it = Family.ExtraAttach.begin(); it != Family.ExtraAttach.end(); ++it) {
+  for (auto it = Family.ExtraEvents.begin(); it != Family.ExtraEvents.end(); ++it) {
     const QString name = it.key();
+    if (!it.value().Has(Subject)) continue;
     if (std::any_of(events.begin(), events.end(), [&](const TSweptEvent& e) { return e.Name == name; })) continue;
-    events << TSweptEvent{name, it.value()};
+    events << TSweptEvent{name, it.value().Attach};
   }
   return events;
 }
@@ -135,13 +140,13 @@ QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
 // The frees every family shares.
 QList<TAction> CommonActions() {
   return {
-      {QStringLiteral("frees its sender"),
+      {QStringLiteral("frees its sender"), {},
        [](TCase& c, TObject* Sender) {
          auto* victim = dynamic_cast<TComponent*>(Sender);
          if (!victim || victim == Application || dynamic_cast<TScreen*>(victim)) victim = c.Subject();
          delete victim;
        }},
-      {QStringLiteral("frees the form"), [](TCase& c, TObject*) { c.FreeForm(); }},
+      {QStringLiteral("frees the form"), {}, [](TCase& c, TObject*) { c.FreeForm(); }},
   };
 }
 
@@ -168,8 +173,8 @@ struct TWitness {
   }
 };
 
-// After the gesture: the clock moves, what is left of the form takes keys,
-// the control goes, and another form shows a hint.
+// After the gesture: the clock moves, the control goes, what is left of the
+// form takes keys, the form goes, and another form shows a hint.
 void FollowUp(TCase& Case, TWitness& Witness) {
   Case.Settle(1000);
   if (TControl* subject = Case.Subject()) {
@@ -177,13 +182,19 @@ void FollowUp(TCase& Case, TWitness& Witness) {
     Pump();
   }
   if (TCustomForm* form = Case.Form()) {
+    // The program takes back what the form owns (a control the drop-down
+    // showed goes back on the form) and a person types into each.
     QList<TWinControl*> rest;
-    for (int i = 0; i < form->ControlCount(); ++i)
-      if (auto* w = dynamic_cast<TWinControl*>(form->Controls(i))) rest << w;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* w = dynamic_cast<TWinControl*>(form->Components(i)); w && !dynamic_cast<TCustomForm*>(w)) rest << w;
     const TComponentGuard formAlive(form);
     for (TWinControl* w : rest) {
       if (!formAlive) break;
-      if (!w->CanFocus()) continue;
+      const TComponentGuard alive(w);
+      if (w->Parent() != form) w->SetParent(form);
+      w->SetVisible(true);
+      Pump();
+      if (!alive || !w->CanFocus()) continue;
       w->SetFocus();
       Pump();
       Type(QStringLiteral("x"));
@@ -191,23 +202,104 @@ void FollowUp(TCase& Case, TWitness& Witness) {
       Key(VK_RETURN);
     }
   }
+  // The form goes, with what it owned (image lists, menus); another form
+  // shows a hint.
+  Case.FreeForm();
+  Pump();
   Witness.Use();
   Case.Settle(1000);
 }
 
 bool AllPaths() { return qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1String("all"); }
 
+// Events that ask the program a question (a value, a permission, a text)
+// or let it paint: their handlers run inside the control's own painting
+// or decision, often many times in one gesture, and answer; they do not
+// free the control or its form, rebuild it or close it. They are probed
+// (some gesture must fire each) but get no acting handler.
+bool IsQuestion(const QString& Event) {
+  static const QRegularExpression question(
+      QStringLiteral("^On(Get|Can|Is|Has|Draw|Custom|RawCompare|Paint|CalcFooter|ColumnCalc|GroupCalc)"));
+  return question.match(Event).hasMatch();
+}
+
+// The published properties of Instance as "Name=value", nested objects one
+// level down, a component by name; events left out.
+void Describe(const TObject* Instance, const QString& Prefix, int Depth, QStringList& Out) {
+  if (!Instance || Depth < 0) return;
+  for (const TPropInfo* p : GetPropList(Instance)) {
+    if (p->Kind() == tkMethod || !p->HasGetter()) continue;
+    const QString name = Prefix + p->Name();
+    try {
+      if (p->Kind() == tkClass) {
+        const TObject* o = GetObjectProp(Instance, p);
+        if (const auto* c = dynamic_cast<const TComponent*>(o)) Out << name + QStringLiteral("=@") + c->Name();
+        else if (!o) Out << name + QStringLiteral("=nil");
+        else Describe(o, name + u'.', Depth - 1, Out);
+        continue;
+      }
+      // A date and time may read the clock: not compared.
+      if (p->TypeName() == QLatin1String("TDateTime")) continue;
+      Out << name + u'=' + GetPropValue(Instance, p).toString();
+    } catch (const Exception& e) {
+      Out << name + QStringLiteral("!") + e.Message();
+    }
+  }
+}
+
+// A setting the handler changes reads the same whether the control had a
+// window when it changed or got one afterwards (a change made before the
+// window must not be half applied when it comes).
+void CompareBeforeAndAfterTheWindow(const TFamily& Family, const TClassInfo* Class, const TAction& Action,
+                                    TManualClock& Clock, QStringList& Failures) {
+  QStringList early, late;
+  {
+    TCase c(Class, Clock);
+    if (Family.Prepare) Family.Prepare(c);
+    Action.Run(c, c.Subject());
+    if (!c.Show() || !c.Subject()) return;
+    c.Settle(50);
+    Describe(c.Subject(), QString(), 1, early);
+  }
+  {
+    TCase c(Class, Clock);
+    if (Family.Prepare) Family.Prepare(c);
+    if (!c.Show()) return;
+    Action.Run(c, c.Subject());
+    if (!c.Subject()) return;
+    c.Settle(50);
+    Describe(c.Subject(), QString(), 1, late);
+  }
+  for (qsizetype i = 0; i < std::max(early.size(), late.size()); ++i) {
+    const QString a = i < early.size() ? early[i] : QString(), b = i < late.size() ? late[i] : QString();
+    if (a != b)
+      Failures << QStringLiteral("%1: a handler that %2 before the window leaves %3, after it %4")
+                      .arg(Class->ClassName(), Action.Name, a, b);
+  }
+}
+
 }  // namespace
 
 void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swept, QStringList& Classes) {
   const QRegularExpression only(qEnvironmentVariable("LIFETIME_SWEEP_CLASSES", QStringLiteral(".*")));
   const QRegularExpression onlyEvent(qEnvironmentVariable("LIFETIME_SWEEP_EVENTS", QStringLiteral(".*")));
+  const QRegularExpression onlyGesture(qEnvironmentVariable("LIFETIME_SWEEP_GESTURES", QStringLiteral(".*")));
+  const QRegularExpression onlyAction(qEnvironmentVariable("LIFETIME_SWEEP_ACTIONS", QStringLiteral(".*")));
   const bool verbose = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE");
   // Cases are numbered in the order they run; a run may start at one.
   const int from = qEnvironmentVariableIntValue("LIFETIME_SWEEP_FROM");
   QList<TAction> actions = CommonActions();
   actions << Family.Actions;
   TManualClock clock;
+  // Nothing modal or external: message boxes answer by default, shell
+  // calls are recorded, a pop-up menu of units (the unit edit's) chooses
+  // "mm" and any other menu is dismissed.
+  TSeamRecorder seams;
+  testsupport::FakePopupMenus menus;
+  auto chooseMillimetres = [&menus] {
+    menus.Choices.clear();
+    for (int i = 0; i < 20; ++i) menus.Choices << QStringLiteral("mm");
+  };
   TWitness witness;
   const TExceptionEvent previousOnException = Application->OnException;
   TCase* current = nullptr;
@@ -221,9 +313,11 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   for (const TClassInfo* cls : GetClassList()) {
     if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
     const QString className = cls->ClassName();
+    QList<bool> applies;
     {
       TCase probe(cls, clock);
       if (!probe.Subject() || !Family.Includes(probe.Subject())) continue;
+      for (const TAction& action : actions) applies << (!action.AppliesTo || action.AppliesTo(probe.Subject()));
     }
     if (!only.match(className).hasMatch()) continue;
     Classes << className;
@@ -233,6 +327,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     QStringList eventNames;
     for (int g = 0; g < Family.Gestures.size(); ++g) {
       const TGesture& gesture = Family.Gestures[g];
+      if (!onlyGesture.match(gesture.Name).hasMatch()) continue;
+      chooseMillimetres();
       TCase c(cls, clock);
       current = &c;
       QMap<QString, int> counts;
@@ -266,7 +362,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     }
 
     // Completeness: every event is fired by some gesture or named.
+    const bool allGestures = onlyGesture.pattern() == QLatin1String(".*");
     for (const QString& name : eventNames) {
+      if (!allGestures) break;
       if (firedBy.contains(name)) continue;
       if (Family.Unswept.contains(name)) continue;
       Failures << QStringLiteral("%1.%2: no gesture fires it and no reason is given").arg(className, name);
@@ -276,20 +374,28 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         std::cout << "  note: " << className.toStdString() << "." << it.key().toStdString()
                   << " is named unswept but a gesture fires it" << std::endl;
 
+    // The rebuilding actions, before and after the window.
+    for (int a = 2; a < actions.size(); ++a)
+      if (applies[a] && onlyAction.match(actions[a].Name).hasMatch())
+        CompareBeforeAndAfterTheWindow(Family, cls, actions[a], clock, Failures);
+
     // The sweep proper.
     for (auto it = firedBy.begin(); it != firedBy.end(); ++it) {
       const QString eventName = it.key();
-      if (!onlyEvent.match(eventName).hasMatch()) continue;
+      if (!onlyEvent.match(eventName).hasMatch() || IsQuestion(eventName)) continue;
       Swept << className + u'.' + eventName;
       QList<int> gestures = it.value();
       if (!AllPaths() && gestures.size() > Family.GesturesPerEvent) gestures = gestures.mid(0, Family.GesturesPerEvent);
       for (const int g : gestures) {
         const TGesture& gesture = Family.Gestures[g];
-        for (const TAction& action : actions) {
+        for (int a = 0; a < actions.size(); ++a) {
+          if (!applies[a] || !onlyAction.match(actions[a].Name).hasMatch()) continue;
+          const TAction& action = actions[a];
           const QString where =
               QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name);
           ++cases;
           if (cases < from) continue;
+          chooseMillimetres();
           if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
           TCase c(cls, clock);
           current = &c;

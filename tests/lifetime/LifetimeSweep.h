@@ -20,6 +20,15 @@
 // sanitizer, a read of freed memory ends the run with its report; in the
 // plain build it often crashes, and the sweep also fails on any exception
 // that reaches the application.
+//
+// Events that ask the program a question or let it paint (OnGet..., OnCan...,
+// OnDraw..., ...) are probed like the others but get no acting handler: the
+// control asks them inside its own painting and decisions, where a handler
+// answers and does nothing more.
+//
+// Each action that changes a setting (all but the two frees) is also
+// applied once to a control without a window (the window made after) and
+// once to a shown control: the published properties must read the same.
 
 #include <QList>
 #include <QMap>
@@ -49,21 +58,28 @@ struct TGesture {
 // Puts a handler made from an action on one event of a control.
 using TAttach = std::function<void(TComponent* Subject, std::function<void(TObject*)> Action)>;
 
-// For an event a class fires but does not publish: the handler goes
-// straight into the member.
+// An event a class fires but does not publish (a public event): which
+// controls have it, and how the handler goes straight into the member.
+struct TExtraEvent {
+  std::function<bool(TComponent*)> Has;
+  TAttach Attach;
+};
 template <class C, class F>
-TAttach AttachTo(F C::*Member) {
-  return [Member](TComponent* Subject, std::function<void(TObject*)> Action) {
-    auto* c = dynamic_cast<C*>(Subject);
-    if (!c) return;
-    const std::any handler = TypeInfoOf<F>()->HandlerCalling(std::move(Action));
-    c->*Member = std::any_cast<F>(handler);
-  };
+TExtraEvent ExtraEvent(F C::*Member) {
+  return {[](TComponent* Subject) { return dynamic_cast<C*>(Subject) != nullptr; },
+          [Member](TComponent* Subject, std::function<void(TObject*)> Action) {
+            auto* c = dynamic_cast<C*>(Subject);
+            if (!c) return;
+            const std::any handler = TypeInfoOf<F>()->HandlerCalling(std::move(Action));
+            c->*Member = std::any_cast<F>(handler);
+          }};
 }
 
 // What the armed handler does the first time it runs.
 struct TAction {
   QString Name;
+  // Whether the action means anything for the control (empty: always).
+  std::function<bool(TComponent*)> AppliesTo;
   // Sender is the event's sender (nullptr when the event has none).
   std::function<void(TCase&, TObject* Sender)> Run;
 };
@@ -81,9 +97,9 @@ struct TFamily {
   QList<TAction> Actions;
   // Events no gesture fires, with the reason.
   QMap<QString, QString> Unswept;
-  // Events the family's class does not publish but fires from its input
+  // Events the family's classes do not publish but fire from their input
   // paths (the string grid's public events), swept like published ones.
-  QMap<QString, TAttach> ExtraAttach;
+  QMap<QString, TExtraEvent> ExtraEvents;
   // Bounds: the sweep stops after this many gestures per event unless
   // LIFETIME_SWEEP_PATHS=all.
   int GesturesPerEvent = 2;
@@ -108,7 +124,7 @@ class TCase {
   bool Alive() const { return Subject() != nullptr; }
   vcltest::TManualClock& Clock() { return FClock; }
 
-  // Shows the form and gives the control the focus.
+  // Shows the form, the focus in the plain edit.
   bool Show();
   // Frees the form (and everything on it) now.
   void FreeForm();

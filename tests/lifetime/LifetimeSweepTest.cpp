@@ -5,6 +5,9 @@
 //                                  only the first two;
 //   LIFETIME_SWEEP_CLASSES=<regex> only the classes whose names match;
 //   LIFETIME_SWEEP_EVENTS=<regex>  only the events whose names match;
+//   LIFETIME_SWEEP_GESTURES=<regex>, LIFETIME_SWEEP_ACTIONS=<regex>
+//                                  only the gestures and the handlers'
+//                                  actions whose names match;
 //   LIFETIME_SWEEP_VERBOSE=1       each case named (and numbered) before
 //                                  it runs;
 //   LIFETIME_SWEEP_FROM=<n>        the cases from number n on.
