@@ -13,12 +13,18 @@
 //  - RemoveAllFilters after that filter on 1,000,000 rows;
 //  - one narrow-down keystroke (the first: every row tested) on 100,000 rows;
 //  - grouping 100,000 rows by town with a sum per group (the automatic sort
-//    for grouping included).
-// Before the timings the grid's order is checked against sqlite's (the
+//    for grouping included);
+//  - reading the disjunct picks while taking them off, as a program walks
+//    them: 20,000 and 80,000 picked cells, each read by its index (the
+//    first, or the last) and then unpicked, beside a plain container doing
+//    the same (a std::deque of the cells and a hashed set of them); 20,000
+//    to 320,000 rows picked one by one and unpicked from the last.
+// Before the sort timings the grid's order is checked against sqlite's (the
 // (town, name) sequence of both): a difference ends the run.
 //
 //   cmake --build build/default -j3 --target bench_grid_dataops
 //   taskset -c 5 build/default/bench/bench_grid_dataops
+//   taskset -c 5 build/default/bench/bench_grid_dataops --benchmark_filter=Picks
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -34,9 +40,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <unordered_set>
 #include <vector>
 
 #include "grid/model/KitGrid.h"
@@ -162,6 +170,9 @@ TSqlite& Sqlite1M() {
 // The grid's sorted order against sqlite's: the (town, name) texts row by
 // row (rows equal in both may stand in either order).
 void CrossCheckOrder() {
+  static bool checked = false;
+  if (checked) return;
+  checked = true;
   TKitStringGrid& g = Grid1M();
   SortTownNameDesc(g);
   std::vector<int64_t> ids;
@@ -182,6 +193,7 @@ void CrossCheckOrder() {
 // Sorting a million rows
 
 void BM_Sort1M_Grid_TownAscNameDesc(benchmark::State& state) {
+  CrossCheckOrder();
   TKitStringGrid& g = Grid1M();
   for (auto _ : state) {
     SortTownNameDesc(g);
@@ -370,6 +382,115 @@ void BM_Group100k_Sqlite_TownWithSum(benchmark::State& state) {
 }
 BENCHMARK(BM_Group100k_Sqlite_TownWithSum)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// ---------------------------------------------------------------------------
+// Reading the disjunct picks while taking them off
+
+// A grid of 100 columns with N cells picked, row by row.
+std::unique_ptr<TKitStringGrid> PickedCells(int N) {
+  auto g = CreateUnique<TKitStringGrid>(nullptr);
+  g->SetFixedCols(0);
+  g->SetFixedRows(0);
+  g->SetColCount(100);
+  g->SetRowCount(N / 100 + 1);
+  g->MouseActions()->SetDisjunctCellSelect(true);
+  for (int i = 0; i < N; ++i) g->SetSelectedCells(i % 100, i / 100, true);
+  return g;
+}
+
+void BM_Picks_Grid_CellsReadFirstAndUnpicked(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = PickedCells(n);
+    state.ResumeTiming();
+    while (g->SelectedCellsCount() > 0) {
+      const TGridCoord c = g->GetSelectedCell(0);
+      g->SetSelectedCells(c.X, c.Y, false);
+    }
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Picks_Grid_CellsReadFirstAndUnpicked)
+    ->Arg(20000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Picks_Grid_CellsReadLastAndUnpicked(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = PickedCells(n);
+    state.ResumeTiming();
+    for (int i = g->SelectedCellsCount() - 1; i >= 0; --i) {
+      const TGridCoord c = g->GetSelectedCell(i);
+      g->SetSelectedCells(c.X, c.Y, false);
+    }
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Picks_Grid_CellsReadLastAndUnpicked)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Picks_Grid_RowsReadLastAndUnpicked(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto g = CreateUnique<TKitStringGrid>(nullptr);
+    g->SetRowCount(n + 1);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    state.ResumeTiming();
+    for (int r = 1; r <= n; ++r) g->SetRowSelect(r, true);
+    for (int i = g->SelectedRows()->Count() - 1; i >= 0; --i) g->SetRowSelect(g->GetSelectedRow(i), false);
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Picks_Grid_RowsReadLastAndUnpicked)
+    ->Arg(20000)
+    ->Arg(80000)
+    ->Arg(320000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same walk over a plain container: the cells in a std::deque in the
+// order they were picked and a hashed set of them, the first read and
+// taken off both.
+void BM_Picks_PlainDeque_CellsReadFirstAndRemoved(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto key = [](const TGridCoord& c) { return (uint64_t(uint32_t(c.Y)) << 32) | uint32_t(c.X); };
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::deque<TGridCoord> order;
+    std::unordered_set<uint64_t> set;
+    for (int i = 0; i < n; ++i) {
+      const TGridCoord c{i % 100, i / 100};
+      order.push_back(c);
+      set.insert(key(c));
+    }
+    state.ResumeTiming();
+    while (!order.empty()) {
+      const TGridCoord c = order.front();
+      set.erase(key(c));
+      order.pop_front();
+    }
+    benchmark::DoNotOptimize(set.size());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Picks_PlainDeque_CellsReadFirstAndRemoved)
+    ->Arg(20000)
+    ->Arg(80000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -378,7 +499,6 @@ int main(int argc, char** argv) {
   FormatSettings = TFormatSettings::Create(QStringLiteral("en-US"));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  CrossCheckOrder();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -254,11 +254,27 @@ void TKitCustomDropDown::FormatMoney() {
   QString integer = FixedText(whole, 0, AutoThousandSeparator());
   const qsizetype cut = integer.indexOf(dropdowns::DecimalSeparator());
   if (cut >= 0) integer.truncate(cut);
+  // An integer part deleted to nothing stays empty while the decimals are
+  // there (".50"): a 0 put back in front would take the next digit typed
+  // at the start as a second one ("40.50" for a typed 4).
+  if (dot == (negative ? 1 : 0)) integer.clear();
   const QString result = (negative ? QStringLiteral("-") : QString()) + integer + decimals;
   if (result != value) FChangeBlocked = true;
   TControl::SetText(FPrefix + result + FSuffix);
-  const int moved = caret + int(result.size() - oldLength);
-  SetSelStart(int(FPrefix.size()) + std::clamp(moved, 0, int(result.size())));
+  // The caret stays after the same characters of the value, separators
+  // not counted: a separator put in or taken out ahead of it moves it,
+  // one behind it does not (Delete at the start of "4267", regrouped to
+  // "4,267", leaves the caret before the 4).
+  const QChar thousand = dropdowns::ThousandSeparator();
+  int before = 0;
+  for (int i = 0; i < std::clamp(caret, 0, int(oldLength)); ++i)
+    if (value[i] != thousand) ++before;
+  int moved = 0;
+  while (moved < int(result.size()) && before > 0) {
+    if (result[moved] != thousand) --before;
+    ++moved;
+  }
+  SetSelStart(int(FPrefix.size()) + moved);
   SetSelLength(0);
 }
 
@@ -675,13 +691,15 @@ void TKitCustomDropDown::WMPaste(TMessage& Message) {
       break;
   }
   // The selection computed for the paste is applied also when the type
-  // refused it.
+  // refused it; it stays within the value: a selection reaching into the
+  // Suffix would let the next typed character replace part of it.
   const int length = int(Text().size());
   if (FEditType == etMoney && length > 3) {
     SelectAll();
   } else {
-    SetSelStart(int(FPrefix.size()) + std::min(selectLength > 0 ? selectFrom : caretAfter, length));
-    SetSelLength(std::min(selectLength, length));
+    const int from = std::min(selectLength > 0 ? selectFrom : caretAfter, length);
+    SetSelStart(int(FPrefix.size()) + from);
+    SetSelLength(std::min(selectLength, length - from));
   }
   if (FEditType == etString || FEditType == etUppercase || FEditType == etMixedCase || FEditType == etLowerCase ||
       FEditType == etPassword)

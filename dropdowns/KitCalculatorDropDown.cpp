@@ -651,14 +651,45 @@ bool TKitCalculatorDropdown::ReadDisplay(double& Value) const {
   return true;
 }
 
-void TKitCalculatorDropdown::ShowNumber(double Value) { SetFloatValue(Value); }
+void TKitCalculatorDropdown::ShowNumber(double Value) {
+  SetFloatValue(Value);
+  FShownValue = Value;
+  FShownText = Text();
+  FHasShown = true;
+}
+
+bool TKitCalculatorDropdown::DisplayValue(double& Value) const {
+  if (FHasShown && Text() == FShownText) {
+    Value = FShownValue;
+    return true;
+  }
+  return ReadDisplay(Value);
+}
+
+void TKitCalculatorDropdown::SetText(const QString& Value) {
+  FHasShown = false;
+  TKitCustomDropDown::SetText(Value);
+}
+
+// A change of the text that is not the engine's own (typed, cut, deleted)
+// makes the display the number.
+void TKitCalculatorDropdown::Change() {
+  if (FHasShown && Text() != FShownText) FHasShown = false;
+  TKitCustomDropDown::Change();
+}
+
+void TKitCalculatorDropdown::DecimalPlaceFromText() {
+  const QString text = Text();
+  const qsizetype dot = text.indexOf(dropdowns::DecimalSeparator());
+  FDecimalPlace = dot < 0 ? 0 : std::pow(10.0, double(text.size() - dot));
+}
 
 void TKitCalculatorDropdown::ApplyPendingOperation() {
   const QString text = Text();
   if (text.isEmpty() || text == kError) SetText(QStringLiteral("0"));
   // A display that is no number (a lone sign) reads as 0.
   double x = 0;
-  if (!ReadDisplay(x)) x = 0;
+  if (!DisplayValue(x)) x = 0;
   switch (FPending) {
     case coAdd: FAccumulator += x; break;
     case coMultiply: FAccumulator *= x; break;
@@ -687,15 +718,20 @@ void TKitCalculatorDropdown::CalcResult() {
   ApplyPendingOperation();
   if (Text().isEmpty()) SetText(QStringLiteral("0"));
   FPending = coNone;
+  // The chain goes on from the whole result, not from its rounded display.
   double v = 0;
-  if (Text() != kError && ReadDisplay(v)) FAccumulator = v;
+  if (Text() != kError && DisplayValue(v)) FAccumulator = v;
 }
 
 void TKitCalculatorDropdown::Percent() {
   if (Text().isEmpty() || Text() == kError) SetText(QStringLiteral("0"));
   double x = 0;
-  if (!ReadDisplay(x)) x = 0;
-  SetText(Format(QStringLiteral("%g"), {FAccumulator * x / 100}));
+  if (!DisplayValue(x)) x = 0;
+  const double percent = FAccumulator * x / 100;
+  SetText(Format(QStringLiteral("%g"), {percent}));
+  FShownValue = percent;
+  FShownText = Text();
+  FHasShown = true;
 }
 
 void TKitCalculatorDropdown::Clear() {
@@ -717,8 +753,10 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
   const bool isOperator = Tag >= 10 && Tag <= 13;
   if (digit) {
     // The digit extends the magnitude; a negative number stays negative
-    // ("-12" and 3 make "-123", not "-117").
-    const double v = FloatValue();
+    // ("-12" and 3 make "-123", not "-117"). Decimals beyond the display's
+    // precision count: the display rounds, the number does not.
+    double v = 0;
+    if (!DisplayValue(v)) v = FloatValue();
     const bool negative = v < 0 || Text().startsWith(u'-');
     if (FNewNumber || (v == 0 && FDecimalPlace == 0)) {
       SetText((negative && !FNewNumber ? QStringLiteral("-") : QString()) + QString::number(Tag));
@@ -742,7 +780,14 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
   switch (Tag) {
     case 14: {
       const QString text = Text();
+      double whole = 0;
+      const bool shown = FHasShown && text == FShownText && DisplayValue(whole);
       SetText(text.contains(u'-') ? text.mid(1) : QStringLiteral("-") + text);
+      if (shown) {
+        FShownValue = -whole;
+        FShownText = Text();
+        FHasShown = true;
+      }
       break;
     }
     case 15:
@@ -760,11 +805,23 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
       if (FPending == coNone) {
         // The shortest plain decimal form (never an exponent: 100 is
         // "100", so Back gives "10") that reads back as the same value.
-        QString shortest = PlainShortest(FloatValue());
+        // A number being entered keeps the decimals keyed so far, zeros
+        // too ("1 . 0" Back is "1.", "1 ." Back is "1").
+        double v = 0;
+        if (!DisplayValue(v)) v = FloatValue();
+        QString shortest = PlainShortest(v);
+        if (FDecimalPlace >= 10) {
+          const int keyed = int(std::lround(std::log10(FDecimalPlace))) - 1;
+          if (!shortest.contains(u'.')) shortest += u'.';
+          const int decimals = int(shortest.size() - shortest.indexOf(u'.') - 1);
+          if (decimals < keyed) shortest += QString(keyed - decimals, u'0');
+        }
         if (dropdowns::DecimalSeparator() != u'.') shortest.replace(u'.', dropdowns::DecimalSeparator());
         shortest.chop(1);
         if (shortest.isEmpty() || shortest == QStringLiteral("-")) shortest = QStringLiteral("0");
         SetText(shortest);
+        // The next digit goes where the last one was: 1.2 Back 5 is 1.5.
+        DecimalPlaceFromText();
       }
       break;
     case 33: FMemory = 0; break;
@@ -773,18 +830,18 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     case 36: {
       // A display in the error state (or no number) leaves the memory.
       double v = 0;
-      if (ReadDisplay(v)) FMemory = Tag == 35 ? v : FMemory + v;
+      if (DisplayValue(v)) FMemory = Tag == 35 ? v : FMemory + v;
       break;
     }
     case 37: {
       double v = 0;
-      if (!ReadDisplay(v) || v < 0) SetText(kError);
+      if (!DisplayValue(v) || v < 0) SetText(kError);
       else ShowNumber(std::sqrt(v));
       break;
     }
     case 38: {
       double v = 0;
-      if (!ReadDisplay(v) || v == 0) SetText(kError);
+      if (!DisplayValue(v) || v == 0) SetText(kError);
       else ShowNumber(1 / v);
       break;
     }
@@ -840,9 +897,19 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   }
   const QChar backspace(8);
   if (!ch.isDigit() && ch != dropdowns::DecimalSeparator() && ch != backspace && ch != u'-') return;
+  // What is typed now is the number.
+  FHasShown = false;
   // "Error" reads as 0: the next digit replaces it.
   if ((text == QStringLiteral("0") || text == kError || FNewNumber) && text != QStringLiteral("-") && ch.isDigit()) {
     PutValue(QString(ch), 1);
+    FNewNumber = false;
+    SetModifiedState(true);
+    return;
+  }
+  // The separator typed on a new number starts it ("." 5 is 0.5), also
+  // where the result shown holds a separator of its own.
+  if (ch == dropdowns::DecimalSeparator() && FNewNumber && text != QStringLiteral("-")) {
+    PutValue(QStringLiteral("0") + ch, 2);
     FNewNumber = false;
     SetModifiedState(true);
     return;
@@ -867,6 +934,7 @@ void TKitCalculatorDropdown::CMExitCalc(TMessage& Message) {
 }
 
 void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {
+  if (Message.WParam == VK_DELETE || Message.WParam == VK_BACK) FHasShown = false;
   // A handler may free the drop-down: nothing of it runs on.
   const TComponentGuard alive(this);
   Inherited<TKitCustomDropDown>(Message);

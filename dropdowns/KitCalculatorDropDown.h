@@ -252,6 +252,9 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
 
   // A keypad click by the button's operation code (as the keypad's click).
   void ButtonTagClick(int Tag);
+  // Any text set from outside the engine is a number of its own: the value
+  // the engine showed behind its rounded display is forgotten.
+  void SetText(const QString& Value) override;
 
  protected:
   virtual void CalculatorHook() {}
@@ -269,6 +272,7 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   // Tab in the open keypad closes it keeping the value, as in the pop-up.
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void ContentKeyPress(TObject* Sender, QChar& Key) override;
+  void Change() override;
 
  private:
   void KeypadClick(TObject* Sender, int Index);
@@ -278,9 +282,18 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   void StartOperator(TCalcOperator Op);
   void Percent();
   void Clear();
+  // Shows Value rounded to Precision; the engine goes on from Value itself.
   void ShowNumber(double Value);
   // The display as a number; false when it is none.
   bool ReadDisplay(double& Value) const;
+  // The number the display stands for: the whole value the engine showed
+  // while the display still shows it, else the display read.
+  bool DisplayValue(double& Value) const;
+  void ForgetShown() { FHasShown = false; }
+  // The divisor of the next decimal digit for the display as it stands
+  // (after Back): 10 after the separator, 100 after one decimal, ...; 0
+  // without a separator.
+  void DecimalPlaceFromText();
 
   std::unique_ptr<TButtonAppearance> FCalcAppearance;
   TCustomButtonPanel* FKeypad = nullptr;
@@ -296,4 +309,9 @@ class TKitCalculatorDropdown : public TKitCustomDropDown {
   // The divisor of the next decimal digit (10, 100, ...): a float, so a
   // long run of decimal digits never overflows it.
   double FDecimalPlace = 0;
+  // The whole value behind the display the engine last showed (rounding is
+  // for the display only).
+  double FShownValue = 0;
+  QString FShownText;
+  bool FHasShown = false;
 };

@@ -320,6 +320,9 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       break;
     case csDiscrete:
       if (!FDiscrete) break;
+      // The colour is handed over with no handler listening: a handler of
+      // an earlier opening would take it for a choice.
+      FDiscrete->OnItemSelect = nullptr;
       FDiscrete->SetSelectedColor(FSelectedColor);
       FDiscrete->UpdateBoxRects();
       FDiscrete->OnItemSelect = [this](TObject*) {
@@ -332,6 +335,7 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       break;
     case csColorCube:
       if (!FCube) break;
+      FCube->OnSelect = nullptr;
       FCube->InitCubeCells();
       FCube->SetSelectedColor(FSelectedColor);
       FCube->OnSelect = [this](TObject*) { PanelSelect(FCube->SelectedColor(), true); };
@@ -342,6 +346,7 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       break;
     case csSpectrum:
       if (!FSpectrum) break;
+      FSpectrum->OnSelect = nullptr;
       FSpectrum->SetSelectedColor(FSelectedColor);
       FSpectrum->LayoutSpectrum();
       FSpectrum->OnSelect = [this](TObject*) { PanelSelect(FSpectrum->SelectedColor(), true); };
@@ -445,7 +450,8 @@ void TKitColorPickerDropDown::ClosePopup(bool Cancel) {
   if (!alive) return;
   if (!Cancel) return;
   if (FStyle == csList) {
-    SetItemIndex(FOpeningIndex);
+    // Only a moved selection goes back (and tells of it).
+    if (FItemIndex != FOpeningIndex) SetItemIndex(FOpeningIndex);
   } else if (FStyle == csDiscrete && FDiscrete) {
     const bool internal = FInternal;
     FInternal = true;

@@ -14,7 +14,10 @@
 // pop-up can be sized follows the selection style at each opening (the
 // list can, the panels cannot) through PopupSizeable; the user's
 // DropDownSizeable is never overwritten by an opening (and so is stored
-// as set).
+// as set). An opening hands the selected colour to its panel with no
+// handler listening, so the handler of an earlier opening does not take it
+// for a choice (ItemIndex stays, OnSelect stays silent); a cancelled list
+// that nobody moved puts back nothing and raises no OnSelect.
 //
 // Not built: a colour item keeps no rectangle of its own (the list lays
 // its rows out itself), and the edit has no AutoSize to switch off (the

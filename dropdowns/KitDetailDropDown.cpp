@@ -11,6 +11,7 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitStyles.h"
+#include "grid/model/KitGridUtils.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
@@ -330,13 +331,14 @@ void TKitDetailDropDown::Change() {
   const int caret = std::clamp(SelStart(), 0, int(text.size()));
   const QString typed = text.left(caret);
   if (typed.isEmpty()) return;
-  const QString key = FMatchCase ? typed : typed.toUpper();
   for (int i = 0; i < FItems->Count(); ++i) {
     const QString caption = FItems->Items(i)->Caption();
-    const QString compared = FMatchCase ? caption : caption.toUpper();
-    if (!compared.startsWith(key)) continue;
-    // The whole rest of the caption, however long.
-    const QString completed = typed + caption.mid(key.size());
+    // The caption's characters the typed text covers, whatever the case
+    // does to their length ("Groß" and "GROSS" both cover "Groß").
+    const int covered = FoldedPrefixLength(caption, typed, FMatchCase);
+    if (covered < 0) continue;
+    // The whole rest of the caption, however long, in its own characters.
+    const QString completed = typed + caption.mid(covered);
     FInternalCall = true;
     if (completed != text) SetTextDirect(completed);
     SetSelStart(int(completed.size()));

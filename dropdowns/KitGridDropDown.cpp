@@ -27,6 +27,7 @@ void TLookupIndex::Clear() {
   FKeys.clear();
   FItem.clear();
   FTree.clear();
+  FTexts.clear();
   FSize = 0;
 }
 
@@ -41,6 +42,7 @@ void TLookupIndex::Build(const QStringList& Texts, bool CaseSensitive) {
     const int c = QString::compare(a.first, b.first, Qt::CaseSensitive);
     return c != 0 ? c < 0 : a.second < b.second;
   });
+  FTexts.assign(Texts.begin(), Texts.end());
   FKeys.reserve(size_t(n));
   FItem.reserve(size_t(n));
   for (auto& [key, item] : pairs) {
@@ -71,6 +73,19 @@ int TLookupIndex::FirstStartingWith(const QString& Prefix) const {
     if (r & 1) best = std::min(best, FTree[size_t(--r)]);
     l >>= 1;
     r >>= 1;
+  }
+  if (best == INT_MAX) return -1;
+  // A folded prefix that ends inside a character of the text (the "S" of
+  // "SS" for "ß"): the text does not start with it. Rare: then the run is
+  // walked for the first text that does.
+  auto starts = [&](int Item) {
+    return FCaseSensitive || FoldedPrefixLength(FTexts[size_t(Item)], Prefix, false) >= 0;
+  };
+  if (starts(best)) return best;
+  best = INT_MAX;
+  for (auto k = lo; k != hi; ++k) {
+    const int item = FItem[size_t(k - FKeys.begin())];
+    if (item < best && starts(item)) best = item;
   }
   return best == INT_MAX ? -1 : best;
 }
@@ -153,13 +168,15 @@ void TKitColGrid::Select() {
 }
 
 void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
-  FConfirmSelection = true;
+  // Alt+Up and Alt+Down close the pop-up: they choose no row, and neither
+  // does a shift key pressed on the way.
   if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
     if (FKitDropDown && FKitDropDown->HandleAllocated())
       SendMessage(FKitDropDown->Handle(), WM_KEYDOWN, WPARAM(Key), 0);
     Key = 0;
     return;
   }
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
   if (Key == VK_RETURN) {
     Word none = 0;
     TKitStringGrid::KeyDown(none, Shift);
@@ -418,10 +435,7 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
     return true;
   }
   if (!FKitColGrid) return false;
-  if (!FFirstDropDown) {
-    FFirstDropDown = true;
-    if (OnBeforeDropDown) OnBeforeDropDown(this);
-  }
+  FillBeforeFirstSearch();
   if (Text.isEmpty() || FLookupColumn < 0) return false;
   const Qt::CaseSensitivity cs = FCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
   for (int r = FKitColGrid->FixedRows(); r < FKitColGrid->RowCount(); ++r) {
@@ -433,6 +447,16 @@ bool TCustomKitGridDropDown::FindLookupText(const QString& Text, QString& FoundT
     }
   }
   return false;
+}
+
+void TCustomKitGridDropDown::FillBeforeFirstSearch() {
+  if (FUseItems || FFirstDropDown) return;
+  FFirstDropDown = true;
+  if (OnBeforeDropDown) OnBeforeDropDown(this);
+}
+
+int TCustomKitGridDropDown::ItemOfRow(int DisplayRow) const {
+  return FKitColGrid->RealRowIndex(DisplayRow) - FKitColGrid->FixedRows();
 }
 
 void TCustomKitGridDropDown::SetItemIndex(int Value) {
@@ -451,10 +475,12 @@ void TCustomKitGridDropDown::SetItemIndex(int Value) {
     FItemIndex = Value;
     return;
   }
-  if (Value == FItemIndex || Value >= FKitColGrid->RowCount()) return;
+  // The program's row, whether a narrow-down or a filter hides it or not.
+  const int realRow = Value + FKitColGrid->FixedRows();
+  if (Value == FItemIndex || realRow >= FKitColGrid->AllRowCount()) return;
   FItemIndex = Value;
   if (Value < 0) SetText(QString());
-  else if (FLookupColumn >= 0) SetText(FKitColGrid->Cells(FLookupColumn, Value + FKitColGrid->FixedRows()));
+  else if (FLookupColumn >= 0) SetText(FKitColGrid->AllCells(FLookupColumn, realRow));
 }
 
 // --- selection steps ------------------------------------------------------------------
@@ -827,12 +853,13 @@ void TCustomKitGridDropDown::PreparePopup() {
       // before the refill (a refill over them would show items twice and
       // lose the hidden ones); a typed narrow-down is applied again after.
       const QString narrowed = FLookupMethod == lmNarrowDown ? FLookupEntry.trimmed() : QString();
+      // The refill moves no choice: the grid's row follows the item after.
+      FInitializing = true;
       if (g->NumHiddenRows() > 0 || g->IsNarrowDown()) g->RemoveAllFilters();
       g->SetRowCount(FItems->Count() + 1);
       g->SetFixedRows(1);
       FillFromItems();
       if (!narrowed.isEmpty()) g->NarrowDown(narrowed, FLookupColumn);
-      FInitializing = true;
       const int row = ItemToRow(FItemIndex);
       if (FItemIndex >= 0 && FLookupIndex == -1 && row >= g->FixedRows() && row < g->RowCount()) {
         g->SetRowEx(row);
@@ -977,7 +1004,7 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
     if (item >= 0) SetItemIndex(item);
   } else {
     if (FLookupColumn >= 0) SetText(FKitColGrid->Cells(FLookupColumn, ARow));
-    FItemIndex = ARow - FKitColGrid->FixedRows();
+    FItemIndex = ItemOfRow(ARow);
   }
 }
 
@@ -988,7 +1015,7 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
     } else {
-      FItemIndex = FKitColGrid->Row() - FKitColGrid->FixedRows();
+      FItemIndex = ItemOfRow(FKitColGrid->Row());
     }
   }
   if (!FGridEditable) ClosePopup(false);
@@ -998,7 +1025,9 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
 void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
   if (Popup() && Popup()->Visible() && FKitColGrid) {
     if (Cancel) {
-      SetItemIndex(FOldItemIndex);
+      // (An index nobody moved is not set again: that would write its
+      // item's text over a text that is no item.)
+      if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
     } else {
       FSelRow = FKitColGrid->Row();
       if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
@@ -1006,7 +1035,7 @@ void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
           const int item = RowToItem(FSelRow);
           if (item >= 0) SetItemIndex(item);
         } else {
-          FItemIndex = FSelRow - FKitColGrid->FixedRows();
+          FItemIndex = ItemOfRow(FSelRow);
         }
       }
       FOldItemIndex = FItemIndex;
@@ -1021,7 +1050,8 @@ void TCustomKitGridDropDown::SortStarting(TObject*, int, bool&) { FTempItemIndex
 
 void TCustomKitGridDropDown::SortDone(TObject*, int ACol) {
   if (FKitColGrid && FTempItemIndex >= 0) {
-    const int row = FUseItems ? ItemToRow(FTempItemIndex) : FTempItemIndex + FKitColGrid->FixedRows();
+    const int row =
+        FUseItems ? ItemToRow(FTempItemIndex) : FKitColGrid->DisplRowIndex(FTempItemIndex + FKitColGrid->FixedRows());
     if (row >= FKitColGrid->FixedRows() && row < FKitColGrid->RowCount()) {
       FInitializing = true;
       FKitColGrid->SetRowEx(row);
@@ -1132,6 +1162,8 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   const QString e = FLookupEntry.trimmed();
   if (FLookupMethod == lmNarrowDown) {
     if (!FKitColGrid) return -1;
+    // The program fills its rows before the first narrowing.
+    FillBeforeFirstSearch();
     if (e.isEmpty()) {
       FKitColGrid->RemoveAllFilters();
       if (FStyle == dsDropDown && FLookupColumn >= 0) FKitColGrid->FNoRowTaken = Text().isEmpty();
@@ -1147,14 +1179,17 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   int index = -1;
   auto take = [&](const QString& entry, bool selectRest) {
     if (FUseItems) FItemIndex = index;
-    else if (FKitColGrid) FItemIndex = FKitColGrid->DisplRowIndex(index) - FKitColGrid->FixedRows();
+    else if (FKitColGrid) FItemIndex = index - FKitColGrid->FixedRows();
     FLookupIndex = index;
     FSelRow = index;
     FCompleting = true;
     if (Text() != found) SetText(found);
     FCompleting = false;
     Select();
-    if (selectRest) SelectText(int(entry.size()));
+    // The rest after the item's characters the entry covers ("fi" covers
+    // the one character "ﬁ" of "ﬁord").
+    const int covered = FoldedPrefixLength(found, entry, FCaseSensitive);
+    if (selectRest) SelectText(covered >= 0 ? covered : int(entry.size()));
   };
   if (FindLookupText(e, found, index)) {
     take(FLookupEntry, FStyle == dsDropDown);
@@ -1332,7 +1367,7 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
   if (g && g->Options().Contains(goEditing) && g->EditMode() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
     g->HideInplaceEdit();
     if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
-    FItemIndex = g->Row() - g->FixedRows();
+    FItemIndex = FUseItems ? g->Row() - g->FixedRows() : ItemOfRow(g->Row());
     Key = 0;
     return;
   }
@@ -1411,7 +1446,9 @@ void TCustomKitGridDropDown::Change() {
   if (i >= 0) {
     FItemIndex = i;
     FItemChange = true;
-    const QString completed = typed + FLookupItems[i].mid(typed.size());
+    // The item's own characters after those the typed text covers.
+    const QString completed =
+        typed + FLookupItems[i].mid(std::max(0, FoldedPrefixLength(FLookupItems[i], typed, false)));
     FCompleting = true;
     if (completed != text) SetText(completed);
     FCompleting = false;
@@ -1444,7 +1481,7 @@ void TCustomKitGridDropDown::SetComponentStyle(TVDXStyle AStyle) {
 TF_PUBLISHED(TKitGridDropDown, TComponent) {
   using T = TKitGridDropDown;
   dropdowns::TPublishedExtras x;
-  x.Text = false;  // the text follows ItemIndex, read after the items
+  x.Text = false;  // the text is read after the items and ItemIndex (below)
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
   dropdowns::PublishMemberSettings(p, true);
   p.Boolean("AutoShowDropDown", &T::AutoShowDropDown, &T::SetAutoShowDropDown)
@@ -1504,10 +1541,13 @@ TF_PUBLISHED(TKitGridDropDown, TComponent) {
       .Default(kitgriddropdown::dsDropDown)
       .Boolean("UseItems", &T::UseItems, &T::SetUseItems)
       .Default(true)
-      // The items, then the chosen one (which gives the text).
+      // The items, then the chosen one (which gives the text), then the
+      // text itself: a text that is no item's (or another spelling of
+      // one) is read back as it was written.
       .Object("Items", &T::Items, &T::SetItems)
       .Integer("ItemIndex", &T::ItemIndex, &T::SetItemIndex)
       .Default(-1)
+      .String("Text", &T::Text, [](T& d, const QString& v) { d.SetText(v); })
       .Event("OnSelect", &T::OnSelect)
       .Event("OnGridAnchorClick", &T::OnGridAnchorClick)
       .Event("OnGridAnchorEnter", &T::OnGridAnchorEnter)

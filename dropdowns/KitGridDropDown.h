@@ -36,7 +36,18 @@
 // - a column's colour and font reach the data rows only, and a selected
 //   cell keeps the selection's text colour: the fixed header row keeps the
 //   grid's header look, and a column font colour never makes a selected
-//   row unreadable on the selection colour.
+//   row unreadable on the selection colour;
+// - without items ItemIndex names the program's row (its data row, the
+//   real row less the fixed rows) whatever a narrow-down or a filter hides:
+//   a row chosen in a narrowed grid keeps naming it once every row is back
+//   (the literal rule mixes the real row of a lookup with the shown row of
+//   a choice). The program's OnBeforeDropDown fills the grid before the
+//   first narrowing too, not only before the first lookup;
+// - a pop-up opened and closed without a choice leaves the value as it
+//   was: the refill of the grid at the opening chooses no row, Alt+Up and
+//   Alt+Down (and a shift key alone) pressed in the grid choose none, and a
+//   cancelled pop-up sets ItemIndex again only when it moved (a text that
+//   is no item stays).
 
 #include <memory>
 #include <vector>
@@ -150,12 +161,14 @@ class TLookupIndex {
   void Clear();
   bool Built() const { return FBuilt; }
   // The smallest item index whose text starts with Prefix (folded as the
-  // index is); -1 when none does or Prefix is empty.
+  // index is, and ending on one of the text's own characters: "GROS" does
+  // not start "Großmann"); -1 when none does or Prefix is empty.
   int FirstStartingWith(const QString& Prefix) const;
 
  private:
   bool FBuilt = false;
   bool FCaseSensitive = false;
+  std::vector<QString> FTexts;  // the texts as given, by item
   std::vector<QString> FKeys;  // folded texts, sorted
   std::vector<int> FItem;      // the item of each key
   std::vector<int> FTree;      // minimum item over ranges of keys (segment tree)
@@ -400,6 +413,11 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   // Narrowing down as the edit types: the edit shows the row the narrowed
   // grid selects, its first (see the .cpp), and the item is that row's.
   void ShowNarrowedRow();
+  // Without items: OnBeforeDropDown once, before the first lookup or
+  // narrowing, so that the program fills its rows first.
+  void FillBeforeFirstSearch();
+  // Without items: the item (the program's data row) of a shown row.
+  int ItemOfRow(int DisplayRow) const;
   // The lookup index of the items, built on first use.
   const kitgriddropdown::TLookupIndex& Index(bool CaseSensitive);
   // Objects the rows carry (item i's is FRowTags[i]).

@@ -59,6 +59,15 @@ void TGridDropDownProtocol::WriteBack(int RealCol, int Row) {
 
 void TGridDropDownProtocol::StoreValue(int RealCol, int Row) { FGrid->SetEditorCellText(RealCol, Row, EditorValue()); }
 
+void TGridDropDownProtocol::ShowStored(bool Unchanged) {
+  // The cell kept its own text: the editor goes on showing it its way (a
+  // text it cannot show would only come back garbled). A value the
+  // validation changed is shown.
+  const QString cell = CurrentCellText();
+  if (Unchanged && cell == UnchangedOr(QString())) return;
+  if (FSelf->Text() != cell) FSelf->SetText(cell);
+}
+
 void TGridDropDownProtocol::CloseEditor() {
   if (FSelf->DroppedDown()) FSelf->HideDropDown(false);
   FSelf->SetVisible(false);
@@ -115,7 +124,8 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
     FSelf->HideDropDown(true);
     return;
   }
-  // 3. The text of the start of the edit comes back.
+  // 3. The text of the start of the edit comes back (the edit is over: no
+  // OnEditChange for it).
   if (Key == VK_ESCAPE) {
     BeforeEscape();
     Key = 0;
@@ -127,26 +137,31 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
       throw;
     }
     FCancelling = false;
-    FSelf->SetText(CellCache());
+    const bool held = HoldEditChange(true);
+    if (FSelf->Text() != CellCache()) FSelf->SetText(CellCache());
+    HoldEditChange(held);
     FocusGrid();
     return;
   }
-  // 4.
+  // 4. An editor that holds what it opened with stores the cell's own text
+  // (a calculator computes nothing for it).
   if (Key == VK_RETURN || ((Key == VK_UP || Key == VK_DOWN) && ValidatesUpDown())) {
-    if (Key == VK_RETURN) Settle(true);
-    if (!StoreAndValidate(StoredText())) {
+    const bool unchanged = EditorUnchanged();
+    if (Key == VK_RETURN && !unchanged) Settle(true);
+    if (!StoreAndValidate(UnchangedOr(StoredText()))) {
       FSelf->SetText(NewCellText());
       FSelf->SelectAll();
       FSelf->Invalidate();
       Key = 0;
       return;
     }
-    FSelf->SetText(CurrentCellText());
+    ShowStored(unchanged);
   }
   // 5.
   if (Key == VK_TAB && GridTakesTab()) {
-    Settle(false);
-    if (!StoreAndValidate(StoredText())) {
+    const bool unchanged = EditorUnchanged();
+    if (!unchanged) Settle(false);
+    if (!StoreAndValidate(UnchangedOr(StoredText()))) {
       FSelf->SetText(NewCellText());
       FSelf->SetSelStart(int(FSelf->Text().size()));
       FSelf->Invalidate();
@@ -311,6 +326,10 @@ void TGridMemoDropDown::AfterFocus() {
 TGridCalculatorDropDown::TGridCalculatorDropDown(TComponent* AOwner)
     : TKitCalculatorDropdown(AOwner), TGridDropDownProtocol(AOwner, this) {}
 
+QString TGridCalculatorDropDown::EditorState() const {
+  return Text() + QStringLiteral(" | %1").arg(int(PendingOperator()));
+}
+
 void TGridCalculatorDropDown::Settle(bool AtEnter) {
   const QString error = QStringLiteral("Error");
   if (Text() != error && (AtEnter || PendingOperator() != coNone)) CalcResult();
@@ -390,6 +409,10 @@ void TGridColorDropDown::LoadValue(const TDropDownCell& Cell) {
   SetSelectedColor(colour);
 }
 
+QString TGridColorDropDown::EditorState() const {
+  return QStringLiteral("%1 | %2").arg(uint(SelectedColor()), 8, 16, QLatin1Char('0')).arg(ItemIndex());
+}
+
 void TGridColorDropDown::StoreValue(int RealCol, int Row) {
   TKitStringGrid* grid = FGrid;
   TColor colour = SelectedColor();
@@ -433,6 +456,8 @@ void TGridImageDropDown::LoadValue(const TDropDownCell& Cell) {
   const int item = ItemIndex();
   SetText(item >= 0 && item < Items()->Count() ? Items()->Items(item)->Caption() : QString());
 }
+
+QString TGridImageDropDown::EditorState() const { return QString::number(ImageIndex()); }
 
 void TGridImageDropDown::StoreValue(int RealCol, int Row) {
   TKitStringGrid* grid = FGrid;

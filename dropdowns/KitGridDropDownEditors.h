@@ -73,6 +73,9 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   // default).
   virtual void LoadValue(const TDropDownCell& Cell);
   virtual void StoreValue(int RealCol, int Row);
+  // After a committing key stored the value: the editor shows what the
+  // cell now holds (Unchanged: the editor held what it opened with).
+  void ShowStored(bool Unchanged);
   // After the control took the focus and the start character.
   virtual void AfterFocus() {}
   // The keys the protocol handles (the rest go to the drop-down).
@@ -158,6 +161,11 @@ class TGridMemoDropDown : public TKitMemoDropDown, public TGridDropDownProtocol 
 
 class TGridCalculatorDropDown : public TKitCalculatorDropdown, public TGridDropDownProtocol {
   TF_GRID_DROPDOWN_WRAPPER(TGridCalculatorDropDown, TKitCalculatorDropdown)
+ public:
+  // The display and the operator waiting for its second operand.
+  QString EditorState() const override;
+
+ protected:
   // Enter computes the result; Tab and leaving compute a pending one (the
   // cell gets 15 for "12+3", not the operand 3).
   // An "Error" result is no value: the cell's text comes back.
@@ -196,6 +204,10 @@ class TGridKitGridDropDown : public TKitGridDropDown, public TGridDropDownProtoc
 
 class TGridColorDropDown : public TKitColorPickerDropDown, public TGridDropDownProtocol {
   TF_GRID_DROPDOWN_WRAPPER(TGridColorDropDown, TKitColorPickerDropDown)
+ public:
+  // The colour and the item (the text alone does not tell them apart).
+  QString EditorState() const override;
+
  protected:
   void StoreValue(int RealCol, int Row) override;
   void LoadValue(const TDropDownCell& Cell) override;
@@ -209,6 +221,9 @@ class TGridColorDropDown : public TKitColorPickerDropDown, public TGridDropDownP
 
 class TGridImageDropDown : public TKitImagePickerDropDown, public TGridDropDownProtocol {
   TF_GRID_DROPDOWN_WRAPPER(TGridImageDropDown, TKitImagePickerDropDown)
+ public:
+  QString EditorState() const override;
+
  protected:
   void StoreValue(int RealCol, int Row) override;
   void LoadValue(const TDropDownCell& Cell) override;

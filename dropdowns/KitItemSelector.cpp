@@ -5,6 +5,7 @@
 #include "dropdowns/DropDownPublished.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "foundation/KitMiniHTMLEngine.h"
@@ -37,14 +38,28 @@ TSelectorItem::TSelectorItem(TCollection* Collection)
 TSelectorItem::~TSelectorItem() = default;
 
 void TSelectorItem::Changed() {
-  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->ItemChanged();
+  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->ItemChanged(this);
 }
 
-void TSelectorItems::ItemChanged() {
+void TSelectorItem::SetIndex(int Value) {
+  const int before = Index();
+  TCollectionItem::SetIndex(Value);
+  if (Index() == before) return;
+  if (auto* items = dynamic_cast<TSelectorItems*>(Collection())) items->SetRearranged(true);
+}
+
+void TSelectorItems::ItemChanged(TSelectorItem* Item) {
   if (UpdateCount() > 0) {
     FChangedWhileUpdating = true;
     return;
   }
+  TSelectorItem* const outer = FChangedItem;
+  FChangedItem = Item;
+  struct TRestore {
+    TSelectorItem*& Field;
+    TSelectorItem* Value;
+    ~TRestore() { Field = Value; }
+  } restore{FChangedItem, outer};
   if (OnChange) OnChange(this);
 }
 
@@ -52,7 +67,25 @@ void TSelectorItems::EndUpdate() {
   TOwnedCollection::EndUpdate();
   if (UpdateCount() > 0 || !FChangedWhileUpdating) return;
   FChangedWhileUpdating = false;
+  TSelectorItem* const outer = FChangedItem;
+  FChangedItem = nullptr;
+  struct TRestore {
+    TSelectorItem*& Field;
+    TSelectorItem* Value;
+    ~TRestore() { Field = Value; }
+  } restore{FChangedItem, outer};
   if (OnChange) OnChange(this);
+}
+
+// An item added at the end keeps the places of the others (it knows its
+// own); any other arrival, and every departure, rearranges them.
+void TSelectorItems::Notify(TCollectionItem* Item, TCollectionNotification Action) {
+  TOwnedCollection::Notify(Item, Action);
+  if (Action == cnAdded && Count() > 0 && TCollection::Items(Count() - 1) == Item) {
+    static_cast<TSelectorItem*>(Item)->FPlaceIndex = Count() - 1;
+    return;
+  }
+  FRearranged = true;
 }
 
 void TSelectorItem::SetCaption(const QString& Value) {
@@ -184,76 +217,208 @@ void TCustomItemSelector::GetItemsRect(TRect& Rect) const {
   Rect = TRect(c.Left + PanelMarginX, c.Top + PanelMarginY, c.Right - PanelMarginX, c.Bottom - PanelMarginY);
 }
 
+// --- measuring and placing ------------------------------------------------------
+
+namespace {
+
+// The larger of each measure.
+TSelectorItem::TMeasure Larger(const TSelectorItem::TMeasure& A, const TSelectorItem::TMeasure& B) {
+  return {std::max(A.ImageWidth, B.ImageWidth), std::max(A.ImageHeight, B.ImageHeight),
+          std::max(A.CaptionWidth, B.CaptionWidth), std::max(A.CaptionHeight, B.CaptionHeight)};
+}
+
+}  // namespace
+
+TCanvas* TCustomItemSelector::MeasureCanvas(double Scale) {
+  if (!FMeasureBitmap) FMeasureBitmap = std::make_unique<TBitmap>();
+  TCanvas* canvas = FMeasureBitmap->Canvas();
+  canvas->Font()->Assign(FSelector->ItemAppearance()->Font());
+  canvas->Font()->SetHeight(dropdowns::RoundEven(FSelector->ItemAppearance()->Font()->Height() * Scale));
+  return canvas;
+}
+
+TSelectorItem::TMeasure TCustomItemSelector::MeasureItem(const TSelectorItem* Item, TCanvas* Canvas,
+                                                         double Scale) const {
+  TSelectorItem::TMeasure m;
+  if (SelectorType() == stImage) {
+    if (HasGraphic(Item->Image())) {
+      m.ImageWidth = Item->Image()->Graphic()->Width();
+      m.ImageHeight = Item->Image()->Graphic()->Height();
+    } else if (Images() && Item->ImageIndex() >= 0) {
+      m.ImageWidth = Images()->Width();
+      m.ImageHeight = Images()->Height();
+    }
+  }
+  if (!Item->Caption().isEmpty()) {
+    const TSize size = MeasureMiniHtml(Canvas, Item->Caption(), TRect(0, 0, 1000, 500), false, Scale);
+    m.CaptionWidth = size.cx;
+    m.CaptionHeight = size.cy;
+  }
+  return m;
+}
+
+bool TCustomItemSelector::Remeasure(TSelectorItem* Item, TCanvas* Canvas, double Scale) {
+  const bool had = Item->FMeasureGeneration == FGeneration;
+  const TSelectorItem::TMeasure before = Item->FMeasure;
+  const TSelectorItem::TMeasure now = MeasureItem(Item, Canvas, Scale);
+  Item->FMeasure = now;
+  Item->FMeasureGeneration = FGeneration;
+  FLargest = Larger(FLargest, now);
+  if (!had) return false;
+  auto shrank = [](int Before, int Now, int Largest) { return Before == Largest && Now < Before; };
+  return shrank(before.ImageWidth, now.ImageWidth, FLargest.ImageWidth) ||
+         shrank(before.ImageHeight, now.ImageHeight, FLargest.ImageHeight) ||
+         shrank(before.CaptionWidth, now.CaptionWidth, FLargest.CaptionWidth) ||
+         shrank(before.CaptionHeight, now.CaptionHeight, FLargest.CaptionHeight);
+}
+
+TSize TCustomItemSelector::SizeOfItems(const TSelectorItem::TMeasure& Largest, double Scale) const {
+  // A colour box is there whether or not an item has a caption.
+  int iw = Largest.ImageWidth, ih = Largest.ImageHeight;
+  if (SelectorType() == stColor) {
+    iw = std::max(iw, ColorBoxWidth());
+    ih = std::max(ih, ColorBoxHeight());
+  }
+  int tw = dropdowns::RoundEven(Largest.CaptionWidth * Scale);
+  const int th = Largest.CaptionHeight;
+  if (tw > 0) tw += 4;
+  TSize size;
+  if (ItemLayout() == ilCaptionLeft || ItemLayout() == ilCaptionRight) {
+    size.cx = 2 * ItemMarginX + (iw > 0 ? iw : 0) + (iw > 0 && tw > 0 ? CaptionGap : 0) + (tw > 0 ? tw : 0);
+    size.cy = std::max(ih, th) + 2 * ItemMarginY;
+  } else {
+    size.cx = std::max(iw, tw) + 2 * ItemMarginX;
+    size.cy = 2 * ItemMarginY + (ih > 0 ? ih : 0) + (ih > 0 && th > 0 ? CaptionGap : 0) + (th >= 1 ? th : 0);
+  }
+  return size;
+}
+
 void TCustomItemSelector::GetItemSize(TSize& ASize) {
   if (FSelector->OnItemSize) {
     FSelector->OnItemSize(FSelector, ASize);
     return;
   }
   const double scale = dropdowns::GetDropDownDpiScale(this);
-  int iw = 0, ih = 0;
-  if (SelectorType() == stColor) {
-    iw = ColorBoxWidth();
-    ih = ColorBoxHeight();
-  }
-  TBitmap measure;
-  TCanvas* canvas = measure.Canvas();
-  canvas->Font()->Assign(FSelector->ItemAppearance()->Font());
-  canvas->Font()->SetHeight(dropdowns::RoundEven(FSelector->ItemAppearance()->Font()->Height() * scale));
-  int tw = 0, th = 0;
+  TCanvas* canvas = MeasureCanvas(scale);
+  // Each item's measures are kept for the layout that follows.
+  FLargest = TSelectorItem::TMeasure();
   for (int i = 0; i < ItemCount(); ++i) {
     TSelectorItem* item = Items()->Items(i);
-    if (SelectorType() == stImage) {
-      if (HasGraphic(item->Image())) {
-        iw = std::max(iw, item->Image()->Graphic()->Width());
-        ih = std::max(ih, item->Image()->Graphic()->Height());
-      } else if (Images() && item->ImageIndex() >= 0) {
-        iw = std::max(iw, Images()->Width());
-        ih = std::max(ih, Images()->Height());
-      }
-    }
-    if (!item->Caption().isEmpty()) {
-      const TSize size = MeasureMiniHtml(canvas, item->Caption(), TRect(0, 0, 1000, 500), false, scale);
-      tw = std::max(tw, size.cx);
-      th = std::max(th, size.cy);
-    }
+    item->FMeasure = MeasureItem(item, canvas, scale);
+    item->FMeasureGeneration = FGeneration;
+    FLargest = Larger(FLargest, item->FMeasure);
   }
-  tw = dropdowns::RoundEven(tw * scale);
-  if (tw > 0) tw += 4;
-  if (ItemLayout() == ilCaptionLeft || ItemLayout() == ilCaptionRight) {
-    ASize.cx = 2 * ItemMarginX + (iw > 0 ? iw : 0) + (iw > 0 && tw > 0 ? CaptionGap : 0) + (tw > 0 ? tw : 0);
-    ASize.cy = std::max(ih, th) + 2 * ItemMarginY;
-  } else {
-    ASize.cx = std::max(iw, tw) + 2 * ItemMarginX;
-    ASize.cy = 2 * ItemMarginY + (ih > 0 ? ih : 0) + (ih > 0 && th > 0 ? CaptionGap : 0) + (th >= 1 ? th : 0);
-  }
+  ASize = SizeOfItems(FLargest, scale);
+}
+
+// Row by row, Columns to a row.
+void TCustomItemSelector::PlaceItem(int Index, TSelectorItem* Item, const TSize& Size) const {
+  TRect area;
+  GetItemsRect(area);
+  const int columns = std::max(1, Columns());
+  const int x = area.Left + Index % columns * Size.cx;
+  const int y = area.Top + Index / columns * Size.cy;
+  Item->ItemRect = TRect(x, y, x + Size.cx, y + Size.cy);
+}
+
+// As wide as the widest row (a full one, when there are more items than
+// columns) and as high as the rows, the margins around them.
+void TCustomItemSelector::SetPanelBounds(int Count, const TSize& Size) {
+  TRect area;
+  GetItemsRect(area);
+  const int x0 = area.Left, y0 = area.Top;
+  const int columns = std::max(1, Columns());
+  const int lastX = x0 + (Count - 1) % columns * Size.cx;
+  const int lastY = y0 + (Count - 1) / columns * Size.cy;
+  const int widest = Count > columns ? x0 + (columns - 1) * Size.cx : x0;
+  SetBounds(Left(), Top(), std::max(lastX, widest) + Size.cx + x0, lastY + Size.cy + y0);
+}
+
+QString TCustomItemSelector::LayoutSettings(double Scale) const {
+  const TFont* font = FSelector->ItemAppearance()->Font();
+  const TCustomImageList* images = Images();
+  return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+      .arg(font->Name())
+      .arg(font->Height())
+      .arg(qulonglong(font->Style().Bits()))
+      .arg(Scale, 0, 'g', 17)
+      .arg(int(SelectorType()) * 10 + int(ItemLayout()))
+      .arg(Columns())
+      .arg(QStringLiteral("%1x%2").arg(ColorBoxWidth()).arg(ColorBoxHeight()))
+      .arg(images ? QStringLiteral("%1:%2x%3").arg(quintptr(images)).arg(images->Width()).arg(images->Height())
+                  : QString())
+      .arg(FSelector->OnItemSize ? 1 : 0);
 }
 
 void TCustomItemSelector::UpdateItemRects() {
+  ++FGeneration;
+  const double scale = dropdowns::GetDropDownDpiScale(this);
+  // A layout of this class alone is carried on item by item (a descendant
+  // may measure its own way).
+  FLaidOut = typeid(*this) == typeid(TCustomItemSelector);
+  FLaidSettings = LayoutSettings(scale);
+  Items()->SetRearranged(false);
   if (ItemCount() == 0) {
+    FLargest = TSelectorItem::TMeasure();
+    FLaidCount = 0;
+    FLaidSize = TSize{0, 0};
     SetBounds(Left(), Top(), 100, 50);
     return;
   }
   FItemHot = -1;
   TSize size{0, 0};
   GetItemSize(size);
-  TRect area;
-  GetItemsRect(area);
-  const int x0 = area.Left, y0 = area.Top;
-  int x = x0, y = y0, widest = x0, column = 0;
   for (int i = 0; i < ItemCount(); ++i) {
-    Items()->Items(i)->ItemRect = TRect(x, y, x + size.cx, y + size.cy);
-    if (i == ItemCount() - 1) break;
-    ++column;
-    if (column < Columns()) {
-      x += size.cx;
-    } else {
-      y += size.cy;
-      widest = std::max(widest, x);
-      x = x0;
-      column = 0;
-    }
+    TSelectorItem* item = Items()->Items(i);
+    PlaceItem(i, item, size);
+    item->FPlaceIndex = i;
   }
-  SetBounds(Left(), Top(), std::max(x, widest) + size.cx + x0, y + size.cy + y0);
+  FLaidCount = ItemCount();
+  FLaidSize = size;
+  SetPanelBounds(ItemCount(), size);
+  Invalidate();
+}
+
+void TCustomItemSelector::ItemChanged(TSelectorItem* Item) {
+  const int count = ItemCount();
+  const double scale = dropdowns::GetDropDownDpiScale(this);
+  // Carried on from the last layout only for one known item, the others in
+  // their places and the settings as they were; else laid out whole.
+  if (!FLaidOut || !Item || Items()->Rearranged() || Item->FPlaceIndex < 0 || Item->FPlaceIndex >= count ||
+      Items()->Items(Item->FPlaceIndex) != Item || FLaidCount > count || LayoutSettings(scale) != FLaidSettings) {
+    UpdateItemRects();
+    return;
+  }
+  TSize size{0, 0};
+  if (FSelector->OnItemSize) {
+    FSelector->OnItemSize(FSelector, size);
+  } else {
+    TCanvas* canvas = MeasureCanvas(scale);
+    // The changed item and the items added since the last layout.
+    bool shrank = Remeasure(Item, canvas, scale);
+    for (int i = FLaidCount; i < count; ++i) {
+      TSelectorItem* item = Items()->Items(i);
+      if (item != Item) shrank = Remeasure(item, canvas, scale) || shrank;
+    }
+    if (shrank) {
+      // A largest measure went down: the largest is found again (from the
+      // kept measures).
+      FLargest = TSelectorItem::TMeasure();
+      for (int i = 0; i < count; ++i) {
+        TSelectorItem* item = Items()->Items(i);
+        if (item->FMeasureGeneration != FGeneration) Remeasure(item, canvas, scale);
+        FLargest = Larger(FLargest, item->FMeasure);
+      }
+    }
+    size = SizeOfItems(FLargest, scale);
+  }
+  FItemHot = -1;
+  // A new item size moves every item; else only the new items are placed.
+  const int from = size == FLaidSize ? FLaidCount : 0;
+  for (int i = from; i < count; ++i) PlaceItem(i, Items()->Items(i), size);
+  FLaidCount = count;
+  FLaidSize = size;
+  SetPanelBounds(count, size);
   Invalidate();
 }
 
@@ -557,7 +722,13 @@ TKitCustomItemSelector::TKitCustomItemSelector(TComponent* AOwner)
     : TCustomControl(AOwner),
       FItems(std::make_unique<TSelectorItems>(this)),
       FAppearance(std::make_unique<TItemAppearance>(this)) {
-  FItems->OnChange = [this](TObject*) { UpdateSelectorPanel(); };
+  // (Each change lays out what it needs: the changed item, the items added
+  // since, all items when their size changed.)
+  FItems->OnChange = [this](TObject*) {
+    if (!FPanel) return;
+    FPanel->ItemChanged(FItems->ChangedItem());
+    UpdateScrolling();
+  };
   SetBounds(0, 0, 150, 100);
   FScrollBar = new TScrollBar(this);
   FScrollBar->SetKind(sbVertical);

@@ -14,6 +14,13 @@
 // Sound behaviour: an ItemIndex at or beyond the item count selects
 // nothing (the selection is cleared), as in the other selectors, instead of
 // being kept as an index no item has.
+//
+// Adding items one by one outside BeginUpdate is linear: every setter still
+// lays the panel out at once, but the panel keeps each item's measured size
+// and the largest of them, so a change measures its own item only and
+// places only the items added since (all of them again only when the item
+// size grew, the items were inserted, moved or deleted, or the layout's
+// settings changed: then the whole layout of the panel runs).
 
 #include <functional>
 #include <memory>
@@ -56,11 +63,24 @@ class TSelectorItem : public TCollectionItem {
   void SetImage(TPicture* Value) { FImage->Assign(Value); }
   const QString& Hint() const { return FHint; }
   void SetHint(const QString& Value) { FHint = Value; }
+  // Moving the item tells its collection (the panel lays all items out).
+  void SetIndex(int Value) override;
   // The item's place in the panel (written by the layout).
   TRect ItemRect;
 
+  // What the layout measured of the item: its image (or colour box) and
+  // its caption as measured (the caption's width not yet scaled).
+  struct TMeasure {
+    int ImageWidth = 0, ImageHeight = 0, CaptionWidth = 0, CaptionHeight = 0;
+  };
+
  private:
+  friend class TSelectorItems;
+  friend class TCustomItemSelector;
   void Changed();
+  TMeasure FMeasure;
+  int FMeasureGeneration = -1;  // the layout that measured it (-1: none)
+  int FPlaceIndex = -1;         // its index as the panel knows it
   QString FCaption;
   int FImageIndex = -1;
   bool FEnabled = true;
@@ -79,11 +99,22 @@ class TSelectorItems : public TOwnedCollection {
   // BeginUpdate once, when the outermost EndUpdate is reached.
   TNotifyEvent OnChange;
   void EndUpdate() override;
+  // The item whose setter raised the running OnChange (nullptr for the one
+  // OnChange of an update, which may stand for many).
+  TSelectorItem* ChangedItem() const { return FChangedItem; }
+  // Items were inserted, moved or deleted since the panel's last layout.
+  bool Rearranged() const { return FRearranged; }
+  void SetRearranged(bool Value) { FRearranged = Value; }
+
+ protected:
+  void Notify(TCollectionItem* Item, TCollectionNotification Action) override;
 
  private:
   friend class TSelectorItem;
-  void ItemChanged();
+  void ItemChanged(TSelectorItem* Item);
   bool FChangedWhileUpdating = false;
+  TSelectorItem* FChangedItem = nullptr;
+  bool FRearranged = true;
 };
 
 // The colours and font of hot and selected items.
@@ -156,6 +187,9 @@ class TCustomItemSelector : public TCustomControl {
   int ColorBoxHeight() const;
 
   TNotifyEvent OnItemSelect;
+  // An item's setter changed it (nullptr: any items changed): the panel is
+  // laid out again, measuring and placing only what the change needs.
+  void ItemChanged(TSelectorItem* Item);
 
   static constexpr int PanelMarginX = 2, PanelMarginY = 2, ItemMarginX = 4, ItemMarginY = 4, CaptionGap = 4;
 
@@ -169,9 +203,29 @@ class TCustomItemSelector : public TCustomControl {
   int ItemCount() const;
   bool Usable(int Index) const;
   void DrawNow(int Index);
+  // The measuring canvas with the appearance font at the scale.
+  TCanvas* MeasureCanvas(double Scale);
+  TSelectorItem::TMeasure MeasureItem(const TSelectorItem* Item, TCanvas* Canvas, double Scale) const;
+  // Measures the item for the current layout (kept with it); true when it
+  // shrank from a largest size, which then has to be found again.
+  bool Remeasure(TSelectorItem* Item, TCanvas* Canvas, double Scale);
+  // The item size from the largest measures.
+  TSize SizeOfItems(const TSelectorItem::TMeasure& Largest, double Scale) const;
+  void PlaceItem(int Index, TSelectorItem* Item, const TSize& Size) const;
+  void SetPanelBounds(int Count, const TSize& Size);
+  // What the layout depends on besides the items (font, scale, type,
+  // layout, columns, boxes, images).
+  QString LayoutSettings(double Scale) const;
   TKitCustomItemSelector* FSelector;
   int FItemIndex = -1;
   int FItemHot = -1;
+  std::unique_ptr<TBitmap> FMeasureBitmap;
+  int FGeneration = 0;               // of the last whole layout
+  bool FLaidOut = false;             // the last layout can be carried on
+  int FLaidCount = 0;                // the items placed
+  TSize FLaidSize{0, 0};             // their size
+  QString FLaidSettings;             // LayoutSettings of the last layout
+  TSelectorItem::TMeasure FLargest;  // the largest measures of the items
 };
 
 class TKitCustomItemSelector : public TCustomControl {

@@ -222,7 +222,9 @@ void TKitMemoDropDown::PreparePopup() {
   FMemo->SetScrollBars(FMemoScrollBars);
   FMemo->SetReadOnly(FMemoReadOnly);
   FMemo->Font()->Assign(Font());
-  FMemo->Lines()->Assign(FLines.get());
+  // (Lines the memo holds already are not written again: an opening is no
+  // change.)
+  if (FMemo->Lines()->Text() != FLines->Text()) FMemo->Lines()->Assign(FLines.get());
   FOpeningLines = FLines->Text();
 }
 
@@ -247,6 +249,9 @@ void TKitMemoDropDown::ShowMemoSummary() {
       }
     }
   }
+  // (The summary it already shows is not written again: no change event
+  // for lines nobody changed.)
+  if (summary == Text()) return;
   FInternalUpdate = true;
   SetTextDirect(summary);
   FInternalUpdate = false;
@@ -284,15 +289,16 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
   FAutoDrop = false;
   // A cancelled close brings back the lines of the moment the pop-up
   // opened, whatever the memo and the edit showed meanwhile.
-  if (Cancel && FMemo) FMemo->Lines()->SetText(FOpeningLines);
+  // Lines nobody changed are not written again (no change events).
+  if (Cancel && FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
   const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   if (Cancel) {
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
-    FLines->SetText(FOpeningLines);
-    if (FMemo) FMemo->Lines()->SetText(FOpeningLines);
+    if (FLines->Text() != FOpeningLines) FLines->SetText(FOpeningLines);
+    if (FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
     FLines->OnChange = saved;
     ShowMemoSummary();
   }

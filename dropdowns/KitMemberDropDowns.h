@@ -6,7 +6,9 @@
 // - TKitMemoDropDown edits lines in a memo in its pop-up while the edit
 //   shows the first line ("..." when more follow). Tab in the memo accepts,
 //   Escape cancels: a cancelled close brings back the lines of the moment
-//   the pop-up opened (never a one-line summary of them).
+//   the pop-up opened (never a one-line summary of them). Lines nobody
+//   changed are not written again as the pop-up opens and closes, so an
+//   opening without a change raises no OnChange and no OnMemoChange.
 // - TKitControlDropDown shows any control of the form as its pop-up.
 //
 // Sound behaviour where a plain port would go wrong: a PageSize of 0 or

@@ -240,13 +240,14 @@ void TKitColGrid::Select() {
 }
 
 void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
-  FConfirmSelection = true;
   if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
-    // They close the pop-up: the drop-down's own key.
+    // They close the pop-up: the drop-down's own key, which chooses no
+    // row (nor does a shift key pressed on the way).
     if (FKitDropDown && FKitDropDown->HandleAllocated()) SendMessage(FKitDropDown->Handle(), WM_KEYDOWN, Key, 0);
     Key = 0;
     return;
   }
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
   const Word pressed = Key;
   TStringGrid::KeyDown(Key, Shift);
   if (pressed == VK_RETURN) Select();
@@ -624,6 +625,8 @@ void TKitMultiColumnDropDown::PreparePopup() {
   FShowing = true;
   FKitColGrid->OnSelectCell = nullptr;
   FKitColGrid->OnSelect = nullptr;
+  // A row counts as chosen once a key or a click in this opening says so.
+  FKitColGrid->SetConfirmSelection(false);
   FKitColGrid->LoadFromDropDown(this);
   TGridOptions options = FKitColGrid->Options();
   options.Include(goThumbTracking);
@@ -897,7 +900,9 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
-  if (pressed == VK_ESCAPE) SetItemIndex(FOrgIndex);
+  // (An index nobody moved is not set again: that would write its item's
+  // text over a text that is no item.)
+  if (pressed == VK_ESCAPE && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);
 }
 
 void TKitMultiColumnDropDown::KeyPress(QChar& Key) {

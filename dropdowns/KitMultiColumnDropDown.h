@@ -29,7 +29,11 @@
 //   complete again: what the user removed stays removed until another key;
 // - the lookup list is emptied before it is rebuilt (also when there are no
 //   items left), and completion never sets an ItemIndex at or past the
-//   item count: a list left from items that are gone completes nothing.
+//   item count: a list left from items that are gone completes nothing;
+// - a pop-up opened and closed without a choice leaves the value as it
+//   was: Alt+Up and Alt+Down (and a shift key alone) pressed in the table
+//   choose no row, each opening starts with no row chosen, and Escape sets
+//   ItemIndex again only when it moved (a text that is no item stays).
 //
 // Not built: DoubleBuffered on the table (the platform's widgets paint
 // buffered already, so the setting would change nothing on screen).
@@ -154,6 +158,7 @@ class TKitColGrid : public TStringGrid {
   bool AllRowsVisible() const;
 
   bool ConfirmSelection() const { return FConfirmSelection; }
+  void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
   bool MouseWheelSelection() const { return FMouseWheelSelection; }
   // The grid's own painting and key handling, reachable for the drop-down.
   using TCustomGrid::MoveCurrent;

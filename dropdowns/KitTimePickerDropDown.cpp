@@ -9,6 +9,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/win32/Shell.h"
 
 namespace {
 
@@ -135,10 +136,18 @@ void TKitTimePickerDropDown::Change() {
   }
   const int h = values[0], m = values[1], sec = values[2];
   TDateTime t = 0;
+  // The text of the value as it stands (put back by a cancelled pop-up,
+  // or typed again) is that value, its hidden parts kept.
+  if (FormatTimeText(h, m, sec) == text && TextShowsTime(text)) return;
   if (TryEncodeTime(h, m, sec, 0, t)) {
     FTime = t;
     const QString formatted = FormatTimeText(h, m, sec);
-    if (formatted != text && m == 0 && sec == 0) SetText(formatted);
+    if (formatted != text && m == 0 && sec == 0) {
+      // Blanks shown as zeros: the caret stays where the typing is.
+      const int caret = SelStart();
+      SetText(formatted);
+      if (Focused()) SetSelStart(caret);
+    }
     return;
   }
   // Hours above 23 or minutes or seconds above 59: the current time of day.
@@ -153,6 +162,13 @@ TDateTime TKitTimePickerDropDown::ReadText() const {
   return t;
 }
 
+bool TKitTimePickerDropDown::TextShowsTime(const QString& Text) const {
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(FTime);
+  return Text == FormatTimeText(p.H, p.M, p.S);
+}
+
+TDateTime TKitTimePickerDropDown::TimeOfText() const { return TextShowsTime(Text()) ? FTime : ReadText(); }
+
 bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
   if (ComponentState().Contains(csDesigning)) return TKitCustomDropDown::Validate(Value, Pos);
   TDateTime t = 0;
@@ -162,8 +178,9 @@ bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
 
 void TKitTimePickerDropDown::DoExit() {
   // The text was made readable by Validate; a text that still is not a
-  // time reads as 0 rather than raising out of the exit handling.
-  SetTime(ReadText());
+  // time reads as 0 rather than raising out of the exit handling. A text
+  // that shows Time leaves it as it is.
+  SetTime(TimeOfText());
   TKitCustomDropDown::DoExit();
 }
 
@@ -213,28 +230,88 @@ TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
 
 // With the editor disabled (the default) the edit takes no typing: it acts
 // as a button. With it enabled, digits type the time: each digit
-// overwrites the one at the caret, the caret moves on over the separators,
-// and the text is read as typed text is (an hour above 23 gives the time
-// of day). A caret at the end, or the whole text selected, starts again at
-// the hours.
+// overwrites the one at the caret and the caret moves on over the
+// separators; a caret at the end, or the whole text selected, starts again
+// at the hours. What is typed is the time held, never another one:
+// - a first digit that no part can start with (3 and more in the hours, 6
+//   and more in the minutes and seconds) is the part's single digit ("7"
+//   makes 07) and the caret goes on to the next part;
+// - a first digit that would make the part too large with the second
+//   digit shown takes a 0 there ("2" over 15 makes 20, so that 2, 1 makes
+//   21);
+// - a second digit that would make the part too large (an hour of 24 and
+//   more) is refused with a beep;
+// - the separator typed right after a part's second digit (the caret
+//   already went on over it) is taken as read; typed after a part's first
+//   digit it makes that digit the part ("9:" makes 09) and goes on;
+//   anywhere else it goes on to the next part.
 void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
   const QChar ch(char16_t(Message.WParam));
-  if (!EditorEnabled() || !ch.isDigit() || ch.unicode() > u'9' || ReadOnly() || !Enabled()) {
+  const QChar sep = Separator();
+  const bool digit = ch.isDigit() && ch.unicode() <= u'9';
+  if (!EditorEnabled() || (!digit && ch != sep) || ReadOnly() || !Enabled()) {
     Inherited<TKitCustomDropDown>(Message);
     return;
   }
   QString text = Text();
-  const QChar sep = Separator();
-  int at = std::max(0, SelStart());
-  if (at >= text.size() || SelLength() >= text.size()) at = 0;
-  if (at < text.size() && text[at] == sep) ++at;
-  if (at >= text.size()) return;
-  text[at] = ch;
+  const int size = int(text.size());
+  const int caret = std::max(0, SelStart());
+  const bool going = caret == FTypedTo && SelLength() == 0;
+  // The part at a position: its start and its largest value.
+  auto partStart = [&](int At) {
+    int start = At;
+    while (start > 0 && text[start - 1] != sep) --start;
+    return start;
+  };
+  auto nextPart = [&](int At) {
+    const qsizetype next = text.indexOf(sep, At);
+    return next < 0 ? size : int(next) + 1;
+  };
+  auto put = [&](const QString& NewText, int NewCaret) {
+    SetText(NewText);
+    FTypedTo = std::min(NewCaret, int(Text().size()));
+    SetSelStart(FTypedTo);
+    SetSelLength(0);
+  };
+  if (!digit) {
+    if (caret >= size) return;
+    if (going && caret > 0 && text[caret - 1] == sep) return;  // already over it
+    const int start = partStart(caret);
+    if (going && caret == start + 1 && caret < size && text[caret] != sep) {
+      text[caret] = text[start];
+      text[start] = u'0';
+    }
+    put(text, nextPart(caret));
+    return;
+  }
+  int at = caret;
+  if (at >= size || SelLength() >= size) at = 0;
+  if (at < size && text[at] == sep) ++at;
+  if (at >= size) return;
+  const int start = partStart(at);
+  const int limit = start == 0 ? 23 : 59;
+  const int d = ch.unicode() - u'0';
+  auto digitAt = [&](int At) { return At < size && text[At].isDigit() ? text[At].unicode() - u'0' : 0; };
+  if (at == start) {
+    if (d * 10 > limit) {
+      // No part starts with it: the part's single digit.
+      text[at] = u'0';
+      if (at + 1 < size && text[at + 1] != sep) text[at + 1] = ch;
+      put(text, nextPart(at));
+      return;
+    }
+    text[at] = ch;
+    if (at + 1 < size && text[at + 1] != sep && d * 10 + digitAt(at + 1) > limit) text[at + 1] = u'0';
+  } else {
+    if (digitAt(at - 1) * 10 + d > limit) {
+      MessageBeep(0);
+      return;
+    }
+    text[at] = ch;
+  }
   int next = at + 1;
-  if (next < text.size() && text[next] == sep) ++next;
-  SetText(text);
-  SetSelStart(std::min(next, int(Text().size())));
-  SetSelLength(0);
+  if (next < size && text[next] == sep) ++next;
+  put(text, next);
 }
 
 // --- pop-up ------------------------------------------------------------------------
@@ -289,7 +366,8 @@ void TKitTimePickerDropDown::PreparePopup() {
   FKitWatch->SetResolution(FResolution);
   FKitWatch->OnChange = nullptr;
   if (!FWatchSettings->Auto()) FKitWatch->SetTime(FTime);
-  FKitWatch->SetTime(ReadText());
+  FKitWatch->SetTime(TimeOfText());
+  FOpeningClockTime = FKitWatch->Time();
   FKitWatch->OnChange = [this](TObject* S) { WatchChanged(S); };
   if (FShowTimePicker) {
     if (!FDateTimePicker) {
@@ -329,7 +407,7 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   if (Cancel) {
     FKitWatch->OnChange = nullptr;
     FKitWatch->SetTime(FTime);
-  } else {
+  } else if (FKitWatch->Time() != FOpeningClockTime) {
     SetTime(FKitWatch->Time());
   }
 }
@@ -338,7 +416,8 @@ void TKitTimePickerDropDown::PopupClosed(TObject* Sender) {
   const TComponentGuard alive(this);
   TKitCustomDropDown::PopupClosed(Sender);
   if (!alive) return;
-  if (FKitWatch) SetTime(FKitWatch->Time());
+  // An unmoved clock leaves Time as it was (the clock may hold less of it).
+  if (FKitWatch && FKitWatch->Time() != FOpeningClockTime) SetTime(FKitWatch->Time());
 }
 
 void TKitTimePickerDropDown::WatchChanged(TObject*) {
@@ -364,10 +443,16 @@ bool KeptFromTheEdit(Word Key, TShiftState Shift) {
 }  // namespace
 
 void TKitTimePickerDropDown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  const bool alt = Shift.Contains(ssAlt) || GetKeyState(VK_MENU) < 0;
   // The edit may close the pop-up by the key, and a handler free the edit.
   const TComponentGuard alive(this);
   if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
   if (!alive) return;
+  // A key with Alt (Alt+Up and Alt+Down close the pop-up) moves no hand.
+  if (alt) {
+    Key = 0;
+    return;
+  }
   // A key command of the clock is applied once: the clock's own key
   // handling does not step the time a second time.
   if (Key && FKitWatch && Popup() && Popup()->Visible() && FKitWatch->HandleKey(Key)) Key = 0;

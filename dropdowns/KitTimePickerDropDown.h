@@ -19,6 +19,14 @@
 // the separators, and a caret at the end starts again at the hours; with
 // it disabled (the default) the edit takes no typing at all.
 //
+// A value the text cannot show exactly (seconds with ShowSeconds off,
+// milliseconds, a day before the time) stays as it was while nobody changes
+// it: the text showing Time is read as Time itself when the control is
+// left, when the pop-up opens (the clock gets Time) and when a cancelled
+// pop-up puts its text back; a pop-up closed with its clock unmoved keeps
+// Time too. Alt+Up and Alt+Down, which close the pop-up, are no keys of the
+// clock (it would step a minute on the way).
+//
 // Kept apart from the plain rule: the pop-up panel's outer bevel is off
 // and it keeps the platform's 3-D setting (which draws no frame of its
 // own here); the pop-up width is not nudged by one pixel and back after
@@ -103,6 +111,10 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   void WatchChanged(TObject*);
   void TimePickerChanged(TObject*);
   TDateTime ReadText() const;
+  // The text shows Time (its hours, minutes and, when shown, seconds).
+  bool TextShowsTime(const QString& Text) const;
+  // Time when the text shows it, else the time the text reads.
+  TDateTime TimeOfText() const;
 
   std::unique_ptr<TWatchAppearance> FWatchAppearance;
   std::unique_ptr<TWatchSettings> FWatchSettings;
@@ -110,6 +122,8 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   TKitWatch* FKitWatch = nullptr;
   TDateTimePicker* FDateTimePicker = nullptr;
   TDateTime FTime = 0;
+  // The clock's time when the pop-up opened.
+  TDateTime FOpeningClockTime = 0;
   bool FShowSeconds = true;
   int FResolution = 1;
   bool FShowWatchAMPM = true;
@@ -118,4 +132,7 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   int FAnimationFactor = 10;
   bool FShowTimePicker = false;
   bool FInternalCall = false;
+  // Where the last typed digit or separator left the caret (-1: nowhere):
+  // a separator typed there goes on from that digit.
+  int FTypedTo = -1;
 };

@@ -277,6 +277,8 @@ void TKitStringGrid::SetColumnOrder() {
   // moves the entries by real position.
   FColumnOrder->Clear();
   for (int c = 0; c < TotalColCount(); ++c) FColumnOrder->Add(c);
+  // A grouped-away column is recorded at the place it comes back to.
+  if (FGroupOrderEntry >= 0) FGroupOrderEntry = std::min(FGroupColumn, TotalColCount());
   // The remembered widths are taken again from the current widths, except
   // where a column is suppressed (0 wide with a width remembered): that one
   // keeps the width it is to come back with.
@@ -311,25 +313,71 @@ void TKitStringGrid::ResetColumnOrder() {
 }
 
 int TKitStringGrid::ColumnPosition(int ACol) const {
-  if (FColumnOrder->Count() == 0) return ACol;
-  int result = ACol;
-  const int n = std::min(FColumnOrder->Count(), ColCount() + FNumHidden);
-  for (int i = 0; i < n; ++i) {
-    if (FColumnOrder->Items(i) == ACol) {
-      result = i;
-      break;
-    }
+  // ACol counts a grouped-away column, the list does not: the column has no
+  // position, and the ones after it are one lower in the list.
+  int entry = ACol;
+  if (FGroupOrderEntry >= 0) {
+    if (ACol == FGroupOrderEntry) return -1;
+    if (ACol > FGroupOrderEntry) --entry;
   }
-  if (FGroupColumn >= 0 && ACol >= FGroupColumn) --result;
-  return result;
+  if (FColumnOrder->Count() == 0) return entry;
+  const int n = std::min(FColumnOrder->Count(), ColCount() + FNumHidden);
+  for (int i = 0; i < n; ++i)
+    if (FColumnOrder->Items(i) == entry) return i;
+  return entry;
 }
 
 int TKitStringGrid::ColumnAtPosition(int APosition) {
   if (FColumnOrder->Count() == 0) SetColumnOrder();
   if (FColumnOrder->Count() == 0 || APosition < 0 || APosition >= FColumnOrder->Count()) return APosition;
   int result = FColumnOrder->Items(APosition);
-  if (FGroupColumn >= 0 && result >= FGroupColumn) ++result;
+  if (FGroupOrderEntry >= 0 && result >= FGroupOrderEntry) ++result;
   return result;
+}
+
+void TKitStringGrid::ColumnOrderInserted(int RealAt, int Count, int Entry) {
+  if (Count <= 0) return;
+  TIntList* list = FColumnOrder.get();
+  const int n = list->Count();
+  const int at = std::clamp(RealAt, 0, n);
+  // The new columns' place in the original order: the given one, else
+  // right before the column standing at their real place (after every
+  // column when none stands there). Without a list the arrangement is the
+  // unmoved one.
+  const int first = Entry >= 0 ? Entry : (n == 0 ? RealAt : (at < n ? list->Items(at) : n));
+  if (Entry < 0 && FGroupOrderEntry >= 0 && first < FGroupOrderEntry) FGroupOrderEntry += Count;
+  if (n == 0) return;
+  std::vector<int> values;
+  values.reserve(size_t(n + Count));
+  for (int i = 0; i < n; ++i) {
+    if (i == at)
+      for (int k = 0; k < Count; ++k) values.push_back(first + k);
+    const int v = list->Items(i);
+    values.push_back(v >= first ? v + Count : v);
+  }
+  if (at == n)
+    for (int k = 0; k < Count; ++k) values.push_back(first + k);
+  kitgridops::RewriteIntList(list, values);
+}
+
+void TKitStringGrid::ColumnOrderRemoved(int RealAt, int Count) {
+  if (Count <= 0 || RealAt < 0) return;
+  TIntList* list = FColumnOrder.get();
+  const int n = list->Count();
+  // The places the removed columns held in the original order; each place
+  // after them comes down by the number of them below it.
+  std::vector<int> gone;
+  for (int i = RealAt; i < RealAt + Count; ++i)
+    if (n == 0 || i < n) gone.push_back(n == 0 ? i : list->Items(i));
+  std::sort(gone.begin(), gone.end());
+  const auto below = [&](int v) { return int(std::lower_bound(gone.begin(), gone.end(), v) - gone.begin()); };
+  if (FGroupOrderEntry >= 0) FGroupOrderEntry -= below(FGroupOrderEntry);
+  if (n == 0) return;
+  std::vector<int> values;
+  values.reserve(size_t(n));
+  for (int i = 0; i < n; ++i)
+    if (i < RealAt || i >= RealAt + Count) values.push_back(list->Items(i) - below(list->Items(i)));
+  kitgridops::RewriteIntList(list, values);
 }
 
 int TKitStringGrid::ColumnByHeader(const QString& AValue) {

@@ -383,15 +383,24 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       if (IsQuoted(v) && v.size() > 2) v = v.mid(1, v.size() - 2);
       QString condition = v;
       if (OnFilterSelect) OnFilterSelect(this, col, ItemIndex, display, condition);
+      // Characters the expression reads as its own (an ampersand, brackets,
+      // a blank) are taken as the value's when it is enclosed in quotes, as
+      // the check list encloses them.
       if (FFilterDropDown->Method() == fmExpression && !display.contains(u'<') && !display.contains(u'>') &&
           !display.contains(u'=') && !display.contains(u'!') &&
-          (condition.contains(u'&') || condition.contains(u' ')) && !condition.startsWith(u'"'))
+          (condition.contains(u'&') || condition.contains(u' ') || condition.contains(u'(') ||
+           condition.contains(u')')) &&
+          !condition.startsWith(u'"'))
         condition = u'"' + condition + u'"';
       if (!FFilterDropDownMultiCol) FFilter->Clear();
       if (!condition.isEmpty()) {
         TFilterData* item = FFilter->GetColFilter(col);
         item->SetFriendlyName(display);
         item->SetCondition(condition);
+        // The item matches the way the drop-down is set to, as the check
+        // list's items do: a literal drop-down's values are not read as
+        // expressions.
+        item->SetMethod(FFilterDropDown->Method());
       } else {
         FFilter->RemoveColumnFilter(col);
       }

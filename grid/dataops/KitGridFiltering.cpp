@@ -82,7 +82,13 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
     m.RemoveAccented = Item->RemoveAccented();
     m.Prepared = m.RemoveAccented ? RemoveAccents(m.Condition) : m.Condition;
     m.Compiled = TCompiledCondition(m.Prepared, m.CaseSensitive);
-    if (m.Prepared.contains(u'|')) m.Alternatives = m.Prepared.split(u'|');
+    if (m.Prepared.contains(u'|')) {
+      // Two double quotes stand for the empty text among the alternatives
+      // too (the filter list's checked empty entry).
+      m.Alternatives = m.Prepared.split(u'|');
+      for (QString& alternative : m.Alternatives)
+        if (alternative == kTwoQuotes) alternative = QString();
+    }
     m.Valid = true;
   }
 
@@ -110,8 +116,8 @@ bool TKitStringGrid::MatchFilterItem(TFilterData* Item, int Index, int ARow) {
   if (m.Prepared.isEmpty()) return true;
   if (Item->Method() == fmExpression) return m.Compiled.Match(text);
   // A literal condition: the text exactly (whatever CaseSensitive says), or
-  // one of the alternatives separated by "|"; two double quotes alone stand
-  // for the empty text.
+  // one of the alternatives separated by "|"; two double quotes stand for
+  // the empty text, alone or as an alternative.
   if (m.Alternatives.isEmpty()) return m.Prepared == kTwoQuotes ? text.isEmpty() : text == m.Prepared;
   return m.Alternatives.contains(text);
 }
@@ -176,7 +182,15 @@ void TKitStringGrid::ApplyFilter() {
     progress(tested);
   }
   if (FFilterType == ftSuppress) {
-    for (int r : rows) SuppressRow(r);
+    // Each row the filter suppresses is marked as the filter's: switching
+    // the filter off gives back these and no row suppressed otherwise (a
+    // row suppressed already stays the program's or the user's).
+    for (int r : rows) {
+      if (RowHeights(r) <= 0) continue;
+      SuppressRow(r);
+      if (FFilterSuppressed.size() < size_t(RowCount())) FFilterSuppressed.resize(size_t(RowCount()), 0);
+      FFilterSuppressed[size_t(r)] = 1;
+    }
   } else {
     const int level = FFilterLevel;
     std::erase_if(FSelectionHideLevels, [&](int l) { return l >= level; });
@@ -204,9 +218,20 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       FSelHidden = false;
     } else {
       // The rows of a contracted node stay suppressed: they come back when
-      // the node expands.
-      if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
-      else UnHideRowList();
+      // the node expands. The filter gives back what it took: a suppressing
+      // grid its suppressed rows, a hiding grid the filter's last level; the
+      // rows the user suppressed or hid by picking them stay (a hiding
+      // grid's levels of picked rows, above the filter's or below).
+      if (FFilterType == ftSuppress) {
+        UnSuppressFilterRows();
+      } else {
+        for (int level = FFilterLevel - 1; level >= 0; --level)
+          if (std::find(FSelectionHideLevels.begin(), FSelectionHideLevels.end(), level) ==
+              FSelectionHideLevels.end()) {
+            UnHideRowLevel(level);
+            break;
+          }
+      }
       if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
         SetFixedRows(FFilterFixedRows);
       if (FSelHidden) UnHideSelection();

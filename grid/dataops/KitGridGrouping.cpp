@@ -229,7 +229,12 @@ void TKitStringGrid::Group(int Colindex) {
       const THiddenRowIndex& lookup = HiddenRowLookup();
       for (int i = 0; i < lookup.Count(); ++i) lookup.ItemAt(i)->SetGroupValue(lookup.ItemAt(i)->CellText(Colindex));
     }
+    // The column keeps its place in the original column order while it is
+    // away (the list numbers the columns present).
+    const int orderEntry = Colindex < FColumnOrder->Count() ? FColumnOrder->Items(Colindex) : Colindex;
+    const int totalBefore = TotalColCount();
     RemoveCols(Colindex, 1);
+    if (TotalColCount() < totalBefore) FGroupOrderEntry = orderEntry;
     // A merged header or summary row runs from column 1 over every real
     // column, hidden ones included, so that it reaches the last column
     // whichever columns are hidden now or later.
@@ -325,10 +330,13 @@ void TKitStringGrid::UnGroup() {
   const bool expandOne = FCellNode->ExpandOne();
   FCellNode->SetExpandOne(false);
   ExpandAll();
-  const int col = FGroupColumn;
   // The column goes back at its real place, before a hidden column that
-  // followed it.
-  InsertColsAt(std::min(col, TotalColCount()), 1);
+  // followed it (after the last column when fewer columns are left).
+  const int col = std::min(FGroupColumn, TotalColCount());
+  // It takes back its place in the original column order.
+  const int orderEntry = FGroupOrderEntry;
+  FGroupOrderEntry = -1;
+  InsertColsAt(col, 1, orderEntry);
   if (RealToDisplCol(col) < ColCount()) SetColWidths(RealToDisplCol(col), FGroupWidth);
   if (FGroupHidden) {
     // It was hidden when the grid was grouped: it comes back hidden with

@@ -133,6 +133,8 @@ void TKitStringGrid::TakeRowsOut(const std::vector<int>& Rows, std::vector<TTake
   int w = 0;
   std::vector<int> keptSizes;
   keptSizes.reserve(size_t(n));
+  std::vector<char> keptMarks;
+  const auto markOf = [&](int r) { return size_t(r) < FFilterSuppressed.size() ? FFilterSuppressed[size_t(r)] : 0; };
   // Rows change places as whole rows: the taken ones leave the store with
   // their cells, the kept ones close up.
   for (int i = 0; i < n - f; ++i) {
@@ -147,16 +149,19 @@ void TKitStringGrid::TakeRowsOut(const std::vector<int>& Rows, std::vector<TTake
       if (RowHeights(w) != heights[size_t(i)]) SetRowHeights(w, heights[size_t(i)]);
     }
     keptSizes.push_back(sizes[size_t(i)]);
+    keptMarks.push_back(markOf(i));
     ++w;
   }
   // The rows left behind hold nothing any more (what they held lives
   // elsewhere now).
   for (int r = w; r < n - f; ++r) store.ClearRow(r);
   if (f > 0) keptSizes.push_back(sizes[size_t(n - 1)]);
+  if (f > 0) keptMarks.push_back(markOf(n - 1));
   SetRowCount(n - int(k));  // a floating footer row moves up to the new end
   if (f > 0) SetRowHeights(RowCount() - 1, heights[size_t(n - 1)]);
   keptSizes.resize(size_t(RowCount()), DefaultRowHeight());
   kitgridops::RewriteIntList(FSuppressRowSizes.get(), keptSizes);
+  if (!FFilterSuppressed.empty()) FFilterSuppressed = std::move(keptMarks);
 }
 
 void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
@@ -181,6 +186,15 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
   std::vector<int> newSizes(size_t(RowCount()), DefaultRowHeight());
   for (int r = 0; r < n - f; ++r) newSizes[size_t(r)] = sizes[size_t(r)];
   if (f > 0) newSizes[size_t(RowCount() - 1)] = sizes[size_t(n - 1)];
+  // The filter's marks move with the rows; the rows coming in have none.
+  const bool marks = !FFilterSuppressed.empty();
+  std::vector<char> oldMarks;
+  if (marks) {
+    oldMarks = FFilterSuppressed;
+    oldMarks.resize(size_t(n), 0);
+    FFilterSuppressed.assign(size_t(RowCount()), 0);
+    if (f > 0) FFilterSuppressed[size_t(RowCount() - 1)] = oldMarks[size_t(n - 1)];
+  }
   // Merge from the bottom: each position takes the next entry that belongs
   // there or at a lower place, else the next old row. A position is empty
   // when it is filled: the old row that stood there has moved down already.
@@ -221,6 +235,7 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
         SetRowHeights(t, heights[size_t(i)]);
       }
       newSizes[size_t(t)] = sizes[size_t(i)];
+      if (marks) FFilterSuppressed[size_t(t)] = oldMarks[size_t(i)];
       --i;
     }
   }
@@ -512,7 +527,12 @@ void TKitStringGrid::HideFilterRowsAgain(const std::vector<TFilterRowAside>& Row
 
 void TKitStringGrid::UnHideRowList() {
   if (FFilterLevel <= 0) return;
-  const int level = FFilterLevel - 1;
+  UnHideRowLevel(FFilterLevel - 1);
+}
+
+void TKitStringGrid::UnHideRowLevel(int Level) {
+  if (Level < 0 || Level >= FFilterLevel) return;
+  const int level = Level;
   if (Row() >= RowCount() && RowCount() > FixedRows()) FocusCell(FixedCols(), FixedRows());
   // A row of this level inside a contracted node's span stays hidden: it
   // belongs to the node now (its record becomes the node's), and comes
@@ -538,8 +558,16 @@ void TKitStringGrid::UnHideRowList() {
     else records.push_back(item);
   }
   UnHideRecords(records);
-  FFilterLevel = level;
-  std::erase_if(FSelectionHideLevels, [&](int l) { return l >= level; });
+  // The levels above it come down one: their rows keep their records.
+  if (level < FFilterLevel - 1)
+    for (int i = 0; i < FHiddenRowStore->Count(); ++i) {
+      auto* item = static_cast<TGridItem*>(FHiddenRowStore->Items(i));
+      if (item->FilterRecord() && item->Level() > level) item->SetLevel(item->Level() - 1);
+    }
+  --FFilterLevel;
+  std::erase(FSelectionHideLevels, level);
+  for (int& l : FSelectionHideLevels)
+    if (l > level) --l;
 }
 
 // ---------------------------------------------------------------------------
@@ -560,6 +588,7 @@ void TKitStringGrid::SuppressRows(int FromRow, int ToRow) {
 void TKitStringGrid::UnSuppressRow(int Index) {
   RowHeights(Index);  // raises for a row outside the grid
   if (Index < FSuppressRowSizes->Count()) SetRowHeights(Index, FSuppressRowSizes->Items(Index));
+  if (size_t(Index) < FFilterSuppressed.size()) FFilterSuppressed[size_t(Index)] = 0;
 }
 
 void TKitStringGrid::UnSuppressRows(int Index, int ToRow) {
@@ -573,6 +602,7 @@ void TKitStringGrid::UnSuppressAllRows() {
   std::vector<int> sizes(static_cast<size_t>(RowCount()));
   for (int r = 0; r < RowCount(); ++r) sizes[size_t(r)] = RowHeights(r);
   kitgridops::RewriteIntList(FSuppressRowSizes.get(), sizes);
+  FFilterSuppressed.clear();
 }
 
 void TKitStringGrid::UnSuppressAllOpenRows() {
@@ -587,6 +617,23 @@ void TKitStringGrid::UnSuppressAllOpenRows() {
     if (RowHeights(r) == 0 && r < FSuppressRowSizes->Count() && FSuppressRowSizes->Items(r) > 0)
       SetRowHeights(r, FSuppressRowSizes->Items(r));
   }
+  FFilterSuppressed.clear();
+}
+
+void TKitStringGrid::UnSuppressFilterRows() {
+  const int nodeCol = FCellNode->NodeColumn();
+  for (int r = FixedRows(); r <= LastRow() && size_t(r) < FFilterSuppressed.size(); ++r) {
+    TCellGraphic* g = GetCellGraphic(nodeCol, r);
+    if (g != nullptr && g->CellType() == ctNode && g->CellBoolean()) {
+      // A contracted node: its span stays as it is.
+      r += std::max(g->CellIndex(), 1) - 1;
+      continue;
+    }
+    if (FFilterSuppressed[size_t(r)] != 0 && RowHeights(r) == 0 && r < FSuppressRowSizes->Count() &&
+        FSuppressRowSizes->Items(r) > 0)
+      SetRowHeights(r, FSuppressRowSizes->Items(r));
+  }
+  FFilterSuppressed.clear();
 }
 
 int TKitStringGrid::NumSuppressedRows() const {

@@ -14,6 +14,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/vcl/GridsPrivate.h"
 
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
@@ -179,7 +180,11 @@ void TKitStringGrid::RealRowsInserted(int RealAt, int Count, bool Controls) {
 }
 
 void TKitStringGrid::FreeRowObjects(int DisplRow) {
-  for (int c = 0; c < TotalColCount(); ++c) {
+  // Every cell the row holds, those a grid of fewer columns keeps beyond its
+  // count included: the row leaves with all of them.
+  const GridsDetail::TGridCellStore::TRow* cells = DisplRow >= 0 ? Store().RowCells(DisplRow) : nullptr;
+  const int width = std::max(TotalColCount(), cells != nullptr ? cells->Count() : 0);
+  for (int c = 0; c < width; ++c) {
     auto* rec = dynamic_cast<TCellProperties*>(GetGridObject(c, DisplRow));
     if (rec == nullptr) continue;
     if (FOwnsObjects && rec->CellObject() != nullptr) {
@@ -428,7 +433,7 @@ void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
   InsertColsAt(ColIndex < ColCount() ? DisplToRealCol(ColIndex) : TotalColCount(), CCount);
 }
 
-void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
+void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
   // A real place: before the column standing there, hidden or not; the new
   // columns are shown at the display column the shown columns before them
   // give.
@@ -442,9 +447,19 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
   // keeps its own.
   std::vector<int> remembered;
   for (int i = 0; i < FSuppressColSizes->Count(); ++i) remembered.push_back(FSuppressColSizes->Items(i));
-  SetColCount(ColCount() + CCount);
+  {
+    // The new columns join the column order list at their place, not at
+    // the end.
+    const kitgridops::TValueRestore<bool> held(FColumnOrderHeld, true);
+    SetColCount(ColCount() + CCount);
+  }
+  ColumnOrderInserted(RealAt, CCount, OrderEntry);
   // Store columns move as real indexes; widths follow the display columns.
+  // A new column comes in empty: what a grid of more columns left behind
+  // where it enters goes first.
   const int realAt = RealAt;
+  FreeCellPropertiesRect(oldTotal, 0, oldTotal + CCount - 1, Store().RowSpan() - 1);
+  for (int i = 0; i < CCount; ++i) Store().ClearColumn(oldTotal + i);
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
   FilterColumnsShifted(realAt, CCount);
   // Hidden rows get the new (empty) cells at the same place.
@@ -466,8 +481,10 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount) {
   CellPicksColumnsShifted(ColIndex, CCount);
   // A new column gets the default width unless the suppressed-sizes list
   // holds a size for its index: it then keeps the width that stood there.
+  // A new column is shown, never suppressed: where a suppressed column
+  // stood (0 wide), it gets the default width too.
   for (int c = ColIndex; c < ColIndex + CCount; ++c) {
-    const bool kept = c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) != 0;
+    const bool kept = c < FSuppressColSizes->Count() && FSuppressColSizes->Items(c) != 0 && ColWidths(c) > 0;
     if (!kept) SetColWidths(c, DefaultColWidth());
   }
   if (ColIndex <= int(remembered.size())) {
@@ -632,6 +649,7 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
     if (IsHiddenColumn(c)) ++hiddenRemoved;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(ColIndex, total - 1);
   FilterColumnsShifted(ColIndex, -CCount);
+  ColumnOrderRemoved(ColIndex, CCount);
   // Hidden rows lose the same cells, their records freed.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h) {
     TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items();

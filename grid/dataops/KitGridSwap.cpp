@@ -157,6 +157,12 @@ void TKitStringGrid::SwapColumns(int Index, int Index2) {
       if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index))) rec->SetOwnerCol(Index);
       if (auto* rec = dynamic_cast<TCellProperties*>(cells->Objects(Index2))) rec->SetOwnerCol(Index2);
     }
+    // The column order list names the column standing at each real place.
+    if (FColumnOrder->Count() > std::max(Index, Index2)) {
+      const int entry = FColumnOrder->Items(Index);
+      FColumnOrder->SetItems(Index, FColumnOrder->Items(Index2));
+      FColumnOrder->SetItems(Index2, entry);
+    }
     // Index and Index2 are real columns; widths are kept by display column
     // (a hidden column's in its remembered width).
     const auto widthOf = [this](int realCol) {

@@ -165,6 +165,13 @@ void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
   // field is done) start them anew.
   if (vk == VK_LEFT || vk == VK_RIGHT) FLast2Keys.clear();
   if (digit && FAutoTab && !EditingText() && GetKeyState(VK_SHIFT) >= 0 && HandleAllocated()) {
+    // A field reached by other means than the last digit (a typed
+    // separator, a click) starts its digits anew: "0:59" is 59 minutes,
+    // not the minute 5 that a pending hour digit would complete.
+    if (CurrentField() != FFieldAtDigit) {
+      FLast2Keys.clear();
+      FLast4Keys.clear();
+    }
     RecordParts();
     const QChar ch(char16_t(vk >= VK_NUMPAD0 ? u'0' + (vk - VK_NUMPAD0) : vk));
     // The digits since the picker was entered; only the last two and four

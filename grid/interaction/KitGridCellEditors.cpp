@@ -77,8 +77,10 @@ namespace {
 bool KeyIn(Word Key, std::initializer_list<Word> Keys) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
 
 // The grid hears of every change of an open editor's text (OnEditChange).
+// (Not while an editor puts the cell's text back as it closes.)
 void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString& Text) {
-  if (Grid && Editor->Visible() && Grid->OnEditChange) Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
+  if (Grid && Editor->Visible() && !Grid->EditChangeHeld() && Grid->OnEditChange)
+    Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
 }
 
 // The grid's OnKeyPress (Sender the grid) first; Escape, Enter and Tab then
@@ -360,23 +362,31 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_ESCAPE) {
+    // The cell's text goes back quietly (the edit is over: no change of
+    // the editor's text reaches the cell or OnEditChange), and the cell
+    // keeps it.
+    grid->FEditControlCancelled = true;
+    kitgrid::TFlagScope quiet(grid->FNoEditChange, true);
     SetText(grid->FCellCache);
     if (SpinType() == KsgSpin::sptNormal) SetValue(CellTextToInt(grid->FCellCache));
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
   } else {
     ClampValue();
     // A value is stored in the spin's spelling. A cell text the spin cannot
-    // show (no digit for the number spins, which show 0; no date or time
-    // for the date and time spins, which show the current one): committed
-    // unchanged, the cell keeps it.
+    // show (no digit for the whole-number spin, which shows 0; no number
+    // for the float spin, which shows 0 too; no date or time for the date
+    // and time spins, which show the current one): committed unchanged,
+    // the cell keeps it.
     QString value = Text();
     if (grid->EditValueUnchanged()) {
       const QString cell = grid->EditControlText();
       TDateTime moment = 0;
+      Extended number = 0;
       bool shown = true;
       switch (SpinType()) {
         case KsgSpin::sptDate: shown = TryStrToDate(cell, moment); break;
         case KsgSpin::sptTime: shown = TryStrToTime(cell, moment); break;
+        case KsgSpin::sptFloat: shown = TryStrToFloat(ExtractFloatText(cell), number); break;
         default: shown = std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }); break;
       }
       if (!shown) value = cell;

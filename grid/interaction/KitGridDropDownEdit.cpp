@@ -43,6 +43,9 @@ class TGridDropDownAccess {
   static bool& ClickFlag(TKitStringGrid* G) { return G->LButFlg; }
   static void PostEditShow(TKitStringGrid* G) { G->PostGridMessage("GridEditShow", G->Col(), G->Row()); }
   static void Forget(TKitStringGrid* G, TWinControl* E) { G->ForgetDropDownEditor(E); }
+  static bool& NoEditChange(TKitStringGrid* G) { return G->FNoEditChange; }
+  static bool Unchanged(TKitStringGrid* G) { return G->EditValueUnchanged(); }
+  static QString OpenCellText(TKitStringGrid* G) { return G->FEditOpenCellText; }
 };
 
 TGridDropDownLink::TGridDropDownLink(TComponent* AOwner) : TGridEditorLink(AOwner) {}
@@ -68,7 +71,22 @@ void TGridDropDownLink::FireKeyPress(TObject* Sender, QChar& Key) {
 }
 
 void TGridDropDownLink::FireEditChange(const QString& Text) {
-  if (FGrid && FGrid->OnEditChange) FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text);
+  if (FGrid && FGrid->OnEditChange && FGrid->SpecialEditor() && !TGridDropDownAccess::NoEditChange(FGrid))
+    FGrid->OnEditChange(FGrid, FGrid->Col(), FGrid->Row(), Text);
+}
+
+bool TGridDropDownLink::HoldEditChange(bool Hold) {
+  if (!FGrid) return false;
+  bool& flag = TGridDropDownAccess::NoEditChange(FGrid);
+  const bool was = flag;
+  flag = Hold;
+  return was;
+}
+
+bool TGridDropDownLink::EditorUnchanged() const { return FGrid && TGridDropDownAccess::Unchanged(FGrid); }
+
+QString TGridDropDownLink::UnchangedOr(const QString& Stored) const {
+  return EditorUnchanged() ? TGridDropDownAccess::OpenCellText(FGrid) : Stored;
 }
 
 void TGridDropDownLink::EditorProp(int RealCol, int Row) {
@@ -178,16 +196,21 @@ void TKitStringGrid::ShowDropDownEditor(int ACol, int ARow, const TRect& R, TCol
   cell.FontColor = FontColor;
   cell.StartChar = FStartEditChar;
   editor->OpenOverCell(cell);
+  // The value as loaded, before a typed start character changes it (it
+  // arrives as a posted message).
+  RememberEditOpenValue(true);
   FEditCtrl = control;
 }
 
-void TKitStringGrid::HideDropDownEditor(int RealCol, int ARow) {
+void TKitStringGrid::HideDropDownEditor(int RealCol, int ARow, bool Keep) {
   TWinControl* control = CreatedDropDownEditor(FEditControl);
   IGridDropDownEditor* editor = control ? AsDropDownEditor(control) : nullptr;
   if (!editor) return;
   if (FEditMode) {
     FEditMode = false;
-    editor->WriteBack(RealCol, ARow);
+    // An editor left unchanged or cancelled writes nothing (and raises no
+    // OnColorSelected or OnImageSelected): the cell keeps its text.
+    if (!Keep) editor->WriteBack(RealCol, ARow);
   }
   if (control->HandleAllocated() &&
       (control->Focused() || control->ContainsControl(FindControl(GetFocus()))))

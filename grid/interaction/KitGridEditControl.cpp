@@ -9,6 +9,13 @@
 //   (A date after MaxDate opens as MaxDate, not a day before it; one
 //   before MinDate as MinDate, not a day after it: a day's step would
 //   change a stored date just by opening its cell.)
+// - An empty cell is a value too: an editor opened on it shows a value of
+//   its own (0, today, the time of day) and, left or committed without a
+//   change, leaves the cell empty.
+// - A drop-down editor left without a change (its whole state as it opened:
+//   a picker's colour, a calculator's pending operator) or cancelled
+//   writes nothing: a text it cannot show comes back as it was and no
+//   OnColorSelected or OnImageSelected is raised.
 // - The date-and-time editor without a MinimumWidth (below 0) is as wide
 //   as its date and time parts need, so that neither part is cut.
 // - A whole-number text keeps its sign ("-12x" opens as -12).
@@ -316,7 +323,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       spin->SelectAll();
       // The value as loaded, before a typed start or a click on a button
       // changes it.
-      RememberEditOpenValue(!text.isEmpty());
+      RememberEditOpenValue(true);
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
         if (FSpinUpClick) spin->UpClick();
@@ -473,7 +480,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         if (picker->MaxDate() != 0 && day > std::trunc(picker->MaxDate())) day = std::trunc(picker->MaxDate());
         const TDateTime time = std::fabs(t - std::trunc(t));
         picker->SetDateTime(day < 0 ? day - time : day + time);
-        RememberEditOpenValue(!text.isEmpty());
+        RememberEditOpenValue(true);
         picker->SelectField(0);
         place(picker);
         picker->SetEnabled(true);
@@ -489,7 +496,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetDateTime(CellTextToDate(text, picker->MinDate(), picker->MaxDate()));
       // A text that is no date shows a date of the editor's choosing and
       // stays, left unchanged.
-      RememberEditOpenValue(!text.isEmpty());
+      RememberEditOpenValue(true);
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
@@ -511,7 +518,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FOriginalDateTime = value;
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
-      RememberEditOpenValue(!text.isEmpty());
+      RememberEditOpenValue(true);
       GetEditorProp(rc, ARow, nullptr);
       int left = r.Left;
       int width = w;
@@ -560,7 +567,16 @@ QString TKitStringGrid::EditControlText() {
   return UnchangedEditText(RawEditControlText(), rc, row);
 }
 
-bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && RawEditControlText() == FEditOpenText; }
+bool TKitStringGrid::EditValueUnchanged() { return FEditOpenOnCell && EditOpenState() == FEditOpenText; }
+
+QString TKitStringGrid::EditOpenState() {
+  // A drop-down editor tells its whole state (a picker's colour is no text).
+  if (IsDropDownKind(FEditControl))
+    if (TWinControl* control = CreatedDropDownEditor(FEditControl))
+      if (KitGridEditorFactory::IGridDropDownEditor* editor = KitGridEditorFactory::AsDropDownEditor(control))
+        return editor->EditorState();
+  return RawEditControlText();
+}
 
 QString TKitStringGrid::RawEditControlText() {
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
@@ -621,7 +637,7 @@ QString TKitStringGrid::RawEditControlText() {
 }
 
 void TKitStringGrid::RememberEditOpenValue(bool OnCellValue) {
-  FEditOpenText = RawEditControlText();
+  FEditOpenText = EditOpenState();
   FEditOpenOnCell = OnCellValue;
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
@@ -677,6 +693,11 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   // value stored by a committing key is written as always: that puts back
   // the tags of a mini-HTML cell whose plain text was not changed.)
   if (FEditControlCancelled || (EditValueUnchanged() && GetCellEx(rc, ARow) == FEditOpenCellText)) stored = true;
+  // An editor whose text went into the cell as it was typed (after a text
+  // edit, ShowEditProcess) and that was left with Escape puts the cell's
+  // own text back, byte for byte.
+  if (FEditControlCancelled && FEditOpenOnCell && GetCellEx(rc, ARow) != FEditOpenCellText)
+    SetCellEx(rc, ARow, FEditOpenCellText);
   FEditOpenOnCell = false;
   FEditControlCancelled = false;
   if (IsSpinKind(kind)) {
@@ -720,7 +741,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     close(FGridButton);
     FEditMode = false;
   } else if (IsDropDownKind(kind)) {
-    HideDropDownEditor(rc, ARow);
+    HideDropDownEditor(rc, ARow, stored);
   } else if (kind == edRichEdit) {
     HideRichEditControl(rc, ARow);
   }

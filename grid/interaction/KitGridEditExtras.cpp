@@ -267,9 +267,10 @@ void TKitStringGrid::ChildCommand(TMessage& Message) {
   TBaseGrid::WndProc(Message);
   if (ComponentState().Contains(csDestroying)) return;
   if (code == EN_CHANGE) {
-    // Each change of the editor's text goes into the cell at once.
+    // Each change of the editor's text goes into the cell at once (not the
+    // text an editor left with Escape puts back: the cell keeps its own).
     QString text;
-    if (FShowEditProcess && FEditMode && !FEditStart && LiveEditorText(text)) {
+    if (FShowEditProcess && FEditMode && !FEditStart && !FEditControlCancelled && LiveEditorText(text)) {
       TKitInplaceEdit* edit = IsTextKind(FEditControl) ? NormalEdit() : nullptr;
       const bool redraw = edit != nullptr && edit->HandleAllocated();
       if (redraw) edit->Perform(WM_SETREDRAW, 0, 0);

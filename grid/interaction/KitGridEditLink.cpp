@@ -15,6 +15,12 @@
 //   activation (FormExit sets InvokedFocusChange) is the one that closing
 //   hands back; the grid clears the flag at that focus, or when it loses
 //   the focus (grid/interaction/KitGridMouseMove.cpp).
+// - A program's editor left without a change (it gives what it gave right
+//   after it took the cell's text) or with Escape writes nothing: a text its
+//   control cannot show (none of a list's items, another letter case of
+//   one) stays in the cell byte for byte, whether the edit ends by Escape,
+//   by the focus leaving, or by a committing key (which then stores and
+//   validates the cell's own text).
 
 #include "grid/interaction/KitGridEditLink.h"
 
@@ -123,7 +129,10 @@ QString TEditLink::GetCellValue() {
 
 void TEditLink::SetCellValue(const QString& S) {
   if (!FGrid) return;
-  FGrid->SetEditorCellText(FGrid->DisplToRealCol(FGrid->Col()), FGrid->Row(), S);
+  const int realCol = FGrid->DisplToRealCol(FGrid->Col());
+  // An editor left unchanged or with Escape gives the cell nothing.
+  if (FGrid->CustomEditorKeepsCell(S, realCol, FGrid->Row())) return;
+  FGrid->SetEditorCellText(realCol, FGrid->Row(), S);
 }
 
 void TEditLink::SetRect(const TRect& R) {
@@ -224,9 +233,11 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     default: break;
   }
   if (!candidate) return;
-  // The value is stored and validated first for the committing keys.
+  // The value is stored and validated first for the committing keys (the
+  // cell's own text while the editor holds what it opened with).
   if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
-    const QString value = GetEditorValue();
+    QString value = GetEditorValue();
+    if (grid->CustomEditorKeepsCell(value, grid->DisplToRealCol(grid->Col()), grid->Row())) value = GetCellValue();
     grid->SetCurrentCell(value);
     if (!grid->ValidateCell(value)) {
       SetEditorValue(GetCellValue());
@@ -250,8 +261,12 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
       return;
     }
   }
-  // Escape restores the text the cell had when editing began.
-  if (Key == VK_ESCAPE) SetEditorValue(grid->OriginalCellValue());
+  // Escape restores the text the cell had when editing began; the cell
+  // keeps it, whatever the editor makes of it.
+  if (Key == VK_ESCAPE) {
+    SetEditorValue(grid->OriginalCellValue());
+    grid->FCustomEditCancelled = true;
+  }
   // The value is read while the editor still exists: a pop-up editor is
   // destroyed when it exits.
   const QString value = GetEditorValue();
@@ -386,6 +401,9 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   link->SetProperties();
   GetEditorProp(realCol, row, link);
   link->SetEditorValue(text);
+  FCustomOpenValue = link->GetEditorValue();
+  FCustomOpenCellText = GetCellEx(realCol, row);
+  FCustomEditCancelled = false;
   FCustomEditorOpen = true;
   FEditing = true;
   link->SetFocus(true);
@@ -395,6 +413,12 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     PostMessage(control->Handle(), WM_CHAR, WPARAM(FStartEditChar.unicode()), 0);
   // The open editor is the link's control (none when it has none).
   FEditCtrl = control;
+}
+
+bool TKitStringGrid::CustomEditorKeepsCell(const QString& Value, int RealCol, int ARow) {
+  if (!FCustomEditorOpen) return false;
+  if (FCustomEditCancelled) return true;
+  return Value == FCustomOpenValue && GetCellEx(RealCol, ARow) == FCustomOpenCellText;
 }
 
 void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
@@ -407,7 +431,10 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   TEditLink* link = FEditLink;
   // The value is stored while the editor still counts as open: storing
   // updates the framework's editor, which must not open this one again.
-  if (link) SetEditorCellText(realCol, ARow, link->GetEditorValue());
+  if (link) {
+    const QString value = link->GetEditorValue();
+    if (!CustomEditorKeepsCell(value, realCol, ARow)) SetEditorCellText(realCol, ARow, value);
+  }
   FCustomEditorOpen = false;
   if (link) {
     if (link->EditStyle() == esInplace) link->SetVisible(false);

@@ -41,6 +41,9 @@ class IGridDropDownEditor {
   virtual void OpenOverCell(const TDropDownCell& Cell) = 0;
   // The value as the cell would take it.
   virtual QString EditorValue() const = 0;
+  // What the editor holds, to tell whether it changed since it opened (the
+  // value, and what else the cell would take from it: a picker's colour).
+  virtual QString EditorState() const { return EditorValue(); }
   // Writes the value into the cell (real column) and fires the kind's
   // events (the pickers' OnColorSelected and OnImageSelected).
   virtual void WriteBack(int RealCol, int Row) = 0;
@@ -84,9 +87,16 @@ class TGridDropDownLink : public KitGridCellEditors::TGridEditorLink {
   bool DirectComboClose() const;
   // The grid's OnKeyPress (Sender: the editor; not for the start character
   // the grid posted, which OnKeyPress heard as the grid took it),
-  // OnEditChange.
+  // OnEditChange (not while the edit is over or a text is put back).
   void FireKeyPress(TObject* Sender, QChar& Key);
   void FireEditChange(const QString& Text);
+  // Sets whether OnEditChange is held back; answers the setting before.
+  bool HoldEditChange(bool Hold);
+  // The editor holds what it opened with (the cell's text goes back
+  // unchanged then, byte for byte).
+  bool EditorUnchanged() const;
+  // The cell's own text while the editor is unchanged, else Stored.
+  QString UnchangedOr(const QString& Stored) const;
   // The grid's OnGetEditorProp for the cell.
   void EditorProp(int RealCol, int Row);
   // Editing began with a click: true once, the flag is cleared.

@@ -588,15 +588,16 @@ void TKitInplaceEdit::DoLookup() {
   const bool sensitive = grid->LookupCaseSensitive();
   const QString text = Text();
   const int caret = SelStart();
-  QString typed = text.left(caret);
+  const QString typed = text.left(caret);
   if (typed.isEmpty()) return;
-  if (!sensitive) typed = typed.toUpper();
   for (int i = 0; i < items->Count(); ++i) {
     const QString item = items->Strings(i);
-    const QString probe = sensitive ? item : item.toUpper();
-    if (!probe.startsWith(typed)) continue;
-    // The whole rest of the item, however long.
-    const QString completed = text.left(int(typed.size())) + item.mid(int(typed.size()));
+    // The item's characters the typed text covers, whatever the case does
+    // to their length; the whole rest of the item, however long, follows
+    // in its own characters.
+    const int covered = FoldedPrefixLength(item, typed, sensitive);
+    if (covered < 0) continue;
+    const QString completed = typed + item.mid(covered);
     if (completed == text) return;
     SetText(completed);
     SetSelStart(int(typed.size()));

@@ -1076,6 +1076,9 @@ class TKitStringGrid : public TBaseGrid,
   // Shows the rows of the last HideRowList level again and lowers the
   // level; rows hidden by HideRows stay hidden.
   void UnHideRowList();
+  // Shows the rows of one filter level again; the levels above it come
+  // down one.
+  void UnHideRowLevel(int Level);
 
   // Suppression: height (width) 0, the size remembered in
   // SuppressRowSizes() (SuppressColSizes()) per display row (column).
@@ -1086,6 +1089,10 @@ class TKitStringGrid : public TBaseGrid,
   void UnSuppressAllRows();
   // Restores suppressed rows except the children of contracted nodes.
   void UnSuppressAllOpenRows();
+  // Restores the rows the filter suppressed (FilterType ftSuppress), except
+  // the children of contracted nodes; rows the program or the user
+  // suppressed stay.
+  void UnSuppressFilterRows();
   void SuppressColumn(int Index);
   void UnSuppressColumn(int Index);
   void UnSuppressAllColumns();
@@ -1103,6 +1110,8 @@ class TKitStringGrid : public TBaseGrid,
   // (0, 0, 0, 0) when none does.
   TRect UsedCells() { return GetUsedCells(); }
   virtual TRect GetUsedCells();
+  // Where the column recorded at ACol in the original order stands now (a
+  // real position); -1 for the column a grouping took out.
   int ColumnPosition(int ACol) const;
   void UpdateFooter();
   // Recalculates the floating footer of column ACol (-1: every column);
@@ -2821,6 +2830,9 @@ class TKitStringGrid : public TBaseGrid,
   std::unique_ptr<TIntList> FOrigColSizes;
   std::unique_ptr<TIntList> FSuppressColSizes;
   std::unique_ptr<TIntList> FSuppressRowSizes;
+  // The rows the filter suppressed (1), per display row like the
+  // remembered heights and kept in step with them.
+  std::vector<char> FFilterSuppressed;
   std::unique_ptr<TFont> FFixedFont;
   std::unique_ptr<TFont> FActiveCellFont;
   std::unique_ptr<TStringList> FRowHeaders;
@@ -3508,8 +3520,21 @@ class TKitStringGrid : public TBaseGrid,
   void SetGroupCellColors(int ACol, int ARow, bool Header);
   void ResetGroupRowColors(int ARow);
   void SplitGroupRow(int ARow);
-  // InsertCols at a real place (UnGroup puts its column back there).
-  void InsertColsAt(int RealAt, int CCount);
+  // InsertCols at a real place (UnGroup puts its column back there, at
+  // OrderEntry in the original column order; -1: the new columns join it
+  // before the column they are inserted before).
+  void InsertColsAt(int RealAt, int CCount, int OrderEntry = -1);
+  // The column order list follows real columns entering and leaving; see
+  // SetColumnOrder.
+  void ColumnOrderInserted(int RealAt, int Count, int Entry);
+  void ColumnOrderRemoved(int RealAt, int Count);
+  // The place in the original column order of the column Group took out
+  // (in the numbering of the grid without grouping), -1 when none is away.
+  // The list itself numbers the columns present: a number at or above this
+  // one stands for the next.
+  int FGroupOrderEntry = -1;
+  // Set while an operation keeps the column order list itself.
+  bool FColumnOrderHeld = false;
   void GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer);
   // Where a sub-group header shows its value.
   int SubGroupValueColumn(int Colindex) const;
@@ -4058,12 +4083,20 @@ class TKitStringGrid : public TBaseGrid,
   // at ToIndex; the moved rows take the default row height and keep their
   // modified and disabled marks and their picks.
   void MoveRows(int FromIndex, int ToIndex, int Count);
-  // The current arrangement becomes the original order.
+  // The current arrangement becomes the original order (the column a
+  // grouping took out at the place UnGroup puts it back at). The list keeps
+  // one entry per real column: a column inserted later joins the original
+  // order right before the column it was inserted before (at its end when
+  // appended), a removed one leaves it, a moved or swapped one keeps its
+  // place in it, and the column a grouping takes out keeps its place while
+  // it is away.
   void SetColumnOrder();
   // Shows every hidden column and moves the columns back to the original
   // order.
   void ResetColumnOrder();
-  // The original column now at a position.
+  // The place in the original order of the column at a real position (the
+  // numbers count a grouped-away column, as the grid without grouping
+  // does).
   int ColumnAtPosition(int APosition);
   // The first real column whose row-0 text is AValue; -1 when none.
   int ColumnByHeader(const QString& AValue);
@@ -4324,6 +4357,17 @@ class TKitStringGrid : public TBaseGrid,
   TEditLink* FEditLink = nullptr;
   TWndMethod FGridControlWndProc;
   bool FCustomEditorOpen = false;
+  // What the link's editor gave right after it took the cell's text, the
+  // cell's text then, and whether Escape left it: a link left unchanged
+  // (or cancelled) writes nothing, so a text its control cannot show (a
+  // list without that item) stays byte for byte.
+  QString FCustomOpenValue;
+  QString FCustomOpenCellText;
+  bool FCustomEditCancelled = false;
+  // The value the link's editor gives stands for the cell's text as it
+  // opened: Value is what the editor holds for the cell at (real column,
+  // row).
+  bool CustomEditorKeepsCell(const QString& Value, int RealCol, int ARow);
   // The unit editor's unit changed: OnUnitChanged for the current cell.
   void UnitEditChanged(TObject* Sender, const QString& NewUnit);
   // Controls placed in cells are kept over their cells while set.
@@ -4480,6 +4524,8 @@ class TKitStringGrid : public TBaseGrid,
   TWinControl* EditCtrl() const { return FEditCtrl; }
   // A control editor is open.
   bool SpecialEditor() const { return FSpecialEditor; }
+  // OnEditChange is held back (an editor puts the cell's text back).
+  bool EditChangeHeld() const { return FNoEditChange; }
   // The editor kinds the grid opens a control of its own for.
   static bool IsControlEditor(TEditorType Kind);
   // The next list-combo opening preselects Index when the cell's text is
@@ -4501,6 +4547,8 @@ class TKitStringGrid : public TBaseGrid,
   // Called once a control editor holds the value it opens on; OnCellValue:
   // that value is the cell's (not a default or a preselection).
   void RememberEditOpenValue(bool OnCellValue);
+  // What the open control editor holds, as remembered at its opening.
+  QString EditOpenState();
   // Passes a component style to the drop-down editors created so far.
   void SetEditorsComponentStyle(TVDXStyle AStyle);
   // The date picker's calendar closed.
@@ -4601,7 +4649,8 @@ class TKitStringGrid : public TBaseGrid,
   // A drop-down editor going away (not with the grid) is forgotten.
   void ForgetDropDownEditor(TWinControl* Editor);
   void ShowDropDownEditor(int ACol, int ARow, const TRect& R, TColor CellColor, TColor FontColor);
-  void HideDropDownEditor(int RealCol, int ARow);
+  // Keep: the editor was left unchanged or cancelled (nothing is written).
+  void HideDropDownEditor(int RealCol, int ARow, bool Keep);
 
   std::array<TWinControl*, 10> FDropDownEditors{};  // owned as components
   // The rich-text editor of edRichEdit cells (grid/interaction/

@@ -5,10 +5,12 @@
 // and row, whatever the grid's size: no packing into one integer, so grids
 // of any row count keep their picks apart.
 //
-// Adding a cell that is present keeps its place; removing one closes the
-// gap (before the list is next read in order); Items(Index) answers the
-// Index-th pick. Lookups are by hash, so a painted cell asks in constant
-// time.
+// Adding a cell that is present keeps its place; removing one leaves a gap
+// that a count of cells per place steps over (the gaps close once they
+// outnumber the cells); Items(Index) answers the Index-th pick in
+// logarithmic time, so that reading the picks while taking them off grows
+// with their number. Lookups are by hash, so a painted cell asks in
+// constant time.
 
 #include <QHash>
 #include <climits>
@@ -31,16 +33,20 @@ class TKitGridCellSet {
     if (FGaps > 64 && FGaps > Count()) Compact();
     FIndex.insert(k, int(FOrder.size()));
     FOrder.push_back(TGridCoord{ACol, ARow});
+    Append(1);
     return true;
   }
   // False when the cell was not present. The cell's place is only marked
-  // free: the list closes its gaps when it is next read in order, so that
-  // taking many cells off one after the other costs each a constant time.
+  // free (the places after it keep their numbers), so that taking many
+  // cells off one after the other costs each a constant time, not a move
+  // of the cells after it.
   bool Remove(int ACol, int ARow) {
     const auto it = FIndex.find(Key(ACol, ARow));
     if (it == FIndex.end()) return false;
-    FOrder[size_t(it.value())] = Gap();
+    const int place = it.value();
+    FOrder[size_t(place)] = Gap();
     FIndex.erase(it);
+    Update(place, -1);
     ++FGaps;
     return true;
   }
@@ -54,13 +60,16 @@ class TKitGridCellSet {
   void Clear() {
     FOrder.clear();
     FIndex.clear();
+    FTree.clear();
     FGaps = 0;
   }
-  // The Index-th cell added (0 .. Count - 1; anything else answers (-1, -1)).
+  // The Index-th cell added (0 .. Count - 1; anything else answers (-1, -1)):
+  // found among the free places by the count of cells before each place,
+  // in logarithmic time.
   TGridCoord Items(int Index) const {
     if (Index < 0 || Index >= Count()) return TGridCoord{-1, -1};
-    Compact();
-    return FOrder[size_t(Index)];
+    if (FGaps == 0) return FOrder[size_t(Index)];
+    return FOrder[size_t(PlaceOf(Index))];
   }
   const std::vector<TGridCoord>& Cells() const {
     Compact();
@@ -75,6 +84,7 @@ class TKitGridCellSet {
     std::vector<TGridCoord> old;
     old.swap(FOrder);
     FIndex.clear();
+    FTree.clear();
     for (const TGridCoord& c : old) {
       const int x = ColMap(c.X), y = RowMap(c.Y);
       if (x >= 0 && y >= 0) Add(x, y);
@@ -84,6 +94,36 @@ class TKitGridCellSet {
  private:
   static uint64_t Key(int ACol, int ARow) { return (uint64_t(uint32_t(ARow)) << 32) | uint32_t(ACol); }
   static TGridCoord Gap() { return TGridCoord{INT_MIN, INT_MIN}; }
+  // FTree is a Fenwick tree over the places of FOrder: entry i (from 1)
+  // holds the number of cells in the places (i - lowbit(i), i].
+  static int LowBit(int i) { return i & -i; }
+  int Prefix(int Places) const {
+    int sum = 0;
+    for (int i = Places; i > 0; i -= LowBit(i)) sum += FTree[size_t(i - 1)];
+    return sum;
+  }
+  // The tree takes the place FOrder just got at its end.
+  void Append(int Value) const {
+    const int i = int(FTree.size()) + 1;
+    FTree.push_back(Value + Prefix(i - 1) - Prefix(i - LowBit(i)));
+  }
+  void Update(int Place, int Delta) {
+    for (int i = Place + 1; i <= int(FTree.size()); i += LowBit(i)) FTree[size_t(i - 1)] += Delta;
+  }
+  // The place of the Index-th cell: the first place with Index + 1 cells
+  // up to it.
+  int PlaceOf(int Index) const {
+    int place = 0;  // places counted so far
+    int left = Index + 1;
+    int step = 1;
+    while (step * 2 <= int(FTree.size())) step *= 2;
+    for (; step > 0; step /= 2)
+      if (place + step <= int(FTree.size()) && FTree[size_t(place + step - 1)] < left) {
+        place += step;
+        left -= FTree[size_t(place - 1)];
+      }
+    return place;
+  }
   // Closes the gaps Remove left (once for any number of removals).
   void Compact() const {
     if (FGaps == 0) return;
@@ -95,9 +135,12 @@ class TKitGridCellSet {
       ++to;
     }
     FOrder.resize(to);
+    FTree.clear();
+    for (size_t i = 0; i < to; ++i) Append(1);
     FGaps = 0;
   }
   mutable std::vector<TGridCoord> FOrder;
   mutable QHash<uint64_t, int> FIndex;
+  mutable std::vector<int> FTree;
   mutable int FGaps = 0;
 };

@@ -310,9 +310,10 @@ bool TKitStringGrid::InCheckGroup(int ARow) {
 
 void TKitStringGrid::UpdateNodeCheck(int ACol, int ANode) {
   if (!IsNode(ANode)) return;
-  // The span counts real rows, those a contracted node hides included.
-  const int span = GetNodeSpanRows(ANode);
+  // The span counts real rows, those a contracted node hides included (a
+  // span of 0 reaches the next node row shown).
   const int realNode = DisplToRealRow(ANode);
+  const int span = NodeLastRealRow(realNode) - realNode + 1;
   bool anyChecked = false, anyUnchecked = false;
   for (int i = 1; i < span && realNode + i < TotalRowCount(); ++i) {
     TCheckBoxState state = cbUnchecked;
@@ -371,7 +372,9 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
   // 3. The group context: a node row's span, or another row's parent.
   const bool group = InCheckGroup(ARow);
   const bool nodeRow = group && IsNode(ARow);
-  const int nodeSpan = nodeRow ? GetNodeSpanRows(ARow) : 0;
+  // In real rows: a contracted node's hidden rows count (a span of 0
+  // reaches the next node row shown).
+  const int nodeSpan = nodeRow ? NodeLastRealRow(DisplToRealRow(ARow)) - DisplToRealRow(ARow) + 1 : 0;
 
   // 4. Only boxes toggle, and only editable ones unless always active.
   if (!kCheckKinds.Contains(type)) return false;

@@ -54,6 +54,19 @@ void TKitStringGrid::SetRowCount(int Value) {
 void TKitStringGrid::SetColCount(int Value) {
   if (Value < 0) throw EKitGridError(QStringLiteral("Invalid column count ") + QString::number(Value));
   const size_t v = FVisibleCol.size();
+  // Value counts shown columns: fewer of them take the last shown columns
+  // away. Hidden columns behind those stay (hidden, at the end); the shown
+  // columns before them then leave as removed columns do. (Hiding and
+  // showing a column change the count with the flags already set: the
+  // shown flags then count Value.)
+  if (Value > 0 && FNumHidden > 0 && Value < int(v) - FNumHidden) {
+    bool hiddenBehind = false;
+    for (int c = DisplToRealCol(Value) + 1; c < int(v) && !hiddenBehind; ++c) hiddenBehind = IsHiddenColumn(c);
+    if (hiddenBehind) {
+      for (int d = int(v) - FNumHidden - 1; d >= Value; --d) RemoveCols(DisplToRealCol(d), 1);
+      return;
+    }
+  }
   SetRawColCount(Value);
   // Rows of the store are made with room for every column at once.
   Store().SetRowHint(TotalColCount());
@@ -61,9 +74,18 @@ void TKitStringGrid::SetColCount(int Value) {
   FVisibleCol.resize(all, true);
   for (size_t i = v; i < all; ++i) FVisibleCol[i] = true;
   FAllColWidths.resize(all, 0);
+  // The column order list follows the real columns added or taken at the
+  // end (an operation that places its columns itself keeps it).
+  if (!FColumnOrderHeld && all != v) {
+    if (all > v) ColumnOrderInserted(int(v), int(all - v), -1);
+    else ColumnOrderRemoved(int(all), int(v - all));
+  }
   if (ColCount() > FFixedColsMin && FFixedColAlways) SetFixedCols(FFixedColsMin);
   FMaxColCount = std::max(FMaxColCount, Value);
+  // One remembered width per shown column: the columns gone take theirs
+  // along, new ones remember the width they have.
   for (int c = FSuppressColSizes->Count(); c < ColCount(); ++c) FSuppressColSizes->Add(ColWidths(c));
+  while (FSuppressColSizes->Count() > ColCount()) FSuppressColSizes->Delete(FSuppressColSizes->Count() - 1);
   UpdateFooter();
   UpdateSearchPanel();
   SetBounds(Left(), Top(), Width(), Height());

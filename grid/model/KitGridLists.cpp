@@ -17,6 +17,7 @@ constexpr uint32_t kColumnBits = 0x7FFFFFFFu;
 
 TIntList::~TIntList() {
   FItems.clear();
+  FFirst = 0;
   Changed();
 }
 
@@ -30,17 +31,18 @@ void TIntList::CheckIndex(int Index) const {
 
 void TIntList::Clear() {
   FItems.clear();
+  FFirst = 0;
   Changed();
 }
 
 int TIntList::Items(int Index) const {
   CheckIndex(Index);
-  return FItems[Index];
+  return At(Index);
 }
 
 void TIntList::SetItems(int Index, int Value) {
   CheckIndex(Index);
-  FItems[Index] = Value;
+  At(Index) = Value;
   Changed();
 }
 
@@ -51,36 +53,50 @@ void TIntList::Add(int Value) {
 
 void TIntList::Insert(int Index, int Value) {
   if (Index < 0 || Index > Count()) TList::Error(RtlConsts::SListIndexError, Index);
-  FItems.insert(FItems.begin() + Index, Value);
+  if (Index == 0 && FFirst > 0) {
+    FItems[--FFirst] = Value;
+    return;
+  }
+  FItems.insert(FItems.begin() + std::ptrdiff_t(FFirst) + Index, Value);
 }
 
 void TIntList::Insert(int Value) {
-  if (FItems.empty()) {
+  if (Count() == 0) {
     Add(Value);
     return;
   }
-  FItems.insert(FItems.begin() + SortedPosOf(Value), Value);
+  Insert(SortedPosOf(Value), Value);
 }
 
 void TIntList::Delete(int Index) {
   CheckIndex(Index);
-  FItems.erase(FItems.begin() + Index);
+  if (Index == 0) {
+    ++FFirst;
+    if (FFirst == FItems.size()) {
+      FItems.clear();
+      FFirst = 0;
+    } else if (FFirst > 32 && FFirst * 2 > FItems.size()) {
+      FItems.erase(FItems.begin(), FItems.begin() + std::ptrdiff_t(FFirst));
+      FFirst = 0;
+    }
+  } else {
+    FItems.erase(FItems.begin() + std::ptrdiff_t(FFirst) + Index);
+  }
   Changed();
 }
 
 void TIntList::DeleteValue(int Value) {
-  for (size_t i = 0; i < FItems.size(); ++i) {
-    if (FItems[i] == Value) {
-      FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
-      Changed();
+  for (int i = 0; i < Count(); ++i) {
+    if (At(i) == Value) {
+      Delete(i);
       return;
     }
   }
 }
 
 bool TIntList::HasValue(int Value) const {
-  for (int32_t item : FItems)
-    if (item == Value) return true;
+  for (int i = 0; i < Count(); ++i)
+    if (At(i) == Value) return true;
   return false;
 }
 
@@ -89,32 +105,32 @@ int TIntList::SortedIndexOf(int Value) const {
   int high = Count() - 1;
   while (low <= high) {
     const int mid = low + (high - low) / 2;
-    if (Value < FItems[mid]) high = mid - 1;
-    else if (FItems[mid] < Value) low = mid + 1;
+    if (Value < At(mid)) high = mid - 1;
+    else if (At(mid) < Value) low = mid + 1;
     else return mid;
   }
   return -1;
 }
 
 int TIntList::SortedPosOf(int Value) const {
-  if (FItems.empty()) return 0;
+  if (Count() == 0) return 0;
   int low = 0;
   int high = Count() - 1;
   int mid = 0;
   while (low <= high) {
     mid = low + (high - low) / 2;
-    if (Value < FItems[mid]) high = mid - 1;
-    else if (FItems[mid] < Value) low = mid + 1;
+    if (Value < At(mid)) high = mid - 1;
+    else if (At(mid) < Value) low = mid + 1;
     else break;
   }
-  return FItems[mid] < Value ? mid + 1 : mid;
+  return At(mid) < Value ? mid + 1 : mid;
 }
 
 QString TIntList::StrValue() const {
   QString result;
-  for (size_t i = 0; i < FItems.size(); ++i) {
+  for (int i = 0; i < Count(); ++i) {
     if (i > 0) result += u',';
-    result += QString::number(FItems[i]);
+    result += QString::number(At(i));
   }
   return result;
 }

@@ -26,7 +26,7 @@ class TIntList : public TObject {
   // frees the list while it is itself dying clears OnChange first.
   ~TIntList() override;
 
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return static_cast<int>(FItems.size() - FFirst); }
   int Col() const { return FCol; }
   int Row() const { return FRow; }
 
@@ -65,7 +65,14 @@ class TIntList : public TObject {
   void CheckIndex(int Index) const;
 
  private:
+  // The items are FItems[FFirst ..]: deleting the first item only moves
+  // FFirst (the room before it is given back once it is half the vector),
+  // so that a list read and emptied from its start costs each item a
+  // constant time.
+  int32_t& At(int Index) { return FItems[FFirst + size_t(Index)]; }
+  int32_t At(int Index) const { return FItems[FFirst + size_t(Index)]; }
   std::vector<int32_t> FItems;
+  size_t FFirst = 0;
   int FCol;
   int FRow;
 };

@@ -10,7 +10,11 @@ namespace {
 void* Flag(bool Value) { return reinterpret_cast<void*>(NativeInt(Value ? 1 : 0)); }
 bool FlagOf(void* Item) { return reinterpret_cast<NativeInt>(Item) != 0; }
 void GrowTo(TList* List, int Count) {
-  if (List->Count() < Count) List->SetCount(Count);  // new entries are nullptr: unselected
+  if (List->Count() >= Count) return;
+  // The room grows by half again at least: picking rows one by one after
+  // the other moves the list a few times, not once a row.
+  if (List->Capacity() < Count) List->SetCapacity(std::max(Count, List->Capacity() + List->Capacity() / 2 + 16));
+  List->SetCount(Count);  // new entries are nullptr: unselected
 }
 const QString kInvalidRowAccessed = QStringLiteral("Invalid row accessed");
 const QString kInvalidColumnAccessed = QStringLiteral("Invalid column accessed");
@@ -51,10 +55,24 @@ void TKitStringGrid::SetRowSelectEntry(int ARow, bool Value, bool& Changed) {
   if (Changed) {
     if (display >= 0 && display < RowCount()) RepaintRow(display);
     if (ARow >= FixedRows()) {
+      // The list of picked rows holds the rows whose entry is set, each
+      // once: a row that was not picked is not in it, and a row taken off
+      // is looked for from both ends (a program reads the picks from the
+      // first or the last while it takes them off), so that picking and
+      // unpicking many rows grows with their number.
       if (Value) {
-        if (!FSelectedRows->HasValue(ARow)) FSelectedRows->Add(ARow);
+        FSelectedRows->Add(ARow);
       } else {
-        FSelectedRows->DeleteValue(ARow);
+        for (int front = 0, back = FSelectedRows->Count() - 1; front <= back; ++front, --back) {
+          if (FSelectedRows->Items(back) == ARow) {
+            FSelectedRows->Delete(back);
+            break;
+          }
+          if (FSelectedRows->Items(front) == ARow) {
+            FSelectedRows->Delete(front);
+            break;
+          }
+        }
       }
     }
   }

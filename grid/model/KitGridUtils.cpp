@@ -759,6 +759,25 @@ TDateTime IncDateParts(int Years, int Months, int Days, double Default, TDateTim
   return EncodeDateTime(newYear, newMonth, day, hour, minute, second, msec);
 }
 
+int FoldedPrefixLength(const QString& Text, const QString& Prefix, bool CaseSensitive) {
+  if (CaseSensitive) return Text.startsWith(Prefix) ? int(Prefix.size()) : -1;
+  const QString key = Prefix.toUpper();
+  if (key.isEmpty()) return 0;
+  // Text's characters one by one (a surrogate pair is one), each folded
+  // alone, until the folded part reaches the key's length.
+  QString folded;
+  const qsizetype n = Text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    const qsizetype length = Text[i].isHighSurrogate() && i + 1 < n && Text[i + 1].isLowSurrogate() ? 2 : 1;
+    folded += Text.mid(i, length).toUpper();
+    i += length;
+    if (folded.size() >= key.size()) return folded == key ? int(i) : -1;
+    if (!key.startsWith(folded)) return -1;
+  }
+  return -1;
+}
+
 QString ToProperCase(const QString& Text) {
   QString result;
   result.reserve(Text.size());

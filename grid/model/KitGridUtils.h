@@ -183,6 +183,13 @@ TDateTime IncDateParts(int Years, int Months, int Days, double Default, TDateTim
 // Words capitalised ("o'brien-smith" -> "O'Brien-Smith", "McDonald",
 // "Henry III").
 QString ToProperCase(const QString& Text);
+// How many of Text's own characters a typed Prefix covers when Text begins
+// with it: case folded by upper-casing unless CaseSensitive, so that "Groß"
+// and "GROSS" both cover the four characters "Groß" of "Großmann" and "fi"
+// covers "ﬁ". -1 when Text does not begin with Prefix, or Prefix ends
+// inside a character whose upper case is longer ("GROS" in "Großmann").
+// A completion is the typed text followed by Text.mid(that count).
+int FoldedPrefixLength(const QString& Text, const QString& Prefix, bool CaseSensitive);
 // Accents removed by canonical decomposition: combining marks go, every
 // other character stays (non-Latin letters included), whatever the length.
 QString RemoveAccents(const QString& Text);

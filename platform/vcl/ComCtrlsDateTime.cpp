@@ -611,6 +611,7 @@ void TDateTimePicker::CheckRange(TDateTime Value) const {
 void TDateTimePicker::SetDateTime(TDateTime Value) {
   CheckRange(Value);
   FDateTime = Value;
+  FPendingDay = 0;
   if (FShowCheckbox && !FChecked) {
     // Kept cleared: the value shows grey.
     FValue = Value;
@@ -1044,14 +1045,22 @@ void TDateTimePicker::TypeDigit(int Digit) {
   // within the month.
   const auto refuse = [&] {
     FTyped.clear();
+    FPendingDay = 0;
     MessageBeep(0);
     if (FFieldStart != FValue) UserChange(FFieldStart);
     if (alive) Invalidate();
   };
-  int dayField = -1, thisField = std::clamp(FField, 0, int(fields.size()) - 1);
-  for (int i = 0; i < int(fields.size()); ++i)
+  int dayField = -1, yearField = -1, thisField = std::clamp(FField, 0, int(fields.size()) - 1);
+  for (int i = 0; i < int(fields.size()); ++i) {
     if (fields[i].Kind == TField::Day) dayField = i;
+    if (fields[i].Kind == TField::Year) yearField = i;
+  }
   const bool dayTypedBefore = dayField >= 0 && dayField < thisField;
+  // With the year still to come, a day the month has in a leap year (29
+  // February) is no refusal yet: it waits for the year.
+  const bool yearToCome = yearField > thisField;
+  const auto daysFor = [&](int Year, int Month) { return yearToCome ? DaysIn(2000, Month) : DaysIn(Year, Month); };
+  if (f.Kind == TField::Day) most = daysFor(y, mo);
   QString typed = FTyped + QChar(u'0' + Digit);
   if (f.Kind == TField::Day && !FTyped.isEmpty() && typed.size() <= digits && typed.toInt() > most &&
       typed.toInt() <= 31) {
@@ -1068,27 +1077,38 @@ void TDateTimePicker::TypeDigit(int Digit) {
       return;
     }
     Y = std::clamp(v, kMinYear, kMaxYear);
+    if (FPendingDay > 0 && dayTypedBefore) D = FPendingDay;
     if (D > DaysIn(Y, Mo) && dayTypedBefore) {
       refuse();
       return;
     }
     D = std::min(D, DaysIn(Y, Mo));
+    FPendingDay = 0;
   } else {
     if (v < least) {
       Invalidate();
       return;
     }
+    // The day wanted, held at the month's last day while it waits for the
+    // year.
+    const auto holdDay = [&](int Day) {
+      FPendingDay = Day > DaysIn(Y, Mo) ? Day : 0;
+      D = std::min(Day, DaysIn(Y, Mo));
+    };
     switch (f.Kind) {
-      case TField::Day: D = v; break;
+      case TField::Day: holdDay(v); break;
       case TField::Month:
-      case TField::MonthName:
+      case TField::MonthName: {
         Mo = v;
-        if (D > DaysIn(Y, Mo) && dayTypedBefore && (FTyped.size() == digits || v * 10 > most)) {
+        const int day = FPendingDay > 0 && dayTypedBefore ? FPendingDay : D;
+        if (day > daysFor(Y, Mo) && dayTypedBefore && (FTyped.size() == digits || v * 10 > most)) {
           refuse();
           return;
         }
-        D = std::min(D, DaysIn(Y, Mo));
+        if (dayTypedBefore) holdDay(day);
+        else D = std::min(D, DaysIn(Y, Mo));
         break;
+      }
       case TField::Hour12: H = v % 12 + (H >= 12 ? 12 : 0); break;
       case TField::Hour24: H = v; break;
       case TField::Minute: Mi = v; break;
@@ -1256,6 +1276,7 @@ void TDateTimePicker::WMKillFocus(TMessage& Message) {
   const TComponentGuard alive(this);
   CommitTyping();
   if (!alive) return;
+  FPendingDay = 0;
   if (FEditing) EndTextEdit(true);
   if (!alive) return;
   Inherited<TWinControl>(Message);

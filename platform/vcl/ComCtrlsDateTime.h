@@ -418,6 +418,10 @@ class TDateTimePicker : public TCustomControl {
   QString FTyped;  // digits typed into it so far
   bool FFieldTyped = false;     // a digit went to the current field since it was selected
   TDateTime FFieldStart = 0;    // the value before the first of them
+  // A day typed before the year that the month has only in a leap year (29
+  // February): the value holds the month's last day of the year shown until
+  // the year typed makes the day (0: none waits).
+  int FPendingDay = 0;
   bool FEditing = false;
   QString FEditText;
   bool FDroppedDown = false;

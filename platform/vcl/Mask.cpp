@@ -394,6 +394,13 @@ void TCustomMaskEdit::BlankRange(QString& Text, int Start, int End) const {
 int TCustomMaskEdit::TypeChar(QString& Text, int Pos, QChar Ch) const {
   const int n = FMask.Length();
   if (Pos < n && FMask.IsLiteral(Pos) && FMask.At(Pos).Literal == Ch) return Pos + 1;
+  // A literal of the run the caret has just moved on over (after the field
+  // before it was filled), typed now: taken as read, the caret stays at the
+  // start of the next field ("15/04" typed into "99/99" fills both fields,
+  // the "/" does not skip the month).
+  if (Pos <= n && FMask.Accept(FMask.NextInput(Pos), Ch).isNull())
+    for (int i = Pos - 1; i >= 0 && FMask.IsLiteral(i); --i)
+      if (FMask.At(i).Literal == Ch) return Pos;
   const int at = FMask.NextInput(Pos);
   if (at < n) {
     const QChar accepted = FMask.Accept(at, Ch);

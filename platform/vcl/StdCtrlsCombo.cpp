@@ -204,6 +204,11 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params, QWidget* Par
   if (FStyle == csDropDown || FStyle == csSimple) {
     auto* line = new TLineEditHost(nullptr, combo);
     combo->setLineEdit(line);
+    // No completer of Qt's own: the combo completes as the program says,
+    // and a text left in the edit stays as typed when the edit loses the
+    // focus (with a completer that ignores case Qt would put an item's
+    // spelling in its place).
+    line->setCompleter(nullptr);
   }
   combo->setInsertPolicy(QComboBox::NoInsert);
   // A placeholder keeps Qt from selecting the first item of an empty list.

@@ -315,6 +315,45 @@ TEST_F(EditorsGridWheelScrollDesktop, AWheelTurnOverTheSpinEditorGivesTheKeyboar
   EXPECT_EQ(TextOf(State(), 1, 1), QStringLiteral("5")) << "the wheel took no step in the editor";
 }
 
+// The clock editor (column 25, "10:30:00") opened by F2 on the current
+// cell: a time typed at a person's pace with its separators, or its hours
+// and minutes only, is stored by Enter as typed (the seconds not typed
+// stay), never as another time.
+TEST_F(EditorsGridDesktop, TheClockEditorStoresTheTimeTypedWithItsSeparators) {
+  struct TStep {
+    const char* Typed;
+    const char* Stored;
+    const char* Shot;
+  };
+  const TStep steps[] = {{"11:15:00", "11:15:00", "clock-typed-11-15-00"}, {"21:45", "21:45:00", "clock-typed-21-45"}};
+  for (const TStep& st : steps) {
+    SCOPED_TRACE(st.Typed);
+    const QRect r = CellRect(25, 1);
+    ASSERT_TRUE(r.isValid());
+    ASSERT_TRUE(Display->Click(r.center()));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "col") == 25 && GridInt(s, "row") == 1; }));
+    if (!OpenClass(State()).isEmpty()) {
+      ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+      ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return OpenClass(s).isEmpty(); }));
+    }
+    ASSERT_TRUE(Display->Keys(QStringLiteral("F2")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+      return OpenClass(s) == QLatin1String("TGridTimepickerDropDown") &&
+             EditorOf(s).value(QStringLiteral("focused")).toBool();
+    })) << "editor: "
+        << OpenClass(State()).toStdString();
+    ASSERT_TRUE(Display->XDo(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QString::fromLatin1(st.Typed)}));
+    QThread::msleep(300);
+    Shot(st.Shot);
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return TextOf(s, 25, 1) == QLatin1String(st.Stored) && OpenClass(s).isEmpty();
+    })) << "the cell holds "
+        << TextOf(State(), 25, 1).toStdString();
+  }
+}
+
 TEST_F(EditorsGridDesktop, EveryOtherKindIsUsedCommittedAndSavedToAWorkbook) {
   auto keys = [this](const char* K) { return [this, K] { ASSERT_TRUE(Display->Keys(QString::fromLatin1(K))); }; };
   auto typed = [this](const char* Before, const char* Text, const char* After) {

@@ -177,3 +177,43 @@ TEST_F(TimePickerDesktop, WithTheEditorDisabledDigitsTypeNothing) {
   Shot("digits-typed-while-disabled");
   EXPECT_EQ(State().value(QStringLiteral("text")).toString(), QStringLiteral("01:00:00"));
 }
+
+// Typed at a person's pace from the first place, the time typed is the
+// time held: "2" over an afternoon hour starts the hour 20 (not 25, which is
+// no hour), so "21" gives 21:00:00; a separator after one digit ends that
+// part ("9:45" is 09:45:00); the separator after two digits is taken as
+// read.
+TEST_F(TimePickerTypedDesktop, TheTimeTypedIsTheTimeHeld) {
+  ASSERT_TRUE(State().value(QStringLiteral("editorEnabled")).toBool());
+  if (!State().value(QStringLiteral("focused")).toBool()) ASSERT_TRUE(Display->Keys(QStringLiteral("Tab")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return s.value(QStringLiteral("focused")).toBool(); }));
+  struct TStep {
+    const char* Typed;
+    const char* Text;
+    const char* Shot;
+  };
+  const TStep steps[] = {
+      {"15", "15:00:00", "typed-15"},
+      {"21", "21:00:00", "typed-21-over-15"},
+      {"9:45", "09:45:00", "typed-9-45"},
+      {"23:59:58", "23:59:58", "typed-23-59-58"},
+  };
+  for (const TStep& st : steps) {
+    SCOPED_TRACE(st.Typed);
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Home")));
+    QThread::msleep(150);
+    ASSERT_TRUE(Display->XDo(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("180"), QString::fromLatin1(st.Typed)}));
+    EXPECT_TRUE(WaitFor([&](const QJsonObject& s) {
+      return s.value(QStringLiteral("text")).toString() == QLatin1String(st.Text);
+    })) << State().value(QStringLiteral("text")).toString().toStdString();
+    Shot(st.Shot);
+  }
+  // The clock opens on the typed time.
+  const QRect button = RectOf(State().value(QStringLiteral("button")));
+  ASSERT_TRUE(Display->Click(button.center()));
+  EXPECT_TRUE(WaitForClock("23:59:58")) << State().value(QStringLiteral("clockTime")).toString().toStdString();
+  Shot("clock-on-23-59-58");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("droppedDown")).toBool(); }));
+}

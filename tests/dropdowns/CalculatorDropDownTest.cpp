@@ -767,3 +767,51 @@ TEST(CalculatorGlowButton, TheOuterFrameIsTheRectangleOneLongerThanItsWidth) {
   };
   for (const TProbe& p : probes) EXPECT_EQ(bmp.Canvas()->Pixels(p.X, p.Y), p.Expected) << p.Name;
 }
+
+// Back puts the next decimal digit where the taken one was (1 . 2 Back 5
+// is 1.5, not 1.05); the display rounds to the precision but the number
+// and a chain going on from a result keep every digit (10 / 3 = * 3 = is
+// 10, not 9.99); a point typed on a new number starts it at 0.
+TEST_F(CalculatorTest, BackAndRoundingKeepTheDecimalReckoning) {
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Keys;
+    const char* Display;
+  };
+  const TCase keypad[] = {
+      {"1 . 2 Back 5", {"1", ".", "2", "Back", "5"}, "1.50"},
+      {"1 . 2 3 Back 4", {"1", ".", "2", "3", "Back", "4"}, "1.24"},
+      {"1 . Back", {"1", ".", "Back"}, "1"},
+      {"1 . 0 Back 5", {"1", ".", "0", "Back", "5"}, "1.50"},
+      {"1 . 2 3 4 * 1 0 0 0 =", {"1", ".", "2", "3", "4", "*", "1", "0", "0", "0", "="}, "1234.00"},
+      {"1 0 / 3 = * 3 =", {"1", "0", "/", "3", "=", "*", "3", "="}, "10.00"},
+  };
+  for (const TCase& c : keypad) {
+    SCOPED_TRACE(c.Name);
+    TKitCalculatorDropdown* calc = Make();
+    calc->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(calc->DroppedDown());
+    for (const char* k : c.Keys) ClickKey(calc, QString::fromLatin1(k));
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Display));
+    calc->HideDropDown(false);
+    Pump();
+    delete calc;
+  }
+  struct TTyped {
+    const char* Typed;
+    const char* Display;
+  };
+  const TTyped typed[] = {{"10/3=*3=", "10.00"}, {"12+.5=", "12.50"}, {"2*.25=", "0.50"}};
+  for (const TTyped& c : typed) {
+    SCOPED_TRACE(c.Typed);
+    TKitCalculatorDropdown* calc = Make();
+    calc->SetFocus();
+    Pump();
+    Type(QString::fromLatin1(c.Typed));
+    Pump();
+    EXPECT_EQ(calc->Text(), QString::fromLatin1(c.Display));
+    delete calc;
+    Pump();
+  }
+}

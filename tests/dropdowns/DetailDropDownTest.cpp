@@ -463,3 +463,38 @@ TEST_F(DetailDropDownTest, OpeningWithManyItemsLaysTheListOutOnce) {
   Pump();
   items->OnChange = layout;
 }
+
+// Completion takes the caption's own characters after those the typed
+// text covers, however upper-casing changes their length: "Groß" and
+// "GROSS" both cover "Groß" of "Großmann", "fi" covers the one letter "ﬁ";
+// a typed text that ends inside such a letter ("GROS") completes nothing.
+TEST_F(DetailDropDownTest, CompletionTakesTheCaptionsOwnCharacters) {
+  const QString fiord = QString::fromUtf8("\xEF\xAC\x81ord");
+  struct TCase {
+    QString Typed;
+    QString Text;
+    int SelStart, SelLength, Index;
+  };
+  const TCase cases[] = {
+      {QStringLiteral("Groß"), QStringLiteral("Großmann"), 4, 4, 0},
+      {QStringLiteral("groß"), QStringLiteral("großmann"), 4, 4, 0},
+      {QStringLiteral("GROSS"), QStringLiteral("GROSSmann"), 5, 4, 0},
+      {QStringLiteral("GROS"), QStringLiteral("GROS"), 4, 0, 0},
+      {QStringLiteral("fi"), QStringLiteral("fiord"), 2, 3, 2},
+      {QStringLiteral("Me"), QStringLiteral("Meier"), 2, 3, 1},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed.toStdString());
+    TKitDetailDropDown* d = Make({QStringLiteral("Großmann"), QStringLiteral("Meier"), fiord});
+    d->SetFocus();
+    Pump();
+    Type(k.Typed);
+    Pump();
+    EXPECT_EQ(d->Text(), k.Text);
+    EXPECT_EQ(d->SelStart(), k.SelStart);
+    EXPECT_EQ(d->SelLength(), k.SelLength);
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    delete d;
+  }
+}

@@ -292,12 +292,17 @@ TEST_F(GridDropDownEditors, TheCalculatorsEnterCommitsTheComputedValue) {
       Key(VK_RETURN);
       Pump();
     }
+    // Nothing typed: Enter computes nothing, the cell keeps its value as it
+    // was written (not rounded to the display's decimals).
+    const bool typed = *tc.Typed != 0;
     const QString expected =
-        QString::number(Reckon(QString::fromLatin1(tc.Cell).toDouble(), QString::fromLatin1(tc.Typed)), 'f', 2);
+        typed ? QString::number(Reckon(QString::fromLatin1(tc.Cell).toDouble(), QString::fromLatin1(tc.Typed)), 'f', 2)
+              : QString::fromLatin1(tc.Cell);
     EXPECT_EQ(Grid->Cells(1, 1), expected);
     EXPECT_FALSE(calc->Visible());
     EXPECT_FALSE(Grid->EditMode());
-    EXPECT_GE(Events.indexOf(QStringLiteral("validate 1,1 ") + expected), 0) << Events.join(u" | ").toStdString();
+    if (typed)
+      EXPECT_GE(Events.indexOf(QStringLiteral("validate 1,1 ") + expected), 0) << Events.join(u" | ").toStdString();
   }
 }
 
@@ -689,5 +694,28 @@ TEST(GridDropDownEditorClasses, AreFoundByName) {
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(ClassInfoOf(made), info);
     EXPECT_THROW(info->CreateOwned(&notAGrid), EInvalidCast);
+  }
+}
+
+// The clock editor stores the time typed after F2, with or without its
+// separators and seconds (the seconds not typed stay), never another time.
+TEST_F(GridDropDownEditors, TheClockEditorStoresTheTimeTyped) {
+  struct TCase {
+    const char* Typed;
+    const char* Stored;
+  };
+  const TCase cases[] = {
+      {"11:15:00", "11:15:00"}, {"11:15", "11:15:00"}, {"111500", "11:15:00"}, {"21", "21:30:00"}, {"7:05", "07:05:00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Restart(edTimePickerDropDown, u"10:30:00"_qs);
+    Key(VK_F2);
+    Pump();
+    Type(QString::fromLatin1(c.Typed));
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(c.Stored));
   }
 }

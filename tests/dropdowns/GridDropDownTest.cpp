@@ -1333,3 +1333,87 @@ TEST_F(GridDropDownTest, AnErasedEntryTakesNoRowUntilTheUserMovesToOne) {
     Pump();
   }
 }
+
+// Without items the program's rows are the items: ItemIndex names a row of
+// the program's grid (its data row), narrowed down or not. Typing "Mar"
+// narrows to Marseille, the third of Berlin, Lyon, Marseille: ItemIndex 2
+// before and after Enter, and the kept index names Marseille again, also
+// once every row is back. The program fills the grid beforehand or in
+// OnBeforeDropDown, which runs before the first character narrows it (so
+// its rows are no rows behind hidden empty ones); the list is closed while
+// typing or opens at the first character.
+TEST_F(GridDropDownTest, WithoutItemsANarrowedChoiceKeepsNamingTheProgramsRow) {
+  const struct {
+    const char* Name;
+    bool FillInEvent;
+    bool Opens;
+  } cases[] = {{"filled before, closed", false, false},
+               {"filled before, opening", false, true},
+               {"filled in OnBeforeDropDown, closed", true, false},
+               {"filled in OnBeforeDropDown, opening", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* d = new TKitGridDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->SetTabStop(true);
+    d->SetUseItems(false);
+    d->SetLookupMethod(lmNarrowDown);
+    d->SetAutoShowDropDown(c.Opens);
+    int fills = 0;
+    auto fill = [d, &fills] {
+      ++fills;
+      TKitStringGrid* g = d->GetGrid();
+      g->SetColCount(1);
+      g->SetRowCount(4);
+      g->SetCells(0, 0, u"City"_qs);
+      const char* towns[] = {"Berlin", "Lyon", "Marseille"};
+      for (int i = 0; i < 3; ++i) g->SetCells(0, i + 1, QString::fromLatin1(towns[i]));
+    };
+    if (c.FillInEvent)
+      d->OnBeforeDropDown = [&fill, &fills](TObject*) {
+        if (fills == 0) fill();
+      };
+    else fill();
+    Focus(d);
+    for (const char* k : {"M", "a", "r"}) {
+      Type(QString::fromLatin1(k));
+      Pump();
+      Clock->Advance(180);
+      Pump();
+    }
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(d->Text(), u"Marseille"_qs);
+    EXPECT_EQ(d->ItemIndex(), 2) << "typed";
+    if (!d->DroppedDown()) {
+      Key(VK_F4);
+      Pump();
+    }
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(Shown(d), QStringList({u"Marseille"_qs}));
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), u"Marseille"_qs);
+    const int kept = d->ItemIndex();
+    EXPECT_EQ(kept, 2) << "chosen";
+    // The kept index names the same row, narrowed or with every row back.
+    d->SetItemIndex(0);
+    EXPECT_EQ(d->Text(), u"Berlin"_qs) << "row 0 while narrowed";
+    d->SetItemIndex(kept);
+    EXPECT_EQ(d->Text(), u"Marseille"_qs) << "the kept index while narrowed";
+    d->GetGrid()->RemoveAllFilters();
+    d->SetItemIndex(0);
+    d->SetItemIndex(kept);
+    EXPECT_EQ(d->Text(), u"Marseille"_qs) << "the kept index with every row back";
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(d->GetGrid()->Cells(0, d->GetGrid()->Row()), u"Marseille"_qs) << "the grid opens on it";
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_EQ(d->ItemIndex(), kept);
+    delete d;
+    Pump();
+  }
+}

@@ -2,14 +2,17 @@
 // lookup by the start of a caption (mini-HTML stripped), reselection, an
 // index beyond the items selecting nothing, mouse selection and hot
 // tracking with disabled items, scrolling the selection into view, the
-// background styles of hot and selected items, and a model test of many
-// steps against a plain reference.
+// background styles of hot and selected items, a model test of many
+// steps against a plain reference, and random walks of changes laid out
+// step by step against a whole layout.
 
 #include "dropdowns/KitItemSelector.h"
 #include "foundation/KitMiniHTMLEngine.h"
 #include "platform/vcl/Themes.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
+#include <iterator>
 
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -413,4 +416,99 @@ TEST_F(ItemSelectorTest, ACustomStylePaintsTheGroundAsItsGridCells) {
   const TRect r = panel->Items()->Items(1)->ItemRect;
   EXPECT_EQ(probe::BgrAt(image, r.Right - 3, r.Top + 2), uint32_t(ColorToRGB(cell)));
   EXPECT_EQ(probe::Count(image, probe::IsBgr(kYellow)), 0);
+}
+
+// Items changed one by one outside BeginUpdate are laid out step by step
+// (the changed item measured, the items added since placed): after every
+// change the places and the panel's size are those a whole layout gives.
+// Random walks of additions with captions of every length (the item size
+// grows and, when the longest caption goes, shrinks), colours, insertions,
+// moves, deletions and changes of the columns, the layout and the selector
+// type; KIT_SELECTOR_SEEDS=N walks N seeds (3 by default), 200 steps each.
+TEST_F(ItemSelectorTest, ChangesOneByOneLayTheItemsOutAsAWholeLayoutDoes) {
+  const int seeds = std::max(1, qEnvironmentVariableIntValue("KIT_SELECTOR_SEEDS") > 0
+                                    ? qEnvironmentVariableIntValue("KIT_SELECTOR_SEEDS")
+                                    : 3);
+  static const char* const words[] = {"a", "Red", "<b>bold</b> green", "a much longer caption of the list",
+                                      "",  "M",   "wide WWWWWWWW",     "x"};
+  // (Each caption differs from every one before it: its setter always
+  // raises the change that lays the panel out; adding, moving and deleting
+  // raise none.)
+  int made = 0;
+  auto caption = [&made](QRandomGenerator& R) {
+    QString c;
+    const int n = int(R.bounded(3));
+    for (int i = 0; i <= n; ++i) c += QString::fromLatin1(words[R.bounded(int(std::size(words)))]);
+    return c + QString::number(++made);
+  };
+  // The places and the size as they stand.
+  auto layout = [this] {
+    QStringList out;
+    TCustomItemSelector* panel = Selector->ItemSelectorPanel();
+    out << QStringLiteral("panel %1 x %2").arg(panel->Width()).arg(panel->Height());
+    for (int i = 0; i < Selector->Items()->Count(); ++i) {
+      const TRect r = Selector->Items()->Items(i)->ItemRect;
+      out << QStringLiteral("%1: %2,%3,%4,%5").arg(i).arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom);
+    }
+    return out;
+  };
+  for (int seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE(seed);
+    QRandomGenerator random{quint32(seed)};
+    Selector->Items()->Clear();
+    Selector->SetColumns(1);
+    Selector->SetSelectorType(stColor);
+    Selector->UpdateSelectorPanel();
+    TSelectorItems* items = Selector->Items();
+    for (int step = 0; step < 200; ++step) {
+      const int count = items->Count();
+      QString what;
+      switch (count == 0 ? 0 : random.bounded(9)) {
+        case 0:
+        case 1:
+        case 2: {
+          what = u"add"_qs;
+          TSelectorItem* item = items->Add();
+          item->SetCaption(caption(random));
+          break;
+        }
+        case 3:
+          what = u"caption"_qs;
+          items->Items(random.bounded(count))->SetCaption(caption(random));
+          break;
+        case 4:
+          what = u"colour"_qs;
+          items->Items(random.bounded(count))->SetColor(TColor(random.bounded(0x1000000)));
+          break;
+        case 5: {
+          what = u"insert"_qs;
+          TSelectorItem* item = items->Insert(random.bounded(count + 1));
+          item->SetCaption(caption(random));
+          break;
+        }
+        case 6:
+          what = u"move, then a caption"_qs;
+          items->Items(random.bounded(count))->SetIndex(random.bounded(count));
+          items->Items(random.bounded(count))->SetCaption(caption(random));
+          break;
+        case 7:
+          what = u"delete, then a caption"_qs;
+          items->Delete(random.bounded(count));
+          // (The last item gone: no item is left to change.)
+          if (items->Count() == 0) continue;
+          items->Items(random.bounded(items->Count()))->SetCaption(caption(random));
+          break;
+        default:
+          what = u"settings, then a caption"_qs;
+          Selector->SetColumns(1 + random.bounded(3));
+          Selector->SetItemLayout(TItemLayout(random.bounded(4)));
+          Selector->SetSelectorType(random.bounded(2) ? stColor : stImage);
+          items->Items(random.bounded(count))->SetCaption(caption(random));
+          break;
+      }
+      const QStringList stepwise = layout();
+      Selector->UpdateSelectorPanel();
+      ASSERT_EQ(stepwise, layout()) << "step " << step << ", " << qPrintable(what);
+    }
+  }
 }

@@ -228,8 +228,9 @@ TEST_F(TimePickerTest, WithTheEditorDisabledTypingChangesNothing) {
 
 // With the editor enabled, digits typed into the closed edit type the
 // time: each overwrites the digit at the caret and the caret moves on over
-// the separators; a caret at the end starts at the hours; the text is read
-// as typed text is.
+// the separators; a caret at the end starts at the hours; a digit no part
+// can start with is that part's single digit (7 in the seconds is 07,
+// never a time of day put in its place).
 TEST_F(TimePickerTest, DigitsTypeTheTime) {
   TKitTimePickerDropDown* t = Make();
   t->SetEditorEnabled(true);
@@ -243,8 +244,8 @@ TEST_F(TimePickerTest, DigitsTypeTheTime) {
     const char* Text;
   };
   const TCase cases[] = {
-      {true, 0, "143005", "14:30:05"},  {true, 8, "0915", "09:15:00"}, {true, 3, "45", "00:45:00"},
-      {true, 2, "3", "00:30:00"},       {false, 0, "2359", "23:59"},   {true, 6, "7", "00:00:70"},
+      {true, 0, "143005", "14:30:05"}, {true, 8, "0915", "09:15:00"}, {true, 3, "45", "00:45:00"},
+      {true, 2, "3", "00:30:00"},      {false, 0, "2359", "23:59"},   {true, 6, "7", "00:00:07"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Typed);
@@ -253,22 +254,51 @@ TEST_F(TimePickerTest, DigitsTypeTheTime) {
     t->SetTime(At(0, 0, 0));
     t->SetSelStart(k.Caret);
     t->SetSelLength(0);
-    const TDateTime before = ::Time();
     Type(QString::fromLatin1(k.Typed));
     Pump();
-    const TDateTime after = ::Time();
-    if (QString::fromLatin1(k.Text).endsWith(QStringLiteral(":70"))) {
-      // Seconds above 59: the time of day (as for a typed hour of 25), in
-      // whole seconds, read while the digit was typed.
-      const long long shown = std::llround(double(t->Time()) * 86400);
-      EXPECT_GE(shown, std::llround(std::floor(double(before) * 86400))) << t->Text().toStdString();
-      EXPECT_LE(shown, std::llround(std::ceil(double(after) * 86400))) << t->Text().toStdString();
-      EXPECT_EQ(t->Text(), Hms(t->Time()));
-      EXPECT_TRUE(Consistent(t));
-      continue;
-    }
     EXPECT_EQ(t->Text(), QString::fromLatin1(k.Text));
     EXPECT_EQ(Hms(t->Time()), QString::fromLatin1(k.Text) + (k.Seconds ? QString() : QStringLiteral(":00")));
     EXPECT_TRUE(Consistent(t));
+  }
+}
+
+// What a person types from the first place is the time held, never
+// another one: a first digit that would make the hour too large with the
+// digit after it takes a 0 there (2 over 15 is 20, and 2, 1 is 21), a first
+// digit no part starts with is the part's single digit, a separator typed
+// after the caret went on over it is taken as read (or ends a part of one
+// digit), and a second digit that makes no hour is refused with a beep.
+TEST_F(TimePickerTest, TypedDigitsAndSeparatorsAreTheTimeHeld) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetEditorEnabled(true);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  struct TCase {
+    TDateTime From;
+    const char* Typed;
+    const char* Text;
+    int Caret;
+    bool Beep;
+  };
+  const TCase cases[] = {
+      {At(15, 0, 0), "2", "20:00:00", 1, false},      {At(15, 0, 0), "21", "21:00:00", 3, false},
+      {At(15, 0, 0), "24", "20:00:00", 1, true},      {At(10, 30, 0), "11:15:00", "11:15:00", 8, false},
+      {At(10, 30, 0), "11:15", "11:15:00", 6, false}, {At(10, 30, 0), "7", "07:30:00", 3, false},
+      {At(10, 30, 0), "9:45", "09:45:00", 6, false},  {At(10, 30, 0), "1:5:7", "01:05:07", 8, false},
+      {At(10, 30, 0), "12:7", "12:07:00", 6, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Typed);
+    t->SetTime(k.From);
+    t->SetSelStart(0);
+    t->SetSelLength(0);
+    TSeamRecorder seams;
+    Type(QString::fromLatin1(k.Typed));
+    Pump();
+    EXPECT_EQ(t->Text(), QString::fromLatin1(k.Text));
+    EXPECT_EQ(Hms(t->Time()), QString::fromLatin1(k.Text));
+    EXPECT_EQ(t->SelStart(), k.Caret);
+    EXPECT_EQ(!seams.Shell.MessageBeeps.isEmpty(), k.Beep);
   }
 }

@@ -531,3 +531,82 @@ TEST_F(TypedInputTest, TheLeadingNumberOfALongTextIsReadInOnePass) {
     EXPECT_TRUE(std::isfinite(v));
   }
 }
+
+// A paste over the end of the value (next to the Suffix), taken or
+// refused, leaves a selection within the value: the next character typed
+// replaces that part of the value and never a part of the Suffix.
+TEST_F(TypedInputTest, APasteAtTheSuffixLeavesTheSelectionInTheValue) {
+  Use(kLocales[0]);
+  Drop->SetSuffix(QStringLiteral(" kg"));
+  struct TCase {
+    const char* Name;
+    TDropDownEditType Type;
+    int Precision;
+    const char* Start;
+    int Caret, SelLength;
+    const char* Clip;
+    const char* Typed;
+    const char* Value;    // after typing
+    const char* Settled;  // after leaving
+  };
+  const TCase cases[] = {
+      {"numeric, refused", etNumeric, 0, "12", 1, 1, "abc", "5", "15", "15"},
+      {"numeric, taken", etNumeric, 0, "12", 1, 1, "34", "5", "15", "15"},
+      {"float, taken and rounded", etFloat, 2, "1.50", 2, 2, "123", "9", "1.9", "1.90"},
+      {"float, refused", etFloat, 2, "1.50", 2, 2, "abc", "9", "1.9", "1.90"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Drop->SetEditType(etString);
+    Drop->SetPrecision(0);
+    Drop->SetEditType(c.Type);
+    Drop->SetPrecision(c.Precision);
+    Start(QString::fromLatin1(c.Start), c.Caret, c.SelLength);
+    Clipboard()->SetAsText(QString::fromLatin1(c.Clip));
+    SendMessage(Drop->Handle(), WM_PASTE, 0, 0);
+    Pump();
+    EXPECT_LE(Caret() + Drop->SelLength(), int(Drop->Text().size())) << "the selection reaches into the suffix";
+    Press(QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
+    EXPECT_EQ(Drop->Caption(), QString::fromLatin1(c.Value) + QStringLiteral(" kg"));
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Settled));
+    Drop->SetFocus();
+    Pump();
+  }
+}
+
+// Money regrouped while Delete takes its digits from the start: the caret
+// stays before the same digits (a separator put in behind it does not move
+// it), and an integer part deleted to nothing stays empty before the
+// decimals, so the digit typed next is the whole integer part.
+TEST_F(TypedInputTest, DeletingMoneyFromTheStartTakesTheDigitsInOrder) {
+  Use(kLocales[0]);
+  Drop->SetEditType(etMoney);
+  struct TCase {
+    int Precision;
+    double Start;
+    int Deletes;
+    const char* Typed;
+    const char* Value;
+  };
+  const TCase cases[] = {
+      {0, 44267, 2, "", "267"},
+      {0, 44267, 5, "40", "40"},
+      {2, 505, 2, "", ".00"},
+      {2, 505, 2, "4", "4.00"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Start << " " << c.Deletes << " " << c.Typed);
+    Drop->SetPrecision(c.Precision);
+    Drop->SetFocus();
+    Pump();
+    Drop->SetFloatValue(c.Start);
+    Drop->SetSelStart(0);
+    Drop->SetSelLength(0);
+    for (int i = 0; i < c.Deletes; ++i) Key(VK_DELETE);
+    Press(QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Drop->Text(), QString::fromLatin1(c.Value));
+  }
+}

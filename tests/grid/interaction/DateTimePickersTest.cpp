@@ -209,6 +209,35 @@ TEST_F(PickersTest, TimeFieldsAdvanceOnceTheyTakeNoFurtherDigit) {
   }
 }
 
+// A separator typed after a digit that leaves the field waiting ("0" of
+// an hour) moves on, and the next field takes two digits of its own: the
+// waiting digit is not counted as one of them.
+TEST_F(PickersTest, AFieldReachedByASeparatorTakesItsOwnTwoDigits) {
+  struct TCase {
+    const char* Typed;
+    const char* Time;
+  };
+  const TCase cases[] = {{"0:59", "00:59:09"}, {"1:05:3", "01:05:03"}, {"0:0:45", "00:00:45"}, {"2:59", "02:59:09"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    auto* flat = Make<TCustomDateTimePicker>(20, 20, 150, 24);
+    flat->SetKind(dtkTime);
+    flat->SetFormat(QStringLiteral("HH:mm:ss"));
+    flat->SetDateTime(At(2024, 3, 5, 14, 7, 9));
+    flat->SetAutoTab(true);
+    flat->SetAutoTabToNext(false);
+    flat->SetFocus();
+    Pump();
+    for (QChar ch : QString::fromLatin1(c.Typed)) {
+      Type(QString(ch));
+      Pump();
+    }
+    EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), flat->DateTime()), c.Time);
+    delete flat;
+    Pump();
+  }
+}
+
 TEST_F(PickersTest, SecondsTypedMoveOnToTheNextControlWhenAsked) {
   for (const bool toNext : {true, false}) {
     SCOPED_TRACE(toNext);

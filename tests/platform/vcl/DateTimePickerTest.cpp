@@ -263,6 +263,45 @@ TEST_F(PickerTest, DigitsTypeIntoTheCurrentField) {
   }
 }
 
+// A day typed before the year that its month has only in a leap year (29
+// February while a common year shows) waits for the year: a leap year
+// typed makes it, a common one refuses it with a beep.
+TEST_F(PickerTest, TheTwentyNinthOfFebruaryWaitsForTheYear) {
+  struct TCase {
+    const char* Format;
+    const char* Typed;
+    TDateTime Expected;
+    bool Beep;
+  };
+  // From 05/03/2023 14:07:09 (a common year).
+  const TCase cases[] = {
+      {"M/d/yyyy", "2/29/2024", At(2024, 2, 29, 14, 7, 9), false},
+      {"dd/MM/yyyy", "29/02/2068", At(2068, 2, 29, 14, 7, 9), false},
+      {"M/d/yyyy", "2/29/2025", At(2023, 2, 28, 14, 7, 9), true},
+      {"M/d/yyyy", "2/30", At(2023, 2, 5, 14, 7, 9), true},
+      {"yyyy-MM-dd", "2023-02-29", At(2023, 2, 5, 14, 7, 9), true},  // the year came first
+  };
+  Focus();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(
+        QStringLiteral("%1 %2").arg(QString::fromLatin1(c.Format), QString::fromLatin1(c.Typed)).toStdString());
+    Picker->SetFormat(QString::fromLatin1(c.Format));
+    Picker->SetDateTime(At(2023, 3, 5, 14, 7, 9));
+    Key(VK_HOME);
+    TSeamRecorder seams;
+    for (QChar ch : QString::fromLatin1(c.Typed)) {
+      Type(QString(ch));
+      Pump();
+    }
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(Shown(Picker->DateTime()), Shown(c.Expected));
+    EXPECT_EQ(!seams.Shell.MessageBeeps.isEmpty(), c.Beep);
+    Picker->SetFocus();
+    Pump();
+  }
+}
+
 TEST_F(PickerTest, AYearTakesFourDigitsOrTheCenturyWindowWhenLeft) {
   Focus();
   Key(VK_END);

@@ -251,6 +251,34 @@ TEST_F(MaskEditTest, TypingALiteralAheadMovesPastIt) {
   EXPECT_TRUE(Seams.Shell.MessageBeeps.isEmpty());
 }
 
+// A whole value typed with its literals: the literal typed after the caret
+// went on over it (the field before it full) is taken as read, not as a
+// move past the next literal.
+TEST_F(MaskEditTest, ALiteralTypedAfterTheCaretWentOverItIsTakenAsRead) {
+  struct TCase {
+    const char* Mask;
+    const char* Typed;
+    const char* EditText;
+  };
+  const TCase cases[] = {
+      {"99/99/0000;1;_", "15/04/2025", "15/04/2025"},
+      {"!99/99/0000;1;_", "15/04/2025", "15/04/2025"},
+      {"99:99:99;1;_", "12:34:56", "12:34:56"},
+      {"\\(999\\) 000-0000;1;_", "(555) 123-4567", "(555) 123-4567"},
+      {"99:99;1;_", "5:3", "5_:3_"},  // after one digit it still moves past the literal
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Mask);
+    Edit->SetEditMask(QString::fromLatin1(c.Mask));
+    Edit->SetText(QString());
+    Focus();
+    Key(VK_HOME);
+    Type(QString::fromLatin1(c.Typed));
+    EXPECT_EQ(Edit->EditText(), QString::fromLatin1(c.EditText));
+    EXPECT_TRUE(Seams.Shell.MessageBeeps.isEmpty());
+  }
+}
+
 TEST_F(MaskEditTest, CaseFollowsTheMask) {
   Edit->SetEditMask(">L<LL<>L;1;_");
   Focus();

@@ -1,0 +1,897 @@
+// Values typed as people type them, generated: target and start values
+// are made by a seeded generator, typed through the real key path (key
+// down, character, key up, one at a time) from a caret in the field, with
+// a mistake put right by Backspace or Delete, or pasted over a selection,
+// and what the control holds afterwards is compared with the target.
+// - The time picker drop-down with its editor on: every hour typed over
+//   every hour, with and without seconds, digits alone or with the
+//   separators, a wrong digit taken back, over a whole selection, pasted.
+// - The grid's clock editor: a time typed with its separators after F2 and
+//   stored by Enter.
+// - The calculator, clicked on its keypad and typed into its edit: the
+//   result is the decimal reckoning of the keys, left to right; the
+//   display rounds, the reckoning does not, and a chain goes on from the
+//   whole result. Also the grid's calculator editor.
+// - The drop-down edit of every EditType with Prefix, Suffix and
+//   Precision: the start value cleared by a selection, by Backspace and by
+//   Delete, a mistake taken back, the target pasted over the value, a
+//   paste over a selection that ends at the Suffix (taken or refused)
+//   followed by typing.
+// - Completion in the completing drop-downs: whatever the typed text's
+//   case, the completed text is the typed text followed by the item's own
+//   characters (letters whose case changes their length: ß, İ, ﬁ, and
+//   combining accents).
+// Bounded for CI; KIT_TYPED_SEEDS adds rounds with further seeds.
+
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cmath>
+#include <functional>
+
+#include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitGridDropDown.h"
+#include "dropdowns/KitGridDropDownEditors.h"
+#include "dropdowns/KitMultiColumnDropDown.h"
+#include "dropdowns/KitTimePickerDropDown.h"
+#include "grid/model/KitGridUtils.h"
+#include "platform/vcl/Clipbrd.h"
+#include "tests/dropdowns/DropDownTestSupport.h"
+#include "tests/harness/GridEditorFixture.h"
+
+using namespace vcltest;
+using namespace droptest;
+
+namespace typedwalk {
+
+// Extra rounds with further seeds (KIT_TYPED_SEEDS).
+int ExtraRounds() { return qEnvironmentVariableIntValue("KIT_TYPED_SEEDS"); }
+
+// Keys of a typing script: characters are typed; \b Backspace, \x7f
+// Delete, \x01 Home, \x02 End, \x03 Left, \x04 Right, \x05 Shift+End
+// (select to the end), \x06 Shift+Home.
+void Script(const QString& Keys) {
+  for (QChar c : Keys) {
+    switch (c.unicode()) {
+      case 8: Key(VK_BACK); break;
+      case 0x7f: Key(VK_DELETE); break;
+      case 1: Key(VK_HOME); break;
+      case 2: Key(VK_END); break;
+      case 3: Key(VK_LEFT); break;
+      case 4: Key(VK_RIGHT); break;
+      case 5: Key(VK_END, TShiftState{ssShift}); break;
+      case 6: Key(VK_HOME, TShiftState{ssShift}); break;
+      default: Type(QString(c)); break;
+    }
+    Pump();
+  }
+}
+
+// A readable form of a script for failure messages.
+QString Readable(const QString& Keys) {
+  QString out;
+  for (QChar c : Keys) {
+    switch (c.unicode()) {
+      case 8: out += QStringLiteral("<Back>"); break;
+      case 0x7f: out += QStringLiteral("<Del>"); break;
+      case 1: out += QStringLiteral("<Home>"); break;
+      case 2: out += QStringLiteral("<End>"); break;
+      case 3: out += QStringLiteral("<Left>"); break;
+      case 4: out += QStringLiteral("<Right>"); break;
+      case 5: out += QStringLiteral("<Shift+End>"); break;
+      case 6: out += QStringLiteral("<Shift+Home>"); break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+QString TwoDigits(int V) { return QStringLiteral("%1").arg(V, 2, 10, QLatin1Char('0')); }
+
+class TypedWalk : public DropDownFormTest {
+ public:
+  void SetUp() override {
+    Saved = FormatSettings;
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.DecimalSeparator = u'.';
+    FormatSettings.ThousandSeparator = u',';
+    DropDownFormTest::SetUp();
+  }
+  void TearDown() override {
+    DropDownFormTest::TearDown();
+    FormatSettings = Saved;
+  }
+  TFormatSettings Saved;
+  TSeamRecorder Seams;
+};
+
+// ---------------------------------------------------------------------------
+// The time picker drop-down
+
+struct TTimeValue {
+  int H, M, S;
+};
+
+QString TimeText(const TTimeValue& T, bool Seconds) {
+  return TwoDigits(T.H) + u':' + TwoDigits(T.M) + (Seconds ? u':' + TwoDigits(T.S) : QString());
+}
+
+// The ways a person types a time into the edit, from the first place.
+enum TTimeTyping {
+  ttDigits,         // Home, the digits alone
+  ttSeparators,     // Home, the digits with the separators
+  ttBackMistake,    // Home, a wrong digit in the minutes taken back by Backspace
+  ttDeleteMistake,  // Home, a wrong digit, Left, Delete, the right one
+  ttOverSelection,  // the whole text selected, the digits typed over it
+  ttFromTheEnd,     // End, the digits (a caret at the end starts again)
+  ttPasted,         // the whole text selected, the time pasted over it
+  ttCount
+};
+const char* const kTimeTypingNames[] = {
+    "digits", "with separators", "Backspace mistake", "Delete mistake", "over a selection", "from the end", "pasted"};
+
+QString TimeScript(TTimeTyping How, const TTimeValue& T, bool Seconds, int Wrong) {
+  const QString hh = TwoDigits(T.H), mm = TwoDigits(T.M), ss = TwoDigits(T.S);
+  const QString digits = hh + mm + (Seconds ? ss : QString());
+  const QString withSeps = TimeText(T, Seconds);
+  const QString wrong = QString::number(Wrong);
+  switch (How) {
+    case ttDigits: return QStringLiteral("\x01") + digits;
+    case ttSeparators: return QStringLiteral("\x01") + withSeps;
+    case ttBackMistake:
+      return QStringLiteral("\x01") + hh + u':' + mm.left(1) + wrong + u'\b' + mm.mid(1) +
+             (Seconds ? u':' + ss : QString());
+    case ttDeleteMistake:
+      return QStringLiteral("\x01") + hh + wrong + QStringLiteral("\x03\x7f") + mm + (Seconds ? ss : QString());
+    case ttOverSelection: return QStringLiteral("\x01\x05") + digits;
+    case ttFromTheEnd: return QStringLiteral("\x02") + digits;
+    default: return QString();
+  }
+}
+
+TEST_F(TypedWalk, TimePickerEveryHourTypedOverEveryHour) {
+  auto* t = new TKitTimePickerDropDown(Form.get());
+  t->SetParent(Form.get());
+  t->SetBounds(80, 80, 120, 21);
+  t->SetEditorEnabled(true);
+  t->SetFocus();
+  Pump();
+  ASSERT_TRUE(t->Focused());
+  int failures = 0;
+  int failedWays[ttCount] = {};
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9120u + quint32(round));
+    for (bool seconds : {true, false}) {
+      t->SetShowSeconds(seconds);
+      for (int from = 0; from < 24; ++from) {
+        for (int to = 0; to < 24; ++to) {
+          // Minutes and seconds: the limits now and then, else any.
+          auto part = [&random]() {
+            const int pick = random.bounded(8);
+            return pick == 0 ? 0 : pick == 1 ? 59 : random.bounded(60);
+          };
+          const TTimeValue start{from, part(), part()};
+          const TTimeValue target{to, part(), seconds ? part() : 0};
+          const auto how = TTimeTyping((from * 24 + to + round) % ttCount);
+          // The wrong digit stays where it was typed (a minute can start
+          // with it) and differs from the minute's digits.
+          int wrong = random.bounded(6);
+          if (wrong == target.M % 10 || wrong == target.M / 10) wrong = (wrong + 1) % 6;
+          if (wrong == target.M % 10 || wrong == target.M / 10) wrong = (wrong + 1) % 6;
+          t->SetTime(EncodeTime(start.H, start.M, start.S, 0));
+          const QString before = t->Text();
+          QString script;
+          if (how == ttPasted) {
+            t->SetSelStart(0);
+            t->SetSelLength(int(t->Text().size()));
+            Clipboard()->SetAsText(TimeText(target, seconds));
+            SendMessage(t->Handle(), WM_PASTE, 0, 0);
+            Pump();
+            script = QStringLiteral("<paste ") + TimeText(target, seconds) + u'>';
+          } else {
+            script = TimeScript(how, target, seconds, wrong);
+            Script(script);
+          }
+          const QString want = TimeText(target, seconds);
+          Word h = 0, m = 0, s = 0, ms = 0;
+          DecodeTime(t->Time(), h, m, s, ms);
+          const QString held = TimeText({h, m, s}, seconds);
+          if (t->Text() != want || held != want) {
+            ++failedWays[how];
+            if (++failures <= 40)
+              ADD_FAILURE() << kTimeTypingNames[how] << ": " << before.toStdString() << " typed "
+                            << Readable(script).toStdString() << " shows " << t->Text().toStdString() << ", holds "
+                            << held.toStdString() << "; want " << want.toStdString();
+          }
+        }
+      }
+    }
+  }
+  QStringList ways;
+  for (int w = 0; w < ttCount; ++w)
+    if (failedWays[w])
+      ways << QStringLiteral("%1: %2").arg(QString::fromLatin1(kTimeTypingNames[w])).arg(failedWays[w]);
+  EXPECT_EQ(failures, 0) << "typed times not held (" << ways.join(QStringLiteral(", ")).toStdString() << ")";
+  delete t;
+}
+
+// ---------------------------------------------------------------------------
+// The grid's clock editor
+
+class TypedGridWalk : public gridedittest::GridEditorFixture {
+ protected:
+  TypedGridWalk() : GridEditorFixture({760, 740, 140}) {}
+  void SetUp() override {
+    Saved = FormatSettings;
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.LongTimeFormat = QStringLiteral("hh:nn:ss");
+    FormatSettings.DecimalSeparator = u'.';
+    FormatSettings.ThousandSeparator = u',';
+    RegisterGridDropDownEditors();
+    GridEditorFixture::SetUp();
+  }
+  void TearDown() override {
+    GridEditorFixture::TearDown();
+    FormatSettings = Saved;
+  }
+  // F2, the keys of Keys one by one, Enter: the cell after.
+  QString EditCell(const QString& Keys) {
+    Key(VK_F2);
+    Pump();
+    Script(Keys);
+    Key(VK_RETURN);
+    Pump();
+    return Grid->Cells(Grid->Col(), Grid->Row());
+  }
+  TFormatSettings Saved;
+  TSeamRecorder Seams;
+};
+
+TEST_F(TypedGridWalk, ClockEditorStoresTheTimeTyped) {
+  Kind = edTimePickerDropDown;
+  int failures = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9121u + quint32(round));
+    for (int to = 0; to < 24; ++to) {
+      for (int k = 0; k < 3; ++k) {
+        const int from = (to * 7 + k * 5 + round) % 24;
+        const TTimeValue start{from, random.bounded(60), random.bounded(60)};
+        const TTimeValue target{to, k == 0 ? 59 : random.bounded(60), k == 1 ? 0 : random.bounded(60)};
+        // The whole time with its separators, or hours and minutes only
+        // (the seconds shown stay).
+        const bool whole = (to + k) % 2 == 0;
+        const int row = 1 + (to + k) % 5;
+        Grid->SetRow(row);
+        Grid->SetCells(1, row, TimeText(start, true));
+        Pump();
+        const QString typed = whole ? TimeText(target, true) : TwoDigits(target.H) + u':' + TwoDigits(target.M);
+        const QString stored = EditCell(typed);
+        const QString want = TimeText({target.H, target.M, whole ? target.S : start.S}, true);
+        if (stored != want && ++failures <= 40)
+          ADD_FAILURE() << TimeText(start, true).toStdString() << ": F2, " << typed.toStdString() << ", Enter stores "
+                        << stored.toStdString() << "; want " << want.toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "typed times stored as other times";
+}
+
+// ---------------------------------------------------------------------------
+// The calculator
+
+// One key of a calculation: a digit, ".", "Back", "+/-", an operator or "=".
+using TCalcKeys = QStringList;
+
+// The decimal reckoning of the keys, left to right (no precedence); Back
+// takes the last key of the number being entered. NaN when the keys divide
+// by zero (the generator avoids it).
+struct TReckoning {
+  long double Value = 0;
+  QStringList Results;  // the exact result at each "="
+};
+
+long double NumberOf(const QString& Digits) {
+  const bool negative = Digits.startsWith(u'-');
+  const QString d = negative ? Digits.mid(1) : Digits;
+  long double v = 0;
+  long double place = 0;
+  for (QChar c : d) {
+    if (c == u'.') {
+      place = 10;
+      continue;
+    }
+    const int digit = c.unicode() - u'0';
+    if (place > 0) {
+      v += digit / place;
+      place *= 10;
+    } else {
+      v = v * 10 + digit;
+    }
+  }
+  return negative ? -v : v;
+}
+
+// The generated keys of a calculation with their exact results.
+struct TCalcCase {
+  TCalcKeys Keys;
+  std::vector<long double> Results;  // the exact value at each "="
+  QString Name;
+};
+
+// Number keys as a person enters them: whole digits, maybe a point and
+// decimals (also more than the display shows), maybe a wrong digit taken
+// back with Back (keypad: only in the first number, where Back works).
+QString GenerateNumber(QRandomGenerator& Random, bool Mistake, bool PointFirst, QStringList& Keys) {
+  QString digits;
+  const int whole = PointFirst ? 0 : 1 + Random.bounded(3);
+  for (int i = 0; i < whole; ++i) {
+    const int d = i == 0 ? 1 + Random.bounded(9) : Random.bounded(10);
+    digits += QChar(u'0' + d);
+  }
+  const int decimals = PointFirst ? 1 + Random.bounded(3) : Random.bounded(3) == 0 ? 0 : 1 + Random.bounded(4);
+  if (decimals > 0) digits += u'.';
+  for (int i = 0; i < decimals; ++i)
+    digits += QChar(u'0' + (i == decimals - 1 ? 1 + Random.bounded(9) : Random.bounded(10)));
+  // The keys, with the mistake at a random place after the first key.
+  const int mistakeAt = Mistake ? 1 + Random.bounded(int(digits.size())) : -1;
+  for (int i = 0; i < digits.size(); ++i) {
+    if (i == mistakeAt) {
+      Keys << QString::number(Random.bounded(10)) << QStringLiteral("Back");
+    }
+    Keys << QString(digits[i]);
+  }
+  if (mistakeAt == digits.size()) Keys << QString::number(Random.bounded(10)) << QStringLiteral("Back");
+  return PointFirst ? u'0' + digits : digits;
+}
+
+TCalcCase GenerateCalculation(QRandomGenerator& Random, bool Keypad) {
+  TCalcCase c;
+  long double acc = 0;
+  // First number, maybe with a mistake, maybe negated (keypad: +/-).
+  QString first = GenerateNumber(Random, Random.bounded(2) == 0, false, c.Keys);
+  long double value = NumberOf(first);
+  if (Keypad && Random.bounded(4) == 0) {
+    c.Keys << QStringLiteral("+/-");
+    value = -value;
+  }
+  acc = value;
+  const int chains = 1 + Random.bounded(2);
+  const char* ops[] = {"+", "-", "*", "/"};
+  for (int chain = 0; chain < chains; ++chain) {
+    const int operations = 1 + Random.bounded(2);
+    for (int i = 0; i < operations; ++i) {
+      const QString op = QString::fromLatin1(ops[Random.bounded(4)]);
+      QStringList numberKeys;
+      // The keypad's Back works on the first number only; typed, Backspace
+      // works on every number.
+      const bool mistake = !Keypad && Random.bounded(3) == 0;
+      const bool pointFirst = Random.bounded(6) == 0;
+      const QString operand = GenerateNumber(Random, mistake, pointFirst, numberKeys);
+      long double x = NumberOf(operand);
+      QString useOp = op;
+      if (useOp == u"/" && x == 0) useOp = QStringLiteral("+");
+      c.Keys << useOp;
+      c.Keys << numberKeys;
+      if (useOp == u"+") acc += x;
+      else if (useOp == u"-") acc -= x;
+      else if (useOp == u"*") acc *= x;
+      else acc /= x;
+    }
+    c.Keys << QStringLiteral("=");
+    c.Results.push_back(acc);
+  }
+  c.Name = c.Keys.join(u' ');
+  return c;
+}
+
+// The display as a number (the locale's point; "Error" is none).
+bool DisplayNumber(const QString& Text, long double& Value) {
+  bool ok = false;
+  QString plain = Text;
+  plain.remove(u',');
+  const double v = plain.toDouble(&ok);
+  Value = v;
+  return ok;
+}
+
+// The display shows Exact rounded to Precision decimals (a tie either way).
+bool ShowsRounded(const QString& Text, long double Exact, int Precision) {
+  long double shown = 0;
+  if (!DisplayNumber(Text, shown)) return false;
+  const long double half = 0.5L * std::pow(10.0L, -Precision);
+  return std::fabs(double(shown - Exact)) <= double(half + 1e-9L * std::max(1.0L, std::fabs(Exact)));
+}
+
+class CalculatorWalk : public TypedWalk {
+ public:
+  TKitCalculatorDropdown* Make(int Precision) {
+    auto* c = new TKitCalculatorDropdown(Form.get());
+    c->SetParent(Form.get());
+    c->SetBounds(80, 100, 200, 21);
+    c->SetTabStop(true);
+    c->SetPrecision(Precision);
+    return c;
+  }
+  static void ClickKey(TKitCalculatorDropdown* C, const QString& Caption) {
+    TCustomButtonPanel* k = C->Keypad();
+    for (int i = 0; i < k->Buttons()->Count(); ++i) {
+      const TCalcButtonItem* b = k->Buttons()->Items(i);
+      if (b->Caption != Caption) continue;
+      Click(k, (b->Rect.Left + b->Rect.Right) / 2, (b->Rect.Top + b->Rect.Bottom) / 2);
+      Pump();
+      return;
+    }
+    ADD_FAILURE() << "no key " << Caption.toStdString();
+  }
+  // Runs the keys on the keypad or typed into the edit; the display at
+  // each "=".
+  QStringList Run(TKitCalculatorDropdown* C, const TCalcCase& Case, bool Keypad) {
+    QStringList shown;
+    for (const QString& k : Case.Keys) {
+      if (Keypad) {
+        ClickKey(C, k);
+      } else if (k == u"Back") {
+        Key(VK_BACK);
+        Pump();
+      } else {
+        Type(k);
+        Pump();
+      }
+      if (k == u"=") shown << C->Text();
+    }
+    return shown;
+  }
+};
+
+TEST_F(CalculatorWalk, TheResultIsTheDecimalReckoningOfTheKeys) {
+  int failures = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9111u + quint32(round));
+    for (bool keypad : {true, false}) {
+      for (int precision : {2, 4}) {
+        for (int n = 0; n < 30; ++n) {
+          const TCalcCase c = GenerateCalculation(random, keypad);
+          TKitCalculatorDropdown* calc = Make(precision);
+          calc->SetFocus();
+          Pump();
+          if (keypad) {
+            calc->ShowDropDown();
+            Pump();
+          }
+          const QStringList shown = Run(calc, c, keypad);
+          bool right = shown.size() == int(c.Results.size());
+          for (int i = 0; right && i < shown.size(); ++i)
+            right = ShowsRounded(shown[i], c.Results[size_t(i)], precision);
+          if (!right && ++failures <= 40) {
+            QStringList want;
+            for (long double r : c.Results) want << QString::number(double(r), 'f', 6);
+            ADD_FAILURE() << (keypad ? "keypad" : "typed") << ", precision " << precision << ": "
+                          << c.Name.toStdString() << " shows " << shown.join(QStringLiteral(" / ")).toStdString()
+                          << "; the reckoning gives " << want.join(QStringLiteral(" / ")).toStdString();
+          }
+          if (calc->DroppedDown()) calc->HideDropDown(false);
+          Pump();
+          delete calc;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0) << "calculations that are not the reckoning of their keys";
+}
+
+TEST_F(TypedGridWalk, CalculatorEditorStoresTheReckoning) {
+  Kind = edCalculatorDropDown;
+  int failures = 0;
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9112u + quint32(round));
+    for (int n = 0; n < 20; ++n) {
+      TCalcCase c = GenerateCalculation(random, false);
+      // The editor stores at Enter: the last "=" is Enter's work.
+      c.Keys.removeLast();
+      const int row = 1 + n % 5;
+      Grid->SetRow(row);
+      Grid->SetCells(1, row, QStringLiteral("0"));
+      Pump();
+      Key(VK_F2);
+      Pump();
+      for (const QString& k : c.Keys) {
+        if (k == u"Back") Key(VK_BACK);
+        else Type(k);
+        Pump();
+      }
+      Key(VK_RETURN);
+      Pump();
+      const QString stored = Grid->Cells(1, row);
+      if (!ShowsRounded(stored, c.Results.back(), 2) && ++failures <= 40)
+        ADD_FAILURE() << c.Name.toStdString() << " stores " << stored.toStdString() << "; the reckoning gives "
+                      << QString::number(double(c.Results.back()), 'f', 6).toStdString();
+    }
+  }
+  EXPECT_EQ(failures, 0) << "stored results that are not the reckoning of their keys";
+}
+
+// ---------------------------------------------------------------------------
+// The drop-down edit of every EditType
+
+struct TTypeSetting {
+  const char* Name;
+  TDropDownEditType Type;
+  int Precision;
+  bool Signed;
+  QString ValidChars;
+};
+
+const TTypeSetting kTypeSettings[] = {
+    {"string", etString, 0, false, {}},
+    {"numeric", etNumeric, 0, false, {}},
+    {"numeric signed", etNumeric, 0, true, {}},
+    {"float", etFloat, 0, false, {}},
+    {"float 1", etFloat, 1, false, {}},
+    {"float 2 signed", etFloat, 2, true, {}},
+    {"float 3", etFloat, 3, false, {}},
+    {"money", etMoney, 0, false, {}},
+    {"money 2 signed", etMoney, 2, true, {}},
+    {"upper case", etUppercase, 0, false, {}},
+    {"lower case", etLowerCase, 0, false, {}},
+    {"mixed case", etMixedCase, 0, false, {}},
+    {"hex", etHex, 0, false, {}},
+    {"alphanumeric", etAlphaNumeric, 0, false, {}},
+    {"range", etRange, 0, false, {}},
+    {"valid chars", etValidChars, 0, false, QStringLiteral("0123456789ABC")},
+};
+
+bool IsNumber(TDropDownEditType T) { return T == etNumeric || T == etFloat || T == etMoney; }
+
+// A value of the type as a person types it (the locale's "." and ",";
+// money without its grouping, which the edit puts in).
+QString GenerateValue(QRandomGenerator& R, const TTypeSetting& S, bool Limit) {
+  auto pick = [&R](const QString& From, int Length) {
+    QString s;
+    for (int i = 0; i < Length; ++i) s += From[R.bounded(int(From.size()))];
+    return s;
+  };
+  const QString digits = QStringLiteral("0123456789");
+  switch (S.Type) {
+    case etString: return pick(QStringLiteral("abcXYZ 019-.,"), 1 + R.bounded(8));
+    case etNumeric:
+    case etFloat:
+    case etMoney: {
+      QString whole =
+          Limit ? QStringLiteral("2147483647") : QString(QChar(u'1' + R.bounded(9))) + pick(digits, R.bounded(5));
+      if (!Limit && R.bounded(6) == 0) whole = QStringLiteral("0");
+      QString v = whole;
+      if (S.Type != etNumeric && S.Precision > 0 && R.bounded(3) != 0) {
+        v += u'.' + pick(digits, 1 + R.bounded(S.Precision));
+      }
+      if (S.Signed && R.bounded(3) == 0) v = u'-' + v;
+      return v;
+    }
+    case etUppercase:
+    case etLowerCase:
+    case etMixedCase: {
+      QString w = pick(QStringLiteral("abcdefgHIJKLM"), 2 + R.bounded(5));
+      if (R.bounded(2)) w += u' ' + pick(QStringLiteral("nopqRSTU"), 1 + R.bounded(4));
+      return w;
+    }
+    case etHex: return pick(QStringLiteral("0123456789ABCDEF"), 1 + R.bounded(6));
+    case etAlphaNumeric: return pick(QStringLiteral("0123456789abcXYZ"), 1 + R.bounded(7));
+    case etRange: {
+      QString v = pick(digits, 1 + R.bounded(2));
+      const int parts = R.bounded(3);
+      for (int i = 0; i < parts; ++i) v += pick(QStringLiteral(",-;"), 1) + pick(digits, 1 + R.bounded(2));
+      return v;
+    }
+    case etValidChars: return pick(S.ValidChars, 1 + R.bounded(6));
+    default: return QString();
+  }
+}
+
+// What the edit holds for a typed value once the focus left it.
+QString Settled(const TTypeSetting& S, const QString& Typed) {
+  switch (S.Type) {
+    case etFloat:
+    case etMoney: {
+      const double v = Typed.toDouble();
+      if (S.Type == etFloat && S.Precision == 0) return Typed;
+      QString fixed = QString::number(std::fabs(v), 'f', S.Precision);
+      if (S.Type == etMoney) {
+        const qsizetype dot = fixed.indexOf(u'.');
+        for (qsizetype i = (dot < 0 ? fixed.size() : dot) - 3; i > 0; i -= 3) fixed.insert(i, u',');
+      }
+      return (v < 0 ? QStringLiteral("-") : QString()) + fixed;
+    }
+    case etUppercase: return Typed.toUpper();
+    case etLowerCase: return Typed.toLower();
+    case etMixedCase: return ToProperCase(Typed);
+    default: return Typed;
+  }
+}
+
+// The ways the start value goes before the target is typed.
+enum TValueTyping {
+  vtOverSelection,  // Home, Shift+End, the target
+  vtBackspaces,     // End, Backspace until empty, the target
+  vtDeletes,        // Home, Delete until empty, the target
+  vtBackMistake,    // over the selection, a wrong character taken back
+  vtPasted,         // the whole value selected, the target pasted
+  vtPasteThenType,  // the value's end selected, something pasted, the rest typed
+  vtCount
+};
+const char* const kValueTypingNames[] = {"over a selection",   "Backspaces", "Deletes",
+                                         "mistake taken back", "pasted",     "paste at the suffix, then typed"};
+
+// A character the type takes that is not Next (the mistake).
+QChar WrongChar(const TTypeSetting& S, QChar Next) {
+  for (QChar c : QStringLiteral("7318AbC")) {
+    if (c == Next) continue;
+    if ((S.Type == etNumeric || S.Type == etFloat || S.Type == etMoney || S.Type == etRange) && !c.isDigit()) continue;
+    if (S.Type == etHex && !(c.isDigit() || (c >= u'A' && c <= u'F'))) continue;
+    if (S.Type == etValidChars && !S.ValidChars.contains(c)) continue;
+    return c;
+  }
+  return u'1';
+}
+
+TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
+  int failures = 0;
+  QMap<QString, int> failedKinds;
+  const QString prefixes[] = {QString(), QStringLiteral("$")};
+  const QString suffixes[] = {QString(), QStringLiteral(" kg")};
+  for (int round = 0; round <= ExtraRounds(); ++round) {
+    QRandomGenerator random(9107u + quint32(round));
+    for (const TTypeSetting& s : kTypeSettings) {
+      for (const QString& prefix : prefixes) {
+        for (const QString& suffix : suffixes) {
+          for (int how = 0; how < vtCount; ++how) {
+            for (int n = 0; n < 2; ++n) {
+              auto* d = new TKitDropDown(Form.get());
+              d->SetParent(Form.get());
+              d->SetBounds(80, 80, 200, 21);
+              d->SetTabStop(true);
+              d->SetEditType(s.Type);
+              d->SetPrecision(s.Precision);
+              d->SetSigned(s.Signed);
+              d->SetValidChars(s.ValidChars);
+              d->SetPrefix(prefix);
+              d->SetSuffix(suffix);
+              const QString start = GenerateValue(random, s, false);
+              QString target = GenerateValue(random, s, n == 1 && how == vtOverSelection);
+              d->SetText(start);
+              d->SetFocus();
+              Pump();
+              const QString before = d->Text();
+              const int p = int(prefix.size());
+              QString script;
+              switch (TValueTyping(how)) {
+                case vtOverSelection: script = QStringLiteral("\x01\x05") + target; break;
+                case vtBackspaces:
+                case vtDeletes: {
+                  // Backspace from the end, or Delete from the start, until
+                  // the value is empty (as a person sees it), then the target.
+                  const bool back = how == vtBackspaces;
+                  script = back ? QStringLiteral("\x02") : QStringLiteral("\x01");
+                  Script(script);
+                  for (int k = 0; k < before.size() + 4 && !d->Text().isEmpty(); ++k) {
+                    script += back ? QChar(8) : QChar(0x7f);
+                    Key(back ? VK_BACK : VK_DELETE);
+                    Pump();
+                  }
+                  Script(target);
+                  script += target;
+                  break;
+                }
+                case vtBackMistake: {
+                  // Numbers: the mistake among the whole digits (a digit
+                  // typed into full decimals would be refused, and a
+                  // person would not take it back).
+                  int whole = int(target.size());
+                  if (IsNumber(s.Type) && target.contains(u'.')) whole = int(target.indexOf(u'.'));
+                  const int at = random.bounded(whole + 1);
+                  script = QStringLiteral("\x01\x05") + target.left(at) +
+                           WrongChar(s, at < target.size() ? target[at] : QChar()) + u'\b' + target.mid(at);
+                  break;
+                }
+                case vtPasted:
+                  d->SetSelStart(p);
+                  d->SetSelLength(int(before.size()));
+                  Clipboard()->SetAsText(target);
+                  SendMessage(d->Handle(), WM_PASTE, 0, 0);
+                  Pump();
+                  script = QStringLiteral("<paste %1 over all>").arg(target);
+                  break;
+                case vtPasteThenType: {
+                  // The value's end selected (it ends at the Suffix), text
+                  // pasted over it (the type may refuse it), then the rest
+                  // typed over what the paste left selected.
+                  const int keep = random.bounded(int(before.size()));
+                  const QString kept = before.left(keep);
+                  // The typed rest makes a value of the type with the kept part.
+                  QString rest = GenerateValue(random, s, false);
+                  if (IsNumber(s.Type) || s.Type == etRange) rest.remove(u'-');
+                  if (IsNumber(s.Type) && kept.contains(u'.')) {
+                    // Only as many decimals as the precision leaves.
+                    rest.remove(u'.');
+                    const int decimals = int(kept.size() - kept.indexOf(u'.') - 1);
+                    rest = rest.left(std::max(0, s.Precision - decimals));
+                  }
+                  if (s.Type == etRange && (kept.isEmpty() || !kept.back().isDigit()))
+                    rest = QStringLiteral("1") + rest;
+                  if (s.Type == etMoney) {
+                    // Money selects the whole value after a paste: the whole value is typed.
+                    target = GenerateValue(random, s, false);
+                  } else {
+                    target = kept + rest;
+                  }
+                  d->SetSelStart(p + keep);
+                  d->SetSelLength(int(before.size()) - keep);
+                  // What is pasted: at least as long as the selection (the
+                  // pasted text, or a refused one's length, is selected
+                  // afterwards). Numbers take digits only into their
+                  // decimals (elsewhere the paste would regroup the kept
+                  // part); else letters, which they refuse.
+                  const int selected = int(before.size()) - keep;
+                  const bool digits = !IsNumber(s.Type) || kept.contains(u'.');
+                  QString clip;
+                  while (clip.size() < std::max(3, selected))
+                    clip += digits && random.bounded(2) ? QStringLiteral("123") : QStringLiteral("abc");
+                  if (IsNumber(s.Type) && !digits)
+                    clip.replace(QRegularExpression(QStringLiteral("[0-9]")), QStringLiteral("x"));
+                  Clipboard()->SetAsText(clip);
+                  SendMessage(d->Handle(), WM_PASTE, 0, 0);
+                  Pump();
+                  const QString typed = s.Type == etMoney ? target : rest;
+                  script = QStringLiteral("<select %1..end, paste %2>").arg(keep).arg(clip) + typed;
+                  if (s.Type == etMoney) {
+                    script += QString();
+                    Script(QStringLiteral("\x01\x05") + typed);
+                  } else {
+                    Script(typed);
+                  }
+                  break;
+                }
+                default: break;
+              }
+              if (how == vtOverSelection || how == vtBackMistake) Script(script);
+              const QString typedShows = d->Text();
+              Other->SetFocus();
+              Pump();
+              // Hexadecimal and range edits take no paste.
+              const bool refusesPastes = s.Type == etHex || s.Type == etRange;
+              const QString want = Settled(s, how == vtPasted && refusesPastes ? start : target);
+              if (d->Text() != want)
+                ++failedKinds[QStringLiteral("%1, %2").arg(QString::fromLatin1(s.Name),
+                                                           QString::fromLatin1(kValueTypingNames[how]))];
+              if (d->Text() != want && ++failures <= 40)
+                ADD_FAILURE() << s.Name << " \"" << prefix.toStdString() << "\" \"" << suffix.toStdString() << "\", "
+                              << kValueTypingNames[how] << ": " << before.toStdString() << ", "
+                              << Readable(script).toStdString() << " shows " << typedShows.toStdString() << " (window "
+                              << d->Caption().toStdString() << "), holds " << d->Text().toStdString()
+                              << " after leaving; want " << want.toStdString();
+              delete d;
+              Pump();
+            }
+          }
+        }
+      }
+    }
+  }
+  QStringList kinds;
+  for (auto i = failedKinds.cbegin(); i != failedKinds.cend(); ++i)
+    kinds << QStringLiteral("%1: %2").arg(i.key()).arg(i.value());
+  EXPECT_EQ(failures, 0) << "typed values not held (" << kinds.join(QStringLiteral("; ")).toStdString() << ")";
+}
+
+// ---------------------------------------------------------------------------
+// Completion
+
+// Items whose letters change length or shape with their case.
+const QStringList kFoldItems = {
+    QStringLiteral("Großmann"),           QStringLiteral("Meier"),  QString::fromUtf8("İzmir"),
+    QString::fromUtf8("\xEF\xAC\x81ord"),  // ﬁord
+    QStringLiteral("Cafe\u0301 noir"),    QStringLiteral("Straße"),
+};
+
+// True when Text is what was typed (Typed: the text left of the caret
+// before the key, and the key), or a completion of it in the item's own
+// characters: the typed part (or the item's part that reads as it, case
+// folded however the case changes lengths) followed by the rest of the
+// item, that rest selected so that the next key goes on from the typed
+// part.
+bool CompletedFromTheItem(const QString& Typed, const QString& Text, int SelStart, int SelLength, QString& Why) {
+  if (Text == Typed) return true;
+  auto reads = [&Typed](const QString& Part) {
+    return Part.toUpper() == Typed.toUpper() || Part.compare(Typed, Qt::CaseInsensitive) == 0;
+  };
+  for (const QString& item : kFoldItems) {
+    for (int n = 1; n <= item.size(); ++n) {
+      if (!reads(item.left(n))) continue;
+      const QString rest = item.mid(n);
+      if (Text != Typed + rest && Text != item) continue;
+      if (SelStart + SelLength != Text.size() || Text.mid(SelStart) != rest) {
+        Why = QStringLiteral("the selection %1+%2 is not the rest \"%3\"").arg(SelStart).arg(SelLength).arg(rest);
+        return false;
+      }
+      return true;
+    }
+  }
+  Why = QStringLiteral("no item's own characters after what was typed");
+  return false;
+}
+
+// Typing each item, as written, in capitals and in small letters; after
+// each character the text is what was typed or its completion from the
+// item's own characters (as written: the item itself).
+void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, int& Failures, const char* Name) {
+  for (int i = 0; i < kFoldItems.size(); ++i) {
+    const QString item = kFoldItems[i];
+    const QString forms[] = {item, item.toUpper(), item.toLower()};
+    for (int f = 0; f < 3; ++f) {
+      const QString typedForm = forms[f];
+      D->SetText(QString());
+      D->SetFocus();
+      Pump();
+      QString keys;
+      for (QChar c : typedForm) {
+        keys += c;
+        const QString typed = D->Text().left(D->SelStart()) + c;
+        Type(QString(c));
+        Pump();
+        const QString text = D->Text();
+        QString why;
+        bool right = CompletedFromTheItem(typed, text, D->SelStart(), D->SelLength(), why);
+        if (right && f == 0 && text != item) {
+          right = false;
+          why = QStringLiteral("the item as written is not completed to itself");
+        }
+        if (right && f == 0 && Index && Index() != i) {
+          right = false;
+          why = QStringLiteral("index %1, want %2").arg(Index()).arg(i);
+        }
+        if (!right && ++Failures <= 40)
+          ADD_FAILURE() << Name << ": typing " << keys.toStdString() << " (of " << item.toStdString() << ") shows "
+                        << text.toStdString() << ": " << why.toStdString();
+        if (!right) break;
+      }
+    }
+  }
+}
+
+TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
+  int failures = 0;
+  {
+    auto* d = new TKitDetailDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    for (const QString& c : kFoldItems) d->Items()->Add()->SetCaption(c);
+    WalkCompletion(
+        d, [d] { return d->ItemIndex(); }, failures, "detail drop-down");
+    delete d;
+  }
+  {
+    auto* d = new TKitGridDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->Columns()->Add()->SetHeader(QStringLiteral("Name"));
+    for (const QString& c : kFoldItems) d->Items()->Add()->Text()->Add(c);
+    d->EndUpdate();
+    WalkCompletion(
+        d, [d] { return d->ItemIndex(); }, failures, "grid drop-down");
+    delete d;
+  }
+  {
+    auto* d = new TKitMultiColumnDropDown(Form.get());
+    d->SetParent(Form.get());
+    d->SetBounds(80, 80, 200, 21);
+    d->Columns()->Add()->SetHeader(QStringLiteral("Name"));
+    for (const QString& c : kFoldItems) d->Items()->Add()->Text()->Add(c);
+    d->EndUpdate();
+    WalkCompletion(
+        d, [d] { return d->ItemIndex(); }, failures, "multi-column drop-down");
+    delete d;
+  }
+  EXPECT_EQ(failures, 0) << "completions not taken from the item's own characters";
+}
+
+}  // namespace typedwalk

@@ -1,0 +1,952 @@
+// Values nobody changed stay as they were, generated: every editor kind of
+// the grid (the text kinds, the control editors, the ten drop-down editors
+// and a program's own editor links) and every drop-down and picker on its
+// own is opened and left without a change, in every way a person leaves
+// one (Escape, a click on another cell, the focus moved to another control,
+// Enter, Tab, the pop-up cancelled or closed, a second opening, a style or
+// editor kind switched while it is open, a component stream), on values the
+// control cannot show exactly (a text that is none of its items, an item in
+// another letter case, seconds or milliseconds it does not show, no date,
+// more decimals than it shows, a leading blank). The value read afterwards
+// is byte for byte the value before, and no selection or change event
+// fired while it was open.
+//
+// The cases are the product of three tables (control, start value, way of
+// leaving); each grid editor kind walks all its cases on one grid, so each
+// opening after the first is a later opening of the same editor. Every run
+// takes the whole product (about 3,000 grid cases and 300 of the controls
+// on their own, some ten seconds); KIT_VALUEKEPT_SEEDS=N adds N start texts
+// made from pieces of values, one seed each, to the grid's walk.
+// KIT_VALUEKEPT_TRACE=1 names each case on the error stream as it starts;
+// KIT_VALUEKEPT_KIND=<name> walks the grid editor kind of that name alone.
+
+#include <gtest/gtest.h>
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cstdio>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitGridDropDownEditors.h"
+#include "grid/interaction/KitDateTimePicker.h"
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/interaction/KsgSpin.h"
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ComCtrlsDateTime.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/GridEditorFixture.h"
+#include "tests/harness/Harness.h"
+
+using namespace KitGridDropDownEditors;
+using vcltest::Key;
+using vcltest::Pump;
+
+namespace {
+
+// Texts made from pieces of values, one seed each: KIT_VALUEKEPT_SEEDS=N
+// adds N of them to the start values (0 in a continuous-integration run).
+QStringList SeededTexts() {
+  const int seeds = qEnvironmentVariableIntValue("KIT_VALUEKEPT_SEEDS");
+  static const char* const pieces[] = {"Alpha", "BETA", "beta", "12",       ".", "345", ":",        "30", " ",
+                                       "-",     "2024", "x",    "\xc3\xa9", "0", "7",   "\xc3\x9f", ",",  "1e3"};
+  QStringList texts;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    QRandomGenerator generator{quint32(seed)};
+    QString text;
+    const int count = 1 + int(generator.bounded(4));
+    for (int i = 0; i < count; ++i) text += QString::fromUtf8(pieces[generator.bounded(int(std::size(pieces)))]);
+    texts << text;
+  }
+  return texts;
+}
+
+// ---------------------------------------------------------------------------
+// The start values: texts a cell holds that an editor may not show exactly.
+
+struct TStartText {
+  QString Name;
+  QString Text;
+  // What a committing key (Enter, Tab) may store instead: the value as an
+  // editor reads the text and spells it (an item's letter case, a number
+  // without its blank, a date with its leading zeros, and the number the
+  // spins read from the digits before the first other character). A text an
+  // editor cannot read at all stays, committed or not.
+  QStringList CommitReadings = {};
+  bool Seeded = false;  // no committing key for it
+};
+
+const std::vector<TStartText>& StartTexts() {
+  static const std::vector<TStartText> texts = {
+      {u"a text that is none of the items, no number, no time"_qs, u"none"_qs},
+      {u"an item in another letter case"_qs, u"beta"_qs, {u"Beta"_qs}},
+      {u"more decimals than shown"_qs, u"12.345"_qs, {u"12"_qs}},
+      {u"a time with seconds"_qs, u"14:30:45"_qs, {u"14"_qs, u"14.00"_qs}},
+      {u"an empty cell"_qs, QString()},
+      {u"a leading blank"_qs, u" 7"_qs, {u"7"_qs, u"7.00"_qs}},
+      {u"a date in its short spelling"_qs, u"5.3.2024"_qs, {u"05.03.2024"_qs, u"5"_qs}},
+      {u"a time with milliseconds"_qs, u"14:30:45.500"_qs, {u"14"_qs, u"14.00"_qs}},
+  };
+  return texts;
+}
+
+// ---------------------------------------------------------------------------
+// A program's own editors (edCustom).
+
+// A list that offers Alpha and Beta only; it shows the cell's text when it
+// is one of them, else nothing, and gives back what it shows.
+class TListLink : public TEditLink {
+ public:
+  explicit TListLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TListLink() override { delete FCombo; }
+  TWinControl* GetEditControl() override { return FCombo; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FCombo) return;
+    FCombo = new TComboBox(nullptr);
+    FCombo->SetParent(AParent);
+    FCombo->SetStyle(csDropDownList);
+    FCombo->Items()->SetCommaText(u"Alpha,Beta"_qs);
+    FCombo->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FCombo->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+    FCombo->OnChange = [this](TObject*) { ++Changes; };
+    FCombo->OnSelect = [this](TObject*) { ++Changes; };
+  }
+  void DestroyEditor() override {
+    delete FCombo;
+    FCombo = nullptr;
+  }
+  QString GetEditorValue() override { return FCombo ? FCombo->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FCombo) FCombo->SetItemIndex(FCombo->Items()->IndexOf(S));
+  }
+  int Changes = 0;
+
+ private:
+  TComboBox* FCombo = nullptr;
+};
+
+// A plain edit: it shows every text as it is.
+class TTextLink : public TEditLink {
+ public:
+  explicit TTextLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TTextLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = new TEdit(nullptr);
+    FEdit->SetParent(AParent);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FEdit;
+    FEdit = nullptr;
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// The grid's editor kinds.
+
+enum TLinkKind { lkNone, lkList, lkText };
+
+struct TGridKind {
+  const char* Name;
+  TEditorType Kind;
+  bool Popup;  // Alt+Down opens a pop-up (a list, a calendar, a drop-down)
+  TLinkKind Link = lkNone;
+};
+
+const std::vector<TGridKind>& GridKinds() {
+  static const std::vector<TGridKind> kinds = {
+      {"text", edNormal, false},
+      {"numeric text", edNumeric, false},
+      {"positive numeric text", edPositiveNumeric, false},
+      {"float text", edFloat, false},
+      {"positive float text", edPositiveFloat, false},
+      {"capital text", edCapital, false},
+      {"mixed case text", edMixedCase, false},
+      {"upper case text", edUpperCase, false},
+      {"lower case text", edLowerCase, false},
+      {"password text", edPassword, false},
+      {"valid characters text", edValidChars, false},
+      {"spin", edSpinEdit, false},
+      {"float spin", edFloatSpinEdit, false},
+      {"time spin", edTimeSpinEdit, false},
+      {"date spin", edDateSpinEdit, false},
+      {"edit combo", edComboEdit, true},
+      {"list combo", edComboList, true},
+      {"edit with button", edEditBtn, false},
+      {"numeric edit with button", edNumericEditBtn, false},
+      {"float edit with button", edFloatEditBtn, false},
+      {"masked edit with button", edMaskEditBtn, false},
+      {"unit edit", edUnitEditBtn, false},
+      {"numeric unit edit", edNumericUnitEditBtn, false},
+      {"float unit edit", edFloatUnitEditBtn, false},
+      {"check box", edCheckBox, false},
+      {"date", edDateEdit, true},
+      {"up-down date", edDateEditUpDown, false},
+      {"time", edTimeEdit, false},
+      {"date and time", edDateTimeEdit, false},
+      {"rich text", edRichEdit, false},
+      {"track bar drop-down", edTrackbarDropDown, true},
+      {"memo drop-down", edMemoDropDown, true},
+      {"calculator drop-down", edCalculatorDropDown, true},
+      {"time picker drop-down", edTimePickerDropDown, true},
+      {"detail drop-down", edDetailDropDown, true},
+      {"multi-column drop-down", edGridDropDown, true},
+      {"colour picker drop-down", edColorPickerDropDown, true},
+      {"image picker drop-down", edImagePickerDropDown, true},
+      {"grid drop-down", edKitGridDropDown, true},
+      {"control drop-down", edControlDropDown, true},
+      {"a program's list (csDropDownList)", edCustom, true, lkList},
+      {"a program's edit", edCustom, false, lkText},
+  };
+  return kinds;
+}
+
+// The ways of leaving an open editor without a change.
+enum TGridWay {
+  gwEscape,
+  gwClickAway,
+  gwOtherControl,
+  gwEnter,
+  gwTab,
+  gwPopupEscape,
+  gwPopupClosed,
+  gwSecondOpening,
+  gwStyleSwitched,
+  gwKindSwitched,
+};
+
+struct TGridWayInfo {
+  TGridWay Way;
+  const char* Name;
+  bool NeedsPopup;
+  bool Commits = false;  // a committing key (the editor's spelling stands)
+  bool Closes = true;    // the editor of the cell is closed afterwards
+};
+
+const TGridWayInfo kGridWays[] = {
+    {gwEscape, "Escape", false},
+    {gwClickAway, "a click on another cell", false},
+    // (The cell is read once the grid has the focus again.)
+    {gwOtherControl, "the focus moved to another control, then a click on another cell", false},
+    {gwEnter, "Enter", false, true},
+    // (Tab goes on to the next cell's editor.)
+    {gwTab, "Tab", false, true, false},
+    {gwPopupEscape, "the pop-up opened and cancelled, then a click away", true},
+    {gwPopupClosed, "the pop-up opened and closed, then a click away", true},
+    {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
+    {gwStyleSwitched, "the grid's style switched while open, then Escape", false},
+    {gwKindSwitched, "the cell's editor kind switched while open, then a click away", false},
+};
+
+class ValueKeptWalk : public gridedittest::GridEditorFixture {
+ protected:
+  ValueKeptWalk() : GridEditorFixture({760, 600, 140}) {}
+  void SetUp() override {
+    RegisterGridDropDownEditors();
+    FSaved = FormatSettings;
+    FormatSettings.DateSeparator = u'.';
+    FormatSettings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.DecimalSeparator = u'.';
+    GridEditorFixture::SetUp();
+  }
+  void TearDown() override {
+    // A program's editor frees its control while the grid it sits on
+    // still exists.
+    FLink.reset();
+    GridEditorFixture::TearDown();
+    FormatSettings = FSaved;
+  }
+  void PrepareGrid() override {
+    Grid->Combobox()->Items()->SetCommaText(u"Alpha,Beta"_qs);
+    Grid->BtnUnitEdit()->Units()->SetCommaText(u"kg,g"_qs);
+    TKitDetailDropDown* detail = DetailPickerDropDown(Grid.get());
+    for (const char* c : {"Alpha", "Beta"}) detail->Items()->Add()->SetCaption(QString::fromLatin1(c));
+    TKitMultiColumnDropDown* columns = GridDropDown(Grid.get());
+    columns->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta"}) columns->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    columns->EndUpdate();
+    TKitGridDropDown* grid = KitGridDropDown(Grid.get());
+    grid->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta"}) grid->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    grid->EndUpdate();
+    TKitImagePickerDropDown* images = ImagePickerDropDown(Grid.get());
+    for (const char* c : {"first", "second"}) images->Items()->Add()->SetCaption(QString::fromLatin1(c));
+    FOther = new TEdit(Form());
+    FOther->SetParent(Form());
+    FOther->SetBounds(620, 10, 100, 21);
+    // Every change and selection event the grid and its editors have.
+    Grid->OnEditChange = [this](TObject*, int, int, const QString& V) { Fired << u"edit change "_qs + V; };
+    Grid->OnComboChange = [this](TObject*, int, int, int I, const QString& V) {
+      Fired << QStringLiteral("combo change %1 %2").arg(I).arg(V);
+    };
+    Grid->OnComboObjectChange = [this](TObject*, int, int, int I, const QString& V, TObject*) {
+      Fired << QStringLiteral("combo object change %1 %2").arg(I).arg(V);
+    };
+    Grid->OnColorSelected = [this](TObject*, int, int, TColor&, QString& V) { Fired << u"colour selected "_qs + V; };
+    Grid->OnImageSelected = [this](TObject*, int, int, int& I) { Fired << QStringLiteral("image selected %1").arg(I); };
+    Grid->OnDateTimeChange = [this](TObject*, int, int, TDateTime) { Fired << u"date time change"_qs; };
+    Grid->OnUnitChanged = [this](TObject*, int, int, const QString& U) { Fired << u"unit changed "_qs + U; };
+    Grid->OnCheckBoxChange = [this](TObject*, int, int, bool) { Fired << u"check box change"_qs; };
+  }
+
+  // A fresh grid with the kind in column 1.
+  void Begin(const TGridKind& K) {
+    Restart(K.Kind, QString());
+    FLink.reset();
+    if (K.Link == lkList) FLink = std::make_unique<TListLink>(nullptr);
+    if (K.Link == lkText) FLink = std::make_unique<TTextLink>(nullptr);
+    if (FLink) Grid->SetEditLink(FLink.get());
+  }
+  // The next case on the kind's grid: Text at (1, 1), the current cell.
+  // (The grid's editor has been open on other values before: every case
+  // after the first is a later opening too.)
+  void Next(const TGridKind& K, const QString& Text) {
+    if (Open()) Key(VK_ESCAPE);
+    Pump();
+    Kind = K.Kind;
+    Grid->SetCells(1, 1, Text);
+    Grid->SetFocus();
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    Pump();
+  }
+  // The editor of the current cell is open (a control of its own or the
+  // text editor).
+  bool Open() const {
+    return Grid->SpecialEditor() || Grid->CustomEditorOpen() || (Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+  }
+  void OpenEditor() {
+    Key(VK_F2);
+    Pump();
+  }
+  int LinkChanges() const {
+    auto* list = dynamic_cast<TListLink*>(FLink.get());
+    return list ? list->Changes : 0;
+  }
+
+  void Leave(const TGridKind& K, TGridWay Way) {
+    auto popup = [] {
+      Key(VK_DOWN, TShiftState{ssAlt});
+      Pump();
+    };
+    switch (Way) {
+      case gwEscape: Key(VK_ESCAPE); break;
+      case gwClickAway: ClickCell(3, 3); break;
+      case gwOtherControl:
+        FOther->SetFocus();
+        Pump();
+        ClickCell(3, 3);
+        break;
+      case gwEnter: Key(VK_RETURN); break;
+      case gwTab: Key(VK_TAB); break;
+      case gwPopupEscape:
+        popup();
+        Key(VK_ESCAPE);
+        Pump();
+        ClickCell(3, 3);
+        break;
+      case gwPopupClosed:
+        popup();
+        popup();
+        ClickCell(3, 3);
+        break;
+      case gwSecondOpening:
+        Key(VK_ESCAPE);
+        Pump();
+        Grid->SetCol(1);
+        Grid->SetRow(1);
+        OpenEditor();
+        // What the editor fires as it opens is no change.
+        Fired.clear();
+        if (K.Popup) {
+          popup();
+          Key(VK_ESCAPE);
+          Pump();
+        }
+        if (Open()) Key(VK_ESCAPE);
+        break;
+      case gwStyleSwitched:
+        Grid->SetComponentStyle(tsOffice2019Black);
+        Pump();
+        Key(VK_ESCAPE);
+        break;
+      case gwKindSwitched:
+        Kind = edNormal;
+        ClickCell(3, 3);
+        break;
+    }
+    Pump();
+  }
+
+  QStringList Fired;
+
+ private:
+  TFormatSettings FSaved;
+  std::unique_ptr<TEditLink> FLink;
+  TEdit* FOther = nullptr;
+};
+
+// Every start value the run takes: the table, and the seeded texts (which
+// are left by the ways that leave a control without committing).
+std::vector<TStartText> TextsOfTheRun() {
+  std::vector<TStartText> texts = StartTexts();
+  for (const QString& t : SeededTexts()) texts.push_back({u"seeded \""_qs + t + u"\""_qs, t, {}, true});
+  return texts;
+}
+
+}  // namespace
+
+TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
+  QStringList failures;
+  int cases = 0;
+  const QString only = qEnvironmentVariable("KIT_VALUEKEPT_KIND");
+  for (const TGridKind& kind : GridKinds()) {
+    if (!only.isEmpty() && QString::fromLatin1(kind.Name) != only) continue;
+    Begin(kind);
+    for (const TStartText& start : TextsOfTheRun()) {
+      for (const TGridWayInfo& way : kGridWays) {
+        if (way.NeedsPopup && !kind.Popup) continue;
+        if (way.Commits && start.Seeded) continue;
+        const QString name =
+            QStringLiteral("%1, %2, %3").arg(QString::fromLatin1(kind.Name), start.Name, QString::fromLatin1(way.Name));
+        SCOPED_TRACE(name.toStdString());
+        if (qEnvironmentVariableIsSet("KIT_VALUEKEPT_TRACE")) fprintf(stderr, "case %s\n", qPrintable(name));
+        ++cases;
+        Next(kind, start.Text);
+        OpenEditor();
+        if (!Open()) {
+          failures << name + u": the editor did not open"_qs;
+          continue;
+        }
+        Fired.clear();
+        const int linkChanges = LinkChanges();
+        Leave(kind, way.Way);
+        const QString cell = Grid->Cells(1, 1);
+        const bool respelled = way.Commits && start.CommitReadings.contains(cell);
+        QStringList wrong;
+        if (cell != start.Text && !respelled) wrong << QStringLiteral("the cell holds \"%1\"").arg(cell);
+        // (A committing key tells of the value it stored in its spelling.)
+        if (!Fired.isEmpty() && !respelled) wrong << u"fired "_qs + Fired.join(u"; "_qs);
+        if (LinkChanges() != linkChanges) wrong << u"the program's list fired a change"_qs;
+        if (way.Closes && Open()) wrong << u"the editor is still open"_qs;
+        if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The drop-downs and pickers on their own.
+
+namespace {
+
+// A start value of a control: what is set, by name.
+struct TPickerStart {
+  const char* Name;
+  std::function<void(TWinControl*)> Set;
+};
+
+struct TPickerKind {
+  const char* Name;
+  // Makes the control on the form; its change and selection events count
+  // into *Events.
+  std::function<TWinControl*(TForm*, int* Events)> Make;
+  std::vector<TPickerStart> Starts;
+  // The value, exactly (every property a program reads as the value).
+  std::function<QString(TWinControl*)> Value;
+  // The part of the value the component stream keeps (its published
+  // properties); empty: Value.
+  std::function<QString(TWinControl*)> Streamed;
+  // Switches the control's kind or mode while its pop-up is open and back
+  // (empty: none).
+  std::function<void(TWinControl*)> SwitchKind;
+};
+
+QString Exact(double V) { return QString::number(V, 'g', 17); }
+TDateTime At(int H, int M, int S, int Ms = 0) { return EncodeTime(H, M, S, Ms); }
+
+template <class T>
+T* PickerAs(TWinControl* C) {
+  return dynamic_cast<T*>(C);
+}
+
+// Sets up a control of class T on the form.
+template <class T>
+T* PlacedPicker(TForm* Form) {
+  auto* c = new T(Form);
+  c->SetParent(Form);
+  c->SetBounds(80, 40, 200, 21);
+  c->SetTabStop(true);
+  return c;
+}
+
+// The edit's own change event, for every drop-down.
+void CountChanges(TKitCustomDropDown* D, int* Events) {
+  D->OnChange = [Events](TObject*) { ++*Events; };
+}
+
+void AddCaptions(TDetailItems* Items) {
+  for (const char* c : {"Alpha", "Beta"}) Items->Add()->SetCaption(QString::fromLatin1(c));
+}
+
+template <class T>
+void AddRows(T* D) {
+  D->Columns()->Add();
+  for (const char* c : {"Alpha", "Beta"}) D->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+  D->EndUpdate();
+}
+
+QString TextAndIndex(const QString& Text, int Index) { return QStringLiteral("%1 | item %2").arg(Text).arg(Index); }
+
+TPickerKind TimePickerKind(bool Seconds) {
+  return {
+      Seconds ? "time picker" : "time picker without seconds",
+      [Seconds](TForm* F, int* Events) -> TWinControl* {
+        auto* t = PlacedPicker<TKitTimePickerDropDown>(F);
+        t->SetShowSeconds(Seconds);
+        CountChanges(t, Events);
+        t->OnTimeChange = [Events](TObject*) { ++*Events; };
+        return t;
+      },
+      {{"14:30:45", [](TWinControl* C) { PickerAs<TKitTimePickerDropDown>(C)->SetTime(At(14, 30, 45)); }},
+       {"14:30:45.500", [](TWinControl* C) { PickerAs<TKitTimePickerDropDown>(C)->SetTime(At(14, 30, 45, 500)); }},
+       {"a day and a time",
+        [](TWinControl* C) { PickerAs<TKitTimePickerDropDown>(C)->SetTime(EncodeDate(2024, 3, 5) + At(9, 5, 7)); }}},
+      [](TWinControl* C) {
+        auto* t = PickerAs<TKitTimePickerDropDown>(C);
+        return Exact(t->Time()) + u" | "_qs + t->Text();
+      },
+      {},
+      [](TWinControl* C) {
+        auto* t = PickerAs<TKitTimePickerDropDown>(C);
+        t->SetShowTimePicker(!t->ShowTimePicker());
+        t->SetShowTimePicker(!t->ShowTimePicker());
+      }};
+}
+
+TPickerKind ColourPickerKind(TColorSelectionStyle Style, const char* Name) {
+  return {
+      Name,
+      [Style](TForm* F, int* Events) -> TWinControl* {
+        auto* p = PlacedPicker<TKitColorPickerDropDown>(F);
+        p->AddDefaultColors();
+        p->SetColorSelectionStyle(Style);
+        CountChanges(p, Events);
+        p->OnSelect = [Events](TObject*) { ++*Events; };
+        return p;
+      },
+      {{"red, an item",
+        [](TWinControl* C) { PickerAs<TKitColorPickerDropDown>(C)->SetSelectedColor(TColor(0x0000FF)); }},
+       // (Black is a box of the discrete palette too.)
+       {"black, an item", [](TWinControl* C) { PickerAs<TKitColorPickerDropDown>(C)->SetSelectedColor(TColor(0)); }},
+       {"a colour that is no item",
+        [](TWinControl* C) { PickerAs<TKitColorPickerDropDown>(C)->SetSelectedColor(TColor(0x123456)); }}},
+      [](TWinControl* C) {
+        auto* p = PickerAs<TKitColorPickerDropDown>(C);
+        return QStringLiteral("%1 | item %2")
+            .arg(uint(p->SelectedColor()), 8, 16, QLatin1Char('0'))
+            .arg(p->ItemIndex());
+      },
+      // The selected colour is no published property: the stream keeps
+      // the item.
+      [](TWinControl* C) { return QStringLiteral("item %1").arg(PickerAs<TKitColorPickerDropDown>(C)->ItemIndex()); },
+      [Style](TWinControl* C) {
+        auto* p = PickerAs<TKitColorPickerDropDown>(C);
+        p->SetColorSelectionStyle(Style == csList ? csDiscrete : csList);
+        p->SetColorSelectionStyle(Style);
+      }};
+}
+
+template <class T>
+TPickerKind RowsKind(const char* Name, std::function<void(T*)> Setup) {
+  return {Name,
+          [Setup](TForm* F, int* Events) -> TWinControl* {
+            auto* d = PlacedPicker<T>(F);
+            AddRows(d);
+            Setup(d);
+            CountChanges(d, Events);
+            d->OnSelect = [Events](TObject*) { ++*Events; };
+            return d;
+          },
+          {{"no item, a text that is none",
+            [](TWinControl* C) {
+              PickerAs<T>(C)->SetItemIndex(-1);
+              PickerAs<T>(C)->SetText(u"none"_qs);
+            }},
+           {"item 1", [](TWinControl* C) { PickerAs<T>(C)->SetItemIndex(1); }},
+           {"an item's text in another letter case",
+            [](TWinControl* C) {
+              PickerAs<T>(C)->SetItemIndex(-1);
+              PickerAs<T>(C)->SetText(u"beta"_qs);
+            }}},
+          [](TWinControl* C) { return TextAndIndex(PickerAs<T>(C)->Text(), PickerAs<T>(C)->ItemIndex()); },
+          [](TWinControl* C) { return PickerAs<T>(C)->Text(); },
+          {}};
+}
+
+const std::vector<TPickerKind>& PickerKinds() {
+  static const std::vector<TPickerKind> kinds = {
+      {"plain drop-down",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitDropDown>(F);
+         CountChanges(d, Events);
+         return d;
+       },
+       {{"a text with blanks", [](TWinControl* C) { PickerAs<TKitDropDown>(C)->SetText(u" 7 "_qs); }},
+        {"a word", [](TWinControl* C) { PickerAs<TKitDropDown>(C)->SetText(u"Beta"_qs); }}},
+       [](TWinControl* C) { return PickerAs<TKitDropDown>(C)->Text(); },
+       {},
+       {}},
+      {"float drop-down, two decimals",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitDropDown>(F);
+         d->SetEditType(etFloat);
+         d->SetPrecision(2);
+         CountChanges(d, Events);
+         return d;
+       },
+       {{"more decimals than shown", [](TWinControl* C) { PickerAs<TKitDropDown>(C)->SetText(u"12.345"_qs); }}},
+       [](TWinControl* C) { return PickerAs<TKitDropDown>(C)->Text(); },
+       {},
+       {}},
+      {"track bar drop-down",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitTrackBarDropDown>(F);
+         CountChanges(d, Events);
+         d->OnTrackChange = [Events](TObject*) { ++*Events; };
+         return d;
+       },
+       {{"position 7", [](TWinControl* C) { PickerAs<TKitTrackBarDropDown>(C)->SetPosition(7); }}},
+       [](TWinControl* C) {
+         auto* d = PickerAs<TKitTrackBarDropDown>(C);
+         return QStringLiteral("%1 | %2").arg(d->Position()).arg(d->Text());
+       },
+       {},
+       {}},
+      {"memo drop-down",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitMemoDropDown>(F);
+         CountChanges(d, Events);
+         d->OnMemoChange = [Events](TObject*) { ++*Events; };
+         return d;
+       },
+       {{"two lines", [](TWinControl* C) { PickerAs<TKitMemoDropDown>(C)->MemoText()->SetText(u"one\r\ntwo"_qs); }},
+        {"a blank line between",
+         [](TWinControl* C) { PickerAs<TKitMemoDropDown>(C)->MemoText()->SetText(u"one\r\n\r\ntwo"_qs); }}},
+       [](TWinControl* C) {
+         auto* d = PickerAs<TKitMemoDropDown>(C);
+         return d->MemoText()->Text() + u" | "_qs + d->Text();
+       },
+       {},
+       {}},
+      {"calculator drop-down, two decimals",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitCalculatorDropdown>(F);
+         d->SetPrecision(2);
+         CountChanges(d, Events);
+         return d;
+       },
+       {{"more decimals than shown",
+         [](TWinControl* C) { PickerAs<TKitCalculatorDropdown>(C)->SetText(u"12.345"_qs); }},
+        {"a text that is no number", [](TWinControl* C) { PickerAs<TKitCalculatorDropdown>(C)->SetText(u"none"_qs); }}},
+       [](TWinControl* C) { return PickerAs<TKitCalculatorDropdown>(C)->Text(); },
+       {},
+       {}},
+      {"detail drop-down",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitDetailDropDown>(F);
+         AddCaptions(d->Items());
+         CountChanges(d, Events);
+         d->OnSelect = [Events](TObject*) { ++*Events; };
+         return d;
+       },
+       {{"item 1", [](TWinControl* C) { PickerAs<TKitDetailDropDown>(C)->SetItemIndex(1); }},
+        {"no item, a text that is none",
+         [](TWinControl* C) {
+           PickerAs<TKitDetailDropDown>(C)->SetItemIndex(-1);
+           PickerAs<TKitDetailDropDown>(C)->SetText(u"none"_qs);
+         }}},
+       [](TWinControl* C) {
+         auto* d = PickerAs<TKitDetailDropDown>(C);
+         return TextAndIndex(d->Text(), d->ItemIndex());
+       },
+       {},
+       {}},
+      {"image picker drop-down",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitImagePickerDropDown>(F);
+         for (const char* c : {"first", "second"}) d->Items()->Add()->SetCaption(QString::fromLatin1(c));
+         CountChanges(d, Events);
+         d->OnSelect = [Events](TObject*) { ++*Events; };
+         return d;
+       },
+       {{"item 1", [](TWinControl* C) { PickerAs<TKitImagePickerDropDown>(C)->SetItemIndex(1); }},
+        {"no item", [](TWinControl* C) { PickerAs<TKitImagePickerDropDown>(C)->SetItemIndex(-1); }}},
+       [](TWinControl* C) {
+         auto* d = PickerAs<TKitImagePickerDropDown>(C);
+         return TextAndIndex(d->Text(), d->ItemIndex());
+       },
+       {},
+       {}},
+      TimePickerKind(true),
+      TimePickerKind(false),
+      ColourPickerKind(csList, "colour picker, list"),
+      ColourPickerKind(csDiscrete, "colour picker, discrete"),
+      ColourPickerKind(csColorCube, "colour picker, cube"),
+      ColourPickerKind(csSpectrum, "colour picker, spectrum"),
+      RowsKind<TKitMultiColumnDropDown>("multi-column drop-down", [](TKitMultiColumnDropDown*) {}),
+      RowsKind<TKitGridDropDown>("grid drop-down, lookup", [](TKitGridDropDown*) {}),
+      RowsKind<TKitGridDropDown>("grid drop-down, narrowing down",
+                                 [](TKitGridDropDown* D) { D->SetLookupMethod(kitgriddropdown::lmNarrowDown); }),
+      {"date picker, time shown without seconds",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* p = PlacedPicker<TDateTimePicker>(F);
+         p->SetKind(dtkTime);
+         p->SetFormat(u"HH:mm"_qs);
+         p->OnChange = [Events](TObject*) { ++*Events; };
+         return p;
+       },
+       {{"14:30:45.500 on a day",
+         [](TWinControl* C) {
+           PickerAs<TDateTimePicker>(C)->SetDateTime(EncodeDate(2024, 3, 5) + At(14, 30, 45, 500));
+         }}},
+       [](TWinControl* C) { return Exact(PickerAs<TDateTimePicker>(C)->DateTime()); },
+       {},
+       {}},
+      {"date picker, a day with a time",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* p = PlacedPicker<TDateTimePicker>(F);
+         p->SetKind(dtkDate);
+         p->OnChange = [Events](TObject*) { ++*Events; };
+         return p;
+       },
+       {{"a day at 14:30:45.500",
+         [](TWinControl* C) {
+           PickerAs<TDateTimePicker>(C)->SetDateTime(EncodeDate(2024, 3, 5) + At(14, 30, 45, 500));
+         }}},
+       [](TWinControl* C) { return Exact(PickerAs<TDateTimePicker>(C)->DateTime()); },
+       {},
+       {}},
+      {"combined date and time picker",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* p = PlacedPicker<TKitDateTimePicker>(F);
+         p->SetKind(KitDateTimePicker::dkDateTime);
+         p->OnChange = [Events](TObject*) { ++*Events; };
+         p->OnTimeChange = [Events](TObject*) { ++*Events; };
+         return p;
+       },
+       {{"a day at 14:30:45.500",
+         [](TWinControl* C) {
+           PickerAs<TKitDateTimePicker>(C)->SetDateTime(EncodeDate(2024, 3, 5) + At(14, 30, 45, 500));
+         }}},
+       [](TWinControl* C) { return Exact(PickerAs<TKitDateTimePicker>(C)->DateTime()); },
+       {},
+       {}},
+      {"float spin edit, two decimals",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* s = PlacedPicker<TKsgSpinEdit>(F);
+         s->SetSpinType(KsgSpin::sptFloat);
+         s->SetPrecision(2);
+         s->OnChange = [Events](TObject*) { ++*Events; };
+         return s;
+       },
+       {{"more decimals than shown", [](TWinControl* C) { PickerAs<TKsgSpinEdit>(C)->SetFloatValue(12.345); }}},
+       [](TWinControl* C) {
+         auto* s = PickerAs<TKsgSpinEdit>(C);
+         return Exact(s->FloatValue()) + u" | "_qs + s->Text();
+       },
+       {},
+       {}},
+  };
+  return kinds;
+}
+
+enum TPickerWay {
+  pwFocusInOut,
+  pwPopupEscape,
+  pwPopupClosed,
+  pwPopupFocusAway,
+  pwSecondOpening,
+  pwStyleSwitched,
+  pwKindSwitched,
+  pwStream,
+};
+
+struct TPickerWayInfo {
+  TPickerWay Way;
+  const char* Name;
+};
+
+const TPickerWayInfo kPickerWays[] = {
+    {pwFocusInOut, "focus in and out"},
+    {pwPopupEscape, "the pop-up opened and cancelled with Escape"},
+    {pwPopupClosed, "the pop-up opened and closed with Alt+Down"},
+    {pwPopupFocusAway, "the pop-up opened, then the focus moved away"},
+    {pwSecondOpening, "two openings, each cancelled"},
+    {pwStyleSwitched, "the component style switched while open, then Escape"},
+    {pwKindSwitched, "the selection style or mode switched while open, then Escape"},
+    {pwStream, "written to a component stream and read back"},
+};
+
+class PickerValueKeptWalk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FSaved = FormatSettings;
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.DecimalSeparator = u'.';
+  }
+  void TearDown() override { FormatSettings = FSaved; }
+
+  void NewForm() {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetBounds(100, 100, 400, 300);
+    Other = new TEdit(Form.get());
+    Other->SetParent(Form.get());
+    Other->SetBounds(80, 200, 120, 21);
+    ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
+    Other->SetFocus();
+    Pump();
+  }
+
+  // Opens the pop-up as a person does: Alt+Down in the focused control
+  // (F4 for the date pickers).
+  static void OpenPopup(TWinControl* C) {
+    if (dynamic_cast<TKitCustomDropDown*>(C)) Key(VK_DOWN, TShiftState{ssAlt});
+    else Key(VK_F4);
+    Pump();
+  }
+
+  std::unique_ptr<TForm> Form;
+  TEdit* Other = nullptr;
+
+ private:
+  TFormatSettings FSaved;
+};
+
+}  // namespace
+
+TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndFiresNothing) {
+  QStringList failures;
+  int cases = 0;
+  for (const TPickerKind& kind : PickerKinds()) {
+    for (const TPickerStart& start : kind.Starts) {
+      for (const TPickerWayInfo& way : kPickerWays) {
+        if (way.Way == pwKindSwitched && !kind.SwitchKind) continue;
+        const QString name =
+            QStringLiteral("%1, %2, %3")
+                .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(start.Name), QString::fromLatin1(way.Name));
+        SCOPED_TRACE(name.toStdString());
+        if (qEnvironmentVariableIsSet("KIT_VALUEKEPT_TRACE")) fprintf(stderr, "case %s\n", qPrintable(name));
+        ++cases;
+        NewForm();
+        int events = 0;
+        TWinControl* control = kind.Make(Form.get(), &events);
+        start.Set(control);
+        Pump();
+        const QString before = kind.Value(control);
+        events = 0;
+        auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+        QStringList wrong;
+        switch (way.Way) {
+          case pwFocusInOut:
+            control->SetFocus();
+            Pump();
+            Other->SetFocus();
+            break;
+          case pwPopupEscape:
+            control->SetFocus();
+            Pump();
+            OpenPopup(control);
+            Key(VK_ESCAPE);
+            Pump();
+            Other->SetFocus();
+            break;
+          case pwPopupClosed:
+            control->SetFocus();
+            Pump();
+            OpenPopup(control);
+            if (drop) OpenPopup(control);
+            else Key(VK_RETURN);
+            Pump();
+            Other->SetFocus();
+            break;
+          case pwPopupFocusAway:
+            control->SetFocus();
+            Pump();
+            OpenPopup(control);
+            Other->SetFocus();
+            Pump();
+            if (drop && drop->DroppedDown()) drop->HideDropDown(true);
+            break;
+          case pwSecondOpening:
+            control->SetFocus();
+            Pump();
+            for (int i = 0; i < 2; ++i) {
+              OpenPopup(control);
+              Key(VK_ESCAPE);
+              Pump();
+            }
+            Other->SetFocus();
+            break;
+          case pwStyleSwitched:
+          case pwKindSwitched:
+            if (!drop) continue;
+            control->SetFocus();
+            Pump();
+            OpenPopup(control);
+            if (way.Way == pwStyleSwitched) drop->SetComponentStyle(tsOffice2019Black);
+            else kind.SwitchKind(control);
+            Pump();
+            Key(VK_ESCAPE);
+            Pump();
+            Other->SetFocus();
+            break;
+          case pwStream: {
+            TMemoryStream stream;
+            stream.WriteComponent(control);
+            stream.SetPosition(0);
+            int copyEvents = 0;
+            TWinControl* copy = kind.Make(Form.get(), &copyEvents);
+            stream.ReadComponent(copy);
+            Pump();
+            const auto streamed = kind.Streamed ? kind.Streamed : kind.Value;
+            if (streamed(copy) != streamed(control))
+              wrong << QStringLiteral("read back as \"%1\" (written \"%2\")").arg(streamed(copy), streamed(control));
+            break;
+          }
+        }
+        Pump();
+        const QString after = kind.Value(control);
+        if (after != before) wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
+        if (events != 0) wrong << QStringLiteral("%1 change or selection events").arg(events);
+        if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+        Form.reset();
+        Pump();
+      }
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
