@@ -7,9 +7,9 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
-#include "platform/vcl/Forms.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Threads.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 
 // --- TKitButtonAppearance -------------------------------------------------------
@@ -440,17 +440,23 @@ void TKitBar::BuildButtons() {
     TKitBar* bar = this;
     const std::weak_ptr<bool> alive = FAlive;
     button->OnClick = [bar, alive, dropDown, footer, i](TObject*) {
-      const TDropDownButtonItemClick& event =
+      // The handler may free the drop-down, the bar and this button with
+      // its handler (this lambda): what is needed after it is copied first.
+      const TDropDownButtonItemClick event =
           footer ? dropDown->OnDropDownFooterButtonClick : dropDown->OnDropDownHeaderButtonClick;
       if (!event) return;
-      bar->BeginButtonClick();
+      TKitBar* const theBar = bar;
+      const std::weak_ptr<bool> barAlive = alive;
+      TObject* const sender = dropDown;
+      const int index = i;
+      theBar->BeginButtonClick();
       try {
-        event(dropDown, i);
+        event(sender, index);
       } catch (...) {
-        if (!alive.expired()) bar->EndButtonClick();
+        if (!barAlive.expired()) theBar->EndButtonClick();
         throw;
       }
-      if (!alive.expired()) bar->EndButtonClick();
+      if (!barAlive.expired()) theBar->EndButtonClick();
     };
     FButtons.Add(button);
   }

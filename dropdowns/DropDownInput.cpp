@@ -96,7 +96,10 @@ void TKitCustomDropDown::SetSuffix(const QString& Value) {
 }
 
 void TKitCustomDropDown::PutValue(const QString& Value, int Caret) {
+  // OnChange may free the edit.
+  const TComponentGuard alive(this);
   TControl::SetText(FPrefix + Value + FSuffix);
+  if (!alive) return;
   SetSelStart(int(FPrefix.size()) + std::clamp(Caret, 0, int(Value.size())));
   SetSelLength(0);
 }

@@ -884,6 +884,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     case u'C':
     case u'c':
       SetText(QStringLiteral("0"));
+      if (!alive) return;
       FNewNumber = true;
       FPending = coNone;
       return;
@@ -902,6 +903,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   // "Error" reads as 0: the next digit replaces it.
   if ((text == QStringLiteral("0") || text == kError || FNewNumber) && text != QStringLiteral("-") && ch.isDigit()) {
     PutValue(QString(ch), 1);
+    if (!alive) return;
     FNewNumber = false;
     SetModifiedState(true);
     return;
@@ -910,6 +912,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   // where the result shown holds a separator of its own.
   if (ch == dropdowns::DecimalSeparator() && FNewNumber && text != QStringLiteral("-")) {
     PutValue(QStringLiteral("0") + ch, 2);
+    if (!alive) return;
     FNewNumber = false;
     SetModifiedState(true);
     return;

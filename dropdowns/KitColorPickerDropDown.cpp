@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "dropdowns/DropDownPublished.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Themes.h"
-#include "dropdowns/DropDownPublished.h"
 
 namespace {
 

@@ -192,8 +192,13 @@ bool TGridEditorLink::StoreAndValidate(const QString& Text) {
   if (!FGrid) return false;
   // What the editor holds now: closing with it stores nothing more.
   const QString held = FGrid->EditControlText();
+  // The validation's handlers may free the grid, and the editor with it:
+  // false then, and nothing of either is touched.
+  const TComponentGuard alive(FGrid);
   FGrid->SetCurrentCell(Text);
+  if (!alive) return false;
   const bool valid = FGrid->ValidateCell(Text);
+  if (!alive) return false;
   if (!valid) FGrid->FNoAutoAdvance = true;
   // Only a value the validation changed needs keeping from the closing
   // write (an unchanged one is written as always, which keeps the tags of
@@ -346,6 +351,9 @@ void TGridSpin::DownClick() {
 }
 
 void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid) {
     TKsgSpinEdit::KeyDown(Key, Shift);
     return;
@@ -393,6 +401,10 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     }
     const bool kept = value != Text();
     if (!StoreAndValidate(value)) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->GetCurrentCell());
       SetSelStart(int(Text().size()));
       Key = 0;
@@ -516,6 +528,9 @@ bool TGridCombo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos
 }
 
 void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid) {
     TKsgComboBox::KeyDown(Key, Shift);
     return;
@@ -573,6 +588,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   // 7.
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
     if (!StoreAndValidate(value)) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->FNewCellText);
       if (Style() != csDropDownList) SelectAll();
       Invalidate();
@@ -586,6 +605,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB && GridTakesTab()) {
     if (DroppedDown()) SetDroppedDown(false);
     if (!StoreAndValidate(value)) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->FNewCellText);
       SetSelStart(int(Text().size()));
       Invalidate();
@@ -696,7 +719,9 @@ void TGridCombo::TypeAhead() {
 }
 
 void TGridCombo::Change() {
+  const TComponentGuard alive(this);
   TKsgComboBox::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, Text());
 }
 
@@ -786,6 +811,10 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN}) && (Key != VK_TAB || GridTakesTab())) {
     const TEditorType kind = grid->FEditControl;
     const bool valid = StoreAndValidate(Text());
+    if (!alive) {
+      Key = 0;
+      return;
+    }
     SetText(grid->FNewCellText);
     if (!valid) {
       SelectAll();
@@ -990,6 +1019,9 @@ void TGridUnitEditBtn::ShowCellValue(const QString& Value) {
 }
 
 void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN})) {
     TKsgUnitEditBtn::KeyDown(Key, Shift);
     return;
@@ -998,6 +1030,10 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
     // Unchanged, the editor stores its cell's own text.
     if (!StoreAndValidate(grid->EditControlText())) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       ShowCellValue(grid->GetCurrentCell());
       Key = 0;
       return;
@@ -1040,7 +1076,9 @@ void TGridUnitEditBtn::KeyPress(QChar& Key) {
 }
 
 void TGridUnitEditBtn::Change() {
+  const TComponentGuard alive(this);
   TKsgUnitEditBtn::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, TextAndUnit());
 }
 
@@ -1291,6 +1329,9 @@ void TGridDatePicker::KeyPress(QChar& Key) {
 }
 
 void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END})) {
     TKsgDateTimePicker::KeyDown(Key, Shift);
     return;
@@ -1319,6 +1360,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
       SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
     }
     if (!StoreAndValidate(grid->EditControlText())) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       // The value the validation left (a handler may correct it).
       SetText(grid->FNewCellText);
       Key = 0;
@@ -1329,6 +1374,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   // 3.
   if (Key == VK_TAB && GridTakesTab()) {
     if (!StoreAndValidate(grid->EditControlText())) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->FNewCellText);
       Key = 0;
       Invalidate();
@@ -1376,8 +1425,10 @@ void TGridDatePicker::WMNCPaint(TMessage& Message) {
 }
 
 void TGridDatePicker::CloseUp() {
+  // OnCloseUp may free the editor (or the grid's form).
+  const TComponentGuard alive(this);
   TKsgDateTimePicker::CloseUp();
-  if (FGrid) FGrid->DatePickerCloseUp();
+  if (alive && FGrid) FGrid->DatePickerCloseUp();
 }
 
 void TGridDatePicker::DoExit() {

@@ -182,7 +182,10 @@ bool TKitStringGrid::CanEditShow() {
     GetCellEditorType(realCol, base.Y, FEditControl);
     // A data check box is toggled in place; no editor opens for it.
     bool allow = FEditControl != edNone && FEditControl != edDataCheckBox;
+    // The handler may free the grid (or its form): no editor then.
+    const TComponentGuard alive(this);
     if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
+    if (!alive) return false;
     if (!allow) {
       FNoEditChange = false;
       HideEditor();
@@ -377,7 +380,10 @@ void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol
 bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 1.
   if (ACol < 0 || ARow < 0) return false;
-  kitgrid::TFlagScope selecting(FSelecting, true);
+  // The events of the move (OnCellChanging, the validation, the editor's)
+  // run the program's handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
+  kitgrid::TFlagScope selecting(this, FSelecting, true);
   const bool rowIndicator = FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0;
   // 2.
   if (FForceSel) {
@@ -436,6 +442,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (!show && FControlLook->DropDownAlwaysVisible() && OnHasComboBox) {
       bool hasCombo = false;
       OnHasComboBox(this, realBase.X, base.Y, hasCombo);
+      if (!alive) return false;
       show = hasCombo;
     }
     if (show) ShowEditor();
@@ -521,6 +528,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     // 7.5
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (!alive) return false;
     if (FEditMode && (FNavigation->AlwaysEdit() || OnCellChanging) && !FValidating && allow)
       PostGridMessage("GridEditDone", ACol, ARow);
     if (FEditMode && !allow) PostGridMessage("GridEditShow", ACol, ARow);
@@ -533,8 +541,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     const QString value = DisplayCell(Col(), Row());
     // A wide cell is validated by its own handler.
     bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
+    if (!alive) return false;
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (!alive) return false;
     result = allow && TBaseGrid::SelectCell(ACol, ARow);
     if (!valid) {
       FInvalidCache = value;
@@ -589,6 +599,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       const int old = FOldRowSel;
       FOldRowSel = ARow;
       OnRowChanged(this, old, ARow);
+      if (!alive) return false;
     }
   }
   // 9.
@@ -605,7 +616,7 @@ class TKitStringGrid::TValidation {
   // 2. Otherwise the edit ends and the validation runs for the cell being
   // edited.
   TValidation(TKitStringGrid* AGrid, const QString& NewValue)
-      : Grid(AGrid), Runs(AGrid->FEditing && !AGrid->FValidating) {
+      : Grid(AGrid), Runs(AGrid->FEditing && !AGrid->FValidating), Alive(AGrid) {
     if (!Runs) return;
     Grid->FEditing = false;
     Grid->FValidating = true;
@@ -622,8 +633,9 @@ class TKitStringGrid::TValidation {
   // 5. The current cell's value is the one the next edit compares with. A
   // handler that raises leaves the edit open (its value is validated
   // again) and the validation ready for it.
+  // A handler that freed the grid (or its form) leaves nothing to do.
   ~TValidation() {
-    if (!Runs) return;
+    if (!Runs || !Alive) return;
     if (std::uncaught_exceptions() > Exceptions) {
       Grid->FEditing = true;
       Grid->FValidating = false;
@@ -637,6 +649,7 @@ class TKitStringGrid::TValidation {
 
   TKitStringGrid* Grid;
   const bool Runs;
+  const TComponentGuard Alive;
   int Col = -1;
   int Row = -1;
   int RealCol = -1;
@@ -681,10 +694,13 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     const bool advance = FNavigation->AdvanceOnEnter();
     FNavigation->SetAdvanceOnEnter(false);
     struct TAdvance {
+      const TComponentGuard& Alive;
       TNavigation* Nav;
       bool Value;
-      ~TAdvance() { Nav->SetAdvanceOnEnter(Value); }
-    } restoreAdvance{FNavigation.get(), advance};
+      ~TAdvance() {
+        if (Alive) Nav->SetAdvanceOnEnter(Value);
+      }
+    } restoreAdvance{frame.Alive, FNavigation.get(), advance};
     QString value = NewValue;
     // The cell checker corrects and marks the value around the validation.
     TKitStringGridCheck* checker = FCellChecker;
@@ -698,7 +714,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
       checker->Correct(rc, row, value, typed);
     }
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    if (!frame.Alive) return false;
     if (FICellValidate) FICellValidate->ValidateCell(rc, row, valid, value);
+    if (!frame.Alive) return false;
     mark();
     if (value != FOldCellText) {
       FGridModified = true;
@@ -716,6 +734,7 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     if (valid) {
       SetCellEx(rc, row, value);
       if (changed) CellsChanged(TRect(rc, row, rc, row));
+      if (!frame.Alive) return false;
     } else {
       FLastValidation = false;
       // The editor reopens on the cell without a double click.
@@ -778,6 +797,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
     RecalcFooterColumn(rc);
     QString value = NewValue;
     if (OnCellValidateWide) OnCellValidateWide(this, rc, row, value, valid);
+    if (!frame.Alive) return false;
     FNewCellText = value;
     if (valid) {
       SetWideCells(rc, row, value);

@@ -172,9 +172,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 4. Ctrl+F to the search footer.
   if (key == 'F' && shift.Contains(ssCtrl) && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Edit() &&
-      FSearchPanel->Edit()->CanFocus())
+      FSearchPanel->Edit()->CanFocus()) {
     FSearchPanel->Edit()->SetFocus();
     if (!alive) return;
+  }
   // 5. Enter and F2 on a cell that cannot be edited end here (OnKeyDown
   // hears them first, also on a cell whose text holds form controls); on an
   // editable cell whose form controls take the keys they end unheard.
@@ -354,9 +355,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   const int selRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
-      !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
+      !kitgrid::KeyHeld(VK_MENU) && !FEditMode) {
     InsertRowKey();
     if (!alive) return;
+  }
   // 21. The paging and arrow keys keep the disjunct row or column lists.
   if (key >= VK_PRIOR && key <= VK_DOWN) {
     const bool plain = !shift.Contains(ssShift) && !shift.Contains(ssCtrl);

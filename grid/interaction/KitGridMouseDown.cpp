@@ -923,9 +923,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     StoreOldCell(Col(), Row());
   }
   if (IsMergedCell(rc, ARow) && !fixedClick && editable && (pressOnSelected || FMouseActions->DirectEdit()) &&
-      Options().Contains(goEditing))
+      Options().Contains(goEditing)) {
     ShowEditor();
     if (!alive) return;
+  }
 
   // 46. Direct edit.
   if (LX - R.Left <= 3 || R.Right - LX <= 3) return;

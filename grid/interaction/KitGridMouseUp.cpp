@@ -371,9 +371,10 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   DispatchWith(TCustomGrid::StaticMessageMap(), Message);
   if (!alive) return;
   if (validCell && (ACol < FixedCols() || ARow < FixedRows()) && !sizeRelease && !fixedSizingRelease &&
-      OnFixedCellClick)
+      OnFixedCellClick) {
     OnFixedCellClick(this, ACol, ARow);
     if (!alive) return;
+  }
   if (unselected) FSelChange = false;
   if (GridState() == gsSelecting) SetGridState(gsNormal);
 

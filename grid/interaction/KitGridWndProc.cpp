@@ -35,7 +35,6 @@ using kitgridops::TValueRestore;
 
 namespace {
 
-
 // An update block that keeps the left column where it was when Keep is set
 // (goRowSelect with Navigation.KeepHorizScroll).
 class TKeepLeftCol {

@@ -404,12 +404,17 @@ void TKsgCustomCombo::MouseMove(TShiftState Shift, int X, int Y) {
 // --- the list ------------------------------------------------------------------------------
 
 void TKsgCustomCombo::DropDown() {
+  // OnDropDown may free the combo box.
+  const TComponentGuard alive(this);
   TCustomComboBox::DropDown();
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TKsgCustomCombo::CloseUp() {
+  // OnCloseUp may free the combo box.
+  const TComponentGuard alive(this);
   TCustomComboBox::CloseUp();
+  if (!alive) return;
   Invalidate();
   if (OnDropUp) OnDropUp(this);
 }

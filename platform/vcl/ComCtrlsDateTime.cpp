@@ -1498,7 +1498,10 @@ void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 }
 
 void TDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
+  // OnMouseMove may free the picker.
+  const TComponentGuard alive(this);
   TCustomControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
   const TRect button = ButtonRect();
   const bool hot = !button.IsEmpty() && button.Contains(TPoint(X, Y));
   bool onPressed = false;

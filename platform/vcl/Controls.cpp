@@ -853,8 +853,10 @@ QString TControl::Text() const {
 
 void TControl::SetText(const QString& Value) {
   if (Text() == Value) return;
+  // The new text runs OnChange, whose handler may free the control.
+  const TComponentGuard alive(this);
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.utf16()));
-  Perform(CM_TEXTCHANGED, 0, 0);
+  if (alive) Perform(CM_TEXTCHANGED, 0, 0);
 }
 
 void TControl::SetCursor(TCursor Value) {
@@ -1892,6 +1894,18 @@ bool TWinControl::IsMenuKey(TMessage& Message) {
   return form && form->IsShortCut(Message);
 }
 
+// The Qt class's own handling of an event a message forwards: the widget
+// counts as in one of its own events meanwhile (a handler it runs may free
+// the control, and the widget must outlive the handling).
+static bool HostBaseEvent(TWidgetHost* Host, QEvent* Event) {
+  ++Host->EventDepth;
+  struct TDone {
+    TWidgetHost* H;
+    ~TDone() { --H->EventDepth; }
+  } done{Host};
+  return Host->BaseEvent(Event);
+}
+
 bool TWinControl::ForwardToQt(TMessage& Message) {
   TWidgetHost* host = FHost;
   if (!host) return false;
@@ -1905,13 +1919,13 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
         // Character keys reach Qt with their WM_CHAR.
         if (down && !FKey->Chars.isEmpty()) return true;
         if (Message.WParam == FKey->Vk) {
-          host->BaseEvent(Message.Origin);
+          HostBaseEvent(host, Message.Origin);
           return true;
         }
       }
       QKeyEvent synthesized(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtualKey(WORD(Message.WParam)),
                             ModifiersFromKeyState());
-      host->BaseEvent(&synthesized);
+      HostBaseEvent(host, &synthesized);
       return true;
     }
     case WM_CHAR:
@@ -1919,7 +1933,7 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
       const QChar ch(char16_t(Message.WParam));
       if (FKey && Message.Origin == FKey->Event && !FKey->Forwarded && FKey->Chars == QString(ch)) {
         FKey->Forwarded = true;
-        host->BaseEvent(Message.Origin);
+        HostBaseEvent(host, Message.Origin);
         return true;
       }
       if (ch.unicode() < 32 && ch.unicode() != 8 && ch.unicode() != 9 && ch.unicode() != 13 &&
@@ -1934,7 +1948,7 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
         default: break;
       }
       QKeyEvent synthesized(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_unknown ? QString(ch) : QString());
-      host->BaseEvent(&synthesized);
+      HostBaseEvent(host, &synthesized);
       return true;
     }
     default:
@@ -1952,11 +1966,11 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
   // the class's own (memos and list boxes scroll their viewport).
   if (Message.Msg == WM_MOUSEWHEEL || Message.Msg == WM_MOUSEHWHEEL) return true;
   if (auto* origin = dynamic_cast<QMouseEvent*>(Message.Origin); origin && IsMouseMessage(Message.Msg)) {
-    DeliverMouseOrigin(Message, origin, [host](QMouseEvent* e) { host->BaseEvent(e); });
+    DeliverMouseOrigin(Message, origin, [host](QMouseEvent* e) { HostBaseEvent(host, e); });
     return true;
   }
   if (Message.Origin) {
-    host->BaseEvent(Message.Origin);
+    HostBaseEvent(host, Message.Origin);
     return true;
   }
   if (IsMouseMessage(Message.Msg) && FWidget) {
@@ -1979,7 +1993,7 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
     if (m.Keys() & MK_RBUTTON) buttons |= Qt::RightButton;
     if (m.Keys() & MK_MBUTTON) buttons |= Qt::MiddleButton;
     QMouseEvent synthesized(type, local, global, button, buttons, ModifiersFromKeyState());
-    host->BaseEvent(&synthesized);
+    HostBaseEvent(host, &synthesized);
     return true;
   }
   return false;

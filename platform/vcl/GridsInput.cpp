@@ -350,8 +350,12 @@ int LogicalX(const TCustomGrid& Grid, int X) { return Grid.UseRightToLeftAlignme
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FLastMouse = TPoint(X, Y);
   FFixedPress = TGridCoord{-1, -1};
+  // The focus, the editor, the move and the click run the program's
+  // handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (!ComponentState().Contains(csDesigning) && CanFocus()) {
     SetFocus();
+    if (!alive) return;
     if (!IsActiveControl()) {
       SetMouseCapture(false);
       return;
@@ -359,6 +363,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   }
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
     DblClick();
+    if (!alive) return;
   } else if (Button == mbLeft) {
     const int lx = LogicalX(*this, X);
     CalcSizingState(lx, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs);
@@ -373,9 +378,12 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
           ShowEditor();
         } else {
           MoveCurrent(cell.X, cell.Y, true, true);
+          if (!alive) return;
           UpdateEdit();
         }
+        if (!alive) return;
         Click();
+        if (!alive) return;
       } else {
         FGridState = gsSelecting;
         if (HandleAllocated()) SetTimer(Handle(), kSelectTimer, kSelectTimerMs, nullptr);
@@ -383,6 +391,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
           MoveAnchor(cell);
         else
           MoveCurrent(cell.X, cell.Y, true, true);
+        if (!alive) return;
       }
     } else if (cell.X >= 0 && cell.Y >= 0) {
       FFixedPress = cell;

@@ -2,6 +2,9 @@
 
 #include "tests/harness/Harness.h"
 
+#include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -13,9 +16,6 @@
 #include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QtTest/qtestkeyboard.h>
-#include <QtTest/qtestmouse.h>
-#include <QtTest/qtestspontaneevent.h>
 
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Scheduler.h"
