@@ -13,8 +13,8 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHints.h"
 #include "platform/vcl/ExtCtrls.h"
-#include "platform/vcl/ImgList.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -119,6 +119,8 @@ TEST(GridHTMLHints, TheHintWindowTakesOnlyAGridsImagesAndForgetsThemWhenFreed) {
     grid->SetHint(QStringLiteral("<IMG src=\"idx:0\"> grid"));
     grid->SetShowHint(true);
     grid->SetUseHTMLHints(true);
+    // The grid's markup hint through the process window (not its own).
+    grid->SetUseInternalHintClass(false);
     ASSERT_TRUE(vcltest::ShowAndActivate(&form));
     other.Show();
     vcltest::Pump();
