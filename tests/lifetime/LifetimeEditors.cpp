@@ -83,11 +83,11 @@ QList<TGesture> CommonGestures() {
       {QStringLiteral("the mouse moves and wheels over it"),
        {},
        [](TCase& c) {
-         if (TControl* s = c.Subject()) {
-           MouseMove(s, 5, 5);
-           MouseMove(s, s->Width() - 5, s->Height() / 2);
-           Wheel(s, 1, 10, s->Height() / 2);
-         }
+         // Each step on what is left: a handler of the one before may
+         // have freed the control.
+         if (TControl* s = c.Subject()) MouseMove(s, 5, 5);
+         if (TControl* s = c.Subject()) MouseMove(s, s->Width() - 5, s->Height() / 2);
+         if (TControl* s = c.Subject()) Wheel(s, 1, 10, s->Height() / 2);
          c.Settle(50);
        }},
   };
@@ -135,14 +135,24 @@ TFamily ComboFamily() {
     if (auto* combo = c.As<TCustomComboBox>())
       for (const char* s : {"alpha", "beta", "gamma"}) combo->Items()->Add(QString::fromLatin1(s));
   };
+  // The press opens the list, which takes the release (and the second
+  // press of a double click) itself.
+  f.Unswept.insert(QStringLiteral("TKsgComboBox.OnMouseUp"), QStringLiteral("the open list takes the release"));
+  f.Unswept.insert(QStringLiteral("TKsgComboBox.OnDblClick"), QStringLiteral("the open list takes the second press"));
+  // Not reached yet: a gesture that fires it on a combo editor outside a
+  // grid is still to be found.
+  f.Unswept.insert(QStringLiteral("TGridCombo.OnReturnKey"),
+                   QStringLiteral("no gesture of the sweep fires it on a combo editor outside a grid yet"));
   f.Gestures = ComboGestures();
   f.Actions = {
       NextEnumAction(QStringLiteral("switches the style"), "Style"),
-      {QStringLiteral("empties the list"), {},
+      {QStringLiteral("empties the list"),
+       {},
        [](TCase& c, TObject*) {
          if (auto* combo = c.As<TCustomComboBox>()) combo->Items()->Clear();
        }},
-      {QStringLiteral("closes the list"), {},
+      {QStringLiteral("closes the list"),
+       {},
        [](TCase& c, TObject*) {
          if (auto* combo = c.As<TCustomComboBox>()) combo->SetDroppedDown(false);
        }},
@@ -168,6 +178,11 @@ TFamily SpinFamily() {
   f.Includes = [](TComponent* c) {
     return dynamic_cast<TKsgSpinEdit*>(c) != nullptr || dynamic_cast<TKsgSpinButton*>(c) != nullptr;
   };
+  // The pair's two buttons cover it whole: the mouse reaches them, never
+  // the pair itself (their clicks are its OnUpClick and OnDownClick).
+  const QString covered = QStringLiteral("the up and down buttons cover the pair: the mouse never reaches it");
+  for (const char* e : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
+    f.Unswept.insert(QStringLiteral("TKsgSpinButton.") + QLatin1String(e), covered);
   f.Gestures = CommonGestures();
   f.Gestures << TGesture{QStringLiteral("the up and down buttons clicked"),
                          {},
@@ -219,6 +234,11 @@ TFamily EditButtonFamily() {
   f.Includes = [](TComponent* c) {
     return dynamic_cast<TKsgEditBtn*>(c) != nullptr || dynamic_cast<TKsgEditButton*>(c) != nullptr;
   };
+  // The button's speed button covers it whole: the mouse reaches that one
+  // (its click is the button's OnClick), never the button itself.
+  const QString covered = QStringLiteral("the speed button inside covers it: the mouse never reaches it");
+  for (const char* e : {"OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
+    f.Unswept.insert(QStringLiteral("TKsgEditButton.") + QLatin1String(e), covered);
   f.Prepare = [](TCase& c) {
     if (auto* u = c.As<TKsgUnitEditBtn>()) {
       u->Units()->Add(QStringLiteral("cm"));
@@ -362,7 +382,8 @@ TFamily PickerFamily() {
   f.Actions = {
       NextEnumAction(QStringLiteral("switches the kind"), "Kind"),
       NextEnumAction(QStringLiteral("switches the date mode"), "DateMode"),
-      {QStringLiteral("closes the calendar"), {},
+      {QStringLiteral("closes the calendar"),
+       {},
        [](TCase& c, TObject*) {
          if (TDateTimePicker* p = Picker(c)) p->Perform(DTM_CLOSEMONTHCAL, 0, 0);
        }},

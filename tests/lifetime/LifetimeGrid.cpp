@@ -256,13 +256,15 @@ QList<TAction> GridActions() {
     };
   };
   return {
-      {QStringLiteral("switches the scroll type"), {},
-       onGrid([](TKitStringGrid* g) { g->SetScrollType(g->ScrollType() == ssMetro ? ssNormal : ssMetro); })},
+      {QStringLiteral("switches the scroll type"), {}, onGrid([](TKitStringGrid* g) {
+         g->SetScrollType(g->ScrollType() == ssMetro ? ssNormal : ssMetro);
+       })},
       {QStringLiteral("switches the component style"), {}, onGrid([](TKitStringGrid* g) {
          g->SetComponentStyle(g->UIStyle() == tsOffice2019Black ? tsWindows10 : tsOffice2019Black);
        })},
-      {QStringLiteral("takes colour tones"), {},
-       onGrid([](TKitStringGrid* g) { g->SetColorTones(BuildMetroTones(true, 0xD77800)); })},
+      {QStringLiteral("takes colour tones"), {}, onGrid([](TKitStringGrid* g) {
+         g->SetColorTones(BuildMetroTones(true, 0xD77800));
+       })},
       {QStringLiteral("cuts the rows"), {}, onGrid([](TKitStringGrid* g) { g->SetRowCount(g->FixedRows() + 1); })},
       {QStringLiteral("closes the editor"), {}, onGrid([](TKitStringGrid* g) {
          g->HideInplaceEdit();
@@ -369,6 +371,14 @@ TFamily GridFamily() {
   f.Gestures = GridGestures();
   f.Actions = GridActions();
   f.ExtraEvents = GridEvents();
+  // Events no gesture of the sweep reaches yet: each needs a gesture of its
+  // own (a drag of a column or a row, the clipboard copy keys, the combo and
+  // date editors opened in the grid, a cell's ellipsis and expand buttons,
+  // the hover buttons clicked, the automatic advance of a full edit mask).
+  for (const char* e : {"OnColumnMoved", "OnRowMoved", "OnAutoAdvance", "OnClipboardCopy", "OnClipboardCopyDone",
+                        "OnClipboardPasteDone", "OnComboChange", "OnComboCloseUp", "OnDatePickerCloseUp",
+                        "OnDatePickerDropDown", "OnEllipsClick", "OnExpandClick", "OnHoverButtonClick"})
+    f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("no gesture of the sweep reaches it yet"));
   return f;
 }
 

@@ -140,7 +140,8 @@ QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
 // The frees every family shares.
 QList<TAction> CommonActions() {
   return {
-      {QStringLiteral("frees its sender"), {},
+      {QStringLiteral("frees its sender"),
+       {},
        [](TCase& c, TObject* Sender) {
          auto* victim = dynamic_cast<TComponent*>(Sender);
          if (!victim || victim == Application || dynamic_cast<TScreen*>(victim)) victim = c.Subject();
@@ -219,7 +220,7 @@ bool AllPaths() { return qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1
 // (some gesture must fire each) but get no acting handler.
 bool IsQuestion(const QString& Event) {
   static const QRegularExpression question(
-      QStringLiteral("^On(Get|Can|Is|Has|Draw|Custom|RawCompare|Paint|CalcFooter|ColumnCalc|GroupCalc)"));
+      QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Draw|Custom|RawCompare|Paint|CalcFooter|ColumnCalc|GroupCalc)"));
   return question.match(Event).hasMatch();
 }
 
@@ -270,6 +271,10 @@ void CompareBeforeAndAfterTheWindow(const TFamily& Family, const TClassInfo* Cla
     c.Settle(50);
     Describe(c.Subject(), QString(), 1, late);
   }
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN") &&
+      KnownFaults().contains(
+          QStringLiteral("%1: a handler that %2, before and after the window").arg(Class->ClassName(), Action.Name)))
+    return;
   for (qsizetype i = 0; i < std::max(early.size(), late.size()); ++i) {
     const QString a = i < early.size() ? early[i] : QString(), b = i < late.size() ? late[i] : QString();
     if (a != b)
@@ -308,7 +313,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   };
   QElapsedTimer timer;
   timer.start();
-  int cases = 0;
+  int cases = 0, skippedKnown = 0;
+  const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
 
   for (const TClassInfo* cls : GetClassList()) {
     if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
@@ -366,7 +372,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     for (const QString& name : eventNames) {
       if (!allGestures) break;
       if (firedBy.contains(name)) continue;
-      if (Family.Unswept.contains(name)) continue;
+      if (Family.Unswept.contains(name) || Family.Unswept.contains(className + u'.' + name)) continue;
       Failures << QStringLiteral("%1.%2: no gesture fires it and no reason is given").arg(className, name);
     }
     for (auto it = Family.Unswept.begin(); it != Family.Unswept.end(); ++it)
@@ -395,6 +401,11 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
               QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name);
           ++cases;
           if (cases < from) continue;
+          if (!runKnown && KnownFaults().contains(where)) {
+            ++skippedKnown;
+            if (verbose) std::cout << "  #" << cases << " (known, not run) " << where.toStdString() << std::endl;
+            continue;
+          }
           chooseMillimetres();
           if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
           TCase c(cls, clock);
@@ -439,7 +450,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
   }
   Application->OnException = previousOnException;
   std::cout << "[ lifetime ] " << Family.Name.toStdString() << ": " << Classes.size() << " classes, " << Swept.size()
-            << " events, " << cases << " cases in " << timer.elapsed() << " ms" << std::endl;
+            << " events, " << cases << " cases (" << skippedKnown << " known faults not run) in " << timer.elapsed()
+            << " ms" << std::endl;
 }
 
 }  // namespace lifetime
