@@ -457,6 +457,12 @@ TKitCustomControl::~TKitCustomControl() {
 }
 
 void TKitCustomControl::FillChanged() {
+  // While a stream is read the colour is the stream's: it holds the colour
+  // the control had, which may be one of its own set after the fill.
+  if (ComponentState().Contains(csLoading)) {
+    Invalidate();
+    return;
+  }
   const TKitGraphicsFillKind kind = FFill->Kind();
   if (kind != gfkNone && kind != gfkTexture && FFill->Color() != gcNoColor)
     FColor = FFill->Color();

@@ -3,6 +3,7 @@
 // formats, the caret around Prefix and Suffix, and the clipboard events.
 
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,6 +40,9 @@ int64_t ClampToInt64(double Value) {
 // formatter would switch to an exponent, which a money or float edit
 // cannot take back).
 QString FixedText(double Value, int Precision, bool Grouped) {
+  // No more decimals than the number formatting gives (18): a precision at
+  // the end of the integer range would be refused, or allocated.
+  Precision = std::clamp(Precision, 0, 18);
   const QString pattern = Grouped ? QStringLiteral("%.*n") : QStringLiteral("%.*f");
   if (!std::isfinite(Value) || std::fabs(Value) < 1e15) return Format(pattern, {Precision, Value});
   QString digits = QString::number(std::fabs(Value), 'f', std::max(Precision, 0));

@@ -28,8 +28,12 @@ TPublished<T> PublishedDropDown(const TPublishedExtras& X = {}) {
       .Object("Font", &T::Font, &T::SetFont)
       .Boolean("ReadOnly", &T::ReadOnly, &T::SetReadOnly)
       .Default(false)
+      // Written when the edit has a mask too (a member's own, the time
+      // picker's): the mask sets its own length, so no limit after it (0)
+      // must be in the stream to read back.
       .Integer("MaxLength", &T::MaxLength, &T::SetMaxLength)
-      .Default(0)
+      .NoDefault()
+      .Stored([](const T& d) { return d.MaxLength() != 0 || !d.EditMask().isEmpty(); })
       .Boolean("AutoSelect", &T::AutoSelect, &T::SetAutoSelect)
       .Default(true)
       .Color("BorderColor", &T::BorderColor, &T::SetBorderColor)

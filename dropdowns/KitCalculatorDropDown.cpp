@@ -558,8 +558,8 @@ TKitCalculatorDropdown::TKitCalculatorDropdown(TComponent* AOwner)
     : TKitCustomDropDown(AOwner), FCalcAppearance(std::make_unique<TButtonAppearance>()) {
   SetDropDownColor(0xFFFFFF);
   SetDropDownWidth(230);
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   SetEditType(etValidChars);
   SetValidChars(QStringLiteral("0123456789,.C+-*/="));
   SetPrecision(2);

@@ -58,8 +58,8 @@ TKitColorPickerDropDown::TKitColorPickerDropDown(TComponent* AOwner)
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetDropDownHeight(200);
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   SetCursor(crArrow);
   FTimer = new TTimer(this);
   FTimer->SetEnabled(false);
@@ -654,6 +654,7 @@ TF_PUBLISHED(TKitColorPickerDropDown, TComponent) {
   dropdowns::TPublishedExtras x;
   x.Text = x.EmptyText = x.EmptyTextLook = x.CharCase = false;  // the edit shows the colour, nothing is typed
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  p.Default("EditorEnabled", false);  // the value is picked, not typed
   dropdowns::PublishMemberSettings(p, false);
   // The style and the colours before the index that selects one of them.
   return p.Object("Colors", &T::Colors, &T::SetColors)

@@ -648,6 +648,7 @@ void TCustomColorSelector::DrawBox(int Index, TCanvas* Canvas) {
 TF_PUBLISHED(TKitColorCubePanel, TComponent) {
   using P = TKitColorCubePanel;
   return PublishedControl<P>()
+      .Default("ShowHint", true)  // the cells' hints name their colours
       .Color("SelectedColor", &P::SelectedColor, &P::SetSelectedColor)
       .Default(clNone)
       .Boolean("ShowRGBHint", &P::ShowRGBHint, &P::SetShowRGBHint)

@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QPalette>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/PublishedValues.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 
@@ -976,13 +978,18 @@ void TKitCustomDropDown::CMEnabledChanged(TMessage& Message) {
 
 void TKitCustomDropDown::CMFontChanged(TMessage& Message) {
   Inherited<TCustomMaskEdit>(Message);
-  // While designing or loading, the label font follows the edit's font.
+  // While designing, the label font follows the edit's font; not while a
+  // stream is read, which holds the label font as it was (a copy would
+  // replace the parts of it the stream leaves at their defaults).
   const TComponentState state = ComponentState();
-  if (state.Contains(csDesigning) || state.Contains(csLoading)) {
+  if (state.Contains(csDesigning) && !state.Contains(csLoading)) {
     FCopyingFontToLabel = true;
     FLabelFont->Assign(Font());
     FCopyingFontToLabel = false;
   }
+  // A taller font raises the edit at once, as a resize or loading would
+  // (so a form read back has the height the edit had when written).
+  if (!state.Contains(csLoading)) SetButtonBounds();
 }
 
 void TKitCustomDropDown::CMParentFontChanged(TMessage& Message) {
@@ -1007,6 +1014,13 @@ void TKitCustomDropDown::DefineProperties(TFiler* Filer) {
         if (v >= tsOffice2003Blue && v <= tsOffice2019Black) FComponentStyle = TVDXStyle(v);
       },
       [this](TWriter* Writer) { Writer->WriteInteger(int(FComponentStyle)); }, true);
+}
+
+void TKitCustomDropDown::SetUIStyle(TVDXStyle Value) {
+  std::optional<TPublishedValues> streamed;
+  if (ComponentState().Contains(csLoading)) streamed.emplace(this, QStringList{QStringLiteral("UIStyle")});
+  SetComponentStyle(Value);
+  if (streamed) streamed->Restore();
 }
 
 TF_PUBLISHED(TKitDropDown, TComponent) { return dropdowns::PublishedDropDown<TKitDropDown>(); }

@@ -394,7 +394,12 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void SetComponentStyle(TVDXStyle AStyle) override;
   TVDXStyle GetComponentStyle() const { return FComponentStyle; }
   TVDXStyle UIStyle() const { return FComponentStyle; }
-  void SetUIStyle(TVDXStyle Value) { SetComponentStyle(Value); }
+  // The published setter: SetComponentStyle. While a stream is read the
+  // published values stay as the stream gives them (it holds them as the
+  // edit written read them, colours of one's own after the style too);
+  // what the style sets beyond them (the drop-down button's colours, the
+  // checked colours of the bar buttons) is the style's.
+  void SetUIStyle(TVDXStyle Value);
   // The button's colours from the styler's tones, the edit's frame from
   // the background tone's border.
   void SetColorTones(const TColorTones& ATones) override;

@@ -266,6 +266,7 @@ TCustomKitGridDropDown::TCustomKitGridDropDown(TComponent* AOwner)
   }
   SetComponentStyle(tsCustom);
   FSearchFooter = std::make_unique<TSearchFooter>(this, Designing());
+  FNavigation->SetStartHomeEndKey(heFirstLastRow);
   FNavigation->SetHomeEndKey(heFirstLastRow);
   FMouseActions = std::make_unique<TMouseActions>(this);
   if (Designing()) {
@@ -568,6 +569,7 @@ void TCustomKitGridDropDown::BuildPopup() {
   FKitColGrid->SetParent(Popup());
   FKitColGrid->SetBounds(0, 0, FKitColGrid->Width(), 180);
   FKitColGrid->SetColor(DropDownColor());
+  FKitColGrid->Navigation()->SetStartHomeEndKey(heFirstLastRow);
   FKitColGrid->Navigation()->SetHomeEndKey(heFirstLastRow);
   FKitColGrid->MouseActions()->SetNoAutoRangeScroll(true);
   FKitColGrid->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { GridSelectCell(S, C, R, Can); };

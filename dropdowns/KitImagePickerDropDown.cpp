@@ -386,6 +386,7 @@ TF_PUBLISHED(TKitImagePickerDropDown, TComponent) {
   dropdowns::TPublishedExtras x;
   x.Text = x.EmptyText = x.EmptyTextLook = x.CharCase = false;  // nothing is typed: the edit shows the image
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  p.Default("EditorEnabled", false);  // the value is picked, not typed
   dropdowns::PublishMemberSettings(p, false);
   return p.Object("Items", &T::Items, &T::SetItems)
       .Integer("Columns", &T::Columns, &T::SetColumns)

@@ -12,8 +12,8 @@ TKitTrackBarDropDown::TKitTrackBarDropDown(TComponent* AOwner) : TKitCustomDropD
   SetEditorEnabled(false);
   SetDropDownEnabled(true);
   SetEditType(etNumeric);
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   SetForceShadow(true);
   BuildPopup();
 }
@@ -75,9 +75,13 @@ void TKitTrackBarDropDown::Change() {
   if (ok) SetPosition(value);
 }
 
+// While a stream is read, Min and Max are only kept: the track bar would
+// refuse a minimum above the maximum it has yet (the stream gives Min
+// first); the pair read is one the track bar took, and it gets it when it
+// next shows or a position is set.
 void TKitTrackBarDropDown::SetMin(int Value) {
   FMin = Value;
-  if (FTrackBar) {
+  if (FTrackBar && !ComponentState().Contains(csLoading)) {
     FTrackBar->SetMin(Value);
     FMin = FTrackBar->Min();
   }
@@ -85,7 +89,7 @@ void TKitTrackBarDropDown::SetMin(int Value) {
 
 void TKitTrackBarDropDown::SetMax(int Value) {
   FMax = Value;
-  if (FTrackBar) {
+  if (FTrackBar && !ComponentState().Contains(csLoading)) {
     FTrackBar->SetMax(Value);
     FMax = FTrackBar->Max();
   }
@@ -354,6 +358,7 @@ TF_PUBLISHED(TKitTrackBarDropDown, TComponent) {
   x.Text = x.DropDownColors = x.EmptyText = x.EmptyTextLook = x.OpeningEvents = x.LabelEvents = x.CharCase = false;
   x.StyleElements = false;
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  p.Default("EditorEnabled", false);  // the value is picked, not typed
   dropdowns::PublishMemberSettings(p, false);
   // Min and Max before Position, which they bound.
   return p.Integer("Min", &T::Min, &T::SetMin)

@@ -35,8 +35,8 @@ TKitTimePickerDropDown::TKitTimePickerDropDown(TComponent* AOwner)
   SetTimeMask();
   SetTextDirect(FormatTimeText(0, 0, 0));
   FInternalCall = false;
-  DropDownHeader()->SetVisible(false);
-  DropDownFooter()->SetVisible(false);
+  DropDownHeader()->SetStartVisible(false);
+  DropDownFooter()->SetStartVisible(false);
   // Dropped on a form in the designer: the colours of the form's styler
   // (and its font with a light style); the stored style stays custom.
   const TComponentState ownerState = AOwner ? AOwner->ComponentState() : TComponentState();
@@ -67,8 +67,13 @@ QString TKitTimePickerDropDown::FormatTimeText(int H, int M, int S) const {
 
 void TKitTimePickerDropDown::SetTimeMask() {
   const QString sep = QString(Separator());
+  // The mask sets its length as the edit's MaxLength; while a stream is read
+  // MaxLength is the stream's (the edit written may have had its own).
+  const bool loading = ComponentState().Contains(csLoading);
+  const int maxLength = MaxLength();
   SetEditMask(FShowSeconds ? QStringLiteral("!90") + sep + QStringLiteral("00") + sep + QStringLiteral("00;1; ")
                            : QStringLiteral("!90") + sep + QStringLiteral("00;1; "));
+  if (loading) SetMaxLength(maxLength);
 }
 
 void TKitTimePickerDropDown::SetTime(TDateTime Value) {
@@ -95,6 +100,7 @@ void TKitTimePickerDropDown::SetShowSeconds(bool Value) {
   if (Value == FShowSeconds) return;
   FShowSeconds = Value;
   const TDateTime t = FTime;
+  const int maxLength = MaxLength();  // the stream's while one is read (see SetTimeMask)
   FInternalCall = true;
   SetEditMask(QString());
   SetTextDirect(QString());
@@ -103,6 +109,7 @@ void TKitTimePickerDropDown::SetShowSeconds(bool Value) {
   // Made to differ so that the text is written again in the new form.
   FTime = t + 1;
   SetTime(t);
+  if (ComponentState().Contains(csLoading)) SetMaxLength(maxLength);
 }
 
 void TKitTimePickerDropDown::SetText(const QString& Value) {
@@ -526,6 +533,7 @@ TF_PUBLISHED(TKitTimePickerDropDown, TComponent) {
   dropdowns::TPublishedExtras x;
   x.Text = x.CharCase = false;  // the value is Time
   TPublished<T> p = dropdowns::PublishedDropDown<T>(x);
+  p.Default("EditorEnabled", false);  // the value is picked, not typed
   dropdowns::PublishMemberSettings(p, true);
   return p.Boolean("ShowSeconds", &T::ShowSeconds, &T::SetShowSeconds)
       .Default(true)

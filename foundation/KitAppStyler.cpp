@@ -154,7 +154,9 @@ void TKitFormStyler::Loaded() {
     SetStyle(tsCustom);
     SetStyle(streamed);
   }
-  if (FMetro) SetColorTones(FTones);
+  // The metro tones when no style is chosen, as setting Metro applies them
+  // (a style chosen after them stays, as it did on the styler written).
+  if (FMetro && FStyle == tsCustom) SetColorTones(FTones);
   ThemeChanged();
 }
 

@@ -3,8 +3,10 @@
 #include "gdiplus/KitSmoothProgressBar.h"
 
 #include <cmath>
+#include <optional>
 
 #include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/PublishedValues.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -65,10 +67,16 @@ const TStyleColors kStyleColors[] = {
 TF_PUBLISHED(TKitSmoothProgressBar, TComponent) {
   using B = TKitSmoothProgressBar;
   return TPublished<B>()
+      // Written whatever they hold: a new bar steps by 10 up to 100, so 0
+      // must be in the stream.
       .Float("Step", &B::Step, &B::SetStep)
+      .Stored([](const B&) { return true; })
       .Float("Minimum", &B::Minimum, &B::SetMinimum)
       .Float("Maximum", &B::Maximum, &B::SetMaximum)
-      .Float("Position", &B::Position, &B::SetPosition)
+      .Stored([](const B&) { return true; })
+      // The position the bar was given (the one shown moves to it while
+      // the bar animates).
+      .Float("Position", &B::NextPosition, &B::SetPosition)
       .Boolean("GlowAnimation", &B::GlowAnimation, &B::SetGlowAnimation)
       .Default(true)
       .Boolean("ProgressAnimation", &B::ProgressAnimation, &B::SetProgressAnimation)
@@ -88,7 +96,16 @@ TF_PUBLISHED(TKitSmoothProgressBar, TComponent) {
       .Default(pbdHorizontal)
       .Event("OnChange", &B::OnChange)
       .Event("OnPositionChanged", &B::OnPositionChanged)
-      .Enum("UIStyle", &B::UIStyle, &B::SetUIStyle)
+      // While a stream is read the published values stay as the stream
+      // gives them (settings of one's own after the style among them); the
+      // style's other settings are its own.
+      .Enum("UIStyle", &B::UIStyle,
+            [](B& b, TVDXStyle v) {
+              std::optional<TPublishedValues> streamed;
+              if (b.ComponentState().Contains(csLoading)) streamed.emplace(&b, QStringList{QStringLiteral("UIStyle")});
+              b.SetUIStyle(v);
+              if (streamed) streamed->Restore();
+            })
       .Default(tsCustom)
       // The framework's control properties and events, published again.
       .Enum("Align", &B::Align, &B::SetAlign)

@@ -289,6 +289,9 @@ void TCustomDateTimePicker::PaintFlat(HDC DC) {
 
 TF_PUBLISHED(TCustomDateTimePicker, TDateTimePicker) {
   return TPublished<TCustomDateTimePicker>()
+      // Redeclared: this picker starts flat.
+      .Boolean("Ctl3D", &TCustomDateTimePicker::Ctl3D, &TCustomDateTimePicker::SetCtl3D)
+      .Default(false)
       .Boolean("AutoTab", &TCustomDateTimePicker::AutoTab, &TCustomDateTimePicker::SetAutoTab)
       .Default(false)
       .Boolean("AutoTabToNext", &TCustomDateTimePicker::AutoTabToNext, &TCustomDateTimePicker::SetAutoTabToNext)
@@ -981,8 +984,11 @@ void TKitDateTimePicker::Loaded() {
   TCustomDateTimePicker::Loaded();
   // Whether the label takes the control's font, as loaded.
   FParentFnt = ParentFont();
-  FOriginalFormat = TDateTimePicker::Format();
-  FOriginalTimeFormat = FTimeFormat;
+  // The formats the stream gave are remembered already (their setters
+  // remember them); what is shown now may be the null date's format or,
+  // for dkTime, the time format, which must not replace them. The null
+  // date's display follows the values read.
+  NullDateCheck();
   if (ComponentState().Contains(csDesigning)) return;
   CreateTimePicker();
   LayoutTimePicker();
@@ -1002,10 +1008,18 @@ TF_PUBLISHED(TKitDateTimePicker, TCustomDateTimePicker) {
   return TPublished<TKitDateTimePicker>()
       .Enum("BorderStyle", &TKitDateTimePicker::BorderStyle, &TKitDateTimePicker::SetBorderStyle)
       .Default(bsSingle)
+      .Boolean("Ctl3D", &TKitDateTimePicker::Ctl3D, &TKitDateTimePicker::SetCtl3D)
+      .Default(true)
       .DateTime("Date", &TKitDateTimePicker::Date, &TKitDateTimePicker::SetDate)
       .Stored(false)
+      // Written whatever it holds: zero is the null date a new picker (which
+      // shows today) must read back.
       .DateTime("DateTime", &TKitDateTimePicker::DateTime, &TKitDateTimePicker::SetDateTime)
-      .String("Format", &TKitDateTimePicker::Format, &TKitDateTimePicker::SetFormat)
+      .Stored([](const TKitDateTimePicker&) { return true; })
+      // The formats the picker was given: what it shows may be the time
+      // format (kind dkTime) or the null date's format instead.
+      .String(
+          "Format", [](const TKitDateTimePicker& p) { return p.FOriginalFormat; }, &TKitDateTimePicker::SetFormat)
       .DateTime("MinTime", &TKitDateTimePicker::MinTime, &TKitDateTimePicker::SetMinTime)
       .DateTime("MaxTime", &TKitDateTimePicker::MaxTime, &TKitDateTimePicker::SetMaxTime)
       .Enum("Kind", &TKitDateTimePicker::Kind, &TKitDateTimePicker::SetKind)
@@ -1014,7 +1028,9 @@ TF_PUBLISHED(TKitDateTimePicker, TCustomDateTimePicker) {
       .Default(true)
       .DateTime("Time", &TKitDateTimePicker::Time, &TKitDateTimePicker::SetTime)
       .Stored(false)
-      .String("TimeFormat", &TKitDateTimePicker::TimeFormat, &TKitDateTimePicker::SetTimeFormat)
+      .String(
+          "TimeFormat", [](const TKitDateTimePicker& p) { return p.FOriginalTimeFormat; },
+          &TKitDateTimePicker::SetTimeFormat)
       .Object("ToolTip", &TKitDateTimePicker::ToolTip, &TKitDateTimePicker::SetToolTip)
       .String("Version", &TKitDateTimePicker::Version)
       .Stored(false)

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
@@ -205,10 +206,27 @@ bool TKitStringGrid::InGrid(int ACol, int ARow) const {
 // ---------------------------------------------------------------------------
 // Proportional thumbs
 
+namespace {
+
+// The grid whose thumbs are being set. Setting one may show or hide a bar,
+// which sizes the window again, and its size handling sets the thumbs
+// again: that nested setting is left out, or a grid about one bar's size
+// would show and hide its bars in turn without end.
+thread_local const TKitStringGrid* proportionalThumbsGrid = nullptr;
+
+// Sets a bar's thumb, the nested settings it causes left out.
+void SetProportionalThumb(const TKitStringGrid* Grid, HWND Handle, int Bar, const SCROLLINFO& Info) {
+  const TKitStringGrid* outer = std::exchange(proportionalThumbsGrid, Grid);
+  SetScrollInfo(Handle, Bar, &Info, TRUE);
+  proportionalThumbsGrid = outer;
+}
+
+}  // namespace
+
 void TKitStringGrid::UpdateHorzScrollProportional() {
   if (FSearchPanel != nullptr && FSearchFooter->Visible()) FSearchPanel->Invalidate();
   if (FLoading || FDesignTime || !kitgrid::HasHorzBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
-      FScrollLock || !HandleAllocated())
+      FScrollLock || !HandleAllocated() || proportionalThumbsGrid == this)
     return;
   // The client width already leaves out the vertical bar and the border.
   const int W = ClientWidth();
@@ -239,13 +257,13 @@ void TKitStringGrid::UpdateHorzScrollProportional() {
   si.nMax = nMax;
   si.nPage = UINT(std::max(nPage, 1));
   si.nPos = nPos;
-  SetScrollInfo(Handle(), SB_HORZ, &si, TRUE);
+  SetProportionalThumb(this, Handle(), SB_HORZ, si);
   FLastHThumb = TThumb{nMax, nPage, nPos};
 }
 
 void TKitStringGrid::UpdateVertScrollProportional() {
   if (FLoading || FDesignTime || !kitgrid::HasVertBar(FScrollBars) || !FScrollProportional || FScrollType == ssMetro ||
-      FScrollLock || !HandleAllocated())
+      FScrollLock || !HandleAllocated() || proportionalThumbsGrid == this)
     return;
   if (VisibleRowCount() + FixedRows() >= RowCount()) return;
   const int H = ClientHeight();
@@ -270,7 +288,7 @@ void TKitStringGrid::UpdateVertScrollProportional() {
   si.nMax = nMax;
   si.nPage = UINT(std::max(nPage, 1));
   si.nPos = nPos;
-  SetScrollInfo(Handle(), SB_VERT, &si, TRUE);
+  SetProportionalThumb(this, Handle(), SB_VERT, si);
   FLastVThumb = TThumb{nMax, nPage, nPos};
 }
 

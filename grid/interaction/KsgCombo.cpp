@@ -103,8 +103,15 @@ void TKsgCustomCombo::Init() { FNormalColor = FColor; }
 void TKsgCustomCombo::Loaded() {
   TCustomComboBox::Loaded();
   if (FDropWidth > 0) SetDropWidth(FDropWidth);
+  // The colour given, or the parent's for a flat combo that takes it (as
+  // setting Flat does).
   FOldColor = FLoadedColor;
-  if (!FFlatParentColor || FFlat) SetColor(FOldColor);
+  if (FFlat && FFlatParentColor) {
+    FColor = KsgFlatLook::ParentColor(this);
+    ApplyColor();
+  } else {
+    SetColor(FOldColor);
+  }
   if (FLabel) {
     if (!FLabelAlwaysEnabled) FLabel->SetEnabled(Enabled());
     if (ParentFont()) FLabel->SetFont(Font());
@@ -149,7 +156,9 @@ void TKsgCustomCombo::ApplyColor() {
 }
 
 void TKsgCustomCombo::SetColor(TColor Value) {
-  if (ComponentState().Contains(csLoading)) FLoadedColor = Value;
+  // The colour given, at any time: a flat combo on its parent's colour
+  // takes it back when it is no longer flat.
+  FLoadedColor = Value;
   FColor = Value;
   FParentColor = false;
   ApplyColor();
@@ -528,7 +537,8 @@ TF_PUBLISHED(TKsgComboBox, TComponent) {
       .Default(0)
       .Boolean("Sorted", &C::Sorted, &C::SetSorted)
       .Default(false)
-      .Color("Color", &C::Color, &C::SetColor)
+      // The colour given (a flat combo may show its parent's instead).
+      .Color("Color", &C::GivenColor, &C::SetColor)
       .Default(clWindow)
       .Boolean("AutoFocus", &C::AutoFocus, &C::SetAutoFocus)
       .Default(false)

@@ -129,6 +129,9 @@ class TKsgCustomCombo : public TCustomComboBox {
   void SetAutoComplete(bool Value) { FAutoComplete = Value; }
   bool Flat() const { return FFlat; }
   void SetFlat(bool Value);
+  // The colour the combo was given: the one it shows unless it is flat on
+  // its parent's colour, and the one it takes back when it is no longer.
+  TColor GivenColor() const { return FLoadedColor; }
   bool Etched() const { return FEtched; }
   void SetEtched(bool Value);
   int ButtonWidth() const { return FButtonWidth; }

@@ -388,8 +388,11 @@ TF_PUBLISHED(TKsgEditBtn, TComponent) {
   return PublishedWinControl<E>()
       .String("EditMask", &E::EditMask, &E::SetEditMask)
       .String("Text", &E::Text, &E::SetText)
+      // Written when a mask is set too: the mask sets its own length, so
+      // no limit after it (0) must be in the stream to read back.
       .Integer("MaxLength", &E::MaxLength, &E::SetMaxLength)
-      .Default(0)
+      .NoDefault()
+      .Stored([](const E& e) { return e.MaxLength() != 0 || !e.EditMask().isEmpty(); })
       .Boolean("ReadOnly", &E::ReadOnly, &E::SetReadOnly)
       .Default(false)
       .Boolean("AutoSelect", &E::AutoSelect, &E::SetAutoSelect)
@@ -551,6 +554,9 @@ void TKsgUnitEditBtn::WMPaint(TMessage& Message) {
 TF_PUBLISHED(TKsgUnitEditBtn, TKsgEditBtn) {
   using U = TKsgUnitEditBtn;
   return TPublished<U>()
+      // Redeclared: a unit edit starts right-aligned.
+      .Boolean("RightAlign", &U::RightAlign, &U::SetRightAlign)
+      .Default(true)
       .String("UnitID", &U::UnitID, &U::SetUnitID)
       .Object("Units", &U::Units, &U::SetUnits)
       .Integer("UnitSpace", &U::UnitSpace, &U::SetUnitSpace)

@@ -350,7 +350,8 @@ void TKsgSpinButton::SetDirection(TSpinDirection Value) {
   }
   ApplyGlyphs();
   if (HandleAllocated()) RecreateWnd();
-  SetBounds(Left(), Top(), Value == spHorizontal ? 20 : 15, Height());
+  // Not while a stream is read, which holds the width the pair had.
+  if (!ComponentState().Contains(csLoading)) SetBounds(Left(), Top(), Value == spHorizontal ? 20 : 15, Height());
 }
 
 void TKsgSpinButton::SetIsWinXP(bool Value) {
@@ -504,8 +505,14 @@ int TKsgSpinEdit::Value() const {
 }
 
 void TKsgSpinEdit::SetValue(int Value) {
-  // While loading, the limits may not be read yet: Loaded clamps.
-  SetText(IntToStr(ComponentState().Contains(csLoading) ? Value : ClampInt(Value)));
+  // While a stream is read the text read before it is kept when it reads
+  // this value already (the stream gives the text as the edit written
+  // showed it); the value is not clamped (the limits may come later).
+  if (ComponentState().Contains(csLoading)) {
+    if (this->Value() != Value) SetText(IntToStr(Value));
+    return;
+  }
+  SetText(IntToStr(ClampInt(Value)));
   if (!FEditorEnabled && HandleAllocated()) SelectAll();
 }
 
@@ -518,7 +525,11 @@ double TKsgSpinEdit::FloatValue() const {
 }
 
 void TKsgSpinEdit::SetFloatValue(double Value) {
-  const double v = ComponentState().Contains(csLoading) ? Value : ClampFloat(Value);
+  // As SetValue: while a stream is read, a text that reads the value stays
+  // (one written in another locale does not, and is shown anew).
+  const bool loading = ComponentState().Contains(csLoading);
+  if (loading && FloatValue() == Value) return;
+  const double v = loading ? Value : ClampFloat(Value);
   if (FPrecision > 0) SetText(FloatToStrF(v, ffFixed, 15, FPrecision));
   else SetText(FloatToStr(v));
 }
@@ -550,6 +561,8 @@ void TKsgSpinEdit::SetTimeValue(TDateTime Value) {
 
 void TKsgSpinEdit::SetSpinType(TKsgSpinType Value) {
   FSpinType = Value;
+  // While a stream is read the text and the value of the type follow.
+  if (ComponentState().Contains(csLoading)) return;
   switch (Value) {
     case sptNormal: SetValue(this->Value()); break;
     case sptFloat: SetFloatValue(FloatValue()); break;
@@ -560,7 +573,7 @@ void TKsgSpinEdit::SetSpinType(TKsgSpinType Value) {
 
 void TKsgSpinEdit::SetPrecision(int Value) {
   FPrecision = Value;
-  if (FSpinType == sptFloat) SetFloatValue(FloatValue());
+  if (FSpinType == sptFloat && !ComponentState().Contains(csLoading)) SetFloatValue(FloatValue());
 }
 
 void TKsgSpinEdit::SetEditAlign(TEditAlign Value) {
@@ -573,9 +586,12 @@ void TKsgSpinEdit::SetDirection(TSpinDirection Value) {
   if (FDirection == Value) return;
   FDirection = Value;
   FButton->SetDirection(Value);
-  // A resize by one pixel and back lays the edit out again.
-  SetBounds(Left(), Top(), Width() + 1, Height());
-  SetBounds(Left(), Top(), Width() - 1, Height());
+  // A resize by one pixel and back lays the edit out again (Loaded does
+  // when a stream is read).
+  if (ComponentState().Contains(csLoading)) return;
+  const int width = Width();
+  SetBounds(Left(), Top(), width < std::numeric_limits<int>::max() ? width + 1 : width - 1, Height());
+  SetBounds(Left(), Top(), width, Height());
 }
 
 void TKsgSpinEdit::SetIsWinXP(bool Value) {
@@ -843,9 +859,14 @@ void TKsgSpinEdit::WMSize(TMessage& Message) {
 
 void TKsgSpinEdit::Loaded() {
   TCustomMaskEdit::Loaded();
-  if (FSpinType == sptDate) SetDateValue(FDateValue);
-  if (FSpinType == sptTime) SetTimeValue(FTimeValue);
-  SetSpinType(FSpinType);
+  // A date or a time is shown in this machine's format unless the text
+  // read shows it already. The text is not formatted or clamped again
+  // otherwise: it reads back as the edit written showed it (a value
+  // outside limits set after it stays, as it did there).
+  const QString text = Text().trimmed();
+  const bool noDate = text.isEmpty() || text == QStringLiteral("0");  // the edit's text without a date
+  if (FSpinType == sptDate && !noDate && DateValue() != FDateValue) SetDateValue(FDateValue);
+  if (FSpinType == sptTime && TimeValue() != FTimeValue) SetTimeValue(FTimeValue);
   SetEditRect();
 }
 
@@ -854,8 +875,11 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
   return PublishedWinControl<E>()
       .String("EditMask", &E::EditMask, &E::SetEditMask)
       .String("Text", &E::Text, &E::SetText)
+      // Written when a mask is set too: the mask sets its own length, so
+      // no limit after it (0) must be in the stream to read back.
       .Integer("MaxLength", &E::MaxLength, &E::SetMaxLength)
-      .Default(0)
+      .NoDefault()
+      .Stored([](const E& e) { return e.MaxLength() != 0 || !e.EditMask().isEmpty(); })
       .Boolean("ReadOnly", &E::ReadOnly, &E::SetReadOnly)
       .Default(false)
       .Boolean("AutoSelect", &E::AutoSelect, &E::SetAutoSelect)
@@ -871,10 +895,32 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
       .Default(0)
       .Enum("SpinType", &E::SpinType, &E::SetSpinType)
       .Default(sptNormal)
+      // The value of the spin type only (each reads the text, which comes
+      // first); the others would write the text again in their own form.
+      // The value of the spin type only, and only when the text reads as
+      // one (each reads the text, which comes first; a text that is no
+      // value reads the limit, and stays as the text was).
       .Integer("Value", &E::Value, &E::SetValue)
+      .Stored([](const E& e) {
+        int v = 0;
+        const QString text = e.Text().trimmed();
+        return e.SpinType() == sptNormal && (text.isEmpty() || TryStrToInt(text, v));
+      })
       .Float("FloatValue", &E::FloatValue, &E::SetFloatValue)
+      .Stored([](const E& e) {
+        Extended v = 0;
+        return e.SpinType() == sptFloat && TryStrToFloat(e.Text().trimmed(), v);
+      })
       .DateTime("TimeValue", &E::TimeValue, &E::SetTimeValue)
+      .Stored([](const E& e) {
+        TDateTime v = 0;
+        return e.SpinType() == sptTime && TryStrToTime(e.Text().trimmed(), v);
+      })
       .DateTime("DateValue", &E::DateValue, &E::SetDateValue)
+      .Stored([](const E& e) {
+        TDateTime v = 0;
+        return e.SpinType() == sptDate && TryStrToDate(e.Text().trimmed(), v);
+      })
       .Boolean("ShowSeconds", &E::ShowSeconds, &E::SetShowSeconds)
       .Default(true)
       .Boolean("SpinFlat", &E::SpinFlat, &E::SetSpinFlat)
@@ -891,8 +937,12 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
       .Default(true)
       .Integer("Increment", &E::Increment, &E::SetIncrement)
       .Default(1)
+      // The float steps and limits are written whatever they hold: a new
+      // edit starts them at 0.1, 1 and 100, so 0 must be in the stream.
       .Float("IncrementFloat", &E::IncrementFloat, &E::SetIncrementFloat)
+      .Stored([](const E&) { return true; })
       .Float("IncrementFloatPage", &E::IncrementFloatPage, &E::SetIncrementFloatPage)
+      .Stored([](const E&) { return true; })
       .Integer("IncrementMinutes", &E::IncrementMinutes, &E::SetIncrementMinutes)
       .Default(1)
       .Integer("IncrementSeconds", &E::IncrementSeconds, &E::SetIncrementSeconds)
@@ -904,7 +954,9 @@ TF_PUBLISHED(TKsgSpinEdit, TComponent) {
       .Integer("MaxValue", &E::MaxValue, &E::SetMaxValue)
       .Default(100)
       .Float("MinFloatValue", &E::MinFloatValue, &E::SetMinFloatValue)
+      .Stored([](const E&) { return true; })
       .Float("MaxFloatValue", &E::MaxFloatValue, &E::SetMaxFloatValue)
+      .Stored([](const E&) { return true; })
       .DateTime("MinDateValue", &E::MinDateValue, &E::SetMinDateValue)
       .DateTime("MaxDateValue", &E::MaxDateValue, &E::SetMaxDateValue);
 }

@@ -25,6 +25,7 @@
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/rtl/PublishedValues.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PopupForms.h"
@@ -570,11 +571,14 @@ void TKitStringGrid::Loaded() {
     FGridDropTarget->FAcceptFiles = FDragDropSettings->OleAcceptFiles();
     FGridDropTarget->FAcceptURLs = FDragDropSettings->OleAcceptURLs();
   }
-  // The VDX look's colours are applied again over what the form stored
-  // (the setter ignores an unchanged look, hence the detour).
+  // The VDX look is applied again (the setter ignores an unchanged look,
+  // hence the detour) for what it sets beyond the published values; those
+  // stay as the form stored them (colours of one's own after the look).
   if (FLook == glVDX) {
+    const TPublishedValues stored(this, {QStringLiteral("Look"), QStringLiteral("UIStyle")});
     FLook = glCustom;
     SetLook(glVDX);
+    stored.Restore();
   }
   if (FAutoSize) AutoSizeColumns(false, 4);
   if (FColumnSize->Save()) LoadColSizes();
@@ -585,10 +589,8 @@ void TKitStringGrid::Loaded() {
   FMaxColCount = std::max(FMaxColCount, ColCount());
   FMaxRowCount = std::max(FMaxRowCount, RowCount());
   FLoaded = true;
-  if (Options().Contains(goAlwaysShowEditor)) {
-    FNavigation->SetAlwaysEdit(true);
-    SetOptions(Options() - TGridOptions{goAlwaysShowEditor});
-  }
+  // goAlwaysShowEditor stays in the options as the form stored them (the
+  // grid shows its editor always with it, as with Navigation.AlwaysEdit).
   // Without an active theme the themed control style falls back to the
   // classic one.
   if (!FDesignTime && !ComponentState().Contains(csDesigning) && (!FIsWinXP || !IsThemeActive()) &&
@@ -908,6 +910,29 @@ void TKitStringGrid::BalloonEnableChanged(TObject*) {
 
 TF_PUBLISHED(TKitStringGrid, TStringGrid) {
   using G = TKitStringGrid;
+  // The setters that set other published properties (the looks and styles
+  // colour the grid and choose each other, the metro scroll type takes the
+  // scroll bars, sizing with the form anchors the grid): while a stream is
+  // read, the published values the stream gave stay (it holds each as the
+  // grid written read it, after its look too); what the setter sets beyond
+  // them is its own. The look and the style are put back as fields (their
+  // setters would colour the grid again); the scroll type and sizing with
+  // the form come after them in the stream.
+  enum TKept { kLook, kStyle, kOther };
+  auto keep = [](G& g, TKept which, auto apply) {
+    if (!g.ComponentState().Contains(csLoading)) {
+      apply();
+      return;
+    }
+    const TGridLook look = g.FLook;
+    const TVDXStyle style = g.FUIStyle;
+    const TPublishedValues streamed(&g, {QStringLiteral("Look"), QStringLiteral("UIStyle"),
+                                         QStringLiteral("ScrollType"), QStringLiteral("SizeWithForm")});
+    apply();
+    streamed.Restore();
+    if (which != kLook) g.FLook = look;
+    if (which != kStyle) g.FUIStyle = style;
+  };
   return TPublished<G>()
       .Integer("RowCount", &G::RowCount, &G::SetRowCount)
       .Default(10)
@@ -970,8 +995,11 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(clNone)
       .Color("SelectionMirrorColorTo", &G::SelectionMirrorColorTo, &G::SetSelectionMirrorColorTo)
       .Default(clNone)
+      // Always written: the style colours of a shown grid make it the
+      // window text colour, so black (the declared default) must be in the
+      // stream to read back.
       .Color("SelectionTextColor", &G::SelectionTextColor, &G::SetSelectionTextColor)
-      .Default(0)
+      .NoDefault()
       .Integer("SelectionColorMixerFactor", &G::SelectionColorMixerFactor, &G::SetSelectionColorMixerFactor)
       .Default(50)
       .Boolean("ShowSelection", &G::ShowSelection, &G::SetShowSelection)
@@ -980,9 +1008,9 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(true)
       .Color("BorderColor", &G::BorderColor, &G::SetBorderColor)
       .Default(0xB99D7F)
-      .Enum("Look", &G::Look, &G::SetLook)
+      .Enum("Look", &G::Look, [keep](G& g, TGridLook v) { keep(g, kLook, [&] { g.SetLook(v); }); })
       .Default(glXP)
-      .Enum("UIStyle", &G::UIStyle, &G::SetUIStyle)
+      .Enum("UIStyle", &G::UIStyle, [keep](G& g, TVDXStyle v) { keep(g, kStyle, [&] { g.SetUIStyle(v); }); })
       .Default(tsCustom)
       .Enum("FormatType", &G::FormatType, &G::SetFormatType)
       .Default(ftKWF)
@@ -990,14 +1018,15 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Default(false)
       .Boolean("AutoSize", &G::AutoSize, &G::SetAutoSize)
       .Default(false)
-      .Boolean("SizeWithForm", &G::SizeWithForm, &G::SetSizeWithForm)
+      .Boolean("SizeWithForm", &G::SizeWithForm,
+               [keep](G& g, bool v) { keep(g, kOther, [&] { g.SetSizeWithForm(v); }); })
       .Default(false)
       // Redeclared: a stored value goes through the grid's own setter, which
       // keeps the bars the grid wants apart from the window's (none under
       // the metro type).
       .Enum("ScrollBars", &G::ScrollBars, &G::SetScrollBars)
       .Default(ssBoth)
-      .Enum("ScrollType", &G::ScrollType, &G::SetScrollType)
+      .Enum("ScrollType", &G::ScrollType, [keep](G& g, TScrollType v) { keep(g, kOther, [&] { g.SetScrollType(v); }); })
       .Default(ssNormal)
       .Color("ScrollColor", &G::ScrollColor, &G::SetScrollColor)
       .Default(clNone)
@@ -1055,8 +1084,9 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
       .Object("OfficeHint", &G::OfficeHint, &G::SetOfficeHint)
       .Object("Navigation", &G::Navigation, [](G& g, TNavigation* v) { g.Navigation()->Assign(v); })
       .Object("MouseActions", &G::MouseActions, [](G& g, TMouseActions* v) { g.MouseActions()->Assign(v); })
-      .Object("ColumnSize", [](const G& g) { return g.ColumnSize(); },
-              [](G& g, TColumnSize* v) { g.ColumnSize()->Assign(v); })
+      .Object(
+          "ColumnSize", [](const G& g) { return g.ColumnSize(); },
+          [](G& g, TColumnSize* v) { g.ColumnSize()->Assign(v); })
       .Object("ControlLook", &G::ControlLook, [](G& g, TControlLook* v) { g.ControlLook()->Assign(v); })
       .Event("OnGetDisplText", &G::OnGetDisplText)
       .Event("OnRowCountChange", &G::OnRowCountChange)

@@ -143,7 +143,9 @@ void TKitStringGrid::SetFixedRowHeight(int Value) {
 int TKitStringGrid::FixedColWidth() const { return ColCount() > 0 ? ColWidths(0) : 0; }
 
 void TKitStringGrid::SetFixedColWidth(int Value) {
-  if (ComponentState().Contains(csLoading) || Value == DefaultColWidth()) return;
+  // Also while a stream is read: the width is kept nowhere else (the
+  // column and fixed counts and the default width come before it).
+  if (Value == DefaultColWidth()) return;
   for (int c = 0; c < RawFixedCols() && c < ColCount(); ++c) SetColWidths(c, Value);
 }
 

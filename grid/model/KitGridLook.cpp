@@ -64,7 +64,8 @@ TF_PUBLISHED(TControlLook, TPersistent) {
       .Object("UnCheckedGlyph", &L::UnCheckedGlyph, &L::SetUnCheckedGlyph)
       .Object("RadioOnGlyph", &L::RadioOnGlyph, &L::SetRadioOnGlyph)
       .Object("RadioOffGlyph", &L::RadioOffGlyph, &L::SetRadioOffGlyph)
-      .Integer("CheckSize", &L::CheckSize, &L::SetCheckSize).Default(15)
+      // The size stored, not the 16 the VDX style draws with instead.
+      .Integer("CheckSize", [](const L& l) { return l.FCheckSize; }, &L::SetCheckSize).Default(15)
       .Boolean("CheckAlwaysActive", &L::CheckAlwaysActive, &L::SetCheckAlwaysActive).Default(false)
       .Integer("RadioSize", &L::RadioSize, &L::SetRadioSize).Default(10)
       .Boolean("RadioAlwaysActive", &L::RadioAlwaysActive, &L::SetRadioAlwaysActive).Default(false)
@@ -121,6 +122,9 @@ void TControlLook::Assign(TPersistent* Source) {
   AssignPublishedProperties(StaticClassInfo(), this, source,
                             {"FlatButton", "NoDisabledCheckRadioLook", "NoDisabledButtonLook",
                              "FixedDropDownButton"});
+  // The check size as read (16 from a VDX look), not the stored one the
+  // table writes.
+  FCheckSize = source->CheckSize();
 }
 
 void TControlLook::Repaint() {

@@ -149,9 +149,14 @@ void TFloatingFooter::SetVisible(bool Value) {
     panel->SetHeight(FVisible ? int(Round((FHeight - 1) * FGrid->GetDPIScale())) : 0);
     panel->SetVisible(FVisible);
   }
-  FGrid->SetFixedFooters(FVisible && FFooterStyle == fsFixedLastRow ? 1 : 0);
+  // While the grid is read from a stream, its fixed footers and
+  // FixedRowAlways are the stream's (they come before this group, and may
+  // have been set after the footer on the grid written).
+  const bool loading = FGrid->ComponentState().Contains(csLoading);
+  if (!loading) FGrid->SetFixedFooters(FVisible && FFooterStyle == fsFixedLastRow ? 1 : 0);
   UpdateAddedRow();
-  if (!FGrid->ComponentState().Contains(csDesigning) && FGrid->FixedRows() > 0) FGrid->SetFixedRowAlways(true);
+  if (!loading && !FGrid->ComponentState().Contains(csDesigning) && FGrid->FixedRows() > 0)
+    FGrid->SetFixedRowAlways(true);
   FGrid->SetHideLastRow(FFooterStyle == fsFixedLastRow && FVisible);
   FGrid->FloatingFooterChanged();
   FGrid->Invalidate();

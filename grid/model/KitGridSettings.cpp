@@ -206,7 +206,10 @@ TF_PUBLISHED(TNavigation, TPersistent) {
       .Default(true)
       .Boolean("KeepHorizScroll", &N::KeepHorizScroll, &N::SetKeepHorizScroll).Default(false)
       .Boolean("LineFeedOnEnter", &N::LineFeedOnEnter, &N::SetLineFeedOnEnter).Default(false)
-      .Enum("HomeEndKey", &N::HomeEndKey, &N::SetHomeEndKey).Default(heFirstLastColumn)
+      // Written when it differs from what the owner starts it with (the
+      // grid drop-down's navigation starts at heFirstLastRow).
+      .Enum("HomeEndKey", &N::HomeEndKey, &N::SetHomeEndKey).NoDefault()
+      .Stored([](const N& n) { return n.HomeEndKey() != n.StartHomeEndKey(); })
       .Boolean("SkipFixedCells", &N::SkipFixedCells, &N::SetSkipFixedCells).Default(true)
       .Boolean("SkipDisabledRows", &N::SkipDisabledRows, &N::SetSkipDisabledRows).Default(true)
       .Boolean("SkipReadOnly", &N::SkipReadOnly, &N::SetSkipReadOnly).Default(false)

@@ -248,6 +248,9 @@ class TNavigation : public TPersistent {
   TF_PLAIN_PROPERTY(bool, KeepHorizScroll, false)
   TF_PLAIN_PROPERTY(bool, LineFeedOnEnter, false)
   TF_PLAIN_PROPERTY(THomeEndAction, HomeEndKey, heFirstLastColumn)
+  // The Home and End action its owner starts it with (and sets): a stream
+  // holds HomeEndKey when it differs from it.
+  TF_PLAIN_PROPERTY(THomeEndAction, StartHomeEndKey, heFirstLastColumn)
   TF_PLAIN_PROPERTY(bool, SkipFixedCells, true)
   TF_PLAIN_PROPERTY(bool, SkipDisabledRows, true)
   TF_PLAIN_PROPERTY(bool, SkipReadOnly, false)

@@ -130,13 +130,18 @@ void TKitStringGrid::WMSize(TMessage& Message) {
   // The window's own size handling (its children and scroll range) runs
   // first, so the bars below are the last word.
   TCustomGrid::WMSize(Message);
-  if (HandleAllocated()) {
+  // Showing or hiding a bar resizes the client area again: that size change
+  // stretches the column again but shows or hides no bar (as without
+  // stretching), or the bars could take turns without end.
+  if (HandleAllocated() && !FSizeHandlingDisabled) {
+    FSizeHandlingDisabled = true;
     const int stretchWidth = stretch >= 0 && stretch < ColCount() ? ColWidths(stretch) : 0;
     if (kitgrid::HasHorzBar(FScrollBars) && FScrollBarAlways == saNone)
       ShowScrollBar(Handle(), SB_HORZ, newWidth < others + stretchWidth);
     if (kitgrid::HasVertBar(FScrollBars) && FScrollBarAlways == saNone)
       ShowScrollBar(Handle(), SB_VERT, VisibleRowCount() < RowCount() - FixedRows());
     if (FScrollBarAlways == saVert) ShowScrollBar(Handle(), SB_VERT, TRUE);
+    FSizeHandlingDisabled = false;
   }
   if (FScrollProportional && FScrollType != ssMetro) {
     UpdateVertScrollProportional();

@@ -96,7 +96,11 @@ static TPublished<A> BarProperties() {
       .Enum("GradientDirection", &A::GradientDirection, &A::SetGradientDirection).Default(gdVertical)
       .String("Caption", &A::Caption, &A::SetCaption)
       .Object("Font", &A::Font, &A::SetFont)
-      .Boolean("Visible", &A::Visible, &A::SetVisible).Default(true)
+      // Written when it differs from what the owner starts the bar with:
+      // several drop-downs start their bars hidden, and a bar shown on one
+      // of them must read back shown.
+      .Boolean("Visible", &A::Visible, &A::SetVisible).NoDefault()
+      .Stored([](const A& a) { return a.Visible() != a.StartVisible(); })
       .Integer("Height", &A::Height, &A::SetHeight).Default(22)
       .Color("BorderColor", &A::BorderColor, &A::SetBorderColor).Default(0)
       .Integer("BorderWidth", &A::BorderWidth, &A::SetBorderWidth).Default(1)

@@ -119,6 +119,13 @@ class TPopupBarAppearance : public TPersistent {
   void SetFont(TFont* Value) { FFont->Assign(Value); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
+  // The visibility its owner starts the bar with (and sets): a stream
+  // holds Visible when it differs from it.
+  bool StartVisible() const { return FStartVisible; }
+  void SetStartVisible(bool Value) {
+    FStartVisible = Value;
+    SetVisible(Value);
+  }
   int Height() const { return FHeight; }
   void SetHeight(int Value) { FHeight = Value; }
   // clNone: no border.
@@ -146,6 +153,7 @@ class TPopupBarAppearance : public TPersistent {
   TColor FColorTo = 0xFFFFFF;
   TGradientDirection FGradientDirection = gdVertical;
   bool FVisible = true;
+  bool FStartVisible = true;
   int FHeight = 22;
   TColor FBorderColor = 0;
   int FBorderWidth = 1;

@@ -34,7 +34,9 @@
 //    taking `(T&, value)`, or nullptr for a read-only property. Modifiers
 //    (Default, NoDefault, Stored, TypeName) apply to the property just added.
 //    The table function is a static member of the class, so it may name
-//    private and protected accessors.
+//    private and protected accessors. Default(Name, Value) gives a property
+//    added before, by a list several classes share, the default of this
+//    class.
 //
 // 3. An enumeration used by a property names its values once, right after its
 //    declaration and in the same namespace; the values must run 0, 1, 2...:
@@ -838,16 +840,22 @@ class TPublished {
   // kind raises EPropertyError "Invalid property type: %s".
   template <class V>
   TPublished& Default(V Value) {
-    ::Int64 value = 0;
-    if constexpr (std::is_enum_v<V>) value = static_cast<::Int64>(Value);
-    else if constexpr (TypInfoDetail::IsTSet<V>::value) value = static_cast<::Int64>(Value.Bits());
-    else if constexpr (std::is_integral_v<V>) value = static_cast<::Int64>(Value);
-    else static_assert(TypInfoDetail::kAlwaysFalse<V>, "defaults are ordinal, enumeration or set values");
-    TPropInfo& prop = Last();
-    if (!std::holds_alternative<TPropInfo::TAccessor<::Int64>>(prop.FAccess))
-      TypInfoDetail::RaiseInvalidPropertyType(StaticTypeName(prop));
-    prop.FDefault = value;
+    SetDefault(Last(), Value);
     return *this;
+  }
+  // The default of a property the table holds already, named: one that a
+  // list several classes share added (the place and look of every
+  // control), for a class whose instances start otherwise (a tool bar
+  // docked at the top). A name the table does not hold raises
+  // EInvalidOperation.
+  template <class V>
+  TPublished& Default(const QString& Name, V Value) {
+    for (const auto& p : FData->Props)
+      if (p->FName.compare(Name, Qt::CaseInsensitive) == 0) {
+        SetDefault(*p, Value);
+        return *this;
+      }
+    TypInfoDetail::RaiseNoProperty();
   }
   TPublished& NoDefault() {
     Last().FDefault.reset();
@@ -896,6 +904,18 @@ class TPublished {
   TPropInfo& Last() {
     if (FData->Props.empty()) TypInfoDetail::RaiseNoProperty();
     return *FData->Props.back();
+  }
+
+  template <class V>
+  static void SetDefault(TPropInfo& prop, V Value) {
+    ::Int64 value = 0;
+    if constexpr (std::is_enum_v<V>) value = static_cast<::Int64>(Value);
+    else if constexpr (TypInfoDetail::IsTSet<V>::value) value = static_cast<::Int64>(Value.Bits());
+    else if constexpr (std::is_integral_v<V>) value = static_cast<::Int64>(Value);
+    else static_assert(TypInfoDetail::kAlwaysFalse<V>, "defaults are ordinal, enumeration or set values");
+    if (!std::holds_alternative<TPropInfo::TAccessor<::Int64>>(prop.FAccess))
+      TypInfoDetail::RaiseInvalidPropertyType(StaticTypeName(prop));
+    prop.FDefault = value;
   }
 
   template <class V, class G, class S>

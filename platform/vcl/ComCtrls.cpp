@@ -65,7 +65,11 @@ void Fill(TCanvas* Canvas, const TRect& Rect, TColor Color) {
 // TTabSheet
 
 TF_PUBLISHED(TTabSheet, TComponent) {
+  // A sheet fills its page control and shows only while it is the active
+  // page.
   return PublishedWinControl<TTabSheet>()
+      .Default("Align", alClient)
+      .Default("Visible", false)
       .String("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption)
       .Integer("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex).TypeName("TImageIndex").Default(-1)
       .Object("PageControl", &TTabSheet::PageControl, &TTabSheet::SetPageControl).Stored(false)
@@ -520,7 +524,9 @@ void TToolButton::SetStyle(TToolButtonStyle Value) {
   if (FStyle == Value) return;
   const bool wasSeparator = IsSeparator();
   FStyle = Value;
-  if (IsSeparator() && !wasSeparator) SetWidth(8);
+  // A separator starts 8 wide; not while a stream is read, which holds the
+  // width the button had.
+  if (IsSeparator() && !wasSeparator && !ComponentState().Contains(csLoading)) SetWidth(8);
   Changed(true);
 }
 
@@ -790,6 +796,7 @@ void TToolButton::Paint() {
 
 TF_PUBLISHED(TToolBar, TComponent) {
   return PublishedWinControl<TToolBar>()
+      .Default("Align", alTop)
       .Boolean("AutoSize", &TToolBar::AutoSize, &TToolBar::SetAutoSize).Default(false)
       .Integer("ButtonHeight", &TToolBar::ButtonHeight, &TToolBar::SetButtonHeight).Default(22)
       .Integer("ButtonWidth", &TToolBar::ButtonWidth, &TToolBar::SetButtonWidth).Default(23)
@@ -1142,6 +1149,7 @@ void TCoolBands::Update(TCollectionItem* Item) {
 
 TF_PUBLISHED(TCoolBar, TComponent) {
   return PublishedWinControl<TCoolBar>()
+      .Default("Align", alTop)
       .Boolean("AutoSize", &TCoolBar::AutoSize, &TCoolBar::SetAutoSize).Default(false)
       .Object("Bands", &TCoolBar::Bands);
 }
@@ -1318,6 +1326,7 @@ void TStatusPanels::Update(TCollectionItem* Item) {
 
 TF_PUBLISHED(TStatusBar, TComponent) {
   return PublishedWinControl<TStatusBar>()
+      .Default("Align", alBottom)
       .Object("Panels", &TStatusBar::Panels)
       .Boolean("SimplePanel", &TStatusBar::SimplePanel, &TStatusBar::SetSimplePanel).Default(false)
       .String("SimpleText", &TStatusBar::SimpleText, &TStatusBar::SetSimpleText)
@@ -1465,6 +1474,13 @@ void TProgressBar::Changed() {
 }
 
 void TProgressBar::SetRange(int AMin, int AMax) {
+  // While a stream is read the two ends come one after the other (Max
+  // first): a pair the bar took may pass through one it would refuse.
+  if (AMax < AMin && ComponentState().Contains(csLoading)) {
+    FMin = AMin;
+    FMax = AMax;
+    return;
+  }
   if (AMax < AMin) throw EInvalidOperation(Format(ComCtrlsConsts::SPropertyOutOfRange, {ClassName()}));
   FMin = AMin;
   FMax = AMax;

@@ -1659,7 +1659,11 @@ TF_PUBLISHED(TDateTimePicker, TComponent) {
       .DateTime("MinDate", &TDateTimePicker::MinDate, &TDateTimePicker::SetMinDate)
       .Boolean("Checked", &TDateTimePicker::Checked, &TDateTimePicker::SetChecked)
       .Default(true)
+      // Written whatever it holds: a new picker shows the clock's date, so
+      // a value of zero (the date some pickers show as empty) must be in
+      // the stream to read back.
       .DateTime("DateTime", &TDateTimePicker::DateTime, &TDateTimePicker::SetDateTime)
+      .Stored([](const TDateTimePicker&) { return true; })
       .Event("OnChange", &TDateTimePicker::OnChange)
       .Event("OnCloseUp", &TDateTimePicker::OnCloseUp)
       .Event("OnDropDown", &TDateTimePicker::OnDropDown)
@@ -1923,7 +1927,9 @@ void TMonthCalendar::MCMGetMaxTodayWidth(TMessage& Message) {
 
 TF_PUBLISHED(TMonthCalendar, TComponent) {
   return PublishedWinControl<TMonthCalendar>()
+      // Written whatever it holds: a new calendar shows today.
       .DateTime("Date", &TMonthCalendar::Date, &TMonthCalendar::SetDate)
+      .Stored([](const TMonthCalendar&) { return true; })
       .DateTime("MaxDate", &TMonthCalendar::MaxDate, &TMonthCalendar::SetMaxDate)
       .DateTime("MinDate", &TMonthCalendar::MinDate, &TMonthCalendar::SetMinDate)
       .Enum("FirstDayOfWeek", &TMonthCalendar::FirstDayOfWeek, &TMonthCalendar::SetFirstDayOfWeek)

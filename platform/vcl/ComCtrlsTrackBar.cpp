@@ -83,7 +83,9 @@ TF_MESSAGE_MAP(TTrackBar, TWinControl) {
 void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
   if (FOrientation == Value) return;
   FOrientation = Value;
-  SetBounds(FLeft, FTop, FHeight, FWidth);
+  // Turned on its side; not while a stream is read, which holds the bounds
+  // the bar had on its side already.
+  if (!ComponentState().Contains(csLoading)) SetBounds(FLeft, FTop, FHeight, FWidth);
   Invalidate();
 }
 

@@ -123,7 +123,9 @@ void TCustomUpDown::SetThousands(bool Value) {
 void TCustomUpDown::SetOrientation(TUDOrientation Value) {
   if (FOrientation == Value) return;
   FOrientation = Value;
-  SetBounds(FLeft, FTop, FHeight, FWidth);
+  // Turned on its side; not while a stream is read, which holds the bounds
+  // the control had on its side already.
+  if (!ComponentState().Contains(csLoading)) SetBounds(FLeft, FTop, FHeight, FWidth);
   Invalidate();
 }
 

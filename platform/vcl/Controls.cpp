@@ -21,6 +21,7 @@
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlsConsts.h"
+#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
@@ -765,7 +766,9 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (!FAnchorMove) UpdateAnchorRules();
   BoundsChanged();
   if (!IsWindowed() && sized) Resize();
-  if (FAlign != alNone) RequestAlign();
+  // While a stream is read the alignment waits for Loaded (the Align read
+  // may be another than the control's yet).
+  if (FAlign != alNone && !ComponentState().Contains(csLoading)) RequestAlign();
 }
 
 void TControl::BoundsChanged() {
@@ -809,8 +812,14 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
 void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
   FAlign = Value;
+  if (ComponentState().Contains(csLoading)) return;  // Loaded aligns
   if (Value == alNone) UpdateAnchorRules();
   RequestAlign();
+}
+
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (FAlign != alNone) RequestAlign();
 }
 
 void TControl::SetAnchors(TAnchors Value) {
@@ -1127,7 +1136,7 @@ void TWinControl::ApplyCreateParams(const TCreateParams& Params) {
   QWidget* w = FWidget.data();
   // Child windows sit in the parent's client area.
   const TPoint offset = (Params.Style & WS_CHILD) && FParent ? FParent->FClientArea.TopLeft() : TPoint();
-  w->setGeometry(Params.X + offset.X, Params.Y + offset.Y, Params.Width, Params.Height);
+  w->setGeometry(vclcontrols::WidgetGeometry(Params.X, Params.Y, Params.Width, Params.Height, offset.X, offset.Y));
   w->setEnabled(!(Params.Style & WS_DISABLED));
   if (w->isWindow()) w->setWindowTitle(Params.Caption);
   if (Params.Style & WS_CHILD) w->setVisible((Params.Style & WS_VISIBLE) != 0);
@@ -2038,11 +2047,12 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 void TWinControl::HostPaint(QEvent* Event) {
   QWidget* w = FWidget.data();
   if (!w || w->width() <= 0 || w->height() <= 0) return;
-  if (FBackBuffer.size() != w->size()) {
-    FBackBuffer = QImage(w->size(), QImage::Format_ARGB32_Premultiplied);
+  const QSize size = vclcontrols::BackBufferSize(w);
+  if (FBackBuffer.size() != size) {
+    FBackBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     FBackBuffer.fill(Qt::transparent);
   }
-  const QRect area = static_cast<QPaintEvent*>(Event)->rect() & w->rect();
+  const QRect area = static_cast<QPaintEvent*>(Event)->rect() & FBackBuffer.rect();
   if (area.isEmpty()) return;
   HDC dc = CreateImageDC(&FBackBuffer, Screen->PixelsPerInch());
   IntersectClipRect(dc, area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
@@ -2491,8 +2501,9 @@ void TControlCanvas::CreateHandle() {
     return;
   }
   QImage& buffer = window->FBackBuffer;
-  if (buffer.size() != w->size()) {
-    buffer = QImage(w->size(), QImage::Format_ARGB32_Premultiplied);
+  const QSize size = vclcontrols::BackBufferSize(w);
+  if (buffer.size() != size) {
+    buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     buffer.fill(Qt::transparent);
   }
   HDC dc = CreateImageDC(&buffer, Screen->PixelsPerInch());

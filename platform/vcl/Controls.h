@@ -528,6 +528,10 @@ class TControl : public TComponent {
   virtual void BoundsChanged();
   // The parent moves and sizes its aligned and anchored children again.
   void RequestAlign();
+  // Once a stream is read: the alignment read takes effect (while reading,
+  // Align only records itself, so that the bounds and visibility read with
+  // it decide as they do on the control written).
+  void Loaded() override;
   // Records the anchor distances from the current rectangle.
   void UpdateAnchorRules();
   // The control's cursor for a point (crDefault: ask the parent).

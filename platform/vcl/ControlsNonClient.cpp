@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
@@ -131,7 +132,7 @@ void TWinControl::ScrollChildWindows(int DX, int DY, const RECT* Area) {
 void TWinControl::PlaceWidget() {
   if (!FWidget) return;
   const TPoint offset = IsChildStyle(FStyle) && FParent ? FParent->FClientArea.TopLeft() : TPoint();
-  FWidget->setGeometry(FLeft + offset.X, FTop + offset.Y, FWidth, FHeight);
+  FWidget->setGeometry(vclcontrols::WidgetGeometry(FLeft, FTop, FWidth, FHeight, offset.X, offset.Y));
 }
 
 void TWinControl::UpdateClientArea(bool Notify) {

@@ -370,6 +370,7 @@ void TSplitter::Paint() {
 
 TF_PUBLISHED(TSplitter, TComponent) {
   return PublishedControl<TSplitter>()
+      .Default("Align", alLeft)
       .Integer("MinSize", &TSplitter::MinSize, &TSplitter::SetMinSize)
       .Default(30)
       .Enum("ResizeStyle", &TSplitter::ResizeStyle, &TSplitter::SetResizeStyle)

@@ -68,8 +68,11 @@ TF_PUBLISHED(TFont, TGraphicsObject) {
       .Default(fpDefault)
       .Integer("Size", &TFont::Size, &TFont::SetSize)
       .Stored(false)
+      // Always written, as colour and height are: a font its owner starts
+      // bold (a grid's fixed and current-cell fonts) reads back plain only
+      // when the plain style is in the stream.
       .Set("Style", &TFont::Style, &TFont::SetStyle)
-      .Default(TFontStyles())
+      .NoDefault()
       .TypeName("TFontStyles")
       .Enum("Quality", &TFont::Quality, &TFont::SetQuality)
       .Default(fqDefault);

@@ -586,8 +586,11 @@ TF_PUBLISHED(TMaskEdit, TComponent) {
   return PublishedWinControl<TMaskEdit>()
       .String("EditMask", &TMaskEdit::EditMask, &TMaskEdit::SetEditMask)
       .String("Text", &TMaskEdit::Text, &TMaskEdit::SetText)
+      // Written when a mask is set too: the mask sets its own length, so
+      // no limit after it (0) must be in the stream to read back.
       .Integer("MaxLength", &TMaskEdit::MaxLength, &TMaskEdit::SetMaxLength)
-      .Default(0)
+      .NoDefault()
+      .Stored([](const TMaskEdit& e) { return e.MaxLength() != 0 || !e.EditMask().isEmpty(); })
       .Boolean("ReadOnly", &TMaskEdit::ReadOnly, &TMaskEdit::SetReadOnly)
       .Default(false)
       .Char("PasswordChar", &TMaskEdit::PasswordChar, &TMaskEdit::SetPasswordChar)

@@ -28,6 +28,7 @@
 #include <QValidator>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "platform/rtl/ComponentGuard.h"
@@ -1575,7 +1576,9 @@ TColor TCustomLabel::EffectiveColor() const {
 }
 
 void TCustomLabel::AdjustBounds() {
-  if (!FAutoSize) return;
+  // Not while a stream is read: it holds the bounds the label had, sized
+  // to its text already or set after that.
+  if (!FAutoSize || ComponentState().Contains(csLoading)) return;
   auto* canvas = static_cast<TControlCanvas*>(Canvas());
   canvas->Font()->Assign(Font());
   QString text = Caption();
@@ -1848,7 +1851,12 @@ TCustomListControl::~TCustomListControl() { DestroyHandle(); }
 void TCustomListControl::SetSorted(bool Value) {
   if (FSorted == Value) return;
   FSorted = Value;
-  if (Value) FItems->Sort();
+  if (!Value) return;
+  // A combo's edit part keeps its text: only the list moves.
+  const bool combo = dynamic_cast<TCustomComboBox*>(this) != nullptr;
+  const QString text = combo ? Text() : QString();
+  FItems->Sort();
+  if (combo && Text() != text) SetText(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -2107,7 +2115,10 @@ TScrollBar::~TScrollBar() { DestroyHandle(); }
 
 QScrollBar* TScrollBar::Bar() const { return qobject_cast<QScrollBar*>(WidgetIfAllocated()); }
 
-int TScrollBar::MaxPosition() const { return FPageSize > 0 ? std::max(FMin, FMax - FPageSize + 1) : FMax; }
+int TScrollBar::MaxPosition() const {
+  // In 64 bits: a range from one end of the integers to the other.
+  return FPageSize > 0 ? int(std::max<int64_t>(FMin, int64_t(FMax) - FPageSize + 1)) : FMax;
+}
 
 QWidget* TScrollBar::CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) {
   auto* bar = new THostWidget<QScrollBar>(this, FKind == sbHorizontal ? Qt::Horizontal : Qt::Vertical, ParentWidget);
@@ -2156,13 +2167,23 @@ void TScrollBar::ApplyParams() {
 void TScrollBar::SetKind(TScrollBarKind Value) {
   if (FKind == Value) return;
   FKind = Value;
-  SetBounds(FLeft, FTop, FHeight, FWidth);  // turned on its side, as the framework does
+  // Turned on its side, as the framework does; not while a stream is read,
+  // which holds the bounds the bar had on its side already.
+  if (!ComponentState().Contains(csLoading)) SetBounds(FLeft, FTop, FHeight, FWidth);
   RecreateWnd();
 }
 
 void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
+  // While a stream is read the two ends come one after the other (Min
+  // first): a pair the bar took may pass through one it would refuse.
+  if (AMax < AMin && ComponentState().Contains(csLoading)) {
+    FMin = AMin;
+    FMax = AMax;
+    return;
+  }
   if (AMax < AMin) throw EInvalidOperation(QString::fromLatin1(SScrollBarRange));
-  if (FPageSize > AMax - AMin + 1) FPageSize = AMax - AMin + 1;
+  const int64_t span = int64_t(AMax) - AMin + 1;  // the whole integer range fits
+  if (FPageSize > span) FPageSize = int(span);
   FMin = AMin;
   FMax = AMax;
   const int position = std::clamp(APosition, FMin, MaxPosition());
@@ -2183,7 +2204,7 @@ void TScrollBar::SetLargeChange(int Value) {
 }
 
 void TScrollBar::SetPageSize(int Value) {
-  if (Value < 0 || Value > FMax - FMin + 1) throw EInvalidOperation(QString::fromLatin1(SScrollBarRange));
+  if (Value < 0 || Value > int64_t(FMax) - FMin + 1) throw EInvalidOperation(QString::fromLatin1(SScrollBarRange));
   FPageSize = Value;
   SetParams(FPosition, FMin, FMax);
 }

@@ -817,6 +817,8 @@ class TCustomComboBox : public TCustomListControl {
   // variable ones).
   int ItemHeight() const;
   void SetItemHeight(int Value);
+  // True when the height was set (not the one the font gives).
+  bool ItemHeightSet() const { return FItemHeight > 0; }
   void SelectAll();
   // The edit part's selection (0 for a list without one).
   int SelStart() const;

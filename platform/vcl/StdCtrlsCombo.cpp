@@ -807,8 +807,9 @@ TF_PUBLISHED(TComboBox, TComponent) {
       .Default(8)
       .Integer("MaxLength", &TComboBox::MaxLength, &TComboBox::SetMaxLength)
       .Default(0)
+      // Written when set: otherwise the font gives it, and follows it.
       .Integer("ItemHeight", &TComboBox::ItemHeight, &TComboBox::SetItemHeight)
-      .Stored(false)
+      .Stored(&TComboBox::ItemHeightSet)
       .Event("OnChange", &TComboBox::OnChange)
       .Event("OnSelect", &TComboBox::OnSelect)
       .Event("OnDropDown", &TComboBox::OnDropDown)

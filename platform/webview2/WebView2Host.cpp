@@ -20,6 +20,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+#include <algorithm>
 
 #include "platform/webview2/LogCategories.h"
 #include "platform/webview2/WebView2Internal.h"
@@ -31,6 +32,12 @@ namespace {
 constexpr int kStartTimeoutMs = 30000;
 
 constexpr HRESULT kClosed = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+
+// The largest side of a view the engine draws: its compositor takes no
+// larger surface, and a view of a control sized beyond it (a width at the
+// end of the integer range) brought the engine down. The view stays at
+// this size; the control keeps its own.
+constexpr int kMaxViewSide = 16384;
 
 bool IsDocumentUrl(const QUrl& url) {
   return url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String(kDocumentScheme);
@@ -1061,7 +1068,10 @@ class CoreWebView2Controller : public ICoreWebView2Controller {
   }
   HRESULT put_Bounds(const QRect& bounds) override {
     if (!Live()) return kClosed;
-    host_->View()->setGeometry(bounds.normalized());
+    QRect view = bounds.normalized();
+    view.setWidth(std::min(view.width(), kMaxViewSide));
+    view.setHeight(std::min(view.height(), kMaxViewSide));
+    host_->View()->setGeometry(view);
     return S_OK;
   }
   HRESULT get_ParentWindow(QWidget** parent) override {

@@ -450,8 +450,8 @@ TEST(GridConstruct, StreamedGridLoadsItsStoredValues) {
   EXPECT_TRUE(loaded->IsLoadedFlag());
   EXPECT_EQ(loaded->FixedRowsMin(), loaded->FixedRows()) << "Loaded takes the wanted fixed rows";
   EXPECT_EQ(loaded->MinColWidth(), 10);
-  EXPECT_TRUE(loaded->Navigation()->AlwaysEdit()) << "the option becomes the navigation setting";
-  EXPECT_FALSE(loaded->Options().Contains(goAlwaysShowEditor));
+  EXPECT_TRUE(loaded->Options().Contains(goAlwaysShowEditor)) << "the option stays as written";
+  EXPECT_EQ(loaded->Navigation()->AlwaysEdit(), source->Navigation()->AlwaysEdit());
 }
 
 }  // namespace

@@ -246,6 +246,36 @@ TEST_F(GridScrollCopies, AFlatThumbDroppedHalfWayShowsTheMiddleColumns) {
   }
 }
 
+// A stretched last column with proportional thumbs on about a bar's room:
+// showing one bar takes room the other needs, and the size handling once
+// showed and hid them in turn until the stack ran out. The bars settle: a
+// further size message of the same size changes nothing.
+TEST_F(GridScrollCopies, AStretchedGridWithProportionalThumbsSettlesItsBars) {
+  struct TCase {
+    int Cols, Rows, Width, Height;
+  };
+  const TCase cases[] = {{5, 10, 160, 40}, {5, 10, 100, 30}, {10, 40, 60, 60}, {3, 3, 90, 70}, {10, 40, 400, 300}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(
+        QStringLiteral("%1 x %2 cells in %3 x %4").arg(c.Cols).arg(c.Rows).arg(c.Width).arg(c.Height).toStdString());
+    Fresh();
+    Grid->SetColCount(c.Cols);
+    Grid->SetRowCount(c.Rows);
+    Grid->SetDefaultColWidth(64);
+    Grid->SetBounds(0, 0, c.Width, c.Height);
+    Grid->ColumnSize()->SetStretch(true);
+    Grid->SetAutoSize(true);
+    Grid->SetAutoSize(false);
+    Grid->SetScrollProportional(true);
+    vcltest::Pump();
+    const int width = Grid->ClientWidth(), height = Grid->ClientHeight();
+    Grid->Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    vcltest::Pump();
+    EXPECT_EQ(Grid->ClientWidth(), width);
+    EXPECT_EQ(Grid->ClientHeight(), height);
+  }
+}
+
 // --- cell editors ----------------------------------------------------------------------
 
 class GridEditorRules : public gridedittest::GridEditorFixture {

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QImage>
+#include <QWidget>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include "platform/rtl/Classes.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
@@ -261,6 +268,44 @@ TEST(ControlSizing, AChangeOfShowHintReachesTheChildrenThatTakeIt) {
   form.SetShowHint(true);
   own->SetParentShowHint(true);
   EXPECT_TRUE(own->ShowHint());
+}
+
+// A windowed control placed and sized at the ends of the integers (as a
+// stream or a program may give it) keeps those bounds; its widget stands at
+// the edge of what Qt places instead of wrapping around, and moving it
+// there and back leaves the window system standing. Its painted image has
+// a bounded size (the widget's whole height once took ten gigabytes and
+// two minutes at each paint).
+TEST(ControlSizing, BoundsAtTheEndsOfTheIntegersStayTheControls) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 300, 200);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  auto* panel = new TPanel(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(20, 20, 100, 40);
+  vcltest::Pump();
+  const TRect bounds[] = {{kMax, 20, kMax, 60}, {kMin, 20, kMin + 100, 60}, {20, kMax, 120, kMax}, {20, 20, kMax, kMax},
+                          {20, 20, 180, kMax},  {20, 20, kMax, 60},         {20, 20, 120, 60}};
+  for (const TRect& b : bounds) {
+    panel->SetBounds(b.Left, b.Top, int(int64_t(b.Right) - b.Left), int(int64_t(b.Bottom) - b.Top));
+    vcltest::Pump();
+    EXPECT_EQ(panel->Left(), b.Left);
+    EXPECT_EQ(panel->Top(), b.Top);
+    const QRect widget = panel->Widget()->geometry();
+    EXPECT_LE(std::abs(int64_t(widget.left())), int64_t(QWIDGETSIZE_MAX));
+    EXPECT_LE(std::abs(int64_t(widget.top())), int64_t(QWIDGETSIZE_MAX));
+    EXPECT_LE(widget.width(), QWIDGETSIZE_MAX);
+    if (b.Left != 20 || b.Top != 20) continue;
+    panel->Widget()->repaint();
+    const QImage& painted = panel->BackBuffer();
+    EXPECT_FALSE(painted.isNull());
+    EXPECT_LE(painted.width(), 16384);
+    EXPECT_LE(painted.height(), 16384);
+    EXPECT_LE(int64_t(painted.width()) * painted.height(), int64_t(16384) * 4096);
+  }
+  EXPECT_EQ(panel->BackBuffer().size(), QSize(100, 40)) << "a plain control is painted whole";
+  EXPECT_EQ(panel->Widget()->geometry(), QRect(20, 20, 100, 40)) << "back where it was";
 }
 
 // --- the published properties through streaming ----------------------------

@@ -138,6 +138,8 @@ TEST(FontTest, PublishesItsPropertiesForStreaming) {
                                 "Quality"}));
   TFont font;
   EXPECT_FALSE(IsStoredProp(&font, "Size"));
-  EXPECT_TRUE(IsDefaultPropValue(&font, GetPropInfo(&font, "Style")));
+  // The style is always written, plain too: a font its owner starts bold
+  // (a grid's fixed font) must read back plain when it was made plain.
+  EXPECT_FALSE(IsDefaultPropValue(&font, GetPropInfo(&font, "Style")));
   EXPECT_FALSE(IsDefaultPropValue(&font, GetPropInfo(&font, "Height")));
 }

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <qtwebenginecoreglobal.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <qtwebenginecoreglobal.h>
+#include <limits>
 
 #include "tests/engine/EngineSupport.h"
 
@@ -123,6 +124,31 @@ TEST(WebView2Controller, ClosingCompletesPendingScriptsAndEndsTheView) {
   EXPECT_EQ(controller->Close(), S_OK);
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(results.size(), 3u) << "each completion runs once";
+}
+
+// A view given bounds beyond what the engine draws (a control at the end
+// of the integer range) keeps its largest side and the engine keeps
+// answering.
+TEST(WebView2Controller, AViewWiderThanTheEngineDrawsKeepsItsLargestSide) {
+  ViewEngine* engine = SharedView();
+  ASSERT_TRUE(engine);
+  QWidget window;
+  window.resize(300, 200);
+  window.show();
+  auto controller = NewController(&window);
+  ASSERT_TRUE(controller);
+  std::shared_ptr<ICoreWebView2> view;
+  ASSERT_EQ(controller->get_CoreWebView2(&view), S_OK);
+  ASSERT_EQ(controller->put_Bounds(QRect(0, 0, std::numeric_limits<int>::max(), 40)), S_OK);
+  QRect bounds;
+  ASSERT_EQ(controller->get_Bounds(&bounds), S_OK);
+  EXPECT_EQ(bounds, QRect(0, 0, 16384, 40));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(RunScript(view.get(), QStringLiteral("1 + 1")), QStringLiteral("2"));
+  ASSERT_EQ(controller->put_Bounds(QRect(10, 20, 200, 100)), S_OK);
+  ASSERT_EQ(controller->get_Bounds(&bounds), S_OK);
+  EXPECT_EQ(bounds, QRect(10, 20, 200, 100));
+  ASSERT_EQ(controller->Close(), S_OK);
 }
 
 TEST(WebView2Controller, DiesWithItsParentWindow) {

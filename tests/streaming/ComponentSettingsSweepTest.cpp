@@ -1,0 +1,855 @@
+// The component stream sweep with the settings a person gives: every
+// component class registered by name, with each of its published
+// properties set to values other than the one a new instance has (every
+// other value of an enumeration, a Boolean flipped, a set with each element
+// put in or taken out, integers one above and one below and at the far ends
+// of their type, colours of one's own and of the system, a text, a fraction
+// and zero, a date and the zero date; the properties of nested objects such
+// as fonts and the grid's setting groups one level down, string lists given
+// two lines and collections one item more), then pairs of them set one
+// after the other in both orders. Each instance is written to a stream,
+// read into a fresh instance on another form and compared property by
+// property with what the original reads. Then each setting is given back
+// the value of a new instance on both, the last first, and both are
+// compared again: a setting that reads back the same but has lost what it
+// keeps behind it (the format it was given, the colour it takes back)
+// shows there.
+//
+// Which pairs: see kAllPairsKnobs below; the pairs in which one setting
+// changes what the other reads are found by setting the one after the other
+// on a single instance. SETTINGS_SWEEP_PAIRS=all takes every pair of every
+// class with all their values, SETTINGS_SWEEP_SEED picks another sample
+// and other values (the figure is printed), SETTINGS_SWEEP_CLASSES (a
+// pattern of class names) sweeps only those, SETTINGS_SWEEP_TRACE prints
+// each case before it runs.
+//
+// A value that rightly does not survive the stream is named in
+// kNotStreamed beside its property, with the reason. The browser control
+// talks to a scripted engine here (see SetUp).
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "grid/interaction/KitDateTimePicker.h"
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/Streams.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/rtl/TypInfoRegistry.h"
+#include "platform/vcl/Graphics.h"
+#include "tests/browser/FakeEngine.h"
+#include "tests/platform/vcl/StdCtrlsTestSupport.h"
+
+namespace settingssweep {
+
+using namespace vcltest;
+
+// Classes with up to this many settings are swept with every pair in which
+// one of the two is the class's own; the pairs of two settings that at
+// least kSharedBy classes publish alike (the bounds and looks of every
+// control) are sampled, one in kSharedSample per class and run, at most
+// kSampledPairs. A larger class gets the pairs found to depend on each
+// other, every pair of its own settings (those fewer than kSharedBy
+// classes publish) when it has up to kAllPairsKnobs of them, and the same
+// sample of the rest.
+constexpr int kAllPairsKnobs = 64;
+constexpr int kSharedBy = 10;
+constexpr int kSharedSample = 8;
+constexpr int kSampledPairs = 80;
+// Values of a pair: an enumeration has many, and the first few of each show
+// what a pair does (the seed moves the window).
+constexpr int kPairValues = 2;
+
+// Values that rightly do not survive a stream of the component alone: the
+// class (or an ancestor), the property path, when only in some states the
+// state (read on the component written), and the reason.
+struct TNotStreamed {
+  const char* Class;
+  const char* Path;
+  bool (*When)(const TComponent* Written);
+  const char* Reason;
+};
+const TNotStreamed kNotStreamed[] = {
+    {"TComponent", "Name", nullptr, "the stream names the component it is read into"},
+    {"TComponent", "TabOrder", nullptr,
+     "the place among the parent's windowed controls: a control read alone takes its place on the form it is read "
+     "into (a form's controls take theirs from the order they are read in)"},
+    {"TListBox", "ItemIndex", nullptr, "the selected item: a run-time choice, not written (as the framework's list)"},
+    {"TDropList", "ItemIndex", nullptr, "the selected item: a run-time choice, not written (as the framework's list)"},
+    {"TKitStringGrid", "FixedRowHeight", [](const TComponent* c) { return GetOrdProp(c, "FixedRowHeight") == 21; },
+     "21 is the stored default while a new grid has 22: not written, read back as 22 (the stream contract the grid "
+     "keeps with forms written before)"},
+    {"TKitFormStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
+     "with AutoThemeAdapt the style follows the system's theme, detected again when the styler is read"},
+    {"TKitAppStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
+     "with AutoThemeAdapt the style follows the system's theme, detected again when the styler is read"},
+};
+
+// --- settings ----------------------------------------------------------------
+
+// One thing the sweep sets: a published property of the component or of a
+// nested object one level down (Outer), the lines of a string list, or one
+// more item of a collection.
+struct TKnob {
+  enum TKind { kProperty, kLines, kItem };
+  TKind Kind = kProperty;
+  const TPropInfo* Outer = nullptr;
+  const TPropInfo* Prop = nullptr;
+  QString Path;
+};
+
+// A value of a knob, and how it shows in a report.
+struct TSetting {
+  int Knob = -1;
+  QVariant Value;
+  QString Text;
+  bool InPairs = true;  // also given in pairs
+};
+
+TPersistent* KnobTarget(TComponent* Instance, const TKnob& Knob) {
+  if (!Knob.Outer) return Instance;
+  return dynamic_cast<TPersistent*>(GetObjectProp(Instance, Knob.Outer));
+}
+
+// Sets the value; a setter that raises keeps what it left (its choice).
+// An item knob adds an item for a value of 1 and takes the last away for 0.
+void Apply(TComponent* Instance, const TKnob& Knob, const QVariant& Value) {
+  if (!Instance) return;
+  TPersistent* target = KnobTarget(Instance, Knob);
+  if (!target) return;
+  try {
+    switch (Knob.Kind) {
+      case TKnob::kLines:
+        if (auto* lines = dynamic_cast<TStrings*>(target)) lines->SetText(Value.toString());
+        return;
+      case TKnob::kItem:
+        if (auto* items = dynamic_cast<TCollection*>(target)) {
+          if (Value.toInt() > 0) items->Add();
+          else if (items->Count() > 0) items->Delete(items->Count() - 1);
+        }
+        return;
+      case TKnob::kProperty: break;
+    }
+    const TPropInfo* p = Knob.Prop;
+    switch (p->Kind()) {
+      case tkFloat: p->SetFloat(target, Value.toDouble()); break;
+      case tkString:
+      case tkLString:
+      case tkWString:
+      case tkUString: p->SetStr(target, Value.toString()); break;
+      case tkVariant: p->SetVariant(target, Value); break;
+      default: p->SetOrd(target, Value.toLongLong()); break;
+    }
+  } catch (const Exception&) {
+  }
+}
+
+// What the knob reads now, as a value Apply takes back (for an item knob:
+// 0, take the added item away).
+QVariant Current(TComponent* Instance, const TKnob& Knob) {
+  TPersistent* target = KnobTarget(Instance, Knob);
+  if (!target) return {};
+  try {
+    switch (Knob.Kind) {
+      case TKnob::kLines:
+        if (auto* lines = dynamic_cast<TStrings*>(target)) return lines->Text();
+        return {};
+      case TKnob::kItem: return 0;
+      case TKnob::kProperty: break;
+    }
+    const TPropInfo* p = Knob.Prop;
+    switch (p->Kind()) {
+      case tkFloat: return p->GetFloat(target);
+      case tkString:
+      case tkLString:
+      case tkWString:
+      case tkUString: return p->GetStr(target);
+      case tkVariant: return p->GetVariant(target);
+      default: return qlonglong(p->GetOrd(target));
+    }
+  } catch (const Exception&) {
+    return {};
+  }
+}
+
+bool IsColorType(const TPropInfo* p) { return p->TypeName() == QLatin1String("TColor"); }
+bool IsDateType(const TPropInfo* p) {
+  const QString t = p->TypeName();
+  return t == QLatin1String("TDateTime") || t == QLatin1String("TDate") || t == QLatin1String("TTime");
+}
+
+// The values the sweep gives a property that now reads Current.
+QList<TSetting> ValuesOf(int Index, const TKnob& Knob, TPersistent* Target) {
+  QList<TSetting> out;
+  auto add = [&](const QVariant& v, const QString& text, bool inPairs = true) {
+    for (const TSetting& s : out)
+      if (s.Value == v) return;
+    out.append({Index, v, text, inPairs});
+  };
+  if (Knob.Kind == TKnob::kLines) {
+    add(QStringLiteral("Alpha\nBeta"), QStringLiteral("two lines"));
+    return out;
+  }
+  if (Knob.Kind == TKnob::kItem) {
+    add(1, QStringLiteral("one item more"));
+    return out;
+  }
+  const TPropInfo* p = Knob.Prop;
+  switch (p->Kind()) {
+    case tkEnumeration: {
+      const Int64 cur = p->GetOrd(Target);
+      const TTypeInfo* type = p->PropType()->BaseType();
+      for (Int64 v = type->MinValue(); v <= type->MaxValue(); ++v)
+        if (v != cur) add(qlonglong(v), GetEnumName(type, int(v)));
+      break;
+    }
+    case tkSet: {
+      const Int64 cur = p->GetOrd(Target);
+      const TTypeInfo* element = p->PropType()->CompType();
+      const int count = element ? int(element->EnumNames().size()) : 0;
+      for (int i = 0; i < count && i < 64; ++i) {
+        const Int64 v = cur ^ (Int64{1} << i);
+        add(qlonglong(v),
+            ((cur >> i) & 1 ? QStringLiteral("without ") : QStringLiteral("with ")) + element->EnumNames().at(i));
+      }
+      break;
+    }
+    case tkInteger:
+    case tkInt64: {
+      const Int64 cur = p->GetOrd(Target);
+      if (IsColorType(p)) {
+        // A colour of one's own in pairs; clNone, a system colour and black
+        // alone.
+        for (const Int64 v : {Int64{0x123456}, Int64{clNone}, Int64{clBtnFace}, Int64{clBlack}})
+          if (v != cur)
+            add(qlonglong(v), QStringLiteral("$%1").arg(quint32(v), 0, 16), v == 0x123456 || cur == 0x123456);
+        break;
+      }
+      const TTypeInfo* type = p->PropType();
+      const Int64 lo = p->Kind() == tkInt64 ? std::numeric_limits<Int64>::min() : type->MinValue();
+      const Int64 hi = p->Kind() == tkInt64 ? std::numeric_limits<Int64>::max() : type->MaxValue();
+      // One above, the top end, one below, the bottom end: a pair takes
+      // the first values of each (one step and the far end both).
+      if (cur < hi) add(qlonglong(cur + 1), QString::number(cur + 1));
+      if (cur != hi) add(qlonglong(hi), QString::number(hi));
+      if (cur > lo) add(qlonglong(cur - 1), QString::number(cur - 1));
+      if (cur != lo) add(qlonglong(lo), QString::number(lo));
+      break;
+    }
+    case tkChar:
+    case tkWChar: {
+      const Int64 cur = p->GetOrd(Target);
+      add(qlonglong(cur == 'x' ? 'y' : 'x'), QStringLiteral("a character"));
+      break;
+    }
+    case tkFloat: {
+      const double cur = p->GetFloat(Target);
+      if (IsDateType(p)) {
+        // The zero date first (the one pickers show as their null date).
+        if (cur != 0) add(0.0, QStringLiteral("the zero date"));
+        add(45123.375, QStringLiteral("2023-07-16 09:00"));
+        add(0.75, QStringLiteral("18:00"));
+      } else {
+        add(cur + 2.5, QString::number(cur + 2.5));
+        add(cur - 1.25, QString::number(cur - 1.25), false);
+        // Zero is the value a stream leaves out of a float.
+        if (cur != 0) add(0.0, QStringLiteral("0"), false);
+      }
+      break;
+    }
+    case tkString:
+    case tkLString:
+    case tkWString:
+    case tkUString: {
+      const QString cur = p->GetStr(Target);
+      add(cur == QLatin1String("Swept t\u00e4xt") ? QStringLiteral("other") : QStringLiteral("Swept t\u00e4xt"),
+          QStringLiteral("a text"));
+      break;
+    }
+    case tkVariant:
+      add(QStringLiteral("Swept"), QStringLiteral("a text"));
+      add(42, QStringLiteral("42"), false);
+      break;
+    default: break;
+  }
+  return out;
+}
+
+// The knobs of an instance: its settable published properties, and one
+// level down those of its nested objects, string lists and collections.
+std::vector<TKnob> KnobsOf(TComponent* Instance) {
+  std::vector<TKnob> knobs;
+  auto addProps = [&](TPersistent* Target, const TPropInfo* Outer, const QString& Prefix) {
+    for (const TPropInfo* p : GetPropList(Target)) {
+      if (p->Kind() == tkMethod || !p->HasGetter()) continue;
+      const QString path = Prefix + p->Name();
+      if (p->Kind() == tkClass) {
+        if (Outer) continue;  // one level down only
+        TObject* o = GetObjectProp(Target, p);
+        if (!o || dynamic_cast<TComponent*>(o)) continue;  // references name other components
+        if (dynamic_cast<TStrings*>(o)) knobs.push_back({TKnob::kLines, p, nullptr, path});
+        else if (dynamic_cast<TCollection*>(o)) knobs.push_back({TKnob::kItem, p, nullptr, path});
+        continue;
+      }
+      if (!p->HasSetter()) continue;
+      knobs.push_back({TKnob::kProperty, Outer, p, path});
+    }
+  };
+  addProps(Instance, nullptr, QString());
+  for (const TPropInfo* p : GetPropList(Instance)) {
+    if (p->Kind() != tkClass || !p->HasGetter()) continue;
+    TObject* o = GetObjectProp(Instance, p);
+    if (!o || dynamic_cast<TComponent*>(o) || dynamic_cast<TStrings*>(o) || dynamic_cast<TCollection*>(o)) continue;
+    if (auto* nested = dynamic_cast<TPersistent*>(o); nested && ClassInfoOf(nested))
+      addProps(nested, p, p->Name() + u'.');
+  }
+  return knobs;
+}
+
+// --- readings ----------------------------------------------------------------
+
+// What an instance reads: its published properties as "path=value", nested
+// objects two levels down, string lists by their text, collections by their
+// items. A property holding a component names it.
+void Describe(const TObject* Instance, const QString& Prefix, int Depth, QStringList& Out) {
+  if (!Instance || Depth < 0) return;
+  for (const TPropInfo* p : GetPropList(Instance)) {
+    if (p->Kind() == tkMethod || !p->HasGetter()) continue;
+    const QString name = Prefix + p->Name();
+    if (p->Kind() == tkClass) {
+      const TObject* o = GetObjectProp(Instance, p);
+      if (const auto* c = dynamic_cast<const TComponent*>(o)) {
+        Out << name + QStringLiteral("=@") + c->Name();
+      } else if (!o) {
+        Out << name + QStringLiteral("=nil");
+      } else if (const auto* lines = dynamic_cast<const TStrings*>(o)) {
+        Out << name + QStringLiteral("=[") + lines->Text().replace(u'\n', u'|') + u']';
+      } else if (const auto* items = dynamic_cast<const TCollection*>(o)) {
+        Out << name + QStringLiteral(".Count=") + QString::number(items->Count());
+        for (int i = 0; i < items->Count(); ++i)
+          Describe(items->Items(i), name + QStringLiteral("[%1].").arg(i), Depth - 1, Out);
+      } else {
+        Describe(o, name + u'.', Depth - 1, Out);
+      }
+      continue;
+    }
+    try {
+      // A date and time may read the clock: compared to the second.
+      const QString marker = IsDateType(p) ? QStringLiteral("=~") : QStringLiteral("=");
+      Out << name + marker + GetPropValue(Instance, p).toString();
+    } catch (const Exception& e) {
+      Out << name + QStringLiteral("!") + e.Message();
+    }
+  }
+}
+
+QStringList Reading(const TComponent* Instance) {
+  QStringList out;
+  Describe(Instance, QString(), 2, out);
+  return out;
+}
+
+QString PathOf(const QString& Line) {
+  qsizetype end = Line.indexOf(u'=');
+  const qsizetype bang = Line.indexOf(u'!');
+  if (end < 0 || (bang >= 0 && bang < end)) end = bang;
+  return end < 0 ? Line : Line.left(end);
+}
+
+bool SameReading(const QString& A, const QString& B) {
+  if (A == B) return true;
+  const qsizetype a = A.indexOf(QStringLiteral("=~")), b = B.indexOf(QStringLiteral("=~"));
+  if (a < 0 || a != b || A.left(a) != B.left(b)) return false;
+  bool okA = false, okB = false;
+  const double x = A.mid(a + 2).toDouble(&okA), y = B.mid(b + 2).toDouble(&okB);
+  return okA && okB && std::abs(x - y) < 1.0 / 86400;
+}
+
+// --- the sweep -----------------------------------------------------------------
+
+// Forgets the components it watches once they are freed.
+class TSettingsWatch : public TComponent {
+ public:
+  TSettingsWatch() : TComponent(nullptr) {}
+  void Watch(TComponent*& Slot) {
+    if (!Slot) return;
+    FSlots.append(&Slot);
+    Slot->FreeNotification(this);
+  }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    for (TComponent** slot : FSlots)
+      if (*slot == AComponent) *slot = nullptr;
+  }
+
+ private:
+  QList<TComponent**> FSlots;
+};
+
+// A knob as many classes publish it alike.
+QString SharedKey(const TKnob& Knob) {
+  return Knob.Path + u':' + (Knob.Prop ? Knob.Prop->TypeName() : QString::number(int(Knob.Kind)));
+}
+
+// What a knob reads, as text (a collection by its count).
+QString KnobReading(TComponent* Instance, const TKnob& Knob) {
+  if (Knob.Kind == TKnob::kItem) {
+    auto* items = dynamic_cast<TCollection*>(KnobTarget(Instance, Knob));
+    return items ? QString::number(items->Count()) : QString();
+  }
+  return Current(Instance, Knob).toString();
+}
+
+struct TClassRun {
+  const TClassInfo* Class = nullptr;
+  std::vector<TKnob> Knobs;
+  QList<TSetting> Settings;   // every value of every knob
+  QList<QList<int>> ByKnob;   // the settings of each knob
+  QList<QList<int>> PairsOf;  // the settings of each knob given in pairs
+  QList<QVariant> Initial;    // what each knob of a new instance reads
+  QStringList Baseline;       // what a new instance reads
+  QHash<QString, int> KnobOfPath;
+  QList<QSet<int>> Changes;  // of each setting: the other knobs whose reading it changes
+  QStringList Failures;
+  int Cases = 0;
+};
+
+class ComponentSettingsSweep : public StdFormTest {
+ protected:
+  void SetUp() override {
+    // The browser control talks to a scripted engine here: a real one
+    // starts a page for every instance, some two seconds a case (the
+    // defaults sweep beside this one reads the browser on the engine).
+    Engine = std::make_unique<enginetest::FakeServiceScope>(std::make_shared<enginetest::FakeService>());
+    Saved = FormatSettings;
+    StdFormTest::SetUp();
+    Second = std::make_unique<TForm>(nullptr);
+    Second->SetName(QStringLiteral("second"));
+    Second->SetBounds(420, 10, 400, 300);
+    Second->Show();
+    HostGrid(Form.get());
+    HostGrid(Second.get());
+    Pump();
+  }
+  void TearDown() override {
+    Second.reset();
+    StdFormTest::TearDown();
+    FormatSettings = Saved;
+    Engine.reset();
+  }
+
+  // The classes swept: every registered component class that can be made.
+  static QList<const TClassInfo*> SweptClasses(bool Every = false) {
+    QList<const TClassInfo*> out;
+    const TClassInfo* component = ClassInfo<TComponent>();
+    const QString only = Every ? QString() : qEnvironmentVariable("SETTINGS_SWEEP_CLASSES");
+    const QRegularExpression pattern(QStringLiteral("^(?:%1)$").arg(only));
+    for (const TClassInfo* cls : RegisteredClasses())
+      if (cls->InheritsFrom(component) && cls->CanCreate() &&
+          (only.isEmpty() || pattern.match(cls->ClassName()).hasMatch()))
+        out << cls;
+    return out;
+  }
+
+  // The grid on Host that the editors of the grid's cells are made on
+  // (both forms have one from the start, so that a control has the same
+  // siblings on both).
+  static TKitStringGrid* HostGrid(TForm* Host) {
+    auto* grid = dynamic_cast<TKitStringGrid*>(Host->FindComponent(QStringLiteral("HostGrid")));
+    if (!grid) {
+      grid = Create<TKitStringGrid>(Host);
+      grid->SetName(QStringLiteral("HostGrid"));
+      grid->SetBounds(0, 80, 380, 200);
+      grid->SetParent(Host);
+    }
+    return grid;
+  }
+
+  // An instance owned by Host (on it, for a control); an editor of the
+  // grid's cells, which refuses any owner but a grid, on a grid on Host.
+  static TComponent* Make(const TClassInfo* Class, TForm* Host) {
+    TWinControl* parent = Host;
+    TComponent* c = nullptr;
+    try {
+      c = dynamic_cast<TComponent*>(Class->CreateOwned(Host));
+    } catch (const EInvalidCast&) {
+      TKitStringGrid* grid = HostGrid(Host);
+      c = dynamic_cast<TComponent*>(Class->CreateOwned(grid));
+      parent = grid;
+    }
+    if (!c) return nullptr;
+    c->SetName(QStringLiteral("Subject"));
+    if (auto* control = dynamic_cast<TControl*>(c); control && !dynamic_cast<TCustomForm*>(c)) {
+      control->SetBounds(20, 20, 160, 40);
+      control->SetParent(parent);
+    }
+    return c;
+  }
+
+  static bool NotStreamed(const TComponent* Written, const QString& Path) {
+    for (const TNotStreamed& n : kNotStreamed) {
+      const TClassInfo* cls = GetClass(QLatin1String(n.Class));
+      if (!cls || !cls->IsInstance(Written) || Path != QLatin1String(n.Path)) continue;
+      try {
+        if (!n.When || n.When(Written)) return true;
+      } catch (const Exception&) {
+      }
+    }
+    return false;
+  }
+
+  // The readings of A and B that differ, as "a / read back b".
+  static QStringList Differences(const TComponent* Written, const QStringList& A, const QStringList& B,
+                                 bool Named = true) {
+    QStringList out;
+    QHash<QString, QString> b;
+    for (const QString& line : B) b.insert(PathOf(line), line);
+    QSet<QString> seen;
+    for (const QString& line : A) {
+      const QString path = PathOf(line);
+      seen.insert(path);
+      const QString other = b.value(path);
+      if (SameReading(line, other) || (Named && NotStreamed(Written, path))) continue;
+      out << line + QStringLiteral(" / read back ") + (other.isEmpty() ? QStringLiteral("(none)") : other);
+    }
+    for (const QString& line : B)
+      if (!seen.contains(PathOf(line)) && !(Named && NotStreamed(Written, PathOf(line))))
+        out << QStringLiteral("(none) / read back ") + line;
+    return out;
+  }
+
+  // The knob a reading's path belongs to, or -1.
+  static int KnobOfReading(const TClassRun& Run, QString Path) {
+    for (;;) {
+      if (auto it = Run.KnobOfPath.constFind(Path); it != Run.KnobOfPath.constEnd()) return it.value();
+      const qsizetype cut = std::max(Path.lastIndexOf(u'.'), Path.lastIndexOf(u'['));
+      if (cut <= 0) return -1;
+      Path.truncate(cut);
+    }
+  }
+
+  static QString Describe(const TClassRun& Run, const TSetting& S) { return Run.Knobs[S.Knob].Path + u' ' + S.Text; }
+
+  // The settings of Steps, one after the other, on a new instance; written,
+  // read into a fresh one on the second form and compared; then each knob
+  // given back the value of a new instance on both, the last first, and
+  // compared again. Changed (when given) receives the knobs whose reading
+  // the settings changed.
+  void SweepCase(TClassRun& Run, const QList<int>& Steps, QSet<int>* Changed = nullptr) {
+    QStringList names;
+    for (int s : Steps) names << Describe(Run, Run.Settings[s]);
+    QString label = Run.Class->ClassName() + QStringLiteral(" with ") + names.join(QStringLiteral(", then "));
+    if (Steps.size() > 1 && qEnvironmentVariableIsSet("SETTINGS_SWEEP_TRACE"))
+      std::cout << label.toStdString() << std::endl;
+    ++Run.Cases;
+    TSettingsWatch watch;
+    TComponent* original = Make(Run.Class, Form.get());
+    TComponent* fresh = nullptr;
+    watch.Watch(original);
+    for (int s : Steps) Apply(original, Run.Knobs[Run.Settings[s].Knob], Run.Settings[s].Value);
+    if (!original) {
+      Run.Failures << label + QStringLiteral(": freed while it was set");
+      return;
+    }
+    const QStringList before = Reading(original);
+    if (Changed)
+      for (const QString& line : Differences(original, Run.Baseline, before, false)) {
+        const int knob = KnobOfReading(Run, PathOf(line));
+        if (knob >= 0) Changed->insert(knob);
+      }
+    try {
+      TMemoryStream stream;
+      stream.WriteComponent(original);
+      stream.SetPosition(0);
+      fresh = Make(Run.Class, Second.get());
+      watch.Watch(fresh);
+      if (fresh) stream.ReadComponent(fresh);
+    } catch (const Exception& e) {
+      Run.Failures << label + QStringLiteral(": ") + e.ClassName() + u' ' + e.Message();
+      delete fresh;
+      delete original;
+      return;
+    }
+    auto compare = [&](const QString& Label) {
+      if (!original || !fresh) {
+        Run.Failures << Label + QStringLiteral(": freed while it was swept");
+        return false;
+      }
+      const QStringList diff = Differences(original, Reading(original), Reading(fresh));
+      if (diff.isEmpty()) return true;
+      Run.Failures << Label + QStringLiteral(": ") + diff.join(QStringLiteral("; "));
+      return false;
+    };
+    bool same = compare(label);
+    for (qsizetype i = Steps.size() - 1; same && i >= 0; --i) {
+      const TSetting& s = Run.Settings[Steps[i]];
+      const TKnob& knob = Run.Knobs[s.Knob];
+      Apply(original, knob, Run.Initial[s.Knob]);
+      Apply(fresh, knob, Run.Initial[s.Knob]);
+      label += QStringLiteral(", read back, then ") + knob.Path + QStringLiteral(" as new");
+      same = compare(label);
+    }
+    delete fresh;
+    delete original;
+  }
+
+  // The knobs, their values and what a new instance reads.
+  bool Prepare(TClassRun& Run) {
+    TSettingsWatch watch;
+    TComponent* probe = Make(Run.Class, Form.get());
+    watch.Watch(probe);
+    if (!probe) return false;
+    Run.Knobs = KnobsOf(probe);
+    Run.Baseline = Reading(probe);
+    const int count = int(Run.Knobs.size());
+    Run.ByKnob.resize(count);
+    Run.PairsOf.resize(count);
+    for (int k = 0; k < count; ++k) {
+      const TKnob& knob = Run.Knobs[k];
+      Run.KnobOfPath.insert(knob.Path, k);
+      Run.Initial << Current(probe, knob);
+      TPersistent* target = KnobTarget(probe, knob);
+      if (!target) continue;
+      for (const TSetting& s : ValuesOf(k, knob, target)) {
+        Run.ByKnob[k] << int(Run.Settings.size());
+        if (s.InPairs) Run.PairsOf[k] << int(Run.Settings.size());
+        Run.Settings << s;
+      }
+    }
+    Run.Changes.resize(Run.Settings.size());
+    delete probe;
+    return true;
+  }
+
+  // Each setting alone.
+  void SweepSingles(TClassRun& Run) {
+    for (int s = 0; s < Run.Settings.size(); ++s) {
+      if (qEnvironmentVariableIsSet("SETTINGS_SWEEP_TRACE"))
+        std::cout << Describe(Run, Run.Settings[s]).toStdString() << std::endl;
+      SweepCase(Run, {s}, &Run.Changes[s]);
+      Run.Changes[s].remove(Run.Settings[s].Knob);
+    }
+  }
+
+  // The pairs of knobs in which one changes what the other reads: from the
+  // settings alone, and by setting each knob's first value on an instance
+  // and then every other knob's, one at a time (each put back after), to
+  // see whether the first one's reading changes.
+  QSet<std::pair<int, int>> DependentPairs(TClassRun& Run) {
+    QSet<std::pair<int, int>> pairs;
+    for (int s = 0; s < Run.Settings.size(); ++s)
+      for (int other : Run.Changes[s]) {
+        pairs.insert({Run.Settings[s].Knob, other});
+        pairs.insert({other, Run.Settings[s].Knob});
+      }
+    const int count = int(Run.Knobs.size());
+    for (int a = 0; a < count; ++a) {
+      if (Run.PairsOf[a].isEmpty()) continue;
+      TSettingsWatch watch;
+      TComponent* instance = Make(Run.Class, Form.get());
+      watch.Watch(instance);
+      Apply(instance, Run.Knobs[a], Run.Settings[Run.PairsOf[a].first()].Value);
+      QString reading = instance ? KnobReading(instance, Run.Knobs[a]) : QString();
+      for (int b = 0; b < count && instance; ++b) {
+        if (b == a || Run.PairsOf[b].isEmpty()) continue;
+        const QVariant before = Current(instance, Run.Knobs[b]);
+        if (qEnvironmentVariableIsSet("SETTINGS_SWEEP_TRACE"))
+          std::cout << "after " << Run.Knobs[a].Path.toStdString() << ": "
+                    << Describe(Run, Run.Settings[Run.PairsOf[b].first()]).toStdString() << std::endl;
+        Apply(instance, Run.Knobs[b], Run.Settings[Run.PairsOf[b].first()].Value);
+        if (!instance) break;
+        if (KnobReading(instance, Run.Knobs[a]) != reading) {
+          pairs.insert({a, b});
+          pairs.insert({b, a});
+        }
+        Apply(instance, Run.Knobs[b], before);
+        if (instance) reading = KnobReading(instance, Run.Knobs[a]);
+      }
+      delete instance;
+    }
+    return pairs;
+  }
+
+  // A then B, each with its values given in pairs in turn (the one with
+  // fewer repeated): at most kPairValues of them from an offset the seed
+  // picks, every one with all pairs.
+  void SweepPair(TClassRun& Run, int A, int B, bool Every, quint32 Offset) {
+    const QList<int>& a = Run.PairsOf[A];
+    const QList<int>& b = Run.PairsOf[B];
+    if (a.isEmpty() || b.isEmpty()) return;
+    const qsizetype n = std::max(a.size(), b.size());
+    const qsizetype count = Every ? n : std::min<qsizetype>(n, kPairValues);
+    for (qsizetype k = 0; k < count; ++k) {
+      const qsizetype j = (k + Offset) % n;
+      SweepCase(Run, {a[j % a.size()], b[j % b.size()]});
+    }
+  }
+
+  std::unique_ptr<TForm> Second;
+  TFormatSettings Saved;
+  std::unique_ptr<enginetest::FakeServiceScope> Engine;
+};
+
+TEST_F(ComponentSettingsSweep, EverySettingAloneAndInPairsReadsBack) {
+  QStringList failures;
+  QStringList failedClasses;
+  int classes = 0, singles = 0, pairs = 0;
+  const bool allPairs = qEnvironmentVariable("SETTINGS_SWEEP_PAIRS") == QLatin1String("all");
+  bool seeded = false;
+  const quint32 seed = quint32(qEnvironmentVariableIntValue("SETTINGS_SWEEP_SEED", &seeded));
+  std::cout << "pairs: " << (allPairs ? "all" : "sampled") << ", seed " << (seeded ? seed : 0u) << std::endl;
+  // How many classes publish each setting (by its path and type).
+  QHash<QString, int> publishedBy;
+  for (const TClassInfo* cls : SweptClasses(true)) {
+    TClassRun run;
+    run.Class = cls;
+    if (!Prepare(run)) continue;
+    for (const TKnob& k : run.Knobs) ++publishedBy[SharedKey(k)];
+  }
+  QElapsedTimer timer;
+  timer.start();
+  for (const TClassInfo* cls : SweptClasses()) {
+    TClassRun run;
+    run.Class = cls;
+    if (!Prepare(run)) {
+      failures << cls->ClassName() + QStringLiteral(": could not be made");
+      continue;
+    }
+    ++classes;
+    QElapsedTimer t;
+    t.start();
+    SweepSingles(run);
+    const int singleCases = run.Cases;
+    const int singleFailures = int(run.Failures.size());
+    const qint64 singleMs = t.restart();
+    const int count = int(run.Knobs.size());
+    QList<std::pair<int, int>> chosen;
+    const QSet<std::pair<int, int>> dependent =
+        allPairs || count <= kAllPairsKnobs ? QSet<std::pair<int, int>>() : DependentPairs(run);
+    QRandomGenerator random(seed ^ quint32(qHash(cls->ClassName())));
+    QList<std::pair<int, int>> others;
+    auto publishers = [&](int k) { return publishedBy.value(SharedKey(run.Knobs[k])); };
+    int own = 0;
+    for (int k = 0; k < count; ++k) own += publishers(k) < kSharedBy;
+    for (int a = 0; a < count; ++a)
+      for (int b = 0; b < count; ++b) {
+        if (a == b) continue;
+        const bool shared = publishers(a) >= kSharedBy && publishers(b) >= kSharedBy;
+        const bool bothOwn = publishers(a) < kSharedBy && publishers(b) < kSharedBy;
+        if (allPairs || dependent.contains({a, b}) || (count <= kAllPairsKnobs && !shared) ||
+            (own <= kAllPairsKnobs && bothOwn))
+          chosen << std::pair{a, b};
+        else others << std::pair{a, b};
+      }
+    // A sample of the others: one in kSharedSample, at most kSampledPairs.
+    const qsizetype sample = std::min<qsizetype>(others.size() / kSharedSample, kSampledPairs);
+    for (qsizetype i = 0; i < sample; ++i) {
+      const qsizetype j = i + qsizetype(random.bounded(quint64(others.size() - i)));
+      std::swap(others[i], others[j]);
+      chosen << others[i];
+    }
+    const qint64 generateMs = t.restart();
+    for (const auto& [a, b] : chosen) SweepPair(run, a, b, allPairs, seed);
+    Pump();
+    singles += singleCases;
+    pairs += run.Cases - singleCases;
+    std::cout << cls->ClassName().toStdString() << ": " << count << " knobs, " << singleCases << " settings in "
+              << singleMs << " ms (" << singleFailures << " failing), " << chosen.size() << " pairs (found in "
+              << generateMs << " ms), " << run.Cases - singleCases << " pair cases in " << t.elapsed() << " ms ("
+              << run.Failures.size() - singleFailures << " failing)" << std::endl;
+    if (!run.Failures.isEmpty()) failedClasses << cls->ClassName();
+    // Each class's first failures (all of them with SETTINGS_SWEEP_TRACE).
+    const qsizetype shown = qEnvironmentVariableIsSet("SETTINGS_SWEEP_TRACE") ? run.Failures.size() : 20;
+    for (qsizetype i = 0; i < std::min(shown, run.Failures.size()); ++i)
+      std::cout << "  " << run.Failures[i].toStdString() << std::endl;
+    failures << run.Failures;
+  }
+  std::cout << "swept " << classes << " classes, " << singles << " settings alone and " << pairs << " in pairs in "
+            << timer.elapsed() << " ms; " << failedClasses.size()
+            << " classes failing: " << failedClasses.join(u' ').toStdString() << std::endl;
+  // The first kShownFailures in full; the count of all.
+  constexpr qsizetype kShownFailures = 400;
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " failing:\n"
+                                  << failures.mid(0, kShownFailures).join(u'\n').toStdString()
+                                  << (failures.size() > kShownFailures ? "\n..." : "");
+}
+
+// The combined date-time picker shows another format than the one it was
+// given while its kind is dkTime (the time format) or while it holds its
+// null date (the null date's format): the shown format is no published
+// value, so the sweep reads the given ones. Here the shown one, after the
+// picker is read back and then changed as a person would.
+TEST_F(ComponentSettingsSweep, CombinedPickerShowsTheFormatsItWasGivenOnceReadBack) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitDateTimePicker&)> Set;
+    std::function<void(TKitDateTimePicker&)> Then;
+    QString ShownAfter;
+  };
+  const std::vector<TCase> cases = {
+      {"a time picker switched to a date picker",
+       [](TKitDateTimePicker& p) {
+         p.SetFormat(QStringLiteral("dd.MM.yyyy"));
+         p.SetTimeFormat(QStringLiteral("HH:mm"));
+         p.SetKind(KitDateTimePicker::dkTime);
+       },
+       [](TKitDateTimePicker& p) { p.SetKind(KitDateTimePicker::dkDate); }, QStringLiteral("dd.MM.yyyy")},
+      {"the time kind chosen before the formats",
+       [](TKitDateTimePicker& p) {
+         p.SetKind(KitDateTimePicker::dkTime);
+         p.SetFormat(QStringLiteral("dd.MM.yyyy"));
+         p.SetTimeFormat(QStringLiteral("HH:mm"));
+       },
+       [](TKitDateTimePicker& p) { p.SetKind(KitDateTimePicker::dkDateTime); }, QStringLiteral("dd.MM.yyyy")},
+      {"its null date shown, then a date given",
+       [](TKitDateTimePicker& p) {
+         p.SetFormat(QStringLiteral("dd.MM.yyyy"));
+         p.SetNullDateFormat(QStringLiteral("'-'"));
+         p.SetDateTime(0);
+       },
+       [](TKitDateTimePicker& p) { p.SetDateTime(45123.5); }, QStringLiteral("dd.MM.yyyy")},
+      {"its null date shown without a format of its own, then a date given",
+       [](TKitDateTimePicker& p) {
+         p.SetNullDateFormat(QStringLiteral("'-'"));
+         p.SetDateTime(0);
+       },
+       [](TKitDateTimePicker& p) { p.SetDateTime(45123.5); }, QString()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* original = dynamic_cast<TKitDateTimePicker*>(Make(ClassInfo<TKitDateTimePicker>(), Form.get()));
+    auto* fresh = dynamic_cast<TKitDateTimePicker*>(Make(ClassInfo<TKitDateTimePicker>(), Second.get()));
+    ASSERT_TRUE(original && fresh);
+    c.Set(*original);
+    TMemoryStream stream;
+    stream.WriteComponent(original);
+    stream.SetPosition(0);
+    stream.ReadComponent(fresh);
+    EXPECT_EQ(fresh->Format().toStdString(), original->Format().toStdString()) << "shown once read back";
+    c.Then(*original);
+    c.Then(*fresh);
+    EXPECT_EQ(original->Format().toStdString(), c.ShownAfter.toStdString());
+    EXPECT_EQ(fresh->Format().toStdString(), c.ShownAfter.toStdString()) << "shown after the change";
+    delete fresh;
+    delete original;
+  }
+}
+
+}  // namespace settingssweep
