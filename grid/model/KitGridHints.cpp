@@ -2,6 +2,7 @@
 // on, its tool (the grid's client area) and the settings applied to it; the
 // text it asks for when it shows, and the mouse moving to another cell.
 
+#include "gdiplus/PictureContainer.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/BalloonTip.h"
 
