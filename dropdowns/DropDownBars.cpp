@@ -7,8 +7,9 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitMiniHTMLEngine.h"
-#include "platform/vcl/Forms.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Threads.h"
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 
 // --- TKitButtonAppearance -------------------------------------------------------
@@ -185,13 +186,17 @@ void TKitButton::DoExit() {
 }
 
 void TKitButton::CMMouseEnter(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   FInside = true;
   if (Enabled()) Invalidate();
 }
 
 void TKitButton::CMMouseLeave(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   FInside = false;
   if (Enabled()) Invalidate();
 }
@@ -202,8 +207,9 @@ void TKitButton::CMEnabledChanged(TMessage& Message) {
 }
 
 void TKitButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
+  if (!alive || Button != mbLeft || !Enabled()) return;
   FPressedInside = true;
   FInside = true;
   if (!FDown || FStyle == tasCheck) FState = absDown;
@@ -212,8 +218,9 @@ void TKitButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 }
 
 void TKitButton::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseMove(Shift, X, Y);
-  if (!FDragging) return;
+  if (!alive || !FDragging) return;
   const bool inside = ClientRect().Contains(TPoint(X, Y));
   TKitButtonState state = inside ? (FDown ? absExclusive : absDown) : (FDown ? absExclusive : absUp);
   if (FStyle == tasCheck && FDown) state = absDown;
@@ -248,8 +255,12 @@ void TKitButton::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN || Key == VK_SPACE) {
     if (!FDown) FState = absDown;
     Invalidate();
+    // The click may close the pop-up, and a handler of the closing may free
+    // it, this button with it.
+    const TComponentGuard alive(this);
     FKeyboardClick = true;
     Click();
+    if (!alive) return;
     FKeyboardClick = false;
   }
   TCustomControl::KeyDown(Key, Shift);
@@ -307,6 +318,21 @@ void TKitButton::CMButtonPressed(TMessage& Message) {
 }
 
 void TKitButton::Click() {
+  // While the click runs, its bar rebuilds no button (a handler of the
+  // closing may change the bar's caption or its buttons): the rebuild
+  // comes after. A handler may also free the drop-down, its pop-up, the
+  // bar and this button.
+  const TComponentGuard alive(this);
+  auto* bar = dynamic_cast<TKitBar*>(Parent());
+  const TComponentGuard barAlive(bar);
+  if (bar) bar->BeginButtonClick();
+  struct TEnd {
+    TKitBar* Bar;
+    const TComponentGuard& Alive;
+    ~TEnd() {
+      if (Bar && Alive) Bar->EndButtonClick();
+    }
+  } end{bar, barAlive};
   if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FModalResult);
   if (FDropDown) {
     switch (FModalResult) {
@@ -326,6 +352,7 @@ void TKitButton::Click() {
       default:
         break;
     }
+    if (!alive) return;
   }
   if (!FKeyboardClick) TCustomControl::Click();
 }
@@ -413,17 +440,23 @@ void TKitBar::BuildButtons() {
     TKitBar* bar = this;
     const std::weak_ptr<bool> alive = FAlive;
     button->OnClick = [bar, alive, dropDown, footer, i](TObject*) {
-      const TDropDownButtonItemClick& event =
+      // The handler may free the drop-down, the bar and this button with
+      // its handler (this lambda): what is needed after it is copied first.
+      const TDropDownButtonItemClick event =
           footer ? dropDown->OnDropDownFooterButtonClick : dropDown->OnDropDownHeaderButtonClick;
       if (!event) return;
-      ++bar->FClickDepth;
+      TKitBar* const theBar = bar;
+      const std::weak_ptr<bool> barAlive = alive;
+      TObject* const sender = dropDown;
+      const int index = i;
+      theBar->BeginButtonClick();
       try {
-        event(dropDown, i);
+        event(sender, index);
       } catch (...) {
-        if (!alive.expired()) bar->EndButtonClick();
+        if (!barAlive.expired()) theBar->EndButtonClick();
         throw;
       }
-      if (!alive.expired()) bar->EndButtonClick();
+      if (!barAlive.expired()) theBar->EndButtonClick();
     };
     FButtons.Add(button);
   }

@@ -212,6 +212,10 @@ class TKitBar : public TCustomControl {
   // Called while one of the bar's buttons runs its click, the rebuild waits
   // until the click has returned (the button is not freed under it).
   virtual void BuildButtons();
+  // A button's click begins and ends (the clicks nest); a rebuild asked
+  // for in between is queued after the last end.
+  void BeginButtonClick() { ++FClickDepth; }
+  void EndButtonClick();
   virtual void ClearButtons();
   virtual void ArrangeButtons();
   // Refreshes the existing buttons in place: appearance and images, and
@@ -249,7 +253,6 @@ class TKitBar : public TCustomControl {
   bool FFooter;
 
  private:
-  void EndButtonClick();
   int FClickDepth = 0;
   bool FRebuildPending = false;
   // Expires with the bar: a rebuild queued for later finds out.

@@ -6,6 +6,7 @@
 #include "dropdowns/KitDropDown.h"
 #include "foundation/KitStyles.h"
 #include "foundation/KitThemeNotifier.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/TypeConversions.h"
 #include "platform/win32/Theme.h"
@@ -326,11 +327,14 @@ void TDropDownEditButton::CMEnabledChanged(TMessage& Message) {
 
 void TDropDownEditButton::ButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button != mbLeft) return;
+  // The focus runs the edit's OnEnter, whose handler may free the edit and
+  // this button with it.
+  const TComponentGuard alive(this);
   if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
     FFocusControl->SetFocus();
   else if (TabStop() && !Focused() && CanFocus())
     SetFocus();
-  if (Sender == FButton && OnClick) OnClick(this);
+  if (alive && Sender == FButton && OnClick) OnClick(this);
 }
 
 // --- published properties -----------------------------------------------------------

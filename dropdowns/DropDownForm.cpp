@@ -4,6 +4,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Themes.h"
 
 TDropDownForm::TDropDownForm(TComponent* AOwner) : TPopupForm(AOwner) {
@@ -53,11 +54,16 @@ void TDropDownForm::WMActivate(TMessage& Message) {
   FHasDeactivated = true;
   // The closing mark goes however the closing ends (a handler of the
   // closing may throw): a drop-down marked for ever would never open again.
+  // A handler may also free the drop-down, and this pop-up with it.
   FIsDeactivating = true;
+  const TComponentGuard alive(this);
   struct TUnmark {
+    const TComponentGuard& Alive;
     bool& Flag;
-    ~TUnmark() { Flag = false; }
-  } unmark{FIsDeactivating};
+    ~TUnmark() {
+      if (Alive) Flag = false;
+    }
+  } unmark{alive, FIsDeactivating};
   if (FKitDropDown)
     FKitDropDown->ClosePopup(FCancelOnDeActivate);
   else
@@ -65,7 +71,9 @@ void TDropDownForm::WMActivate(TMessage& Message) {
 }
 
 void TDropDownForm::WMSize(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TPopupForm>(Message);
+  if (!alive) return;
   Invalidate();
   if (OnSize) OnSize(this);
 }
@@ -73,8 +81,9 @@ void TDropDownForm::WMSize(TMessage& Message) {
 // The user drags the pop-up's size (the footer's grip): the default
 // handling, then OnSizing, before the new size is applied.
 void TDropDownForm::WMSizing(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TPopupForm>(Message);
-  if (OnSizing) OnSizing(this);
+  if (alive && OnSizing) OnSizing(this);
 }
 
 void TDropDownForm::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
@@ -84,8 +93,8 @@ void TDropDownForm::CMDialogKey(TMessage& Message) {
   // pop-up does (it accepts and cancels there).
   if ((Message.WParam == VK_ESCAPE || Message.WParam == VK_RETURN) && FKitDropDown && DroppedDown()) {
     Word key = Word(Message.WParam);
-    if (OnKeyDown) OnKeyDown(this, key, TShiftState());
     Message.Result = 1;
+    if (OnKeyDown) OnKeyDown(this, key, TShiftState());
     return;
   }
   TPopupForm::CMDialogKey(Message);

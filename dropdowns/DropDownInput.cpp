@@ -10,6 +10,7 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/KitDropDown.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
 
 namespace {
@@ -99,7 +100,10 @@ void TKitCustomDropDown::SetSuffix(const QString& Value) {
 }
 
 void TKitCustomDropDown::PutValue(const QString& Value, int Caret) {
+  // OnChange may free the edit.
+  const TComponentGuard alive(this);
   TControl::SetText(FPrefix + Value + FSuffix);
+  if (!alive) return;
   SetSelStart(int(FPrefix.size()) + std::clamp(Caret, 0, int(Value.size())));
   SetSelLength(0);
 }
@@ -306,6 +310,9 @@ void TKitCustomDropDown::SelectBeforeDecimal() {
 // --- typed characters -----------------------------------------------------------
 
 void TKitCustomDropDown::InputChar(TMessage& Message) {
+  // The typed character changes the text, and OnChange's handler may free
+  // the edit: nothing of it runs on then.
+  const TComponentGuard alive(this);
   QChar ch(char16_t(Message.WParam));
   const bool ctrl = GetKeyState(VK_CONTROL) < 0;
   const QString value = Text();
@@ -317,7 +324,7 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
     Message.WParam = WPARAM(c.unicode());
     const QString before = TControl::Text();
     Inherited<TCustomMaskEdit>(Message);
-    if (TControl::Text() != before) SetModifiedState(true);
+    if (alive && TControl::Text() != before) SetModifiedState(true);
   };
   // Replacing the whole value by typing fires no change for the replacement.
   if (!ctrl && wholeSelected) FChangeBlocked = true;
@@ -342,10 +349,12 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
   }
   if (ch == backspace) {
     Inherited<TCustomMaskEdit>(Message);
+    if (!alive) return;
     SetModifiedState(true);
     if (wholeSelected) {
       FChangeBlocked = false;
       Change();
+      if (!alive) return;
     }
     if (FEditType == etMoney && !Text().isEmpty() && Text() != QStringLiteral("-")) FormatMoney();
     return;
@@ -368,7 +377,7 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
       const QString rest = value.mid(1);
       PutValue(rest, caret >= 1 && caret - 1 <= rest.size() ? caret - 1 : int(rest.size()));
     }
-    SetModifiedState(true);
+    if (alive) SetModifiedState(true);
   };
 
   // The decimal rules of floats and money; true when the character was handled.
@@ -382,6 +391,7 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
         if (FPrecision > 0) {
           if (FEditType == etMoney && wholeSelected) {
             SetText(QStringLiteral("0"));
+            if (!alive) return true;
             SetModifiedState(true);
           }
           SelectAfterDecimal();
@@ -390,7 +400,7 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
       }
       if (value.isEmpty() && caret == 0) {
         PutValue(QStringLiteral("0") + dropdowns::DecimalSeparator(), 2);
-        SetModifiedState(true);
+        if (alive) SetModifiedState(true);
         return true;
       }
     }
@@ -443,14 +453,15 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
         const int precision = FPrecision;
         FPrecision = 0;
         toggleSign();
-        FPrecision = precision;
+        if (alive) FPrecision = precision;
         break;
       }
       if (decimalRules()) {
-        drop();
+        if (alive) drop();
         break;
       }
       passOn(ch);
+      if (!alive) break;
       if (FEditType == etMoney && ch != dropdowns::DecimalSeparator() && !Text().isEmpty() &&
           Text() != QStringLiteral("-"))
         FormatMoney();
@@ -464,6 +475,7 @@ void TKitCustomDropDown::InputChar(TMessage& Message) {
       break;
     case etMixedCase: {
       passOn(ch);
+      if (!alive) break;
       const int at = ValueCaret();
       PutValue(ToProperCase(Text()), at);
       break;
@@ -574,7 +586,10 @@ void TKitCustomDropDown::InputAfterKeyDown(WORD Key) {
 }
 
 void TKitCustomDropDown::WMLButtonUp(TMessage& Message) {
+  // OnMouseUp and OnClick may free the edit.
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
+  if (!alive) return;
   if (FClickInSelection) {
     FClickInSelection = false;
     const int at = CharAt(Message.LParam);

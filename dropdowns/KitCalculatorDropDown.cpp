@@ -9,6 +9,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -595,7 +596,9 @@ void TKitCalculatorDropdown::BuildPopup() {
 }
 
 void TKitCalculatorDropdown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!FKeypad) return;
   // A click outside keeps the result.
   Popup()->SetCancelOnDeActivate(false);
@@ -613,7 +616,9 @@ void TKitCalculatorDropdown::PreparePopup() {
 // Escape does.
 void TKitCalculatorDropdown::ClosePopup(bool Cancel) {
   if (!Cancel && DroppedDown() && Text() == kError) Cancel = true;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   SetSigned(true);
 }
 
@@ -852,6 +857,8 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
 }
 
 void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const QChar ch(char16_t(Message.WParam));
   const QString text = Text();
   if (ch == QChar(13) || ch == u'=') {
@@ -871,6 +878,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
         FAcceptedText = Text();
       }
       Inherited<TKitCustomDropDown>(Message);
+      if (!alive) return;
     }
     return;
   }
@@ -882,6 +890,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     case u'C':
     case u'c':
       SetText(QStringLiteral("0"));
+      if (!alive) return;
       FNewNumber = true;
       FPending = coNone;
       return;
@@ -900,6 +909,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   // "Error" reads as 0: the next digit replaces it.
   if ((text == QStringLiteral("0") || text == kError || FNewNumber) && text != QStringLiteral("-") && ch.isDigit()) {
     PutValue(QString(ch), 1);
+    if (!alive) return;
     FNewNumber = false;
     SetModifiedState(true);
     return;
@@ -908,6 +918,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   // where the result shown holds a separator of its own.
   if (ch == dropdowns::DecimalSeparator() && FNewNumber && text != QStringLiteral("-")) {
     PutValue(QStringLiteral("0") + ch, 2);
+    if (!alive) return;
     FNewNumber = false;
     SetModifiedState(true);
     return;
@@ -919,6 +930,7 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
   if (ch == dropdowns::ThousandSeparator()) return;
   if (ch == dropdowns::DecimalSeparator() && text.contains(dropdowns::DecimalSeparator())) return;
   Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   // A digit typed after the sign of a new number belongs to it: the next
   // digit goes on ("-25"), it does not start the number again ("5").
   if (ch.isDigit() && text == QStringLiteral("-")) FNewNumber = false;
@@ -932,7 +944,10 @@ void TKitCalculatorDropdown::CMExitCalc(TMessage& Message) {
 
 void TKitCalculatorDropdown::WMKeyDownCalc(TMessage& Message) {
   if (Message.WParam == VK_DELETE || Message.WParam == VK_BACK) FHasShown = false;
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   if (Message.WParam == VK_DELETE && (Text().isEmpty() || Text() == kError)) SetText(QStringLiteral("0"));
 }
 

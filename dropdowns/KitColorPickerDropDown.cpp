@@ -7,8 +7,9 @@
 #include <QStringList>
 
 #include "dropdowns/DropDownHelpers.h"
-#include "platform/vcl/Themes.h"
 #include "dropdowns/DropDownPublished.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/Themes.h"
 
 namespace {
 
@@ -380,7 +381,9 @@ void TKitColorPickerDropDown::SetColorSelectionStyle(TColorSelectionStyle Value)
 }
 
 void TKitColorPickerDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   ShowStyleContent();
 }
 
@@ -442,7 +445,9 @@ void TKitColorPickerDropDown::PanelSelect(TColor Color, bool CloseAlways) {
 
 void TKitColorPickerDropDown::ClosePopup(bool Cancel) {
   if (!DroppedDown()) return;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (!Cancel) return;
   if (FStyle == csList) {
     // Only a moved selection goes back (and tells of it).
@@ -506,6 +511,8 @@ void TKitColorPickerDropDown::TypeAheadTimer(TObject*) {
 }
 
 void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const WORD key = WORD(Message.WParam);
   bool handled = false;
   if (key == VK_RETURN && DroppedDown()) {
@@ -521,6 +528,7 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
       key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN;
   const bool alt = GetKeyState(VK_MENU) < 0;
   if (!nav || alt) Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   if (alt || !Enabled()) return;
   const bool open = DroppedDown();
   if (FStyle == csList && FList) {

@@ -12,6 +12,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitStyles.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
 
@@ -178,7 +179,9 @@ void TKitDetailDropDown::LoadList() {
 }
 
 void TKitDetailDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(1);
@@ -195,7 +198,9 @@ void TKitDetailDropDown::PreparePopup() {
 }
 
 void TKitDetailDropDown::OpenPopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::OpenPopup();
+  if (!alive) return;
   if (DroppedDown() && FList && FList->CanFocus()) FList->SetFocus();
 }
 
@@ -211,7 +216,9 @@ void TKitDetailDropDown::MeasurePopup() {
 }
 
 void TKitDetailDropDown::ClosePopup(bool Cancel) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (Cancel && FOpeningIndex != -1) SetItemIndex(FOpeningIndex);
 }
 
@@ -318,7 +325,9 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
 // --- completion and keys -------------------------------------------------------------
 
 void TKitDetailDropDown::Change() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
+  if (!alive) return;
   FCompleting = false;
   if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall || ProgramSetsText()) return;
   const QString text = Text();
@@ -373,7 +382,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
     default: FAutoComplete = true; break;
   }
   const Word pressed = Key;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
+  if (!alive) return;
   // Escape leaves the item that the text names, or none (which clears the
   // text) when it names none.
   if (pressed == VK_ESCAPE) SetItemIndex(FItems->IndexOf(Text()));

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/PublishedValues.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -92,6 +93,8 @@ TKitCustomDropDown::TKitCustomDropDown(TComponent* AOwner)
 }
 
 TKitCustomDropDown::~TKitCustomDropDown() {
+  // The content control outlives the edit: its keys are its own again.
+  UnwireContentKeys();
   if (FControl) FControl->RemoveFreeNotification(this);
   if (FLabel) FLabel->RemoveFreeNotification(this);
   if (FImages) FImages->RemoveFreeNotification(this);
@@ -299,13 +302,19 @@ void TKitCustomDropDown::OpenPopup() {
       FPopup->IsDeactivating() || FOpening)
     return;
   FOpening = true;
+  // Every event of the opening runs a program's handler, which may free the
+  // edit (or its form): nothing of it is touched after that.
+  const TComponentGuard alive(this);
   struct TClear {
+    const TComponentGuard& Alive;
     bool& Flag;
-    ~TClear() { Flag = false; }
-  } clear{FOpening};
+    ~TClear() {
+      if (Alive) Flag = false;
+    }
+  } clear{alive, FOpening};
   FScale = dropdowns::GetDropDownDpiScale(this);
   PreparePopup();
-  if (!FPopup) return;
+  if (!alive || !FPopup) return;
   FPopup->SetShadow(FDropDownShadow);
   if (FControl) {
     FControl->SetParent(FPopup);
@@ -316,11 +325,7 @@ void TKitCustomDropDown::OpenPopup() {
   FPopup->SetTop(Top());
   MeasurePopup();
   DockContent();
-  if (auto* content = dynamic_cast<TWinControl*>(FControl)) {
-    content->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { ContentKeyDown(Sender, Key, Shift); };
-    content->OnKeyUp = [this](TObject* Sender, Word& Key, TShiftState Shift) { ContentKeyUp(Sender, Key, Shift); };
-    content->OnKeyPress = [this](TObject* Sender, QChar& Key) { ContentKeyPress(Sender, Key); };
-  }
+  WireContentKeys();
   const TPoint origin = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top())) : ClientToScreen(TPoint(0, 0));
   int w = std::max(FPopup->Width(), 80);
   int h = std::max(FPopup->Height(), 50);
@@ -334,12 +339,13 @@ void TKitCustomDropDown::OpenPopup() {
   FOldText = Text();
   bool accept = true;
   if (OnDropDown) OnDropDown(this, accept);
-  if (!accept || !FPopup) return;
+  if (!alive || !accept || !FPopup) return;
 
   const TRect work = monitor.WorkareaRect();
   if (FRememberedWidth >= 0) w = std::max(dropdowns::RoundEven(FRememberedWidth * FScale), 80);
   if (work.Left >= 0 && pos.X + w > work.Right && pos.X < work.Right) pos.X = work.Right - w;
   if (OnGetDropDownPos) OnGetDropDownPos(this, pos);
+  if (!alive || !FPopup) return;
   // Whatever the placement and the handler chose, the pop-up stays on the
   // work area's height: its bottom edge inside, then its top.
   if (pos.Y + h > work.Bottom) pos.Y = work.Bottom - h;
@@ -347,36 +353,69 @@ void TKitCustomDropDown::OpenPopup() {
   AdjustPopupHeight(h);
   FDroppedDown = true;
   FPopup->Popup(TRect(pos.X, pos.Y, pos.X + w, pos.Y + h));
-  if (!FPopup->DroppedDown()) {
+  if (!alive) return;
+  if (!FPopup || !FPopup->DroppedDown()) {
     FDroppedDown = false;
     return;
   }
   if (auto* content = dynamic_cast<TWinControl*>(FControl))
     if (content->CanFocus()) content->SetFocus();
+  if (!alive) return;
   if (FButton) FButton->SpeedButton()->Invalidate();
   PopupShown();
 }
 
 void TKitCustomDropDown::ClosePopup(bool Cancel) {
   if (ComponentState().Contains(csDesigning) || !FPopup || !FPopup->DroppedDown()) return;
+  // OnBeforeDropUp, the hiding (the value written, the focus back),
+  // the text restored and OnDropUp run the program's handlers, which may
+  // free the edit (or its form).
+  const TComponentGuard alive(this);
   if (OnBeforeDropUp) OnBeforeDropUp(this);
-  if (!FPopup->DroppedDown()) return;
+  if (!alive || !FPopup || !FPopup->DroppedDown()) return;
   FRememberedWidth = dropdowns::RoundEven(FPopup->Width() / FScale);
   FRememberedHeight = dropdowns::RoundEven(FPopup->Height() / FScale);
   FPopup->SetVisible(false);
+  if (!alive) return;
   // A hint shown over the pop-up goes with it.
   if (Application) Application->CancelHint();
   if (Cancel) {
     SetText(FOldText);
+    if (!alive) return;
     SetModified(false);
   }
   if (OnDropUp) OnDropUp(this, Cancel);
+  if (!alive) return;
   if (FButton) FButton->SpeedButton()->Invalidate();
 }
 
 void TKitCustomDropDown::PopupClosed(TObject* Sender) {
   FDroppedDown = false;
   if (TabStop() && CanFocus() && !Focused() && !ComponentState().Contains(csDestroying)) SetFocus();
+}
+
+void TKitCustomDropDown::WireContentKeys() {
+  auto* content = dynamic_cast<TWinControl*>(FControl);
+  if (!content) return;
+  // The program's own handlers are kept, and given back with the control.
+  if (FWiredContent != content) {
+    UnwireContentKeys();
+    FWiredContent = content;
+    FContentKeys = TContentKeys{content->OnKeyDown, content->OnKeyUp, content->OnKeyPress};
+  }
+  content->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { ContentKeyDown(Sender, Key, Shift); };
+  content->OnKeyUp = [this](TObject* Sender, Word& Key, TShiftState Shift) { ContentKeyUp(Sender, Key, Shift); };
+  content->OnKeyPress = [this](TObject* Sender, QChar& Key) { ContentKeyPress(Sender, Key); };
+}
+
+void TKitCustomDropDown::UnwireContentKeys() {
+  TWinControl* content = FWiredContent;
+  FWiredContent = nullptr;
+  if (!content) return;
+  content->OnKeyDown = std::move(FContentKeys.KeyDown);
+  content->OnKeyUp = std::move(FContentKeys.KeyUp);
+  content->OnKeyPress = std::move(FContentKeys.KeyPress);
+  FContentKeys = TContentKeys{};
 }
 
 void TKitCustomDropDown::HideDropDown(bool CancelChanges) {
@@ -421,7 +460,9 @@ TSize TKitCustomDropDown::DropDownSize() const {
 void TKitCustomDropDown::SetControl(TControl* Value) {
   if (Value == FControl || Value == this) return;
   if (FControl) {
-    // The link stays until either side goes (dropdowns::ReferTo).
+    // The link stays until either side goes (dropdowns::ReferTo). The
+    // control handed back gets its own key handlers back.
+    if (FWiredContent == FControl) UnwireContentKeys();
     FControl->SetAlign(alNone);
     FControl->SetVisible(false);
   }
@@ -480,6 +521,8 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
     return;
   }
   if (!FEditorEnabled && Enabled()) {
+    // Closing and opening run the program's handlers, which may free the edit.
+    const TComponentGuard alive(this);
     if (!ReadOnly()) {
       if (key == VK_RETURN) {
         if (FReturnIsTab) {
@@ -493,7 +536,7 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
         Toggle();
       }
     }
-    if (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN))
+    if (alive && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE || (key >= VK_PRIOR && key <= VK_DOWN)))
       Inherited<TCustomMaskEdit>(Message);
     return;
   }
@@ -514,9 +557,14 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
     FSwallowEscapeChar = true;
     return;
   }
-  if (InputKeyDown(key)) return;
+  // The key's events (OnKeyDown, OnChange of a deleted character) run the
+  // program's handlers, which may free the edit.
+  const TComponentGuard alive(this);
+  if (InputKeyDown(key) || !alive) return;
   Inherited<TCustomMaskEdit>(Message);
+  if (!alive) return;
   InputAfterKeyDown(key);
+  if (!alive) return;
   if (key == VK_RETURN) {
     if (FReturnIsTab && HandleAllocated() && Visible()) PostMessage(Handle(), CN_KEYDOWN, VK_TAB, 0);
     ClosePopup(false);
@@ -528,7 +576,9 @@ void TKitCustomDropDown::WMKeyDown(TMessage& Message) {
 }
 
 void TKitCustomDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TCustomMaskEdit::KeyDown(Key, Shift);
+  if (!alive) return;
   if (Shift.Contains(ssAlt) && (Key == VK_UP || Key == VK_DOWN)) {
     Toggle();
     Key = 0;
@@ -542,10 +592,15 @@ void TKitCustomDropDown::KeyPress(QChar& Key) {
 
 void TKitCustomDropDown::WMSetText(TMessage& Message) {
   ++FProgramText;
+  // The new text runs OnChange, whose handler may free the edit.
+  const TComponentGuard alive(this);
   struct TDone {
+    const TComponentGuard& Alive;
     int& Depth;
-    ~TDone() { --Depth; }
-  } done{FProgramText};
+    ~TDone() {
+      if (Alive) --Depth;
+    }
+  } done{alive, FProgramText};
   Inherited<TCustomMaskEdit>(Message);
 }
 
@@ -559,7 +614,9 @@ void TKitCustomDropDown::WMChar(TMessage& Message) {
   const bool toParent = !FDefaultHandling && Parent() && Parent()->HandleAllocated();
   if (Message.WParam == 13) {
     QChar key(13);
+    const TComponentGuard alive(this);
     if (OnKeyPress) OnKeyPress(this, key);
+    if (!alive) return;
     if (toParent) {
       PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_RETURN, 0);
       if (!preview) PostMessage(Parent()->Handle(), WM_KEYUP, VK_RETURN, 0);
@@ -630,12 +687,15 @@ void TKitCustomDropDown::WMLButtonDown(TMessage& Message) {
       return;
     }
   }
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
-  if (!FEditorEnabled) DropDownButtonClick(this);
+  if (alive && !FEditorEnabled) DropDownButtonClick(this);
 }
 
 bool TKitCustomDropDown::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  const TComponentGuard alive(this);
   const bool handled = TCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+  if (!alive) return true;
   const TPoint p = ScreenToClient(MousePos);
   if (FDroppedDown || ClientRect().Contains(p)) {
     if (WheelDelta < 0)
@@ -647,13 +707,17 @@ bool TKitCustomDropDown::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint 
 }
 
 void TKitCustomDropDown::CMMouseEnter(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
+  if (!alive) return;
   FMouseInControl = true;
   if (FFlat) Invalidate();
 }
 
 void TKitCustomDropDown::CMMouseLeave(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
+  if (!alive) return;
   FMouseInControl = false;
   if (FFlat) Invalidate();
 }
@@ -746,7 +810,9 @@ void TKitCustomDropDown::SetEmptyTextStyle(TFontStyles Value) {
 }
 
 void TKitCustomDropDown::DoEnter() {
+  const TComponentGuard alive(this);
   TCustomMaskEdit::DoEnter();
+  if (!alive) return;
   Invalidate();
   SetEditRect();
   if (!ComponentState().Contains(csLoading) && FEditorEnabled) {
@@ -759,11 +825,15 @@ void TKitCustomDropDown::DoEnter() {
 
 // With the editor disabled the focused edit shows no caret.
 void TKitCustomDropDown::WMSetFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
-  SetCaretShown(FEditorEnabled);
+  if (alive) SetCaretShown(FEditorEnabled);
 }
 
 void TKitCustomDropDown::CMExit(TMessage& Message) {
+  // Completing the number runs OnChange, leaving runs OnExit: either
+  // handler may free the edit.
+  const TComponentGuard alive(this);
   if (!ComponentState().Contains(csLoading)) {
     // Numbers are completed when the edit loses the focus.
     const QString value = Text();
@@ -771,6 +841,7 @@ void TKitCustomDropDown::CMExit(TMessage& Message) {
     if (FPrecision > 0 && (FEditType == etFloat || FEditType == etMoney) && !keepEmpty) {
       const bool modified = Modified();
       SetFloatValue(FloatValue());
+      if (!alive) return;
       SetModified(modified);
     } else if (FEditType == etNumeric && value.isEmpty() && !AllowNumericNullValue()) {
       SetText(QString::number(GetEmptyValue()));
@@ -778,8 +849,9 @@ void TKitCustomDropDown::CMExit(TMessage& Message) {
       SetFloatValue(0);
     }
   }
+  if (!alive) return;
   Inherited<TCustomMaskEdit>(Message);
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TKitCustomDropDown::PaintEmptyText(TCanvas* Canvas) {
@@ -1050,6 +1122,10 @@ void TKitCustomDropDown::Notification(TComponent* AComponent, TOperation Operati
   TCustomMaskEdit::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == FControl) FControl = nullptr;
+  if (AComponent == FWiredContent) {
+    FWiredContent = nullptr;
+    FContentKeys = TContentKeys{};
+  }
   if (AComponent == FLabel) FLabel = nullptr;
   if (AComponent == FPopup) FPopup = nullptr;
   if (AComponent == FButton) FButton = nullptr;

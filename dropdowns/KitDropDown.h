@@ -636,10 +636,23 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   bool HasBorder() const { return true; }
   void PaintFrame(TCanvas* Canvas);
 
+  // The edit's handlers stand in for the content control's key handlers
+  // while it is the content (from the first opening); the control's own
+  // are kept and given back when it is handed back or the edit goes.
+  void WireContentKeys();
+  void UnwireContentKeys();
+  struct TContentKeys {
+    TKeyEvent KeyDown;
+    TKeyEvent KeyUp;
+    TKeyPressEvent KeyPress;
+  };
+
   TDropDownForm* FPopup = nullptr;
   TDropDownEditButton* FButton = nullptr;
   TLabel* FLabel = nullptr;
   TControl* FControl = nullptr;
+  TWinControl* FWiredContent = nullptr;
+  TContentKeys FContentKeys;
   int FControlWidth = 0;
   int FControlHeight = 0;
   std::unique_ptr<TFont> FLabelFont;

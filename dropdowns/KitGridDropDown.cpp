@@ -12,6 +12,7 @@
 #include "dropdowns/DropDownTableStyles.h"
 #include "foundation/KitStyles.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
@@ -857,8 +858,10 @@ void TCustomKitGridDropDown::PreparePopup() {
     g->SetSelectionTextColor(FSelectionTextColor);
     FInitializing = false;
   }
+  const TComponentGuard alive(this);
   if (FUseItems) {
     TKitCustomDropDown::PreparePopup();
+    if (!alive) return;
     if (g) {
       // Rows a filter or a narrow-down took out of view are brought back
       // before the refill (a refill over them would show items twice and
@@ -917,12 +920,15 @@ void TCustomKitGridDropDown::PreparePopup() {
 void TCustomKitGridDropDown::OpenPopup() {
   TNotifyEvent after = OnAfterDropDown;
   OnAfterDropDown = nullptr;
+  // The opening's events may free the drop-down.
+  const TComponentGuard alive(this);
   try {
     TKitCustomDropDown::OpenPopup();
   } catch (...) {
-    OnAfterDropDown = after;
+    if (alive) OnAfterDropDown = after;
     throw;
   }
+  if (!alive) return;
   OnAfterDropDown = after;
   if (!DroppedDown() || !FKitColGrid) return;
   TKitColGrid* g = FKitColGrid;
@@ -939,7 +945,7 @@ void TCustomKitGridDropDown::OpenPopup() {
   FSelRow = std::max(FSelRow, g->FixedRows());
   g->SetTabStop(true);
   if (g->CanFocus()) g->SetFocus();
-  if (OnAfterDropDown) OnAfterDropDown(this);
+  if (alive && OnAfterDropDown) OnAfterDropDown(this);
 }
 
 void TCustomKitGridDropDown::AdjustPopupHeight(int& Height) {
@@ -1214,6 +1220,8 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
 }
 
 void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const QChar ch(ushort(Message.WParam));
   // A selection reaching the end is the completed rest (or everything).
   const bool tail = SelLength() > 0 && SelStart() + SelLength() >= Text().size();
@@ -1224,6 +1232,7 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
                           SelStart() + SelLength() == Text().size();
   FNarrowShown.clear();
   Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   // Return and Escape are the edit's keys, not lookups.
   if (ch == QChar(13) || ch == QChar(27)) return;
   if (!EditorEnabled() && FStyle != dsDropDownList) return;
@@ -1253,6 +1262,8 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
 }
 
 void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   // A key with Ctrl (Ctrl+A, a cut or a paste) is the user's own editing:
   // what the edit shows no longer stands for the narrow-down entry.
@@ -1267,6 +1278,7 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
     return;
   }
   Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   // After Escape in the closed edit the item is the one whose lookup text
   // the edit shows (the edit's own Escape handling may stop the key before
   // KeyDown). Escape that cancels the open pop-up leaves the item as the
@@ -1302,7 +1314,9 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
 }
 
 void TCustomKitGridDropDown::DoEnter() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::DoEnter();
+  if (!alive) return;
   if (FLookupMethod == lmNarrowDown && FKitColGrid && !FKitColGrid->FilterActive()) FKitColGrid->RemoveAllFilters();
   FLookupEntry.clear();
 }
@@ -1355,17 +1369,19 @@ void TCustomKitGridDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftSt
       ((Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
        !Shift.Contains(ssAlt)) ||
       lookupBack;
+  const TComponentGuard alive(this);
   if (!stays) TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
-  if (OnGridKeyDown) OnGridKeyDown(this, Key, Shift);
+  if (alive && OnGridKeyDown) OnGridKeyDown(this, Key, Shift);
 }
 
 void TCustomKitGridDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
   const bool stays =
       (Key == VK_PRIOR || Key == VK_NEXT || Key == VK_END || Key == VK_HOME || Key == VK_UP || Key == VK_DOWN) &&
       !Shift.Contains(ssAlt);
+  const TComponentGuard alive(this);
   if (stays) FLookupEntry.clear();
   else TKitCustomDropDown::ContentKeyUp(Sender, Key, Shift);
-  if (OnGridKeyUp) OnGridKeyUp(this, Key, Shift);
+  if (alive && OnGridKeyUp) OnGridKeyUp(this, Key, Shift);
 }
 
 // --- keys in the edit -----------------------------------------------------------------
@@ -1437,7 +1453,9 @@ void TCustomKitGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
 // completed part selected. Without a match the text is cut at the caret.
 void TCustomKitGridDropDown::Change() {
   FItemChange = false;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
+  if (!alive) return;
   if (Designing() || !workmode || FCompleting || ProgramSetsText()) return;
   const QString text = Text();
   SetModifiedState(!text.isEmpty());

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/WinUser.h"
 
 // --- items -------------------------------------------------------------------------
@@ -193,7 +194,9 @@ void TKitImagePickerDropDown::ApplyListSettings() {
 }
 
 void TKitImagePickerDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   ApplyListSettings();
   if (FList) {
     if (OnDrawItem)
@@ -225,7 +228,9 @@ void TKitImagePickerDropDown::ClosePopup(bool Cancel) {
   // measures the items again.
   const bool measured =
       Popup() && DroppedDown() && Popup()->Width() == FMeasured.cx && Popup()->Height() == FMeasured.cy;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (measured) ResetPopupSize();
   if (Cancel) SetItemIndex(FOpeningIndex);
 }
@@ -269,6 +274,8 @@ void TKitImagePickerDropDown::PaintFocusText(TCanvas* Canvas) {
 // --- keys and wheel ----------------------------------------------------------------------
 
 void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   const bool open = DroppedDown() && FList;
   bool handled = false;
@@ -279,6 +286,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
   // The framework's keys run also after the hot item was taken (Enter
   // closes, OnKeyDown, ReturnIsTab).
   Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   if (!Enabled() || GetKeyState(VK_MENU) < 0) return;
   const bool nowOpen = DroppedDown() && FList;
   switch (key) {

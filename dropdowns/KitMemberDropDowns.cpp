@@ -4,6 +4,7 @@
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
+#include "platform/rtl/ComponentGuard.h"
 
 // --- track bar ------------------------------------------------------------------
 
@@ -39,7 +40,9 @@ void TKitTrackBarDropDown::BuildPopup() {
 }
 
 void TKitTrackBarDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!FTrackBar) return;
   Popup()->SetCancelOnDeActivate(false);
   FTrackBar->SetMin(FMin);
@@ -58,7 +61,9 @@ void TKitTrackBarDropDown::TrackChange(TObject*) {
 }
 
 void TKitTrackBarDropDown::Change() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
+  if (!alive) return;
   const QString text = Text();
   if (text.isEmpty()) {
     SetPosition(FMin);
@@ -126,7 +131,9 @@ void TKitTrackBarDropDown::WMKeyDownTrack(TMessage& Message) {
 }
 
 void TKitTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button == mbLeft && DropDownEnabled() && !EditorEnabled()) {
     FLastX = X;
     FDragging = true;
@@ -134,7 +141,9 @@ void TKitTrackBarDropDown::MouseDown(TMouseButton Button, TShiftState Shift, int
 }
 
 void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::MouseMove(Shift, X, Y);
+  if (!alive) return;
   if (!FDragging || !DropDownEnabled() || EditorEnabled()) return;
   // A page size of 0 or less gives no step: the drag changes nothing.
   if (FPageSize > 0) {
@@ -145,7 +154,9 @@ void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TKitTrackBarDropDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   FDragging = false;
 }
 
@@ -205,7 +216,9 @@ void TKitMemoDropDown::SetMemoReadOnly(bool Value) {
 }
 
 void TKitMemoDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   Popup()->SetCancelOnDeActivate(false);
   if (!FMemo) return;
   FMemo->SetPopupMenu(FMemoPopup);
@@ -260,7 +273,9 @@ void TKitMemoDropDown::Change() {
 }
 
 void TKitMemoDropDown::PopupClosed(TObject* Sender) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PopupClosed(Sender);
+  if (!alive) return;
   if (FMemo) {
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
@@ -280,7 +295,9 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
   // opened, whatever the memo and the edit showed meanwhile.
   // Lines nobody changed are not written again (no change events).
   if (Cancel && FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (Cancel) {
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
@@ -293,7 +310,9 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
 }
 
 void TKitMemoDropDown::DoEnter() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::DoEnter();
+  if (!alive) return;
   if (FAutoDrop) OpenPopup();
 }
 

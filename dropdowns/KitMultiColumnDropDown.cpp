@@ -10,6 +10,7 @@
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
 #include "dropdowns/DropDownTableStyles.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/WinUser.h"
 
@@ -566,6 +567,8 @@ void TKitMultiColumnDropDown::SelectPageUp() {
 }
 
 void TKitMultiColumnDropDown::WMKeyDownMulti(TMessage& Message) {
+  // A handler may free the drop-down: nothing of it runs on.
+  const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   const bool stepKey = key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
                        (!EditorEnabled() && (key == VK_END || key == VK_HOME));
@@ -573,6 +576,7 @@ void TKitMultiColumnDropDown::WMKeyDownMulti(TMessage& Message) {
   // A step key the edit takes goes no further: the line edit would hand it
   // on to the form's dialog keys, which move the focus.
   if (!steps) Inherited<TKitCustomDropDown>(Message);
+  if (!alive) return;
   if (!steps) return;
   switch (key) {
     case VK_PRIOR: SelectPageUp(); break;
@@ -613,7 +617,9 @@ void TKitMultiColumnDropDown::DockContent() {
 }
 
 void TKitMultiColumnDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!Popup() || !FKitColGrid) return;
   Popup()->SetCancelOnDeActivate(false);
   FShowing = true;
@@ -651,7 +657,9 @@ void TKitMultiColumnDropDown::AdjustPopupHeight(int& Height) {
 void TKitMultiColumnDropDown::OpenPopup() {
   if (!Enabled() || ReadOnly()) return;
   FOrgIndex = FItemIndex;
+  const TComponentGuard alive(this);
   TKitCustomDropDown::OpenPopup();
+  if (!alive) return;
   if (FKitColGrid) {
     FKitColGrid->SetHoverSelect(FHoverSelect);
     SizeColumnsToPopup();
@@ -723,7 +731,9 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
     TKitCustomDropDown::ClosePopup(Cancel);
     return;
   }
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (Cancel) {
     if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
   } else {
@@ -887,7 +897,9 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: workmode = true; break;
   }
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
+  if (!alive) return;
   // (An index nobody moved is not set again: that would write its item's
   // text over a text that is no item.)
   if (pressed == VK_ESCAPE && FItemIndex != FOrgIndex) SetItemIndex(FOrgIndex);

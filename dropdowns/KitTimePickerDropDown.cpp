@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "dropdowns/DropDownHelpers.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Shell.h"
 
 namespace {
@@ -122,7 +123,9 @@ void TKitTimePickerDropDown::SetText(const QString& Value) {
 }
 
 void TKitTimePickerDropDown::Change() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
+  if (!alive) return;
   const QString text = Text();
   if (text.isEmpty() || FInternalCall) return;
   const QChar sep = Separator();
@@ -202,7 +205,9 @@ void TKitTimePickerDropDown::SetMinutePart(int M) { SetPart(1, M); }
 void TKitTimePickerDropDown::SetSecondPart(int S) { SetPart(2, S); }
 
 void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
+  if (!alive) return;
   if (Key != VK_UP && Key != VK_DOWN) return;
   if (Shift.Contains(ssAlt) || Shift.Contains(ssCtrl) || GetKeyState(VK_MENU) < 0) return;
   const QString text = Text();
@@ -349,7 +354,9 @@ void TKitTimePickerDropDown::BuildPopup() {
 }
 
 void TKitTimePickerDropDown::PreparePopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PreparePopup();
+  if (!alive) return;
   if (!FKitWatch) return;
   FPanelCtrl->SetBounds(0, 0, 170, 170);
   Popup()->SetCancelOnDeActivate(false);
@@ -391,12 +398,16 @@ void TKitTimePickerDropDown::PreparePopup() {
 }
 
 void TKitTimePickerDropDown::OpenPopup() {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::OpenPopup();
+  if (!alive) return;
   if (DroppedDown() && FKitWatch && FKitWatch->CanFocus()) FKitWatch->SetFocus();
 }
 
 void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
+  if (!alive) return;
   if (!FKitWatch) return;
   if (Cancel) {
     FKitWatch->OnChange = nullptr;
@@ -407,7 +418,9 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
 }
 
 void TKitTimePickerDropDown::PopupClosed(TObject* Sender) {
+  const TComponentGuard alive(this);
   TKitCustomDropDown::PopupClosed(Sender);
+  if (!alive) return;
   // An unmoved clock leaves Time as it was (the clock may hold less of it).
   if (FKitWatch && FKitWatch->Time() != FOpeningClockTime) SetTime(FKitWatch->Time());
 }
@@ -436,7 +449,10 @@ bool KeptFromTheEdit(Word Key, TShiftState Shift) {
 
 void TKitTimePickerDropDown::PopupKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   const bool alt = Shift.Contains(ssAlt) || GetKeyState(VK_MENU) < 0;
+  // The edit may close the pop-up by the key, and a handler free the edit.
+  const TComponentGuard alive(this);
   if (!KeptFromTheEdit(Key, Shift)) TKitCustomDropDown::PopupKeyDown(Sender, Key, Shift);
+  if (!alive) return;
   // A key with Alt (Alt+Up and Alt+Down close the pop-up) moves no hand.
   if (alt) {
     Key = 0;

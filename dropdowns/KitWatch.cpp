@@ -14,8 +14,9 @@
 #include <cmath>
 
 #include "dropdowns/DropDownHelpers.h"
-#include "platform/win32/Gdi.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/PngImage.h"
+#include "platform/win32/Gdi.h"
 
 namespace {
 
@@ -527,8 +528,11 @@ void TKitWatch::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 }
 
 void TKitWatch::KeyDown(Word& Key, TShiftState Shift) {
+  // OnKeyDown (the drop-down's, which may close the pop-up) may free the
+  // clock.
+  const TComponentGuard alive(this);
   TCustomControl::KeyDown(Key, Shift);
-  if (FReadOnly) return;
+  if (!alive || FReadOnly) return;
   const int r = std::max(1, FResolution);
   const int step = Shift.Contains(ssCtrl) ? 60 : r;
   const TDateTime before = FTime;

@@ -27,6 +27,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/WinUser.h"
 
 using kitgridops::TUpdateGuard;
@@ -159,7 +160,9 @@ void TKitStringGrid::ContractNode(int ARow) {
   // open editor, which stays as it is.)
   if (!FSaveOpensNodes) HideInplaceEdit();
   // The current cell leaving the rows that go out of view is a forced move.
-  const TValueRestore<bool> force(FForceSel, true);
+  const TValueRestore<bool> force(this, FForceSel, true);
+  // The rows going run OnCellsChanged, whose handler may free the grid.
+  const TComponentGuard alive(this);
   if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;
   const int d = RealToDisplRow(ARow);
   TCellGraphic* g = NodeGraphic(this, d);
@@ -183,7 +186,7 @@ void TKitStringGrid::ContractNode(int ARow) {
       HideRows(ARow + 1, last);
     }
   }
-  CalcFooter(-1);
+  if (alive) CalcFooter(-1);
 }
 
 void TKitStringGrid::UnHideSpanRows(int FromRow, int ToRow) {

@@ -8,33 +8,45 @@
 #include <vector>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 namespace kitgridops {
 
-// One update bracket of the grid, closed exactly once.
+// One update bracket of the grid, closed exactly once (not at all when a
+// handler freed the grid meanwhile).
 class TUpdateGuard {
  public:
-  explicit TUpdateGuard(TKitStringGrid* Grid) : FGrid(Grid) { FGrid->BeginUpdate(); }
-  ~TUpdateGuard() { FGrid->EndUpdate(); }
+  explicit TUpdateGuard(TKitStringGrid* Grid) : FGrid(Grid), FAlive(Grid) { FGrid->BeginUpdate(); }
+  ~TUpdateGuard() {
+    if (FAlive) FGrid->EndUpdate();
+  }
   TUpdateGuard(const TUpdateGuard&) = delete;
   TUpdateGuard& operator=(const TUpdateGuard&) = delete;
 
  private:
   TKitStringGrid* FGrid;
+  TComponentGuard FAlive;
 };
 
-// Sets a variable for the guard's life and puts its value back.
+// Sets a variable for the guard's life and puts its value back; with an
+// owner, only while the owner lives (a handler may free it meanwhile).
 template <class T>
 class TValueRestore {
  public:
   TValueRestore(T& Ref, T Value) : FRef(Ref), FOld(Ref) { FRef = std::move(Value); }
-  ~TValueRestore() { FRef = std::move(FOld); }
+  TValueRestore(TComponent* Owner, T& Ref, T Value) : FRef(Ref), FOld(Ref), FOwner(std::in_place, Owner) {
+    FRef = std::move(Value);
+  }
+  ~TValueRestore() {
+    if (!FOwner || *FOwner) FRef = std::move(FOld);
+  }
   TValueRestore(const TValueRestore&) = delete;
   TValueRestore& operator=(const TValueRestore&) = delete;
 
  private:
   T& FRef;
   T FOld;
+  std::optional<TComponentGuard> FOwner;
 };
 
 // Makes the list hold exactly Values, writing only the items that differ.

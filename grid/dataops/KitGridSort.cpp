@@ -414,7 +414,7 @@ void TKitStringGrid::PartitionSortRows(bool Indexed, int ACol, int Index, int Le
       }
     }
   }
-  const kitgridops::TValueRestore<TSortRowOrigins*> active(FSortOrigins, &origins);
+  const kitgridops::TValueRestore<TSortRowOrigins*> active(this, FSortOrigins, &origins);
   TRowSortOps ops{this,
                   Indexed,
                   ACol,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
@@ -183,7 +184,10 @@ void TCustomDateTimePicker::WMKeyDown(TMessage& Message) {
 }
 
 void TCustomDateTimePicker::WMSetFocus(TMessage& Message) {
+  // The focus runs OnEnter, whose handler may free the picker.
+  const TComponentGuard alive(this);
   TDateTimePicker::WMSetFocus(Message);
+  if (!alive) return;
   FLast2Keys.clear();
   FLast4Keys.clear();
   if (FAutoTab && !DroppedDown() && HandleAllocated()) {
@@ -207,8 +211,9 @@ TCustomDateTimePicker* TCustomDateTimePicker::BorderOwner() {
 }
 
 void TCustomDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TDateTimePicker::MouseMove(Shift, X, Y);
-  if (TrackMouseMove(X)) Invalidate();
+  if (alive && TrackMouseMove(X)) Invalidate();
 }
 
 void TCustomDateTimePicker::DoEnter() {
@@ -228,16 +233,18 @@ void TCustomDateTimePicker::DoExit() {
 }
 
 void TCustomDateTimePicker::CMMouseEnter(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TDateTimePicker>(Message);
-  if (TrackMouseEnter()) {
+  if (alive && TrackMouseEnter()) {
     Invalidate();
     if (BorderOwner() != this) BorderOwner()->Invalidate();
   }
 }
 
 void TCustomDateTimePicker::CMMouseLeave(TMessage& Message) {
+  const TComponentGuard alive(this);
   TDateTimePicker::CMMouseLeave(Message);
-  if (TrackMouseLeave()) {
+  if (alive && TrackMouseLeave()) {
     Invalidate();
     if (BorderOwner() != this) BorderOwner()->Invalidate();
   }
@@ -430,7 +437,10 @@ TDateTime TKitDateTimePicker::ClampTime(TDateTime Value) const {
 }
 
 void TKitDateTimePicker::TimePickerChanged() {
+  // OnChange may free the picker, and with it the embedded one.
+  const TComponentGuard alive(this);
   DoChange();
+  if (!alive) return;
   if (FTimePicker && FMinTime != FMaxTime) {
     const TDateTime t = TimePart(FTimePicker->TDateTimePicker::DateTime());
     const TDateTime clamped = ClampTime(t);
@@ -440,7 +450,9 @@ void TKitDateTimePicker::TimePickerChanged() {
 }
 
 void TKitDateTimePicker::Change() {
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::Change();
+  if (!alive) return;
   FInternalChangedFlag = false;
   if (FKind == dkTime && FMinTime != FMaxTime) {
     const TDateTime v = TDateTimePicker::DateTime();
@@ -696,7 +708,9 @@ void TKitDateTimePicker::CNNotify(TMessage& Message) {
       valid = TryStrToDateTime(text, value);
     }
     if (!valid) value = 0;
+    const TComponentGuard alive(this);
     if (OnUserInput) OnUserInput(this, text, value, valid);
+    if (!alive) return;
     if (valid) {
       DateTimeToSystemTime(value, user->st);
       user->dwFlags = DWORD(GDT_VALID);
@@ -707,7 +721,10 @@ void TKitDateTimePicker::CNNotify(TMessage& Message) {
     const auto* change = reinterpret_cast<const NMDATETIMECHANGE*>(header);
     const bool none = change->dwFlags == DWORD(GDT_NONE);
     const TDateTime old = TDateTimePicker::DateTime();
+    // OnChange runs in there, and its handler may free the picker.
+    const TComponentGuard alive(this);
     TDateTimePicker::CNNotify(Message);
+    if (!alive) return;
     Word oy = 0, om = 0, od = 0, ny = 0, nm = 0, nd = 0;
     DecodeDate(old, oy, om, od);
     DecodeDate(TDateTimePicker::DateTime(), ny, nm, nd);
@@ -723,7 +740,9 @@ void TKitDateTimePicker::CNNotify(TMessage& Message) {
     }
     FIgnoreTimePickerCheck = false;
   } else {
+    const TComponentGuard alive(this);
     TDateTimePicker::CNNotify(Message);
+    if (!alive) return;
   }
   if (Checked() != FOldCheck) {
     FOldCheck = Checked();
@@ -740,15 +759,17 @@ void TKitDateTimePicker::DTMSetSystemTime(TMessage& Message) {
 }
 
 void TKitDateTimePicker::WMSetFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   TCustomDateTimePicker::WMSetFocus(Message);
-  if (ComponentState().Contains(csLoading)) return;
+  if (!alive || ComponentState().Contains(csLoading)) return;
   if (FLabel && FFocusLabel) UpdateLabel();
   Invalidate();
 }
 
 void TKitDateTimePicker::WMKillFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   TDateTimePicker::WMKillFocus(Message);
-  if (ComponentState().Contains(csLoading)) return;
+  if (!alive || ComponentState().Contains(csLoading)) return;
   if (FLabel && FFocusLabel) UpdateLabel();
   Invalidate();
 }

@@ -25,6 +25,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Shell.h"
@@ -191,8 +192,13 @@ bool TGridEditorLink::StoreAndValidate(const QString& Text) {
   if (!FGrid) return false;
   // What the editor holds now: closing with it stores nothing more.
   const QString held = FGrid->EditControlText();
+  // The validation's handlers may free the grid, and the editor with it:
+  // false then, and nothing of either is touched.
+  const TComponentGuard alive(FGrid);
   FGrid->SetCurrentCell(Text);
+  if (!alive) return false;
   const bool valid = FGrid->ValidateCell(Text);
+  if (!alive) return false;
   if (!valid) FGrid->FNoAutoAdvance = true;
   // Only a value the validation changed needs keeping from the closing
   // write (an unchanged one is written as always, which keeps the tags of
@@ -345,6 +351,9 @@ void TGridSpin::DownClick() {
 }
 
 void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid) {
     TKsgSpinEdit::KeyDown(Key, Shift);
     return;
@@ -392,6 +401,10 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     }
     const bool kept = value != Text();
     if (!StoreAndValidate(value)) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->GetCurrentCell());
       SetSelStart(int(Text().size()));
       Key = 0;
@@ -435,7 +448,9 @@ void TGridSpin::KeyPress(QChar& Key) {
 }
 
 void TGridSpin::Change() {
+  const TComponentGuard alive(this);
   TKsgSpinEdit::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, Text());
 }
 
@@ -513,6 +528,9 @@ bool TGridCombo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos
 }
 
 void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid) {
     TKsgComboBox::KeyDown(Key, Shift);
     return;
@@ -570,6 +588,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   // 7.
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
     if (!StoreAndValidate(value)) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->FNewCellText);
       if (Style() != csDropDownList) SelectAll();
       Invalidate();
@@ -583,6 +605,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_TAB && GridTakesTab()) {
     if (DroppedDown()) SetDroppedDown(false);
     if (!StoreAndValidate(value)) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->FNewCellText);
       SetSelStart(int(Text().size()));
       Invalidate();
@@ -693,7 +719,9 @@ void TGridCombo::TypeAhead() {
 }
 
 void TGridCombo::Change() {
+  const TComponentGuard alive(this);
   TKsgComboBox::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, Text());
 }
 
@@ -760,6 +788,8 @@ void TGridEditBtn::ClickBtn() {
 }
 
 void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (!FGrid) {
     TKsgEditBtn::KeyDown(Key, Shift);
     return;
@@ -775,11 +805,16 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (!alive) return;
   if (Key == 0) return;
   // 1.
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN}) && (Key != VK_TAB || GridTakesTab())) {
     const TEditorType kind = grid->FEditControl;
     const bool valid = StoreAndValidate(Text());
+    if (!alive) {
+      Key = 0;
+      return;
+    }
     SetText(grid->FNewCellText);
     if (!valid) {
       SelectAll();
@@ -880,7 +915,9 @@ void TGridEditBtn::WMLButtonDblClk(TMessage& Message) {
 }
 
 void TGridEditBtn::DoEnter() {
+  const TComponentGuard alive(this);
   TKsgEditBtn::DoEnter();
+  if (!alive) return;
   if (!FGrid) return;
   if (!FGrid->Navigation()->EditSelectAll()) {
     SetSelStart(int(Text().size()));
@@ -906,7 +943,9 @@ void TGridEditBtn::KeyPress(QChar& Key) {
 }
 
 void TGridEditBtn::Change() {
+  const TComponentGuard alive(this);
   TKsgEditBtn::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, Text());
 }
 
@@ -980,6 +1019,9 @@ void TGridUnitEditBtn::ShowCellValue(const QString& Value) {
 }
 
 void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN})) {
     TKsgUnitEditBtn::KeyDown(Key, Shift);
     return;
@@ -988,6 +1030,10 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
     // Unchanged, the editor stores its cell's own text.
     if (!StoreAndValidate(grid->EditControlText())) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       ShowCellValue(grid->GetCurrentCell());
       Key = 0;
       return;
@@ -1030,7 +1076,9 @@ void TGridUnitEditBtn::KeyPress(QChar& Key) {
 }
 
 void TGridUnitEditBtn::Change() {
+  const TComponentGuard alive(this);
   TKsgUnitEditBtn::Change();
+  if (!alive) return;
   EditChanged(FGrid, this, TextAndUnit());
 }
 
@@ -1281,6 +1329,9 @@ void TGridDatePicker::KeyPress(QChar& Key) {
 }
 
 void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
+  // The validation runs the program's handlers, which may free the grid
+  // and this editor with it.
+  const TComponentGuard alive(this);
   if (!FGrid || !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END})) {
     TKsgDateTimePicker::KeyDown(Key, Shift);
     return;
@@ -1309,6 +1360,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
       SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
     }
     if (!StoreAndValidate(grid->EditControlText())) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       // The value the validation left (a handler may correct it).
       SetText(grid->FNewCellText);
       Key = 0;
@@ -1319,6 +1374,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   // 3.
   if (Key == VK_TAB && GridTakesTab()) {
     if (!StoreAndValidate(grid->EditControlText())) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       SetText(grid->FNewCellText);
       Key = 0;
       Invalidate();
@@ -1366,8 +1425,10 @@ void TGridDatePicker::WMNCPaint(TMessage& Message) {
 }
 
 void TGridDatePicker::CloseUp() {
+  // OnCloseUp may free the editor (or the grid's form).
+  const TComponentGuard alive(this);
   TKsgDateTimePicker::CloseUp();
-  if (FGrid) FGrid->DatePickerCloseUp();
+  if (alive && FGrid) FGrid->DatePickerCloseUp();
 }
 
 void TGridDatePicker::DoExit() {

@@ -35,6 +35,7 @@
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
@@ -201,7 +202,10 @@ void TKitStringGrid::SetComboSelection(int Index) {
 }
 
 void TKitStringGrid::DatePickerCloseUp() {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (OnDatePickerCloseUp) OnDatePickerCloseUp(this, Row(), Col());
+  if (!alive) return;
   if (!FMouseActions->DirectDateClose() || !FSpecialEditor) return;
   HideInplaceEdit();
   if (CanFocus()) SetFocus();

@@ -55,6 +55,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
 
@@ -181,7 +182,10 @@ bool TKitStringGrid::CanEditShow() {
     GetCellEditorType(realCol, base.Y, FEditControl);
     // A data check box is toggled in place; no editor opens for it.
     bool allow = FEditControl != edNone && FEditControl != edDataCheckBox;
+    // The handler may free the grid (or its form): no editor then.
+    const TComponentGuard alive(this);
     if (allow && OnBeforeEdit) OnBeforeEdit(this, base.Y, realCol, allow);
+    if (!alive) return false;
     if (!allow) {
       FNoEditChange = false;
       HideEditor();
@@ -282,12 +286,15 @@ void TKitStringGrid::ReselectAfterEdit() {
 }
 
 void TKitStringGrid::EndEditing(int ACol, int ARow) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FEditDone) return;
   FEditDone = true;
   // The frame goes while the handler runs and comes back round the current
   // cell; "GridEditDone" takes it away once no editor is open.
   if (FFocusHelper->Enabled()) HideFocusWindow();
   if (OnEditingDone) OnEditingDone(this);
+  if (!alive) return;
   ShowEditFocusFrame(this);
   {
     kitgrid::TFlagScope done(FDoneEditing, true);
@@ -297,6 +304,8 @@ void TKitStringGrid::EndEditing(int ACol, int ARow) {
 }
 
 void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   kitgrid::TFlagScope block(FBlockFocus, true);
   // Escape closes a control editor with the cell as it was, whatever the
   // editor shows for it (its own spelling, or nothing it could read).
@@ -320,6 +329,7 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
     if (CanFocus() && !Focused()) SetFocus();
   }
   if (OnEnter) OnEnter(this);
+  if (!alive) return;
   if (Key == VK_RETURN) AdvanceCell(Col(), Row(), true, false, !Shift.Contains(ssShift), false, false);
 }
 
@@ -370,7 +380,10 @@ void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol
 bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 1.
   if (ACol < 0 || ARow < 0) return false;
-  kitgrid::TFlagScope selecting(FSelecting, true);
+  // The events of the move (OnCellChanging, the validation, the editor's)
+  // run the program's handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
+  kitgrid::TFlagScope selecting(this, FSelecting, true);
   const bool rowIndicator = FRowIndicator && !FRowIndicator->Empty() && FixedCols() > 0;
   // 2.
   if (FForceSel) {
@@ -429,6 +442,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (!show && FControlLook->DropDownAlwaysVisible() && OnHasComboBox) {
       bool hasCombo = false;
       OnHasComboBox(this, realBase.X, base.Y, hasCombo);
+      if (!alive) return false;
       show = hasCombo;
     }
     if (show) ShowEditor();
@@ -514,6 +528,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     // 7.5
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (!alive) return false;
     // ("GridEditDone" names the cell's real column, as every end of an
     // edit does.)
     if (FEditMode && (FNavigation->AlwaysEdit() || OnCellChanging) && !FValidating && allow)
@@ -528,8 +543,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     const QString value = DisplayCell(Col(), Row());
     // A wide cell is validated by its own handler.
     bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
+    if (!alive) return false;
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (!alive) return false;
     result = allow && TBaseGrid::SelectCell(ACol, ARow);
     if (!valid) {
       FInvalidCache = value;
@@ -584,6 +601,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       const int old = FOldRowSel;
       FOldRowSel = ARow;
       OnRowChanged(this, old, ARow);
+      if (!alive) return false;
     }
   }
   // 9.
@@ -600,7 +618,7 @@ class TKitStringGrid::TValidation {
   // 2. Otherwise the edit ends and the validation runs for the cell being
   // edited.
   TValidation(TKitStringGrid* AGrid, const QString& NewValue)
-      : Grid(AGrid), Runs(AGrid->FEditing && !AGrid->FValidating) {
+      : Grid(AGrid), Runs(AGrid->FEditing && !AGrid->FValidating), Alive(AGrid) {
     if (!Runs) return;
     Grid->FEditing = false;
     Grid->FValidating = true;
@@ -617,8 +635,9 @@ class TKitStringGrid::TValidation {
   // 5. The current cell's value is the one the next edit compares with. A
   // handler that raises leaves the edit open (its value is validated
   // again) and the validation ready for it.
+  // A handler that freed the grid (or its form) leaves nothing to do.
   ~TValidation() {
-    if (!Runs) return;
+    if (!Runs || !Alive) return;
     if (std::uncaught_exceptions() > Exceptions) {
       Grid->FEditing = true;
       Grid->FValidating = false;
@@ -632,6 +651,7 @@ class TKitStringGrid::TValidation {
 
   TKitStringGrid* Grid;
   const bool Runs;
+  const TComponentGuard Alive;
   int Col = -1;
   int Row = -1;
   int RealCol = -1;
@@ -676,10 +696,13 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     const bool advance = FNavigation->AdvanceOnEnter();
     FNavigation->SetAdvanceOnEnter(false);
     struct TAdvance {
+      const TComponentGuard& Alive;
       TNavigation* Nav;
       bool Value;
-      ~TAdvance() { Nav->SetAdvanceOnEnter(Value); }
-    } restoreAdvance{FNavigation.get(), advance};
+      ~TAdvance() {
+        if (Alive) Nav->SetAdvanceOnEnter(Value);
+      }
+    } restoreAdvance{frame.Alive, FNavigation.get(), advance};
     QString value = NewValue;
     // The cell checker corrects and marks the value around the validation.
     TKitStringGridCheck* checker = FCellChecker;
@@ -693,7 +716,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
       checker->Correct(rc, row, value, typed);
     }
     if (OnCellValidate) OnCellValidate(this, rc, row, value, valid);
+    if (!frame.Alive) return false;
     if (FICellValidate) FICellValidate->ValidateCell(rc, row, valid, value);
+    if (!frame.Alive) return false;
     mark();
     if (value != FOldCellText) {
       FGridModified = true;
@@ -711,6 +736,7 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     if (valid) {
       SetCellEx(rc, row, value);
       if (changed) CellsChanged(TRect(rc, row, rc, row));
+      if (!frame.Alive) return false;
     } else {
       FLastValidation = false;
       // The editor reopens on the cell without a double click.
@@ -773,6 +799,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
     RecalcFooterColumn(rc);
     QString value = NewValue;
     if (OnCellValidateWide) OnCellValidateWide(this, rc, row, value, valid);
+    if (!frame.Alive) return false;
     FNewCellText = value;
     if (valid) {
       SetWideCells(rc, row, value);
@@ -853,7 +880,10 @@ bool TKitStringGrid::GridFormActive() {
 // The registered messages
 
 void TKitStringGrid::WMGridEditDone(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (OnEditCellDone) OnEditCellDone(this, int(Message.WParam), int(Message.LParam));
+  if (!alive) return;
   if (FMouseActions->EditOnDblClickOnly()) {
     HideEditor();
     SetOptions(Options() - TGridOptions{goEditing});

@@ -24,6 +24,7 @@
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridSettings.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace {
@@ -178,8 +179,10 @@ void TControlCombo::Select() {
 }
 
 void TControlCombo::CloseUp() {
+  // OnCloseUp may free the combo box.
+  const TComponentGuard alive(this);
   TCustomComboBox::CloseUp();
-  if (HandleAllocated()) PostMessage(Handle(), FormControlDoneMessage(), 0, 0);
+  if (alive && HandleAllocated()) PostMessage(Handle(), FormControlDoneMessage(), 0, 0);
 }
 
 void TControlCombo::WMFormControlDone(TMessage&) {

@@ -10,6 +10,7 @@
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win32/Shell.h"
@@ -186,7 +187,10 @@ void TKitInplaceEdit::PlaceText() {
 bool TKitInplaceEdit::ValidateText() {
   TKitStringGrid* grid = FKitGrid;
   const QString oldCellText = grid->FOldCellText;
+  // The validation's handlers may free the grid, and this editor with it.
+  const TComponentGuard alive(this);
   const bool valid = grid->ValidateCell(Text());
+  if (!alive) return false;
   if (valid) {
     if (Text() != grid->FNewCellText) SetText(grid->FNewCellText);
     return true;
@@ -206,7 +210,14 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     TInplaceEdit::KeyDown(Key, Shift);
     return;
   }
+  // The validation and the grid's key handling run the program's handlers,
+  // which may free the grid, and this editor with it: the key ends there.
+  const TComponentGuard alive(this);
   grid->EditorWMKeyDown(Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   FArrDown = false;
   if (Key == 0) return;
   // Down on the grid's last row appends a row when the key comes up.
@@ -249,7 +260,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     case VK_TAB:
       if (grid->EditorWantsTab() && !Shift.Contains(ssAlt)) {
         const bool backward = Shift.Contains(ssShift);
-        if (ValidateText()) {
+        const bool valid = ValidateText();
+        if (!alive) {
+          Key = 0;
+          return;
+        }
+        if (valid) {
           grid->HideInplaceEdit();
           if (grid->Options().Contains(goTabs)) grid->AdvanceToNextEdit(backward);
           // Without goTabs the Tab goes on to the form in its dialog-key
@@ -275,6 +291,10 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         return;
       }
       if (!ValidateText()) {
+        if (!alive) {
+          Key = 0;
+          return;
+        }
         // A rejected value stays in the editor: no row is added under it.
         FArrDown = false;
         Key = 0;
@@ -298,7 +318,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
         return;
       }
       if (!ctrl && !nav->LineFeedOnEnter()) {
-        FEnterRejected = !ValidateText();
+        const bool rejected = !ValidateText();
+        if (!alive) {
+          Key = 0;
+          return;
+        }
+        FEnterRejected = rejected;
         FEnterValidated = true;
         if (FEnterRejected) {
           Key = 0;
@@ -331,7 +356,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     Deselect();
   }
   grid->EditorKeyDown(Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   if (Key != 0) TInplaceEdit::KeyDown(Key, Shift);
+  if (!alive) return;
   // Up or Down left the cell: the row selection follows the current row.
   if (leftByArrow && grid->MouseActions()->DisjunctRowSelect()) {
     grid->ClearRowSelectList();
@@ -459,7 +489,10 @@ void TKitInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 void TKitInplaceEdit::Change() {
+  // OnChange may free the editor (or the grid's form).
+  const TComponentGuard alive(this);
   TInplaceEdit::Change();
+  if (!alive) return;
   TKitStringGrid* grid = FKitGrid;
   if (grid && !grid->FNoEditChange && Visible() && grid->OnEditChange)
     grid->OnEditChange(grid, grid->Col(), grid->Row(), Text());

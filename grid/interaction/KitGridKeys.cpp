@@ -47,6 +47,7 @@
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 
@@ -70,23 +71,25 @@ bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
   const bool ctrl = Shift.Contains(ssCtrl);
   const bool shift = Shift.Contains(ssShift);
   bool allow = true;
+  // A handler may free the grid: the key is then taken, nothing more runs.
+  const TComponentGuard alive(this);
   if ((ctrl && Key == 'X') || (shift && !ctrl && Key == VK_DELETE)) {
     if (OnClipboardCut) OnClipboardCut(this, allow);
-    if (allow) {
+    if (alive && allow) {
       const TGridRect sel = Selection();
       CutSelectionToClipboard();
-      if (OnClipboardCutDone) OnClipboardCutDone(this, sel);
+      if (alive && OnClipboardCutDone) OnClipboardCutDone(this, sel);
     }
     return true;
   }
   if ((ctrl && Key == 'V') || (shift && !ctrl && Key == VK_INSERT)) {
     if (OnClipboardPaste) OnClipboardPaste(this, allow);
-    if (allow) PasteSelectionFromClipboard();
+    if (alive && allow) PasteSelectionFromClipboard();
     return true;
   }
   if ((ctrl && Key == 'C') || (ctrl && !shift && Key == VK_INSERT)) {
     if (OnClipboardCopy) OnClipboardCopy(this, allow);
-    if (allow) {
+    if (alive && allow) {
       CopySelectionToClipboard();
       if (OnClipboardCopyDone) OnClipboardCopyDone(this, Selection());
     }
@@ -96,6 +99,8 @@ bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::WMKeyDown(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // A key the grid itself gets: a character handed to an editor before is
   // no longer on its way.
   FStartCharHeard = QChar();
@@ -110,6 +115,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   auto consume = [&] {
     Word k = key;
     if (OnKeyDown) OnKeyDown(this, k, shift);
+    if (!alive) return;
     Message.WParam = 0;
     Message.Result = 1;
   };
@@ -128,14 +134,17 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       case VK_PRIOR: SetTopRow(TopRow() > visible + FixedRows() ? TopRow() - visible : FixedRows()); break;
       case VK_NEXT:
         if (TopRow() + visible < RowCount()) SetTopRow(TopRow() + visible);
+        if (!alive) return;
         break;
       case VK_END: SetTopRow(std::max(FixedRows(), RowCount() - visible)); break;
       case VK_HOME: SetTopRow(FixedRows()); break;
       case VK_UP:
         if (TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
+        if (!alive) return;
         break;
       case VK_DOWN:
         if (TopRow() + visible < RowCount()) SetTopRow(TopRow() + 1);
+        if (!alive) return;
         break;
       default: break;
     }
@@ -154,6 +163,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const bool editable = IsEditable(realCol, Row());
     FMouseActions->SetRangeSelectAndEdit(rangeEdit);
     if (editable) SetOptions(Options() + TGridOptions{goEditing});
+    if (!alive) return;
   }
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && enterOrF2 &&
       !IsEditable(realCol, Row())) {
@@ -162,8 +172,10 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   }
   // 4. Ctrl+F to the search footer.
   if (key == 'F' && shift.Contains(ssCtrl) && FSearchFooter->Visible() && FSearchPanel && FSearchPanel->Edit() &&
-      FSearchPanel->Edit()->CanFocus())
+      FSearchPanel->Edit()->CanFocus()) {
     FSearchPanel->Edit()->SetFocus();
+    if (!alive) return;
+  }
   // 5. Enter and F2 on a cell that cannot be edited end here (OnKeyDown
   // hears them first, also on a cell whose text holds form controls); on an
   // editable cell whose form controls take the keys they end unheard.
@@ -203,12 +215,15 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       int idx = -1;
       GetRadioIdx(realCol, Row(), idx);
       if (OnRadioClick) OnRadioClick(this, realCol, Row(), idx);
+      if (!alive) return;
     } else if (key == VK_SPACE && HasRadioButton(realCol, Row()) && (canEdit || FControlLook->RadioAlwaysActive())) {
       if (HasRadioButtonGroup(realCol, Row(), rgRow)) SetRadioButtonRowIndex(Row(), realCol);
       else SetRadioButtonColumnIndex(realCol, Row());
       if (OnRadioButtonClick) OnRadioButtonClick(this, realCol, Row());
+      if (!alive) return;
     } else if (HasButton(realCol, Row()) && canEdit) {
       ButtonClick(realCol, Row());
+      if (!alive) return;
     }
     RepaintCell(Col(), Row());
   }
@@ -223,6 +238,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     }
     Word k = key;
     if (OnKeyDown) OnKeyDown(this, k, shift);
+    if (!alive) return;
     Message.Result = 0;
     notifySelection();
     return;
@@ -242,10 +258,13 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       // (Right to left the earlier columns stand at the right.)
       const bool back = (key == VK_LEFT) != UseRightToLeftAlignment();
       if (back && LeftCol() > FixedCols()) SetLeftCol(LeftCol() - 1);
+      if (!alive) return;
       if (!back && LeftCol() + VisibleColCount() < ColCount()) SetLeftCol(LeftCol() + 1);
+      if (!alive) return;
       if (!FNavigation->LeftRightRowSelect()) {
         Word k = key;
         if (OnKeyDown) OnKeyDown(this, k, shift);
+        if (!alive) return;
         Message.Result = 0;
         return;
       }
@@ -259,6 +278,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     const TGridRect now = Selection();
     if (!(now == FMoveSelection)) {
       SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+      if (!alive) return;
       FMoveSelection = now;
     }
     Message.Result = 0;
@@ -311,6 +331,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     } bracket{this, footerBracket};
     TWinControl::WMKeyDown(Message);
     if (keepTop && TopRow() != topBefore && topBefore < RowCount()) SetTopRow(topBefore);
+    if (!alive) return;
     bracket.Open = false;
     if (footerBracket) EndUpdate();
     // 17. The current row is not left under the search footer.
@@ -320,21 +341,24 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (keepScroll) {
       // The view keeps its left column in row selection.
       if (LeftCol() != left && left < ColCount()) SetLeftCol(left);
+      if (!alive) return;
       EndUpdate();
     }
   }
   if (ComponentState().Contains(csDestroying)) return;
   // 19. The clipboard keys.
   if (ClipboardKey(key, shift)) {
-    notifySelection();
+    if (alive) notifySelection();
     return;
   }
   // 18. The row the row selection keys act on.
   const int selRow = FMouseActions->DisjunctRowSelect() ? RowSelectIndex(Row()) : Row();
   // 20. Insert adds a row.
   if (key == VK_INSERT && FNavigation->AllowInsertRow() && !shift.Contains(ssCtrl) && !shift.Contains(ssShift) &&
-      !kitgrid::KeyHeld(VK_MENU) && !FEditMode)
+      !kitgrid::KeyHeld(VK_MENU) && !FEditMode) {
     InsertRowKey();
+    if (!alive) return;
+  }
   // 21. The paging and arrow keys keep the disjunct row or column lists.
   if (key >= VK_PRIOR && key <= VK_DOWN) {
     const bool plain = !shift.Contains(ssShift) && !shift.Contains(ssCtrl);
@@ -353,6 +377,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       }
       const TGridRect sel = Selection();
       if (OnSelectionChanged) OnSelectionChanged(this, sel.Left, sel.Top, sel.Right, sel.Bottom);
+      if (!alive) return;
     }
     if (FMouseActions->DisjunctColSelect()) {
       if (plain) ClearColSelect();
@@ -384,6 +409,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       FGridModified = true;
     }
     if (FNavigation->AllowDeleteRow()) DeleteRowKey();
+    if (!alive) return;
   }
   // 24. Ctrl+Tab past the last column before the right fixed ones.
   // (Counted in real columns: hidden columns count.)
@@ -391,7 +417,9 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       realCol == ColCount() + NumHiddenColumns() - FFixedRightCols - 1) {
     const int lastData = RowCount() - FFixedFooters - 1;
     SetRow(Row() >= lastData ? FixedRows() : Row() + 1);
+    if (!alive) return;
     SetCol(FirstDataCol());
+    if (!alive) return;
   }
   // 25. The value before editing; a cell whose text holds form controls
   // edits its first one (no text editor opens over such a cell).
@@ -550,6 +578,8 @@ bool TKitStringGrid::SkipArrowKey(Word& Key, TShiftState Shift) {
 }
 
 void TKitStringGrid::InsertRowKey() {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   bool allow = true;
   CanInsertRow(DisplToRealRow(Row()), allow);
   if (!allow) return;
@@ -565,6 +595,7 @@ void TKitStringGrid::InsertRowKey() {
     else at = DisplToRealRow(Row());
     InsertRowWithNodes(at);
     if (OnAutoInsertRow) OnAutoInsertRow(this, at);
+    if (!alive) return;
     FGridModified = true;
   }
   if (after && FFixedRowAlways && noDataRow) SetRow(std::min(1, RowCount() - 1));
@@ -614,6 +645,8 @@ void TKitStringGrid::CursorAdvanceKey(Word Key) {
 }
 
 void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // The cell a plain key aims at, past zero-size rows and columns.
   int targetCol = -1, targetRow = -1;
   if (!Shift.Contains(ssShift) && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
@@ -667,11 +700,14 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   } restore{FKeyMoving, saved};
   const Word key = Key;
   TBaseGrid::KeyDown(Key, Shift);
+  if (!alive) return;
   FKeyMoving = saved;
   if (Key == 0 || ComponentState().Contains(csDestroying)) return;
   // 5. Zero-size rows and columns are not landed on.
   if (targetCol >= 0 && targetCol != Col() && targetCol < ColCount()) SetCol(targetCol);
+  if (!alive) return;
   if (targetRow > 0 && targetRow != Row() && targetRow < RowCount()) SetRow(targetRow);
+  if (!alive) return;
   // 6. Ctrl+Up and Ctrl+Down move the selected rows.
   if ((key == VK_UP || key == VK_DOWN) && Shift.Contains(ssCtrl) && FNavigation->CursorMoveRows()) {
     const TGridRect sel = Selection();
@@ -683,6 +719,7 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
       } else {
         MoveRows(sel.Top, sel.Top + 1, sel.Bottom - sel.Top + 1);
         SetSelection(TGridRect{FixedCols(), sel.Top + 1, ColCount() - 1, sel.Bottom + 1});
+        if (!alive) return;
       }
     } else if (key == VK_UP && sel.Top > FixedRows()) {
       if (sel.Top == sel.Bottom) {
@@ -691,23 +728,27 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
       } else {
         MoveRows(sel.Top, sel.Top - 1, sel.Bottom - sel.Top + 1);
         SetSelection(TGridRect{FixedCols(), sel.Top - 1, ColCount() - 1, sel.Bottom - 1});
+        if (!alive) return;
       }
     }
   }
   // 7. The cursor wraps at the grid's edges (with Ctrl and Shift held too).
   CursorAdvanceKey(key);
+  if (!alive) return;
   // 8. Disabled rows are passed over.
   if (UseEnabledRows() && FNavigation->SkipDisabledRows() && Row() == rowBefore) {
     if (key == VK_UP) {
       for (int r = Row() - 1; r >= FixedRows(); --r)
         if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
+          if (!alive) return;
           break;
         }
     } else if (key == VK_DOWN) {
       for (int r = Row() + 1; r < RowCount(); ++r)
         if (RowEnabled(DisplToRealRow(r))) {
           SetRow(r);
+          if (!alive) return;
           break;
         }
     }
@@ -719,17 +760,23 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
       other->OnClick = nullptr;
       if (FSyncGrid->SelectionColumn() && Col() < other->ColCount() && Col() >= other->FixedCols())
         other->SetCol(Col());
+      if (!alive) return;
       if (FSyncGrid->SelectionRow() && Row() < other->RowCount() && Row() >= other->FixedRows()) other->SetRow(Row());
+      if (!alive) return;
       other->OnClick = std::move(click);
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       if (FSyncGrid->SelectionColumn() && Col() < plain->ColCount() && Col() >= plain->FixedCols())
         plain->SetCol(Col());
+      if (!alive) return;
       if (FSyncGrid->SelectionRow() && Row() < plain->RowCount() && Row() >= plain->FixedRows()) plain->SetRow(Row());
+      if (!alive) return;
     }
   }
 }
 
 void TKitStringGrid::WMChar(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   FStartCharHeard = QChar();
   // 1. The form controls of a cell's text take its characters.
   if (FEnableHTML && HoldsFormControl(DisplayCell(Col(), Row()))) {
@@ -755,8 +802,10 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   }
   if (FMouseActions->EditOnDblClickOnly() && canEdit && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
+  if (!alive) return;
   if (!canEdit) {
     if (OnKeyPress) OnKeyPress(this, ch);
+    if (!alive) return;
     Message.WParam = WPARAM(ch.unicode());
     Message.Result = 1;
     return;
@@ -785,6 +834,7 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       QChar pressed = ch;
       if (c != 13 && OnKeyPress) {
         OnKeyPress(this, pressed);
+        if (!alive) return;
         if (pressed.isNull()) {
           Message.WParam = 0;
           Message.Result = 1;
@@ -793,6 +843,7 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       }
       FStartEditChar = pressed;
       if (!Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
+      if (!alive) return;
       if (Col() < LeftCol() || Col() >= LeftCol() + VisibleColCount() || Row() < TopRow() ||
           Row() >= TopRow() + VisibleRowCount())
         ScrollInView(Col(), Row(), spMiddle);
@@ -801,6 +852,7 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       if (c != 13) SimulateCellClick(Col(), Row(), true);
       Message.WParam = WPARAM(pressed.unicode());
       TCustomGrid::WMChar(Message);
+      if (!alive) return;
       // The editor this opened gets the character, which OnKeyPress heard.
       if (FEditMode && c != 13 && !ComponentState().Contains(csDestroying)) FStartCharHeard = pressed;
       return;
@@ -817,6 +869,7 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   if (clickable && c == 13 && FNavigation->AdvanceOnEnter()) {
     Message.WParam = WPARAM(c);
     TCustomGrid::WMChar(Message);
+    if (!alive) return;
     if (ComponentState().Contains(csDestroying)) return;
     frameworkRan = true;
   }
@@ -825,9 +878,11 @@ void TKitStringGrid::WMChar(TMessage& Message) {
   // an editor control opened by it gets it as its first character).
   if (Options().Contains(goEditing) && c != 9 && (c == 8 || c >= 32)) {
     if (OnKeyPress) OnKeyPress(this, ch);
+    if (!alive) return;
     FStartEditChar = ch;
     if (!ch.isNull() && !clickable) {
       ShowEditorChar(ch);
+      if (!alive) return;
       // The editor this opened gets the character, which OnKeyPress heard.
       if (FEditMode && !ComponentState().Contains(csDestroying)) FStartCharHeard = ch;
     }
@@ -842,6 +897,8 @@ void TKitStringGrid::WMChar(TMessage& Message) {
 }
 
 void TKitStringGrid::EditorKeyPress(TObject* Sender, QChar& Key) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (TakeStartCharHeard(Key)) return;
   if (OnKeyPress) OnKeyPress(Sender, Key);
 }
@@ -856,6 +913,8 @@ bool TKitStringGrid::TakeStartCharHeard(QChar Key) {
 }
 
 void TKitStringGrid::KeyPress(QChar& Key) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   const char16_t k = Key.unicode();
   // 1. Escape puts back the text the cell had when editing began.
   if (k == 27) {
@@ -864,6 +923,7 @@ void TKitStringGrid::KeyPress(QChar& Key) {
       FEditing = false;
     }
     if (OnKeyPress) OnKeyPress(this, Key);
+    if (!alive) return;
     return;
   }
   if (k == 13) {
@@ -871,12 +931,14 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     // 2.
     if (!editorOpen && !FNavigation->AdvanceOnEnter() && !IsEditable(DisplToRealCol(Col()), Row())) {
       if (OnKeyPress) OnKeyPress(this, Key);
+      if (!alive) return;
       Key = QChar();
       return;
     }
     // 3. A grid with no data row.
     if (FNavigation->AdvanceOnEnter() && RowCount() == FFixedRowsMin) {
       if (OnKeyPress) OnKeyPress(this, Key);
+      if (!alive) return;
       if (FNavigation->AdvanceInsert()) {
         SetRowCount(RowCount() + 1);
         ClearRows(RowCount() - 1, 1);
@@ -893,29 +955,37 @@ void TKitStringGrid::KeyPress(QChar& Key) {
         // closes; without an advance that is all, OnKeyPress heard first.
         if (!FNavigation->AdvanceOnEnter()) {
           if (OnKeyPress) OnKeyPress(this, Key);
+          if (!alive) return;
           FEditing = false;
           HideInplaceEdit();
+          if (!alive) return;
           Key = QChar();
           return;
         }
         FEditing = false;
         HideInplaceEdit();
+        if (!alive) return;
       }
       if (!Focused() && CanFocus()) SetFocus();
+      if (!alive) return;
       const int colBefore = Col();
       // From an editor the next cell's editor opens (AdvanceAutoEdit) or its
       // cell control takes the focus.
       AdvanceCell(Col(), Row(), editorOpen, false, !kitgrid::KeyHeld(VK_SHIFT), editorOpen, false);
+      if (!alive) return;
       if (ComponentState().Contains(csDestroying)) return;
       if (FNavigation->AdvanceOnEnter() && !FNavigation->AdvanceAutoEdit() &&
           (FNavigation->AdvanceOnEnterLoop() || Col() != colBefore)) {
         if (OnKeyPress) OnKeyPress(this, Key);
+        if (!alive) return;
         Key = QChar();
         return;
       }
       if (HasClickableControl(DisplToRealCol(Col()), Row())) {
         if (OnKeyPress) OnKeyPress(this, Key);
+        if (!alive) return;
         if (FNavigation->AdvanceOnEnter()) ShowInplaceEdit();
+        if (!alive) return;
         Key = QChar();
         return;
       }
@@ -923,6 +993,7 @@ void TKitStringGrid::KeyPress(QChar& Key) {
       // would close it again.
       if (editorOpen) {
         if (OnKeyPress) OnKeyPress(this, Key);
+        if (!alive) return;
         Key = QChar();
         return;
       }
@@ -942,6 +1013,7 @@ void TKitStringGrid::KeyPress(QChar& Key) {
     const int found = SearchInc.isEmpty() ? -1 : Search(SearchInc.toUpper());
     if (found < 0) SearchInc.clear();
     else SetRow(found);
+    if (!alive) return;
   }
   // 6. The framework: OnKeyPress, Enter opens the editor. The character a
   // key typed on the closed cell handed to the text editor was heard when
@@ -951,6 +1023,8 @@ void TKitStringGrid::KeyPress(QChar& Key) {
 }
 
 void TKitStringGrid::WMKeyUp(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   TWinControl::WMKeyUp(Message);
   if (ComponentState().Contains(csDestroying)) return;
@@ -958,7 +1032,9 @@ void TKitStringGrid::WMKeyUp(TMessage& Message) {
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && (key == VK_RETURN || key == VK_F2) &&
       IsEditable(DisplToRealCol(Col()), Row())) {
     SetOptions(Options() + TGridOptions{goEditing});
+    if (!alive) return;
     ShowInplaceEdit();
+    if (!alive) return;
   }
 }
 
@@ -1004,6 +1080,8 @@ void TKitStringGrid::CMCursorChanged(TMessage& Message) {
 }
 
 void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // 1. Moving on ends the incremental search.
   if ((Key >= VK_PRIOR && Key <= VK_DOWN && Key != VK_HOME) || Key == VK_INSERT || Key == VK_DELETE) SearchInc.clear();
   // The selection before the key went down (the key-down has moved
@@ -1011,18 +1089,21 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
   const TGridRect before = FKeyRangeNoted ? FKeyRangeBefore : FMoveSelection;
   FKeyRangeNoted = false;
   TBaseGrid::KeyUp(Key, Shift);
+  if (!alive) return;
   // 3. Always editing: the editor follows the current cell.
   if (FNavigation->AlwaysEdit() && !FEditMode &&
       ((Key >= VK_LEFT && Key <= VK_DOWN) || (Key == VK_TAB && Options().Contains(goTabs)))) {
     bool canEdit = true;
     IsCellEditable(DisplToRealCol(Col()), Row(), canEdit);
     if (canEdit && !HasClickableControl(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+    if (!alive) return;
   }
   // 4. Tab or an arrow that moved the selection (an editor hands these keys
   // to the grid's key-down, not to its window) tells the selection hook.
   if ((Key == VK_TAB || (Key >= VK_LEFT && Key <= VK_DOWN)) && !(Selection() == FMoveSelection)) {
     const TGridRect now = Selection();
     SelectionChanged(now.Left, now.Top, now.Right, now.Bottom);
+    if (!alive) return;
     FMoveSelection = now;
   }
   if (!FMouseActions->DisjunctCellSelect() || Options().Contains(goEditing)) return;
@@ -1043,6 +1124,7 @@ void TKitStringGrid::KeyUp(Word& Key, TShiftState Shift) {
     if (IsFixed(base.X, base.Y)) return;
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, base.X, base.Y, canSelect);
+    if (!alive) return;
     if (!canSelect) return;
     if (Shift.Contains(ssCtrl)) {
       SetSelectedCells(base.X, base.Y, !GetSelectedCells(base.X, base.Y));

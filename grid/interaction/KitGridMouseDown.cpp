@@ -36,6 +36,7 @@
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Gdi.h"
@@ -126,6 +127,8 @@ void TKitStringGrid::PressSelectionResizer(TMessage& Message, int X, int Y, bool
 }
 
 void TKitStringGrid::LeftButtonDown(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TWMMouse m(Message);
   int X = m.XPos();
   int Y = m.YPos();
@@ -172,6 +175,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (FMouseActions->TouchScroll() && !EditorMode() && !(ACol == Col() && ARow == Row()) && ACol >= FixedCols() &&
       ARow >= FixedRows() && shift != TShiftState{ssShift}) {
     ClickCell(ARow, ACol);
+    if (!alive) return;
     FTimeStart = GetTickCount64();
     ptdown = TPoint(X, Y);
     FTopDown = TopRow();
@@ -184,6 +188,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       else ClearRowSelect();
     }
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    if (!alive) return;
     // The finger scrolls the grid; it selects no range, so the framework's
     // range selection (and its timer scrolling towards the mouse) ends at
     // once.
@@ -200,6 +205,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // editor.
   if (Options().Contains(goEditing) && FMouseActions->RangeSelectAndEdit() && !Selection().Contains(ACol, ARow))
     SetOptions(Options() - TGridOptions{goEditing});
+  if (!alive) return;
 
   // 6. Fresh press state.
   SearchInc.clear();
@@ -214,6 +220,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 7. The application may refuse the click.
   bool allow = true;
   if (OnCanClickCell) OnCanClickCell(this, ARow, ACol, allow);
+  if (!alive) return;
   if (!allow) return;
 
   // 8. In cell-selector mode the press is the selector's alone.
@@ -262,11 +269,14 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 12. Outside all cells.
   if (ACol == -1 || ARow == -1) {
     HideInplaceEdit();
+    if (!alive) return;
     if (FFixedRowAlways) {
       if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (!alive) return;
       if (Enabled() && RowCount() > FixedRows()) DispatchWith(TCustomGrid::StaticMessageMap(), Message);
     } else {
       DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      if (!alive) return;
     }
     return;
   }
@@ -311,6 +321,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 16. A fixed cell hides the editor.
   const bool isFixed = IsFixed(ACol, ARow);
   if (fixedClick || isFixed) HideInplaceEdit();
+  if (!alive) return;
   const bool userFixed = isFixed && ACol >= FixedCols() && ARow >= FixedRows();
 
   // 17. Fixed cells drawn as buttons (not where a node glyph takes the
@@ -333,8 +344,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (FMouseActions->DisjunctRowSelect() && FMouseActions->DisjunctRowSelectDrag() && !shift.Contains(ssCtrl) &&
       GetRowSelect(RowSelectIndex(ARow)) && !(nodeRow && ACol == 0)) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (!alive) return;
     bool allow = true;
     if (OnCanDisjunctRowSelectDrag) OnCanDisjunctRowSelectDrag(this, ARow, allow);
+    if (!alive) return;
     if (allow) BeginDrag(false, 8);
     return;
   }
@@ -355,6 +368,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       const bool contracted = header->CellBoolean();
       if (contracted) ExpandAll();
       else ContractAll();
+      if (!alive) return;
       header->SetCellBoolean(!contracted);
       RepaintCell(ACol, ARow);
     }
@@ -363,26 +377,35 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 21. The node glyph of a data row opens or closes its node.
   if (onNodeGlyph && ARow >= FixedRows()) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (!alive) return;
     ClickCell(ARow, ACol);
+    if (!alive) return;
     const int real = DisplToRealRow(ARow);
     const TCellGraphic* node = GetCellGraphic(rc, ARow);
     bool allow = true;
     if (node && node->CellBoolean()) {
       if (OnBeforeExpandNode) OnBeforeExpandNode(this, ARow, real, allow);
+      if (!alive) return;
       if (allow) {
         ExpandNode(real);
+        if (!alive) return;
         if (OnExpandNode) OnExpandNode(this, ARow, real);
+        if (!alive) return;
       }
     } else if (node) {
       if (OnBeforeContractNode) OnBeforeContractNode(this, ARow, real, allow);
+      if (!alive) return;
       if (allow) {
         ContractNode(real);
+        if (!alive) return;
         if (OnContractNode) OnContractNode(this, ARow, real);
+        if (!alive) return;
       }
     }
     if (FMouseActions->MoveRowOnNodeClick()) {
       const int shownAt = RealToDisplRow(real);
       if (shownAt >= FixedRows() && shownAt < RowCount()) SetRow(shownAt);
+      if (!alive) return;
     }
     return;
   }
@@ -393,8 +416,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     IsCellEditable(rc, ARow, editable);
     if (editable || FControlLook->RadioAlwaysActive()) {
       HideInplaceEdit();
+      if (!alive) return;
       RadioGroupClick(ACol, ARow, LX - R.Left, Y - R.Top);
+      if (!alive) return;
       if (CanFocus()) SetFocus();
+      if (!alive) return;
       return;
     }
   }
@@ -403,7 +429,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (runTime && ACol == 0 && HasNodes() && ARow >= FixedRows() && !FMouseActions->RowSelect() &&
       !Options().Contains(goRowSizing) && !HasButton(rc, ARow) && !HasRating(rc, ARow)) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (!alive) return;
     ClickCell(ARow, ACol);
+    if (!alive) return;
     return;
   }
 
@@ -419,10 +447,13 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     const bool edge = Options().Contains(goColSizing) && (LX - R.Left <= 3 || R.Right - LX <= 3);
     if ((selected || unselectedHeader) && !hasButton && !hasCheck && !headerSelect && ACol >= FixedCols() && !edge) {
       if (CanFocus()) SetFocus();
+      if (!alive) return;
       if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+      if (!alive) return;
       FSelectionClick = true;
       if (!Options().Contains(goEditing)) {
         ClickCell(ARow, ACol);
+        if (!alive) return;
         return;
       }
     }
@@ -432,6 +463,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // (Steps 25 to 27 work while the grid is designed too.)
   if (HasRating(rc, ARow) && IsEditable(rc, ARow)) {
     HideInplaceEdit();
+    if (!alive) return;
     double value = std::trunc(double(LX - R.Left) / 9.0) / 2.0;
     if (RatingChange(rc, ARow, value)) {
       SetFloats(rc, ARow, value);
@@ -443,9 +475,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 26. A cell button.
   if (hasButton) {
     HideInplaceEdit();
+    if (!alive) return;
     if (!isFixed && !fixedClick) {
-      const TValueRestore<bool> force(FForceSel, true);
+      const TValueRestore<bool> force(this, FForceSel, true);
       FocusCell(ACol, ARow);
+      if (!alive) return;
     }
     const TRect b = GetButtonRect(ACol, ARow);
     if (b.Contains(TPoint(LX, Y))) {
@@ -453,6 +487,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       FPushedCellButton = TPoint(ACol, ARow);
       SetMouseCapture(true);
       ClickCell(ARow, ACol);
+      if (!alive) return;
       return;
     }
     if (!FMouseActions->DisjunctRowSelect()) {
@@ -460,7 +495,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       CellChanging(Row(), Col(), ARow, ACol, allowed);
       if (allowed) {
         TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+        if (!alive) return;
         if (CanFocus()) SetFocus();
+        if (!alive) return;
       }
       if (Options().Contains(goEditing)) return;
     }
@@ -469,14 +506,17 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 27. An expand button.
   if (HasCellType(rc, ARow, TCellTypes{ctExpand})) {
     HideInplaceEdit();
+    if (!alive) return;
     if (!isFixed && !fixedClick) {
-      const TValueRestore<bool> force(FForceSel, true);
+      const TValueRestore<bool> force(this, FForceSel, true);
       FocusCell(ACol, ARow);
+      if (!alive) return;
     }
     if (GetExpandRect(ACol, ARow).Contains(TPoint(LX, Y))) {
       PushButton(ACol, ARow, true);
       FPushedCellButton = TPoint(ACol, ARow);
       ClickCell(ARow, ACol);
+      if (!alive) return;
       SetMouseCapture(true);
       return;
     }
@@ -500,6 +540,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 30. Beyond the grid: the framework only.
   if (ACol >= ColCount() || ARow >= RowCount()) {
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    if (!alive) return;
     return;
   }
 
@@ -518,7 +559,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (shift.Contains(ssShift)) {
       const TGridCoord anchor = SelectionAnchor();
       DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      if (!alive) return;
       TCustomGrid::SetSelection(GridRect(TGridCoord{ACol, ARow}, anchor));
+      if (!alive) return;
       return;
     }
     // (A Ctrl press, or any press in the no-Ctrl mode, on a row not yet
@@ -568,12 +611,16 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (anchor.isEmpty()) {
         if (kind == 1 && text.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive)) {
           ClickCell(ARow, ACol);
+          if (!alive) return;
           HideInplaceEdit();
+          if (!alive) return;
           FocusCell(ACol, ARow);
+          if (!alive) return;
           if (!Options().Contains(goRowSelect) && !FMouseActions->RowSelect()) return;
         }
       } else {
         PressAnchor(ACol, ARow, anchor, ctrlId, ctrlType, ctrlValue);
+        if (!alive) return;
         return;
       }
     }
@@ -587,6 +634,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       FMouseActions->AllSelect() && (Options().Contains(goRangeSelect) || FMouseActions->DisjunctRowSelect()) &&
       FMouseSelectMode == msAllSelect) {
     if (CanFocus()) SetFocus();
+    if (!alive) return;
     ExportNotification(esExportStart, -1);
     ExportNotification(esExportNewRow, RowCount() - 1);
     ExportNotification(esExportFail, -1);
@@ -595,9 +643,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     TGridRect all{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
     SpareHook7(all);
     TCustomGrid::SetSelection(all);
+    if (!alive) return;
     if (FMouseActions->DisjunctRowSelect())
       for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) SetRowSelect(RowSelectIndex(r), true);
     DoExit();
+    if (!alive) return;
     if (FActiveCellShow) {
       RepaintRow(0);
       RepaintCol(0);
@@ -608,6 +658,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // 34. Row header select.
   if (inFixedCol && !inFixedRow && FMouseActions->RowSelect() && FMouseSelectMode == msRowSelect) {
     if (EditorMode() && CanFocus()) SetFocus();
+    if (!alive) return;
     if (FMouseActions->DisjunctRowSelect() && shift.Contains(ssCtrl)) {
       SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
     } else {
@@ -622,12 +673,15 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       } else {
         bool rowAllow = true;
         if (OnRowChanging) OnRowChanging(this, Row(), ARow, rowAllow);
+        if (!alive) return;
         if (rowAllow) {
           TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+          if (!alive) return;
           if (FMouseActions->DisjunctRowSelect()) SetRowSelect(RowSelectIndex(ARow), true);
         }
       }
       DoExit();
+      if (!alive) return;
       FMouseSelectStart = ARow;
     }
     if (FActiveCellShow) {
@@ -642,6 +696,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (!inFixedCol && inFixedRow && FMouseActions->ColSelect() && Options().Contains(goRangeSelect) &&
       FMouseSelectMode == msColSelect) {
     if (CanFocus()) SetFocus();
+    if (!alive) return;
     HideSelection();
     FSelHidden = false;
     if (FMouseActions->DisjunctCellSelect()) FSelectedCellSet.Clear();
@@ -651,8 +706,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       TCustomGrid::SetSelection(TGridRect{std::min(from, ACol), FixedRows(), std::max(from, ACol), RowCount() - 1});
     } else {
       TCustomGrid::SetSelection(TGridRect{ACol, FixedRows(), ACol, RowCount() - 1});
+      if (!alive) return;
     }
     DoExit();
+    if (!alive) return;
     FMouseSelectStart = ACol;
     if (FActiveCellShow) {
       RepaintRow(0);
@@ -677,6 +734,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     const bool alwaysActive = radioButton ? FControlLook->RadioAlwaysActive() : FControlLook->CheckAlwaysActive();
     if ((editable || alwaysActive || (ACol == 0 && FMouseActions->HotmailRowSelect())) && (radioButton || hasCheck)) {
       if (PressCheckBox(ACol, ARow, X, Y, editable)) return;
+      if (!alive) return;
     }
   }
 
@@ -684,20 +742,28 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor) &&
       LX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && LX <= R.Right - 2) {
     HideInplaceEdit();
+    if (!alive) return;
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
+    if (!alive) return;
     FocusCell(ACol, ARow);
+    if (!alive) return;
     if (CanFocus()) SetFocus();
+    if (!alive) return;
     ShowEditor();
+    if (!alive) return;
     if (OnEllipsClick) {
       QString s = GetCellEx(rc, ARow);
       const QString before = InplaceEditor() != nullptr && EditorMode() ? InplaceEditor()->Text() : s;
       OnEllipsClick(this, rc, ARow, s);
+      if (!alive) return;
       if (s != before) {
         if (EditorMode() && InplaceEditor() != nullptr) InplaceEditor()->SetText(s);
         else SetCellEx(rc, ARow, s);
       }
       if (CanFocus()) SetFocus();
+      if (!alive) return;
       ShowEditor();
+      if (!alive) return;
       return;
     }
   }
@@ -719,7 +785,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       // (Closing the program's editor ends its edit: its value is
       // validated while it is still open, and a refused one keeps it.)
       if (custom) {
-        const TValueRestore<bool> always(FAlwaysValidate, true);
+        const TValueRestore<bool> always(this, FAlwaysValidate, true);
         if (!ValidateCell(value)) return;
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
       } else if (controlOpen) {
@@ -728,20 +794,25 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
       } else {
         if (FMouseActions->DirectEdit()) HideInplaceEdit();
+        if (!alive) return;
         if (!ValidateCell(value)) return;
       }
     }
     if (FMouseActions->EditOnDblClickOnly() && comboAlways) FEditActive = false;
     bool canSelect = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, canSelect);
+    if (!alive) return;
     if (canSelect) {
       bool cellAllow = true;
       // The cell event is asked at every such press, the row and column
       // events when they change.
       if (!FBlockCellChanging && !FDisableChange) {
         if (OnCellChanging) OnCellChanging(this, Row(), Col(), ARow, ACol, cellAllow);
+        if (!alive) return;
         if (ARow != Row() && OnRowChanging) OnRowChanging(this, Row(), ARow, cellAllow);
+        if (!alive) return;
         if (ACol != Col() && OnColChanging) OnColChanging(this, Col(), ACol, cellAllow);
+        if (!alive) return;
       }
       if (cellAllow) {
         TSelectCellEvent quiet = std::move(OnSelectCell);
@@ -752,15 +823,18 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
           ~TRestore() { E = std::move(Q); }
         } restore{OnSelectCell, quiet};
         HideInplaceEdit();
+        if (!alive) return;
         {
           // The move was asked above: the selection check asks no more.
-          const TValueRestore<bool> asked(FDisableChange, true);
+          const TValueRestore<bool> asked(this, FDisableChange, true);
           FocusCell(ACol, ARow);
+          if (!alive) return;
         }
         if (ActiveRowShow()) Invalidate();
       }
     }
     if (CanFocus()) SetFocus();
+    if (!alive) return;
   }
 
   // 40. A press outside the current cell with RangeSelectAndEdit.
@@ -769,6 +843,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   bool selectingAtEnd = false;
   if (!pressOnSelected && FMouseActions->RangeSelectAndEdit() && !fixedClick && !isFixed && !editable) {
     SetOptions(Options() - TGridOptions{goEditing});
+    if (!alive) return;
     selectingAtEnd = true;
   }
 
@@ -776,6 +851,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (userFixed) {
     const bool footerRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;
     if (!footerRow) ClickCell(ARow, ACol);
+    if (!alive) return;
     // A header row kept fixed while no data row is left under it (a filter
     // nothing passes, FixedRowAlways) still opens its editors: the filter
     // edit row stays usable.
@@ -794,10 +870,15 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   // does: the keys then move from this cell.)
   if (ACol == Col() && ARow == Row() && !editable && !fixedClick) {
     if (CanFocus() && !Focused()) SetFocus();
+    if (!alive) return;
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (!alive) return;
     SelectCell(ACol, ARow);
+    if (!alive) return;
     ClickCell(ARow, ACol);
+    if (!alive) return;
     Click();
+    if (!alive) return;
     return;
   }
 
@@ -810,8 +891,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     const int top = TopRow();
     BeginUpdate();
     try {
-      const TValueRestore<int> press(FPressUpdates, FPressUpdates + 1);
+      const TValueRestore<int> press(this, FPressUpdates, FPressUpdates + 1);
       if (!FSelHidden) DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      if (!alive) return;
     } catch (...) {
       FNavigation->SetAlwaysEdit(alwaysEdit);
       EndUpdate();
@@ -819,17 +901,23 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
     FNavigation->SetAlwaysEdit(alwaysEdit);
     if (keep && LeftCol() != left) SetLeftCol(left);
+    if (!alive) return;
     EndUpdate();
     if (GridState() == gsSelecting && partialEdge && FMouseActions->NoAutoRangeScroll()) SetGridState(gsNormal);
     if (FMouseActions->NoScrollOnPartialRow() && TopRow() != top) {
       SetTopRow(std::clamp(top + FMouseActions->PartialScrollDelta(), FixedRows(), RowCount() - 1));
+      if (!alive) return;
       if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONUP, 0, PointToLParam(X, Y));
+      if (!alive) return;
     }
     if (FMouseActions->NoScrollOnPartialCol() && LeftCol() != left) {
       SetLeftCol(std::clamp(left + FMouseActions->PartialScrollDelta(), FixedCols(), ColCount() - 1));
+      if (!alive) return;
       if (HandleAllocated()) SendMessage(Handle(), WM_LBUTTONUP, 0, PointToLParam(X, Y));
+      if (!alive) return;
     }
     if (!(inFixedRow && onSizingEdge)) ClickCell(ARow, ACol);
+    if (!alive) return;
   }
 
   // 45. The old cell for validation (opening an editor takes it again);
@@ -844,8 +932,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     StoreOldCell(Col(), Row());
   }
   if (IsMergedCell(rc, ARow) && !fixedClick && !headerHeld && editable &&
-      (pressOnSelected || FMouseActions->DirectEdit()) && Options().Contains(goEditing))
+      (pressOnSelected || FMouseActions->DirectEdit()) && Options().Contains(goEditing)) {
     ShowEditor();
+    if (!alive) return;
+  }
 
   // 46. Direct edit.
   if (LX - R.Left <= 3 || R.Right - LX <= 3) return;
@@ -854,7 +944,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       !HasClickableControl(rc, ARow)) {
     if (comboAlways && FMouseActions->EditOnDblClickOnly() && !Options().Contains(goEditing)) {
       SetOptions(Options() + TGridOptions{goEditing});
+      if (!alive) return;
       if (CanFocus()) SetFocus();
+      if (!alive) return;
     }
     bool allowed = true;
     CellChanging(Row(), Col(), ARow, ACol, allowed);
@@ -862,8 +954,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       const TPoint base = BaseCell(rc, ARow);
       const int bc = DisplColIndex(base.X);
       TCustomGrid::SetSelection(TGridRect{bc, base.Y, bc, base.Y});
+      if (!alive) return;
       StoreOldCell(bc, base.Y);
       if (Options().Contains(goEditing)) ShowEditor();
+      if (!alive) return;
     }
   }
   if (selectingAtEnd) SetGridState(gsSelecting);
@@ -1087,10 +1181,13 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
 }
 
 void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   const TPoint base = BaseCell(RealColIndex(ACol), ARow);
   TCellGraphic* g = GetCellGraphic(base.X, base.Y);
   const int dc = DisplColIndex(base.X);
   if (dc >= FixedCols() && base.Y >= FixedRows() && (dc != Col() || base.Y != Row())) FocusCell(dc, base.Y);
+  if (!alive) return;
   if (g == nullptr || g->CellType() != ctRadio) {
     RepaintCell(dc, base.Y);
     return;
@@ -1127,6 +1224,7 @@ void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
     SetCellEx(base.X, base.Y, items->Strings(chosen));
     SetRadioIdx(base.X, base.Y, chosen);
     if (OnRadioClick) OnRadioClick(this, base.X, base.Y, chosen);
+    if (!alive) return;
   }
   RepaintCell(dc, base.Y);
 }
@@ -1135,12 +1233,15 @@ void TKitStringGrid::RadioGroupClick(int ACol, int ARow, int XOfs, int YOfs) {
 // The framework's mouse-down
 
 void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   FFltrPopPressCol = -1;
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
   FMouseDownPt = TGridCoord{ACol, ARow};
   if (Shift.Contains(ssDouble)) {
     TBaseGrid::MouseDown(Button, Shift, X, Y);
+    if (!alive) return;
     return;
   }
   // Edit on a click into the current cell.
@@ -1151,13 +1252,18 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       IsCellEditable(RealColIndex(ACol), ARow, editable);
       if (editable) {
         SetOptions(Options() + TGridOptions{goEditing});
+        if (!alive) return;
         TBaseGrid::MouseDown(Button, Shift, X, Y);
+        if (!alive) return;
         ShowEditor();
+        if (!alive) return;
         return;
       }
     } else if (Options().Contains(goEditing) && Shift.Contains(ssShift)) {
       SetOptions(Options() - TGridOptions{goEditing});
+      if (!alive) return;
       TBaseGrid::MouseDown(Button, Shift, X, Y);
+      if (!alive) return;
       return;
     }
   }
@@ -1173,6 +1279,7 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         bool keep = false;
         if (menu != nullptr) menu->SetTag(ACol);
         if (OnFixedDropDownClick) OnFixedDropDownClick(this, ACol, ARow, menu, keep);
+        if (!alive) return;
         if (menu != nullptr) {
           FHoverFixedCell = TGridCoord{ACol, ARow};
           RepaintCell(ACol, ARow);
@@ -1196,10 +1303,12 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
     if (allow) FocusCell(ACol, ARow);
+    if (!alive) return;
   }
   {
-    const TValueRestore<bool> start(FEditStart, true);
+    const TValueRestore<bool> start(this, FEditStart, true);
     TBaseGrid::MouseDown(Button, Shift, X, Y);
+    if (!alive) return;
   }
   if (Shift.Contains(ssShift) && FSelectionRectangle) Invalidate();
   // Header cells: the filter edit row and the fixed-cell editors.
@@ -1213,13 +1322,17 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
         TNotifyEvent click = std::move(other->OnClick);
         other->OnClick = nullptr;
         if (FSyncGrid->SelectionColumn() && ACol < other->ColCount() && ACol >= other->FixedCols()) other->SetCol(ACol);
+        if (!alive) return;
         if (FSyncGrid->SelectionRow() && ARow < other->RowCount() && ARow >= other->FixedRows()) other->SetRowEx(ARow);
+        if (!alive) return;
         other->OnClick = std::move(click);
       }
     } else if (auto* plain = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       // Any other grid just gets its current column or row.
       if (FSyncGrid->SelectionColumn() && ACol < plain->ColCount() && ACol >= plain->FixedCols()) plain->SetCol(ACol);
+      if (!alive) return;
       if (FSyncGrid->SelectionRow() && ARow < plain->RowCount() && ARow >= plain->FixedRows()) plain->SetRow(ARow);
+      if (!alive) return;
     }
   }
 }
@@ -1230,6 +1343,8 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 void TKitStringGrid::WMRButtonDown(TMessage& Message) { RightButtonDown(Message); }
 
 void TKitStringGrid::WMRButtonUp(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FEnhRowColMove && (GridState() == gsColMoving || GridState() == gsRowMoving)) {
     Message.Result = 0;
     return;
@@ -1238,8 +1353,11 @@ void TKitStringGrid::WMRButtonUp(TMessage& Message) {
 }
 
 void TKitStringGrid::RightButtonDown(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // 1. The framework first.
   DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  if (!alive) return;
   TWMMouse m(Message);
   const int X = m.XPos(), Y = m.YPos();
   int ACol = -1, ARow = -1;
@@ -1250,8 +1368,11 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
   if (FMouseActions->SelectOnRightClick() && FMouseActions->RowSelect() && ACol >= 0 && ACol < FixedCols() &&
       ARow >= 0) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, X, Y);
+    if (!alive) return;
     if (ARow >= FixedRows()) SetRowEx(ARow);
+    if (!alive) return;
     ClickCell(ARow, FixedCols());
+    if (!alive) return;
     return;
   }
   // 3.-7. Select on a right click.
@@ -1262,7 +1383,9 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
     if (shift.Contains(ssShift) && FMouseActions->HotmailRowSelect()) {
       for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(DisplToRealRow(r), true);
       ClickCell(ARow, FixedCols());
+      if (!alive) return;
       if (OnCheckBoxChange) OnCheckBoxChange(this, FixedCols(), ARow, true);
+      if (!alive) return;
       return;
     }
     const bool cellPicked = FMouseActions->DisjunctCellSelect() && FSelectedCellSet.Contains(ACol, ARow);
@@ -1279,12 +1402,15 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
           BeginUpdate();
           try {
             MouseDown(mbLeft, TShiftState(), X, Y);
+            if (!alive) return;
             MouseUp(mbLeft, TShiftState(), X, Y);
+            if (!alive) return;
           } catch (...) {
             EndUpdate();
             throw;
           }
           if (keep && LeftCol() != left) SetLeftCol(left);
+          if (!alive) return;
           EndUpdate();
         }
       }
@@ -1292,11 +1418,14 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
         BeginUpdate();
         const TPoint base = BaseCell(RealColIndex(ACol), ARow);
         FocusCell(DisplColIndex(base.X), base.Y);
+        if (!alive) return;
         if (keep && LeftCol() != left) SetLeftCol(left);
+        if (!alive) return;
         EndUpdate();
       } else if (OnSelectCell) {
         bool can = true;
         OnSelectCell(this, ACol, ARow, can);
+        if (!alive) return;
       }
       if (FMouseActions->DisjunctRowSelect()) {
         if (shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl()) {
@@ -1310,8 +1439,11 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
   }
   // 8. The event, and URL editing.
   if (OnRightClickCell) OnRightClickCell(this, ARow, ACol);
+  if (!alive) return;
   if (FURLShow && FURLEdit && valid && ContainsUrl(GetCellEx(RealColIndex(ACol), ARow))) {
     FocusCell(ACol, ARow);
+    if (!alive) return;
     ShowEditor();
+    if (!alive) return;
   }
 }

@@ -38,6 +38,7 @@
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridLook.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 using kitgridops::TValueRestore;
@@ -48,7 +49,9 @@ namespace {}  // namespace
 // MouseMove
 
 void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
-  const TValueRestore<bool> inMove(FInMouseMove, true);
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
+  const TValueRestore<bool> inMove(this, FInMouseMove, true);
   const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
   const TGridRect entrySel = Selection();
   int ACol = -1, ARow = -1;
@@ -62,6 +65,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   // 1. Dragging a range never opens an editor.
   if (FMouseActions->RangeSelectAndEdit() && FMouseDownMove && Options().Contains(goEditing) && !EditorMode())
     SetOptions(Options() - TGridOptions{goEditing});
+  if (!alive) return;
 
   // 2. Touch drag: whole rows (columns) for the finger's way, the view kept
   // inside the grid at both ends.
@@ -74,6 +78,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         const int maxTop = std::max(FixedRows(), RowCount() - VisibleRowCount());
         const int top = std::clamp(dy / height + FTopDown, FixedRows(), maxTop);
         if (top != TopRow()) SetTopRow(top);
+        if (!alive) return;
       }
     } else {
       const int width = DefaultColWidth();
@@ -81,6 +86,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         const int maxLeft = std::max(FixedCols(), ColCount() - VisibleColCount());
         const int left = std::clamp(dx / width + FLeftRight, FixedCols(), maxLeft);
         if (left != LeftCol()) SetLeftCol(left);
+        if (!alive) return;
       }
     }
   }
@@ -108,15 +114,18 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
         if (FHoverButtons->MoveActiveRow() && ARow >= FixedRows() && ARow != Row()) {
           if (Options().Contains(goRowSelect)) SetRowEx(ARow);
           else if (ACol >= FixedCols()) FocusCell(ACol, ARow);
+          if (!alive) return;
         }
         ShowHoverButtonForm(ARow);
       } else {
         HideButtonForm();
+        if (!alive) return;
       }
     }
   } else if (FHoverButtonForm != nullptr && FHoverButtonForm->Visible()) {
     // At design time the hover buttons are never shown.
     HideButtonForm();
+    if (!alive) return;
   }
 
   // 6. Hovered fixed cells.
@@ -167,14 +176,17 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
                         std::max(FMouseSelectStart, r)};
     if (!(sel == Selection())) {
       TCustomGrid::SetSelection(sel);
+      if (!alive) return;
       if (FSelectionRectangle) {
         Invalidate();
         FSizeSelection = sel;
       }
     }
     if (Y > Height() - 4 && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
+    if (!alive) return;
     if (FixedRows() > 0 && Y < RowHeights(0) && TopRow() > FixedRows()) {
       SetTopRow(TopRow() - 1);
+      if (!alive) return;
       FMouseSelectScrolledUp = true;
     }
   }
@@ -186,6 +198,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
                         std::max(FMouseSelectStart, c), RowCount() - 1};
     if (!(sel == Selection())) {
       TCustomGrid::SetSelection(sel);
+      if (!alive) return;
       if (FSelectionRectangle) {
         Invalidate();
         FSizeSelection = sel;
@@ -249,10 +262,12 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
       // Not onto the filter row.
       bool allow = !(FFilterEdit->Enabled() && FFilterEdit->Row() == 0 && ARow == 0);
       if (allow && OnColumnMove) OnColumnMove(this, Movecell, allow);
+      if (!alive) return;
       if (!allow) SetGridState(gsNormal);
     } else if (GridState() == gsRowMoving) {
       bool allow = true;
       if (OnRowMove) OnRowMove(this, Movecell, allow);
+      if (!alive) return;
       if (!allow) SetGridState(gsNormal);
     }
   }
@@ -296,6 +311,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
   // 18. Hyperlinks under the mouse.
   if (valid && runTime) UpdateLinkHover(ACol, ARow, X, Y);
+  if (!alive) return;
 
   // 19. No cursor chosen: the grid's own again.
   if (!Invokedchange && TControl::Cursor() != FOldCursor && !FWheelPan) TControl::SetCursor(FOldCursor);
@@ -329,12 +345,14 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
 
   // 22. The framework's move.
   TBaseGrid::MouseMove(Shift, X, Y);
+  if (!alive) return;
 
   // 23. The left column stays with KeepHorizScroll while the button is held.
   if (FNavigation->KeepHorizScroll() && FMouseKeepDown && GridState() != gsColMoving && LeftCol() != FOldKeepLeftCol &&
       FOldKeepLeftCol >= FixedCols() && FOldKeepLeftCol < ColCount()) {
     BeginUpdate();
     SetLeftCol(FOldKeepLeftCol);
+    if (!alive) return;
     EndUpdate();
   }
 
@@ -345,11 +363,13 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     if (FSizingFixed) OnColumnSizing(this, 0, FSizeFixedX);
     else if (Colclicked >= 0 && Rowclicked >= 0)
       OnColumnSizing(this, Colclicked, LX - CellRect(Colclicked, Rowclicked).Left - Clickposdx);
+    if (!alive) return;
   }
   if (rowSizing && OnRowSizing) {
     if (FSizingFixedR) OnRowSizing(this, 0, FSizeFixedY);
     else if (Colclicked >= 0 && Rowclicked >= 0)
       OnRowSizing(this, Rowclicked, Y - CellRect(Colclicked, Rowclicked).Top - Clickposdy);
+    if (!alive) return;
   }
 
   // 25. The sizing hint.
@@ -397,6 +417,8 @@ void TKitStringGrid::PlaceCellScrollBar(int ACol, int ARow, bool Over) {
 }
 
 void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // The hand over a link. The grid's own change: CM_CURSORCHANGED keeps the
   // mouse select mode for it and clears the flag, which is set again after
   // it to tell the end of the move that this move chose its cursor (else
@@ -414,6 +436,7 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
     if (FURLShow && ContainsUrl(text)) showLinkCursor();
     if (!FAnchor.isEmpty()) {
       if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, FAnchor);
+      if (!alive) return;
       FAnchor.clear();
     }
     if (FHoverCell.X >= 0) {
@@ -443,6 +466,7 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
   if (!anchor.isEmpty()) {
     QString hint = title.isEmpty() ? anchor : title;
     if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, hint);
+    if (!alive) return;
     if (!FLastAnchorHint.isEmpty() && hint != FLastAnchorHint && anchor != FAnchor) {
       FLastAnchorHint = hint;
       if (Application) Application->CancelHint();
@@ -450,10 +474,12 @@ void TKitStringGrid::UpdateLinkHover(int ACol, int ARow, int X, int Y) {
     showLinkCursor();
     if (anchor != FAnchor) {
       if (OnAnchorEnter) OnAnchorEnter(this, ARow, ACol, anchor);
+      if (!alive) return;
       FAnchor = anchor;
     }
   } else if (!FAnchor.isEmpty()) {
     if (OnAnchorExit) OnAnchorExit(this, ARow, ACol, FAnchor);
+    if (!alive) return;
     FAnchor.clear();
   }
 }
@@ -495,6 +521,8 @@ void TKitStringGrid::HideMoveVisuals() {
 }
 
 void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   bool allow = true;
   StartBlockFocus();
   const bool columns = GridState() == gsColMoving;
@@ -537,6 +565,7 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
       PlaceMoveArrow(arrDown, TPoint(-1, -1));
     }
     if (OnColumnMoving) OnColumnMoving(this, FMoveColInd, allow);
+    if (!alive) return;
     // Auto-scroll at the ends.
     int fixedWidth = 0;
     for (int c = 0; c < FixedCols(); ++c) fixedWidth += ColWidths(c);
@@ -565,6 +594,7 @@ void TKitStringGrid::MoveHeaderDrag(int X, int Y) {
       PlaceMoveArrow(arrRight, TPoint(-1, -1));
     }
     if (OnRowMoving) OnRowMoving(this, FMoveRowInd, allow);
+    if (!alive) return;
     int fixedHeight = 0;
     for (int r = 0; r < FixedRows(); ++r) fixedHeight += RowHeights(r);
     if (VisibleRowCount() + FixedRows() < RowCount()) {
@@ -695,12 +725,18 @@ void TKitStringGrid::WMSetCursor(TMessage& Message) {
 // Entering and leaving
 
 void TKitStringGrid::CMMouseEnter(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   Inherited<TCustomGrid>(Message);
+  if (!alive) return;
   if (FMouseActions->AutoFocus() && !Focused() && CanFocus()) SetFocus();
 }
 
 void TKitStringGrid::CMMouseLeave(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   Inherited<TCustomGrid>(Message);
+  if (!alive) return;
   PopupToolBarMouseLeave();
   FMouseSelectMode = msNormal;
   FSizeFixed = false;
@@ -740,6 +776,8 @@ void TKitStringGrid::CMMouseLeave(TMessage& Message) {
 // Focus
 
 void TKitStringGrid::WMKillFocus(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // The grid losing the focus: no focus the closing of a pop-up editor
   // handed back is still on its way.
   InvokedFocusChange = false;
@@ -748,6 +786,7 @@ void TKitStringGrid::WMKillFocus(TMessage& Message) {
     return;
   }
   TCustomGrid::WMKillFocus(Message);
+  if (!alive) return;
   if (IsMergedCell(RealColIndex(Col()), Row())) RepaintCell(Col(), Row());
   if (FCtrlDown) {
     FCtrlDown = false;
@@ -758,15 +797,19 @@ void TKitStringGrid::WMKillFocus(TMessage& Message) {
 }
 
 void TKitStringGrid::WMSetFocus(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // The focus the closing of a pop-up editor hands back is ignored, once.
   if (InvokedFocusChange) {
     InvokedFocusChange = false;
     return;
   }
   TCustomGrid::WMSetFocus(Message);
+  if (!alive) return;
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row())) return;
   // A rich-text editor left open is closed when the grid takes the focus.
   if (FEditMode && FCurrentEditor == edRichEdit) HideInplaceEdit();
+  if (!alive) return;
   // Always editing: the focus coming to the grid goes on into the editor of
   // the current cell.
   if (FNavigation->AlwaysEdit() && InGrid(Col(), Row()) && !FEditMode) {
@@ -784,12 +827,15 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
       const bool fromEditor = edit->HandleAllocated() && HWND(Message.WParam) == edit->Handle();
       if (!fromEditor && !moving && textKind && canEdit && visible) {
         ShowInplaceEdit();
+        if (!alive) return;
         Message.Result = 0;
       }
     } else if (canEdit && visible && !FMouseActions->DirectEdit() && !FControlLook->DropDownAlwaysVisible()) {
       bool hasCombo = false;
       if (OnHasComboBox) OnHasComboBox(this, realCol, Row(), hasCombo);
+      if (!alive) return;
       if (hasCombo) ShowInplaceEdit();
+      if (!alive) return;
     }
   }
   if (InGrid(Col(), Row()) && IsMergedCell(RealColIndex(Col()), Row())) {
@@ -801,6 +847,8 @@ void TKitStringGrid::WMSetFocus(TMessage& Message) {
 }
 
 void TKitStringGrid::DoEnter() {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FBlockFocus) return;
   // An open custom editor that keeps the focus is left alone.
   if (FCustomEditorOpen && FEditLink != nullptr && FEditLink->KeepFocus()) return;
@@ -808,18 +856,22 @@ void TKitStringGrid::DoEnter() {
   // framework's handling (the program's OnEnter) raises.
   try {
     TBaseGrid::DoEnter();
+    if (!alive) return;
   } catch (...) {
     StoreOldCell(Col(), Row());
     throw;
   }
   if ((Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit()) && InGrid(Col(), Row()))
     SelectCell(Col(), Row());
+  if (!alive) return;
   StoreOldCell(Col(), Row());
   if (FMouseActions->HotmailRowSelect() && Col() == ColCount() && LeftCol() < ColCount() && TopRow() < RowCount())
     FocusCell(LeftCol(), TopRow());
 }
 
 void TKitStringGrid::DoExit() {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FBlockKill) return;
   if (FSelChange && FMouseActions->DisjunctRowSelect()) SelectionToRowSelect(false);
   FSelChange = false;
@@ -830,6 +882,8 @@ void TKitStringGrid::DoExit() {
 // Cell hints
 
 void TKitStringGrid::CMHintShow(TMessage& Message) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
   if (info == nullptr) return;
   QString hint = info->HintStr;
@@ -852,6 +906,8 @@ void TKitStringGrid::CMHintShow(TMessage& Message) {
 }
 
 void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FControlLook->HintMaxWidth() > 0) HintInfo.HintMaxWidth = FControlLook->HintMaxWidth();
   const TPoint mouse = HintInfo.CursorPos;
   int ACol = -1, ARow = -1;
@@ -882,6 +938,7 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
     if (AnchorAt(ACol, ARow, mouse.X, mouse.Y, anchor, title, id, type, value) && !anchor.isEmpty()) {
       QString h = title.isEmpty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, ARow, ACol, h);
+      if (!alive) return;
       FLastAnchorHint = h;
       HintStr = h;
       pos = TPoint(mouse.X + 8, mouse.Y - 16);

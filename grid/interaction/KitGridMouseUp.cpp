@@ -34,6 +34,7 @@
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Scheduler.h"
 
@@ -103,6 +104,8 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
 }
 
 void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
   const int rc = RealColIndex(ACol);
   bool allow = true;
@@ -112,9 +115,11 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       CheckBoxClick(rc, ARow, state);
+      if (!alive) return;
     }
   } else if (HasButton(rc, ARow)) {
     ButtonClick(rc, ARow);
+    if (!alive) return;
   }
 }
 
@@ -122,6 +127,8 @@ void TKitStringGrid::TouchTapAction(int ACol, int ARow) {
 // WM_LBUTTONUP
 
 void TKitStringGrid::LeftButtonUp(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // A form combo opened by the press drops its list down now.
   TControlCombo::DropAtRelease(this);
   TWMMouse m(Message);
@@ -182,9 +189,11 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       int width = std::max(LX - before, 1);
       SetColWidths(col, width);
       if (OnEndColumnSize) OnEndColumnSize(this, col);
+      if (!alive) return;
       int w = ColWidths(col);
       UpdateColumnSize(col, w);
       if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, w);
+      if (!alive) return;
       if (w != ColWidths(col)) SetColWidths(col, w);
     }
   }
@@ -196,6 +205,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       for (int r = 0; r < row; ++r) before += RowHeights(r);
       SetRowHeights(row, std::max(Y - before, 1));
       if (OnEndRowSize) OnEndRowSize(this, row);
+      if (!alive) return;
     }
   }
   const bool fixedSizingRelease = FSizingFixed || FSizingFixedR;
@@ -236,6 +246,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
           ButtonClick(RealColIndex(P.X), P.Y);
         else if (FFixedAsButtons || pFixed)
           ButtonClick(P.X, P.Y);
+        if (!alive) return;
         const bool baseExpand = HasCellType(base.X, base.Y, TCellTypes{ctExpand});
         if ((baseExpand && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))) || P.Y < FixedRows() ||
             (FFixedAsButtons && P.X < FixedCols())) {
@@ -275,6 +286,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     sizeRelease = true;
   if (validCell && (ARow < FixedRows() || ACol < FixedCols()) && FDoOnClick && !sizeRelease && !fixedSizingRelease)
     Click();
+  if (!alive) return;
   FDoOnClick = false;
 
   // 11. A press inside the selection that stayed a click.
@@ -285,6 +297,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
         if (kitgrid::KeyHeld(VK_CONTROL) || FMouseActions->DisjunctRowSelectNoCtrl()) {
           SetRowSelect(RowSelectIndex(ARow), !GetRowSelect(RowSelectIndex(ARow)));
           if (OnMouseUp) OnMouseUp(this, mbLeft, TShiftState{ssCtrl}, X, Y);
+          if (!alive) return;
           return;
         }
         ClearRowSelect();
@@ -293,6 +306,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       if (Options().Contains(goRowSelect))
         TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
       else FocusCell(ACol, ARow);
+      if (!alive) return;
       if (RowIndicator() != nullptr && !RowIndicator()->Empty()) RepaintCol(0);
     }
   }
@@ -302,13 +316,14 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   if (FMouseActions->DisjunctRowSelect() && validCell && (!IsNode(ARow) || ACol != 0)) {
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, ACol, ARow, can);
+    if (!alive) return;
     if (kitgrid::KeyHeld(VK_CONTROL) || kitgrid::KeyHeld(VK_SHIFT)) FDisSelection = TGridRect{-1, -1, -1, -1};
     const bool pressFixed = FMouseDownPt.X < FixedCols() || FMouseDownPt.Y < FixedRows();
     const bool releaseFixed = ACol < FixedCols() || ARow < FixedRows();
     if (can && (ACol != 0 || FMouseDownPt.X != 0 || !FMouseActions->HotmailRowSelect()) &&
         !(releaseFixed && pressFixed)) {
       FDisSelection = TGridRect{-1, -1, -1, -1};
-      const TValueRestore<bool> block(FBlockCellChanging, true);
+      const TValueRestore<bool> block(this, FBlockCellChanging, true);
       SelectionToRowSelect(false);
       CheckBoxChange(ACol, ARow, true);
     }
@@ -332,6 +347,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
         for (int r = ARow + 1; r <= last; ++r) SetRowSelect(RowSelectIndex(r), true);
       } else {
         TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, last});
+        if (!alive) return;
       }
     }
   }
@@ -353,9 +369,12 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   const int widthsBefore = -1;
   (void)widthsBefore;
   DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  if (!alive) return;
   if (validCell && (ACol < FixedCols() || ARow < FixedRows()) && !sizeRelease && !fixedSizingRelease &&
-      OnFixedCellClick)
+      OnFixedCellClick) {
     OnFixedCellClick(this, ACol, ARow);
+    if (!alive) return;
+  }
   if (unselected) FSelChange = false;
   if (GridState() == gsSelecting) SetGridState(gsNormal);
 
@@ -363,12 +382,15 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   if (FMouseResize) {
     const TGridRect now = Selection();
     if (OnSelectionResize) OnSelectionResize(this, FDropSelection, now);
+    if (!alive) return;
     if (FNavigation->AllowSmartClipboard()) {
-      const TValueRestore<bool> disable(FEditDisable, true);
+      const TValueRestore<bool> disable(this, FEditDisable, true);
       PasteSelectionFromClipboard();
+      if (!alive) return;
     }
     FMouseResize = false;
     if (OnSelectionResized) OnSelectionResized(this, FDropSelection, now);
+    if (!alive) return;
     FDropSelection = TGridRect{-1, -1, -1, -1};
   }
 
@@ -381,17 +403,20 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       bool state = false;
       GetCheckBoxState(rc, DisplToRealRow(ARow), state);  // box states by real row
       OnCheckBoxMouseUp(this, rc, ARow, state);
+      if (!alive) return;
     }
     if (IsRadio(rc, ARow) && OnRadioMouseUp) {
       int idx = -1;
       GetRadioIdx(rc, ARow, idx);
       OnRadioMouseUp(this, rc, ARow, idx);
+      if (!alive) return;
     }
   }
 
   // 19. A header click sorts.
   if (moveDrop || fixedSizingRelease || sizeRelease) return;
   HeaderClickSort(ACol, ARow);
+  if (!alive) return;
   Message.Result = 0;
 }
 
@@ -399,6 +424,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
 // Sorting by a header click
 
 void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
+  // A handler may free the control (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (ACol < FixedCols() && !FSortSettings->FixedCols()) return;
   if (FDblClk) {
     FDblClk = false;
@@ -429,6 +456,7 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
     return;
   }
   HideInplaceEdit();
+  if (!alive) return;
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
   const bool merge = FSortSettings->AutoColumnMerge();
   if (merge) SplitAllColumnCells();
@@ -464,12 +492,14 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
           QSortGroup();
         } else {
           QSort();
+          if (!alive) return;
         }
       } else {
         FSortSettings->SetColumn(rc);
         FSortSettings->SetDirection(FSortSettings->InitSortDirection());
         if (HasNodes()) QSortGroup();
         else QSort();
+        if (!alive) return;
       }
     }
   } catch (...) {
@@ -479,6 +509,7 @@ void TKitStringGrid::HeaderClickSort(int ACol, int ARow) {
   FLastSortTime = GetTickCount64() - start;
   if (keep) {
     if (LeftCol() != left) SetLeftCol(left);
+    if (!alive) return;
     EndUpdate();
   }
   if (merge) ApplyMergedColumns();
@@ -532,6 +563,8 @@ void TKitStringGrid::DropHeaderMove(bool NoDrop) {
 // Double click
 
 void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TWMMouse m(Message);
   const int X = m.XPos(), Y = m.YPos();
   // The double click in the cells' logical coordinates (mirrored right to
@@ -546,6 +579,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   if (ACol < 0) {
     if (FFixedRowAlways) {
       DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      if (!alive) return;
       return;
     }
     ACol = ColCount() - 1;
@@ -553,6 +587,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   }
   if (ARow < 0) {
     DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+    if (!alive) return;
     FForceSel = false;
     return;
   }
@@ -583,9 +618,11 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
       if (allow) {
         AutoSizeCol(col, 0);
         if (OnEndColumnSize) OnEndColumnSize(this, col);
+        if (!alive) return;
       }
       FForceSel = false;
       DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+      if (!alive) return;
       return;
     }
   }
@@ -597,7 +634,9 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   }
   // 6. The framework, then the event.
   DispatchWith(TCustomGrid::StaticMessageMap(), Message);
+  if (!alive) return;
   if (OnDblClickCell) OnDblClickCell(this, ARow, ACol);
+  if (!alive) return;
   // 7. A clickable control without a button.
   if (HasClickableControl(rc, ARow) && !HasButton(rc, ARow)) {
     FForceSel = false;
@@ -623,17 +662,22 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
     }
     if (editable) {
       SetOptions(Options() + TGridOptions{goEditing});
+      if (!alive) return;
       FocusCell(ACol, ARow);
+      if (!alive) return;
       FOldCol = ACol;
       FOldRow = ARow;
       ShowEditor();
+      if (!alive) return;
     }
   } else if (FMouseActions->RangeSelectAndEdit() && normalCell && editable) {
     // 9. A press at the base cell's corner opens the editor.
     SetOptions(Options() + TGridOptions{goEditing});
+    if (!alive) return;
     const TPoint base = BaseCell(rc, ARow);
     const TRect br = CellRect(DisplColIndex(base.X), base.Y);
     TBaseGrid::MouseDown(mbLeft, TShiftState(), LogicalX(*this, br.Left + 4), br.Top + 4);
+    if (!alive) return;
   }
   // 10.
   FForceSel = false;
@@ -644,9 +688,12 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
 // The framework's mouse-up
 
 void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   // While designed: the framework's handling and the quick-configuration box.
   if (ComponentState().Contains(csDesigning)) {
     TBaseGrid::MouseUp(Button, Shift, X, Y);
+    if (!alive) return;
     QuickConfigClick(X, Y);
     return;
   }
@@ -694,6 +741,7 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     } else {
       bool can = true;
       if (OnSelectCell) OnSelectCell(this, bc, base.Y, can);
+      if (!alive) return;
       if (!can) return;
       if (Shift.Contains(ssShift)) {
         FSelectedCellSet.Add(ACol, ARow);
@@ -716,12 +764,15 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     }
   }
   if (selChanged && !FBlockSelChange) SelectionChanged(entry.Left, entry.Top, entry.Right, entry.Bottom);
+  if (!alive) return;
   // The framework's release (not a right release while moving columns).
   if (!(Button == mbRight && GridState() == gsColMoving)) {
     const TGridRect before = Selection();
     TBaseGrid::MouseUp(Button, Shift, X, Y);
+    if (!alive) return;
     if (FControlLook->FixedGradientDownTo() != clNone && valid && ARow == FixedRows() - 1) RepaintCell(ACol, ARow);
     const TGridRect after = Selection();
     if (!(after == before)) SelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+    if (!alive) return;
   }
 }

@@ -323,7 +323,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     }
     if (!FNavigation->AdvanceSkipReadOnlyCells() || canGo) {
       // A target that went through step 9 had its changing events.
-      const kitgridops::TValueRestore<bool> asked(FDisableChange, FDisableChange || askedTarget == target);
+      const kitgridops::TValueRestore<bool> asked(this, FDisableChange, FDisableChange || askedTarget == target);
       TCustomGrid::FocusCell(target.X, target.Y, true);
       break;
     }

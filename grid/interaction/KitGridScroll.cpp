@@ -49,6 +49,7 @@
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Scheduler.h"
@@ -59,6 +60,8 @@ using kitgridops::TValueRestore;
 // Scroll messages
 
 void TKitStringGrid::WMHScroll(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (Message.LParam != 0) {
     TCustomGrid::WMHScroll(Message);
     return;
@@ -75,6 +78,7 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
     if (code == SB_THUMBTRACK) {
       QString hint = QStringLiteral("Col : ") + QString::number(column);
       if (OnScrollHint) OnScrollHint(this, column, hint);
+      if (!alive) return;
       ShowScrollHint(hint, 100);
     }
   }
@@ -128,6 +132,8 @@ void TKitStringGrid::ScrollCell(int ACol, int ARow) {
 }
 
 void TKitStringGrid::WMVScroll(TMessage& Message) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (FDesignTime || ComponentState().Contains(csDesigning)) {
     TCustomGrid::WMVScroll(Message);
     return;
@@ -176,6 +182,7 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
     if (code == SB_THUMBTRACK) {
       QString hint = QStringLiteral("Row : ") + QString::number(row);
       if (OnScrollHint) OnScrollHint(this, row, hint);
+      if (!alive) return;
       ShowScrollHint(hint, 100);
     }
   }
@@ -335,14 +342,15 @@ void TKitStringGrid::SetScrollType(TScrollType Value) {
     } else {
       ReleaseFlatScrollBars();
     }
-    if (HandleAllocated()) {
-      if (Value == ssMetro) {
-        CreateScrollControls();
-        SetScrollBars(ssNone);
-      } else if (old == ssMetro && (vscrlctrl != nullptr || hscrlctrl != nullptr)) {
-        FreeScrollControls();
-        SetScrollBars(ssBoth);
-      }
+    // The thin controls stand in for the scroll bars: the window's own bars
+    // go when the type is chosen, with or without a window (the controls
+    // come with it, CreateWnd), and come back when it is left.
+    if (Value == ssMetro) {
+      if (HandleAllocated()) CreateScrollControls();
+      SetScrollBars(ssNone);
+    } else if (old == ssMetro) {
+      if (vscrlctrl != nullptr || hscrlctrl != nullptr) FreeScrollControls();
+      SetScrollBars(ssBoth);
     }
   }
   ApplyFlatScrollStyle();
@@ -418,6 +426,8 @@ void TKitStringGrid::DragDrop(TObject* Source, int X, int Y) {
 }
 
 void TKitStringGrid::DragScrollTimer() {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TScheduler& s = TScheduler::Instance();
   if (!FDragScrollOptions->Active()) {
     if (FDragTimer != 0) s.Stop(FDragTimer);
@@ -428,6 +438,7 @@ void TKitStringGrid::DragScrollTimer() {
   int dir = FDragScrollDirection;
   bool can = true;
   if (OnDragScroll) OnDragScroll(this, TopRow(), LeftCol(), dir, can);
+  if (!alive) return;
   if (!can) return;
   if ((dir & dsdUp) && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
   if ((dir & dsdDown) && TopRow() + VisibleRowCount() < RowCount()) SetTopRow(TopRow() + 1);
@@ -468,7 +479,7 @@ void TKitStringGrid::StretchColumn(int ACol, int NewWidth) {
   if (Application != nullptr && Application->Terminated()) return;
   if (ACol < -1 || ACol >= ColCount()) return;
   if (ColCount() == 0 || !FColumnSize->Stretch() || FIsColChanging) return;
-  const TValueRestore<bool> guard(FIsColChanging, true);
+  const TValueRestore<bool> guard(this, FIsColChanging, true);
   const TValueRestore<bool> flag(ColchgFlg, false);
   const int width = NewWidth == -1 ? ClientWidth() : NewWidth;
   const int col = ACol == -1 ? ColCount() - 1 : ACol;
@@ -532,6 +543,8 @@ void TKitStringGrid::SizeChanged(int OldColCount, int OldRowCount) {
 }
 
 void TKitStringGrid::ColWidthsChanged() {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (ColchgFlg && FColumnSize->Stretch() && !FIsColChanging) StretchColumn(FColumnSize->StretchColumn(), -1);
   if (FDesignTime) HideScrollHint();
   TBaseGrid::ColWidthsChanged();
@@ -547,9 +560,11 @@ void TKitStringGrid::ColWidthsChanged() {
     }
     if (col >= 0 && col < ColCount()) {
       if (OnEndColumnSize) OnEndColumnSize(this, col);
+      if (!alive) return;
       int w = ColWidths(col);
       UpdateColumnSize(col, w);
       if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, w);
+      if (!alive) return;
       if (w != ColWidths(col)) SetColWidths(col, w);
     }
     Colclicked = -1;
@@ -577,7 +592,7 @@ void TKitStringGrid::RowHeightsChanged() {
     if (FMouseActions->AllRowSize() && row >= 0 && row < RowCount() && Rowclickedsize > 0) {
       const double factor = double(RowHeights(row)) / double(Rowclickedsize);
       const int current = Row();
-      const TValueRestore<bool> changing(FRHChanging, true);
+      const TValueRestore<bool> changing(this, FRHChanging, true);
       BeginUpdate();
       for (int r = FixedRows(); r < RowCount(); ++r)
         if (r != row) SetRowHeights(r, int(std::lround(RowHeights(r) * factor)));

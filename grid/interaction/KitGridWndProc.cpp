@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/KitThemeNotifier.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridCursors.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Scheduler.h"
@@ -32,12 +34,6 @@ using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
 
 namespace {
-
-// The framework control message that asks a grid to refresh its
-// proportional thumbs.
-constexpr UINT CM_GRIDTHUMBS = 0xB029;
-// The theme-change message of the theme notifier.
-constexpr UINT WM_THEMECHANGED_NOTIFY = 0xBB1;
 
 // An update block that keeps the left column where it was when Keep is set
 // (goRowSelect with Navigation.KeepHorizScroll).
@@ -124,13 +120,13 @@ void TKitStringGrid::WndProc(TMessage& Message) {
   // 6. The proportional thumbs follow paints, sizes and releases.
   const bool runTime = !FDesignTime && !ComponentState().Contains(csDesigning);
   if (runTime && FScrollProportional && FScrollType != ssMetro) {
-    if ((msg == WM_PAINT && FPaintCount == 0) || msg == WM_SIZE || msg == WM_LBUTTONUP || msg == CM_GRIDTHUMBS) {
+    if ((msg == WM_PAINT && FPaintCount == 0) || msg == WM_SIZE || msg == WM_LBUTTONUP || msg == CM_UIACTIVATE) {
       UpdateVertScrollProportional();
       UpdateHorzScrollProportional();
     }
   }
   // 7. A theme change with AutoThemeAdapt.
-  if ((msg == WM_THEMECHANGED || msg == WM_THEMECHANGED_NOTIFY) && FAutoThemeAdapt) AdaptToOfficeTheme();
+  if ((msg == WM_THEMECHANGED || msg == WM_OFFICETHEMECHANGED) && FAutoThemeAdapt) AdaptToOfficeTheme();
   // 9. - 10. A command from a child goes back to it; then the editor's text
   // into the cell as it is typed, and the combo editor's notifications.
   if (msg == WM_COMMAND && Message.LParam != 0 &&
@@ -173,8 +169,10 @@ void TKitStringGrid::WndProc(TMessage& Message) {
   if (handled) return;
   // 13. The framework, then a synchronised grid follows the current row.
   const int oldRow = Row();
+  // A handler of the message may free the grid.
+  const TComponentGuard alive(this);
   TBaseGrid::WndProc(Message);
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!alive || ComponentState().Contains(csDestroying)) return;
   if (Row() != oldRow && FSyncGrid && FSyncGrid->SelectionRow()) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this && Row() < other->RowCount() && other->Row() != Row()) other->SetRowEx(Row());
@@ -640,7 +638,7 @@ void TKitStringGrid::SimulateCellClick(int ACol, int ARow, bool WithRelease) {
       G->OnMouseUp = std::move(Up);
     }
   } restore{this, down, up};
-  const TValueRestore<bool> force(FForceSel, true);
+  const TValueRestore<bool> force(this, FForceSel, true);
   TBaseGrid::MouseDown(mbLeft, TShiftState(), x, y);
   if (WithRelease) TBaseGrid::MouseUp(mbLeft, TShiftState(), x, y);
 }

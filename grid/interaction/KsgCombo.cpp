@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
@@ -399,7 +400,9 @@ void TKsgCustomCombo::CMMouseLeave(TMessage& Message) {
 }
 
 void TKsgCustomCombo::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomComboBox::MouseMove(Shift, X, Y);
+  if (!alive) return;
   const bool over = X > Width() - FButtonWidth && X < Width();
   if (over != FButtonHover) {
     FButtonHover = over;
@@ -410,12 +413,17 @@ void TKsgCustomCombo::MouseMove(TShiftState Shift, int X, int Y) {
 // --- the list ------------------------------------------------------------------------------
 
 void TKsgCustomCombo::DropDown() {
+  // OnDropDown may free the combo box.
+  const TComponentGuard alive(this);
   TCustomComboBox::DropDown();
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TKsgCustomCombo::CloseUp() {
+  // OnCloseUp may free the combo box.
+  const TComponentGuard alive(this);
   TCustomComboBox::CloseUp();
+  if (!alive) return;
   Invalidate();
   if (OnDropUp) OnDropUp(this);
 }

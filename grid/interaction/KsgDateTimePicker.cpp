@@ -2,6 +2,7 @@
 
 #include "grid/interaction/KsgDateTimePicker.h"
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Theme.h"
@@ -76,7 +77,9 @@ void TKsgDateTimePicker::PaintFlat(HDC DC) {
 }
 
 void TKsgDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TDateTimePicker::MouseMove(Shift, X, Y);
+  if (!alive) return;
   if (TrackMouseMove(X)) Invalidate();
 }
 

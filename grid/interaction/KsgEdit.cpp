@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/win32/Gdi.h"
@@ -66,7 +67,9 @@ void TKitSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   // A release after a press clicks wherever it happens (the press holds
   // the mouse).
   const bool pressed = Button == mbLeft && FDragging;
+  const TComponentGuard alive(this);
   TSpeedButton::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   if (!pressed) return;
   if (TKsgEditButton* host = Host()) host->ButtonReleased();
 }
@@ -163,7 +166,10 @@ void TKsgEditButton::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 TF_MESSAGE_MAP(TKsgEditButton, TWinControl) { return {TF_MESSAGE(WM_SIZE, WMSize)}; }
 
 void TKsgEditButton::ButtonReleased() {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (OnClick) OnClick(this);
+  if (!alive) return;
   if (ComponentState().Contains(csDestroying)) return;
   if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
     FFocusControl->SetFocus();
@@ -493,8 +499,10 @@ void TKsgUnitEditBtn::SetTextAndUnit(const QString& Value) {
 }
 
 void TKsgUnitEditBtn::ClickBtn() {
+  // OnClickBtn may free the edit.
+  const TComponentGuard alive(this);
   TKsgEditBtn::ClickBtn();
-  if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  if (!alive || ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
   auto menu = std::make_unique<TPopupMenu>(nullptr);
   for (int i = 0; i < FUnits->Count(); ++i) {
     auto* item = new TMenuItem(menu.get());
@@ -505,7 +513,7 @@ void TKsgUnitEditBtn::ClickBtn() {
   }
   const TPoint at = ClientToScreen(TPoint(ClientWidth() - 15, ClientHeight()));
   TMenuItem* chosen = PopupMenuService().TrackPopupMenu(menu.get(), at.X, at.Y);
-  if (!chosen) return;
+  if (!alive || !chosen) return;
   const WPARAM id = WPARAM(chosen->Tag());
   menu.reset();
   Perform(WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);

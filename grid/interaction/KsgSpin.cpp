@@ -9,6 +9,7 @@
 #include <span>
 
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Shell.h"
@@ -99,12 +100,16 @@ void TKitTimerSpeedButton::CMMouseLeave(TMessage& Message) {
 TKsgSpinButton* TKitTimerSpeedButton::Pair() const { return dynamic_cast<TKsgSpinButton*>(Parent()); }
 
 void TKitTimerSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TTimerSpeedButton::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Parent()) Parent()->Invalidate();
 }
 
 void TKitTimerSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TTimerSpeedButton::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   if (Parent()) Parent()->Invalidate();
 }
 
@@ -227,10 +232,14 @@ void TKsgSpinButton::ApplyGlyphs() {
 }
 
 void TKsgSpinButton::BtnClick(TObject* Sender) {
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (Sender == FUpButton) {
     if (OnUpClick) OnUpClick(this);
+    if (!alive) return;
   } else if (Sender == FDownButton) {
     if (OnDownClick) OnDownClick(this);
+    if (!alive) return;
   }
 }
 
@@ -275,6 +284,8 @@ void TKsgSpinButton::WMKillFocus(TMessage& Message) {
 }
 
 void TKsgSpinButton::KeyDown(Word& Key, TShiftState Shift) {
+  // A click's handler may free the buttons (and what holds them).
+  const TComponentGuard alive(this);
   switch (Key) {
     case VK_SPACE: FFocusedButton->Click(); break;
     case VK_UP:
@@ -287,7 +298,7 @@ void TKsgSpinButton::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: break;
   }
-  TWinControl::KeyDown(Key, Shift);
+  if (alive) TWinControl::KeyDown(Key, Shift);
 }
 
 void TKsgSpinButton::AdjustSize(int& W, int& H) {

@@ -397,14 +397,14 @@ void TKitStringGrid::CutSelectionToClipboard() {
   // are display ones (each cell emptied at its real column), and a hidden
   // column keeps its cells in either SaveHiddenCells setting.
   if (ma->DisjunctRowSelect()) {
-    const kitgridops::TValueRestore<bool> displayColumns(FSaveHiddenCells, true);
+    const kitgridops::TValueRestore<bool> displayColumns(this, FSaveHiddenCells, true);
     for (int r = FixedRows(); r < RowCount(); ++r)
       if (rowTaken(r)) {
         ClearRect(0, r, ColCount() - 1, r);
         if (FShowModified->Enabled()) SetRowModified(DisplToRealRow(r), true);
       }
   } else if (ma->DisjunctColSelect()) {
-    const kitgridops::TValueRestore<bool> displayColumns(FSaveHiddenCells, true);
+    const kitgridops::TValueRestore<bool> displayColumns(this, FSaveHiddenCells, true);
     for (int c = FixedCols(); c < ColCount(); ++c)
       if (GetColSelect(c)) ClearRect(c, 0, c, RowCount() - 1);
   } else {

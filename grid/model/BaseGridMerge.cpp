@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "grid/model/BaseGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/WinUser.h"
 
 TPoint TBaseGrid::BaseCell(int ACol, int ARow) const {
@@ -338,6 +339,9 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
     if (!ShownAreaCols(realCol, row, bx, lastX)) bx = lastX = col;
   }
   const int spanY = baseRec ? std::max(baseRec->CellSpanY(), 0) : 0;
+  // The moves and the key's events run the program's handlers, which may
+  // free the grid (or its form).
+  const TComponentGuard alive(this);
   switch (Key) {
     case VK_NEXT:
       if (VisibleRowCount() + TopRow() - FixedRows() == RowCount() - 1 && FHideLastRow && RowCount() > 1)
@@ -367,7 +371,9 @@ void TBaseGrid::KeyDown(Word& Key, TShiftState Shift) {
     default:
       break;
   }
+  if (!alive) return;
   TObjStringGrid::KeyDown(Key, Shift);
+  if (!alive) return;
   MoveToBaseCell();
 }
 

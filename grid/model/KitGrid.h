@@ -2472,16 +2472,15 @@ class TKitStringGrid : public TBaseGrid,
   // false for another name.
   static bool LoadGridBitmap(const QString& Name, TBitmap* Bitmap);
 
-  // Notifications of the grid's embedded date picker and balloon tool tip
-  // (WM_NOTIFY with these codes and records).
-  static constexpr int GN_DATETIMECHANGE = -759;
-  static constexpr int GN_BALLOONTEXT = -530;
-  static constexpr int GN_BALLOONSHOW = -521;
-  static constexpr int GN_BALLOONPOP = -522;
-  struct TGridDateTimeNotify {
-    NMHDR Hdr;
-    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0, MSec = 0;
-  };
+  // Notifications of the grid's balloon tool tip (WM_NOTIFY with these
+  // codes and records). The codes are the grid's own: no notification of
+  // the platform's controls has them (a date picker's DTN_DATETIMECHANGE
+  // comes with the platform's record), and they lie apart from the ranges
+  // the platform's codes take (the common controls' negative ones, the
+  // rich edit's from 0x0700).
+  static constexpr int GN_BALLOONTEXT = 0x4B10;
+  static constexpr int GN_BALLOONSHOW = 0x4B11;
+  static constexpr int GN_BALLOONPOP = 0x4B12;
   // A text request of the balloon at a client point; answered with the
   // text, the title, its icon, the width and colours the tip takes.
   struct TGridBalloonNotify {

@@ -2,6 +2,7 @@
 // on, its tool (the grid's client area) and the settings applied to it; the
 // text it asks for when it shows, and the mouse moving to another cell.
 
+#include "gdiplus/PictureContainer.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/BalloonTip.h"
 
@@ -118,6 +119,28 @@ THTMLHintWindow::THTMLHintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   SetVisible(false);
 }
 
+THTMLHintWindow::~THTMLHintWindow() { SetPictures(nullptr, nullptr); }
+
+void THTMLHintWindow::SetPictures(TCustomImageList* Images, TPictureContainer* Container) {
+  if (FImages != Images) {
+    if (FImages) FImages->RemoveFreeNotification(this);
+    FImages = Images;
+    if (FImages) FImages->FreeNotification(this);
+  }
+  if (FPictureContainer != Container) {
+    if (FPictureContainer) FPictureContainer->RemoveFreeNotification(this);
+    FPictureContainer = Container;
+    if (FPictureContainer) FPictureContainer->FreeNotification(this);
+  }
+}
+
+void THTMLHintWindow::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FImages) FImages = nullptr;
+  if (AComponent == FPictureContainer) FPictureContainer = nullptr;
+}
+
 void THTMLHintWindow::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   // A hint window without the thin border, over everything, never active.
@@ -164,10 +187,8 @@ TRect THTMLHintWindow::CalcHintRect(int MaxWidth, const QString& AHint, TObject*
 }
 
 void THTMLHintWindow::ActivateHintData(TRect Rect, const QString& AHint, TObject* AData) {
-  if (auto* grid = dynamic_cast<TKitStringGrid*>(AData)) {
-    FImages = grid->GridImages();
-    FPictureContainer = grid->PictureContainer();
-  }
+  auto* grid = dynamic_cast<TKitStringGrid*>(AData);
+  SetPictures(grid ? grid->GridImages() : nullptr, grid ? grid->PictureContainer() : nullptr);
   ActivateHint(Rect, AHint);
 }
 

@@ -14,11 +14,14 @@ class TPictureContainer;
 class THTMLHintWindow : public TCustomControl {
  public:
   explicit THTMLHintWindow(TComponent* AOwner);
+  ~THTMLHintWindow() override;
 
   // The rectangle from (0, 0) the hint needs within MaxWidth (one line for
   // a wide-encoded hint).
   TRect CalcHintRect(int MaxWidth, const QString& AHint, TObject* AData);
-  // Takes the images of AData when it is a grid, then activates.
+  // Takes the images and picture container of AData when it is a grid
+  // (none otherwise: another control's hint never draws a grid's images),
+  // then activates. The window forgets them when they are freed.
   void ActivateHintData(TRect Rect, const QString& AHint, TObject* AData);
   // Shows the hint at Rect's top-left: measured within MaxWidth pixels
   // (1,008 when 0 or less; mini-HTML wraps there), 8 (wide text) or 16
@@ -42,8 +45,11 @@ class THTMLHintWindow : public TCustomControl {
   void CreateParams(TCreateParams& Params) override;
   QWidget* CreateWidget(const TCreateParams& Params, QWidget* ParentWidget) override;
   void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // The images and the picture container drawn, watched for their end.
+  void SetPictures(TCustomImageList* Images, TPictureContainer* Container);
   bool IsWide(const QString& Hint) const;
   // Measures Hint into FTextWidth, FTextHeight (and FWideCaption).
   void Measure(const QString& Hint, int MaxWidth);

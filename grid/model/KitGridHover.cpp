@@ -4,6 +4,7 @@
 
 #include "foundation/KitMiniHTMLEngine.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 
 // Known by name to component streaming (the grid unit registers them);
@@ -111,6 +112,9 @@ void TScrollControl::PressAt(int Pos) {
   const TScrollThumb thumb = Thumb();
   const int fixed = Fixed();
   const int visible = Visible();
+  // Moving the grid runs OnTopLeftChanged, whose handler may take the thin
+  // controls away (another scroll type, a style) or free the grid.
+  const TComponentGuard alive(this);
   if (Pos < thumb.Position) {
     SetFirst(std::max(fixed, First() - visible));
   } else if (Pos >= thumb.Position + thumb.Size) {
@@ -121,7 +125,7 @@ void TScrollControl::PressAt(int Pos) {
     FDownPos = Pos;
     FDownRow = First();
   }
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TScrollControl::DragTo(int Pos) {
@@ -133,24 +137,28 @@ void TScrollControl::DragTo(int Pos) {
   const int delta = int(Round(double(Pos - FDownPos) / span * Count()));
   const int target = std::max(Fixed(), std::min(FDownRow + delta, Count() - Visible()));
   if (target != First()) {
+    const TComponentGuard alive(this);
     SetFirst(target);
-    Invalidate();
+    if (alive) Invalidate();
   }
 }
 
 void TScrollControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button == mbLeft) PressAt(FDirection == sdVertical ? Y : X);
+  if (alive && Button == mbLeft) PressAt(FDirection == sdVertical ? Y : X);
 }
 
 void TScrollControl::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseMove(Shift, X, Y);
-  DragTo(FDirection == sdVertical ? Y : X);
+  if (alive) DragTo(FDirection == sdVertical ? Y : X);
 }
 
 void TScrollControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  Release();
+  if (alive) Release();
 }
 
 void TScrollControl::Paint() {

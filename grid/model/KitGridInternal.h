@@ -5,7 +5,9 @@
 // the find's answer when nothing was found.
 
 #include <cmath>
+#include <optional>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StdCtrls.h"
@@ -16,17 +18,24 @@
 namespace kitgrid {
 
 // Sets a flag for the length of a scope and puts it back as it was when the
-// scope ends, also on exceptions.
+// scope ends, also on exceptions; with an owner, only while the owner lives
+// (a handler may free it meanwhile).
 class TFlagScope {
  public:
   TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
+  TFlagScope(TComponent* Owner, bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag), FOwner(std::in_place, Owner) {
+    FFlag = Value;
+  }
+  ~TFlagScope() {
+    if (!FOwner || *FOwner) FFlag = FSaved;
+  }
   TFlagScope(const TFlagScope&) = delete;
   TFlagScope& operator=(const TFlagScope&) = delete;
 
  private:
   bool& FFlag;
   bool FSaved;
+  std::optional<TComponentGuard> FOwner;
 };
 
 // True while the virtual key is held down.

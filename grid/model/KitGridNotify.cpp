@@ -1,5 +1,5 @@
-// The grid's answers to its window's notifications: the embedded date
-// picker's change and the balloon tool tip's text request (WM_NOTIFY), the
+// The grid's answers to its window's notifications: a date picker's
+// change and the balloon tool tip's text request (WM_NOTIFY), the
 // picker editors' selections, and the search panel's place at the grid's
 // bottom.
 
@@ -10,6 +10,8 @@
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/WinUser.h"
 
 void TKitStringGrid::WMNotify(TMessage& Message) {
@@ -19,19 +21,26 @@ void TKitStringGrid::WMNotify(TMessage& Message) {
     return;
   }
   switch (int(hdr->code)) {
-    case GN_DATETIMECHANGE: {
-      const auto* n = reinterpret_cast<const TGridDateTimeNotify*>(hdr);
+    case int(DTN_DATETIMECHANGE): {
+      // The platform's date-time picker change (an editor of the grid's
+      // cells, or any picker placed on the grid), with its own record.
+      const auto* n = reinterpret_cast<const NMDATETIMECHANGE*>(hdr);
       if (OnDateTimeChange) {
         TDateTime picked = 0;
-        // A date of year, month or day 0 is no date: 0.
-        if (n->Year != 0 && n->Month != 0 && n->Day != 0) {
-          const QDate date(n->Year, n->Month, n->Day);
-          const QTime time(std::clamp(n->Hour, 0, 23), std::clamp(n->Minute, 0, 59), std::clamp(n->Second, 0, 59),
-                           std::clamp(n->MSec, 0, 999));
+        // No date (the check box cleared), or a date of year, month or day
+        // 0: 0.
+        const SYSTEMTIME& st = n->st;
+        if (n->dwFlags == DWORD(GDT_VALID) && st.wYear != 0 && st.wMonth != 0 && st.wDay != 0) {
+          const QDate date(st.wYear, st.wMonth, st.wDay);
+          const QTime time(std::min<int>(st.wHour, 23), std::min<int>(st.wMinute, 59), std::min<int>(st.wSecond, 59),
+                           std::min<int>(st.wMilliseconds, 999));
           if (date.isValid())
             picked = double(QDate(1899, 12, 30).daysTo(date)) + time.msecsSinceStartOfDay() / 86400000.0;
         }
+        // The handler may free the grid.
+        const TComponentGuard alive(this);
         OnDateTimeChange(this, Col(), Row(), picked);
+        if (!alive) return;
       }
       TWinControl::WMNotify(Message);
       return;

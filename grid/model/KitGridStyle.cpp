@@ -3,6 +3,7 @@
 // notifications of changed cells.
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Themes.h"
 
 namespace {
@@ -158,8 +159,10 @@ void TKitStringGrid::CellsChanged(const TRect& R) {
   for (int i = 0; i < FNotifierList->Count(); ++i)
     if (auto* n = dynamic_cast<TGridChangeNotifier*>(static_cast<TObject*>(FNotifierList->Items(i))))
       n->CellsChanged(this, R);
+  // The handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (OnCellsChanged) OnCellsChanged(this, R);
-  CalcFooter(-1);
+  if (alive) CalcFooter(-1);
 }
 
 void TKitStringGrid::RegisterNotifier(TGridChangeNotifier* Notifier) {

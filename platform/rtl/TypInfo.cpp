@@ -330,11 +330,13 @@ TTypeInfo* MakeSetType(const TTypeInfo* elementType) {
   return KeepType(std::make_unique<TTypeInfo>(std::move(d)));
 }
 
-TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature) {
+TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature,
+                          std::any (*makeHandler)(std::function<void(TObject*)>)) {
   TTypeInfo::TData d;
   d.Kind = tkMethod;
   d.Name = QString::fromLatin1(name);
   d.Signature = &signature;
+  d.MakeHandler = makeHandler;
   return KeepType(std::make_unique<TTypeInfo>(std::move(d)));
 }
 
@@ -342,6 +344,11 @@ TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature) {
 
 // ---------------------------------------------------------------------------
 // TTypeInfo, TMethodInfo
+
+std::any TTypeInfo::HandlerCalling(std::function<void(TObject* Sender)> Action) const {
+  if (Kind() != tkMethod || !FData.MakeHandler) TypInfoDetail::RaiseInvalidPropertyType(Name());
+  return FData.MakeHandler(std::move(Action));
+}
 
 TTypeInfo::TTypeInfo(const TTypeInfo& other, const QString& name) : FData(other.FData) {
   FData.Name = name;

@@ -123,6 +123,9 @@ class TTypeInfo {
     TFloatType FloatType = ftDouble;   // floats
     const TClassInfo* ClassType = nullptr;  // classes
     const std::type_info* Signature = nullptr;  // methods: the handler's signature
+    // Methods: makes a handler of this type (a std::function in a std::any)
+    // that runs an action with the event's sender.
+    std::any (*MakeHandler)(std::function<void(TObject*)>) = nullptr;
   };
 
   explicit TTypeInfo(TData data) : FData(std::move(data)) {}
@@ -140,6 +143,12 @@ class TTypeInfo {
   TFloatType FloatType() const { return FData.FloatType; }
   const TClassInfo* ClassType() const { return FData.ClassType; }
   const std::type_info* Signature() const { return FData.Signature; }
+  // Methods: a handler of this type (a std::function in a std::any) that runs
+  // Action with the event's sender (its first parameter when that is an
+  // object, else nullptr), leaves every other parameter as the caller gave
+  // it and answers the default of the result type. Other kinds raise
+  // EPropertyError "Invalid property type: %s".
+  std::any HandlerCalling(std::function<void(TObject* Sender)> Action) const;
 
  private:
   TData FData;
@@ -401,7 +410,8 @@ enum TBuiltin {
 const TTypeInfo* BuiltinType(TBuiltin type);
 const TTypeInfo* MakeEnumType(const char* name, const char* valueNames, std::size_t count);
 TTypeInfo* MakeSetType(const TTypeInfo* elementType);
-TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature);
+TTypeInfo* MakeMethodType(const char* name, const std::type_info& signature,
+                          std::any (*makeHandler)(std::function<void(TObject*)>));
 
 template <class E, std::size_t N>
 constexpr bool IsDenseEnum(const std::array<E, N>& values) {
@@ -422,6 +432,29 @@ struct IsFunction : std::false_type {};
 template <class Sig>
 struct IsFunction<std::function<Sig>> : std::true_type {
   using Signature = Sig;
+};
+
+// The sender of an event: its first argument when that is an object.
+inline TObject* EventSender() { return nullptr; }
+template <class F, class... R>
+TObject* EventSender(F&& First, R&&...) {
+  using P = std::remove_cvref_t<F>;
+  if constexpr (std::is_pointer_v<P> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<P>>>)
+    return const_cast<TObject*>(static_cast<const TObject*>(First));
+  else return nullptr;
+}
+
+// The handler made by TTypeInfo::HandlerCalling for events of signature Sig.
+template <class Sig>
+struct TActionHandler;
+template <class R, class... A>
+struct TActionHandler<R(A...)> {
+  static std::any Make(std::function<void(TObject*)> Action) {
+    return std::function<R(A...)>([Action = std::move(Action)](A... args) -> R {
+      Action(EventSender(args...));
+      if constexpr (!std::is_void_v<R>) return R();
+    });
+  }
 };
 }  // namespace TypInfoDetail
 
@@ -466,7 +499,7 @@ const TTypeInfo* TypeInfoOf() {
   } else if constexpr (IsFunction<U>::value) {
     using Sig = typename IsFunction<U>::Signature;
     static const TTypeInfo* const info = MakeMethodType(
-        std::is_same_v<Sig, void(TObject*)> ? "TNotifyEvent" : "TMethod", typeid(Sig));
+        std::is_same_v<Sig, void(TObject*)> ? "TNotifyEvent" : "TMethod", typeid(Sig), &TActionHandler<Sig>::Make);
     return info;
   } else if constexpr (std::is_pointer_v<U> &&
                        std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<U>>>) {

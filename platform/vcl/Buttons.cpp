@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/TypeConversions.h"
@@ -165,7 +166,9 @@ void TSpeedButton::CMButtonPressed(TMessage& Message) {
 }
 
 void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || !Enabled()) return;
   if (!FDown) {
     FState = bsDown;
@@ -175,7 +178,9 @@ void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TGraphicControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
   if (!FDragging) return;
   const bool inside = X >= 0 && X < FWidth && Y >= 0 && Y < FHeight;
   TButtonState next = FDown ? bsExclusive : bsUp;
@@ -187,7 +192,9 @@ void TSpeedButton::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || !FDragging) return;
   FDragging = false;
   const bool inside = X >= 0 && X < FWidth && Y >= 0 && Y < FHeight;
@@ -209,14 +216,18 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 }
 
 void TSpeedButton::CMMouseEnter(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TGraphicControl>(Message);
+  if (!alive) return;
   FMouseInControl = true;
   // Every button paints a hot look under the mouse (not only a flat one).
   if (Enabled()) Invalidate();
 }
 
 void TSpeedButton::CMMouseLeave(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TGraphicControl>(Message);
+  if (!alive) return;
   FMouseInControl = false;
   if (Enabled()) Invalidate();
 }
@@ -368,7 +379,9 @@ void TTimerSpeedButton::SetTimeBtnState(TTimeBtnState Value) {
 }
 
 void TTimerSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TSpeedButton::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || !Enabled() || !FTimeBtnState.Contains(tbAllowTimer)) return;
   if (!FRepeatTimer) {
     FRepeatTimer = Create<TTimer>(nullptr);  // freed by the destructor

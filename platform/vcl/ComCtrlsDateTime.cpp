@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/ComCtrlsDateTimePanel.h"
 #include "platform/vcl/StdCtrls.h"
@@ -288,7 +289,15 @@ class TPopupFrame : public QFrame {
 
 class TQtPickerCalendar : public TPickerCalendar {
  public:
-  explicit TQtPickerCalendar(QWidget* Owner) : FFrame(new TPopupFrame(Owner ? Owner->window() : nullptr)) {
+  // The frame is a window of its own, no child of the owner's window: when
+  // that window goes with its form (a handler of the closing may free the
+  // form), the frame, which may be in one of its own events then, goes
+  // later (the picker's end deletes it once its events are over).
+  explicit TQtPickerCalendar(QWidget* Owner) : FFrame(new TPopupFrame(nullptr)) {
+    if (Owner) {
+      FFrame->setFont(Owner->font());
+      FFrame->setPalette(Owner->palette());
+    }
     FFrame->Panel->OnUserSelect = [this](QDate Date) {
       if (OnSelChange) OnSelChange(Date);
     };
@@ -955,7 +964,9 @@ int Wrap(int Value, int Lo, int Hi) {
 }  // namespace
 
 void TDateTimePicker::StepField(int Delta) {
+  const TComponentGuard alive(this);
   CommitTyping();
+  if (!alive) return;
   QList<TField> fields;
   for (const TField& t : Tokens())
     if (t.Kind != TField::Text) fields << t;
@@ -1024,6 +1035,9 @@ void TDateTimePicker::TypeDigit(int Digit) {
     FFieldTyped = true;
     FFieldStart = FValue;
   }
+  // The change notice runs the program's handlers, which may free the
+  // picker.
+  const TComponentGuard alive(this);
   // A field typed into keeps what it had when the digits it took make no
   // date: the day is refused, and the value goes back to the one before
   // the field was typed into (a beep tells). A day typed before the month
@@ -1034,7 +1048,7 @@ void TDateTimePicker::TypeDigit(int Digit) {
     FPendingDay = 0;
     MessageBeep(0);
     if (FFieldStart != FValue) UserChange(FFieldStart);
-    Invalidate();
+    if (alive) Invalidate();
   };
   int dayField = -1, yearField = -1, thisField = std::clamp(FField, 0, int(fields.size()) - 1);
   for (int i = 0; i < int(fields.size()); ++i) {
@@ -1105,6 +1119,7 @@ void TDateTimePicker::TypeDigit(int Digit) {
   TDateTime value = FValue;
   if (!Compose(Y, Mo, D, H, Mi, S, ms, value)) return;
   UserChange(value);
+  if (!alive) return;
   // A field that can take no further digit hands the typing on to the
   // next field: all its digits are in, or a first digit no second can
   // follow ("4" of a month, "3" of an hour). A day waits for its second
@@ -1147,7 +1162,9 @@ void TDateTimePicker::CommitTyping() {
     DecodeTime(FValue, h, mi, s, ms);
     const int Y = std::clamp(ExpandTypedYear(typed), kMinYear, kMaxYear);
     TDateTime value = 0;
+    const TComponentGuard alive(this);
     if (Compose(Y, mo, std::min(int(d), DaysIn(Y, mo)), h, mi, s, ms, value)) UserChange(value);
+    if (!alive) return;
   }
   Invalidate();
 }
@@ -1155,7 +1172,9 @@ void TDateTimePicker::CommitTyping() {
 void TDateTimePicker::SelectField(int Index) {
   const int count = FieldCount();
   if (count == 0) return;
+  const TComponentGuard alive(this);
   CommitTyping();
+  if (!alive) return;
   FField = std::clamp(Index, 0, count - 1);
   FFieldTyped = false;
   Invalidate();
@@ -1246,17 +1265,22 @@ void TDateTimePicker::WMKeyUp(TMessage& Message) {
 }
 
 void TDateTimePicker::WMSetFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TDateTimePicker::WMKillFocus(TMessage& Message) {
   if (FBalloon) FBalloon->Hide();
+  // What was typed goes in now, through the program's handlers.
+  const TComponentGuard alive(this);
   CommitTyping();
+  if (!alive) return;
   FPendingDay = 0;
   if (FEditing) EndTextEdit(true);
+  if (!alive) return;
   Inherited<TWinControl>(Message);
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TDateTimePicker::WMGetText(TMessage& Message) {
@@ -1300,7 +1324,9 @@ void TDateTimePicker::CMMouseLeave(TMessage& Message) {
 // --- typed text ----------------------------------------------------------------------------
 
 void TDateTimePicker::BeginTextEdit() {
+  const TComponentGuard alive(this);
   CommitTyping();
+  if (!alive) return;
   FEditing = true;
   FEditText = DisplayText();
   Invalidate();
@@ -1319,7 +1345,9 @@ void TDateTimePicker::EndTextEdit(bool Accept) {
   user.pszUserString = reinterpret_cast<const wchar_t*>(chars.c_str());
   DateTimeToSystemTime(FValue, user.st);
   user.dwFlags = DWORD(GDT_ERROR);
+  const TComponentGuard alive(this);
   Notify(user.nmhdr);
+  if (!alive) return;
   if (user.dwFlags == DWORD(GDT_VALID)) {
     TDateTime value = 0;
     if (TrySystemTimeToDateTime(user.st, value)) UserChange(value);
@@ -1336,7 +1364,9 @@ bool TDateTimePicker::HasSpin() const { return FKind == dtkTime || FDateMode == 
 
 void TDateTimePicker::OpenCalendar() {
   if (FDroppedDown || !HasDropButton() || !Enabled() || FEditing) return;
+  const TComponentGuard alive(this);
   CommitTyping();
+  if (!alive) return;
   // The default pop-up goes with the window it was made for.
   if (FCalendar && !FCalendar->Window() && dynamic_cast<TQtPickerCalendar*>(FCalendar.get())) FCalendar.reset();
   if (!FCalendar) {
@@ -1350,7 +1380,7 @@ void TDateTimePicker::OpenCalendar() {
   NMHDR header{};
   header.code = DTN_DROPDOWN;
   Notify(header);
-  if (ComponentState().Contains(csDestroying) || !HandleAllocated()) return;
+  if (!alive || !HandleAllocated() || FDroppedDown || !HasDropButton()) return;
   FDroppedDown = true;
   FOpenedWith = FValue;
   TPickerCalendar::TOptions options;
@@ -1375,7 +1405,9 @@ void TDateTimePicker::CloseCalendar() {
 void TDateTimePicker::CalendarClosed(bool Cancelled) {
   if (!FDroppedDown) return;
   FDroppedDown = false;
+  const TComponentGuard alive(this);
   if (Cancelled && FOpenedWith != FValue) UserChange(FOpenedWith);
+  if (!alive) return;
   Invalidate();
   NMHDR header{};
   header.code = DTN_CLOSEUP;
@@ -1433,10 +1465,15 @@ int TDateTimePicker::FieldAt(int X) const {
 }
 
 void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // OnMouseDown, the end of the typed text and the focus run the program's
+  // handlers, which may free the picker.
+  const TComponentGuard alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
-  if (Button != mbLeft || !Enabled()) return;
+  if (!alive || Button != mbLeft || !Enabled()) return;
   if (FEditing) EndTextEdit(true);
+  if (!alive) return;
   if (CanFocus() && !Focused()) SetFocus();
+  if (!alive) return;
   const TPoint p(X, Y);
   if (FShowCheckbox && CheckBoxRect().Contains(p)) {
     UserSetChecked(FNone);
@@ -1461,7 +1498,10 @@ void TDateTimePicker::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 }
 
 void TDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
+  // OnMouseMove may free the picker.
+  const TComponentGuard alive(this);
   TCustomControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
   const TRect button = ButtonRect();
   const bool hot = !button.IsEmpty() && button.Contains(TPoint(X, Y));
   bool onPressed = false;
@@ -1474,8 +1514,9 @@ void TDateTimePicker::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TDateTimePicker::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft || FSpinPressed == 0) return;
+  if (!alive || Button != mbLeft || FSpinPressed == 0) return;
   StopSpinRepeat();
 }
 

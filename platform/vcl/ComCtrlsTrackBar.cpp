@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/TypeConversions.h"
@@ -388,12 +389,16 @@ void TTrackBar::WMKeyUp(TMessage& Message) {
 }
 
 void TTrackBar::WMSetFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   Invalidate();
 }
 
 void TTrackBar::WMKillFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   Invalidate();
 }
 
@@ -407,7 +412,9 @@ void TTrackBar::CMEnabledChanged(TMessage& Message) {
 }
 
 void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || !Enabled()) return;
   if (CanFocus() && !Focused()) SetFocus();
   const int along = Horizontal() ? X : Y;
@@ -450,7 +457,9 @@ void TTrackBar::StopPaging() {
 }
 
 void TTrackBar::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
   if (FPaging) FPointer = TPoint(X, Y);
   if (!FDragging) return;
   const int value = PixelToPosition((Horizontal() ? X : Y) - FDragOffset);
@@ -458,7 +467,9 @@ void TTrackBar::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TTrackBar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft) return;
   if (FDragging) {
     FDragging = false;

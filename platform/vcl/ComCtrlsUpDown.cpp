@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
@@ -432,7 +433,9 @@ int TCustomUpDown::ButtonAt(int X, int Y) const {
 }
 
 void TCustomUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || !Enabled() || FPressed >= 0) return;
   const int part = ButtonAt(X, Y);
   if (part < 0) return;
@@ -445,7 +448,9 @@ void TCustomUpDown::MouseDown(TMouseButton Button, TShiftState Shift, int X, int
 }
 
 void TCustomUpDown::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
   const int part = ButtonAt(X, Y);
   const bool onPressed = FPressed >= 0 && part == FPressed;
   if (part != FHot || onPressed != FMouseOnPressed) {
@@ -456,7 +461,9 @@ void TCustomUpDown::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TCustomUpDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || FPressed < 0) return;
   StopRepeat();
   FPressed = -1;
@@ -466,7 +473,9 @@ void TCustomUpDown::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TCustomUpDown::CMMouseLeave(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   if (FHot >= 0) {
     FHot = -1;
     Invalidate();

@@ -18,12 +18,14 @@
 #include <exception>
 #include <vector>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlsConsts.h"
 #include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/WidgetLifetime.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Scheduler.h"
 #include "platform/win32/WindowPlacement.h"
@@ -622,10 +624,14 @@ void TControl::DefaultHandler(TMessage& Message) {
 
 void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double) {
   DefaultHandler(Message);
+  // A handler of the click may free the control: the button's own events
+  // after it then stay away.
+  const TComponentGuard alive(this);
   if (Down) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (Double) {
       if (FControlStyle.Contains(csClickEvents)) DblClick();
+      if (!alive) return;
       DoMouseDown(Message, Button, TShiftState{ssDouble});
     } else {
       if (Button == mbLeft && FControlStyle.Contains(csClickEvents)) FControlState.Include(csClicked);
@@ -640,6 +646,7 @@ void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Do
     FControlState.Exclude(csClicked);
     TWMMouse m(Message);
     if (ClientRect().Contains(TPoint(m.XPos(), m.YPos()))) Click();
+    if (!alive) return;
   }
   DoMouseUp(Message, Button);
 }
@@ -855,8 +862,10 @@ QString TControl::Text() const {
 
 void TControl::SetText(const QString& Value) {
   if (Text() == Value) return;
+  // The new text runs OnChange, whose handler may free the control.
+  const TComponentGuard alive(this);
   Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Value.utf16()));
-  Perform(CM_TEXTCHANGED, 0, 0);
+  if (alive) Perform(CM_TEXTCHANGED, 0, 0);
 }
 
 void TControl::SetCursor(TCursor Value) {
@@ -1158,6 +1167,27 @@ void TWinControl::DestroyWnd() {
   FMouseControl = nullptr;
 }
 
+bool WidgetInUse(QWidget* Widget) {
+  if (!Widget) return false;
+  if (auto* host = dynamic_cast<TWidgetHost*>(Widget); host && host->EventDepth > 0) return true;
+  const QList<QWidget*> inside = Widget->findChildren<QWidget*>();
+  return std::any_of(inside.begin(), inside.end(), [](QWidget* w) {
+    auto* host = dynamic_cast<TWidgetHost*>(w);
+    return host && host->EventDepth > 0;
+  });
+}
+
+void DisposeWidget(QWidget* Widget) {
+  if (!Widget) return;
+  if (WidgetInUse(Widget)) {
+    QObject::disconnect(Widget, nullptr, nullptr, nullptr);
+    Widget->deleteLater();
+    return;
+  }
+  Widget->hide();
+  delete Widget;
+}
+
 void TWinControl::ReleaseWidget() {
   QWidget* w = FWidget.data();
   TWidgetHost* host = FHost;
@@ -1165,14 +1195,7 @@ void TWinControl::ReleaseWidget() {
   FHost = nullptr;
   if (!w) return;
   if (host) host->Control = nullptr;
-  w->hide();
-  if (host && host->EventDepth > 0) {
-    // Inside one of its own events: it goes once the event is over.
-    w->setParent(nullptr);
-    w->deleteLater();
-  } else {
-    delete w;
-  }
+  DisposeWidget(w);
 }
 
 void TWinControl::RecreateWnd() {
@@ -1491,12 +1514,17 @@ void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
 }
 
 bool TWinControl::DoKeyDown(TMessage& Message) {
+  // A handler that frees the control (or its form) ends the key here: the
+  // answer is "handled", so that nothing of the freed control runs on.
+  const TComponentGuard alive(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyDown(Message)) return true;
+  if (!alive) return true;
   TWMKey k(Message);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = k.CharCode();
     KeyDown(key, KeyDataToShiftState(k.KeyData()));
+    if (!alive) return true;
     k.SetCharCode(key);
     if (key == 0) return true;
   }
@@ -1504,12 +1532,17 @@ bool TWinControl::DoKeyDown(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyPress(TMessage& Message) {
+  // A handler that frees the control (or its form) ends the key here: the
+  // answer is "handled", so that nothing of the freed control runs on.
+  const TComponentGuard alive(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyPress(Message)) return true;
+  if (!alive) return true;
   TWMKey k(Message);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     QChar ch(char16_t(k.CharCode()));
     KeyPress(ch);
+    if (!alive) return true;
     k.SetCharCode(ch.unicode());
     if (ch.unicode() == 0) return true;
   }
@@ -1517,12 +1550,17 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 bool TWinControl::DoKeyUp(TMessage& Message) {
+  // A handler that frees the control (or its form) ends the key here: the
+  // answer is "handled", so that nothing of the freed control runs on.
+  const TComponentGuard alive(this);
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && form->DoKeyUp(Message)) return true;
+  if (!alive) return true;
   TWMKey k(Message);
   if (!FControlStyle.Contains(csNoStdEvents)) {
     Word key = k.CharCode();
     KeyUp(key, KeyDataToShiftState(k.KeyData()));
+    if (!alive) return true;
     k.SetCharCode(key);
     if (key == 0) return true;
   }
@@ -1865,6 +1903,18 @@ bool TWinControl::IsMenuKey(TMessage& Message) {
   return form && form->IsShortCut(Message);
 }
 
+// The Qt class's own handling of an event a message forwards: the widget
+// counts as in one of its own events meanwhile (a handler it runs may free
+// the control, and the widget must outlive the handling).
+static bool HostBaseEvent(TWidgetHost* Host, QEvent* Event) {
+  ++Host->EventDepth;
+  struct TDone {
+    TWidgetHost* H;
+    ~TDone() { --H->EventDepth; }
+  } done{Host};
+  return Host->BaseEvent(Event);
+}
+
 bool TWinControl::ForwardToQt(TMessage& Message) {
   TWidgetHost* host = FHost;
   if (!host) return false;
@@ -1878,13 +1928,13 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
         // Character keys reach Qt with their WM_CHAR.
         if (down && !FKey->Chars.isEmpty()) return true;
         if (Message.WParam == FKey->Vk) {
-          host->BaseEvent(Message.Origin);
+          HostBaseEvent(host, Message.Origin);
           return true;
         }
       }
       QKeyEvent synthesized(down ? QEvent::KeyPress : QEvent::KeyRelease, QtKeyFromVirtualKey(WORD(Message.WParam)),
                             ModifiersFromKeyState());
-      host->BaseEvent(&synthesized);
+      HostBaseEvent(host, &synthesized);
       return true;
     }
     case WM_CHAR:
@@ -1892,7 +1942,7 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
       const QChar ch(char16_t(Message.WParam));
       if (FKey && Message.Origin == FKey->Event && !FKey->Forwarded && FKey->Chars == QString(ch)) {
         FKey->Forwarded = true;
-        host->BaseEvent(Message.Origin);
+        HostBaseEvent(host, Message.Origin);
         return true;
       }
       if (ch.unicode() < 32 && ch.unicode() != 8 && ch.unicode() != 9 && ch.unicode() != 13 &&
@@ -1907,7 +1957,7 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
         default: break;
       }
       QKeyEvent synthesized(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_unknown ? QString(ch) : QString());
-      host->BaseEvent(&synthesized);
+      HostBaseEvent(host, &synthesized);
       return true;
     }
     default:
@@ -1925,11 +1975,11 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
   // the class's own (memos and list boxes scroll their viewport).
   if (Message.Msg == WM_MOUSEWHEEL || Message.Msg == WM_MOUSEHWHEEL) return true;
   if (auto* origin = dynamic_cast<QMouseEvent*>(Message.Origin); origin && IsMouseMessage(Message.Msg)) {
-    DeliverMouseOrigin(Message, origin, [host](QMouseEvent* e) { host->BaseEvent(e); });
+    DeliverMouseOrigin(Message, origin, [host](QMouseEvent* e) { HostBaseEvent(host, e); });
     return true;
   }
   if (Message.Origin) {
-    host->BaseEvent(Message.Origin);
+    HostBaseEvent(host, Message.Origin);
     return true;
   }
   if (IsMouseMessage(Message.Msg) && FWidget) {
@@ -1952,7 +2002,7 @@ bool TWinControl::ForwardToQt(TMessage& Message) {
     if (m.Keys() & MK_RBUTTON) buttons |= Qt::RightButton;
     if (m.Keys() & MK_MBUTTON) buttons |= Qt::MiddleButton;
     QMouseEvent synthesized(type, local, global, button, buttons, ModifiersFromKeyState());
-    host->BaseEvent(&synthesized);
+    HostBaseEvent(host, &synthesized);
     return true;
   }
   return false;

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Themes.h"
 #include "platform/win32/Gdi.h"
 
@@ -272,7 +273,9 @@ TControl* TSplitter::ResizeControl() const {
 }
 
 void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TGraphicControl::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || FAlign == alNone || FAlign == alClient) return;
   FControl = ResizeControl();
   if (!FControl) return;
@@ -299,7 +302,9 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 }
 
 void TSplitter::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TGraphicControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
   if (!FDragging || !FControl) return;
   const int pos = Horizontal() ? X + FLeft : Y + FTop;
   const int delta = pos - FDownPos;
@@ -341,7 +346,9 @@ void TSplitter::StopDrag() {
 }
 
 void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TGraphicControl::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   if (!FDragging) return;
   const bool moved = FNewSize != FStartSize;
   if (FResizeStyle != rsUpdate && moved) ApplySize(FNewSize);

@@ -9,11 +9,15 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
+#include <memory>
+#include <vector>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ControlsConsts.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/WidgetLifetime.h"
 #include "platform/win32/Scheduler.h"
 #include "platform/win32/WindowPlacement.h"
 
@@ -41,9 +45,13 @@ void DisposeFrame(QWidget* Frame) {
   auto* frame = static_cast<TFormFrame*>(Frame);
   if (!frame) return;
   frame->Form = nullptr;
-  frame->hide();
-  if (frame->EventDepth > 0) frame->deleteLater();
-  else delete frame;
+  if (frame->EventDepth > 0) {
+    frame->hide();
+    frame->deleteLater();
+  } else {
+    // A control's widget inside may be in one of its own events.
+    DisposeWidget(frame);
+  }
 }
 }  // namespace
 
@@ -504,30 +512,47 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   TWinControl* old = FFocusedControl;
   FFocusedControl = Control;
   if (Control != this) FActiveControl = Control;
+  // The exits and entries run the program's OnExit and OnEnter, whose
+  // handlers may free a control of the chain, the control to be focused or
+  // this form: the chains are taken first, each control watched, and a
+  // freed form ends the change.
+  const TComponentGuard alive(this);
+  auto watched = [](const QList<TWinControl*>& Controls) {
+    std::vector<std::unique_ptr<TComponentGuard>> guards;
+    for (TWinControl* c : Controls) guards.push_back(std::make_unique<TComponentGuard>(c));
+    return guards;
+  };
   // Exit from the old control up to the first ancestor shared with the new.
-  for (TWinControl* c = old; c && c != this && !c->ContainsControl(Control); c = c->Parent()) {
+  QList<TWinControl*> exits;
+  for (TWinControl* c = old; c && c != this && !c->ContainsControl(Control); c = c->Parent()) exits.append(c);
+  const auto exitsAlive = watched(exits);
+  const TComponentGuard oldAlive(old);
+  for (qsizetype i = 0; i < exits.size(); ++i) {
+    if (!*exitsAlive[size_t(i)]) continue;
     try {
-      c->Perform(CM_EXIT, 0, 0);
+      exits[i]->Perform(CM_EXIT, 0, 0);
     } catch (...) {
       // A control whose exit raised (a mask edit holding an invalid text)
       // refuses to be left: the focus goes back to the control that had it,
       // which sees no new exit or entry.
-      if (FFocusedControl == Control) {
+      if (alive && oldAlive && FFocusedControl == Control) {
         FFocusedControl = old;
         FActiveControl = old;
         if (old->HandleAllocated() && old->CanFocus()) ::SetFocus(old->Handle());
       }
       throw;
     }
-    if (FFocusedControl != Control) return false;  // moved elsewhere meanwhile
+    if (!alive || FFocusedControl != Control) return false;  // freed, or moved elsewhere meanwhile
   }
   // Enter from that ancestor down to the new control.
   QList<TWinControl*> chain;
-  for (TWinControl* c = Control; c && c != this && !(old && c->ContainsControl(old)); c = c->Parent())
+  for (TWinControl* c = Control; c && c != this && !(oldAlive && c->ContainsControl(old)); c = c->Parent())
     chain.prepend(c);
-  for (TWinControl* c : chain) {
-    c->Perform(CM_ENTER, 0, 0);
-    if (FFocusedControl != Control) return false;
+  const auto chainAlive = watched(chain);
+  for (qsizetype i = 0; i < chain.size(); ++i) {
+    if (!*chainAlive[size_t(i)]) return false;
+    chain[i]->Perform(CM_ENTER, 0, 0);
+    if (!alive || FFocusedControl != Control) return false;
   }
   Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
   return true;

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 
@@ -127,7 +128,9 @@ void TCustomGrid::WMSetFocus(TMessage& Message) {
 }
 
 void TCustomGrid::WMKillFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   InvalidateRect(Selection());
 }
 
@@ -153,7 +156,9 @@ void TCustomGrid::CMFontChanged(TMessage& Message) {
 }
 
 void TCustomGrid::DoExit() {
+  const TComponentGuard alive(this);
   TCustomControl::DoExit();
+  if (!alive) return;
   if (!FOptions.Contains(goAlwaysShowEditor)) HideEditor();
 }
 
@@ -163,7 +168,9 @@ void TCustomGrid::DoExit() {
 bool TCustomGrid::CanGridAcceptKey(Word Key, TShiftState Shift) { return true; }
 
 void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TCustomControl::KeyDown(Key, Shift);
+  if (!alive) return;
   if (Key == 0) return;
   // Right to left the columns run from the right: Left goes on to the
   // later columns, as they are painted.
@@ -278,7 +285,9 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomGrid::KeyPress(QChar& Key) {
+  const TComponentGuard alive(this);
   TCustomControl::KeyPress(Key);
+  if (!alive) return;
   if (Key.unicode() == 13 && !FOptions.Contains(goAlwaysShowEditor) && FOptions.Contains(goEditing)) {
     if (FEditorMode)
       HideEditor();
@@ -341,8 +350,12 @@ int LogicalX(const TCustomGrid& Grid, int X) { return Grid.UseRightToLeftAlignme
 void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FLastMouse = TPoint(X, Y);
   FFixedPress = TGridCoord{-1, -1};
+  // The focus, the editor, the move and the click run the program's
+  // handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (!ComponentState().Contains(csDesigning) && CanFocus()) {
     SetFocus();
+    if (!alive) return;
     if (!IsActiveControl()) {
       SetMouseCapture(false);
       return;
@@ -350,6 +363,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   }
   if (Button == mbLeft && Shift.Contains(ssDouble)) {
     DblClick();
+    if (!alive) return;
   } else if (Button == mbLeft) {
     const int lx = LogicalX(*this, X);
     CalcSizingState(lx, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs);
@@ -364,9 +378,12 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
           ShowEditor();
         } else {
           MoveCurrent(cell.X, cell.Y, true, true);
+          if (!alive) return;
           UpdateEdit();
         }
+        if (!alive) return;
         Click();
+        if (!alive) return;
       } else {
         FGridState = gsSelecting;
         if (HandleAllocated()) SetTimer(Handle(), kSelectTimer, kSelectTimerMs, nullptr);
@@ -374,6 +391,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
           MoveAnchor(cell);
         else
           MoveCurrent(cell.X, cell.Y, true, true);
+        if (!alive) return;
       }
     } else if (cell.X >= 0 && cell.Y >= 0) {
       FFixedPress = cell;

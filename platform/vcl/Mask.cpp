@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/win32/Shell.h"
 
@@ -418,7 +419,9 @@ int TCustomMaskEdit::TypeChar(QString& Text, int Pos, QChar Ch) const {
 }
 
 void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TCustomEdit::KeyDown(Key, Shift);
+  if (!alive) return;
   if (!IsMasked() || Key == 0 || !HandleAllocated()) return;
   if (Shift.Contains(ssAlt) || Shift.Contains(ssShift) || Shift.Contains(ssCtrl)) return;  // the edit's own
   int start = 0, end = 0;
@@ -474,7 +477,9 @@ void TCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TCustomMaskEdit::KeyPress(QChar& Key) {
+  const TComponentGuard alive(this);
   TCustomEdit::KeyPress(Key);
+  if (!alive) return;
   if (!IsMasked() || Key.isNull()) return;
   const char16_t c = Key.unicode();
   // The clipboard keys, Enter and Tab are the edit's own.
@@ -553,7 +558,9 @@ void TCustomMaskEdit::WMClear(TMessage& Message) {
 }
 
 void TCustomMaskEdit::WMLButtonUp(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TCustomEdit>(Message);
+  if (!alive) return;
   if (!IsMasked() || !HandleAllocated()) return;
   int start = 0, end = 0;
   Selection(start, end);
@@ -562,7 +569,10 @@ void TCustomMaskEdit::WMLButtonUp(TMessage& Message) {
 
 void TCustomMaskEdit::CMEnter(TMessage& Message) {
   if (IsMasked()) FOldValue = EditText();
+  // OnEnter may free the edit.
+  const TComponentGuard alive(this);
   TCustomEdit::CMEnter(Message);
+  if (!alive) return;
   if (IsMasked() && !AutoSelect() && GetKeyState(VK_LBUTTON) >= 0) SetMaskCursor(0);
 }
 

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -30,6 +31,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
@@ -80,8 +82,10 @@ template <class F>
 void ProgramEdit(QLineEdit* Edit, F&& Change) {
   auto* validator = const_cast<TEditValidator*>(dynamic_cast<const TEditValidator*>(Edit->validator()));
   if (validator) ++validator->Program;
+  // The change runs the control's OnChange, whose handler may free the
+  // control, its line edit and the validator with it.
   struct TDone {
-    TEditValidator* V;
+    QPointer<TEditValidator> V;
     ~TDone() {
       if (V) --V->Program;
     }
@@ -373,12 +377,15 @@ QString TCustomEdit::EditText() const {
 }
 
 void TCustomEdit::SetEditText(const QString& Value) {
+  // The change runs OnChange, whose handler may free the edit.
+  const TComponentGuard alive(this);
   if (QLineEdit* edit = LineEdit()) {
     ProgramEdit(edit, [&] { edit->setText(Value); });
   } else if (QPlainTextEdit* plain = PlainEdit()) {
     if (TEditAccess(plain).Text() != Value) {
       ++FSettingText;
       plain->setPlainText(ToQtLines(Value));
+      if (!alive) return;
       --FSettingText;
       plain->document()->setModified(false);
       SendParentCommand(EN_CHANGE);
@@ -386,7 +393,7 @@ void TCustomEdit::SetEditText(const QString& Value) {
   } else {
     FText = Value;
   }
-  FModified = false;
+  if (alive) FModified = false;
 }
 
 int TCustomEdit::EditTextLength() const {

@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
@@ -583,10 +584,13 @@ TF_MESSAGE_MAP(TCustomComboBox, TWinControl) {
 
 void TCustomComboBox::CNCommand(TMessage& Message) {
   switch (Message.WParamHi()) {
-    case CBN_SELCHANGE:
+    case CBN_SELCHANGE: {
+      // OnClick may free the combo box.
+      const TComponentGuard alive(this);
       Click();
-      Select();
+      if (alive) Select();
       break;
+    }
     case CBN_EDITCHANGE: Change(); break;
     case CBN_DROPDOWN: DropDown(); break;
     case CBN_CLOSEUP: CloseUp(); break;

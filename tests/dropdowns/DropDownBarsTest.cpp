@@ -134,6 +134,55 @@ TEST_F(DropDownBarsTest, AKeyboardClickClosesWithoutTheEvent) {
   EXPECT_EQ(Drop->Text(), QStringLiteral("kept"));
 }
 
+// A footer button closes the pop-up by its modal result, and a handler of
+// the closing changes the bar (its caption, a button more): the bar builds
+// its buttons again only after the button's own click has returned, by the
+// mouse and by the keyboard; the new buttons work at the next opening.
+TEST_F(DropDownBarsTest, AClosingHandlerThatChangesTheBarLeavesTheClickedButtonWhole) {
+  struct TCase {
+    const char* Name;
+    TModalResult Result;
+    WORD Key;  // 0: the mouse
+  };
+  for (const TCase& tc : {TCase{"OK by mouse", mrOk, 0}, TCase{"Cancel by Space", mrCancel, VK_SPACE},
+                          TCase{"OK by Enter", mrOk, VK_RETURN}}) {
+    SCOPED_TRACE(tc.Name);
+    TFooterButtons* buttons = Drop->DropDownFooter()->Buttons();
+    buttons->Clear();
+    TFooterButton* item = buttons->Add();
+    item->SetCaption(QStringLiteral("Go"));
+    item->SetModalResult(tc.Result);
+    Drop->DropDownFooter()->SetCaption(QStringLiteral("Foot"));
+    int closings = 0;
+    Drop->OnBeforeDropUp = [&](TObject*) {
+      ++closings;
+      Drop->DropDownFooter()->SetCaption(QStringLiteral("Changed"));
+      Drop->DropDownFooter()->Buttons()->Add()->SetCaption(QStringLiteral("More"));
+    };
+    Clock->Advance(1000);
+    Open();
+    TKitButton* button = Footer()->Button(0);
+    if (tc.Key == 0) {
+      Click(button, button->Width() / 2, button->Height() / 2);
+    } else {
+      button->SetTabStop(true);
+      button->SetFocus();
+      Pump();
+      Key(tc.Key);
+    }
+    Pump();
+    EXPECT_FALSE(Drop->DroppedDown());
+    EXPECT_EQ(closings, 1);
+    Drop->OnBeforeDropUp = nullptr;
+    Clock->Advance(1000);
+    Open();
+    ASSERT_EQ(Footer()->ButtonCount(), 2);
+    EXPECT_EQ(Footer()->Appearance()->Caption(), QStringLiteral("Changed"));
+    Drop->HideDropDown(false);
+    Pump();
+  }
+}
+
 TEST_F(DropDownBarsTest, SizeGripDrawnAndDraggedOrAbsent) {
   Drop->DropDownFooter()->SetBorderColor(TColor(0x0000FF));
   Open();

@@ -246,6 +246,47 @@ TEST_F(MemberTest, ControlHandOver) {
   EXPECT_EQ(c->Control(), nullptr);
 }
 
+// A content control takes the drop-down's key handlers while it is the
+// content; handed back (or the drop-down freed), it has its own again: a
+// key typed into it after runs the program's handler, not the drop-down's.
+TEST_F(MemberTest, AContentControlHandedBackKeepsItsOwnKeyHandlers) {
+  for (const bool freeTheDropDown : {false, true}) {
+    SCOPED_TRACE(freeTheDropDown ? "the drop-down freed" : "handed back");
+    auto* c = Make<TKitControlDropDown>(QStringLiteral("ctl"), 100);
+    auto* content = new TEdit(Form.get());
+    content->SetBounds(0, 0, 150, 40);
+    QStringList heard;
+    content->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { heard << QStringLiteral("down %1").arg(Key); };
+    content->OnKeyPress = [&](TObject*, QChar& Key) { heard << QStringLiteral("press ") + Key; };
+    c->SetControl(content);
+    c->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(c->DroppedDown());
+    c->HideDropDown(false);
+    Pump();
+    if (freeTheDropDown) {
+      content->SetParent(Form.get());  // the program takes it back first
+      delete c;
+    } else {
+      c->SetControl(nullptr);
+      content->SetParent(Form.get());
+    }
+    content->SetVisible(true);
+    content->SetFocus();
+    Pump();
+    heard.clear();
+    Type(QStringLiteral("a"));
+    Pump();
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("down 65"), QStringLiteral("press a")}));
+    if (!freeTheDropDown) {
+      EXPECT_EQ(content->Text(), QStringLiteral("a"));
+      delete c;
+    }
+    delete content;
+    Clock->Advance(1000);
+  }
+}
+
 // MemoReadOnly and MemoScrollBars reach the memo when the pop-up opens; a
 // read-only memo takes no typing, and MemoReadOnly set while open applies
 // at once.

@@ -2,6 +2,9 @@
 
 #include "tests/harness/Harness.h"
 
+#include <QtTest/qtestkeyboard.h>
+#include <QtTest/qtestmouse.h>
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -9,13 +12,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QThread>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QtTest/qtestkeyboard.h>
-#include <QtTest/qtestmouse.h>
-#include <QtTest/qtestspontaneevent.h>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Scheduler.h"
 #include "platform/win32/WinUser.h"
 
@@ -220,6 +222,40 @@ void SendMouse(QEvent::Type Type, TControl* Control, int X, int Y, Qt::MouseButt
   if (WindowPoint(Control, X, Y, p)) SendMouseAt(p, Type, Button, Shift);
 }
 
+// The point of a control for the events of one gesture (a click, a double
+// click, a drag): found on the control while it lives; once a handler has
+// freed it, the rest of the gesture goes where the control was, to the
+// window still there (a person's button comes up all the same), or
+// nowhere when that window went too.
+class TGesturePoint {
+ public:
+  explicit TGesturePoint(TControl* Control) : FControl(Control) {}
+  void Send(QEvent::Type Type, int X, int Y, Qt::MouseButton Button, TShiftState Shift) {
+    TWindowPoint p;
+    if (FControl) {
+      if (!WindowPoint(dynamic_cast<TControl*>(FControl.Get()), X, Y, p)) return;
+      FTop = p.TopLevel;
+      FLast = p;
+      FOrigin = QPoint(X, Y);
+    } else {
+      if (!FTop || !FTop->windowHandle()) {
+        if (Type == QEvent::MouseButtonRelease) PressedButtons &= ~Qt::MouseButtons(Button);
+        return;
+      }
+      p = FLast;
+      p.Global += QPointF(X - FOrigin.x(), Y - FOrigin.y());
+      p.Local = FTop->mapFromGlobal(p.Global);
+    }
+    SendMouseAt(p, Type, Button, Shift);
+  }
+
+ private:
+  TComponentGuard FControl;
+  QPointer<QWidget> FTop;
+  TWindowPoint FLast;
+  QPoint FOrigin;
+};
+
 // A wheel turn at a point, delivered as Qt delivers the window system's:
 // to the widget under the point (of an open pop-up, if any), marked as
 // coming from the window system so that an unused turn goes up to the
@@ -340,31 +376,38 @@ void MouseMove(TControl* Control, int X, int Y, TShiftState Shift) {
 }
 
 void Click(TControl* Control, int X, int Y, TMouseButton Button, TShiftState Shift) {
-  MouseDown(Control, X, Y, Button, Shift);
-  MouseUp(Control, X, Y, Button, Shift);
+  TGesturePoint at(Control);
+  at.Send(QEvent::MouseButtonPress, X, Y, QtButton(Button), Shift);
+  Pump();
+  at.Send(QEvent::MouseButtonRelease, X, Y, QtButton(Button), Shift);
+  Pump();
 }
 
 void DblClick(TControl* Control, int X, int Y, TMouseButton Button, TShiftState Shift) {
   // Two presses at the same time and place: Qt adds the double click after
   // the second press.
   const Qt::MouseButton b = QtButton(Button);
-  SendMouse(QEvent::MouseButtonPress, Control, X, Y, b, Shift);
-  SendMouse(QEvent::MouseButtonRelease, Control, X, Y, b, Shift);
-  SendMouse(QEvent::MouseButtonPress, Control, X, Y, b, Shift);
-  SendMouse(QEvent::MouseButtonRelease, Control, X, Y, b, Shift);
+  TGesturePoint at(Control);
+  at.Send(QEvent::MouseButtonPress, X, Y, b, Shift);
+  at.Send(QEvent::MouseButtonRelease, X, Y, b, Shift);
+  at.Send(QEvent::MouseButtonPress, X, Y, b, Shift);
+  at.Send(QEvent::MouseButtonRelease, X, Y, b, Shift);
   Pump();
 }
 
 void Drag(TControl* Control, TPoint From, TPoint To, int Steps, TMouseButton Button) {
-  MouseDown(Control, From.X, From.Y, Button);
+  TGesturePoint at(Control);
+  at.Send(QEvent::MouseButtonPress, From.X, From.Y, QtButton(Button), TShiftState());
+  Pump();
   Steps = std::max(Steps, 1);
   for (int i = 1; i <= Steps; ++i) {
     const int x = From.X + (To.X - From.X) * i / Steps;
     const int y = From.Y + (To.Y - From.Y) * i / Steps;
-    SendMouse(QEvent::MouseMove, Control, x, y, Qt::NoButton, TShiftState());
+    at.Send(QEvent::MouseMove, x, y, Qt::NoButton, TShiftState());
     Pump();
   }
-  MouseUp(Control, To.X, To.Y, Button);
+  at.Send(QEvent::MouseButtonRelease, To.X, To.Y, QtButton(Button), TShiftState());
+  Pump();
 }
 
 void Wheel(TControl* Control, int Notches, int X, int Y, TShiftState Shift) {

@@ -470,6 +470,31 @@ TEST_F(CombinedTest, MinTimeAndMaxTimeClampTheTimeOfDay) {
   EXPECT_EQ(Kit->DisplayText(), "17:00");
 }
 
+// A digit typed into the time part changes the time; a handler of
+// OnTimeChange that switches the kind to the date frees the embedded time
+// picker inside its own typing. The typing ends there: the control is a
+// date picker, and it takes keys as one.
+TEST_F(CombinedTest, AnOnTimeChangeHandlerSwitchingToTheDateEndsTheTyping) {
+  Kit->OnTimeChange = [this](TObject*) {
+    Events << QStringLiteral("OnTimeChange");
+    Kit->SetKind(dkDate);
+  };
+  Kit->TimePicker()->SetFocus();
+  Pump();
+  Events.clear();
+  Type(QStringLiteral("1"));  // the hour: 01
+  Pump();
+  EXPECT_EQ(Events, QStringList({"OnChange", "OnTimeChange"}));
+  EXPECT_EQ(Kit->Kind(), dkDate);
+  EXPECT_EQ(Kit->TimePicker(), nullptr);
+  Kit->SetFocus();
+  Pump();
+  const QString before = Kit->DisplayText();
+  Key(VK_UP);
+  Pump();
+  EXPECT_NE(Kit->DisplayText(), before);
+}
+
 TEST_F(CombinedTest, RightAndTabMoveFromTheDateToTheTime) {
   Kit->SetFocus();
   Pump();

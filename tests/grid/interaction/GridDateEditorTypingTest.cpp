@@ -229,6 +229,47 @@ TEST_F(GridDateEditors, EnterOnAnUnchangedValueLeavesTheCellsText) {
   }
 }
 
+// The date editor's change reaches OnDateTimeChange with the date the
+// editor shows, for the current cell; its check box cleared (no date) gives
+// 0. The editor tells its parent, the grid, with the platform's
+// notification and record, which the grid reads as they are.
+TEST_F(GridDateEditors, TheEditorsChangeReachesTheGridWithItsDate) {
+  Restart(edDateEdit, u"3/5/2024"_qs);
+  QList<TDateTime> picked;
+  Grid->OnDateTimeChange = [&](TObject*, int ACol, int ARow, TDateTime Value) {
+    EXPECT_EQ(ACol, 1);
+    EXPECT_EQ(ARow, 1);
+    picked << Value;
+  };
+  Key(VK_F2);
+  Pump();
+  TGridDatePicker* editor = Grid->DateTimePicker();
+  ASSERT_TRUE(editor->Visible());
+  Key(VK_UP);  // the month: April
+  Pump();
+  ASSERT_EQ(picked.size(), 1);
+  EXPECT_DOUBLE_EQ(picked.last(), EncodeDate(2024, 4, 5));
+  Key(VK_RIGHT);
+  Key(VK_UP);  // the day: the 6th
+  Pump();
+  ASSERT_EQ(picked.size(), 2);
+  EXPECT_DOUBLE_EQ(picked.last(), EncodeDate(2024, 4, 6));
+
+  // With a check box, clearing it tells "no date".
+  editor->SetShowCheckbox(true);
+  Pump();
+  Key(VK_SPACE);
+  Pump();
+  ASSERT_EQ(picked.size(), 3);
+  EXPECT_DOUBLE_EQ(picked.last(), 0);
+  Key(VK_SPACE);
+  Pump();
+  ASSERT_EQ(picked.size(), 4);
+  EXPECT_DOUBLE_EQ(picked.last(), EncodeDate(2024, 4, 6));
+  Key(VK_ESCAPE);
+  Pump();
+}
+
 // Tab in the date-time editor: from the date part to the time part, then
 // out of the cell with the date and the time stored, the next cell edited;
 // Shift+Tab from the date part leaves backwards the same way.

@@ -14,6 +14,7 @@
 #include "grid/model/KitGridHints.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -80,6 +81,67 @@ TEST(GridHTMLHints, TheSwitchChangesTheHintWindowOfEveryControl) {
   EXPECT_FALSE(htmlWindowShows());
   EXPECT_EQ(QToolTip::text(), hint);
   QToolTip::hideText();
+}
+
+// The process hint window draws a grid's hint with the grid's images and
+// picture container, and another control's hint with none; it forgets
+// them when they are freed (the grid's form gone, a hint with an image
+// after draws no freed list).
+TEST(GridHTMLHints, TheHintWindowTakesOnlyAGridsImagesAndForgetsThemWhenFreed) {
+  struct TRestore {
+    THintShower Previous;
+    ~TRestore() { SetHintShower(std::move(Previous)); }
+  } restore{SetHintShower(PlainHintShower())};
+  TForm other(nullptr);
+  other.SetBounds(420, 20, 300, 200);
+  auto* panel = Create<TPanel>(&other);
+  panel->SetParent(&other);
+  panel->SetBounds(0, 0, 150, 100);
+  panel->SetHint(QStringLiteral("<IMG src=\"idx:0\"> panel"));
+  panel->SetShowHint(true);
+  auto hover = [](TControl* Control) {
+    QWidget* w = static_cast<TWinControl*>(Control)->Widget();
+    QHelpEvent event(QEvent::ToolTip, QPoint(10, 10), w->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(w, &event);
+    vcltest::Pump();
+  };
+  {
+    TForm form(nullptr);
+    form.SetBounds(20, 20, 400, 300);
+    auto* images = Create<TImageList>(&form);
+    TBitmap bitmap;
+    bitmap.SetSize(16, 16);
+    images->Add(&bitmap, nullptr);
+    auto* grid = Create<TKitStringGrid>(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 300, 200);
+    grid->SetGridImages(images);
+    grid->SetHint(QStringLiteral("<IMG src=\"idx:0\"> grid"));
+    grid->SetShowHint(true);
+    grid->SetUseHTMLHints(true);
+    // The grid's markup hint through the process window (not its own).
+    grid->SetUseInternalHintClass(false);
+    ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+    other.Show();
+    vcltest::Pump();
+    hover(grid);
+    THTMLHintWindow* window = ProcessHintWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Images(), images);
+    hover(panel);
+    EXPECT_EQ(window->Hint(), panel->Hint());
+    EXPECT_EQ(window->Images(), nullptr) << "a panel's hint drew with the grid's images";
+    hover(grid);
+    EXPECT_EQ(window->Images(), images);
+  }
+  // The grid's form is gone, its images with it.
+  THTMLHintWindow* window = ProcessHintWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Images(), nullptr);
+  EXPECT_EQ(window->PictureContainer(), nullptr);
+  hover(panel);
+  EXPECT_TRUE(window->Visible());
+  window->SetVisible(false);
 }
 
 }  // namespace

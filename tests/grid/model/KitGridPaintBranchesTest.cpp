@@ -665,17 +665,26 @@ TEST_F(GridBranchTest, DatePickerChangeReachesTheEvent) {
     picked = D;
   };
   Grid->FocusCell(3, 5);
-  TKitStringGrid::TGridDateTimeNotify n{};
-  n.Hdr.code = UINT(TKitStringGrid::GN_DATETIMECHANGE);
-  n.Year = 2024;
-  n.Month = 2;
-  n.Day = 29;
-  n.Hour = 12;
+  // A date picker's change notification, as the platform's pickers send
+  // it to their parent.
+  NMDATETIMECHANGE n{};
+  n.nmhdr.code = DTN_DATETIMECHANGE;
+  n.dwFlags = DWORD(GDT_VALID);
+  n.st.wYear = 2024;
+  n.st.wMonth = 2;
+  n.st.wDay = 29;
+  n.st.wHour = 12;
   Grid->Perform(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
   EXPECT_EQ(col, 3);
   EXPECT_EQ(row, 5);
   EXPECT_DOUBLE_EQ(picked, 45351.5);
-  n.Day = 0;
+  n.st.wDay = 0;
+  Grid->Perform(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+  EXPECT_DOUBLE_EQ(picked, 0);
+  // No date (a cleared check box): 0 as well.
+  n.st.wDay = 29;
+  n.dwFlags = DWORD(GDT_NONE);
+  picked = -1;
   Grid->Perform(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
   EXPECT_DOUBLE_EQ(picked, 0);
 }

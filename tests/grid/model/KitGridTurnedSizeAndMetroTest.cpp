@@ -140,6 +140,58 @@ TEST_F(ShownGridTest, EveryPresetChangesTheScrollTypeThroughItsSetter) {
   }
 }
 
+// Colour tones (or the metro type) chosen before the grid has a window:
+// the window comes without its own scroll bars, the thin controls in their
+// place, as on a grid that was shown first; leaving the type before the
+// window brings the bars back.
+TEST(GridMetroBeforeTheWindow, TheTypeChosenEarlyLeavesNoNativeScrollBars) {
+  for (const bool tones : {true, false}) {
+    SCOPED_TRACE(tones ? "colour tones" : "the metro type");
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 520, 420);
+    auto* grid = Create<TKitStringGrid>(&form);
+    grid->SetBounds(0, 0, 480, 360);
+    grid->SetRowCount(60);
+    ASSERT_FALSE(grid->HandleAllocated());
+    if (tones) grid->SetColorTones(SampleTones());
+    else grid->SetScrollType(ssMetro);
+    EXPECT_EQ(grid->ScrollBars(), ssNone);
+    grid->SetParent(&form);
+    ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+    EXPECT_EQ(grid->ScrollType(), ssMetro);
+    EXPECT_EQ(grid->ScrollBars(), ssNone);
+    EXPECT_NE(grid->VertScrollControl(), nullptr);
+    EXPECT_NE(grid->HorzScrollControl(), nullptr);
+  }
+  const std::unique_ptr<TKitStringGrid> grid = CreateUnique<TKitStringGrid>(nullptr);
+  grid->SetScrollType(ssMetro);
+  grid->SetScrollType(ssNormal);
+  EXPECT_EQ(grid->ScrollBars(), ssBoth);
+}
+
+// A page click on the vertical metro control moves the rows; a handler of
+// OnTopLeftChanged that ends the metro type frees the control inside its
+// own press: the press ends there, the grid keeps the new rows and has its
+// scroll bars back.
+TEST_F(ShownGridTest, APageClickWhoseHandlerEndsTheMetroTypeEndsWithTheControl) {
+  Grid->SetScrollType(ssMetro);
+  vcltest::Pump();
+  TScrollControl* v = Grid->VertScrollControl();
+  ASSERT_NE(v, nullptr);
+  int changes = 0;
+  Grid->OnTopLeftChanged = [&](TObject*) {
+    ++changes;
+    Grid->SetScrollType(ssNormal);
+  };
+  const int top = Grid->TopRow();
+  vcltest::Click(v, v->Width() / 2, v->Height() - 8);
+  vcltest::Pump();
+  EXPECT_EQ(changes, 1);
+  EXPECT_GT(Grid->TopRow(), top);
+  EXPECT_EQ(Grid->VertScrollControl(), nullptr);
+  EXPECT_EQ(Grid->ScrollBars(), ssBoth);
+}
+
 // The metro controls are transparent: the cells under them show through,
 // only the thumb is painted over them.
 TEST_F(ShownGridTest, TheMetroScrollControlsLetTheCellsUnderThemShow) {

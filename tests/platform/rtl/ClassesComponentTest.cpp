@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "tests/support/TestSupport.h"
 
 // Test classes live at global scope so that ClassName() gives plain names.
@@ -236,6 +237,31 @@ TEST_F(TComponentTest, FreeNotificationWorksBothWaysAndCanBeWithdrawn) {
   third.reset();
   first.reset();
   EXPECT_EQ(log, QStringList({"destroy Third", "destroy First"}));
+}
+
+TEST_F(TComponentTest, GuardTellsWhetherTheComponentWasFreedMeanwhile) {
+  // Freed on its own, by its owner, or never: each guard knows, and a guard
+  // that outlives its component or goes first leaves nothing behind.
+  auto* own = new TCompProbe(owner.get(), "Own", &log);
+  auto* child = new TCompProbe(owner.get(), "Child", &log);
+  auto* kept = new TCompProbe(owner.get(), "Kept", &log);
+  const TComponentGuard ownGuard(own), childGuard(child);
+  {
+    const TComponentGuard keptGuard(kept);
+    EXPECT_TRUE(keptGuard);
+    EXPECT_EQ(keptGuard.Get(), kept);
+  }
+  EXPECT_TRUE(ownGuard && childGuard);
+  delete own;
+  EXPECT_TRUE(ownGuard.Freed());
+  EXPECT_EQ(ownGuard.Get(), nullptr);
+  EXPECT_FALSE(childGuard.Freed());
+  owner.reset();
+  EXPECT_TRUE(childGuard.Freed());
+  EXPECT_FALSE(TComponentGuard(nullptr));
+  // "Kept" died after its guard: it told no watcher that is gone (the
+  // address sanitizer would see the freed one).
+  EXPECT_TRUE(log.contains("destroy Kept"));
 }
 
 TEST_F(TComponentTest, StateTagAndDestroyingFlag) {

@@ -530,6 +530,44 @@ TEST(TypInfoMethodTest, PlainHandlersHaveNoNameButCopy) {
   EXPECT_EQ(Raised([&] { SetMethodProp(&copy, "OnResize", m); }), "EPropertyError: Invalid property value");
 }
 
+TEST(TypInfoMethodTest, HandlersCallingAnActionFitEveryEventType) {
+  // Attached through the property, without naming the event's type: the
+  // action gets the sender, the event's other parameters stay untouched.
+  TSampleEllipse e;
+  QList<TObject*> senders;
+  for (const char* name : {"OnChange", "OnResize"}) {
+    const TPropInfo* p = GetPropInfo(&e, name);
+    ASSERT_NE(p, nullptr);
+    SetMethodProp(&e, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling([&](TObject* s) { senders << s; })});
+  }
+  ASSERT_TRUE(e.OnChange && e.OnResize);
+  e.OnChange(&e);
+  TSampleShape other;
+  e.OnResize(&other, 7);
+  EXPECT_EQ(senders, (QList<TObject*>{&e, &other}));
+
+  // A result is the type's default; a var parameter keeps what the caller
+  // put in; without an object first the sender is nullptr.
+  using TAskEvent = std::function<bool(int, QString&)>;
+  int runs = 0;
+  TObject* seen = &e;
+  const std::any made = TypeInfoOf<TAskEvent>()->HandlerCalling([&](TObject* s) {
+    ++runs;
+    seen = s;
+  });
+  const TAskEvent* ask = std::any_cast<TAskEvent>(&made);
+  ASSERT_NE(ask, nullptr);
+  QString text = QStringLiteral("kept");
+  EXPECT_FALSE((*ask)(3, text));
+  EXPECT_EQ(text, "kept");
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen, nullptr);
+
+  // Only events make handlers.
+  EXPECT_EQ(Raised([&] { (void)GetPropInfo(&e, "Width")->PropType()->HandlerCalling([](TObject*) {}); }),
+            "EPropertyError: Invalid property type: Integer");
+}
+
 // ---------------------------------------------------------------------------
 // Class registry
 

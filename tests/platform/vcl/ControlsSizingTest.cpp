@@ -19,6 +19,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
 #include "tests/platform/vcl/VclTestSupport.h"
 
 // Streamed classes live at global scope so that their class names are plain.

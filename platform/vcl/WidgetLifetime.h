@@ -1,0 +1,17 @@
+#pragma once
+// When a control's Qt widget goes. A handler of one of the widget's own
+// events may free the control (or the control's form) while Qt is still
+// inside that event: the widget, and every widget above it, must then
+// outlive the event. Such a widget goes once the event is over, left as it
+// is meanwhile (hidden or moved to another parent, it would change under
+// the Qt code still handling it), its own signals cut off from the freed
+// control.
+
+class QWidget;
+
+// True when the widget or a widget inside it is handling one of its own
+// events (a control's widget with its event depth above 0).
+bool WidgetInUse(QWidget* Widget);
+// Hides and deletes the widget now, or, in use, deletes it once the events
+// are over.
+void DisposeWidget(QWidget* Widget);

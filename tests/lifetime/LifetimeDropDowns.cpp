@@ -1,0 +1,295 @@
+// The drop-down edits: the pop-up opened and closed every way a person does
+// it (the button, F4, Alt+Down, Escape, Enter, a click outside, the
+// footer's buttons by mouse and by key), the header's buttons, the keys and
+// clicks inside the content, the label, typing in the edit. The handlers
+// change the bars' captions (the bars rebuild their buttons), their
+// buttons, hide the bars, switch the component style, hand the content
+// control back, or close the pop-up.
+
+#include "dropdowns/DropDownBars.h"
+#include "dropdowns/KitDropDown.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/lifetime/LifetimeSweep.h"
+
+using namespace vcltest;
+
+namespace lifetime {
+
+namespace {
+
+TKitCustomDropDown* Drop(TCase& c) { return c.As<TKitCustomDropDown>(); }
+
+TKitHeader* HeaderBar(TCase& c) {
+  TKitCustomDropDown* d = Drop(c);
+  return d && d->Popup() ? d->Popup()->Header() : nullptr;
+}
+
+TKitFooter* FooterBar(TCase& c) {
+  TKitCustomDropDown* d = Drop(c);
+  return d && d->Popup() ? d->Popup()->Footer() : nullptr;
+}
+
+void ClickDropButton(TCase& c) {
+  TKitCustomDropDown* d = Drop(c);
+  if (!d || !d->Button()) return;
+  ClickCentre(d->Button()->SpeedButton());
+  Pump();
+}
+
+// Opens the pop-up with the button (a little later than any earlier close,
+// so that the button does not take the click as the close's).
+void Open(TCase& c) {
+  c.Settle(400);
+  ClickDropButton(c);
+  c.Settle(50);
+}
+
+// Clicks, or presses Key on, a button of a bar.
+void UseBarButton(TCase& c, TKitBar* Bar, int Index, WORD Key) {
+  if (!Bar || Index >= Bar->ButtonCount()) return;
+  TKitButton* b = Bar->Button(Index);
+  if (Key == 0) {
+    ClickCentre(b);
+  } else {
+    if (b->CanFocus()) b->SetFocus();
+    Pump();
+    vcltest::Key(Key);
+  }
+  c.Settle(50);
+}
+
+void CloseIfOpen(TCase& c) {
+  if (TKitCustomDropDown* d = Drop(c); d && d->DroppedDown()) {
+    vcltest::Key(VK_ESCAPE);
+    c.Settle(50);
+  }
+}
+
+QList<TGesture> DropDownGestures() {
+  return {
+      {QStringLiteral("the button opens and closes"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         ClickDropButton(c);
+         c.Settle(400);
+         Open(c);
+         ClickDropButton(c);
+       }},
+      {QStringLiteral("F4 opens, Escape cancels"),
+       {},
+       [](TCase& c) {
+         FocusSubject(c);
+         Key(VK_F4);
+         c.Settle(50);
+         Key(VK_ESCAPE);
+       }},
+      {QStringLiteral("Alt+Down opens, Enter accepts"),
+       {},
+       [](TCase& c) {
+         FocusSubject(c);
+         Key(VK_DOWN, TShiftState{ssAlt});
+         c.Settle(50);
+         Key(VK_RETURN);
+       }},
+      {QStringLiteral("opens, a click outside closes"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         ClickCentre(c.Other());
+       }},
+      {QStringLiteral("opens, the footer's OK by mouse"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         UseBarButton(c, FooterBar(c), 0, 0);
+       }},
+      {QStringLiteral("opens, the footer's OK by Enter"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         UseBarButton(c, FooterBar(c), 0, VK_RETURN);
+       }},
+      {QStringLiteral("opens, the footer's Cancel by Space"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         UseBarButton(c, FooterBar(c), 1, VK_SPACE);
+       }},
+      {QStringLiteral("opens, a plain footer button"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         UseBarButton(c, FooterBar(c), 2, 0);
+         CloseIfOpen(c);
+       }},
+      {QStringLiteral("opens, a header button by mouse and by Enter"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         UseBarButton(c, HeaderBar(c), 0, 0);
+         UseBarButton(c, HeaderBar(c), 1, VK_RETURN);
+         CloseIfOpen(c);
+       }},
+      {QStringLiteral("opens, the bars paint"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         if (TKitHeader* h = HeaderBar(c)) Grab(h);
+         if (TKitFooter* f = FooterBar(c)) Grab(f);
+         CloseIfOpen(c);
+       }},
+      {QStringLiteral("opens, keys in the content"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         for (const WORD k : {WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_UP), WORD(VK_LEFT)}) {
+           Key(k);
+           c.Settle(20);
+         }
+         Type(QStringLiteral("1"));
+         c.Settle(20);
+         Key(VK_RETURN);
+         c.Settle(50);
+         CloseIfOpen(c);
+       }},
+      {QStringLiteral("opens, clicks in the content"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         TKitCustomDropDown* d = Drop(c);
+         if (d && d->Popup() && d->DroppedDown()) {
+           TControl* p = d->Popup();
+           const int top = HeaderBar(c) ? HeaderBar(c)->Height() : 0;
+           const int bottom = FooterBar(c) ? FooterBar(c)->Height() : 0;
+           const int inner = std::max(1, p->Height() - top - bottom);
+           for (const int part : {1, 2, 3}) {
+             if (!Drop(c) || !Drop(c)->DroppedDown()) break;
+             ClickAt(Drop(c)->Popup(), p->Width() * part / 4, top + inner * part / 4);
+             c.Settle(50);
+           }
+           DblClick(p, p->Width() / 2, top + inner / 2);
+           c.Settle(50);
+         }
+         CloseIfOpen(c);
+       }},
+      {QStringLiteral("opens, the wheel in the pop-up"),
+       {},
+       [](TCase& c) {
+         Open(c);
+         if (TKitCustomDropDown* d = Drop(c); d && d->Popup()) Wheel(d->Popup(), -1, d->Popup()->Width() / 2, 30);
+         c.Settle(50);
+         CloseIfOpen(c);
+       }},
+      {QStringLiteral("the label clicked and double-clicked"),
+       {},
+       [](TCase& c) {
+         if (TKitCustomDropDown* d = Drop(c); d && d->EditLabel()) ClickCentre(d->EditLabel());
+         c.Settle(400);
+         if (TKitCustomDropDown* d = Drop(c); d && d->EditLabel()) DblClick(d->EditLabel(), 4, 4);
+       }},
+      {QStringLiteral("typing in the edit, then leaving it"),
+       {},
+       [](TCase& c) {
+         FocusSubject(c);
+         Type(QStringLiteral("12"));
+         Key(VK_BACK);
+         Key(VK_UP);
+         Key(VK_DOWN);
+         Key(VK_DELETE, TShiftState{ssCtrl});
+         Key(VK_RETURN);
+         ClickCentre(c.Other());
+       }},
+      {QStringLiteral("the mouse on the edit"),
+       {},
+       [](TCase& c) {
+         ClickAt(c.Subject(), 8, 8);
+         if (c.Subject()) Drag(c.Subject(), TPoint(10, 8), TPoint(60, 8));
+         c.Settle(400);
+         if (c.Subject()) DblClick(c.Subject(), 20, 8);
+         if (c.Subject()) Wheel(c.Subject(), 1, 20, 8);
+         CloseIfOpen(c);
+       }},
+  };
+}
+
+// The handler's changes; each works on the drop-down the case made.
+QList<TAction> DropDownActions() {
+  auto onDrop = [](auto f) {
+    return [f](TCase& c, TObject*) {
+      if (TKitCustomDropDown* d = c.As<TKitCustomDropDown>()) f(d);
+    };
+  };
+  return {
+      {QStringLiteral("changes the bars' captions"), {}, onDrop([](TKitCustomDropDown* d) {
+         d->DropDownHeader()->SetCaption(QStringLiteral("Changed head"));
+         d->DropDownFooter()->SetCaption(QStringLiteral("Changed foot"));
+       })},
+      {QStringLiteral("adds bar buttons"), {}, onDrop([](TKitCustomDropDown* d) {
+         d->DropDownHeader()->Buttons()->Add()->SetCaption(QStringLiteral("H3"));
+         d->DropDownFooter()->Buttons()->Add()->SetCaption(QStringLiteral("F4"));
+       })},
+      {QStringLiteral("hides the bars"), {}, onDrop([](TKitCustomDropDown* d) {
+         d->DropDownHeader()->SetVisible(false);
+         d->DropDownFooter()->SetVisible(false);
+       })},
+      {QStringLiteral("switches the component style"), {}, onDrop([](TKitCustomDropDown* d) {
+         d->SetComponentStyle(d->UIStyle() == tsOffice2019Black ? tsWindows10 : tsOffice2019Black);
+       })},
+      {QStringLiteral("hands the content control back"),
+       [](TComponent* s) { return GetPropInfo(s, QStringLiteral("Control")) != nullptr; },
+       [](TCase& c, TObject*) {
+         // The program takes its control back onto its form.
+         TComponent* s = c.Subject();
+         if (!s) return;
+         auto* content = dynamic_cast<TControl*>(GetObjectProp(s, QStringLiteral("Control")));
+         SetObjectProp(s, QStringLiteral("Control"), nullptr);
+         if (content && c.Form()) {
+           content->SetParent(c.Form());
+           content->SetVisible(true);
+         }
+       }},
+      {QStringLiteral("closes the pop-up"), {}, onDrop([](TKitCustomDropDown* d) { d->HideDropDown(false); })},
+  };
+}
+
+}  // namespace
+
+TFamily DropDownFamily() {
+  TFamily f;
+  f.Name = QStringLiteral("drop-downs");
+  f.Includes = [](TComponent* c) { return dynamic_cast<TKitCustomDropDown*>(c) != nullptr; };
+  f.Prepare = [](TCase& c) {
+    TKitCustomDropDown* d = Drop(c);
+    if (!d) return;
+    d->SetLabelCaption(QStringLiteral("Label"));
+    THeaderAppearance* h = d->DropDownHeader();
+    h->SetVisible(true);
+    h->SetCaption(QStringLiteral("Head"));
+    h->Buttons()->Clear();
+    h->Buttons()->Add()->SetCaption(QStringLiteral("H1"));
+    h->Buttons()->Add()->SetCaption(QStringLiteral("H2"));
+    TFooterAppearance* foot = d->DropDownFooter();
+    foot->SetVisible(true);
+    foot->SetCaption(QStringLiteral("Foot"));
+    foot->Buttons()->Clear();
+    TFooterButton* ok = foot->Buttons()->Add();
+    ok->SetCaption(QStringLiteral("OK"));
+    ok->SetModalResult(mrOk);
+    TFooterButton* cancel = foot->Buttons()->Add();
+    cancel->SetCaption(QStringLiteral("Cancel"));
+    cancel->SetModalResult(mrCancel);
+    foot->Buttons()->Add()->SetCaption(QStringLiteral("More"));
+    // A drop-down that shows a control of the form gets an edit of its own.
+    if (GetPropInfo(d, QStringLiteral("Control"))) {
+      auto* content = c.Add<TEdit>(340, 120, 150, 60);
+      content->SetName(QStringLiteral("Content"));
+      SetObjectProp(d, QStringLiteral("Control"), content);
+    }
+  };
+  f.Gestures = DropDownGestures();
+  f.Actions = DropDownActions();
+  return f;
+}
+
+}  // namespace lifetime

@@ -1,0 +1,385 @@
+// The string grid under the mouse and the keys: cells clicked and
+// double-clicked, the header clicked (sorting), check boxes and cell
+// buttons, nodes, keys moving and typing into the editors (text, date,
+// combo, spin, a drop-down editor), the clipboard keys, a column sized, the
+// wheel, hints shown with an image, the hover buttons, and the thin metro
+// scroll controls paged. Handlers switch the scroll type, the component
+// style or the colour tones (the grid frees and builds its scroll controls,
+// editors and hover buttons again), cut the rows, or close the editor.
+
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridHover.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "platform/vcl/ImgList.h"
+#include "tests/lifetime/LifetimeSweep.h"
+
+using namespace vcltest;
+
+namespace lifetime {
+
+namespace {
+
+TKitStringGrid* Grid(TCase& c) { return c.As<TKitStringGrid>(); }
+
+TPoint CellCentre(TKitStringGrid* G, int ACol, int ARow) {
+  const TRect r = G->CellRect(ACol, ARow);
+  return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+void ClickCell(TCase& c, int ACol, int ARow, TMouseButton Button = mbLeft, int Dx = 0) {
+  TKitStringGrid* g = Grid(c);
+  if (!g) return;
+  const TPoint p = CellCentre(g, ACol, ARow);
+  Click(g, p.X + Dx, p.Y, Button);
+  c.Settle(20);
+}
+
+// Opens the cell's editor by click and F2, then Keys go to it, then Enter.
+void EditCell(TCase& c, int ACol, int ARow, std::initializer_list<WORD> Keys, const QString& Text = QString()) {
+  ClickCell(c, ACol, ARow);
+  c.Settle(400);
+  if (!Grid(c)) return;
+  Key(VK_F2);
+  c.Settle(50);
+  if (!Text.isEmpty()) Type(Text);
+  for (const WORD k : Keys) {
+    Key(k);
+    c.Settle(20);
+  }
+  Key(VK_RETURN);
+  c.Settle(50);
+}
+
+TGesture EditorGesture(const QString& Name, TEditorType Kind, std::initializer_list<WORD> Keys,
+                       const QString& Text = QString()) {
+  const QList<WORD> keys(Keys);
+  return {Name,
+          [Kind](TCase& c) {
+            if (TKitStringGrid* g = Grid(c)) g->SetDefaultEditor(Kind);
+          },
+          [keys, Text](TCase& c) {
+            ClickCell(c, 6, 2);
+            c.Settle(400);
+            if (!Grid(c)) return;
+            Key(VK_F2);
+            c.Settle(50);
+            if (!Text.isEmpty()) Type(Text);
+            for (const WORD k : keys) {
+              Key(k);
+              c.Settle(20);
+            }
+            Key(VK_RETURN);
+            c.Settle(50);
+            ClickCell(c, 5, 5);
+          }};
+}
+
+QList<TGesture> GridGestures() {
+  return {
+      {QStringLiteral("cells clicked, the header clicked, a right click"),
+       {},
+       [](TCase& c) {
+         ClickCell(c, 3, 3);
+         c.Settle(400);
+         ClickCell(c, 4, 5);
+         c.Settle(400);
+         ClickCell(c, 2, 0);
+         c.Settle(400);
+         ClickCell(c, 3, 4, mbRight);
+       }},
+      {QStringLiteral("a cell double-clicked"),
+       {},
+       [](TCase& c) {
+         TKitStringGrid* g = Grid(c);
+         if (!g) return;
+         const TPoint p = CellCentre(g, 3, 3);
+         DblClick(g, p.X, p.Y);
+         c.Settle(50);
+         Key(VK_ESCAPE);
+       }},
+      {QStringLiteral("keys move around"),
+       {},
+       [](TCase& c) {
+         ClickCell(c, 3, 3);
+         for (const WORD k : {WORD(VK_DOWN), WORD(VK_RIGHT), WORD(VK_NEXT), WORD(VK_PRIOR), WORD(VK_END), WORD(VK_HOME),
+                              WORD(VK_UP), WORD(VK_LEFT), WORD(VK_TAB)}) {
+           if (!Grid(c)) return;
+           Key(k);
+           c.Settle(20);
+         }
+         Key(VK_END, TShiftState{ssCtrl});
+         c.Settle(20);
+         Key(VK_HOME, TShiftState{ssCtrl});
+       }},
+      {QStringLiteral("typing into a cell"),
+       {},
+       [](TCase& c) {
+         ClickCell(c, 6, 3);
+         Type(QStringLiteral("ab"));
+         Key(VK_RETURN);
+         c.Settle(50);
+         EditCell(c, 6, 4, {VK_BACK}, QStringLiteral("c"));
+         ClickCell(c, 6, 5);
+         Key(VK_F2);
+         Key(VK_ESCAPE);
+       }},
+      {QStringLiteral("check boxes, a cell button and a node"),
+       {},
+       [](TCase& c) {
+         for (const int dx : {-20, -8, 0}) ClickCell(c, 1, 2, mbLeft, dx);
+         c.Settle(400);
+         ClickCell(c, 2, 1);
+         c.Settle(400);
+         ClickCell(c, 0, 6, mbLeft, -20);
+         c.Settle(400);
+         ClickCell(c, 0, 6, mbLeft, -10);
+         ClickCell(c, 1, 3);
+         Key(VK_SPACE);
+       }},
+      {QStringLiteral("the clipboard keys"),
+       {},
+       [](TCase& c) {
+         ClickCell(c, 3, 3);
+         Key('C', TShiftState{ssCtrl});
+         ClickCell(c, 4, 4);
+         Key('V', TShiftState{ssCtrl});
+         Key('X', TShiftState{ssCtrl});
+         c.Settle(50);
+       }},
+      {QStringLiteral("a column sized by dragging"),
+       {},
+       [](TCase& c) {
+         TKitStringGrid* g = Grid(c);
+         if (!g) return;
+         const TRect r = g->CellRect(2, 0);
+         Drag(g, TPoint(r.Right - 1, (r.Top + r.Bottom) / 2), TPoint(r.Right + 30, (r.Top + r.Bottom) / 2));
+         c.Settle(50);
+         const TRect rr = g->CellRect(0, 3);
+         if (Grid(c))
+           Drag(g, TPoint((rr.Left + rr.Right) / 2, rr.Bottom - 1), TPoint((rr.Left + rr.Right) / 2, rr.Bottom + 10));
+         c.Settle(50);
+       }},
+      {QStringLiteral("the wheel, and with Ctrl"),
+       {},
+       [](TCase& c) {
+         TKitStringGrid* g = Grid(c);
+         if (!g) return;
+         Wheel(g, -2, 100, 100);
+         c.Settle(50);
+         if (Grid(c)) Wheel(g, 1, 100, 100, TShiftState{ssCtrl});
+         c.Settle(50);
+       }},
+      {QStringLiteral("hovering cells with hints and anchors"),
+       {},
+       [](TCase& c) {
+         for (const TPoint cell : {TPoint(4, 2), TPoint(3, 1), TPoint(4, 2)}) {
+           TKitStringGrid* g = Grid(c);
+           if (!g) return;
+           const TPoint p = CellCentre(g, cell.X, cell.Y);
+           Hover(g, p.X - 10, p.Y);
+           c.Settle(600);
+         }
+         ClickCell(c, 3, 1, mbLeft, -10);
+       }},
+      {QStringLiteral("the hover buttons"),
+       {},
+       [](TCase& c) {
+         TKitStringGrid* g = Grid(c);
+         if (!g) return;
+         const TPoint p = CellCentre(g, 3, 4);
+         MouseMove(g, p.X, p.Y);
+         c.Settle(600);
+         if (!Grid(c)) return;
+         MouseMove(g, p.X + 4, p.Y);
+         c.Settle(600);
+         TForm* hover = Grid(c) ? Grid(c)->HoverButtonForm() : nullptr;
+         if (hover && hover->Visible() && hover->ControlCount() > 0) ClickCentre(hover->Controls(0));
+         c.Settle(50);
+       }},
+      {QStringLiteral("the metro scroll controls paged and dragged"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) g->SetScrollType(ssMetro);
+       },
+       [](TCase& c) {
+         TKitStringGrid* g = Grid(c);
+         if (!g || !g->VertScrollControl()) return;
+         TScrollControl* v = g->VertScrollControl();
+         ClickAt(v, v->Width() / 2, v->Height() - 10);
+         c.Settle(50);
+         if (!Grid(c) || !Grid(c)->VertScrollControl()) return;
+         v = Grid(c)->VertScrollControl();
+         ClickAt(v, v->Width() / 2, v->Height() - 10);
+         c.Settle(50);
+         if (!Grid(c) || !Grid(c)->VertScrollControl()) return;
+         v = Grid(c)->VertScrollControl();
+         ClickAt(v, v->Width() / 2, 5);
+         c.Settle(50);
+         if (!Grid(c) || !Grid(c)->HorzScrollControl()) return;
+         TScrollControl* h = Grid(c)->HorzScrollControl();
+         ClickAt(h, h->Width() - 10, h->Height() / 2);
+         c.Settle(50);
+       }},
+      EditorGesture(QStringLiteral("the date editor"), edDateEdit, {VK_UP, VK_RIGHT, VK_UP}),
+      {QStringLiteral("the date editor's check box cleared and set"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) {
+           g->SetDefaultEditor(edDateEdit);
+           g->DateTimePicker()->SetShowCheckbox(true);
+         }
+       },
+       [](TCase& c) {
+         ClickCell(c, 6, 2);
+         c.Settle(400);
+         if (!Grid(c)) return;
+         Key(VK_F2);
+         c.Settle(50);
+         Key(VK_SPACE);
+         c.Settle(50);
+         Key(VK_SPACE);
+         c.Settle(50);
+         Key(VK_RETURN);
+         c.Settle(50);
+       }},
+      EditorGesture(QStringLiteral("the date and time editor"), edDateTimeEdit, {VK_UP, VK_TAB, VK_UP}),
+      EditorGesture(QStringLiteral("the combo list editor"), edComboList, {VK_F4, VK_DOWN, VK_RETURN}),
+      EditorGesture(QStringLiteral("the spin editor"), edSpinEdit, {VK_UP, VK_UP}, QStringLiteral("4")),
+      EditorGesture(QStringLiteral("the editor with a button"), edEditBtn, {VK_RETURN}, QStringLiteral("4")),
+      EditorGesture(QStringLiteral("the track bar drop-down editor"), edTrackbarDropDown, {VK_F4, VK_UP, VK_RETURN}),
+  };
+}
+
+QList<TAction> GridActions() {
+  auto onGrid = [](auto f) {
+    return [f](TCase& c, TObject*) {
+      if (TKitStringGrid* g = c.As<TKitStringGrid>()) f(g);
+    };
+  };
+  return {
+      {QStringLiteral("switches the scroll type"), {}, onGrid([](TKitStringGrid* g) {
+         g->SetScrollType(g->ScrollType() == ssMetro ? ssNormal : ssMetro);
+       })},
+      {QStringLiteral("switches the component style"), {}, onGrid([](TKitStringGrid* g) {
+         g->SetComponentStyle(g->UIStyle() == tsOffice2019Black ? tsWindows10 : tsOffice2019Black);
+       })},
+      {QStringLiteral("takes colour tones"), {}, onGrid([](TKitStringGrid* g) {
+         g->SetColorTones(BuildMetroTones(true, 0xD77800));
+       })},
+      {QStringLiteral("cuts the rows"), {}, onGrid([](TKitStringGrid* g) { g->SetRowCount(g->FixedRows() + 1); })},
+      {QStringLiteral("closes the editor"), {}, onGrid([](TKitStringGrid* g) {
+         g->HideInplaceEdit();
+         g->SetEditorMode(false);
+       })},
+  };
+}
+
+// Events the grid fires from its mouse and key paths without publishing
+// them.
+QMap<QString, TExtraEvent> GridEvents() {
+  using G = TKitStringGrid;
+  return {
+      {QStringLiteral("OnClickCell"), ExtraEvent(&G::OnClickCell)},
+      {QStringLiteral("OnDblClickCell"), ExtraEvent(&G::OnDblClickCell)},
+      {QStringLiteral("OnRightClickCell"), ExtraEvent(&G::OnRightClickCell)},
+      {QStringLiteral("OnCheckBoxClick"), ExtraEvent(&G::OnCheckBoxClick)},
+      {QStringLiteral("OnCheckBoxChange"), ExtraEvent(&G::OnCheckBoxChange)},
+      {QStringLiteral("OnCheckBoxCanToggle"), ExtraEvent(&G::OnCheckBoxCanToggle)},
+      {QStringLiteral("OnButtonClick"), ExtraEvent(&G::OnButtonClick)},
+      {QStringLiteral("OnAnchorClick"), ExtraEvent(&G::OnAnchorClick)},
+      {QStringLiteral("OnAnchorEnter"), ExtraEvent(&G::OnAnchorEnter)},
+      {QStringLiteral("OnAnchorExit"), ExtraEvent(&G::OnAnchorExit)},
+      {QStringLiteral("OnAnchorHint"), ExtraEvent(&G::OnAnchorHint)},
+      {QStringLiteral("OnCanSort"), ExtraEvent(&G::OnCanSort)},
+      {QStringLiteral("OnClickSort"), ExtraEvent(&G::OnClickSort)},
+      {QStringLiteral("OnExpandClick"), ExtraEvent(&G::OnExpandClick)},
+      {QStringLiteral("OnEditChange"), ExtraEvent(&G::OnEditChange)},
+      {QStringLiteral("OnDateTimeChange"), ExtraEvent(&G::OnDateTimeChange)},
+      {QStringLiteral("OnDatePickerCloseUp"), ExtraEvent(&G::OnDatePickerCloseUp)},
+      {QStringLiteral("OnDatePickerDropDown"), ExtraEvent(&G::OnDatePickerDropDown)},
+      {QStringLiteral("OnComboChange"), ExtraEvent(&G::OnComboChange)},
+      {QStringLiteral("OnComboCloseUp"), ExtraEvent(&G::OnComboCloseUp)},
+      {QStringLiteral("OnComboDropDown"), ExtraEvent(&G::OnComboDropDown)},
+      {QStringLiteral("OnSpinClick"), ExtraEvent(&G::OnSpinClick)},
+      {QStringLiteral("OnEditingDone"), ExtraEvent(&G::OnEditingDone)},
+      {QStringLiteral("OnEditCellDone"), ExtraEvent(&G::OnEditCellDone)},
+      {QStringLiteral("OnCellValidate"), ExtraEvent(&G::OnCellValidate)},
+      {QStringLiteral("OnBeforeEdit"), ExtraEvent(&G::OnBeforeEdit)},
+      {QStringLiteral("OnRowChanging"), ExtraEvent(&G::OnRowChanging)},
+      {QStringLiteral("OnRowChanged"), ExtraEvent(&G::OnRowChanged)},
+      {QStringLiteral("OnColChanging"), ExtraEvent(&G::OnColChanging)},
+      {QStringLiteral("OnCellChanging"), ExtraEvent(&G::OnCellChanging)},
+      {QStringLiteral("OnSelectionChanged"), ExtraEvent(&G::OnSelectionChanged)},
+      {QStringLiteral("OnColumnSizing"), ExtraEvent(&G::OnColumnSizing)},
+      {QStringLiteral("OnColumnSize"), ExtraEvent(&G::OnColumnSize)},
+      {QStringLiteral("OnEndColumnSize"), ExtraEvent(&G::OnEndColumnSize)},
+      {QStringLiteral("OnRowSizing"), ExtraEvent(&G::OnRowSizing)},
+      {QStringLiteral("OnEndRowSize"), ExtraEvent(&G::OnEndRowSize)},
+      {QStringLiteral("OnHoverButtonClick"), ExtraEvent(&G::OnHoverButtonClick)},
+      {QStringLiteral("OnHoverButtonsShow"), ExtraEvent(&G::OnHoverButtonsShow)},
+      {QStringLiteral("OnGetCellCursor"), ExtraEvent(&G::OnGetCellCursor)},
+      {QStringLiteral("OnIntelliZoom"), ExtraEvent(&G::OnIntelliZoom)},
+      {QStringLiteral("OnClipboardCopy"), ExtraEvent(&G::OnClipboardCopy)},
+      {QStringLiteral("OnClipboardPaste"), ExtraEvent(&G::OnClipboardPaste)},
+      {QStringLiteral("OnClipboardCut"), ExtraEvent(&G::OnClipboardCut)},
+      {QStringLiteral("OnClipboardCopyDone"), ExtraEvent(&G::OnClipboardCopyDone)},
+      {QStringLiteral("OnClipboardPasteDone"), ExtraEvent(&G::OnClipboardPasteDone)},
+      {QStringLiteral("OnAutoAdvance"), ExtraEvent(&G::OnAutoAdvance)},
+      {QStringLiteral("OnCellsChanged"), ExtraEvent(&G::OnCellsChanged)},
+      {QStringLiteral("OnEllipsClick"), ExtraEvent(&G::OnEllipsClick)},
+  };
+}
+
+}  // namespace
+
+TFamily GridFamily() {
+  TFamily f;
+  f.Name = QStringLiteral("string grids");
+  f.Includes = [](TComponent* c) { return dynamic_cast<TKitStringGrid*>(c) != nullptr; };
+  f.Prepare = [](TCase& c) {
+    TKitStringGrid* g = Grid(c);
+    if (!g) return;
+    g->SetBounds(10, 10, 480, 340);
+    g->SetColCount(8);
+    g->SetRowCount(40);
+    g->SetDefaultColWidth(56);
+    g->SetOptions(g->Options() + TGridOptions{goEditing, goColSizing, goRowSizing});
+    for (int col = 1; col < 8; ++col)
+      for (int row = 1; row < 40; ++row) g->SetCells(col, row, QStringLiteral("%1").arg(col * 100 + row));
+    for (int row = 1; row < 6; ++row) g->AddCheckBox(1, row, false, false);
+    g->AddButton(2, 1, 40, 18, QStringLiteral("Go"), haCenter, vaCenter);
+    // An image list and cells whose hints and text show one of its images.
+    auto* images = Create<TImageList>(c.Form());
+    images->SetName(QStringLiteral("Images"));
+    TBitmap bitmap;
+    bitmap.SetSize(16, 16);
+    bitmap.Canvas()->Brush()->SetColor(0x0000FF);
+    bitmap.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images->Add(&bitmap, nullptr);
+    g->SetGridImages(images);
+    g->SetEnableHTML(true);
+    g->SetCells(4, 2, QStringLiteral("<IMG src=\"idx:0\"> picture"));
+    g->SetCells(3, 1, QStringLiteral("<a href=\"x\">link</a>"));
+    g->SetHintShowCells(true);
+    g->SetShowHint(true);
+    g->SetUseHTMLHints(true);
+    g->AddNode(6, 3);
+    g->HoverButtons()->SetEnabled(true);
+    g->HoverButtons()->SetColumn(5);
+    g->HoverButtons()->Buttons()->Add()->SetCaption(QStringLiteral("HB"));
+    g->SortSettings()->SetShow(true);
+  };
+  f.Gestures = GridGestures();
+  f.Actions = GridActions();
+  f.ExtraEvents = GridEvents();
+  // Events no gesture of the sweep reaches yet: each needs a gesture of its
+  // own (a drag of a column or a row, the clipboard copy keys, the combo and
+  // date editors opened in the grid, a cell's ellipsis and expand buttons,
+  // the hover buttons clicked, the automatic advance of a full edit mask).
+  for (const char* e : {"OnColumnMoved", "OnRowMoved", "OnAutoAdvance", "OnClipboardCopy", "OnClipboardCopyDone",
+                        "OnClipboardPasteDone", "OnComboChange", "OnComboCloseUp", "OnDatePickerCloseUp",
+                        "OnDatePickerDropDown", "OnEllipsClick", "OnExpandClick", "OnHoverButtonClick"})
+    f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("no gesture of the sweep reaches it yet"));
+  return f;
+}
+
+}  // namespace lifetime

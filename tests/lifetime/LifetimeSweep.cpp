@@ -1,0 +1,457 @@
+#include "tests/lifetime/LifetimeSweep.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHelpEvent>
+#include <QRegularExpression>
+#include <QWidget>
+#include <algorithm>
+#include <iostream>
+
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/ImgList.h"
+#include "tests/support/FakePopupMenus.h"
+
+using namespace vcltest;
+
+namespace lifetime {
+
+// ---------------------------------------------------------------------------
+// The case
+
+TCase::TCase(const TClassInfo* Class, TManualClock& Clock) : FClock(Clock) {
+  auto* form = new TForm(nullptr);  // freed by ~TCase or by a handler
+  FForm = std::make_unique<TComponentGuard>(form);
+  form->SetName(QStringLiteral("SweepForm"));
+  form->SetBounds(40, 40, 520, 420);
+  TWinControl* parent = form;
+  TComponent* subject = nullptr;
+  try {
+    subject = dynamic_cast<TComponent*>(Class->CreateOwned(form));
+  } catch (const EInvalidCast&) {
+    // An editor of the grid's cells takes no owner but a grid: it lies on
+    // a grid of the form.
+    auto* host = Create<TKitStringGrid>(form);
+    host->SetName(QStringLiteral("HostGrid"));
+    host->SetParent(form);
+    host->SetBounds(10, 200, 400, 180);
+    subject = dynamic_cast<TComponent*>(Class->CreateOwned(host));
+    parent = host;
+  }
+  FSubject = std::make_unique<TComponentGuard>(subject);
+  if (subject) subject->SetName(QStringLiteral("Subject"));
+  if (auto* control = dynamic_cast<TControl*>(subject)) {
+    control->SetBounds(120, 30, 200, 24);
+    control->SetParent(parent);
+  }
+  auto* other = Create<TEdit>(form);
+  other->SetName(QStringLiteral("Other"));
+  other->SetParent(form);
+  other->SetBounds(120, 380, 120, 22);
+  FOther = std::make_unique<TComponentGuard>(other);
+}
+
+TCase::~TCase() {
+  try {
+    delete Form();
+  } catch (...) {
+  }
+  Pump();
+}
+
+bool TCase::Show() {
+  TCustomForm* form = Form();
+  if (!form || !ShowAndActivate(form)) return false;
+  if (TEdit* other = Other(); other && other->CanFocus()) other->SetFocus();
+  Pump();
+  return true;
+}
+
+void TCase::FreeForm() { delete Form(); }
+
+void TCase::Settle(int Ms) {
+  Pump();
+  FClock.Advance(Ms);
+}
+
+// ---------------------------------------------------------------------------
+// Gesture helpers
+
+void ClickAt(TControl* Control, int X, int Y) {
+  if (Control) Click(Control, X, Y);
+}
+
+void ClickCentre(TControl* Control) {
+  if (Control) Click(Control, Control->Width() / 2, Control->Height() / 2);
+}
+
+void FocusSubject(TCase& Case) {
+  if (auto* w = Case.As<TWinControl>(); w && w->CanFocus()) {
+    w->SetFocus();
+    Pump();
+  }
+}
+
+void Hover(TControl* Control, int X, int Y) {
+  if (!Control) return;
+  TWinControl* window = dynamic_cast<TWinControl*>(Control);
+  TPoint at(X, Y);
+  if (!window) {
+    window = Control->Parent();
+    at = TPoint(X + Control->Left(), Y + Control->Top());
+  }
+  if (!window || !window->WidgetIfAllocated()) return;
+  // The move may free the control or give it another window.
+  const TComponentGuard alive(window);
+  MouseMove(window, at.X, at.Y);
+  if (!alive || !window->WidgetIfAllocated()) return;
+  QWidget* w = window->WidgetIfAllocated();
+  QHelpEvent event(QEvent::ToolTip, QPoint(at.X, at.Y), w->mapToGlobal(QPoint(at.X, at.Y)));
+  QApplication::sendEvent(w, &event);
+  Pump();
+}
+
+namespace {
+
+// One event of a class, and how a handler is put on it.
+struct TSweptEvent {
+  QString Name;
+  std::function<void(TComponent*, std::function<void(TObject*)>)> Attach;
+};
+
+QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
+  QList<TSweptEvent> events;
+  for (const TPropInfo* p : GetPropList(Subject)) {
+    if (p->Kind() != tkMethod || !p->HasSetter()) continue;
+    events << TSweptEvent{p->Name(), [p](TComponent* s, std::function<void(TObject*)> a) {
+                            SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling(std::move(a))});
+                          }};
+  }
+  for (auto it = Family.ExtraEvents.begin(); it != Family.ExtraEvents.end(); ++it) {
+    const QString name = it.key();
+    if (!it.value().Has(Subject)) continue;
+    if (std::any_of(events.begin(), events.end(), [&](const TSweptEvent& e) { return e.Name == name; })) continue;
+    events << TSweptEvent{name, it.value().Attach};
+  }
+  return events;
+}
+
+// The frees every family shares.
+QList<TAction> CommonActions() {
+  return {
+      {QStringLiteral("frees its sender"),
+       {},
+       [](TCase& c, TObject* Sender) {
+         auto* victim = dynamic_cast<TComponent*>(Sender);
+         if (!victim || victim == Application || dynamic_cast<TScreen*>(victim)) victim = c.Subject();
+         delete victim;
+       }},
+      {QStringLiteral("frees the form"), {}, [](TCase& c, TObject*) { c.FreeForm(); }},
+  };
+}
+
+// A second form that stays for the whole sweep: a panel whose hint shows
+// an image of whatever image list the hint window holds, and a plain edit.
+struct TWitness {
+  std::unique_ptr<TForm> Form;
+  TPanel* Panel = nullptr;
+  TWitness() {
+    Form = std::make_unique<TForm>(nullptr);
+    Form->SetName(QStringLiteral("Witness"));
+    Form->SetBounds(600, 40, 300, 200);
+    Panel = Create<TPanel>(Form.get());
+    Panel->SetParent(Form.get());
+    Panel->SetBounds(10, 10, 200, 80);
+    Panel->SetHint(QStringLiteral("<IMG src=\"idx:0\"> witness"));
+    Panel->SetShowHint(true);
+    Form->Show();
+    Pump();
+  }
+  void Use() {
+    Hover(Panel, 20, 20);
+    Hover(Panel, 30, 30);
+  }
+};
+
+// After the gesture: the clock moves, the control goes, what is left of the
+// form takes keys, the form goes, and another form shows a hint.
+void FollowUp(TCase& Case, TWitness& Witness) {
+  Case.Settle(1000);
+  if (TControl* subject = Case.Subject()) {
+    delete subject;
+    Pump();
+  }
+  if (TCustomForm* form = Case.Form()) {
+    // The program takes back what the form owns (a control the drop-down
+    // showed goes back on the form) and a person types into each.
+    QList<TWinControl*> rest;
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* w = dynamic_cast<TWinControl*>(form->Components(i)); w && !dynamic_cast<TCustomForm*>(w)) rest << w;
+    const TComponentGuard formAlive(form);
+    for (TWinControl* w : rest) {
+      if (!formAlive) break;
+      const TComponentGuard alive(w);
+      if (w->Parent() != form) w->SetParent(form);
+      w->SetVisible(true);
+      Pump();
+      if (!alive || !w->CanFocus()) continue;
+      w->SetFocus();
+      Pump();
+      Type(QStringLiteral("x"));
+      Key(VK_DOWN);
+      Key(VK_RETURN);
+    }
+  }
+  // The form goes, with what it owned (image lists, menus); another form
+  // shows a hint.
+  Case.FreeForm();
+  Pump();
+  Witness.Use();
+  Case.Settle(1000);
+}
+
+bool AllPaths() { return qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1String("all"); }
+
+// Events that ask the program a question (a value, a permission, a text)
+// or let it paint: their handlers run inside the control's own painting
+// or decision, often many times in one gesture, and answer; they do not
+// free the control or its form, rebuild it or close it. They are probed
+// (some gesture must fire each) but get no acting handler.
+bool IsQuestion(const QString& Event) {
+  static const QRegularExpression question(
+      QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Draw|Custom|RawCompare|Paint|CalcFooter|ColumnCalc|GroupCalc)"));
+  return question.match(Event).hasMatch();
+}
+
+// The published properties of Instance as "Name=value", nested objects one
+// level down, a component by name; events left out.
+void Describe(const TObject* Instance, const QString& Prefix, int Depth, QStringList& Out) {
+  if (!Instance || Depth < 0) return;
+  for (const TPropInfo* p : GetPropList(Instance)) {
+    if (p->Kind() == tkMethod || !p->HasGetter()) continue;
+    const QString name = Prefix + p->Name();
+    try {
+      if (p->Kind() == tkClass) {
+        const TObject* o = GetObjectProp(Instance, p);
+        if (const auto* c = dynamic_cast<const TComponent*>(o)) Out << name + QStringLiteral("=@") + c->Name();
+        else if (!o) Out << name + QStringLiteral("=nil");
+        else Describe(o, name + u'.', Depth - 1, Out);
+        continue;
+      }
+      // A date and time may read the clock: not compared.
+      if (p->TypeName() == QLatin1String("TDateTime")) continue;
+      Out << name + u'=' + GetPropValue(Instance, p).toString();
+    } catch (const Exception& e) {
+      Out << name + QStringLiteral("!") + e.Message();
+    }
+  }
+}
+
+// A setting the handler changes reads the same whether the control had a
+// window when it changed or got one afterwards (a change made before the
+// window must not be half applied when it comes).
+void CompareBeforeAndAfterTheWindow(const TFamily& Family, const TClassInfo* Class, const TAction& Action,
+                                    TManualClock& Clock, QStringList& Failures) {
+  QStringList early, late;
+  {
+    TCase c(Class, Clock);
+    if (Family.Prepare) Family.Prepare(c);
+    Action.Run(c, c.Subject());
+    if (!c.Show() || !c.Subject()) return;
+    c.Settle(50);
+    Describe(c.Subject(), QString(), 1, early);
+  }
+  {
+    TCase c(Class, Clock);
+    if (Family.Prepare) Family.Prepare(c);
+    if (!c.Show()) return;
+    Action.Run(c, c.Subject());
+    if (!c.Subject()) return;
+    c.Settle(50);
+    Describe(c.Subject(), QString(), 1, late);
+  }
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN") &&
+      KnownFaults().contains(
+          QStringLiteral("%1: a handler that %2, before and after the window").arg(Class->ClassName(), Action.Name)))
+    return;
+  for (qsizetype i = 0; i < std::max(early.size(), late.size()); ++i) {
+    const QString a = i < early.size() ? early[i] : QString(), b = i < late.size() ? late[i] : QString();
+    if (a != b)
+      Failures << QStringLiteral("%1: a handler that %2 before the window leaves %3, after it %4")
+                      .arg(Class->ClassName(), Action.Name, a, b);
+  }
+}
+
+}  // namespace
+
+void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swept, QStringList& Classes) {
+  const QRegularExpression only(qEnvironmentVariable("LIFETIME_SWEEP_CLASSES", QStringLiteral(".*")));
+  const QRegularExpression onlyEvent(qEnvironmentVariable("LIFETIME_SWEEP_EVENTS", QStringLiteral(".*")));
+  const QRegularExpression onlyGesture(qEnvironmentVariable("LIFETIME_SWEEP_GESTURES", QStringLiteral(".*")));
+  const QRegularExpression onlyAction(qEnvironmentVariable("LIFETIME_SWEEP_ACTIONS", QStringLiteral(".*")));
+  const bool verbose = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE");
+  // Cases are numbered in the order they run; a run may start at one.
+  const int from = qEnvironmentVariableIntValue("LIFETIME_SWEEP_FROM");
+  QList<TAction> actions = CommonActions();
+  actions << Family.Actions;
+  TManualClock clock;
+  // Nothing modal or external: message boxes answer by default, shell
+  // calls are recorded, a pop-up menu of units (the unit edit's) chooses
+  // "mm" and any other menu is dismissed.
+  TSeamRecorder seams;
+  testsupport::FakePopupMenus menus;
+  auto chooseMillimetres = [&menus] {
+    menus.Choices.clear();
+    for (int i = 0; i < 20; ++i) menus.Choices << QStringLiteral("mm");
+  };
+  TWitness witness;
+  const TExceptionEvent previousOnException = Application->OnException;
+  TCase* current = nullptr;
+  Application->OnException = [&current](TObject*, const Exception& E) {
+    if (current) current->Exceptions << E.Message();
+  };
+  QElapsedTimer timer;
+  timer.start();
+  int cases = 0, skippedKnown = 0;
+  const bool runKnown = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
+
+  for (const TClassInfo* cls : GetClassList()) {
+    if (!cls->CanCreate() || !cls->InheritsFrom(ClassInfo<TComponent>())) continue;
+    const QString className = cls->ClassName();
+    QList<bool> applies;
+    {
+      TCase probe(cls, clock);
+      if (!probe.Subject() || !Family.Includes(probe.Subject())) continue;
+      for (const TAction& action : actions) applies << (!action.AppliesTo || action.AppliesTo(probe.Subject()));
+    }
+    if (!only.match(className).hasMatch()) continue;
+    Classes << className;
+
+    // Which gestures fire which events.
+    QMap<QString, QList<int>> firedBy;
+    QStringList eventNames;
+    for (int g = 0; g < Family.Gestures.size(); ++g) {
+      const TGesture& gesture = Family.Gestures[g];
+      if (!onlyGesture.match(gesture.Name).hasMatch()) continue;
+      chooseMillimetres();
+      TCase c(cls, clock);
+      current = &c;
+      QMap<QString, int> counts;
+      try {
+        if (Family.Prepare) Family.Prepare(c);
+        if (gesture.Setup) gesture.Setup(c);
+        if (!c.Show()) {
+          Failures << QStringLiteral("%1: the form did not show").arg(className);
+          continue;
+        }
+        const QList<TSweptEvent> events = EventsOf(c.Subject(), Family);
+        if (eventNames.isEmpty())
+          for (const TSweptEvent& e : events) eventNames << e.Name;
+        for (const TSweptEvent& e : events) {
+          int* count = &counts[e.Name];
+          e.Attach(c.Subject(), [count](TObject*) { ++*count; });
+        }
+        gesture.Run(c);
+        c.Settle(300);
+        // Counting handlers only: nothing may be freed here.
+        if (!c.Alive())
+          Failures << QStringLiteral("%1 via '%2' (no handler acting): freed").arg(className, gesture.Name);
+      } catch (const Exception& e) {
+        Failures << QStringLiteral("%1 via '%2' (no handler acting): %3").arg(className, gesture.Name, e.Message());
+      }
+      for (const QString& ex : c.Exceptions)
+        Failures << QStringLiteral("%1 via '%2' (no handler acting): %3").arg(className, gesture.Name, ex);
+      current = nullptr;
+      for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > 0) firedBy[it.key()] << g;
+    }
+
+    // Completeness: every event is fired by some gesture or named.
+    const bool allGestures = onlyGesture.pattern() == QLatin1String(".*");
+    for (const QString& name : eventNames) {
+      if (!allGestures) break;
+      if (firedBy.contains(name)) continue;
+      if (Family.Unswept.contains(name) || Family.Unswept.contains(className + u'.' + name)) continue;
+      Failures << QStringLiteral("%1.%2: no gesture fires it and no reason is given").arg(className, name);
+    }
+    for (auto it = Family.Unswept.begin(); it != Family.Unswept.end(); ++it)
+      if (firedBy.contains(it.key()) && eventNames.contains(it.key()) && verbose)
+        std::cout << "  note: " << className.toStdString() << "." << it.key().toStdString()
+                  << " is named unswept but a gesture fires it" << std::endl;
+
+    // The rebuilding actions, before and after the window.
+    for (int a = 2; a < actions.size(); ++a)
+      if (applies[a] && onlyAction.match(actions[a].Name).hasMatch())
+        CompareBeforeAndAfterTheWindow(Family, cls, actions[a], clock, Failures);
+
+    // The sweep proper.
+    for (auto it = firedBy.begin(); it != firedBy.end(); ++it) {
+      const QString eventName = it.key();
+      if (!onlyEvent.match(eventName).hasMatch() || IsQuestion(eventName)) continue;
+      Swept << className + u'.' + eventName;
+      QList<int> gestures = it.value();
+      if (!AllPaths() && gestures.size() > Family.GesturesPerEvent) gestures = gestures.mid(0, Family.GesturesPerEvent);
+      for (const int g : gestures) {
+        const TGesture& gesture = Family.Gestures[g];
+        for (int a = 0; a < actions.size(); ++a) {
+          if (!applies[a] || !onlyAction.match(actions[a].Name).hasMatch()) continue;
+          const TAction& action = actions[a];
+          const QString where =
+              QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name);
+          ++cases;
+          if (cases < from) continue;
+          if (!runKnown && KnownFaults().contains(where)) {
+            ++skippedKnown;
+            if (verbose) std::cout << "  #" << cases << " (known, not run) " << where.toStdString() << std::endl;
+            continue;
+          }
+          chooseMillimetres();
+          if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
+          TCase c(cls, clock);
+          current = &c;
+          struct TArm {
+            int Fired = 0;
+            bool Armed = false;
+            bool Done = false;
+          } arm;
+          try {
+            if (Family.Prepare) Family.Prepare(c);
+            if (gesture.Setup) gesture.Setup(c);
+            if (!c.Show()) continue;
+            for (const TSweptEvent& e : EventsOf(c.Subject(), Family)) {
+              if (e.Name != eventName) continue;
+              TArm* state = &arm;
+              TCase* theCase = &c;
+              const TAction* act = &action;
+              // The handler may free itself with its control: it keeps its
+              // state outside and reads nothing of its own after acting.
+              e.Attach(c.Subject(), [state, theCase, act](TObject* Sender) {
+                TArm* s = state;
+                ++s->Fired;
+                if (!s->Armed || s->Done) return;
+                s->Done = true;
+                act->Run(*theCase, Sender);
+              });
+            }
+            arm.Armed = true;
+            gesture.Run(c);
+            arm.Armed = false;
+            FollowUp(c, witness);
+          } catch (const Exception& e) {
+            Failures << where + QStringLiteral(": ") + e.Message();
+          }
+          for (const QString& ex : c.Exceptions) Failures << where + QStringLiteral(": ") + ex;
+          current = nullptr;
+          if (arm.Fired == 0) Failures << where + QStringLiteral(": the gesture did not fire the event this time");
+        }
+      }
+    }
+  }
+  Application->OnException = previousOnException;
+  std::cout << "[ lifetime ] " << Family.Name.toStdString() << ": " << Classes.size() << " classes, " << Swept.size()
+            << " events, " << cases << " cases (" << skippedKnown << " known faults not run) in " << timer.elapsed()
+            << " ms" << std::endl;
+}
+
+}  // namespace lifetime

@@ -1,0 +1,183 @@
+#pragma once
+// The lifetime sweep: a program's handler may free the control that called
+// it (or the control's form), change a setting that makes the control free
+// and build its parts again, or close its pop-up, and the control must not
+// touch freed memory afterwards.
+//
+// A family of controls (the drop-downs, the editor controls, the pickers,
+// the string grid) brings the gestures a person makes on them: short
+// scripts of real input (clicks, keys, wheel, hover, the manual clock),
+// each starting from a fresh control on a fresh, shown form. The sweep
+// finds out which published events each gesture fires (a probe with a
+// counting handler on every event, read from the class's published table),
+// so a new event is swept as soon as a gesture reaches it; an event that no
+// gesture fires fails the sweep unless the family names it with a reason.
+// Then, for every event and every gesture that fires it, a fresh control
+// runs the gesture again with one handler on that event doing one of the
+// actions the first time it runs; the gesture goes on (on what is left),
+// the clock moves, the form's other controls take keys, a hint with an
+// image shows elsewhere, and what is left is freed. Run under the address
+// sanitizer, a read of freed memory ends the run with its report; in the
+// plain build it often crashes, and the sweep also fails on any exception
+// that reaches the application.
+//
+// Events that ask the program a question or let it paint (OnGet..., OnCan...,
+// OnDraw..., ...) are probed like the others but get no acting handler: the
+// control asks them inside its own painting and decisions, where a handler
+// answers and does nothing more.
+//
+// Each action that changes a setting (all but the two frees) is also
+// applied once to a control without a window (the window made after) and
+// once to a shown control: the published properties must read the same.
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <any>
+#include <functional>
+#include <memory>
+
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/TypInfo.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
+
+namespace lifetime {
+
+class TCase;
+
+// One gesture: settings it needs before the form shows, and the input.
+struct TGesture {
+  QString Name;
+  std::function<void(TCase&)> Setup;  // may be empty
+  std::function<void(TCase&)> Run;
+};
+
+// Puts a handler made from an action on one event of a control.
+using TAttach = std::function<void(TComponent* Subject, std::function<void(TObject*)> Action)>;
+
+// An event a class fires but does not publish (a public event): which
+// controls have it, and how the handler goes straight into the member.
+struct TExtraEvent {
+  std::function<bool(TComponent*)> Has;
+  TAttach Attach;
+};
+template <class C, class F>
+TExtraEvent ExtraEvent(F C::*Member) {
+  return {[](TComponent* Subject) { return dynamic_cast<C*>(Subject) != nullptr; },
+          [Member](TComponent* Subject, std::function<void(TObject*)> Action) {
+            auto* c = dynamic_cast<C*>(Subject);
+            if (!c) return;
+            const std::any handler = TypeInfoOf<F>()->HandlerCalling(std::move(Action));
+            c->*Member = std::any_cast<F>(handler);
+          }};
+}
+
+// What the armed handler does the first time it runs.
+struct TAction {
+  QString Name;
+  // Whether the action means anything for the control (empty: always).
+  std::function<bool(TComponent*)> AppliesTo;
+  // Sender is the event's sender (nullptr when the event has none).
+  std::function<void(TCase&, TObject* Sender)> Run;
+};
+
+// A family of control classes and what a person does with them.
+struct TFamily {
+  QString Name;
+  // Whether an instance belongs to the family.
+  std::function<bool(TComponent*)> Includes;
+  // Settings every gesture of the family needs (before the form shows).
+  std::function<void(TCase&)> Prepare;
+  QList<TGesture> Gestures;
+  // The family's own actions (rebuilding parts, closing the pop-up); the
+  // sweep adds freeing the sender and freeing the form.
+  QList<TAction> Actions;
+  // Events no gesture fires, with the reason: by name for every class of
+  // the family, or as "Class.Event" for one class.
+  QMap<QString, QString> Unswept;
+  // Events the family's classes do not publish but fire from their input
+  // paths (the string grid's public events), swept like published ones.
+  QMap<QString, TExtraEvent> ExtraEvents;
+  // Bounds: the sweep stops after this many gestures per event unless
+  // LIFETIME_SWEEP_PATHS=all.
+  int GesturesPerEvent = 2;
+};
+
+// A control of one class on a form of its own, shown and active, beside a
+// plain edit ("Other") that takes the focus when a gesture leaves the
+// control. The form, the control and the edit may go at any moment (a
+// handler frees them); the accessors answer nullptr then.
+class TCase {
+ public:
+  TCase(const TClassInfo* Class, vcltest::TManualClock& Clock);
+  ~TCase();
+
+  TCustomForm* Form() const { return dynamic_cast<TCustomForm*>(FForm->Get()); }
+  TControl* Subject() const { return dynamic_cast<TControl*>(FSubject->Get()); }
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(Subject());
+  }
+  TEdit* Other() const { return dynamic_cast<TEdit*>(FOther->Get()); }
+  bool Alive() const { return Subject() != nullptr; }
+  vcltest::TManualClock& Clock() { return FClock; }
+
+  // Shows the form, the focus in the plain edit.
+  bool Show();
+  // Frees the form (and everything on it) now.
+  void FreeForm();
+  // A control of the gesture's own on the form (owned by it).
+  template <class T>
+  T* Add(int Left, int Top, int Width, int Height) {
+    TCustomForm* form = Form();
+    if (!form) return nullptr;
+    T* c = Create<T>(form);
+    c->SetParent(form);
+    c->SetBounds(Left, Top, Width, Height);
+    return c;
+  }
+  // Pumps and lets time pass (timers, deferred work).
+  void Settle(int Ms = 50);
+
+  // Messages of exceptions that reached the application.
+  QStringList Exceptions;
+
+ private:
+  vcltest::TManualClock& FClock;
+  std::unique_ptr<TComponentGuard> FForm, FSubject, FOther;
+};
+
+// The families the sweep knows (LifetimeFamilies*.cpp).
+TFamily DropDownFamily();
+TFamily ComboFamily();
+TFamily SpinFamily();
+TFamily EditButtonFamily();
+TFamily PickerFamily();
+TFamily GridFamily();
+
+// Sweeps every registered class Family includes (or only those named in
+// LIFETIME_SWEEP_CLASSES, a regular expression). Failures are appended to
+// Failures, each a line naming class, event, gesture and action; Swept
+// receives "Class.Event" for each event swept. Classes lists the classes
+// swept.
+void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swept, QStringList& Classes);
+
+// The cases (named as the sweep names them) that still read freed memory
+// in the plain build: faults found and not mended yet. The sweep does not
+// run them (LIFETIME_SWEEP_KNOWN=1 runs them too); each is a fault to mend,
+// and its line goes when it is.
+const QSet<QString>& KnownFaults();
+
+// Gesture helpers.
+void ClickAt(TControl* Control, int X, int Y);
+void ClickCentre(TControl* Control);
+void FocusSubject(TCase& Case);
+// Hovers the control at a client point the way the window system asks for
+// a tool tip.
+void Hover(TControl* Control, int X, int Y);
+
+}  // namespace lifetime
