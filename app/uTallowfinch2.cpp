@@ -38,6 +38,9 @@ QString DirectorySearchAddress() {
          QStringLiteral("/annuaire/chercherlespros?quoiqui=hotel&ou=lyon&univers=pagesjaunes&idOu=/");
 }
 QString MakerPage(const QString& Path) { return MakerRoot() + Path; }
+// A menu caption that shows Text as it is: a caption takes "&" for the mark
+// of its accelerator key and "&&" for one "&".
+QString TextCaption(const QString& Text) { return QString(Text).replace(u'&', QStringLiteral("&&")); }
 
 const QString kWelcomePath = QStringLiteral("/welcome2FR.html");
 const QString kStopPath = QStringLiteral("/stoppressed.html");
@@ -773,7 +776,7 @@ void TfrmMyBrowser::FormCreate(TObject*) {
   StatusWindow = Create<TfrmSplashScreen>(this);
   PumpMessagesFor(500);
   Goto1->SetHint(DirectoryHomePage());
-  Goto1->SetCaption(QStringLiteral("Go to ") + DirectorySearchAddress());
+  Goto1->SetCaption(TextCaption(QStringLiteral("Go to ") + DirectorySearchAddress()));
   ToolbtnTFN->SetCaption(EDITION_CODE);
   edURL->SetText(DirectoryHomePage());
   SetCaption(QStringLiteral("Tallowfinch - ") + EDITION_CODE + QStringLiteral(" - ") + VERSION);
@@ -997,7 +1000,15 @@ void TfrmMyBrowser::btnCaptureClick(TObject*) {
     btnCapture->SetCaption(kStopCaption);
     try {
       PageControl1->SetActivePage(tbResults);
-      sgExcel->Clear();
+      // The run empties the grid, unless the user edited it: then the grid
+      // keeps the edits until the hand-over of the new results, which asks
+      // before it replaces them (and empties the grid first).
+      if (GridHoldsEdits()) {
+        FGridClearPending = true;
+      } else {
+        sgExcel->Clear();
+        FGridClearPending = false;
+      }
       WaitForPageToLoad();
       if (mmResults->Lines()->Count() >= 1 &&
           MessageDlg(QStringLiteral("Vider les résultats précédents ?\rEmpty previous data results first?"),
@@ -1108,6 +1119,7 @@ void TfrmMyBrowser::ToolButton7Click(TObject* Sender) {
   try {
     mmResults->Lines()->Clear();
     sgExcel->Clear();
+    FGridClearPending = false;
     tbResults->SetCaption(QStringLiteral("Results (") + QString::number(mmResults->Lines()->Count()) +
                           QStringLiteral(" lines)"));
     Memo1Change(Sender);
@@ -1238,6 +1250,16 @@ bool TfrmMyBrowser::HandOverReplacesEdits() const {
   return false;
 }
 
+bool TfrmMyBrowser::GridHoldsEdits() const {
+  if (!FGridFilled) return !GridIsEmpty();
+  for (int r = 0; r < sgExcel->RowCount(); ++r)
+    for (int c = 0; c < sgExcel->ColCount(); ++c) {
+      const QString loaded = r < FGridLoaded.size() ? FGridLoaded[r].value(c) : QString();
+      if (sgExcel->Cells(c, r) != loaded) return true;
+    }
+  return false;
+}
+
 bool TfrmMyBrowser::GridIsEmpty() const {
   for (int r = 0; r < sgExcel->RowCount(); ++r)
     for (int c = 0; c < sgExcel->ColCount(); ++c)
@@ -1253,9 +1275,12 @@ void TfrmMyBrowser::PageControl1Change(TObject*) {
   if (PageControl1->ActivePage() == tbSaveToExcel &&
       (!FGridFilled || mmResults->Lines()->Text() != FGridResults || GridIsEmpty())) {
     // Cells the user edited are replaced only when the user says so; kept,
-    // the grid stays as it is until the results change again.
+    // the grid stays as it is until the results change again. After a
+    // capture run that kept the edits, the hand-over starts from an empty
+    // grid, as the run would have left it: then any edit is replaced.
+    const bool replaces = FGridClearPending ? GridHoldsEdits() : HandOverReplacesEdits();
     bool handOver = true;
-    if (!GridIsEmpty() && HandOverReplacesEdits() &&
+    if (!GridIsEmpty() && replaces &&
         MessageDlg(QStringLiteral("Remplacer vos modifications de la grille par les résultats ?\r"
                                   "Replace your edits in the grid with the results?"),
                    mtConfirmation, mbYesNo, 0, mbNo) != mrYes) {
@@ -1264,6 +1289,10 @@ void TfrmMyBrowser::PageControl1Change(TObject*) {
     }
     if (handOver) {
       try {
+        if (FGridClearPending) {
+          sgExcel->Clear();
+          FGridClearPending = false;
+        }
         ToolButton3Click(nullptr);
       } catch (const Exception&) {
         // A failed hand-over leaves the grid as it was.
@@ -1381,7 +1410,7 @@ void TfrmMyBrowser::Interface1Click(TObject*) {
     auto* item = new TMenuItem(Interface1);
     item->SetName(QStringLiteral("Mn%1").arg(i));
     item->SetHint(names.Strings(i));
-    item->SetCaption(names.Strings(i));
+    item->SetCaption(TextCaption(names.Strings(i)));
     item->SetChecked(names.Strings(i) == active);
     item->OnClick = [this](TObject* Sender) { TestClick(Sender); };
     Interface1->Add(item);

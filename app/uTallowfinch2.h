@@ -305,6 +305,9 @@ class TfrmMyBrowser : public TForm {
   QString ChooseSaveFile(const QStringList& Extensions);
   // True when the grid of the grid tab holds no text at all.
   bool GridIsEmpty() const;
+  // True when a cell of the grid differs from what the last hand-over put
+  // there (any text, before a first hand-over): the user edited it.
+  bool GridHoldsEdits() const;
   // True when a hand-over of the memo now would replace a cell that the
   // user changed since the last hand-over (a field of a line lands in it, or
   // its row goes).
@@ -319,6 +322,9 @@ class TfrmMyBrowser : public TForm {
   bool FGridFilled = false;
   // The cells as the last hand-over left them, row by row.
   QList<QStringList> FGridLoaded;
+  // A capture run kept the user's edits instead of emptying the grid: the
+  // next hand-over empties it first (after the user said yes to it).
+  bool FGridClearPending = false;
 };
 
 // The grid tab's hand-over: the memo's lines into the grid, each quoted field

@@ -14,6 +14,9 @@
 //   whole 100,000 x 12 selection, cells joined by tabs and rows by CR LF;
 //   the peer builds the same text from the model's display data.
 // Each key is its press and release sent to the focused editor's widget.
+// The view shows the cells the grid shows (the grid's column and row pitch,
+// headers as large as its fixed column and row); a view that shows more or
+// fewer ends the run with an error.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +28,7 @@
 #include <memory>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/TablePeer.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
@@ -39,6 +43,8 @@ struct TRig {
   TKitStringGrid* Grid = nullptr;
   QStandardItemModel* Model = nullptr;
   QTableView* Table = nullptr;
+  // Empty when the view and the grid show the same cells.
+  QString Unequal;
 
   TRig() {
     Form = std::make_unique<TForm>(nullptr);
@@ -61,14 +67,26 @@ struct TRig {
     Table = new QTableView(Form->Widget());
     Table->setModel(Model);
     Table->setGeometry(650, 0, 640, 500);
+    benchpeer::MatchViewToGrid(Table, Grid);
     Form->Show();
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    benchpeer::FitViewToGrid(Table, Grid);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    Unequal = benchpeer::ShownCellsDiffer(Table, Grid);
   }
 };
 
 std::unique_ptr<TRig> TheRig;  // made after the application, gone before it
 
 TRig& Rig() { return *TheRig; }
+
+// False (the run ends with the reason) when the view would paint other
+// cells than the grid.
+bool SameCells(benchmark::State& state) {
+  if (Rig().Unequal.isEmpty()) return true;
+  state.SkipWithError(Rig().Unequal.toUtf8().constData());
+  return false;
+}
 
 void SendKey(QWidget* Widget, int QtKey, const QString& Text = QString()) {
   QKeyEvent press(QEvent::KeyPress, QtKey, Qt::NoModifier, Text);
@@ -98,6 +116,7 @@ void OpenTableEditor(TRig& rig, int Row) {
 }
 
 void BM_GridKeyInEditor(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = Rig();
   OpenGridEditor(rig);
   TKitInplaceEdit* edit = rig.Grid->NormalEdit();
@@ -126,6 +145,7 @@ void BM_GridKeyInEditor(benchmark::State& state) {
 }
 
 void BM_TableViewKeyInEditor(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = Rig();
   OpenTableEditor(rig, 1);
   QWidget* target = Focused();
@@ -154,6 +174,7 @@ void BM_TableViewKeyInEditor(benchmark::State& state) {
 }
 
 void BM_GridEnterToNextEditor(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = Rig();
   OpenGridEditor(rig);
   int steps = 0;
@@ -174,6 +195,7 @@ void BM_GridEnterToNextEditor(benchmark::State& state) {
 }
 
 void BM_TableViewEnterToNextEditor(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = Rig();
   OpenTableEditor(rig, 1);
   int steps = 0;

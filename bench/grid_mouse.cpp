@@ -10,9 +10,17 @@
 // - BM_GridHeaderClickSort: a left click on a header cell of 100,000 rows
 //   with the results grid's look and a header row (the click sorts), to the
 //   repaint; peer BM_TableViewHeaderClickSort: a click on the view's
-//   header section with sorting enabled over a QSortFilterProxyModel;
+//   header section with sorting enabled over a QSortFilterProxyModel whose
+//   order is the grid's: texts compared by their UTF-16 units, equal cells
+//   ordered by the columns to their right (the grid's sort cascades so).
+//   After the peer's clicks the grid is sorted as the view is (untimed),
+//   and a row whose texts differ between the two ends the run with an
+//   error;
 // - BM_GridMoveColumn: MoveColumn on 1,000,000 rows (and back, untimed).
 // Each step alternates its direction so the view never reaches an end.
+// Each view shows the cells its grid shows (the grid's column and row
+// pitch, headers as large as its fixed columns and rows, none where it has
+// none); a view that shows more or fewer ends the run with an error.
 //
 //   cmake --build build/default -j3 --target bench_grid_mouse
 //   build/default/bench/bench_grid_mouse
@@ -32,6 +40,7 @@
 #include <set>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/TablePeer.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
 
@@ -53,18 +62,35 @@ const std::vector<QString>& Pool() {
 }
 const QString& Text(int c, int r) { return Pool()[size_t((r * 7 + c * 131) % 4096)]; }
 
+// Row r of the model holds the texts of the grid's row r + First.
 class TTableModel : public QAbstractTableModel {
  public:
-  explicit TTableModel(int Rows) : FRows(Rows) {}
+  TTableModel(int Rows, int First) : FRows(Rows), FFirst(First) {}
   int rowCount(const QModelIndex& = QModelIndex()) const override { return FRows; }
   int columnCount(const QModelIndex& = QModelIndex()) const override { return kCols; }
   QVariant data(const QModelIndex& Index, int Role) const override {
     if (Role != Qt::DisplayRole) return QVariant();
-    return Text(Index.column(), Index.row());
+    return Text(Index.column(), Index.row() + FFirst);
   }
 
  private:
   int FRows;
+  int FFirst;
+};
+
+// The grid's order for a header click: the clicked column, then, where
+// its texts are equal, each column to its right in turn.
+class TCascadeProxy : public QSortFilterProxyModel {
+ protected:
+  bool lessThan(const QModelIndex& Left, const QModelIndex& Right) const override {
+    const QAbstractItemModel* source = sourceModel();
+    for (int c = Left.column(); c < source->columnCount(); ++c) {
+      const int order =
+          source->index(Left.row(), c).data().toString().compare(source->index(Right.row(), c).data().toString());
+      if (order != 0) return order < 0;
+    }
+    return false;
+  }
 };
 
 struct TRig {
@@ -74,8 +100,10 @@ struct TRig {
   std::unique_ptr<TTableModel> Model;
   std::unique_ptr<QTableView> View;
   std::unique_ptr<TTableModel> SortModel;
-  std::unique_ptr<QSortFilterProxyModel> Proxy;
+  std::unique_ptr<TCascadeProxy> Proxy;
   std::unique_ptr<QTableView> SortView;
+  // Empty when each view shows the cells of its grid.
+  QString Unequal;
 
   TRig() {
     Form = std::make_unique<TForm>(nullptr);
@@ -120,28 +148,40 @@ struct TRig {
     SortGrid->SetParent(Form.get());
     Form->Show();
 
-    Model = std::make_unique<TTableModel>(kBigRows);
+    Model = std::make_unique<TTableModel>(kBigRows, 1);
     View = std::make_unique<QTableView>();
     View->setModel(Model.get());
-    View->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    View->verticalHeader()->setDefaultSectionSize(24);
     View->setGeometry(0, 0, 440, 600);
+    benchpeer::MatchViewToGrid(View.get(), Grid);
     View->show();
 
-    SortModel = std::make_unique<TTableModel>(kSortRows);
-    Proxy = std::make_unique<QSortFilterProxyModel>();
+    SortModel = std::make_unique<TTableModel>(kSortRows, 1);
+    Proxy = std::make_unique<TCascadeProxy>();
     Proxy->setSourceModel(SortModel.get());
     SortView = std::make_unique<QTableView>();
     SortView->setModel(Proxy.get());
-    SortView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     SortView->setSortingEnabled(true);
     SortView->setGeometry(450, 0, 440, 600);
+    benchpeer::MatchViewToGrid(SortView.get(), SortGrid);
     SortView->show();
     for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    benchpeer::FitViewToGrid(View.get(), Grid);
+    benchpeer::FitViewToGrid(SortView.get(), SortGrid);
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    Unequal = benchpeer::ShownCellsDiffer(View.get(), Grid);
+    if (Unequal.isEmpty()) Unequal = benchpeer::ShownCellsDiffer(SortView.get(), SortGrid);
   }
 };
 
 std::unique_ptr<TRig> TheRig;
+
+// False (the run ends with the reason) when a view would paint other cells
+// than its grid.
+bool SameCells(benchmark::State& state) {
+  if (TheRig->Unequal.isEmpty()) return true;
+  state.SkipWithError(TheRig->Unequal.toUtf8().constData());
+  return false;
+}
 
 void WheelAndPaint(QWidget* Target, QWidget* Painted, int Delta) {
   const QPointF at(100, 100);
@@ -152,6 +192,7 @@ void WheelAndPaint(QWidget* Target, QWidget* Painted, int Delta) {
 }
 
 void BM_GridWheelNotch(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = *TheRig;
   rig.Grid->SetTopRow(kBigRows / 2);
   int i = 0;
@@ -160,6 +201,7 @@ void BM_GridWheelNotch(benchmark::State& state) {
 }
 
 void BM_TableViewWheelNotch(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = *TheRig;
   rig.View->verticalScrollBar()->setValue(kBigRows / 2);
   int i = 0;
@@ -167,6 +209,7 @@ void BM_TableViewWheelNotch(benchmark::State& state) {
 }
 
 void BM_GridThumbStep(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = *TheRig;
   int i = 0;
   std::set<int> tops;
@@ -181,6 +224,7 @@ void BM_GridThumbStep(benchmark::State& state) {
 }
 
 void BM_TableViewThumbStep(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = *TheRig;
   QScrollBar* bar = rig.View->verticalScrollBar();
   int i = 0;
@@ -205,6 +249,7 @@ void ClickAndPaint(QWidget* Target, QPoint At, QWidget* Painted) {
 }
 
 void BM_GridHeaderClickSort(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = *TheRig;
   const TRect header = rig.SortGrid->CellRect(1, 0);
   const QPoint at((header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2);
@@ -213,12 +258,25 @@ void BM_GridHeaderClickSort(benchmark::State& state) {
 }
 
 void BM_TableViewHeaderClickSort(benchmark::State& state) {
+  if (!SameCells(state)) return;
   TRig& rig = *TheRig;
   QHeaderView* header = rig.SortView->horizontalHeader();
   const QPoint at(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2);
   for (auto _ : state) {
     ClickAndPaint(header->viewport(), at, rig.SortView->viewport());
   }
+  // The grid sorted as the view is now, row for row the same texts from
+  // the sorted column on (rows equal there may stand in any order).
+  const TSortDirection direction = header->sortIndicatorOrder() == Qt::AscendingOrder ? sdAscending : sdDescending;
+  if (rig.SortGrid->SortSettings()->Column() != 1 || rig.SortGrid->SortSettings()->Direction() != direction)
+    rig.SortGrid->Sort(1, direction);
+  for (int r = 0; r < kSortRows; ++r)
+    for (int c = 1; c < kCols; ++c)
+      if (rig.Proxy->index(r, c).data().toString() != rig.SortGrid->Cells(c, r + 1)) {
+        state.SkipWithError(
+            QStringLiteral("the view's row %1 is not the grid's (column %2)").arg(r).arg(c).toUtf8().constData());
+        return;
+      }
 }
 
 void BM_GridMoveColumn(benchmark::State& state) {

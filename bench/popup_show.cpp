@@ -6,7 +6,11 @@
 //    pop-up, the focus moving into the list);
 //  - BM_QComboBoxPopupFromClick: a QComboBox of 20 items, whose press opens
 //    its list pop-up: the plain Qt widget doing the same.
-// Each iteration closes the pop-up again outside the timing.
+// Each iteration closes the pop-up again outside the timing. Both pop-ups
+// are as wide as what opens them and show all 20 items without a scroll
+// bar (the combo box's list shows every item that fits on the screen), so
+// that both paint the same; each run checks this before it times and
+// stops with an error when either shows a scroll bar or hides an item.
 //
 //   nice cmake --build build/default -j3 --target bench_popup_show
 //   build/default/bench/bench_popup_show
@@ -16,6 +20,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QListView>
+#include <QScrollBar>
 #include <memory>
 
 #include "bench/support/BenchSupport.h"
@@ -43,10 +49,25 @@ class TPaintCounter : public QObject {
   }
 };
 
+// Empty when the open list shows every item (each row wholly inside the
+// list's height) and no scroll bar; otherwise what it shows.
+QString ShowsAllItems(const QAbstractItemView* View) {
+  const QAbstractItemModel* model = View->model();
+  const QRect visible = View->viewport()->rect();
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QRect item = View->visualRect(model->index(row, 0));
+    if (item.top() < visible.top() || item.bottom() > visible.bottom() || !item.intersects(visible))
+      return QStringLiteral("item %1 of %2 is not wholly shown").arg(row + 1).arg(model->rowCount());
+  }
+  if (View->verticalScrollBar()->isVisible()) return QStringLiteral("a scroll bar shows");
+  return QString();
+}
+
 struct TFormFixture {
   std::unique_ptr<TForm> Owner;
   TButton* Button = nullptr;
   TPopupForm* Popup = nullptr;
+  QListView* View = nullptr;
   TPaintCounter Counter;
   TFormFixture() {
     Owner = std::make_unique<TForm>(nullptr);
@@ -60,18 +81,29 @@ struct TFormFixture {
     list->SetParent(Popup);
     list->SetTabStop(true);
     for (int i = 0; i < kItems; ++i) list->Items()->Add(QStringLiteral("Item %1").arg(i));
-    Button->OnClick = [this](TObject*) {
-      const TPoint at = Button->ClientToScreen(TPoint(0, 0));
-      Popup->PopupAt(TRect(at.X, at.Y, at.X + Button->Width(), at.Y + Button->Height()), 160, 240);
-    };
     vcltest::ShowAndActivate(Owner.get());
     Popup->HandleNeeded();
+    View = qobject_cast<QListView*>(list->Widget());
+    // As high as the items with the list's frame.
+    const int height = kItems * View->sizeHintForRow(0) + 2 * View->frameWidth();
+    Button->OnClick = [this, height](TObject*) {
+      const TPoint at = Button->ClientToScreen(TPoint(0, 0));
+      Popup->PopupAt(TRect(at.X, at.Y, at.X + Button->Width(), at.Y + Button->Height()), Button->Width(), height);
+    };
     Counter.Watch(Popup->Widget());
   }
 };
 
 void BM_PopupFormFromClick(benchmark::State& state) {
   TFormFixture f;
+  vcltest::Click(f.Button, 10, 10);
+  const QString shown = f.Popup->DroppedDown() ? ShowsAllItems(f.View) : QStringLiteral("no pop-up");
+  f.Popup->ClosePopup(true);
+  vcltest::Pump();
+  if (!shown.isEmpty()) {
+    state.SkipWithError(qPrintable(QStringLiteral("the pop-up form: ") + shown));
+    return;
+  }
   for (auto _ : state) {
     f.Counter.Paints = 0;
     vcltest::Click(f.Button, 10, 10);
@@ -99,6 +131,14 @@ void BM_QComboBoxPopupFromClick(benchmark::State& state) {
   TPaintCounter counter;
   QWidget* popup = combo->view()->window();
   counter.Watch(popup);
+  vcltest::ClickWidget(combo, 10, 10);
+  const QString shown = popup->isVisible() ? ShowsAllItems(combo->view()) : QStringLiteral("no pop-up");
+  combo->hidePopup();
+  vcltest::Pump();
+  if (!shown.isEmpty()) {
+    state.SkipWithError(qPrintable(QStringLiteral("the combo box's list: ") + shown));
+    return;
+  }
   for (auto _ : state) {
     counter.Paints = 0;
     vcltest::ClickWidget(combo, 10, 10);

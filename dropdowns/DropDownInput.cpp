@@ -260,19 +260,22 @@ void TKitCustomDropDown::FormatMoney() {
   const QString result = (negative ? QStringLiteral("-") : QString()) + integer + decimals;
   if (result != value) FChangeBlocked = true;
   TControl::SetText(FPrefix + result + FSuffix);
-  // The caret stays after the same characters of the value, separators
-  // not counted: a separator put in or taken out ahead of it moves it,
-  // one behind it does not (Delete at the start of "4267", regrouped to
-  // "4,267", leaves the caret before the 4).
+  // The caret stays before the same characters of the value, separators
+  // not counted: what regrouping changes (separators put in or taken out,
+  // a leading zero dropped) lies ahead of it. Delete at the start of
+  // "4267", regrouped to "4,267", leaves the caret before the 4; 3 typed
+  // after the 0 of "0.00" leaves it before ".00", where the next digit
+  // goes on the integer part.
   const QChar thousand = dropdowns::ThousandSeparator();
-  int before = 0;
-  for (int i = 0; i < std::clamp(caret, 0, int(oldLength)); ++i)
-    if (value[i] != thousand) ++before;
-  int moved = 0;
-  while (moved < int(result.size()) && before > 0) {
-    if (result[moved] != thousand) --before;
-    ++moved;
-  }
+  int after = 0;
+  for (int i = std::clamp(caret, 0, int(oldLength)); i < int(oldLength); ++i)
+    if (value[i] != thousand) ++after;
+  // The first place with as many characters after it (before a separator
+  // that stands there).
+  int moved = int(result.size());
+  for (int left = 0; moved > 0 && left < after;)
+    if (result[--moved] != thousand) ++left;
+  while (moved > 0 && result[moved - 1] == thousand) --moved;
   SetSelStart(int(FPrefix.size()) + moved);
   SetSelLength(0);
 }

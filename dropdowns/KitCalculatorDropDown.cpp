@@ -798,15 +798,21 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     case 18: Percent(); break;
     case 31:
       if (FPending == coNone) {
-        // The shortest plain decimal form (never an exponent: 100 is
-        // "100", so Back gives "10") that reads back as the same value.
+        // Back acts on what the display shows: the value as shown (a
+        // result or a number rounded to Precision, not the whole value
+        // behind it: 1 / 3 = Back is 0.3), in the shortest plain decimal
+        // form (never an exponent: 100 is "100", so Back gives "10").
         // A number being entered keeps the decimals keyed so far, zeros
-        // too ("1 . 0" Back is "1.", "1 ." Back is "1").
+        // too, as far as the display shows them ("1 . 0" Back is "1.",
+        // "1 ." Back is "1", "1 . 2 3 4" Back at two decimals is "1.2").
         double v = 0;
-        if (!DisplayValue(v)) v = FloatValue();
+        if (!ReadDisplay(v)) v = FloatValue();
         QString shortest = PlainShortest(v);
         if (FDecimalPlace >= 10) {
-          const int keyed = int(std::lround(std::log10(FDecimalPlace))) - 1;
+          const QString shown = Text();
+          const qsizetype separator = shown.indexOf(dropdowns::DecimalSeparator());
+          const int shownDecimals = separator < 0 ? 0 : int(shown.size() - separator - 1);
+          const int keyed = std::min(int(std::lround(std::log10(FDecimalPlace))) - 1, shownDecimals);
           if (!shortest.contains(u'.')) shortest += u'.';
           const int decimals = int(shortest.size() - shortest.indexOf(u'.') - 1);
           if (decimals < keyed) shortest += QString(keyed - decimals, u'0');

@@ -27,7 +27,13 @@
 // - Back removes the last digit of the value written in plain decimals,
 //   whatever its size (100 gives 10, never "1e+0"; 1.2e-19 keeps its
 //   digits instead of reading as 0), and the divisor of the next decimal
-//   digit is a floating value that never overflows on long decimals.
+//   digit is a floating value that never overflows on long decimals;
+// - Back acts on what the display shows, never more than Precision
+//   decimals: the shortest decimal form of the value as shown, without its
+//   last character. The whole value behind a rounded display is not
+//   written into it (1 / 3 = Back gives 0.3, not 0.333333333333333;
+//   1 . 2 3 4 Back at two decimals, showing 1.23, gives 1.2), and the next
+//   digit goes where the taken one was (1.2 Back 5 gives 1.5).
 //
 // Kept apart from the plain rule on purpose:
 // - Back on a one-character value leaves "0", not an empty display: an

@@ -246,7 +246,7 @@ void TKitDetailDropDown::DetailItemSize(TObject*, TSize& ASize) {
   if (FList && FList->VertScrollBar() && FList->VertScrollBar()->Visible()) width -= FList->VertScrollBar()->Width();
   width -= 2 * GetSystemMetrics(SM_CXBORDER) + 4;
   ASize.cx = std::max(width, 1);
-  ASize.cy = int(std::lround(FItemHeight * FScale));
+  ASize.cy = dropdowns::RoundEven(FItemHeight * FScale);
 }
 
 void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& Rect, int Index) {
@@ -285,10 +285,12 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
   }
   const TItemAppearance* a = FList ? FList->ItemAppearance() : FItemAppearance.get();
   TColor textColor = FCaptionFont->Color();
-  if (FList && Index == FList->ItemHot()) textColor = a->ColorHotText;
-  if (FList && Index == FList->ItemIndex()) textColor = a->ColorSelectedText;
+  const bool hot = FList && Index == FList->ItemHot();
+  const bool selected = FList && Index == FList->ItemIndex();
+  if (hot) textColor = a->ColorHotText;
+  if (selected) textColor = a->ColorSelectedText;
   Canvas->Font()->Assign(FCaptionFont.get());
-  Canvas->Font()->SetHeight(int(std::lround(FCaptionFont->Height() * FScale)));
+  Canvas->Font()->SetHeight(dropdowns::RoundEven(FCaptionFont->Height() * FScale));
   Canvas->Font()->SetColor(textColor);
   Canvas->Brush()->SetStyle(bsClear);
   SetTextColor(Canvas->Handle(), ColorToRGB(textColor));
@@ -300,8 +302,10 @@ void TKitDetailDropDown::DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& 
   if (!item->Notes().isEmpty()) {
     r.Top += Canvas->TextHeight(QStringLiteral("gh"));
     Canvas->Font()->Assign(FNotesFont.get());
-    Canvas->Font()->SetHeight(int(std::lround(FNotesFont->Height() * FScale)));
-    Canvas->Font()->SetColor(textColor == FCaptionFont->Color() ? FNotesFont->Color() : textColor);
+    Canvas->Font()->SetHeight(dropdowns::RoundEven(FNotesFont->Height() * FScale));
+    // Coloured as the caption is: in the hot or selected item's text
+    // colour, else in the notes' own font colour.
+    Canvas->Font()->SetColor(hot || selected ? textColor : FNotesFont->Color());
     TMiniHtmlDrawParams params;
     params.ImageList = Images();
     params.WordWrap = false;
@@ -332,10 +336,10 @@ void TKitDetailDropDown::Change() {
     const QString completed = typed + caption.mid(covered);
     FInternalCall = true;
     if (completed != text) SetTextDirect(completed);
+    // From the end back to the typed part: the caret stays after what
+    // was typed.
     SetSelStart(int(completed.size()));
     SetSelLength(-(int(completed.size()) - int(typed.size())));
-    SetSelStart(int(typed.size()));
-    SetSelLength(int(completed.size()) - int(typed.size()));
     FInternalCall = false;
     FItemIndex = i;
     FCompleting = true;

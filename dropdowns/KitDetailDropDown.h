@@ -11,6 +11,19 @@
 // letters only, as their characters (every other key would add its key code
 // as a character: Shift as "\x10", F1 as "p", a keypad digit as a letter).
 //
+// Beyond the plain rule, on purpose:
+// - only typing completes: a text the program sets (Text, an item chosen
+//   by index, by a step or in the list) or one pasted stays as it is, so
+//   that no value the person did not type grows by an item's caption;
+// - a component style other than tsCustom also gives CaptionFont and
+//   NotesFont the style's item text colour, as the item selector's
+//   captions take it, so that the captions and notes stay readable on the
+//   dark styles' grounds (a colour set after the style stays);
+// - the notes are coloured as the caption is: in the hot or selected
+//   item's text colour, else in NotesFont's own colour;
+// - the item height and the scaled font heights round half to even, as
+//   every scaled size of the library does (23 at 1.5 gives 34).
+//
 // Not built: no scale of its own per monitor change (the scale is read at
 // each preparation of the pop-up; a change while it is open takes effect
 // at the next opening); the list is not double-buffered (the platform's

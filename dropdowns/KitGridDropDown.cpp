@@ -1072,8 +1072,8 @@ void TCustomKitGridDropDown::SortDone(TObject*, int ACol) {
 
 void TCustomKitGridDropDown::SelectText(int From) {
   const int len = int(Text().size());
-  SetSelStart(std::min(From, len));
-  SetSelLength(std::max(0, len - From));
+  SetSelStart(len);
+  SetSelLength(-std::clamp(len - From, 0, len));
 }
 
 // What the edit shows is what the narrowed grid selects, its first row:

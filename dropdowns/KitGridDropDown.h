@@ -415,6 +415,8 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   bool GridEditsCell() const {
     return FKitColGrid && FKitColGrid->Options().Contains(goEditing) && FKitColGrid->EditMode();
   }
+  // Selects from the text's end back to From: the caret stays at From,
+  // after what was typed.
   void SelectText(int From);
   // Narrowing down as the edit types: the edit shows the row the narrowed
   // grid selects, its first (see the .cpp), and the item is that row's.

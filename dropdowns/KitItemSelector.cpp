@@ -34,7 +34,14 @@ TColor StyledCellColor(TElementColor Which, TColor Normal, TColor Fallback) {
 // --- items ----------------------------------------------------------------------
 
 TSelectorItem::TSelectorItem(TCollection* Collection)
-    : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {}
+    : TCollectionItem(Collection), FImage(std::make_unique<TPicture>()) {
+  // A picture set or changed raises no change of its own; the next change
+  // of any item lays all items out again (the item's kept measure is of
+  // the picture it had).
+  FImage->OnChange = [this](TObject*) {
+    if (auto* items = dynamic_cast<TSelectorItems*>(this->Collection())) items->SetRearranged(true);
+  };
+}
 TSelectorItem::~TSelectorItem() = default;
 
 void TSelectorItem::Changed() {

@@ -19,8 +19,9 @@
 // lays the panel out at once, but the panel keeps each item's measured size
 // and the largest of them, so a change measures its own item only and
 // places only the items added since (all of them again only when the item
-// size grew, the items were inserted, moved or deleted, or the layout's
-// settings changed: then the whole layout of the panel runs).
+// size grew, the items were inserted, moved or deleted, an item's picture
+// changed (which raises no change of its own), or the layout's settings
+// changed: then the whole layout of the panel runs).
 
 #include <functional>
 #include <memory>
@@ -102,7 +103,8 @@ class TSelectorItems : public TOwnedCollection {
   // The item whose setter raised the running OnChange (nullptr for the one
   // OnChange of an update, which may stand for many).
   TSelectorItem* ChangedItem() const { return FChangedItem; }
-  // Items were inserted, moved or deleted since the panel's last layout.
+  // Items were inserted, moved or deleted, or an item's picture changed,
+  // since the panel's last layout (the next change lays all items out).
   bool Rearranged() const { return FRearranged; }
   void SetRearranged(bool Value) { FRearranged = Value; }
 

@@ -112,7 +112,7 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
 }
 
 // The first byte from P on that is no whitespace, or End.
-const uint8_t* SkipWhitespace(const uint8_t* p, const uint8_t* end) {
+[[gnu::noinline]] const uint8_t* SkipWhitespace(const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__)
   // A line break and the indentation after it are measured sixteen bytes at
   // a time.
@@ -146,6 +146,15 @@ const uint8_t* SkipWhitespace(const uint8_t* p, const uint8_t* end) {
     ++p;
   }
   return p;
+}
+
+// The first byte from P on that is no whitespace, with P moved to it; -1
+// when only whitespace remains. Always compiled into its caller, so that P
+// stays in a register there; the run of whitespace is skipped out of line.
+[[gnu::always_inline]] inline int NextByte(const uint8_t*& p, const uint8_t* end) {
+  if (end > p && *p > ' ') return *p;  // most tokens follow the one before directly
+  p = SkipWhitespace(p, end);
+  return p < end ? *p : -1;
 }
 
 }  // namespace
@@ -204,11 +213,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   // The next non-whitespace byte, not consumed; -1 when only whitespace
   // remains. Structural characters are ASCII, and no byte from 0x80 up is
   // one in the ANSI code page, so bytes compare as characters.
-  const auto next = [&]() -> int {
-    if (p < end && *p > ' ') return *p;  // most tokens follow the one before directly
-    p = SkipWhitespace(p, end);
-    return p < end ? *p : -1;
-  };
+  const auto next = [&] { return NextByte(p, end); };
   // The token ends before At.
   const auto token = [&](const uint8_t* at, TKitJSONState AState) {
     in.FPos = at - data;

@@ -10,8 +10,9 @@
 // For the desktop tests, which drive the demo with real X input: with
 // TALLOWFINCH_DEMO_STATE naming a file, the demo keeps there (JSON, updated
 // on change) what its windows show and where, in screen coordinates: the
-// controls, the results, the grid with its in-place editor, the menus, the
-// open pop-up windows and the activation (tools/desktop/DesktopState.h).
+// directory it serves, the controls, the results, the grid with its in-place
+// editor, the menus, the open pop-up windows and the activation
+// (tools/desktop/DesktopState.h).
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Themes.h"
 #include "tools/DirectoryServer.h"
@@ -185,6 +187,8 @@ class TStateReport : public QObject {
     QWidget* frame = form ? form->WindowFrame() : nullptr;
     if (!frame) return state;
     state["title"] = frame->windowTitle();
+    // The address of the directory the demo serves (its loopback imitation).
+    state["directory"] = DirectoryRoot();
     state["window"] = Rect(frame, frame->rect());
 
     QJsonObject controls;
@@ -306,7 +310,9 @@ class TStateReport : public QObject {
       for (QAction* a : Container->actions()) {
         if (!a->isVisible()) continue;
         QJsonObject item;
-        item["text"] = a->isSeparator() ? QStringLiteral("-") : a->text().remove(u'&').section(u'\t', 0, 0);
+        // The text as the menu shows it: without the accelerator marks, a
+        // doubled "&" as one.
+        item["text"] = a->isSeparator() ? QStringLiteral("-") : StripHotkey(a->text()).section(u'\t', 0, 0);
         item["textShown"] = a->text();
         item["separator"] = a->isSeparator();
         item["checked"] = a->isChecked();

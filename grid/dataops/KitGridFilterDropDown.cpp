@@ -91,12 +91,15 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
   if (!FFilterDropDownAuto) return false;
   FFilterList->SetCaseSensitive(FFilterDropDown->CaseSensitive());
   FFilterList->SetSorted(false);
-  const bool eligible = ACol >= RawFixedCols() || FFilterDropDownColumns == fdAll;
+  // The data rows and columns start after the fixed ones as the grid shows
+  // them: when filters left no row in view, the header row is still a fixed
+  // row (FixedRowAlways), not a data row whose text would join the list.
+  const int firstRow = FixedRows();
+  const bool eligible = ACol >= FixedCols() || FFilterDropDownColumns == fdAll;
   if (eligible && ACol >= 0 && ACol < TotalColCount()) {
     const QString checked = FFilterDropDown->TextChecked();
     const QString unchecked = FFilterDropDown->TextUnChecked();
-    const bool dataCheck =
-        RowCount() > RawFixedRows() && IsDataCell(ACol, RawFixedRows()) && HasCellCheckBox(ACol, RawFixedRows());
+    const bool dataCheck = RowCount() > firstRow && IsDataCell(ACol, firstRow) && HasCellCheckBox(ACol, firstRow);
     if (dataCheck && !checked.isEmpty() && !unchecked.isEmpty()) {
       FFilterList->Add(checked);
       FFilterList->Add(unchecked);
@@ -123,7 +126,7 @@ bool TKitStringGrid::BuildFilterList(int ACol, bool StopAtFirst, bool IncludeHid
         FFilterList->Add(entry);
         if (StopAtFirst) stop = true;
       };
-      for (int r = RawFixedRows(); r < RowCount() - FFixedFooters && !stop; ++r) {
+      for (int r = firstRow; r < RowCount() - FFixedFooters && !stop; ++r) {
         if (IsNode(r)) continue;
         add(FFilterDropDown->IgnoreHTML() ? GetStrippedCell(ACol, r) : GetCellEx(ACol, r));
       }
@@ -371,7 +374,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       QString v = FFilterList->Strings(ItemIndex);
       QString display = EntryText(v);
       const bool dataCheck =
-          RowCount() > RawFixedRows() && IsDataCell(col, RawFixedRows()) && HasCellCheckBox(col, RawFixedRows());
+          RowCount() > FixedRows() && IsDataCell(col, FixedRows()) && HasCellCheckBox(col, FixedRows());
       if (dataCheck && v == FFilterDropDown->TextChecked()) v = display = FCheckTrue;
       else if (dataCheck && v == FFilterDropDown->TextUnChecked()) v = display = FCheckFalse;
       if (FAutoFilterUpdate) SetFilterActive(false);
@@ -444,7 +447,7 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
     const QString checkTrue = FCheckTrue;
     const QString checkFalse = FCheckFalse;
     const bool dataCheck =
-        RowCount() > RawFixedRows() && IsDataCell(col, RawFixedRows()) && HasCellCheckBox(col, RawFixedRows());
+        RowCount() > FixedRows() && IsDataCell(col, FixedRows()) && HasCellCheckBox(col, FixedRows());
     for (int i = 0; i < count; ++i) {
       if (!list->Checked(i)) continue;
       if (i >= FFilterList->Count() && !FFilterIncremental) continue;

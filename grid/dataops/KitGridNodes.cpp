@@ -155,7 +155,9 @@ int TKitStringGrid::NodeLastRealRow(int ARealRow) {
 }
 
 void TKitStringGrid::ContractNode(int ARow) {
-  HideInplaceEdit();
+  // (A save that opened the node for its write closes it again under an
+  // open editor, which stays as it is.)
+  if (!FSaveOpensNodes) HideInplaceEdit();
   // The current cell leaving the rows that go out of view is a forced move.
   const TValueRestore<bool> force(FForceSel, true);
   if (ARow < 0 || ARow >= TotalRowCount() || IsHiddenRow(ARow)) return;

@@ -223,6 +223,13 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     Find(settings->SearchFromFocusCell() ? TPoint(Col(), Row()) : TPoint(-1, -1), text, found, params);
   }
   SearchCell = found;
+  // Find next and find previous search the shown rows: they go on from
+  // the found cell where it is shown (a match in a row still hidden has
+  // no place; they go on after the shown rows above it).
+  if (params.Contains(fnIncludeHiddenRows) && !kitgrid::IsNoCell(found)) {
+    if (!IsHiddenRow(found.Y)) SearchCell = TPoint(found.X, RealToDisplRow(found.Y));
+    else SearchCell = TPoint(ColCount() - 1, RealToDisplRow(found.Y) - 1);
+  }
   // The typing goes on in the edit.
   if (FSearchPanel->Visible() && edit->HandleAllocated() && edit->Enabled() && !edit->Focused() && edit->CanFocus())
     edit->SetFocus();
@@ -297,7 +304,12 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
     if (!Backward && footer) nudge(0, 1, 1);
   };
   step(SearchCell);
-  SearchFooterAction(text, found.X, found.Y, Backward ? saFindPrevious : saFindNext);
+  // The found cell is told as typing tells it: with hidden rows searched,
+  // by its real row (find next and previous search the shown rows).
+  const auto reported = [&] {
+    return settings->SearchHiddenRows() && !kitgrid::IsNoCell(found) ? TPoint(found.X, DisplToRealRow(found.Y)) : found;
+  };
+  SearchFooterAction(text, reported().X, reported().Y, Backward ? saFindPrevious : saFindNext);
   if (!kitgrid::IsNoCell(found)) {
     settings->SetResultPos(settings->ResultPos() + (Backward ? -1 : 1));
   } else {

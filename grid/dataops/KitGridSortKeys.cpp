@@ -506,6 +506,8 @@ class TSortKeyEngine {
   }
   // Reads the columns not read yet, in one pass over the rows.
   void ReadColumns(const std::vector<int>& Cols);
+  // A column's texts and keys let go (read again on the next need).
+  void Drop(int c) { FColumns.erase(c); }
 
   // CompareCells of local rows a and b (0 .. Count - 1) from the keys.
   int CompareCell(TColumn& K, int a, int b, TSortDirection Dir);
@@ -565,8 +567,12 @@ bool TSortKeyEngine::ReadCell(TColumn& K, int i, const TRow* Row, char16_t DateS
   if (K.RowBoxes) f |= kfCheck;
   K.Text[size_t(i)] = text;
   K.Offset[size_t(i)] = K.Units.size();
-  K.Units.insert(K.Units.end(), text.utf16(), text.utf16() + text.size());
   const qsizetype len = text.size();
+  // One block copy (an insert of the range would construct unit by unit
+  // through the scratch allocator).
+  const size_t at = K.Units.size();
+  K.Units.resize(at + size_t(len));
+  if (len > 0) std::memcpy(K.Units.data() + at, text.utf16(), size_t(len) * sizeof(char16_t));
   const char16_t* u = text.utf16();
   if (len == 0) f |= kfEmpty;
   // A text that starts with a letter other than e is no number (the
@@ -613,9 +619,12 @@ void TSortKeyEngine::ReadColumns(const std::vector<int>& Cols) {
   const auto& store = G->Store();
   std::vector<uint8_t> covered(columns.size(), 0);
   constexpr int kAhead = 8;  // rows fetched ahead
+  // Several columns read the row's texts well past the start of its block:
+  // the whole block is fetched, its head some rows before.
+  const bool whole = columns.size() > 2;
   for (int i = 0; i < FCount; ++i) {
-    if (i + kAhead < FCount)
-      if (const TRow* ahead = store.RowCells(FFirst + i + kAhead)) ahead->Prefetch();
+    if (whole && i + 2 * kAhead < FCount) store.PrefetchRow(FFirst + i + 2 * kAhead);
+    if (i + kAhead < FCount) store.PrefetchRow(FFirst + i + kAhead, whole);
     const TRow* row = store.RowCells(FFirst + i);
     for (size_t k = 0; k < columns.size(); ++k)
       if (!covered[k] && !ReadCell(*columns[k], i, row, dateSep, timeSep)) covered[k] = 1;
@@ -943,6 +952,53 @@ struct TPlainKeyOps {
   }
 };
 
+// How the rows stand after a column joined their tuples of keys.
+struct TTupleTies {
+  uint32_t Distinct = 0;  // distinct tuples
+  size_t Tied = 0;        // rows whose tuple another row shares
+};
+
+// Rank[i] becomes the dense rank of the pair (Rank[i], Key[i]), Rank most
+// significant; Rank holds values below Ranks, Key values below a few times
+// the row count (RankKeys' keys). Two stable counting passes, Key first.
+TTupleTies JoinKey(TScratchVector<uint32_t>& Rank, uint32_t Ranks, const TScratchVector<uint64_t>& Key) {
+  TTupleTies ties;
+  const size_t n = Rank.size();
+  if (n == 0) return ties;
+  const uint64_t top = *std::max_element(Key.begin(), Key.end());
+  TScratchVector<uint32_t> counts(size_t(std::max<uint64_t>(top + 1, Ranks)) + 1, 0);
+  TScratchVector<uint32_t> byKey(n), order(n);
+  for (size_t i = 0; i < n; ++i) ++counts[size_t(Key[i]) + 1];
+  for (size_t v = 1; v < counts.size(); ++v) counts[v] += counts[v - 1];
+  for (size_t i = 0; i < n; ++i) byKey[counts[size_t(Key[i])]++] = uint32_t(i);
+  std::fill(counts.begin(), counts.begin() + ptrdiff_t(Ranks) + 1, 0u);
+  for (size_t i = 0; i < n; ++i) ++counts[Rank[i] + 1];
+  for (size_t v = 1; v <= Ranks; ++v) counts[v] += counts[v - 1];
+  for (size_t p = 0; p < n; ++p) {
+    const uint32_t i = byKey[p];
+    order[counts[Rank[i]]++] = i;
+  }
+  TScratchVector<uint32_t> joined(n);
+  uint32_t r = 0;
+  size_t groupStart = 0;
+  for (size_t p = 0; p < n; ++p) {
+    const uint32_t i = order[p];
+    if (p > 0) {
+      const uint32_t prev = order[p - 1];
+      if (Rank[i] != Rank[prev] || Key[i] != Key[prev]) {
+        if (p - groupStart > 1) ties.Tied += p - groupStart;
+        groupStart = p;
+        ++r;
+      }
+    }
+    joined[i] = r;
+  }
+  if (n - groupStart > 1) ties.Tied += n - groupStart;
+  Rank.swap(joined);
+  ties.Distinct = r + 1;
+  return ties;
+}
+
 // Dense ranks of the rows by their tuples of keys (the first key most
 // significant), by stable counting passes from the last key to the first.
 TScratchVector<uint64_t> CompositeRanks(const std::vector<TScratchVector<uint64_t>>& Keys, int Count) {
@@ -1054,6 +1110,48 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
     return 0;
   };
 
+  // The cascade of a single-column sort: where the first column's keys tie
+  // for many rows, the columns to its right join them one after the other
+  // (each row's key becomes its rank among the tuples so far) while their
+  // texts rank in one style; they are read a few columns a pass over the
+  // rows and let go once joined. The partition then compares one integer,
+  // and a column left over only where the tuples tie. Answers the first
+  // entry left to the pairs.
+  const auto joinCascade = [&](TScratchVector<uint64_t>& Key) {
+    constexpr size_t kPassBytes = size_t(128) << 20;  // texts read in one pass
+    const size_t perPass = std::max<size_t>(1, kPassBytes / (size_t(n) * 64));
+    TScratchVector<uint32_t> tuple(size_t(n), 0);
+    TTupleTies ties = JoinKey(tuple, 1, Key);
+    size_t t = 1;
+    // Few rows tied: comparing their pairs costs less than reading columns.
+    while (t < entries.size() && ties.Distinct < uint32_t(n) && ties.Tied * 8 >= size_t(n)) {
+      TSortEntry& e = entries[t];
+      if (e.Ignored) {
+        ++t;
+        continue;
+      }
+      if (e.Column == nullptr) {
+        std::vector<int> batch;
+        for (size_t u = t; u < entries.size() && batch.size() < perPass; ++u)
+          if (!entries[u].Ignored) batch.push_back(entries[u].Col);
+        engine.ReadColumns(batch);
+        e.Column = engine.Column(e.Col);
+        if (e.Column == nullptr) break;  // a covered cell: the pairs meet it
+      }
+      TScratchVector<uint64_t> next;
+      if (!engine.RankKeys(*e.Column, direction, next)) break;
+      ties = JoinKey(tuple, ties.Distinct, next);
+      e.Column = nullptr;
+      engine.Drop(e.Col);
+      ++t;
+    }
+    // Every tuple distinct: the columns left never decide.
+    if (ties.Distinct == uint32_t(n)) t = entries.size();
+    while (t < entries.size() && entries[t].Ignored) ++t;
+    Key.assign(tuple.begin(), tuple.end());
+    return t;
+  };
+
   // The first entry's keys (and for an indexed sort of rankable columns the
   // composite of all of them) in the records, with the rest compared pair
   // by pair only where they tie.
@@ -1105,9 +1203,10 @@ bool TKitStringGrid::SortByKeys(bool Indexed, int ACol, int Index, int Left, int
     TScratchVector<uint64_t> k;
     if (entries[0].Ignored) k.assign(size_t(n), 0);
     if (entries[0].Ignored || engine.RankKeys(*entries[0].Column, direction, k)) {
+      tail = 1;
+      if (full && entries.size() > 1) tail = joinCascade(k);
       for (int i = 0; i < n; ++i) recs[size_t(i)] = TKeyRec{k[size_t(i)], i};
       keyed = true;
-      tail = 1;
     }
   }
   if (!keyed)

@@ -447,5 +447,7 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
   // The framework's editor mode ends with the edit, so that a later change
   // of the cell does not open the editor again.
   HideEditor();
-  EndEditing(ACol, ARow);
+  // The end of the edit names the cell's real column, as every editor's
+  // end does.
+  EndEditing(realCol, ARow);
 }

@@ -514,8 +514,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     // 7.5
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
+    // ("GridEditDone" names the cell's real column, as every end of an
+    // edit does.)
     if (FEditMode && (FNavigation->AlwaysEdit() || OnCellChanging) && !FValidating && allow)
-      PostGridMessage("GridEditDone", ACol, ARow);
+      PostGridMessage("GridEditDone", realCol, ARow);
     if (FEditMode && !allow) PostGridMessage("GridEditShow", ACol, ARow);
     if (IsFixed(ACol, ARow) || !allow)
       result = (allow && Options().Contains(goRowSelect)) || (FFixedRowAlways && RowCount() == FixedRows());

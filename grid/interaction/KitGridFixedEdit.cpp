@@ -25,6 +25,17 @@ TGridTransEdit::TGridTransEdit(TComponent* AOwner) : TCustomEdit(AOwner), FGrid(
   SetBorderStyle(bsNone);
 }
 
+namespace {
+// A rejected header value keeps the user at the edited cell: the current
+// column becomes the one the cell is shown in (RealCol is the cell's real
+// column; a hidden one moves nothing).
+void FollowRejectedHeader(TKitStringGrid& Grid, int RealCol, int Row) {
+  const int displayCol = RealCol >= 0 && !Grid.IsHiddenColumn(RealCol) ? Grid.RealToDisplCol(RealCol) : -1;
+  if (displayCol >= Grid.FixedCols() && displayCol < Grid.ColCount()) Grid.SetCol(displayCol);
+  if (Row >= Grid.FixedRows() && Row < Grid.RowCount()) Grid.SetRow(Row);
+}
+}  // namespace
+
 bool TGridTransEdit::StopEdit() {
   if (FGrid == nullptr || !Visible() || FGrid->ComponentState().Contains(csDestroying)) {
     SetVisible(false);
@@ -48,8 +59,7 @@ bool TGridTransEdit::StopEdit() {
                          reinterpret_cast<LPCWSTR>(text.utf16()), int(FGrid->InvalidEntryIcon())};
       Perform(EM_SHOWBALLOONTIP, 0, LPARAM(&tip));
     }
-    if (FCol >= FGrid->FixedCols() && FCol < FGrid->ColCount()) FGrid->SetCol(FCol);
-    if (FRow >= FGrid->FixedRows() && FRow < FGrid->RowCount()) FGrid->SetRow(FRow);
+    FollowRejectedHeader(*FGrid, FCol, FRow);
     if (CanFocus()) SetFocus();
     return false;
   }
@@ -151,8 +161,7 @@ bool TGridTransCombo::StopEdit() {
                          reinterpret_cast<LPCWSTR>(text.utf16()), int(FGrid->InvalidEntryIcon())};
       ShowEditBalloon(LPARAM(&tip));
     }
-    if (FCol >= FGrid->FixedCols() && FCol < FGrid->ColCount()) FGrid->SetCol(FCol);
-    if (FRow >= FGrid->FixedRows() && FRow < FGrid->RowCount()) FGrid->SetRow(FRow);
+    FollowRejectedHeader(*FGrid, FCol, FRow);
     if (CanFocus()) SetFocus();
     return false;
   }
@@ -250,7 +259,9 @@ void TKitStringGrid::StartFixedCellEdit(int ACol, int ARow, bool AsFilter) {
     // Typing in the header editor is told as the grid's edit change.
     FFixedCellEditor->OnChange = [this](TObject*) {
       TGridTransEdit* e = FFixedCellEditor;
-      if (OnEditChange && e->Visible()) OnEditChange(this, e->EditCol(), e->EditRow(), e->Text());
+      // (The edit holds the cell's real column; the edit change names the
+      // column shown, as every editor's does.)
+      if (OnEditChange && e->Visible()) OnEditChange(this, RealToDisplCol(e->EditCol()), e->EditRow(), e->Text());
     };
   }
   const TRect b = ClientOf(*this, TRect(r.Left, r.Top, std::max(r.Left, r.Right), r.Bottom));
@@ -275,7 +286,9 @@ bool TKitStringGrid::FixedCellPress(TMouseButton Button, int ACol, int ARow, int
   const int glyph = int(Round(16 * FDPIScale));
   // The press in the cells' logical coordinates (mirrored right to left).
   X = LogicalX(*this, X);
-  if (HasFilterEdit(ACol, ARow)) {
+  // (The filter edit is asked about by real column, as painting asks it.)
+  const bool filterEdit = HasFilterEdit(DisplToRealCol(ACol), ARow);
+  if (filterEdit) {
     if (r.Left < X && X < r.Left + glyph && Y < r.Top + glyph) {
       FFltrPopPressCol = ACol;
     } else {
@@ -306,7 +319,7 @@ void TKitStringGrid::FixedCellDblClick(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return;
   if ((ARow < FixedRows() && FMouseActions->FixedRowsEdit() == fceDblClick) ||
       (ACol < FixedCols() && FMouseActions->FixedColsEdit() == fceDblClick))
-    StartFixedCellEdit(ACol, ARow, HasFilterEdit(ACol, ARow));
+    StartFixedCellEdit(ACol, ARow, HasFilterEdit(DisplToRealCol(ACol), ARow));
 }
 
 void TKitStringGrid::HideFixedInplaceEdit() {

@@ -93,9 +93,11 @@ TRect TKitStringGrid::SelectionResizerRect() {
   TRect r = CellRect(sel.Right, sel.Bottom);
   if (r.IsEmpty()) return TRect();
   if (sel.Right >= FixedCols() && sel.Bottom >= FixedRows() && FControlLook->DropDownAlwaysVisible()) {
+    // (The editor kind is asked by real column, as painting asks it.)
+    const int realCol = RealColIndex(sel.Right);
     TEditorType editor = FDefaultEditor;
-    GetCellEditorType(sel.Right, sel.Bottom, editor);
-    if (HasComboBox(sel.Right, sel.Bottom, editor))
+    GetCellEditorType(realCol, sel.Bottom, editor);
+    if (HasComboBox(realCol, sel.Bottom, editor))
       r.Right -= int(Round(FControlLook->DropDownButtonWidth() * FDPIScale));
   }
   const int s = int(Round(6 * FDPIScale));
@@ -336,10 +338,11 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     return;
   }
 
-  // 19. Always-visible spin buttons.
+  // 19. Always-visible spin buttons. (The cell's editor kind is asked by
+  // real column, as the painting that draws the buttons asks it.)
   TEditorType editor = FDefaultEditor;
-  GetCellEditorType(ACol, ARow, editor);
-  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ACol, ARow, editor) && LX > R.Right - 18) {
+  GetCellEditorType(rc, ARow, editor);
+  if (runTime && FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(rc, ARow, editor) && LX > R.Right - 18) {
     if (Y > (R.Top + R.Bottom) / 2) FSpinDnClick = true;
     else FSpinUpClick = true;
   }
@@ -429,8 +432,8 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   if (HasRating(rc, ARow) && IsEditable(rc, ARow)) {
     HideInplaceEdit();
     double value = std::trunc(double(LX - R.Left) / 9.0) / 2.0;
-    if (RatingChange(ACol, ARow, value)) {
-      SetFloats(ACol, ARow, value);
+    if (RatingChange(rc, ARow, value)) {
+      SetFloats(rc, ARow, value);
       RepaintCell(ACol, ARow);
     }
     return;
@@ -480,7 +483,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
 
   // 28. An always-visible combo button.
   const bool comboAlways =
-      !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasComboBox(ACol, ARow, editor);
+      !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasComboBox(rc, ARow, editor);
 
   // 29. A press in a merged cell is handed on inside its base cell.
   if (!fixedClick && IsMergedCell(rc, ARow) && !OnMouseDown && !comboAlways) {
@@ -677,7 +680,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   }
 
   // 38. An always-visible edit button.
-  if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(ACol, ARow, editor) &&
+  if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor) &&
       LX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && LX <= R.Right - 2) {
     HideInplaceEdit();
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
@@ -687,7 +690,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (OnEllipsClick) {
       QString s = GetCellEx(rc, ARow);
       const QString before = InplaceEditor() != nullptr && EditorMode() ? InplaceEditor()->Text() : s;
-      OnEllipsClick(this, ACol, ARow, s);
+      OnEllipsClick(this, rc, ARow, s);
       if (s != before) {
         if (EditorMode() && InplaceEditor() != nullptr) InplaceEditor()->SetText(s);
         else SetCellEx(rc, ARow, s);
@@ -1137,8 +1140,9 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   // Edit on a click into the current cell.
   if (FMouseActions->RangeSelectAndEdit() && Button == mbLeft && !FMouseActions->EditOnDblClickOnly()) {
     if (ACol == Col() && ARow == Row() && !Options().Contains(goEditing)) {
+      // (The cell is asked about by its real column.)
       bool editable = true;
-      IsCellEditable(ACol, ARow, editable);
+      IsCellEditable(RealColIndex(ACol), ARow, editable);
       if (editable) {
         SetOptions(Options() + TGridOptions{goEditing});
         TBaseGrid::MouseDown(Button, Shift, X, Y);

@@ -244,7 +244,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
           if (HasExpand(RealColIndex(P.X), P.Y)) {
             const bool expanded = ToggleExpand(RealColIndex(P.X), P.Y);
             RepaintCell(P.X, P.Y);
-            ExpandClick(P.X, P.Y, expanded);
+            ExpandClick(RealColIndex(P.X), P.Y, expanded);
           }
         }
       }
@@ -668,7 +668,8 @@ void TKitStringGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   }
   // The type glyph of a filter edit cell, pressed and released, opens the
   // menu of filter types.
-  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol && HasFilterEdit(ACol, ARow)) {
+  if (!colSizing && valid && FFltrPopPressCol >= 0 && FFltrPopPressCol == ACol &&
+      HasFilterEdit(RealColIndex(ACol), ARow)) {
     const TRect r = CellRect(ACol, ARow);
     const int glyph = int(Round(16 * FDPIScale));
     FFltrPopPressCol = -1;

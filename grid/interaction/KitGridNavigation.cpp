@@ -323,7 +323,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     }
     if (!FNavigation->AdvanceSkipReadOnlyCells() || canGo) {
       // A target that went through step 9 had its changing events.
-      const TValueRestore<bool> asked(FDisableChange, FDisableChange || askedTarget == target);
+      const kitgridops::TValueRestore<bool> asked(FDisableChange, FDisableChange || askedTarget == target);
       TCustomGrid::FocusCell(target.X, target.Y, true);
       break;
     }
@@ -358,6 +358,12 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
 
 // ---------------------------------------------------------------------------
 // The Tab advance
+
+bool TKitStringGrid::EntersArea(int ACol, int ARow) const {
+  // A merged area is entered at its base cell; one whose base column is
+  // hidden at its first shown column (DisplBaseCell answers it).
+  return DisplBaseCell(ACol, ARow) == TPoint(ACol, ARow);
+}
 
 bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   // 1.
@@ -426,7 +432,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
     } else if (Backward) {
       // 5.
       int c = col - 1;
-      while (c >= firstCol && !(IsNavigableCell(c, row) && IsDisplBaseCell(c, row))) --c;
+      while (c >= firstCol && !(IsNavigableCell(c, row) && EntersArea(c, row))) --c;
       if (c >= firstCol) {
         SetCol(c);
       } else {
@@ -466,11 +472,11 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
         int c = spanEnd + 1;
         while (c < ColCount() && !IsNavigableCell(c, row)) ++c;
         SetCol(std::min(c, ColCount() - 1));
-        if (!IsDisplBaseCell(Col(), Row())) again = true;
+        if (!EntersArea(Col(), Row())) again = true;
       } else if (row < lastDataRow) {
         // 7., before the last data row.
         int d = firstCol;
-        while (d < ColCount() && !(IsNavigableCell(d, row + 1) && IsDisplBaseCell(d, row + 1))) ++d;
+        while (d < ColCount() && !(IsNavigableCell(d, row + 1) && EntersArea(d, row + 1))) ++d;
         if (d >= ColCount()) {
           int r = row + 2;
           int first = -1;

@@ -23,6 +23,9 @@
 // integer size they need, so cells beyond 65,535 keep their place. An
 // interfaced cell's object is the caller's: an empty bitmap record stands
 // for it and the reader restores a graphic without object (kind ctNone).
+// The reader checks the whole stream before the grid changes: a damaged
+// stream is refused with the grid as it was, cells read before the damage
+// included.
 
 #include <QCoreApplication>
 #include <QHash>
@@ -335,6 +338,8 @@ class TRecordReader {
   TRecordReader& operator=(const TRecordReader&) = delete;
 
   qint64 Left() const { return FSize - FPos; }
+  // The bytes not read yet.
+  QByteArrayView Rest() const { return QByteArrayView(FData + FPos, FSize - FPos); }
 
   // The signature and the class name; the empty object name.
   QByteArrayView Begin() {
@@ -1020,8 +1025,32 @@ void TKitStringGrid::SaveToBinFile(const QString& FileName) {
   WriteFileBytes(FileName, QByteArray(static_cast<const char*>(ms.Memory()), static_cast<qsizetype>(ms.Size())));
 }
 
+namespace {
+
+// Reads a whole stream, every record and value checked, nothing kept.
+void CheckRecords(TRecordReader& rd) {
+  const THeaderRecord h = ReadHeader(rd);
+  CheckLoadSize(h.Cols, h.Rows, QStringLiteral("binary grid stream"));
+  if (h.Full) {
+    ParseIntList(h.Widths, h.Cols);
+    ParseIntList(h.Heights, h.Rows);
+  }
+  // Font sizes are checked before they are converted: any resolution does.
+  ReadCells(rd, h, 96, nullptr);
+}
+
+}  // namespace
+
 void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stream) {
   TRecordReader rd(Stream);
+  // The whole stream is checked before the grid changes: a damaged one
+  // (a record cut short, a property its record does not have, a value of
+  // the wrong kind) is refused with the grid as it was, also a whole grid,
+  // which would otherwise have been emptied first.
+  {
+    TRecordReader check(rd.Rest());
+    CheckRecords(check);
+  }
   const int dpi = BinStreamPixelsPerInch(*this);
 
   const THeaderRecord h = ReadHeader(rd);
@@ -1186,21 +1215,6 @@ void TKitStringGrid::CountNodeRows() {
       if (TCellGraphic* g = GetCellGraphic(nodeCol, r); g != nullptr && g->CellType() == ctNode) ++nodes;
   FNumNodes = nodes;
 }
-
-namespace {
-
-void CheckRecords(TRecordReader& rd) {
-  const THeaderRecord h = ReadHeader(rd);
-  CheckLoadSize(h.Cols, h.Rows, QStringLiteral("binary grid stream"));
-  if (h.Full) {
-    ParseIntList(h.Widths, h.Cols);
-    ParseIntList(h.Heights, h.Rows);
-  }
-  // Font sizes are checked before they are converted: any resolution does.
-  ReadCells(rd, h, 96, nullptr);
-}
-
-}  // namespace
 
 void kitgridio::CheckBinStreamBytes(const QByteArray& Bytes) {
   TRecordReader rd{QByteArrayView(Bytes)};

@@ -426,11 +426,13 @@ int TKitStringGrid::StartOleDrag(int ACol, int ARow) {
   if (!dd->OleDropSource() || ACol < 0 || ARow < 0) return 0;
   const bool fixedRow = ARow < FixedRows();
   if (dd->OleColumnsOnly() && !fixedRow) return 0;
+  // The drag's cell is named by its real column, with the text it holds.
+  const int realCol = RealColIndex(ACol);
   bool allow = true;
-  if (OnOleDrag) OnOleDrag(this, ARow, ACol, Cells(RealColIndex(ACol), ARow), allow);
+  if (OnOleDrag) OnOleDrag(this, ARow, realCol, Cells(realCol, ARow), allow);
   if (!allow) return 0;
   auto source = std::make_shared<TGridDropSource>(this);
-  if (OnOleDragStart) OnOleDragStart(this, ARow, ACol);
+  if (OnOleDragStart) OnOleDragStart(this, ARow, realCol);
   DWORD effect = DROPEFFECT_NONE;
   const DWORD ok = DROPEFFECT_COPY | DROPEFFECT_MOVE;
 

@@ -10,9 +10,13 @@
 // - grids up to the sheet's limits (16,384 columns, 1,048,576 rows) get
 //   their full A1 address; a bigger grid raises before anything is written;
 // - the reader reads any column letters (A to XFD) and closes the workbook
-//   and quits the server it started on every way out.
+//   and quits the server it started on every way out;
+// - the reader turns every value into text before the grid changes: a sheet
+//   it cannot read leaves the grid as it was, and an error value leaves its
+//   cell as it was also when it is the sheet's only cell.
 
 #include <QFile>
+#include <vector>
 
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
@@ -183,13 +187,30 @@ void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) 
   const int colOffset = FSaveFixedCells || FSaveFixedCols ? 0 : FixedCols();
   const int rowOffset = FSaveFixedCells || FSaveFixedRows ? 0 : FixedRows();
   const int fixedCols = FixedCols(), fixedRows = FixedRows();
-  // Fetched before the grid changes, so that a sheet that cannot be read
-  // leaves the grid as it was.
-  TVarArray values;
-  QVariant one;
+  kitgridio::CheckLoadSize(rect.ColCount() + colOffset, rect.RowCount() + rowOffset, Filename);
+  // Every value is fetched and turned into text before the grid changes, so
+  // that a sheet that cannot be read leaves the grid as it was. A value the
+  // grid does not take (an error value) leaves its cell as it was, whether
+  // the sheet holds one cell or many.
+  struct TSheetText {
+    QString Text;
+    bool Keep = false;  // the grid cell keeps its text
+  };
+  std::vector<TSheetText> texts(size_t(rect.RowCount()) * size_t(rect.ColCount()));
+  const auto toText = [](const QVariant& v, TSheetText& t) {
+    if (VarIsEmpty(v)) t.Text.clear();
+    else if (VarIsError(v)) t.Keep = true;
+    else t.Text = VarToStr(v);
+  };
   try {
-    if (single) one = sheet->Rows()->Cells(rect.Row1, rect.Col1)->Value();
-    else values = VarArrayOf(sheet->Range(Excel::RangeAddress(rect))->Value());
+    if (single) {
+      toText(sheet->Rows()->Cells(rect.Row1, rect.Col1)->Value(), texts[0]);
+    } else {
+      const TVarArray values = VarArrayOf(sheet->Range(Excel::RangeAddress(rect))->Value());
+      for (int r = 0; r < rect.RowCount(); ++r)
+        for (int c = 0; c < rect.ColCount(); ++c)
+          toText(values.At(r + 1, c + 1), texts[size_t(r) * size_t(rect.ColCount()) + size_t(c)]);
+    }
   } catch (const Exception&) {
     throw Exception(QStringLiteral("Incorrect Excel file"));
   }
@@ -205,21 +226,11 @@ void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) 
   if (fixedRows < RowCount()) SetFixedRows(fixedRows);
   // A sheet's columns are the shown ones (the writer writes those): each is
   // stored at its real column, so a hidden column keeps its cells.
-  try {
-    if (single) {
-      LoadCell(DisplToRealCol(colOffset), rowOffset, VarIsEmpty(one) ? QString() : VarToStr(one));
-    } else {
-      for (int r = 0; r < rect.RowCount(); ++r)
-        for (int c = 0; c < rect.ColCount(); ++c) {
-          const int realCol = DisplToRealCol(c + colOffset);
-          const QVariant& v = values.At(r + 1, c + 1);
-          if (VarIsEmpty(v)) LoadCell(realCol, r + rowOffset, QString());
-          else if (!VarIsError(v)) LoadCell(realCol, r + rowOffset, VarToStr(v));
-        }
+  for (int r = 0; r < rect.RowCount(); ++r)
+    for (int c = 0; c < rect.ColCount(); ++c) {
+      TSheetText& t = texts[size_t(r) * size_t(rect.ColCount()) + size_t(c)];
+      if (!t.Keep) LoadCell(DisplToRealCol(c + colOffset), r + rowOffset, std::move(t.Text));
     }
-  } catch (const EVariantError&) {
-    throw Exception(QStringLiteral("Incorrect Excel file"));
-  }
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
   RecalcAllFooters();
 }

@@ -170,7 +170,10 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
 
   auto cellElement = [&](int c, int r, bool header, int widthPx) -> QString {
     const int dataCol = DisplToRealCol(c);
-    QString text = SaveCell(dataCol, r);
+    // A merged area whose base column is hidden shows, at its first shown
+    // column, its base cell's text and look.
+    const int lookCol = AreaPaintCol(c, r);
+    QString text = SaveCell(lookCol, r);
     if (hs->ConvertSpecialChars()) text = EscapeHtmlText(text, true);
     if (hs->NonBreakingText()) text = SpacesToNbsp(text);
     text = ReturnsToBrTags(text);
@@ -194,14 +197,14 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     font.Assign(Font());
     font.SetColor(clNone);
     brush.SetColor(clNone);
-    if (TCellProperties* rec = FindCellProperties(dataCol, r)) {
+    if (TCellProperties* rec = FindCellProperties(lookCol, r)) {
       if (!rec->FontName().isEmpty()) font.SetName(rec->FontName());
       if (rec->FontSize() != 0) font.SetHeight(rec->FontSize());
       font.SetStyle(rec->FontStyle());
       font.SetColor(rec->FontColor());
       brush.SetColor(rec->BrushColor());
     }
-    GetCellColor(dataCol, r, state, &brush, &font);
+    GetCellColor(lookCol, r, state, &brush, &font);
     // What the grid shows beyond its plain look is written as well: band
     // colours, the fixed font of fixed cells, the automatic number colours,
     // the filter edit row's colour. A plain cell's colours stay unset.
@@ -278,9 +281,12 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     }
 
     QString el = QStringLiteral("<td class=\"c%1\"").arg(classes.ClassOf(decl.join(u';')));
-    if (TCellProperties* rec = FindCellProperties(dataCol, r); rec != nullptr && rec->IsBaseCell()) {
-      if (rec->CellSpanX() > 0) el += QStringLiteral(" colspan=\"%1\"").arg(rec->CellSpanX() + 1);
-      if (rec->CellSpanY() > 0) el += QStringLiteral(" rowspan=\"%1\"").arg(rec->CellSpanY() + 1);
+    if (TCellProperties* rec = FindCellProperties(dataCol, r);
+        rec != nullptr && (rec->IsBaseCell() || AreaPaintCol(c, r) != dataCol)) {
+      // The table holds the shown columns: an area spans those it shows.
+      const TPoint span = DisplCellSpan(c, r);
+      if (span.X > 0) el += QStringLiteral(" colspan=\"%1\"").arg(span.X + 1);
+      if (span.Y > 0) el += QStringLiteral(" rowspan=\"%1\"").arg(span.Y + 1);
     }
     if (!ww) el += QStringLiteral(" nowrap=\"nowrap\"");
     if (widthPx >= 0) el += xhtml ? QStringLiteral(" width=\"%1px\"").arg(widthPx) : QStringLiteral(" width=%1px").arg(widthPx);
@@ -288,8 +294,11 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     return el + u'>' + content + QStringLiteral("</td>");
   };
   auto covered = [&](int c, int r) {
-    TCellProperties* rec = FindCellProperties(DisplToRealCol(c), r);
-    return rec != nullptr && !rec->IsBaseCell();
+    const int realCol = DisplToRealCol(c);
+    TCellProperties* rec = FindCellProperties(realCol, r);
+    // The first shown column of an area whose base column is hidden stands
+    // for the area.
+    return rec != nullptr && !rec->IsBaseCell() && AreaPaintCol(c, r) == realCol;
   };
 
   TIntList* widths = hs->ColWidths();

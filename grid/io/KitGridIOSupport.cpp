@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridNode.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
 
@@ -44,12 +45,20 @@ TContractedRowsForSave::TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHi
   const bool toEnd = bottom >= oldRowCount - 1;
   Grid.BeginUpdate();
   FUpdating = true;
+  Grid.FSaveOpensNodes = true;
+  // Only the contracted nodes open: ExpandAll would also show the rows
+  // HideRow hid, which contracting the nodes again leaves in view. Each
+  // node opens as it stands, without ExpandOne closing the others.
+  const bool expandOne = Grid.CellNode()->ExpandOne();
+  Grid.CellNode()->SetExpandOne(false);
   try {
-    Grid.ExpandAll();
+    for (const int realNode : FRealNodes) Grid.ExpandNode(realNode);
   } catch (...) {
+    Grid.CellNode()->SetExpandOne(expandOne);
     Restore();
     throw;
   }
+  Grid.CellNode()->SetExpandOne(expandOne);
   if (Top && realTop >= 0) *Top = Grid.RealToDisplRow(realTop);
   if (Bottom) {
     if (toEnd) *Bottom += Grid.RowCount() - oldRowCount;
@@ -67,6 +76,7 @@ void TContractedRowsForSave::Restore() {
   FRealNodes.clear();
   if (FUpdating) {
     FUpdating = false;
+    FGrid.FSaveOpensNodes = false;
     FGrid.EndUpdate();
   }
 }

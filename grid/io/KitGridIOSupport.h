@@ -39,9 +39,10 @@ struct TRealColRange {
 TRealColRange SavedRealColumns(const TKitStringGrid& Grid, int Left, int Right);
 
 // With SaveHiddenCells a writer writes the rows of contracted nodes too:
-// the object notes every contracted node by its real row, expands them all
-// inside an update block, and contracts them again when it goes, also when
-// the write fails. Top and Bottom, when given, are display rows of the grid
+// the object notes every contracted node by its real row, expands them
+// (and nothing else: rows HideRow hid stay hidden) inside an update block,
+// and contracts them again when it goes, also when the write fails; an open
+// editor stays as it is. Top and Bottom, when given, are display rows of the grid
 // as it was; they are moved so that they cover the same rows, the ones the
 // nodes bring back included. Without SaveHidden (or without contracted
 // nodes) it does nothing.

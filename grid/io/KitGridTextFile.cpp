@@ -4,7 +4,9 @@
 // a byte-order mark (or the ANSI code page); the stream flavour uses
 // coordinates relative to the saved area, UTF-16 LE without a byte-order
 // mark, and stops at the first line that is not part of the grid so that a
-// grid can be embedded in a larger stream.
+// grid can be embedded in a larger stream. Both readers read all their lines
+// before the grid changes: an input refused on the way leaves the grid as it
+// was.
 
 #include <QByteArray>
 #include <QLocale>
@@ -109,6 +111,16 @@ class TUtf16LineReader {
   bool FEof = false;
 };
 
+// What one line of the text grid format asks for, read before the grid
+// changes: a column width or a cell.
+struct TTextGridItem {
+  bool IsWidth = false;
+  int Col = 0;
+  int Row = 0;    // a cell's row
+  int Width = 0;  // a width line's width
+  QString Text;
+};
+
 void WriteUtf16Line(TStream* Stream, const QString& Line) {
   QByteArray bytes;
   bytes.reserve((Line.size() + 2) * 2);
@@ -164,11 +176,6 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
 
 void TKitStringGrid::LoadFromFile(const QString& FileName) {
   const QStringList lines = SplitLines(DecodeText(ReadFileBytes(FileName), TEncoding::ANSI()));
-  // With SaveHiddenCells the writers write the rows of contracted nodes
-  // too; the reader mirrors them: the nodes are expanded for the load, so
-  // that each line fills the row it was written from, and contracted again
-  // afterwards (also on failure).
-  TContractedRowsForSave expanded(*this, SaveHiddenCells());
   // Column indexes in the file are real ones with SaveHiddenCells (hidden
   // columns included), else display ones, each read into its real column.
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
@@ -176,38 +183,64 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
   const int colOffset = (SaveFixedCells() || SaveFixedCols()) ? 0 : FixedCols();
   const int rowOffset = (SaveFixedCells() || SaveFixedRows()) ? 0 : FixedRows();
 
-  if (!lines.isEmpty() && !lines.first().isEmpty()) {
-    int cols = 0, rows = 0;
-    SplitHeader(lines.first(), cols, rows);
-    CheckLoadSize(cols, rows, FileName);
-    if (colOffset + cols == 0 || rowOffset + rows == 0)
+  // The whole file is read before the grid changes: a file refused on the
+  // way (a number that is none, a size beyond the caps, no data) leaves the
+  // grid as it was.
+  const bool sized = !lines.isEmpty() && !lines.first().isEmpty();
+  int cols = ColCount(), rows = RowCount();
+  if (sized) {
+    int fileCols = 0, fileRows = 0;
+    SplitHeader(lines.first(), fileCols, fileRows);
+    CheckLoadSize(fileCols, fileRows, FileName);
+    if (colOffset + fileCols == 0 || rowOffset + fileRows == 0)
       throw EKitGridError(QStringLiteral("File contains no data or corrupt file ") + FileName);
     // With SaveHiddenCells the file's columns count the hidden ones.
-    SetColCount(std::max(colOffset + cols - hidden, 1));
-    SetRowCount(rowOffset + rows);
+    cols = std::max(colOffset + fileCols - hidden, 1);
+    rows = rowOffset + fileRows;
   }
-  if (ColCount() == 0 || RowCount() == 0)
-    throw EKitGridError(QStringLiteral("File contains no data or corrupt file ") + FileName);
+  if (cols == 0 || rows == 0) throw EKitGridError(QStringLiteral("File contains no data or corrupt file ") + FileName);
+  std::vector<TTextGridItem> items;
+  items.reserve(size_t(std::max<qsizetype>(lines.size() - 1, 0)));
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QString& line = lines.at(i);
+    TTextGridItem item;
+    if (line.startsWith(u"cw")) {
+      item.IsWidth = true;
+      SplitWidthLine(line, item.Col, item.Width);
+      if (item.Col >= 0 && item.Col < cols + hidden) items.push_back(std::move(item));
+      continue;
+    }
+    QString cs, rs, cell;
+    if (!SplitCellLine(line, cs, rs, cell)) continue;  // a blank or stray line carries no cell
+    item.Col = StrToInt(cs);
+    item.Row = StrToInt(rs);
+    // (Without a header the rows are counted once contracted nodes are
+    // open, below.)
+    if (item.Col >= 0 && item.Col < cols + hidden && item.Row >= 0 && (!sized || item.Row < rows)) {
+      item.Text = DecodeLineBreaks(cell, Multilinecells());
+      items.push_back(std::move(item));
+    }
+  }
 
+  // With SaveHiddenCells the writers write the rows of contracted nodes
+  // too; the reader mirrors them: the nodes are expanded for the load, so
+  // that each line fills the row it was written from, and contracted again
+  // afterwards (also on failure).
+  TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (sized) {
+    SetColCount(cols);
+    SetRowCount(rows);
+  }
   TProgress progress(OnFileProgress ? [this](short p) { OnFileProgress(this, p); } : std::function<void(short)>());
   TEventPump pump;
   {
     kitgridops::TUpdateGuard block(this);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-      const QString& line = lines.at(i);
-      if (line.startsWith(u"cw")) {
-        int c = 0, w = 0;
-        SplitWidthLine(line, c, w);
-        if (c >= 0 && c < ColCount() + hidden) SetAllColWidths(realCol(c), w);
-      } else {
-        QString cs, rs, cell;
-        if (!SplitCellLine(line, cs, rs, cell)) continue;  // a blank or stray line carries no cell
-        const int c = StrToInt(cs);
-        const int r = StrToInt(rs);
-        if (c >= 0 && c < ColCount() + hidden && r >= 0 && r < RowCount()) {
-          LoadCell(realCol(c), r, DecodeLineBreaks(cell, Multilinecells()));
-          progress.Step(r, RowCount() - 1);
-        }
+    for (TTextGridItem& item : items) {
+      if (item.IsWidth) {
+        SetAllColWidths(realCol(item.Col), item.Width);
+      } else if (item.Row < RowCount()) {
+        LoadCell(realCol(item.Col), item.Row, std::move(item.Text));
+        progress.Step(item.Row, RowCount() - 1);
       }
       pump.Poll();
     }
@@ -240,38 +273,57 @@ void TKitStringGrid::SaveToStream(TStream* Stream) {
 void TKitStringGrid::LoadFromStream(TStream* Stream) {
   TUtf16LineReader reader(Stream);
   const TSaveArea area = SaveArea(*this);
-  if (!reader.AtEnd()) {
-    int cols = 0, rows = 0;
-    SplitHeader(reader.ReadLine(), cols, rows);
-    CheckLoadSize(cols, rows, QStringLiteral("stream"));
-    SetColCount(area.StartCol + cols);
-    SetRowCount(area.StartRow + rows);
+  // The grid's lines are read before the grid changes: a stream refused on
+  // the way (a number that is none, a size beyond the caps) leaves the grid
+  // as it was, and the stream inside the line that failed.
+  const bool sized = !reader.AtEnd();
+  int cols = ColCount(), rows = RowCount();
+  if (sized) {
+    int streamCols = 0, streamRows = 0;
+    SplitHeader(reader.ReadLine(), streamCols, streamRows);
+    CheckLoadSize(streamCols, streamRows, QStringLiteral("stream"));
+    CheckLoadSize(area.StartCol + streamCols, area.StartRow + streamRows, QStringLiteral("stream"));
+    cols = area.StartCol + streamCols;
+    rows = area.StartRow + streamRows;
+  }
+  std::vector<TTextGridItem> items;
+  while (!reader.AtEnd()) {
+    const qint64 lineStart = reader.Position();
+    const QString line = reader.ReadLine();
+    TTextGridItem item;
+    if (line.startsWith(u"cw")) {
+      item.IsWidth = true;
+      SplitWidthLine(line, item.Col, item.Width);
+      // Widths of columns the grid does not have are skipped.
+      if (item.Col >= 0 && item.Col < cols) items.push_back(std::move(item));
+      continue;
+    }
+    QString cs, rs, cell;
+    if (!SplitCellLine(line, cs, rs, cell)) {
+      // Not a line of the grid: whatever follows is the caller's.
+      reader.SetStreamPosition(lineStart);
+      break;
+    }
+    item.Col = StrToInt(cs) + area.StartCol;  // a display column
+    item.Row = StrToInt(rs) + area.StartRow;
+    // Cells outside the grid are skipped, never stored.
+    if (item.Col >= 0 && item.Col < cols && item.Row >= 0 && item.Row < rows) {
+      item.Text = DecodeLineBreaks(cell, Multilinecells());
+      items.push_back(std::move(item));
+    }
+  }
+  if (reader.AtEnd()) reader.SetStreamPosition(reader.Position());
+
+  if (sized) {
+    SetColCount(cols);
+    SetRowCount(rows);
   }
   {
     kitgridops::TUpdateGuard block(this);
-    while (!reader.AtEnd()) {
-      const qint64 lineStart = reader.Position();
-      const QString line = reader.ReadLine();
-      if (line.startsWith(u"cw")) {
-        int c = 0, w = 0;
-        SplitWidthLine(line, c, w);
-        // Widths of columns the grid does not have are skipped.
-        if (c >= 0 && c < ColCount()) SetColWidths(c, w);
-        continue;
-      }
-      QString cs, rs, cell;
-      if (!SplitCellLine(line, cs, rs, cell)) {
-        // Not a line of the grid: whatever follows is the caller's.
-        reader.SetStreamPosition(lineStart);
-        break;
-      }
-      const int c = StrToInt(cs) + area.StartCol;
-      const int r = StrToInt(rs) + area.StartRow;
-      // Cells outside the grid are skipped, never stored.
-      if (c >= 0 && c < ColCount() && r >= 0 && r < RowCount())
-        LoadCell(DisplToRealCol(c), r, DecodeLineBreaks(cell, Multilinecells()));  // c is a display column
+    for (TTextGridItem& item : items) {
+      if (item.IsWidth) SetColWidths(item.Col, item.Width);
+      else LoadCell(DisplToRealCol(item.Col), item.Row, std::move(item.Text));
     }
-    if (reader.AtEnd()) reader.SetStreamPosition(reader.Position());
   }
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
   RecalcAllFooters();

@@ -111,8 +111,14 @@ QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordD
     out += u'<' + RecordDescr + u'>' + kEol;
     for (int i = area.StartCol; i <= area.EndCol + hidden; ++i) {
       const int c = hidden > 0 ? i : DisplToRealCol(i);
-      if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && !rec->IsBaseCell()) continue;
-      QString value = SaveCell(c, r);
+      int source = c;
+      if (TCellProperties* rec = FindCellProperties(c, r); rec != nullptr && !rec->IsBaseCell()) {
+        // A merged area whose base column is hidden is written once, at
+        // its first shown column, with its base cell's text (as it shows).
+        if (hidden > 0 || AreaPaintCol(i, r) == c) continue;
+        source = AreaPaintCol(i, r);
+      }
+      QString value = SaveCell(source, r);
       if (value.isEmpty()) {
         if (!ExportEmptyCells) continue;
         if (QuoteEmptyCells()) value = QStringLiteral("\"\"");
@@ -176,6 +182,8 @@ struct TXmlWalk {
   // its real column.
   int Hidden = 0;
   bool ByDisplay = false;
+  // A walk that checks the document (depth, sizes) and writes nothing.
+  bool DryRun = false;
 
   int RealCol(int tc) const { return ByDisplay ? G.DisplToRealCol(tc) : tc; }
   void Grow(int tc) {
@@ -186,6 +194,7 @@ struct TXmlWalk {
     const int tc = StartCol + c, tr = StartRow + r;
     if (tc < 0 || tr < 0) return;
     CheckLoadSize(tc + 1, tr + 1, QStringLiteral("XML document"));
+    if (DryRun) return;
     Grow(tc);
     if (tr >= G.RowCount()) G.SetRowCount(tr + 1);
     if (Load) G.LoadCell(RealCol(tc), tr, Text);
@@ -197,6 +206,10 @@ struct TXmlWalk {
     const bool fixed = G.SaveFixedCells() || G.SaveFixedRows();
     if (!fixed || (NeedDescr && !LoadFieldDescr)) return;
     const int tc = StartCol + Col;
+    if (DryRun) {
+      CheckLoadSize(tc + 1, 1, QStringLiteral("XML document"));
+      return;
+    }
     if (tc < G.ColCount() + Hidden && !G.Cells(RealCol(tc), 0).isEmpty()) return;
     CheckLoadSize(tc + 1, 1, QStringLiteral("XML document"));
     Grow(tc);
@@ -259,33 +272,45 @@ void TKitStringGrid::LoadFromXMLBytes(const QByteArray& Bytes, bool LevelToRow, 
 void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool LoadFieldDescr) {
   if (Doc->ParseErrorCode() != 0)
     throw Exception(QStringLiteral("XMLDOM Parsing error %1 on line %2").arg(Doc->ParseErrorCode()).arg(Doc->ParseErrorLine()));
+  const TSaveArea area = SaveArea(*this);
+  const bool fixed = SaveFixedCells() || SaveFixedRows();
+  const TXMLDOMNode root = Doc->DocumentElement();
+  const int n = root.ChildNodesLength();
+  // Walks the document's records into the grid (or, dry, only through it).
+  const auto walk = [&](TXmlWalk& w) {
+    w.MaxCol = w.StartCol;
+    w.MaxRow = w.StartRow;
+    w.Hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
+    w.ByDisplay = !SaveHiddenCells() && NumHiddenColumns() > 0;
+    for (int i = 0; i < n; ++i) {
+      const TXMLDOMNode child = root.ChildNode(i);
+      w.Col = 0;
+      w.Level = 1;
+      if (LevelToRow && i == 0 && child.AttributesLength() == 0) w.Row = -1;
+      w.Read(child);
+      if (!LevelToRow) ++w.Row;
+    }
+  };
+  // The document is walked once without writing first: one the grid cannot
+  // take (nested too deeply, beyond the size caps) is refused before the
+  // grid changes.
+  {
+    TXmlWalk dry{*this, LevelToRow, LoadFieldDescr, area.StartCol, (!fixed || LoadFieldDescr) ? FixedRows() : 0};
+    dry.DryRun = true;
+    walk(dry);
+  }
   // With SaveHiddenCells the writers write the rows of contracted nodes
   // too; the reader mirrors them: the nodes are expanded for the load, so
   // that each line fills the row it was written from, and contracted again
   // afterwards (also on failure).
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
-  const TSaveArea area = SaveArea(*this);
-  const bool fixed = SaveFixedCells() || SaveFixedRows();
   TXmlWalk w{*this, LevelToRow, LoadFieldDescr, area.StartCol, (!fixed || LoadFieldDescr) ? FixedRows() : 0};
-  w.MaxCol = w.StartCol;
-  w.MaxRow = w.StartRow;
-  w.Hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
-  w.ByDisplay = !SaveHiddenCells() && NumHiddenColumns() > 0;
-  const TXMLDOMNode root = Doc->DocumentElement();
   BeginUpdate();
   struct TEnd {
     TKitStringGrid* G;
     ~TEnd() { G->EndUpdate(); }
   } end{this};
-  const int n = root.ChildNodesLength();
-  for (int i = 0; i < n; ++i) {
-    const TXMLDOMNode child = root.ChildNode(i);
-    w.Col = 0;
-    w.Level = 1;
-    if (LevelToRow && i == 0 && child.AttributesLength() == 0) w.Row = -1;
-    w.Read(child);
-    if (!LevelToRow) ++w.Row;
-  }
+  walk(w);
   SetColCount(std::max(w.MaxCol + 1 - w.Hidden, 1));
   SetRowCount(w.MaxRow + 1);
   RecalcAllFooters();

@@ -217,7 +217,9 @@ bool TBaseGrid::ShownAreaCols(int ACol, int ARow, int& FirstDisplayCol, int& Las
   // A hidden column's display index is that of the next shown column.
   FirstDisplayCol = DisplColIndex(base.X);
   LastDisplayCol = DisplColIndex(lastRealCol);
-  if (RealColIndex(LastDisplayCol) != lastRealCol) --LastDisplayCol;
+  // A hidden last column: its display index is that of the next shown
+  // column, or one past the last display column when none follows.
+  if (LastDisplayCol >= ColCount() || RealColIndex(LastDisplayCol) != lastRealCol) --LastDisplayCol;
   return FirstDisplayCol <= LastDisplayCol;
 }
 

@@ -367,6 +367,10 @@ struct TKitGridUnit {
 // ---------------------------------------------------------------------------
 // TKitStringGrid
 
+namespace kitgridio {
+class TContractedRowsForSave;
+}
+
 class TKitStringGrid : public TBaseGrid,
                        public IVDXStyleEx,
                        public IVDXTones,
@@ -719,6 +723,8 @@ class TKitStringGrid : public TBaseGrid,
   void UnMarkInRow(bool DoFixed, int Row);
   void UnMarkInGrid(bool DoFixed);
 
+  // The cell checker's checks take display columns and rows (the shown
+  // cells); the checker is told each cell's real column.
   bool CheckCell(int Col, int Row);
   bool CheckCells(int FromCol, int FromRow, int ToCol, int ToRow);
   bool CheckCol(bool DoFixed, int Col);
@@ -1030,6 +1036,13 @@ class TKitStringGrid : public TBaseGrid,
   int DisplToRealCol(int c) const;
   int RealToDisplCol(int c) const;
   int GetRealCol() { return RealColIndex(Col()); }
+  // The store keeps every column at its real index: a changed cell repaints
+  // (and refreshes the current cell's editor) where its column shows; a
+  // hidden column shows nowhere.
+  int ShownColOfStored(int ACol) const override {
+    if (ACol < 0 || ACol >= TotalColCount()) return ACol;
+    return IsHiddenColumn(ACol) ? -1 : RealToDisplCol(ACol);
+  }
   // Whether the per-row selection list (RowSelect) is kept by real row:
   // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
   // column 0 keep their state in that list at the real row.
@@ -2512,6 +2525,8 @@ class TKitStringGrid : public TBaseGrid,
   double RowAvg(int ARow, int FromCol, int ToCol);
   double RowMin(int ARow, int FromCol, int ToCol);
   double RowMax(int ARow, int FromCol, int ToCol);
+  // The aggregate of the shown cells of a rectangle of display columns and
+  // rows (the selection's), each read at its real column.
   double RectCalc(const TGridRect& GR, TCalcType CalcType);
   double RectSum(const TGridRect& GR) { return RectCalc(GR, ctSum); }
   double RectAvg(const TGridRect& GR) { return RectCalc(GR, ctAvg); }
@@ -2759,6 +2774,10 @@ class TKitStringGrid : public TBaseGrid,
  private:
   friend class TFloatingFooter;
   friend class TDragDropSettings;
+  // A save that opens the contracted nodes for the write and closes them
+  // again leaves an open editor as it is (FSaveOpensNodes).
+  friend class kitgridio::TContractedRowsForSave;
+  bool FSaveOpensNodes = false;
   // Clipboard and drag-and-drop state (grid/io/KitGridClipboard.cpp, grid/io/KitGridDragDrop.cpp).
   friend class TGridDropTarget;
   friend class TGridDropSource;
@@ -4230,6 +4249,10 @@ class TKitStringGrid : public TBaseGrid,
   // column of the area's last shown column.
   TPoint DisplBaseCell(int ACol, int ARow) const;
   TPoint DisplCellSpan(int ACol, int ARow) const;
+  // Whether a shown cell is where a move enters it: a cell of no area, an
+  // area's base cell, or the first shown cell of an area whose base column
+  // is hidden.
+  bool EntersArea(int ACol, int ARow) const;
   bool IsDisplMergedCell(int ACol, int ARow) const { return IsMergedCell(DisplToRealCol(ACol), ARow); }
   bool IsDisplBaseCell(int ACol, int ARow) const { return IsBaseCell(DisplToRealCol(ACol), ARow); }
 

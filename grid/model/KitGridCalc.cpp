@@ -85,7 +85,9 @@ void TKitStringGrid::ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F) {
   ExportNotification(esExportStart, first);
   for (int r = first; r <= last; ++r) {
     const int d = hiddenMode ? DisplRowIndex(r) : r;
-    if (grouped && (IsNode(d) || IsSummary(d)) && !IsHiddenRow(r)) continue;
+    // (r is a real row only in the hidden-row mode; a display row is shown.)
+    const bool hidden = hiddenMode && IsHiddenRow(r);
+    if (grouped && (IsNode(d) || IsSummary(d)) && !hidden) continue;
     if (d >= 0 && d < RowCount() && !IsBaseCell(ACol, d)) continue;
     ExportNotification(esExportNextRow, r);
     double v = 0;
@@ -211,15 +213,18 @@ double TKitStringGrid::RowMax(int ARow, int FromCol, int ToCol) {
 // Rectangles and the selection
 
 double TKitStringGrid::RectCalc(const TGridRect& GR, TCalcType CalcType) {
+  // GR holds display columns and rows (the selection's): each shown cell
+  // counts, read at its real column. Hidden rows and columns hold no shown
+  // cell of the rectangle.
   TGridRect r = GR;
   if (r.Left > r.Right) std::swap(r.Left, r.Right);
   if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
   double res = 0;
-  if (CalcType == ctMin || CalcType == ctMax) res = AllFloats(r.Left, r.Top);
+  if (CalcType == ctMin || CalcType == ctMax) res = Floats(RealColIndex(r.Left), r.Top);
   int count = 0;
   for (int c = r.Left; c <= r.Right; ++c)
     for (int row = r.Top; row <= r.Bottom; ++row) {
-      const double v = AllFloats(c, row);
+      const double v = Floats(RealColIndex(c), row);
       switch (CalcType) {
         case ctSum:
         case ctAvg: res += v; break;

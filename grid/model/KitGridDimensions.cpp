@@ -326,7 +326,9 @@ int TKitStringGrid::LinesInCell(int c, int r) { return CountLines(GetCellEx(c, r
 TObject* TKitStringGrid::AllObjects(int c, int r) const {
   if (IsHiddenRow(r)) {
     TStrings* row = GetHiddenRowStrings(r);
-    if (row == nullptr) return nullptr;
+    // A hidden row's record holds the columns the grid had when it was
+    // hidden (and those written since): a column added later is empty.
+    if (row == nullptr || c < 0 || c >= row->Count()) return nullptr;
     TObject* o = row->Objects(c);
     if (auto* rec = dynamic_cast<TCellProperties*>(o)) return rec->CellObject();
     return o;
@@ -356,7 +358,8 @@ void TKitStringGrid::SetAllObjects(int c, int r, TObject* Value) {
 TObject* TKitStringGrid::GetCellPropertiesEx(int c, int r) const {
   if (IsHiddenRow(r)) {
     TStrings* row = GetHiddenRowStrings(r);
-    return row ? row->Objects(c) : nullptr;
+    // (A column added after the row was hidden has no properties in it.)
+    return row && c >= 0 && c < row->Count() ? row->Objects(c) : nullptr;
   }
   return GetGridObject(c, RealToDisplRow(r));
 }

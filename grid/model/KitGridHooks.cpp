@@ -46,9 +46,10 @@ void TKitStringGrid::ButtonClick(int ACol, int ARow) {
 
 void TKitStringGrid::ExpandClick(int ACol, int ARow, bool Expanded) {
   if (OnExpandClick) OnExpandClick(this, ACol, ARow, Expanded);
-  // The row takes the height of the state the button is in now.
-  if (ARow >= 0 && ARow < RowCount() && ACol >= 0 && ACol < ColCount())
-    SetRowHeights(ARow, GetExpandHeight(DisplToRealCol(ACol), ARow, Expanded));
+  // The row takes the height of the state the button is in now (ACol is
+  // the button's real column).
+  if (ARow >= 0 && ARow < RowCount() && ACol >= 0 && ACol < TotalColCount())
+    SetRowHeights(ARow, GetExpandHeight(ACol, ARow, Expanded));
 }
 
 void TKitStringGrid::ComboCloseUp(int ARow, int ACol) {

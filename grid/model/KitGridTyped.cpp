@@ -399,15 +399,19 @@ void TKitStringGrid::UnMarkInGrid(bool DoFixed) {
 bool TKitStringGrid::CheckCell(int Col, int Row) {
   TKitStringGridCheck* checker = FCellChecker;
   if (!checker) return true;
-  const QString unmarked = UnMarkText(GetCellEx(Col, Row));
+  // Col is a display column: the shown cell is checked, at its real
+  // column, and the checker is told the real column (as when an edit is
+  // validated), so that it reads the cell with Cells.
+  const int realCol = RealColIndex(Col);
+  const QString unmarked = UnMarkText(GetCellEx(realCol, Row));
   if (checker->GotoCell()) {
     ScrollInView(Col, Row);
     TCustomGrid::FocusCell(Col, Row, true);
   }
   QString result = unmarked;
-  if (checker->UseCorrect()) checker->Correct(Col, Row, result, unmarked);
-  if (checker->UseMarkError()) checker->MarkError(Col, Row, result, unmarked);
-  SetCellEx(Col, Row, result);
+  if (checker->UseCorrect()) checker->Correct(realCol, Row, result, unmarked);
+  if (checker->UseMarkError()) checker->MarkError(realCol, Row, result, unmarked);
+  SetCellEx(realCol, Row, result);
   return result == unmarked;
 }
 

@@ -2023,7 +2023,19 @@ void TWinControl::HostPaint(QEvent* Event) {
   DeleteDC(dc);
   if (FWidget) {
     QPainter painter(w);
-    painter.drawImage(area, FBackBuffer, area);
+    const QRegion& region = static_cast<QPaintEvent*>(Event)->region();
+    if (region.rectCount() <= 1) {
+      painter.drawImage(area, FBackBuffer, area);
+    } else {
+      // A region of several rectangles (what children leave uncovered) is
+      // drawn one rectangle at a time, each clipped to itself: under a clip
+      // of one rectangle the image is blended row by row in this thread,
+      // where a clip of many sends the blend through Qt's thread pool.
+      for (const QRect& part : region) {
+        painter.setClipRect(part);
+        painter.drawImage(part, FBackBuffer, part);
+      }
+    }
   }
 }
 

@@ -98,17 +98,22 @@ void TFont::Modified(bool AffectsHandle) {
 void TFont::Assign(TPersistent* Source) {
   if (auto* f = dynamic_cast<TFont*>(Source)) {
     if (f == this) return;
+    // A font at another resolution keeps its own and takes the size in points.
+    const int height = FPixelsPerInch != f->FPixelsPerInch ? -MulDiv(f->Size(), FPixelsPerInch, 72) : f->FHeight;
+    const bool handle = FName != f->FName || FHeight != height || FStyle != f->FStyle || FCharset != f->FCharset ||
+                        FPitch != f->FPitch || FOrientation != f->FOrientation || FQuality != f->FQuality;
+    // As assigning each property would: the font changes (and its handle
+    // goes) only where a value does; the colour is no part of the handle.
+    if (!handle && FColor == f->FColor) return;
     FName = f->FName;
-    FHeight = f->FHeight;
+    FHeight = height;
     FStyle = f->FStyle;
     FColor = f->FColor;
     FCharset = f->FCharset;
     FPitch = f->FPitch;
     FOrientation = f->FOrientation;
     FQuality = f->FQuality;
-    // A font at another resolution keeps its own and takes the size in points.
-    if (FPixelsPerInch != f->FPixelsPerInch) FHeight = -MulDiv(f->Size(), FPixelsPerInch, 72);
-    Modified(true);
+    Modified(handle);
     return;
   }
   TGraphicsObject::Assign(Source);

@@ -258,6 +258,9 @@ class TGridCellStore {
   void PutRow(int ARow, TRow Row);
   // The cells of a row for reading, nullptr when it holds nothing.
   const TRow* RowCells(int ARow) const;
+  // TRow::Prefetch of a row, without reading its block here (RowCells
+  // does, and waits for it); nothing for a row past the store.
+  void PrefetchRow(int ARow, bool Whole = false) const;
   // Rows First..First+n-1 (n = Perm's size) take the cells of the rows
   // Perm names: row First+p gets what row Perm[p] held. Perm is a
   // permutation of First..First+n-1. Nothing is copied or allocated per row.
@@ -374,5 +377,9 @@ class TGridCellStore::TRow {
 
 // Defined once the row is a complete type (a vector's size needs it).
 inline int TGridCellStore::RowSpan() const { return int(FRows.size()); }
+
+inline void TGridCellStore::PrefetchRow(int ARow, bool Whole) const {
+  if (ARow >= 0 && size_t(ARow) < FRows.size()) FRows[size_t(ARow)].Prefetch(Whole);
+}
 
 }  // namespace GridsDetail

@@ -120,8 +120,10 @@ void TStringGrid::SetRawObjects(int ACol, int ARow, TObject* Value) {
 
 void TStringGrid::CellChanged(int ACol, int ARow) {
   if (Updating()) return;
-  InvalidateCell(ACol, ARow);
-  if (FEditUpdate == 0 && EditorMode() && ACol == RawCol() && ARow == RawRow()) InvalidateEditor();
+  const int shown = ShownColOfStored(ACol);
+  if (shown < 0) return;
+  InvalidateCell(shown, ARow);
+  if (FEditUpdate == 0 && EditorMode() && shown == RawCol() && ARow == RawRow()) InvalidateEditor();
 }
 
 TStrings* TStringGrid::Rows(int Index) {

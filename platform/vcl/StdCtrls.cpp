@@ -763,11 +763,20 @@ int TCustomEdit::SelLength() const {
   return end - start;
 }
 
+// A negative length selects backwards from SelStart: the selection's
+// anchor stays at SelStart and the caret goes -Value characters left of it
+// (so Shift+arrows then move its start).
 void TCustomEdit::SetSelLength(int Value) {
   const int start = SelStart();
   TEditAccess edit(WidgetIfAllocated());
-  if (edit.Valid()) edit.SetSel(start, start + std::max(Value, 0));
-  else FSavedSelLength = std::clamp(Value, 0, int(FText.size()) - start);
+  if (edit.Valid()) {
+    edit.SetSel(start, start + Value);
+  } else if (Value < 0) {
+    FSavedSelStart = std::max(0, start + Value);
+    FSavedSelLength = start - FSavedSelStart;
+  } else {
+    FSavedSelLength = std::clamp(Value, 0, int(FText.size()) - start);
+  }
 }
 
 QString TCustomEdit::SelText() const { return EditText().mid(SelStart(), SelLength()); }

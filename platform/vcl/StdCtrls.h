@@ -262,7 +262,8 @@ class TCustomEdit : public TWinControl {
   bool IsMultiLine() const;
 
   // Selection in characters (kept while the control has no window, and
-  // through a re-creation of the window).
+  // through a re-creation of the window). A negative SelLength selects
+  // backwards from SelStart (the caret at the selection's start).
   virtual int SelStart() const;
   virtual void SetSelStart(int Value);
   virtual int SelLength() const;

@@ -257,7 +257,8 @@ bool DrawTextCore(HDC hdc, const QString& original, LPRECT rc, UINT format, cons
 
   // Ellipses.
   const UINT ellipsis = format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
-  const int ellipsisWidth = m.Advance(kEllipsis, 0, int(kEllipsis.size()));
+  // The ellipsis is measured for the first line that is cut.
+  int ellipsisWidth = -1;
   for (size_t li = 0; li < lines.size(); ++li) {
     Line& line = lines[li];
     const bool last = li + 1 == lines.size();
@@ -266,6 +267,7 @@ bool DrawTextCore(HDC hdc, const QString& original, LPRECT rc, UINT format, cons
     if (!forced && (ellipsis & DT_END_ELLIPSIS) && !(ellipsis & (DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !last)
       continue;  // end ellipsis: only where the text ends
     if (!forced && m.X(s, line.start, line.end) <= width) continue;
+    if (ellipsisWidth < 0) ellipsisWidth = m.Advance(kEllipsis, 0, int(kEllipsis.size()));
     const int a = line.start, b = line.end;
     if ((ellipsis & DT_PATH_ELLIPSIS) && !forced) {
       const int slash = int(s.lastIndexOf(QLatin1Char('\\'), b - 1));

@@ -434,6 +434,16 @@ class LineWalker {
 // setting. The tests compare both ways.
 bool UseShapeRuns(bool On);
 
+// Whether a solid one-pixel pen fills each level or upright segment as a
+// rectangle (on by default) or walks every line pixel by pixel; returns the
+// previous setting. The tests compare both ways.
+bool UseLevelLineFills(bool On);
+
+// Whether a text drawn again with the same font takes its shaped glyph runs
+// from the kept ones (on by default) or is shaped at every drawing; returns
+// the previous setting. The tests compare both ways.
+bool UseShapedRuns(bool On);
+
 // The outline pixels of an ellipse in drawing order, symmetric about both
 // axes (one quadrant computed, three mirrored).
 std::vector<QPoint> EllipseLoop(QPointF centre, double rx, double ry);

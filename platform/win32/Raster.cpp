@@ -249,9 +249,17 @@ uint32_t Target::Mix(uint32_t src, uint32_t dst) const {
 void Target::FillRect(const QRect& r, const PaintSource& src) const {
   if (!image_ || src.kind == PaintSource::Nothing) return;
   const bool fast = src.kind == PaintSource::Solid && rop2_ == R2_COPYPEN && !mono_;
+  // The surface's rows found once (a row's address asked row by row checks
+  // the image's sharing each time).
+  uchar* bits = nullptr;
+  qsizetype stride = 0;
   ForEachClipRect(r, [&](const QRect& cr) {
+    if (bits == nullptr) {
+      bits = image_->bits();
+      stride = image_->bytesPerLine();
+    }
     for (int y = cr.top(); y <= cr.bottom(); ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(image_->scanLine(y));
+      auto* row = reinterpret_cast<uint32_t*>(bits + stride * y);
       if (fast) {
         std::fill(row + cr.left(), row + cr.right() + 1, src.color);
         continue;
@@ -525,6 +533,62 @@ double PenDeviceWidth(const DcObject& dc, const PenObject& pen) {
 
 bool PenIsThin(const DcObject& dc, const PenObject& pen) { return PenDeviceWidth(dc, pen) < 1.5; }
 
+namespace {
+
+bool gLevelLineFills = true;
+
+// A solid one-pixel pen along figures whose every segment is level or
+// upright (grid lines, frames): each segment's pixels (its end point left
+// out, as LineWalker walks it) are one rectangle, filled as such, segment
+// after segment in the walk's order. False, with nothing drawn, when a
+// segment is slanted.
+bool StrokeLevelFigures(const Target& target, const std::vector<std::vector<QPoint>>& points,
+                        const std::vector<bool>& closed, COLORREF color, int* styleOffset) {
+  const auto level = [](QPoint a, QPoint b) { return a.x() == b.x() || a.y() == b.y(); };
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::vector<QPoint>& pts = points[i];
+    for (size_t k = 0; k + 1 < pts.size(); ++k)
+      if (!level(pts[k], pts[k + 1])) return false;
+    if (i < closed.size() && closed[i] && pts.size() > 1 && !level(pts.back(), pts.front())) return false;
+  }
+  const PaintSource src = SolidSource(color);
+  int64_t offset = styleOffset ? *styleOffset : 0;
+  const auto segment = [&](QPoint a, QPoint b) {
+    const int64_t n = std::max(std::abs(int64_t(b.x()) - a.x()), std::abs(int64_t(b.y()) - a.y()));
+    if (n == 0) return false;
+    offset = (offset + n) % (int64_t(1) << 30);
+    QRect r;
+    if (a.y() == b.y())
+      r = b.x() > a.x() ? QRect(QPoint(a.x(), a.y()), QPoint(b.x() - 1, a.y()))
+                        : QRect(QPoint(b.x() + 1, a.y()), QPoint(a.x(), a.y()));
+    else
+      r = b.y() > a.y() ? QRect(QPoint(a.x(), a.y()), QPoint(a.x(), b.y() - 1))
+                        : QRect(QPoint(a.x(), b.y() + 1), QPoint(a.x(), a.y()));
+    target.FillRect(r, src);
+    return true;
+  };
+  for (size_t i = 0; i < points.size(); ++i) {
+    const std::vector<QPoint>& pts = points[i];
+    if (pts.empty()) continue;
+    const bool c = i < closed.size() && closed[i];
+    bool any = false;
+    for (size_t k = 0; k + 1 < pts.size(); ++k) any = segment(pts[k], pts[k + 1]) || any;
+    if (c && pts.size() > 1) any = segment(pts.back(), pts.front()) || any;
+    // A closed figure of one point is that point.
+    if (c && !any) target.FillRect(QRect(pts.front(), pts.front()), src);
+  }
+  if (styleOffset) *styleOffset = int(offset);
+  return true;
+}
+
+}  // namespace
+
+bool UseLevelLineFills(bool On) {
+  const bool was = gLevelLineFills;
+  gLevelLineFills = On;
+  return was;
+}
+
 void StrokeFigures(DcObject& dc, const Target& target, const std::vector<QPolygonF>& polys,
                    const std::vector<bool>& closed, bool curved, PixelMask* painted,
                    int* styleOffset, const std::vector<QPoint>* thinLoop) {
@@ -532,18 +596,23 @@ void StrokeFigures(DcObject& dc, const Target& target, const std::vector<QPolygo
   const PenObject& pen = *dc.s.pen;
   if (PenIsThin(dc, pen)) {
     const std::vector<int> pattern = CosmeticPattern(pen);
+    std::vector<std::vector<QPoint>> points;
+    if (!curved && !thinLoop) {
+      points.resize(polys.size());
+      for (size_t i = 0; i < polys.size(); ++i) {
+        points[i].reserve(size_t(polys[i].size()));
+        for (const QPointF& p : polys[i]) points[i].emplace_back(RoundCoord(p.x()), RoundCoord(p.y()));
+      }
+      if (gLevelLineFills && pattern.empty() && painted == nullptr &&
+          StrokeLevelFigures(target, points, closed, PenColor(dc, pen), styleOffset))
+        return;
+    }
     LineWalker walker(&pattern, styleOffset ? *styleOffset : 0, target.Limit());
     if (thinLoop) walker.Loop(*thinLoop);
     for (size_t i = 0; i < polys.size() && !thinLoop; ++i) {
       const bool c = i < closed.size() && closed[i];
-      if (curved) {
-        walker.Curve(polys[i], c);
-      } else {
-        std::vector<QPoint> pts;
-        pts.reserve(size_t(polys[i].size()));
-        for (const QPointF& p : polys[i]) pts.emplace_back(RoundCoord(p.x()), RoundCoord(p.y()));
-        walker.Polyline(pts, c);
-      }
+      if (curved) walker.Curve(polys[i], c);
+      else walker.Polyline(points[i], c);
     }
     if (styleOffset) *styleOffset = walker.Offset();
     const uint32_t color = ToPixel(PenColor(dc, pen));

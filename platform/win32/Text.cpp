@@ -1,12 +1,18 @@
 // Fonts and text: logical fonts realised as QFonts, text metrics and
 // extents, TextOut and ExtTextOut.
 
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <vector>
 
 #include "platform/win32/GdiInternal.h"
 #include "platform/win32/LogCategories.h"
@@ -126,12 +132,59 @@ std::shared_ptr<const FontInstance> Realise(const LOGFONTW& lf, double scale) {
   return fi;
 }
 
+bool SameDescription(const LOGFONTW& a, const LOGFONTW& b) {
+  if (a.lfHeight != b.lfHeight || a.lfWidth != b.lfWidth || a.lfEscapement != b.lfEscapement ||
+      a.lfOrientation != b.lfOrientation || a.lfWeight != b.lfWeight || a.lfItalic != b.lfItalic ||
+      a.lfUnderline != b.lfUnderline || a.lfStrikeOut != b.lfStrikeOut || a.lfCharSet != b.lfCharSet ||
+      a.lfOutPrecision != b.lfOutPrecision || a.lfClipPrecision != b.lfClipPrecision || a.lfQuality != b.lfQuality ||
+      a.lfPitchAndFamily != b.lfPitchAndFamily)
+    return false;
+  // The face names up to their end (what follows it is not read).
+  for (int i = 0; i < LF_FACESIZE; ++i) {
+    if (a.lfFaceName[i] != b.lfFaceName[i]) return false;
+    if (a.lfFaceName[i] == 0) return true;
+  }
+  return true;
+}
+
+// Font objects of the same description share one realisation: a program
+// that makes a font object for each use (a canvas whose font is assigned
+// for every cell it paints) realises the description once, not once an
+// object. The descriptions used last are kept; they are the user-interface
+// thread's (Qt's fonts keep their engines per thread): another thread
+// realises each font object as always.
+std::shared_ptr<const FontInstance> RealiseShared(const LOGFONTW& lf, double scale) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return Realise(lf, scale);
+  struct Entry {
+    LOGFONTW lf;
+    double scale;
+    std::shared_ptr<const FontInstance> instance;
+  };
+  constexpr size_t kKept = 64;
+  // Never destroyed: fonts must not outlive the application's font
+  // database at exit.
+  static auto* mutex = new std::mutex;
+  static auto* keptList = new std::vector<Entry>;  // the one used last at the end
+  std::vector<Entry>& kept = *keptList;
+  std::lock_guard<std::mutex> lock(*mutex);
+  for (size_t i = kept.size(); i-- > 0;) {
+    if (kept[i].scale != scale || !SameDescription(kept[i].lf, lf)) continue;
+    if (i + 1 != kept.size()) std::rotate(kept.begin() + ptrdiff_t(i), kept.begin() + ptrdiff_t(i) + 1, kept.end());
+    return kept.back().instance;
+  }
+  auto instance = Realise(lf, scale);
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back(Entry{lf, scale, instance});
+  return instance;
+}
+
 }  // namespace
 
 std::shared_ptr<const FontInstance> FontObject::Instance(double scaleY) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (cached_ && cachedScale_ == scaleY) return cached_;
-  cached_ = Realise(lf, scaleY);
+  cached_ = RealiseShared(lf, scaleY);
   cachedScale_ = scaleY;
   return cached_;
 }
@@ -171,7 +224,96 @@ double Escapement(const DcObject& dc) {
   return f ? f->lf.lfEscapement / 10.0 : 0.0;
 }
 
+// Shaped runs of the texts drawn again. A window repaints the same texts
+// with the same fonts again and again (a grid for every key typed in its
+// editor, every step of a scroll back and forth), and shaping a text costs
+// more than drawing its glyphs. A text's glyph runs are made on its second
+// drawing with a font (its first is drawn as always, so texts drawn once
+// cost nothing more) and kept; the runs draw the very pixels the text
+// draws. Only what they draw alike takes them: a left-to-right text of
+// printable units below the right-to-left scripts, in a font without
+// underline or strike-out (drawn by other code for runs), without extra
+// character spacing, not rotated, on the user-interface thread.
+bool gShapedRuns = true;
+
+struct RunKey {
+  const FontInstance* font;
+  QString text;
+  bool operator==(const RunKey& o) const { return font == o.font && text == o.text; }
+};
+
+size_t qHash(const RunKey& k, size_t seed = 0) { return qHashMulti(seed, k.font, k.text); }
+
+struct RunEntry {
+  std::shared_ptr<const FontInstance> font;  // kept alive while its runs are
+  QList<QGlyphRun> runs;
+  bool shaped = false;
+};
+
+bool RunsDrawAlike(const FontInstance& fi, const QString& text) {
+  if (fi.font.underline() || fi.font.strikeOut() || text.size() > 256) return false;
+  // Kept runs hold the user-interface thread's font engines: other threads
+  // shape as always.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u >= 0x590) return false;
+  }
+  return true;
+}
+
+// The glyph runs of a text on one line, the baseline at y = 0.
+QList<QGlyphRun> ShapeRuns(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(1e6);
+  layout.endLayout();
+  QList<QGlyphRun> runs = line.glyphRuns();
+  const qreal ascent = line.ascent();
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> at = run.positions();
+    for (QPointF& p : at) p.ry() -= ascent;
+    run.setPositions(at);
+  }
+  return runs;
+}
+
+// True, with Runs, when the text's runs are kept or made now (its second
+// drawing with the font); false on its first drawing.
+bool KeptRuns(const std::shared_ptr<const FontInstance>& fi, const QString& text, QList<QGlyphRun>& Runs) {
+  constexpr qsizetype kKept = 8192;  // texts remembered; all forgotten past it
+  static auto* mutex = new std::mutex;
+  static auto* kept = new QHash<RunKey, RunEntry>;
+  std::lock_guard<std::mutex> lock(*mutex);
+  const RunKey key{fi.get(), text};
+  auto it = kept->find(key);
+  if (it == kept->end()) {
+    if (kept->size() >= kKept) kept->clear();
+    // A copy of its own: the key never holds on to the caller's string.
+    kept->insert(RunKey{fi.get(), QString(text.constData(), text.size())}, RunEntry{fi, {}, false});
+    return false;
+  }
+  if (!it->shaped) {
+    it->runs = ShapeRuns(fi->font, text);
+    it->shaped = true;
+  }
+  Runs = it->runs;
+  return true;
+}
+
 }  // namespace
+
+bool UseShapedRuns(bool On) {
+  const bool was = gShapedRuns;
+  gShapedRuns = On;
+  return was;
+}
 
 int DrawTextRun(DcObject& dc, QImage* image, QPointF ref, UINT align, const QString& text,
                 const std::optional<QRegion>& clip, bool rtl, bool opaque, bool wantAdvance, int width) {
@@ -230,7 +372,12 @@ int DrawTextRun(DcObject& dc, QImage* image, QPointF ref, UINT align, const QStr
     painter.drawText(QRectF(dx, dy - fi->tm.tmAscent, width, fi->tm.tmHeight),
                      Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
   } else {
-    painter.drawText(QPointF(dx, dy), text);
+    QList<QGlyphRun> runs;
+    if (gShapedRuns && angle == 0 && !dc.s.charExtra && RunsDrawAlike(*fi, text) && KeptRuns(fi, text, runs)) {
+      for (const QGlyphRun& run : runs) painter.drawGlyphRun(QPointF(dx, dy), run);
+    } else {
+      painter.drawText(QPointF(dx, dy), text);
+    }
   }
   return wantAdvance ? width : -1;
 }

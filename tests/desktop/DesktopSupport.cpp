@@ -158,15 +158,56 @@ bool TDisplay::Type(const QString& Text) const {
   return XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Text});
 }
 
-bool TDisplay::Activate(const QString& Title) const {
+QString TDisplay::WindowId(const QString& Title) const {
   QString ids;
   if (!XDo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
             QStringLiteral("^") + QRegularExpression::escape(Title) + QStringLiteral("( |$)")},
            &ids))
-    return false;
+    return QString();
   const QStringList list = ids.split(u'\n', Qt::SkipEmptyParts);
-  if (list.isEmpty()) return false;
-  return XDo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), list.last()});
+  return list.isEmpty() ? QString() : list.last();
+}
+
+bool TDisplay::Activate(const QString& Title) const {
+  const QString id = WindowId(Title);
+  if (id.isEmpty()) return false;
+  return XDo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+}
+
+bool TDisplay::RunX(const QString& Program, const QStringList& Args, QString* Out) const {
+  QProcess p;
+  p.setProcessEnvironment(Environment());
+  p.start(Program, Args);
+  if (!p.waitForFinished(15000)) {
+    p.kill();
+    p.waitForFinished(2000);
+    return false;
+  }
+  if (Out) *Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QPoint TDisplay::CloseButton(const QString& Title) const {
+  const QString id = WindowId(Title);
+  if (id.isEmpty()) return QPoint();
+  // The window's own place and width, and the frame around it: left,
+  // right, top (the title bar) and bottom.
+  QString info, extents;
+  if (!RunX(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}, &info) ||
+      !RunX(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}, &extents))
+    return QPoint();
+  const auto number = [&info](const char* Label) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QLatin1String(Label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  const int x = number("Absolute upper-left X"), y = number("Absolute upper-left Y"), width = number("Width");
+  const QRegularExpressionMatch frame =
+      QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(extents);
+  if (x < 0 || y < 0 || width <= 0 || !frame.hasMatch()) return QPoint();
+  const int top = frame.captured(3).toInt();
+  if (top < 10) return QPoint();  // no title bar
+  return QPoint(x + width - 10, y - top / 2);
 }
 
 qulonglong TDisplay::ActiveXWindow() const {

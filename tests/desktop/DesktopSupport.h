@@ -62,6 +62,13 @@ class TDisplay {
   // The X window the window manager has active (_NET_ACTIVE_WINDOW), 0 when
   // none or when it cannot be read.
   qulonglong ActiveXWindow() const;
+  // The middle of the close button in the window manager's title bar of the
+  // shown top-level window titled Title (openbox draws it at the title
+  // bar's right end, above the window's last pixels); a null point when
+  // there is no such window.
+  QPoint CloseButton(const QString& Title) const;
+  // The X window of the shown top-level window titled Title ("" if none).
+  QString WindowId(const QString& Title) const;
   // Presses the left button at From, moves in Steps to To, releases there
   // (real input: a drag).
   bool Drag(QPoint From, QPoint To, int Steps = 6) const;
@@ -75,6 +82,8 @@ class TDisplay {
  private:
   // One start of the server and the window manager; true when both answer.
   bool Start(int Width, int Height);
+  // Runs an X program on the display; its standard output goes to Out.
+  bool RunX(const QString& Program, const QStringList& Args, QString* Out) const;
 
   QProcess FXvfb;
   QProcess FWm;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <iostream>
 
 #include "tests/desktop/DesktopSupport.h"
@@ -776,3 +777,126 @@ TEST_F(DesktopDemo, TabInTheGridMovesToTheNextCellAndTheTypedDigitsLandThere) {
 }
 
 }  // namespace
+
+// The File menu's "Go to" entry shows the directory's search address whole,
+// every "&" of it as a character (none taken for an accelerator key, no
+// letter underlined).
+TEST_F(DesktopDemo, TheGoToEntryShowsTheSearchAddressWhole) {
+  const QJsonObject s = OpenMenuBarEntry(QStringLiteral("File"));
+  QJsonObject entry;
+  for (const QJsonValue& item : MenuItems(s))
+    if (item.toObject().value(QStringLiteral("text")).toString().startsWith(QLatin1String("Go to http")))
+      entry = item.toObject();
+  ASSERT_FALSE(entry.isEmpty()) << QJsonDocument(MenuItems(s)).toJson().toStdString();
+  const QString shown = entry.value(QStringLiteral("text")).toString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^Go to http://[^/]+/annuaire/chercherlespros\\?"
+                                                "quoiqui=hotel&ou=lyon&univers=pagesjaunes&idOu=/$"))
+                  .match(shown)
+                  .hasMatch())
+      << shown.toStdString();
+  const QImage menu = Shot("file-menu-open");
+  // The entry's row carries its text (the whole address is wide).
+  const QRect row = RectOf(entry.value(QStringLiteral("rect")));
+  ASSERT_TRUE(row.isValid());
+  EXPECT_GT(Legibility(menu, row, 100).Ink, 200);
+  ASSERT_NO_FATAL_FAILURE(CloseMenu());
+  EXPECT_TRUE(Demo->Running());
+}
+
+// Edits in the grid, then a second capture whose question to empty the
+// earlier results is answered No: the run leaves the edited grid as it was,
+// and the grid tab asks before the new results replace the edits; Enter
+// keeps them (and a look at the memo and back asks no more). After "DD" the
+// question comes again, and Yes fills the grid with the results.
+TEST_F(DesktopDemo, EditsInTheGridOutliveACaptureUntilTheHandOverAsks) {
+  ASSERT_NO_FATAL_FAILURE(Capture());
+  const int firstLines = Lines;
+  const QString gridTab = QStringLiteral("MS Excel View");
+  const QString question = QStringLiteral("Confirm");
+  auto onTab = [&](const char* Page) {
+    return [Page](const QJsonObject& s) {
+      return Modal(s).isEmpty() && s.value(QStringLiteral("activePage")).toString() == QLatin1String(Page) &&
+             (QLatin1String(Page) != QLatin1String("tbSaveToExcel") || s.contains(QStringLiteral("grid")));
+    };
+  };
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return onTab("tbSaveToExcel")(s) && GridInt(s, "rows") >= Lines; }));
+  const QString typed = QStringLiteral("Corrected 0607080910");
+  const QRect cell = RectOf(CellOf(Demo->State(), 1, 2).value(QStringLiteral("rect")));
+  ASSERT_TRUE(cell.isValid());
+  ASSERT_TRUE(Display->Click(cell.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return GridInt(s, "row") == 2 && GridInt(s, "col") == 1; }));
+  ASSERT_TRUE(Display->Type(typed));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(
+      WaitFor([&](const QJsonObject& s) { return CellOf(s, 1, 2).value(QStringLiteral("text")).toString() == typed; }));
+  const QString untouched = CellOf(Demo->State(), 0, 2).value(QStringLiteral("text")).toString();
+  Shot("grid-edited");
+
+  // Another search, typed into the address bar, and its capture: No to
+  // emptying the earlier results.
+  const QString site = Demo->State().value(QStringLiteral("directory")).toString();
+  ASSERT_TRUE(site.startsWith(QLatin1String("http://"))) << site.toStdString();
+  const QString other = site + QStringLiteral("/annuaire/chercherlespros?quoiqui=plombier&ou=paris");
+  ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), QStringLiteral("edURL")).center()));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(other));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), QStringLiteral("btnCapture")).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Modal(s) == QLatin1String("Information"); }));
+  Shot("empty-the-earlier-results");
+  ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Information"), QStringLiteral("alt+n")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Modal(s) == QLatin1String("Tallowfinch"); }, kCaptureMs))
+      << Demo->Log().toStdString();
+  ASSERT_NO_FATAL_FAILURE(Answer(QStringLiteral("Tallowfinch"), QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor(onTab("tbResults")));
+  EXPECT_GT(ResultInt(Demo->State(), "lines"), firstLines) << "the earlier results were kept";
+
+  // The grid tab asks before the new results replace the edit; Enter keeps it.
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Modal(s) == question; }))
+      << "no question before the results replace the edit; the cell holds "
+      << CellOf(Demo->State(), 1, 2).value(QStringLiteral("text")).toString().toStdString();
+  Shot("question-before-the-new-results");
+  ASSERT_NO_FATAL_FAILURE(Answer(question, QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor(onTab("tbSaveToExcel")));
+  QJsonObject s = Demo->State();
+  EXPECT_EQ(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the edit is gone";
+  EXPECT_EQ(CellOf(s, 0, 2).value(QStringLiteral("text")).toString(), untouched);
+  EXPECT_EQ(GridInt(s, "rows"), firstLines) << "the grid was filled again";
+  Shot("grid-kept-after-the-capture");
+
+  // To the memo and back: no question, the edit still there.
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("CSV Results (text)")).center()));
+  ASSERT_TRUE(WaitFor(onTab("tbResults")));
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor(onTab("tbSaveToExcel")));
+  desktoptest::WaitFor([] { return false; }, 800);  // a question would be up by now
+  s = Demo->State();
+  EXPECT_TRUE(Modal(s).isEmpty()) << Modal(s).toStdString();
+  EXPECT_EQ(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed);
+
+  // "DD" changes the results: asked again, and Yes fills the grid with them.
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), QStringLiteral("CSV Results (text)")).center()));
+  ASSERT_TRUE(WaitFor(onTab("tbResults")));
+  ASSERT_TRUE(Display->Click(ControlRect(Demo->State(), QStringLiteral("ToolButton6")).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return s.value(QStringLiteral("controls"))
+        .toObject()
+        .value(QStringLiteral("tbResults"))
+        .toObject()
+        .value(QStringLiteral("caption"))
+        .toString()
+        .startsWith(QLatin1String("Results ("));
+  })) << "DD did not run";
+  const int afterDD = ResultInt(Demo->State(), "lines");
+  ASSERT_TRUE(Display->Click(TabRect(Demo->State(), gridTab).center()));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Modal(s) == question; }));
+  ASSERT_NO_FATAL_FAILURE(Answer(question, QStringLiteral("alt+y")));
+  ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return onTab("tbSaveToExcel")(s) && GridInt(s, "rows") == afterDD; }))
+      << "rows " << GridInt(Demo->State(), "rows") << ", lines " << afterDD;
+  s = Demo->State();
+  EXPECT_NE(CellOf(s, 1, 2).value(QStringLiteral("text")).toString(), typed) << "the results did not replace the edit";
+  Shot("grid-filled-after-yes");
+  EXPECT_TRUE(Demo->Running());
+}

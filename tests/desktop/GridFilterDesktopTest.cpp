@@ -215,3 +215,51 @@ TEST_F(GridFilterDesktop, TheSearchFooterFindsAsYouTypeAndStepsBothWays) {
     Shot(name.toLatin1().constData());
   }
 }
+
+// Filters that leave no row in view (Hull, then a name only Leeds has, from
+// the rows the first filter hid): each column's drop-down then lists the
+// column's values and never the header's own text.
+TEST_F(GridFilterDesktop, WithNoRowLeftADropDownListsTheValuesNotTheHeader) {
+  OpenDropDown(2);
+  ASSERT_TRUE(Display->Click(RectOf(Entry(State(), u"Hull"_qs).value(QStringLiteral("rect"))).center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !s.value(QStringLiteral("dropDownOpen")).toBool() && Shown(s) == QStringList{u"Hal Roe"_qs};
+  })) << Shown(State()).join(u',').toStdString();
+  OpenDropDown(1);
+  const QRect annLee = RectOf(Entry(State(), u"Ann Lee"_qs).value(QStringLiteral("rect")));
+  ASSERT_TRUE(annLee.isValid()) << EntryTexts(State()).join(u',').toStdString();
+  ASSERT_TRUE(Display->Click(annLee.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !s.value(QStringLiteral("dropDownOpen")).toBool() && Shown(s).isEmpty();
+  })) << Shown(State()).join(u',').toStdString();
+  Shot("no-row-left");
+
+  const struct {
+    int Col;
+    const char* Header;
+    QStringList Entries;
+  } columns[] = {
+      {2, "Town", {u"(All)"_qs, u"Bath"_qs, u"Hull"_qs, u"Leeds"_qs, u"New York"_qs, u"York"_qs}},
+      {1, "Name", QStringList{u"(All)"_qs} + kAll},
+      {3,
+       "Amount",
+       {u"(All)"_qs, u"10"_qs, u"20"_qs, u"30"_qs, u"40"_qs, u"50"_qs, u"60"_qs, u"70"_qs, u"80"_qs, u"90"_qs,
+        u"100"_qs}},
+  };
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.Header);
+    OpenDropDown(c.Col);
+    QStringList entries = EntryTexts(State());
+    EXPECT_FALSE(entries.contains(QString::fromLatin1(c.Header))) << entries.join(u',').toStdString();
+    EXPECT_EQ(entries.value(0), u"(All)"_qs);
+    // Every value of the column once (the order is the list's own sort).
+    QStringList expected = c.Entries;
+    entries.sort();
+    expected.sort();
+    EXPECT_EQ(entries, expected);
+    Shot(qPrintable(QStringLiteral("open-%1").arg(QString::fromLatin1(c.Header))));
+    ASSERT_TRUE(Display->Keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !s.value(QStringLiteral("dropDownOpen")).toBool(); }));
+  }
+  EXPECT_TRUE(Shown(State()).isEmpty());
+}

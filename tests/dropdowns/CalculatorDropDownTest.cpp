@@ -769,7 +769,8 @@ TEST(CalculatorGlowButton, TheOuterFrameIsTheRectangleOneLongerThanItsWidth) {
 }
 
 // Back puts the next decimal digit where the taken one was (1 . 2 Back 5
-// is 1.5, not 1.05); the display rounds to the precision but the number
+// is 1.5, not 1.05) and takes the last character of what the display
+// shows (1 / 3 = Back is 0.3); the display rounds to the precision but the number
 // and a chain going on from a result keep every digit (10 / 3 = * 3 = is
 // 10, not 9.99); a point typed on a new number starts it at 0.
 TEST_F(CalculatorTest, BackAndRoundingKeepTheDecimalReckoning) {
@@ -785,6 +786,12 @@ TEST_F(CalculatorTest, BackAndRoundingKeepTheDecimalReckoning) {
       {"1 . 0 Back 5", {"1", ".", "0", "Back", "5"}, "1.50"},
       {"1 . 2 3 4 * 1 0 0 0 =", {"1", ".", "2", "3", "4", "*", "1", "0", "0", "0", "="}, "1234.00"},
       {"1 0 / 3 = * 3 =", {"1", "0", "/", "3", "=", "*", "3", "="}, "10.00"},
+      // Back takes the last character of what the display shows.
+      {"1 / 3 = Back", {"1", "/", "3", "=", "Back"}, "0.3"},
+      {"2 sqrt Back", {"2", "sqrt", "Back"}, "1.4"},
+      {"1 . 2 3 4 Back", {"1", ".", "2", "3", "4", "Back"}, "1.2"},
+      {"1 . 2 3 4 Back 5", {"1", ".", "2", "3", "4", "Back", "5"}, "1.25"},
+      {"2 / 3 = Back Back", {"2", "/", "3", "=", "Back", "Back"}, "0."},
   };
   for (const TCase& c : keypad) {
     SCOPED_TRACE(c.Name);

@@ -423,8 +423,10 @@ TEST_F(ItemSelectorTest, ACustomStylePaintsTheGroundAsItsGridCells) {
 // change the places and the panel's size are those a whole layout gives.
 // Random walks of additions with captions of every length (the item size
 // grows and, when the longest caption goes, shrinks), colours, insertions,
-// moves, deletions and changes of the columns, the layout and the selector
-// type; KIT_SELECTOR_SEEDS=N walks N seeds (3 by default), 200 steps each.
+// moves, deletions, pictures set, emptied and resized where they stand,
+// image indexes, and changes of the columns, the layout, the selector type
+// and the image list; KIT_SELECTOR_SEEDS=N walks N seeds (3 by default),
+// 200 steps each.
 TEST_F(ItemSelectorTest, ChangesOneByOneLayTheItemsOutAsAWholeLayoutDoes) {
   const int seeds = std::max(1, qEnvironmentVariableIntValue("KIT_SELECTOR_SEEDS") > 0
                                     ? qEnvironmentVariableIntValue("KIT_SELECTOR_SEEDS")
@@ -452,9 +454,21 @@ TEST_F(ItemSelectorTest, ChangesOneByOneLayTheItemsOutAsAWholeLayoutDoes) {
     }
     return out;
   };
+  // Two image lists of different sizes for the items' image indexes.
+  auto imageList = [this](int Side) {
+    auto* list = new TImageList(Form.get());
+    list->SetSize(Side, Side);
+    TBitmap bitmap;
+    bitmap.SetSize(Side, Side);
+    list->Add(&bitmap, nullptr);
+    return list;
+  };
+  TImageList* const small = imageList(16);
+  TImageList* const large = imageList(36);
   for (int seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE(seed);
     QRandomGenerator random{quint32(seed)};
+    Selector->SetImages(nullptr);
     Selector->Items()->Clear();
     Selector->SetColumns(1);
     Selector->SetSelectorType(stColor);
@@ -463,7 +477,7 @@ TEST_F(ItemSelectorTest, ChangesOneByOneLayTheItemsOutAsAWholeLayoutDoes) {
     for (int step = 0; step < 200; ++step) {
       const int count = items->Count();
       QString what;
-      switch (count == 0 ? 0 : random.bounded(9)) {
+      switch (count == 0 ? 0 : random.bounded(12)) {
         case 0:
         case 1:
         case 2: {
@@ -498,17 +512,47 @@ TEST_F(ItemSelectorTest, ChangesOneByOneLayTheItemsOutAsAWholeLayoutDoes) {
           if (items->Count() == 0) continue;
           items->Items(random.bounded(items->Count()))->SetCaption(caption(random));
           break;
+        case 9: {
+          // A picture set, replaced or emptied raises nothing: the next
+          // change of any item lays it out.
+          what = u"picture, then a caption"_qs;
+          TPicture picture;
+          const int side = random.bounded(4) * 13;
+          if (side > 0) {
+            TBitmap bitmap;
+            bitmap.SetSize(side, side + random.bounded(20));
+            picture.SetBitmap(&bitmap);
+          }
+          items->Items(random.bounded(count))->SetImage(&picture);
+          items->Items(random.bounded(count))->SetCaption(caption(random));
+          break;
+        }
+        case 10:
+          // A picture's bitmap resized where it stands.
+          what = u"picture resized, then a caption"_qs;
+          items->Items(random.bounded(count))
+              ->Image()
+              ->Bitmap()
+              ->SetSize(1 + random.bounded(50), 1 + random.bounded(50));
+          items->Items(random.bounded(count))->SetCaption(caption(random));
+          break;
+        case 11:
+          what = u"image index"_qs;
+          items->Items(random.bounded(count))->SetImageIndex(random.bounded(3) - 1);
+          break;
         default:
           what = u"settings, then a caption"_qs;
           Selector->SetColumns(1 + random.bounded(3));
           Selector->SetItemLayout(TItemLayout(random.bounded(4)));
           Selector->SetSelectorType(random.bounded(2) ? stColor : stImage);
+          Selector->SetImages(random.bounded(3) == 0 ? nullptr : random.bounded(2) ? small : large);
           items->Items(random.bounded(count))->SetCaption(caption(random));
           break;
       }
       const QStringList stepwise = layout();
       Selector->UpdateSelectorPanel();
-      ASSERT_EQ(stepwise, layout()) << "step " << step << ", " << qPrintable(what);
+      ASSERT_EQ(stepwise.join(u"; "_qs).toStdString(), layout().join(u"; "_qs).toStdString())
+          << "step " << step << ", " << qPrintable(what);
     }
   }
 }

@@ -11,16 +11,20 @@
 // - The calculator, clicked on its keypad and typed into its edit: the
 //   result is the decimal reckoning of the keys, left to right; the
 //   display rounds, the reckoning does not, and a chain goes on from the
-//   whole result. Also the grid's calculator editor.
+//   whole result. Back on the keypad takes the last character of what the
+//   display shows, after a rounded result and after more decimals than
+//   the display shows. Also the grid's calculator editor.
 // - The drop-down edit of every EditType with Prefix, Suffix and
 //   Precision: the start value cleared by a selection, by Backspace and by
 //   Delete, a mistake taken back, the target pasted over the value, a
 //   paste over a selection that ends at the Suffix (taken or refused)
-//   followed by typing.
+//   followed by typing, the target typed after the value's first
+//   character (numbers: after a leading zero, before their decimals).
 // - Completion in the completing drop-downs: whatever the typed text's
 //   case, the completed text is the typed text followed by the item's own
 //   characters (letters whose case changes their length: ß, İ, ﬁ, and
-//   combining accents).
+//   combining accents), and Shift+Left / Shift+Right afterwards move the
+//   end of the selection the control's completion leaves the caret at.
 // Bounded for CI; KIT_TYPED_SEEDS adds rounds with further seeds.
 
 #include <QMap>
@@ -320,10 +324,27 @@ struct TCalcCase {
   QString Name;
 };
 
+// What Back leaves of a display that shows Shown: its shortest decimal
+// form without the last character ("0" when nothing is left).
+QString BackOfShown(QString Shown) {
+  if (Shown.contains(u'.')) {
+    while (Shown.endsWith(u'0')) Shown.chop(1);
+    if (Shown.endsWith(u'.')) Shown.chop(1);
+  }
+  Shown.chop(1);
+  return Shown.isEmpty() || Shown == u"-" ? QStringLiteral("0") : Shown;
+}
+
 // Number keys as a person enters them: whole digits, maybe a point and
 // decimals (also more than the display shows), maybe a wrong digit taken
 // back with Back (keypad: only in the first number, where Back works).
-QString GenerateNumber(QRandomGenerator& Random, bool Mistake, bool PointFirst, QStringList& Keys) {
+// The number the keys make is returned. Back takes the last character of
+// what the display shows: typed, the display is what was keyed; on the
+// keypad (ShownDecimals >= 0) a display rounded to ShownDecimals loses
+// the last of its shown decimals, not the hidden digit ("1 . 2 3 7 Back"
+// at two decimals shows 1.24 and leaves 1.2).
+QString GenerateNumber(QRandomGenerator& Random, bool Mistake, bool PointFirst, QStringList& Keys,
+                       int ShownDecimals = -1) {
   QString digits;
   const int whole = PointFirst ? 0 : 1 + Random.bounded(3);
   for (int i = 0; i < whole; ++i) {
@@ -336,21 +357,35 @@ QString GenerateNumber(QRandomGenerator& Random, bool Mistake, bool PointFirst, 
     digits += QChar(u'0' + (i == decimals - 1 ? 1 + Random.bounded(9) : Random.bounded(10)));
   // The keys, with the mistake at a random place after the first key.
   const int mistakeAt = Mistake ? 1 + Random.bounded(int(digits.size())) : -1;
-  for (int i = 0; i < digits.size(); ++i) {
+  QString keyed = PointFirst ? QStringLiteral("0") : QString();
+  for (int i = 0; i <= digits.size(); ++i) {
     if (i == mistakeAt) {
-      Keys << QString::number(Random.bounded(10)) << QStringLiteral("Back");
+      // Never 0 or 5: a rounded display is then no tie.
+      const QChar wrong = QStringLiteral("12346789")[Random.bounded(8)];
+      Keys << QString(wrong) << QStringLiteral("Back");
+      const QString withWrong = keyed + wrong;
+      const qsizetype dot = withWrong.indexOf(u'.');
+      const int keyedDecimals = dot < 0 ? 0 : int(withWrong.size() - dot - 1);
+      if (ShownDecimals >= 0 && keyedDecimals > ShownDecimals)
+        keyed = QString::number(double(NumberOf(withWrong)), 'f', ShownDecimals).chopped(1);
     }
-    Keys << QString(digits[i]);
+    if (i < digits.size()) {
+      Keys << QString(digits[i]);
+      keyed += digits[i];
+    }
   }
-  if (mistakeAt == digits.size()) Keys << QString::number(Random.bounded(10)) << QStringLiteral("Back");
-  return PointFirst ? u'0' + digits : digits;
+  return keyed;
 }
 
-TCalcCase GenerateCalculation(QRandomGenerator& Random, bool Keypad) {
+// Keypad calculations with Precision >= 0 also press Back after a result
+// (the display shows it rounded to Precision decimals): the chain goes on
+// from what Back left of the display, and a last result is completed
+// once more by "=".
+TCalcCase GenerateCalculation(QRandomGenerator& Random, bool Keypad, int Precision = -1) {
   TCalcCase c;
   long double acc = 0;
   // First number, maybe with a mistake, maybe negated (keypad: +/-).
-  QString first = GenerateNumber(Random, Random.bounded(2) == 0, false, c.Keys);
+  QString first = GenerateNumber(Random, Random.bounded(2) == 0, false, c.Keys, Keypad ? Precision : -1);
   long double value = NumberOf(first);
   if (Keypad && Random.bounded(4) == 0) {
     c.Keys << QStringLiteral("+/-");
@@ -381,6 +416,17 @@ TCalcCase GenerateCalculation(QRandomGenerator& Random, bool Keypad) {
     }
     c.Keys << QStringLiteral("=");
     c.Results.push_back(acc);
+    if (Keypad && Precision >= 0 && Random.bounded(3) == 0) {
+      // Not on a tie of the rounding, where the display may go either way.
+      const long double scaled = std::fabs(acc) * std::pow(10.0L, Precision);
+      if (std::fabs(double(scaled - std::floor(scaled)) - 0.5) < 1e-6) continue;
+      c.Keys << QStringLiteral("Back");
+      acc = NumberOf(BackOfShown(QString::number(double(acc), 'f', Precision)));
+      if (chain == chains - 1) {
+        c.Keys << QStringLiteral("=");
+        c.Results.push_back(acc);
+      }
+    }
   }
   c.Name = c.Keys.join(u' ');
   return c;
@@ -452,7 +498,7 @@ TEST_F(CalculatorWalk, TheResultIsTheDecimalReckoningOfTheKeys) {
     for (bool keypad : {true, false}) {
       for (int precision : {2, 4}) {
         for (int n = 0; n < 30; ++n) {
-          const TCalcCase c = GenerateCalculation(random, keypad);
+          const TCalcCase c = GenerateCalculation(random, keypad, precision);
           TKitCalculatorDropdown* calc = Make(precision);
           calc->SetFocus();
           Pump();
@@ -617,10 +663,17 @@ enum TValueTyping {
   vtBackMistake,    // over the selection, a wrong character taken back
   vtPasted,         // the whole value selected, the target pasted
   vtPasteThenType,  // the value's end selected, something pasted, the rest typed
+  vtAfterFirst,     // Home, Right: typed after the value's first character
+                    // (numbers: after a leading zero, "0|" or "0|.50")
   vtCount
 };
-const char* const kValueTypingNames[] = {"over a selection",   "Backspaces", "Deletes",
-                                         "mistake taken back", "pasted",     "paste at the suffix, then typed"};
+const char* const kValueTypingNames[] = {"over a selection",
+                                         "Backspaces",
+                                         "Deletes",
+                                         "mistake taken back",
+                                         "pasted",
+                                         "paste at the suffix, then typed",
+                                         "typed after the first character"};
 
 // A character the type takes that is not Next (the mistake).
 QChar WrongChar(const TTypeSetting& S, QChar Next) {
@@ -656,8 +709,27 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
               d->SetValidChars(s.ValidChars);
               d->SetPrefix(prefix);
               d->SetSuffix(suffix);
-              const QString start = GenerateValue(random, s, false);
+              QString start = GenerateValue(random, s, false);
               QString target = GenerateValue(random, s, n == 1 && how == vtOverSelection);
+              QString inserted;  // typed after the first character (vtAfterFirst)
+              if (how == vtAfterFirst) {
+                if (IsNumber(s.Type)) {
+                  // A leading zero, its decimals kept; the whole digits of
+                  // the target typed after it.
+                  const qsizetype dot = start.indexOf(u'.');
+                  start = QStringLiteral("0") + (dot < 0 ? QString() : start.mid(dot));
+                  inserted = target;
+                  inserted.remove(u'-');
+                  inserted = inserted.left(inserted.indexOf(u'.') < 0 ? inserted.size() : inserted.indexOf(u'.'));
+                  if (inserted == u"0") inserted = QStringLiteral("7");
+                } else {
+                  inserted = target;
+                  // A range takes no separator next to another one (the
+                  // start's second character may be one).
+                  if (s.Type == etRange) inserted.remove(QRegularExpression(QStringLiteral("[,;-]")));
+                }
+                target = start.left(1) + inserted + start.mid(1);
+              }
               d->SetText(start);
               d->SetFocus();
               Pump();
@@ -693,6 +765,7 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                            WrongChar(s, at < target.size() ? target[at] : QChar()) + u'\b' + target.mid(at);
                   break;
                 }
+                case vtAfterFirst: script = QStringLiteral("\x01\x04") + inserted; break;
                 case vtPasted:
                   d->SetSelStart(p);
                   d->SetSelLength(int(before.size()));
@@ -753,13 +826,17 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                 }
                 default: break;
               }
-              if (how == vtOverSelection || how == vtBackMistake) Script(script);
+              if (how == vtOverSelection || how == vtBackMistake || how == vtAfterFirst) Script(script);
               const QString typedShows = d->Text();
               Other->SetFocus();
               Pump();
               // Hexadecimal and range edits take no paste.
               const bool refusesPastes = s.Type == etHex || s.Type == etRange;
-              const QString want = Settled(s, how == vtPasted && refusesPastes ? start : target);
+              QString want = Settled(s, how == vtPasted && refusesPastes ? start : target);
+              // Upper and lower case change what is typed, not the value
+              // the program set around it.
+              if (how == vtAfterFirst && (s.Type == etUppercase || s.Type == etLowerCase))
+                want = start.left(1) + Settled(s, inserted) + start.mid(1);
               if (d->Text() != want)
                 ++failedKinds[QStringLiteral("%1, %2").arg(QString::fromLatin1(s.Name),
                                                            QString::fromLatin1(kValueTypingNames[how]))];
@@ -822,8 +899,14 @@ bool CompletedFromTheItem(const QString& Typed, const QString& Text, int SelStar
 
 // Typing each item, as written, in capitals and in small letters; after
 // each character the text is what was typed or its completion from the
-// item's own characters (as written: the item itself).
-void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, int& Failures, const char* Name) {
+// item's own characters (as written: the item itself). After a completion
+// Shift+Left and Shift+Right move the caret of the selection as a person
+// sees it: Backwards, the selection runs from the text's end back to the
+// typed part (the caret after the typed part, so Shift+Left takes in the
+// last typed character); else from the typed part to the end (the caret
+// at the end, so Shift+Left gives back the last completed character).
+void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, int& Failures, const char* Name,
+                    bool Backwards) {
   for (int i = 0; i < kFoldItems.size(); ++i) {
     const QString item = kFoldItems[i];
     const QString forms[] = {item, item.toUpper(), item.toLower()};
@@ -849,6 +932,30 @@ void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, in
           right = false;
           why = QStringLiteral("index %1, want %2").arg(Index()).arg(i);
         }
+        const int from = D->SelStart(), to = D->SelStart() + D->SelLength();
+        // (Not with the caret inside a letter and its accent, where no
+        // arrow key puts it back.)
+        if (right && from > 0 && to == text.size() && to > from && !text[from].isMark() && !text[from - 1].isMark()) {
+          auto selection = [D] {
+            return QStringLiteral("%1..%2").arg(D->SelStart()).arg(D->SelStart() + D->SelLength());
+          };
+          Key(VK_LEFT, TShiftState{ssShift});
+          Pump();
+          const QString shifted = selection();
+          const QString wantShifted = Backwards ? QStringLiteral("%1..%2").arg(from - 1).arg(to)
+                                                : QStringLiteral("%1..%2").arg(from).arg(to - 1);
+          Key(VK_RIGHT, TShiftState{ssShift});
+          Pump();
+          const QString back = selection();
+          const QString wantBack = QStringLiteral("%1..%2").arg(from).arg(to);
+          if (D->Text() != text || shifted != wantShifted || back != wantBack) {
+            right = false;
+            why = QStringLiteral("selection %1..%2, Shift+Left gives %3 (want %4), Shift+Right %5 (want %6)")
+                      .arg(from)
+                      .arg(to)
+                      .arg(shifted, wantShifted, back, wantBack);
+          }
+        }
         if (!right && ++Failures <= 40)
           ADD_FAILURE() << Name << ": typing " << keys.toStdString() << " (of " << item.toStdString() << ") shows "
                         << text.toStdString() << ": " << why.toStdString();
@@ -866,7 +973,7 @@ TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
     d->SetBounds(80, 80, 200, 21);
     for (const QString& c : kFoldItems) d->Items()->Add()->SetCaption(c);
     WalkCompletion(
-        d, [d] { return d->ItemIndex(); }, failures, "detail drop-down");
+        d, [d] { return d->ItemIndex(); }, failures, "detail drop-down", true);
     delete d;
   }
   {
@@ -877,7 +984,7 @@ TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
     for (const QString& c : kFoldItems) d->Items()->Add()->Text()->Add(c);
     d->EndUpdate();
     WalkCompletion(
-        d, [d] { return d->ItemIndex(); }, failures, "grid drop-down");
+        d, [d] { return d->ItemIndex(); }, failures, "grid drop-down", true);
     delete d;
   }
   {
@@ -888,7 +995,7 @@ TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
     for (const QString& c : kFoldItems) d->Items()->Add()->Text()->Add(c);
     d->EndUpdate();
     WalkCompletion(
-        d, [d] { return d->ItemIndex(); }, failures, "multi-column drop-down");
+        d, [d] { return d->ItemIndex(); }, failures, "multi-column drop-down", false);
     delete d;
   }
   EXPECT_EQ(failures, 0) << "completions not taken from the item's own characters";

@@ -56,9 +56,22 @@ void TFormProgram::Write() {
   if (file.open(QIODevice::WriteOnly) && file.write(json) == json.size() && file.commit()) FLast = json;
 }
 
-int TFormProgram::Run(std::unique_ptr<TForm>* Form) {
-  const int status = FApp.exec();
+int TFormProgram::Run(TForm* MainForm) {
+  int status = 0;
+  if (MainForm != nullptr) {
+    // The framework's way: the main form's close ends Application->Run.
+    // Qt's own loop would go on, since the form hides itself on a close.
+    Application->SetMainForm(MainForm);
+    Application->Run();
+  } else {
+    status = FApp.exec();
+  }
   FReport.stop();
+  return status;
+}
+
+int TFormProgram::Run(std::unique_ptr<TForm>* Form) {
+  const int status = Run(Form ? Form->get() : nullptr);
   if (Form) Form->reset();
   return status;
 }

@@ -41,9 +41,14 @@ class TFormProgram {
   // Without it State is never called and nothing is written.
   void ReportState(const char* StateVariable, std::function<QJsonObject()> State, int IntervalMs = 100);
 
-  // Runs the event loop; then the report stops and Form (when given) is
-  // freed while the application still lives. Returns the loop's status.
+  // Runs the program: with a form, as the application's main form, until
+  // it closes (its close button, Alt+F4), as any program on the library
+  // ends; without one, Qt's event loop until its last window closes. Then
+  // the report stops and Form (when given) is freed while the application
+  // still lives. Returns the loop's status.
   int Run(std::unique_ptr<TForm>* Form = nullptr);
+  // The same for a main form the caller frees itself afterwards.
+  int Run(TForm* MainForm);
 
  private:
   void Write();

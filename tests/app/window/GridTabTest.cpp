@@ -46,13 +46,15 @@ TEST(MainWindowGridTab, ACaptureRunLandsInTheGridAndSavesAsAWorkbook) {
   EXPECT_EQ(g->FixedRows(), 0);
   EXPECT_EQ(g->FixedCols(), 0);
 
-  // Something in the grid before the run: the run empties it. (Another
-  // test of this window may have left the grid shorter than its start's 50
-  // rows; the stale cell has to lie inside the grid.)
+  // Something in the grid before the run, as the user's edit: the run keeps
+  // it, and the hand-over of the new results asks before it empties the
+  // grid and fills it. (Another test of this window may have left the grid
+  // shorter than its start's 50 rows; the stale cell has to lie inside the
+  // grid.)
   if (g->RowCount() < 41) g->SetRowCount(50);
   g->SetCells(20, 40, QStringLiteral("stale"));
-  // A cell the grid cut off when it last shrank: the run's emptying takes
-  // it too, so it cannot come back when the hand-over grows the grid.
+  // A cell the grid cut off when it last shrank: the emptying takes it too,
+  // so it cannot come back when the hand-over grows the grid.
   const int beyond = g->RowCount() + 10;
   g->SetRowCount(beyond + 1);
   g->SetCells(24, beyond, QStringLiteral("stale beyond"));
@@ -72,14 +74,20 @@ TEST(MainWindowGridTab, ACaptureRunLandsInTheGridAndSavesAsAWorkbook) {
     dialogs.Answers = {mrNo, mrOk};  // keep the initial line
     w->btnCapture->Click();
   }
-  EXPECT_EQ(g->Cells(20, 40), QString());
-  EXPECT_EQ(g->Cells(24, beyond), QString());
+  EXPECT_EQ(g->Cells(20, 40), QStringLiteral("stale")) << "the run kept the edited grid";
   const int lines = w->mmResults->Lines()->Count();
   ASSERT_EQ(lines, 64) << "the initial line and 21 listings on each of three pages";
 
-  // To the grid tab as the user does it.
-  w->PageControl1->SelectNextPage(true);
+  // To the grid tab as the user does it; yes to replacing the edit.
+  {
+    testsupport::FakeMessageDialogs dialogs;
+    dialogs.Answers = {mrYes};
+    w->PageControl1->SelectNextPage(true);
+    ASSERT_EQ(dialogs.Requests.size(), 1) << "no question before the results replace the edit";
+  }
   ASSERT_EQ(w->PageControl1->ActivePage(), w->tbSaveToExcel);
+  EXPECT_EQ(g->Cells(20, 40), QString());
+  EXPECT_EQ(g->Cells(24, beyond), QString());
   EXPECT_EQ(g->RowCount(), lines);
   EXPECT_EQ(RowOf(g, 0, 2), (QStringList{kInitialLine, QString()}));
   for (int r = 1; r < lines; ++r) {

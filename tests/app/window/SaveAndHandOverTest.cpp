@@ -268,3 +268,102 @@ TEST(MainWindowGridTab, EditsSurviveALookAtTheMemoUntilTheResultsChange) {
     for (int c = 0; c < g->ColCount(); ++c) ASSERT_EQ(g->Cells(c, r), QString()) << c << "," << r;
   toMemo();
 }
+
+// A capture run after edits in the grid, with either answer to emptying the
+// memo: the run keeps the grid as the user left it, and the hand-over of
+// the new results asks before it replaces the edits (every edit, since the
+// new results go into an emptied grid, as a run leaves it). Yes empties the
+// grid and fills it with the results; No, or Enter, keeps it, and a later
+// look at the memo asks no more. Without edits, the run empties the grid and
+// the hand-over asks nothing.
+TEST(MainWindowGridTab, ACaptureKeepsTheGridsEditsUntilTheHandOverAsks) {
+  Environment* env = Shared();
+  ASSERT_TRUE(env);
+  TTestWindow* w = env->Window.get();
+  TKitStringGrid* g = w->sgExcel;
+  TSuperBrowser* browser = w->webbrowser1;
+  const QString question = QStringLiteral(
+      "Remplacer vos modifications de la grille par les résultats ?\rReplace your edits in the grid with the results?");
+  const QString edit = QStringLiteral("corrected by hand");
+  const QString note = QStringLiteral("a note beside the results");
+  auto toGrid = [&] {
+    w->PageControl1->SetActivePage(w->tbResults);
+    w->PageControl1->SelectNextPage(true);
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->tbSaveToExcel);
+  };
+  auto toMemo = [&] {
+    w->PageControl1->SelectNextPage(false);
+    ASSERT_EQ(w->PageControl1->ActivePage(), w->tbResults);
+  };
+  const QString results = env->Server->ResultsUrl(QStringLiteral("plombier"), QStringLiteral("paris"), 2);
+  PageDelay = 0;
+  browser->Navigate(results);
+  ASSERT_TRUE(WaitForUrl(browser, results));
+
+  const struct {
+    const char* What;
+    bool Edited;           // the user edits the grid before the run
+    TModalResult Empty;    // the answer to emptying the memo
+    TModalResult Replace;  // the answer to replacing the edits (mrNone: Enter)
+    bool Kept;             // the grid keeps the edits
+  } cases[] = {
+      {"No to emptying, No to replacing", true, mrNo, mrNo, true},
+      {"No to emptying, Enter", true, mrNo, mrNone, true},
+      {"No to emptying, Yes to replacing", true, mrNo, mrYes, false},
+      {"Yes to emptying, No to replacing", true, mrYes, mrNo, true},
+      {"Yes to emptying, Yes to replacing", true, mrYes, mrYes, false},
+      {"no edits", false, mrNo, mrNone, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetLines(w->mmResults, {QStringLiteral("\"Zeta\",\"01\""), QStringLiteral("\"Alpha\",\"02\"")});
+    {
+      testsupport::FakeMessageDialogs dialogs;
+      dialogs.Answers = {mrYes};  // (edits an earlier case left are replaced)
+      toGrid();
+    }
+    ASSERT_EQ(g->Cells(0, 0), QStringLiteral("Zeta"));
+    if (c.Edited) {
+      g->SetCells(0, 0, edit);  // where a field lands
+      g->SetCells(6, 0, note);  // where none does
+    }
+    toMemo();
+
+    // The run: its question, one line captured, its summary.
+    testsupport::FakeMessageDialogs run;
+    run.Answers = {c.Empty, mrOk};
+    w->CaptureRun = [&] { w->mmResults->Lines()->Add(QStringLiteral("\"Eta\",\"04\"")); };
+    w->btnCapture->Click();
+    w->CaptureRun = nullptr;
+    ASSERT_EQ(run.Requests.size(), 2);
+    EXPECT_EQ(g->Cells(0, 0), c.Edited ? edit : QString()) << "the run keeps an edited grid, empties another";
+
+    testsupport::FakeMessageDialogs handOver;
+    if (c.Replace != mrNone) handOver.Answers = {c.Replace};
+    toGrid();
+    ASSERT_EQ(handOver.Requests.size(), c.Edited ? 1 : 0);
+    if (c.Edited) {
+      EXPECT_EQ(handOver.Requests[0].Text, question);
+      EXPECT_EQ(handOver.Requests[0].DefaultResult, mrNo);
+    }
+    const QString first = w->mmResults->Lines()->Strings(0).section(QStringLiteral("\",\""), 0, 0).mid(1);
+    EXPECT_EQ(g->Cells(0, 0), c.Kept ? edit : first);
+    EXPECT_EQ(g->Cells(6, 0), c.Kept ? note : QString()) << "the hand-over after a run fills an emptied grid";
+    if (c.Kept) {
+      toMemo();
+      testsupport::FakeMessageDialogs again;
+      toGrid();
+      EXPECT_EQ(again.Requests.size(), 0) << "asked again although the results did not change";
+      EXPECT_EQ(g->Cells(0, 0), edit);
+    } else {
+      EXPECT_GE(g->RowCount(), w->mmResults->Lines()->Count());
+    }
+    toMemo();
+  }
+  // "btnClear" empties both; the next look at the grid asks nothing.
+  w->ToolButton7->Click();
+  testsupport::FakeMessageDialogs dialogs;
+  toGrid();
+  EXPECT_EQ(dialogs.Requests.size(), 0);
+  toMemo();
+}

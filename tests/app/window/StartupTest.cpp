@@ -5,6 +5,7 @@
 
 #include "app/SiteHosts.h"
 #include "app/uSplashScreen.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/Themes.h"
 #include "tests/app/window/WindowSupport.h"
 
@@ -35,7 +36,10 @@ TEST(MainWindowStartup, SetsCaptionsAndAppliesTheSettingsOfAFirstStart) {
       {"window caption", r.Caption, QStringLiteral("Tallowfinch - FR-PJ - ") + version},
       {"status panel 0", r.Panel0, QStringLiteral("TFN - ") + version},
       {"Goto1 hint", r.GotoHint, Home()},
-      {"Goto1 caption", r.GotoCaption, QStringLiteral("Go to ") + SearchAddress()},
+      // Every "&" of the address doubled: the menu shows the address whole,
+      // with no letter taken for an accelerator key.
+      {"Goto1 caption", r.GotoCaption, QStringLiteral("Go to ") + QString(SearchAddress()).replace(u'&', u"&&"_qs)},
+      {"Goto1 caption as shown", StripHotkey(r.GotoCaption), QStringLiteral("Go to ") + SearchAddress()},
       {"ToolbtnTFN caption", r.TFNCaption, QStringLiteral("FR-PJ")},
       {"lbCountry caption", r.CountryCaption, QStringLiteral("   Pages Jaunes - France   ")},
       {"edURL text", r.Address, Home()},

@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
     return state;
   });
   // The program's link frees its edit while the grid still exists.
-  const int status = program.Run();
+  const int status = program.Run(form.get());
   upperLink.reset();
   form.reset();
   return status;

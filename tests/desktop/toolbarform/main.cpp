@@ -206,7 +206,10 @@ int main(int argc, char** argv) {
     }
   });
   report.start(100);
-  const int status = app.exec();
+  // The form is the program's main form: closing it ends the program.
+  Application->SetMainForm(form.get());
+  Application->Run();
+  const int status = 0;
   grid->SetPopupToolBar(nullptr);
   form.reset();
   return status;

@@ -17,9 +17,11 @@
 
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Forms.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Printing.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
 
@@ -155,6 +157,62 @@ TEST(GridCoordinatesWriters, WithSaveHiddenCellsHiddenColumnsAndContractedRowsAr
     EXPECT_EQ(g->ColCount(), 3);
     EXPECT_EQ(g->Cells(2, 2), u"@C4"_qs);
     EXPECT_EQ(g->UpdateCount(), 0);
+  }
+}
+
+// Rows HideRow hid stay hidden through a save that opens the contracted nodes
+// for its write, and an editor open on a shown row below the node keeps its
+// text for its own cell: the rows it hides are not handed the text.
+TEST(GridCoordinatesWriters, ASaveThatOpensContractedNodesLeavesOtherHiddenRowsAndTheOpenEditorAsTheyWere) {
+  for (const auto& w : kWriters) {
+    if (!w.HonoursHidden) continue;
+    SCOPED_TRACE(w.Name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 400, 300);
+    // HiddenGrid's rows and two more, real row 5 hidden under no node.
+    auto g = NewGrid();
+    g->SetParent(form.get());
+    g->SetBounds(0, 0, 380, 280);
+    g->SetColCount(4);
+    g->SetRowCount(7);
+    g->SetFixedCols(0);
+    g->SetFixedRows(0);
+    for (int r = 0; r < 7; ++r)
+      for (int c = 0; c < 4; ++c) g->SetCells(c, r, u'@' + QString(QChar(u'A' + c)) + QString::number(r));
+    g->AddNode(1, 3);
+    g->ContractNode(1);
+    g->HideColumn(1);
+    g->HideRow(5);
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+    g->SetFocus();
+    g->SetCol(1);  // real column 2
+    g->SetRow(2);  // real row 4
+    vcltest::Pump();
+    vcltest::Key(VK_F2);
+    vcltest::Type(u"x"_qs);
+    vcltest::Pump();
+    ASSERT_TRUE(g->EditorMode());
+    g->SetSaveHiddenCells(true);
+    w.Write(*g, dir.path());
+    vcltest::Pump();
+    EXPECT_EQ(g->RowCount(), 4);
+    for (int real : {2, 3, 5}) EXPECT_TRUE(g->IsHiddenRow(real)) << "real row " << real;
+    EXPECT_EQ(g->AllCells(2, 2), u"@C2"_qs);
+    EXPECT_EQ(g->AllCells(2, 3), u"@C3"_qs);
+    EXPECT_EQ(g->AllCells(2, 5), u"@C5"_qs);
+    EXPECT_EQ(g->UpdateCount(), 0);
+    // The editor is where it was, with what was typed, and ends into its cell.
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_TRUE(g->EditorMode());
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(g->AllCells(2, 4), u"@C4x"_qs);
+    EXPECT_EQ(g->AllCells(2, 2), u"@C2"_qs);
+    EXPECT_EQ(g->AllCells(2, 3), u"@C3"_qs);
+    g.reset();
   }
 }
 

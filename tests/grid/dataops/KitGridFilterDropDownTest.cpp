@@ -127,6 +127,48 @@ TEST_F(FilterDropDownTest, APickLeavesOnlyItsRows) {
   }
 }
 
+// Filters that leave no row in view (a pick in one column, then a value of
+// another that no row of the first pick holds): the drop-down of every
+// column lists the values of the rows out of view and never the header's
+// own text, in the plain list and the check list.
+TEST_F(FilterDropDownTest, AColumnWithNoRowsLeftListsItsValuesNotItsHeader) {
+  const QStringList headers{QString(), u"name"_qs, u"town"_qs, u"amount"_qs};
+  const QList<QStringList> values{{},
+                                  {u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"f"_qs},
+                                  {QString(), u"Leeds"_qs, u"New York"_qs, u"York"_qs},
+                                  {u"10"_qs, u"20"_qs, u"30"_qs, u"40"_qs, u"50"_qs, u"60"_qs}};
+  for (const bool check : {false, true}) {
+    SCOPED_TRACE(check ? "check list" : "plain list");
+    Grid->SetFilterDropDownCheck(check);
+    if (check) Grid->SetFilterDropDownCheckUnCheckAll(u"(Check all)"_qs);
+    // Leeds (a, d), then the amount 20 (b's): nothing left in view.
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Add(2, u"Leeds"_qs, foNONE);
+    Grid->Filter()->Add(3, u"20"_qs, foAND);
+    Grid->SetFilterActive(true);
+    vcltest::Pump();
+    ASSERT_EQ(Names(), QString()) << "rows in view";
+    ASSERT_EQ(Grid->RowCount(), 1);
+    for (int col = 1; col <= 3; ++col) {
+      SCOPED_TRACE(col);
+      ClickGlyph(col);
+      ASSERT_TRUE(Open());
+      TListBox* list = check ? static_cast<TListBox*>(Grid->DropCheckList()) : Grid->DropList();
+      QStringList items = Items(list);
+      EXPECT_FALSE(items.contains(headers[col])) << items.join(u'|').toStdString();
+      ASSERT_FALSE(items.isEmpty());
+      EXPECT_EQ(items.takeFirst(), check ? u"(Check all)"_qs : u"(All)"_qs);
+      EXPECT_EQ(items, values[col]);
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_FALSE(Open());
+    }
+    Grid->RemoveAllFilters();
+    vcltest::Pump();
+    ASSERT_EQ(Names(), u"a,b,c,d,e,f"_qs);
+  }
+}
+
 TEST_F(FilterDropDownTest, EnterPicksTheSelectedEntryAndEscapeClosesWithoutOne) {
   QStringList closed;
   Grid->OnFilterClose = [&](TObject*, int ACol) { closed << QString::number(ACol); };

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <bit>
 
+#include "grid/dataops/KitGridFilterLists.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/PopupForms.h"

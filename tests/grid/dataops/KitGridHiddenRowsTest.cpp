@@ -112,6 +112,30 @@ TEST(GridHiddenRows, BlockHidesAndComesBackWithTextsRecordsAndHeights) {
   EXPECT_EQ(g->UpdateCount(), 0);
 }
 
+// Columns the grid gains while rows are hidden (a paste or a load that
+// grows the grid): by real row, a hidden row reads them empty, without
+// objects or properties, and holds what is written there; shown again, the
+// row has them.
+TEST(GridHiddenRows, ColumnsAddedWhileARowIsHiddenReadEmptyInIt) {
+  auto g = Named(8);
+  const int cols = g->ColCount();
+  g->HideRows(2, 3);
+  g->SetColCount(cols + 2);
+  for (int c = cols; c < cols + 2; ++c)
+    for (int r : {2, 3}) {
+      SCOPED_TRACE(QStringLiteral("column %1, real row %2").arg(c).arg(r).toStdString());
+      EXPECT_EQ(g->AllCells(c, r), QString());
+      EXPECT_EQ(g->AllObjects(c, r), nullptr);
+      EXPECT_EQ(g->GetCellPropertiesEx(c, r), nullptr);
+    }
+  g->SetAllCells(cols + 1, 3, u"added"_qs);
+  EXPECT_EQ(g->AllCells(cols + 1, 3), u"added"_qs);
+  EXPECT_EQ(g->GetCellPropertiesEx(cols, 3), nullptr);
+  g->UnHideRows(2, 3);
+  EXPECT_EQ(g->Cells(cols + 1, 3), u"added"_qs);
+  EXPECT_EQ(g->Cells(cols, 2), QString());
+}
+
 TEST(GridHiddenRows, BlockOverAHiddenRowStoresEveryNewRowOnce) {
   auto g = Named(8);
   g->HideRow(3);

@@ -485,3 +485,122 @@ TEST(GridSortKeysReference, LargeColumnsSortAsAPlainComparison) {
     ++n;
   }
 }
+
+// The sort a header click makes: one column whose equal cells are ordered
+// by each column to its right in turn. Columns of few distinct values (some
+// rows alike in all of them) so that ties run deep into the cascade, blank
+// cells, a column the sort ignores in the middle, and a column that mixes
+// numbers and words (compared pair by pair in the automatic style). Both
+// directions, with and without the blank rule. The rows must come out in
+// the order (and with the exchanges) of the rows' own comparison, and for
+// the text styles each position's texts must equal, by the style's
+// comparison, those a plain stable sort by the same cascade puts there.
+namespace {
+
+// Column 0 names the row; columns 1 to 6 hold few distinct values; column
+// 5 mixes numbers and words where Mixed is set.
+void FillCascadeGrid(TKitStringGrid& g, int Rows, quint32 Seed, bool Mixed) {
+  static const QStringList towns{QString(),    u"Ville-1"_qs, u"ville-1"_qs, u"Ville-2"_qs,
+                                 u"Évreux"_qs, u"evreux"_qs,  u"Zurich"_qs,  u"zürich"_qs};
+  static const QStringList words{
+      QString(), u"a"_qs, u"A"_qs, u"b"_qs, u"Boulangerie Dupont"_qs, u"boulangerie dupont"_qs};
+  QRandomGenerator rng(Seed);
+  g.SetFixedCols(0);
+  g.SetColCount(7);
+  g.SetRowCount(Rows + 1);
+  g.SetFixedRows(1);
+  for (int r = 1; r <= Rows; ++r) {
+    g.SetCells(0, r, QStringLiteral("row%1").arg(r));
+    // One row in eight copies the row above in every column but the first.
+    if (r > 1 && rng.bounded(8) == 0) {
+      for (int c = 1; c < 7; ++c) g.SetCells(c, r, g.Cells(c, r - 1));
+      continue;
+    }
+    g.SetCells(1, r, towns[int(rng.bounded(towns.size()))]);
+    g.SetCells(2, r, words[int(rng.bounded(words.size()))]);
+    g.SetCells(3, r, words[int(rng.bounded(words.size()))]);
+    g.SetCells(4, r, towns[int(rng.bounded(towns.size()))]);
+    g.SetCells(5, r,
+               Mixed && rng.bounded(3) == 0 ? QString::number(rng.bounded(20)) : words[int(rng.bounded(words.size()))]);
+    g.SetCells(6, r, QString::number(rng.bounded(4000)));
+  }
+}
+
+}  // namespace
+
+TEST(GridSortKeysReference, HeaderSortCascadesAsThePlainComparison) {
+  const TFormatScope format(QStringLiteral("en-GB"));
+  constexpr int kRows = 12000;
+  struct TCase {
+    TSortStyle Style;
+    TSortDirection Direction;
+    bool IgnoreBlanks;
+    TSortBlankPosition BlankPos;
+    int Ignored;  // a column the sort skips, -1 none
+    bool Mixed;
+  };
+  const TCase cases[] = {
+      {ssAlphabetic, sdAscending, false, blFirst, -1, false}, {ssAlphabetic, sdDescending, false, blFirst, -1, false},
+      {ssAlphaNoCase, sdAscending, true, blLast, 3, false},   {ssAlphaNoCase, sdDescending, true, blFirst, -1, false},
+      {ssAutomatic, sdAscending, false, blFirst, -1, true},   {ssAutomatic, sdDescending, true, blLast, 2, true},
+      {ssAutomatic, sdAscending, true, blFirst, -1, false},
+  };
+  int n = 0;
+  for (const TCase& c : cases) {
+    const quint32 seed = 6100 + quint32(n);
+    auto keys = NewGrid();
+    auto plain = NewGrid();
+    for (TKitStringGrid* g : {keys.get(), plain.get()}) {
+      FillCascadeGrid(*g, kRows, seed, c.Mixed);
+      TSortSettings* s = g->SortSettings();
+      s->SetAutoFormat(c.Style == ssAutomatic);
+      s->SetDefaultFormat(c.Style);
+      s->SetIgnoreBlanks(c.IgnoreBlanks);
+      s->SetBlankPos(c.BlankPos);
+      if (c.Ignored >= 0) g->IgnoreColumns()->Add(c.Ignored);
+      g->ResetSortCounters();
+    }
+    std::vector<QStringList> cells(7);
+    for (int col = 0; col < 7; ++col) cells[size_t(col)] = gridtest::ColumnTexts(*keys, col);
+    keys->Sort(1, c.Direction);
+    plain->OnGetFormat = [](TObject*, int, TSortStyle&, QString&, QString&) {};
+    plain->Sort(1, c.Direction);
+    ASSERT_EQ(gridtest::ColumnTexts(*keys, 0), gridtest::ColumnTexts(*plain, 0)) << "case " << n;
+    EXPECT_EQ(keys->Swaps(), plain->Swaps()) << "case " << n;
+    if (c.Style != ssAutomatic) {
+      // The cascade by the run-time's comparison, blanks to their end.
+      const bool noCase = c.Style == ssAlphaNoCase;
+      const auto compareCells = [&](int Col, int A, int B) {
+        const QString& a = cells[size_t(Col)][A];
+        const QString& b = cells[size_t(Col)][B];
+        if (c.IgnoreBlanks && a.isEmpty() != b.isEmpty()) return a.isEmpty() == (c.BlankPos == blFirst) ? -1 : 1;
+        const int r = noCase ? CompareText(a, b) : CompareStr(a, b);
+        const int sign = r < 0 ? -1 : (r > 0 ? 1 : 0);
+        return c.Direction == sdAscending ? sign : -sign;
+      };
+      std::vector<int> rows(kRows);
+      std::iota(rows.begin(), rows.end(), 1);
+      std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (int col = 1; col < 7; ++col) {
+          if (col == c.Ignored) continue;
+          const int r = compareCells(col, a, b);
+          if (r != 0) return r < 0;
+        }
+        return false;
+      });
+      // Each position's texts equal, by the style's comparison, to those
+      // the reference puts there.
+      int differ = 0;
+      for (int p = 0; p < kRows; ++p)
+        for (int col = 1; col < 7; ++col) {
+          if (col == c.Ignored) continue;
+          const QString& got = keys->Cells(col, p + 1);
+          const QString& want = cells[size_t(col)][rows[size_t(p)]];
+          if (got.isEmpty() != want.isEmpty() || (noCase ? CompareText(got, want) : CompareStr(got, want)) != 0)
+            ++differ;
+        }
+      EXPECT_EQ(differ, 0) << "case " << n;
+    }
+    ++n;
+  }
+}

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/interaction/KitGridRichEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"

@@ -534,3 +534,39 @@ TEST_F(GridFixedCells, TheHeaderEditAsksAboutTheRealColumn) {
     vcltest::Pump();
   }
 }
+
+// A header value the program rejects keeps the user at the header edited:
+// the current column becomes the column it is shown in, also when a hidden
+// column before it makes its real index larger.
+TEST_F(GridFixedCells, ARejectedHeaderValueKeepsTheColumnShown) {
+  Grid->MouseActions()->SetFixedRowsEdit(fceLeftClick);
+  Grid->MouseActions()->SetFixedRowsEditor(fceEdit);
+  Grid->SetColCount(5);
+  Grid->SetDefaultColWidth(100);
+  Grid->HideColumn(1);  // real column 3 shows as column 2
+  vcltest::Pump();
+  std::vector<int> validated;
+  Grid->OnCellValidate = [&](TObject*, int ACol, int, QString& Value, bool& Valid) {
+    validated.push_back(ACol);
+    if (Value.contains(u'q')) Valid = false;
+  };
+  Grid->SetFocus();
+  vcltest::Pump();
+  const TPoint p = Middle(2, 0);
+  Click(p.X, p.Y, mbLeft);
+  vcltest::Pump();
+  TGridTransEdit* edit = Grid->FixedCellEditor();
+  ASSERT_TRUE(edit != nullptr && edit->Visible());
+  edit->SelectAll();
+  vcltest::Type(u"q"_qs);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  ASSERT_FALSE(validated.empty());
+  EXPECT_EQ(validated.front(), 3) << "the header was validated by the wrong column";
+  EXPECT_EQ(Grid->Col(), 2) << "the current column left the header that was edited";
+  Grid->OnCellValidate = nullptr;
+  if (edit->Visible()) {
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}

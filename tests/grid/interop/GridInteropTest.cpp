@@ -19,6 +19,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/platform/office/support/XlsFixtures.h"
 #include "tests/support/OfficeTools.h"
 #include "tests/support/TestSupport.h"
 
@@ -198,4 +199,40 @@ TEST_F(GridInterop, DelimitedTextRoundTripsThroughLibreOffice) {
   for (QStringList& row : got)
     for (QString& t : row) t.replace(u"\r\n"_qs, u"\n"_qs);
   EXPECT_EQ(got, LeadRows());
+}
+
+// Workbooks whose active sheet holds one error value and nothing else, made
+// anew in each run: the fixtures' script writes them with openpyxl (=1/0 at
+// A1, the constant #N/A at A1, =NA() at C3 on a second, active sheet after
+// an ordinary one) and LibreOffice turns them into legacy workbooks (it
+// calculates the formulas and stores their error results). The grid loads
+// each, takes the sheet's one cell and leaves that cell's text as it was;
+// openpyxl's own workbook of the constant error too.
+TEST_F(GridInterop, SheetsOfOneErrorCellLoadAsOtherProgramsWriteThem) {
+  REQUIRE_OPENPYXL();
+  REQUIRE_LIBREOFFICE();
+  const QString sources = Dir.File(u"sources"_qs);
+  ASSERT_TRUE(QDir().mkpath(sources));
+  const TRun made =
+      RunProcess(kPython, {officetest::XlsFixturesFolder() + u"/make-xls-sources.py"_qs, sources}, 120000);
+  ASSERT_EQ(made.ExitCode, 0) << made.Err.toStdString();
+  const QStringList names = {u"error-alone"_qs, u"error-constant"_qs, u"error-away"_qs};
+  QStringList inputs;
+  for (const QString& n : names) inputs << QDir(sources).filePath(n + u".xlsx"_qs);
+  const QStringList xls = Convert(inputs, u"xls:MS Excel 97"_qs, Dir.File(u"xls"_qs));
+  ASSERT_EQ(xls.size(), 3);
+  QStringList files = xls;
+  files << QDir(sources).filePath(u"error-constant.xlsx"_qs);
+  for (const QString& file : files) {
+    SCOPED_TRACE(file.toStdString());
+    auto g = GridOf({{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs},
+                     {u"e"_qs, u"f"_qs, u"g"_qs, u"h"_qs},
+                     {u"i"_qs, u"j"_qs, u"k"_qs, u"l"_qs}});
+    EXPECT_EQ(testsupport::RaisedMessage([&] { g->LoadFromXLS(file); }), QString());
+    EXPECT_EQ(Cells(*g), (QList<QStringList>{{u"a"_qs}}));
+  }
+  // The ordinary sheet beside the error sheet.
+  auto g = GridOf({{u"x"_qs}});
+  g->LoadFromXLSSheet(Dir.File(u"xls/error-away.xls"_qs), u"Plain"_qs);
+  EXPECT_EQ(Cells(*g), (QList<QStringList>{{u"Name"_qs, u"Town"_qs}, {u"Ann"_qs, u"Leeds"_qs}}));
 }

@@ -8,6 +8,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/grid/io/HandmadeWorkbook.h"
 #include "tests/platform/office/support/RecordingExcel.h"
 #include "tests/platform/office/support/XlsFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -163,6 +164,87 @@ TEST(GridExcel, LegacyWorkbooksLoadTheirActiveSheetWithFormulaResults) {
     EXPECT_EQ(g->Cells(c.Col, c.Row), c.Text);
   }
   EXPECT_EQ(g->Cells(3, 3), QString(300, u'é'));
+}
+
+// A sheet whose used range is one cell holding an error value, as other
+// programs write it every day (a sheet with only =NA()): the grid takes the
+// sheet's size, one cell, and the error value leaves that cell as it was,
+// as it leaves any error cell of a larger sheet. In Office Open XML (made
+// here, part by part) and in the legacy format (LibreOffice's, made by the
+// fixtures' script): a constant error and a formula's stored error result,
+// at A1 and at C3, alone and after an ordinary sheet with the error sheet
+// active; each into a grid without fixed cells and into one whose fixed
+// row and column are not loaded.
+TEST(GridExcel, ASheetWhoseOnlyCellHoldsAnErrorLoads) {
+  testsupport::TempDir dir;
+  const QString fixtures = officetest::XlsFixturesFolder();
+  auto handmade = [&](const char* Name, const std::vector<std::pair<QString, QByteArray>>& Sheets, int Active) {
+    const QString file = dir.File(QString::fromLatin1(Name));
+    testsupport::WriteBytes(file, gridtest::HandmadeWorkbook(Sheets, Active));
+    return file;
+  };
+  const QByteArray plain =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Name</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>Town</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Ann</t></is></c>"
+      "<c r=\"B2\" t=\"inlineStr\"><is><t>Leeds</t></is></c></row>";
+  const struct {
+    const char* What;
+    QString File;
+    QString Plain;  // the ordinary sheet beside the error sheet, when there is one
+  } cases[] = {
+      {"constant error at A1 (.xlsx)",
+       handmade("constant.xlsx", {{u"Data"_qs, "<row r=\"1\"><c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c></row>"}}, 0),
+       {}},
+      {"formula with an error result at A1 (.xlsx)",
+       handmade("formula.xlsx", {{u"Data"_qs, "<row r=\"1\"><c r=\"A1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>"}},
+                0),
+       {}},
+      {"constant error at C3 (.xlsx)",
+       handmade("away.xlsx", {{u"Data"_qs, "<row r=\"3\"><c r=\"C3\" t=\"e\"><v>#N/A</v></c></row>"}}, 0),
+       {}},
+      {"error at C3 after an ordinary sheet, active (.xlsx)",
+       handmade(
+           "second.xlsx",
+           {{u"Plain"_qs, plain}, {u"Errors"_qs, "<row r=\"3\"><c r=\"C3\" t=\"e\"><f>NA()</f><v>#N/A</v></c></row>"}},
+           1),
+       u"Plain"_qs},
+      {"formula =1/0 at A1 (.xls)", fixtures + u"/error-alone.xls"_qs, {}},
+      {"constant #N/A at A1 (.xls)", fixtures + u"/error-constant.xls"_qs, {}},
+      {"=NA() at C3 after an ordinary sheet, active (.xls)", fixtures + u"/error-away.xls"_qs, u"Plain"_qs},
+  };
+  for (const auto& c : cases) {
+    for (const bool fixedLoaded : {true, false}) {
+      SCOPED_TRACE(std::string(c.What) + (fixedLoaded ? "" : ", fixed cells not loaded"));
+      // A filled 4 x 3 grid.
+      auto g = RowColNamedGrid(4, 3);
+      int offset = 0;
+      if (!fixedLoaded) {
+        g->SetFixedCols(1);
+        g->SetFixedRows(1);
+        g->SetSaveFixedCells(false);
+        offset = 1;
+      }
+      const QString kept = g->Cells(offset, offset);
+      EXPECT_EQ(testsupport::RaisedMessage([&] { g->LoadFromXLS(c.File); }), QString());
+      EXPECT_EQ(g->ColCount(), 1 + offset);
+      EXPECT_EQ(g->RowCount(), 1 + offset);
+      EXPECT_EQ(g->FixedCols(), offset);
+      EXPECT_EQ(g->FixedRows(), offset);
+      EXPECT_EQ(g->Cells(offset, offset), kept) << "the error cell leaves the grid cell as it was";
+      if (!c.Plain.isEmpty()) {
+        // The ordinary sheet by its name, and the error sheet by its name.
+        g->LoadFromXLSSheet(c.File, c.Plain);
+        EXPECT_EQ(g->ColCount(), 2 + offset);
+        EXPECT_EQ(g->RowCount(), 2 + offset);
+        EXPECT_EQ(g->Cells(1 + offset, 1 + offset), u"Leeds"_qs);
+        EXPECT_EQ(testsupport::RaisedMessage([&] { g->LoadFromXLSSheet(c.File, u"Errors"_qs); }), QString());
+        EXPECT_EQ(g->ColCount(), 1 + offset);
+        EXPECT_EQ(g->RowCount(), 1 + offset);
+        EXPECT_EQ(g->Cells(offset, offset), u"Name"_qs) << "the error cell leaves the grid cell as it was";
+      }
+    }
+  }
 }
 
 TEST(GridExcel, NamedSheetsAreAddedAndUpdatedInPlace) {

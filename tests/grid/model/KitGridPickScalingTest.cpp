@@ -4,11 +4,14 @@
 // or from the last; and the picking itself. Each walk must grow with the
 // number of picks, not with its square: four times the picks may take at
 // most nine times as long (a linear walk takes four times, a quadratic one
-// sixteen), the faster of three runs counted.
+// sixteen), the fastest of five runs counted. The time counted is the
+// thread's own processor time, so a busy machine taking the core away
+// between two runs does not read as growth.
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <time.h>
+
 #include <functional>
 
 #include "grid/model/KitGrid.h"
@@ -108,16 +111,21 @@ const TPickWalk kPickWalks[] = {
      [](TKitStringGrid& g, int) { return g.SelectedRows()->Count() == 0; }},
 };
 
-// Seconds of the fastest of three walks over N picks.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Processor seconds of the fastest of five walks over N picks.
 double PickWalkSeconds(const TPickWalk& Walk, int N) {
   double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
     auto g = PickGrid(N);
     const std::function<void()> walk = Walk.Prepare(*g, N);
-    QElapsedTimer t;
-    t.start();
+    const double start = ThreadSeconds();
     walk();
-    best = std::min(best, double(t.nsecsElapsed()) / 1e9);
+    best = std::min(best, ThreadSeconds() - start);
     EXPECT_TRUE(Walk.Done(*g, N)) << Walk.Name << " " << N;
   }
   return best;

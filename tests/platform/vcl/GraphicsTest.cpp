@@ -81,6 +81,56 @@ TEST(FontTest, AssignCopiesAndKeepsItsOwnResolution) {
   EXPECT_THROW(target.Assign(&notAFont), EConvertError);
 }
 
+// Assigning a font changes the target only where a value differs: an
+// equal font (also one at another resolution with the same size in points)
+// fires no change and keeps the handle; a colour fires one change and
+// keeps the handle (the colour is no part of it); any other property
+// fires one change and lets the handle go.
+TEST(FontTest, AssignChangesOnlyWhatDiffers) {
+  struct Case {
+    const char* what;
+    void (*change)(TFont&);
+    int changes;
+    bool keepsHandle;
+  };
+  const Case cases[] = {
+      {"nothing", [](TFont&) {}, 0, true},
+      {"the same size at 144 dpi",
+       [](TFont& f) {
+         f.SetPixelsPerInch(144);
+         f.SetSize(10);
+       },
+       0, true},
+      {"colour", [](TFont& f) { f.SetColor(clRed); }, 1, true},
+      {"name", [](TFont& f) { f.SetName(QStringLiteral("Courier New")); }, 1, false},
+      {"size", [](TFont& f) { f.SetSize(11); }, 1, false},
+      {"style", [](TFont& f) { f.SetStyle({fsItalic}); }, 1, false},
+      {"pitch", [](TFont& f) { f.SetPitch(fpFixed); }, 1, false},
+      {"charset", [](TFont& f) { f.SetCharset(2); }, 1, false},
+      {"orientation", [](TFont& f) { f.SetOrientation(900); }, 1, false},
+      {"quality", [](TFont& f) { f.SetQuality(fqNonAntialiased); }, 1, false},
+  };
+  for (const Case& c : cases) {
+    TFont target;
+    target.SetName(QStringLiteral("Tahoma"));
+    target.SetSize(10);
+    TFont source;
+    source.SetName(QStringLiteral("Tahoma"));
+    source.SetSize(10);
+    c.change(source);
+    const HFONT before = target.Handle();
+    int count = 0;
+    target.OnChange = [&](TObject*) { ++count; };
+    target.Assign(&source);
+    EXPECT_EQ(count, c.changes) << c.what;
+    EXPECT_EQ(target.HandleAllocated() && target.Handle() == before, c.keepsHandle) << c.what;
+    EXPECT_EQ(target.Size(), source.Size()) << c.what;
+    EXPECT_EQ(target.Name(), source.Name()) << c.what;
+    EXPECT_EQ(target.Style(), source.Style()) << c.what;
+    EXPECT_EQ(target.Color(), source.Color()) << c.what;
+  }
+}
+
 TEST(FontTest, PublishesItsPropertiesForStreaming) {
   QStringList names;
   for (const TPropInfo* p : GetPropList(ClassInfo<TFont>())) names << p->Name();

@@ -138,6 +138,25 @@ TEST_F(EditTest, SelectionReadsAndReplaces) {
   EXPECT_EQ(Edit->SelLength(), 11);
 }
 
+// A negative SelLength selects backwards from SelStart: the caret goes to
+// the selection's start, so Shift+Left takes in one more character.
+TEST_F(EditTest, NegativeSelLengthSelectsBackwardsFromSelStart) {
+  auto* line = qobject_cast<QLineEdit*>(Edit->Widget());
+  ASSERT_NE(line, nullptr);
+  Edit->SetText("hello world");
+  Edit->SetSelStart(11);
+  Edit->SetSelLength(-5);
+  EXPECT_EQ(Edit->SelStart(), 6);
+  EXPECT_EQ(Edit->SelLength(), 5);
+  EXPECT_EQ(Edit->SelText(), "world");
+  EXPECT_EQ(line->cursorPosition(), 6);
+  Edit->SetSelStart(3);
+  Edit->SetSelLength(-100);  // clamped to the text's start
+  EXPECT_EQ(Edit->SelStart(), 0);
+  EXPECT_EQ(Edit->SelLength(), 3);
+  EXPECT_EQ(line->cursorPosition(), 0);
+}
+
 TEST_F(EditTest, PasswordAlignmentAndHintReachTheWidget) {
   auto* line = qobject_cast<QLineEdit*>(Edit->Widget());
   ASSERT_NE(line, nullptr);

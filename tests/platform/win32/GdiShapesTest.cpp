@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/win32/GdiInternal.h"
 #include "tests/platform/win32/GdiTestSupport.h"
@@ -601,4 +605,140 @@ TEST(GdiShapeRuns, PensBrushesClipsAndMixModesMatchTheRasteriser) {
         EXPECT_EQ(diff, "") << k.name << (roundRect ? ", RoundRect " : ", Ellipse ") << r.x() << "," << r.y() << " "
                             << r.width() << " x " << r.height();
       }
+}
+
+// A solid one-pixel pen fills each level or upright segment as a rectangle;
+// it must paint exactly the pixels the pixel walk paints, each as many
+// times (an exclusive or shows a pixel painted twice). Generated
+// figures: polylines of level and upright segments (zero-length ones too),
+// open and closed, a closed figure of one point, figures across the
+// surface's edges and of huge coordinates, some with one slanted segment;
+// drawn with LineTo, Polyline, PolyPolyline, Polygon and Rectangle (hollow),
+// through rectangular and elliptic clips, mix modes and a moved or scaled
+// mapping. 1,500 figures; GDI_LEVEL_LINE_CASES more when set.
+namespace {
+
+struct TLevelCase {
+  std::vector<std::vector<POINT>> Figures;
+  int Call = 0;  // 0 LineTo, 1 Polyline, 2 PolyPolyline, 3 Polygon, 4 Rectangle
+  int Rop = R2_COPYPEN;
+  int Clip = 0;     // 0 none, 1 rectangle, 2 ellipse, 3 two rectangles
+  int Mapping = 0;  // 0 identity, 1 moved origin, 2 scaled
+  int PenKind = 0;  // 0 width 0, 1 width 1, 2 cosmetic, 3 inside frame 1
+};
+
+TLevelCase RandomLevelCase(std::mt19937& Rng) {
+  const auto pick = [&](int n) { return int(Rng() % uint32_t(n)); };
+  const auto coord = [&]() {
+    if (pick(40) == 0) return pick(2) ? 100000000 : -100000000;
+    return pick(70) - 12;
+  };
+  TLevelCase k;
+  k.Call = pick(5);
+  static const int rops[] = {R2_COPYPEN, R2_XORPEN, R2_NOT, R2_MERGEPEN, R2_MASKPEN, R2_NOTCOPYPEN, R2_NOTXORPEN};
+  k.Rop = rops[pick(7)];
+  k.Clip = pick(4);
+  k.Mapping = pick(3);
+  k.PenKind = pick(4);
+  const int figures = k.Call == 2 ? 1 + pick(3) : 1;
+  for (int f = 0; f < figures; ++f) {
+    std::vector<POINT> pts;
+    POINT p{coord(), coord()};
+    pts.push_back(p);
+    const int n = k.Call == 4 ? 2 : 1 + pick(6);
+    for (int i = 1; i < n; ++i) {
+      switch (pick(7)) {
+        case 0: break;                               // a segment of no length
+        case 1: p = POINT{coord(), coord()}; break;  // slanted, most likely
+        case 2:
+        case 3: p.x = coord(); break;
+        default: p.y = coord(); break;
+      }
+      pts.push_back(p);
+    }
+    // A closed figure of one point: every point the same.
+    if (k.Call == 3 && pick(8) == 0) pts.assign(size_t(1 + pick(3)), pts.front());
+    k.Figures.push_back(pts);
+  }
+  return k;
+}
+
+void DrawLevelCase(HDC Dc, const TLevelCase& k) {
+  const int saved = SaveDC(Dc);
+  const LOGBRUSH solid{BS_SOLID, RGB(0x20, 0x90, 0xE0), 0};
+  HPEN pen = k.PenKind == 2
+                 ? ExtCreatePen(PS_COSMETIC | PS_SOLID, 1, &solid, 0, nullptr)
+                 : CreatePen(k.PenKind == 3 ? PS_INSIDEFRAME : PS_SOLID, k.PenKind == 0 ? 0 : 1, RGB(0x20, 0x90, 0xE0));
+  Owned<HPEN> owned(pen);
+  SelectObject(Dc, pen);
+  SelectObject(Dc, GetStockObject(NULL_BRUSH));
+  SetROP2(Dc, k.Rop);
+  if (k.Clip == 1) IntersectClipRect(Dc, 5, 3, 40, 33);
+  if (k.Clip == 2) {
+    Owned<HRGN> rgn(CreateEllipticRgn(2, 1, 44, 37));
+    SelectClipRgn(Dc, rgn);
+  }
+  if (k.Clip == 3) {
+    Owned<HRGN> a(CreateRectRgn(0, 0, 20, 15)), b(CreateRectRgn(12, 10, 46, 38));
+    CombineRgn(a, a, b, RGN_OR);
+    SelectClipRgn(Dc, a);
+  }
+  if (k.Mapping == 1) SetViewportOrgEx(Dc, 3, -2, nullptr);
+  if (k.Mapping == 2) {
+    SetMapMode(Dc, MM_ANISOTROPIC);
+    SetWindowExtEx(Dc, 3, 3, nullptr);
+    SetViewportExtEx(Dc, 2, 2, nullptr);
+  }
+  const std::vector<POINT>& first = k.Figures.front();
+  switch (k.Call) {
+    case 0:
+      MoveToEx(Dc, first[0].x, first[0].y, nullptr);
+      for (size_t i = 1; i < first.size(); ++i) LineTo(Dc, first[i].x, first[i].y);
+      break;
+    case 1: Polyline(Dc, first.data(), int(first.size())); break;
+    case 2: {
+      std::vector<POINT> all;
+      std::vector<DWORD> counts;
+      for (const auto& f : k.Figures) {
+        if (f.size() < 2) continue;
+        all.insert(all.end(), f.begin(), f.end());
+        counts.push_back(DWORD(f.size()));
+      }
+      if (!counts.empty()) PolyPolyline(Dc, all.data(), counts.data(), DWORD(counts.size()));
+      break;
+    }
+    case 3: Polygon(Dc, first.data(), int(first.size())); break;
+    default: Rectangle(Dc, first[0].x, first[0].y, first[1].x, first[1].y); break;
+  }
+  SelectObject(Dc, GetStockObject(BLACK_PEN));
+  RestoreDC(Dc, saved);
+}
+
+}  // namespace
+
+TEST(GdiLevelLines, FilledSegmentsPaintWhatThePixelWalkPaints) {
+  int extra = 0;
+  if (const char* v = std::getenv("GDI_LEVEL_LINE_CASES")) extra = std::max(0, std::atoi(v));
+  std::mt19937 rng(6201);
+  Canvas filled(48, 40), walked(48, 40);
+  for (int i = 0; i < 1500 + extra; ++i) {
+    const TLevelCase k = RandomLevelCase(rng);
+    for (Canvas* c : {&filled, &walked})
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) c->image().setPixel(x, y, qRgb(x * 5, y * 6, (x * 7) ^ (y * 3)));
+    const bool was = gdi::UseLevelLineFills(true);
+    DrawLevelCase(filled.dc(), k);
+    gdi::UseLevelLineFills(false);
+    DrawLevelCase(walked.dc(), k);
+    gdi::UseLevelLineFills(was);
+    std::string where;
+    for (int y = 0; y < 40 && where.empty(); ++y)
+      for (int x = 0; x < 48 && where.empty(); ++x)
+        if (filled.Px(x, y) != walked.Px(x, y)) where = std::to_string(x) + "," + std::to_string(y);
+    std::string points;
+    for (const auto& f : k.Figures)
+      for (const POINT& p : f) points += "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+    ASSERT_EQ(where, "") << "case " << i << ": call " << k.Call << ", mix " << k.Rop << ", clip " << k.Clip
+                         << ", mapping " << k.Mapping << ", pen " << k.PenKind << ", points " << points;
+  }
 }

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/win32/GdiInternal.h"
 #include "tests/platform/win32/GdiTestSupport.h"
 
 using namespace gditest;
@@ -93,6 +99,66 @@ TEST(GdiFonts, WeightItalicAndWidth) {
   Selected s(c.dc(), narrow);
   EXPECT_EQ(Metrics(c.dc()).tmItalic, 1);
   EXPECT_LT(Width(c.dc(), u"Hello world"), wn) << "a small average width condenses the font";
+}
+
+// Font objects of one description share one realisation; a description
+// that differs in any field realises apart. The base font is drawn first
+// each time (so it is realised and kept), then a font that differs from it
+// in one field must draw other pixels; a font equal to it in every field
+// read, its face name followed by other characters past its end, draws the
+// same ones.
+TEST(GdiFonts, DescriptionsThatDifferInOneFieldRealiseApart) {
+  LOGFONTW base{};
+  base.lfHeight = -15;
+  base.lfWeight = FW_NORMAL;
+  base.lfCharSet = DEFAULT_CHARSET;
+  base.lfQuality = ANTIALIASED_QUALITY;
+  const std::u16string face = u"DejaVu Sans";
+  std::copy(face.begin(), face.end(), base.lfFaceName);
+  const auto draw = [](const LOGFONTW& lf) {
+    Canvas c(160, 40);
+    Owned<HFONT> f(CreateFontIndirect(&lf));
+    Selected s(c.dc(), f);
+    SetBkMode(c.dc(), TRANSPARENT);
+    const std::u16string text = u"Hamburg 0123 Wq";
+    TextOut(c.dc(), 4, 8, text.c_str(), int(text.size()));
+    return c.image().copy();
+  };
+  struct Variant {
+    const char* field;
+    void (*change)(LOGFONTW&);
+  };
+  const Variant variants[] = {
+      {"height", [](LOGFONTW& lf) { lf.lfHeight = -16; }},
+      {"height as a cell", [](LOGFONTW& lf) { lf.lfHeight = 15; }},
+      {"width", [](LOGFONTW& lf) { lf.lfWidth = 4; }},
+      {"weight", [](LOGFONTW& lf) { lf.lfWeight = FW_BOLD; }},
+      {"italic", [](LOGFONTW& lf) { lf.lfItalic = 1; }},
+      {"underline", [](LOGFONTW& lf) { lf.lfUnderline = 1; }},
+      {"strike-out", [](LOGFONTW& lf) { lf.lfStrikeOut = 1; }},
+      {"quality", [](LOGFONTW& lf) { lf.lfQuality = NONANTIALIASED_QUALITY; }},
+      {"face",
+       [](LOGFONTW& lf) {
+         const std::u16string mono = u"Courier New";
+         std::fill(std::begin(lf.lfFaceName), std::end(lf.lfFaceName), u'\0');
+         std::copy(mono.begin(), mono.end(), lf.lfFaceName);
+       }},
+      {"face that goes on past the other's end",
+       [](LOGFONTW& lf) {
+         const std::u16string mono = u"DejaVu Sans Mono";
+         std::copy(mono.begin(), mono.end(), lf.lfFaceName);
+       }},
+  };
+  for (const Variant& v : variants) {
+    const QImage before = draw(base);
+    LOGFONTW other = base;
+    v.change(other);
+    EXPECT_NE(draw(other), before) << v.field;
+  }
+  LOGFONTW same = base;
+  same.lfFaceName[face.size() + 1] = u'x';  // past the name's end
+  const QImage before = draw(base);
+  EXPECT_EQ(draw(same), before);
 }
 
 TEST(GdiText, ExtentsGrowWithTheText) {
@@ -286,4 +352,88 @@ TEST(GdiText, FontsScaleWithTheMapping) {
     bottom += lometric.Px(x, ink.bottom()) != kWhite;
   }
   EXPECT_GT(top, bottom);
+}
+
+// A text drawn again with the same font takes its shaped glyph runs from
+// the kept ones; they must draw the pixels shaping it again draws. Random
+// fonts (faces, character and cell heights, weights, italic, quality,
+// condensed, underline and strike-out), random texts (Latin with accents,
+// digits and punctuation, letters that ligate, Greek, Cyrillic, and texts
+// the runs leave alone: Hebrew, a tab, a character beyond the basic
+// plane), through TextOut in each alignment, ExtTextOut opaque and clipped,
+// and DrawText, with and without a clip region and an opaque background.
+// Each case is drawn three times (the first shapes, the others take the
+// kept runs) and compared with a drawing that always shapes. 400 cases;
+// GDI_SHAPED_RUN_CASES more when set.
+TEST(GdiText, KeptRunsDrawWhatShapingDraws) {
+  int extra = 0;
+  if (const char* v = std::getenv("GDI_SHAPED_RUN_CASES")) extra = std::max(0, std::atoi(v));
+  static const char16_t* const faces[] = {u"Tahoma", u"Arial", u"Courier New", u"Times New Roman", u"DejaVu Serif"};
+  static const char16_t* const words[] = {u"r12c3",    u"Lead",    u"84759", u"F",          u"Éclair", u"zèbre",
+                                          u"Ødegaard", u"office",  u"ffi",   u"AV",         u"Wq",     u"To",
+                                          u"(3,5)",    u"42.50 €", u"Ωμέγα", u"Привет",     u"мир",    u"@",
+                                          u"x-y/z",    u"שלום",    u"a\tb",  u"\U0001F600", u"",       u"  "};
+  std::mt19937 rng(6202);
+  const auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+  Canvas kept(180, 44), shaped(180, 44);
+  for (int i = 0; i < 400 + extra; ++i) {
+    LOGFONTW lf{};
+    lf.lfHeight = pick(4) == 0 ? 12 + pick(10) : -(9 + pick(12));
+    lf.lfWeight = pick(3) == 0 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = BYTE(pick(4) == 0);
+    lf.lfUnderline = BYTE(pick(8) == 0);
+    lf.lfStrikeOut = BYTE(pick(10) == 0);
+    lf.lfWidth = pick(6) == 0 ? 4 : 0;
+    lf.lfQuality = BYTE(pick(3) == 0 ? NONANTIALIASED_QUALITY : ANTIALIASED_QUALITY);
+    const std::u16string face = faces[pick(5)];
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    std::u16string text;
+    for (int w = 1 + pick(4); w > 0; --w) text += std::u16string(words[pick(int(std::size(words)))]) + u" ";
+    text.pop_back();
+    const int call = pick(6);
+    const int clip = pick(3);
+    const bool opaque = pick(3) == 0;
+    const auto draw = [&](HDC dc) {
+      const int saved = SaveDC(dc);
+      Owned<HFONT> f(CreateFontIndirect(&lf));
+      SelectObject(dc, f);
+      SetTextColor(dc, RGB(0x10, 0x30, 0xA0));
+      SetBkColor(dc, RGB(0xF0, 0xE0, 0x40));
+      SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+      if (clip == 1) IntersectClipRect(dc, 10, 4, 150, 36);
+      if (clip == 2) {
+        Owned<HRGN> rgn(CreateEllipticRgn(0, 0, 170, 44));
+        SelectClipRgn(dc, rgn);
+      }
+      const int n = int(text.size());
+      RECT r{6, 4, 172, 40};
+      switch (call) {
+        case 0: TextOut(dc, 4, 6, text.c_str(), n); break;
+        case 1:
+          SetTextAlign(dc, TA_CENTER | TA_BASELINE);
+          TextOut(dc, 90, 30, text.c_str(), n);
+          break;
+        case 2:
+          SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
+          TextOut(dc, 176, 40, text.c_str(), n);
+          break;
+        case 3: ExtTextOut(dc, 3, 8, ETO_OPAQUE | ETO_CLIPPED, &r, text.c_str(), n, nullptr); break;
+        case 4: DrawText(dc, text.c_str(), n, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX); break;
+        default: DrawText(dc, text.c_str(), n, &r, DT_WORDBREAK | DT_EXPANDTABS | DT_END_ELLIPSIS); break;
+      }
+      RestoreDC(dc, saved);
+      SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    };
+    shaped.Fill(kWhite);
+    const bool was = gdi::UseShapedRuns(false);
+    draw(shaped.dc());
+    gdi::UseShapedRuns(true);
+    for (int again = 0; again < 3; ++again) {
+      kept.Fill(kWhite);
+      draw(kept.dc());
+      ASSERT_EQ(kept.image(), shaped.image()) << "case " << i << ", drawing " << again << ", call " << call
+                                              << ", text \"" << QString::fromStdU16String(text).toStdString() << "\"";
+    }
+    gdi::UseShapedRuns(was);
+  }
 }
