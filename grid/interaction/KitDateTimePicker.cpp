@@ -427,6 +427,9 @@ TDateTime TKitDateTimePicker::ClampTime(TDateTime Value) const {
 }
 
 void TKitDateTimePicker::TimePickerChanged() {
+  // A time the person changed is a change of the value: leaving keeps it
+  // instead of going back to the null date.
+  FInternalChangedFlag = false;
   DoChange();
   if (FTimePicker && FMinTime != FMaxTime) {
     const TDateTime t = TimePart(FTimePicker->TDateTimePicker::DateTime());
