@@ -607,6 +607,9 @@ void TKitCustomDropDown::WMSetText(TMessage& Message) {
 void TKitCustomDropDown::WMChar(TMessage& Message) {
   if (!FEditorEnabled) return;
   if (Message.WParam == 13 && GetKeyState(VK_CONTROL) < 0) return;
+  // Ctrl+A's character: its key selected the value alone, without the
+  // Prefix and Suffix; the edit's own select-all must not widen that.
+  if (Message.WParam == 1) return;
   TCustomForm* form = GetParentForm(this);
   const bool preview = form && form->KeyPreview();
   // Without DefaultHandling Enter and Escape go on to the parent (a host

@@ -17,13 +17,18 @@
 //
 // Closing (ClosePopup(Cancel)): OnBeforeDropUp, the size remembered (96-dpi
 // pixels), hidden (PopupClosed), and when cancelled the text the edit had
-// when the pop-up opened comes back; OnDropUp(Cancel).
+// when the pop-up opened comes back; OnDropUp(Cancel). The text comes back
+// through SetText, so the Prefix, the Suffix and the type's formatting
+// apply to it: a float typed as "1.5" with Precision 2 reads "1.50" after a
+// cancelled pop-up, and OnChange fires for that.
 //
 // Keys: Alt+Up and Alt+Down toggle, F4 toggles, Enter accepts, Escape
-// cancels. A click on the button while the pop-up is open closes it (the
-// press deactivates the pop-up) and does not open it again: the button opens
-// only when more than 250 ms have passed since the last deactivation (on
-// the program's monotonic 64-bit clock, which does not wrap).
+// cancels. Ctrl+A selects the value alone, never the Prefix or Suffix (its
+// character does not reach the platform edit's own select-all). A click on
+// the button while the pop-up is open closes it (the press deactivates the
+// pop-up) and does not open it again: the button opens only when more than
+// 250 ms have passed since the last deactivation (on the program's
+// monotonic 64-bit clock, which does not wrap).
 //
 // Sound behaviour where a plain port would go wrong:
 // - the text restored by a cancelled close is the one of the moment the

@@ -437,6 +437,9 @@ TDateTime TKitDateTimePicker::ClampTime(TDateTime Value) const {
 }
 
 void TKitDateTimePicker::TimePickerChanged() {
+  // A time the person changed is a change of the value: leaving keeps it
+  // instead of going back to the null date.
+  FInternalChangedFlag = false;
   // OnChange may free the picker, and with it the embedded one.
   const TComponentGuard alive(this);
   DoChange();

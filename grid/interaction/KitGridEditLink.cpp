@@ -416,7 +416,11 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
 }
 
 bool TKitStringGrid::CustomEditorKeepsCell(const QString& Value, int RealCol, int ARow) {
-  if (!FCustomEditorOpen) return false;
+  // Closed: the edit's value is in the cell already (or the cell kept its
+  // text). A pop-up link writes again after that, on its exit, with its
+  // value and when its form deactivates (its control gone by then): those
+  // writes give the cell nothing.
+  if (!FCustomEditorOpen) return FCustomEditCancelled;
   if (FCustomEditCancelled) return true;
   return Value == FCustomOpenValue && GetCellEx(RealCol, ARow) == FCustomOpenCellText;
 }
@@ -435,6 +439,8 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
     const QString value = link->GetEditorValue();
     if (!CustomEditorKeepsCell(value, realCol, ARow)) SetEditorCellText(realCol, ARow, value);
   }
+  // The edit has ended: what its link writes from now on is not the cell's.
+  FCustomEditCancelled = link != nullptr;
   FCustomEditorOpen = false;
   if (link) {
     if (link->EditStyle() == esInplace) link->SetVisible(false);

@@ -518,9 +518,9 @@ void TKsgSpinEdit::SetValue(int Value) {
 
 double TKsgSpinEdit::FloatValue() const {
   Extended v = 0;
-  // Text that is no number falls back to the float minimum (not to the
-  // integer one, which has nothing to do with a float spin).
-  if (!TryStrToFloat(Text().trimmed(), v)) return FMinFloatValue;
+  // Text that is no number reads as MinValue, as for the integer reading;
+  // leaving pulls it into the float limits.
+  if (!TryStrToFloat(Text().trimmed(), v)) return FMinValue;
   return double(v);
 }
 
@@ -639,9 +639,9 @@ TDateTime TKsgSpinEdit::StepDate(TDateTime Value, int Sign) {
       Word y = 0, m = 0, d = 0;
       DecodeDate(Value, y, m, d);
       TDateTime out = 0;
-      // 29 February into a year without it is 28 February (the encoding
-      // would fail, out of a key handler).
-      if (!TryEncodeDate(y + Sign, m, d, out) && !TryEncodeDate(y + Sign, m, 28, out)) return Value;
+      // 29 February has no date in a year without it: the value stays as
+      // it was (and no error leaves the key handler).
+      if (!TryEncodeDate(y + Sign, m, d, out)) return Value;
       return out < 0 ? out - TimePart(Value) : out + TimePart(Value);
     }
   }

@@ -11,7 +11,8 @@
 // - Value: the trimmed text as an integer (empty: 0; not a number:
 //   MinValue); written clamped to MinValue..MaxValue (equal limits: no
 //   limit). FloatValue: the text read with the format settings (not a
-//   number: MinFloatValue); written clamped to its limits, with Precision
+//   number: MinValue, the integer minimum, even outside the float limits;
+//   leaving pulls it into them); written clamped to its limits, with Precision
 //   fixed decimals (0: the shortest form). DateValue: "0" or empty text is
 //   now, else the text as a date (not a date: MinDateValue); written clamped
 //   to MinDateValue..MaxDateValue as the short date, the caret kept.
@@ -22,7 +23,7 @@
 //   field under the caret (day, month or year, in the order of the short
 //   date format); times by the field under the caret (hours, minutes,
 //   seconds), wrapping below midnight to the evening before. A year step
-//   from 29 February into a year without it gives 28 February.
+//   from 29 February into a year without it leaves the value as it was.
 // - Keys: Up, Down, Page Up and Page Down step and are not seen by the
 //   key events; Enter goes on as Tab with ReturnIsTab; Delete does nothing
 //   while typing is off. The keypad's "." types the locale's decimal
@@ -58,9 +59,9 @@
 // wrap and take Enter); the wheel (no step rule asks for it). The themed
 // spin parts are drawn through the platform's theme service.
 //
-// Taken otherwise: FloatValue falls back to MinFloatValue (not to the
-// integer MinValue); 29 February steps to 28 February in a year without it
-// (no error out of a key handler); both buttons take the themed flag.
+// Taken otherwise: the year step that finds no 29 February raises no error
+// out of the key handler (the value stays); both buttons take the themed
+// flag.
 
 #include <QString>
 

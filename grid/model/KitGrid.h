@@ -4383,13 +4383,15 @@ class TKitStringGrid : public TBaseGrid,
   // What the link's editor gave right after it took the cell's text, the
   // cell's text then, and whether Escape left it: a link left unchanged
   // (or cancelled) writes nothing, so a text its control cannot show (a
-  // list without that item) stays byte for byte.
+  // list without that item) stays byte for byte. Once the edit has ended the
+  // flag stays set until the next opening: the link's later writes (a
+  // pop-up link's exit) give the cell nothing.
   QString FCustomOpenValue;
   QString FCustomOpenCellText;
   bool FCustomEditCancelled = false;
   // The value the link's editor gives stands for the cell's text as it
   // opened: Value is what the editor holds for the cell at (real column,
-  // row).
+  // row). After the edit: true, the edit's value was stored then.
   bool CustomEditorKeepsCell(const QString& Value, int RealCol, int ARow);
   // The unit editor's unit changed: OnUnitChanged for the current cell.
   void UnitEditChanged(TObject* Sender, const QString& NewUnit);

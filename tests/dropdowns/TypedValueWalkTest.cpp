@@ -67,6 +67,7 @@ void Script(const QString& Keys) {
       case 4: Key(VK_RIGHT); break;
       case 5: Key(VK_END, TShiftState{ssShift}); break;
       case 6: Key(VK_HOME, TShiftState{ssShift}); break;
+      case 7: Key('A', TShiftState{ssCtrl}); break;
       default: Type(QString(c)); break;
     }
     Pump();
@@ -86,6 +87,7 @@ QString Readable(const QString& Keys) {
       case 4: out += QStringLiteral("<Right>"); break;
       case 5: out += QStringLiteral("<Shift+End>"); break;
       case 6: out += QStringLiteral("<Shift+Home>"); break;
+      case 7: out += QStringLiteral("<Ctrl+A>"); break;
       default: out += c; break;
     }
   }
@@ -665,6 +667,8 @@ enum TValueTyping {
   vtPasteThenType,  // the value's end selected, something pasted, the rest typed
   vtAfterFirst,     // Home, Right: typed after the value's first character
                     // (numbers: after a leading zero, "0|" or "0|.50")
+  vtCtrlA,          // Ctrl+A, the target typed over the selection
+  vtCtrlAErased,    // Ctrl+A, Delete (or Back), the target
   vtCount
 };
 const char* const kValueTypingNames[] = {"over a selection",
@@ -673,7 +677,9 @@ const char* const kValueTypingNames[] = {"over a selection",
                                          "mistake taken back",
                                          "pasted",
                                          "paste at the suffix, then typed",
-                                         "typed after the first character"};
+                                         "typed after the first character",
+                                         "typed over Ctrl+A",
+                                         "Ctrl+A erased, then typed"};
 
 // A character the type takes that is not Next (the mistake).
 QChar WrongChar(const TTypeSetting& S, QChar Next) {
@@ -766,6 +772,8 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                   break;
                 }
                 case vtAfterFirst: script = QStringLiteral("\x01\x04") + inserted; break;
+                case vtCtrlA: script = QStringLiteral("\x07") + target; break;
+                case vtCtrlAErased: script = QStringLiteral("\x07") + (n == 0 ? QChar(0x7f) : QChar(8)) + target; break;
                 case vtPasted:
                   d->SetSelStart(p);
                   d->SetSelLength(int(before.size()));
@@ -826,7 +834,9 @@ TEST_F(TypedWalk, EveryEditTypeHoldsTheValueTyped) {
                 }
                 default: break;
               }
-              if (how == vtOverSelection || how == vtBackMistake || how == vtAfterFirst) Script(script);
+              if (how == vtOverSelection || how == vtBackMistake || how == vtAfterFirst || how == vtCtrlA ||
+                  how == vtCtrlAErased)
+                Script(script);
               const QString typedShows = d->Text();
               Other->SetFocus();
               Pump();

@@ -161,7 +161,7 @@ class TTextLink : public TEditLink {
 // ---------------------------------------------------------------------------
 // The grid's editor kinds.
 
-enum TLinkKind { lkNone, lkList, lkText };
+enum TLinkKind { lkNone, lkList, lkText, lkListPopup, lkTextPopup };
 
 struct TGridKind {
   const char* Name;
@@ -214,6 +214,8 @@ const std::vector<TGridKind>& GridKinds() {
       {"control drop-down", edControlDropDown, true},
       {"a program's list (csDropDownList)", edCustom, true, lkList},
       {"a program's edit", edCustom, false, lkText},
+      {"a program's list in a pop-up form", edCustom, true, lkListPopup},
+      {"a program's edit in a pop-up form", edCustom, false, lkTextPopup},
   };
   return kinds;
 }
@@ -313,6 +315,15 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     FLink.reset();
     if (K.Link == lkList) FLink = std::make_unique<TListLink>(nullptr);
     if (K.Link == lkText) FLink = std::make_unique<TTextLink>(nullptr);
+    if (K.Link == lkListPopup) FLink = std::make_unique<TListLink>(nullptr);
+    if (K.Link == lkTextPopup) FLink = std::make_unique<TTextLink>(nullptr);
+    if (K.Link == lkListPopup || K.Link == lkTextPopup) {
+      // The same controls on a pop-up form of their own over the cell.
+      FLink->SetEditStyle(esPopup);
+      FLink->SetName(u"walk"_qs);
+      FLink->SetPopupWidth(120);
+      FLink->SetPopupHeight(24);
+    }
     if (FLink) Grid->SetEditLink(FLink.get());
   }
   // The next case on the kind's grid: Text at (1, 1), the current cell.

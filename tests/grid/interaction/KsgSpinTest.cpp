@@ -61,13 +61,13 @@ TEST_F(SpinTest, ReadingTheText) {
     double Float;
   };
   const TCase cases[] = {
-      {"42", 42, 42.0}, {" 42 ", 42, 42.0}, {"", 0, 2.5}, {"1,5", 7, 1.5}, {"abc", 7, 2.5}, {"-3", -3, -3.0},
+      {"42", 42, 42.0}, {" 42 ", 42, 42.0}, {"", 0, 7.0}, {"1,5", 7, 1.5}, {"abc", 7, 7.0}, {"-3", -3, -3.0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     Spin->SetText(QString::fromLatin1(c.Text));
     EXPECT_EQ(Spin->Value(), c.Value);
-    // Text that is no number gives the float minimum, not the integer one.
+    // Text that is no number reads as MinValue, for a float spin too.
     EXPECT_DOUBLE_EQ(Spin->FloatValue(), c.Float);
   }
   Spin->SetText(QStringLiteral("24.12.2024"));
@@ -155,8 +155,9 @@ TEST_F(SpinTest, StepsByKind) {
       {"day in the first field", sptDate, "05.03.2024", 1, VK_UP, "06.03.2024"},
       {"month in the second", sptDate, "31.01.2024", 4, VK_UP, "29.02.2024"},
       {"year in the last", sptDate, "05.03.2024", 8, VK_UP, "05.03.2025"},
-      {"29 February into a year without it", sptDate, "29.02.2024", 8, VK_UP, "28.02.2025"},
-      {"29 February down a year", sptDate, "29.02.2024", 8, VK_DOWN, "28.02.2023"},
+      // A year without 29 February has no such date: the value stays.
+      {"29 February into a year without it", sptDate, "29.02.2024", 8, VK_UP, "29.02.2024"},
+      {"29 February down a year", sptDate, "29.02.2024", 8, VK_DOWN, "29.02.2024"},
       {"hour down below midnight", sptTime, "00:30:00", 1, VK_DOWN, "23:30:00"},
       {"minute up", sptTime, "10:59:00", 4, VK_UP, "11:00:00"},
       {"second down", sptTime, "10:00:00", 7, VK_DOWN, "09:59:59"},
@@ -314,6 +315,22 @@ TEST_F(SpinTest, LeavingPullsTheValueIntoItsLimits) {
     Pump();
     EXPECT_EQ(Spin->Text(), c.After);
   }
+}
+
+// A float spin whose text is no number reads MinValue, even outside the
+// float limits; leaving pulls that into them.
+TEST_F(SpinTest, FloatTextThatIsNoNumberIsPulledIntoTheFloatLimits) {
+  Spin->SetSpinType(sptFloat);
+  Spin->SetMinValue(3);
+  Spin->SetMinFloatValue(10);
+  Spin->SetMaxFloatValue(20);
+  Spin->SetText(QStringLiteral("abc"));
+  EXPECT_DOUBLE_EQ(Spin->FloatValue(), 3.0);
+  Spin->SetFocus();
+  Pump();
+  Next->SetFocus();
+  Pump();
+  EXPECT_EQ(Spin->Text(), "10");
 }
 
 TEST_F(SpinTest, ExcelStyleKeypadDecimal) {
