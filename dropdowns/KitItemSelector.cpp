@@ -197,6 +197,8 @@ void TItemAppearance::Assign(TPersistent* Source) {
 TCustomItemSelector::TCustomItemSelector(TComponent* AOwner)
     : TCustomControl(AOwner), FSelector(dynamic_cast<TKitCustomItemSelector*>(AOwner)) {
   if (!FSelector) throw Exception(QStringLiteral("Invalid parent"));
+  // Paint fills the whole panel before the items: nothing to erase first.
+  SetControlStyle(ControlStyle().Include(csOpaque));
 }
 
 TCustomItemSelector::~TCustomItemSelector() = default;
@@ -736,6 +738,9 @@ TKitCustomItemSelector::TKitCustomItemSelector(TComponent* AOwner)
     FPanel->ItemChanged(FItems->ChangedItem());
     UpdateScrolling();
   };
+  // Paint fills the whole control (what the panel leaves uncovered): nothing
+  // to erase first.
+  SetControlStyle(ControlStyle().Include(csOpaque));
   SetBounds(0, 0, 150, 100);
   FScrollBar = new TScrollBar(this);
   FScrollBar->SetKind(sbVertical);

@@ -2,9 +2,12 @@
 // does it, ellipses, alignment, measuring (DT_CALCRECT) and drawing.
 
 #include <QGuiApplication>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 #include "platform/win32/GdiInternal.h"
 
@@ -64,10 +67,46 @@ Line MakeLine(int a, int b) {
   return l;
 }
 
+// Widths of the pieces of text measured before. Laying out a text measures
+// its words again and again (each try of a line's break, every paint of the
+// same caption), and each measuring shapes the piece anew. A width is kept
+// with its font, which it keeps alive, so that no other font can come to
+// stand at the same address; all are forgotten past 8,192 pieces.
+struct MeasuredPieces {
+  std::shared_ptr<const FontInstance> font;
+  QHash<QString, int> widths;
+};
+
+int MeasuredWidth(const std::shared_ptr<const FontInstance>& fi, const QString& piece) {
+  constexpr qsizetype kKept = 8192;
+  static auto* mutex = new std::mutex;
+  static auto* kept = new QHash<const FontInstance*, MeasuredPieces>;
+  static qsizetype count = 0;
+  {
+    std::lock_guard<std::mutex> lock(*mutex);
+    const auto font = kept->constFind(fi.get());
+    if (font != kept->cend()) {
+      const auto it = font->widths.constFind(piece);
+      if (it != font->widths.cend()) return *it;
+    }
+  }
+  const int width = fi->metrics.horizontalAdvance(piece);
+  std::lock_guard<std::mutex> lock(*mutex);
+  if (count >= kKept) {
+    kept->clear();
+    count = 0;
+  }
+  MeasuredPieces& pieces = (*kept)[fi.get()];
+  if (!pieces.font) pieces.font = fi;
+  if (!pieces.widths.contains(piece)) ++count;
+  pieces.widths.insert(piece, width);
+  return width;
+}
+
 class Measure {
  public:
-  Measure(const FontInstance& fi, int extra, bool expandTabs, int tabWidth, bool singleLine)
-      : fi_(fi), extra_(extra), expandTabs_(expandTabs), tabWidth_(std::max(1, tabWidth)),
+  Measure(std::shared_ptr<const FontInstance> fi, int extra, bool expandTabs, int tabWidth, bool singleLine)
+      : fi_(std::move(fi)), extra_(extra), expandTabs_(expandTabs), tabWidth_(std::max(1, tabWidth)),
         singleLine_(singleLine) {}
 
   bool IsSeparator(QChar c) const {
@@ -75,7 +114,7 @@ class Measure {
   }
   int Advance(const QString& s, int a, int b) const {
     if (b <= a) return 0;
-    return fi_.metrics.horizontalAdvance(s.mid(a, b - a)) + extra_ * (b - a);
+    return MeasuredWidth(fi_, s.mid(a, b - a)) + extra_ * (b - a);
   }
   int NextStop(int x) const { return expandTabs_ ? (x / tabWidth_ + 1) * tabWidth_ : x; }
   // Width of s[a, b) laid out from a, tabs stopping at their stops and
@@ -104,7 +143,7 @@ class Measure {
   }
 
  private:
-  const FontInstance& fi_;
+  std::shared_ptr<const FontInstance> fi_;
   int extra_;
   bool expandTabs_;
   int tabWidth_;
@@ -216,7 +255,7 @@ bool DrawTextCore(HDC hdc, const QString& original, LPRECT rc, UINT format, cons
 
   const Prepared prep = Prepare(original, !(format & DT_NOPREFIX));
   const QString& s = prep.text;
-  const Measure m(*fi, dc->s.charExtra, format & DT_EXPANDTABS, tabChars * fi->tm.tmAveCharWidth, single);
+  const Measure m(fi, dc->s.charExtra, format & DT_EXPANDTABS, tabChars * fi->tm.tmAveCharWidth, single);
 
   const bool calc = format & DT_CALCRECT;
   const bool clip = !(format & DT_NOCLIP);

@@ -451,6 +451,9 @@ std::vector<QPoint> EllipseLoop(QPointF centre, double rx, double ry);
 // ---------------------------------------------------------------------------
 // Drawing helpers used across files
 
+// Sets Count pixels from Row on to Color.
+void FillPixels(uint32_t* Row, qsizetype Count, uint32_t Color);
+
 // The pen's effective colour in this DC.
 COLORREF PenColor(const DcObject& dc, const PenObject& pen);
 bool PenIsNull(const DcObject& dc);

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <unordered_set>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/win32/GdiInternal.h"
 
 namespace gdi {
@@ -246,6 +250,24 @@ uint32_t Target::Mix(uint32_t src, uint32_t dst) const {
   return r;
 }
 
+void FillPixels(uint32_t* row, qsizetype count, uint32_t color) {
+#if defined(__SSE2__)
+  // Four pixels a store: a window's background is tens of thousands of
+  // pixels, filled once or more every paint.
+  const __m128i four = _mm_set1_epi32(static_cast<int>(color));
+  auto* out = reinterpret_cast<__m128i*>(row);
+  for (; count >= 16; count -= 16, out += 4) {
+    _mm_storeu_si128(out, four);
+    _mm_storeu_si128(out + 1, four);
+    _mm_storeu_si128(out + 2, four);
+    _mm_storeu_si128(out + 3, four);
+  }
+  for (; count >= 4; count -= 4) _mm_storeu_si128(out++, four);
+  row = reinterpret_cast<uint32_t*>(out);
+#endif
+  for (; count > 0; --count) *row++ = color;
+}
+
 void Target::FillRect(const QRect& r, const PaintSource& src) const {
   if (!image_ || src.kind == PaintSource::Nothing) return;
   const bool fast = src.kind == PaintSource::Solid && rop2_ == R2_COPYPEN && !mono_;
@@ -261,7 +283,7 @@ void Target::FillRect(const QRect& r, const PaintSource& src) const {
     for (int y = cr.top(); y <= cr.bottom(); ++y) {
       auto* row = reinterpret_cast<uint32_t*>(bits + stride * y);
       if (fast) {
-        std::fill(row + cr.left(), row + cr.right() + 1, src.color);
+        FillPixels(row + cr.left(), cr.width(), src.color);
         continue;
       }
       for (int x = cr.left(); x <= cr.right(); ++x) {

@@ -272,7 +272,7 @@ bool DrawShapeRuns(DcObject& dc, const Target& target, ShapeKind kind, const QRe
       const int x0 = std::max(r.x0 + dx, limit.left()), x1 = std::min(r.x1 + dx, limit.right());
       if (x0 > x1) continue;
       auto* row = reinterpret_cast<uint32_t*>(bits + y * stride);
-      std::fill(row + x0, row + x1 + 1, r.pen ? penSrc.color : brushSrc.color);
+      FillPixels(row + x0, x1 - x0 + 1, r.pen ? penSrc.color : brushSrc.color);
     }
     return true;
   }

@@ -304,3 +304,21 @@ TEST_F(DrawTextTest, BadArgumentsFail) {
   EXPECT_EQ(DrawTextEx(dc(), s.data(), 1, &r, 0, &bad), 0);
   EXPECT_EQ(DrawText(reinterpret_cast<HDC>(GetStockObject(BLACK_PEN)), u"x", 1, &r, 0), 0);
 }
+
+// Measuring keeps the widths of the pieces it measured with their font; a
+// font made after another was deleted (often at the same address) must
+// measure with its own size, each time a text comes again.
+TEST_F(DrawTextTest, EveryFontMeasuresWithItsOwnSizeWhenTextsComeAgain) {
+  const std::u16string texts[] = {u"Hello", u"Item 7", kSentence, u"W"};
+  for (int round = 0; round < 3; ++round) {
+    for (int height : {-11, -23, -13, -31, -11}) {
+      Owned<HFONT> font(TestFont(height, round == 1 ? FW_BOLD : FW_NORMAL));
+      Selected selected(dc(), font);
+      for (const std::u16string& text : texts) {
+        const RECT r = Calc(text, 2000, DT_SINGLELINE);
+        EXPECT_EQ(r.right - r.left, Width(text))
+            << "round " << round << ", height " << height << ", text of " << text.size() << " characters";
+      }
+    }
+  }
+}
