@@ -977,37 +977,31 @@ void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, in
 
 TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
   int failures = 0;
-  {
-    auto* d = new TKitDetailDropDown(Form.get());
-    d->SetParent(Form.get());
-    d->SetBounds(80, 80, 200, 21);
-    for (const QString& c : kFoldItems) d->Items()->Add()->SetCaption(c);
+  const auto placed = [this](auto* D) {
+    D->SetParent(Form.get());
+    D->SetBounds(80, 80, 200, 21);
+    return D;
+  };
+  // The list drop-downs: one column of the items.
+  const auto listed = [](auto* D) {
+    D->Columns()->Add()->SetHeader(QStringLiteral("Name"));
+    for (const QString& c : kFoldItems) D->Items()->Add()->Text()->Add(c);
+    D->EndUpdate();
+    return D;
+  };
+  // The grid drop-down and the detail drop-down select the completed part
+  // backwards (the caret stays after what was typed); the multi-column one
+  // forwards.
+  const auto walk = [&failures](auto* D, const char* Name, bool Backwards) {
     WalkCompletion(
-        d, [d] { return d->ItemIndex(); }, failures, "detail drop-down", true);
-    delete d;
-  }
-  {
-    auto* d = new TKitGridDropDown(Form.get());
-    d->SetParent(Form.get());
-    d->SetBounds(80, 80, 200, 21);
-    d->Columns()->Add()->SetHeader(QStringLiteral("Name"));
-    for (const QString& c : kFoldItems) d->Items()->Add()->Text()->Add(c);
-    d->EndUpdate();
-    WalkCompletion(
-        d, [d] { return d->ItemIndex(); }, failures, "grid drop-down", true);
-    delete d;
-  }
-  {
-    auto* d = new TKitMultiColumnDropDown(Form.get());
-    d->SetParent(Form.get());
-    d->SetBounds(80, 80, 200, 21);
-    d->Columns()->Add()->SetHeader(QStringLiteral("Name"));
-    for (const QString& c : kFoldItems) d->Items()->Add()->Text()->Add(c);
-    d->EndUpdate();
-    WalkCompletion(
-        d, [d] { return d->ItemIndex(); }, failures, "multi-column drop-down", false);
-    delete d;
-  }
+        D, [D] { return D->ItemIndex(); }, failures, Name, Backwards);
+    delete D;
+  };
+  auto* detail = placed(new TKitDetailDropDown(Form.get()));
+  for (const QString& c : kFoldItems) detail->Items()->Add()->SetCaption(c);
+  walk(detail, "detail drop-down", true);
+  walk(listed(placed(new TKitGridDropDown(Form.get()))), "grid drop-down", true);
+  walk(listed(placed(new TKitMultiColumnDropDown(Form.get()))), "multi-column drop-down", false);
   EXPECT_EQ(failures, 0) << "completions not taken from the item's own characters";
 }
 
