@@ -76,8 +76,10 @@ constexpr int kSampledPairs = 80;
 constexpr int kPairValues = 2;
 
 // Values that rightly do not survive a stream of the component alone: the
-// class (or an ancestor), the property path, when only in some states the
-// state (read on the component written), and the reason.
+// registered class (or an ancestor; none where the class is told by When, as
+// for the drop-downs, whose base class is not registered), the property
+// path, when only in some states the state (read on the component written),
+// and the reason.
 struct TNotStreamed {
   const char* Class;
   const char* Path;
@@ -95,16 +97,16 @@ const TNotStreamed kNotStreamed[] = {
     {"TKitStringGrid", "FixedRowHeight", [](const TComponent* c) { return GetOrdProp(c, "FixedRowHeight") == 21; },
      "21 is the stored default while a new grid has 22: not written, read back as 22 (the stream contract the grid "
      "keeps with forms written before)"},
-    {"TComponent", "LabelFont.Charset", IsDropDown,
+    {nullptr, "LabelFont.Charset", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
-    {"TComponent", "LabelFont.Orientation", IsDropDown,
+    {nullptr, "LabelFont.Orientation", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
-    {"TComponent", "LabelFont.Pitch", IsDropDown,
+    {nullptr, "LabelFont.Pitch", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
-    {"TComponent", "LabelFont.Quality", IsDropDown,
+    {nullptr, "LabelFont.Quality", IsDropDown,
      "while loading, the edit's font is copied into the label font, as at design time: a part of the label font at its "
      "default is not written and reads back as the edit's"},
     {"TKitFormStyler", "Style", [](const TComponent* c) { return GetOrdProp(c, "AutoThemeAdapt") != 0; },
@@ -519,8 +521,11 @@ class ComponentSettingsSweep : public StdFormTest {
 
   static bool NotStreamed(const TComponent* Written, const QString& Path) {
     for (const TNotStreamed& n : kNotStreamed) {
-      const TClassInfo* cls = GetClass(QLatin1String(n.Class));
-      if (!cls || !cls->IsInstance(Written) || Path != QLatin1String(n.Path)) continue;
+      if (Path != QLatin1String(n.Path)) continue;
+      if (n.Class) {
+        const TClassInfo* cls = GetClass(QLatin1String(n.Class));
+        if (!cls || !cls->IsInstance(Written)) continue;
+      }
       try {
         if (!n.When || n.When(Written)) return true;
       } catch (const Exception&) {
