@@ -476,6 +476,64 @@ TEST_F(FilterDropDownTest, TheWheelIsNotTheGridsWhileAListIsOpen) {
   EXPECT_EQ(ups, 1);
 }
 
+// A list the program refuses to show (OnFilterShow) leaves no list open:
+// the wheel is the grid's, nothing tells of a list closing that never
+// showed, and once the program allows it one press on the same glyph opens
+// the list; a refusal in one column does not keep another's from opening.
+TEST_F(FilterDropDownTest, AListTheProgramRefusesLeavesNoListOpen) {
+  Grid->SetEnableWheel(false);  // the framework's wheel handling asks the grid
+  int wheels = 0;
+  Grid->OnMouseWheelDown = [&wheels](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++wheels;
+    Handled = true;
+  };
+  for (int refusedCol : {2, 3}) {
+    SCOPED_TRACE(refusedCol);
+    QStringList told;
+    bool allow = false;
+    Grid->OnFilterShow = [&](TObject*, int ACol, bool& Allow) {
+      told << QStringLiteral("show %1").arg(ACol);
+      if (ACol == refusedCol) Allow = allow;
+    };
+    Grid->OnFilterClose = [&](TObject*, int ACol) { told << QStringLiteral("close %1").arg(ACol); };
+    ClickGlyph(refusedCol);
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->FilterCol(), -1) << "no list is open";
+    wheels = 0;
+    const TRect cell = Grid->CellRect(1, 3);
+    vcltest::Wheel(Grid, -1, cell.Left + 5, cell.Top + 5);
+    vcltest::Pump();
+    EXPECT_EQ(wheels, 1) << "the wheel is the grid's";
+    // Allowed now: one press on the refused column's glyph opens its list.
+    allow = true;
+    ClickGlyph(refusedCol);
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Grid->FilterCol(), refusedCol);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    ASSERT_FALSE(Open());
+    // Refused again: the other column's list opens and closes as ever.
+    allow = false;
+    ClickGlyph(refusedCol);
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    const int otherCol = refusedCol == 2 ? 3 : 2;
+    ClickGlyph(otherCol);
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    const QString r = QString::number(refusedCol);
+    const QString o = QString::number(otherCol);
+    EXPECT_EQ(told, (QStringList{u"show "_qs + r, u"show "_qs + r, u"close "_qs + r, u"show "_qs + r, u"show "_qs + o,
+                                 u"close "_qs + o}));
+    Grid->OnFilterShow = nullptr;
+    Grid->OnFilterClose = nullptr;
+  }
+}
+
 // An auto-sized list that must scroll fills the grid below the header row
 // and ends above the horizontal scroll bar when the columns are wider than
 // the grid (the client area the list measures leaves the bar out).
