@@ -476,6 +476,35 @@ TEST_F(FilterDropDownTest, TheWheelIsNotTheGridsWhileAListIsOpen) {
   EXPECT_EQ(ups, 1);
 }
 
+// Behind a hidden column the header shown at display column 1 is real
+// column 2's: a press on its glyph and ShowFilterDropDown(1) (a display
+// column) both list that column's values, and a pick filters by it, the
+// hidden column keeping its cells.
+TEST_F(FilterDropDownTest, BehindAHiddenColumnTheListIsTheShownColumns) {
+  for (bool byCall : {false, true}) {
+    SCOPED_TRACE(byCall ? "ShowFilterDropDown" : "a press on the glyph");
+    Grid->HideColumn(1);
+    QList<int> shown;
+    Grid->OnFilterShow = [&](TObject*, int ACol, bool&) { shown << ACol; };
+    if (byCall) Grid->ShowFilterDropDown(1);
+    else ClickGlyph(1);
+    vcltest::Pump();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Grid->FilterCol(), 2);
+    EXPECT_EQ(shown, QList<int>{2});
+    EXPECT_EQ(Items(Grid->DropList()), (QStringList{u"(All)"_qs, QString(), u"Leeds"_qs, u"New York"_qs, u"York"_qs}));
+    ClickItem(Grid->DropList(), u"Leeds"_qs);
+    vcltest::Pump();
+    ASSERT_EQ(Grid->Filter()->Count(), 1);
+    EXPECT_EQ(Grid->Filter()->Items(0)->Column(), 2);
+    Grid->UnHideColumn(1);
+    EXPECT_EQ(Names(), u"a,d"_qs) << "the hidden column's cells came through";
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Clear();
+    Grid->OnFilterShow = nullptr;
+  }
+}
+
 // A list the program refuses to show (OnFilterShow) leaves no list open:
 // the wheel is the grid's, nothing tells of a list closing that never
 // showed, and once the program allows it one press on the same glyph opens
