@@ -344,7 +344,12 @@ void TKitStringGrid::BuildFilterDropDown(int ACol, int ARow) {
   }
   bool allow = true;
   FilterShow(col, allow);
-  if (!allow) return;
+  if (!allow) {
+    // The list stays hidden (filled): no list is open, so the wheel stays
+    // the grid's and the next press on a glyph opens its list.
+    FFilterCol = -1;
+    return;
+  }
   if (left + width > ClientWidth()) left = std::max(cell.Right - width, 0);
   list->SetVisible(true);
   popup->SetActiveControl(list);

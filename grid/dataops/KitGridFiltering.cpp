@@ -312,8 +312,10 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   FIsNarrowDown = !ACondition.isEmpty();
   if (FixedRows() > 0) FFixedRowAlways = true;
   bool handled = false;
+  // A suppressing grid gets back the rows the filter suppressed, not those
+  // the program or the user suppressed (as switching the filter off does).
   if (ACondition.isEmpty()) {
-    if (FFilterType == ftSuppress) UnSuppressAllOpenRows();
+    if (FFilterType == ftSuppress) UnSuppressFilterRows();
     else RemoveLastFilter();
   }
   if (ACondition.size() == FLastFilter.size() + 1 && ACondition.startsWith(FLastFilter)) {
@@ -326,15 +328,19 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
              FLastFilter.startsWith(ACondition)) {
     // One character less: the last level comes back without any test.
     if (FFilterType == ftSuppress) {
-      UnSuppressAllOpenRows();
+      UnSuppressFilterRows();
     } else {
       RemoveLastFilter();
       handled = true;
     }
   }
   if (!handled) {
-    UnSuppressAllOpenRows();
-    RemoveAllFilters();
+    // Every filter goes (RemoveAllFilters), its suppressed rows with it;
+    // rows suppressed otherwise stay.
+    UnSuppressFilterRows();
+    while (FFilterLevel > 0) RemoveLastFilter();
+    FFilter->Clear();
+    FFilterMatchers.clear();
     if (!ACondition.isEmpty()) {
       AddNarrowDownItem(ACondition, AOptions, AColumn);
       ApplyFilter();

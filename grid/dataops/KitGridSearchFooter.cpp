@@ -220,7 +220,12 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     FindAll(text, params, found, count);
     settings->SetResultTot(count);
   } else {
-    Find(settings->SearchFromFocusCell() ? TPoint(Col(), Row()) : TPoint(-1, -1), text, found, params);
+    // The walk goes from the current cell where it stands: with hidden rows
+    // searched, the current row's real place (Row() is a display row).
+    TPoint from(-1, -1);
+    if (settings->SearchFromFocusCell())
+      from = TPoint(Col(), params.Contains(fnIncludeHiddenRows) ? DisplToRealRow(Row()) : Row());
+    Find(from, text, found, params);
   }
   SearchCell = found;
   // Find next and find previous search the shown rows: they go on from

@@ -404,6 +404,7 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   FCustomOpenValue = link->GetEditorValue();
   FCustomOpenCellText = GetCellEx(realCol, row);
   FCustomEditCancelled = false;
+  FCustomEditEnded = false;
   FCustomEditorOpen = true;
   FEditing = true;
   link->SetFocus(true);
@@ -420,7 +421,7 @@ bool TKitStringGrid::CustomEditorKeepsCell(const QString& Value, int RealCol, in
   // text). A pop-up link writes again after that, on its exit, with its
   // value and when its form deactivates (its control gone by then): those
   // writes give the cell nothing.
-  if (!FCustomEditorOpen) return FCustomEditCancelled;
+  if (!FCustomEditorOpen) return FCustomEditEnded;
   if (FCustomEditCancelled) return true;
   return Value == FCustomOpenValue && GetCellEx(RealCol, ARow) == FCustomOpenCellText;
 }
@@ -440,7 +441,7 @@ void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {
     if (!CustomEditorKeepsCell(value, realCol, ARow)) SetEditorCellText(realCol, ARow, value);
   }
   // The edit has ended: what its link writes from now on is not the cell's.
-  FCustomEditCancelled = link != nullptr;
+  FCustomEditEnded = link != nullptr;
   FCustomEditorOpen = false;
   if (link) {
     if (link->EditStyle() == esInplace) link->SetVisible(false);

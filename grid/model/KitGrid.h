@@ -4383,12 +4383,14 @@ class TKitStringGrid : public TBaseGrid,
   // What the link's editor gave right after it took the cell's text, the
   // cell's text then, and whether Escape left it: a link left unchanged
   // (or cancelled) writes nothing, so a text its control cannot show (a
-  // list without that item) stays byte for byte. Once the edit has ended the
-  // flag stays set until the next opening: the link's later writes (a
-  // pop-up link's exit) give the cell nothing.
+  // list without that item) stays byte for byte.
   QString FCustomOpenValue;
   QString FCustomOpenCellText;
   bool FCustomEditCancelled = false;
+  // The link's edit has ended (set when it closes, cleared when it opens
+  // again): the link's later writes (a pop-up link's exit, a program's
+  // exit handler) give the cell nothing.
+  bool FCustomEditEnded = false;
   // The value the link's editor gives stands for the cell's text as it
   // opened: Value is what the editor holds for the cell at (real column,
   // row). After the edit: true, the edit's value was stored then.

@@ -476,6 +476,93 @@ TEST_F(FilterDropDownTest, TheWheelIsNotTheGridsWhileAListIsOpen) {
   EXPECT_EQ(ups, 1);
 }
 
+// Behind a hidden column the header shown at display column 1 is real
+// column 2's: a press on its glyph and ShowFilterDropDown(1) (a display
+// column) both list that column's values, and a pick filters by it, the
+// hidden column keeping its cells.
+TEST_F(FilterDropDownTest, BehindAHiddenColumnTheListIsTheShownColumns) {
+  for (bool byCall : {false, true}) {
+    SCOPED_TRACE(byCall ? "ShowFilterDropDown" : "a press on the glyph");
+    Grid->HideColumn(1);
+    QList<int> shown;
+    Grid->OnFilterShow = [&](TObject*, int ACol, bool&) { shown << ACol; };
+    if (byCall) Grid->ShowFilterDropDown(1);
+    else ClickGlyph(1);
+    vcltest::Pump();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Grid->FilterCol(), 2);
+    EXPECT_EQ(shown, QList<int>{2});
+    EXPECT_EQ(Items(Grid->DropList()), (QStringList{u"(All)"_qs, QString(), u"Leeds"_qs, u"New York"_qs, u"York"_qs}));
+    ClickItem(Grid->DropList(), u"Leeds"_qs);
+    vcltest::Pump();
+    ASSERT_EQ(Grid->Filter()->Count(), 1);
+    EXPECT_EQ(Grid->Filter()->Items(0)->Column(), 2);
+    Grid->UnHideColumn(1);
+    EXPECT_EQ(Names(), u"a,d"_qs) << "the hidden column's cells came through";
+    Grid->SetFilterActive(false);
+    Grid->Filter()->Clear();
+    Grid->OnFilterShow = nullptr;
+  }
+}
+
+// A list the program refuses to show (OnFilterShow) leaves no list open:
+// the wheel is the grid's, nothing tells of a list closing that never
+// showed, and once the program allows it one press on the same glyph opens
+// the list; a refusal in one column does not keep another's from opening.
+TEST_F(FilterDropDownTest, AListTheProgramRefusesLeavesNoListOpen) {
+  Grid->SetEnableWheel(false);  // the framework's wheel handling asks the grid
+  int wheels = 0;
+  Grid->OnMouseWheelDown = [&wheels](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++wheels;
+    Handled = true;
+  };
+  for (int refusedCol : {2, 3}) {
+    SCOPED_TRACE(refusedCol);
+    QStringList told;
+    bool allow = false;
+    Grid->OnFilterShow = [&](TObject*, int ACol, bool& Allow) {
+      told << QStringLiteral("show %1").arg(ACol);
+      if (ACol == refusedCol) Allow = allow;
+    };
+    Grid->OnFilterClose = [&](TObject*, int ACol) { told << QStringLiteral("close %1").arg(ACol); };
+    ClickGlyph(refusedCol);
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(Grid->FilterCol(), -1) << "no list is open";
+    wheels = 0;
+    const TRect cell = Grid->CellRect(1, 3);
+    vcltest::Wheel(Grid, -1, cell.Left + 5, cell.Top + 5);
+    vcltest::Pump();
+    EXPECT_EQ(wheels, 1) << "the wheel is the grid's";
+    // Allowed now: one press on the refused column's glyph opens its list.
+    allow = true;
+    ClickGlyph(refusedCol);
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Grid->FilterCol(), refusedCol);
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    ASSERT_FALSE(Open());
+    // Refused again: the other column's list opens and closes as ever.
+    allow = false;
+    ClickGlyph(refusedCol);
+    vcltest::Pump();
+    EXPECT_FALSE(Open());
+    const int otherCol = refusedCol == 2 ? 3 : 2;
+    ClickGlyph(otherCol);
+    vcltest::Pump();
+    EXPECT_TRUE(Open());
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    const QString r = QString::number(refusedCol);
+    const QString o = QString::number(otherCol);
+    EXPECT_EQ(told, (QStringList{u"show "_qs + r, u"show "_qs + r, u"close "_qs + r, u"show "_qs + r, u"show "_qs + o,
+                                 u"close "_qs + o}));
+    Grid->OnFilterShow = nullptr;
+    Grid->OnFilterClose = nullptr;
+  }
+}
+
 // An auto-sized list that must scroll fills the grid below the header row
 // and ends above the horizontal scroll bar when the columns are wider than
 // the grid (the client area the list measures leaves the bar out).

@@ -380,6 +380,26 @@ TEST(GridNarrowDown, EmptyTextKeepsRowsHiddenByOtherMeans) {
   EXPECT_EQ(g->AllCells(0, 4), u"bob"_qs);
 }
 
+// On a suppressing grid the narrow-down gives back only the rows it
+// suppressed itself: a row the program suppressed stays out of view while
+// the text grows, shrinks, changes and is cleared, as on the same grid
+// without that row.
+TEST(GridNarrowDown, ASuppressingGridKeepsTheRowItsProgramSuppressed) {
+  const QStringList values{u"abc"_qs, u"abd"_qs, u"axe"_qs, u"bob"_qs, u"abcd"_qs};
+  auto g = Values(values);
+  g->SetFilterType(ftSuppress);
+  g->SuppressRow(3);  // axe
+  for (const char* text : {"a", "ab", "abc", "ab", "a", "", "bo", "b", "x", "", "ax", ""}) {
+    SCOPED_TRACE(text);
+    g->NarrowDown(QString::fromLatin1(text), -1);
+    QStringList expected;
+    for (const QString& v : values)
+      if (v != u"axe"_qs && v.contains(QString::fromLatin1(text), Qt::CaseInsensitive)) expected << v;
+    EXPECT_EQ(Shown(*g), expected);
+  }
+  EXPECT_EQ(g->RowHeights(3), 0) << "the program's row is still suppressed";
+}
+
 TEST(GridNarrowDown, ConditionOfAColumn) {
   struct TCase {
     const char* Text;

@@ -224,6 +224,69 @@ TEST_F(SearchFooterTest, AMatchFoundAmongHiddenRowsIsCurrentAtItsShownRow) {
   EXPECT_GT(Grid->TopRow() + Grid->VisibleRowCount(), 15) << "and in view";
 }
 
+// Typing with SearchFromFocusCell goes on from the current cell as the same
+// grid without its hidden row would: a row hidden above or below the
+// current cell, with hidden rows searched or not, changes neither the match
+// (the next one after the current cell, in the search direction) nor the
+// cell the action names (a real row with hidden rows searched).
+TEST_F(SearchFooterTest, TypingFromTheCurrentCellGoesOnFromItWhateverRowIsHidden) {
+  struct TPlace {
+    int Col, RealRow;
+    const char* Text;
+  };
+  // The current cell (1, real 4) holds a match itself; the next match is
+  // below it in its column, or right of it in its row.
+  const TPlace places[] = {{1, 4, "zz self"}, {2, 3, "zz above right"}, {1, 6, "zz below"}, {2, 4, "zz right"}};
+  const struct {
+    const char* Name;
+    int HiddenRow;  // real row hidden, 0: none
+  } hides[] = {{"no row hidden", 0}, {"a row hidden above", 2}, {"a row hidden below", 5}};
+  const struct {
+    TSearchDirection Direction;
+    const char* Next;
+  } directions[] = {{sdTopBottom, "zz below"}, {sdLeftRight, "zz right"}};
+  // (With ShowResults the first match is counted from the top.)
+  Grid->SearchFooter()->SetShowResults(false);
+  for (const auto& hide : hides)
+    for (bool hiddenRows : {false, true})
+      for (const auto& direction : directions) {
+        const QString name = QStringLiteral("%1, hidden rows %2searched, direction %3")
+                                 .arg(QString::fromLatin1(hide.Name))
+                                 .arg(hiddenRows ? "" : "not ")
+                                 .arg(int(direction.Direction));
+        SCOPED_TRACE(name.toStdString());
+        Panel->SetEditText(QString());
+        Grid->UnHideRowsAll();
+        Grid->SetRowCount(8);
+        for (int c = 1; c < 3; ++c)
+          for (int r = 1; r < 8; ++r) Grid->SetCells(c, r, QString());
+        for (const TPlace& p : places) Grid->SetCells(p.Col, p.RealRow, QString::fromLatin1(p.Text));
+        if (hide.HiddenRow > 0) Grid->HideRow(hide.HiddenRow);
+        Grid->SearchFooter()->SetSearchFromFocusCell(true);
+        Grid->SearchFooter()->SetSearchHiddenRows(hiddenRows);
+        Grid->SearchFooter()->SetSearchDirection(direction.Direction);
+        Grid->SetCol(1);
+        Grid->SetRow(Grid->RealToDisplRow(4));
+        ASSERT_EQ(Grid->Cells(1, Grid->Row()), u"zz self"_qs);
+        QList<QPoint> told;
+        Grid->OnSearchFooterAction = [&](TObject*, const QString&, int ACol, int ARow, TSearchAction) {
+          told << QPoint(ACol, ARow);
+        };
+        Panel->SetEditText(u"zz"_qs);
+        const QString next = QString::fromLatin1(direction.Next);
+        EXPECT_EQ(Grid->Cells(Grid->RealColIndex(Grid->Col()), Grid->Row()), next) << "the current cell";
+        ASSERT_EQ(told.size(), 1);
+        const QPoint at = told.first();
+        // The action's cell is read as its kind says: a real row with hidden
+        // rows searched, else a display row.
+        EXPECT_EQ(hiddenRows ? Grid->AllCells(Grid->RealColIndex(at.x()), at.y())
+                             : Grid->Cells(Grid->RealColIndex(at.x()), at.y()),
+                  next)
+            << "the cell the action names";
+        Grid->OnSearchFooterAction = nullptr;
+      }
+}
+
 // Find next with a visible floating footer moves the view on a row only
 // when the grid has a row to spare beyond the view and the fixed rows
 // (VisibleRowCount + FixedRows + 1 < RowCount); a match on the last shown

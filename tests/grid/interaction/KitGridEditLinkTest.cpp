@@ -216,6 +216,53 @@ TEST_F(GridEditLink, WantedKeysStayWithTheControl) {
   }
 }
 
+// The link writes the cell while its edit is open; once the edit has ended
+// (stored by a committing key, or cancelled by Escape) a late write of the
+// link (a program's exit handler handing its control's value on) gives the
+// cell nothing, and opening it again lets it write again.
+TEST_F(GridEditLink, ALateWriteAfterTheEditEndedGivesTheCellNothing) {
+  const struct {
+    const char* Name;
+    WORD Leave;
+    QString Cell;
+  } cases[] = {
+      {"stored with Enter", VK_RETURN, u"new"_qs},
+      {"cancelled with Escape", VK_ESCAPE, u"v21"_qs},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetCells(2, 1, u"v21"_qs);
+    Grid->SetCol(2);
+    Grid->SetRow(1);
+    Grid->SetFocus();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    Link->Edit()->SetText(u"new"_qs);
+    vcltest::Key(tc.Leave);
+    vcltest::Pump();
+    ASSERT_FALSE(Grid->CustomEditorOpen());
+    ASSERT_EQ(Grid->Cells(2, 1), tc.Cell);
+    int changes = 0;
+    Grid->OnCellsChanged = [&](TObject*, const TRect&) { ++changes; };
+    Link->SetCellValue(u"late"_qs);
+    EXPECT_EQ(Grid->Cells(2, 1), tc.Cell);
+    EXPECT_EQ(changes, 0);
+    // Open again: the link's write reaches the cell it edits.
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->CustomEditorOpen());
+    Link->SetCellValue(u"direct"_qs);
+    EXPECT_EQ(Grid->Cells(2, 1), u"direct"_qs);
+    Link->Edit()->SetText(u"direct"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->CustomEditorOpen());
+    EXPECT_EQ(Grid->Cells(2, 1), u"direct"_qs);
+    Grid->OnCellsChanged = nullptr;
+  }
+}
+
 TEST_F(GridEditLink, TheControlsWindowProcedureIsTheGridsOnlyWhileShown) {
   Grid->SetOptions(Grid->Options() + TGridOptions{goTabs});
   vcltest::Key(VK_F2);
