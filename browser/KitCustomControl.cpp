@@ -8,6 +8,7 @@
 #include "foundation/KitGraphicsTypes.h"
 #include "foundation/KitPersistence.h"
 #include "foundation/KitUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -194,13 +195,15 @@ void TKitCustomControlBase::CMDesignHitTest(TMessage& Message) {
 }
 
 void TKitCustomControlBase::CMMouseEnter(TMessage& Message) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::CMMouseEnter(Message);
-  HandleMouseEnter();
+  if (alive) HandleMouseEnter();
 }
 
 void TKitCustomControlBase::CMMouseLeave(TMessage& Message) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::CMMouseLeave(Message);
-  HandleMouseLeave();
+  if (alive) HandleMouseLeave();
 }
 
 // Before a hint shows: the control's own hint text, shown again at once when
@@ -285,22 +288,31 @@ void TKitCustomControlBase::PaintSiblingWindowsBelow(HDC DC) {
   }
 }
 
+// Each input goes to the program's event first, then to the hooks and the
+// internal notification. The event (or a hook) may free the control or its
+// form: nothing of it runs on then.
 void TKitCustomControlBase::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   HandleMouseDown(Button, Shift, Single(X), Single(Y));
-  if (FOnInternalMouseDown) FOnInternalMouseDown(this);
+  if (alive && FOnInternalMouseDown) FOnInternalMouseDown(this);
 }
 
 void TKitCustomControlBase::MouseMove(TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::MouseMove(Shift, X, Y);
+  if (!alive) return;
   HandleMouseMove(Shift, Single(X), Single(Y));
-  if (FOnInternalMouseMove) FOnInternalMouseMove(this);
+  if (alive && FOnInternalMouseMove) FOnInternalMouseMove(this);
 }
 
 void TKitCustomControlBase::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   HandleMouseUp(Button, Shift, Single(X), Single(Y));
-  if (FOnInternalMouseUp) FOnInternalMouseUp(this);
+  if (alive && FOnInternalMouseUp) FOnInternalMouseUp(this);
 }
 
 void TKitCustomControlBase::ChangeScale(int M, int D, bool isDpiChange) {
@@ -309,34 +321,43 @@ void TKitCustomControlBase::ChangeScale(int M, int D, bool isDpiChange) {
 }
 
 void TKitCustomControlBase::DblClick() {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::DblClick();
+  if (!alive) return;
   const TPointF p = GetMousePosition();
   HandleDblClick(p.X, p.Y);
-  if (FOnInternalDblClick) FOnInternalDblClick(this);
+  if (alive && FOnInternalDblClick) FOnInternalDblClick(this);
 }
 
 void TKitCustomControlBase::KeyDown(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::KeyDown(Key, Shift);
+  if (!alive) return;
   HandleKeyDownFirst(Key, Shift);
+  if (!alive) return;
   HandleKeyDown(Key, Shift);
-  if (Key != VK_TAB || !Parent()) return;
+  if (!alive || Key != VK_TAB || !Parent()) return;
   // Tab moves on to the next tab stop of the parent.
   TWinControl* next = Parent()->FindNextControl(this, !Shift.Contains(ssShift), true, false);
   if (next && next != this && next->CanFocus()) next->SetFocus();
 }
 
 void TKitCustomControlBase::KeyPress(QChar& Key) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::KeyPress(Key);
-  HandleKeyPress(Key);
+  if (alive) HandleKeyPress(Key);
 }
 
 void TKitCustomControlBase::KeyUp(Word& Key, TShiftState Shift) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::KeyUp(Key, Shift);
-  HandleKeyUp(Key, Shift);
+  if (alive) HandleKeyUp(Key, Shift);
 }
 
 bool TKitCustomControlBase::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  const TComponentGuard alive(this);
   bool handled = TKitCustomControlBaseCommon::DoMouseWheel(Shift, WheelDelta, MousePos);
+  if (!alive) return true;  // the program took the wheel (and the control with it)
   TShiftState keys;
   if (GetKeyState(VK_SHIFT) < 0) keys.Include(ssShift);
   if (GetKeyState(VK_MENU) < 0) keys.Include(ssAlt);
@@ -346,13 +367,15 @@ bool TKitCustomControlBase::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoi
 }
 
 void TKitCustomControlBase::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::DragOver(Source, X, Y, State, Accept);
-  HandleDragOver(Source, TPointF(float(X), float(Y)), Accept);
+  if (alive) HandleDragOver(Source, TPointF(float(X), float(Y)), Accept);
 }
 
 void TKitCustomControlBase::DragDrop(TObject* Source, int X, int Y) {
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::DragDrop(Source, X, Y);
-  HandleDragDrop(Source, TPointF(float(X), float(Y)));
+  if (alive) HandleDragDrop(Source, TPointF(float(X), float(Y)));
 }
 
 // ---------------------------------------------------------------------------

@@ -351,14 +351,19 @@ HRESULT TKSGDropSource::GiveFeedback(DWORD Effect) {
 // TSourceDataObject
 
 TSourceDataObject::TSourceDataObject(const QString& stxt, TMemoryStream* stream, int sidx, const QString& srtf)
-    : textdata(stxt), rtfdata(srtf), scolidx(sidx), memstr(stream) {}
+    : textdata(stxt), rtfdata(srtf), scolidx(sidx), hasmem(stream != nullptr) {
+  // The bytes as they are now: the data may be asked for after the caller
+  // has gone on with its stream or freed it.
+  if (stream && stream->Size() > 0)
+    memdata = QByteArray(static_cast<const char*>(stream->Memory()), static_cast<qsizetype>(stream->Size()));
+}
 
 HRESULT TSourceDataObject::QueryGetData(const tagFORMATETC& fe) {
   if (fe.dwAspect != DVASPECT_CONTENT || fe.tymed != TYMED_HGLOBAL) return DV_E_FORMATETC;
   const Word f = fe.cfFormat;
   if (!textdata.isEmpty() && (f == CF_TEXT || f == CF_UNICODETEXT || (Is(f, CF_RTF) && RTFDragDropEnabled())))
     return S_OK;
-  if (memstr != nullptr && Is(f, CF_GRIDCELLS)) return S_OK;
+  if (hasmem && Is(f, CF_GRIDCELLS)) return S_OK;
   if (scolidx != -1 && Is(f, CF_GRIDCOL)) return S_OK;
   return DV_E_FORMATETC;
 }
@@ -372,11 +377,11 @@ HRESULT TSourceDataObject::GetData(const tagFORMATETC& fe, tagSTGMEDIUM& Medium)
   else if (f == CF_UNICODETEXT) block = Utf16Z(textdata);
   else if (Is(f, CF_RTF)) block = AnsiZ(rtfdata);
   else if (Is(f, CF_GRIDCELLS)) {
-    const qint64 n = memstr->Size();
+    const qint64 n = memdata.size();
     if (n > 0x7FFFFFFF) return DV_E_FORMATETC;
     PutLE32(block, qint32(n));
     PutLE32(block, 0);
-    block.append(static_cast<const char*>(memstr->Memory()), static_cast<qsizetype>(n));
+    block.append(memdata);
   } else if (Is(f, CF_GRIDCOL)) {
     PutLE32(block, scolidx);
   }
@@ -400,7 +405,7 @@ HRESULT TSourceDataObject::EnumFormatEtc(DWORD Direction, std::shared_ptr<IEnumF
     Enum.reset();
     return E_NOTIMPL;
   }
-  Enum = std::make_shared<TSourceEnumFormatEtc>(scolidx != -1, memstr != nullptr);
+  Enum = std::make_shared<TSourceEnumFormatEtc>(scolidx != -1, hasmem);
   return S_OK;
 }
 
@@ -665,6 +670,10 @@ class TDropForwarder : public QObject {
  protected:
   bool eventFilter(QObject* Obj, QEvent* E) override {
     if (Obj != FWidget) return false;
+    // A handler may free the widget, and with it this forwarder and its
+    // hold on the target: the target is held here until its call is over,
+    // and nothing of the forwarder is read after the call.
+    const std::shared_ptr<TKSGDropTarget> target = FTarget;
     switch (E->type()) {
       case QEvent::DragEnter:
       case QEvent::DragMove:
@@ -677,24 +686,24 @@ class TDropForwarder : public QObject {
         if (de->possibleActions() & Qt::CopyAction) allowed |= DROPEFFECT_COPY;
         if (de->possibleActions() & Qt::MoveAction) allowed |= DROPEFFECT_MOVE;
         if (de->possibleActions() & Qt::LinkAction) allowed |= DROPEFFECT_LINK;
-        FTarget->FAllowedEffects = allowed;
+        target->FAllowedEffects = allowed;
         DWORD effect = allowed;
         if (E->type() == QEvent::DragEnter) {
-          FTarget->DragEnter(QtDataObject(de->mimeData()), keys, pt, effect);
+          target->DragEnter(QtDataObject(de->mimeData()), keys, pt, effect);
           // Entering is accepted when the drag may drop here at all, so that
           // moves over other cells are still reported.
-          if (FTarget->FOk) effect == DROPEFFECT_NONE ? de->accept() : Answer(de, effect);
+          if (target->FOk) effect == DROPEFFECT_NONE ? de->accept() : Answer(de, effect);
           else de->ignore();
         } else if (E->type() == QEvent::DragMove) {
-          FTarget->DragOver(keys, pt, effect);
+          target->DragOver(keys, pt, effect);
           Answer(de, effect);
         } else {
-          FTarget->Drop(QtDataObject(de->mimeData()), keys, pt, effect);
+          target->Drop(QtDataObject(de->mimeData()), keys, pt, effect);
           Answer(de, effect);
         }
         return true;
       }
-      case QEvent::DragLeave: FTarget->DragLeave(); return true;
+      case QEvent::DragLeave: target->DragLeave(); return true;
       default: return false;
     }
   }

@@ -242,7 +242,8 @@ class TKSGDropSource {
 
 class TSourceDataObject : public IDataObject {
  public:
-  // Stream is not owned and must outlive the data object's use.
+  // The stream's bytes are copied: the data object may outlive the stream
+  // (the platform keeps a drag's data for requests after the drag).
   TSourceDataObject(const QString& stxt, TMemoryStream* stream, int sidx, const QString& srtf);
   HRESULT GetData(const tagFORMATETC& FormatEtc, tagSTGMEDIUM& Medium) override;
   HRESULT GetDataHere(const tagFORMATETC&, tagSTGMEDIUM&) override { return DV_E_FORMATETC; }
@@ -257,7 +258,9 @@ class TSourceDataObject : public IDataObject {
   QString textdata;
   QString rtfdata;
   int scolidx = -1;
-  TMemoryStream* memstr = nullptr;
+  // The grid cells offered (a stream was given), and their bytes.
+  bool hasmem = false;
+  QByteArray memdata;
 };
 
 class TSourceEnumFormatEtc : public IEnumFORMATETC {
@@ -295,7 +298,9 @@ std::shared_ptr<IDataObject> QtDataObject(const QMimeData* Data);
 // A QMimeData that answers from a data object.
 QMimeData* SourceMimeData(std::shared_ptr<IDataObject> DataObject);
 // Forwards the widget's drag events to the target (and accepts drops);
-// revoking stops it. Registering a widget twice replaces its target.
+// revoking stops it. Registering a widget twice replaces its target. A
+// handler may free the widget: the target then lives until its call is over
+// and goes with the registration.
 bool RegisterDragDrop(QWidget* Widget, std::shared_ptr<TKSGDropTarget> Target);
 void RevokeDragDrop(QWidget* Widget);
 // The key state of the mouse buttons and modifier keys (MK_ flags).

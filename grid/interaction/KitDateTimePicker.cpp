@@ -378,6 +378,8 @@ void TKitDateTimePicker::SetKind(TKitDateTimeKind Value) {
     CreateTimePicker();
     SetDateTimeValue(keep);
   }
+  // A null date shown goes on showing the null text in the new kind.
+  NullDateCheck();
   LayoutTimePicker();
 }
 

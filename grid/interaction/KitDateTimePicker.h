@@ -85,7 +85,8 @@
 //   ToolTip settings (one window, kept until HideValidation, which lets it
 //   go once the event under way is over: it may be the tip's own OnClick).
 // - The time kind shows TimeFormat; the date kinds take Format back (a
-//   Format set while the time kind shows is kept for them).
+//   Format set while the time kind shows is kept for them), unless the null
+//   date shows: switching the kind keeps its null text.
 // - A day before 30 December 1899 is a negative value whose time counts
 //   away from zero, as the date functions keep it; day and time are split
 //   and joined that way.

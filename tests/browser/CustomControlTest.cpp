@@ -6,12 +6,14 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 #include "browser/KitCustomControl.h"
 #include "foundation/KitGraphicsTypes.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
@@ -509,5 +511,165 @@ TEST(KitCustomControl, EachPublishedEventSetThroughTheTableRunsOnItsOwnInput) {
     vcltest::MouseUp(control, 20, 20);
     vcltest::KeyUp('A');
     vcltest::Pump();
+  }
+}
+
+namespace {
+
+// Every hook notes itself, the destructor last: nothing may follow it.
+QStringList gFreedControlLog;
+
+class TFreeingProbe : public TKitCustomControl {
+ public:
+  using TKitCustomControl::TKitCustomControl;
+  ~TFreeingProbe() override {
+    if (Noting) gFreedControlLog << "destroyed";
+  }
+  bool Noting = false;
+
+ protected:
+  void Note(const char* Hook) {
+    if (Noting) gFreedControlLog << QString::fromLatin1(Hook);
+  }
+  void HandleMouseDown(TMouseButton, TShiftState, Single, Single) override { Note("HandleMouseDown"); }
+  void HandleMouseUp(TMouseButton, TShiftState, Single, Single) override { Note("HandleMouseUp"); }
+  void HandleMouseMove(TShiftState, Single, Single) override { Note("HandleMouseMove"); }
+  void HandleDblClick(Single, Single) override { Note("HandleDblClick"); }
+  void HandleKeyDownFirst(Word&, TShiftState) override { Note("HandleKeyDownFirst"); }
+  void HandleKeyDown(Word&, TShiftState) override { Note("HandleKeyDown"); }
+  void HandleKeyUp(Word&, TShiftState) override { Note("HandleKeyUp"); }
+  void HandleKeyPress(QChar&) override { Note("HandleKeyPress"); }
+  void HandleMouseWheel(TShiftState, int, bool&) override { Note("HandleMouseWheel"); }
+  void HandleMouseEnter() override { Note("HandleMouseEnter"); }
+  void HandleMouseLeave() override { Note("HandleMouseLeave"); }
+  void HandleDragOver(TObject*, const TPointF&, bool&) override { Note("HandleDragOver"); }
+  void HandleDragDrop(TObject*, const TPointF&) override { Note("HandleDragDrop"); }
+};
+
+}  // namespace
+
+// A program's handler may free the control whose input it answers, or the
+// control's whole form: the control's own routing after the event (its
+// hooks, its internal notifications, Tab's move to the next control) then
+// runs no more. Every input path of the control, with either free.
+TEST(KitCustomControl, AHandlerThatFreesTheControlOrItsFormEndsTheInput) {
+  struct TPath {
+    const char* Event;
+    std::function<void(TFreeingProbe* Control, TFreeingProbe* Other)> Before;  // brings the control to the input
+    std::function<void(TFreeingProbe* Control, TFreeingProbe* Other)> Fire;
+  };
+  const auto none = [](TFreeingProbe*, TFreeingProbe*) {};
+  const auto focus = [](TFreeingProbe* c, TFreeingProbe*) {
+    c->SetFocus();
+    vcltest::Pump();
+  };
+  // The other control drags from its press; the control is the target.
+  const auto dragFromOther = [](TFreeingProbe* c, TFreeingProbe* o) {
+    o->OnMouseDown = [o](TObject*, TMouseButton, TShiftState, int, int) { o->StartDrag(); };
+    vcltest::MouseDown(o, 20, 20);
+  };
+  const TPath paths[] = {
+      {"OnMouseDown", none, [](TFreeingProbe* c, TFreeingProbe*) { vcltest::MouseDown(c, 20, 20); }},
+      {"OnMouseUp", [](TFreeingProbe* c, TFreeingProbe*) { vcltest::MouseDown(c, 20, 20); },
+       [](TFreeingProbe* c, TFreeingProbe*) { vcltest::MouseUp(c, 20, 20); }},
+      {"OnMouseMove", none, [](TFreeingProbe* c, TFreeingProbe*) { vcltest::MouseMove(c, 30, 25); }},
+      {"OnClick", none, [](TFreeingProbe* c, TFreeingProbe*) { vcltest::Click(c, 20, 20); }},
+      {"OnDblClick", none, [](TFreeingProbe* c, TFreeingProbe*) { vcltest::DblClick(c, 20, 20); }},
+      {"OnKeyDown", focus, [](TFreeingProbe*, TFreeingProbe*) { vcltest::KeyDown('A'); }},
+      {"OnKeyDown", focus, [](TFreeingProbe*, TFreeingProbe*) { vcltest::KeyDown(VK_TAB); }},
+      {"OnKeyPress", focus, [](TFreeingProbe*, TFreeingProbe*) { vcltest::Type(QStringLiteral("a")); }},
+      {"OnKeyUp",
+       [&](TFreeingProbe* c, TFreeingProbe* o) {
+         focus(c, o);
+         vcltest::KeyDown('A');
+       },
+       [](TFreeingProbe*, TFreeingProbe*) { vcltest::KeyUp('A'); }},
+      {"OnMouseWheel", none, [](TFreeingProbe* c, TFreeingProbe*) { vcltest::Wheel(c, 1, 20, 20); }},
+      {"OnMouseEnter", [](TFreeingProbe* c, TFreeingProbe*) { c->Perform(CM_MOUSELEAVE, 0, 0); },
+       [](TFreeingProbe* c, TFreeingProbe*) { c->Perform(CM_MOUSEENTER, 0, 0); }},
+      {"OnMouseLeave", [](TFreeingProbe* c, TFreeingProbe*) { c->Perform(CM_MOUSEENTER, 0, 0); },
+       [](TFreeingProbe* c, TFreeingProbe*) { c->Perform(CM_MOUSELEAVE, 0, 0); }},
+      {"OnDragOver", dragFromOther, [](TFreeingProbe* c, TFreeingProbe*) { vcltest::MouseMove(c, 30, 12); }},
+      {"OnDragDrop",
+       [&](TFreeingProbe* c, TFreeingProbe* o) {
+         dragFromOther(c, o);
+         c->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+         vcltest::MouseMove(c, 30, 12);
+       },
+       [](TFreeingProbe* c, TFreeingProbe*) { vcltest::MouseUp(c, 30, 12); }},
+  };
+  const TClassInfo* info = ClassInfo<TKitCustomControl>();
+  for (const bool freeForm : {false, true}) {
+    for (const TPath& p : paths) {
+      SCOPED_TRACE(QStringLiteral("%1, a handler that frees %2")
+                       .arg(QString::fromLatin1(p.Event), freeForm ? "the form" : "the control")
+                       .toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 400, 200);
+      auto* control = new TFreeingProbe(form);
+      control->SetParent(form);
+      control->SetBounds(10, 10, 120, 80);
+      control->SetTabStop(false);  // Tab comes to the control itself
+      auto* other = new TFreeingProbe(form);
+      other->SetParent(form);
+      other->SetBounds(200, 10, 120, 80);
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      p.Before(control, other);
+      vcltest::Pump();
+      const TComponentGuard alive(control);
+      // Once: the form's own end may send the control a last event (a drag
+      // source that goes first leaves the target).
+      auto doFree = [control, form, freeForm, done = std::make_shared<bool>(false)] {
+        if (*done) return;
+        *done = true;
+        if (freeForm) delete form;
+        else delete control;
+      };
+      const QString name = QString::fromLatin1(p.Event);
+      const TPropInfo* prop = info->FindProp(name);
+      ASSERT_NE(prop, nullptr);
+      TMethod method;
+      if (name == "OnClick" || name == "OnDblClick" || name == "OnMouseEnter" || name == "OnMouseLeave")
+        method.Handler = TNotifyEvent([doFree](TObject*) { doFree(); });
+      else if (name == "OnMouseDown" || name == "OnMouseUp")
+        method.Handler = TMouseEvent([doFree](TObject*, TMouseButton, TShiftState, int, int) { doFree(); });
+      else if (name == "OnMouseMove")
+        method.Handler = TMouseMoveEvent([doFree](TObject*, TShiftState, int, int) { doFree(); });
+      else if (name == "OnMouseWheel")
+        method.Handler = TMouseWheelEvent([doFree](TObject*, TShiftState, int, TPoint, bool&) { doFree(); });
+      else if (name == "OnKeyDown" || name == "OnKeyUp")
+        method.Handler = TKeyEvent([doFree](TObject*, Word&, TShiftState) { doFree(); });
+      else if (name == "OnKeyPress") method.Handler = TKeyPressEvent([doFree](TObject*, QChar&) { doFree(); });
+      else if (name == "OnDragOver")
+        method.Handler = TDragOverEvent([doFree](TObject*, TObject*, int, int, TDragState, bool&) { doFree(); });
+      else if (name == "OnDragDrop")
+        method.Handler = TDragDropEvent([doFree](TObject*, TObject*, int, int) { doFree(); });
+      ASSERT_TRUE(method.Handler.has_value());
+      SetMethodProp(control, prop, method);
+      int late = 0;  // internal notifications once the control is gone
+      const auto count = [&late, &alive](TObject*) {
+        if (!alive) ++late;
+      };
+      control->FOnInternalMouseDown = count;
+      control->FOnInternalMouseUp = count;
+      control->FOnInternalMouseMove = count;
+      control->FOnInternalDblClick = count;
+      gFreedControlLog.clear();
+      control->Noting = true;
+      p.Fire(control, other);
+      vcltest::Pump();
+      EXPECT_FALSE(alive) << "the handler ran and freed the control";
+      EXPECT_EQ(gFreedControlLog.value(gFreedControlLog.size() - 1), QStringLiteral("destroyed"))
+          << gFreedControlLog.join(',').toStdString();
+      EXPECT_EQ(late, 0) << "an internal notification after the free";
+      if (formAlive) {
+        vcltest::MouseUp(other, 5, 5);
+        vcltest::KeyUp('A');
+        vcltest::Pump();
+        delete form;
+      }
+      vcltest::Pump();
+    }
   }
 }

@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "foundation/ksgdd.h"
 #include "platform/win32/Messages.h"
@@ -410,6 +413,122 @@ TEST(DragDropTarget, DamagedDataObjectsAreRefusedQuietly) {
     for (const QString& line : target->Log) EXPECT_TRUE(line == "enter") << d.Name << ": " << line.toStdString();
     if (d.Format == ksgdd::CF_GRIDCELLS) EXPECT_EQ(effect, DROPEFFECT_NONE) << d.Name;
   }
+}
+
+// A program's drop handler may free the control the drop went to. The
+// target is held through the control's registration; it stays whole until
+// its own call is over (which goes on reading its state), then goes with the
+// control. Every call that reaches a handler, freeing at each.
+struct WidgetFreeingTarget : RecordingTarget {
+  QWidget* Widget = nullptr;
+  QString FreeIn;  // the handler that frees the widget
+  std::weak_ptr<TKSGDropTarget> Self;
+  bool AliveInItsCall = false;
+  void Free(const char* Where) {
+    if (FreeIn != QLatin1String(Where) || Widget == nullptr) return;
+    QWidget* w = Widget;
+    Widget = nullptr;
+    const std::weak_ptr<TKSGDropTarget> self = Self;
+    bool* alive = &gDropTargetAliveInItsCall;
+    delete w;
+    // Read through locals only: this object may be gone already.
+    *alive = !self.expired();
+  }
+  bool DropText(TPoint pt, const QString& s) override {
+    Free("DropText");
+    return true;
+  }
+  void DropURL(TPoint, const QString&) override { Free("DropURL"); }
+  void DropFiles(TPoint, TStrings*) override { Free("DropFiles"); }
+  void DragMouseMove(TPoint, bool&, TDropFormats) override { Free("DragMouseMove"); }
+  void DragMouseEnter() override { Free("DragMouseEnter"); }
+  void DragMouseLeave() override { Free("DragMouseLeave"); }
+  static inline bool gDropTargetAliveInItsCall = false;
+};
+
+TEST(DragDropTarget, AHandlerThatFreesTheControlLeavesTheTargetWholeUntilItsCallIsOver) {
+  struct TWay {
+    const char* FreeIn;
+    std::function<void(QMimeData&)> Fill;
+    bool Leave;  // the drag leaves instead of dropping
+  };
+  const TWay ways[] = {
+      {"DragMouseEnter", [](QMimeData& d) { d.setText("a"); }, false},
+      {"DragMouseMove", [](QMimeData& d) { d.setText("a"); }, false},
+      {"DragMouseLeave", [](QMimeData& d) { d.setText("a"); }, true},
+      {"DropText", [](QMimeData& d) { d.setText("a\tb"); }, false},
+      {"DropURL", [](QMimeData& d) { d.setUrls({QUrl("https://example.org/x")}); }, false},
+      {"DropFiles", [](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/tmp/x.csv")}); }, false},
+  };
+  for (const TWay& way : ways) {
+    SCOPED_TRACE(way.FreeIn);
+    auto* w = new QWidget;
+    w->resize(100, 100);
+    std::weak_ptr<TKSGDropTarget> weak;
+    {
+      auto target = std::make_shared<WidgetFreeingTarget>();
+      target->Widget = w;
+      target->FreeIn = QString::fromLatin1(way.FreeIn);
+      target->Self = target;
+      weak = target;
+      ASSERT_TRUE(RegisterDragDrop(w, target));
+    }  // the registration holds it now
+    WidgetFreeingTarget::gDropTargetAliveInItsCall = false;
+    QMimeData data;
+    way.Fill(data);
+    const Qt::DropActions acts = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QPointer<QWidget> widget(w);
+    QDragEnterEvent enter(QPoint(10, 10), acts, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (widget) {
+      QDragMoveEvent move(QPoint(12, 10), acts, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+    }
+    if (widget && way.Leave) {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(w, &leave);
+    } else if (widget) {
+      QDropEvent drop(QPointF(12, 10), acts, &data, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &drop);
+    }
+    EXPECT_TRUE(widget.isNull()) << "the handler ran";
+    EXPECT_TRUE(WidgetFreeingTarget::gDropTargetAliveInItsCall) << "freed inside its own call";
+    EXPECT_TRUE(weak.expired()) << "the target goes with its control";
+    delete widget.data();
+  }
+}
+
+// The data a drag offers is the data at the drag's start: a drop into
+// another program may ask for it after the drag's caller has returned and
+// freed its stream (Qt keeps the drag's data for such late requests).
+TEST(DragDropSource, TheCellsOfADragOutliveTheCallersStream) {
+  ksgdd::RegisterDropFormats();
+  std::shared_ptr<IDataObject> kept;
+  auto old = SetDoDragDropHandler(
+      [&](std::shared_ptr<IDataObject> obj, std::shared_ptr<TKSGDropSource>, DWORD, DWORD& effect) {
+        kept = obj;
+        effect = DROPEFFECT_COPY;
+        return DRAGDROP_S_DROP;
+      });
+  QByteArray cells;
+  for (int i = 0; i < 300; ++i) cells.append(char('A' + i % 26));
+  {
+    auto ms = std::make_unique<TMemoryStream>();
+    ms->Write(cells.constData(), cells.size());
+    DWORD effect = 0;
+    BeginTextDrag(std::make_shared<TKSGDropSource>(), "t", "", effect, DROPEFFECT_COPY, ms.get());
+    ms->Clear();  // the caller goes on with its stream, then frees it
+  }
+  SetDoDragDropHandler(old);
+  ASSERT_NE(kept, nullptr);
+  tagSTGMEDIUM m;
+  ASSERT_EQ(kept->QueryGetData(Fe(ksgdd::CF_GRIDCELLS)), S_OK);
+  ASSERT_EQ(kept->GetData(Fe(ksgdd::CF_GRIDCELLS), m), S_OK);
+  EXPECT_EQ(m.hGlobal.left(8), QByteArray("\x2C\x01\0\0\0\0\0\0", 8));
+  EXPECT_EQ(m.hGlobal.mid(8), cells);
+  // And as the MIME data the drag hands to Qt.
+  std::unique_ptr<QMimeData> mime(SourceMimeData(kept));
+  EXPECT_EQ(mime->data(ksgdd::GridCellsMimeType()), cells);
 }
 
 }  // namespace
