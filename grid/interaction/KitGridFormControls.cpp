@@ -4,7 +4,7 @@
 //
 // Rules kept here on purpose:
 // - Every event of a form control names the real column of its cell
-//   (OnControlComboSelect and OnControlEditDone alike).
+//   (OnControlComboList, OnControlComboSelect and OnControlEditDone alike).
 // - Rebuilding the list of controls placed in cells takes the hidden rows'
 //   cells too: their controls stay hidden and come back with their rows.
 // - A control placed in a cell is moved by its bounds only: the window
@@ -295,7 +295,7 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   bool edit = true;
   int dropCount = 8;
   TStringList values;
-  if (OnControlComboList) OnControlComboList(this, ARow, ACol, AID, type, AValue, &values, edit, dropCount);
+  if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, AValue, &values, edit, dropCount);
   combo->SetStyle(edit ? csDropDown : csDropDownList);
   combo->Items()->Assign(&values);
   combo->SetItemIndex(values.IndexOf(FCtrlValue));

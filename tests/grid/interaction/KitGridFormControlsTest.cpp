@@ -266,8 +266,11 @@ TEST_F(GridFormControls, AComboPickNamesTheRealColumn) {
   Grid->HideColumn(1);  // real column 2 shows as column 1
   vcltest::Pump();
   ASSERT_EQ(Grid->RealColIndex(1), 2);
-  Grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
-                                TStringList* Values, bool& Edit, int&) {
+  QStringList lists;
+  Grid->OnControlComboList = [&](TObject*, int ARow, int ACol, const QString&, const QString&, const QString&,
+                                 TStringList* Values, bool& Edit, int&) {
+    // The program fills the list for the cell it reads at the real column.
+    lists << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
     Values->Add(u"Paris"_qs);
     Values->Add(u"Lyon"_qs);
     Edit = false;
@@ -279,6 +282,7 @@ TEST_F(GridFormControls, AComboPickNamesTheRealColumn) {
   };
   ClickControl(u"town"_qs);
   ASSERT_TRUE(Grid->FormControlEditing());
+  EXPECT_EQ(lists, QStringList{u"2,1"_qs});
   vcltest::Key(VK_DOWN);
   vcltest::Key(VK_RETURN);
   vcltest::Pump();
