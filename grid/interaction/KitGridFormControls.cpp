@@ -220,7 +220,8 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
   params.ImageList = GetGridImages();
   params.URLColor = FURLColor;
   bool ww = FWordWrapEx;
-  GetWordWrap(ACol, ARow, ww);
+  // (Asked by real column, as the painting asks it.)
+  GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
   if (!DrawMiniHtml(canvas, text, r, params, result) || result.ControlRect.IsEmpty()) return TRect();

@@ -1006,7 +1006,8 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   params.PictureCache = FImageCache.get();
   params.ImageList = GetGridImages();
   bool ww = FWordWrapEx;
-  GetWordWrap(ACol, ARow, ww);
+  // (Asked by real column, as the painting asks it.)
+  GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
   // The text laid out as the cell paints it: right to left on the mirrored

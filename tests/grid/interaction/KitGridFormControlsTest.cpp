@@ -470,3 +470,57 @@ TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
 }
 
 }  // namespace
+
+// A form control on the second line of a cell that the program's
+// OnGetWordWrap wraps (by the real column it is asked about) opens its edit
+// where it is painted, with a column hidden before the cell as without (B,
+// the same grid without the hidden column).
+TEST(GridFormControlsWrapped, TheEditOpensOverTheWrappedControl) {
+  vcltest::TManualClock clock;
+  const QString text =
+      u"<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"x\" WIDTH=\"60\"> "
+      u"<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"y\" WIDTH=\"60\">"_qs;
+  struct TOpened {
+    TRect Control;
+    TRect Edit;
+    QString Value;
+  };
+  auto run = [&](bool HiddenBefore) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TKitStringGrid* g = Create<TKitStringGrid>(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 380, 280);
+    g->SetColCount(HiddenBefore ? 4 : 3);
+    g->SetRowCount(4);
+    g->SetDefaultColWidth(90);
+    g->SetDefaultRowHeight(70);
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    const int cellCol = HiddenBefore ? 2 : 1;
+    g->SetCells(cellCol, 2, text);
+    if (HiddenBefore) g->HideColumn(1);
+    g->OnGetWordWrap = [cellCol](TObject*, int ACol, int, bool& WordWrap) { WordWrap = ACol == cellCol; };
+    EXPECT_TRUE(vcltest::ShowAndActivate(&form));
+    vcltest::Pump();
+    TOpened out;
+    out.Control = g->FormControlRect(1, 2, u"b"_qs);
+    if (out.Control.IsEmpty()) return out;
+    clock.Advance(1000);
+    vcltest::Click(g, (out.Control.Left + out.Control.Right) / 2, (out.Control.Top + out.Control.Bottom) / 2);
+    vcltest::Pump();
+    if (g->FormControlEditing() && g->FormControlEdit() != nullptr) {
+      TControlEdit* e = g->FormControlEdit();
+      out.Edit = TRect(e->Left(), e->Top(), e->Left() + e->Width(), e->Top() + e->Height());
+      out.Value = e->Text();
+    }
+    return out;
+  };
+  const TOpened b = run(false);
+  ASSERT_FALSE(b.Control.IsEmpty());
+  ASSERT_GT(b.Control.Top, 20) << "B wraps the second control to the next line";
+  ASSERT_EQ(b.Value, u"y"_qs);
+  const TOpened a = run(true);
+  EXPECT_EQ(a.Control, b.Control);
+  EXPECT_EQ(a.Edit, b.Edit);
+  EXPECT_EQ(a.Value, b.Value);
+}
