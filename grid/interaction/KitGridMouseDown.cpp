@@ -1045,7 +1045,9 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
   bool editable = (Options().Contains(goEditing) || FEditDisable) && !GetReadOnly(rc, ARow);
   FCtrlDownId = CtrlID;
   FAnchorClick = true;
-  if (!CtrlID.isEmpty()) CanEditCell(ACol, ARow, editable);
+  // (The program is asked about the cell by its real column, as for every
+  // other edit of it.)
+  if (!CtrlID.isEmpty()) CanEditCell(rc, ARow, editable);
   if (!CtrlID.isEmpty() && editable) {
     // A form control still being edited is stored first.
     if (FCtrlEditing) DoneFormControlEdit();

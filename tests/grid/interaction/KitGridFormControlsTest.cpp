@@ -524,3 +524,35 @@ TEST(GridFormControlsWrapped, TheEditOpensOverTheWrappedControl) {
   EXPECT_EQ(a.Edit, b.Edit);
   EXPECT_EQ(a.Value, b.Value);
 }
+
+// OnCanEditCell is asked about a form control's cell by its real column, as
+// for every other edit of the cell: a program that keeps real column 2 read
+// only keeps its check box control as it was, with a column hidden before
+// it as without.
+TEST_F(GridFormControls, ARefusedCellKeepsItsCheckControlWithAColumnHiddenBefore) {
+  for (bool hiddenBefore : {false, true}) {
+    SCOPED_TRACE(hiddenBefore ? "column 1 hidden" : "nothing hidden");
+    Grid->UnHideColumnsAll();
+    Grid->SetColCount(4);
+    Grid->SetColWidths(1, hiddenBefore ? 60 : 420);
+    Grid->SetColWidths(2, 420);
+    Grid->SetCells(2, 1, u"Agreed: "_qs + Control("CHECK", "ok", "FALSE"));
+    if (hiddenBefore) Grid->HideColumn(1);
+    const int shownAt = hiddenBefore ? 1 : 2;
+    QStringList asked;
+    Grid->OnCanEditCell = [&](TObject*, int ARow, int ACol, bool& CanEdit) {
+      asked << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+      if (ACol == 2) CanEdit = false;
+    };
+    vcltest::Pump();
+    const TRect r = Grid->FormControlRect(shownAt, 1, u"ok"_qs);
+    ASSERT_FALSE(r.IsEmpty());
+    Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    QString v;
+    EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(2, 1), u"ok"_qs, v));
+    EXPECT_EQ(v, u"FALSE"_qs);
+    EXPECT_FALSE(asked.contains(u"1,1"_qs)) << qPrintable(asked.join(u' '));
+    Grid->OnCanEditCell = nullptr;
+  }
+}
