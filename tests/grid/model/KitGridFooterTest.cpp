@@ -457,3 +457,39 @@ TEST(GridFooter, HiddenRowsCountAsWhenTheyAreShown) {
     }
   }
 }
+
+// Rows picked by dragging down the row headers stop at the last data row:
+// the footer row is no row of the data, whether the drag ends on its header
+// or goes on below it.
+TEST(GridFooter, ARowHeaderDragSelectsNoFooterRow) {
+  vcltest::TManualClock clock;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 420, 320);
+  TKitStringGrid* g = Create<TKitStringGrid>(&form);
+  g->SetParent(&form);
+  g->SetBounds(0, 0, 400, 300);
+  g->SetColCount(4);
+  g->SetRowCount(7);  // a header, five data rows, the footer row
+  g->SetDefaultRowHeight(24);
+  g->SetOptions(g->Options() + TGridOptions{goRangeSelect});
+  g->MouseActions()->SetRowSelect(true);
+  g->FloatingFooter()->SetVisible(true);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  vcltest::Pump();
+  const int footer = g->RowCount() - 1;
+  for (int past : {0, 1}) {
+    SCOPED_TRACE(past ? "the drag goes on below the footer row" : "the drag ends on the footer row's header");
+    clock.Advance(1000);
+    const TRect from = g->CellRect(0, 2);
+    const TRect to = g->CellRect(0, footer);
+    vcltest::MouseMove(g, from.Left + 5, (from.Top + from.Bottom) / 2);
+    ASSERT_EQ(g->MouseSelectMode(), TKitStringGrid::msRowSelect);
+    vcltest::MouseDown(g, from.Left + 5, (from.Top + from.Bottom) / 2);
+    vcltest::MouseMove(g, from.Left + 5, (to.Top + to.Bottom) / 2, TShiftState{ssLeft});
+    if (past) vcltest::MouseMove(g, from.Left + 5, to.Bottom + 6, TShiftState{ssLeft});
+    vcltest::MouseUp(g, from.Left + 5, past ? to.Bottom + 6 : (to.Top + to.Bottom) / 2);
+    vcltest::Pump();
+    EXPECT_EQ(g->Selection().Top, 2);
+    EXPECT_EQ(g->Selection().Bottom, footer - 1);
+  }
+}
