@@ -1387,7 +1387,9 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
       for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(DisplToRealRow(r), true);
       ClickCell(ARow, FixedCols());
       if (!alive) return;
-      if (OnCheckBoxChange) OnCheckBoxChange(this, FixedCols(), ARow, true);
+      // (The first data column by its real column, as every box event names
+      // its cell.)
+      if (OnCheckBoxChange) OnCheckBoxChange(this, RealColIndex(FixedCols()), ARow, true);
       if (!alive) return;
       return;
     }
