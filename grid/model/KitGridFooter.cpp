@@ -153,7 +153,9 @@ QString TFooterPanel::BalloonNeedText() {
   const int col = ColumnAt(FHToolTip->MousePos().X);
   const int row = FGrid->RowCount() - 1;
   if (col < 0 || row < 0) return QString();
-  const TPoint base = FGrid->BaseCell(col, row);
+  // (col is a display column; areas are kept by real column.)
+  const TPoint b = FGrid->BaseCell(FGrid->RealColIndex(col), row);
+  const TPoint base(FGrid->DisplColIndex(b.X), b.Y);
   TKitStringGrid::TGridBalloonNotify answer;
   // The footer's balloons carry the information icon unless the cell's
   // balloon or the event choose another.
