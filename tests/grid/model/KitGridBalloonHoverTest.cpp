@@ -286,3 +286,29 @@ TEST_F(GridBalloonHoverTest, ACoveredCellShowsItsAreasBaseWithAColumnHiddenBefor
     EXPECT_EQ(told, QStringList{u"3,2 cell 3"_qs});
   }
 }
+
+// A footer cell merged across two columns keeps its balloon while the mouse
+// moves from one of its columns to the other, with a column hidden before
+// it as without: its cell is its area's base as shown.
+TEST_F(GridBalloonHoverTest, AMergedFooterCellKeepsItsBalloonWithAColumnHiddenBefore) {
+  TManualClock clock;
+  Grid->SetColCount(6);
+  Grid->SetCells(3, 5, u"merged"_qs);
+  Grid->MergeCells(3, 5, 2, 1);  // real columns 3 and 4 of the footer row
+  Grid->HideColumn(1);           // real 2..5 show as 1..4
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->Balloon()->SetEnable(true);
+  Pump();
+  TFooterPanel* panel = Grid->FooterPanel();
+  ASSERT_NE(panel, nullptr);
+  TBalloonTip* tip = panel->BalloonTip();
+  ASSERT_NE(tip, nullptr);
+  MouseMove(panel, 2 * 90 + 45, 5);  // the area's first shown column
+  clock.Advance(500);
+  ASSERT_TRUE(tip->Visible());
+  EXPECT_EQ(tip->Text(), "merged");
+  const TPoint at = panel->LastBalloonPos();
+  MouseMove(panel, 3 * 90 + 45, 5);  // its second
+  EXPECT_TRUE(tip->Visible());
+  EXPECT_EQ(panel->LastBalloonPos(), at);
+}
