@@ -4,7 +4,7 @@
 //
 // Rules kept here on purpose:
 // - Every event of a form control names the real column of its cell
-//   (OnControlComboSelect and OnControlEditDone alike).
+//   (OnControlComboList, OnControlComboSelect and OnControlEditDone alike).
 // - Rebuilding the list of controls placed in cells takes the hidden rows'
 //   cells too: their controls stay hidden and come back with their rows.
 // - A control placed in a cell is moved by its bounds only: the window
@@ -220,7 +220,8 @@ TRect TKitStringGrid::FormControlRect(int ACol, int ARow, const QString& AID, QS
   params.ImageList = GetGridImages();
   params.URLColor = FURLColor;
   bool ww = FWordWrapEx;
-  GetWordWrap(ACol, ARow, ww);
+  // (Asked by real column, as the painting asks it.)
+  GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
   if (!DrawMiniHtml(canvas, text, r, params, result) || result.ControlRect.IsEmpty()) return TRect();
@@ -295,7 +296,7 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   bool edit = true;
   int dropCount = 8;
   TStringList values;
-  if (OnControlComboList) OnControlComboList(this, ARow, ACol, AID, type, AValue, &values, edit, dropCount);
+  if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, AValue, &values, edit, dropCount);
   combo->SetStyle(edit ? csDropDown : csDropDownList);
   combo->Items()->Assign(&values);
   combo->SetItemIndex(values.IndexOf(FCtrlValue));

@@ -1006,7 +1006,8 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   params.PictureCache = FImageCache.get();
   params.ImageList = GetGridImages();
   bool ww = FWordWrapEx;
-  GetWordWrap(ACol, ARow, ww);
+  // (Asked by real column, as the painting asks it.)
+  GetWordWrap(rc, ARow, ww);
   params.WordWrap = ww;
   TMiniHtmlDrawResult result;
   // The text laid out as the cell paints it: right to left on the mirrored
@@ -1044,7 +1045,9 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
   bool editable = (Options().Contains(goEditing) || FEditDisable) && !GetReadOnly(rc, ARow);
   FCtrlDownId = CtrlID;
   FAnchorClick = true;
-  if (!CtrlID.isEmpty()) CanEditCell(ACol, ARow, editable);
+  // (The program is asked about the cell by its real column, as for every
+  // other edit of it.)
+  if (!CtrlID.isEmpty()) CanEditCell(rc, ARow, editable);
   if (!CtrlID.isEmpty() && editable) {
     // A form control still being edited is stored first.
     if (FCtrlEditing) DoneFormControlEdit();
@@ -1384,7 +1387,9 @@ void TKitStringGrid::RightButtonDown(TMessage& Message) {
       for (int r = std::min(Row(), ARow); r <= std::max(Row(), ARow); ++r) SetRowSelect(DisplToRealRow(r), true);
       ClickCell(ARow, FixedCols());
       if (!alive) return;
-      if (OnCheckBoxChange) OnCheckBoxChange(this, FixedCols(), ARow, true);
+      // (The first data column by its real column, as every box event names
+      // its cell.)
+      if (OnCheckBoxChange) OnCheckBoxChange(this, RealColIndex(FixedCols()), ARow, true);
       if (!alive) return;
       return;
     }

@@ -171,7 +171,12 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
   // 9. Dragging over the row headers selects rows.
   if (FMouseSelectStart != -1 && FMouseActions->RowSelect() && FMouseSelectMode == msRowSelect && ARow >= FixedRows() &&
       ARow <= RowCount() - FFixedFooters) {
-    const int r = std::clamp(ARow, FixedRows(), RowCount() - 1);
+    // The rows of the data only: the drag stops at the last one before the
+    // footer rows (the floating footer's row among them), as the press on a
+    // row header does.
+    const int lastData =
+        std::max(FixedRows(), std::min(RowCount() - FFixedFooters, RowCount() - FloatingFooterRows()) - 1);
+    const int r = std::clamp(ARow, FixedRows(), lastData);
     const TGridRect sel{FixedCols(), std::max(FixedRows(), std::min(FMouseSelectStart, r)), ColCount() - 1,
                         std::max(FMouseSelectStart, r)};
     if (!(sel == Selection())) {

@@ -325,7 +325,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       FDisSelection = TGridRect{-1, -1, -1, -1};
       const TValueRestore<bool> block(this, FBlockCellChanging, true);
       SelectionToRowSelect(false);
-      CheckBoxChange(ACol, ARow, true);
+      // (The released cell by its real column, as every box event names it.)
+      CheckBoxChange(RealColIndex(ACol), ARow, true);
     }
     if (FMouseActions->RowSelect()) FDisSelection = TGridRect{-1, -1, -1, -1};
     if (ARow >= FixedRows() && ARow <= RowCount() - FFixedFooters - 1 && FDeselectState) {

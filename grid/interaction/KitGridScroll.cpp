@@ -166,7 +166,9 @@ void TKitStringGrid::WMVScroll(TMessage& Message) {
       Message.Result = 1;
       SetScrollPosition(rc, FScrollRow, pos);
       RepaintCell(FScrollCol, FScrollRow);
-      ScrollCell(FScrollCol, FScrollRow);
+      // (FScrollCol is where the bar is shown; the cell is told by its real
+      // column, where a handler reads it.)
+      ScrollCell(rc, FScrollRow);
     }
     return;
   }

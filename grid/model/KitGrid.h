@@ -2551,6 +2551,9 @@ class TKitStringGrid : public TBaseGrid,
   template <class Fn>
   void ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F);
   void DefaultRowRange(int& FromRow, int& ToRow) const;
+  // Whether a column range up to ToRow is read by real row index, hidden
+  // rows included (it reaches beyond the shown rows, or the footer asks so).
+  bool CalcByRealRow(int ToRow) const;
   // Set while the footer calculation counts hidden rows: column ranges are
   // then read by real row index.
   bool FCalcRealRows = false;

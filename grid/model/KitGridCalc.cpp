@@ -42,7 +42,7 @@ bool ReadFloat(TKitStringGrid& G, int ACol, int ARow, bool RealRow, double& Valu
   // Where a point groups thousands the typed access reads "1.234" as 1234.
   const bool pointGroups = UtilThousandSeparator() == u'.';
   if (!pointGroups && PlainNumber(text, Value)) return true;
-  if (!RealRow && (text.contains(u'<') || text.contains(u'&'))) text = MiniHtmlToText(text);
+  if (text.contains(u'<') || text.contains(u'&')) text = MiniHtmlToText(text);
   text = ExtractFloatText(text);
   if (text.isEmpty() || text == u'-') {
     Value = 0;
@@ -71,12 +71,16 @@ void TKitStringGrid::DefaultRowRange(int& FromRow, int& ToRow) const {
   }
 }
 
+bool TKitStringGrid::CalcByRealRow(int ToRow) const {
+  const bool footerShown = FFloatingFooter != nullptr && FFloatingFooter->Visible();
+  return FCalcRealRows || (footerShown ? ToRow >= RowCount() : ToRow > RowCount());
+}
+
 template <class Fn>
 void TKitStringGrid::ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F) {
   // A range that reaches beyond the shown rows counts by real row index,
   // hidden rows included.
-  const bool footerShown = FFloatingFooter != nullptr && FFloatingFooter->Visible();
-  const bool hiddenMode = FCalcRealRows || (footerShown ? ToRow >= RowCount() : ToRow > RowCount());
+  const bool hiddenMode = CalcByRealRow(ToRow);
   // Rows that do not exist are not read.
   const int last = std::min(ToRow, (hiddenMode ? AllRowCount() : RowCount()) - 1);
   const int first = std::max(FromRow, 0);
@@ -139,11 +143,14 @@ double TKitStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow) {
   const int n = ToRow - FromRow + 1;
   if (n <= 0) return 0;
   const double avg = ColumnAvg(ACol, FromRow, ToRow);
-  // Every row of the range counts; a non-numeric cell fails the call.
+  // Every row of the range counts; a non-numeric cell fails the call. A
+  // range read by real row (as the average was) takes the hidden rows in,
+  // and ends where the sum ended: before the footer row.
+  const bool realRows = CalcByRealRow(ToRow);
   double squares = 0;
-  const int last = std::min(ToRow, RowCount() - 1);
+  const int last = std::min(ToRow, (realRows ? AllRowCount() : RowCount()) - 1);
   for (int r = std::max(FromRow, 0); r <= last; ++r) {
-    const double d = Floats(ACol, r) - avg;
+    const double d = (realRows ? AllFloats(ACol, r) : Floats(ACol, r)) - avg;
     squares += d * d;
   }
   return std::sqrt(squares / n);
@@ -153,8 +160,11 @@ double TKitStringGrid::ColumnDistinct(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
   if (ACol < 0 || ACol >= TotalColCount()) return 0;
   std::set<QString, TCaseInsensitiveLess> values;
-  const int last = std::min(ToRow, RowCount() - 1);
-  for (int r = std::max(FromRow, 0); r <= last; ++r) values.insert(Cells(ACol, r));
+  // (By real row, hidden rows included, as the sum reads the range.)
+  const bool realRows = CalcByRealRow(ToRow);
+  const int last = std::min(ToRow, (realRows ? AllRowCount() : RowCount()) - 1);
+  for (int r = std::max(FromRow, 0); r <= last; ++r)
+    values.insert(realRows ? GetCellByRealRow(ACol, r) : Cells(ACol, r));
   return double(values.size());
 }
 

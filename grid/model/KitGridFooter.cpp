@@ -117,7 +117,13 @@ void TFooterPanel::MouseMove(TShiftState Shift, int X, int Y) {
   // The balloon belongs to one footer cell (its base cell when merged).
   if (FHToolTip != nullptr && FLastBalloonPos.X >= 0) {
     const int row = FGrid->RowCount() - 1;
-    const TPoint cell = col >= 0 && row >= 0 ? FGrid->BaseCell(col, row) : TPoint(-1, -1);
+    // (Shown as the balloon's cell is: col is a display column, areas are
+    // kept by real column.)
+    TPoint cell(-1, -1);
+    if (col >= 0 && row >= 0) {
+      const TPoint b = FGrid->BaseCell(FGrid->RealColIndex(col), row);
+      cell = TPoint(FGrid->DisplColIndex(b.X), b.Y);
+    }
     if (cell != FLastBalloonPos) {
       FHToolTip->Pop();
       FLastBalloonPos = TPoint(-1, -1);
@@ -153,7 +159,9 @@ QString TFooterPanel::BalloonNeedText() {
   const int col = ColumnAt(FHToolTip->MousePos().X);
   const int row = FGrid->RowCount() - 1;
   if (col < 0 || row < 0) return QString();
-  const TPoint base = FGrid->BaseCell(col, row);
+  // (col is a display column; areas are kept by real column.)
+  const TPoint b = FGrid->BaseCell(FGrid->RealColIndex(col), row);
+  const TPoint base(FGrid->DisplColIndex(b.X), b.Y);
   TKitStringGrid::TGridBalloonNotify answer;
   // The footer's balloons carry the information icon unless the cell's
   // balloon or the event choose another.

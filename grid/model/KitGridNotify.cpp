@@ -53,7 +53,10 @@ void TKitStringGrid::WMNotify(TMessage& Message) {
       if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
       // The floating footer's panel answers for the last row.
       if (FFloatingFooter->Visible() && r == RowCount() - 1) return;
-      const TPoint base = BaseCell(c, r);
+      // The area's base cell as it is shown (c is a display column; areas
+      // are kept by real column).
+      const TPoint b = BaseCell(RealColIndex(c), r);
+      const TPoint base(DisplColIndex(b.X), b.Y);
       BalloonCellAnswer(base.X, base.Y, 0, *n);
       if (n->Answered) FLastBalloonCell = TGridCoord{base.X, base.Y};
       return;

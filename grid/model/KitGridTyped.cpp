@@ -79,7 +79,7 @@ void TKitStringGrid::SetFloats(int ACol, int ARow, double Value) {
 }
 
 double TKitStringGrid::AllFloats(int ACol, int ARow) {
-  QString text = ExtractFloatText(GetCellByRealRow(ACol, ARow));
+  QString text = ExtractFloatText(MiniHtmlToText(GetCellByRealRow(ACol, ARow)));
   if (text.isEmpty() || text == u'-') return 0.0;
   double v = 0;
   if (!ParseDotFloat(text, v)) throw EKitGridError(kNoFloat);

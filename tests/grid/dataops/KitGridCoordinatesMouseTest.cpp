@@ -183,3 +183,147 @@ TEST_F(GridCoordinatesPickedRows, ACtrlClickOnARowHeaderPicksTheShownRow) {
 }
 
 }  // namespace gridcoordmousetest
+
+namespace gridcoordmousetest {
+
+// A click that picks a row with DisjunctRowSelect tells OnCheckBoxChange
+// about the released cell by its real column, as every box event names its
+// cell: a column hidden before it moves nothing.
+TEST(GridCoordinatesPickedRowsEvent, TheReleaseNamesTheRealColumn) {
+  vcltest::TManualClock clock;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(0, 0, 500, 300);
+  TKitStringGrid* g = Create<TKitStringGrid>(form.get());
+  g->SetParent(form.get());
+  g->SetBounds(0, 0, 480, 280);
+  g->SetColCount(5);
+  g->SetRowCount(6);
+  g->SetDefaultColWidth(80);
+  for (int c = 1; c < 5; ++c)
+    for (int r = 1; r < 6; ++r) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+  g->MouseActions()->SetDisjunctRowSelect(true);
+  g->HideColumn(1);  // real columns 2, 3, 4 show as 1, 2, 3
+  QStringList told;
+  g->OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool State) {
+    told << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(State).arg(g->Cells(ACol, ARow));
+  };
+  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+  vcltest::Pump();
+  const TRect r = g->CellRect(2, 3);
+  clock.Advance(1000);
+  vcltest::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, mbLeft);
+  vcltest::Pump();
+  EXPECT_EQ(g->Col(), 2);
+  EXPECT_EQ(g->Row(), 3);
+  EXPECT_EQ(told, QStringList{u"3,3 1 d3"_qs});
+}
+
+}  // namespace gridcoordmousetest
+
+namespace gridcoordmousetest {
+
+// A link on the second line of a cell that the program's OnGetWordWrap wraps
+// (by the real column it is asked about) is clicked where it is painted,
+// with a column hidden before the cell as without: the press lays the cell
+// out as the painting does. B is the same grid without the hidden column.
+TEST(GridCoordinatesWrappedLinks, AClickOnAWrappedLinkReachesIt) {
+  vcltest::TManualClock clock;
+  const QString text = u"<a href=\"https://a.example\">aaaaaa</a> <a href=\"https://b.example\">bbbbbb</a>"_qs;
+  auto makeGrid = [&](TForm* Form, bool HiddenBefore, QStringList* Told) {
+    TKitStringGrid* g = Create<TKitStringGrid>(Form);
+    g->SetParent(Form);
+    g->SetBounds(0, 0, 380, 280);
+    g->SetColCount(HiddenBefore ? 4 : 3);
+    g->SetRowCount(4);
+    g->SetDefaultColWidth(70);
+    g->SetDefaultRowHeight(60);
+    const int cellCol = HiddenBefore ? 2 : 1;
+    g->SetCells(cellCol, 2, text);
+    if (HiddenBefore) {
+      g->SetCells(1, 2, u"hidden"_qs);
+      g->HideColumn(1);
+    }
+    g->OnGetWordWrap = [cellCol](TObject*, int ACol, int, bool& WordWrap) { WordWrap = ACol == cellCol; };
+    g->OnAnchorClick = [Told](TObject*, int, int, const QString& Anchor, bool& AutoHandle) {
+      *Told << Anchor;
+      AutoHandle = false;
+    };
+    return g;
+  };
+  TForm formB(nullptr);
+  formB.SetBounds(0, 0, 400, 300);
+  QStringList toldB;
+  TKitStringGrid* b = makeGrid(&formB, false, &toldB);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&formB));
+  vcltest::Pump();
+  // Where B shows the second link: the mouse passed over the cell finds
+  // it (OnAnchorEnter), below the first line.
+  const TRect cell = b->CellRect(1, 2);
+  QString entered;
+  b->OnAnchorEnter = [&](TObject*, int, int, const QString& Anchor) { entered = Anchor; };
+  TPoint at(-1, -1);
+  for (int y = cell.Top + 2; y < cell.Bottom - 2 && at.X < 0; y += 2)
+    for (int x = cell.Left + 2; x < cell.Right - 2 && at.X < 0; x += 3) {
+      vcltest::MouseMove(b, x, y);
+      if (entered == u"https://b.example"_qs) at = TPoint(x, y);
+    }
+  ASSERT_GE(at.X, 0) << "B shows the second link";
+  clock.Advance(1000);
+  vcltest::Click(b, at.X, at.Y, mbLeft);
+  vcltest::Pump();
+  ASSERT_EQ(toldB, QStringList{u"https://b.example"_qs});
+  formB.SetVisible(false);
+
+  TForm formA(nullptr);
+  formA.SetBounds(0, 0, 400, 300);
+  QStringList toldA;
+  TKitStringGrid* a = makeGrid(&formA, true, &toldA);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&formA));
+  vcltest::Pump();
+  ASSERT_EQ(a->CellRect(1, 2), cell);
+  clock.Advance(1000);
+  vcltest::Click(a, at.X, at.Y, mbLeft);
+  vcltest::Pump();
+  EXPECT_EQ(toldA, toldB);
+}
+
+}  // namespace gridcoordmousetest
+
+namespace gridcoordmousetest {
+
+// Shift with a right click picks the rows from the current one with
+// HotmailRowSelect, and tells OnCheckBoxChange about the first data column
+// by its real column, as every box event names its cell.
+TEST(GridCoordinatesPickedRowsEvent, AShiftRightClickNamesTheRealColumn) {
+  vcltest::TManualClock clock;
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBounds(0, 0, 500, 300);
+  TKitStringGrid* g = Create<TKitStringGrid>(form.get());
+  g->SetParent(form.get());
+  g->SetBounds(0, 0, 480, 280);
+  g->SetColCount(5);
+  g->SetRowCount(6);
+  g->SetDefaultColWidth(80);
+  for (int c = 1; c < 5; ++c)
+    for (int r = 1; r < 6; ++r) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+  g->MouseActions()->SetHotmailRowSelect(true);
+  g->MouseActions()->SetSelectOnRightClick(true);
+  g->HideColumn(1);  // real columns 2, 3, 4 show as 1, 2, 3
+  g->SetCol(2);
+  g->SetRow(1);
+  QStringList told;
+  g->OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool State) {
+    told << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(State).arg(g->Cells(ACol, ARow));
+  };
+  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+  vcltest::Pump();
+  const TRect r = g->CellRect(2, 3);
+  clock.Advance(1000);
+  vcltest::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, mbRight, TShiftState{ssShift});
+  vcltest::Pump();
+  EXPECT_TRUE(g->RowSelect(1));
+  EXPECT_TRUE(g->RowSelect(3));
+  EXPECT_EQ(told, QStringList{u"2,3 1 c3"_qs});
+}
+
+}  // namespace gridcoordmousetest

@@ -391,6 +391,47 @@ TEST(GridCellScrollBar, ItsMovesGoThroughTheScrollCellHook) {
   }
 }
 
+// With a column hidden before it, a scroll-bar cell still names its own
+// cell: the hook and OnScrollCell take the real column, which reads the
+// cell that scrolled.
+TEST(GridCellScrollBar, ItsMovesNameTheRealColumnWithAColumnHiddenBefore) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 620, 320);
+  auto grid = CreateUnique<THookedGrid>(nullptr);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 600, 300);
+  grid->SetColCount(6);
+  grid->SetRowCount(10);
+  grid->SetDefaultColWidth(100);
+  grid->SetDefaultRowHeight(24);
+  grid->SetMultilinecells(true);
+  grid->SetRowHeights(3, 60);
+  QString text;
+  for (int i = 1; i <= 40; ++i) text += QStringLiteral("line %1\n").arg(i);
+  grid->SetCells(3, 3, text);
+  grid->AddScrollBar(3, 3, true);
+  grid->HideColumn(1);  // real column 3 shows as column 2
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  const TRect shown = grid->CellRect(2, 3);
+  // (From another cell: a move to where the mouse already is moves nothing.)
+  vcltest::MouseMove(grid.get(), 5, 5);
+  vcltest::MouseMove(grid.get(), (shown.Left + shown.Right) / 2 + 3, (shown.Top + shown.Bottom) / 2);
+  vcltest::Pump();
+  TScrollBar* bar = grid->CellScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->Visible());
+  QStringList events;
+  grid->OnScrollCell = [&](TObject*, int ACol, int ARow, int, int, int) {
+    events << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    EXPECT_EQ(grid->Cells(ACol, ARow), text);
+  };
+  const int before = grid->GetScrollPosition(3, 3);
+  grid->Perform(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), reinterpret_cast<LPARAM>(bar->Handle()));
+  EXPECT_GT(grid->GetScrollPosition(3, 3), before);
+  EXPECT_EQ(grid->Calls, QStringList{u"3,3"_qs});
+  EXPECT_EQ(events, QStringList{u"3,3"_qs});
+}
+
 // A notifier that records what it is told.
 class TRecordingNotifier : public TGridChangeNotifier {
  public:

@@ -266,8 +266,11 @@ TEST_F(GridFormControls, AComboPickNamesTheRealColumn) {
   Grid->HideColumn(1);  // real column 2 shows as column 1
   vcltest::Pump();
   ASSERT_EQ(Grid->RealColIndex(1), 2);
-  Grid->OnControlComboList = [](TObject*, int, int, const QString&, const QString&, const QString&,
-                                TStringList* Values, bool& Edit, int&) {
+  QStringList lists;
+  Grid->OnControlComboList = [&](TObject*, int ARow, int ACol, const QString&, const QString&, const QString&,
+                                 TStringList* Values, bool& Edit, int&) {
+    // The program fills the list for the cell it reads at the real column.
+    lists << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
     Values->Add(u"Paris"_qs);
     Values->Add(u"Lyon"_qs);
     Edit = false;
@@ -279,6 +282,7 @@ TEST_F(GridFormControls, AComboPickNamesTheRealColumn) {
   };
   ClickControl(u"town"_qs);
   ASSERT_TRUE(Grid->FormControlEditing());
+  EXPECT_EQ(lists, QStringList{u"2,1"_qs});
   vcltest::Key(VK_DOWN);
   vcltest::Key(VK_RETURN);
   vcltest::Pump();
@@ -466,3 +470,89 @@ TEST_F(GridFormControls, ARowRemovedWhileEditingIsNotWrittenTo) {
 }
 
 }  // namespace
+
+// A form control on the second line of a cell that the program's
+// OnGetWordWrap wraps (by the real column it is asked about) opens its edit
+// where it is painted, with a column hidden before the cell as without (B,
+// the same grid without the hidden column).
+TEST(GridFormControlsWrapped, TheEditOpensOverTheWrappedControl) {
+  vcltest::TManualClock clock;
+  const QString text =
+      u"<CONTROL TYPE=\"EDIT\" ID=\"a\" VALUE=\"x\" WIDTH=\"60\"> "
+      u"<CONTROL TYPE=\"EDIT\" ID=\"b\" VALUE=\"y\" WIDTH=\"60\">"_qs;
+  struct TOpened {
+    TRect Control;
+    TRect Edit;
+    QString Value;
+  };
+  auto run = [&](bool HiddenBefore) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    TKitStringGrid* g = Create<TKitStringGrid>(&form);
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 380, 280);
+    g->SetColCount(HiddenBefore ? 4 : 3);
+    g->SetRowCount(4);
+    g->SetDefaultColWidth(90);
+    g->SetDefaultRowHeight(70);
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    const int cellCol = HiddenBefore ? 2 : 1;
+    g->SetCells(cellCol, 2, text);
+    if (HiddenBefore) g->HideColumn(1);
+    g->OnGetWordWrap = [cellCol](TObject*, int ACol, int, bool& WordWrap) { WordWrap = ACol == cellCol; };
+    EXPECT_TRUE(vcltest::ShowAndActivate(&form));
+    vcltest::Pump();
+    TOpened out;
+    out.Control = g->FormControlRect(1, 2, u"b"_qs);
+    if (out.Control.IsEmpty()) return out;
+    clock.Advance(1000);
+    vcltest::Click(g, (out.Control.Left + out.Control.Right) / 2, (out.Control.Top + out.Control.Bottom) / 2);
+    vcltest::Pump();
+    if (g->FormControlEditing() && g->FormControlEdit() != nullptr) {
+      TControlEdit* e = g->FormControlEdit();
+      out.Edit = TRect(e->Left(), e->Top(), e->Left() + e->Width(), e->Top() + e->Height());
+      out.Value = e->Text();
+    }
+    return out;
+  };
+  const TOpened b = run(false);
+  ASSERT_FALSE(b.Control.IsEmpty());
+  ASSERT_GT(b.Control.Top, 20) << "B wraps the second control to the next line";
+  ASSERT_EQ(b.Value, u"y"_qs);
+  const TOpened a = run(true);
+  EXPECT_EQ(a.Control, b.Control);
+  EXPECT_EQ(a.Edit, b.Edit);
+  EXPECT_EQ(a.Value, b.Value);
+}
+
+// OnCanEditCell is asked about a form control's cell by its real column, as
+// for every other edit of the cell: a program that keeps real column 2 read
+// only keeps its check box control as it was, with a column hidden before
+// it as without.
+TEST_F(GridFormControls, ARefusedCellKeepsItsCheckControlWithAColumnHiddenBefore) {
+  for (bool hiddenBefore : {false, true}) {
+    SCOPED_TRACE(hiddenBefore ? "column 1 hidden" : "nothing hidden");
+    Grid->UnHideColumnsAll();
+    Grid->SetColCount(4);
+    Grid->SetColWidths(1, hiddenBefore ? 60 : 420);
+    Grid->SetColWidths(2, 420);
+    Grid->SetCells(2, 1, u"Agreed: "_qs + Control("CHECK", "ok", "FALSE"));
+    if (hiddenBefore) Grid->HideColumn(1);
+    const int shownAt = hiddenBefore ? 1 : 2;
+    QStringList asked;
+    Grid->OnCanEditCell = [&](TObject*, int ARow, int ACol, bool& CanEdit) {
+      asked << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+      if (ACol == 2) CanEdit = false;
+    };
+    vcltest::Pump();
+    const TRect r = Grid->FormControlRect(shownAt, 1, u"ok"_qs);
+    ASSERT_FALSE(r.IsEmpty());
+    Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    QString v;
+    EXPECT_TRUE(GetHtmlControlValue(Grid->Cells(2, 1), u"ok"_qs, v));
+    EXPECT_EQ(v, u"FALSE"_qs);
+    EXPECT_FALSE(asked.contains(u"1,1"_qs)) << qPrintable(asked.join(u' '));
+    Grid->OnCanEditCell = nullptr;
+  }
+}

@@ -258,3 +258,57 @@ TEST(GridFooterBalloon, MadeWithThePanelsWindow) {
   form.reset();
   Pump();
 }
+
+// The balloon of a merged area's covered cell shows the area's base cell,
+// also with a column hidden before the area: the cell under the mouse is
+// found by real column, and OnCellBalloon names the base cell by it.
+TEST_F(GridBalloonHoverTest, ACoveredCellShowsItsAreasBaseWithAColumnHiddenBefore) {
+  Grid->Balloon()->SetEnable(true);
+  Grid->SetColCount(6);
+  for (int c = 1; c < 6; ++c) Grid->SetCells(c, 2, QStringLiteral("cell %1").arg(c));
+  Grid->MergeCells(3, 2, 2, 1);  // real columns 3 and 4 of row 2, base 3
+  Grid->HideColumn(1);           // real 2..5 show as 1..4
+  Pump();
+  QStringList told;
+  Grid->OnCellBalloon = [&](TObject*, int ACol, int ARow, QString&, QString& AText, int&) {
+    told << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(AText);
+  };
+  for (int shown : {2, 3}) {  // the area's base and covered cell, as shown
+    SCOPED_TRACE(shown);
+    told.clear();
+    TKitStringGrid::TGridBalloonNotify n;
+    n.Hdr.code = UINT(TKitStringGrid::GN_BALLOONTEXT);
+    const TRect r = Grid->CellRect(shown, 2);
+    n.At = TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Grid->Perform(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+    ASSERT_TRUE(n.Answered);
+    EXPECT_EQ(n.Text, u"cell 3"_qs);
+    EXPECT_EQ(told, QStringList{u"3,2 cell 3"_qs});
+  }
+}
+
+// A footer cell merged across two columns keeps its balloon while the mouse
+// moves from one of its columns to the other, with a column hidden before
+// it as without: its cell is its area's base as shown.
+TEST_F(GridBalloonHoverTest, AMergedFooterCellKeepsItsBalloonWithAColumnHiddenBefore) {
+  TManualClock clock;
+  Grid->SetColCount(6);
+  Grid->SetCells(3, 5, u"merged"_qs);
+  Grid->MergeCells(3, 5, 2, 1);  // real columns 3 and 4 of the footer row
+  Grid->HideColumn(1);           // real 2..5 show as 1..4
+  Grid->FloatingFooter()->SetVisible(true);
+  Grid->Balloon()->SetEnable(true);
+  Pump();
+  TFooterPanel* panel = Grid->FooterPanel();
+  ASSERT_NE(panel, nullptr);
+  TBalloonTip* tip = panel->BalloonTip();
+  ASSERT_NE(tip, nullptr);
+  MouseMove(panel, 2 * 90 + 45, 5);  // the area's first shown column
+  clock.Advance(500);
+  ASSERT_TRUE(tip->Visible());
+  EXPECT_EQ(tip->Text(), "merged");
+  const TPoint at = panel->LastBalloonPos();
+  MouseMove(panel, 3 * 90 + 45, 5);  // its second
+  EXPECT_TRUE(tip->Visible());
+  EXPECT_EQ(panel->LastBalloonPos(), at);
+}

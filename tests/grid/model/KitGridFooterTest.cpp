@@ -397,3 +397,99 @@ TEST(GridFooter, TheFooterPanelStaysAtTheBottomWhenAStretchTakesTheScrollBarAway
   ASSERT_GT(g->ClientHeight(), before) << "the horizontal bar went";
   EXPECT_EQ(panel->Top() + panel->Height(), g->ClientHeight()) << "the panel is on the bottom edge";
 }
+
+// With CalculateHiddenRows (the default) rows hidden from view still count:
+// every calculation type gives in the footer what it gives when nothing is
+// hidden, whichever rows are hidden and whatever the cells hold (HTML
+// included, which the shown rows are read through).
+TEST(GridFooter, HiddenRowsCountAsWhenTheyAreShown) {
+  // Eight data rows, the footer row below them.
+  const QStringList numbers{"2", "4", "4", "4", "5", "5", "7", "9"};
+  const QStringList marked{
+      "<font color=\"red\">5</font>", "3", "<b>1.5</b>", "<font size=\"3\">8</font>", "2", "<i>-4</i>", "6", "1"};
+  const QStringList texts{"a", "A", "b", "", "c", "b", "d", "a"};
+  const auto makeGrid = [&] {
+    auto g = NewGrid();
+    g->SetColCount(4);
+    g->SetFixedRows(1);
+    g->SetRowCount(10);
+    g->SetFloatFormat("%.4f");
+    for (int i = 0; i < 8; ++i) {
+      g->SetCells(1, i + 1, numbers[i]);
+      g->SetCells(2, i + 1, marked[i]);
+      g->SetCells(3, i + 1, texts[i]);
+    }
+    g->FloatingFooter()->SetVisible(true);
+    return g;
+  };
+  struct TCalc {
+    const char* Name;
+    TColumnCalcType Type;
+    int Col;
+  } const calcs[] = {{"sum", acSUM, 1},           {"average", acAVG, 1}, {"minimum", acMIN, 1},
+                     {"maximum", acMAX, 1},       {"count", acCOUNT, 1}, {"deviation", acSTDDEV, 1},
+                     {"distinct", acDISTINCT, 1}, {"sum", acSUM, 2},     {"average", acAVG, 2},
+                     {"minimum", acMIN, 2},       {"maximum", acMAX, 2}, {"deviation", acSTDDEV, 2},
+                     {"distinct", acDISTINCT, 3}, {"sum", acSUM, 3}};
+  struct THiding {
+    const char* Name;
+    int From, To;  // real rows
+  } const hidings[] = {
+      {"the first data row", 1, 1}, {"a row in the middle", 4, 4}, {"the last data row", 8, 8}, {"three rows", 2, 4}};
+  for (const TCalc& calc : calcs) {
+    auto shown = makeGrid();
+    shown->FloatingFooter()->SetColumnCalc(calc.Col, calc.Type);
+    const QString expected = shown->Cells(calc.Col, shown->RowCount() - 1);
+    for (const THiding& h : hidings) {
+      SCOPED_TRACE(QStringLiteral("%1 of column %2, hiding %3")
+                       .arg(QLatin1String(calc.Name))
+                       .arg(calc.Col)
+                       .arg(QLatin1String(h.Name))
+                       .toStdString());
+      auto g = makeGrid();
+      g->FloatingFooter()->SetColumnCalc(calc.Col, calc.Type);
+      g->HideRows(h.From, h.To);
+      ASSERT_EQ(g->RowCount(), 10 - (h.To - h.From + 1));
+      g->RecalcAllFooters();
+      // (Twice: a calculation must not read what the one before wrote.)
+      g->RecalcAllFooters();
+      EXPECT_EQ(g->Cells(calc.Col, g->RowCount() - 1), expected);
+    }
+  }
+}
+
+// Rows picked by dragging down the row headers stop at the last data row:
+// the footer row is no row of the data, whether the drag ends on its header
+// or goes on below it.
+TEST(GridFooter, ARowHeaderDragSelectsNoFooterRow) {
+  vcltest::TManualClock clock;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 420, 320);
+  TKitStringGrid* g = Create<TKitStringGrid>(&form);
+  g->SetParent(&form);
+  g->SetBounds(0, 0, 400, 300);
+  g->SetColCount(4);
+  g->SetRowCount(7);  // a header, five data rows, the footer row
+  g->SetDefaultRowHeight(24);
+  g->SetOptions(g->Options() + TGridOptions{goRangeSelect});
+  g->MouseActions()->SetRowSelect(true);
+  g->FloatingFooter()->SetVisible(true);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  vcltest::Pump();
+  const int footer = g->RowCount() - 1;
+  for (int past : {0, 1}) {
+    SCOPED_TRACE(past ? "the drag goes on below the footer row" : "the drag ends on the footer row's header");
+    clock.Advance(1000);
+    const TRect from = g->CellRect(0, 2);
+    const TRect to = g->CellRect(0, footer);
+    vcltest::MouseMove(g, from.Left + 5, (from.Top + from.Bottom) / 2);
+    ASSERT_EQ(g->MouseSelectMode(), TKitStringGrid::msRowSelect);
+    vcltest::MouseDown(g, from.Left + 5, (from.Top + from.Bottom) / 2);
+    vcltest::MouseMove(g, from.Left + 5, (to.Top + to.Bottom) / 2, TShiftState{ssLeft});
+    if (past) vcltest::MouseMove(g, from.Left + 5, to.Bottom + 6, TShiftState{ssLeft});
+    vcltest::MouseUp(g, from.Left + 5, past ? to.Bottom + 6 : (to.Top + to.Bottom) / 2);
+    vcltest::Pump();
+    EXPECT_EQ(g->Selection().Top, 2);
+    EXPECT_EQ(g->Selection().Bottom, footer - 1);
+  }
+}
