@@ -76,6 +76,7 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   const int rt = DisplToRealCol(ToIndex);
 
   if (FColumnOrder->Count() > std::max(rf, rt)) MoveIntEntry(FColumnOrder.get(), rf, rt);
+  GroupPlacesMoved(rf, rt);
   if (FSuppressColSizes->Count() > std::max(FromIndex, ToIndex))
     MoveIntEntry(FSuppressColSizes.get(), FromIndex, ToIndex);
   // A picked column keeps its pick (the list is kept by display column).
