@@ -301,8 +301,12 @@ void TKitStringGrid::ClearNormalCells() {
 // sizes, hidden columns, selection lists and cell controls stay as they are.
 void TKitStringGrid::Clear() {
   // Nodes go first (their rows stay as ordinary rows), so no level or node
-  // graphic survives.
-  if (HasNodes()) ExpandAll();
+  // graphic survives. Each contracted node is opened, so that its rows come
+  // back to be emptied; rows the program hid outside the nodes stay hidden
+  // with their texts (ExpandAll would bring them back too).
+  if (HasNodes())
+    for (int r = 0; r < RowCount(); ++r)
+      if (IsNode(r) && NodeState(r)) DoExpandNode(DisplToRealRow(r));
   // A header cell being edited is finished first.
   StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
