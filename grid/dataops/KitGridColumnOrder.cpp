@@ -123,6 +123,7 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
   // there.
   const int caption = 1;
   const int captionSource = SourceOf(caption, FromIndex, ToIndex);
+  const bool captionShown = FGroupCaptionCol >= 0 && caption < ColCount() && RealColIndex(caption) == FGroupCaptionCol;
   if (FGroupColumn >= 0 && HasNodes() && captionSource != caption && caption < ColCount()) {
     for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) {
       if (!IsNode(r)) continue;
@@ -131,6 +132,9 @@ void TKitStringGrid::MoveColumn(int FromIndex, int ToIndex) {
     }
   }
   TBaseGrid::MoveColumn(FromIndex, ToIndex);
+  // The header values shown in column 1 were put back into column 1.
+  if (captionShown && FGroupColumn >= 0 && HasNodes() && captionSource != caption && caption < ColCount())
+    FGroupCaptionCol = RealColIndex(caption);
   for (const int c : structureCols) {
     const int here = DisplToRealCol(c);
     const int away = DisplToRealCol(TargetOf(c, FromIndex, ToIndex));
@@ -310,6 +314,9 @@ void TKitStringGrid::ResetColumnOrder() {
     }
     if (!moved) break;
   }
+  // The columns stand in the original order now: the away column comes
+  // back at its own place in it.
+  if (FGroupColumn >= 0 && FGroupOrderEntry >= 0) FGroupColumn = std::min(FGroupOrderEntry, TotalColCount());
 }
 
 int TKitStringGrid::ColumnPosition(int ACol) const {
@@ -335,8 +342,42 @@ int TKitStringGrid::ColumnAtPosition(int APosition) {
   return result;
 }
 
+void TKitStringGrid::GroupPlacesInserted(int RealAt, int Count) {
+  if (FGroupColumn < 0 || Count <= 0) return;
+  // Columns put in right at the away column's place stand after it (as
+  // they stand after it in the original order).
+  if (RealAt < FGroupColumn) FGroupColumn += Count;
+  if (FGroupCaptionCol >= 0 && RealAt <= FGroupCaptionCol) FGroupCaptionCol += Count;
+}
+
+void TKitStringGrid::GroupPlacesRemoved(int RealAt, int Count) {
+  if (FGroupColumn < 0 || Count <= 0 || RealAt < 0) return;
+  FGroupColumn -= std::clamp(FGroupColumn - RealAt, 0, Count);
+  if (FGroupCaptionCol >= RealAt + Count) FGroupCaptionCol -= Count;
+  else if (FGroupCaptionCol >= RealAt) FGroupCaptionCol = -1;
+}
+
+void TKitStringGrid::GroupPlacesMoved(int RealFrom, int RealTo) {
+  if (FGroupColumn < 0 || RealFrom == RealTo) return;
+  // The away column stands between two columns: the moved column lands on
+  // its left or its right side, the others keep their side. Landing right
+  // at the boundary it stays on the side it came from.
+  const bool fromLeft = RealFrom < FGroupColumn;
+  const int leftOthers = FGroupColumn - (fromLeft ? 1 : 0);
+  const bool toLeft = RealTo < leftOthers || (RealTo == leftOthers && fromLeft);
+  FGroupColumn = leftOthers + (toLeft ? 1 : 0);
+  if (FGroupCaptionCol >= 0) {
+    if (FGroupCaptionCol == RealFrom) FGroupCaptionCol = RealTo;
+    else if (RealFrom < RealTo && FGroupCaptionCol > RealFrom && FGroupCaptionCol <= RealTo) --FGroupCaptionCol;
+    else if (RealFrom > RealTo && FGroupCaptionCol >= RealTo && FGroupCaptionCol < RealFrom) ++FGroupCaptionCol;
+  }
+}
+
 void TKitStringGrid::ColumnOrderInserted(int RealAt, int Count, int Entry) {
   if (Count <= 0) return;
+  // The away column itself coming back (Entry given by UnGroup) moves no
+  // group place.
+  if (Entry < 0) GroupPlacesInserted(RealAt, Count);
   TIntList* list = FColumnOrder.get();
   const int n = list->Count();
   const int at = std::clamp(RealAt, 0, n);
@@ -362,6 +403,7 @@ void TKitStringGrid::ColumnOrderInserted(int RealAt, int Count, int Entry) {
 
 void TKitStringGrid::ColumnOrderRemoved(int RealAt, int Count) {
   if (Count <= 0 || RealAt < 0) return;
+  GroupPlacesRemoved(RealAt, Count);
   TIntList* list = FColumnOrder.get();
   const int n = list->Count();
   // The places the removed columns held in the original order; each place

@@ -235,6 +235,9 @@ void TKitStringGrid::Group(int Colindex) {
     const int totalBefore = TotalColCount();
     RemoveCols(Colindex, 1);
     if (TotalColCount() < totalBefore) FGroupOrderEntry = orderEntry;
+    // The header values stand in the column after the node column's
+    // neighbour: column 1 once the grouped column is out.
+    FGroupCaptionCol = valueCol < totalBefore ? (valueCol > Colindex ? valueCol - 1 : valueCol) : -1;
     // A merged header or summary row runs from column 1 over every real
     // column, hidden ones included, so that it reaches the last column
     // whichever columns are hidden now or later.
@@ -336,6 +339,9 @@ void TKitStringGrid::UnGroup() {
   // It takes back its place in the original column order.
   const int orderEntry = FGroupOrderEntry;
   FGroupOrderEntry = -1;
+  // The header values' column, moved right by the column put back.
+  const int captionCol = FGroupCaptionCol < 0 ? -1 : FGroupCaptionCol + (FGroupCaptionCol >= col ? 1 : 0);
+  FGroupCaptionCol = -1;
   InsertColsAt(col, 1, orderEntry);
   if (RealToDisplCol(col) < ColCount()) SetColWidths(RealToDisplCol(col), FGroupWidth);
   if (FGroupHidden) {
@@ -351,7 +357,6 @@ void TKitStringGrid::UnGroup() {
   if (FFixedFooters > 0) SetGridCell(col, RowCount() - 1, FGroupFooter);
   {
     const TValueRestore<bool> grouping(FIsGrouping, true);
-    const int captionCol = col <= 1 ? 2 : 1;
     std::vector<int> gone;
     QString value;
     int ordinal = 0;
@@ -379,7 +384,7 @@ void TKitStringGrid::UnGroup() {
         else ResetGroupRowColors(summaryRow);
         gone.push_back(summaryRow);
       }
-      value = captionCol < TotalColCount() ? GetGridCell(captionCol, r) : QString();
+      value = captionCol >= 0 && captionCol < TotalColCount() ? GetGridCell(captionCol, r) : QString();
       ReleaseNode(r);
       if (FGrouping->MergeHeader()) SplitGroupRow(r);
       else ResetGroupRowColors(r);
@@ -402,6 +407,7 @@ void TKitStringGrid::UnGroup() {
     }
   }
   FGroupColumn = -1;
+  FGroupCaptionCol = -1;
   kitgridops::ForgetShownRowGroupValues(Store());
   FCellNode->SetExpandOne(expandOne);
   for (TFilterRowAside& a : aside) a.Row += FixedRows();

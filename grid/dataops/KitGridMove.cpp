@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridLists.h"
 #include "grid/model/KitGridSettingGroups.h"
@@ -76,6 +77,7 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   const int rt = DisplToRealCol(ToIndex);
 
   if (FColumnOrder->Count() > std::max(rf, rt)) MoveIntEntry(FColumnOrder.get(), rf, rt);
+  GroupPlacesMoved(rf, rt);
   if (FSuppressColSizes->Count() > std::max(FromIndex, ToIndex))
     MoveIntEntry(FSuppressColSizes.get(), FromIndex, ToIndex);
   // A picked column keeps its pick (the list is kept by display column).
@@ -193,6 +195,15 @@ void TKitStringGrid::RowMoved(int FromIndex, int ToIndex) {
       for (int c = 0; c < TotalColCount(); ++c)
         if (TCellProperties* rec = FindCellProperties(c, r)) rec->SetOwnerRow(r);
 
+  {
+    // A suppressed row's height to come back with and the filter's mark are
+    // kept by display row: they move with it (the heights have moved
+    // already, so a row's old height is read at its new place).
+    std::vector<int> from;
+    for (int p = lo; p <= hi; ++p) from.push_back(p == ToIndex ? FromIndex : MoveRule(p, ToIndex, FromIndex));
+    kitgridops::PermuteSuppressionState(FSuppressRowSizes.get(), FFilterSuppressed, lo, from,
+                                        [&](int r) { return RowHeights(MoveRule(r, FromIndex, ToIndex)); });
+  }
   MoveListEntry(FModifiedRows.get(), rf, rt);
   MoveListEntry(FEnabledRows.get(), rf, rt);
   // The picked rows are kept by display row, by real row when they persist

@@ -301,8 +301,12 @@ void TKitStringGrid::ClearNormalCells() {
 // sizes, hidden columns, selection lists and cell controls stay as they are.
 void TKitStringGrid::Clear() {
   // Nodes go first (their rows stay as ordinary rows), so no level or node
-  // graphic survives.
-  if (HasNodes()) ExpandAll();
+  // graphic survives. Each contracted node is opened, so that its rows come
+  // back to be emptied; rows the program hid outside the nodes stay hidden
+  // with their texts (ExpandAll would bring them back too).
+  if (HasNodes())
+    for (int r = 0; r < RowCount(); ++r)
+      if (IsNode(r) && NodeState(r)) DoExpandNode(DisplToRealRow(r));
   // A header cell being edited is finished first.
   StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
@@ -462,6 +466,15 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
   for (int i = 0; i < CCount; ++i) Store().ClearColumn(oldTotal + i);
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
   FilterColumnsShifted(realAt, CCount);
+  // Cell controls name their real column: those right of the new columns
+  // move with their cells.
+  bool controlsMoved = false;
+  for (int i = 0; i < FControlList->Count(); ++i)
+    if (TControlItem* item = FControlList->Control(i); item->X >= realAt) {
+      item->X += CCount;
+      controlsMoved = true;
+    }
+  if (controlsMoved) CellControlsUpdate(false);
   // Hidden rows get the new (empty) cells at the same place.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h)
     if (TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items())
@@ -650,6 +663,21 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(ColIndex, total - 1);
   FilterColumnsShifted(ColIndex, -CCount);
   ColumnOrderRemoved(ColIndex, CCount);
+  // Cell controls name their real column: a control of a removed column
+  // leaves with it, those right of the block move with their cells.
+  bool controlsMoved = false;
+  for (int i = FControlList->Count() - 1; i >= 0; --i) {
+    TControlItem* item = FControlList->Control(i);
+    if (item->X >= ColIndex + CCount) {
+      item->X -= CCount;
+      controlsMoved = true;
+    } else if (item->X >= ColIndex) {
+      if (item->Control != nullptr) item->Control->SetVisible(false);
+      FControlList->RemoveControl(i);
+      if (FNumCellControls > 0) --FNumCellControls;
+      controlsMoved = true;
+    }
+  }
   // Hidden rows lose the same cells, their records freed.
   for (int h = 0; h < FHiddenRowStore->Count(); ++h) {
     TStringList* cells = static_cast<TGridItem*>(FHiddenRowStore->Items(h))->Items();
@@ -680,5 +708,6 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);
   FNumHidden -= hiddenRemoved;
   SetColCount(ColCount() - visibleRemoved);
+  if (controlsMoved && FControlList->Count() > 0) CellControlsUpdate(false);
   CellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
 }

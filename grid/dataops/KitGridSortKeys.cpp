@@ -28,6 +28,7 @@
 #include <numeric>
 #include <vector>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/model/KitGrid.h"
 
@@ -1279,6 +1280,10 @@ void TKitStringGrid::ApplyRowPermutation(int First, const std::vector<int>& Perm
   const int n = int(Perm.size());
   if (n == 0) return;
   Store().PermuteRows(First, Perm);
+  // A suppressed row's height to come back with and the filter's mark go
+  // with the row (read before the heights change places).
+  kitgridops::PermuteSuppressionState(FSuppressRowSizes.get(), FFilterSuppressed, First, Perm,
+                                      [this](int r) { return RowHeights(r); });
   TScratchVector<int> heights(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) heights[size_t(i)] = RowHeights(First + i);
   for (int p = 0; p < n; ++p) {

@@ -61,6 +61,10 @@ void TKitStringGrid::ExchangeRowStates(int ARow1, int ARow2) {
       if (TCellProperties* rec = FindCellProperties(c, ARow2)) rec->SetOwnerRow(ARow2);
     }
   }
+  // A suppressed row's height to come back with and the filter's mark go
+  // with the row too (read before the heights change places).
+  kitgridops::ExchangeSuppressionState(FSuppressRowSizes.get(), FFilterSuppressed, ARow1, ARow2,
+                                       [this](int r) { return RowHeights(r); });
   if (RowHeights(ARow1) != RowHeights(ARow2)) {
     const int h = RowHeights(ARow1);
     SetRowHeights(ARow1, RowHeights(ARow2));

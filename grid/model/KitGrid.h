@@ -3555,6 +3555,15 @@ class TKitStringGrid : public TBaseGrid,
   // The list itself numbers the columns present: a number at or above this
   // one stands for the next.
   int FGroupOrderEntry = -1;
+  // The real column of the group headers' values while grouped (-1 when
+  // gone with a removed column). It and the away column's place
+  // (FGroupColumn, before the column standing there) follow the columns
+  // inserted, removed and moved meanwhile, so that UnGroup puts the column
+  // back between the same neighbours and finds its values.
+  int FGroupCaptionCol = -1;
+  void GroupPlacesInserted(int RealAt, int Count);
+  void GroupPlacesRemoved(int RealAt, int Count);
+  void GroupPlacesMoved(int RealFrom, int RealTo);
   // Set while an operation keeps the column order list itself.
   bool FColumnOrderHeld = false;
   void GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer);

@@ -252,16 +252,16 @@ void TKitStringGrid::SetAllGridCells(int c, int r, const QString& Value) {
   if (RealToDisplCol(c) != c) RepaintCell(RealToDisplCol(c), d);
 }
 
+// A column Group took out has no cells in the grid while it is away: it
+// reads empty and takes no text (the column now at its index is another).
 QString TKitStringGrid::OriginalCells(int c, int r) {
-  int p = ColumnPosition(c);
-  if (p == -1) p = c;
-  return GetCellEx(p, r);
+  const int p = ColumnPosition(c);
+  return p == -1 ? QString() : GetCellEx(p, r);
 }
 
 void TKitStringGrid::SetOriginalCells(int c, int r, const QString& Value) {
-  int p = ColumnPosition(c);
-  if (p == -1) p = c;
-  SetCellEx(p, r, Value);
+  const int p = ColumnPosition(c);
+  if (p != -1) SetCellEx(p, r, Value);
 }
 
 namespace {

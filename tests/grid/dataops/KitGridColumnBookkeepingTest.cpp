@@ -257,3 +257,48 @@ TEST(GridSortIndexed, TheCurrentRowKeepsItsPickWhenItMoves) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Cell controls travel with their columns when columns are inserted or
+// removed, hidden columns among them
+
+struct TControlColumnCase {
+  const char* Name;
+  std::function<void(TKitStringGrid&)> Step;
+  const char* Shown;  // the shown row 0 after the step
+  bool Kept;          // the control's column is still there
+};
+
+class ControlColumns : public ::testing::TestWithParam<TControlColumnCase> {};
+
+TEST_P(ControlColumns, TheControlStaysOverItsOwnCell) {
+  const TControlColumnCase& tc = GetParam();
+  auto g = LetterGrid(6, 3);  // A B C D E F
+  g->HideColumn(1);           // B hidden
+  auto* edit = new TEdit(g.get());
+  g->SetCellControls(4, 1, edit);  // over E (real column 4)
+  edit->SetVisible(true);
+  tc.Step(*g);
+  ASSERT_EQ(ShownRow0(*g), QString::fromLatin1(tc.Shown));
+  if (!tc.Kept) {
+    EXPECT_EQ(g->ControlList()->Count(), 0) << "a control whose column went leaves with it";
+    EXPECT_FALSE(edit->Visible());
+    return;
+  }
+  ASSERT_EQ(g->ControlList()->Count(), 1);
+  const int x = g->ControlList()->Control(0)->X;
+  EXPECT_EQ(g->Cells(x, 0), u"E"_qs) << "the control sits at real column " << x;
+  EXPECT_EQ(g->CellControls(x, 1), edit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GridColumns, ControlColumns,
+    ::testing::Values(
+        TControlColumnCase{"InsertBefore", [](TKitStringGrid& g) { g.InsertCols(1, 2); }, "A__CDEF", true},
+        TControlColumnCase{"InsertAfter", [](TKitStringGrid& g) { g.InsertCols(4, 1); }, "ACDE_F", true},
+        TControlColumnCase{"AddColumn", [](TKitStringGrid& g) { g.AddColumn(); }, "ACDEF_", true},
+        TControlColumnCase{"RemoveBefore", [](TKitStringGrid& g) { g.RemoveCols(2, 1); }, "ADEF", true},
+        TControlColumnCase{"RemoveTheHiddenBefore", [](TKitStringGrid& g) { g.RemoveCols(1, 1); }, "ACDEF", true},
+        TControlColumnCase{"RemoveAfter", [](TKitStringGrid& g) { g.RemoveCols(5, 1); }, "ACDE", true},
+        TControlColumnCase{"RemoveItsColumn", [](TKitStringGrid& g) { g.RemoveCols(3, 2); }, "ACF", false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });

@@ -21,6 +21,10 @@
 //   and ColumnPosition count it (their numbers are those of the grid
 //   without grouping) and ColumnPosition answers -1 for it; recorded while
 //   it is away, the order holds it at the place UnGroup puts it back at;
+//   that place lies between two columns and follows them: columns inserted
+//   left of it (not right at it) or removed left of it move it, a column
+//   moved across it moves it (one landing right at it stays on the side it
+//   came from), and after ResetColumnOrder it is its place in the order;
 // - ColumnAtPosition(p) is the recorded place of the column standing at
 //   real position p, ColumnPosition its inverse, OriginalCells(k, 0) the
 //   header of the column recorded at k; ResetColumnOrder shows every
@@ -274,6 +278,7 @@ class TOrderWalk {
       FGrid->SetCells(At + k, 0, ids[size_t(k)]);
       FCols.insert(FCols.begin() + At + k, TWalkCol{ids[size_t(k)], false, Widths[size_t(k)], false});
     }
+    if (FAway && At < FAwayPlace) FAwayPlace += Count;
     Done += QStringLiteral(" -> %1").arg(QStringList(ids.begin(), ids.end()).join(u','));
   }
 
@@ -294,6 +299,7 @@ class TOrderWalk {
       FOriginal.erase(std::find(FOriginal.begin(), FOriginal.end(), FCols[size_t(rc)].Id));
       FCols.erase(FCols.begin() + rc);
     }
+    if (FAway) FAwayPlace -= std::clamp(FAwayPlace - rc, 0, count);
     return true;
   }
 
@@ -308,6 +314,11 @@ class TOrderWalk {
     const TWalkCol moved = FCols[size_t(rf)];
     FCols.erase(FCols.begin() + rf);
     FCols.insert(FCols.begin() + rt, moved);
+    if (FAway) {
+      const bool fromLeft = rf < FAwayPlace;
+      const int leftOthers = FAwayPlace - (fromLeft ? 1 : 0);
+      FAwayPlace = leftOthers + (rt < leftOthers || (rt == leftOthers && fromLeft) ? 1 : 0);
+    }
     return true;
   }
 
@@ -332,6 +343,7 @@ class TOrderWalk {
       const int rc = shown[shown.size() - size_t(k)];
       FOriginal.erase(std::find(FOriginal.begin(), FOriginal.end(), FCols[size_t(rc)].Id));
       FCols.erase(FCols.begin() + rc);
+      if (FAway && rc < FAwayPlace) --FAwayPlace;
     }
     return true;
   }
@@ -487,6 +499,7 @@ class TOrderWalk {
     };
     std::stable_sort(FCols.begin(), FCols.end(),
                      [&](const TWalkCol& x, const TWalkCol& y) { return place(x) < place(y); });
+    if (FAway) FAwayPlace = int(place(*FAway));
     return true;
   }
 

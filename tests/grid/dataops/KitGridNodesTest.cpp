@@ -255,6 +255,26 @@ TEST(GridNodes, ClearBringsChildrenBackAndEmptiesThem) {
   for (int r = 0; r < 5; ++r) EXPECT_EQ(g->Cells(1, r), QString());
 }
 
+// The program's hidden rows outside every node are no business of Clear:
+// they stay hidden and keep their texts, under either filter type.
+TEST(GridNodes, ClearKeepsRowsHiddenOutsideTheNodes) {
+  for (const TGridFilterType type : {ftHide, ftSuppress}) {
+    SCOPED_TRACE(type == ftHide ? "ftHide" : "ftSuppress");
+    auto g = Tree(6, type);
+    g->AddNode(1, 3);
+    g->HideRow(5);
+    g->ContractNode(1);
+    g->Clear();
+    EXPECT_EQ(g->NumNodes(), 0);
+    EXPECT_EQ(g->TotalRowCount(), 7);
+    EXPECT_TRUE(g->IsHiddenRow(5));
+    EXPECT_EQ(g->AllCells(1, 5), u"r5"_qs);
+    ASSERT_EQ(g->RowCount(), 6);
+    for (int r = 0; r < g->RowCount(); ++r) EXPECT_EQ(g->Cells(1, r), QString()) << r;
+    for (int r = 2; r <= 3; ++r) EXPECT_GT(g->RowHeights(r), 0) << "the node's rows are back in view: " << r;
+  }
+}
+
 TEST(GridNodes, NodeColumnCannotChangeWithNodes) {
   auto g = Tree(3);
   g->CellNode()->SetNodeColumn(2);
