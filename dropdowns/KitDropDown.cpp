@@ -1154,6 +1154,11 @@ void TKitCustomDropDown::SetDropDownButtonGlyph(TBitmap* Value) {
 void TKitCustomDropDown::Assign(TPersistent* Source) {
   auto* other = dynamic_cast<TKitCustomDropDown*>(Source);
   if (!other) return;
+  // The text is not copied: the value stays what it is, shown between the
+  // Prefix and Suffix copied (the window text still carries the old ones).
+  const QString value = Text();
+  const QString oldPrefix = FPrefix;
+  const QString oldSuffix = FSuffix;
   FFocusDraw = other->FFocusDraw;
   FForceShadow = other->FForceShadow;
   SetDropDownEnabled(other->FDropDownEnabled);
@@ -1195,4 +1200,5 @@ void TKitCustomDropDown::Assign(TPersistent* Source) {
   FSelectionColorStyle = other->FSelectionColorStyle;
   FSelectionColor = other->FSelectionColor;
   FSelectionColorTo = other->FSelectionColorTo;
+  if (FPrefix != oldPrefix || FSuffix != oldSuffix) TControl::SetText(FPrefix + value + FSuffix);
 }

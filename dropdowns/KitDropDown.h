@@ -488,6 +488,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
+  // Copies another drop-down's settings, not its text: the value this
+  // edit holds stays as it is, between the Prefix and Suffix copied.
   void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnBeforeDropDown;
