@@ -225,14 +225,17 @@ void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
   const bool hot = FMouseInControl || focused;
   // The button is told whether the edit is hot or active.
   if (FButton) FButton->SpeedButton()->SetFocused(ComponentState().Contains(csDesigning) ? Enabled() : hot);
-  if (Enabled() && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone) return;
+  // Disabled with DisabledBorder: the grey frame. Disabled without it the
+  // edit keeps the frame it has when enabled (its BorderColor, the flat look).
+  const bool greyFrame = !Enabled() && FDisabledBorder;
+  if (!greyFrame && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone) return;
   const QRect outer(0, 0, Widget->width() - 1, Widget->height() - 1);
   auto frame = [&](const QRect& R, TColor Color) {
     painter.setPen(FrameQColor(Color));
     painter.drawRect(R);
   };
-  if (!Enabled()) {
-    if (FDisabledBorder) frame(outer, 0xC0C0C0);
+  if (greyFrame) {
+    frame(outer, 0xC0C0C0);
     return;
   }
   if (FBorderColor == clNone || (focused && FFocusBorderColor != clNone)) {
