@@ -422,8 +422,10 @@ void TKitCustomDropDown::UnwireContentKeys() {
 }
 
 void TKitCustomDropDown::HideDropDown(bool CancelChanges) {
+  // The closing runs the program's handlers, which may free the edit.
+  const TComponentGuard alive(this);
   ClosePopup(CancelChanges);
-  if (FPopup) FPopup->SetIsDeactivating(false);
+  if (alive && FPopup) FPopup->SetIsDeactivating(false);
 }
 
 void TKitCustomDropDown::Toggle() {

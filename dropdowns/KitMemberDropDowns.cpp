@@ -318,9 +318,11 @@ void TKitMemoDropDown::DoEnter() {
 
 void TKitMemoDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) {
-    HideDropDown(false);
-    SelectAll();
     Key = 0;
+    // The closing runs the program's handlers, which may free the edit.
+    const TComponentGuard alive(this);
+    HideDropDown(false);
+    if (alive) SelectAll();
     return;
   }
   if (Shift.Contains(ssAlt) || Key == VK_ESCAPE || Key == VK_F4) {

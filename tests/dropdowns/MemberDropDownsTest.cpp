@@ -11,6 +11,9 @@
 #include "dropdowns/KitMemberDropDowns.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "dropdowns/KitTimePickerDropDown.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -350,6 +353,50 @@ TEST_F(MemberTest, TheMemoInThePopupHasNoBorder) {
 
 // A member whose pop-up window was freed forgets the content that went
 // with it, and goes on without a pop-up.
+// A handler of the closing that frees the drop-down: Tab in the memo (which
+// accepts and then selects the edit's value) and a program's HideDropDown
+// touch nothing of it afterwards (run under the sanitizers, the library
+// reading the freed edit is reported).
+TEST_F(MemberTest, AClosingHandlerThatFreesTheMemoDropDown) {
+  struct TCase {
+    const char* Name;
+    bool FreeBeforeDropUp;  // else in OnDropUp
+    bool ByProgram;         // HideDropDown, else Tab in the memo
+  };
+  const TCase cases[] = {
+      {"Tab, freed in OnDropUp", false, false},
+      {"Tab, freed in OnBeforeDropUp", true, false},
+      {"HideDropDown, freed in OnDropUp", false, true},
+      {"HideDropDown, freed in OnBeforeDropUp", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));
+    m->SetMemoText(&lines);
+    const TComponentGuard alive(m);
+    if (c.FreeBeforeDropUp) m->OnBeforeDropUp = [m](TObject*) { delete m; };
+    else m->OnDropUp = [m](TObject*, bool) { delete m; };
+    m->SetFocus();
+    Pump();
+    m->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(m->DroppedDown());
+    if (c.ByProgram) m->HideDropDown(false);
+    else Key(VK_TAB);
+    Pump();
+    EXPECT_FALSE(alive);
+    // The form goes on working.
+    Other->SetFocus();
+    Type(QStringLiteral("ok"));
+    Pump();
+    EXPECT_EQ(Other->Text(), QStringLiteral("ok"));
+    Other->SetText(QString());
+    Clock->Advance(1000);
+  }
+}
+
 TEST_F(MemberTest, AMemberWhosePopupWasFreedForgetsItsContent) {
   struct TCase {
     const char* Name;
