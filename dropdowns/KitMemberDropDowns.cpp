@@ -60,6 +60,13 @@ void TKitTrackBarDropDown::TrackChange(TObject*) {
   if (OnTrackChange) OnTrackChange(this);
 }
 
+void TKitTrackBarDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  // The track bar steps itself on its arrows; the edit's own step for Up
+  // and Down would move it a second time.
+  if ((Key == VK_UP || Key == VK_DOWN) && !Shift.Contains(ssAlt)) return;
+  TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+}
+
 void TKitTrackBarDropDown::Change() {
   const TComponentGuard alive(this);
   TKitCustomDropDown::Change();

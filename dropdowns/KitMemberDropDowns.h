@@ -12,9 +12,11 @@
 // - TKitControlDropDown shows any control of the form as its pop-up.
 //
 // Sound behaviour where a plain port would go wrong: a PageSize of 0 or
-// less makes a drag change nothing (no division by zero), and a text that
+// less makes a drag change nothing (no division by zero), a text that
 // is no integer leaves Position as it is (no conversion error out of the
-// change handling).
+// change handling), and Up or Down pressed in the open pop-up's track bar
+// moves it one step, the track bar's own (the edit does not step it a
+// second time as it does for the keys typed on it).
 
 #include "dropdowns/KitDropDown.h"
 #include "platform/rtl/StringList.h"
@@ -48,6 +50,8 @@ class TKitTrackBarDropDown : public TKitCustomDropDown {
   void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   int GetEmptyValue() const override { return FMin; }
+  // Up and Down stay with the track bar (Alt with them goes on: it closes).
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void Change() override;
   void WMKeyDownTrack(TMessage& Message);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

@@ -135,6 +135,51 @@ TEST_F(MemberTest, TrackBarInThePopupDrivesTheTextAndAClickOutsideKeepsIt) {
   EXPECT_EQ(t->Position(), 7);
 }
 
+// The track bar in the open pop-up moves one step per arrow key, as a
+// track bar does: the edit, which steps by Frequency for the Up and Down
+// typed on it, does not step the value a second time. Alt+Up still closes.
+TEST_F(MemberTest, TrackBarArrowsInThePopupStepOnce) {
+  struct TCase {
+    const char* Name;
+    WORD Key;
+    int Frequency;
+    int Expected;  // from Position 5
+  };
+  const TCase cases[] = {
+      {"Down", VK_DOWN, 1, 6},
+      {"Up", VK_UP, 1, 4},
+      {"Right", VK_RIGHT, 1, 6},
+      {"Left", VK_LEFT, 1, 4},
+      {"Down, frequency 3", VK_DOWN, 3, 6},
+      {"Up, frequency 3", VK_UP, 3, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+    t->SetPosition(5);
+    t->SetFrequency(c.Frequency);
+    QStringList heard;
+    t->OnTrackChange = [&](TObject*) { heard << QString::number(t->Position()); };
+    t->SetFocus();
+    Pump();
+    t->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    ASSERT_EQ(GetFocus(), t->TrackBar()->Handle());
+    Key(c.Key);
+    Pump();
+    EXPECT_EQ(t->Position(), c.Expected);
+    EXPECT_EQ(t->Text(), QString::number(c.Expected));
+    EXPECT_EQ(heard, QStringList{QString::number(c.Expected)});
+    Key(VK_UP, TShiftState{ssAlt});
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(t->Position(), c.Expected);
+    delete t;
+    Clock->Advance(1000);
+  }
+}
+
 TEST_F(MemberTest, MemoSummary) {
   struct TCase {
     const char* Name;
