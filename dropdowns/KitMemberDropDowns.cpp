@@ -268,6 +268,14 @@ void TKitMemoDropDown::ShowMemoSummary() {
   FInternalUpdate = false;
 }
 
+void TKitMemoDropDown::SetEditRect() {
+  TKitCustomDropDown::SetEditRect();
+  // Lines given before the edit had its window were summarised without a
+  // width to measure against (with the editor disabled the summary depends
+  // on it).
+  if (!EditorEnabled() && HandleAllocated() && FLines) ShowMemoSummary();
+}
+
 void TKitMemoDropDown::Change() {
   if (!FInternalUpdate) {
     const TNotifyEvent saved = FLines->OnChange;

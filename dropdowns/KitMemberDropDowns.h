@@ -103,6 +103,9 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
+  // The summary is measured against the edit rectangle: laid out anew (the
+  // window made, the edit sized), the edit shows the summary that fits it.
+  void SetEditRect() override;
   void Change() override;
   void DoEnter() override;
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;

@@ -398,6 +398,63 @@ TEST_F(MemberTest, TheMemoInThePopupHasNoBorder) {
 
 // A member whose pop-up window was freed forgets the content that went
 // with it, and goes on without a pop-up.
+// Lines given before the edit has its window (a designed form reads them
+// so) are summarised again once the edit can measure them: with the editor
+// disabled the edit shows "..." after a first line that fits, or the line
+// cut to the edit.
+TEST_F(MemberTest, MemoSummaryOfLinesGivenBeforeTheWindow) {
+  struct TCase {
+    const char* Name;
+    int Width;
+    const char* Lines;
+    const char* Expected;  // "*": a prefix of the first line with "..."
+  };
+  const TCase cases[] = {
+      {"two lines", 200, "Alpha\nBeta", "Alpha..."},
+      {"one line", 200, "Alpha", "Alpha"},
+      {"too long for the edit", 70, "A rather long first line\nB", "*"},
+  };
+  auto check = [](const QString& Shown, const char* Expected) {
+    if (QByteArray(Expected) != "*") {
+      EXPECT_EQ(Shown, QString::fromLatin1(Expected));
+      return;
+    }
+    ASSERT_TRUE(Shown.endsWith(QStringLiteral("..."))) << Shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("A rather long first line").startsWith(Shown.chopped(3)));
+    EXPECT_LT(Shown.size(), 24);
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Given at run time before the edit is placed on the form.
+    auto* m = new TKitMemoDropDown(Form.get());
+    m->SetEditorEnabled(false);
+    TStringList lines;
+    lines.SetText(QString::fromLatin1(c.Lines));
+    m->SetMemoText(&lines);
+    m->SetParent(Form.get());
+    m->SetBounds(80, 100, c.Width, 21);
+    Pump();
+    check(m->Text(), c.Expected);
+    // Read from a stream into an edit on the form.
+    TKitMemoDropDown written(nullptr);
+    written.SetName(QStringLiteral("memo"));
+    written.SetEditorEnabled(false);
+    written.SetMemoText(&lines);
+    written.SetBounds(80, 140, c.Width, 21);
+    TMemoryStream stream;
+    stream.WriteComponent(&written);
+    auto* read = new TKitMemoDropDown(Form.get());
+    stream.SetPosition(0);
+    stream.ReadComponent(read);
+    read->SetParent(Form.get());
+    Pump();
+    check(read->Text(), c.Expected);
+    EXPECT_EQ(read->MemoText()->Text(), lines.Text());
+    delete m;
+    delete read;
+  }
+}
+
 // A handler of the closing that frees the drop-down: Tab in the memo (which
 // accepts and then selects the edit's value) and a program's HideDropDown
 // touch nothing of it afterwards (run under the sanitizers, the library
