@@ -16,7 +16,13 @@
 // is no integer leaves Position as it is (no conversion error out of the
 // change handling), and Up or Down pressed in the open pop-up's track bar
 // moves it one step, the track bar's own (the edit does not step it a
-// second time as it does for the keys typed on it).
+// second time as it does for the keys typed on it). With the editor
+// enabled the text a person types stays as typed while the edit has the
+// focus (the position follows it within the range: "2" on the way to "25"
+// with Min 20 is not replaced by "20"); leaving the edit takes the text
+// as the position, limited to the range, and shows it. The position
+// follows also a value typed over the whole selected text, which raises no
+// change event.
 
 #include "dropdowns/KitDropDown.h"
 #include "platform/rtl/StringList.h"
@@ -53,14 +59,23 @@ class TKitTrackBarDropDown : public TKitCustomDropDown {
   // Up and Down stay with the track bar (Alt with them goes on: it closes).
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void Change() override;
+  void DoExit() override;
   void WMKeyDownTrack(TMessage& Message);
+  void CNCommandTrack(TMessage& Message);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void TrackChange(TObject* Sender);
+  // The edit shows Position.
+  void ShowPosition();
+  // Position from the text (Min for an empty one; a text that is no
+  // integer changes nothing).
+  void TakeText();
   TTrackBar* FTrackBar = nullptr;
+  bool FKeepText = false;         // the person is typing: the text stays
+  bool FShowingPosition = false;  // the edit's text is being set to Position
   int FMin = 0;
   int FMax = 10;
   int FPosition = 0;

@@ -180,6 +180,69 @@ TEST_F(MemberTest, TrackBarArrowsInThePopupStepOnce) {
   }
 }
 
+// With the editor enabled a person types the position: every value of the
+// range, typed over the selected text or after erasing it with Back, is
+// what the drop-down holds (the text is not replaced by the range's limit
+// while the first digits stand for a number outside it); a typed number
+// outside the range is limited to it when the edit is left.
+TEST_F(MemberTest, TrackBarTypedPositionIsTheOneTyped) {
+  struct TRange {
+    int Min, Max, Step;
+  };
+  const TRange ranges[] = {{0, 10, 1}, {20, 30, 1}, {95, 130, 7}};
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetEditorEnabled(true);
+  int checked = 0;
+  for (const TRange& r : ranges) {
+    t->SetMax(r.Max);
+    t->SetMin(r.Min);
+    for (int target = r.Min; target <= r.Max; target += r.Step) {
+      for (const bool erase : {false, true}) {
+        const int start = target == r.Max ? r.Min : r.Max;
+        SCOPED_TRACE(testing::Message() << "range " << r.Min << ".." << r.Max << ", from " << start << " type "
+                                        << target << (erase ? " after Back" : " over the selection"));
+        t->SetPosition(start);
+        Other->SetFocus();
+        Pump();
+        t->SetFocus();  // selects the text
+        Pump();
+        if (erase) {
+          Key(VK_END);
+          for (int i = 0; i < 4; ++i) Key(VK_BACK);
+        }
+        Type(QString::number(target));
+        Pump();
+        EXPECT_EQ(t->Text(), QString::number(target));
+        EXPECT_EQ(t->Position(), target);
+        Other->SetFocus();
+        Pump();
+        EXPECT_EQ(t->Text(), QString::number(target));
+        EXPECT_EQ(t->Position(), target);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 2 * (11 + 11 + 6));
+  // Outside the range: limited when the edit is left.
+  const struct {
+    const char* Typed;
+    int Expected;
+  } outside[] = {{"5", 95}, {"140", 130}, {"1000", 130}};
+  for (const auto& o : outside) {
+    SCOPED_TRACE(o.Typed);
+    t->SetPosition(100);
+    t->SetFocus();
+    Pump();
+    Type(QString::fromLatin1(o.Typed));
+    Pump();
+    EXPECT_EQ(t->Text(), QString::fromLatin1(o.Typed));
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(t->Position(), o.Expected);
+    EXPECT_EQ(t->Text(), QString::number(o.Expected));
+  }
+}
+
 TEST_F(MemberTest, MemoSummary) {
   struct TCase {
     const char* Name;
