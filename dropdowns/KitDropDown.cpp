@@ -225,14 +225,17 @@ void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
   const bool hot = FMouseInControl || focused;
   // The button is told whether the edit is hot or active.
   if (FButton) FButton->SpeedButton()->SetFocused(ComponentState().Contains(csDesigning) ? Enabled() : hot);
-  if (Enabled() && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone) return;
+  // Disabled with DisabledBorder: the grey frame. Disabled without it the
+  // edit keeps the frame it has when enabled (its BorderColor, the flat look).
+  const bool greyFrame = !Enabled() && FDisabledBorder;
+  if (!greyFrame && !FFlat && FBorderColor == clNone && FFocusBorderColor == clNone) return;
   const QRect outer(0, 0, Widget->width() - 1, Widget->height() - 1);
   auto frame = [&](const QRect& R, TColor Color) {
     painter.setPen(FrameQColor(Color));
     painter.drawRect(R);
   };
-  if (!Enabled()) {
-    if (FDisabledBorder) frame(outer, 0xC0C0C0);
+  if (greyFrame) {
+    frame(outer, 0xC0C0C0);
     return;
   }
   if (FBorderColor == clNone || (focused && FFocusBorderColor != clNone)) {
@@ -419,8 +422,10 @@ void TKitCustomDropDown::UnwireContentKeys() {
 }
 
 void TKitCustomDropDown::HideDropDown(bool CancelChanges) {
+  // The closing runs the program's handlers, which may free the edit.
+  const TComponentGuard alive(this);
   ClosePopup(CancelChanges);
-  if (FPopup) FPopup->SetIsDeactivating(false);
+  if (alive && FPopup) FPopup->SetIsDeactivating(false);
 }
 
 void TKitCustomDropDown::Toggle() {
@@ -1154,6 +1159,11 @@ void TKitCustomDropDown::SetDropDownButtonGlyph(TBitmap* Value) {
 void TKitCustomDropDown::Assign(TPersistent* Source) {
   auto* other = dynamic_cast<TKitCustomDropDown*>(Source);
   if (!other) return;
+  // The text is not copied: the value stays what it is, shown between the
+  // Prefix and Suffix copied (the window text still carries the old ones).
+  const QString value = Text();
+  const QString oldPrefix = FPrefix;
+  const QString oldSuffix = FSuffix;
   FFocusDraw = other->FFocusDraw;
   FForceShadow = other->FForceShadow;
   SetDropDownEnabled(other->FDropDownEnabled);
@@ -1195,4 +1205,5 @@ void TKitCustomDropDown::Assign(TPersistent* Source) {
   FSelectionColorStyle = other->FSelectionColorStyle;
   FSelectionColor = other->FSelectionColor;
   FSelectionColorTo = other->FSelectionColorTo;
+  if (FPrefix != oldPrefix || FSuffix != oldSuffix) TControl::SetText(FPrefix + value + FSuffix);
 }

@@ -351,7 +351,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   // The frame painted over the edit's border: DisabledBorder's grey
   // (0xC0C0C0) while disabled; FocusBorderColor while focused; else
   // BorderColor; with Flat and neither colour a frame that shows the mouse
-  // over the edit (grey) or blends with the parent.
+  // over the edit (grey) or blends with the parent. Disabled without
+  // DisabledBorder the edit keeps the frame it has when enabled and not
+  // focused (its BorderColor; the flat look only when Flat: an edit that is
+  // not flat does not take the flat look for being disabled).
   TColor BorderColor() const override { return FBorderColor; }
   void SetBorderColor(TColor Value);
   TColor FocusBorderColor() const { return FFocusBorderColor; }
@@ -488,6 +491,8 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
 
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetParent(TWinControl* AParent) override;
+  // Copies another drop-down's settings, not its text: the value this
+  // edit holds stays as it is, between the Prefix and Suffix copied.
   void Assign(TPersistent* Source) override;
 
   TNotifyEvent OnBeforeDropDown;

@@ -21,6 +21,7 @@ TKitTrackBarDropDown::TKitTrackBarDropDown(TComponent* AOwner) : TKitCustomDropD
 TF_MESSAGE_MAP(TKitTrackBarDropDown, TKitCustomDropDown) {
   return {
       TF_MESSAGE(WM_KEYDOWN, WMKeyDownTrack),
+      TF_MESSAGE(CN_COMMAND, CNCommandTrack),
   };
 }
 
@@ -56,14 +57,22 @@ void TKitTrackBarDropDown::PreparePopup() {
 
 void TKitTrackBarDropDown::TrackChange(TObject*) {
   FPosition = FTrackBar->Position();
-  SetTextDirect(QString::number(FPosition));
+  if (!FKeepText) {
+    const TComponentGuard alive(this);
+    ShowPosition();
+    if (!alive) return;
+  }
   if (OnTrackChange) OnTrackChange(this);
 }
 
-void TKitTrackBarDropDown::Change() {
+void TKitTrackBarDropDown::ShowPosition() {
   const TComponentGuard alive(this);
-  TKitCustomDropDown::Change();
-  if (!alive) return;
+  FShowingPosition = true;
+  SetTextDirect(QString::number(FPosition));
+  if (alive) FShowingPosition = false;
+}
+
+void TKitTrackBarDropDown::TakeText() {
   const QString text = Text();
   if (text.isEmpty()) {
     SetPosition(FMin);
@@ -73,6 +82,50 @@ void TKitTrackBarDropDown::Change() {
   bool ok = false;
   const int value = text.trimmed().toInt(&ok);
   if (ok) SetPosition(value);
+}
+
+void TKitTrackBarDropDown::CNCommandTrack(TMessage& Message) {
+  const bool changed = HIWORD(DWORD(Message.WParam)) == EN_CHANGE;
+  const TComponentGuard alive(this);
+  Inherited<TKitCustomDropDown>(Message);
+  if (!alive || !changed || !EditorEnabled() || !Focused() || FShowingPosition) return;
+  // A value typed over the whole text raises no change event; the position
+  // follows it all the same (the text stays as typed).
+  FKeepText = true;
+  TakeText();
+  if (alive) FKeepText = false;
+}
+
+void TKitTrackBarDropDown::DoExit() {
+  const TComponentGuard alive(this);
+  // The typed text becomes the position, limited to the range, and the
+  // edit shows that position.
+  if (EditorEnabled()) {
+    TakeText();
+    if (!alive) return;
+    if (Text() != QString::number(FPosition)) ShowPosition();
+    if (!alive) return;
+  }
+  TKitCustomDropDown::DoExit();
+}
+
+void TKitTrackBarDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  // The track bar steps itself on its arrows; the edit's own step for Up
+  // and Down would move it a second time.
+  if ((Key == VK_UP || Key == VK_DOWN) && !Shift.Contains(ssAlt)) return;
+  TKitCustomDropDown::ContentKeyDown(Sender, Key, Shift);
+}
+
+void TKitTrackBarDropDown::Change() {
+  const TComponentGuard alive(this);
+  TKitCustomDropDown::Change();
+  if (!alive) return;
+  // While the person types, the text stays as typed (a first digit may
+  // stand for a number outside the range): the position follows it within
+  // the range, and the edit shows the position when it is left.
+  FKeepText = EditorEnabled() && Focused() && !FShowingPosition;
+  TakeText();
+  if (alive) FKeepText = false;
 }
 
 // While a stream is read, Min and Max are only kept: the track bar would
@@ -102,7 +155,7 @@ void TKitTrackBarDropDown::SetPosition(int Value) {
     FTrackBar->SetMax(FMax);
     FTrackBar->SetPosition(Value);
     FPosition = FTrackBar->Position();
-    if (Text() != QString::number(FPosition)) SetTextDirect(QString::number(FPosition));
+    if (!FKeepText && Text() != QString::number(FPosition)) ShowPosition();
   } else {
     FPosition = Value;
   }
@@ -261,6 +314,14 @@ void TKitMemoDropDown::ShowMemoSummary() {
   FInternalUpdate = false;
 }
 
+void TKitMemoDropDown::SetEditRect() {
+  TKitCustomDropDown::SetEditRect();
+  // Lines given before the edit had its window were summarised without a
+  // width to measure against (with the editor disabled the summary depends
+  // on it).
+  if (!EditorEnabled() && HandleAllocated() && FLines) ShowMemoSummary();
+}
+
 void TKitMemoDropDown::Change() {
   if (!FInternalUpdate) {
     const TNotifyEvent saved = FLines->OnChange;
@@ -318,9 +379,11 @@ void TKitMemoDropDown::DoEnter() {
 
 void TKitMemoDropDown::ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
   if (Key == VK_TAB) {
-    HideDropDown(false);
-    SelectAll();
     Key = 0;
+    // The closing runs the program's handlers, which may free the edit.
+    const TComponentGuard alive(this);
+    HideDropDown(false);
+    if (alive) SelectAll();
     return;
   }
   if (Shift.Contains(ssAlt) || Key == VK_ESCAPE || Key == VK_F4) {

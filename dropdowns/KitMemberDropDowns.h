@@ -12,9 +12,17 @@
 // - TKitControlDropDown shows any control of the form as its pop-up.
 //
 // Sound behaviour where a plain port would go wrong: a PageSize of 0 or
-// less makes a drag change nothing (no division by zero), and a text that
+// less makes a drag change nothing (no division by zero), a text that
 // is no integer leaves Position as it is (no conversion error out of the
-// change handling).
+// change handling), and Up or Down pressed in the open pop-up's track bar
+// moves it one step, the track bar's own (the edit does not step it a
+// second time as it does for the keys typed on it). With the editor
+// enabled the text a person types stays as typed while the edit has the
+// focus (the position follows it within the range: "2" on the way to "25"
+// with Min 20 is not replaced by "20"); leaving the edit takes the text
+// as the position, limited to the range, and shows it. The position
+// follows also a value typed over the whole selected text, which raises no
+// change event.
 
 #include "dropdowns/KitDropDown.h"
 #include "platform/rtl/StringList.h"
@@ -48,15 +56,26 @@ class TKitTrackBarDropDown : public TKitCustomDropDown {
   void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   int GetEmptyValue() const override { return FMin; }
+  // Up and Down stay with the track bar (Alt with them goes on: it closes).
+  void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;
   void Change() override;
+  void DoExit() override;
   void WMKeyDownTrack(TMessage& Message);
+  void CNCommandTrack(TMessage& Message);
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void TrackChange(TObject* Sender);
+  // The edit shows Position.
+  void ShowPosition();
+  // Position from the text (Min for an empty one; a text that is no
+  // integer changes nothing).
+  void TakeText();
   TTrackBar* FTrackBar = nullptr;
+  bool FKeepText = false;         // the person is typing: the text stays
+  bool FShowingPosition = false;  // the edit's text is being set to Position
   int FMin = 0;
   int FMax = 10;
   int FPosition = 0;
@@ -99,6 +118,9 @@ class TKitMemoDropDown : public TKitCustomDropDown {
   void PopupDestroyed(TObject* Sender) override;
   void PreparePopup() override;
   void PopupClosed(TObject* Sender) override;
+  // The summary is measured against the edit rectangle: laid out anew (the
+  // window made, the edit sized), the edit shows the summary that fits it.
+  void SetEditRect() override;
   void Change() override;
   void DoEnter() override;
   void ContentKeyDown(TObject* Sender, Word& Key, TShiftState Shift) override;

@@ -193,6 +193,9 @@ TEST_F(DropDownPaintTest, TheFrameOverTheEdit) {
       {"focus colour, not focused: the border colour", 0x0000FF, 0x00FF00, true, false, true, 0x0000FF},
       {"disabled: grey", 0x0000FF, clNone, false, false, true, 0xC0C0C0},
       {"disabled without the grey border", clNone, clNone, false, false, false, 0xFFFFFFFF},
+      {"disabled without the grey border: the border colour stays", 0x0000FF, clNone, false, false, false, 0x0000FF},
+      {"disabled without the grey border, a focus colour: the border colour", 0x0000FF, 0x00FF00, false, false, false,
+       0x0000FF},
       {"no colours", clNone, clNone, true, false, true, 0xFFFFFFFF},
   };
   for (const TCase& c : cases) {

@@ -460,12 +460,50 @@ TEST(DropDownAssign, CopiesTheSettingsButNotTheText) {
   EXPECT_EQ(copy.Button()->ButtonWidth(), 25);
   EXPECT_EQ(copy.SelectionColorStyle(), scWindows7);
   EXPECT_EQ(copy.SelectionColor(), 0xFCEBDC);
-  // The text is not copied (the window still holds the old one).
-  EXPECT_EQ(copy.Caption(), QStringLiteral("kept"));
+  // The text is not copied: the value stays, shown after the Prefix copied.
+  EXPECT_EQ(copy.Text(), QStringLiteral("kept"));
+  EXPECT_EQ(copy.Caption(), QStringLiteral("$kept"));
   // Anything else is ignored.
   TStringList other;
   copy.Assign(&other);
   EXPECT_EQ(copy.DropDownWidth(), 222);
+}
+
+// Assign copies Prefix and Suffix, not the text: the value the edit held
+// reads back as it was, shown between the affixes copied; with the same
+// affixes the window text is not written again (no OnChange).
+TEST(DropDownAssign, TheValueStaysBetweenTheAffixesCopied) {
+  struct TCase {
+    const char* Name;
+    const char *OldPrefix, *OldSuffix, *NewPrefix, *NewSuffix;
+    const char* Value;
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"affixes given", "", "", "$", " kg", "12", "$12 kg"},
+      {"affixes taken away", "$", " kg", "", "", "56", "56"},
+      {"a suffix only, longer than the value", "", "", "", " units", "7", "7 units"},
+      {"prefix swapped for a suffix", "EUR ", "", "", " %", "3.5", "3.5 %"},
+      {"an empty value", "", "", "<", ">", "", "<>"},
+      {"the same affixes", "$", " kg", "$", " kg", "9", "$9 kg"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitDropDown source(nullptr);
+    source.SetPrefix(QString::fromLatin1(c.NewPrefix));
+    source.SetSuffix(QString::fromLatin1(c.NewSuffix));
+    source.SetText(QStringLiteral("other"));
+    TKitDropDown copy(nullptr);
+    copy.SetPrefix(QString::fromLatin1(c.OldPrefix));
+    copy.SetSuffix(QString::fromLatin1(c.OldSuffix));
+    copy.SetText(QString::fromLatin1(c.Value));
+    int changes = 0;
+    copy.OnChange = [&](TObject*) { ++changes; };
+    copy.Assign(&source);
+    EXPECT_EQ(copy.Text(), QString::fromLatin1(c.Value));
+    EXPECT_EQ(copy.Caption(), QString::fromLatin1(c.Shown));
+    if (QByteArray(c.OldPrefix) == c.NewPrefix && QByteArray(c.OldSuffix) == c.NewSuffix) EXPECT_EQ(changes, 0);
+  }
 }
 
 TEST_F(DropDownTest, EnterWithReturnIsTabMovesTheFocusOn) {

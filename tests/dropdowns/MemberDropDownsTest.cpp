@@ -11,6 +11,9 @@
 #include "dropdowns/KitMemberDropDowns.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "dropdowns/KitTimePickerDropDown.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/ComponentStreaming.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -130,6 +133,114 @@ TEST_F(MemberTest, TrackBarInThePopupDrivesTheTextAndAClickOutsideKeepsIt) {
   EXPECT_FALSE(t->DroppedDown());
   EXPECT_EQ(t->Text(), QStringLiteral("7"));  // not cancelled by the deactivation
   EXPECT_EQ(t->Position(), 7);
+}
+
+// The track bar in the open pop-up moves one step per arrow key, as a
+// track bar does: the edit, which steps by Frequency for the Up and Down
+// typed on it, does not step the value a second time. Alt+Up still closes.
+TEST_F(MemberTest, TrackBarArrowsInThePopupStepOnce) {
+  struct TCase {
+    const char* Name;
+    WORD Key;
+    int Frequency;
+    int Expected;  // from Position 5
+  };
+  const TCase cases[] = {
+      {"Down", VK_DOWN, 1, 6},
+      {"Up", VK_UP, 1, 4},
+      {"Right", VK_RIGHT, 1, 6},
+      {"Left", VK_LEFT, 1, 4},
+      {"Down, frequency 3", VK_DOWN, 3, 6},
+      {"Up, frequency 3", VK_UP, 3, 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+    t->SetPosition(5);
+    t->SetFrequency(c.Frequency);
+    QStringList heard;
+    t->OnTrackChange = [&](TObject*) { heard << QString::number(t->Position()); };
+    t->SetFocus();
+    Pump();
+    t->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    ASSERT_EQ(GetFocus(), t->TrackBar()->Handle());
+    Key(c.Key);
+    Pump();
+    EXPECT_EQ(t->Position(), c.Expected);
+    EXPECT_EQ(t->Text(), QString::number(c.Expected));
+    EXPECT_EQ(heard, QStringList{QString::number(c.Expected)});
+    Key(VK_UP, TShiftState{ssAlt});
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(t->Position(), c.Expected);
+    delete t;
+    Clock->Advance(1000);
+  }
+}
+
+// With the editor enabled a person types the position: every value of the
+// range, typed over the selected text or after erasing it with Back, is
+// what the drop-down holds (the text is not replaced by the range's limit
+// while the first digits stand for a number outside it); a typed number
+// outside the range is limited to it when the edit is left.
+TEST_F(MemberTest, TrackBarTypedPositionIsTheOneTyped) {
+  struct TRange {
+    int Min, Max, Step;
+  };
+  const TRange ranges[] = {{0, 10, 1}, {20, 30, 1}, {95, 130, 7}};
+  auto* t = Make<TKitTrackBarDropDown>(QStringLiteral("track"), 100);
+  t->SetEditorEnabled(true);
+  int checked = 0;
+  for (const TRange& r : ranges) {
+    t->SetMax(r.Max);
+    t->SetMin(r.Min);
+    for (int target = r.Min; target <= r.Max; target += r.Step) {
+      for (const bool erase : {false, true}) {
+        const int start = target == r.Max ? r.Min : r.Max;
+        SCOPED_TRACE(testing::Message() << "range " << r.Min << ".." << r.Max << ", from " << start << " type "
+                                        << target << (erase ? " after Back" : " over the selection"));
+        t->SetPosition(start);
+        Other->SetFocus();
+        Pump();
+        t->SetFocus();  // selects the text
+        Pump();
+        if (erase) {
+          Key(VK_END);
+          for (int i = 0; i < 4; ++i) Key(VK_BACK);
+        }
+        Type(QString::number(target));
+        Pump();
+        EXPECT_EQ(t->Text(), QString::number(target));
+        EXPECT_EQ(t->Position(), target);
+        Other->SetFocus();
+        Pump();
+        EXPECT_EQ(t->Text(), QString::number(target));
+        EXPECT_EQ(t->Position(), target);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 2 * (11 + 11 + 6));
+  // Outside the range: limited when the edit is left.
+  const struct {
+    const char* Typed;
+    int Expected;
+  } outside[] = {{"5", 95}, {"140", 130}, {"1000", 130}};
+  for (const auto& o : outside) {
+    SCOPED_TRACE(o.Typed);
+    t->SetPosition(100);
+    t->SetFocus();
+    Pump();
+    Type(QString::fromLatin1(o.Typed));
+    Pump();
+    EXPECT_EQ(t->Text(), QString::fromLatin1(o.Typed));
+    Other->SetFocus();
+    Pump();
+    EXPECT_EQ(t->Position(), o.Expected);
+    EXPECT_EQ(t->Text(), QString::number(o.Expected));
+  }
 }
 
 TEST_F(MemberTest, MemoSummary) {
@@ -350,6 +461,107 @@ TEST_F(MemberTest, TheMemoInThePopupHasNoBorder) {
 
 // A member whose pop-up window was freed forgets the content that went
 // with it, and goes on without a pop-up.
+// Lines given before the edit has its window (a designed form reads them
+// so) are summarised again once the edit can measure them: with the editor
+// disabled the edit shows "..." after a first line that fits, or the line
+// cut to the edit.
+TEST_F(MemberTest, MemoSummaryOfLinesGivenBeforeTheWindow) {
+  struct TCase {
+    const char* Name;
+    int Width;
+    const char* Lines;
+    const char* Expected;  // "*": a prefix of the first line with "..."
+  };
+  const TCase cases[] = {
+      {"two lines", 200, "Alpha\nBeta", "Alpha..."},
+      {"one line", 200, "Alpha", "Alpha"},
+      {"too long for the edit", 70, "A rather long first line\nB", "*"},
+  };
+  auto check = [](const QString& Shown, const char* Expected) {
+    if (QByteArray(Expected) != "*") {
+      EXPECT_EQ(Shown, QString::fromLatin1(Expected));
+      return;
+    }
+    ASSERT_TRUE(Shown.endsWith(QStringLiteral("..."))) << Shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("A rather long first line").startsWith(Shown.chopped(3)));
+    EXPECT_LT(Shown.size(), 24);
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Given at run time before the edit is placed on the form.
+    auto* m = new TKitMemoDropDown(Form.get());
+    m->SetEditorEnabled(false);
+    TStringList lines;
+    lines.SetText(QString::fromLatin1(c.Lines));
+    m->SetMemoText(&lines);
+    m->SetParent(Form.get());
+    m->SetBounds(80, 100, c.Width, 21);
+    Pump();
+    check(m->Text(), c.Expected);
+    // Read from a stream into an edit on the form.
+    TKitMemoDropDown written(nullptr);
+    written.SetName(QStringLiteral("memo"));
+    written.SetEditorEnabled(false);
+    written.SetMemoText(&lines);
+    written.SetBounds(80, 140, c.Width, 21);
+    TMemoryStream stream;
+    stream.WriteComponent(&written);
+    auto* read = new TKitMemoDropDown(Form.get());
+    stream.SetPosition(0);
+    stream.ReadComponent(read);
+    read->SetParent(Form.get());
+    Pump();
+    check(read->Text(), c.Expected);
+    EXPECT_EQ(read->MemoText()->Text(), lines.Text());
+    delete m;
+    delete read;
+  }
+}
+
+// A handler of the closing that frees the drop-down: Tab in the memo (which
+// accepts and then selects the edit's value) and a program's HideDropDown
+// touch nothing of it afterwards (run under the sanitizers, the library
+// reading the freed edit is reported).
+TEST_F(MemberTest, AClosingHandlerThatFreesTheMemoDropDown) {
+  struct TCase {
+    const char* Name;
+    bool FreeBeforeDropUp;  // else in OnDropUp
+    bool ByProgram;         // HideDropDown, else Tab in the memo
+  };
+  const TCase cases[] = {
+      {"Tab, freed in OnDropUp", false, false},
+      {"Tab, freed in OnBeforeDropUp", true, false},
+      {"HideDropDown, freed in OnDropUp", false, true},
+      {"HideDropDown, freed in OnBeforeDropUp", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));
+    m->SetMemoText(&lines);
+    const TComponentGuard alive(m);
+    if (c.FreeBeforeDropUp) m->OnBeforeDropUp = [m](TObject*) { delete m; };
+    else m->OnDropUp = [m](TObject*, bool) { delete m; };
+    m->SetFocus();
+    Pump();
+    m->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(m->DroppedDown());
+    if (c.ByProgram) m->HideDropDown(false);
+    else Key(VK_TAB);
+    Pump();
+    EXPECT_FALSE(alive);
+    // The form goes on working.
+    Other->SetFocus();
+    Type(QStringLiteral("ok"));
+    Pump();
+    EXPECT_EQ(Other->Text(), QStringLiteral("ok"));
+    Other->SetText(QString());
+    Clock->Advance(1000);
+  }
+}
+
 TEST_F(MemberTest, AMemberWhosePopupWasFreedForgetsItsContent) {
   struct TCase {
     const char* Name;
