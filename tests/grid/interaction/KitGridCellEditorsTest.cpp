@@ -1137,32 +1137,6 @@ TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
 
 namespace {
 
-// A program's own editor for the character test: an edit over the cell.
-class TStartKeyLink : public TEditLink {
- public:
-  explicit TStartKeyLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  ~TStartKeyLink() override { delete FEdit; }
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* AParent) override {
-    if (FEdit) return;
-    FEdit = new TEdit(nullptr);
-    FEdit->SetParent(AParent);
-    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
-    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
-  }
-  void DestroyEditor() override {
-    delete FEdit;
-    FEdit = nullptr;
-  }
-  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
-  void SetEditorValue(const QString& S) override {
-    if (FEdit) FEdit->SetText(S);
-  }
-
- private:
-  TEdit* FEdit = nullptr;
-};
-
 // A drop-down editor for the character test, on the grid's side of the
 // drop-down key protocol as the drop-down library's editors are: an edit
 // over the cell that gets the start character posted and tells the grid of
@@ -1257,7 +1231,7 @@ TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
       Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
       Grid->MouseActions()->SetRangeSelectAndEdit(true);
     }
-    TStartKeyLink link(nullptr);
+    gridedittest::TPlainEditLink link(nullptr);
     Grid->SetEditLink(&link);
     QString heard;
     Grid->OnKeyPress = [&](TObject*, QChar& Key) {
