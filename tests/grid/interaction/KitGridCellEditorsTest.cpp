@@ -1269,3 +1269,55 @@ TEST_F(GridCellEditors, EnterThatOpensTheEditorOfARangeSelectingGridIsHeardOnce)
   EXPECT_TRUE(Grid->EditMode());
   EXPECT_EQ(enters, 1);
 }
+
+// An edit left by a press on a cell that may not be edited and that takes
+// the press itself (its expand button or cell button makes it current at
+// once) ends into the cell edited: the edited cell keeps its own text, and
+// the pressed one too.
+TEST_F(GridCellEditors, AnEditLeftByAPressOnAButtonCellThatMayNotBeEditedKeepsItsOwnText) {
+  for (const bool expand : {true, false}) {
+    SCOPED_TRACE(expand ? "expand button" : "cell button");
+    Restart(edNormal, u"c1r1"_qs);
+    Grid->OnCanEditCell = [](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != 3; };
+    if (expand) Grid->AddExpand(3, 4, 40);
+    else Grid->AddButton(3, 4, 30, 18, u"Go"_qs, haRight, vaCenter);
+    ClickCell(2, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    // Pressed away from the button: the cell is made current, nothing else.
+    const TRect r = Grid->CellRect(3, 4);
+    vcltest::Click(Grid.get(), r.Left + 10, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 2), u"c2r2"_qs);
+    EXPECT_EQ(Grid->Cells(3, 4), u"c3r4"_qs);
+    EXPECT_FALSE(Grid->EditorMode());
+  }
+}
+
+// A character typed on a cell whose editor it does not open (a data check
+// box) starts no edit of the next cell that opens its editor control.
+TEST_F(GridCellEditors, ACharacterThatOpensNoEditorStartsNoLaterEdit) {
+  Restart(edDataCheckBox, u"true"_qs);
+  Grid->SetCheckTrue(u"true"_qs);
+  Grid->SetCheckFalse(u"false"_qs);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = edDataCheckBox;
+    if (ACol == 2) AEditor = edEditBtn;
+  };
+  // Reached by the keys from the next cell, as a person tabs along a row.
+  ClickCell(2, 1);
+  Key(VK_LEFT);
+  Type(u"a"_qs);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->EditorMode());
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(Grid->BtnEdit()->Text(), u"c2r1"_qs);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs);
+  EXPECT_EQ(Grid->Cells(1, 1), u"true"_qs);
+}
