@@ -539,8 +539,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     else result = TBaseGrid::SelectCell(ACol, ARow);
   } else {
     // 7.6 The cell was edited and the editor no longer has the focus: its
-    // value is validated before the current cell moves.
-    const QString value = DisplayCell(Col(), Row());
+    // value is validated before the current cell moves. The value is read
+    // from the cell the validation stores into, the one edited: a press on
+    // a cell button or an expand button has made that cell current already.
+    const QString value = DisplayCell(FOldCol >= 0 ? FOldCol : Col(), FOldRow >= 0 ? FOldRow : Row());
     // A wide cell is validated by its own handler.
     bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
     if (!alive) return false;

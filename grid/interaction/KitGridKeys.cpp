@@ -886,6 +886,9 @@ void TKitStringGrid::WMChar(TMessage& Message) {
       // The editor this opened gets the character, which OnKeyPress heard.
       if (FEditMode && !ComponentState().Contains(csDestroying)) FStartCharHeard = ch;
     }
+    // A character that opened no editor (a cell that may not be edited, a
+    // check box or button cell) starts no later edit of another cell.
+    if (!FEditMode) FStartEditChar = QChar();
     return;
   }
   // Otherwise the framework's handling (the grid's key press: incremental

@@ -132,32 +132,6 @@ class TListLink : public TEditLink {
   TComboBox* FCombo = nullptr;
 };
 
-// A plain edit: it shows every text as it is.
-class TTextLink : public TEditLink {
- public:
-  explicit TTextLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  ~TTextLink() override { delete FEdit; }
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* AParent) override {
-    if (FEdit) return;
-    FEdit = new TEdit(nullptr);
-    FEdit->SetParent(AParent);
-    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
-    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
-  }
-  void DestroyEditor() override {
-    delete FEdit;
-    FEdit = nullptr;
-  }
-  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
-  void SetEditorValue(const QString& S) override {
-    if (FEdit) FEdit->SetText(S);
-  }
-
- private:
-  TEdit* FEdit = nullptr;
-};
-
 // ---------------------------------------------------------------------------
 // The grid's editor kinds.
 
@@ -314,9 +288,9 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     Restart(K.Kind, QString());
     FLink.reset();
     if (K.Link == lkList) FLink = std::make_unique<TListLink>(nullptr);
-    if (K.Link == lkText) FLink = std::make_unique<TTextLink>(nullptr);
+    if (K.Link == lkText) FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
     if (K.Link == lkListPopup) FLink = std::make_unique<TListLink>(nullptr);
-    if (K.Link == lkTextPopup) FLink = std::make_unique<TTextLink>(nullptr);
+    if (K.Link == lkTextPopup) FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
     if (K.Link == lkListPopup || K.Link == lkTextPopup) {
       // The same controls on a pop-up form of their own over the cell.
       FLink->SetEditStyle(esPopup);

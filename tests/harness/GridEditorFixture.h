@@ -9,17 +9,48 @@
 // A suite that sets its own hooks asks for a grid that only edits: no Tab,
 // no hooks, Kind and Events unused.
 // Header only: it needs the grid, which the harness library does not link.
+// TPlainEditLink is the plain edit link several suites give the grid.
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
 #include <memory>
 
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
 
 namespace gridedittest {
+
+// A program's own editor link: a plain edit over the cell that shows every
+// text as it is, its keys and its leaving told to the link (EditKeyDown,
+// EditExit).
+class TPlainEditLink : public TEditLink {
+ public:
+  explicit TPlainEditLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  ~TPlainEditLink() override { delete FEdit; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FEdit) return;
+    FEdit = new TEdit(nullptr);
+    FEdit->SetParent(AParent);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FEdit;
+    FEdit = nullptr;
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+
+ private:
+  TEdit* FEdit = nullptr;
+};
 
 struct TGridEditorLayout {
   int FormWidth, GridWidth;

@@ -1137,32 +1137,6 @@ TEST_F(GridCellEditors, TheKeysEachEditorKeeps) {
 
 namespace {
 
-// A program's own editor for the character test: an edit over the cell.
-class TStartKeyLink : public TEditLink {
- public:
-  explicit TStartKeyLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  ~TStartKeyLink() override { delete FEdit; }
-  TWinControl* GetEditControl() override { return FEdit; }
-  void CreateEditor(TWinControl* AParent) override {
-    if (FEdit) return;
-    FEdit = new TEdit(nullptr);
-    FEdit->SetParent(AParent);
-    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
-    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
-  }
-  void DestroyEditor() override {
-    delete FEdit;
-    FEdit = nullptr;
-  }
-  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
-  void SetEditorValue(const QString& S) override {
-    if (FEdit) FEdit->SetText(S);
-  }
-
- private:
-  TEdit* FEdit = nullptr;
-};
-
 // A drop-down editor for the character test, on the grid's side of the
 // drop-down key protocol as the drop-down library's editors are: an edit
 // over the cell that gets the start character posted and tells the grid of
@@ -1257,7 +1231,7 @@ TEST_F(GridCellEditors, EachTypedKeyIsHeardOnceAlsoTheOneThatOpensTheEditor) {
       Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
       Grid->MouseActions()->SetRangeSelectAndEdit(true);
     }
-    TStartKeyLink link(nullptr);
+    gridedittest::TPlainEditLink link(nullptr);
     Grid->SetEditLink(&link);
     QString heard;
     Grid->OnKeyPress = [&](TObject*, QChar& Key) {
@@ -1294,4 +1268,56 @@ TEST_F(GridCellEditors, EnterThatOpensTheEditorOfARangeSelectingGridIsHeardOnce)
   vcltest::Pump();
   EXPECT_TRUE(Grid->EditMode());
   EXPECT_EQ(enters, 1);
+}
+
+// An edit left by a press on a cell that may not be edited and that takes
+// the press itself (its expand button or cell button makes it current at
+// once) ends into the cell edited: the edited cell keeps its own text, and
+// the pressed one too.
+TEST_F(GridCellEditors, AnEditLeftByAPressOnAButtonCellThatMayNotBeEditedKeepsItsOwnText) {
+  for (const bool expand : {true, false}) {
+    SCOPED_TRACE(expand ? "expand button" : "cell button");
+    Restart(edNormal, u"c1r1"_qs);
+    Grid->OnCanEditCell = [](TObject*, int, int ACol, bool& CanEdit) { CanEdit = ACol != 3; };
+    if (expand) Grid->AddExpand(3, 4, 40);
+    else Grid->AddButton(3, 4, 30, 18, u"Go"_qs, haRight, vaCenter);
+    ClickCell(2, 2);
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    // Pressed away from the button: the cell is made current, nothing else.
+    const TRect r = Grid->CellRect(3, 4);
+    vcltest::Click(Grid.get(), r.Left + 10, (r.Top + r.Bottom) / 2);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 2), u"c2r2"_qs);
+    EXPECT_EQ(Grid->Cells(3, 4), u"c3r4"_qs);
+    EXPECT_FALSE(Grid->EditorMode());
+  }
+}
+
+// A character typed on a cell whose editor it does not open (a data check
+// box) starts no edit of the next cell that opens its editor control.
+TEST_F(GridCellEditors, ACharacterThatOpensNoEditorStartsNoLaterEdit) {
+  Restart(edDataCheckBox, u"true"_qs);
+  Grid->SetCheckTrue(u"true"_qs);
+  Grid->SetCheckFalse(u"false"_qs);
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = edDataCheckBox;
+    if (ACol == 2) AEditor = edEditBtn;
+  };
+  // Reached by the keys from the next cell, as a person tabs along a row.
+  ClickCell(2, 1);
+  Key(VK_LEFT);
+  Type(u"a"_qs);
+  vcltest::Pump();
+  EXPECT_FALSE(Grid->EditorMode());
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->EditorMode());
+  EXPECT_EQ(Grid->BtnEdit()->Text(), u"c2r1"_qs);
+  Key(VK_RETURN);
+  vcltest::Pump();
+  EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs);
+  EXPECT_EQ(Grid->Cells(1, 1), u"true"_qs);
 }
