@@ -478,3 +478,45 @@ TEST_F(GridHoverButtons, PictureOfTheButtonsOverTheGrid) {
                 picture, [](QRgb p) { return qGray(p) < 90; }, QRect(61, 49, 98, 22)),
             5);
 }
+
+// Fixed footer rows and fixed right columns are fixed cells too: with
+// hrNormal the buttons stay away from a footer row, and MoveActiveRow
+// never makes a fixed row or column current (with hrAll the buttons show
+// over a footer row, which stays a footer).
+TEST_F(GridHoverButtons, FixedFootersAndRightColumnsAreNotMadeCurrentByHovering) {
+  Grid->SetFixedFooters(1);    // row 5
+  Grid->SetFixedRightCols(1);  // column 3
+  vcltest::Pump();
+  struct TCase {
+    const char* Name;
+    THoverRows Rows;
+    bool RowSelect;
+    int Col, Row;  // hovered
+    bool Shown;
+    int CurCol, CurRow;  // current cell after, from (1, 2)
+  };
+  const std::vector<TCase> cases = {
+      {"normal cell", hrNormal, false, 2, 3, true, 2, 3},
+      {"footer row", hrNormal, false, 1, 5, false, 1, 2},
+      {"footer row, all rows", hrAll, false, 1, 5, true, 1, 2},
+      {"footer row, row select", hrAll, true, 1, 5, true, 1, 2},
+      {"right fixed column", hrNormal, false, 3, 3, true, 1, 2},
+      {"right fixed column, row select", hrNormal, true, 3, 3, true, 1, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HoverCell(0, 0);  // a move away first, so the next one is a move
+    Grid->HideHoverButtons();
+    Grid->HoverButtons()->SetRows(c.Rows);
+    TGridOptions options = Grid->Options();
+    if (c.RowSelect) options.Include(goRowSelect);
+    else options.Exclude(goRowSelect);
+    Grid->SetOptions(options);
+    Grid->SetCol(1);
+    Grid->SetRow(2);
+    HoverCell(c.Col, c.Row);
+    EXPECT_EQ(Shown(), c.Shown);
+    EXPECT_EQ(Grid->Col(), c.CurCol);
+    EXPECT_EQ(Grid->Row(), c.CurRow);
+  }
+}
