@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -518,5 +519,43 @@ TEST_F(GridHoverButtons, FixedFootersAndRightColumnsAreNotMadeCurrentByHovering)
     EXPECT_EQ(Shown(), c.Shown);
     EXPECT_EQ(Grid->Col(), c.CurCol);
     EXPECT_EQ(Grid->Row(), c.CurRow);
+  }
+}
+
+// The buttons stand beside the row they report: when the grid scrolls
+// under a resting mouse (the program, a key) they go, and the next move
+// shows them beside the row now under the mouse, reporting that row.
+TEST_F(GridHoverButtons, ScrollingTakesTheButtonsAwayFromARowTheyNoLongerStandBeside) {
+  Grid->SetRowCount(30);
+  Grid->HoverButtons()->SetMoveActiveRow(false);
+  std::vector<int> reported;
+  Grid->OnHoverButtonClick = [&](TObject*, int ARow, THoverButtonsCollectionItem*) { reported.push_back(ARow); };
+  const std::pair<const char*, std::function<void()>> scrolls[] = {
+      {"the program", [&] { Grid->SetTopRow(Grid->TopRow() + 9); }},
+      {"Page Down", [&] { vcltest::Key(VK_NEXT); }},
+  };
+  for (const auto& [name, scroll] : scrolls) {
+    SCOPED_TRACE(name);
+    Grid->SetTopRow(1);
+    Grid->SetRow(1);
+    vcltest::Pump();
+    HoverCell(1, 2);
+    ASSERT_TRUE(Shown());
+    const int top = FormInGrid().Top;
+    scroll();
+    vcltest::Pump();
+    ASSERT_GT(Grid->TopRow(), 1);
+    EXPECT_FALSE(Shown()) << "row 2 is out of view; the buttons stood beside row " << Grid->TopRow() + 1;
+    // The mouse moves on: the buttons come back beside the row under it.
+    const int under = Grid->TopRow() + 2;
+    HoverCell(1, under);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(FormInGrid().Top, Grid->CellRect(2, under).Top);
+    EXPECT_NE(FormInGrid().Top, top);
+    reported.clear();
+    Clock->Advance(1000);
+    vcltest::Click(Button(0), 10, 10);
+    vcltest::Pump();
+    EXPECT_EQ(reported, std::vector<int>{under});
   }
 }
