@@ -57,7 +57,12 @@ void TKitStringGrid::UpdateSearchFooter() {
   backward->SetCaption(settings->FindPrevCaption());
   hilite->SetCaption(settings->HighLightCaption());
   box->SetCaption(settings->MatchCaseCaption());
-  edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
+  // The edit goes on telling whether its text was found: a pass of the
+  // settings (a resize, nodes expanded, any setting changed) must not show
+  // a failed search as found.
+  const bool notFound = settings->SearchType() == stSearch && settings->ResultPos() == -1 && !edit->Text().isEmpty();
+  if (notFound) edit->SetColors(settings->SearchErrorColor(), settings->SearchErrorTextColor());
+  else edit->SetColors(settings->SearchColor(), settings->SearchTextColor());
   const std::pair<TKitGridButton*, QString> hints[] = {{forward, settings->HintFindNext()},
                                                        {backward, settings->HintFindPrev()},
                                                        {exit, settings->HintClose()},

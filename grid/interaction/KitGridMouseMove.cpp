@@ -107,13 +107,17 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
     PlaceCellScrollBar(ACol, ARow, valid && HasScrollBar(RealColIndex(ACol), ARow));
     if (FHoverButtons->Enabled() && FHoverButtons->Buttons()->Count() > 0 && FHoverButtonForm != nullptr) {
-      bool allow = valid && (FHoverButtons->Rows() == hrAll || (ARow >= FixedRows() && Focused()));
+      // Fixed footer rows are fixed rows, fixed right columns fixed
+      // columns: neither shows the buttons for normal rows only nor
+      // becomes current.
+      const bool normalRow = ARow >= FixedRows() && ARow < RowCount() - FixedFooters();
+      bool allow = valid && (FHoverButtons->Rows() == hrAll || (normalRow && Focused()));
       if (allow) HoverButtonsShow(X, Y, allow);
       if (allow) {
         FHoverButtonRow = ARow;
-        if (FHoverButtons->MoveActiveRow() && ARow >= FixedRows() && ARow != Row()) {
+        if (FHoverButtons->MoveActiveRow() && normalRow && ARow != Row()) {
           if (Options().Contains(goRowSelect)) SetRowEx(ARow);
-          else if (ACol >= FixedCols()) FocusCell(ACol, ARow);
+          else if (ACol >= FixedCols() && !IsFixed(ACol, ARow)) FocusCell(ACol, ARow);
           if (!alive) return;
         }
         ShowHoverButtonForm(ARow);

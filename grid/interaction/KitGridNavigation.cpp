@@ -668,6 +668,9 @@ void TKitStringGrid::TopLeftChanged() {
         ((display == bdGradientHorz || display == bdGradientVert) && FBackGround->ColorTo() != clNone) || FDesignTime)
       Invalidate();
   }
+  // The hover buttons stand beside the row they report: once the rows move
+  // under them they go, until the mouse moves again.
+  if (FHoverButtonForm != nullptr && FHoverButtonForm->Visible()) HideButtonForm();
   // The text kinds keep their editor while the grid scrolls; the number
   // kinds (and the kinds edited in their place) close it.
   if (FEditMode && FEditControl != edNormal && FEditControl != edCapital && FEditControl != edLowerCase &&

@@ -3,11 +3,13 @@
 // next and previous step through the matches and start over past the ends
 // as OnSearchFooterSearchEnd allows, a search column restricts every step,
 // the narrow-down footer filters the rows while typing and shows them all
-// again when closed.
+// again when closed, and the settings applied again while the footer shows
+// keep the edit telling whether its text was found.
 
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <functional>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
@@ -315,4 +317,56 @@ TEST_F(SearchFooterTest, FindNextWithAFloatingFooterMovesTheViewOnlyWithARowToSp
     if (extra == 0) EXPECT_EQ(Grid->TopRow(), Grid->FixedRows());
     else EXPECT_GT(Grid->TopRow(), Grid->FixedRows());
   }
+}
+
+// The footer's settings are applied again while it shows (a setting
+// changed, nodes expanded or contracted, the grid grouped, a right-to-left
+// grid resized): the edit keeps telling whether its text was found. A
+// failed search stays in the error colours (a changed error colour shows),
+// a found one in the normal colours (a changed normal colour shows).
+TEST_F(SearchFooterTest, TheSettingsAppliedAgainKeepTellingWhetherTheTextWasFound) {
+  TSearchFooter* settings = Grid->SearchFooter();
+  settings->SetSearchErrorColor(clRed);
+  settings->SetSearchErrorTextColor(clWhite);
+  Grid->AddNode(2, 3);
+  vcltest::Pump();
+  const std::pair<const char*, std::function<void()>> passes[] = {
+      {"a hint changed", [&] { settings->SetHintClose(u"Close the bar"_qs); }},
+      {"the counter switched", [&] { settings->SetShowResults(!settings->ShowResults()); }},
+      {"the colours changed",
+       [&] {
+         settings->SetSearchErrorColor(clMaroon);
+         settings->SetSearchColor(clInfoBk);
+       }},
+      {"nodes contracted", [&] { Grid->ContractAll(); }},
+      {"nodes expanded", [&] { Grid->ExpandAll(); }},
+      {"the grid grouped", [&] { Grid->Group(2); }},
+      {"a right-to-left grid resized",
+       [&] {
+         Grid->SetBiDiMode(bdRightToLeft);
+         Grid->SetWidth(Grid->Width() - 20);
+       }},
+  };
+  for (const auto& [name, pass] : passes) {
+    SCOPED_TRACE(name);
+    for (const bool found : {false, true}) {
+      SCOPED_TRACE(found ? "found" : "not found");
+      Panel->SetEditText(QString());
+      Panel->SetEditText(found ? u"e"_qs : u"zzz"_qs);
+      ASSERT_EQ(Grid->SearchFooter()->ResultPos(), found ? 1 : -1);
+      pass();
+      vcltest::Pump();
+      EXPECT_EQ(Panel->Edit()->Color(), found ? settings->SearchColor() : settings->SearchErrorColor());
+      EXPECT_EQ(Panel->Edit()->TextColor(), found ? settings->SearchTextColor() : settings->SearchErrorTextColor());
+    }
+  }
+  // Emptied, the edit is in its normal colours again, and a pass keeps them.
+  Panel->SetEditText(u"zzz"_qs);
+  Panel->SetEditText(QString());
+  settings->SetHintClose(u"Close"_qs);
+  EXPECT_EQ(Panel->Edit()->Color(), settings->SearchColor());
+  // A footer that narrows the rows down never searched: normal colours.
+  Panel->SetEditText(u"zzz"_qs);
+  settings->SetSearchType(stNarrowDown);
+  EXPECT_EQ(Panel->Edit()->Color(), settings->SearchColor());
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -477,4 +478,84 @@ TEST_F(GridHoverButtons, PictureOfTheButtonsOverTheGrid) {
   EXPECT_GT(probe::Count(
                 picture, [](QRgb p) { return qGray(p) < 90; }, QRect(61, 49, 98, 22)),
             5);
+}
+
+// Fixed footer rows and fixed right columns are fixed cells too: with
+// hrNormal the buttons stay away from a footer row, and MoveActiveRow
+// never makes a fixed row or column current (with hrAll the buttons show
+// over a footer row, which stays a footer).
+TEST_F(GridHoverButtons, FixedFootersAndRightColumnsAreNotMadeCurrentByHovering) {
+  Grid->SetFixedFooters(1);    // row 5
+  Grid->SetFixedRightCols(1);  // column 3
+  vcltest::Pump();
+  struct TCase {
+    const char* Name;
+    THoverRows Rows;
+    bool RowSelect;
+    int Col, Row;  // hovered
+    bool Shown;
+    int CurCol, CurRow;  // current cell after, from (1, 2)
+  };
+  const std::vector<TCase> cases = {
+      {"normal cell", hrNormal, false, 2, 3, true, 2, 3},
+      {"footer row", hrNormal, false, 1, 5, false, 1, 2},
+      {"footer row, all rows", hrAll, false, 1, 5, true, 1, 2},
+      {"footer row, row select", hrAll, true, 1, 5, true, 1, 2},
+      {"right fixed column", hrNormal, false, 3, 3, true, 1, 2},
+      {"right fixed column, row select", hrNormal, true, 3, 3, true, 1, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    HoverCell(0, 0);  // a move away first, so the next one is a move
+    Grid->HideHoverButtons();
+    Grid->HoverButtons()->SetRows(c.Rows);
+    TGridOptions options = Grid->Options();
+    if (c.RowSelect) options.Include(goRowSelect);
+    else options.Exclude(goRowSelect);
+    Grid->SetOptions(options);
+    Grid->SetCol(1);
+    Grid->SetRow(2);
+    HoverCell(c.Col, c.Row);
+    EXPECT_EQ(Shown(), c.Shown);
+    EXPECT_EQ(Grid->Col(), c.CurCol);
+    EXPECT_EQ(Grid->Row(), c.CurRow);
+  }
+}
+
+// The buttons stand beside the row they report: when the grid scrolls
+// under a resting mouse (the program, a key) they go, and the next move
+// shows them beside the row now under the mouse, reporting that row.
+TEST_F(GridHoverButtons, ScrollingTakesTheButtonsAwayFromARowTheyNoLongerStandBeside) {
+  Grid->SetRowCount(30);
+  Grid->HoverButtons()->SetMoveActiveRow(false);
+  std::vector<int> reported;
+  Grid->OnHoverButtonClick = [&](TObject*, int ARow, THoverButtonsCollectionItem*) { reported.push_back(ARow); };
+  const std::pair<const char*, std::function<void()>> scrolls[] = {
+      {"the program", [&] { Grid->SetTopRow(Grid->TopRow() + 9); }},
+      {"Page Down", [&] { vcltest::Key(VK_NEXT); }},
+  };
+  for (const auto& [name, scroll] : scrolls) {
+    SCOPED_TRACE(name);
+    Grid->SetTopRow(1);
+    Grid->SetRow(1);
+    vcltest::Pump();
+    HoverCell(1, 2);
+    ASSERT_TRUE(Shown());
+    const int top = FormInGrid().Top;
+    scroll();
+    vcltest::Pump();
+    ASSERT_GT(Grid->TopRow(), 1);
+    EXPECT_FALSE(Shown()) << "row 2 is out of view; the buttons stood beside row " << Grid->TopRow() + 1;
+    // The mouse moves on: the buttons come back beside the row under it.
+    const int under = Grid->TopRow() + 2;
+    HoverCell(1, under);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(FormInGrid().Top, Grid->CellRect(2, under).Top);
+    EXPECT_NE(FormInGrid().Top, top);
+    reported.clear();
+    Clock->Advance(1000);
+    vcltest::Click(Button(0), 10, 10);
+    vcltest::Pump();
+    EXPECT_EQ(reported, std::vector<int>{under});
+  }
 }
