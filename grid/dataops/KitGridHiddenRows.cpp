@@ -16,6 +16,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
@@ -74,6 +75,30 @@ void TKitStringGrid::FreeHiddenRowRecords() {
   FHiddenRowStore->Clear();
   ClearHiddenRowLookup();
 }
+
+namespace {
+
+// The cell records of rows taken out of a grid that went (freed by a
+// handler) before they were put away: no one else frees them now.
+void FreeTakenRecords(const TGridItem::TRowCells& Cells, bool OwnsObjects) {
+  for (int c = 0; c < Cells.Count(); ++c) {
+    auto* rec = dynamic_cast<TCellProperties*>(Cells.ObjectAt(c));
+    if (rec == nullptr) continue;
+    if (OwnsObjects) {
+      std::unique_ptr<TObject> owned(rec->CellObject());
+      rec->SetCellObject(nullptr);
+    }
+    std::unique_ptr<TCellProperties> freed(rec);
+  }
+}
+
+template <class TRows>
+void FreeTakenRows(TRows& Taken, bool OwnsObjects) {
+  for (const auto& row : Taken) FreeTakenRecords(row.Cells, OwnsObjects);
+  Taken.clear();
+}
+
+}  // namespace
 
 void TKitStringGrid::FreeHiddenRowCells(TGridItem* Item) {
   const auto freeObject = [this](TObject* Object) {
@@ -157,7 +182,10 @@ void TKitStringGrid::TakeRowsOut(const std::vector<int>& Rows, std::vector<TTake
   for (int r = w; r < n - f; ++r) store.ClearRow(r);
   if (f > 0) keptSizes.push_back(sizes[size_t(n - 1)]);
   if (f > 0) keptMarks.push_back(markOf(n - 1));
+  // The count's handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   SetRowCount(n - int(k));  // a floating footer row moves up to the new end
+  if (!alive) return;
   if (f > 0) SetRowHeights(RowCount() - 1, heights[size_t(n - 1)]);
   keptSizes.resize(size_t(RowCount()), DefaultRowHeight());
   kitgridops::RewriteIntList(FSuppressRowSizes.get(), keptSizes);
@@ -303,13 +331,20 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   }
   if (rows.empty()) return;
   TUpdateGuard update(this);
-  const TValueRestore<bool> block(FBlockCellChanging, true);
+  const TValueRestore<bool> block(this, FBlockCellChanging, true);
   const int row = Row();
   const int topRow = TopRow();
   const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
+  // The handlers (of the count, of the current row) may free the grid.
+  const TComponentGuard alive(this);
+  const bool ownsObjects = FOwnsObjects;
   TakeRowsOut(rows, &taken);
+  if (!alive) {
+    FreeTakenRows(taken, ownsObjects);
+    return;
+  }
   DisplayRowsHidden(rows);
   const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
   // Records go in at their sorted place, each with its real index.
@@ -327,7 +362,9 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
+  if (!alive) return;
   RestoreCurrentRow(row, topRow);
+  if (!alive) return;
   CellControlsUpdate(false);
   CellsChanged(TRect(0, rows.front(), ColCount() - 1, rows.front() + int(rows.size())));
 }
@@ -367,7 +404,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   if (rows.size() > room) rows.erase(rows.begin(), rows.end() - ptrdiff_t(room));
   if (rows.empty()) return;
   TUpdateGuard update(this);
-  const TValueRestore<bool> block(FBlockCellChanging, true);
+  const TValueRestore<bool> block(this, FBlockCellChanging, true);
   std::vector<int> reals;
   reals.reserve(rows.size());
   for (int d : rows) reals.push_back(DisplToRealRow(d));
@@ -375,7 +412,13 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   const int topRow = TopRow();
   std::vector<TTakenRow> taken;
   const int width = TotalColCount();
+  const TComponentGuard alive(this);
+  const bool ownsObjects = FOwnsObjects;
   TakeRowsOut(rows, &taken);
+  if (!alive) {
+    FreeTakenRows(taken, ownsObjects);
+    return;
+  }
   DisplayRowsHidden(rows);
   const bool controls = FControlList->Count() > 0;
   const bool keptShown = FGroupColumn >= 0 && kitgridops::HasShownRowGroupValues(Store());
@@ -403,7 +446,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
 void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   if (Records.empty()) return;
   TUpdateGuard update(this);
-  const TValueRestore<bool> block(FBlockCellChanging, true);
+  const TValueRestore<bool> block(this, FBlockCellChanging, true);
   // The leaving records are marked on themselves: a set of a million
   // pointers cost more than the rest of the showing (a hashed lookup per
   // record, an allocation per entry, and the freeing of them all).
@@ -697,7 +740,7 @@ void TKitStringGrid::SetRowEx(int Value) {
     if (OnRowChanged) OnRowChanged(this, old, Row());
   }
   if (FMouseActions->DisjunctRowSelect()) {
-    const TValueRestore<bool> block(FBlockCellChanging, true);
+    const TValueRestore<bool> block(this, FBlockCellChanging, true);
     SelectionToRowSelect(false);
   }
   if (FSyncGrid && FSyncGrid->Grid() != nullptr && FSyncGrid->SelectionRow()) {

@@ -25,6 +25,7 @@
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/OleAuto.h"
 
@@ -36,7 +37,7 @@ using namespace kitgridsort;
 
 class TKitStringGrid::TSortRun {
  public:
-  TSortRun(TKitStringGrid* Grid, bool HideFooter) : G(Grid) {
+  TSortRun(TKitStringGrid* Grid, bool HideFooter) : G(Grid), Alive(Grid) {
     TopRow = G->TopRow();
     ClearTextOnly = G->FClearTextOnly;
     G->FClearTextOnly = false;
@@ -60,6 +61,12 @@ class TKitStringGrid::TSortRun {
     Active = true;
     try {
       G->SetRowCount(rows + kScratchRows);
+      // The count's handler may free the grid (or its form): the sort ends
+      // with nothing to restore.
+      if (!Alive) {
+        Active = Updating = false;
+        return;
+      }
       // Rows beyond the count may still hold what a larger grid left there:
       // the scratch rows drop those references (the objects are not theirs).
       G->EmptyScratchRows(rows, kScratchRows);
@@ -86,8 +93,11 @@ class TKitStringGrid::TSortRun {
   void Finish(const std::function<void()>& BeforeEndUpdate = {}) {
     if (!Active) return;
     Active = false;
+    // A handler freed the grid (or its form) while it sorted.
+    if (!Alive) return;
     G->EmptyScratchRows(OldRowCount, kScratchRows);
     G->SetRowCount(OldRowCount);
+    if (!Alive) return;
     G->FMaxRowCount = MaxRowCount;
     if (KeepColumn0) {
       for (int r = 0; r < int(SavedColumn0.size()) && r < G->RowCount(); ++r)
@@ -103,13 +113,19 @@ class TKitStringGrid::TSortRun {
         failure = std::current_exception();
       }
     }
+    if (!Alive) {
+      if (failure) std::rethrow_exception(failure);
+      return;
+    }
     if (G->FNavigation->KeepScrollOnSort()) G->SetTopRowEx(TopRow);
+    if (!Alive) return;
     if (FooterVisible && !G->FFloatingFooter->Visible()) G->FFloatingFooter->SetVisible(true);
     G->SetFixedFooters(FixedFooters);
     G->FClearTextOnly = ClearTextOnly;
     if (Updating) {
       Updating = false;
       G->EndUpdate();
+      if (!Alive) return;
     }
     G->UpdateFooter();
     if (G->FSearchFooter->Visible()) G->UpdateSearchPanel();
@@ -120,6 +136,7 @@ class TKitStringGrid::TSortRun {
   }
 
   TKitStringGrid* G;
+  const TComponentGuard Alive;
   std::vector<std::pair<QString, TObject*>> SavedColumn0;
   bool KeepColumn0 = false;
   int TopRow = 0;
@@ -506,13 +523,16 @@ void TKitStringGrid::QSort() {
   FSortIndexes->Clear();
   const bool moveRow = FNavigation->MoveRowOnSort();
   TSortRun run(this, true);
+  if (!run.Alive) return;
   FSortRow = run.CurrentRow;
   QuickSortRows(column, FixedRows(), run.LastSortRow());
   if (moveRow) {
     if (FSortRow >= 0 && FSortRow < run.OldRowCount) SetRawRow(FSortRow);
+    if (!run.Alive) return;
     if (FSortRow != run.CurrentRow && OnRowChanging) {
       bool allow = true;  // the row has moved already: the answer is not asked
       OnRowChanging(this, run.CurrentRow, FSortRow, allow);
+      if (!run.Alive) return;
     }
     // The next cell selected tells of its row again.
     FOldRowSel = -1;
@@ -537,6 +557,7 @@ void TKitStringGrid::QSortIndexed() {
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
   const bool moveRow = FNavigation->MoveRowOnSort();
   TSortRun run(this, true);
+  if (!run.Alive) return;
   FSortRow = run.CurrentRow;
   QuickSortRowsIndexed(0, FixedRows(), run.LastSortRow());
   if (moveRow) {
@@ -560,6 +581,7 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
   if (!Indexed && (FSortSettings->Column() < 0 || FSortSettings->Column() >= TotalColCount())) return;
   if (FSortRowXRef->Count() != RowCount()) InitSortXRef();
   TSortRun run(this, false);
+  if (!run.Alive) return;
   FSortRow = run.CurrentRow;
   const int first = FixedRows();
   const int end = run.OldRowCount - run.FixedFooters;  // one past the last normal row
@@ -590,9 +612,11 @@ void TKitStringGrid::QSortGroupRows(bool Indexed) {
   }
   if (FNavigation->MoveRowOnSort()) {
     if (FSortRow >= 0 && FSortRow < run.OldRowCount) SetRawRow(FSortRow);
+    if (!run.Alive) return;
     if (FSortRow != run.CurrentRow && OnRowChanging) {
       bool allow = true;
       OnRowChanging(this, run.CurrentRow, FSortRow, allow);
+      if (!run.Alive) return;
     }
     FOldRowSel = -1;
   } else if (run.CurrentRow >= first && run.CurrentRow < run.OldRowCount) {

@@ -374,7 +374,7 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     // the editor's text reaches the cell or OnEditChange), and the cell
     // keeps it.
     grid->FEditControlCancelled = true;
-    kitgrid::TFlagScope quiet(grid->FNoEditChange, true);
+    kitgrid::TFlagScope quiet(grid, grid->FNoEditChange, true);
     SetText(grid->FCellCache);
     if (SpinType() == KsgSpin::sptNormal) SetValue(CellTextToInt(grid->FCellCache));
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));

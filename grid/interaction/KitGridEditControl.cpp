@@ -213,7 +213,7 @@ void TKitStringGrid::DatePickerCloseUp() {
 }
 
 QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
-  kitgrid::TFlagScope align(FGetEditTextAlign, true);
+  kitgrid::TFlagScope align(this, FGetEditTextAlign, true);
   return GetEditText(ACol, ARow);
 }
 
@@ -656,7 +656,7 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   if (ComponentState().Contains(csDestroying)) return;
   if (!FSpecialEditor) return;
   FSpecialEditor = false;
-  kitgrid::TFlagScope block(FBlockKill, true);
+  kitgrid::TFlagScope block(this, FBlockKill, true);
   FEditCtrl = nullptr;
   if (FFocusHelper->Enabled()) HideFocusWindow();
   const int rc = DisplToRealCol(ACol);
@@ -747,8 +747,12 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   }
   // The edit ends once.
   if (FEditActive) {
-    kitgrid::TFlagScope done(FDoneEditing, true);
-    EndEditing(rc, ARow);
+    const TComponentGuard alive(this);
+    {
+      kitgrid::TFlagScope done(this, FDoneEditing, true);
+      EndEditing(rc, ARow);
+    }
+    if (!alive) return;
   }
   FEditActive = false;
 }

@@ -210,7 +210,7 @@ bool TKitStringGrid::CanEditShow() {
       FEntered = true;
       FControlEditCell = TPoint(Col(), Row());
       // The value the control loads is no typing.
-      kitgrid::TFlagScope start(FEditStart, true);
+      kitgrid::TFlagScope start(this, FEditStart, true);
       ShowEditControl(Col(), Row());
       ShowEditFocusFrame(this);
       return false;
@@ -247,16 +247,23 @@ void TKitStringGrid::ShowCellEdit() {
 void TKitStringGrid::HideInplaceEdit() {
   FStartCharHeard = QChar();
   if (!FEditMode) return;
-  kitgrid::TFlagScope hiding(FIsEditHiding, true);
+  // The cell's text goes back through the program's handlers, which may
+  // free the grid (or its form): nothing of it runs on then.
+  const TComponentGuard alive(this);
+  kitgrid::TFlagScope hiding(this, FIsEditHiding, true);
   if (FCustomEditorOpen) HideCustomEditor(Col(), Row());
+  if (!alive) return;
   if (FSpecialEditor) {
     // The control's value goes into its cell, and the edit ends.
     FRefocusAfterEdit = false;
     HideEditControl(FControlEditCell.X, FControlEditCell.Y);
+    if (!alive) return;
     FEditMode = false;
     HideEditor();
+    if (!alive) return;
     FNoEditChange = false;
     if (FRefocusAfterEdit && CanFocus()) SetFocus();
+    if (!alive) return;
     FRefocusAfterEdit = false;
     ReselectAfterEdit();
     return;
@@ -264,6 +271,7 @@ void TKitStringGrid::HideInplaceEdit() {
   FEditMode = false;
   // The framework stores the editor's text in the cell and hides it.
   HideEditor();
+  if (!alive) return;
   FNoEditChange = false;
   // A password cell's masking ends with its edit.
   if (FEditControl == edPassword) {
@@ -297,25 +305,29 @@ void TKitStringGrid::EndEditing(int ACol, int ARow) {
   if (!alive) return;
   ShowEditFocusFrame(this);
   {
-    kitgrid::TFlagScope done(FDoneEditing, true);
+    kitgrid::TFlagScope done(this, FDoneEditing, true);
     HideInplaceEdit();
   }
+  if (!alive) return;
   PostGridMessage("GridEditDone", ACol, ARow);
 }
 
 void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
   // A handler may free the grid (or its form): nothing of it runs on.
   const TComponentGuard alive(this);
-  kitgrid::TFlagScope block(FBlockFocus, true);
+  kitgrid::TFlagScope block(this, FBlockFocus, true);
   // Escape closes a control editor with the cell as it was, whatever the
   // editor shows for it (its own spelling, or nothing it could read).
   if (Key == VK_ESCAPE && FSpecialEditor) FEditControlCancelled = true;
   FEditing = false;
   HideInplaceEdit();
+  if (!alive) return;
   if (FNavigation->AppendOnArrowDown() && Key == VK_DOWN && IsOnLastRow()) AutoAppendRow();
+  if (!alive) return;
   if (Key == VK_TAB || (Key >= VK_LEFT && Key <= VK_DOWN)) {
     Word k = Key;
     KeyDown(k, Shift);
+    if (!alive) return;
   }
   // 4. The grid takes the focus back without reopening an editor.
   {
@@ -323,11 +335,15 @@ void TKitStringGrid::DoneInplaceEdit(Word Key, TShiftState Shift) {
     FNavigation->SetAlwaysEdit(false);
     struct TRestore {
       TNavigation* Nav;
+      const TComponentGuard& Alive;
       bool Value;
-      ~TRestore() { Nav->SetAlwaysEdit(Value); }
-    } restore{FNavigation.get(), alwaysEdit};
+      ~TRestore() {
+        if (Alive) Nav->SetAlwaysEdit(Value);
+      }
+    } restore{FNavigation.get(), alive, alwaysEdit};
     if (CanFocus() && !Focused()) SetFocus();
   }
+  if (!alive) return;
   if (OnEnter) OnEnter(this);
   if (!alive) return;
   if (Key == VK_RETURN) AdvanceCell(Col(), Row(), true, false, !Shift.Contains(ssShift), false, false);
@@ -348,16 +364,20 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
   const int col = edit->EditCol();
   const int row = edit->EditRow();
   const QString typed = edit->Text();
-  // The edit ends once, whichever way the focus went.
+  // The edit ends once, whichever way the focus went (the handler may free
+  // the grid, or its form).
+  const TComponentGuard alive(this);
   EndEditing(DisplToRealCol(col), row);
+  if (!alive) return;
   const bool toGrid = HandleAllocated() && NewFocus == Handle();
   if (toGrid || !FEditing || ComponentState().Contains(csDestroying)) return;
   // The focus went to another control: the value is validated before it
   // stays in the cell.
   if (ValidateCell(typed)) {
-    FEditing = false;
+    if (alive) FEditing = false;
     return;
   }
+  if (!alive) return;
   // Rejected: the cell keeps its old value, and the typed text goes back
   // into the editor on its cell once this focus change is over.
   FInvalidCache = typed;
@@ -371,8 +391,12 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
 
 void TKitStringGrid::CellChanging(int OldRow, int OldCol, int NewRow, int NewCol, bool& Allow) {
   if (FBlockCellChanging || FDisableChange) return;
+  // Each handler may free the grid (or its form): the next is not asked.
+  const TComponentGuard alive(this);
   if (NewCol != OldCol && OnColChanging) OnColChanging(this, OldCol, NewCol, Allow);
+  if (!alive) return;
   if (NewRow != OldRow && OnRowChanging) OnRowChanging(this, OldRow, NewRow, Allow);
+  if (!alive) return;
   if ((NewCol != OldCol || NewRow != OldRow) && OnCellChanging)
     OnCellChanging(this, OldRow, OldCol, NewRow, NewCol, Allow);
 }
@@ -389,6 +413,8 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   if (FForceSel) {
     const int oldRow = Row();
     TBaseGrid::SelectCell(ACol, ARow);
+    if (!alive) return false;
+    if (ACol >= ColCount() || ARow >= RowCount()) return false;
     FCellCache = DisplayCell(ACol, ARow);
     if (rowIndicator && HandleAllocated()) {
       if (oldRow >= 0 && oldRow < RowCount()) RepaintCell(0, oldRow);
@@ -412,6 +438,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       if (!r.IsEmpty() && r.Bottom > ClientHeight() - footerHeight + 2 && ARow < RowCount() &&
           TopRow() < RowCount() - 1)
         SetTopRow(TopRow() + 1);
+      if (!alive) return false;
     } else if (!SkipScrollIntoView()) {
       // The footer row itself never becomes current; a row at or below the
       // last visible row scrolls the view down to it.
@@ -420,6 +447,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       if (ARow >= TopRow() + visible - 1) {
         const int top = std::max(FixedRows(), ARow + FixedRows() - visible);
         if (top > TopRow()) SetTopRow(top);
+        if (!alive) return false;
       }
     }
   }
@@ -435,6 +463,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     const TPoint realBase = BaseCell(DisplToRealCol(ACol), ARow);
     const TPoint base = DisplBaseCell(ACol, ARow);
     if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
+    if (!alive) return false;
     RepaintCell(base.X, base.Y);
     // With DirectEdit, or an always visible drop-down button, the base
     // cell's editor opens at once.
@@ -497,9 +526,11 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         TGridOptions options = Options();
         if (options.Contains(goRowSelect) && rangeEdit) options = options - TGridOptions{goRowSelect};
         SetOptions(options + TGridOptions{goEditing});
+        if (!alive) return false;
         FEditChange = false;
         if (FEditing) {
           HideInplaceEdit();
+          if (!alive || ARow >= RowCount() || ACol >= ColCount()) return false;
           cacheText = DisplayCell(ACol, ARow);
         }
       }
@@ -508,6 +539,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       // and closed here: once editing is off it could no longer be.
       if (FEditing && !editorFocused) {
         HideInplaceEdit();
+        if (!alive || ARow >= RowCount() || ACol >= ColCount()) return false;
         cacheText = DisplayCell(ACol, ARow);
       }
       // Editing goes off for the cell, also while the edit of the cell
@@ -518,8 +550,10 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         FEditDisable = true;
         FEditChange = true;
         SetOptions(Options() - TGridOptions{goEditing});
+        if (!alive) return false;
         FEditChange = false;
         HideEditor();
+        if (!alive) return false;
       }
     }
   }
@@ -529,6 +563,8 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
     if (!alive) return false;
+    // A handler may have cut the rows: the cell is then gone.
+    if (ACol >= ColCount() || ARow >= RowCount()) return false;
     // ("GridEditDone" names the cell's real column, as every end of an
     // edit does.)
     if (FEditMode && (FNavigation->AlwaysEdit() || OnCellChanging) && !FValidating && allow)
@@ -537,6 +573,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     if (IsFixed(ACol, ARow) || !allow)
       result = (allow && Options().Contains(goRowSelect)) || (FFixedRowAlways && RowCount() == FixedRows());
     else result = TBaseGrid::SelectCell(ACol, ARow);
+    if (!alive) return false;
   } else {
     // 7.6 The cell was edited and the editor no longer has the focus: its
     // value is validated before the current cell moves. The value is read
@@ -549,7 +586,9 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     const bool valid = allow;
     if (allow) CellChanging(Row(), Col(), ARow, ACol, allow);
     if (!alive) return false;
+    if (ACol >= ColCount() || ARow >= RowCount()) allow = false;
     result = allow && TBaseGrid::SelectCell(ACol, ARow);
+    if (!alive) return false;
     if (!valid) {
       FInvalidCache = value;
       FInvalidSel = true;
@@ -565,6 +604,8 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     }
     return false;
   }
+  // A handler may have cut the rows: the cell is then gone.
+  if (ACol >= ColCount() || ARow >= RowCount()) return false;
   // 7.7 What the move changes on screen: the row indicator, the headers
   // that mark the current cell, the selection rectangle, rows of vertically
   // merged cells, cell borders drawn by the application, the thin scroll
@@ -721,6 +762,9 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
     if (!frame.Alive) return false;
     if (FICellValidate) FICellValidate->ValidateCell(rc, row, valid, value);
     if (!frame.Alive) return false;
+    // A handler that cut the rows (or columns) took the cell away: the
+    // value has no cell to go to, and the edit ends.
+    if (row >= RowCount() || rc >= TotalColCount()) return true;
     mark();
     if (value != FOldCellText) {
       FGridModified = true;
@@ -761,7 +805,7 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
       FEditMode = false;
       SetCellEx(rc, row, corrected ? value : FOldCellText);
       if (col != Col() || frame.Row != Row()) {
-        kitgrid::TFlagScope force(FForceSel, true);
+        kitgrid::TFlagScope force(this, FForceSel, true);
         TCustomGrid::FocusCell(col, frame.Row, true);
       }
       FEditing = true;
@@ -802,6 +846,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
     QString value = NewValue;
     if (OnCellValidateWide) OnCellValidateWide(this, rc, row, value, valid);
     if (!frame.Alive) return false;
+    if (row >= RowCount() || rc >= TotalColCount()) return true;
     FNewCellText = value;
     if (valid) {
       SetWideCells(rc, row, value);
@@ -817,7 +862,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
       FEditMode = false;
       SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
       if (col != Col() || frame.Row != Row()) {
-        kitgrid::TFlagScope force(FForceSel, true);
+        kitgrid::TFlagScope force(this, FForceSel, true);
         TCustomGrid::FocusCell(col, frame.Row, true);
       }
       FValidating = false;
@@ -907,7 +952,7 @@ void TKitStringGrid::WMGridEditInvalid(TMessage& Message) {
   FInvalidSel = false;
   if (col < 0 || row < 0 || col >= ColCount() || row >= RowCount()) return;
   {
-    kitgrid::TFlagScope force(FForceSel, true);
+    kitgrid::TFlagScope force(this, FForceSel, true);
     if (col != Col() || row != Row()) TCustomGrid::FocusCell(col, row, true);
   }
   if (FEditMode && FSpecialEditor && FEditCtrl != nullptr) {

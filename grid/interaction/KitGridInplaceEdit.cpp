@@ -673,15 +673,22 @@ void TKitInplaceEdit::WMKillFocus(TMessage& Message) {
   if (grid && grid->LookupHistory() && grid->LookupItems() && grid->LookupItems()->IndexOf(Text()) == -1)
     grid->LookupItems()->Add(Text());
   if (grid) grid->EditorFormulaMode(false);
+  // The end of the edit runs the program's handlers, which may free the
+  // grid (and this editor with it).
+  const TComponentGuard alive(this);
   Inherited<TInplaceEdit>(Message);
+  if (!alive) return;
   if (grid && !FAltBack) {
     grid->EditorLostFocus(HWND(Message.WParam));
+    if (!alive) return;
     grid->EditCellTextHook(Text(), TPoint(-1, -1), -1);
   }
 }
 
 void TKitInplaceEdit::WMKeyUp(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TInplaceEdit>(Message);
+  if (!alive) return;
   TKitStringGrid* grid = FKitGrid;
   if (!grid || !HandleAllocated()) return;
   // The text with the point of the character before the caret and the
@@ -696,8 +703,13 @@ void TKitInplaceEdit::WMKeyUp(TMessage& Message) {
   grid->EditorFormulaMode(text.startsWith(u'='));
   if (FArrDown && !grid->Navigation()->AlwaysEdit()) {
     FArrDown = false;
+    // (This editor may go with the edit; the grid's handlers may free the
+    // grid too.)
+    const TComponentGuard gridAlive(grid);
     grid->HideInplaceEdit();
+    if (!gridAlive) return;
     grid->AutoAppendRow();
+    if (!gridAlive) return;
     grid->SetRowEx(grid->RowCount() - 1);
   }
 }
@@ -713,20 +725,27 @@ void TKitInplaceEdit::WMSysKeyUp(TMessage& Message) {
 }
 
 void TKitInplaceEdit::WMLButtonDblClk(TMessage& Message) {
+  // The handlers may free the grid (and this editor with it).
+  const TComponentGuard alive(this);
   Inherited<TInplaceEdit>(Message);
+  if (!alive) return;
   if (FKitGrid && FKitGrid->OnDblClickCell) FKitGrid->OnDblClickCell(FKitGrid, FKitGrid->Row(), FKitGrid->Col());
 }
 
 void TKitInplaceEdit::WMCopy(TMessage& Message) {
   bool allow = true;
+  // The handler may free the grid (and this editor with it).
+  const TComponentGuard alive(this);
   if (FKitGrid && FKitGrid->OnClipboardCopy) FKitGrid->OnClipboardCopy(this, allow);
-  if (allow) Inherited<TInplaceEdit>(Message);
+  if (alive && allow) Inherited<TInplaceEdit>(Message);
 }
 
 void TKitInplaceEdit::WMCut(TMessage& Message) {
   bool allow = true;
+  // The handler may free the grid (and this editor with it).
+  const TComponentGuard alive(this);
   if (FKitGrid && FKitGrid->OnClipboardCut) FKitGrid->OnClipboardCut(this, allow);
-  if (allow) Inherited<TInplaceEdit>(Message);
+  if (alive && allow) Inherited<TInplaceEdit>(Message);
 }
 
 void TKitInplaceEdit::WMPaste(TMessage& Message) {
@@ -736,9 +755,11 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
     Inherited<TInplaceEdit>(Message);
     return;
   }
-  // 1. Text only, 2. as the grid's handlers allow.
+  // 1. Text only, 2. as the grid's handlers allow (they may free the
+  // grid, and this editor with it).
+  const TComponentGuard alive(this);
   QString value;
-  if (!KitGridPaste::GridPasteText(*grid, this, value)) return;
+  if (!KitGridPaste::GridPasteText(*grid, this, value) || !alive) return;
   // 3. One line break at the very end goes.
   if (FLengthLimit < 1 || value.size() <= FLengthLimit) {
     const qsizetype crlf = value.indexOf(QStringLiteral("\r\n"));
@@ -775,6 +796,7 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
   }
   if (take) {
     SetText(result);
+    if (!alive) return;
     if (length > 0) {
       SetSelStart(start);
       SetSelLength(int(value.size()));
@@ -785,6 +807,7 @@ void TKitInplaceEdit::WMPaste(TMessage& Message) {
   }
   // 6. The grid hears of the text either way.
   grid->SetEditText(grid->Col(), grid->Row(), Text());
+  if (!alive) return;
   if (grid->OnClipboardAfterPasteCell) grid->OnClipboardAfterPasteCell(this, grid->Col(), grid->Row(), Text());
 }
 
@@ -806,10 +829,13 @@ bool GridPasteText(TKitStringGrid& Grid, TObject* Sender, QString& Value) {
   } catch (const std::exception&) {
     return false;  // an unreadable clipboard pastes nothing
   }
+  // The handlers may free the grid (or its form): nothing is pasted then.
+  const TComponentGuard alive(&Grid);
   if (Grid.OnClipboardPaste) Grid.OnClipboardPaste(Sender, allow);
+  if (!alive) return false;
   if (allow && Grid.OnClipboardBeforePasteCell)
     Grid.OnClipboardBeforePasteCell(Sender, Grid.Col(), Grid.Row(), Value, allow);
-  return allow;
+  return alive && allow;
 }
 
 }  // namespace KitGridPaste

@@ -91,7 +91,7 @@ bool TKitStringGrid::ClipboardKey(Word Key, TShiftState Shift) {
     if (OnClipboardCopy) OnClipboardCopy(this, allow);
     if (alive && allow) {
       CopySelectionToClipboard();
-      if (OnClipboardCopyDone) OnClipboardCopyDone(this, Selection());
+      if (alive && OnClipboardCopyDone) OnClipboardCopyDone(this, Selection());
     }
     return true;
   }
@@ -203,6 +203,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     IsCellEditable(realCol, Row(), canEdit);
     if (key == VK_SPACE && HasCheckBox(realCol, Row()) && (canEdit || FControlLook->CheckAlwaysActive())) {
       ToggleCellCheckBox(realCol, Row(), false);
+      if (!alive) return;
       if (FShowModified->Enabled()) {
         SetRowModified(DisplToRealRow(Row()), true);
         RepaintCell(0, Row());
@@ -210,6 +211,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
       bool state = false;
       GetCheckBoxState(realCol, DisplToRealRow(Row()), state);
       CheckBoxClick(realCol, Row(), state);
+      if (!alive) return;
     } else if (key == VK_SPACE && IsRadio(realCol, Row()) && (canEdit || FControlLook->RadioAlwaysActive())) {
       NextRadioIdx(realCol, Row(), false);
       int idx = -1;
@@ -324,12 +326,14 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
     if (footerBracket) BeginUpdate();
     struct TBracket {
       TKitStringGrid* Grid;
+      const TComponentGuard& Alive;
       bool Open;
       ~TBracket() {
-        if (Open) Grid->EndUpdate();
+        if (Open && Alive) Grid->EndUpdate();
       }
-    } bracket{this, footerBracket};
+    } bracket{this, alive, footerBracket};
     TWinControl::WMKeyDown(Message);
+    if (!alive) return;
     if (keepTop && TopRow() != topBefore && topBefore < RowCount()) SetTopRow(topBefore);
     if (!alive) return;
     bracket.Open = false;
@@ -588,7 +592,7 @@ void TKitStringGrid::InsertRowKey() {
   {
     // The filter is off while the row goes in (its state comes back as it
     // was, before the current row moves; nothing is filtered anew).
-    kitgrid::TFlagScope filterOff(FFilterActive, false);
+    kitgrid::TFlagScope filterOff(this, FFilterActive, false);
     int at;
     if (after && FFixedRowAlways && noDataRow) at = Row();
     else if (after) at = Row() + 1 < RowCount() ? DisplToRealRow(Row() + 1) : DisplToRealRow(Row()) + 1;
@@ -605,7 +609,7 @@ void TKitStringGrid::InsertRowKey() {
 
 void TKitStringGrid::DeleteRowKey() {
   if (RowCount() - FixedRows() - FFixedFooters <= 0) return;
-  kitgrid::TFlagScope filterOff(FFilterActive, false);
+  kitgrid::TFlagScope filterOff(this, FFilterActive, false);
   bool allow = true;
   if (OnCanDeleteRow) OnCanDeleteRow(this, DisplToRealRow(Row()), allow);
   if (!allow) return;

@@ -493,6 +493,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (!FMouseActions->DisjunctRowSelect()) {
       bool allowed = true;
       CellChanging(Row(), Col(), ARow, ACol, allowed);
+      if (!alive) return;
+      // A handler may have cut the rows: the cell pressed is then gone.
+      if (ACol >= ColCount() || ARow >= RowCount()) return;
       if (allowed) {
         TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
         if (!alive) return;
@@ -950,6 +953,9 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
     bool allowed = true;
     CellChanging(Row(), Col(), ARow, ACol, allowed);
+    if (!alive) return;
+    // A handler may have cut the rows: the cell pressed is then gone.
+    if (ACol >= ColCount() || ARow >= RowCount()) return;
     if (allowed) {
       const TPoint base = BaseCell(rc, ARow);
       const int bc = DisplColIndex(base.X);
@@ -1117,33 +1123,41 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
   const bool rowSelectKeep = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
   const int left = LeftCol();
   if (rowSelectKeep) BeginUpdate();
+  // The handlers may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   struct TEnd {
     TKitStringGrid* G;
+    const TComponentGuard& Alive;
     bool Keep;
     int Left;
     ~TEnd() {
-      if (!Keep) return;
+      if (!Keep || !Alive) return;
       if (G->LeftCol() != Left) G->SetLeftCol(Left);
       G->EndUpdate();
     }
-  } end{this, rowSelectKeep, left};
+  } end{this, alive, rowSelectKeep, left};
   if (FEditDisable) {
     FEditDisable = false;
     SetOptions(Options() + TGridOptions{goEditing});
+    if (!alive) return true;
   }
   HideInplaceEdit();
+  if (!alive) return true;
   if (CanFocus()) SetFocus();
+  if (!alive) return true;
   bool toggled = true;
   const bool hit = IsInCheckBox(rc, ARow, LogicalX(*this, X), Y);
   const bool radioButton = HasRadioButton(rc, ARow);
   if (hit && radioButton) {
     ToggleCellRadio(rc, ARow, true);
     // The control events name the real column, as the key path does.
+    if (!alive) return true;
     if (OnRadioButtonClick) OnRadioButtonClick(this, rc, ARow);
   } else if (hit) {
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck()) toggled = true;
     else toggled = ToggleCellCheckBox(rc, ARow, true);
   }
+  if (!alive) return true;
   if (toggled) {
     if (FShowModified->Enabled()) {
       SetRowModified(DisplToRealRow(ARow), true);
@@ -1153,6 +1167,7 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
       // The row's box reads the selection at the real row: it is kept there.
       const int realRow = DisplToRealRow(ARow);
       TCustomGrid::SetSelection(TGridRect{FixedCols(), ARow, ColCount() - 1, ARow});
+      if (!alive) return true;
       SetRowSelect(realRow, !GetRowSelect(realRow));
       if (ARow == Row() && !GetRowSelect(realRow) && !kitgrid::KeyHeld(VK_CONTROL)) HideSelection();
     }
@@ -1160,8 +1175,11 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
     bool state = false;
     GetCheckBoxState(rc, DisplToRealRow(ARow), state);
     if (!FNavigation->AlwaysEdit() && ACol >= FixedCols() && ARow >= FixedRows()) FocusCell(ACol, ARow);
+    if (!alive) return true;
     if (hit && !radioButton) CheckBoxClick(rc, ARow, state);
-    RepaintCell(ACol, ARow);
+    if (!alive) return true;
+    // A handler may have cut the rows.
+    if (ARow < RowCount() && ACol < ColCount()) RepaintCell(ACol, ARow);
     if (ARow < FixedRows() && FMouseActions->CheckAllCheck() && hit) {
       // The header box sets every row.
       bool header = false;
@@ -1174,11 +1192,13 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
           if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
         if (OnCheckBoxChange) OnCheckBoxChange(this, rc, ARow, header);
+        if (!alive) return true;
       }
       Invalidate();
     }
   }
   if (OnMouseDown) OnMouseDown(this, mbLeft, KeyboardStateToShiftState(), X, Y);
+  if (!alive) return true;
   Click();
   return true;
 }
@@ -1305,6 +1325,9 @@ void TKitStringGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
       (Button == mbLeft || (Button == mbRight && FMouseActions->SelectOnRightClick())) && ACol >= 0 && ARow >= 0) {
     bool allow = true;
     CellChanging(Row(), Col(), ARow, ACol, allow);
+    if (!alive) return;
+    // A handler may have cut the rows: the cell pressed is then gone.
+    if (ACol >= ColCount() || ARow >= RowCount()) return;
     if (allow) FocusCell(ACol, ARow);
     if (!alive) return;
   }

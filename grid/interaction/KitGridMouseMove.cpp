@@ -113,6 +113,13 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
       const bool normalRow = ARow >= FixedRows() && ARow < RowCount() - FixedFooters();
       bool allow = valid && (FHoverButtons->Rows() == hrAll || (normalRow && Focused()));
       if (allow) HoverButtonsShow(X, Y, allow);
+      if (!alive) return;
+      // A handler that cut the rows took the cell under the mouse away: the
+      // move ends here.
+      if (ARow >= RowCount() || ACol >= ColCount()) {
+        HideButtonForm();
+        return;
+      }
       if (allow) {
         FHoverButtonRow = ARow;
         if (FHoverButtons->MoveActiveRow() && normalRow && ARow != Row()) {
@@ -224,6 +231,7 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
       if (std::abs(edge - LX) < 3) {
         bool allow = FMouseActions->SizeFixedCol();
         if (allow) ColumnSize(c, allow);
+        if (!alive) return;
         FSizeFixed = allow;
       }
     }
@@ -712,7 +720,11 @@ void TKitStringGrid::WMSetCursor(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  // The sizing question and the cell's cursor go to the program's
+  // handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   TCustomGrid::WMSetCursor(Message);
+  if (!alive) return;
   if (client) {
     POINT p;
     GetCursorPos(&p);
@@ -720,6 +732,7 @@ void TKitStringGrid::WMSetCursor(TMessage& Message) {
     int c = -1, r = -1;
     MouseToCell(pt.X, pt.Y, c, r);
     if (InGrid(c, r)) GetCellCursor(c, r, pt.X, pt.Y);
+    if (!alive) return;
     if (FSizeFixed || FSizingFixed) {
       ApplyCursor(crHSplit);
       Message.Result = 1;
@@ -897,6 +910,13 @@ void TKitStringGrid::CMHintShow(TMessage& Message) {
   if (info == nullptr) return;
   QString hint = info->HintStr;
   GetCellHintText(hint, *info);
+  if (!alive) {
+    // No hint for a grid that is gone.
+    info->HintControl = nullptr;
+    info->HintStr.clear();
+    Message.Result = 1;
+    return;
+  }
   info->HintStr = hint;
   // Markup and wide text go to the grid's own hint window.
   const int kind = GetCellTextKind(hint, true);
@@ -973,6 +993,7 @@ void TKitStringGrid::GetCellHintText(QString& HintStr, THintInfo& HintInfo) {
   }
   const bool floatingFooterRow = FloatingFooter()->Visible() && ARow == RowCount() - 1;
   if (!floatingFooterRow) GridHint(ACol, ARow, wide, HintStr);
+  if (!alive) return;
   const int finalKind = GetCellTextKind(HintStr, true);
   if (FUseInternalHintClass && (finalKind == 1 || finalKind == 5)) HintInfo.HintData = this;
   HintInfo.HintPos = ClientToScreen(pos);

@@ -188,6 +188,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       for (int c = 0; c < col; ++c) before += ColWidths(c);
       int width = std::max(LX - before, 1);
       SetColWidths(col, width);
+      if (!alive) return;
       if (OnEndColumnSize) OnEndColumnSize(this, col);
       if (!alive) return;
       int w = ColWidths(col);
@@ -204,6 +205,7 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
       int before = 0;
       for (int r = 0; r < row; ++r) before += RowHeights(r);
       SetRowHeights(row, std::max(Y - before, 1));
+      if (!alive) return;
       if (OnEndRowSize) OnEndRowSize(this, row);
       if (!alive) return;
     }
@@ -616,6 +618,7 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
       FDblClk = true;
       bool allow = true;
       ColumnSize(col, allow);
+      if (!alive) return;
       if (allow) {
         AutoSizeCol(col, 0);
         if (OnEndColumnSize) OnEndColumnSize(this, col);

@@ -61,6 +61,7 @@
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridLook.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 bool TKitStringGrid::MustSkip(int ACol, int ARow) {
@@ -170,9 +171,13 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
                                  bool Force) {
   // 1.
   if (!FNavigation->AdvanceOnEnter() && !Force) return;
+  // The walk asks the program's handlers (the advance, the cell's veto,
+  // the added row), which may free the grid (or its form) or cut its rows.
+  const TComponentGuard alive(this);
   // 2.
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
+  if (!alive) return;
   const TAdvanceDirection dir = FNavigation->AdvanceDirection();
   const bool loop = FNavigation->AdvanceOnEnterLoop();
   const int firstCol = FirstDataCol();
@@ -191,7 +196,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   TPoint target(ACol, ARow);
   TPoint askedTarget(-1, -1);
   for (;; Repeat = true) {
-    if (--steps < 0) return;
+    if (--steps < 0 || !alive) return;
     if (Repeat && ACol == FAECol && ARow == FAERow) return;
     // 4.
     const TPoint s(ACol, ARow);
@@ -215,8 +220,10 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
           CanAddRow(allow);
           if (allow) {
             AddRow();
+            if (!alive) return;
             ARow = RowCount() - FFixedFooters - 1;
             if (OnAutoAddRow) OnAutoAddRow(this, ARow);
+            if (!alive) return;
             bool any = false;
             for (int c = firstCol; c <= lastDataCol && !any; ++c) any = IsEditable(DisplToRealCol(c), ARow);
             if (!any) return;
@@ -237,8 +244,10 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
             CanAddRow(allow);
             if (!allow) return;
             AddRow();
+            if (!alive) return;
             ARow = RowCount() - FFixedFooters - 1;
             if (OnAutoAddRow) OnAutoAddRow(this, ARow);
+            if (!alive) return;
           } else if (loop) {
             ARow = firstRow;
           } else {
@@ -253,6 +262,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
             ACol += span.X + 1;
             ARow = firstRow;
             if (OnAutoInsertCol) OnAutoInsertCol(this, ColCount() - FFixedRightCols - 1);
+            if (!alive) return;
           } else if (loop) {
             ACol = firstCol;
             ARow = firstRow;
@@ -302,9 +312,12 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
       bool allow = true;
       int newRow = target.Y, newCol = target.X;
       if (OnAutoAdvance) OnAutoAdvance(this, FAERow, FAECol, newRow, newCol, allow);
+      if (!alive) return;
       if (allow) CellChanging(Row(), Col(), newRow, newCol, allow);
+      if (!alive) return;
       if (!allow) {
-        SelectCell(s.X, s.Y);
+        // (A handler may have cut the rows: the cell left may be gone.)
+        if (s.X < ColCount() && s.Y < RowCount()) SelectCell(s.X, s.Y);
         return;
       }
       target = TPoint(std::clamp(newCol, 0, ColCount() - 1), std::clamp(newRow, 0, RowCount() - 1));
@@ -324,7 +337,9 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     if (!FNavigation->AdvanceSkipReadOnlyCells() || canGo) {
       // A target that went through step 9 had its changing events.
       const kitgridops::TValueRestore<bool> asked(this, FDisableChange, FDisableChange || askedTarget == target);
+      if (target.X >= ColCount() || target.Y >= RowCount()) return;
       TCustomGrid::FocusCell(target.X, target.Y, true);
+      if (!alive) return;
       break;
     }
     // The cell is passed over: the next step starts from it.
@@ -349,6 +364,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
   }
   // 13.
   if (AutoEdit && FNavigation->AdvanceAutoEdit() && IsEditable(DisplToRealCol(Col()), Row())) ShowInplaceEdit();
+  if (!alive) return;
   // 14.
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelectList();
@@ -493,7 +509,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
           if (OnCellChanging) OnCellChanging(this, row, col, row + 1, FixedCols(), allow);
           if (OnColChanging) OnColChanging(this, col, FixedCols(), allow);
           if (allow && CanForceSelect(d, row + 1)) {
-            kitgrid::TFlagScope force(FForceSel, true);
+            kitgrid::TFlagScope force(this, FForceSel, true);
             SetCol(d);
             SetRow(row + 1);
           }
@@ -652,8 +668,10 @@ int TKitStringGrid::LastVisibleCol() {
 // Scrolling
 
 void TKitStringGrid::TopLeftChanged() {
+  // The program's handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   TBaseGrid::TopLeftChanged();
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!alive || ComponentState().Contains(csDestroying)) return;
   // A selection rectangle over several rows is drawn anew.
   const TGridRect sel = Selection();
   if (FSelectionRectangle && sel.Bottom > sel.Top) Invalidate();
@@ -674,8 +692,10 @@ void TKitStringGrid::TopLeftChanged() {
   // The text kinds keep their editor while the grid scrolls; the number
   // kinds (and the kinds edited in their place) close it.
   if (FEditMode && FEditControl != edNormal && FEditControl != edCapital && FEditControl != edLowerCase &&
-      FEditControl != edUpperCase && FEditControl != edValidChars)
+      FEditControl != edUpperCase && FEditControl != edValidChars) {
     HideInplaceEdit();
+    if (!alive) return;
+  }
   // The flat scroll bars and the floating footer follow the new position
   // (keys and the program scroll too, not only the bars), and cell controls
   // are placed again.
@@ -701,6 +721,7 @@ void TKitStringGrid::TopLeftChanged() {
     const int last = std::min(RowCount() - 1, top + std::max(VisibleRowCount(), 1) - 1);
     const int target = Row() < top ? top : (Row() > last ? last : -1);
     if (target >= FixedRows() && target != Row()) SetRow(target);
+    if (!alive) return;
   }
   // A synchronised grid scrolls along.
   if (FSyncGrid && FSyncGrid->Grid() != nullptr) {

@@ -101,6 +101,7 @@ void TKitStringGrid::WMHScroll(TMessage& Message) {
   SyncFlatHorzScroll();
   SyncFlatVertScroll();
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
+  if (!alive) return;
   if (FloatingFooter()->Visible()) UpdateFooter();
 }
 
@@ -482,13 +483,17 @@ void TKitStringGrid::StretchColumn(int ACol, int NewWidth) {
   if (ACol < -1 || ACol >= ColCount()) return;
   if (ColCount() == 0 || !FColumnSize->Stretch() || FIsColChanging) return;
   const TValueRestore<bool> guard(this, FIsColChanging, true);
-  const TValueRestore<bool> flag(ColchgFlg, false);
+  const TValueRestore<bool> flag(this, ColchgFlg, false);
   const int width = NewWidth == -1 ? ClientWidth() : NewWidth;
   const int col = ACol == -1 ? ColCount() - 1 : ACol;
+  // The program's handler may free the grid (or its form): no column is
+  // sized then.
+  const TComponentGuard alive(this);
   auto allowed = [&](int c) {
+    if (!alive) return false;
     bool allow = true;
     ColumnSize(c, allow);
-    return allow;
+    return alive && allow;
   };
   if (ColCount() == 1) {
     if (allowed(0)) SetColWidths(0, std::max(0, width));
@@ -518,6 +523,7 @@ void TKitStringGrid::StretchColumn(int ACol, int NewWidth) {
       SetColWidths(col, DefaultColWidth());
     }
   }
+  if (!alive) return;
   if (FFooterPanel != nullptr && FloatingFooter()->Visible()) FFooterPanel->Invalidate();
 }
 
@@ -548,17 +554,20 @@ void TKitStringGrid::ColWidthsChanged() {
   // A handler may free the grid (or its form): nothing of it runs on.
   const TComponentGuard alive(this);
   if (ColchgFlg && FColumnSize->Stretch() && !FIsColChanging) StretchColumn(FColumnSize->StretchColumn(), -1);
+  if (!alive) return;
   if (FDesignTime) HideScrollHint();
   TBaseGrid::ColWidthsChanged();
+  if (!alive) return;
   FColSizeFlg = true;
   if (ColSized) {
     ColSized = false;
     const int col = Colclicked;
     if (FMouseActions->AllColumnSize() && col >= 0 && col < ColCount() && Colclickedsize > 0) {
       const double factor = double(ColWidths(col)) / double(Colclickedsize);
-      const TValueRestore<bool> flag(ColchgFlg, false);
-      for (int c = FixedCols(); c < ColCount(); ++c)
+      const TValueRestore<bool> flag(this, ColchgFlg, false);
+      for (int c = FixedCols(); c < ColCount() && alive; ++c)
         if (c != col) SetColWidths(c, int(std::lround(ColWidths(c) * factor)));
+      if (!alive) return;
     }
     if (col >= 0 && col < ColCount()) {
       if (OnEndColumnSize) OnEndColumnSize(this, col);
@@ -587,7 +596,10 @@ void TKitStringGrid::ColWidthsChanged() {
 void TKitStringGrid::RowHeightsChanged() {
   if (FDesignTime) HideScrollHint();
   if (FRHChanging) return;
+  // A handler may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   TBaseGrid::RowHeightsChanged();
+  if (!alive) return;
   if (RowSized) {
     RowSized = false;
     const int row = Rowclicked;
@@ -605,12 +617,16 @@ void TKitStringGrid::RowHeightsChanged() {
         for (int r = 0; r < int(fixedHeights.size()); ++r) SetRowHeights(r, fixedHeights[size_t(r)]);
       }
       EndUpdate();
+      if (!alive) return;
       if (current < RowCount() && current >= FixedRows() && Row() != current) SetRow(current);
+      if (!alive) return;
     }
     if (row >= 0 && OnEndRowSize) OnEndRowSize(this, row);
+    if (!alive) return;
     Colclicked = -1;
     Rowclicked = -1;
   }
   if (InGrid(Col(), Row()) && HasCheckBox(RealColIndex(Col()), Row()) && EditorMode()) HideEditor();
+  if (!alive) return;
   CellControlsUpdate(false);
 }

@@ -395,13 +395,18 @@ bool TBaseGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
 bool TBaseGrid::SelectCell(int ACol, int ARow) {
   // Right to left, the areas of merged cells are mirrored with the rest of
   // the grid: the whole grid is painted again.
+  // The program's handler may free the grid (or its form), or cut its rows.
+  const TComponentGuard alive(this);
   if (UseRightToLeftAlignment()) {
     const bool allowed = TObjStringGrid::SelectCell(ACol, ARow);
+    if (!alive) return false;
     Invalidate();
     return allowed;
   }
   RepaintCell(RawCol(), RawRow());
   const bool result = TObjStringGrid::SelectCell(ACol, ARow);
+  if (!alive) return false;
+  if (ACol >= ColCount() || ARow >= RowCount()) return false;
   RepaintCell(ACol, ARow);
   // The active-row colour moves with the current row: both rows are painted
   // again, or the row left would keep it until something else repaints it.
@@ -413,7 +418,10 @@ bool TBaseGrid::SelectCell(int ACol, int ARow) {
 }
 
 void TBaseGrid::TopLeftChanged() {
+  // The program's handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   TObjStringGrid::TopLeftChanged();
+  if (!alive) return;
   if (FixedCols() > 0) {
     const int last = std::min(TopRow() + VisibleRowCount(), RowCount() - 1);
     for (int r = TopRow(); r <= last; ++r)

@@ -30,6 +30,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUndo.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -366,8 +367,10 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
     default: state = g->CellBoolean(); break;
   }
   bool allow = true;
+  // The handlers may free the grid (or its form): nothing of it runs on.
+  const TComponentGuard alive(this);
   if (OnCheckBoxCanToggle) OnCheckBoxCanToggle(this, ACol, ARow, state, allow);
-  if (!allow) return false;
+  if (!alive || !allow) return false;
 
   // 3. The group context: a node row's span, or another row's parent.
   const bool group = InCheckGroup(ARow);
@@ -449,6 +452,7 @@ bool TKitStringGrid::ToggleCellCheckBox(int ACol, int ARow, bool CheckEditable) 
 
   // 7.
   CheckBoxChange(ACol, ARow, newState);
+  if (!alive) return true;
   FGridModified = true;
   // Undo and redo set a box to the state opposite to the text they write:
   // the text opposite to the state before, and to the state after. For a

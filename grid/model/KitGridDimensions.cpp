@@ -10,6 +10,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSearchControls.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/WinUser.h"
@@ -19,11 +20,17 @@
 
 void TKitStringGrid::SetRowCount(int Value) {
   if (Value < 0) throw EKitGridError(QStringLiteral("Invalid row count ") + QString::number(Value));
+  // The handlers (of the count, of the moved cell and of the scroll) may
+  // free the grid or its form.
+  const TComponentGuard alive(this);
   if (OnRowCountChange && Value != RowCount()) OnRowCountChange(this, RowCount(), Value);
+  if (!alive) return;
   const int n = RowCount();
   if (RowCount() == FixedRows() && FFixedRowAlways && FSelHidden) UnHideSelection();
   if (Col() == ColCount() || Row() == RowCount()) FocusCell(RawFixedCols(), RawFixedRows());
+  if (!alive) return;
   SetRawRowCount(Value);
+  if (!alive) return;
   for (int r = FSuppressRowSizes->Count(); r < RowCount(); ++r) FSuppressRowSizes->Add(RowHeights(r));
   if (RowCount() > FFixedRowsMin && FFixedRowAlways) SetFixedRows(FFixedRowsMin);
   FMaxRowCount = std::max(FMaxRowCount, Value);

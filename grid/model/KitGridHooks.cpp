@@ -12,6 +12,7 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RichText.h"
 
@@ -74,13 +75,17 @@ void TKitStringGrid::GetCellCursor(int ACol, int ARow, int X, int Y) {
 }
 
 void TKitStringGrid::GridHint(int ACol, int ARow, QString& WideHint, QString& Hint) {
+  // The handlers may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (OnGridHint) {
     OnGridHint(this, ARow, ACol, Hint);
+    if (!alive) return;
     // The Office hint shows the hint the application gave as its notes.
     FOfficeHint->Notes()->SetText(Hint);
   }
   if (OnGridWideHint) {
     OnGridWideHint(this, ARow, ACol, WideHint);
+    if (!alive) return;
     if (!WideHint.isEmpty()) Hint = EncodeWideText(WideHint);
   }
   if (OnOfficeHint) OnOfficeHint(this, ACol, ARow, FOfficeHint.get());

@@ -139,8 +139,11 @@ void TKitStringGrid::ApplyStyleColors(bool ApplyToCells) {
         FSearchFooter->SetColorTo(fixedFill);
       }
     }
-  } else if (ApplyToCells) {
-    // 3.
+  } else if (ApplyToCells && previous) {
+    // 3. Leaving a custom style the grid had taken its colours from: the
+    // plain colours come back. A grid that never took them keeps its own
+    // (the colours of a component style chosen before its window was
+    // made, say).
     RestoreDefaultColors();
   }
   // 4.

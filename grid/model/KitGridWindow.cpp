@@ -10,6 +10,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridError.h"
 #include "grid/model/KitGridInternal.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
@@ -238,7 +239,10 @@ void TKitStringGrid::ShowFixedInplaceEdit(int ACol, int ARow) {
 }
 
 void TKitStringGrid::Click() {
+  // The handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   TCustomGrid::Click();
+  if (!alive) return;
   StoreOldCell(Col(), Row());
 }
 

@@ -2143,7 +2143,14 @@ static void ShowControlHint(TWinControl* AControl, const QPoint& AClientPos) {
   info.HintPos = TPoint(screen.X, screen.Y + 20);
   info.HideTimeout = Application ? Application->HintHidePause() : 2500;
   info.HintStr = AControl->Hint();
+  // The control asks the program's handlers for its hint: they may free
+  // it (or its form). A freed control shows no hint.
+  const TComponentGuard alive(AControl);
   const LRESULT veto = AControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+  if (!alive) {
+    HintShower()(THintInfo());
+    return;
+  }
   if (veto != 0) info.HintStr.clear();
   HintShower()(info);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 
@@ -69,9 +70,13 @@ void TCustomGrid::ChangeSize(int NewColCount, int NewRowCount) {
   FSel.ApplyRowSelect(SelMode());
   FTopLeft.X = std::clamp(FTopLeft.X, FFixedCols, NewColCount - 1);
   FTopLeft.Y = std::clamp(FTopLeft.Y, FFixedRows, NewRowCount - 1);
+  // The scroll that keeps the view in the grid runs the program's handler,
+  // which may free the grid (or its form).
+  const TComponentGuard alive(this);
   SizeChanged(oldCols, oldRows);
-  if (!HandleAllocated()) return;
+  if (!alive || !HandleAllocated()) return;
   UpdateScrollRange();
+  if (!alive) return;
   if (Selection() != oldSel || FInplaceCol >= NewColCount || FInplaceRow >= NewRowCount) InvalidateEditor();
   InvalidateGrid();
 }
@@ -274,11 +279,16 @@ bool TCustomGrid::SelectCell(int ACol, int ARow) { return true; }
 
 void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) InvalidOp(GridsConsts::SIndexOutOfRange);
-  if (!SelectCell(ACol, ARow)) return;
+  // The program's handlers (the cell's veto, the editor's text, the scroll)
+  // may free the grid or its form, or cut its rows.
+  const TComponentGuard alive(this);
+  if (!SelectCell(ACol, ARow) || !alive) return;
   const TGridRect old = Selection();
   if (!FOptions.Contains(goAlwaysShowEditor)) HideEditor();
+  if (!alive || ACol >= ColCount() || ARow >= RowCount()) return;
   FSel.MoveCurrent(TGridCoord{ACol, ARow}, MoveAnchor, SelMode());
   if (Show) ClampInView(FSel.Current());
+  if (!alive) return;
   SelectionMoved(old);
 }
 
@@ -288,7 +298,9 @@ void TCustomGrid::MoveAnchor(const TGridCoord& NewAnchor) {
   if (FOptions.Contains(goRangeSelect) && !FOptions.Contains(goEditing)) {
     const TGridRect old = Selection();
     FSel.MoveAnchor(NewAnchor, SelMode());
+    const TComponentGuard alive(this);
     ClampInView(NewAnchor);
+    if (!alive) return;
     SelectionMoved(old);
   } else {
     MoveCurrent(NewAnchor.X, NewAnchor.Y, true, true);
@@ -296,7 +308,9 @@ void TCustomGrid::MoveAnchor(const TGridCoord& NewAnchor) {
 }
 
 void TCustomGrid::FocusCell(int ACol, int ARow, bool MoveAnchor) {
+  const TComponentGuard alive(this);
   MoveCurrent(ACol, ARow, MoveAnchor, true);
+  if (!alive) return;
   UpdateEdit();
   Click();
 }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win32/Shell.h"
 
@@ -221,7 +222,9 @@ void TCustomGrid::SetEditorMode(bool Value) {
     HideEditor();
     return;
   }
+  const TComponentGuard alive(this);
   ShowEditor();
+  if (!alive) return;
   if (FInplaceEdit && FInplaceEdit->Visible()) FInplaceEdit->Deselect();
 }
 
@@ -231,8 +234,12 @@ void TCustomGrid::ShowEditor() {
   // first: an editor on a cell that is not shown stays hidden, and the keys
   // typed into it would be lost.
   if (FOptions.Contains(goEditing) && !FOptions.Contains(goRowSelect) && HandleAllocated() &&
-      RawCellRect(RawCol(), RawRow()).IsEmpty())
+      RawCellRect(RawCol(), RawRow()).IsEmpty()) {
+    // The scroll runs the program's handler, which may free the grid.
+    const TComponentGuard alive(this);
     ClampInView(FSel.Current());
+    if (!alive) return;
+  }
   FEditorMode = true;
   UpdateEdit();
 }
@@ -243,7 +250,11 @@ void TCustomGrid::HideEditor() {
 }
 
 void TCustomGrid::ShowEditorChar(QChar Ch) {
+  // Opening the editor asks the program's handlers, which may free the
+  // grid (or its form): the character then goes nowhere.
+  const TComponentGuard alive(this);
   ShowEditor();
+  if (!alive) return;
   if (FInplaceEdit && FInplaceEdit->Visible() && FInplaceEdit->HandleAllocated())
     PostMessage(FInplaceEdit->Handle(), WM_CHAR, WPARAM(Ch.unicode()), 0);
 }
@@ -255,12 +266,18 @@ void TCustomGrid::InvalidateEditor() {
 }
 
 void TCustomGrid::UpdateEdit() {
-  if (!CanEditShow()) return;
-  auto load = [this] {
+  // The editor's text goes to and comes from the program's handlers (and
+  // the grid's own questions may ask them too): they may free the grid (or
+  // its form), or make it build its editor again.
+  const TComponentGuard alive(this);
+  if (!CanEditShow() || !alive) return;
+  auto load = [this, &alive] {
     FInplaceCol = RawCol();
     FInplaceRow = RawRow();
     FInplaceEdit->UpdateContents();
+    if (!alive || !FInplaceEdit) return;
     FCanEditModify = GetEditLimit() >= 0;
+    if (!alive || !FInplaceEdit) return;
     FInplaceEdit->SelectAll();
   };
   if (!FInplaceEdit) {
@@ -272,9 +289,11 @@ void TCustomGrid::UpdateEdit() {
     load();
   } else if (RawCol() != FInplaceCol || RawRow() != FInplaceRow) {
     HideEdit();
+    if (!alive || !FInplaceEdit) return;
     load();
   }
-  if (!CanEditShow()) return;
+  if (!alive || !FInplaceEdit) return;
+  if (!CanEditShow() || !alive || !FInplaceEdit) return;
   const TRect cell = RawCellRect(RawCol(), RawRow());
   if (cell.IsEmpty()) {
     FInplaceEdit->Hide();
@@ -286,9 +305,13 @@ void TCustomGrid::UpdateEdit() {
 
 void TCustomGrid::HideEdit() {
   if (!FInplaceEdit) return;
+  // The text goes back through the program's handlers, which may free the
+  // grid (or its form): then nothing of it is touched.
   struct TDone {
     TCustomGrid* Grid;
+    TComponentGuard Alive{Grid};
     ~TDone() {
+      if (!Alive) return;
       Grid->FInplaceCol = -1;
       Grid->FInplaceRow = -1;
       if (Grid->FInplaceEdit) Grid->FInplaceEdit->Hide();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Grids.h"
 
 using GridsDetail::TGridAxis;
@@ -253,10 +254,16 @@ void TCustomGrid::CheckTopLeftLimits() {
 void TCustomGrid::UpdateScrollRange() {
   if (!HandleAllocated() || FInScrollUpdate) return;
   FInScrollUpdate = true;
+  // Keeping the view in the grid scrolls, and the scroll runs the
+  // program's handler, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   struct TDone {
     bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FInScrollUpdate};
+    const TComponentGuard& Alive;
+    ~TDone() {
+      if (Alive) Flag = false;
+    }
+  } done{FInScrollUpdate, alive};
   const HWND h = Handle();
   const bool horz = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
   const bool vert = FScrollBars == ssVertical || FScrollBars == ssBoth;
@@ -274,6 +281,7 @@ void TCustomGrid::UpdateScrollRange() {
     if (hadH == wantH && hadV == wantV) break;
   }
   CheckTopLeftLimits();
+  if (!alive) return;
   UpdateScrollPos();
 }
 

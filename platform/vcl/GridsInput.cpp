@@ -70,7 +70,14 @@ void TCustomGrid::WMSetCursor(TMessage& Message) {
     const TPoint local = ScreenToClient(TPoint(p.x, p.y));
     TGridState state = gsNormal;
     int index = -1, pos = 0, ofs = 0;
+    // The sizing question may go to the program's handler, which may free
+    // the grid (or its form).
+    const TComponentGuard alive(this);
     CalcSizingState(local.X, local.Y, state, index, pos, ofs);
+    if (!alive) {
+      Message.Result = 1;
+      return;
+    }
     if (state == gsColSizing || state == gsRowSizing) {
       ApplyCursor(state == gsColSizing ? crHSplit : crVSplit);
       Message.Result = 1;
@@ -119,7 +126,11 @@ void TCustomGrid::WMTimer(TMessage& Message) {
 }
 
 void TCustomGrid::WMSetFocus(TMessage& Message) {
+  // The focus's handlers (OnEnter, the editor's) may free the grid (or its
+  // form).
+  const TComponentGuard alive(this);
   TWinControl::WMSetFocus(Message);
+  if (!alive) return;
   const HWND from = TWMFocus(Message).FocusedWnd();
   if (!FInplaceEdit || !FInplaceEdit->HandleAllocated() || from != FInplaceEdit->Handle()) {
     InvalidateRect(Selection());
@@ -278,7 +289,12 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
   const TGridCoord max = MaxTopLeft();
   topLeft.X = std::clamp(topLeft.X, FFixedCols, std::max(max.X, FFixedCols));
   topLeft.Y = std::clamp(topLeft.Y, FFixedRows, std::max(max.Y, FFixedRows));
-  if (topLeft.X != FTopLeft.X || topLeft.Y != FTopLeft.Y) MoveTopLeft(topLeft.X, topLeft.Y);
+  if (topLeft.X != FTopLeft.X || topLeft.Y != FTopLeft.Y) {
+    // The scroll runs the program's handler, which may free the grid.
+    const TComponentGuard alive(this);
+    MoveTopLeft(topLeft.X, topLeft.Y);
+    if (!alive) return;
+  }
   current.X = std::clamp(current.X, FFixedCols, ColCount() - 1);
   current.Y = std::clamp(current.Y, FFixedRows, RowCount() - 1);
   if (current.X != RawCol() || current.Y != RawRow()) FocusCell(current.X, current.Y, moveAnchor);
@@ -367,6 +383,7 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   } else if (Button == mbLeft) {
     const int lx = LogicalX(*this, X);
     CalcSizingState(lx, Y, FGridState, FSizingIndex, FSizingPos, FSizingOfs);
+    if (!alive) return;
     if (FGridState != gsNormal) {
       InvalidateGrid();
       return;
@@ -460,16 +477,25 @@ void TCustomGrid::ResizeLine(bool Horz, int Index, int Pos) {
 }
 
 void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // The sizing, the move, the editor and the click run the program's
+  // handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   struct TEnd {
     TGridState& State;
-    ~TEnd() { State = gsNormal; }
-  } end{FGridState};
+    const TComponentGuard& Alive;
+    ~TEnd() {
+      if (Alive) State = gsNormal;
+    }
+  } end{FGridState, alive};
   switch (FGridState) {
     case gsSelecting:
       MouseMove(Shift, X, Y);
+      if (!alive) return;
       if (HandleAllocated()) KillTimer(Handle(), kSelectTimer);
       UpdateEdit();
+      if (!alive) return;
       Click();
+      if (!alive) return;
       break;
     case gsColSizing:
     case gsRowSizing: {
@@ -477,6 +503,7 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
       const int pos = (horz ? LogicalX(*this, X) : Y) + FSizingOfs;
       FGridState = gsNormal;
       ResizeLine(horz, FSizingIndex, pos);
+      if (!alive) return;
       InvalidateGrid();
       break;
     }
@@ -490,17 +517,20 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
       if (from >= 0 && to >= 0 && from != to && from < count && to < count) {
         if (horz) MoveColumn(from, to);
         else MoveRow(from, to);
+        if (!alive) return;
         break;
       }
       [[fallthrough]];
     }
     default: {
       UpdateEdit();
+      if (!alive) return;
       if (Button == mbLeft && FFixedPress.X >= 0) {
         const TGridCoord cell = MouseCoord(X, Y);
         const bool colClick = FOptions.Contains(goFixedColClick) && cell.Y < FFixedRows && cell.X >= FFixedCols;
         const bool rowClick = FOptions.Contains(goFixedRowClick) && cell.X < FFixedCols && cell.Y >= FFixedRows;
         if (cell == FFixedPress && (colClick || rowClick)) FixedCellClick(cell.X, cell.Y);
+        if (!alive) return;
       }
       break;
     }

@@ -1,6 +1,7 @@
 // TStringGrid: cells over the sparse store, the Rows/Cols views, the cell
 // text's painting and editing; the published tables of the grids.
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Grids.h"
@@ -167,10 +168,15 @@ QString TStringGrid::GetEditText(int ACol, int ARow) {
 
 void TStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   ++FEditUpdate;
+  // The program's handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   struct TDone {
     int& Count;
-    ~TDone() { --Count; }
-  } done{FEditUpdate};
+    const TComponentGuard& Alive;
+    ~TDone() {
+      if (Alive) --Count;
+    }
+  } done{FEditUpdate, alive};
   if (Value != FStore.Text(ACol, ARow)) SetRawCells(ACol, ARow, Value);
   TDrawGrid::SetEditText(ACol, ARow, Value);
 }

@@ -155,9 +155,11 @@ QList<TGesture> GridGestures() {
          const TRect r = g->CellRect(2, 0);
          Drag(g, TPoint(r.Right - 1, (r.Top + r.Bottom) / 2), TPoint(r.Right + 30, (r.Top + r.Bottom) / 2));
          c.Settle(50);
+         // The first drag's handlers may have freed the grid.
+         g = Grid(c);
+         if (!g) return;
          const TRect rr = g->CellRect(0, 3);
-         if (Grid(c))
-           Drag(g, TPoint((rr.Left + rr.Right) / 2, rr.Bottom - 1), TPoint((rr.Left + rr.Right) / 2, rr.Bottom + 10));
+         Drag(g, TPoint((rr.Left + rr.Right) / 2, rr.Bottom - 1), TPoint((rr.Left + rr.Right) / 2, rr.Bottom + 10));
          c.Settle(50);
        }},
       {QStringLiteral("the wheel, and with Ctrl"),

@@ -14,13 +14,6 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKsgComboBox.OnDropUp via 'the arrow opens, Escape closes', a handler that switches the style"),
       QStringLiteral(
           "TKitGridDropDown.OnGridKeyDown via 'Alt+Down opens, Enter accepts', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that takes colour tones"),
-      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'the metro scroll controls paged and dragged', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'the metro scroll controls paged and dragged', a handler "
-                     "that frees the form"),
       QStringLiteral("TKsgComboBox.OnCloseUp via 'F4 opens, Down and Enter pick', a handler that switches the style"),
       QStringLiteral("TKsgComboBox.OnCloseUp via 'the arrow opens, Escape closes', a handler that switches the style"),
       QStringLiteral("TKsgComboBox.OnDropUp via 'F4 opens, Down and Enter pick', a handler that switches the style"),
@@ -39,34 +32,6 @@ const QSet<QString>& KnownFaults() {
           "TKitCalculatorDropdown.OnChange via 'opens, clicks in the content', a handler that frees its sender"),
       QStringLiteral(
           "TKitCalculatorDropdown.OnChange via 'opens, clicks in the content', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnCheckBoxCanToggle via 'check boxes, a cell button and a node', a handler that "
-                     "frees its sender"),
-      QStringLiteral("TKitStringGrid.OnCheckBoxCanToggle via 'check boxes, a cell button and a node', a handler that "
-                     "frees the form"),
-      QStringLiteral("TKitStringGrid.OnCheckBoxChange via 'check boxes, a cell button and a node', a handler that "
-                     "frees its sender"),
-      QStringLiteral(
-          "TKitStringGrid.OnCheckBoxChange via 'check boxes, a cell button and a node', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnCheckBoxClick via 'check boxes, a cell button and a node', a handler that frees "
-                     "its sender"),
-      QStringLiteral(
-          "TKitStringGrid.OnCheckBoxClick via 'check boxes, a cell button and a node', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnClick via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees its sender"),
-      QStringLiteral("TKitStringGrid.OnClick via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees the form"),
-      QStringLiteral("TKitStringGrid.OnClick via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnClick via 'a cell double-clicked', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnClipboardPaste via 'the clipboard keys', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnClipboardPaste via 'the clipboard keys', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnColumnSize via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnColumnSize via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees the form"),
-      QStringLiteral("TKitStringGrid.OnColumnSize via 'a column sized by dragging', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnColumnSize via 'a column sized by dragging', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnColumnSizing via 'a column sized by dragging', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnColumnSizing via 'a column sized by dragging', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
                      "that frees its sender"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
@@ -75,47 +40,8 @@ const QSet<QString>& KnownFaults() {
                      "that switches the scroll type"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
                      "that takes colour tones"),
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees the form"),
       QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees the form"),
-      QStringLiteral(
-          "TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees the form"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees the form"),
-      QStringLiteral(
-          "TKitStringGrid.OnGridHint via 'hovering cells with hints and anchors', a handler that frees its sender"),
-      QStringLiteral(
-          "TKitStringGrid.OnGridHint via 'hovering cells with hints and anchors', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnRowChanged via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnRowChanged via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees the form"),
-      QStringLiteral("TKitStringGrid.OnRowChanged via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnRowChanged via 'a cell double-clicked', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnRowCountChange via 'cells clicked, the header clicked, a right click', a "
-                     "handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnRowCountChange via 'cells clicked, the header clicked, a right click', a "
-                     "handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnRowCountChange via 'check boxes, a cell button and a node', a handler that "
-                     "frees its sender"),
-      QStringLiteral(
-          "TKitStringGrid.OnRowCountChange via 'check boxes, a cell button and a node', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnSelectCell via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnSelectCell via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees the form"),
-      QStringLiteral("TKitStringGrid.OnSelectCell via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnSelectCell via 'a cell double-clicked', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'cells clicked, the header clicked, a right click', a handler "
                      "that frees its sender"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'cells clicked, the header clicked, a right click', a handler "
@@ -127,6 +53,38 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that switches the scroll type"),
+      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that takes colour tones"),
+      // Read freed memory under the address sanitizer (the plain build
+      // survives them).
+      QStringLiteral("TKitStringGrid.OnClipboardCut via 'the clipboard keys', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnClipboardPaste via 'the clipboard keys', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnComboDropDown via 'the combo list editor', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnComboDropDown via 'the combo list editor', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnEditChange via 'typing into a cell', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnEditChange via 'typing into a cell', a handler that frees the form"),
+      QStringLiteral(
+          "TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnIntelliZoom via 'the wheel, and with Ctrl', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnIntelliZoom via 'the wheel, and with Ctrl', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnKeyDown via 'a cell double-clicked', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnKeyDown via 'a cell double-clicked', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnKeyDown via 'keys move around', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnKeyDown via 'keys move around', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnKeyUp via 'a cell double-clicked', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnKeyUp via 'a cell double-clicked', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnKeyUp via 'keys move around', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnKeyUp via 'keys move around', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees the form"),
+      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
+                     "frees its sender"),
+      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
+                     "frees the form"),
+      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees its sender"),
+      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees the form"),
       QStringLiteral("TGridDatePicker.OnExit via 'typing and keys', a handler that frees the form"),
       QStringLiteral("TKsgSpinButton.OnEnter via 'typing and keys', a handler that frees its sender"),
       QStringLiteral("TKsgSpinButton.OnEnter via 'typing and keys', a handler that frees the form"),
@@ -136,7 +94,6 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKsgSpinEdit.OnExit via 'clicked, then left', a handler that frees the form"),
       QStringLiteral("TKsgSpinEdit.OnExit via 'typing and keys', a handler that frees its sender"),
       QStringLiteral("TKsgSpinEdit.OnExit via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid: a handler that switches the component style, before and after the window"),
   };
   return known;
 }

@@ -408,6 +408,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           }
           chooseMillimetres();
           if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
+          const qsizetype failuresBefore = Failures.size();
           TCase c(cls, clock);
           current = &c;
           struct TArm {
@@ -444,6 +445,11 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           for (const QString& ex : c.Exceptions) Failures << where + QStringLiteral(": ") + ex;
           current = nullptr;
           if (arm.Fired == 0) Failures << where + QStringLiteral(": the gesture did not fire the event this time");
+          // A verbose run shows each failure as it happens (a later crash
+          // would otherwise take the list with it).
+          if (verbose)
+            for (qsizetype i = failuresBefore; i < Failures.size(); ++i)
+              std::cout << "  failed: " << Failures[i].toStdString() << std::endl;
         }
       }
     }

@@ -52,10 +52,7 @@ TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) {
   LIFETIME_ON_REQUEST();
   Sweep(ComboFamily(), 1);
 }
-TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) {
-  LIFETIME_ON_REQUEST();
-  Sweep(GridFamily(), 1);
-}
+TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridFamily(), 1); }
 
 #undef LIFETIME_ON_REQUEST
 

@@ -13,8 +13,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHelpEvent>
+#include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/interaction/KitGridCursors.h"
@@ -872,4 +876,64 @@ TEST_F(GridMouseTest, ADoubleClickEditAsksAboutTheRealColumn) {
     EXPECT_EQ(std::find(asked.begin(), asked.end(), c.DisplayCol), asked.end()) << "the shown column was asked";
     EXPECT_EQ(Grid->EditorMode(), c.Opens);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Handlers that cut the rows
+
+// A handler of the move that cuts the rows down to the fixed row and one
+// more ends the click without an index error: the cell pressed is gone,
+// and the current cell stays inside the grid.
+TEST_F(GridMouseTest, AMoveHandlerThatCutsTheRowsEndsTheClickQuietly) {
+  using TArm = std::function<void(TKitStringGrid*, std::function<void()>)>;
+  const std::pair<const char*, TArm> events[] = {
+      {"OnCellChanging",
+       [](TKitStringGrid* G, std::function<void()> Cut) {
+         G->OnCellChanging = [Cut](TObject*, int, int, int, int, bool&) { Cut(); };
+       }},
+      {"OnColChanging",
+       [](TKitStringGrid* G, std::function<void()> Cut) {
+         G->OnColChanging = [Cut](TObject*, int, int, bool&) { Cut(); };
+       }},
+      {"OnRowChanging",
+       [](TKitStringGrid* G, std::function<void()> Cut) {
+         G->OnRowChanging = [Cut](TObject*, int, int, bool&) { Cut(); };
+       }},
+      {"OnSelectCell",
+       [](TKitStringGrid* G, std::function<void()> Cut) {
+         G->OnSelectCell = [Cut](TObject*, int, int, bool&) { Cut(); };
+       }},
+  };
+  QStringList errors;
+  const TExceptionEvent previous = Application->OnException;
+  Application->OnException = [&errors](TObject*, const Exception& E) { errors << E.Message(); };
+  for (const bool editing : {false, true}) {
+    for (const auto& [name, arm] : events) {
+      SCOPED_TRACE(std::string(name) + (editing ? " editing" : ""));
+      Apart();
+      Grid->SetRowCount(40);
+      Grid->OnCellChanging = nullptr;
+      Grid->OnColChanging = nullptr;
+      Grid->OnRowChanging = nullptr;
+      Grid->OnSelectCell = nullptr;
+      Grid->SetOptions(editing ? Grid->Options() + TGridOptions{goEditing} : Grid->Options() - TGridOptions{goEditing});
+      Grid->FocusCell(1, 1);
+      bool cut = false;
+      TKitStringGrid* grid = Grid;
+      arm(Grid, [&cut, grid] {
+        if (cut) return;
+        cut = true;
+        grid->SetRowCount(grid->FixedRows() + 1);
+      });
+      errors.clear();
+      const TPoint p = Centre(3, 8);
+      vcltest::Click(Grid, p.X, p.Y);
+      EXPECT_TRUE(cut);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+      EXPECT_EQ(Grid->RowCount(), Grid->FixedRows() + 1);
+      EXPECT_LT(Grid->Row(), Grid->RowCount());
+      EXPECT_LT(Grid->Col(), Grid->ColCount());
+    }
+  }
+  Application->OnException = previous;
 }

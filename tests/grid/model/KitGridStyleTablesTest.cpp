@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QStringList>
+#include <functional>
 
 #include "foundation/KitStyles.h"
 #include "grid/model/KitGrid.h"
@@ -499,4 +501,46 @@ TEST(GridStyleElements, TheGridReadsItsColoursAgainWhenTheyChange) {
   grid->SetColor(clRed);
   grid->Perform(CM_BASE + 0x51, 0, 0);
   EXPECT_EQ(grid->Color(), styled);
+}
+
+// A grid's window, when it comes, keeps the colours the grid already has:
+// a component style (or colours of the program's own) given before the
+// window reads the same as when given after it.
+TEST(GridStyleAndWindow, ColoursGivenBeforeTheWindowSurviveIt) {
+  auto colours = [](TKitStringGrid* G) {
+    return QStringList{QString::number(G->Color()),
+                       QString::number(G->GridLineColor()),
+                       QString::number(G->GridFixedLineColor()),
+                       QString::number(G->SelectionTextColor()),
+                       QString::number(G->FixedFont()->Color()),
+                       QString::number(G->Font()->Color())};
+  };
+  const std::function<void(TKitStringGrid*)> settings[] = {
+      [](TKitStringGrid* G) { G->SetComponentStyle(tsOffice2019Black); },
+      [](TKitStringGrid* G) { G->SetComponentStyle(tsWindows10); },
+      [](TKitStringGrid* G) { G->SetComponentStyle(tsOffice2016White); },
+      [](TKitStringGrid* G) {
+        G->SetColor(0x102030);
+        G->SetGridLineColor(0x405060);
+        G->SetGridFixedLineColor(0x708090);
+        G->SetSelectionTextColor(0x0000FF);
+        G->FixedFont()->SetColor(0x00FF00);
+        G->Font()->SetColor(0xFF0000);
+      },
+  };
+  int n = 0;
+  for (const auto& apply : settings) {
+    SCOPED_TRACE(n++);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 400, 300);
+    auto before = CreateUnique<TKitStringGrid>(nullptr);
+    apply(before.get());
+    before->SetParent(&form);
+    before->HandleNeeded();
+    auto after = CreateUnique<TKitStringGrid>(nullptr);
+    after->SetParent(&form);
+    after->HandleNeeded();
+    apply(after.get());
+    EXPECT_EQ(colours(before.get()), colours(after.get()));
+  }
 }
