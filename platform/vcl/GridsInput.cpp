@@ -119,7 +119,10 @@ void TCustomGrid::WMTimer(TMessage& Message) {
 }
 
 void TCustomGrid::WMSetFocus(TMessage& Message) {
+  // The focus coming in runs the program's OnEnter, which may free the grid.
+  const TComponentGuard alive(this);
   TWinControl::WMSetFocus(Message);
+  if (!alive) return;
   const HWND from = TWMFocus(Message).FocusedWnd();
   if (!FInplaceEdit || !FInplaceEdit->HandleAllocated() || from != FInplaceEdit->Handle()) {
     InvalidateRect(Selection());
