@@ -19,8 +19,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
-#include "platform/vcl/WidgetInUse.h"
 #include "platform/vcl/TypeConversions.h"
+#include "platform/vcl/WidgetInUse.h"
 #include "platform/win32/Gdi.h"
 
 using namespace stdctrls_detail;
