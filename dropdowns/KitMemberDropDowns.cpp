@@ -56,8 +56,10 @@ void TKitTrackBarDropDown::PreparePopup() {
 
 void TKitTrackBarDropDown::TrackChange(TObject*) {
   FPosition = FTrackBar->Position();
+  // The new text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   SetTextDirect(QString::number(FPosition));
-  if (OnTrackChange) OnTrackChange(this);
+  if (alive && OnTrackChange) OnTrackChange(this);
 }
 
 void TKitTrackBarDropDown::Change() {
@@ -97,10 +99,15 @@ void TKitTrackBarDropDown::SetMax(int Value) {
 
 void TKitTrackBarDropDown::SetPosition(int Value) {
   if (FTrackBar) {
-    // The track bar holds it in its range; its change handler shows it.
+    // The track bar holds it in its range; its change handler shows it,
+    // through the program's OnChange, which may free the drop-down.
+    const TComponentGuard alive(this);
     FTrackBar->SetMin(FMin);
+    if (!alive) return;
     FTrackBar->SetMax(FMax);
+    if (!alive) return;
     FTrackBar->SetPosition(Value);
+    if (!alive) return;
     FPosition = FTrackBar->Position();
     if (Text() != QString::number(FPosition)) SetTextDirect(QString::number(FPosition));
   } else {

@@ -11,9 +11,6 @@ namespace lifetime {
 
 const QSet<QString>& KnownFaults() {
   static const QSet<QString> known{
-      QStringLiteral("TKsgComboBox.OnDropUp via 'the arrow opens, Escape closes', a handler that switches the style"),
-      QStringLiteral(
-          "TKitGridDropDown.OnGridKeyDown via 'Alt+Down opens, Enter accepts', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that takes colour tones"),
       QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees the form"),
@@ -21,24 +18,6 @@ const QSet<QString>& KnownFaults() {
                      "that frees its sender"),
       QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'the metro scroll controls paged and dragged', a handler "
                      "that frees the form"),
-      QStringLiteral("TKsgComboBox.OnCloseUp via 'F4 opens, Down and Enter pick', a handler that switches the style"),
-      QStringLiteral("TKsgComboBox.OnCloseUp via 'the arrow opens, Escape closes', a handler that switches the style"),
-      QStringLiteral("TKsgComboBox.OnDropUp via 'F4 opens, Down and Enter pick', a handler that switches the style"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'clicked, then left', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'clicked, then left', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnExit via 'clicked, then left', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnExit via 'clicked, then left', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnExit via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnExit via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnSelect via 'F4 opens, Down and Enter pick', a handler that switches the style"),
-      QStringLiteral(
-          "TKitCalculatorDropdown.OnChange via 'opens, keys in the content', a handler that frees its sender"),
-      QStringLiteral(
-          "TKitCalculatorDropdown.OnChange via 'opens, clicks in the content', a handler that frees its sender"),
-      QStringLiteral(
-          "TKitCalculatorDropdown.OnChange via 'opens, clicks in the content', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnCheckBoxCanToggle via 'check boxes, a cell button and a node', a handler that "
                      "frees its sender"),
       QStringLiteral("TKitStringGrid.OnCheckBoxCanToggle via 'check boxes, a cell button and a node', a handler that "
@@ -86,12 +65,6 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees the form"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees the form"),
       QStringLiteral(
           "TKitStringGrid.OnGridHint via 'hovering cells with hints and anchors', a handler that frees its sender"),
       QStringLiteral(
@@ -127,15 +100,6 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that switches the scroll type"),
-      QStringLiteral("TGridDatePicker.OnExit via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'Space and arrows on the buttons', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'Space and arrows on the buttons', a handler that frees the form"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'clicked, then left', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'clicked, then left', a handler that frees the form"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'typing and keys', a handler that frees the form"),
       QStringLiteral("TKitStringGrid: a handler that switches the component style, before and after the window"),
   };
   return known;
