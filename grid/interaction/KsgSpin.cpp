@@ -517,8 +517,10 @@ void TKsgSpinEdit::SetValue(int Value) {
     if (this->Value() != Value) SetText(IntToStr(Value));
     return;
   }
+  // The new text runs OnChange, which may free the spin edit.
+  const TComponentGuard alive(this);
   SetText(IntToStr(ClampInt(Value)));
-  if (!FEditorEnabled && HandleAllocated()) SelectAll();
+  if (alive && !FEditorEnabled && HandleAllocated()) SelectAll();
 }
 
 double TKsgSpinEdit::FloatValue() const {
