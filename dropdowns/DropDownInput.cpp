@@ -81,8 +81,10 @@ void TKitCustomDropDown::SetText(const QString& Value) {
   if (FEditType == etHex) value = value.toUpper();
   // The opening text a cancelled close restores is taken when the pop-up
   // opens; setting the text while it is open does not replace it.
+  // OnChange may free the drop-down.
+  const TComponentGuard alive(this);
   TControl::SetText(FPrefix + value + FSuffix);
-  SetModified(false);
+  if (alive) SetModified(false);
 }
 
 void TKitCustomDropDown::SetTextDirect(const QString& Value) { TControl::SetText(Value); }

@@ -651,8 +651,12 @@ bool TKitCalculatorDropdown::ReadDisplay(double& Value) const {
   return true;
 }
 
+// Every change of the display below runs the program's OnChange, which may
+// free the drop-down: each step asks its guard before it goes on.
 void TKitCalculatorDropdown::ShowNumber(double Value) {
+  const TComponentGuard alive(this);
   SetFloatValue(Value);
+  if (!alive) return;
   FShownValue = Value;
   FShownText = Text();
   FHasShown = true;
@@ -685,8 +689,10 @@ void TKitCalculatorDropdown::DecimalPlaceFromText() {
 }
 
 void TKitCalculatorDropdown::ApplyPendingOperation() {
+  const TComponentGuard alive(this);
   const QString text = Text();
   if (text.isEmpty() || text == kError) SetText(QStringLiteral("0"));
+  if (!alive) return;
   // A display that is no number (a lone sign) reads as 0.
   double x = 0;
   if (!DisplayValue(x)) x = 0;
@@ -706,17 +712,23 @@ void TKitCalculatorDropdown::ApplyPendingOperation() {
   }
   if (!std::isfinite(FAccumulator)) FAccumulator = 0;
   ShowNumber(FAccumulator);
+  if (!alive) return;
   FNewNumber = true;
 }
 
 void TKitCalculatorDropdown::StartOperator(TCalcOperator Op) {
+  const TComponentGuard alive(this);
   ApplyPendingOperation();
+  if (!alive) return;
   FPending = Op;
 }
 
 void TKitCalculatorDropdown::CalcResult() {
+  const TComponentGuard alive(this);
   ApplyPendingOperation();
+  if (!alive) return;
   if (Text().isEmpty()) SetText(QStringLiteral("0"));
+  if (!alive) return;
   FPending = coNone;
   // The chain goes on from the whole result, not from its rounded display.
   double v = 0;
@@ -724,18 +736,23 @@ void TKitCalculatorDropdown::CalcResult() {
 }
 
 void TKitCalculatorDropdown::Percent() {
+  const TComponentGuard alive(this);
   if (Text().isEmpty() || Text() == kError) SetText(QStringLiteral("0"));
+  if (!alive) return;
   double x = 0;
   if (!DisplayValue(x)) x = 0;
   const double percent = FAccumulator * x / 100;
   SetText(Format(QStringLiteral("%g"), {percent}));
+  if (!alive) return;
   FShownValue = percent;
   FShownText = Text();
   FHasShown = true;
 }
 
 void TKitCalculatorDropdown::Clear() {
+  const TComponentGuard alive(this);
   SetText(QStringLiteral("0"));
+  if (!alive) return;
   FAccumulator = 0;
   FPending = coNone;
 }
@@ -746,6 +763,9 @@ void TKitCalculatorDropdown::KeypadClick(TObject*, int Index) {
 }
 
 void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
+  // Each change of the display runs the program's OnChange, which may free
+  // the drop-down (and the keypad with it): nothing of it runs on.
+  const TComponentGuard alive(this);
   CalculatorHook();
   if ((Tag >= 10 && Tag <= 14) || (Tag >= 16 && Tag <= 18)) FDecimalPlace = 0;
   const bool digit = Tag >= 0 && Tag <= 9;
@@ -776,6 +796,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     if (!FLastOperator) StartOperator(ops[Tag - 10]);
     else FPending = ops[Tag - 10];
   }
+  if (!alive) return;
   FLastOperator = isOperator;
   switch (Tag) {
     case 14: {
@@ -783,6 +804,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
       double whole = 0;
       const bool shown = FHasShown && text == FShownText && DisplayValue(whole);
       SetText(text.contains(u'-') ? text.mid(1) : QStringLiteral("-") + text);
+      if (!alive) return;
       if (shown) {
         FShownValue = -whole;
         FShownText = Text();
@@ -792,6 +814,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     }
     case 15:
       if (!Text().contains(dropdowns::DecimalSeparator())) SetText(Text() + dropdowns::DecimalSeparator());
+      if (!alive) return;
       FDecimalPlace = 10;
       if (FNewNumber) SetText(QStringLiteral("0"));
       FNewNumber = false;
@@ -826,6 +849,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
         shortest.chop(1);
         if (shortest.isEmpty() || shortest == QStringLiteral("-")) shortest = QStringLiteral("0");
         SetText(shortest);
+        if (!alive) return;
         // The next digit goes where the last one was: 1.2 Back 5 is 1.5.
         DecimalPlaceFromText();
       }
@@ -853,6 +877,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     }
     default: break;
   }
+  if (!alive) return;
   SetModifiedState(true);
 }
 
@@ -866,15 +891,18 @@ void TKitCalculatorDropdown::WMCharCalc(TMessage& Message) {
     // An "Error" shown is refused before anything is computed from it.
     if (closedEnter && text == kError) {
       SetText(FAcceptedText);
+      if (!alive) return;
       FNewNumber = true;
       FPending = coNone;
     }
     CalcResult();
+    if (!alive) return;
     if (ch == QChar(13)) {
       // Closed, Enter accepts the result, but "Error" is no value: the
       // value accepted before stays (as closing the keypad on it does).
       if (!DroppedDown()) {
         if (Text() == kError) SetText(FAcceptedText);
+        if (!alive) return;
         FAcceptedText = Text();
       }
       Inherited<TKitCustomDropDown>(Message);
@@ -969,9 +997,11 @@ void TKitCalculatorDropdown::ContentKeyPress(TObject* Sender, QChar& Key) {
 // the edit's caret may be; an empty display or "Error" shows 0. The key
 // is not handed to the edit, which would delete a character of its own.
 void TKitCalculatorDropdown::Backspace() {
+  const TComponentGuard alive(this);
   QString text = Text();
   if (text != kError) text.chop(1);
   SetText(text.isEmpty() || text == kError ? QStringLiteral("0") : text);
+  if (!alive) return;
   SetModifiedState(true);
 }
 

@@ -179,10 +179,13 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
   if (Key == VK_RETURN) {
+    // The drop-down's handlers (its OnGridKeyDown) may free it, and this
+    // grid with it.
+    const TComponentGuard alive(this);
+    Key = 0;
     Word none = 0;
     TKitStringGrid::KeyDown(none, Shift);
-    Key = 0;
-    Select();
+    if (alive) Select();
     return;
   }
   TKitStringGrid::KeyDown(Key, Shift);

@@ -150,10 +150,15 @@ void TKitTrackBarDropDown::SetMax(int Value) {
 
 void TKitTrackBarDropDown::SetPosition(int Value) {
   if (FTrackBar) {
-    // The track bar holds it in its range; its change handler shows it.
+    // The track bar holds it in its range; its change handler shows it,
+    // through the program's OnChange, which may free the drop-down.
+    const TComponentGuard alive(this);
     FTrackBar->SetMin(FMin);
+    if (!alive) return;
     FTrackBar->SetMax(FMax);
+    if (!alive) return;
     FTrackBar->SetPosition(Value);
+    if (!alive) return;
     FPosition = FTrackBar->Position();
     if (!FKeepText && Text() != QString::number(FPosition)) ShowPosition();
   } else {

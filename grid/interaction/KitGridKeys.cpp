@@ -697,11 +697,15 @@ void TKitStringGrid::KeyDown(Word& Key, TShiftState Shift) {
   // areas by their edge cells, ending on the base cell).
   const bool saved = FKeyMoving;
   FKeyMoving = true;
+  // OnKeyDown (or the drop-down a grid is the content of) may free the grid.
   struct TRestore {
+    const TComponentGuard& Alive;
     bool& Flag;
     bool Value;
-    ~TRestore() { Flag = Value; }
-  } restore{FKeyMoving, saved};
+    ~TRestore() {
+      if (Alive) Flag = Value;
+    }
+  } restore{alive, FKeyMoving, saved};
   const Word key = Key;
   TBaseGrid::KeyDown(Key, Shift);
   if (!alive) return;

@@ -335,8 +335,10 @@ void TKsgCustomCombo::CMParentFontChanged(TMessage& Message) {
 // --- focus and hover ---------------------------------------------------------------------
 
 void TKsgCustomCombo::CMEnter(TMessage& Message) {
+  // OnEnter may free the combo box (or its form).
+  const TComponentGuard alive(this);
   Inherited<TCustomComboBox>(Message);
-  if (ComponentState().Contains(csDesigning)) return;
+  if (!alive || ComponentState().Contains(csDesigning)) return;
   FHasFocus = true;
   if (FFocusColor != clNone) {
     FColor = FFocusColor;
@@ -347,8 +349,10 @@ void TKsgCustomCombo::CMEnter(TMessage& Message) {
 }
 
 void TKsgCustomCombo::CMExit(TMessage& Message) {
+  // OnExit may free the combo box (or its form).
+  const TComponentGuard alive(this);
   Inherited<TCustomComboBox>(Message);
-  if (ComponentState().Contains(csDesigning)) return;
+  if (!alive || ComponentState().Contains(csDesigning)) return;
   FHasFocus = false;
   if (FFocusColor != clNone && FNormalColor != clNone) {
     FColor = FNormalColor;
@@ -359,7 +363,11 @@ void TKsgCustomCombo::CMExit(TMessage& Message) {
 }
 
 void TKsgCustomCombo::WMSetFocus(TMessage& Message) {
+  // The focus coming in runs the program's OnEnter (and the OnExit of the
+  // control it leaves), which may free the combo box.
+  const TComponentGuard alive(this);
   Inherited<TCustomComboBox>(Message);
+  if (!alive) return;
   if (FFocusColor != clNone) {
     FColor = FFocusColor;
     ApplyColor();
@@ -368,8 +376,9 @@ void TKsgCustomCombo::WMSetFocus(TMessage& Message) {
 }
 
 void TKsgCustomCombo::WMKillFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TCustomComboBox>(Message);
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!alive || ComponentState().Contains(csDestroying)) return;
   if (FFocusColor != clNone && FNormalColor != clNone) {
     FColor = FNormalColor;
     ApplyColor();

@@ -269,15 +269,20 @@ void TKsgSpinButton::SetFocusBtn(TKitTimerSpeedButton* Btn) {
 void TKsgSpinButton::WMGetDlgCode(TMessage& Message) { Message.Result = DLGC_WANTARROWS; }
 
 void TKsgSpinButton::WMSetFocus(TMessage& Message) {
+  // The focus coming in runs the program's OnEnter, which may free the
+  // buttons (or their form).
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
+  if (!alive) return;
   TTimeBtnState s = FFocusedButton->TimeBtnState();
   s.Include(tbFocusRect);
   FFocusedButton->SetTimeBtnState(s);
 }
 
 void TKsgSpinButton::WMKillFocus(TMessage& Message) {
+  const TComponentGuard alive(this);
   Inherited<TWinControl>(Message);
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!alive || ComponentState().Contains(csDestroying)) return;
   TTimeBtnState s = FFocusedButton->TimeBtnState();
   s.Exclude(tbFocusRect);
   FFocusedButton->SetTimeBtnState(s);
@@ -512,8 +517,10 @@ void TKsgSpinEdit::SetValue(int Value) {
     if (this->Value() != Value) SetText(IntToStr(Value));
     return;
   }
+  // The new text runs OnChange, which may free the spin edit.
+  const TComponentGuard alive(this);
   SetText(IntToStr(ClampInt(Value)));
-  if (!FEditorEnabled && HandleAllocated()) SelectAll();
+  if (alive && !FEditorEnabled && HandleAllocated()) SelectAll();
 }
 
 double TKsgSpinEdit::FloatValue() const {
@@ -778,7 +785,10 @@ void TKsgSpinEdit::CMEnter(TMessage& Message) {
 }
 
 void TKsgSpinEdit::CMExit(TMessage& Message) {
+  // OnExit may free the spin edit (or its form).
+  const TComponentGuard alive(this);
   Inherited<TCustomMaskEdit>(Message);
+  if (!alive) return;
   switch (FSpinType) {
     case sptNormal: {
       const int v = Value();

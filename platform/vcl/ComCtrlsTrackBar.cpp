@@ -354,6 +354,8 @@ void TTrackBar::WMKeyDown(TMessage& Message) {
   if (DoKeyDown(Message)) return;
   if (!Enabled()) return;
   const int line = std::max(FLineSize, 0), page = std::max(FPageSize, 0);
+  // The move runs the program's OnChange, which may free the track bar.
+  const TComponentGuard alive(this);
   switch (Message.WParam) {
     case VK_LEFT:
     case VK_UP: UserMove(FPosition - line, TB_LINEUP); break;
@@ -365,7 +367,7 @@ void TTrackBar::WMKeyDown(TMessage& Message) {
     case VK_END: UserMove(FMax, TB_BOTTOM); break;
     default: DefaultHandler(Message); return;
   }
-  FKeyStepping = true;
+  if (alive) FKeyStepping = true;
 }
 
 void TTrackBar::WMKeyUp(TMessage& Message) {

@@ -36,6 +36,7 @@
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
+#include "platform/vcl/WidgetInUse.h"
 #include "platform/win32/Gdi.h"
 
 using namespace stdctrls_detail;
@@ -83,13 +84,15 @@ void ProgramEdit(QLineEdit* Edit, F&& Change) {
   auto* validator = const_cast<TEditValidator*>(dynamic_cast<const TEditValidator*>(Edit->validator()));
   if (validator) ++validator->Program;
   // The change runs the control's OnChange, whose handler may free the
-  // control, its line edit and the validator with it.
+  // control, its line edit and the validator with it: the line edit, whose
+  // own code runs on after the handler, goes only once that code is done.
   struct TDone {
     QPointer<TEditValidator> V;
     ~TDone() {
       if (V) --V->Program;
     }
   } done{validator};
+  const TWidgetInUse inUse(dynamic_cast<TWidgetHost*>(Edit));
   Change();
 }
 
@@ -384,7 +387,10 @@ void TCustomEdit::SetEditText(const QString& Value) {
   } else if (QPlainTextEdit* plain = PlainEdit()) {
     if (TEditAccess(plain).Text() != Value) {
       ++FSettingText;
-      plain->setPlainText(ToQtLines(Value));
+      {
+        const TWidgetInUse inUse(dynamic_cast<TWidgetHost*>(plain));
+        plain->setPlainText(ToQtLines(Value));
+      }
       if (!alive) return;
       --FSettingText;
       plain->document()->setModified(false);

@@ -20,6 +20,7 @@
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/TypeConversions.h"
+#include "platform/vcl/WidgetInUse.h"
 #include "platform/win32/Gdi.h"
 
 using namespace stdctrls_detail;
@@ -34,12 +35,16 @@ class TComboHost : public THostWidget<QComboBox> {
  public:
   TComboHost(TCustomComboBox* Combo, QWidget* Parent) : THostWidget<QComboBox>(Combo, Parent) {}
   void StyleOption(QStyleOptionComboBox* Option) const { initStyleOption(Option); }
+  // Qt opens and closes the list from its own code (a key or a click in
+  // the list): the program's OnDropDown and OnCloseUp may free the control
+  // meanwhile, and the widget stays until that code has returned.
   void showPopup() override {
-    QPointer<TComboHost> alive(this);
+    const TWidgetInUse inUse(this);
     if (auto* combo = dynamic_cast<TCustomComboBox*>(Control)) CallGuarded([combo] { combo->ListShowing(); });
-    if (alive && Control) QComboBox::showPopup();
+    if (Control) QComboBox::showPopup();
   }
   void hidePopup() override {
+    const TWidgetInUse inUse(this);
     QComboBox::hidePopup();
     if (auto* combo = dynamic_cast<TCustomComboBox*>(Control)) CallGuarded([combo] { combo->ListHidden(); });
   }
@@ -219,11 +224,17 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params, QWidget* Par
   if (QLineEdit* line = combo->lineEdit()) {
     combo->setEditText(FText);
     if (FMaxLength > 0) line->setMaxLength(FMaxLength);
-    QObject::connect(line, &QLineEdit::textEdited, combo, [this] { SendParentCommand(CBN_EDITCHANGE); });
+    QObject::connect(line, &QLineEdit::textEdited, combo, [this, combo] {
+      const TWidgetInUse inUse(combo);
+      SendParentCommand(CBN_EDITCHANGE);
+    });
     FEditWindow = std::make_unique<TEditPartWindow>(this, line);
     FEditHandle = AllocateWindowHandle(FEditWindow.get(), line);
   }
-  QObject::connect(combo, &QComboBox::activated, combo, [this] {
+  // A pick in the list reaches the program (OnChange, OnSelect, OnClick)
+  // inside the list's own key or mouse handling.
+  QObject::connect(combo, &QComboBox::activated, combo, [this, combo] {
+    const TWidgetInUse inUse(combo);
     if (FProgrammatic == 0) SendParentCommand(CBN_SELCHANGE);
   });
   FListWindow = std::make_unique<TListWindow>(this);

@@ -157,18 +157,23 @@ QList<TGesture> DropDownGestures() {
        {},
        [](TCase& c) {
          Open(c);
-         TKitCustomDropDown* d = Drop(c);
-         if (d && d->Popup() && d->DroppedDown()) {
-           TControl* p = d->Popup();
+         // A click's handler may free the drop-down and its pop-up: each
+         // click asks for the pop-up again.
+         auto openPopup = [&c]() -> TControl* {
+           TKitCustomDropDown* d = Drop(c);
+           return d && d->DroppedDown() ? d->Popup() : nullptr;
+         };
+         if (TControl* p = openPopup()) {
            const int top = HeaderBar(c) ? HeaderBar(c)->Height() : 0;
            const int bottom = FooterBar(c) ? FooterBar(c)->Height() : 0;
            const int inner = std::max(1, p->Height() - top - bottom);
            for (const int part : {1, 2, 3}) {
-             if (!Drop(c) || !Drop(c)->DroppedDown()) break;
-             ClickAt(Drop(c)->Popup(), p->Width() * part / 4, top + inner * part / 4);
+             p = openPopup();
+             if (!p) break;
+             ClickAt(p, p->Width() * part / 4, top + inner * part / 4);
              c.Settle(50);
            }
-           DblClick(p, p->Width() / 2, top + inner / 2);
+           if ((p = openPopup())) DblClick(p, p->Width() / 2, top + inner / 2);
            c.Settle(50);
          }
          CloseIfOpen(c);

@@ -11,27 +11,6 @@ namespace lifetime {
 
 const QSet<QString>& KnownFaults() {
   static const QSet<QString> known{
-      QStringLiteral("TKsgComboBox.OnDropUp via 'the arrow opens, Escape closes', a handler that switches the style"),
-      QStringLiteral(
-          "TKitGridDropDown.OnGridKeyDown via 'Alt+Down opens, Enter accepts', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnCloseUp via 'F4 opens, Down and Enter pick', a handler that switches the style"),
-      QStringLiteral("TKsgComboBox.OnCloseUp via 'the arrow opens, Escape closes', a handler that switches the style"),
-      QStringLiteral("TKsgComboBox.OnDropUp via 'F4 opens, Down and Enter pick', a handler that switches the style"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'clicked, then left', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'clicked, then left', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnEnter via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnExit via 'clicked, then left', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnExit via 'clicked, then left', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnExit via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgComboBox.OnExit via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgComboBox.OnSelect via 'F4 opens, Down and Enter pick', a handler that switches the style"),
-      QStringLiteral(
-          "TKitCalculatorDropdown.OnChange via 'opens, keys in the content', a handler that frees its sender"),
-      QStringLiteral(
-          "TKitCalculatorDropdown.OnChange via 'opens, clicks in the content', a handler that frees its sender"),
-      QStringLiteral(
-          "TKitCalculatorDropdown.OnChange via 'opens, clicks in the content', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
                      "that frees its sender"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
@@ -79,21 +58,6 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKitStringGrid.OnKeyUp via 'keys move around', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'cells clicked, the header clicked, a right click', a handler that "
-                     "frees the form"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEnter via 'a cell double-clicked', a handler that frees the form"),
-      QStringLiteral("TGridDatePicker.OnExit via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'typing and keys', a handler that frees the form"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'Space and arrows on the buttons', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinButton.OnEnter via 'Space and arrows on the buttons', a handler that frees the form"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'clicked, then left', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'clicked, then left', a handler that frees the form"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'typing and keys', a handler that frees its sender"),
-      QStringLiteral("TKsgSpinEdit.OnExit via 'typing and keys', a handler that frees the form"),
   };
   return known;
 }

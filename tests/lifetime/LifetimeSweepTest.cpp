@@ -48,10 +48,7 @@ TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) {
 TEST(LifetimePickers, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(PickerFamily(), 4); }
 TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(SpinFamily(), 2); }
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
-TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) {
-  LIFETIME_ON_REQUEST();
-  Sweep(ComboFamily(), 1);
-}
+TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
 TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridFamily(), 1); }
 
 #undef LIFETIME_ON_REQUEST

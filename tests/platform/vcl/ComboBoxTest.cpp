@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Gdi.h"
@@ -372,3 +373,56 @@ TEST_F(ComboBoxTest, ADescendantPaintsAroundTheComboBoxOnItsDC) {
 }
 
 }  // namespace
+
+// A handler run from inside the list's own key handling (the pick, the
+// closing) that rebuilds the combo box's window or frees the combo box: Qt's
+// code of the list goes on after the handler, so the old widget must stay
+// until it has returned. The combo box that is left works on.
+TEST_F(ComboBoxTest, AHandlerInsideTheListMayRebuildOrFreeTheComboBox) {
+  struct TRow {
+    const char* Name;
+    bool OnCloseUp;  // else the pick's OnClick
+    bool Free;       // else a new style
+  };
+  for (const TRow& row : {TRow{"closing rebuilds", true, false}, TRow{"pick rebuilds", false, false},
+                          TRow{"closing frees", true, true}, TRow{"pick frees", false, true}}) {
+    SCOPED_TRACE(row.Name);
+    TComboBox* combo = MakeCombo(csDropDownList);
+    const TComponentGuard alive(combo);
+    int runs = 0;
+    TNotifyEvent act = [&](TObject*) {
+      if (runs++ > 0) return;
+      if (row.Free) delete combo;
+      else combo->SetStyle(csDropDown);
+    };
+    if (row.OnCloseUp) combo->OnCloseUp = act;
+    else combo->OnClick = act;
+    combo->SetFocus();
+    Pump();
+    Key(VK_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(bool(alive), !row.Free);
+    if (row.Free) continue;
+    EXPECT_EQ(combo->Style(), csDropDown);
+    // The pick told before its handler rebuilt the window stays.
+    if (!row.OnCloseUp) EXPECT_EQ(combo->ItemIndex(), 1);
+    // The rebuilt combo box opens and picks again.
+    const int before = combo->ItemIndex();
+    combo->SetFocus();
+    Pump();
+    Key(VK_F4);
+    EXPECT_TRUE(combo->DroppedDown());
+    Key(VK_DOWN);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_GE(combo->ItemIndex(), 0);
+    EXPECT_NE(combo->ItemIndex(), before);
+    delete combo;
+    Pump();
+  }
+}
