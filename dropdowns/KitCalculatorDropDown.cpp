@@ -780,6 +780,7 @@ void TKitCalculatorDropdown::ButtonTagClick(int Tag) {
     const bool negative = v < 0 || Text().startsWith(u'-');
     if (FNewNumber || (v == 0 && FDecimalPlace == 0)) {
       SetText((negative && !FNewNumber ? QStringLiteral("-") : QString()) + QString::number(Tag));
+      if (!alive) return;
       FNewNumber = false;
     } else {
       double magnitude = std::fabs(v);

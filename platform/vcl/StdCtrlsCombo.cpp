@@ -366,7 +366,11 @@ void TCustomComboBox::ListShowing() {
           if (control && control->MouseCapture()) control->SetMouseCapture(false);
         },
         Qt::QueuedConnection);
+  // The parent's command runs the program's OnDropDown, which may free the
+  // combo box.
+  const TComponentGuard alive(this);
   SendParentCommand(CBN_DROPDOWN);
+  if (!alive) return;
   // At least as wide as the combo box, or as wide as asked.
   if (QComboBox* combo = Combo(); combo && combo->view()) combo->view()->setMinimumWidth(FDroppedWidth);
 }
