@@ -14,6 +14,7 @@
 #include "dropdowns/KitGridDropDownEditors.h"
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/StringList.h"
 #include "platform/win32/WinUser.h"
 
 namespace KitGridDropDownEditors {
@@ -308,6 +309,12 @@ void TGridMemoDropDown::LoadValue(const TDropDownCell& Cell) {
   FLineBreak = Cell.Text.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n")
                : Cell.Text.contains(u'\n')                 ? QStringLiteral("\n")
                                                            : QStringLiteral("\r\n");
+  TStringList loaded;
+  loaded.SetText(Cell.Text);
+  QStringList lines;
+  for (int i = 0; i < loaded.Count(); ++i) lines << loaded.Strings(i);
+  FLoadedText = Cell.Text;
+  FLoadedLines = lines.join(FLineBreak);
   MemoText()->SetText(Cell.Text);
 }
 
@@ -315,7 +322,8 @@ QString TGridMemoDropDown::EditorValue() const {
   QStringList lines;
   TStrings* text = MemoText();
   for (int i = 0; i < text->Count(); ++i) lines << text->Strings(i);
-  return lines.join(FLineBreak);
+  const QString value = lines.join(FLineBreak);
+  return value == FLoadedLines ? FLoadedText : value;
 }
 
 void TGridMemoDropDown::AfterFocus() {

@@ -157,6 +157,11 @@ class TGridMemoDropDown : public TKitMemoDropDown, public TGridDropDownProtocol 
 
  private:
   QString FLineBreak = QStringLiteral("\r\n");
+  // The cell's text as loaded, and its lines joined as EditorValue joins
+  // them: while the lines are those, the value is the cell's own text (its
+  // last line break, its mixed breaks kept).
+  QString FLoadedText;
+  QString FLoadedLines;
 };
 
 class TGridCalculatorDropDown : public TKitCalculatorDropdown, public TGridDropDownProtocol {

@@ -333,6 +333,7 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
   SetDocumentAlignment(doc, AlignmentOfStyle(Params.Style));
   ++FSettingText;
   edit->setPlainText(ToQtLines(ApplyCharCase(Params.Caption)));
+  KeepTextAsGiven(edit, ApplyCharCase(Params.Caption));
   --FSettingText;
   doc->setModified(FModified);
   SetMemoReadOnly(edit, FReadOnly || (Params.Style & ES_READONLY));
@@ -390,6 +391,7 @@ void TCustomEdit::SetEditText(const QString& Value) {
       {
         const TWidgetInUse inUse(dynamic_cast<TWidgetHost*>(plain));
         plain->setPlainText(ToQtLines(Value));
+        KeepTextAsGiven(plain, Value);
       }
       if (!alive) return;
       --FSettingText;

@@ -30,6 +30,18 @@ QString ToQtLines(QString S) {
   return S;
 }
 
+namespace {
+constexpr char kTextAsGiven[] = "tf_text_as_given";
+}  // namespace
+
+void KeepTextAsGiven(QPlainTextEdit* Edit, const QString& Text) {
+  // Only a text whose breaks the edit would spell otherwise needs keeping.
+  const bool spelledOtherwise = Text.contains(u'\r') || Text.contains(u'\n')
+                                    ? ToQtLines(Text).replace(u'\n', QStringLiteral("\r\n")) != Text
+                                    : false;
+  Edit->setProperty(kTextAsGiven, spelledOtherwise ? QVariant(Text) : QVariant());
+}
+
 int ToWinPos(QTextDocument* Doc, int QtPos) {
   const QTextBlock block = Doc->findBlock(QtPos);
   return QtPos + std::max(block.blockNumber(), 0);
@@ -199,6 +211,11 @@ QString TEditAccess::Text() const {
   if (FLine) return FLine->text();
   if (FPlain) {
     QString text = FPlain->document()->toRawText();
+    const QVariant given = FPlain->property(kTextAsGiven);
+    if (given.isValid()) {
+      const QString asGiven = given.toString();
+      if (ToQtLines(asGiven) == QString(text).replace(QChar::ParagraphSeparator, u'\n')) return asGiven;
+    }
     text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return text;
   }

@@ -32,6 +32,11 @@ namespace stdctrls_detail {
 
 // Line breaks of any kind as Qt's paragraph breaks.
 QString ToQtLines(QString S);
+// A multi-line edit holds every line break as a break of its own: the text
+// given with lone line feeds or carriage returns would read back with CR LF
+// in their place. The edit keeps the text as given and gives it back while
+// its lines are still those of that text.
+void KeepTextAsGiven(QPlainTextEdit* Edit, const QString& Text);
 // Win32 counts a line break as two characters (CR LF), Qt as one.
 int ToWinPos(QTextDocument* Doc, int QtPos);
 int ToQtPos(QTextDocument* Doc, int WinPos);

@@ -93,6 +93,10 @@ const std::vector<TStartText>& StartTexts() {
       {u"a leading blank"_qs, u" 7"_qs, {u"7"_qs, u"7.00"_qs}},
       {u"a date in its short spelling"_qs, u"5.3.2024"_qs, {u"05.03.2024"_qs, u"5"_qs}},
       {u"a time with milliseconds"_qs, u"14:30:45.500"_qs, {u"14"_qs, u"14.00"_qs}},
+      // Line breaks an edit holds other than as it spells them again (a
+      // lone line feed, a last break): a close without a change keeps them.
+      {u"a last line break"_qs, u"one\r\ntwo\r\n"_qs, {}, true},
+      {u"mixed line breaks"_qs, u"a\r\nb\nc"_qs, {}, true},
   };
   return texts;
 }
