@@ -275,7 +275,11 @@ int TGridEditorLink::ClickedChar(HWND Edit) {
 
 void TGridEditorLink::Done(Word Key, TShiftState Shift) {
   TKitStringGrid* grid = FGrid;
+  // Leaving the editor moves the focus, whose OnExit may free the grid (or
+  // its form).
+  const TComponentGuard alive(grid);
   grid->DoneInplaceEdit(Key, Shift);
+  if (!alive) return;
   // Every key that stored the value (not Escape) opens the editor of the
   // cell the grid moved to.
   if (grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit() && Key != VK_ESCAPE)
@@ -1293,9 +1297,12 @@ void TGridDatePicker::KeyPress(QChar& Key) {
   const bool digit = FGrid && Key >= u'0' && Key <= u'9';
   const TDateParts saved = PartsOf(DateTime());
   const int field = CurrentField();
+  // The program's OnKeyPress (and the grid's) may free the picker.
+  const TComponentGuard alive(this);
   TKsgDateTimePicker::KeyPress(Key);
+  if (!alive) return;
   if (FGrid) FGrid->EditorKeyPress(FGrid, Key);
-  if (!digit || Key.isNull() || !HandleAllocated()) return;
+  if (!alive || !digit || Key.isNull() || !HandleAllocated()) return;
   // Once the digit is in, the next field takes the typing when the one
   // typed into is complete (the last field of a date keeps it).
   QMetaObject::invokeMethod(
