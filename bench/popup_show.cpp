@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PopupPeer.h"
 #include "platform/vcl/PopupForms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
@@ -33,35 +34,8 @@ namespace {
 
 constexpr int kItems = 20;
 
-// Counts the paints of a widget and of its children.
-class TPaintCounter : public QObject {
- public:
-  int Paints = 0;
-  void Watch(QWidget* Widget) {
-    Widget->installEventFilter(this);
-    for (QWidget* child : Widget->findChildren<QWidget*>()) child->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
-
-// Empty when the open list shows every item (each row wholly inside the
-// list's height) and no scroll bar; otherwise what it shows.
-QString ShowsAllItems(const QAbstractItemView* View) {
-  const QAbstractItemModel* model = View->model();
-  const QRect visible = View->viewport()->rect();
-  for (int row = 0; row < model->rowCount(); ++row) {
-    const QRect item = View->visualRect(model->index(row, 0));
-    if (item.top() < visible.top() || item.bottom() > visible.bottom() || !item.intersects(visible))
-      return QStringLiteral("item %1 of %2 is not wholly shown").arg(row + 1).arg(model->rowCount());
-  }
-  if (View->verticalScrollBar()->isVisible()) return QStringLiteral("a scroll bar shows");
-  return QString();
-}
+using benchpopup::ShowsAllItems;
+using benchpopup::TPaintCounter;
 
 struct TFormFixture {
   std::unique_ptr<TForm> Owner;

@@ -186,33 +186,47 @@ TEST_F(GridCoordinatesPickedRows, ACtrlClickOnARowHeaderPicksTheShownRow) {
 
 namespace gridcoordmousetest {
 
+// A grid of lettered cells ("c3" is real column 2, row 3) with real column
+// 1 hidden, which logs OnCheckBoxChange with the cell it names.
+class GridCoordinatesPickedRowsEvent : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 500, 300);
+    g = Create<TKitStringGrid>(form.get());
+    g->SetParent(form.get());
+    g->SetBounds(0, 0, 480, 280);
+    g->SetColCount(5);
+    g->SetRowCount(6);
+    g->SetDefaultColWidth(80);
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+    g->HideColumn(1);  // real columns 2, 3, 4 show as 1, 2, 3
+    g->OnCheckBoxChange = [this](TObject*, int ACol, int ARow, bool State) {
+      told << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(State).arg(g->Cells(ACol, ARow));
+    };
+  }
+  // Shows the form and clicks the centre of the shown cell (ACol, ARow).
+  void ClickShown(int ACol, int ARow, TMouseButton Button, TShiftState Shift = {}) {
+    ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+    vcltest::Pump();
+    const TRect r = g->CellRect(ACol, ARow);
+    clock.Advance(1000);
+    vcltest::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, Button, Shift);
+    vcltest::Pump();
+  }
+  vcltest::TManualClock clock;
+  std::unique_ptr<TForm> form;
+  TKitStringGrid* g = nullptr;
+  QStringList told;
+};
+
 // A click that picks a row with DisjunctRowSelect tells OnCheckBoxChange
 // about the released cell by its real column, as every box event names its
 // cell: a column hidden before it moves nothing.
-TEST(GridCoordinatesPickedRowsEvent, TheReleaseNamesTheRealColumn) {
-  vcltest::TManualClock clock;
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 500, 300);
-  TKitStringGrid* g = Create<TKitStringGrid>(form.get());
-  g->SetParent(form.get());
-  g->SetBounds(0, 0, 480, 280);
-  g->SetColCount(5);
-  g->SetRowCount(6);
-  g->SetDefaultColWidth(80);
-  for (int c = 1; c < 5; ++c)
-    for (int r = 1; r < 6; ++r) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+TEST_F(GridCoordinatesPickedRowsEvent, TheReleaseNamesTheRealColumn) {
   g->MouseActions()->SetDisjunctRowSelect(true);
-  g->HideColumn(1);  // real columns 2, 3, 4 show as 1, 2, 3
-  QStringList told;
-  g->OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool State) {
-    told << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(State).arg(g->Cells(ACol, ARow));
-  };
-  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
-  vcltest::Pump();
-  const TRect r = g->CellRect(2, 3);
-  clock.Advance(1000);
-  vcltest::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, mbLeft);
-  vcltest::Pump();
+  ClickShown(2, 3, mbLeft);
   EXPECT_EQ(g->Col(), 2);
   EXPECT_EQ(g->Row(), 3);
   EXPECT_EQ(told, QStringList{u"3,3 1 d3"_qs});
@@ -294,33 +308,12 @@ namespace gridcoordmousetest {
 // Shift with a right click picks the rows from the current one with
 // HotmailRowSelect, and tells OnCheckBoxChange about the first data column
 // by its real column, as every box event names its cell.
-TEST(GridCoordinatesPickedRowsEvent, AShiftRightClickNamesTheRealColumn) {
-  vcltest::TManualClock clock;
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 500, 300);
-  TKitStringGrid* g = Create<TKitStringGrid>(form.get());
-  g->SetParent(form.get());
-  g->SetBounds(0, 0, 480, 280);
-  g->SetColCount(5);
-  g->SetRowCount(6);
-  g->SetDefaultColWidth(80);
-  for (int c = 1; c < 5; ++c)
-    for (int r = 1; r < 6; ++r) g->SetCells(c, r, QStringLiteral("%1%2").arg(QChar(u'a' + c)).arg(r));
+TEST_F(GridCoordinatesPickedRowsEvent, AShiftRightClickNamesTheRealColumn) {
   g->MouseActions()->SetHotmailRowSelect(true);
   g->MouseActions()->SetSelectOnRightClick(true);
-  g->HideColumn(1);  // real columns 2, 3, 4 show as 1, 2, 3
   g->SetCol(2);
   g->SetRow(1);
-  QStringList told;
-  g->OnCheckBoxChange = [&](TObject*, int ACol, int ARow, bool State) {
-    told << QStringLiteral("%1,%2 %3 %4").arg(ACol).arg(ARow).arg(State).arg(g->Cells(ACol, ARow));
-  };
-  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
-  vcltest::Pump();
-  const TRect r = g->CellRect(2, 3);
-  clock.Advance(1000);
-  vcltest::Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2, mbRight, TShiftState{ssShift});
-  vcltest::Pump();
+  ClickShown(2, 3, mbRight, TShiftState{ssShift});
   EXPECT_TRUE(g->RowSelect(1));
   EXPECT_TRUE(g->RowSelect(3));
   EXPECT_EQ(told, QStringList{u"2,3 1 c3"_qs});
