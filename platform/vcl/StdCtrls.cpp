@@ -34,6 +34,7 @@
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
+#include "platform/vcl/ListItemPictures.h"
 #include "platform/vcl/StdCtrlsPrivate.h"
 #include "platform/vcl/Themes.h"
 #include "platform/vcl/WidgetInUse.h"
@@ -1914,6 +1915,7 @@ QWidget* TListBox::CreateWidget(const TCreateParams& Params, QWidget* ParentWidg
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setUniformItemSizes(true);
   if (FStyle == lbOwnerDrawFixed) view->setItemDelegate(new TOwnerDrawDelegate(this, view));
+  else view->setItemDelegate(new TListItemPictures(view));
   QObject::connect(FSelection.get(), &QItemSelectionModel::selectionChanged, view, [this] {
     if (FProgrammatic == 0) SendParentCommand(LBN_SELCHANGE);
   });
