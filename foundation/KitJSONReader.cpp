@@ -545,10 +545,12 @@ TTextKey MakeTextKey(const uint8_t* from, qsizetype length, const uint8_t* end) 
 // Member names are few and come again and again, within a document and
 // across documents, so short plain names are interned for the life of the
 // program, as string literals are: the strings handed out refer to the
-// table's characters, and copying them counts no references. The table is
+// table's characters, and copying them counts no references. Texts that
+// come again within a document (type names, colours) are interned too, in
+// a table of their own, so that they cannot crowd out the names. A table is
 // filled first come, first served and never changes an entry it has
-// published, so readers in several threads look up without a lock; a name
-// that finds no slot (the table is bounded) goes the ordinary way.
+// published, so readers in several threads look up without a lock; a text
+// that finds no slot (the tables are bounded) goes the ordinary way.
 struct TInternedName {
   std::atomic<int> State{0};  // empty, being filled, ready
   int Length = 0;
@@ -558,8 +560,8 @@ struct TInternedName {
 
 class TInternedNames {
  public:
-  // The interned name for Key (whose bytes are at From), or nullptr.
-  static const TInternedName* Find(const TTextKey& AKey, const uint8_t* AFrom) {
+  // The interned text for Key (whose bytes are at From), or nullptr.
+  const TInternedName* Find(const TTextKey& AKey, const uint8_t* AFrom) {
     const auto first = static_cast<int>(AKey.Hash >> (64 - kSizeBits));
     for (int probe = 0; probe < kProbes; ++probe) {
       TSlot& slot = Slots[(first + probe) & (kSize - 1)];
@@ -578,10 +580,6 @@ class TInternedNames {
     }
     return nullptr;
   }
-  // The string of an interned name: it refers to the table's characters.
-  static QString Text(const TInternedName& AName) {
-    return QString::fromRawData(reinterpret_cast<const QChar*>(AName.Chars), AName.Length);
-  }
 
  private:
   static constexpr int kSizeBits = 10;
@@ -589,14 +587,75 @@ class TInternedNames {
   static constexpr int kProbes = 4;
   enum { kEmpty, kFilling, kReady };
   using TSlot = TInternedName;
-  static TSlot Slots[kSize];
+  TSlot Slots[kSize];
 };
 
-TInternedName TInternedNames::Slots[TInternedNames::kSize];
+TInternedNames JSONInternedNames;
+TInternedNames JSONInternedTexts;
+
+// The string of an interned text: it refers to the table's characters.
+inline QString InternedText(const char16_t* AChars, qsizetype ALength) {
+  return QString(QString::DataPointer::fromRawData(AChars, ALength));
+}
 
 }  // namespace
 
-QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, bool AIntern) {
+namespace {
+
+// The slot of a short plain text in a reader's table of raw texts, by its
+// bytes (zero beyond its length) and its length.
+inline int RawSlotIndex(uint64_t AWord0, uint64_t AWord1, qsizetype ALength) {
+  return static_cast<int>(((AWord0 ^ std::rotl(AWord1, 29)) + static_cast<uint64_t>(ALength)) *
+                              0x9E3779B97F4A7C15ULL >>
+                          58);
+}
+
+// Bytes to characters of the ANSI code page: sixteen at a time widened, the
+// few from 0x80 up then taken from the table.
+void DecodeAnsi(const uint8_t* AFrom, qsizetype ALength, char16_t* AOut, const char16_t* ATable) {
+  qsizetype k = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; ALength - k >= 16; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + k), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + k + 8), _mm_unpackhi_epi8(v, zero));
+    for (auto high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0; high &= high - 1) {
+      const qsizetype j = k + std::countr_zero(high);
+      AOut[j] = ATable[AFrom[j]];
+    }
+  }
+#endif
+  for (; k < ALength; ++k) AOut[k] = AFrom[k] < 0x80 ? char16_t(AFrom[k]) : ATable[AFrom[k]];
+}
+
+}  // namespace
+
+#if defined(__SSE2__)
+const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) {
+  TKitJSONStreamReader& in = *FReader;
+  if (in.FSize - in.FPos < 16) return nullptr;
+  const uint8_t* const from = in.FData + in.FPos;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+  if (quotes == 0) return nullptr;
+  const int length = std::countr_zero(quotes);
+  const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
+                                      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m128i bytes = _mm_and_si128(v, keep);
+  const TRawSlot& slot = ASlots[RawSlotIndex(static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)),
+                                             static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes))),
+                                             length)];
+  // A slot holds plain texts only, so the same bytes are the same text.
+  if (slot.Length != length ||
+      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(slot.Bytes)))) != 0xFFFF)
+    return nullptr;
+  in.FPos += length + 1;
+  return &slot;
+}
+#endif
+
+QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName) {
   TKitJSONStreamReader& in = *FReader;
   const uint8_t* const from = in.FData + in.FPos;
   const uint8_t* const dataEnd = in.FData + in.FSize;
@@ -641,15 +700,33 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, bool AInt
   in.FPos += length < dataEnd - from ? length + 1 : length;  // with the closing quote
 
   if (keyed) {
-    if (AIntern) {
-      if (const TInternedName* name = TInternedNames::Find(key, from)) return TInternedNames::Text(*name);
+    // An interned text of fewer than sixteen bytes goes to the reader's
+    // table of raw texts, where FindRaw finds it the next time.
+    const auto remember = [&](const TInternedName& AInterned) {
+      if (length >= 16) return;
+      TRawSlot& slot = ASlots[RawSlotIndex(key.Words[0], key.Words[1], length)];
+      std::memcpy(slot.Bytes, key.Words, sizeof slot.Bytes);
+      slot.Length = length;
+      slot.Chars = AInterned.Chars;
+    };
+    if (AName) {
+      if (const TInternedName* name = JSONInternedNames.Find(key, from)) {
+        remember(*name);
+        return InternedText(name->Chars, length);
+      }
     }
     // A text is kept from its second time on, so that texts that come once
-    // cost no more than without the cache.
+    // cost no more than without the cache; a text is interned then.
     TTextCacheEntry& entry = ACache[key.Hash >> 58];
     if (key.Matches(entry.Words, entry.Length)) {
       if (!entry.Kept) {
-        entry.Text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
+        const TInternedName* interned = AName ? nullptr : JSONInternedTexts.Find(key, from);
+        if (interned != nullptr) {
+          remember(*interned);
+          entry.Text = InternedText(interned->Chars, length);
+        } else {
+          entry.Text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
+        }
         entry.Kept = true;
       }
       return entry.Text;
@@ -668,8 +745,7 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, bool AInt
     text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
   } else {
     text = QString(length, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype k = 0; k < length; ++k) out[k] = in.ToChar(from[k]);
+    DecodeAnsi(from, length, reinterpret_cast<char16_t*>(text.data()), in.FTable);
   }
   if (AUnescape && scan.Backslash) return TKitUtils::UnescapeString(text);
   return text;
@@ -714,13 +790,16 @@ void TKitJSONReader::ReadEndObject() {
 QString TKitJSONReader::ReadName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   FPeeked = jstNone;
-  return ReadQuoted(true, FNameCache, true);
+#if defined(__SSE2__)
+  if (const TRawSlot* slot = FindRaw(FNameSlots)) return InternedText(slot->Chars, slot->Length);
+#endif
+  return ReadQuoted(true, FNameCache, FNameSlots, true);
 }
 
 QString TKitJSONReader::PeekName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   const Int64 position = FReader->FPos;
-  const QString name = ReadQuoted(true, FNameCache, true);
+  const QString name = ReadQuoted(true, FNameCache, FNameSlots, true);
   FReader->FPos = position;
   return name;
 }
@@ -730,7 +809,10 @@ QString TKitJSONReader::ReadString() {
   switch (PeekState()) {
     case jstDoubleQuoted:
       FPeeked = jstNone;
-      return ReadQuoted(true, FTextCache);
+#if defined(__SSE2__)
+      if (const TRawSlot* slot = FindRaw(FTextSlots)) return InternedText(slot->Chars, slot->Length);
+#endif
+      return ReadQuoted(true, FTextCache, FTextSlots);
     case jstBuffered:
       result = FPeekedString;
       FPeekedString.clear();
@@ -779,7 +861,7 @@ int TKitJSONReader::ReadInteger() {
       break;
     }
     case jstDoubleQuoted: {
-      const QString text = ReadQuoted(false, FTextCache);
+      const QString text = ReadQuoted(false, FTextCache, FTextSlots);
       int value;
       if (TryStrToInt(text, value)) {
         FPeeked = jstNone;
@@ -819,7 +901,7 @@ Int64 TKitJSONReader::ReadInt64() {
       break;
     }
     case jstDoubleQuoted: {
-      const QString text = ReadQuoted(false, FTextCache);
+      const QString text = ReadQuoted(false, FTextCache, FTextSlots);
       Int64 value;
       if (TryStrToInt64(text, value)) {
         FPeeked = jstNone;
@@ -858,7 +940,7 @@ double TKitJSONReader::ReadDouble() {
       break;
     }
     case jstDoubleQuoted:
-      FPeekedString = ReadQuoted(false, FTextCache);
+      FPeekedString = ReadQuoted(false, FTextCache, FTextSlots);
       break;
     case jstBuffered:
       break;
