@@ -602,12 +602,12 @@ inline QString InternedText(const char16_t* AChars, qsizetype ALength) {
 
 namespace {
 
-// The slot of a short plain text in a reader's table of raw texts, by its
-// bytes (zero beyond its length) and its length.
+// The first of the two slots of a short plain text in a reader's table of
+// raw texts, by its bytes (zero beyond its length) and its length.
 inline int RawSlotIndex(uint64_t AWord0, uint64_t AWord1, qsizetype ALength) {
-  return static_cast<int>(((AWord0 ^ std::rotl(AWord1, 29)) + static_cast<uint64_t>(ALength)) *
-                              0x9E3779B97F4A7C15ULL >>
-                          58);
+  return 2 * static_cast<int>(((AWord0 ^ std::rotl(AWord1, 29)) + static_cast<uint64_t>(ALength)) *
+                                  0x9E3779B97F4A7C15ULL >>
+                              58);
 }
 
 // Bytes to characters of the ANSI code page: sixteen at a time widened, the
@@ -629,6 +629,67 @@ void DecodeAnsi(const uint8_t* AFrom, qsizetype ALength, char16_t* AOut, const c
   for (; k < ALength; ++k) AOut[k] = AFrom[k] < 0x80 ? char16_t(AFrom[k]) : ATable[AFrom[k]];
 }
 
+// The value of a hexadecimal digit, or -1.
+inline int HexValueOf(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The Length bytes at From as characters of the ANSI code page with their
+// escapes decoded in the same pass, as TKitUtils::UnescapeString decodes
+// the characters: the same results and the same errors (escape letters and
+// hexadecimal digits are ASCII, and no byte from 0x80 up is one).
+QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* ATable) {
+  QString result(ALength, Qt::Uninitialized);  // decoding never lengthens the text
+  char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+  char16_t* out = begin;
+  qsizetype i = 0;
+  while (i < ALength) {
+    const uint8_t c = AFrom[i];
+    if (c != '\\') {
+      *out++ = c < 0x80 ? char16_t(c) : ATable[c];
+      ++i;
+      continue;
+    }
+    if (i + 1 >= ALength) throw Exception(QStringLiteral("Unexpected end of string"));
+    char16_t decoded = 0;
+    int consumed = 2;
+    switch (AFrom[i + 1]) {
+      case '\\': decoded = u'\\'; break;
+      case '/': decoded = u'/'; break;
+      case 'b': decoded = 0x08; break;
+      case 'f': decoded = 0x0C; break;
+      case 'n': decoded = 0x0A; break;
+      case 'r': decoded = 0x0D; break;
+      case 't': decoded = 0x09; break;
+      case 'u': {
+        int value = -1;
+        if (i + 5 < ALength) {
+          value = 0;
+          for (int k = 2; k < 6 && value >= 0; ++k) {
+            const int digit = HexValueOf(AFrom[i + k]);
+            value = digit < 0 ? -1 : value * 16 + digit;
+          }
+        }
+        if (value >= 0) {
+          decoded = static_cast<char16_t>(value);
+          consumed = 6;
+          break;
+        }
+        [[fallthrough]];
+      }
+      default:
+        throw Exception(Format(QStringLiteral("Invalid code at position %s"), {QString::number(i + 1)}));
+    }
+    *out++ = decoded;
+    i += consumed;
+  }
+  result.truncate(out - begin);
+  return result;
+}
+
 }  // namespace
 
 #if defined(__SSE2__)
@@ -643,15 +704,18 @@ const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) 
   const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
                                       _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
   const __m128i bytes = _mm_and_si128(v, keep);
-  const TRawSlot& slot = ASlots[RawSlotIndex(static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)),
-                                             static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes))),
-                                             length)];
+  const TRawSlot* slot =
+      ASlots + RawSlotIndex(static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)),
+                            static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes))), length);
   // A slot holds plain texts only, so the same bytes are the same text.
-  if (slot.Length != length ||
-      _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(slot.Bytes)))) != 0xFFFF)
-    return nullptr;
+  const auto holds = [&](const TRawSlot& ASlot) {
+    return ASlot.Length == length &&
+           _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(ASlot.Bytes)))) ==
+               0xFFFF;
+  };
+  if (!holds(*slot) && !holds(*++slot)) return nullptr;
   in.FPos += length + 1;
-  return &slot;
+  return slot;
 }
 #endif
 
@@ -704,7 +768,11 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot*
     // table of raw texts, where FindRaw finds it the next time.
     const auto remember = [&](const TInternedName& AInterned) {
       if (length >= 16) return;
-      TRawSlot& slot = ASlots[RawSlotIndex(key.Words[0], key.Words[1], length)];
+      // The newest text takes the first of its two slots, the one there
+      // moves to the second.
+      TRawSlot* const pair = ASlots + RawSlotIndex(key.Words[0], key.Words[1], length);
+      pair[1] = pair[0];
+      TRawSlot& slot = pair[0];
       std::memcpy(slot.Bytes, key.Words, sizeof slot.Bytes);
       slot.Length = length;
       slot.Chars = AInterned.Chars;
@@ -740,6 +808,7 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot*
     return QString::fromLatin1(reinterpret_cast<const char*>(from), length);
   }
 
+  if (AUnescape && scan.Backslash) return DecodeEscaped(from, length, in.FTable);
   QString text;
   if (!scan.High) {
     text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
@@ -747,7 +816,6 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot*
     text = QString(length, Qt::Uninitialized);
     DecodeAnsi(from, length, reinterpret_cast<char16_t*>(text.data()), in.FTable);
   }
-  if (AUnescape && scan.Backslash) return TKitUtils::UnescapeString(text);
   return text;
 }
 

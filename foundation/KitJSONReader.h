@@ -209,12 +209,13 @@ class TKitJSONReader : public TObject {
   // The texts of fewer than sixteen bytes last handed out from the
   // program's tables of interned texts, by their bytes (zero beyond the
   // length), so that one comparison of sixteen bytes finds them again.
+  // Each text has two slots, so that two texts that share them both stay.
   struct TRawSlot {
     alignas(16) uint8_t Bytes[16] = {};
     qsizetype Length = -1;
     const char16_t* Chars = nullptr;
   };
-  static constexpr int RawSlotCount = 64;
+  static constexpr int RawSlotCount = 128;  // 64 pairs
   // The text at the position when it is in ASlots: consumed with its
   // closing quote; nullptr otherwise (nothing consumed).
   const TRawSlot* FindRaw(const TRawSlot* ASlots);
