@@ -35,15 +35,14 @@ const std::array<char16_t, 256>& AnsiTable() {
 inline bool IsWhitespace(uint8_t c) { return c <= 0x20 && ((uint64_t{1} << c) & 0x100003600ULL) != 0; }
 
 // Characters that may follow a literal or a number.
-bool IsLiteralDelimiter(char16_t c) {
-  switch (c) {
-    case u'/': case u'\\': case u';': case u'#': case u'{': case u'}': case u'[': case u']':
-    case u':': case u',': case u'\'': case u' ': case u'\r': case u'\n': case u'\f': case u'\t':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<bool, 256> kJSONLiteralDelimiters = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {'/', '\\', ';', '#', '{', '}', '[', ']', ':', ',', '\'', ' ', '\r', '\n', '\f', '\t'})
+    table[static_cast<uint8_t>(c)] = true;
+  return table;
+}();
+
+inline bool IsLiteralDelimiter(char16_t c) { return c < 256 && kJSONLiteralDelimiters[c]; }
 
 // Where a text ends, and what it holds on the way.
 struct TKitTextScan {
@@ -294,8 +293,8 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   }
   fail();
   if (FStackSize == 1) throw EObjectOrArrayExpected();
-  TKitJSONState state = PeekKeyword(c);
-  if (state == jstNone) state = PeekNumber();
+  // Numbers start with a minus or a digit, literals with a letter.
+  const TKitJSONState state = c == '-' || (c >= '0' && c <= '9') ? PeekNumber() : PeekKeyword(c);
   if (state == jstNone) throw EExpectedValue();
   return FPeeked = state;
 }
