@@ -113,6 +113,16 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
 // The first byte from P on that is no whitespace, or End.
 [[gnu::noinline]] const uint8_t* SkipWhitespace(const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__)
+  if (end - p >= 18) {
+    // The common runs first: the blank between a colon and a value, and a
+    // line break with the indentation after it.
+    if (p[0] == ' ' && p[1] > ' ') return p + 1;
+    if (p[0] == '\r' && p[1] == '\n') {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+      if (other != 0 && p[2 + std::countr_zero(other)] > ' ') return p + 2 + std::countr_zero(other);
+    }
+  }
   // A line break and the indentation after it are measured sixteen bytes at
   // a time.
   const __m128i blank = _mm_set1_epi8(' ');
