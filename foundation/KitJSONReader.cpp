@@ -614,9 +614,8 @@ namespace {
 // The first of the two slots of a short plain text in a reader's table of
 // raw texts, by its bytes (zero beyond its length) and its length.
 inline int RawSlotIndex(uint64_t AWord0, uint64_t AWord1, qsizetype ALength) {
-  return 2 * static_cast<int>(((AWord0 ^ std::rotl(AWord1, 29)) + static_cast<uint64_t>(ALength)) *
-                                  0x9E3779B97F4A7C15ULL >>
-                              58);
+  return 2 * static_cast<int>(
+                 ((AWord0 ^ std::rotl(AWord1, 29)) + static_cast<uint64_t>(ALength)) * 0x9E3779B97F4A7C15ULL >> 58);
 }
 
 // Bytes to characters of the ANSI code page: sixteen at a time widened, the
@@ -689,8 +688,7 @@ QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* A
         }
         [[fallthrough]];
       }
-      default:
-        throw Exception(Format(QStringLiteral("Invalid code at position %s"), {QString::number(i + 1)}));
+      default: throw Exception(Format(QStringLiteral("Invalid code at position %s"), {QString::number(i + 1)}));
     }
     *out++ = decoded;
     i += consumed;
@@ -1016,9 +1014,7 @@ double TKitJSONReader::ReadDouble() {
       FPeekedString = PeekedNumberText();
       break;
     }
-    case jstDoubleQuoted:
-      FPeekedString = ReadQuoted(false, FTextCache, FTextSlots);
-      break;
+    case jstDoubleQuoted: FPeekedString = ReadQuoted(false, FTextCache, FTextSlots); break;
     case jstBuffered:
       break;
     default:
