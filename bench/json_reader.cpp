@@ -10,8 +10,9 @@
 // a QString per name and text (escapes decoded) and a double per number; for
 // RapidJSON it is a pointer and length per name and text (escapes decoded
 // into its own buffer) and an int, int64 or double per number, which
-// BM_RapidJSONReaderValues receives and keeps. Its run is the measure the
-// pull reader is held to (within two times). Two more runs bracket it:
+// BM_RapidJSONReaderValues receives and keeps; each RapidJSON run checks
+// that it saw as many events as the pull reader reads tokens. Its run is the
+// measure the pull reader is held to. Two more runs bracket it:
 // BM_RapidJSONReader, the bare parse (the handler only counts the events),
 // and BM_RapidJSONReaderQString, whose handler also turns every name and
 // text into a QString, the same string work the pull reader does.
@@ -159,9 +160,21 @@ struct QStringHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, QStringH
   bool Key(const char* text, rapidjson::SizeType length, bool copy) { return String(text, length, copy); }
 };
 
+// The tokens the pull reader reads from the document, the end of the input
+// not counted: every peer run must see as many events.
+Int64 PullTokens() {
+  static const Int64 tokens = [] {
+    TBytesStream source(Document());
+    TKitJSONReader reader(&source);
+    return PullAll(reader) - 1;
+  }();
+  return tokens;
+}
+
 template <class Handler>
 void RapidJSON(benchmark::State& state) {
   const QByteArray& document = Document();
+  if (PullTokens() <= 0) state.SkipWithError("the pull reader read nothing");
   Int64 events = 0;
   for (auto _ : state) {
     rapidjson::Reader reader;
@@ -173,6 +186,10 @@ void RapidJSON(benchmark::State& state) {
       break;
     }
     events = handler.Events;
+    if (events != PullTokens()) {
+      state.SkipWithError("RapidJSON saw another number of values than the pull reader");
+      break;
+    }
   }
   state.SetBytesProcessed(state.iterations() * document.size());
   state.counters["tokens"] = static_cast<double>(events);

@@ -35,15 +35,14 @@ const std::array<char16_t, 256>& AnsiTable() {
 inline bool IsWhitespace(uint8_t c) { return c <= 0x20 && ((uint64_t{1} << c) & 0x100003600ULL) != 0; }
 
 // Characters that may follow a literal or a number.
-bool IsLiteralDelimiter(char16_t c) {
-  switch (c) {
-    case u'/': case u'\\': case u';': case u'#': case u'{': case u'}': case u'[': case u']':
-    case u':': case u',': case u'\'': case u' ': case u'\r': case u'\n': case u'\f': case u'\t':
-      return true;
-    default:
-      return false;
-  }
-}
+constexpr std::array<bool, 256> kJSONLiteralDelimiters = [] {
+  std::array<bool, 256> table{};
+  for (const char c : {'/', '\\', ';', '#', '{', '}', '[', ']', ':', ',', '\'', ' ', '\r', '\n', '\f', '\t'})
+    table[static_cast<uint8_t>(c)] = true;
+  return table;
+}();
+
+inline bool IsLiteralDelimiter(char16_t c) { return c < 256 && kJSONLiteralDelimiters[c]; }
 
 // Where a text ends, and what it holds on the way.
 struct TKitTextScan {
@@ -114,6 +113,16 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
 // The first byte from P on that is no whitespace, or End.
 [[gnu::noinline]] const uint8_t* SkipWhitespace(const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__)
+  if (end - p >= 18) {
+    // The common runs first: the blank between a colon and a value, and a
+    // line break with the indentation after it.
+    if (p[0] == ' ' && p[1] > ' ') return p + 1;
+    if (p[0] == '\r' && p[1] == '\n') {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+      if (other != 0 && p[2 + std::countr_zero(other)] > ' ') return p + 2 + std::countr_zero(other);
+    }
+  }
   // A line break and the indentation after it are measured sixteen bytes at
   // a time.
   const __m128i blank = _mm_set1_epi8(' ');
@@ -294,8 +303,8 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   }
   fail();
   if (FStackSize == 1) throw EObjectOrArrayExpected();
-  TKitJSONState state = PeekKeyword(c);
-  if (state == jstNone) state = PeekNumber();
+  // Numbers start with a minus or a digit, literals with a letter.
+  const TKitJSONState state = c == '-' || (c >= '0' && c <= '9') ? PeekNumber() : PeekKeyword(c);
   if (state == jstNone) throw EExpectedValue();
   return FPeeked = state;
 }
@@ -545,10 +554,12 @@ TTextKey MakeTextKey(const uint8_t* from, qsizetype length, const uint8_t* end) 
 // Member names are few and come again and again, within a document and
 // across documents, so short plain names are interned for the life of the
 // program, as string literals are: the strings handed out refer to the
-// table's characters, and copying them counts no references. The table is
+// table's characters, and copying them counts no references. Texts that
+// come again within a document (type names, colours) are interned too, in
+// a table of their own, so that they cannot crowd out the names. A table is
 // filled first come, first served and never changes an entry it has
-// published, so readers in several threads look up without a lock; a name
-// that finds no slot (the table is bounded) goes the ordinary way.
+// published, so readers in several threads look up without a lock; a text
+// that finds no slot (the tables are bounded) goes the ordinary way.
 struct TInternedName {
   std::atomic<int> State{0};  // empty, being filled, ready
   int Length = 0;
@@ -558,8 +569,8 @@ struct TInternedName {
 
 class TInternedNames {
  public:
-  // The interned name for Key (whose bytes are at From), or nullptr.
-  static const TInternedName* Find(const TTextKey& AKey, const uint8_t* AFrom) {
+  // The interned text for Key (whose bytes are at From), or nullptr.
+  const TInternedName* Find(const TTextKey& AKey, const uint8_t* AFrom) {
     const auto first = static_cast<int>(AKey.Hash >> (64 - kSizeBits));
     for (int probe = 0; probe < kProbes; ++probe) {
       TSlot& slot = Slots[(first + probe) & (kSize - 1)];
@@ -578,10 +589,6 @@ class TInternedNames {
     }
     return nullptr;
   }
-  // The string of an interned name: it refers to the table's characters.
-  static QString Text(const TInternedName& AName) {
-    return QString::fromRawData(reinterpret_cast<const QChar*>(AName.Chars), AName.Length);
-  }
 
  private:
   static constexpr int kSizeBits = 10;
@@ -589,14 +596,137 @@ class TInternedNames {
   static constexpr int kProbes = 4;
   enum { kEmpty, kFilling, kReady };
   using TSlot = TInternedName;
-  static TSlot Slots[kSize];
+  TSlot Slots[kSize];
 };
 
-TInternedName TInternedNames::Slots[TInternedNames::kSize];
+TInternedNames JSONInternedNames;
+TInternedNames JSONInternedTexts;
+
+// The string of an interned text: it refers to the table's characters.
+inline QString InternedText(const char16_t* AChars, qsizetype ALength) {
+  return QString(QString::DataPointer::fromRawData(AChars, ALength));
+}
 
 }  // namespace
 
-QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, bool AIntern) {
+namespace {
+
+// The first of the two slots of a short plain text in a reader's table of
+// raw texts, by its bytes (zero beyond its length) and its length.
+inline int RawSlotIndex(uint64_t AWord0, uint64_t AWord1, qsizetype ALength) {
+  return 2 * static_cast<int>(
+                 ((AWord0 ^ std::rotl(AWord1, 29)) + static_cast<uint64_t>(ALength)) * 0x9E3779B97F4A7C15ULL >> 58);
+}
+
+// Bytes to characters of the ANSI code page: sixteen at a time widened, the
+// few from 0x80 up then taken from the table.
+void DecodeAnsi(const uint8_t* AFrom, qsizetype ALength, char16_t* AOut, const char16_t* ATable) {
+  qsizetype k = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; ALength - k >= 16; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom + k));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + k), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(AOut + k + 8), _mm_unpackhi_epi8(v, zero));
+    for (auto high = static_cast<unsigned>(_mm_movemask_epi8(v)); high != 0; high &= high - 1) {
+      const qsizetype j = k + std::countr_zero(high);
+      AOut[j] = ATable[AFrom[j]];
+    }
+  }
+#endif
+  for (; k < ALength; ++k) AOut[k] = AFrom[k] < 0x80 ? char16_t(AFrom[k]) : ATable[AFrom[k]];
+}
+
+// The value of a hexadecimal digit, or -1.
+inline int HexValueOf(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The Length bytes at From as characters of the ANSI code page with their
+// escapes decoded in the same pass, as TKitUtils::UnescapeString decodes
+// the characters: the same results and the same errors (escape letters and
+// hexadecimal digits are ASCII, and no byte from 0x80 up is one).
+QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* ATable) {
+  QString result(ALength, Qt::Uninitialized);  // decoding never lengthens the text
+  char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
+  char16_t* out = begin;
+  qsizetype i = 0;
+  while (i < ALength) {
+    const uint8_t c = AFrom[i];
+    if (c != '\\') {
+      *out++ = c < 0x80 ? char16_t(c) : ATable[c];
+      ++i;
+      continue;
+    }
+    if (i + 1 >= ALength) throw Exception(QStringLiteral("Unexpected end of string"));
+    char16_t decoded = 0;
+    int consumed = 2;
+    switch (AFrom[i + 1]) {
+      case '\\': decoded = u'\\'; break;
+      case '/': decoded = u'/'; break;
+      case 'b': decoded = 0x08; break;
+      case 'f': decoded = 0x0C; break;
+      case 'n': decoded = 0x0A; break;
+      case 'r': decoded = 0x0D; break;
+      case 't': decoded = 0x09; break;
+      case 'u': {
+        int value = -1;
+        if (i + 5 < ALength) {
+          value = 0;
+          for (int k = 2; k < 6 && value >= 0; ++k) {
+            const int digit = HexValueOf(AFrom[i + k]);
+            value = digit < 0 ? -1 : value * 16 + digit;
+          }
+        }
+        if (value >= 0) {
+          decoded = static_cast<char16_t>(value);
+          consumed = 6;
+          break;
+        }
+        [[fallthrough]];
+      }
+      default: throw Exception(Format(QStringLiteral("Invalid code at position %s"), {QString::number(i + 1)}));
+    }
+    *out++ = decoded;
+    i += consumed;
+  }
+  result.truncate(out - begin);
+  return result;
+}
+
+}  // namespace
+
+#if defined(__SSE2__)
+const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) {
+  TKitJSONStreamReader& in = *FReader;
+  if (in.FSize - in.FPos < 16) return nullptr;
+  const uint8_t* const from = in.FData + in.FPos;
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+  if (quotes == 0) return nullptr;
+  const int length = std::countr_zero(quotes);
+  const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
+                                      _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  const __m128i bytes = _mm_and_si128(v, keep);
+  const TRawSlot* slot =
+      ASlots + RawSlotIndex(static_cast<uint64_t>(_mm_cvtsi128_si64(bytes)),
+                            static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(bytes, bytes))), length);
+  // A slot holds plain texts only, so the same bytes are the same text.
+  const auto holds = [&](const TRawSlot& ASlot) {
+    return ASlot.Length == length &&
+           _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(ASlot.Bytes)))) ==
+               0xFFFF;
+  };
+  if (!holds(*slot) && !holds(*++slot)) return nullptr;
+  in.FPos += length + 1;
+  return slot;
+}
+#endif
+
+QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName) {
   TKitJSONStreamReader& in = *FReader;
   const uint8_t* const from = in.FData + in.FPos;
   const uint8_t* const dataEnd = in.FData + in.FSize;
@@ -641,15 +771,37 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, bool AInt
   in.FPos += length < dataEnd - from ? length + 1 : length;  // with the closing quote
 
   if (keyed) {
-    if (AIntern) {
-      if (const TInternedName* name = TInternedNames::Find(key, from)) return TInternedNames::Text(*name);
+    // An interned text of fewer than sixteen bytes goes to the reader's
+    // table of raw texts, where FindRaw finds it the next time.
+    const auto remember = [&](const TInternedName& AInterned) {
+      if (length >= 16) return;
+      // The newest text takes the first of its two slots, the one there
+      // moves to the second.
+      TRawSlot* const pair = ASlots + RawSlotIndex(key.Words[0], key.Words[1], length);
+      pair[1] = pair[0];
+      TRawSlot& slot = pair[0];
+      std::memcpy(slot.Bytes, key.Words, sizeof slot.Bytes);
+      slot.Length = length;
+      slot.Chars = AInterned.Chars;
+    };
+    if (AName) {
+      if (const TInternedName* name = JSONInternedNames.Find(key, from)) {
+        remember(*name);
+        return InternedText(name->Chars, length);
+      }
     }
     // A text is kept from its second time on, so that texts that come once
-    // cost no more than without the cache.
+    // cost no more than without the cache; a text is interned then.
     TTextCacheEntry& entry = ACache[key.Hash >> 58];
     if (key.Matches(entry.Words, entry.Length)) {
       if (!entry.Kept) {
-        entry.Text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
+        const TInternedName* interned = AName ? nullptr : JSONInternedTexts.Find(key, from);
+        if (interned != nullptr) {
+          remember(*interned);
+          entry.Text = InternedText(interned->Chars, length);
+        } else {
+          entry.Text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
+        }
         entry.Kept = true;
       }
       return entry.Text;
@@ -663,15 +815,14 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, bool AInt
     return QString::fromLatin1(reinterpret_cast<const char*>(from), length);
   }
 
+  if (AUnescape && scan.Backslash) return DecodeEscaped(from, length, in.FTable);
   QString text;
   if (!scan.High) {
     text = QString::fromLatin1(reinterpret_cast<const char*>(from), length);
   } else {
     text = QString(length, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (qsizetype k = 0; k < length; ++k) out[k] = in.ToChar(from[k]);
+    DecodeAnsi(from, length, reinterpret_cast<char16_t*>(text.data()), in.FTable);
   }
-  if (AUnescape && scan.Backslash) return TKitUtils::UnescapeString(text);
   return text;
 }
 
@@ -714,13 +865,16 @@ void TKitJSONReader::ReadEndObject() {
 QString TKitJSONReader::ReadName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   FPeeked = jstNone;
-  return ReadQuoted(true, FNameCache, true);
+#if defined(__SSE2__)
+  if (const TRawSlot* slot = FindRaw(FNameSlots)) return InternedText(slot->Chars, slot->Length);
+#endif
+  return ReadQuoted(true, FNameCache, FNameSlots, true);
 }
 
 QString TKitJSONReader::PeekName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   const Int64 position = FReader->FPos;
-  const QString name = ReadQuoted(true, FNameCache, true);
+  const QString name = ReadQuoted(true, FNameCache, FNameSlots, true);
   FReader->FPos = position;
   return name;
 }
@@ -730,7 +884,10 @@ QString TKitJSONReader::ReadString() {
   switch (PeekState()) {
     case jstDoubleQuoted:
       FPeeked = jstNone;
-      return ReadQuoted(true, FTextCache);
+#if defined(__SSE2__)
+      if (const TRawSlot* slot = FindRaw(FTextSlots)) return InternedText(slot->Chars, slot->Length);
+#endif
+      return ReadQuoted(true, FTextCache, FTextSlots);
     case jstBuffered:
       result = FPeekedString;
       FPeekedString.clear();
@@ -779,7 +936,7 @@ int TKitJSONReader::ReadInteger() {
       break;
     }
     case jstDoubleQuoted: {
-      const QString text = ReadQuoted(false, FTextCache);
+      const QString text = ReadQuoted(false, FTextCache, FTextSlots);
       int value;
       if (TryStrToInt(text, value)) {
         FPeeked = jstNone;
@@ -819,7 +976,7 @@ Int64 TKitJSONReader::ReadInt64() {
       break;
     }
     case jstDoubleQuoted: {
-      const QString text = ReadQuoted(false, FTextCache);
+      const QString text = ReadQuoted(false, FTextCache, FTextSlots);
       Int64 value;
       if (TryStrToInt64(text, value)) {
         FPeeked = jstNone;
@@ -857,9 +1014,7 @@ double TKitJSONReader::ReadDouble() {
       FPeekedString = PeekedNumberText();
       break;
     }
-    case jstDoubleQuoted:
-      FPeekedString = ReadQuoted(false, FTextCache);
-      break;
+    case jstDoubleQuoted: FPeekedString = ReadQuoted(false, FTextCache, FTextSlots); break;
     case jstBuffered:
       break;
     default:

@@ -206,11 +206,26 @@ class TKitJSONReader : public TObject {
   static constexpr int TextCacheSize = 64;
   static constexpr int TextCacheMaxLength = 32;
   using TTextCache = TTextCacheEntry[TextCacheSize];
+  // The texts of fewer than sixteen bytes last handed out from the
+  // program's tables of interned texts, by their bytes (zero beyond the
+  // length), so that one comparison of sixteen bytes finds them again.
+  // Each text has two slots, so that two texts that share them both stay.
+  struct TRawSlot {
+    alignas(16) uint8_t Bytes[16] = {};
+    qsizetype Length = -1;
+    const char16_t* Chars = nullptr;
+  };
+  static constexpr int RawSlotCount = 128;  // 64 pairs
+  // The text at the position when it is in ASlots: consumed with its
+  // closing quote; nullptr otherwise (nothing consumed).
+  const TRawSlot* FindRaw(const TRawSlot* ASlots);
   // Consumes the characters up to the next quote and the quote (or up to
   // the end of the input); the raw text, or with AUnescape the decoded one.
   // A short text with neither escapes nor bytes from 0x80 up comes from
-  // ACache, or with AIntern from the program's table of interned names.
-  QString ReadQuoted(bool AUnescape, TTextCache& ACache, bool AIntern = false);
+  // ACache, or with AName from the program's table of interned names; a
+  // text that comes again is interned as well. Interned texts of fewer
+  // than sixteen bytes are remembered in ASlots.
+  QString ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName = false);
   void SkipQuoted();
   void Push(TKitJSONScope AScope);
   void Pop();
@@ -241,4 +256,6 @@ class TKitJSONReader : public TObject {
   // do not push the names out.
   TTextCache FNameCache;
   TTextCache FTextCache;
+  TRawSlot FNameSlots[RawSlotCount];
+  TRawSlot FTextSlots[RawSlotCount];
 };

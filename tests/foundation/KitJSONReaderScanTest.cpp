@@ -191,6 +191,53 @@ TEST(KitJSONReaderScan, RecurringTextsComeBackRight) {
   EXPECT_EQ(reader.ReadDouble(), 42.0);
 }
 
+TEST(KitJSONReaderScan, ShortTextsDifferingInOneByte) {
+  // Names and texts that come again are found again by their bytes; these
+  // differ from each other in one byte, anywhere in their first sixteen,
+  // and come three times each in changing order, as names and as texts.
+  QList<QByteArray> texts;
+  for (int length = 1; length <= 17; ++length)
+    for (int k = 0; k < length; ++k)
+      for (char c = 'A'; c <= 'F'; ++c) {
+        QByteArray text = Letters(length);
+        text[k] = c;
+        texts << text;
+      }
+  QByteArray json = "[";
+  QStringList expected{u"["_qs};
+  for (int round = 0; round < 3; ++round) {
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+      const QByteArray& text = texts[(i * (round * 2 + 1) * 37) % texts.size()];
+      json += (json.size() > 1 ? "," : "") + ("{\"" + text + "\":\"" + text + "\"}");
+      expected << u"{"_qs << u"name:"_qs + QString::fromLatin1(text) << u"text:"_qs + QString::fromLatin1(text)
+               << u"}"_qs;
+    }
+  }
+  json += "]";
+  expected << u"]"_qs << u"eof"_qs;
+  EXPECT_EQ(Trace(json), expected.join(u' '));
+}
+
+TEST(KitJSONReaderScan, RecurringTextsOutliveTheReaderAndStayTheirOwn) {
+  QString first;
+  {
+    TBytesStream stream("[\"TKitGridColumn\",\"TKitGridColumn\",\"TKitGridColumn\"]");
+    TKitJSONReader reader(&stream);
+    reader.ReadBeginArray();
+    reader.ReadString();
+    reader.ReadString();
+    first = reader.ReadString();
+  }
+  EXPECT_EQ(first, u"TKitGridColumn"_qs);
+  first[0] = u't';  // changes this string only
+  TBytesStream stream("[\"TKitGridColumn\",\"TKitGridColumn\"]");
+  TKitJSONReader reader(&stream);
+  reader.ReadBeginArray();
+  EXPECT_EQ(reader.ReadString(), u"TKitGridColumn"_qs);
+  EXPECT_EQ(reader.ReadString(), u"TKitGridColumn"_qs);
+  EXPECT_EQ(first, u"tKitGridColumn"_qs);
+}
+
 TEST(KitJSONReaderScan, NamesOutliveTheReaderAndStayTheirOwn) {
   QString first;
   {
