@@ -664,8 +664,16 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
+  // The grid's OnKeyUp, the walk out of the cell and the combo's own key-up
+  // run the program's handlers, which may free the grid (and this editor
+  // with it): the key ends there.
+  const TComponentGuard alive(this);
   if (FGrid && !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN}) && FGrid->OnKeyUp)
     FGrid->OnKeyUp(FGrid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   // Left at the start or Right at the end of the text walks out of the cell.
   if (FGrid && Style() == csDropDown && FGrid->Navigation()->CursorWalkEditor() && NoModifier(Shift) &&
       SelLength() == 0 &&
@@ -673,13 +681,15 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
     const bool forward = Key == VK_RIGHT;
     Key = 0;
     TKitStringGrid* grid = FGrid;
+    const TComponentGuard gridAlive(grid);
     WalkOut(forward, false, Text());
-    grid->FNoAutoAdvance = false;
+    if (gridAlive) grid->FNoAutoAdvance = false;
     return;
   }
   if (FGrid) FGrid->FNoAutoAdvance = false;
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgComboBox::KeyUp(Key, Shift);
+  if (!alive) return;
   // Typed characters complete, a space among them (not the editing and
   // moving keys below 0x30: completing after Backspace would put back what
   // was just taken away).

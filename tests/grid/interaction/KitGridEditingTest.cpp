@@ -12,6 +12,7 @@
 
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -541,6 +542,70 @@ TEST_F(GridEditing, CtrlAAndTheClipboardKeys) {
   EXPECT_EQ(Grid->Cells(2, 4), u"p"_qs);
   EXPECT_EQ(Grid->Cells(3, 4), u"q"_qs);
   EXPECT_FALSE(EditorShown()) << "the shortcut characters start no editing";
+}
+
+// Ctrl+X and Ctrl+V in the open text editor reach its cut and paste through
+// the editor's own handling of the typed character; a clipboard handler that
+// frees the grid (and the editor with it) ends the key there: nothing is cut
+// or pasted, and nothing of the freed editor or grid is read afterwards (the
+// address sanitizer or valgrind tells).
+TEST_F(GridEditing, AClipboardHandlerOfTheEditorMayFreeTheGrid) {
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "Ctrl+X" : "Ctrl+V");
+    if (!Grid) SetUp();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(EditorShown());
+    const TComponentGuard editorAlive(Grid->NormalEdit());
+    Clipboard()->SetAsText(u"pasted"_qs);
+    int heard = 0;
+    TObject* sender = nullptr;
+    const TKitStringGrid::TClipboardEvent freeTheGrid = [&](TObject* Sender, bool&) {
+      ++heard;
+      sender = Sender;
+      Grid.reset();
+    };
+    (cut ? Grid->OnClipboardCut : Grid->OnClipboardPaste) = freeTheGrid;
+    TObject* const editor = Grid->NormalEdit();
+    vcltest::Key(cut ? 'X' : 'V', TShiftState{ssCtrl});
+    vcltest::Pump();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(sender, editor);
+    EXPECT_FALSE(Grid);
+    EXPECT_FALSE(editorAlive);
+    EXPECT_EQ(Clipboard()->AsText(), u"pasted"_qs) << "nothing was cut";
+    // The keys go on to what is left of the form.
+    ASSERT_TRUE(Other->CanFocus());
+    Other->SetFocus();
+    vcltest::Type(u"ok"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Other->Text(), u"ok"_qs);
+    Other->SetText(QString());
+  }
+}
+
+// The combo list editor hands a key's release on to the grid's OnKeyUp; a
+// handler that frees the grid there (the editor with it) ends the key: the
+// editor neither walks out of the cell nor completes what was typed.
+TEST_F(GridEditing, AKeyUpHandlerOfTheComboEditorMayFreeTheGrid) {
+  Grid->SetDefaultEditor(edComboList);
+  Grid->Combobox()->Items()->SetText(u"one\ntwo"_qs);
+  vcltest::KeyDown(VK_F2);
+  vcltest::Pump();
+  ASSERT_TRUE(Grid->Combobox()->Visible());
+  ASSERT_TRUE(Grid->Combobox()->Focused());
+  const TComponentGuard comboAlive(Grid->Combobox());
+  int heard = 0;
+  Grid->OnKeyUp = [&](TObject*, Word& Key, TShiftState) {
+    if (Key != VK_F2) return;
+    ++heard;
+    Grid.reset();
+  };
+  vcltest::KeyUp(VK_F2);
+  vcltest::Pump();
+  EXPECT_EQ(heard, 1);
+  EXPECT_FALSE(Grid);
+  EXPECT_FALSE(comboAlive);
 }
 
 TEST_F(GridEditing, DeleteEmptiesTheSelectedCells) {
