@@ -544,6 +544,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (!KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) &&
       grid->OnKeyDown)
     grid->OnKeyDown(grid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   FForced = false;
   // 2.
   const bool listLike = Style() == csDropDownList || DroppedDown();
@@ -811,6 +815,10 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   TKitStringGrid* grid = FGrid;
   const bool set = KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN});
   if (!set && grid->OnKeyDown) grid->OnKeyDown(grid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   if (Key == 0) return;
   FWorkMode = Key != VK_BACK && Key != VK_DELETE;
   FSelKeyDown = SelStart();
@@ -860,8 +868,15 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
     TKsgEditBtn::KeyUp(Key, Shift);
     return;
   }
+  // The grid's OnKeyUp and the edit's own key-up run the program's
+  // handlers, which may free the grid (and this editor with it).
+  const TComponentGuard alive(this);
   TKitStringGrid* grid = FGrid;
   if (grid->OnKeyUp) grid->OnKeyUp(grid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   // Right at the end of the text walks out once the text is valid; Left
   // walks out when the caret was at the start already as the key went down.
   if (grid->Navigation()->CursorWalkEditor() && NoModifier(Shift) && SelLength() == 0 &&
@@ -874,6 +889,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
   }
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgEditBtn::KeyUp(Key, Shift);
+  if (!alive) return;
   if (FWorkMode && !enter && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
 }
 

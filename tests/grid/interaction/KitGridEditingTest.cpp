@@ -584,28 +584,53 @@ TEST_F(GridEditing, AClipboardHandlerOfTheEditorMayFreeTheGrid) {
   }
 }
 
-// The combo list editor hands a key's release on to the grid's OnKeyUp; a
-// handler that frees the grid there (the editor with it) ends the key: the
-// editor neither walks out of the cell nor completes what was typed.
-TEST_F(GridEditing, AKeyUpHandlerOfTheComboEditorMayFreeTheGrid) {
-  Grid->SetDefaultEditor(edComboList);
-  Grid->Combobox()->Items()->SetText(u"one\ntwo"_qs);
-  vcltest::KeyDown(VK_F2);
-  vcltest::Pump();
-  ASSERT_TRUE(Grid->Combobox()->Visible());
-  ASSERT_TRUE(Grid->Combobox()->Focused());
-  const TComponentGuard comboAlive(Grid->Combobox());
-  int heard = 0;
-  Grid->OnKeyUp = [&](TObject*, Word& Key, TShiftState) {
-    if (Key != VK_F2) return;
-    ++heard;
-    Grid.reset();
+// The combo list editor and the edit with a button hand a key's press and
+// release on to the grid's OnKeyDown and OnKeyUp; a handler that frees the
+// grid there (the editor with it) ends the key: the editor neither walks out
+// of the cell nor completes what was typed.
+TEST_F(GridEditing, AKeyHandlerOfAnEditorControlMayFreeTheGrid) {
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    bool Release;  // OnKeyUp on F2's release, else OnKeyDown on A's press
   };
-  vcltest::KeyUp(VK_F2);
-  vcltest::Pump();
-  EXPECT_EQ(heard, 1);
-  EXPECT_FALSE(Grid);
-  EXPECT_FALSE(comboAlive);
+  const TCase cases[] = {
+      {"combo list, key up", edComboList, true},
+      {"combo list, key down", edComboList, false},
+      {"edit with a button, key up", edEditBtn, true},
+      {"edit with a button, key down", edEditBtn, false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    if (!Grid) SetUp();
+    Grid->SetDefaultEditor(tc.Kind);
+    Grid->Combobox()->Items()->SetText(u"one\ntwo"_qs);
+    vcltest::KeyDown(VK_F2);
+    vcltest::Pump();
+    TWinControl* const editor = tc.Kind == edComboList ? static_cast<TWinControl*>(Grid->Combobox())
+                                                       : static_cast<TWinControl*>(Grid->BtnEdit());
+    ASSERT_TRUE(editor->Visible());
+    ASSERT_TRUE(editor->Focused());
+    const TComponentGuard editorAlive(editor);
+    int heard = 0;
+    const WORD key = tc.Release ? WORD(VK_F2) : WORD('A');
+    const TKeyEvent freeTheGrid = [&](TObject*, Word& Key, TShiftState) {
+      if (Key != key) return;
+      ++heard;
+      Grid.reset();
+    };
+    (tc.Release ? Grid->OnKeyUp : Grid->OnKeyDown) = freeTheGrid;
+    if (tc.Release) {
+      vcltest::KeyUp(VK_F2);
+    } else {
+      vcltest::KeyUp(VK_F2);
+      vcltest::Key('A');
+    }
+    vcltest::Pump();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(Grid);
+    EXPECT_FALSE(editorAlive);
+  }
 }
 
 TEST_F(GridEditing, DeleteEmptiesTheSelectedCells) {
