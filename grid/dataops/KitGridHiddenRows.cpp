@@ -730,7 +730,11 @@ void TKitStringGrid::SetRowEx(int Value) {
   if (Value < FixedRows()) Value = FixedRows();
   if (Value >= RowCount()) Value = RowCount() - 1;
   if (Value < 0) return;
+  // The move and the row change run the program's handlers, which may free
+  // the grid (or its form): nothing of it runs on then.
+  const TComponentGuard alive(this);
   SetRawRow(Value);
+  if (!alive) return;
   FAECol = -1;
   FAERow = -1;
   // (No row change is reported while the grid loads.)
@@ -738,6 +742,7 @@ void TKitStringGrid::SetRowEx(int Value) {
     const int old = FOldRowSel;
     FOldRowSel = Row();
     if (OnRowChanged) OnRowChanged(this, old, Row());
+    if (!alive) return;
   }
   if (FMouseActions->DisjunctRowSelect()) {
     const TValueRestore<bool> block(this, FBlockCellChanging, true);

@@ -544,6 +544,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   if (!KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) &&
       grid->OnKeyDown)
     grid->OnKeyDown(grid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   FForced = false;
   // 2.
   const bool listLike = Style() == csDropDownList || DroppedDown();
@@ -664,8 +668,16 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
+  // The grid's OnKeyUp, the walk out of the cell and the combo's own key-up
+  // run the program's handlers, which may free the grid (and this editor
+  // with it): the key ends there.
+  const TComponentGuard alive(this);
   if (FGrid && !KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN}) && FGrid->OnKeyUp)
     FGrid->OnKeyUp(FGrid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   // Left at the start or Right at the end of the text walks out of the cell.
   if (FGrid && Style() == csDropDown && FGrid->Navigation()->CursorWalkEditor() && NoModifier(Shift) &&
       SelLength() == 0 &&
@@ -673,13 +685,15 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
     const bool forward = Key == VK_RIGHT;
     Key = 0;
     TKitStringGrid* grid = FGrid;
+    const TComponentGuard gridAlive(grid);
     WalkOut(forward, false, Text());
-    grid->FNoAutoAdvance = false;
+    if (gridAlive) grid->FNoAutoAdvance = false;
     return;
   }
   if (FGrid) FGrid->FNoAutoAdvance = false;
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgComboBox::KeyUp(Key, Shift);
+  if (!alive) return;
   // Typed characters complete, a space among them (not the editing and
   // moving keys below 0x30: completing after Backspace would put back what
   // was just taken away).
@@ -801,6 +815,10 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   TKitStringGrid* grid = FGrid;
   const bool set = KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN});
   if (!set && grid->OnKeyDown) grid->OnKeyDown(grid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   if (Key == 0) return;
   FWorkMode = Key != VK_BACK && Key != VK_DELETE;
   FSelKeyDown = SelStart();
@@ -850,8 +868,15 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
     TKsgEditBtn::KeyUp(Key, Shift);
     return;
   }
+  // The grid's OnKeyUp and the edit's own key-up run the program's
+  // handlers, which may free the grid (and this editor with it).
+  const TComponentGuard alive(this);
   TKitStringGrid* grid = FGrid;
   if (grid->OnKeyUp) grid->OnKeyUp(grid, Key, Shift);
+  if (!alive) {
+    Key = 0;
+    return;
+  }
   // Right at the end of the text walks out once the text is valid; Left
   // walks out when the caret was at the start already as the key went down.
   if (grid->Navigation()->CursorWalkEditor() && NoModifier(Shift) && SelLength() == 0 &&
@@ -864,6 +889,7 @@ void TGridEditBtn::KeyUp(Word& Key, TShiftState Shift) {
   }
   const bool enter = Key == VK_RETURN;
   if (!enter) TKsgEditBtn::KeyUp(Key, Shift);
+  if (!alive) return;
   if (FWorkMode && !enter && (Key >= 0x30 || Key == VK_SPACE)) DoLookup();
 }
 

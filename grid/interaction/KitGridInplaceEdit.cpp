@@ -597,7 +597,11 @@ void TKitInplaceEdit::WMChar(TMessage& Message) {
   }
   Message.WParam = WPARAM(passed.unicode());
   const int caret = SelStart();
+  // Ctrl+X and Ctrl+V cut and paste here, and their handlers may free the
+  // grid (and this editor with it).
+  const TComponentGuard alive(this);
   Inherited<TInplaceEdit>(Message);
+  if (!alive) return;
   if (grid->FEditControl == edMixedCase && c >= 32) {
     SetText(ToProperCase(Text()));
     SetSelStart(caret + 1);

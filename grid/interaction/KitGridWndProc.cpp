@@ -39,18 +39,21 @@ namespace {
 // (goRowSelect with Navigation.KeepHorizScroll).
 class TKeepLeftCol {
  public:
-  TKeepLeftCol(TKitStringGrid* Grid, bool Keep) : FGrid(Grid), FKeep(Keep), FLeft(Grid->LeftCol()) {
+  TKeepLeftCol(TKitStringGrid* Grid, bool Keep) : FGrid(Grid), FAlive(Grid), FKeep(Keep), FLeft(Grid->LeftCol()) {
     FGrid->BeginUpdate();
   }
   ~TKeepLeftCol() {
+    // (A handler of the move may have freed the grid.)
+    if (!FAlive) return;
     if (FKeep && FGrid->LeftCol() != FLeft && FLeft < FGrid->ColCount()) FGrid->SetLeftCol(FLeft);
-    FGrid->EndUpdate();
+    if (FAlive) FGrid->EndUpdate();
   }
   TKeepLeftCol(const TKeepLeftCol&) = delete;
   TKeepLeftCol& operator=(const TKeepLeftCol&) = delete;
 
  private:
   TKitStringGrid* FGrid;
+  const TComponentGuard FAlive;
   bool FKeep;
   int FLeft;
 };
@@ -159,18 +162,21 @@ void TKitStringGrid::WndProc(TMessage& Message) {
       return;
     }
   }
+  // A handler of the message (the wheel's and the zoom's among them) may
+  // free the grid.
+  const TComponentGuard alive(this);
   // 12. The wheel, when not panning.
   bool handled = false;
   if (FWheelMessage != 0 && msg == FWheelMessage && !FWheelPan && runTime) {
     handled = WheelMessage(Message);
+    if (!alive) return;
     const TGridRect after = RawSelection();
     if (!(after == before)) SelectionChanged(after.Left, after.Top, after.Right, after.Bottom);
+    if (!alive) return;
   }
   if (handled) return;
   // 13. The framework, then a synchronised grid follows the current row.
   const int oldRow = Row();
-  // A handler of the message may free the grid.
-  const TComponentGuard alive(this);
   TBaseGrid::WndProc(Message);
   if (!alive || ComponentState().Contains(csDestroying)) return;
   if (Row() != oldRow && FSyncGrid && FSyncGrid->SelectionRow()) {
@@ -189,6 +195,9 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   TWMMouseWheel w(Message);
   const int delta = w.WheelDelta();
   if (delta == 0) return false;
+  // The handlers the turn runs (the parent's, the wheel's, the zoom's, the
+  // scroll's and the moved row's) may free the grid: the turn ends there.
+  const TComponentGuard alive(this);
   // The cell scroll bar goes with any turn of the wheel.
   PlaceCellScrollBar(-1, -1, false);
   // With WheelActive waMouseOver a turn outside the client area is
@@ -201,6 +210,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   // Without the focus the parent has the first say.
   if (Parent() != nullptr && !Focused()) {
     const LRESULT r = Parent()->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+    if (!alive) return true;
     if (r != 0) {
       Message.Result = r;
       return true;
@@ -217,6 +227,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   bool wheelHandled = false;
   if (delta < 0 && OnMouseWheelDown) OnMouseWheelDown(this, KeyboardStateToShiftState(), local, wheelHandled);
   else if (delta > 0 && OnMouseWheelUp) OnMouseWheelUp(this, KeyboardStateToShiftState(), local, wheelHandled);
+  if (!alive) return true;
   if (wheelHandled) {
     Message.Result = 1;
     return true;
@@ -224,10 +235,13 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   const bool moveRowOnScroll = FNavigation->MoveRowOnScroll();
   FNavigation->SetMoveRowOnScroll(false);
   struct TRestore {
+    const TComponentGuard& Alive;
     TNavigation* Nav;
     bool Value;
-    ~TRestore() { Nav->SetMoveRowOnScroll(Value); }
-  } restore{FNavigation.get(), moveRowOnScroll};
+    ~TRestore() {
+      if (Alive) Nav->SetMoveRowOnScroll(Value);
+    }
+  } restore{alive, FNavigation.get(), moveRowOnScroll};
   int step = FMouseActions->WheelIncrement();
   if (step < 1) step = std::max(FWheelScrollLines, 1);
   // An open custom or spin editor gives the focus back to the grid.
@@ -236,6 +250,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   const bool spinOpen = FSpecialEditor && (FEditControl == edSpinEdit || FEditControl == edFloatSpinEdit ||
                                            FEditControl == edTimeSpinEdit || FEditControl == edDateSpinEdit);
   if ((FCustomEditorOpen || spinOpen) && CanFocus()) SetFocus();
+  if (!alive) return true;
   const int dir = delta < 0 ? 1 : -1;  // towards the user: down
   int movedRows = 0;
   if (FMouseActions->WheelAction() == waScroll) {
@@ -248,6 +263,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
       const int top = std::max(TopRow() - step, FixedRows());
       if (top != TopRow()) SetTopRow(top);
     }
+    if (!alive) return true;
     movedRows = TopRow() - oldTop;
   } else {
     const int first = FixedRows();
@@ -258,7 +274,9 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
     while (target >= first && target <= last && IsSuppressedRow(target)) target += dir;
     target = std::clamp(target, first, last);
     if (Col() >= ColCount()) SetCol(ColCount() - 1);
+    if (!alive) return true;
     if (Col() < FixedCols() && FixedCols() < ColCount()) SetCol(FixedCols());
+    if (!alive) return true;
     const int oldRow = Row();
     {
       TKeepLeftCol keep(this, Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll());
@@ -267,22 +285,25 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
       // Hidden and refused rows: step on in the same direction while each
       // step makes progress; a step that changes nothing ends the walk (a
       // refused SelectCell must not hold the program).
-      while (Row() != target) {
+      while (alive && Row() != target) {
         const int was = Row();
         const int next = was + (target > was ? 1 : -1);
         if (next < first || next > last) break;
         SetRow(next);
-        if (Row() == was) break;
+        if (!alive || Row() == was) break;
       }
       // Still short of the target (the current row may not have moved at
       // all): halfway, and the view moves one row the wheel's way.
-      if (Row() != target) {
+      if (alive && Row() != target) {
         const int half = int(std::lround((Row() + target) / 2.0));
         if (half != Row() && half >= first && half <= last) SetRow(half);
-        const int top = std::clamp(TopRow() + dir, FixedRows(), std::max(FixedRows(), RowCount() - 1));
-        if (top != TopRow()) SetTopRow(top);
+        if (alive) {
+          const int top = std::clamp(TopRow() + dir, FixedRows(), std::max(FixedRows(), RowCount() - 1));
+          if (top != TopRow()) SetTopRow(top);
+        }
       }
     }
+    if (!alive) return true;
     movedRows = Row() - oldRow;
   }
   bool hookHandled = false;
@@ -291,6 +312,7 @@ bool TKitStringGrid::WheelMessage(TMessage& Message) {
   if (FUseScrollStyles) {
     const int chosen = Row();
     TBaseGrid::WndProc(Message);
+    if (!alive) return true;
     if (FMouseActions->WheelIncrement() > 0 && Row() != chosen) {
       if (FMouseActions->DisjunctRowSelect()) ClearRowSelectList();
       SetRow(chosen);
@@ -307,20 +329,25 @@ bool TKitStringGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
     if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
     return handled;
   }
+  // The move runs the program's handlers, which may free the grid.
+  const TComponentGuard alive(this);
   const bool direct = FMouseActions->DirectEdit();
   FMouseActions->SetDirectEdit(false);
   struct TRestore {
+    const TComponentGuard& Alive;
     TMouseActions* MA;
     bool Value;
-    ~TRestore() { MA->SetDirectEdit(Value); }
-  } restore{FMouseActions.get(), direct};
+    ~TRestore() {
+      if (Alive) MA->SetDirectEdit(Value);
+    }
+  } restore{alive, FMouseActions.get(), direct};
   if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) {
     TKeepLeftCol keep(this, true);
     return TBaseGrid::DoMouseWheelDown(Shift, MousePos);
   }
   const bool spin = CloseSpinEditorForWheel();
   const bool result = TBaseGrid::DoMouseWheelDown(Shift, MousePos);
-  if (spin && CanFocus()) SetFocus();
+  if (alive && spin && CanFocus()) SetFocus();
   return result;
 }
 
@@ -331,13 +358,18 @@ bool TKitStringGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
     return handled;
   }
+  // The move runs the program's handlers, which may free the grid.
+  const TComponentGuard alive(this);
   const bool direct = FMouseActions->DirectEdit();
   FMouseActions->SetDirectEdit(false);
   struct TRestore {
+    const TComponentGuard& Alive;
     TMouseActions* MA;
     bool Value;
-    ~TRestore() { MA->SetDirectEdit(Value); }
-  } restore{FMouseActions.get(), direct};
+    ~TRestore() {
+      if (Alive) MA->SetDirectEdit(Value);
+    }
+  } restore{alive, FMouseActions.get(), direct};
   // Only while the current cell lies inside the grid.
   if (Col() >= ColCount() || Row() >= RowCount()) return true;
   if (Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll()) {
@@ -346,7 +378,7 @@ bool TKitStringGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   }
   const bool spin = CloseSpinEditorForWheel();
   const bool result = TBaseGrid::DoMouseWheelUp(Shift, MousePos);
-  if (spin && CanFocus()) SetFocus();
+  if (alive && spin && CanFocus()) SetFocus();
   return result;
 }
 

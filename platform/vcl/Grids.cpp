@@ -138,18 +138,24 @@ void TCustomGrid::SetDefaultRowHeight(int Value) {
   InvalidateGrid();
 }
 
+// A line sized by the mouse ends in the program's handler (a derived grid
+// tells of the finished sizing from ColWidthsChanged and RowHeightsChanged),
+// which may free the grid or its form: nothing of the grid runs on then.
+
 void TCustomGrid::SetColWidths(int Index, int Value) {
   if (FCols.Size(Index) == std::min(Value, GridsDetail::TGridAxis::MaxSize)) return;
   FCols.SetSize(Index, Value);
+  const TComponentGuard alive(this);
   ColWidthsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 void TCustomGrid::SetRowHeights(int Index, int Value) {
   if (FRows.Size(Index) == std::min(Value, GridsDetail::TGridAxis::MaxSize)) return;
   FRows.SetSize(Index, Value);
+  const TComponentGuard alive(this);
   RowHeightsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 void TCustomGrid::SetGridLineWidth(int Value) {

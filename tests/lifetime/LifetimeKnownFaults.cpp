@@ -35,29 +35,10 @@ const QSet<QString>& KnownFaults() {
       QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that takes colour tones"),
       // Read freed memory under the address sanitizer (the plain build
       // survives them).
-      QStringLiteral("TKitStringGrid.OnClipboardCut via 'the clipboard keys', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnClipboardPaste via 'the clipboard keys', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnComboDropDown via 'the combo list editor', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnComboDropDown via 'the combo list editor', a handler that frees the form"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'typing into a cell', a handler that frees its sender"),
       QStringLiteral("TKitStringGrid.OnEditChange via 'typing into a cell', a handler that frees the form"),
-      QStringLiteral(
-          "TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEndColumnSize via 'a column sized by dragging', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEndRowSize via 'a column sized by dragging', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnIntelliZoom via 'the wheel, and with Ctrl', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnIntelliZoom via 'the wheel, and with Ctrl', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnKeyDown via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnKeyDown via 'a cell double-clicked', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnKeyDown via 'keys move around', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnKeyDown via 'keys move around', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnKeyUp via 'a cell double-clicked', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnKeyUp via 'a cell double-clicked', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnKeyUp via 'keys move around', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnKeyUp via 'keys move around', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnTopLeftChanged via 'keys move around', a handler that frees the form"),
   };
   return known;
 }

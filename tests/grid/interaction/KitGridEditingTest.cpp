@@ -12,6 +12,7 @@
 
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
@@ -541,6 +542,95 @@ TEST_F(GridEditing, CtrlAAndTheClipboardKeys) {
   EXPECT_EQ(Grid->Cells(2, 4), u"p"_qs);
   EXPECT_EQ(Grid->Cells(3, 4), u"q"_qs);
   EXPECT_FALSE(EditorShown()) << "the shortcut characters start no editing";
+}
+
+// Ctrl+X and Ctrl+V in the open text editor reach its cut and paste through
+// the editor's own handling of the typed character; a clipboard handler that
+// frees the grid (and the editor with it) ends the key there: nothing is cut
+// or pasted, and nothing of the freed editor or grid is read afterwards (the
+// address sanitizer or valgrind tells).
+TEST_F(GridEditing, AClipboardHandlerOfTheEditorMayFreeTheGrid) {
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "Ctrl+X" : "Ctrl+V");
+    if (!Grid) SetUp();
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(EditorShown());
+    const TComponentGuard editorAlive(Grid->NormalEdit());
+    Clipboard()->SetAsText(u"pasted"_qs);
+    int heard = 0;
+    TObject* sender = nullptr;
+    const TKitStringGrid::TClipboardEvent freeTheGrid = [&](TObject* Sender, bool&) {
+      ++heard;
+      sender = Sender;
+      Grid.reset();
+    };
+    (cut ? Grid->OnClipboardCut : Grid->OnClipboardPaste) = freeTheGrid;
+    TObject* const editor = Grid->NormalEdit();
+    vcltest::Key(cut ? 'X' : 'V', TShiftState{ssCtrl});
+    vcltest::Pump();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(sender, editor);
+    EXPECT_FALSE(Grid);
+    EXPECT_FALSE(editorAlive);
+    EXPECT_EQ(Clipboard()->AsText(), u"pasted"_qs) << "nothing was cut";
+    // The keys go on to what is left of the form.
+    ASSERT_TRUE(Other->CanFocus());
+    Other->SetFocus();
+    vcltest::Type(u"ok"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(Other->Text(), u"ok"_qs);
+    Other->SetText(QString());
+  }
+}
+
+// The combo list editor and the edit with a button hand a key's press and
+// release on to the grid's OnKeyDown and OnKeyUp; a handler that frees the
+// grid there (the editor with it) ends the key: the editor neither walks out
+// of the cell nor completes what was typed.
+TEST_F(GridEditing, AKeyHandlerOfAnEditorControlMayFreeTheGrid) {
+  struct TCase {
+    const char* Name;
+    TEditorType Kind;
+    bool Release;  // OnKeyUp on F2's release, else OnKeyDown on A's press
+  };
+  const TCase cases[] = {
+      {"combo list, key up", edComboList, true},
+      {"combo list, key down", edComboList, false},
+      {"edit with a button, key up", edEditBtn, true},
+      {"edit with a button, key down", edEditBtn, false},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    if (!Grid) SetUp();
+    Grid->SetDefaultEditor(tc.Kind);
+    Grid->Combobox()->Items()->SetText(u"one\ntwo"_qs);
+    vcltest::KeyDown(VK_F2);
+    vcltest::Pump();
+    TWinControl* const editor = tc.Kind == edComboList ? static_cast<TWinControl*>(Grid->Combobox())
+                                                       : static_cast<TWinControl*>(Grid->BtnEdit());
+    ASSERT_TRUE(editor->Visible());
+    ASSERT_TRUE(editor->Focused());
+    const TComponentGuard editorAlive(editor);
+    int heard = 0;
+    const WORD key = tc.Release ? WORD(VK_F2) : WORD('A');
+    const TKeyEvent freeTheGrid = [&](TObject*, Word& Key, TShiftState) {
+      if (Key != key) return;
+      ++heard;
+      Grid.reset();
+    };
+    (tc.Release ? Grid->OnKeyUp : Grid->OnKeyDown) = freeTheGrid;
+    if (tc.Release) {
+      vcltest::KeyUp(VK_F2);
+    } else {
+      vcltest::KeyUp(VK_F2);
+      vcltest::Key('A');
+    }
+    vcltest::Pump();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(Grid);
+    EXPECT_FALSE(editorAlive);
+  }
 }
 
 TEST_F(GridEditing, DeleteEmptiesTheSelectedCells) {

@@ -465,6 +465,47 @@ TEST_F(GridMouseTest, WheelMovesTheViewARowWhenTheCurrentRowCannotMove) {
   Grid->OnSelectCell = nullptr;
 }
 
+// A handler that a wheel turn runs may free the grid's form: the turn ends
+// there, with nothing of the grid read or written afterwards (the address
+// sanitizer or valgrind tells).
+TEST_F(GridMouseTest, AWheelTurnEndsWhereItsHandlerFreesTheForm) {
+  enum TWhich { kWheelDown, kTopLeft, kRowChanged };
+  struct Case {
+    const char* Name;
+    TWheelAction Action;
+    TWhich Handler;
+  };
+  const Case cases[] = {
+      {"OnMouseWheelDown, the view to scroll", waScroll, kWheelDown},
+      {"OnTopLeftChanged, the view scrolled", waScroll, kTopLeft},
+      {"OnMouseWheelDown, the current row to move", waMoveSelection, kWheelDown},
+      {"OnRowChanged, the current row moved", waMoveSelection, kRowChanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Form) SetUp();
+    Grid->MouseActions()->SetWheelAction(c.Action);
+    Grid->MouseActions()->SetWheelIncrement(1);
+    Grid->FocusCell(1, 3);
+    vcltest::Pump();
+    int heard = 0;
+    auto freeTheForm = [&] {
+      ++heard;
+      Form.reset();
+    };
+    switch (c.Handler) {
+      case kWheelDown: Grid->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool&) { freeTheForm(); }; break;
+      case kTopLeft: Grid->OnTopLeftChanged = [&](TObject*) { freeTheForm(); }; break;
+      case kRowChanged: Grid->OnRowChanged = [&](TObject*, int, int) { freeTheForm(); }; break;
+    }
+    const TPoint p = Centre(2, Grid->TopRow() + 1);
+    vcltest::Wheel(Grid, -1, p.X, p.Y);
+    vcltest::Pump();
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(Form);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Wheel-click panning (timer 999)
 

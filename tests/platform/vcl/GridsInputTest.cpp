@@ -3,6 +3,9 @@
 // mouse selection, column and row sizing, the wheel, the scroll while
 // selecting, and the in-place editor.
 
+#include <functional>
+
+#include "platform/rtl/ComponentGuard.h"
 #include "tests/platform/vcl/GridsTestSupport.h"
 
 using namespace vcltest;
@@ -221,6 +224,68 @@ TEST_F(GridFormTest, DraggingAFixedRowLineSizesTheColumn) {
   Grid->SetOptions(Grid->Options() - TGridOptions{goColSizing});
   Drag(Grid, TPoint(Grid->CellRect(3, 0).Left - 1, 10), TPoint(Grid->CellRect(3, 0).Left + 40, 10));
   EXPECT_EQ(Grid->ColWidths(2), 1);
+}
+
+namespace {
+
+// A grid that tells the program of a line it sized, as a derived grid does
+// from the hooks of changed widths and heights.
+class TSizeTellingGrid : public TProbeGrid {
+ public:
+  using TProbeGrid::TProbeGrid;
+  std::function<void()> OnSized;
+
+ protected:
+  void ColWidthsChanged() override {
+    TProbeGrid::ColWidthsChanged();
+    if (OnSized) OnSized();
+  }
+  void RowHeightsChanged() override {
+    TProbeGrid::RowHeightsChanged();
+    if (OnSized) OnSized();
+  }
+};
+
+}  // namespace
+
+// The program's handler of a sized line may free the grid's form: the drag
+// that sized it ends with nothing of the grid touched (the address
+// sanitizer or valgrind tells).
+TEST(GridSizingHandler, MayFreeTheFormWhenADragSizedALine) {
+  struct TCase {
+    const char* Name;
+    TPoint From, To;
+  };
+  for (const TCase& c :
+       {TCase{"a column", TPoint(151, 10), TPoint(181, 10)}, TCase{"a row", TPoint(10, 62), TPoint(10, 72)}}) {
+    SCOPED_TRACE(c.Name);
+    auto* form = new TForm(nullptr);  // freed by the handler
+    const TComponentGuard formAlive(form);
+    form->SetBounds(10, 10, 500, 400);
+    auto* grid = new TSizeTellingGrid(form);
+    grid->SetBounds(10, 10, 300, 200);
+    grid->SetBorderStyle(bsNone);
+    grid->SetScrollBars(ssNone);
+    grid->SetDefaultColWidth(50);
+    grid->SetDefaultRowHeight(20);
+    grid->SetColCount(10);
+    grid->SetRowCount(10);
+    grid->SetOptions(grid->Options() + TGridOptions{goColSizing, goRowSizing});
+    grid->SetParent(form);
+    ASSERT_TRUE(ShowAndActivate(form));
+    grid->SetFocus();
+    Pump();
+    int told = 0;
+    grid->OnSized = [&] {
+      ++told;
+      delete form;
+    };
+    Drag(grid, c.From, c.To);
+    Pump();
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(formAlive);
+    ResetInputKeyState();
+  }
 }
 
 TEST_F(GridFormTest, TheWheelMovesTheCurrentRowUnlessAHandlerTakesIt) {
