@@ -13,7 +13,12 @@
 // - a failure while loading (an OnLoadCell handler that raises) leaves the
 //   cells loaded so far, the row count they need and nothing else changed;
 // - appending writes the new lines after the file's bytes in the encoding its
-//   byte-order mark names, never re-encoding what the file held;
+//   byte-order mark names, never re-encoding what the file held; a file
+//   without a mark keeps the encoding its bytes show (plain ASCII takes the
+//   asked one unless that is UTF-16, valid UTF-8 stays UTF-8, anything else
+//   is the ANSI code page), so that it reads back in one encoding;
+// - a stream read with an encoding is decoded in it when it has no
+//   byte-order mark (the mark wins) rather than in the ANSI code page;
 // - rows cut off when a load shrinks the grid are emptied, so nothing comes
 //   back when the grid grows again;
 // - the floating footer's row is kept aside in both load modes.
@@ -28,6 +33,7 @@
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/MessageText.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/Streams.h"
@@ -44,6 +50,20 @@ QByteArray ReadWholeFile(const QString& FileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw EFOpenError(MessageText(RtlConsts::SFOpenErrorEx, {FileName, file.errorString()}));
   return file.readAll();
+}
+
+// The encoding of the lines appended to a file's bytes; see the file head.
+TEncoding* AppendEncoding(const QByteArray& Bytes, TEncoding* Asked) {
+  if (Bytes.isEmpty()) return Asked;
+  TEncoding* marked = nullptr;
+  if (TEncoding::GetBufferEncoding(Bytes, marked) > 0) return marked;
+  const bool ascii =
+      std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool wide = Asked->CodePage() == 1200 || Asked->CodePage() == 1201;
+  if (ascii && !wide) return Asked;
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString decoded = utf8.decode(Bytes);  // decodes only when taken as a string
+  return utf8.hasError() ? TEncoding::ANSI() : TEncoding::UTF8();
 }
 
 [[noreturn]] void Malformed(const QString& Why, int Line) {
@@ -245,12 +265,16 @@ QString TKitStringGrid::CSVField(QString S, QChar D) const {
 
 void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TEncoding* AEncoding, bool Append) {
   if (AEncoding == nullptr) AEncoding = TEncoding::ANSI();
+  // The hooks and handlers below may free the grid or its form: the write
+  // then stops, leaving the file as it was.
+  const TComponentGuard alive(this);
   kitgridops::TUpdateGuard update(this);
   // With SaveHiddenCells the rows of contracted nodes are written too; the
   // rectangle keeps covering the rows it named, the ones the nodes bring
   // back included.
   TGridRect ARect = Rect;
   kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells, &ARect.Top, &ARect.Bottom);
+  if (!alive) return;
   // The rectangle names display columns; with SaveHiddenCells the real
   // columns it spans are written, hidden ones included.
   const kitgridio::TRealColRange reals = kitgridio::SavedRealColumns(*this, ARect.Left, ARect.Right);
@@ -259,15 +283,19 @@ void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TE
   const QChar d = FDelimiter.isNull() ? QChar(u',') : FDelimiter;
   QString out;
   ExportNotification(esExportStart, SaveStartRow());
+  if (!alive) return;
   int last = -1;
   bool fired = false;
   for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
     if (r >= 0 && r < RowCount() && RowHeights(r) != 0) {
       ExportNotification(esExportNextRow, r);
+      if (!alive) return;
       for (int i = firstCol; i <= lastCol; ++i) {
         if (i > firstCol) out += d;
         const int c = FSaveHiddenCells ? i : DisplToRealCol(i);
-        out += CSVField(SaveCell(c, r), d);
+        const QString text = SaveCell(c, r);
+        if (!alive) return;
+        out += CSVField(text, d);
       }
       out += QStringLiteral("\r\n");
     }
@@ -277,17 +305,18 @@ void TKitStringGrid::WriteCSV(const QString& FileName, const TGridRect& Rect, TE
         fired = true;
         last = p;
         OnFileProgress(this, short(p));
+        if (!alive) return;
       }
     }
   }
   ExportNotification(esExportDone, -1);
+  if (!alive) return;
 
   QByteArray bytes;
   TEncoding* encoding = AEncoding;
   if (Append && QFile::exists(FileName)) {
     bytes = ReadWholeFile(FileName);
-    TEncoding* found = nullptr;
-    if (TEncoding::GetBufferEncoding(bytes, found, AEncoding) > 0 && found != nullptr) encoding = found;
+    encoding = AppendEncoding(bytes, AEncoding);
     if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r') &&
         !(encoding->CodePage() == 1200 && bytes.endsWith(QByteArray("\n\0", 2))) &&
         !(encoding->CodePage() == 1201 && bytes.endsWith(QByteArray("\0\n", 2))))
@@ -367,17 +396,20 @@ int TKitStringGrid::SplitCSVLine(QStringView S, QChar D, int ARow, int FirstCol,
   // without it they name the shown columns, each stored in its real column,
   // so that a hidden column keeps its cells.
   const bool byDisplay = Hidden == 0 && NumHiddenColumns() > 0;
+  // A handler of the cell may free the grid: the line ends there.
+  const TComponentGuard alive(this);
   auto store = [&](QString field) {
     if (FJavaCSV) TildeToLineBreaks(field);
     else if (field.contains(QChar(11))) VerticalTabsToCRLF(field);
     if (byDisplay) {
       if (col + 1 > ColCount()) SetColCount(col + 1);
-      LoadCell(DisplToRealCol(col), ARow, std::move(field));
+      if (alive) LoadCell(DisplToRealCol(col), ARow, std::move(field));
     } else {
       LoadCell(col, ARow, std::move(field));
-      if (col + 1 - Hidden > ColCount()) SetColCount(col + 1 - Hidden);
+      if (alive && col + 1 - Hidden > ColCount()) SetColCount(col + 1 - Hidden);
     }
     ++col;
+    return bool(alive);
   };
   qsizetype p = D.isNull() ? -1 : S.indexOf(D);
   while (p >= 0) {
@@ -400,11 +432,11 @@ int TKitStringGrid::SplitCSVLine(QStringView S, QChar D, int ARow, int FirstCol,
       if (next >= 0) p = next;
       else p = std::min<qsizetype>(p, S.size() - 1);
       S = S.mid(std::min<qsizetype>(p + 1, S.size()));
-      store(std::move(field));
+      if (!store(std::move(field))) return col - FirstCol;
     } else {
       QString field = S.left(p).toString();
       S = S.mid(p + 1);
-      store(std::move(field));
+      if (!store(std::move(field))) return col - FirstCol;
     }
     p = S.indexOf(D);
   }
@@ -426,110 +458,140 @@ void TKitStringGrid::ReadCSV(const QByteArray& Bytes, TEncoding* Fallback, bool 
   if (IgnoreRows > 0 && size_t(IgnoreRows) < source.Count()) source.DropFirst(size_t(IgnoreRows));
   if (source.Count() == 0) throw Exception(QStringLiteral("File is empty"));
 
-  kitgridops::TUpdateGuard update(this);
-  // Logical lines: a line whose quotes are odd in number takes the lines
-  // after it until they balance (or the text ends).
-  std::vector<std::pair<size_t, size_t>> lines;
-  lines.reserve(source.Count());
-  for (size_t i = 0; i < source.Count(); ++i) {
-    const size_t first = i;
-    int q = source.Quotes(i);
-    while (FCSVMultilineCellImport && q % 2 != 0 && i + 1 < source.Count()) q += source.Quotes(++i);
-    lines.emplace_back(first, i);
-  }
-
-  // With SaveHiddenCells the writers write the rows of contracted nodes
-  // too; the reader mirrors them: the nodes are expanded for the load, so
-  // that each line fills the row it was written from, and contracted again
-  // afterwards (also on failure).
-  kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells);
-  const int oldRowCount = RowCount();
-  // The floating footer's row is kept aside and comes back as the last row.
-  const bool footer = FFloatingFooter->Visible() && RowCount() > 0;
-  std::vector<std::pair<QString, TObject*>> kept;
-  int r = Insert ? RowCount() : SaveStartRow();
-  if (footer) {
-    const int last = RowCount() - 1;
-    for (int c = 0; c < TotalColCount(); ++c) {
-      kept.emplace_back(GetGridCell(c, last), GetGridObject(c, last));
-      DetachCell(c, last);
-    }
-    if (Insert) r = last;
-  }
-
-  const QChar oldDelimiter = FDelimiter;
-  QChar d = FDelimiter;
-  if (d.isNull())
-    d = DetectDelimiter(source.Text(lines[0].first, lines[0].second),
-                        lines.size() > 1 ? source.Text(lines[1].first, lines[1].second) : QString());
-  FDelimiter = d;
-
-  const size_t first = FLoadFirstRow ? 0 : 1;
-  const int counted = int(lines.size() - std::min(first, lines.size()));
-  if (OnFileProgress)
-    SetRawRowCount(std::max(1, Insert ? counted + RowCount() : counted + SaveStartRow() + FFixedFooters));
-  const int h = FSaveHiddenCells ? FNumHidden : 0;
-  // Rows the load makes get room for the fields of the first line rather
-  // than for every column of the grid.
+  // The handlers the load calls (of the cells, the progress, the row count)
+  // may free the grid or its form: the load then stops, touching nothing.
+  const TComponentGuard alive(this);
   {
-    int fields = 1;
-    if (!d.isNull()) fields += int(source.Text(lines[0].first, lines[0].second).count(d));
-    Store().SetRowHint(std::min(SaveStartCol() + fields, TotalColCount()));
-  }
+    kitgridops::TUpdateGuard update(this);
+    // Logical lines: a line whose quotes are odd in number takes the lines
+    // after it until they balance (or the text ends).
+    std::vector<std::pair<size_t, size_t>> lines;
+    lines.reserve(source.Count());
+    for (size_t i = 0; i < source.Count(); ++i) {
+      const size_t first = i;
+      int q = source.Quotes(i);
+      while (FCSVMultilineCellImport && q % 2 != 0 && i + 1 < source.Count()) q += source.Quotes(++i);
+      lines.emplace_back(first, i);
+    }
 
-  // Ends the load on every way out: the row count the loaded lines need (not
-  // below the old one after a failure), the footer row back, the delimiter
-  // back.
-  bool done = false;
-  auto finish = [&] {
-    int target = r + FFixedFooters;
-    if (footer && FFixedFooters == 0) target = r + 1;
-    if (!done) target = std::max(target, oldRowCount);
-    target = std::max(target, 1);
-    const int grown = RowCount();
-    // Rows cut off are emptied so that nothing comes back later.
-    if (grown > target)
-      for (int row = target; row < grown; ++row) {
-        FreeCellPropertiesRect(0, row, TotalColCount() - 1, row);
-        for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, row, QString());
+    // With SaveHiddenCells the writers write the rows of contracted nodes
+    // too; the reader mirrors them: the nodes are expanded for the load, so
+    // that each line fills the row it was written from, and contracted again
+    // afterwards (also on failure).
+    kitgridio::TContractedRowsForSave expanded(*this, FSaveHiddenCells);
+    if (!alive) return;
+    const int oldRowCount = RowCount();
+    // The floating footer's row is kept aside and comes back as the last row.
+    const bool footer = FFloatingFooter->Visible() && RowCount() > 0;
+    // Its cell properties belong to nobody while they are aside: freed here
+    // when a handler frees the grid before they are back (a program's own
+    // cell objects stay the program's).
+    struct TKeptRow {
+      const TComponentGuard& Alive;
+      std::vector<std::pair<QString, TObject*>> Cells;
+      ~TKeptRow() {
+        if (!Alive)
+          for (auto& cell : Cells) delete dynamic_cast<TCellProperties*>(cell.second);
       }
-    SetRawRowCount(target);
-    SetRowCount(target);
-    FMaxRowCount = RowCount();
+    } keptRow{alive, {}};
+    auto& kept = keptRow.Cells;
+    int r = Insert ? RowCount() : SaveStartRow();
     if (footer) {
       const int last = RowCount() - 1;
-      for (int c = 0; c < int(kept.size()); ++c) {
-        FreeCellProperties(c, last);
-        SetGridCell(c, last, kept[size_t(c)].first);
-        SetGridObject(c, last, kept[size_t(c)].second);
+      for (int c = 0; c < TotalColCount(); ++c) {
+        kept.emplace_back(GetGridCell(c, last), GetGridObject(c, last));
+        DetachCell(c, last);
       }
+      if (Insert) r = last;
     }
-    FDelimiter = oldDelimiter;
-    Store().SetRowHint(TotalColCount());
-  };
-  try {
-    int loaded = 0;
-    int lastP = -1;
-    for (size_t i = first; i < lines.size() && (MaxRows <= 0 || loaded < MaxRows); ++i) {
-      if (r >= RowCount() - FFixedFooters) SetRawRowCount(r + 1000);
-      SplitCSVLine(source.Text(lines[i].first, lines[i].second), d, r, SaveStartCol(), h);
-      ++loaded;
-      if (OnFileProgress && counted > 0) {
-        const int p = Percent(double(loaded) / counted);
-        if (p != lastP) {
-          lastP = p;
-          OnFileProgress(this, short(p));
+
+    const QChar oldDelimiter = FDelimiter;
+    QChar d = FDelimiter;
+    if (d.isNull())
+      d = DetectDelimiter(source.Text(lines[0].first, lines[0].second),
+                          lines.size() > 1 ? source.Text(lines[1].first, lines[1].second) : QString());
+    FDelimiter = d;
+
+    const size_t first = FLoadFirstRow ? 0 : 1;
+    const int counted = int(lines.size() - std::min(first, lines.size()));
+    if (OnFileProgress)
+      SetRawRowCount(std::max(1, Insert ? counted + RowCount() : counted + SaveStartRow() + FFixedFooters));
+    const int h = FSaveHiddenCells ? FNumHidden : 0;
+    // Rows the load makes get room for the fields of the first line rather
+    // than for every column of the grid.
+    {
+      int fields = 1;
+      if (!d.isNull()) fields += int(source.Text(lines[0].first, lines[0].second).count(d));
+      Store().SetRowHint(std::min(SaveStartCol() + fields, TotalColCount()));
+    }
+
+    // Ends the load on every way out: the row count the loaded lines need
+    // (not below the old one after a failure), the footer row back, the
+    // delimiter back.
+    bool done = false;
+    auto finish = [&] {
+      int target = r + FFixedFooters;
+      if (footer && FFixedFooters == 0) target = r + 1;
+      if (!done) target = std::max(target, oldRowCount);
+      target = std::max(target, 1);
+      // Rows cut off are emptied so that nothing comes back later: those
+      // the load grew into, and those cut when the grid was sized for the
+      // progress.
+      const int grown = std::max(RowCount(), oldRowCount);
+      if (grown > target) {
+        if (RowCount() < grown) SetRawRowCount(grown);
+        for (int row = target; row < grown; ++row) {
+          FreeCellPropertiesRect(0, row, TotalColCount() - 1, row);
+          for (int c = 0; c < TotalColCount(); ++c) SetGridCell(c, row, QString());
         }
       }
-      ++r;
+      SetRawRowCount(target);
+      SetRowCount(target);
+      if (!alive) return;
+      FMaxRowCount = RowCount();
+      if (footer) {
+        const int last = RowCount() - 1;
+        for (int c = 0; c < int(kept.size()); ++c) {
+          FreeCellProperties(c, last);
+          SetGridCell(c, last, kept[size_t(c)].first);
+          SetGridObject(c, last, kept[size_t(c)].second);
+        }
+        kept.clear();
+      }
+      FDelimiter = oldDelimiter;
+      Store().SetRowHint(TotalColCount());
+    };
+    try {
+      int loaded = 0;
+      int lastP = -1;
+      for (size_t i = first; i < lines.size() && (MaxRows <= 0 || loaded < MaxRows); ++i) {
+        if (r >= RowCount() - FFixedFooters) SetRawRowCount(r + 1000);
+        SplitCSVLine(source.Text(lines[i].first, lines[i].second), d, r, SaveStartCol(), h);
+        if (!alive) return;
+        ++loaded;
+        if (OnFileProgress && counted > 0) {
+          const int p = Percent(double(loaded) / counted);
+          if (p != lastP) {
+            lastP = p;
+            OnFileProgress(this, short(p));
+            if (!alive) return;
+          }
+        }
+        ++r;
+      }
+      done = true;
+      finish();
+      if (!alive) return;
+    } catch (...) {
+      if (alive) finish();
+      throw;
     }
-    done = true;
-    finish();
-  } catch (...) {
-    finish();
-    throw;
   }
+  // Told once the load is over: the update block ended and contracted
+  // nodes contracted again.
+  if (!alive) return;
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
+  if (!alive) return;
   RecalcAllFooters();
 }
 

@@ -33,7 +33,7 @@ TSaveArea SaveArea(const TKitStringGrid& Grid) {
 }
 
 TContractedRowsForSave::TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHidden, int* Top, int* Bottom)
-    : FGrid(Grid) {
+    : FGrid(Grid), FAlive(&Grid) {
   if (!SaveHidden || !Grid.HasNodes()) return;
   for (int displayRow = Grid.FixedRows(); displayRow < Grid.RowCount(); ++displayRow)
     if (Grid.IsNode(displayRow) && Grid.NodeState(displayRow)) FRealNodes.push_back(Grid.DisplToRealRow(displayRow));
@@ -52,7 +52,10 @@ TContractedRowsForSave::TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHi
   const bool expandOne = Grid.CellNode()->ExpandOne();
   Grid.CellNode()->SetExpandOne(false);
   try {
-    for (const int realNode : FRealNodes) Grid.ExpandNode(realNode);
+    for (const int realNode : FRealNodes) {
+      Grid.ExpandNode(realNode);
+      if (!FAlive) return;
+    }
   } catch (...) {
     Grid.CellNode()->SetExpandOne(expandOne);
     Restore();
@@ -69,11 +72,12 @@ TContractedRowsForSave::TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHi
 TContractedRowsForSave::~TContractedRowsForSave() { Restore(); }
 
 void TContractedRowsForSave::Restore() {
-  for (auto it = FRealNodes.rbegin(); it != FRealNodes.rend(); ++it) try {
+  for (auto it = FRealNodes.rbegin(); it != FRealNodes.rend() && FAlive; ++it) try {
       FGrid.ContractNode(*it);
     } catch (...) {
     }
   FRealNodes.clear();
+  if (!FAlive) return;
   if (FUpdating) {
     FUpdating = false;
     FGrid.FSaveOpensNodes = false;

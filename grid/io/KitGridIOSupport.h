@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Encoding.h"
 #include "platform/rtl/System.h"
 
@@ -45,7 +46,8 @@ TRealColRange SavedRealColumns(const TKitStringGrid& Grid, int Left, int Right);
 // editor stays as it is. Top and Bottom, when given, are display rows of the grid
 // as it was; they are moved so that they cover the same rows, the ones the
 // nodes bring back included. Without SaveHidden (or without contracted
-// nodes) it does nothing.
+// nodes) it does nothing. When a handler frees the grid meanwhile, it
+// touches nothing more.
 class TContractedRowsForSave {
  public:
   TContractedRowsForSave(TKitStringGrid& Grid, bool SaveHidden, int* Top = nullptr, int* Bottom = nullptr);
@@ -56,6 +58,7 @@ class TContractedRowsForSave {
  private:
   void Restore();
   TKitStringGrid& FGrid;
+  TComponentGuard FAlive;
   std::vector<int> FRealNodes;
   bool FUpdating = false;
 };

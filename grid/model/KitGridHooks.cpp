@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <optional>
 
 #include "foundation/KitMiniHTMLText.h"
 #include "gdiplus/KitHintInfo.h"
@@ -362,7 +363,12 @@ void TKitStringGrid::BeforeFilter() {
 }
 
 void TKitStringGrid::LoadCell(int ACol, int ARow, QString Value) {
-  if (OnLoadCell) OnLoadCell(this, ACol, ARow, Value);
+  if (OnLoadCell) {
+    // The handler may free the grid or its form: nothing is stored then.
+    const TComponentGuard alive(this);
+    OnLoadCell(this, ACol, ARow, Value);
+    if (!alive) return;
+  }
   SetGridCell(ACol, ARow, Value);
 }
 
@@ -407,7 +413,18 @@ void TKitStringGrid::IntelliZoom() {
 }
 
 QString TKitStringGrid::SaveCell(int ACol, int ARow) {
-  QString value = FSaveVirtCells ? GetFormattedCell(ACol, ARow) : GetGridCell(ACol, ARow);
+  QString value;
+  if (FSaveVirtCells) {
+    // The formatting asks the program's OnGetFloatFormat, whose handler may
+    // free the grid or its form: the text so far is the answer then (the
+    // writer stops). OnSaveCell comes last, touching nothing after it.
+    std::optional<TComponentGuard> alive;
+    if (OnGetFloatFormat) alive.emplace(this);
+    value = GetFormattedCell(ACol, ARow);
+    if (alive && !*alive) return value;
+  } else {
+    value = GetGridCell(ACol, ARow);
+  }
   if (!FSaveMergedCells && IsMergedNonBaseCell(ACol, ARow)) value.clear();
   // An empty check-box cell saves its state as the check texts.
   if (value.isEmpty()) {

@@ -8,9 +8,10 @@
 
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
-#include "grid/model/KitGridNumberFormat.h"
 #include "grid/model/KitGridDraw.h"
+#include "grid/model/KitGridNumberFormat.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -291,8 +292,10 @@ QString TKitStringGrid::GetFormattedCell(int ACol, int ARow) {
   if (type != 0 && type != 1 && type != 5) return text;
   bool isFloat = true;
   QString format = FFloatFormat;
+  // The handler may free the grid or its form: the text stays as it is.
+  const TComponentGuard alive(this);
   OnGetFloatFormat(this, ACol, ARow, isFloat, format);
-  if (!isFloat || format.isEmpty()) return text;
+  if (!alive || !isFloat || format.isEmpty()) return text;
   try {
     if (FFormatType == ftKWF) {
       if (format.contains(u'd') || format.contains(u'x'))

@@ -312,6 +312,114 @@ TEST(GridCsvReader, LoadKeepsWhatTheTextDoesNotReachAndInsertAppends) {
   EXPECT_EQ(g->GridCells(1, 2), u"f"_qs);
 }
 
+// Rows a load cuts off stay empty when the grid grows again, whether the
+// load sized the grid beforehand (a progress handler) or grew it in steps;
+// clearing the grid afterwards reaches them too.
+TEST(GridCsvReader, RowsALoadCutsComeBackEmptyWithOrWithoutProgress) {
+  for (const bool progress : {false, true}) {
+    SCOPED_TRACE(progress ? "with a progress handler" : "without");
+    auto g = PlainGrid(4, 5);
+    for (int r = 0; r < 5; ++r) g->SetCells(3, r, QStringLiteral("k%1").arg(r));
+    g->AddCheckBox(2, 4, true, false);
+    if (progress) g->OnFileProgress = [](TObject*, short) {};
+    LoadText(*g, u"a,b\r\nc,d"_qs);
+    EXPECT_EQ(g->RowCount(), 2);
+    EXPECT_EQ(g->GridCells(3, 1), u"k1"_qs);
+    g->SetRowCount(5);
+    EXPECT_EQ(g->GridCells(3, 4), QString());
+    EXPECT_EQ(g->GridCells(3, 2), QString());
+    EXPECT_FALSE(g->HasCheckBox(2, 4));
+    g->SetRowCount(2);
+    g->ClearAll();
+    g->SetRowCount(5);
+    EXPECT_EQ(g->GridCells(3, 3), QString());
+  }
+}
+
+// A stream without a byte-order mark is read in the encoding the caller
+// names; with a mark, the mark wins.
+TEST(GridCsvReader, AStreamWithoutAMarkIsReadInTheNamedEncoding) {
+  auto g = PlainGrid(1, 1);
+  TBytesStream utf8(QByteArray("\xC3\xA9,\xC3\xBC"));
+  g->LoadFromCSVStream(&utf8, TEncoding::UTF8(), -1, -1);
+  EXPECT_EQ(g->GridCells(0, 0), u"é"_qs);
+  EXPECT_EQ(g->GridCells(1, 0), u"ü"_qs);
+  TBytesStream ansi(QByteArray("\xE9"));
+  g->LoadFromCSVStream(&ansi, -1, -1);
+  EXPECT_EQ(g->GridCells(0, 0), u"é"_qs);
+  TBytesStream marked(QByteArray("\xEF\xBB\xBF\xC3\xA9"));
+  g->LoadFromCSVStream(&marked, TEncoding::ANSI(), -1, -1);
+  EXPECT_EQ(g->GridCells(0, 0), u"é"_qs);
+}
+
+// The load's OnCellsChanged comes after the load is over: no update block
+// open, contracted nodes contracted again, the rectangle the grid's final
+// size (contracting a node tells of its own rows before that).
+TEST(GridCsvReader, CellsChangedComesAfterTheLoadIsOver) {
+  for (const bool nodes : {false, true}) {
+    SCOPED_TRACE(nodes ? "contracted node, SaveHiddenCells" : "plain");
+    auto g = PlainGrid(2, 6);
+    if (nodes) {
+      g->AddNode(1, 3);
+      g->ContractNode(1);
+      g->SetSaveHiddenCells(true);
+    }
+    const int shown = g->RowCount();
+    struct TSeen {
+      int Bottom, Rows, Updates;
+    };
+    std::vector<TSeen> seen;
+    g->OnCellsChanged = [&](TObject*, TRect R) { seen.push_back({R.Bottom, g->RowCount(), g->UpdateCount()}); };
+    LoadText(*g, u"x,y\r\nx,y\r\nx,y\r\nx,y\r\nx,y\r\nx,y"_qs);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(g->RowCount(), shown);
+    EXPECT_EQ(seen.back().Updates, 0);
+    EXPECT_EQ(seen.back().Rows, shown);
+    EXPECT_EQ(seen.back().Bottom, shown);
+  }
+}
+
+// Appending to a file without a byte-order mark keeps the file in one
+// encoding: the one its bytes show (UTF-8 when they are, else the ANSI code
+// page); a file of plain ASCII takes the asked encoding. The old bytes stay
+// as they were.
+TEST(GridCsvWriter, AppendingToAFileWithoutAMarkKeepsOneEncoding) {
+  struct TCase {
+    const char* Name;
+    QByteArray Before;
+    TEncoding* Asked;
+    QByteArray Added;
+    TEncoding* ReadAs;  // how the whole file reads back
+  };
+  const std::vector<TCase> cases = {
+      {"ANSI file, UTF-8 asked", QByteArray("\xE9\r\n"), TEncoding::UTF8(), QByteArray("\xFC\r\n"), TEncoding::ANSI()},
+      {"ANSI file, UTF-16 asked", QByteArray("\xE9\r\n"), TEncoding::Unicode(), QByteArray("\xFC\r\n"),
+       TEncoding::ANSI()},
+      {"UTF-8 file, ANSI asked", QByteArray("\xC3\xA9\r\n"), TEncoding::ANSI(), QByteArray("\xC3\xBC\r\n"),
+       TEncoding::UTF8()},
+      {"UTF-8 file, UTF-16 asked", QByteArray("\xC3\xA9\r\n"), TEncoding::Unicode(), QByteArray("\xC3\xBC\r\n"),
+       TEncoding::UTF8()},
+      {"ASCII file, UTF-8 asked", QByteArray("e\r\n"), TEncoding::UTF8(), QByteArray("\xC3\xBC\r\n"),
+       TEncoding::UTF8()},
+      {"ASCII file, ANSI asked", QByteArray("e\r\n"), TEncoding::ANSI(), QByteArray("\xFC\r\n"), TEncoding::ANSI()},
+      {"ASCII file, UTF-16 asked", QByteArray("e\r\n"), TEncoding::Unicode(), QByteArray("\xC3\xBC\r\n"),
+       TEncoding::UTF8()},
+  };
+  testsupport::TempDir dir;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString file = dir.File(u"old.csv"_qs);
+    testsupport::WriteBytes(file, c.Before);
+    auto g = PlainGrid(1, 1);
+    g->SetCells(0, 0, u"ü"_qs);
+    g->AppendToCSV(file, c.Asked);
+    EXPECT_EQ(testsupport::ReadBytes(file), c.Before + c.Added);
+    auto back = PlainGrid(1, 1);
+    back->LoadFromCSV(file, c.ReadAs, -1, -1);
+    EXPECT_EQ(back->GridCells(0, 1), u"ü"_qs);
+  }
+}
+
 TEST(GridCsv, AwkwardTextsSurviveARoundTrip) {
   const QList<QStringList> rows = {
       {u"Name"_qs, u"Postcode"_qs, u"Note"_qs},
