@@ -540,6 +540,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  const TComponentGuard gridAlive(grid);
   // 1.
   if (!KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN}) &&
       grid->OnKeyDown)
@@ -559,10 +560,13 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     Word key = Key;
     Key = 0;
     grid->HideInplaceEdit();
+    if (!alive || !gridAlive) return;
     const bool alwaysEdit = grid->Navigation()->AlwaysEdit();
     grid->Navigation()->SetAlwaysEdit(false);
     FocusGrid();
+    if (!gridAlive) return;
     grid->KeyDown(key, Shift);
+    if (!gridAlive) return;
     grid->Navigation()->SetAlwaysEdit(alwaysEdit);
     return;
   }
@@ -582,6 +586,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     grid->FEditControlCancelled = true;
     Key = 0;
     grid->HideInplaceEdit();
+    if (!alive) return;
     FocusGrid();
     return;
   }
@@ -631,7 +636,9 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       if (!(Style() == csDropDownList && ItemIndex() < 0)) {
         grid->HideInplaceEdit();
+        if (!alive || !gridAlive) return;
         FocusGrid();
+        if (!gridAlive) return;
       }
       grid->AdvanceToNextEdit(Shift.Contains(ssShift));
       return;
@@ -646,8 +653,11 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       const QString value = grid->FNewCellText;
       grid->HideInplaceEdit();
+      if (!alive || !gridAlive) return;
       grid->SetEditorCellText(grid->RealColIndex(grid->Col()), grid->Row(), value);
+      if (!alive || !gridAlive) return;
       FocusGrid();
+      if (!gridAlive) return;
       if (grid->Navigation()->SkipReadOnly())
         grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !back, false, true);
       else
@@ -663,6 +673,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   Key = 0;
   grid->DoneInplaceEdit(key, Shift);
+  if (!gridAlive) return;
   if (key != VK_ESCAPE && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
     grid->PostGridMessage("GridEditShow", grid->Col(), grid->Row());
 }
@@ -1501,13 +1512,18 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  // Ending the edit runs the program's handlers (OnEditingDone, the focus
+  // moving), which may free the grid, and this editor with it.
+  const TComponentGuard alive(this), gridAlive(grid);
   if (Key == VK_ESCAPE) {
     Key = 0;
     SetDateTime(grid->FOriginalDateTime);
+    if (!alive) return;
     // The cell keeps its own text (a rewrite in the editor's format would
     // drop what the format leaves out, such as the seconds).
     FCancelled = true;
     grid->HideInplaceEdit();
+    if (!alive) return;
     FCancelled = false;
     FocusGrid();
     return;
@@ -1515,7 +1531,9 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_RETURN) {
     Key = 0;
     grid->HideInplaceEdit();
+    if (!alive) return;
     FocusGrid();
+    if (!gridAlive) return;
     if (grid->Navigation()->AdvanceOnEnter())
       grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
     return;
@@ -1533,8 +1551,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     // An unchanged value leaves the cell's text as it was.
     const bool unchanged = grid->EditControlText() == grid->GetCurrentCell();
     grid->HideInplaceEdit();
+    if (!alive) return;
     FocusGrid();
+    if (!gridAlive) return;
     if (!unchanged) grid->SetCurrentCell(DateToStr(value) + u' ' + TimeToStr(value));
+    if (!gridAlive) return;
     grid->AdvanceToNextEdit(Shift.Contains(ssShift));
     return;
   }

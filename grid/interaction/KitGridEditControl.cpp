@@ -661,6 +661,9 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   if (FFocusHelper->Enabled()) HideFocusWindow();
   const int rc = DisplToRealCol(ACol);
   FStartEditChar = QChar();
+  // Storing the editor's value runs OnSetEditText, which may free the grid
+  // (or its form): nothing of it is touched then.
+  const TComponentGuard alive(this);
   // An editor hidden while it has the focus gives it back to the grid, as
   // the text editor does (once the edit is over: HideInplaceEdit).
   auto close = [this](TWinControl* C) {
@@ -708,46 +711,48 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
     else if (kind == edFloatSpinEdit) SetFloats(rc, ARow, FEditSpin->FloatValue());
     else if (kind == edTimeSpinEdit) SetEditorCellText(rc, ARow, FEditSpin->Text());
     else SetDates(rc, ARow, FEditSpin->DateValue());
-    close(FEditSpin);
+    if (alive) close(FEditSpin);
   } else if (kind == edComboEdit || kind == edComboList) {
     if (FEditMode) {
       FEditMode = false;
       if (!stored) SetEditorCellText(rc, ARow, value);
     }
-    close(FEditCombo);
+    if (alive) close(FEditCombo);
   } else if (IsEditBtnKind(kind)) {
     if (FEditMode) {
       FEditMode = false;
       if (!stored) SetEditorCellText(rc, ARow, value);
     }
-    close(FEditBtn);
+    if (alive) close(FEditBtn);
   } else if (IsUnitKind(kind)) {
-    if (!stored) SetEditorCellText(rc, ARow, value);
-    close(FUnitEditBtn);
     FEditMode = false;
+    if (!stored) SetEditorCellText(rc, ARow, value);
+    if (alive) close(FUnitEditBtn);
   } else if (kind == edCheckBox) {
+    FEditMode = false;
     if (!stored) SetEditorCellText(rc, ARow, value);
-    close(FEditCheck);
-    FEditMode = false;
+    if (alive) close(FEditCheck);
   } else if (kind == edDateEdit || kind == edDateEditUpDown || kind == edTimeEdit) {
-    if (!stored && (!FEditDate || !FEditDate->Cancelled())) SetEditorCellText(rc, ARow, value);
+    const bool store = !stored && (!FEditDate || !FEditDate->Cancelled());
     FEditMode = false;
-    close(FEditDate);
+    if (store) SetEditorCellText(rc, ARow, value);
+    if (alive) close(FEditDate);
   } else if (kind == edDateTimeEdit) {
-    if (!stored && (!FEditDateTime || !FEditDateTime->Cancelled())) SetEditorCellText(rc, ARow, value);
+    const bool store = !stored && (!FEditDateTime || !FEditDateTime->Cancelled());
     FEditMode = false;
-    close(FEditDateTime);
+    if (store) SetEditorCellText(rc, ARow, value);
+    if (alive) close(FEditDateTime);
   } else if (kind == edButton) {
-    close(FGridButton);
+    if (alive) close(FGridButton);
     FEditMode = false;
   } else if (IsDropDownKind(kind)) {
     HideDropDownEditor(rc, ARow, stored);
   } else if (kind == edRichEdit) {
     HideRichEditControl(rc, ARow);
   }
+  if (!alive) return;
   // The edit ends once.
   if (FEditActive) {
-    const TComponentGuard alive(this);
     {
       kitgrid::TFlagScope done(this, FDoneEditing, true);
       EndEditing(rc, ARow);

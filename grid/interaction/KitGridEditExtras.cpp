@@ -13,6 +13,7 @@
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win32/Scheduler.h"
 
@@ -263,9 +264,11 @@ bool TKitStringGrid::LiveEditorText(QString& Text) {
 void TKitStringGrid::ChildCommand(TMessage& Message) {
   const WORD code = Message.WParamHi();
   TWinControl* sender = FindControl(reinterpret_cast<HWND>(Message.LParam));
-  // The command goes to the control that sent it first.
+  // The command goes to the control that sent it first: its handlers (the
+  // editor's change runs OnEditChange) may free the grid or its form.
+  const TComponentGuard alive(this);
   TBaseGrid::WndProc(Message);
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!alive || ComponentState().Contains(csDestroying)) return;
   if (code == EN_CHANGE) {
     // Each change of the editor's text goes into the cell at once (not the
     // text an editor left with Escape puts back: the cell keeps its own).
@@ -274,11 +277,13 @@ void TKitStringGrid::ChildCommand(TMessage& Message) {
       TKitInplaceEdit* edit = IsTextKind(FEditControl) ? NormalEdit() : nullptr;
       const bool redraw = edit != nullptr && edit->HandleAllocated();
       if (redraw) edit->Perform(WM_SETREDRAW, 0, 0);
+      // OnSetEditText may free the grid, and the editor with it.
       struct TResume {
         TKitInplaceEdit* Edit;
         bool On;
+        TComponentGuard Alive{Edit};
         ~TResume() {
-          if (On) Edit->Perform(WM_SETREDRAW, 1, 0);
+          if (On && Alive) Edit->Perform(WM_SETREDRAW, 1, 0);
         }
       } resume{edit, redraw};
       SetEditText(Col(), Row(), text);

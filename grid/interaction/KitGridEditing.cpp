@@ -721,7 +721,10 @@ QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow
 void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value) {
   // The framework's set-editor-text step first (a control kind's value is
   // reported through OnSetEditText as a typed one is), then the store.
+  // OnSetEditText may free the grid (or its form).
+  const TComponentGuard alive(this);
   TCustomDrawGrid::SetEditText(ACol, ARow, Value);
+  if (!alive) return;
   SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
 }
 

@@ -382,7 +382,14 @@ void TKitInplaceEdit::KeyPress(QChar& Key) {
     }
   }
   const QChar pressed = Key;
+  // The grid's key handling may end the edit, whose handlers may free the
+  // grid, and this editor with it.
+  const TComponentGuard alive(this);
   TInplaceEdit::KeyPress(Key);
+  if (!alive) {
+    Key = QChar();
+    return;
+  }
   // A filled edit mask goes on to the next cell as Enter would, once its
   // text validates. (The mask takes the character in itself: Key is null
   // afterwards.)
@@ -597,13 +604,15 @@ void TKitInplaceEdit::WMChar(TMessage& Message) {
   }
   Message.WParam = WPARAM(passed.unicode());
   const int caret = SelStart();
-  // Ctrl+X and Ctrl+V cut and paste here, and their handlers may free the
-  // grid (and this editor with it).
+  // The key press and the change it makes run the program's handlers (Ctrl+X
+  // and Ctrl+V cut and paste here), which may free the grid, and this editor
+  // with it.
   const TComponentGuard alive(this);
   Inherited<TInplaceEdit>(Message);
   if (!alive) return;
   if (grid->FEditControl == edMixedCase && c >= 32) {
     SetText(ToProperCase(Text()));
+    if (!alive) return;
     SetSelStart(caret + 1);
     SetSelLength(0);
   }

@@ -2278,8 +2278,11 @@ bool TWinControl::TakesMouseInput(QEvent* Event) {
 }
 
 void TWinControl::TranslateKey(QKeyEvent* Event) {
+  // The messages posted before the key run first: their handlers may free
+  // this control (or its form), and the key then goes nowhere.
+  const TComponentGuard alive(this);
   ProcessPostedMessages();
-  if (!FHandle) return;
+  if (!alive || !FHandle) return;
   const bool press = Event->type() == QEvent::KeyPress;
   if (!press && Event->isAutoRepeat()) return;  // Qt pairs each repeat with a release
   const WORD vk = VirtualKeyFromQt(Event->key(), Event->modifiers(), Event->text());
@@ -2351,8 +2354,10 @@ void TWinControl::SendKeyMessages(QKeyEvent* Event, UINT Msg, WORD Vk, LPARAM Ke
 }
 
 void TWinControl::TranslateMouse(QMouseEvent* Event) {
+  // As for a key: the posted messages' handlers may free this control.
+  const TComponentGuard alive(this);
   ProcessPostedMessages();
-  if (!FHandle || !FWidget) return;
+  if (!alive || !FHandle || !FWidget) return;
   const QPointF global = Event->globalPosition();
   const POINT screen{int(std::floor(global.x())), int(std::floor(global.y()))};
   SetInputCursorPos(screen);

@@ -151,7 +151,14 @@ void TInplaceEdit::KeyPress(QChar& Key) {
     return;
   }
   TCustomGrid* grid = FGrid;
+  // The grid's key handling may end the edit, whose handlers may free the
+  // grid (or its form), and this editor with it: the key ends there.
+  const TComponentGuard alive(this);
   grid->KeyPress(Key);
+  if (!alive) {
+    Key = QChar();
+    return;
+  }
   const char16_t k = Key.unicode();
   if (k >= 32 && !grid->CanEditAcceptKey(Key)) {
     Key = QChar();

@@ -318,7 +318,12 @@ QWidget* TCustomEdit::CreateWidget(const TCreateParams& Params, QWidget* ParentW
   FWindowPassword = QChar();
   if (Params.Style & ES_PASSWORD) FWindowPassword = FPasswordChar.isNull() ? QChar(u'*') : FPasswordChar;
   TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { SendParentCommand(EN_CHANGE); });
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [this, edit] {
+    // The change runs the program's handlers, which may free this edit
+    // while Qt's own code of the line edit runs on after the signal.
+    const TWidgetInUse inUse(edit);
+    SendParentCommand(EN_CHANGE);
+  });
   return edit;
 }
 
@@ -344,8 +349,13 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
   FWindowPassword = QChar();
   TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
   new TViewportRouter(edit);
-  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-    if (FSettingText == 0) SendParentCommand(EN_CHANGE);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
+    // A new margin (the formatting rectangle) is no change of the text.
+    if (FSettingText != 0 || InLayoutChange(edit->document())) return;
+    // The change runs the program's handlers, which may free this edit
+    // while Qt's own code of the editor runs on after the signal.
+    const TWidgetInUse inUse(edit);
+    SendParentCommand(EN_CHANGE);
   });
   return edit;
 }
@@ -1064,6 +1074,8 @@ void TCustomMemo::SetEditText(const QString& Value) {
 
 void TCustomMemo::DocumentChanged() {
   if (FSettingText > 0) return;  // the operation reports once when done
+  // A new margin (the formatting rectangle) is no change of the text.
+  if (InLayoutChange(FDocument.get())) return;
   if (FLinesUpdating > 0) {
     FChangedWhileUpdating = true;
     return;

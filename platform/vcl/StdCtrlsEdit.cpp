@@ -114,6 +114,7 @@ void RoutedContextMenu(QMenu* Menu, const TEditCommandRoute& Route, const QPoint
 const char* const kFormatRect = "tfFormatRect";
 const char* const kFormatSize = "tfFormatSize";  // the window's size when it was set
 const char* const kDocumentMargin = "tfDocumentMargin";
+const char* const kLayoutChange = "tfLayoutChange";  // set while a TLayoutChange runs
 
 // Qt's line edit keeps this much room inside its text area.
 constexpr int kLineMarginX = 2;
@@ -181,6 +182,16 @@ bool FindVisualLine(QPlainTextEdit* Plain, int Line, QTextBlock& Block, int& InB
 }
 
 }  // namespace
+
+TLayoutChange::TLayoutChange(QTextDocument* Doc) : FDoc(Doc), FOuter(Doc && !InLayoutChange(Doc)) {
+  if (FOuter) FDoc->setProperty(kLayoutChange, true);
+}
+
+TLayoutChange::~TLayoutChange() {
+  if (FOuter) FDoc->setProperty(kLayoutChange, QVariant());
+}
+
+bool InLayoutChange(const QTextDocument* Doc) { return Doc && Doc->property(kLayoutChange).isValid(); }
 
 // ---------------------------------------------------------------------------
 // Hosts
@@ -432,6 +443,7 @@ void TEditAccess::ApplyFormatRect(const QRect* Rect) {
   if (FPlain) {
     auto* host = dynamic_cast<TPlainEditHost*>(FPlain);
     QTextDocument* doc = FPlain->document();
+    const TLayoutChange layout(doc);
     if (!Rect) {
       const QVariant margin = FPlain->property(kDocumentMargin);
       if (margin.isValid()) doc->setDocumentMargin(margin.toReal());

@@ -61,6 +61,23 @@ struct TProgrammatic {
   ~TProgrammatic() { --Count; }
 };
 
+// A change of a document's layout that is no change of its text (the margin
+// a formatting rectangle sets): Qt reports it as a change of the contents;
+// the edit's change notification (EN_CHANGE) leaves it out. Held for the
+// scope's lifetime; InLayoutChange answers whether one is running.
+class TLayoutChange {
+ public:
+  explicit TLayoutChange(QTextDocument* Doc);
+  ~TLayoutChange();
+  TLayoutChange(const TLayoutChange&) = delete;
+  TLayoutChange& operator=(const TLayoutChange&) = delete;
+
+ private:
+  QTextDocument* FDoc;
+  bool FOuter;
+};
+bool InLayoutChange(const QTextDocument* Doc);
+
 // The commands of an edit window's standard context menu, as the messages
 // they send (WM_UNDO, WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR); the window's
 // control receives them through its window procedure.

@@ -10,36 +10,7 @@
 namespace lifetime {
 
 const QSet<QString>& KnownFaults() {
-  static const QSet<QString> known{
-      QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
-                     "that switches the scroll type"),
-      QStringLiteral("TKitStringGrid.OnEditChange via 'cells clicked, the header clicked, a right click', a handler "
-                     "that takes colour tones"),
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEditingDone via 'typing into a cell', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'cells clicked, the header clicked, a right click', a handler "
-                     "that frees the form"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'cells clicked, the header clicked, a right click', a handler "
-                     "that switches the scroll type"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'cells clicked, the header clicked, a right click', a handler "
-                     "that takes colour tones"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that switches the scroll type"),
-      QStringLiteral("TKitStringGrid.OnSetEditText via 'typing into a cell', a handler that takes colour tones"),
-      // Read freed memory under the address sanitizer (the plain build
-      // survives them).
-      QStringLiteral("TKitStringGrid.OnComboDropDown via 'the combo list editor', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnComboDropDown via 'the combo list editor', a handler that frees the form"),
-      QStringLiteral("TKitStringGrid.OnEditChange via 'typing into a cell', a handler that frees its sender"),
-      QStringLiteral("TKitStringGrid.OnEditChange via 'typing into a cell', a handler that frees the form"),
-  };
+  static const QSet<QString> known{};
   return known;
 }
 

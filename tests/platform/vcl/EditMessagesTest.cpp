@@ -238,6 +238,49 @@ TEST_F(EditMessagesTest, TheFormattingRectangleMovesTheTextUntilTheSizeChanges) 
   }
 }
 
+TEST_F(EditMessagesTest, AFormattingRectangleAndANewSizeChangeNoText) {
+  // Qt takes a new margin of a multi-line window's document for a change of
+  // its contents; the program hears of none. A typed character is one.
+  struct TCase {
+    const char* Name;
+    std::function<TCustomEdit*()> Make;
+  };
+  const TCase cases[] = {
+      {"single-line", [this] { return MakeEdit(false, QStringLiteral("text")); }},
+      {"multi-line", [this] { return MakeEdit(true, QStringLiteral("text")); }},
+      {"memo",
+       [this] {
+         auto* m = Make<TMemo>(10, 10, 200, 80, QStringLiteral("memo"));
+         m->SetText(QStringLiteral("text"));
+         m->SetFocus();
+         Pump();
+         return m;
+       }},
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TCustomEdit* e = tc.Make();
+    int changes = 0;
+    e->OnChange = [&changes](TObject*) { ++changes; };
+    for (const RECT r : {RECT{20, 12, 180, 60}, RECT{4, 2, 150, 50}}) {
+      e->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+      e->SetWidth(e->Width() + 10);
+      e->SetHeight(e->Height() + 4);
+      Pump();
+    }
+    e->Perform(EM_SETRECT, 0, 0);
+    Pump();
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(e->Text(), QStringLiteral("text"));
+    e->Perform(EM_SETSEL, 4, 4);
+    vcltest::Type(QStringLiteral("s"));
+    Pump();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(e->Text(), QStringLiteral("texts"));
+    delete e;
+  }
+}
+
 // --- password character ----------------------------------------------------------------
 
 TEST_F(EditMessagesTest, APasswordEditHidesItsTextAndGivesNoneOfItAway) {
