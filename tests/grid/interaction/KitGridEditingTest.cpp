@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <memory>
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
