@@ -13,21 +13,23 @@
 //
 // The grid's editors are walked under each of the grid's settings that put
 // another text between the cell and its editor: none, a program's display
-// hook that decorates every text it shows, one that formats it (numbers to
-// two decimals, words capitalised, an empty cell as a dash), and a length
-// limit of the edits and combos below the lengths of the start texts. What
-// the cell holds is read from its store: a shown text is never a value.
+// hook that decorates every text it shows, a length limit of the edits and
+// combos below the lengths of the start texts, and (in a longer run) a
+// display hook that formats the text (numbers to two decimals, words
+// capitalised, an empty cell as a dash). What the cell holds is read from
+// its store: a shown text is never a value.
 //
 // The cases are the product of four tables (control, grid setting, start
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
-// of the same editor. Every run takes the whole product (about 14,600 grid
-// cases and 300 of the controls on their own, some thirty seconds);
-// KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of values, one
-// seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names each case on
-// the error stream as it starts; KIT_VALUEKEPT_KIND=<name> walks the grid
-// editor kind of that name alone, KIT_VALUEKEPT_SETTING=<name> the grid
-// setting of that name alone.
+// of the same editor. Every run takes the product (about 10,800 grid cases
+// and 300 of the controls on their own, some twenty-five seconds);
+// KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 3,800 grid
+// cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
+// values, one seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names
+// each case on the error stream as it starts; KIT_VALUEKEPT_KIND=<name>
+// walks the grid editor kind of that name alone, KIT_VALUEKEPT_SETTING=<name>
+// the grid setting of that name alone.
 
 #include <gtest/gtest.h>
 
@@ -258,12 +260,13 @@ enum TGridSetting { gsPlain, gsDecorated, gsFormatted, gsLimited };
 struct TGridSettingInfo {
   TGridSetting Setting;
   const char* Name;
+  bool Longer = false;  // only with KIT_VALUEKEPT_SETTINGS=all
 };
 
 const TGridSettingInfo kGridSettings[] = {
     {gsPlain, "no display hook"},
     {gsDecorated, "a display hook that decorates every text"},
-    {gsFormatted, "a display hook that formats numbers, words and empty cells"},
+    {gsFormatted, "a display hook that formats numbers, words and empty cells", true},
     {gsLimited, "edits and combos limited to three characters"},
 };
 
@@ -491,6 +494,8 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
     if (!only.isEmpty() && QString::fromLatin1(kind.Name) != only) continue;
     for (const TGridSettingInfo& setting : kGridSettings) {
       if (!onlySetting.isEmpty() && QString::fromLatin1(setting.Name) != onlySetting) continue;
+      if (setting.Longer && onlySetting.isEmpty() && qEnvironmentVariable("KIT_VALUEKEPT_SETTINGS") != u"all"_qs)
+        continue;
       if (setting.Setting == gsLimited && !TakesLengthLimit(kind.Kind)) continue;
       Begin(kind, setting.Setting);
       for (const TStartText& start : TextsOfTheRun()) {
