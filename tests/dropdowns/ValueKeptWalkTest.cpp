@@ -22,9 +22,9 @@
 // The cases are the product of four tables (control, grid setting, start
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
-// of the same editor. Every run takes the product (about 10,800 grid cases
+// of the same editor. Every run takes the product (about 10,400 grid cases
 // and 300 of the controls on their own, some twenty-five seconds);
-// KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 3,800 grid
+// KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 4,200 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
 // values, one seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names
 // each case on the error stream as it starts; KIT_VALUEKEPT_KIND=<name>
