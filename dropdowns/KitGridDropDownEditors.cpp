@@ -51,7 +51,7 @@ void TGridDropDownProtocol::WriteBack(int RealCol, int Row) {
   if (!FGrid) return;
   if (FCancelling) {
     // (The memo editor may have written its lines into the cell already.)
-    if (FGrid->GetCellEx(RealCol, Row) != CellCache()) FGrid->SetEditorCellText(RealCol, Row, CellCache());
+    if (FGrid->StoredCellText(RealCol, Row) != CellCache()) FGrid->SetEditorCellText(RealCol, Row, CellCache());
     return;
   }
   Settle(false);

@@ -632,7 +632,7 @@ QString TKitStringGrid::RawEditControlText() {
       if (TWinControl* control = CreatedDropDownEditor(FEditControl))
         if (KitGridEditorFactory::IGridDropDownEditor* editor = KitGridEditorFactory::AsDropDownEditor(control))
           return editor->EditorValue();
-      return GetCellEx(rc, row);
+      return StoredCellText(rc, row);
   }
 }
 
@@ -641,11 +641,11 @@ void TKitStringGrid::RememberEditOpenValue(bool OnCellValue) {
   FEditOpenOnCell = OnCellValue;
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
-  FEditOpenCellText = GetCellEx(rc, row);
+  FEditOpenCellText = StoredCellText(rc, row);
 }
 
 QString TKitStringGrid::UnchangedEditText(const QString& Edited, int RealCol, int Row) {
-  if (FEditOpenOnCell && Edited == FEditOpenText) return GetCellEx(RealCol, Row);
+  if (FEditOpenOnCell && Edited == FEditOpenText) return StoredCellText(RealCol, Row);
   return Edited;
 }
 
@@ -695,11 +695,11 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   // cell still holds the text it opened on, leaves the cell as it was. (A
   // value stored by a committing key is written as always: that puts back
   // the tags of a mini-HTML cell whose plain text was not changed.)
-  if (FEditControlCancelled || (EditValueUnchanged() && GetCellEx(rc, ARow) == FEditOpenCellText)) stored = true;
+  if (FEditControlCancelled || (EditValueUnchanged() && StoredCellText(rc, ARow) == FEditOpenCellText)) stored = true;
   // An editor whose text went into the cell as it was typed (after a text
   // edit, ShowEditProcess) and that was left with Escape puts the cell's
   // own text back, byte for byte.
-  if (FEditControlCancelled && FEditOpenOnCell && GetCellEx(rc, ARow) != FEditOpenCellText)
+  if (FEditControlCancelled && FEditOpenOnCell && StoredCellText(rc, ARow) != FEditOpenCellText)
     SetCellEx(rc, ARow, FEditOpenCellText);
   FEditOpenOnCell = false;
   FEditControlCancelled = false;

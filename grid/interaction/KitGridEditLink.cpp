@@ -124,7 +124,9 @@ TWinControl* TEditLink::GetParent() {
 
 QString TEditLink::GetCellValue() {
   if (!FGrid) return QString();
-  return FGrid->Cells(FGrid->DisplToRealCol(FGrid->Col()), FGrid->Row());
+  // The text the cell stores, as SetCellValue writes it (not the text a
+  // display hook shows of it).
+  return FGrid->StoredCellText(FGrid->DisplToRealCol(FGrid->Col()), FGrid->Row());
 }
 
 void TEditLink::SetCellValue(const QString& S) {
@@ -402,7 +404,7 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   GetEditorProp(realCol, row, link);
   link->SetEditorValue(text);
   FCustomOpenValue = link->GetEditorValue();
-  FCustomOpenCellText = GetCellEx(realCol, row);
+  FCustomOpenCellText = StoredCellText(realCol, row);
   FCustomEditCancelled = false;
   FCustomEditEnded = false;
   FCustomEditorOpen = true;
@@ -423,7 +425,7 @@ bool TKitStringGrid::CustomEditorKeepsCell(const QString& Value, int RealCol, in
   // writes give the cell nothing.
   if (!FCustomEditorOpen) return FCustomEditEnded;
   if (FCustomEditCancelled) return true;
-  return Value == FCustomOpenValue && GetCellEx(RealCol, ARow) == FCustomOpenCellText;
+  return Value == FCustomOpenValue && StoredCellText(RealCol, ARow) == FCustomOpenCellText;
 }
 
 void TKitStringGrid::HideCustomEditor(int ACol, int ARow) {

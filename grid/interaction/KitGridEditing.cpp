@@ -177,7 +177,7 @@ bool TKitStringGrid::CanEditShow() {
     }
     // 5. The editor kind, and the application's say.
     FNoEditChange = true;
-    FCellCache = DisplayCell(Col(), Row());
+    FCellCache = StoredDisplayCell(Col(), Row());
     FEditControl = FDefaultEditor;
     GetCellEditorType(realCol, base.Y, FEditControl);
     // A data check box is toggled in place; no editor opens for it.
@@ -231,7 +231,7 @@ void TKitStringGrid::ShowInplaceEdit() {
   if (Col() < LeftCol()) SetLeftCol(Col());
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing))
     SetOptions(Options() + TGridOptions{goEditing});
-  FEditText = DisplayCell(Col(), Row());
+  FEditText = StoredDisplayCell(Col(), Row());
   ShowEditor();
 }
 
@@ -353,8 +353,9 @@ void TKitStringGrid::RestoreCellCache() {
   const int rc = DisplToRealCol(Col());
   SetCellEx(rc, Row(), FCellCache);
   // Read back and written once more through the display cell (the
-  // framework's copy of the current cell follows).
-  SetRealCells(Col(), Row(), GetCellEx(rc, Row()));
+  // framework's copy of the current cell follows): the stored text, which
+  // a display hook would only decorate again.
+  SetRealCells(Col(), Row(), StoredCellText(rc, Row()));
 }
 
 void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
@@ -415,7 +416,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     TBaseGrid::SelectCell(ACol, ARow);
     if (!alive) return false;
     if (ACol >= ColCount() || ARow >= RowCount()) return false;
-    FCellCache = DisplayCell(ACol, ARow);
+    FCellCache = StoredDisplayCell(ACol, ARow);
     if (rowIndicator && HandleAllocated()) {
       if (oldRow >= 0 && oldRow < RowCount()) RepaintCell(0, oldRow);
       if (ARow < RowCount()) RepaintCell(0, ARow);
@@ -427,7 +428,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   // 4.
   if (!Parent()) return TBaseGrid::SelectCell(ACol, ARow);
   // 5.
-  FEditText = DisplayCell(ACol, ARow);
+  FEditText = StoredDisplayCell(ACol, ARow);
   if (FFloatingFooter->Visible()) {
     if (FFloatingFooter->FooterStyle() != fsFixedLastRow) {
       // The footer panel covers the bottom of the client area: a cell under
@@ -486,7 +487,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
   const int oldCol = Col();
   const int oldRow = Row();
   const int realCol = DisplToRealCol(ACol);
-  QString cacheText = DisplayCell(ACol, ARow);
+  QString cacheText = StoredDisplayCell(ACol, ARow);
   TKitInplaceEdit* edit = NormalEdit();
   const bool editorFocused = edit && edit->HandleAllocated() && edit->Focused();
   // 7.3 - 7.4 Editing follows the cell: on for a cell that takes values,
@@ -531,7 +532,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
         if (FEditing) {
           HideInplaceEdit();
           if (!alive || ARow >= RowCount() || ACol >= ColCount()) return false;
-          cacheText = DisplayCell(ACol, ARow);
+          cacheText = StoredDisplayCell(ACol, ARow);
         }
       }
     } else {
@@ -540,7 +541,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
       if (FEditing && !editorFocused) {
         HideInplaceEdit();
         if (!alive || ARow >= RowCount() || ACol >= ColCount()) return false;
-        cacheText = DisplayCell(ACol, ARow);
+        cacheText = StoredDisplayCell(ACol, ARow);
       }
       // Editing goes off for the cell, also while the edit of the cell
       // being left is still to be validated (below).
@@ -579,7 +580,7 @@ bool TKitStringGrid::SelectCell(int ACol, int ARow) {
     // value is validated before the current cell moves. The value is read
     // from the cell the validation stores into, the one edited: a press on
     // a cell button or an expand button has made that cell current already.
-    const QString value = DisplayCell(FOldCol >= 0 ? FOldCol : Col(), FOldRow >= 0 ? FOldRow : Row());
+    const QString value = StoredDisplayCell(FOldCol >= 0 ? FOldCol : Col(), FOldRow >= 0 ? FOldRow : Row());
     // A wide cell is validated by its own handler.
     bool allow = IsWideCell(DisplToRealCol(Col()), Row()) ? ValidateCellWide(value) : ValidateCell(value);
     if (!alive) return false;
@@ -713,7 +714,7 @@ QString TKitStringGrid::EditorValue(const QString& Typed, int ARealCol, int ARow
   if (FEditTextCell != TPoint(baseCol, baseRow)) return Typed;
   // The cell still holds the text the editor was given (or its plain text,
   // written while the user typed and took the typing back).
-  const QString now = GetCellEx(baseCol, baseRow);
+  const QString now = StoredCellText(baseCol, baseRow);
   if (now != FEditTextSource && now != FEditTextPlain) return Typed;
   return FEditTextSource;
 }

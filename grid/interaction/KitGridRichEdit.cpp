@@ -203,7 +203,7 @@ QString TKitStringGrid::RichEditControlText() {
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
   // An editor the user left as it was gives the cell's own text back, so
   // that a plain or a damaged cell is never rewritten by opening it.
-  if (!FInplaceRichEdit || !FInplaceRichEdit->Modified()) return GetCellEx(rc, row);
+  if (!FInplaceRichEdit || !FInplaceRichEdit->Modified()) return StoredCellText(rc, row);
   return RichToString(FInplaceRichEdit->RichText());
 }
 
@@ -229,7 +229,7 @@ void TKitStringGrid::ShowRichEditControl(int ACol, int ARow, const TRect& R, TCo
   // Text that names no font takes the cell's, as the painter draws it.
   editor->Font()->Assign(Canvas()->Font());
   editor->RichText()->SetDefaultFont(Canvas()->Font());
-  editor->LoadCellText(GetCellEx(rc, ARow));
+  editor->LoadCellText(StoredCellText(rc, ARow));
   if (FNavigation->EditSelectAll()) editor->SelectAll();
   else editor->SetSelStart(int(editor->RichText()->Document()->characterCount()) - 1);
   editor->SetVisible(true);

@@ -309,6 +309,14 @@ QString TKitStringGrid::GetCurrentCell() {
   return GetGridCell(base.X, base.Y);
 }
 
+QString TKitStringGrid::StoredCellText(int RealCol, int ARow) {
+  if (FVirtualEdit) return GetCellEx(RealCol, ARow);
+  TPoint base = BaseCell(RealCol, ARow);
+  // A covered cell whose area a sort or a move took away reads itself.
+  if (base.X < 0 || base.Y < 0 || base.X >= TotalColCount() || base.Y >= RowCount()) base = TPoint(RealCol, ARow);
+  return GetGridCell(base.X, base.Y);
+}
+
 QString TKitStringGrid::GetCurrentCellValue() {
   const TPoint base = BaseCell(GetRealCol(), Row());
   return GetCellEx(base.X, base.Y);

@@ -811,6 +811,8 @@ class TCustomComboBox : public TCustomListControl {
   void SetItemIndex(int Value) override;
   bool DroppedDown() const;
   void SetDroppedDown(bool Value);
+  // What the user types or pastes into the edit part (0: no limit); a text
+  // the program sets, or that is there already, is never cut.
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int Value);
   // The height of a list item (owner drawing: of every item but the

@@ -12,7 +12,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
+#include <QValidator>
 #include <algorithm>
+#include <limits>
 
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/BalloonTip.h"
@@ -100,6 +102,32 @@ int FindItem(const TStrings* Items, int Start, const QString& Text, bool Exact) 
   }
   return int(CB_ERR);
 }
+
+// Limits what the user types or pastes into the edit part to MaxLength.
+// A text the program sets (while Programmatic is raised) and an item's text
+// picked from the list pass whole (the line edit's own limit would cut
+// them); beyond the limit a typed text may shrink but not grow.
+class TComboLengthValidator : public QValidator {
+ public:
+  TComboLengthValidator(QComboBox* Combo, QLineEdit* Edit, const int* MaxLength, const int* Programmatic)
+      : QValidator(Edit), FCombo(Combo), FMaxLength(MaxLength), FProgrammatic(Programmatic) {
+    QObject::connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FLength = Text.size(); });
+    FLength = Edit->text().size();
+  }
+  State validate(QString& Input, int& Pos) const override {
+    Pos = std::min<int>(Pos, int(Input.size()));
+    if (*FProgrammatic > 0 || *FMaxLength <= 0 || Input.size() <= *FMaxLength || Input.size() <= FLength)
+      return Acceptable;
+    if (FCombo && FCombo->findText(Input, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return Acceptable;
+    return Invalid;
+  }
+
+ private:
+  QPointer<QComboBox> FCombo;
+  const int* FMaxLength;
+  const int* FProgrammatic;
+  qsizetype FLength = 0;  // of the text before the edit being validated
+};
 
 }  // namespace
 
@@ -222,8 +250,10 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params, QWidget* Par
   combo->setMaxVisibleItems(std::max(FDropDownCount, 1));
   combo->setCurrentIndex(FItemIndex);
   if (QLineEdit* line = combo->lineEdit()) {
+    // The limit is the validator's: the program's text is never cut.
+    line->setMaxLength(std::numeric_limits<int>::max());
+    line->setValidator(new TComboLengthValidator(combo, line, &FMaxLength, &FProgrammatic));
     combo->setEditText(FText);
-    if (FMaxLength > 0) line->setMaxLength(FMaxLength);
     QObject::connect(line, &QLineEdit::textEdited, combo, [this, combo] {
       const TWidgetInUse inUse(combo);
       SendParentCommand(CBN_EDITCHANGE);
@@ -315,9 +345,9 @@ void TCustomComboBox::SetDropDownCount(int Value) {
 }
 
 void TCustomComboBox::SetMaxLength(int Value) {
+  // (Read by the edit part's validator: typing and pasting are limited, a
+  // text already there stays whole.)
   FMaxLength = std::max(Value, 0);
-  if (QComboBox* combo = Combo(); combo && combo->lineEdit())
-    combo->lineEdit()->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
 }
 
 int TCustomComboBox::ItemHeight() const {

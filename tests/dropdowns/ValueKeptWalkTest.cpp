@@ -3,22 +3,33 @@
 // and a program's own editor links) and every drop-down and picker on its
 // own is opened and left without a change, in every way a person leaves
 // one (Escape, a click on another cell, the focus moved to another control,
-// Enter, Tab, the pop-up cancelled or closed, a second opening, a style or
-// editor kind switched while it is open, a component stream), on values the
-// control cannot show exactly (a text that is none of its items, an item in
-// another letter case, seconds or milliseconds it does not show, no date,
-// more decimals than it shows, a leading blank). The value read afterwards
-// is byte for byte the value before, and no selection or change event
-// fired while it was open.
+// Enter, Tab, Shift+Tab, an arrow out of the cell, the pop-up cancelled or
+// closed, a second opening, a style or editor kind switched while it is
+// open, a component stream), on values the control cannot show exactly (a
+// text that is none of its items, an item in another letter case, seconds
+// or milliseconds it does not show, no date, more decimals than it shows, a
+// leading blank). The value read afterwards is byte for byte the value
+// before, and no selection or change event fired while it was open.
 //
-// The cases are the product of three tables (control, start value, way of
-// leaving); each grid editor kind walks all its cases on one grid, so each
-// opening after the first is a later opening of the same editor. Every run
-// takes the whole product (about 3,000 grid cases and 300 of the controls
-// on their own, some ten seconds); KIT_VALUEKEPT_SEEDS=N adds N start texts
-// made from pieces of values, one seed each, to the grid's walk.
-// KIT_VALUEKEPT_TRACE=1 names each case on the error stream as it starts;
-// KIT_VALUEKEPT_KIND=<name> walks the grid editor kind of that name alone.
+// The grid's editors are walked under each of the grid's settings that put
+// another text between the cell and its editor: none, a program's display
+// hook that decorates every text it shows, a length limit of the edits and
+// combos below the lengths of the start texts, and (in a longer run) a
+// display hook that formats the text (numbers to two decimals, words
+// capitalised, an empty cell as a dash). What the cell holds is read from
+// its store: a shown text is never a value.
+//
+// The cases are the product of four tables (control, grid setting, start
+// value, way of leaving); each grid editor kind walks all its cases of one
+// setting on one grid, so each opening after the first is a later opening
+// of the same editor. Every run takes the product (about 10,400 grid cases
+// and 300 of the controls on their own, some twenty-five seconds);
+// KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 4,200 grid
+// cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
+// values, one seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names
+// each case on the error stream as it starts; KIT_VALUEKEPT_KIND=<name>
+// walks the grid editor kind of that name alone, KIT_VALUEKEPT_SETTING=<name>
+// the grid setting of that name alone.
 
 #include <gtest/gtest.h>
 
@@ -146,6 +157,7 @@ struct TGridKind {
   TEditorType Kind;
   bool Popup;  // Alt+Down opens a pop-up (a list, a calendar, a drop-down)
   TLinkKind Link = lkNone;
+  bool ArrowsStay = false;  // Up and Down are the editor's own (they change its value)
 };
 
 const std::vector<TGridKind>& GridKinds() {
@@ -161,12 +173,12 @@ const std::vector<TGridKind>& GridKinds() {
       {"lower case text", edLowerCase, false},
       {"password text", edPassword, false},
       {"valid characters text", edValidChars, false},
-      {"spin", edSpinEdit, false},
-      {"float spin", edFloatSpinEdit, false},
-      {"time spin", edTimeSpinEdit, false},
-      {"date spin", edDateSpinEdit, false},
+      {"spin", edSpinEdit, false, lkNone, true},
+      {"float spin", edFloatSpinEdit, false, lkNone, true},
+      {"time spin", edTimeSpinEdit, false, lkNone, true},
+      {"date spin", edDateSpinEdit, false, lkNone, true},
       {"edit combo", edComboEdit, true},
-      {"list combo", edComboList, true},
+      {"list combo", edComboList, true, lkNone, true},
       {"edit with button", edEditBtn, false},
       {"numeric edit with button", edNumericEditBtn, false},
       {"float edit with button", edFloatEditBtn, false},
@@ -175,18 +187,18 @@ const std::vector<TGridKind>& GridKinds() {
       {"numeric unit edit", edNumericUnitEditBtn, false},
       {"float unit edit", edFloatUnitEditBtn, false},
       {"check box", edCheckBox, false},
-      {"date", edDateEdit, true},
-      {"up-down date", edDateEditUpDown, false},
-      {"time", edTimeEdit, false},
-      {"date and time", edDateTimeEdit, false},
-      {"rich text", edRichEdit, false},
+      {"date", edDateEdit, true, lkNone, true},
+      {"up-down date", edDateEditUpDown, false, lkNone, true},
+      {"time", edTimeEdit, false, lkNone, true},
+      {"date and time", edDateTimeEdit, false, lkNone, true},
+      {"rich text", edRichEdit, false, lkNone, true},
       {"track bar drop-down", edTrackbarDropDown, true},
       {"memo drop-down", edMemoDropDown, true},
       {"calculator drop-down", edCalculatorDropDown, true},
       {"time picker drop-down", edTimePickerDropDown, true},
-      {"detail drop-down", edDetailDropDown, true},
-      {"multi-column drop-down", edGridDropDown, true},
-      {"colour picker drop-down", edColorPickerDropDown, true},
+      {"detail drop-down", edDetailDropDown, true, lkNone, true},
+      {"multi-column drop-down", edGridDropDown, true, lkNone, true},
+      {"colour picker drop-down", edColorPickerDropDown, true, lkNone, true},
       {"image picker drop-down", edImagePickerDropDown, true},
       {"grid drop-down", edKitGridDropDown, true},
       {"control drop-down", edControlDropDown, true},
@@ -205,6 +217,8 @@ enum TGridWay {
   gwOtherControl,
   gwEnter,
   gwTab,
+  gwShiftTab,
+  gwArrowDown,
   gwPopupEscape,
   gwPopupClosed,
   gwSecondOpening,
@@ -228,12 +242,70 @@ const TGridWayInfo kGridWays[] = {
     {gwEnter, "Enter", false, true},
     // (Tab goes on to the next cell's editor.)
     {gwTab, "Tab", false, true, false},
+    // (Shift+Tab goes back to the last cell of the row above, or stays.)
+    {gwShiftTab, "Shift+Tab", false, true, false},
+    // (Only where the editor leaves the cell by an arrow: see ArrowsStay.)
+    {gwArrowDown, "Down, out of the cell", false, true},
     {gwPopupEscape, "the pop-up opened and cancelled, then a click away", true},
     {gwPopupClosed, "the pop-up opened and closed, then a click away", true},
     {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
     {gwStyleSwitched, "the grid's style switched while open, then Escape", false},
     {gwKindSwitched, "the cell's editor kind switched while open, then a click away", false},
 };
+
+// The grid's settings that put another text between the cell and its
+// editor.
+enum TGridSetting { gsPlain, gsDecorated, gsFormatted, gsLimited };
+
+struct TGridSettingInfo {
+  TGridSetting Setting;
+  const char* Name;
+  bool Longer = false;  // only with KIT_VALUEKEPT_SETTINGS=all
+};
+
+const TGridSettingInfo kGridSettings[] = {
+    {gsPlain, "no display hook"},
+    {gsDecorated, "a display hook that decorates every text"},
+    {gsFormatted, "a display hook that formats numbers, words and empty cells", true},
+    {gsLimited, "edits and combos limited to three characters"},
+};
+
+// A text as the formatting hook shows it.
+QString FormattedForDisplay(const QString& Value) {
+  if (Value.isEmpty()) return u"-"_qs;
+  Extended number = 0;
+  if (TryStrToFloat(Value, number)) return FormatFloat(u"0.00"_qs, number);
+  return Value.left(1).toUpper() + Value.mid(1);
+}
+
+// The kinds whose editor takes a length limit: the text kinds and the
+// edits with a button (the grid's edit length), the combos (its combo
+// length).
+bool TakesLengthLimit(TEditorType Kind) {
+  switch (Kind) {
+    case edNormal:
+    case edNumeric:
+    case edPositiveNumeric:
+    case edFloat:
+    case edPositiveFloat:
+    case edCapital:
+    case edMixedCase:
+    case edUpperCase:
+    case edLowerCase:
+    case edPassword:
+    case edValidChars:
+    case edComboEdit:
+    case edComboList:
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn: return true;
+    default: return false;
+  }
+}
 
 class ValueKeptWalk : public gridedittest::GridEditorFixture {
  protected:
@@ -287,9 +359,17 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     Grid->OnCheckBoxChange = [this](TObject*, int, int, bool) { Fired << u"check box change"_qs; };
   }
 
-  // A fresh grid with the kind in column 1.
-  void Begin(const TGridKind& K) {
+  // A fresh grid with the kind in column 1, under the setting.
+  void Begin(const TGridKind& K, TGridSetting Setting) {
     Restart(K.Kind, QString());
+    if (Setting == gsDecorated)
+      Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value = u"["_qs + Value + u"]"_qs; };
+    if (Setting == gsFormatted)
+      Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value = FormattedForDisplay(Value); };
+    if (Setting == gsLimited) {
+      Grid->SetMaxEditLength(3);
+      Grid->SetMaxComboLength(3);
+    }
     FLink.reset();
     if (K.Link == lkList) FLink = std::make_unique<TListLink>(nullptr);
     if (K.Link == lkText) FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
@@ -346,6 +426,8 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
         break;
       case gwEnter: Key(VK_RETURN); break;
       case gwTab: Key(VK_TAB); break;
+      case gwShiftTab: Key(VK_TAB, TShiftState{ssShift}); break;
+      case gwArrowDown: Key(VK_DOWN); break;
       case gwPopupEscape:
         popup();
         Key(VK_ESCAPE);
@@ -407,36 +489,47 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
   QStringList failures;
   int cases = 0;
   const QString only = qEnvironmentVariable("KIT_VALUEKEPT_KIND");
+  const QString onlySetting = qEnvironmentVariable("KIT_VALUEKEPT_SETTING");
   for (const TGridKind& kind : GridKinds()) {
     if (!only.isEmpty() && QString::fromLatin1(kind.Name) != only) continue;
-    Begin(kind);
-    for (const TStartText& start : TextsOfTheRun()) {
-      for (const TGridWayInfo& way : kGridWays) {
-        if (way.NeedsPopup && !kind.Popup) continue;
-        if (way.Commits && start.Seeded) continue;
-        const QString name =
-            QStringLiteral("%1, %2, %3").arg(QString::fromLatin1(kind.Name), start.Name, QString::fromLatin1(way.Name));
-        SCOPED_TRACE(name.toStdString());
-        if (qEnvironmentVariableIsSet("KIT_VALUEKEPT_TRACE")) fprintf(stderr, "case %s\n", qPrintable(name));
-        ++cases;
-        Next(kind, start.Text);
-        OpenEditor();
-        if (!Open()) {
-          failures << name + u": the editor did not open"_qs;
-          continue;
+    for (const TGridSettingInfo& setting : kGridSettings) {
+      if (!onlySetting.isEmpty() && QString::fromLatin1(setting.Name) != onlySetting) continue;
+      if (setting.Longer && onlySetting.isEmpty() && qEnvironmentVariable("KIT_VALUEKEPT_SETTINGS") != u"all"_qs)
+        continue;
+      if (setting.Setting == gsLimited && !TakesLengthLimit(kind.Kind)) continue;
+      Begin(kind, setting.Setting);
+      for (const TStartText& start : TextsOfTheRun()) {
+        for (const TGridWayInfo& way : kGridWays) {
+          if (way.NeedsPopup && !kind.Popup) continue;
+          if (way.Commits && start.Seeded) continue;
+          if (way.Way == gwArrowDown && kind.ArrowsStay) continue;
+          const QString name = QStringLiteral("%1, %2, %3, %4")
+                                   .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(setting.Name), start.Name,
+                                        QString::fromLatin1(way.Name));
+          SCOPED_TRACE(name.toStdString());
+          if (qEnvironmentVariableIsSet("KIT_VALUEKEPT_TRACE")) fprintf(stderr, "case %s\n", qPrintable(name));
+          ++cases;
+          Next(kind, start.Text);
+          OpenEditor();
+          if (!Open()) {
+            failures << name + u": the editor did not open"_qs;
+            continue;
+          }
+          Fired.clear();
+          const int linkChanges = LinkChanges();
+          Leave(kind, way.Way);
+          // The stored text, not the text a display hook shows of it.
+          const QString cell = Grid->GridCells(1, 1);
+          const bool respelled = way.Commits && start.CommitReadings.contains(cell);
+          QStringList wrong;
+          if (cell != start.Text && !respelled) wrong << QStringLiteral("the cell holds \"%1\"").arg(cell);
+          // (A committing key tells of the value it stored in its spelling.)
+          if (!Fired.isEmpty() && !respelled) wrong << u"fired "_qs + Fired.join(u"; "_qs);
+          if (LinkChanges() != linkChanges) wrong << u"the program's list fired a change"_qs;
+          if (way.Closes && Open()) wrong << u"the editor is still open"_qs;
+          if (way.Way == gwArrowDown && Grid->Row() == 1) wrong << u"the arrow did not leave the cell"_qs;
+          if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
         }
-        Fired.clear();
-        const int linkChanges = LinkChanges();
-        Leave(kind, way.Way);
-        const QString cell = Grid->Cells(1, 1);
-        const bool respelled = way.Commits && start.CommitReadings.contains(cell);
-        QStringList wrong;
-        if (cell != start.Text && !respelled) wrong << QStringLiteral("the cell holds \"%1\"").arg(cell);
-        // (A committing key tells of the value it stored in its spelling.)
-        if (!Fired.isEmpty() && !respelled) wrong << u"fired "_qs + Fired.join(u"; "_qs);
-        if (LinkChanges() != linkChanges) wrong << u"the program's list fired a change"_qs;
-        if (way.Closes && Open()) wrong << u"the editor is still open"_qs;
-        if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
       }
     }
   }

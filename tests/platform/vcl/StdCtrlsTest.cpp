@@ -884,6 +884,35 @@ TEST_F(ComboTest, TypingInADropDownRunsOnChange) {
   EXPECT_EQ(Events, (QStringList{"change x", "change xy"}));
 }
 
+TEST_F(ComboTest, MaxLengthLimitsTypingOnly) {
+  // A limit set after the text (as an editor over a longer value sets it)
+  // and one set before: the text there stays whole, typing stops at it.
+  for (const bool limitFirst : {false, true}) {
+    SCOPED_TRACE(limitFirst ? "limit set first" : "text set first");
+    Combo->SetText(QString());
+    if (limitFirst) Combo->SetMaxLength(3);
+    Combo->SetText("Hello world");
+    if (!limitFirst) Combo->SetMaxLength(3);
+    EXPECT_EQ(Combo->Text(), "Hello world");
+    Combo->SetFocus();
+    Pump();
+    Combo->SetSelStart(int(Combo->Text().size()));
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Combo->Text(), "Hello world");
+    Key(VK_BACK);  // shrinking an over-long text is fine
+    EXPECT_EQ(Combo->Text(), "Hello worl");
+    Combo->SelectAll();
+    Type(QStringLiteral("abcd"));
+    EXPECT_EQ(Combo->Text(), "abc");
+    Combo->SetMaxLength(0);
+  }
+  Combo->SetMaxLength(2);
+  Combo->SetText("kept whole");
+  Combo->RecreateWnd();  // a new window keeps the text and the limit
+  EXPECT_EQ(Combo->Text(), "kept whole");
+  EXPECT_EQ(Combo->MaxLength(), 2);
+}
+
 TEST_F(ComboTest, SettingsMadeBeforeTheWindowAreShown) {
   TComboBox loose(nullptr);
   loose.SetStyle(csDropDownList);
