@@ -101,7 +101,10 @@ void TKitDetailDropDown::SetItemIndex(int Value) {
   }
   if (Value < 0 || Value >= FItems->Count()) return;
   FItemIndex = Value;
+  // The item's text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   SetText(FItems->Items(Value)->Caption());
+  if (!alive) return;
   SelectAll();
   Invalidate();
   if (FList && DroppedDown()) FList->Invalidate();
@@ -231,8 +234,13 @@ void TKitDetailDropDown::ListSelect(TObject*) {
   if (!FList) return;
   const int index = FList->ItemIndex();
   if (index < 0 || index >= FItems->Count()) return;
+  // The item's text runs OnChange and OnSelect: either may free the
+  // drop-down.
+  const TComponentGuard alive(this);
   SetItemIndex(index);
+  if (!alive) return;
   SetText(FItems->Items(index)->Caption());
+  if (!alive) return;
   SelectAll();
   if (!FInternalCall && DroppedDown()) HideDropDown(false);
 }
@@ -391,7 +399,10 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKitDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
+  // OnKeyUp may free the drop-down.
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyUp(Key, Shift);
+  if (!alive) return;
   FCompleting = false;
 }
 

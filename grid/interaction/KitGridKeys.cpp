@@ -1038,7 +1038,7 @@ void TKitStringGrid::WMKeyUp(TMessage& Message) {
   const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   TWinControl::WMKeyUp(Message);
-  if (ComponentState().Contains(csDestroying)) return;
+  if (!alive || ComponentState().Contains(csDestroying)) return;
   // Range selection with editing: Enter and F2 open the editor.
   if (FMouseActions->RangeSelectAndEdit() && !Options().Contains(goEditing) && (key == VK_RETURN || key == VK_F2) &&
       IsEditable(DisplToRealCol(Col()), Row())) {
