@@ -249,8 +249,11 @@ void TKitDetailDropDown::ListSelect(TObject*) {
 void TKitDetailDropDown::ListIndex(int Index) {
   if (!FList || FItems->Count() == 0) return;
   Index = std::clamp(Index, 0, FItems->Count() - 1);
+  // The pick runs OnChange and OnSelect: either may free the drop-down.
+  const TComponentGuard alive(this);
   FInternalCall = true;
   FList->SetItemIndex(Index);
+  if (!alive) return;
   FInternalCall = false;
   FList->ScrollItemInView(Index);
   Invalidate();

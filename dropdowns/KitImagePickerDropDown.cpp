@@ -314,6 +314,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       if (nowOpen) {
         FInternalCall = true;
         key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        if (!alive) return;
         FInternalCall = false;
       } else {
         key == VK_END ? SelectLast() : SelectFirst();
@@ -324,6 +325,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       if (nowOpen) {
         FInternalCall = true;
         key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        if (!alive) return;
         FInternalCall = false;
       }
       break;
@@ -336,6 +338,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       } else {
         FInternalCall = true;
         key == VK_UP ? SelectPrevious() : SelectNext();
+        if (!alive) return;
         FInternalCall = false;
       }
       break;
@@ -344,6 +347,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
         FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
+        if (!alive) return;
         FInternalCall = false;
         if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
       }

@@ -227,8 +227,11 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
     if (caret - p1 >= p2 && FShowSeconds) SetSecondPart(up ? (t.S + 59) % 60 : (t.S + 1) % 60);
     else SetMinutePart(up ? (t.M + 59) % 60 : (t.M + 1) % 60);
   }
-  SetSelStart(caret);
+  // The part's step runs OnChange and OnTimeChange: either may free the
+  // drop-down.
   Key = 0;  // taken: not on to the form's dialog keys
+  if (!alive) return;
+  SetSelStart(caret);
 }
 
 TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
