@@ -33,7 +33,18 @@ void Sweep(const TFamily& Family, int AtLeastClasses) {
   for (const QString& f : failures) ADD_FAILURE() << f.toStdString();
 }
 
-TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownFamily(), 10); }
+// The drop-downs are many: their sweep goes in two halves by class name,
+// which CTest runs side by side.
+TFamily DropDownHalf(bool First) {
+  TFamily f = DropDownFamily();
+  f.Includes = [includes = f.Includes, First](TComponent* c) {
+    return includes(c) && (c->ClassName() < QLatin1String("TKitG")) == First;
+  };
+  return f;
+}
+
+TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownHalf(true), 10); }
+TEST(LifetimeDropDownLists, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownHalf(false), 5); }
 TEST(LifetimePickers, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(PickerFamily(), 4); }
 TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(SpinFamily(), 2); }
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
