@@ -220,8 +220,9 @@ QList<TGesture> DropDownGestures() {
            SetPropValue(s, QStringLiteral("EditorEnabled"), true);
        },
        [](TCase& c) {
+         // Digits and a letter: a time edit takes its digits itself.
          FocusSubject(c);
-         Type(QStringLiteral("12"));
+         Type(QStringLiteral("12x"));
          c.Settle(400);
          if (c.Subject()) DblClick(c.Subject(), 12, 8);
          c.Settle(50);
@@ -349,17 +350,18 @@ TFamily DropDownFamily() {
   // sizing and moving, anchors and hints, cell editors and buttons, rows
   // added and deleted), which a pop-up table of plain rows never takes.
   const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
-  for (const char* e : {"OnGridAnchorClick",   "OnGridAnchorEnter",    "OnGridAnchorExit",     "OnGridAnchorHint",
-                        "OnGridButtonClick",   "OnGridCanSort",        "OnGridClickSort",      "OnGridCustomCompare",
-                        "OnGridRawCompare",    "OnGridColumnSize",     "OnGridColumnSizing",   "OnGridEndColumnSize",
-                        "OnGridRowSize",       "OnGridRowSizing",      "OnGridEndRowSize",     "OnGridRowMove",
-                        "OnGridRowMoving",     "OnGridRowMoved",       "OnGridColumnMove",     "OnGridColumnMoving",
-                        "OnGridColumnMoved",   "OnGridCellBalloon",    "OnGridGetFloatFormat", "OnGridGetEditorType",
-                        "OnGridGetEditorProp", "OnGridEllipsClick",    "OnGridGetFormat",      "OnGridHint",
-                        "OnGridOfficeHint",    "OnGridRightClickCell", "OnGridScrollHint",     "OnGridSearchEditChange",
-                        "OnGridSpinClick",     "OnGridAutoAddRow",     "OnGridInsertRow",      "OnGridInsertCol",
-                        "OnGridDeleteRow",     "OnGridCanAddRow",      "OnGridCanInsertRow",   "OnGridCanDeleteRow",
-                        "OnGridCheckBoxClick"})
+  for (const char* e :
+       {"OnGridAnchorClick",      "OnGridAnchorEnter",    "OnGridAnchorExit",     "OnGridAnchorHint",
+        "OnGridButtonClick",      "OnGridCanSort",        "OnGridClickSort",      "OnGridCustomCompare",
+        "OnGridRawCompare",       "OnGridColumnSize",     "OnGridColumnSizing",   "OnGridEndColumnSize",
+        "OnGridRowSize",          "OnGridRowSizing",      "OnGridEndRowSize",     "OnGridRowMove",
+        "OnGridRowMoving",        "OnGridRowMoved",       "OnGridColumnMove",     "OnGridColumnMoving",
+        "OnGridColumnMoved",      "OnGridCellBalloon",    "OnGridGetFloatFormat", "OnGridGetEditorType",
+        "OnGridGetEditorProp",    "OnGridEllipsClick",    "OnGridGetFormat",      "OnGridHint",
+        "OnGridOfficeHint",       "OnGridRightClickCell", "OnGridScrollHint",     "OnGridTopLeftChanged",
+        "OnGridSearchEditChange", "OnGridSpinClick",      "OnGridAutoAddRow",     "OnGridInsertRow",
+        "OnGridInsertCol",        "OnGridDeleteRow",      "OnGridCanAddRow",      "OnGridCanInsertRow",
+        "OnGridCanDeleteRow",     "OnGridCheckBoxClick"})
     f.Unswept.insert(QStringLiteral("TKitGridDropDown.") + QLatin1String(e), gridPaths);
   f.Gestures = DropDownGestures();
   f.Actions = DropDownActions();
