@@ -432,7 +432,10 @@ void TKitColorPickerDropDown::MeasurePopup() {
 
 void TKitColorPickerDropDown::ListSelect(TObject*) {
   if (!FList) return;
+  // OnSelect may free the drop-down.
+  const TComponentGuard alive(this);
   SetItemIndex(FList->ItemIndex());
+  if (!alive) return;
   if (!FInternal) ClosePopup(false);
 }
 
@@ -467,8 +470,10 @@ void TKitColorPickerDropDown::ClosePopup(bool Cancel) {
 void TKitColorPickerDropDown::SelectListIndex(int Index) {
   if (!FList || Index < 0 || Index >= FList->Items()->Count()) return;
   const bool internal = FInternal;
+  const TComponentGuard alive(this);
   FInternal = true;
   FList->SetItemIndex(Index);
+  if (!alive) return;
   FList->ScrollItemInView(Index);
   FInternal = internal;
 }
@@ -562,15 +567,19 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
             !(key >= VK_PRIOR && key <= VK_DOWN)) {
           FTypeAhead += dropdowns::TypeAheadChar(key);
           if (FList->LookupItem(FTypeAhead)) SetItemIndex(FList->ItemIndex());
+          if (!alive) return;
           FTimer->SetEnabled(true);
         }
         break;
     }
+    // OnSelect (and the change a key makes) may have freed the drop-down.
+    if (!alive) return;
     FInternal = internal;
   } else if (FStyle == csDiscrete && FDiscrete) {
     const bool internal = FInternal;
     FInternal = true;
     FDiscrete->HandleKey(key, EditorEnabled(), open);
+    if (!alive) return;
     FInternal = internal;
     if (key == VK_RETURN && !handled && OnSelect) OnSelect(this);
   }

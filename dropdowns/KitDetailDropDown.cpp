@@ -101,7 +101,10 @@ void TKitDetailDropDown::SetItemIndex(int Value) {
   }
   if (Value < 0 || Value >= FItems->Count()) return;
   FItemIndex = Value;
+  // The item's text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   SetText(FItems->Items(Value)->Caption());
+  if (!alive) return;
   SelectAll();
   Invalidate();
   if (FList && DroppedDown()) FList->Invalidate();
@@ -231,8 +234,13 @@ void TKitDetailDropDown::ListSelect(TObject*) {
   if (!FList) return;
   const int index = FList->ItemIndex();
   if (index < 0 || index >= FItems->Count()) return;
+  // The item's text runs OnChange and OnSelect: either may free the
+  // drop-down.
+  const TComponentGuard alive(this);
   SetItemIndex(index);
+  if (!alive) return;
   SetText(FItems->Items(index)->Caption());
+  if (!alive) return;
   SelectAll();
   if (!FInternalCall && DroppedDown()) HideDropDown(false);
 }
@@ -241,8 +249,11 @@ void TKitDetailDropDown::ListSelect(TObject*) {
 void TKitDetailDropDown::ListIndex(int Index) {
   if (!FList || FItems->Count() == 0) return;
   Index = std::clamp(Index, 0, FItems->Count() - 1);
+  // The pick runs OnChange and OnSelect: either may free the drop-down.
+  const TComponentGuard alive(this);
   FInternalCall = true;
   FList->SetItemIndex(Index);
+  if (!alive) return;
   FInternalCall = false;
   FList->ScrollItemInView(Index);
   Invalidate();
@@ -391,7 +402,10 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TKitDetailDropDown::KeyUp(Word& Key, TShiftState Shift) {
+  // OnKeyUp may free the drop-down.
+  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyUp(Key, Shift);
+  if (!alive) return;
   FCompleting = false;
 }
 

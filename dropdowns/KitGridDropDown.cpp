@@ -206,18 +206,22 @@ void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   int c = -1, r = -1;
   MouseToCell(X, Y, c, r);
   FPressCol = c;
+  // A handler of the press may free the drop-down, and this grid with it.
+  const TComponentGuard alive(this);
   try {
     TKitStringGrid::MouseDown(Button, Shift, X, Y);
   } catch (...) {
-    FPressCol = -1;
+    if (alive) FPressCol = -1;
     throw;
   }
-  FPressCol = -1;
+  if (alive) FPressCol = -1;
 }
 
 void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // OnGridMouseUp may free the drop-down, and this grid with it.
+  const TComponentGuard alive(this);
   TKitStringGrid::MouseUp(Button, Shift, X, Y);
-  if (Button != mbLeft) return;
+  if (!alive || Button != mbLeft) return;
   int c = -1, r = -1;
   MouseToCell(X, Y, c, r);
   if (r < FixedRows() || r >= RowCount() || c < 0) return;
@@ -1027,30 +1031,39 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
 
 void TCustomKitGridDropDown::GridSelect(TObject*) {
   if (FNodeCell || !FKitColGrid) return;
+  // The chosen row's text runs OnChange, the close OnDropUp: either may
+  // free the drop-down.
+  const TComponentGuard alive(this);
   if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
     if (FUseItems) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
+      if (!alive) return;
     } else {
       FItemIndex = ItemOfRow(FKitColGrid->Row());
     }
   }
   if (!FGridEditable) ClosePopup(false);
+  if (!alive) return;
   Select();
 }
 
 void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
+  // The item's text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   if (Popup() && Popup()->Visible() && FKitColGrid) {
     if (Cancel) {
       // (An index nobody moved is not set again: that would write its
       // item's text over a text that is no item.)
       if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
+      if (!alive) return;
     } else {
       FSelRow = FKitColGrid->Row();
       if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
         if (FUseItems) {
           const int item = RowToItem(FSelRow);
           if (item >= 0) SetItemIndex(item);
+          if (!alive) return;
         } else {
           FItemIndex = ItemOfRow(FSelRow);
         }
@@ -1443,7 +1456,10 @@ void TCustomKitGridDropDown::KeyPress(QChar& Key) {
 
 void TCustomKitGridDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const Word pressed = Key;
+  // OnKeyUp may free the drop-down.
+  const TComponentGuard alive(this);
   if (!(pressed == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
+  if (!alive) return;
   TKitColGrid* g = FKitColGrid;
   if (GridEditsCell() && pressed == VK_RETURN && !Shift.Contains(ssShift)) {
     if (g->Col() == FLookupColumn) HideDropDown(false);

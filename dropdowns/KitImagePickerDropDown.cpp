@@ -80,7 +80,10 @@ void TKitImagePickerDropDown::SetItemIndex(int Value) {
   FItemIndex = Value;
   Invalidate();
   if (Widget()) Widget()->update();
+  // OnChange may free the drop-down.
+  const TComponentGuard alive(this);
   Change();
+  if (!alive) return;
   if (OnSelect) OnSelect(this);
 }
 
@@ -237,15 +240,20 @@ void TKitImagePickerDropDown::ClosePopup(bool Cancel) {
 
 void TKitImagePickerDropDown::ListSelect(TObject*) {
   if (!FList) return;
+  // The pick runs OnChange and OnSelect: either may free the drop-down.
+  const TComponentGuard alive(this);
   SetItemIndex(FList->ItemIndex());
+  if (!alive) return;
   if (!FInternalCall && DroppedDown()) HideDropDown(false);
 }
 
 void TKitImagePickerDropDown::ListIndex(int Index) {
   if (!FList || FList->Items()->Count() == 0) return;
   Index = std::clamp(Index, 0, FList->Items()->Count() - 1);
+  const TComponentGuard alive(this);
   FInternalCall = true;
   FList->SetItemIndex(Index);
+  if (!alive) return;
   FInternalCall = false;
   FList->ScrollItemInView(Index);
 }
@@ -306,6 +314,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       if (nowOpen) {
         FInternalCall = true;
         key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        if (!alive) return;
         FInternalCall = false;
       } else {
         key == VK_END ? SelectLast() : SelectFirst();
@@ -316,6 +325,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       if (nowOpen) {
         FInternalCall = true;
         key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        if (!alive) return;
         FInternalCall = false;
       }
       break;
@@ -328,6 +338,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
       } else {
         FInternalCall = true;
         key == VK_UP ? SelectPrevious() : SelectNext();
+        if (!alive) return;
         FInternalCall = false;
       }
       break;
@@ -336,6 +347,7 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
         FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
+        if (!alive) return;
         FInternalCall = false;
         if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
       }

@@ -11,6 +11,7 @@
 #include "foundation/KitMiniHTMLEngine.h"
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGridDraw.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Themes.h"
 
@@ -869,7 +870,10 @@ void TKitCustomItemSelector::SetColor(TColor Value) {
 
 void TKitCustomItemSelector::SetItemIndex(int Value) {
   if (!FPanel) return;
+  // The pick runs OnItemSelect, whose handler may free the selector.
+  const TComponentGuard alive(this);
   FPanel->SetItemIndex(Value);
+  if (!alive) return;
   ScrollItemInView(FPanel->ItemIndex());
 }
 

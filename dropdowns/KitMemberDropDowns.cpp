@@ -291,7 +291,11 @@ void TKitMemoDropDown::PreparePopup() {
 }
 
 void TKitMemoDropDown::MemoChange(TObject*) {
+  // The lines' summary goes to the edit, whose OnChange may free the
+  // drop-down.
+  const TComponentGuard alive(this);
   FLines->Assign(FMemo->Lines());
+  if (!alive) return;
   if (OnMemoChange) OnMemoChange(this);
 }
 
@@ -314,8 +318,11 @@ void TKitMemoDropDown::ShowMemoSummary() {
   // (The summary it already shows is not written again: no change event
   // for lines nobody changed.)
   if (summary == Text()) return;
+  // OnChange may free the drop-down.
+  const TComponentGuard alive(this);
   FInternalUpdate = true;
   SetTextDirect(summary);
+  if (!alive) return;
   FInternalUpdate = false;
 }
 
@@ -349,6 +356,7 @@ void TKitMemoDropDown::PopupClosed(TObject* Sender) {
     FLines->OnChange = saved;
   }
   ShowMemoSummary();
+  if (!alive) return;
   SetSelStart(0);
   SetSelLength(0);
 }
@@ -371,6 +379,7 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
     if (FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
     FLines->OnChange = saved;
     ShowMemoSummary();
+    if (!alive) return;
   }
   FAutoDrop = autoDrop;
 }

@@ -256,7 +256,11 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FConfirmSelection = true;
   FOldRow = Row();
+  // The press selects a cell: a handler may free the drop-down, and this
+  // grid with it.
+  const TComponentGuard alive(this);
   TStringGrid::MouseDown(Button, Shift, X, Y);
+  if (!alive) return;
   if (Button != mbLeft || GridState() != gsSelecting) return;
   // A press on the partly shown last row or column, or on the leftmost
   // column while scrolled, starts no drag selection.
@@ -917,7 +921,10 @@ void TKitMultiColumnDropDown::KeyPress(QChar& Key) {
 void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const QString typedChars = FTypedChars;
   FTypedChars.clear();
+  // OnKeyUp may free the drop-down.
+  const TComponentGuard alive(this);
   if (!(Key == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
+  if (!alive) return;
   if (Key == VK_BACK) return;
   if (ComponentState().Contains(csLoading)) return;
   const QString text = Text();

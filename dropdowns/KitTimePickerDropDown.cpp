@@ -78,9 +78,12 @@ void TKitTimePickerDropDown::SetTimeMask() {
 
 void TKitTimePickerDropDown::SetTime(TDateTime Value) {
   if (Value == FTime) return;
+  // The new text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   if (EditorEnabled() && Value != 0 && EditMask().isEmpty()) {
     FInternalCall = true;
     SetTimeMask();
+    if (!alive) return;
     FInternalCall = false;
   }
   FTime = Value;
@@ -89,6 +92,7 @@ void TKitTimePickerDropDown::SetTime(TDateTime Value) {
   // its own text is not read back into it.
   FInternalCall = true;
   SetTextDirect(FormatTimeText(p.H, p.M, p.S));
+  if (!alive) return;
   FInternalCall = false;
   if (DroppedDown() && FKitWatch) {
     FKitWatch->SetTime(Value);
@@ -223,8 +227,11 @@ void TKitTimePickerDropDown::KeyDown(Word& Key, TShiftState Shift) {
     if (caret - p1 >= p2 && FShowSeconds) SetSecondPart(up ? (t.S + 59) % 60 : (t.S + 1) % 60);
     else SetMinutePart(up ? (t.M + 59) % 60 : (t.M + 1) % 60);
   }
-  SetSelStart(caret);
+  // The part's step runs OnChange and OnTimeChange: either may free the
+  // drop-down.
   Key = 0;  // taken: not on to the form's dialog keys
+  if (!alive) return;
+  SetSelStart(caret);
 }
 
 TF_MESSAGE_MAP(TKitTimePickerDropDown, TKitCustomDropDown) {
@@ -426,16 +433,22 @@ void TKitTimePickerDropDown::PopupClosed(TObject* Sender) {
 }
 
 void TKitTimePickerDropDown::WatchChanged(TObject*) {
+  // OnTimeChange may free the drop-down.
+  const TComponentGuard alive(this);
   if (FShowTimePicker && FDateTimePicker && FDateTimePicker->Time() != FKitWatch->Time()) {
     FDateTimePicker->SetTime(FKitWatch->Time());
+    if (!alive) return;
     if (OnTimeChange) OnTimeChange(this);
+    if (!alive) return;
   }
   SetTime(FKitWatch->Time());
 }
 
 void TKitTimePickerDropDown::TimePickerChanged(TObject*) {
   if (!FDateTimePicker || !FKitWatch || FWatchSettings->Auto()) return;
+  const TComponentGuard alive(this);
   FKitWatch->SetTime(FDateTimePicker->Time());
+  if (!alive) return;
   const dropdowns::TTimeParts p = dropdowns::SplitTime(FDateTimePicker->Time());
   const QString t = FormatTimeText(p.H, p.M, p.S);
   if (t != Text()) SetText(t);

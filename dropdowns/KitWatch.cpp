@@ -476,6 +476,9 @@ void TKitWatch::AnimationTimerTick(TObject*) {
   }
   const dropdowns::TTimeParts p = dropdowns::SplitTime(GetDisplayTime());
   const int factor = std::max(1, FAnimationFactor);
+  // Each step is a change of the time: a handler of its owner may free the
+  // watch (with its timer).
+  const TComponentGuard alive(this);
   FInternalCall = true;
   if (FHourAnimating) {
     const int target = FCurrentHourTo;
@@ -486,6 +489,7 @@ void TKitWatch::AnimationTimerTick(TObject*) {
       const int step = std::max(1, WatchRound(std::abs(target - h) / double(factor)));
       h = h < target ? std::min(target, h + step) : std::max(target, h - step);
       SetHour(Byte(h));
+      if (!alive) return;
       if (h == target) FAnimationTimer->SetEnabled(false);
     }
   } else {
@@ -500,6 +504,7 @@ void TKitWatch::AnimationTimerTick(TObject*) {
       else m = std::max(target, m - step);
       if (m >= 60) m = 0;
       SetMinute(Byte(m));
+      if (!alive) return;
       if (m == target) FAnimationTimer->SetEnabled(false);
     }
   }

@@ -419,6 +419,7 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   if (!alive) return;
   if (Button != mbLeft || !Enabled()) return;
   if (CanFocus() && !Focused()) SetFocus();
+  if (!alive) return;
   const int along = Horizontal() ? X : Y;
   if (FSliderVisible && ThumbRect().Contains(TPoint(X, Y))) {
     FDragging = true;
@@ -428,7 +429,9 @@ void TTrackBar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
   }
   FPaging = true;
   FPointer = TPoint(X, Y);
+  // The step runs OnChange, which may free the track bar.
   PageTowardPointer();
+  if (!alive) return;
   if (!FPageTimer) {
     FPageTimer = Create<TTimer>(nullptr);  // an internal part: freed by the destructor
     FPageTimer->SetEnabled(false);

@@ -623,10 +623,13 @@ void TControl::DefaultHandler(TMessage& Message) {
 }
 
 void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, bool Down, bool Double) {
-  DefaultHandler(Message);
   // A handler of the click may free the control: the button's own events
-  // after it then stay away.
+  // after it then stay away. The window's own handling comes first and may
+  // run handlers too (a combo box's press opens its list, and OnDropDown
+  // may free the combo box).
   const TComponentGuard alive(this);
+  DefaultHandler(Message);
+  if (!alive) return;
   if (Down) {
     if (FControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
     if (Double) {
@@ -1177,6 +1180,17 @@ bool WidgetInUse(QWidget* Widget) {
   });
 }
 
+// True when a widget above Widget is handling one of its own events: Qt's
+// code of that event may still reach the widgets inside it (a press given
+// to a widget first moves the focus to the widget or the one above it that
+// takes it, and the focus handlers may free the pressed widget's control
+// before Qt delivers the press).
+static bool InsideWidgetInUse(QWidget* Widget) {
+  for (QWidget* w = Widget->parentWidget(); w; w = w->parentWidget())
+    if (auto* host = dynamic_cast<TWidgetHost*>(w); host && host->EventDepth > 0) return true;
+  return false;
+}
+
 void DisposeWidget(QWidget* Widget) {
   if (!Widget) return;
   if (WidgetInUse(Widget)) {
@@ -1185,6 +1199,11 @@ void DisposeWidget(QWidget* Widget) {
     return;
   }
   Widget->hide();
+  if (InsideWidgetInUse(Widget)) {
+    QObject::disconnect(Widget, nullptr, nullptr, nullptr);
+    Widget->deleteLater();
+    return;
+  }
   delete Widget;
 }
 
@@ -2024,7 +2043,10 @@ LRESULT TWinControl::SendParentNotify(UINT Code) {
 void TWinControl::PaintHandler(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
   if (!dc) return;
+  // A handler the painting runs may free the control.
+  const TComponentGuard alive(this);
   PaintWindow(dc);
+  if (!alive) return;
   PaintControls(dc, nullptr);
 }
 
@@ -2033,6 +2055,9 @@ void TWinControl::PaintWindow(HDC DC) {}
 void TWinControl::PaintControls(HDC DC, TControl* First) {
   qsizetype start = First ? FControls.indexOf(First) : 0;
   if (start < 0) start = 0;
+  if (start >= FControls.size()) return;
+  // A child's painting may run a handler that frees this control.
+  const TComponentGuard alive(this);
   for (qsizetype i = start; i < FControls.size(); ++i) {
     TControl* c = FControls[i];
     if (c->IsWindowed() || !c->Visible() || c->Width() <= 0 || c->Height() <= 0) continue;
@@ -2041,6 +2066,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
     IntersectClipRect(DC, 0, 0, c->Width(), c->Height());
     c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
     RestoreDC(DC, saved);
+    if (!alive) return;
   }
 }
 
@@ -2073,6 +2099,9 @@ void TWinControl::HostPaint(QEvent* Event) {
   erase.WParam = reinterpret_cast<WPARAM>(dc);
   erase.Origin = Event;
   Perform(erase);
+  // A handler the painting runs may free the control: the paint ends
+  // there, the widget left as it is.
+  const TComponentGuard alive(this);
   if (FHandle) {
     TMessage paint;
     paint.Msg = WM_PAINT;
@@ -2081,6 +2110,7 @@ void TWinControl::HostPaint(QEvent* Event) {
     Perform(paint);
   }
   DeleteDC(dc);
+  if (!alive) return;
   if (FWidget) {
     QPainter painter(w);
     const QRegion& region = static_cast<QPaintEvent*>(Event)->region();
@@ -2469,22 +2499,26 @@ void TWinControl::TranslateWheel(QWheelEvent* Event) {
 // TControlCanvas
 
 namespace {
-// Runs Paint with the canvas on the paint DC.
+// Runs Paint with the canvas on the paint DC. A handler the painting runs
+// may free Control, with its canvas: nothing of it is touched then.
 template <class F>
-void PaintWithCanvas(TControlCanvas* Canvas, HDC DC, HDC& PaintDC, F&& Paint) {
+void PaintWithCanvas(TControl* Control, TControlCanvas* Canvas, HDC DC, HDC& PaintDC, F&& Paint) {
   Canvas->Lock();
   Canvas->FreeHandle();
   Canvas->SetHandle(DC);
   PaintDC = DC;
+  const TComponentGuard alive(Control);
   struct TDone {
+    const TComponentGuard& Alive;
     TControlCanvas* Canvas;
     HDC& PaintDC;
     ~TDone() {
+      if (!Alive) return;
       PaintDC = nullptr;
       Canvas->SetHandle(nullptr);
       Canvas->Unlock();
     }
-  } done{Canvas, PaintDC};
+  } done{alive, Canvas, PaintDC};
   Paint();
 }
 }  // namespace
@@ -2543,7 +2577,9 @@ TCustomControl::TCustomControl(TComponent* AOwner)
 
 TCustomControl::~TCustomControl() { FCanvas->SetControl(nullptr); }
 
-void TCustomControl::PaintWindow(HDC DC) { PaintWithCanvas(FCanvas.get(), DC, FPaintDC, [this] { Paint(); }); }
+void TCustomControl::PaintWindow(HDC DC) {
+  PaintWithCanvas(this, FCanvas.get(), DC, FPaintDC, [this] { Paint(); });
+}
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
     : TControl(AOwner), FCanvas(std::make_unique<TControlCanvas>()) {
@@ -2560,5 +2596,5 @@ TF_MESSAGE_MAP(TGraphicControl, TControl) {
 
 void TGraphicControl::WMPaint(TMessage& Message) {
   HDC dc = reinterpret_cast<HDC>(Message.WParam);
-  if (dc) PaintWithCanvas(FCanvas.get(), dc, FPaintDC, [this] { Paint(); });
+  if (dc) PaintWithCanvas(this, FCanvas.get(), dc, FPaintDC, [this] { Paint(); });
 }

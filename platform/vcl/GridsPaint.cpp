@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Grids.h"
 #include "platform/win32/Gdi.h"
 
@@ -21,12 +22,18 @@ void TCustomGrid::Paint() {
   const TAxisInfo v = CalcAxis(false);
   DrawLines();
   // Fixed x fixed, fixed rows x scrolled columns, scrolled rows x fixed
-  // columns, scrolled x scrolled.
+  // columns, scrolled x scrolled. A cell's drawing may run a handler that
+  // frees the grid: the paint ends there.
+  const TComponentGuard alive(this);
   DrawCells(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary, FFixedColor, TGridDrawState{gdFixed});
+  if (!alive) return;
   DrawCells(FTopLeft.X, 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary, FFixedColor, TGridDrawState{gdFixed});
+  if (!alive) return;
   DrawCells(0, FTopLeft.Y, 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary, FFixedColor, TGridDrawState{gdFixed});
+  if (!alive) return;
   DrawCells(FTopLeft.X, FTopLeft.Y, h.FixedBoundary, v.FixedBoundary, h.GridBoundary, v.GridBoundary, FColor,
             TGridDrawState());
+  if (!alive) return;
   // Beyond the cells: the grid's colour.
   const int width = ClientWidth();
   const int height = ClientHeight();
@@ -90,6 +97,8 @@ void TCustomGrid::DrawCells(int ACol, int ARow, int StartX, int StartY, int Stop
   const bool active = IsActiveControl();
   const TGridRect sel = Selection();
   const bool rowSelect = FOptions.Contains(goRowSelect);
+  // A cell's drawing may run a handler that frees the grid.
+  const TComponentGuard alive(this);
   int y = StartY;
   for (int r = ARow; r < RowCount() && y < StopY; ++r) {
     const int height = FRows.Size(r);
@@ -116,6 +125,7 @@ void TCustomGrid::DrawCells(int ACol, int ARow, int StartX, int StartY, int Stop
           canvas->FillRect(where);
         }
         DrawCell(c, r, where, state);
+        if (!alive) return;
         if (FDefaultDrawing && AState.Contains(gdFixed) && FCtl3D) {
           UINT edges = 0;
           if (FOptions.Contains(goFixedVertLine)) edges |= BF_LEFT | BF_RIGHT;

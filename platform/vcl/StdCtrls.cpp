@@ -383,6 +383,10 @@ void TCustomEdit::DestroyWnd() {
     FSavedSelLength = end - start;
   }
   FBalloon.reset();  // its window belongs to this one
+  // A line edit Qt is still inside goes later (DisposeWidget) and may
+  // validate its text once more as it loses the focus: its validator reads
+  // this control's settings, so it goes now.
+  if (auto* line = qobject_cast<QLineEdit*>(WidgetIfAllocated())) line->setValidator(nullptr);
   TWinControl::DestroyWnd();
 }
 

@@ -13,5 +13,6 @@ class QWidget;
 // events (a control's widget with its event depth above 0).
 bool WidgetInUse(QWidget* Widget);
 // Hides and deletes the widget now, or, in use, deletes it once the events
-// are over.
+// are over; a widget inside one in use is hidden now and deleted once the
+// events are over.
 void DisposeWidget(QWidget* Widget);

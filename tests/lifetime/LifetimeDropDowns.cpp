@@ -7,7 +7,10 @@
 // control back, or close the pop-up.
 
 #include "dropdowns/DropDownBars.h"
+#include "dropdowns/KitDetailDropDown.h"
 #include "dropdowns/KitDropDown.h"
+#include "dropdowns/KitGridDropDown.h"
+#include "dropdowns/KitImagePickerDropDown.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
@@ -137,6 +140,10 @@ QList<TGesture> DropDownGestures() {
          Open(c);
          if (TKitHeader* h = HeaderBar(c)) Grab(h);
          if (TKitFooter* f = FooterBar(c)) Grab(f);
+         // The content and the edit paint too (their items, the chosen
+         // value); a handler may free the drop-down on the way.
+         if (TKitCustomDropDown* d = Drop(c); d && d->Popup()) Grab(d->Popup());
+         if (TControl* s = c.Subject()) Grab(s);
          CloseIfOpen(c);
        }},
       {QStringLiteral("opens, keys in the content"),
@@ -204,6 +211,22 @@ QList<TGesture> DropDownGestures() {
          Key(VK_DELETE, TShiftState{ssCtrl});
          Key(VK_RETURN);
          ClickCentre(c.Other());
+       }},
+      {QStringLiteral("typing and a double click in an edit that takes typing"),
+       [](TCase& c) {
+         // A drop-down whose value is picked (not typed) takes typing too
+         // once the program lets it.
+         if (TComponent* s = c.Subject(); s && GetPropInfo(s, QStringLiteral("EditorEnabled")))
+           SetPropValue(s, QStringLiteral("EditorEnabled"), true);
+       },
+       [](TCase& c) {
+         // Digits and a letter: a time edit takes its digits itself.
+         FocusSubject(c);
+         Type(QStringLiteral("12x"));
+         c.Settle(400);
+         if (c.Subject()) DblClick(c.Subject(), 12, 8);
+         c.Settle(50);
+         CloseIfOpen(c);
        }},
       {QStringLiteral("the mouse on the edit"),
        {},
@@ -285,6 +308,22 @@ TFamily DropDownFamily() {
     cancel->SetCaption(QStringLiteral("Cancel"));
     cancel->SetModalResult(mrCancel);
     foot->Buttons()->Add()->SetCaption(QStringLiteral("More"));
+    // A list of details to choose from.
+    if (auto* detail = dynamic_cast<TKitDetailDropDown*>(d))
+      for (const char* s : {"alpha", "beta", "gamma"}) detail->Items()->Add()->SetCaption(QString::fromLatin1(s));
+    // Pictures to pick (captions only: the list draws each item).
+    if (auto* pictures = dynamic_cast<TKitImagePickerDropDown*>(d))
+      for (const char* s : {"one", "two", "three"}) pictures->Items()->Add()->SetCaption(QString::fromLatin1(s));
+    // A table of two columns, longer than its pop-up shows.
+    if (auto* table = dynamic_cast<TCustomKitGridDropDown*>(d)) {
+      table->Columns()->Add();
+      table->Columns()->Add();
+      for (int i = 0; i < 30; ++i) {
+        auto* row = table->Items()->Add();
+        row->Text()->Add(QStringLiteral("name %1").arg(i));
+        row->Text()->Add(QString::number(i * 7));
+      }
+    }
     // A drop-down that shows a control of the form gets an edit of its own.
     if (GetPropInfo(d, QStringLiteral("Control"))) {
       auto* content = c.Add<TEdit>(340, 120, 150, 60);
@@ -292,6 +331,38 @@ TFamily DropDownFamily() {
       SetObjectProp(d, QStringLiteral("Control"), content);
     }
   };
+  // The sweep's probe puts a handler on every event at once: a handler
+  // that draws a bar, or an item of the table, draws it whole, and the
+  // bar or the table then asks for no text of its own.
+  f.Unswept.insert(QStringLiteral("OnGetHeaderText"),
+                   QStringLiteral("asked only while no OnDrawHeader draws the header"));
+  f.Unswept.insert(QStringLiteral("OnGetFooterText"),
+                   QStringLiteral("asked only while no OnDrawFooter draws the footer"));
+  // A question the list asks as it draws a colour (no acting handler).
+  f.Unswept.insert(QStringLiteral("TKitColorPickerDropDown.OnDrawColor"),
+                   QStringLiteral("the grab of the open pop-up does not reach the colour list's item drawing yet"));
+  f.Unswept.insert(QStringLiteral("TKitMultiColumnDropDown.OnDropDownGetItemText"),
+                   QStringLiteral("asked only while no OnDropDownDrawItem draws the item"));
+  f.Unswept.insert(QStringLiteral("TKitMultiColumnDropDown.OnDropDownGetItemProp"),
+                   QStringLiteral("asked only while no OnDropDownDrawItem draws the item"));
+  // The grid drop-down hands on the events of the grid in its pop-up; the
+  // string grid family sweeps those paths on the grid itself (sorting,
+  // sizing and moving, anchors and hints, cell editors and buttons, rows
+  // added and deleted), which a pop-up table of plain rows never takes.
+  const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
+  for (const char* e :
+       {"OnGridAnchorClick",      "OnGridAnchorEnter",    "OnGridAnchorExit",     "OnGridAnchorHint",
+        "OnGridButtonClick",      "OnGridCanSort",        "OnGridClickSort",      "OnGridCustomCompare",
+        "OnGridRawCompare",       "OnGridColumnSize",     "OnGridColumnSizing",   "OnGridEndColumnSize",
+        "OnGridRowSize",          "OnGridRowSizing",      "OnGridEndRowSize",     "OnGridRowMove",
+        "OnGridRowMoving",        "OnGridRowMoved",       "OnGridColumnMove",     "OnGridColumnMoving",
+        "OnGridColumnMoved",      "OnGridCellBalloon",    "OnGridGetFloatFormat", "OnGridGetEditorType",
+        "OnGridGetEditorProp",    "OnGridEllipsClick",    "OnGridGetFormat",      "OnGridHint",
+        "OnGridOfficeHint",       "OnGridRightClickCell", "OnGridScrollHint",     "OnGridTopLeftChanged",
+        "OnGridSearchEditChange", "OnGridSpinClick",      "OnGridAutoAddRow",     "OnGridInsertRow",
+        "OnGridInsertCol",        "OnGridDeleteRow",      "OnGridCanAddRow",      "OnGridCanInsertRow",
+        "OnGridCanDeleteRow",     "OnGridCheckBoxClick"})
+    f.Unswept.insert(QStringLiteral("TKitGridDropDown.") + QLatin1String(e), gridPaths);
   f.Gestures = DropDownGestures();
   f.Actions = DropDownActions();
   return f;

@@ -11,8 +11,7 @@
 //   LIFETIME_SWEEP_VERBOSE=1       each case named (and numbered) before
 //                                  it runs;
 //   LIFETIME_SWEEP_FROM=<n>        the cases from number n on;
-//   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp);
-//   LIFETIME_SWEEP_ALL=1           the families still finding faults too.
+//   LIFETIME_SWEEP_KNOWN=1         the known faults too (LifetimeKnownFaults.cpp).
 
 #include <gtest/gtest.h>
 
@@ -34,24 +33,23 @@ void Sweep(const TFamily& Family, int AtLeastClasses) {
   for (const QString& f : failures) ADD_FAILURE() << f.toStdString();
 }
 
-// The families whose sweep still finds faults not mended (freed memory
-// read, in the plain build not always at the same case) run only on
-// request: LIFETIME_SWEEP_ALL=1.
-#define LIFETIME_ON_REQUEST()                            \
-  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_ALL")) \
-  GTEST_SKIP() << "faults found and not mended yet: run with LIFETIME_SWEEP_ALL=1"
-
-TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) {
-  LIFETIME_ON_REQUEST();
-  Sweep(DropDownFamily(), 10);
+// The drop-downs are many: their sweep goes in two halves by class name,
+// which CTest runs side by side.
+TFamily DropDownHalf(bool First) {
+  TFamily f = DropDownFamily();
+  f.Includes = [includes = f.Includes, First](TComponent* c) {
+    return includes(c) && (c->ClassName() < QLatin1String("TKitG")) == First;
+  };
+  return f;
 }
+
+TEST(LifetimeDropDowns, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownHalf(true), 10); }
+TEST(LifetimeDropDownLists, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(DropDownHalf(false), 5); }
 TEST(LifetimePickers, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(PickerFamily(), 4); }
 TEST(LifetimeSpinEdits, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(SpinFamily(), 2); }
 TEST(LifetimeEditButtons, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(EditButtonFamily(), 2); }
 TEST(LifetimeCombos, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(ComboFamily(), 1); }
 TEST(LifetimeGrids, EveryEventSurvivesHandlersThatFreeOrRebuild) { Sweep(GridFamily(), 1); }
-
-#undef LIFETIME_ON_REQUEST
 
 }  // namespace
 }  // namespace lifetime
