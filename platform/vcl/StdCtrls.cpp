@@ -343,8 +343,8 @@ QWidget* TCustomEdit::CreateMultiLineWidget(const TCreateParams& Params, QWidget
   FWindowPassword = QChar();
   TEditAccess(edit).SetSel(FSavedSelStart, FSavedSelStart + FSavedSelLength);
   new TViewportRouter(edit);
-  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this] {
-    if (FSettingText == 0) SendParentCommand(EN_CHANGE);
+  QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [this, edit] {
+    if (FSettingText == 0 && edit->LayingOut == 0) SendParentCommand(EN_CHANGE);
   });
   return edit;
 }

@@ -432,15 +432,21 @@ void TEditAccess::ApplyFormatRect(const QRect* Rect) {
   if (FPlain) {
     auto* host = dynamic_cast<TPlainEditHost*>(FPlain);
     QTextDocument* doc = FPlain->document();
+    // A new margin lays the same text out anew: no change of the text.
+    const auto setMargin = [&](qreal Margin) {
+      if (host) ++host->LayingOut;
+      doc->setDocumentMargin(Margin);
+      if (host) --host->LayingOut;
+    };
     if (!Rect) {
       const QVariant margin = FPlain->property(kDocumentMargin);
-      if (margin.isValid()) doc->setDocumentMargin(margin.toReal());
+      if (margin.isValid()) setMargin(margin.toReal());
       FPlain->setProperty(kDocumentMargin, QVariant());
       if (host) host->SetMargins(QMargins());
       return;
     }
     if (!FPlain->property(kDocumentMargin).isValid()) FPlain->setProperty(kDocumentMargin, doc->documentMargin());
-    doc->setDocumentMargin(0);
+    setMargin(0);
     if (host) {
       const QRect frame = FPlain->rect().adjusted(FPlain->frameWidth(), FPlain->frameWidth(), -FPlain->frameWidth(),
                                                   -FPlain->frameWidth());

@@ -89,6 +89,9 @@ class TPlainEditHost : public THostWidget<QPlainTextEdit> {
   void SetMargins(const QMargins& Margins) { setViewportMargins(Margins); }
   QMargins Margins() const { return viewportMargins(); }
   TEditCommandRoute OnCommand;
+  // Set while the document's layout changes (its margin): Qt reports that
+  // as a change of the document, but the text stays as it is.
+  int LayingOut = 0;
 
  protected:
   void contextMenuEvent(QContextMenuEvent* Event) override;
