@@ -3519,6 +3519,9 @@ class TKitStringGrid : public TBaseGrid,
   // The filter items' real columns after Count columns entered at RealAt
   // (Count < 0: -Count columns left from RealAt on).
   void FilterColumnsShifted(int RealAt, int Count);
+  // The same for the sort column and the sort index list; a removed
+  // column's entries go.
+  void SortColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;
