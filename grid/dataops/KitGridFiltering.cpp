@@ -352,6 +352,25 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   // every level the narrow-down made is undone by now.
 }
 
+void TKitStringGrid::SortColumnsShifted(int RealAt, int Count) {
+  // The sort column and the index list name real columns: they follow
+  // their columns; those of a removed column go with it.
+  const auto shifted = [&](int c) {
+    if (Count > 0) return c >= RealAt ? c + Count : c;
+    if (c >= RealAt - Count) return c + Count;
+    return c >= RealAt ? -1 : c;
+  };
+  if (FSortSettings->Column() >= 0) {
+    const int c = shifted(FSortSettings->Column());
+    if (c != FSortSettings->Column()) FSortSettings->SetColumn(c);
+  }
+  for (int i = FSortIndexes->Count() - 1; i >= 0; --i) {
+    const int c = shifted(FSortIndexes->SortColumns(i));
+    if (c < 0) FSortIndexes->Delete(i);
+    else if (c != FSortIndexes->SortColumns(i)) FSortIndexes->SetSortColumns(i, c);
+  }
+}
+
 void TKitStringGrid::FilterColumnsShifted(int RealAt, int Count) {
   // An item of a removed column keeps its number: it is the program's to
   // take away.

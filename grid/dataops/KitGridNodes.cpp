@@ -332,7 +332,11 @@ void TKitStringGrid::ContractAll() {
 }
 
 TCellProperties* TKitStringGrid::RealRowNodeProperties(int ARealRow, bool Create) {
-  const int col = FCellNode->NodeColumn();
+  return RealRowCellProperties(FCellNode->NodeColumn(), ARealRow, Create);
+}
+
+TCellProperties* TKitStringGrid::RealRowCellProperties(int ACol, int ARealRow, bool Create) {
+  const int col = ACol;
   if (ARealRow < 0 || ARealRow >= TotalRowCount() || col < 0 || col >= TotalColCount()) return nullptr;
   if (!IsHiddenRow(ARealRow)) {
     const int d = RealToDisplRow(ARealRow);

@@ -431,6 +431,60 @@ void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   if (!ComponentState().Contains(csDestroying)) CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
+// ---------------------------------------------------------------------------
+// The rows' node structure across column insertions and removals
+//
+// Node glyphs (with their spans and states), summary marks and the rows'
+// node levels belong to the rows: they live in the records of the node
+// column (and of column 0 for summaries), where the grid looks for them. A
+// column inserted or removed at or left of such a column shifts its cells,
+// but the structure stays in the column the grid reads.
+
+namespace {
+
+// The node or summary graphic of a record, if it holds one.
+TCellGraphic* RowStructureGraphicOf(TCellProperties* Rec) {
+  auto* g = Rec != nullptr ? dynamic_cast<TCellGraphic*>(Rec->GraphicObject()) : nullptr;
+  return g != nullptr && (g->CellType() == ctNode || g->CellType() == ctSummary) ? g : nullptr;
+}
+
+}  // namespace
+
+std::vector<int> TKitStringGrid::RowStructureColumns() {
+  std::vector<int> cols;
+  if (!HasNodes() && FGroupColumn < 0) return cols;
+  for (const int c : {FCellNode->NodeColumn(), 0})
+    if (c >= 0 && c < TotalColCount() && std::find(cols.begin(), cols.end(), c) == cols.end()) cols.push_back(c);
+  return cols;
+}
+
+std::vector<TKitStringGrid::TRowStructure> TKitStringGrid::TakeRowStructure(int ACol) {
+  std::vector<TRowStructure> rows(static_cast<size_t>(TotalRowCount()));
+  for (int r = 0; r < TotalRowCount(); ++r) {
+    TCellProperties* rec = RealRowCellProperties(ACol, r, false);
+    if (rec == nullptr) continue;
+    rows[size_t(r)].Level = rec->NodeLevel();
+    rec->SetNodeLevel(0);
+    if (RowStructureGraphicOf(rec) != nullptr)
+      rows[size_t(r)].Graphic = rec->ExtractGraphicObject(rows[size_t(r)].Owned);
+  }
+  return rows;
+}
+
+void TKitStringGrid::PutRowStructure(int ACol, std::vector<TRowStructure>& Rows) {
+  for (int r = 0; r < int(Rows.size()) && r < TotalRowCount(); ++r) {
+    TRowStructure& s = Rows[size_t(r)];
+    if (s.Level == 0 && s.Graphic == nullptr) continue;
+    TCellProperties* rec = RealRowCellProperties(ACol, r, true);
+    if (rec == nullptr) continue;
+    rec->SetNodeLevel(s.Level);
+    if (s.Graphic != nullptr) {
+      rec->SetGraphicObject(s.Graphic, s.Owned);
+      s.Graphic = nullptr;
+    }
+  }
+}
+
 void TKitStringGrid::InsertCols(int ColIndex, int CCount) {
   // A display column; an index outside the grid inserts nothing.
   if (CCount <= 0 || ColIndex < 0 || ColIndex > ColCount()) return;
@@ -446,6 +500,10 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
   for (int c = 0; c < RealAt; ++c) ColIndex += !IsHiddenColumn(c);
   TUpdateGuard update(this);
   const int oldTotal = TotalColCount();
+  // The rows' structure in columns the insertion shifts stays where it is.
+  std::vector<std::pair<int, std::vector<TRowStructure>>> structure;
+  for (const int c : RowStructureColumns())
+    if (c >= RealAt) structure.emplace_back(c, TakeRowStructure(c));
   // The remembered widths are kept by display column: the new columns'
   // entries go in at their place, so a suppressed column right of them
   // keeps its own.
@@ -466,6 +524,7 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
   for (int i = 0; i < CCount; ++i) Store().ClearColumn(oldTotal + i);
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(oldTotal + i, realAt + i);
   FilterColumnsShifted(realAt, CCount);
+  SortColumnsShifted(realAt, CCount);
   // Cell controls name their real column: those right of the new columns
   // move with their cells.
   bool controlsMoved = false;
@@ -505,6 +564,7 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
     for (int c = int(remembered.size()); c < ColCount(); ++c) remembered.push_back(ColWidths(c));
     kitgridops::RewriteIntList(FSuppressColSizes.get(), remembered);
   }
+  for (auto& [c, rows] : structure) PutRowStructure(c, rows);
 }
 
 // ---------------------------------------------------------------------------
@@ -651,6 +711,13 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   if (shownInBlock >= ColCount() && lastShown >= 0) CCount = lastShown - ColIndex;
   if (CCount <= 0) return;
   TUpdateGuard update(this);
+  // The rows' structure in columns the removal takes or shifts stays in
+  // its column; a node column the grid no longer has gives its nodes up
+  // (their rows shown again).
+  std::vector<std::pair<int, std::vector<TRowStructure>>> structure;
+  if (HasNodes() && FCellNode->NodeColumn() >= TotalColCount() - CCount) RemoveAllNodes();
+  for (const int c : RowStructureColumns())
+    if (c >= ColIndex && c < TotalColCount() - CCount) structure.emplace_back(c, TakeRowStructure(c));
   {
     // ColIndex is a real column, as ClearCols takes it.
     ClearCols(ColIndex, CCount);
@@ -662,6 +729,7 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
     if (IsHiddenColumn(c)) ++hiddenRemoved;
   for (int i = 0; i < CCount; ++i) Store().MoveColumn(ColIndex, total - 1);
   FilterColumnsShifted(ColIndex, -CCount);
+  SortColumnsShifted(ColIndex, -CCount);
   ColumnOrderRemoved(ColIndex, CCount);
   // Cell controls name their real column: a control of a removed column
   // leaves with it, those right of the block move with their cells.
@@ -708,6 +776,7 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   FAllColWidths.erase(FAllColWidths.begin() + ColIndex, FAllColWidths.begin() + ColIndex + CCount);
   FNumHidden -= hiddenRemoved;
   SetColCount(ColCount() - visibleRemoved);
+  for (auto& [c, rows] : structure) PutRowStructure(c, rows);
   if (controlsMoved && FControlList->Count() > 0) CellControlsUpdate(false);
   CellsChanged(TRect(ColIndex, 0, ColIndex + CCount, RowCount() - 1));
 }

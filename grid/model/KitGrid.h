@@ -2739,6 +2739,24 @@ class TKitStringGrid : public TBaseGrid,
   // The node-column cell properties of a real row, shown or hidden (in its
   // record); made when Create and missing, else nullptr when missing.
   TCellProperties* RealRowNodeProperties(int ARealRow, bool Create);
+  // The same for any real column.
+  TCellProperties* RealRowCellProperties(int ACol, int ARealRow, bool Create);
+  // The rows' node structure one real column holds for a real row: its
+  // node level and its node or summary graphic.
+  struct TRowStructure {
+    int Level = 0;
+    TObject* Graphic = nullptr;
+    bool Owned = false;
+  };
+  // The real columns that carry the rows' structure (the node column, and
+  // column 0 where summaries sit), when the grid has any.
+  std::vector<int> RowStructureColumns();
+  // Takes the structure out of real column ACol, row by real row; the
+  // records keep everything else.
+  std::vector<TRowStructure> TakeRowStructure(int ACol);
+  // Puts taken structure into real column ACol. A graphic of the cell's
+  // own gives way to a node or summary graphic (the cell shows that).
+  void PutRowStructure(int ACol, std::vector<TRowStructure>& Rows);
   TCellGraphic* ExpandGraphic(int ACol, int ARow);
   // Makes the cell controls of a real row visible or invisible.
   void ShowRowControls(int RealRow, bool Visible);
@@ -3510,6 +3528,9 @@ class TKitStringGrid : public TBaseGrid,
   // The filter items' real columns after Count columns entered at RealAt
   // (Count < 0: -Count columns left from RealAt on).
   void FilterColumnsShifted(int RealAt, int Count);
+  // The same for the sort column and the sort index list; a removed
+  // column's entries go.
+  void SortColumnsShifted(int RealAt, int Count);
   int FFilterFixedRows = -1;
   bool FIsNarrowDown = false;
   QString FLastFilter;

@@ -187,7 +187,8 @@ class TStyleChangeLink {
 // of its text.
 //
 // OnChange runs after every change of the text, typed or set by the program
-// (one call per change). MaxLength limits what the user types or pastes (0:
+// (one call per change); laying the same text out anew (a new size, a
+// formatting rectangle, an alignment) is no change. MaxLength limits what the user types or pastes (0:
 // no limit); text set by the program is never cut. CharCase converts typed
 // and set text alike.
 //

@@ -113,6 +113,65 @@ TEST_F(GridMergedHiddenCols, AClickInsideAnAreaTakesItsBaseCell) {
   }
 }
 
+// Opening the editor of the current cell by a double click, and laying it
+// over the cell again when a column is sized, changes no text: the program
+// hears of no change until a character is typed, over a single cell as over
+// an area (whose editor is laid over the area after the cell), with or
+// without a hidden column in it.
+TEST_F(GridMergedHiddenCols, AnEditorOpenedOrPlacedAgainReportsNoChangeUntilTyping) {
+  vcltest::TManualClock clock;
+  Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+  struct TCase {
+    const char* Name;
+    int Span;    // real columns of the area from column 1 (0: a single cell)
+    int Hidden;  // real column hidden (-1 none)
+  } cases[] = {{"single cell", 0, -1},
+               {"area of two", 2, -1},
+               {"area over a hidden column", 2, 2},
+               {"area whose base column is hidden", 3, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetEditorMode(false);
+    Grid->UnHideColumnsAll();
+    Grid->SplitCells(1, 2);
+    Grid->SetCells(1, 2, u"cat1"_qs);
+    if (c.Span > 0) Grid->MergeCells(1, 2, c.Span, 1);
+    if (c.Hidden >= 0) Grid->HideColumn(c.Hidden);
+    Grid->SetCol(4);
+    Grid->SetRow(4);
+    vcltest::Pump();
+    QStringList changes;
+    Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const QString& Value) {
+      changes << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+    };
+    const TRect area = Grid->CellRect(1, 2);
+    const int x = (area.Left + area.Right) / 2, y = (area.Top + area.Bottom) / 2;
+    clock.Advance(1000);
+    vcltest::Click(Grid.get(), x, y);
+    clock.Advance(1000);
+    vcltest::DblClick(Grid.get(), x, y);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    ASSERT_NE(Grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), u"cat1"_qs);
+    EXPECT_EQ(changes, QStringList()) << "opened by a double click";
+    changes.clear();
+    Grid->SetColWidths(Grid->ColCount() - 1, 70);
+    Grid->SetColWidths(1, 66);
+    vcltest::Pump();
+    EXPECT_EQ(changes, QStringList()) << "laid over the cell again";
+    changes.clear();
+    Key(VK_END);
+    vcltest::Type(u"x"_qs);
+    EXPECT_EQ(changes, QStringList{QStringLiteral("%1,2 cat1x").arg(Grid->Col())});
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+    Grid->OnEditChange = nullptr;
+    Grid->SetColWidths(1, 60);
+    Grid->SetColWidths(Grid->ColCount() - 1, 60);
+  }
+}
+
 // A right-aligned text in an area whose last column is hidden is painted at
 // the right of the area's last shown column, not under the next column.
 TEST_F(GridMergedHiddenCols, TheTextOfAnAreaIsPaintedInsideItsShownColumns) {

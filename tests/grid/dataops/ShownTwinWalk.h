@@ -33,10 +33,12 @@
 // colour, alignment, whether a cell may be edited) by the identity of the
 // cell they are asked about, read by the table's kind, so a question asked
 // with the wrong kind of column shows as a wrong answer. A's hidden cells
-// must stay as they are, and a save must leave A exactly as it was. Two
+// must stay as they are, and a save must leave A exactly as it was. Three
 // rules hold for both grids on their own: Escape leaves the cell's text as
-// it was when the editor opened, and an editor that keeps texts leaves an
-// unchanged cell as it was when it loses the focus.
+// it was when the editor opened, an editor that keeps texts leaves an
+// unchanged cell as it was when it loses the focus, and an open editor tells
+// OnEditChange of a change only (never the text it told last again, as a
+// new size or place of the editor would).
 //
 // Where the two may rightly differ, kTwinAccepted names the difference and its
 // reason.
@@ -1078,7 +1080,10 @@ class TTwinGrid {
       Note("OnEllipsClick", ACol, ARow, S);
       S = S + u"+"_qs;
     };
-    g.OnEditCellDone = [this](TObject*, int ACol, int ARow) { Note("OnEditCellDone", ACol, ARow); };
+    g.OnEditCellDone = [this](TObject*, int ACol, int ARow) {
+      Note("OnEditCellDone", ACol, ARow);
+      FLastEditChange.clear();
+    };
     g.OnCellValidate = [this](TObject*, int ACol, int ARow, QString& Value, bool& Valid) {
       Note("OnCellValidate", ACol, ARow, Value);
       // A value with a "q" is refused.
@@ -1086,6 +1091,10 @@ class TTwinGrid {
     };
     g.OnEditChange = [this](TObject*, int ACol, int ARow, const QString& Value) {
       Note("OnEditChange", ACol, ARow, Value);
+      // An editor's change is a new text: the same text told again is none.
+      const QString told = FEvents.constLast();
+      if (told == FLastEditChange) FBroken << QStringLiteral("%1 told again with its text unchanged").arg(told);
+      FLastEditChange = told;
     };
     g.OnComboChange = [this](TObject*, int ACol, int ARow, int AItemIndex, const QString& ASelection) {
       Note("OnComboChange", ACol, ARow, QStringLiteral("%1 %2").arg(AItemIndex).arg(ASelection));
@@ -1114,7 +1123,10 @@ class TTwinGrid {
     g.OnSearchFooterAction = [this](TObject*, const QString& Value, int ACol, int ARow, TSearchAction) {
       Note("OnSearchFooterAction", ACol, ARow, Value);
     };
-    g.OnBeforeEdit = [this](TObject*, int ARow, int ACol, bool&) { Note("OnBeforeEdit", ACol, ARow); };
+    g.OnBeforeEdit = [this](TObject*, int ARow, int ACol, bool&) {
+      Note("OnBeforeEdit", ACol, ARow);
+      FLastEditChange.clear();
+    };
     g.OnGetEditorProp = [this](TObject*, int ACol, int ARow, TObject*) { Note("OnGetEditorProp", ACol, ARow); };
     g.OnFixedEdit = [this](TObject*, int ACol, int ARow, TGridFixedCellEditor& Editor, TStrings* Items) {
       Note("OnFixedEdit", ACol, ARow);
@@ -1735,6 +1747,7 @@ class TTwinGrid {
   bool FFreeing = false;
   QStringList FBroken;
   QStringList FHiddenBefore;
+  QString FLastEditChange;  // the last OnEditChange of the open editor, as noted
 };
 
 // ---------------------------------------------------------------------------

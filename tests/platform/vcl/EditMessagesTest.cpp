@@ -28,6 +28,8 @@ class TStyledEdit : public TCustomEdit {
   DWORD RemoveStyle = 0;
   // Answers whether the paste goes on.
   std::function<bool()> BeforePaste;
+  // The changes of the text the edit was told of.
+  int Changes = 0;
   using TCustomEdit::LineEdit;
   using TCustomEdit::PlainEdit;
 
@@ -35,6 +37,10 @@ class TStyledEdit : public TCustomEdit {
   void CreateParams(TCreateParams& Params) override {
     TCustomEdit::CreateParams(Params);
     Params.Style = (Params.Style | AddStyle) & ~RemoveStyle;
+  }
+  void Change() override {
+    ++Changes;
+    TCustomEdit::Change();
   }
   void WMPaste(TMessage& Message) {
     if (!BeforePaste || BeforePaste()) TCustomEdit::WMPaste(Message);
@@ -277,6 +283,37 @@ TEST_F(EditMessagesTest, AFormattingRectangleAndANewSizeChangeNoText) {
     Pump();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(e->Text(), QStringLiteral("texts"));
+    delete e;
+  }
+}
+
+// Laying the text out anew (a formatting rectangle, a new size, a new
+// alignment) changes no text: the edit reports no change for it, in either
+// kind of window, while a typed character is one change.
+TEST_F(EditMessagesTest, ANewLayoutOfTheTextIsNoChangeOfIt) {
+  for (bool multi : {false, true}) {
+    SCOPED_TRACE(multi ? "multi-line" : "single-line");
+    TStyledEdit* e = MakeEdit(multi, QStringLiteral("text"), 200, 60);
+    e->Changes = 0;
+    const RECT r{20, 12, 180, 60};
+    e->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    e->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+    EXPECT_EQ(e->Changes, 0) << "formatting rectangle";
+    e->SetBounds(12, 14, 160, 50);
+    Pump();
+    EXPECT_EQ(e->Changes, 0) << "new size";
+    e->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+    e->SetWidth(170);
+    Pump();
+    EXPECT_EQ(e->Changes, 0) << "new size after a formatting rectangle";
+    e->SetAlignment(taRightJustify);
+    Pump();
+    EXPECT_EQ(e->Changes, 0) << "alignment";
+    EXPECT_EQ(e->Text(), u"text"_qs);
+    Key(VK_END);
+    Type(u"s"_qs);
+    EXPECT_EQ(e->Changes, 1);
+    EXPECT_EQ(e->Text(), u"texts"_qs);
     delete e;
   }
 }
