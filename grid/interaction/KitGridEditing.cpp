@@ -859,7 +859,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
       if (FSpecialEditor) {
         SetWideCells(rc, row, value != NewValue ? value : FOldWideText);
         FEditing = true;
-        FOldWideText = GetCellEx(rc, row);
+        FOldWideText = StoredCellText(rc, row);
         return false;
       }
       HideEditor();
@@ -883,7 +883,7 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
       }
       if (valid) CellsChanged(TRect(rc, row, rc, row));
     }
-    FOldWideText = GetCellEx(rc, row);
+    FOldWideText = StoredCellText(rc, row);
   }
   if (valid) FLastValidation = true;
   return valid;

@@ -253,6 +253,6 @@ void TKitStringGrid::StoreOldCell(int ACol, int ARow) {
   // another of its cells (the base column hidden).
   const TPoint base = BaseCell(DisplToRealCol(ACol), ARow);
   FOldCellText = GetGridCellText(base.X, base.Y);
-  FOldWideText = GetCellEx(base.X, base.Y);
+  FOldWideText = StoredCellText(base.X, base.Y);
   FOldModified = RowModified(DisplToRealRow(base.Y));
 }

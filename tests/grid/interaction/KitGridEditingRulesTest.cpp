@@ -299,6 +299,35 @@ TEST_F(GridEditingRules, AWideCellIsValidatedByItsOwnHandler) {
   }
 }
 
+// A display hook decorates what the wide cell shows, not what it holds: an
+// editor left unchanged is no change for the wide cell's own handler either.
+TEST_F(GridEditingRules, AWideCellLeftUnchangedUnderADisplayHookIsNoChange) {
+  const QString wide = WideTextPrefix + u"w"_qs;
+  enum TLeave { ByDown, ByClick, ByProgram };
+  for (const TLeave leave : {ByDown, ByClick, ByProgram}) {
+    SCOPED_TRACE(leave == ByDown ? "left by Down" : leave == ByClick ? "left by a click" : "validated by the program");
+    Reset();
+    Grid->SetCells(1, 1, wide);
+    Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value = u"["_qs + Value + u"]"_qs; };
+    int calls = 0;
+    Grid->OnCellValidateWide = [&](TObject*, int, int, QString&, bool&) { ++calls; };
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(EditorShown());
+    if (leave == ByDown) Key(VK_DOWN);
+    if (leave == ByClick) {
+      const TRect r = Grid->CellRect(2, 2);
+      vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+    if (leave == ByProgram) Grid->ValidateCellWide(wide);
+    Pump();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(Grid->GridCells(1, 1), wide);
+    EXPECT_FALSE(Grid->RowModified(1));
+    Grid->OnGetDisplText = nullptr;
+  }
+}
+
 // --- the text editor's characters and mask ---------------------------------------------
 
 TEST_F(GridEditingRules, TheValidCharacterSetServesAnEmptyValidChars) {
