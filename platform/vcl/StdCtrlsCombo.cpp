@@ -276,6 +276,10 @@ void TCustomComboBox::DestroyWnd() {
   if (QComboBox* combo = Combo()) {
     FItemIndex = combo->currentIndex();
     FText = combo->currentText();
+    // The edit part may outlive this control (its disposal deferred while
+    // Qt's code runs in it) and validate its text once more as it loses
+    // the focus: its validator reads this control's limit, so it goes now.
+    if (QLineEdit* line = combo->lineEdit()) line->setValidator(nullptr);
   }
   FBalloon.reset();
   if (FEditHandle) ReleaseWindowHandle(FEditHandle);
