@@ -651,7 +651,8 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       const bool back = Shift.Contains(ssShift);
       Word key = Key;
       Key = 0;
-      const QString value = grid->FNewCellText;
+      // The same value a committing key stores: left unchanged on a text
+      // that is none of the items, the cell keeps its own.
       grid->HideInplaceEdit();
       if (!alive || !gridAlive) return;
       grid->SetEditorCellText(grid->RealColIndex(grid->Col()), grid->Row(), value);

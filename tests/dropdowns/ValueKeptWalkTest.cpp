@@ -219,6 +219,7 @@ enum TGridWay {
   gwTab,
   gwShiftTab,
   gwArrowDown,
+  gwArrowRight,
   gwPopupEscape,
   gwPopupClosed,
   gwSecondOpening,
@@ -246,6 +247,9 @@ const TGridWayInfo kGridWays[] = {
     {gwShiftTab, "Shift+Tab", false, true, false},
     // (Only where the editor leaves the cell by an arrow: see ArrowsStay.)
     {gwArrowDown, "Down, out of the cell", false, true},
+    // (A list leaves the cell by Right; a text editor moves its caret and
+    // stays open.)
+    {gwArrowRight, "Right", false, true, false},
     {gwPopupEscape, "the pop-up opened and cancelled, then a click away", true},
     {gwPopupClosed, "the pop-up opened and closed, then a click away", true},
     {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
@@ -428,6 +432,7 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
       case gwTab: Key(VK_TAB); break;
       case gwShiftTab: Key(VK_TAB, TShiftState{ssShift}); break;
       case gwArrowDown: Key(VK_DOWN); break;
+      case gwArrowRight: Key(VK_RIGHT); break;
       case gwPopupEscape:
         popup();
         Key(VK_ESCAPE);

@@ -25,7 +25,6 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
@@ -388,6 +387,39 @@ TEST_F(GridCellEditors, TheComboWheelStaysWithinTheItems) {
   Key(VK_RETURN);
   vcltest::Pump();
   EXPECT_EQ(Grid->Cells(1, 1), combo->Items()->Strings(reference));
+}
+
+// Left and Right leave a list combo: a pick made in it is stored, and one
+// left unchanged on a text that is none of its items keeps the cell's own.
+TEST_F(GridCellEditors, LeftAndRightLeaveTheListComboWithWhatItHolds) {
+  const struct {
+    const char* Name;
+    QString Cell;
+    bool Pick;  // one wheel notch down the list
+    QString Stored;
+  } cases[] = {
+      {"an item picked", u"beta"_qs, true, u"gamma"_qs},
+      {"unchanged on an item", u"beta"_qs, false, u"beta"_qs},
+      {"unchanged on none of the items", u"zzz"_qs, false, u"zzz"_qs},
+  };
+  for (const auto& tc : cases) {
+    for (const Word arrow : {Word(VK_LEFT), Word(VK_RIGHT)}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(tc.Name, arrow == VK_LEFT ? "Left" : "Right").toStdString());
+      Restart(edComboList, tc.Cell);
+      Key(VK_F2);
+      vcltest::Pump();
+      TGridCombo* combo = Grid->Combobox();
+      ASSERT_TRUE(combo->Visible());
+      if (tc.Pick) {
+        vcltest::Wheel(combo, -1, combo->Width() / 2, combo->Height() / 2);
+        vcltest::Pump();
+      }
+      Key(arrow);
+      vcltest::Pump();
+      EXPECT_FALSE(combo->Visible());
+      EXPECT_EQ(Grid->Cells(1, 1), tc.Stored);
+    }
+  }
 }
 
 struct TListCase {
