@@ -28,6 +28,7 @@
 #include <memory>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PopupPeer.h"
 #include "dropdowns/KitGridDropDown.h"
 #include "tests/harness/Harness.h"
 
@@ -53,21 +54,6 @@ const QStringList& Towns() {
   }();
   return towns;
 }
-
-class TPaintCounter : public QObject {
- public:
-  int Paints = 0;
-  void Watch(QWidget* Widget) {
-    Widget->installEventFilter(this);
-    for (QWidget* child : Widget->findChildren<QWidget*>()) child->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
 
 struct TGridForm {
   std::unique_ptr<TForm> Owner;
@@ -105,7 +91,7 @@ void BM_GridDropDownOpen100k(benchmark::State& state) {
   vcltest::Pump();
   edit->HideDropDown(false);
   vcltest::Pump();
-  TPaintCounter counter;
+  benchpopup::TPaintCounter counter;
   counter.Watch(edit->Popup()->Widget());
   for (auto _ : state) {
     counter.Paints = 0;
@@ -148,7 +134,7 @@ struct TComboForm {
 void BM_QComboBoxOpen100k(benchmark::State& state) {
   TComboForm form;
   QComboBox* combo = form.Combo;
-  TPaintCounter counter;
+  benchpopup::TPaintCounter counter;
   QWidget* popup = combo->view()->window();
   counter.Watch(popup);
   for (auto _ : state) {
