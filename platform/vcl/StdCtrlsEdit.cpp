@@ -540,7 +540,24 @@ void TEditAccess::Cut() {
   }
 }
 
-void TEditAccess::Paste() {
+bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit) {
+  if (Limit <= 0 || Input.size() <= Limit) return true;
+  Pos = std::clamp(Pos, 0, int(Input.size()));
+  // The characters after the caret are Before's last ones; those before
+  // the inserted ones are the longest prefix the two texts share.
+  const qsizetype tail = Input.size() - Pos;
+  if (tail > Before.size() || QStringView(Input).mid(Pos) != QStringView(Before).right(tail)) return false;
+  const qsizetype headMax = std::min<qsizetype>(Before.size() - tail, Pos);
+  qsizetype head = 0;
+  while (head < headMax && Input[head] == Before[head]) ++head;
+  const qsizetype room = std::max<qsizetype>(Limit - (head + tail), 0);
+  if (Pos - head <= room) return true;
+  Input = Input.left(head + room) + Input.mid(Pos);
+  Pos = int(head + room);
+  return true;
+}
+
+void TEditAccess::Paste(int Limit) {
   QString text = QGuiApplication::clipboard()->text();
   if (FLine) {
     if (RefusesEdits(FLine)) return;
@@ -551,6 +568,18 @@ void TEditAccess::Paste() {
     FLine->insert(text);
   } else if (FPlain) {
     if (FPlain->isReadOnly() || (text.isEmpty() && !FPlain->textCursor().hasSelection())) return;
+    if (Limit > 0) {
+      // Counted as the window counts it: a line break two characters.
+      text = ToQtLines(text).replace(u'\n', QStringLiteral("\r\n"));
+      int start = 0, end = 0;
+      GetSel(start, end);
+      const int room = std::max(Limit - (Length() - (end - start)), 0);
+      if (text.size() > room) {
+        text.truncate(room);
+        if (text.endsWith(u'\r')) text.chop(1);
+      }
+      if (text.isEmpty() && start == end) return;
+    }
     ReplaceSel(text);
   }
 }
