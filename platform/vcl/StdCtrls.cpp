@@ -649,15 +649,10 @@ void TCustomEdit::WMCut(TMessage& Message) { EditWindowMessage(WidgetIfAllocated
 void TCustomEdit::WMCopy(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
 
 void TCustomEdit::WMPaste(TMessage& Message) {
-  // A multi-line window takes what fits within MaxLength (a single-line
-  // one's validator cuts the insertion itself).
+  // The window takes what fits within MaxLength.
   TEditAccess edit(WidgetIfAllocated());
-  if (edit.Valid() && !LineEdit()) {
-    edit.Paste(FMaxLength);
-    Message.Result = 0;
-    return;
-  }
-  EditWindowMessage(WidgetIfAllocated(), Message);
+  if (edit.Valid()) edit.Paste(FMaxLength);
+  Message.Result = 0;
 }
 
 void TCustomEdit::WMClear(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }

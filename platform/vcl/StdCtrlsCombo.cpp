@@ -112,14 +112,24 @@ class TComboLengthValidator : public QValidator {
   TComboLengthValidator(QLineEdit* Edit, const int* MaxLength, const int* Programmatic)
       : QValidator(Edit), FEdit(Edit), FMaxLength(MaxLength), FProgrammatic(Programmatic), FBefore(Edit->text()) {
     QObject::connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
+    // Where the selection (or the caret) stood before a change: the edit
+    // tells of a change of either after it validated the new text.
+    auto noteStart = [this] {
+      if (!FEdit) return;
+      FSelected = FEdit->hasSelectedText();
+      FStart = FSelected ? int(FEdit->selectionStart()) : int(FEdit->cursorPosition());
+    };
+    QObject::connect(Edit, &QLineEdit::selectionChanged, this, noteStart);
+    QObject::connect(Edit, &QLineEdit::cursorPositionChanged, this, noteStart);
+    noteStart();
   }
   State validate(QString& Input, int& Pos) const override {
     Pos = std::min<int>(Pos, int(Input.size()));
     if (*FProgrammatic > 0 || !FEdit || !FEdit->isUndoAvailable()) return Acceptable;
     const QString given = Input;
-    if (!FitEditToLimit(FBefore, Input, Pos, *FMaxLength)) return Invalid;
-    // Nothing of an insertion fits and nothing was replaced: no change at all.
-    return Input != given && Input == FBefore ? Invalid : Acceptable;
+    if (!FitEditToLimit(FBefore, Input, Pos, *FMaxLength, FStart)) return Invalid;
+    // Nothing of an insertion at the caret fits: no change at all.
+    return Input != given && Input == FBefore && !FSelected ? Invalid : Acceptable;
   }
 
  private:
@@ -127,6 +137,8 @@ class TComboLengthValidator : public QValidator {
   const int* FMaxLength;
   const int* FProgrammatic;
   QString FBefore;  // the text before the edit being validated
+  int FStart = -1;  // and where its selection or caret began
+  bool FSelected = false;
 };
 
 }  // namespace

@@ -540,7 +540,7 @@ void TEditAccess::Cut() {
   }
 }
 
-bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit) {
+bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit, int Start) {
   if (Limit <= 0 || Input.size() <= Limit) return true;
   Pos = std::clamp(Pos, 0, int(Input.size()));
   // The characters after the caret are Before's last ones; those before
@@ -550,6 +550,8 @@ bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit) 
   const qsizetype headMax = std::min<qsizetype>(Before.size() - tail, Pos);
   qsizetype head = 0;
   while (head < headMax && Input[head] == Before[head]) ++head;
+  // (Inserted characters equal to the replaced ones would count as kept.)
+  if (Start >= 0 && Start < head) head = Start;
   const qsizetype room = std::max<qsizetype>(Limit - (head + tail), 0);
   if (Pos - head <= room) return true;
   Input = Input.left(head + room) + Input.mid(Pos);
@@ -564,6 +566,11 @@ void TEditAccess::Paste(int Limit) {
     // A single-line edit takes the first line of the text.
     const qsizetype stop = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (stop >= 0) text.truncate(stop);
+    if (Limit > 0) {
+      // What fits in the room the limit leaves beside the text kept.
+      const qsizetype kept = FLine->text().size() - FLine->selectedText().size();
+      text.truncate(std::max<qsizetype>(Limit - kept, 0));
+    }
     if (text.isEmpty() && !FLine->hasSelectedText()) return;
     FLine->insert(text);
   } else if (FPlain) {

@@ -41,9 +41,10 @@ void KeepTextAsGiven(QPlainTextEdit* Edit, const QString& Text);
 // Before with one stretch replaced by inserted characters, Pos the caret
 // after them. The inserted characters are cut to the room Limit leaves (the
 // rest of the text is kept, the caret goes after what was inserted), so a
-// paste puts in what fits. False when Input is longer than Limit and is no
+// paste puts in what fits. Start, when known (not -1), is where the
+// replaced stretch began. False when Input is longer than Limit and is no
 // such change of Before (the change is refused then).
-bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit);
+bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit, int Start = -1);
 // Win32 counts a line break as two characters (CR LF), Qt as one.
 int ToWinPos(QTextDocument* Doc, int QtPos);
 int ToQtPos(QTextDocument* Doc, int WinPos);
@@ -169,10 +170,9 @@ class TEditAccess {
   void EmptyUndoBuffer();
   void Copy() const;
   void Cut();
-  // Pastes the clipboard's text at the selection. With Limit > 0 a
-  // multi-line window takes as much of it as leaves the text within Limit
-  // characters (a line break, two, whole or not at all); a single-line
-  // window's limit is its validator's (FitEditToLimit).
+  // Pastes the clipboard's text at the selection. With Limit > 0 the window
+  // takes as much of it as leaves the text within Limit characters (in a
+  // multi-line window a line break counts two and goes whole or not at all).
   void Paste(int Limit = 0);
   // Deletes the selection (nothing without one).
   void Clear();

@@ -140,7 +140,9 @@ class LengthLimitPasteWalk : public StdFormTest {
     else if (caret != want.Caret || selLength != 0)
       wrong << QStringLiteral("caret %1 (selection %2), want %3").arg(caret).arg(selLength).arg(want.Caret);
     if (got != c.Start && changes == 0) wrong << QStringLiteral("no change event");
-    if (got == c.Start && changes != 0) wrong << QStringLiteral("%1 change events for no change").arg(changes);
+    // (A selection replaced by its own text is an edit, told or not.)
+    if (got == c.Start && changes != 0 && c.SelLength == 0)
+      wrong << QStringLiteral("%1 change events for no change").arg(changes);
     if (wrong.isEmpty()) return {};
     return QStringLiteral("%1 by %2, limit %3, \"%4\" selection %5+%6, clipboard \"%7\": %8")
         .arg(QLatin1String(LimitedKindName[Kind]), QLatin1String(PasteRouteName[c.Route]))
@@ -198,6 +200,9 @@ TEST_F(LengthLimitPasteWalk, WhatFitsIsInsertedTheRestDropped) {
             const int at = int(rng.bounded(clipLength - 1));
             c.Clip.replace(at, 2, QStringLiteral("\r\n"));
           }
+          // Now and then the pasted text starts with the selected text (the
+          // text the paste makes then starts as the old one did).
+          if (c.SelLength > 0 && rng.bounded(3) == 0) c.Clip.prepend(c.Start.mid(c.SelStart, c.SelLength));
           const int routes = kind == lkCombo ? 2 : 3;
           c.Route = TPasteRoute(rng.bounded(routes));
           ++runs;
