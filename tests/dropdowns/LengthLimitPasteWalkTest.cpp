@@ -133,9 +133,10 @@ class LengthLimitPasteLibraryWalk : public gridedittest::GridEditorFixture {
   // The form-control edit of cell (1, 1), its tag's MAXLEN the limit.
   TWinControl* FormEdit(int Limit, const QString& Start) {
     Kind = edNormal;
-    Grid->SetCells(1, 1, QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"%1\" WIDTH=\"150\" MAXLEN=\"%2\">")
-                             .arg(Start)
-                             .arg(Limit));
+    Grid->SetCells(1, 1,
+                   QStringLiteral("<CONTROL TYPE=\"EDIT\" ID=\"e\" VALUE=\"%1\" WIDTH=\"150\" MAXLEN=\"%2\">")
+                       .arg(Start)
+                       .arg(Limit));
     Pump();
     const TRect r = Grid->FormControlRect(1, 1, QStringLiteral("e"));
     if (r.IsEmpty()) return nullptr;
@@ -209,7 +210,8 @@ TEST_F(LengthLimitPasteLibraryWalk, EachControlKeepsItsRuleOfAPasteThatDoesNotFi
             const QString want = ExpectedText(t.Rule, c);
             const QString got = EditorText(control);
             if (got != want) wrong = QStringLiteral("text \"%1\", want \"%2\"").arg(got, want);
-            else if (t.Rule == olCut && got != c.Start && EditorSelStart(control) != int(want.size() - (length - c.SelStart - c.SelLength)))
+            else if (t.Rule == olCut && got != c.Start &&
+                     EditorSelStart(control) != int(want.size() - (length - c.SelStart - c.SelLength)))
               wrong = QStringLiteral("caret at %1").arg(EditorSelStart(control));
           }
           t.Close();
@@ -226,7 +228,8 @@ TEST_F(LengthLimitPasteLibraryWalk, EachControlKeepsItsRuleOfAPasteThatDoesNotFi
     }
   }
   QStringList counts;
-  for (auto i = failed.cbegin(); i != failed.cend(); ++i) counts << QStringLiteral("%1: %2").arg(i.key()).arg(i.value());
+  for (auto i = failed.cbegin(); i != failed.cend(); ++i)
+    counts << QStringLiteral("%1: %2").arg(i.key()).arg(i.value());
   EXPECT_TRUE(failures.isEmpty()) << "of " << runs << " pastes wrong: " << counts.join(u", "_qs).toStdString()
                                   << "; the first of each:\n"
                                   << failures.join(u'\n').toStdString();

@@ -102,9 +102,7 @@ class FormControlStoredText : public ::testing::Test {
     if (hidden) Grid->HideColumn(1);
     Grid->OnGetDisplText = nullptr;
     if (Shown == shValuesShownOtherwise)
-      Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) {
-        Value.replace(u"VALUE=\""_qs, u"VALUE=\"~"_qs);
-      };
+      Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value.replace(u"VALUE=\""_qs, u"VALUE=\"~"_qs); };
     if (decorated)
       Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) {
         if (!Value.isEmpty()) Value = u"» "_qs + Value + u" «"_qs;
@@ -119,8 +117,7 @@ class FormControlStoredText : public ::testing::Test {
     const QString got = Grid->GridCells(realCol, 1);
     Grid->OnGetDisplText = nullptr;
     if (got == want) return {};
-    return QStringLiteral("%1, %2: stored \"%3\", want \"%4\"")
-        .arg(W.Name, QLatin1String(ShownName[Shown]), got, want);
+    return QStringLiteral("%1, %2: stored \"%3\", want \"%4\"").arg(W.Name, QLatin1String(ShownName[Shown]), got, want);
   }
 
   static inline bool EditableCombo = true;
@@ -160,7 +157,9 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
   };
   const std::vector<TControlWalk> walks = {
       {u"edit typed"_qs, edit, u"e"_qs, typeOver(u"e"_qs, u"two"_qs), {{u"e"_qs, u"two"_qs}}},
-      {u"edit, typed at the end"_qs, edit, u"e"_qs,
+      {u"edit, typed at the end"_qs,
+       edit,
+       u"e"_qs,
        [&] {
          ClickControl(u"e"_qs);
          Keys({VK_END});
@@ -169,7 +168,9 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
        },
        {{u"e"_qs, u"ones"_qs}}},
       {u"edit, Enter untouched"_qs, edit, u"e"_qs, keysIn(u"e"_qs, {VK_RETURN}, true), {}},
-      {u"edit typed, Escape"_qs, edit, u"e"_qs,
+      {u"edit typed, Escape"_qs,
+       edit,
+       u"e"_qs,
        [&] {
          ClickControl(u"e"_qs);
          vcltest::Type(u"zz"_qs);
@@ -182,7 +183,10 @@ TEST_F(FormControlStoredText, OnlyTheControlsValueChanges) {
       {u"mask, Enter untouched"_qs, mask, u"m"_qs, keysIn(u"m"_qs, {VK_RETURN}, true), {}},
       {u"combo picked"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_DOWN, VK_RETURN}, true), {{u"t"_qs, u"Lyon"_qs}}},
       {u"combo, Escape"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_ESCAPE}, true), {}},
-      {u"list-only combo picked"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_DOWN, VK_DOWN, VK_RETURN}, false),
+      {u"list-only combo picked"_qs,
+       combo,
+       u"t"_qs,
+       keysIn(u"t"_qs, {VK_DOWN, VK_DOWN, VK_RETURN}, false),
        {{u"t"_qs, u"Nantes"_qs}}},
       {u"list-only combo, Escape"_qs, combo, u"t"_qs, keysIn(u"t"_qs, {VK_ESCAPE}, false), {}},
       {u"check box clicked"_qs, check, u"c"_qs, clicks(u"c"_qs, 1), {{u"c"_qs, u"TRUE"_qs}}},

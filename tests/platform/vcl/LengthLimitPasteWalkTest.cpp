@@ -90,8 +90,9 @@ class LengthLimitPasteWalk : public StdFormTest {
   }
   QString Text(TLimitedKind Kind) const { return Kind == lkCombo ? Combo->Text() : EditOf(Kind)->Text(); }
   TCustomEdit* EditOf(TLimitedKind Kind) const {
-    return Kind == lkMemo ? static_cast<TCustomEdit*>(Memo)
-                          : Kind == lkMaskEdit ? static_cast<TCustomEdit*>(MaskEdit) : static_cast<TCustomEdit*>(Edit);
+    return Kind == lkMemo       ? static_cast<TCustomEdit*>(Memo)
+           : Kind == lkMaskEdit ? static_cast<TCustomEdit*>(MaskEdit)
+                                : static_cast<TCustomEdit*>(Edit);
   }
 
   // Runs one case; returns a description of what went wrong (empty: right).
@@ -215,7 +216,8 @@ TEST_F(LengthLimitPasteWalk, WhatFitsIsInsertedTheRestDropped) {
   QStringList counts;
   for (auto i = failed.cbegin(); i != failed.cend(); ++i)
     counts << QStringLiteral("%1: %2").arg(QLatin1String(LimitedKindName[i.key()])).arg(i.value());
-  EXPECT_TRUE(failures.isEmpty()) << "of " << runs << " pastes wrong: " << counts.join(QStringLiteral(", ")).toStdString()
+  EXPECT_TRUE(failures.isEmpty()) << "of " << runs
+                                  << " pastes wrong: " << counts.join(QStringLiteral(", ")).toStdString()
                                   << "; the first of each:\n"
                                   << failures.join(u'\n').toStdString();
 }
