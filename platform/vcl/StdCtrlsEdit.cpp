@@ -568,7 +568,7 @@ void TEditAccess::Paste(int Limit) {
     if (stop >= 0) text.truncate(stop);
     if (Limit > 0) {
       // What fits in the room the limit leaves beside the text kept.
-      const qsizetype kept = FLine->text().size() - FLine->selectedText().size();
+      const qsizetype kept = FLine->text().size() - (FLine->hasSelectedText() ? FLine->selectionLength() : 0);
       text.truncate(std::max<qsizetype>(Limit - kept, 0));
     }
     if (text.isEmpty() && !FLine->hasSelectedText()) return;

@@ -1,5 +1,5 @@
 // Pastes into the standard controls with a length limit, generated: an
-// edit, a mask edit without a mask, a memo and an editable combo, the limit
+// edit, a password edit, a mask edit without a mask, a memo and an editable combo, the limit
 // at several values, a start text shorter than, as long as and (set by the
 // program) longer than the limit, a caret or a selection anywhere in it,
 // and a pasted text shorter than, as long as and longer than the room the
@@ -24,8 +24,8 @@ using namespace vcltest;
 
 namespace limitpaste {
 
-enum TLimitedKind { lkEdit, lkMaskEdit, lkMemo, lkCombo };
-const char* const LimitedKindName[] = {"edit", "mask edit", "memo", "combo"};
+enum TLimitedKind { lkEdit, lkPassword, lkMaskEdit, lkMemo, lkCombo };
+const char* const LimitedKindName[] = {"edit", "password edit", "mask edit", "memo", "combo"};
 
 enum TPasteRoute { prCtrlV, prShiftInsert, prMessage };
 const char* const PasteRouteName[] = {"Ctrl+V", "Shift+Insert", "WM_PASTE"};
@@ -69,6 +69,8 @@ class LengthLimitPasteWalk : public StdFormTest {
     StdFormTest::SetUp();
     Edit = Make<TEdit>(10, 10, 200, 24, "edit");
     MaskEdit = Make<TMaskEdit>(10, 40, 200, 24, "mask");
+    Password = Make<TEdit>(220, 10, 150, 24, "password");
+    Password->SetPasswordChar(u'*');
     Memo = Make<TMemo>(10, 70, 200, 80, "memo");
     Combo = Make<TComboBox>(10, 160, 200, 24, "combo");
     Combo->SetStyle(csDropDown);
@@ -82,6 +84,7 @@ class LengthLimitPasteWalk : public StdFormTest {
   TWinControl* Control(TLimitedKind Kind) const {
     switch (Kind) {
       case lkEdit: return Edit;
+      case lkPassword: return Password;
       case lkMaskEdit: return MaskEdit;
       case lkMemo: return Memo;
       case lkCombo: return Combo;
@@ -90,9 +93,12 @@ class LengthLimitPasteWalk : public StdFormTest {
   }
   QString Text(TLimitedKind Kind) const { return Kind == lkCombo ? Combo->Text() : EditOf(Kind)->Text(); }
   TCustomEdit* EditOf(TLimitedKind Kind) const {
-    return Kind == lkMemo       ? static_cast<TCustomEdit*>(Memo)
-           : Kind == lkMaskEdit ? static_cast<TCustomEdit*>(MaskEdit)
-                                : static_cast<TCustomEdit*>(Edit);
+    switch (Kind) {
+      case lkMemo: return Memo;
+      case lkMaskEdit: return MaskEdit;
+      case lkPassword: return Password;
+      default: return Edit;
+    }
   }
 
   // Runs one case; returns a description of what went wrong (empty: right).
@@ -155,6 +161,7 @@ class LengthLimitPasteWalk : public StdFormTest {
   }
 
   TEdit* Edit = nullptr;
+  TEdit* Password = nullptr;
   TMaskEdit* MaskEdit = nullptr;
   TMemo* Memo = nullptr;
   TComboBox* Combo = nullptr;
@@ -165,7 +172,7 @@ TEST_F(LengthLimitPasteWalk, WhatFitsIsInsertedTheRestDropped) {
   QStringList failures;
   int runs = 0;
   QMap<TLimitedKind, int> failed;
-  for (const TLimitedKind kind : {lkEdit, lkMaskEdit, lkMemo, lkCombo}) {
+  for (const TLimitedKind kind : {lkEdit, lkPassword, lkMaskEdit, lkMemo, lkCombo}) {
     QRandomGenerator rng(5901u + unsigned(kind));
     for (int limit : {1, 3, 5, 8}) {
       // Start lengths: empty, shorter than, as long as and longer than the
