@@ -260,7 +260,11 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   if (!(IsTextLikeControl(type) || type == u"COMBO")) return;
   if (FCtrlEditing) DoneFormControlEdit();
   const int rc = RealColIndex(ACol);
-  const QString text = GetCellEx(rc, ARow);
+  // The control edits its tag in the cell's stored text (the shown text
+  // may be a display hook's; the control is placed where that is drawn).
+  // A tag only the shown text holds gives what the editor starts from.
+  QString text = StoredCellText(rc, ARow);
+  if (QString found; !GetHtmlControlValue(text, AID, found)) text = GetCellEx(rc, ARow);
   FCtrlXY = TPoint(rc, ARow);
   FCtrlID = AID;
   FCtrlType = type;
@@ -333,7 +337,9 @@ void TKitStringGrid::DoneFormControlEdit() {
   // The cell may have gone while the control was edited; then nothing is
   // written.
   if (changed && rc >= 0 && rc < AllColCount() && row >= 0 && row < RowCount()) {
-    const QString old = GetCellEx(rc, row);
+    // Into the stored text: what a display hook adds to the shown text is
+    // not the cell's.
+    const QString old = StoredCellText(rc, row);
     QString text = old;
     if (SetHtmlControlValue(text, FCtrlID, value) && text != old) SetCells(rc, row, text);
   }

@@ -29,6 +29,7 @@
 #include <QUrl>
 
 #include "foundation/KitMiniHTMLEngine.h"
+#include "foundation/KitMiniHTMLText.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridFixedEdit.h"
@@ -1058,17 +1059,20 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
     // A form control still being edited is stored first.
     if (FCtrlEditing) DoneFormControlEdit();
     const QString type = CtrlType.toUpper();
-    QString text = GetCellEx(rc, ARow);
     if (type == u"BUTTON") {
       FCtrlXY = TPoint(rc, ARow);
       FCtrlDown = true;
       RepaintCell(ACol, ARow);
     } else if (type == u"CHECK") {
-      SetControlValues(rc, ARow, CtrlID,
-                       CtrlValue.toUpper() == u"TRUE" ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+      // Toggled from the value the cell holds (the one drawn may be a
+      // display hook's).
+      QString held = CtrlValue;
+      GetHtmlControlValue(StoredCellText(rc, ARow), CtrlID, held);
+      SetControlValues(rc, ARow, CtrlID, held.toUpper() == u"TRUE" ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
     } else if (type == u"RADIO") {
-      // Every radio control of the cell off, this one on.
-      QString cell = GetCellEx(rc, ARow);
+      // Every radio control of the cell off, this one on (the controls of
+      // the cell's stored text).
+      QString cell = StoredCellText(rc, ARow);
       QString id;
       int from = 0;
       while (true) {
@@ -1085,7 +1089,7 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
         if (ide < 0) continue;
         id = cell.mid(p + idp + 4, ide - idp - 4);
         if (id != CtrlID) SetControlValues(rc, ARow, id, QStringLiteral("FALSE"));
-        cell = GetCellEx(rc, ARow);
+        cell = StoredCellText(rc, ARow);
       }
       SetControlValues(rc, ARow, CtrlID, QStringLiteral("TRUE"));
     }

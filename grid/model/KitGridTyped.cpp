@@ -129,12 +129,14 @@ void TKitStringGrid::SetDateTimes(int ACol, int ARow, TDateTime Value) {
 
 QString TKitStringGrid::ControlValues(int ACol, int ARow, const QString& ID) {
   QString value;
-  if (!GetHtmlControlValue(GetCellEx(ACol, ARow), ID, value)) return QString();
+  // The cell's own stored text: a display hook's additions are no value.
+  if (!GetHtmlControlValue(StoredCellText(ACol, ARow), ID, value)) return QString();
   return value;
 }
 
 void TKitStringGrid::SetControlValues(int ACol, int ARow, const QString& ID, const QString& Value) {
-  QString text = GetCellEx(ACol, ARow);
+  // Into the stored text: what a display hook shows of it is not written.
+  QString text = StoredCellText(ACol, ARow);
   if (SetHtmlControlValue(text, ID, Value)) SetCellEx(ACol, ARow, text);
 }
 

@@ -54,29 +54,31 @@ Qt::Alignment QtAlignment(TAlignment Value) {
   }
 }
 
-// Limits and converts what the user types into a line edit. Text the
+// Limits and converts what the user types or pastes into a line edit: of
+// an insertion that would pass MaxLength what fits is taken. Text the
 // program sets passes unchecked (Program is raised around it).
 class TEditValidator : public QValidator {
  public:
   TEditValidator(QLineEdit* Edit, const int* MaxLength, const TEditCharCase* CharCase)
-      : QValidator(Edit), FMaxLength(MaxLength), FCharCase(CharCase) {
-    QObject::connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FLength = Text.size(); });
+      : QValidator(Edit), FMaxLength(MaxLength), FCharCase(CharCase), FBefore(Edit->text()) {
+    QObject::connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
   }
   State validate(QString& Input, int& Pos) const override {
     if (Program > 0) return Acceptable;
     if (*FCharCase == ecUpperCase) Input = Input.toUpper();
     else if (*FCharCase == ecLowerCase) Input = Input.toLower();
     Pos = std::min<int>(Pos, int(Input.size()));
-    // Text beyond the limit may shrink but not grow.
-    if (*FMaxLength > 0 && Input.size() > *FMaxLength && Input.size() > FLength) return Invalid;
-    return Acceptable;
+    const QString given = Input;
+    if (!FitEditToLimit(FBefore, Input, Pos, *FMaxLength)) return Invalid;
+    // Nothing of an insertion fits and nothing was replaced: no change at all.
+    return Input != given && Input == FBefore ? Invalid : Acceptable;
   }
   int Program = 0;
 
  private:
   const int* FMaxLength;
   const TEditCharCase* FCharCase;
-  qsizetype FLength = 0;  // of the text before the edit being validated
+  QString FBefore;  // the text before the edit being validated
 };
 
 // Runs a change of a line edit's text made by the program.
@@ -646,7 +648,12 @@ void TCustomEdit::WMCut(TMessage& Message) { EditWindowMessage(WidgetIfAllocated
 
 void TCustomEdit::WMCopy(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
 
-void TCustomEdit::WMPaste(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
+void TCustomEdit::WMPaste(TMessage& Message) {
+  // The window takes what fits within MaxLength.
+  TEditAccess edit(WidgetIfAllocated());
+  if (edit.Valid()) edit.Paste(FMaxLength);
+  Message.Result = 0;
+}
 
 void TCustomEdit::WMClear(TMessage& Message) { EditWindowMessage(WidgetIfAllocated(), Message); }
 

@@ -103,30 +103,42 @@ int FindItem(const TStrings* Items, int Start, const QString& Text, bool Exact) 
   return int(CB_ERR);
 }
 
-// Limits what the user types or pastes into the edit part to MaxLength.
-// A text the program sets (while Programmatic is raised) and an item's text
-// picked from the list pass whole (the line edit's own limit would cut
-// them); beyond the limit a typed text may shrink but not grow.
+// Limits what the user types or pastes into the edit part to MaxLength: of
+// an insertion that would pass it what fits is taken. A text the program
+// sets (while Programmatic is raised) and an item's text picked from the
+// list (set whole: the edit holds no undo step then) pass whole.
 class TComboLengthValidator : public QValidator {
  public:
-  TComboLengthValidator(QComboBox* Combo, QLineEdit* Edit, const int* MaxLength, const int* Programmatic)
-      : QValidator(Edit), FCombo(Combo), FMaxLength(MaxLength), FProgrammatic(Programmatic) {
-    QObject::connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FLength = Text.size(); });
-    FLength = Edit->text().size();
+  TComboLengthValidator(QLineEdit* Edit, const int* MaxLength, const int* Programmatic)
+      : QValidator(Edit), FEdit(Edit), FMaxLength(MaxLength), FProgrammatic(Programmatic), FBefore(Edit->text()) {
+    QObject::connect(Edit, &QLineEdit::textChanged, this, [this](const QString& Text) { FBefore = Text; });
+    // Where the selection (or the caret) stood before a change: the edit
+    // tells of a change of either after it validated the new text.
+    auto noteStart = [this] {
+      if (!FEdit) return;
+      FSelected = FEdit->hasSelectedText();
+      FStart = FSelected ? int(FEdit->selectionStart()) : int(FEdit->cursorPosition());
+    };
+    QObject::connect(Edit, &QLineEdit::selectionChanged, this, noteStart);
+    QObject::connect(Edit, &QLineEdit::cursorPositionChanged, this, noteStart);
+    noteStart();
   }
   State validate(QString& Input, int& Pos) const override {
     Pos = std::min<int>(Pos, int(Input.size()));
-    if (*FProgrammatic > 0 || *FMaxLength <= 0 || Input.size() <= *FMaxLength || Input.size() <= FLength)
-      return Acceptable;
-    if (FCombo && FCombo->findText(Input, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) return Acceptable;
-    return Invalid;
+    if (*FProgrammatic > 0 || !FEdit || !FEdit->isUndoAvailable()) return Acceptable;
+    const QString given = Input;
+    if (!FitEditToLimit(FBefore, Input, Pos, *FMaxLength, FStart)) return Invalid;
+    // Nothing of an insertion at the caret fits: no change at all.
+    return Input != given && Input == FBefore && !FSelected ? Invalid : Acceptable;
   }
 
  private:
-  QPointer<QComboBox> FCombo;
+  QPointer<QLineEdit> FEdit;
   const int* FMaxLength;
   const int* FProgrammatic;
-  qsizetype FLength = 0;  // of the text before the edit being validated
+  QString FBefore;  // the text before the edit being validated
+  int FStart = -1;  // and where its selection or caret began
+  bool FSelected = false;
 };
 
 }  // namespace
@@ -252,7 +264,7 @@ QWidget* TCustomComboBox::CreateWidget(const TCreateParams& Params, QWidget* Par
   if (QLineEdit* line = combo->lineEdit()) {
     // The limit is the validator's: the program's text is never cut.
     line->setMaxLength(std::numeric_limits<int>::max());
-    line->setValidator(new TComboLengthValidator(combo, line, &FMaxLength, &FProgrammatic));
+    line->setValidator(new TComboLengthValidator(line, &FMaxLength, &FProgrammatic));
     combo->setEditText(FText);
     QObject::connect(line, &QLineEdit::textEdited, combo, [this, combo] {
       const TWidgetInUse inUse(combo);

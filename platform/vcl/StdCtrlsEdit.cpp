@@ -540,17 +540,53 @@ void TEditAccess::Cut() {
   }
 }
 
-void TEditAccess::Paste() {
+bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit, int Start) {
+  if (Limit <= 0 || Input.size() <= Limit) return true;
+  Pos = std::clamp(Pos, 0, int(Input.size()));
+  // The characters after the caret are Before's last ones; those before
+  // the inserted ones are the longest prefix the two texts share.
+  const qsizetype tail = Input.size() - Pos;
+  if (tail > Before.size() || QStringView(Input).mid(Pos) != QStringView(Before).right(tail)) return false;
+  const qsizetype headMax = std::min<qsizetype>(Before.size() - tail, Pos);
+  qsizetype head = 0;
+  while (head < headMax && Input[head] == Before[head]) ++head;
+  // (Inserted characters equal to the replaced ones would count as kept.)
+  if (Start >= 0 && Start < head) head = Start;
+  const qsizetype room = std::max<qsizetype>(Limit - (head + tail), 0);
+  if (Pos - head <= room) return true;
+  Input = Input.left(head + room) + Input.mid(Pos);
+  Pos = int(head + room);
+  return true;
+}
+
+void TEditAccess::Paste(int Limit) {
   QString text = QGuiApplication::clipboard()->text();
   if (FLine) {
     if (RefusesEdits(FLine)) return;
     // A single-line edit takes the first line of the text.
     const qsizetype stop = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
     if (stop >= 0) text.truncate(stop);
+    if (Limit > 0) {
+      // What fits in the room the limit leaves beside the text kept.
+      const qsizetype kept = FLine->text().size() - (FLine->hasSelectedText() ? FLine->selectionLength() : 0);
+      text.truncate(std::max<qsizetype>(Limit - kept, 0));
+    }
     if (text.isEmpty() && !FLine->hasSelectedText()) return;
     FLine->insert(text);
   } else if (FPlain) {
     if (FPlain->isReadOnly() || (text.isEmpty() && !FPlain->textCursor().hasSelection())) return;
+    if (Limit > 0) {
+      // Counted as the window counts it: a line break two characters.
+      text = ToQtLines(text).replace(u'\n', QStringLiteral("\r\n"));
+      int start = 0, end = 0;
+      GetSel(start, end);
+      const int room = std::max(Limit - (Length() - (end - start)), 0);
+      if (text.size() > room) {
+        text.truncate(room);
+        if (text.endsWith(u'\r')) text.chop(1);
+      }
+      if (text.isEmpty() && start == end) return;
+    }
     ReplaceSel(text);
   }
 }

@@ -37,6 +37,14 @@ QString ToQtLines(QString S);
 // in their place. The edit keeps the text as given and gives it back while
 // its lines are still those of that text.
 void KeepTextAsGiven(QPlainTextEdit* Edit, const QString& Text);
+// A person's change of a line edit's text held to a length limit: Input is
+// Before with one stretch replaced by inserted characters, Pos the caret
+// after them. The inserted characters are cut to the room Limit leaves (the
+// rest of the text is kept, the caret goes after what was inserted), so a
+// paste puts in what fits. Start, when known (not -1), is where the
+// replaced stretch began. False when Input is longer than Limit and is no
+// such change of Before (the change is refused then).
+bool FitEditToLimit(const QString& Before, QString& Input, int& Pos, int Limit, int Start = -1);
 // Win32 counts a line break as two characters (CR LF), Qt as one.
 int ToWinPos(QTextDocument* Doc, int QtPos);
 int ToQtPos(QTextDocument* Doc, int WinPos);
@@ -162,7 +170,10 @@ class TEditAccess {
   void EmptyUndoBuffer();
   void Copy() const;
   void Cut();
-  void Paste();
+  // Pastes the clipboard's text at the selection. With Limit > 0 the window
+  // takes as much of it as leaves the text within Limit characters (in a
+  // multi-line window a line break counts two and goes whole or not at all).
+  void Paste(int Limit = 0);
   // Deletes the selection (nothing without one).
   void Clear();
   void ScrollCaret();

@@ -518,11 +518,13 @@ TEST_F(EditMessagesTest, PastedLinesFitTheWindowsKind) {
     const char* Text;
   };
   const TCase cases[] = {
-      {false, 0, "first\r\nsecond", "first"},       // a single-line edit takes the first line
+      {false, 0, "first\r\nsecond", "first"},  // a single-line edit takes the first line
       {false, 0, "\nsecond", ""},
       {true, 0, "first\r\nsecond", "first\r\nsecond"},
       {true, 0, "a\nb\rc", "a\r\nb\r\nc"},
-      {false, 3, "abcdef", ""},                      // beyond the limit: nothing
+      {false, 3, "abcdef", "abc"},      // beyond the limit: what fits
+      {true, 4, "ab\r\ncd", "ab\r\n"},  // a line break counts two
+      {true, 3, "ab\r\ncd", "ab"},      // and is not split
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Clipboard);
