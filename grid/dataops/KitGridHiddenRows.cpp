@@ -209,7 +209,11 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
     heights[size_t(r)] = RowHeights(r);
     sizes[size_t(r)] = RememberedSize(FSuppressRowSizes.get(), r, heights[size_t(r)]);
   }
+  // The count's handler may free the grid (or its form): the rows then
+  // stay in their records, which went with the grid.
+  const TComponentGuard alive(this);
   SetRowCount(n + k);  // a floating footer row moves down to the new end
+  if (!alive) return;
   if (f > 0) SetRowHeights(RowCount() - 1, heights[size_t(n - 1)]);
   std::vector<int> newSizes(size_t(RowCount()), DefaultRowHeight());
   for (int r = 0; r < n - f; ++r) newSizes[size_t(r)] = sizes[size_t(r)];
@@ -272,9 +276,11 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
 
 void TKitStringGrid::RestoreCurrentRow(int ARow, int ATopRow) {
   const int lastNormal = RowCount() - FFixedFooters - 1;
+  // The handlers of the current cell may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (ARow >= FixedRows() && ARow <= lastNormal) {
     if (!FMouseActions->DisjunctRowSelect() && Row() != ARow) SetRow(ARow);
-    SetTopRow(std::min(ATopRow, lastNormal));
+    if (alive) SetTopRow(std::min(ATopRow, lastNormal));
   } else if (lastNormal >= FixedRows()) {
     // The current row moves back into the grid; under the disjunct row
     // selection that is no pick (the row setter would copy it into the pick
@@ -284,10 +290,10 @@ void TKitStringGrid::RestoreCurrentRow(int ARow, int ATopRow) {
     try {
       SetRow(lastNormal);
     } catch (...) {
-      FMouseActions->SetDisjunctRowSelectDirect(disjunct);
+      if (alive) FMouseActions->SetDisjunctRowSelectDirect(disjunct);
       throw;
     }
-    FMouseActions->SetDisjunctRowSelectDirect(disjunct);
+    if (alive) FMouseActions->SetDisjunctRowSelectDirect(disjunct);
   } else {
     HideSelection();
   }
@@ -455,6 +461,9 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   int row = 0;
   int topRow = 0;
   int lastWidth = 0;
+  // The handlers of the count, of the current row and of the changed cells
+  // may free the grid (or its form): the showing stops there.
+  const TComponentGuard alive(this);
   try {
     // Each record's row goes to its real index less the rows that stay
     // hidden above it.
@@ -473,6 +482,7 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
     topRow = TopRow();
     lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     PutRowsIn(entries);
+    if (!alive) return;
     {
       std::vector<int> shown;
       shown.reserve(entries.size());
@@ -482,7 +492,8 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
     if (FControlList->Count() > 0)
       for (TGridItem* item : Records) ShowRowControls(item->Idx(), true);
   } catch (...) {
-    for (TGridItem* item : Records) item->SetLeaving(false);
+    if (alive)
+      for (TGridItem* item : Records) item->SetLeaving(false);
     throw;
   }
   FHiddenRowStore->BeginUpdate();
@@ -492,6 +503,7 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   ClearHiddenRowLookup();
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
   RestoreCurrentRow(row, topRow);
+  if (!alive) return;
   CellControlsUpdate(false);
   CellsChanged(TRect(0, entries.front().Pos, ColCount() - 1, entries.back().Pos));
 }

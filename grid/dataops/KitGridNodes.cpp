@@ -207,11 +207,18 @@ void TKitStringGrid::DoExpandNode(int ARow) {
   SetNodeRowCollapsed(d, false);
   const int last = NodeLastRealRow(ARow);
   const bool rowSelect = Options().Contains(goRowSelect);
+  // The rows coming back run the handlers of the count, of the current row
+  // and of the changed cells, which may free the grid (or its form): the
+  // opening then stops, touching nothing of it.
+  const TComponentGuard alive(this);
   struct TDisjunctBack {
+    const TComponentGuard& Alive;
     TMouseActions* Actions;
     bool On;
-    ~TDisjunctBack() { Actions->SetDisjunctRowSelectDirect(On); }
-  } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect()};
+    ~TDisjunctBack() {
+      if (Alive) Actions->SetDisjunctRowSelectDirect(On);
+    }
+  } disjunctBack{alive, FMouseActions.get(), FMouseActions->DisjunctRowSelect()};
   FMouseActions->SetDisjunctRowSelectDirect(false);
   if (rowSelect) SetOptions(Options() - TGridOptions{goRowSelect});
   const int row = Row();
@@ -235,10 +242,13 @@ void TKitStringGrid::DoExpandNode(int ARow) {
       }
     }
   }
+  if (!alive) return;
   if (rowSelect) {
     SetOptions(Options() + TGridOptions{goRowSelect});
     if (row >= FixedRows() && row < RowCount()) SetRow(row);
+    if (!alive) return;
     if (topRow >= FixedRows() && topRow < RowCount()) SetTopRow(topRow);
+    if (!alive) return;
   }
   CalcFooter(-1);
 }
@@ -255,7 +265,12 @@ void TKitStringGrid::ExpandNode(int ARow) {
       if (real == ARow || (real < ARow && NodeLastRealRow(real) >= ARow)) continue;
       others.push_back(real);
     }
-    for (auto it = others.rbegin(); it != others.rend(); ++it) ContractNode(*it);
+    // (A handler of the rows going may free the grid.)
+    const TComponentGuard alive(this);
+    for (auto it = others.rbegin(); it != others.rend(); ++it) {
+      ContractNode(*it);
+      if (!alive) return;
+    }
   }
   DoExpandNode(ARow);
 }

@@ -14,6 +14,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/GridsPrivate.h"
 
 using kitgridops::TUpdateGuard;
@@ -257,8 +258,10 @@ void TKitStringGrid::ClearRect(int ACol1, int ARow1, int ACol2, int ARow2) {
     // The rectangle's columns are display columns only with SaveHiddenCells.
     const int realCol1 = FSaveHiddenCells ? DisplToRealCol(ACol1) : ACol1;
     const int realCol2 = FSaveHiddenCells ? DisplToRealCol(ACol2) : ACol2;
+    // The handler of the changed cells may free the grid (or its form).
+    const TComponentGuard alive(this);
     CellsChanged(TRect(realCol1, ARow1, realCol2, ARow2));
-    if (FUpdateCount == 0) Invalidate();
+    if (alive && FUpdateCount == 0) Invalidate();
   }
 }
 
@@ -266,7 +269,8 @@ void TKitStringGrid::ClearRows(int RowIndex, int RCount) {
   if (RowCount() == 0 || ColCount() == 0 || RCount <= 0) return;
   // The whole row over the real columns (ColCount() + FNumHidden of them):
   // the clearing rule must not map them as display columns.
-  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
+  // (ClearRect tells of the changed cells, whose handler may free the grid.)
+  const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);
   ClearRect(0, RowIndex, ColCount() + FNumHidden - 1, RowIndex + RCount - 1);
 }
 
@@ -274,25 +278,25 @@ void TKitStringGrid::ClearCols(int ColIndex, int CCount) {
   if (RowCount() == 0 || ColCount() == 0 || CCount <= 0) return;
   // Whole columns are real columns, hidden ones included, whatever
   // SaveHiddenCells says (as RemoveCols, MergeCols and HideColumn take them).
-  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
+  const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);
   ClearRect(ColIndex, 0, ColIndex + CCount - 1, RowCount() - 1);
 }
 
 void TKitStringGrid::ClearNormalRows(int RowIndex, int RCount) {
   if (RowCount() == 0 || ColCount() == 0 || RCount <= 0) return;
-  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearRows
+  const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), RowIndex, ColCount() + FNumHidden - FFixedRightCols - 1, RowIndex + RCount - 1);
 }
 
 void TKitStringGrid::ClearNormalCols(int ColIndex, int CCount) {
   if (RowCount() == 0 || ColCount() == 0 || CCount <= 0) return;
-  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearCols
+  const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);  // real columns, as in ClearCols
   ClearRect(ColIndex, FixedRows(), ColIndex + CCount - 1, RowCount() - FFixedFooters - 1);
 }
 
 void TKitStringGrid::ClearNormalCells() {
   if (RawFixedCols() == 0 && HasNodes()) RemoveAllNodes();
-  const TValueRestore<bool> realColumns(FSaveHiddenCells, false);  // real columns, as in ClearRows
+  const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);  // real columns, as in ClearRows
   ClearRect(FixedCols(), FixedRows(), ColCount() + FNumHidden - FFixedRightCols - 1,
             RowCount() - FFixedFooters - 1);
 }
@@ -311,9 +315,14 @@ void TKitStringGrid::Clear() {
   StopFixedCellEdit();
   if (!ComponentState().Contains(csDestroying) && HasNodes()) RemoveAllNodes();
   if (RowCount() > 0 && ColCount() > 0) {
-    // Every real column, hidden ones included, whatever SaveHiddenCells says.
-    const TValueRestore<bool> realColumns(FSaveHiddenCells, false);
-    ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+    // (The handler of the changed cells may free the grid.)
+    const TComponentGuard alive(this);
+    {
+      // Every real column, hidden ones included, whatever SaveHiddenCells says.
+      const TValueRestore<bool> realColumns(this, FSaveHiddenCells, false);
+      ClearRect(0, 0, ColCount() + FNumHidden - 1, RowCount() - 1);
+    }
+    if (!alive) return;
   }
   ClearBeyondCounts();
   SearchInc.clear();

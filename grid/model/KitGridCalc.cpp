@@ -13,6 +13,7 @@
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 
 namespace {
 
@@ -86,7 +87,11 @@ void TKitStringGrid::ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F) {
   const int first = std::max(FromRow, 0);
   if (ACol < 0 || ACol >= TotalColCount()) return;
   const bool grouped = GroupColumn() != -1;
+  // The export hook is a program's too: it may free the grid (or its form),
+  // and the count then ends with the rows read so far.
+  const TComponentGuard alive(this);
   ExportNotification(esExportStart, first);
+  if (!alive) return;
   for (int r = first; r <= last; ++r) {
     const int d = hiddenMode ? DisplRowIndex(r) : r;
     // (r is a real row only in the hidden-row mode; a display row is shown.)
@@ -94,6 +99,7 @@ void TKitStringGrid::ForCountedRows(int ACol, int FromRow, int ToRow, Fn&& F) {
     if (grouped && (IsNode(d) || IsSummary(d)) && !hidden) continue;
     if (d >= 0 && d < RowCount() && !IsBaseCell(ACol, d)) continue;
     ExportNotification(esExportNextRow, r);
+    if (!alive) return;
     double v = 0;
     if (ReadFloat(*this, ACol, r, hiddenMode, v)) F(v);
   }
@@ -142,7 +148,9 @@ double TKitStringGrid::ColumnStdDev(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
   const int n = ToRow - FromRow + 1;
   if (n <= 0) return 0;
+  const TComponentGuard alive(this);
   const double avg = ColumnAvg(ACol, FromRow, ToRow);
+  if (!alive) return 0;
   // Every row of the range counts; a non-numeric cell fails the call. A
   // range read by real row (as the average was) takes the hidden rows in,
   // and ends where the sum ended: before the footer row.

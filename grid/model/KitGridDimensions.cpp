@@ -52,7 +52,8 @@ void TKitStringGrid::SetRowCount(int Value) {
       SetGridObject(c, to, fromObject);
     }
     FNilObjects = true;
-    ClearRows(from, 1);
+    ClearRows(from, 1);  // tells of the changed cells: the handler may free the grid
+    if (!alive) return;
     FNilObjects = false;
     CalcFooter(-1);
   }

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "foundation/KitMiniHTMLEngine.h"
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 // ---------------------------------------------------------------------------
@@ -21,13 +23,11 @@ void TKitStringGrid::DoCalcFooter(int ACol) {
   const int to = RowCount() - 2 + hidden;
   // With hidden rows the range is read by real row index up to the row
   // before the footer, so the footer row itself is never counted.
-  const bool oldReal = FCalcRealRows;
-  FCalcRealRows = hidden > 0;
-  struct TRestore {
-    bool& Flag;
-    bool Old;
-    ~TRestore() { Flag = Old; }
-  } restore{FCalcRealRows, oldReal};
+  // The sums ask the export hook and the custom calculation asks its
+  // handler: either may free the grid (or its form), which ends the
+  // calculation there.
+  const TComponentGuard alive(this);
+  const kitgridops::TValueRestore<bool> realRows(this, FCalcRealRows, hidden > 0);
   const int firstCol = ACol == -1 ? 0 : ACol;
   // Columns by real index, hidden ones included.
   const int lastCol = ACol == -1 ? TotalColCount() - 1 : ACol;
@@ -49,6 +49,7 @@ void TKitStringGrid::DoCalcFooter(int ACol) {
         QString text;
         if (OnCalcFooter) OnCalcFooter(this, c, footerRow + hidden, text);
         else if (ff->OnCalcFooter) ff->OnCalcFooter(this, c, footerRow + hidden, text);
+        if (!alive) return;
         SetCells(c, footerRow, text);
         continue;
       }
@@ -56,6 +57,7 @@ void TKitStringGrid::DoCalcFooter(int ACol) {
       case acSPREAD:
         continue;
     }
+    if (!alive) return;
     SetFloats(c, footerRow, value);
   }
   UpdateFooter();

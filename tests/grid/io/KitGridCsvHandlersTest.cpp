@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <any>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,10 @@
 #include "platform/vcl/Forms.h"
 #include "tests/support/SourceFolder.h"
 #include "tests/support/TestSupport.h"
+
+// The leak check of the sanitizer run-times (absent from a build without
+// them): a child process ends without the check a process makes at its exit.
+extern "C" __attribute__((weak)) int __lsan_do_recoverable_leak_check();
 
 // The public declarations of a class (tests/grid/dataops/KitGridShownTwinTest.cpp).
 QStringList PublicDeclarations(const QString& Header, const QString& Class);
@@ -312,6 +317,67 @@ const std::vector<TFileGridState>& States() {
          g.FloatingFooter()->SetColumnCalc(1, acSUM);
          g.SetSaveHiddenCells(true);
        }},
+      // Opening the groups brings their rows back among summary rows.
+      {"grouped with summaries, a group contracted, SaveHiddenCells",
+       [](TFileHookGrid& g) {
+         g.SetColCount(4);
+         g.SetRowCount(8);
+         for (int r = 1; r < 8; ++r) {
+           g.SetCells(1, r, QStringLiteral("x%1").arg(r));
+           g.SetCells(2, r, r < 4 ? u"A"_qs : r < 6 ? u"B"_qs : u"C"_qs);
+           g.SetCells(3, r, QString::number(r * 3));
+         }
+         g.Grouping()->SetSummary(true);
+         g.Group(2);
+         g.GroupSum(2);
+         g.ContractNode(1);
+         g.SetSaveHiddenCells(true);
+       }},
+      // A filter hides rows inside and outside the node: opening the node
+      // leaves them hidden.
+      {"filtered rows, contracted node, SaveHiddenCells",
+       [](TFileHookGrid& g) {
+         g.SetColCount(4);
+         g.SetRowCount(10);
+         for (int r = 1; r < 10; ++r)
+           for (int c = 1; c < 4; ++c) g.SetCells(c, r, QString::number(c * 10 + r));
+         g.SetCells(1, 4, u"out"_qs);
+         g.SetCells(1, 8, u"out"_qs);
+         g.AddNode(2, 5);
+         g.Filter()->Add(1, u"!out"_qs, foNONE);
+         g.ApplyFilter();
+         g.ContractNode(2);
+         g.SetSaveHiddenCells(true);
+       }},
+      // Every kind of footer calculation runs when the rows come and go (the
+      // standard deviation first: it reads on after its average).
+      {"contracted node, footer with several calculations, SaveHiddenCells",
+       [](TFileHookGrid& g) {
+         const TColumnCalcType calcs[] = {acSTDDEV, acSUM, acAVG, acMIN, acMAX, acCOUNT, acDISTINCT, acCUSTOM};
+         const int cols = int(std::size(calcs)) + 1;
+         g.SetColCount(cols);
+         g.SetRowCount(8);
+         g.SetFixedCols(0);
+         for (int r = 1; r < 8; ++r)
+           for (int c = 1; c < cols; ++c) g.SetCells(c, r, QString::number(c * 10 + r));
+         g.AddNode(2, 3);
+         g.ContractNode(2);
+         g.FloatingFooter()->SetVisible(true);
+         for (int c = 1; c < cols; ++c) g.FloatingFooter()->SetColumnCalc(c, calcs[c - 1]);
+         g.SetSaveHiddenCells(true);
+       }},
+      // A merged area inside the node's rows goes out of view and back.
+      {"merged area in a contracted node, SaveHiddenCells",
+       [](TFileHookGrid& g) {
+         g.SetColCount(4);
+         g.SetRowCount(8);
+         for (int r = 1; r < 8; ++r)
+           for (int c = 1; c < 4; ++c) g.SetCells(c, r, QString::number(c * 10 + r));
+         g.MergeCells(1, 3, 2, 2);
+         g.AddNode(2, 4);
+         g.ContractNode(2);
+         g.SetSaveHiddenCells(true);
+       }},
   };
   return states;
 }
@@ -325,6 +391,14 @@ std::unique_ptr<TFileSubject> NewFileSubject(const TFileGridState& State) {
   s->Grid = std::make_unique<TComponentGuard>(grid);
   State.Setup(*grid);
   return s;
+}
+
+// The contracted nodes a save or a load of the grid opens and closes again.
+int ContractedNodes(TFileHookGrid& Grid) {
+  int n = 0;
+  for (int r = 0; r < Grid.RowCount(); ++r)
+    if (Grid.IsNode(r) && Grid.NodeState(r)) ++n;
+  return n;
 }
 
 // One way into the reader or the writer.
@@ -411,7 +485,8 @@ QString RunCase(const TFileGridState& State, const TFileEntry& Entry, const QStr
   return {};
 }
 
-// Runs Case in a child process: its answer, or how the child ended.
+// Runs Case in a child process: its answer (a leak it left included), or
+// how the child ended.
 QString InChild(const QString& Name, const std::function<QString()>& Case) {
   int channel[2];
   if (pipe(channel) != 0) return u"no pipe"_qs;
@@ -419,7 +494,9 @@ QString InChild(const QString& Name, const std::function<QString()>& Case) {
   if (pid == 0) {
     ::close(channel[0]);
     std::fprintf(stderr, "case: %s\n", qPrintable(Name));
-    const QByteArray answer = Case().toUtf8();
+    QByteArray answer = Case().toUtf8();
+    if (answer.isEmpty() && __lsan_do_recoverable_leak_check != nullptr && __lsan_do_recoverable_leak_check() != 0)
+      answer = "leaked (the report is on the standard error)";
     if (!answer.isEmpty()) (void)!::write(channel[1], answer.constData(), size_t(answer.size()));
     ::_exit(answer.isEmpty() ? 0 : 3);
   }
@@ -436,18 +513,6 @@ QString InChild(const QString& Name, const std::function<QString()>& Case) {
                              : QStringLiteral("crashed (exit %1)").arg(WEXITSTATUS(status));
 }
 
-// Cases that still read freed memory, outside the reader and the writer:
-// with SaveHiddenCells the files open contracted nodes and close them again,
-// and the node and footer code they run then (rows put back in and taken
-// out, the footer's sums asking the export hook) goes on after a handler of
-// the row count, of the changed cells or of the export hook freed the grid.
-// Each is a fault to mend; KITGRID_FILE_FREE_KNOWN=1 runs them too.
-bool KnownFault(const QString& Name) {
-  static const QRegularExpression known(
-      u"^contracted node, [^/]* / [^/]* / (OnRowCountChange|OnCellsChanged|ExportNotification) / "_qs);
-  return known.match(Name).hasMatch();
-}
-
 // Bounded by the events the entry points fire; KITGRID_FILE_FREE_ONLY (a
 // regular expression over "state / entry / event / action") picks cases.
 TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
@@ -458,10 +523,12 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
   // KITGRID_FILE_FREE_FORK=1 runs each case in a child process, so that one
   // case that crashes does not hide the others.
   const bool fork = qEnvironmentVariableIntValue("KITGRID_FILE_FREE_FORK") == 1;
-  const bool runKnown = qEnvironmentVariableIntValue("KITGRID_FILE_FREE_KNOWN") == 1;
+  // Every state but the plain one has nodes for the files to open.
+  for (const TFileGridState& state : States())
+    if (qstrcmp(state.Name, "plain") != 0) EXPECT_GT(ContractedNodes(*NewFileSubject(state)->Get()), 0) << state.Name;
   QStringList failures;
   QSet<QString> firedAnywhere;
-  int cases = 0, known = 0;
+  int cases = 0;
   for (const TFileGridState& state : States())
     for (const TFileEntry& entry : Entries()) {
       const QStringList fired = Fired(state, entry, file);
@@ -472,10 +539,6 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
               QStringLiteral("%1 / %2 / %3 / %4")
                   .arg(QLatin1String(state.Name), QLatin1String(entry.Name), event, QLatin1String(actionName));
           if (!only.match(name).hasMatch()) continue;
-          if (!runKnown && KnownFault(name)) {
-            ++known;
-            continue;
-          }
           ++cases;
           const QString failure = fork ? InChild(name, [&] { return RunCase(state, entry, event, freeForm, file); })
                                        : RunCase(state, entry, event, freeForm, file);
@@ -486,8 +549,7 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
   for (const char* e : {"OnLoadCell", "OnSaveCell", "OnFileProgress", "OnCellsChanged", "ExportNotification",
                         "OnRowCountChange", "OnGetFloatFormat"})
     EXPECT_TRUE(firedAnywhere.contains(QLatin1String(e))) << e;
-  std::printf("%d cases (%d known faults left out) over the events %s\n", cases, known,
-              qPrintable(QStringList(firedAnywhere.values()).join(u' ')));
+  std::printf("%d cases over the events %s\n", cases, qPrintable(QStringList(firedAnywhere.values()).join(u' ')));
   EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
 }
 
