@@ -537,8 +537,10 @@ void TKitDateTimePicker::DoExit() {
 
 void TKitDateTimePicker::WMKeyUp(TMessage& Message) {
   const bool ctrlDelete = Message.WParam == VK_DELETE && GetKeyState(VK_CONTROL) < 0;
+  // The release runs OnKeyUp, whose handler may free the picker.
+  const TComponentGuard alive(this);
   TDateTimePicker::WMKeyUp(Message);
-  if (ctrlDelete && !FNullDateFormat.isEmpty()) SetDateTime(0);
+  if (alive && ctrlDelete && !FNullDateFormat.isEmpty()) SetDateTime(0);
 }
 
 // --- things passed on to the embedded picker -----------------------------------------

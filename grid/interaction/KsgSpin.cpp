@@ -498,8 +498,11 @@ TDateTime TKsgSpinEdit::ClampDate(TDateTime Value) const {
 
 void TKsgSpinEdit::SetTextKeepCaret(const QString& Value) {
   const int caret = HandleAllocated() ? SelStart() : 0;
+  // The new text runs OnChange, which may free the spin edit (a date or
+  // time step, the value set by the program).
+  const TComponentGuard alive(this);
   SetText(Value);
-  if (HandleAllocated()) SetSelStart(std::min<int>(caret, int(Value.size())));
+  if (alive && HandleAllocated()) SetSelStart(std::min<int>(caret, int(Value.size())));
 }
 
 int TKsgSpinEdit::Value() const {

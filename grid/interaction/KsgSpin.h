@@ -33,11 +33,12 @@
 //   two time separators); a refused one beeps. Control characters (Ctrl+A,
 //   Ctrl+C, Ctrl+V, Ctrl+X...) stay valid for an integer spin too, so that
 //   the edit's shortcuts work; letters and other signs are refused.
-// - A value read from a stream is kept as read and pulled into the limits
-//   once loading is over (the limits may come after it). An integer step
-//   beyond the integer range stops at its end. With EditorEnabled off only
-//   the buttons change the value (no typing, Backspace, Delete, cut or
-//   paste).
+// - A value read from a stream is kept as read, the text as the edit
+//   written showed it: loading over, it is neither formatted nor pulled
+//   into limits again (a value outside limits set after it stays, as it
+//   did in the edit written). An integer step beyond the integer range
+//   stops at its end. With EditorEnabled off only the buttons change the
+//   value (no typing, Backspace, Delete, cut or paste).
 // - Leaving the edit pulls the value into its limits again.
 // - Layout: the button pair at the right inside the border, the text kept
 //   clear of it by the formatting rectangle; the height is never below what

@@ -24,6 +24,7 @@
 #include "grid/model/KitGridHtmlFormat.h"
 #include "grid/model/KitGridUndo.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Clipboard.h"
@@ -498,6 +499,9 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
     if (need >= limit) SetRowCount(RowCount() + (need - limit + 1));
   }
   if (UndoRedo() != nullptr) UndoRedo()->StartSequence();
+  // The paste's handlers (a cell before and after it is pasted, the cells
+  // changed) may free the grid: the paste ends there.
+  const TComponentGuard alive(this);
   int result = 0, r = ARow, maxc = -1, maxr = -1, maxRealC = -1;
   for (int k = 0; k < pieces; ++k) {
     ++Rows;
@@ -525,6 +529,7 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
         } else if (OnClipboardBeforePasteCell) {
           OnClipboardBeforePasteCell(this, i, r, v, allow);
         }
+        if (!alive) return result;
         if (allow) {
           PasteCellValue(i, r, v);
           maxc = std::max(maxc, i);
@@ -535,6 +540,7 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
           } else if (OnClipboardAfterPasteCell) {
             OnClipboardAfterPasteCell(this, i, r, v);
           }
+          if (!alive) return result;
         }
       }
       ++result;
@@ -552,7 +558,7 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
   EndUpdate();
   SetPasteModified(FClipTopLeft, TGridRect{ACol, ARow, std::max(maxc, ACol), std::max(maxr, ARow)}, FClipLastOp);
   if (maxc >= 0) CellsChanged(TRect(DisplToRealCol(ACol), ARow, maxRealC, maxr));
-  Invalidate();
+  if (alive) Invalidate();
   return result;
 }
 

@@ -75,6 +75,10 @@ void TGridDropTarget::CellAt(TPoint pt, bool ColDrag, int& ACol, int& ARow, bool
 
 void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats DropFormats) {
   TKitStringGrid* g = FGrid;
+  if (!g) {
+    Allow = false;
+    return;
+  }
   TDragDropSettings* dd = g->DragDropSettings();
   const bool colDrag = DropFormats.Contains(dfCol);
   int c = -1, r = -1;
@@ -108,6 +112,7 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats DropFor
   Allow = (Allow || files || DropFormats.Contains(dfGridCells)) && (validCell || files);
   Allow = Allow || ((DropFormats.Contains(dfURL) || DropFormats.Contains(dfURI)) && dd->OleAcceptURLs());
   if (g->OnOleDragOver) g->OnOleDragOver(g, r, c, Allow);
+  if (!FGrid) return;  // the handler freed the grid
 
   // The insert markers, in screen coordinates.
   g->HideDropMarkers(true, true, true);
@@ -134,10 +139,13 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& Allow, TDropFormats DropFor
   g->ShowDropMarkers();
 }
 
-void TGridDropTarget::DragMouseLeave() { FGrid->HideDropMarkers(true, true, true); }
+void TGridDropTarget::DragMouseLeave() {
+  if (FGrid) FGrid->HideDropMarkers(true, true, true);
+}
 
 bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
   TKitStringGrid* g = FGrid;
+  if (!g) return false;
   TDragDropSettings* dd = g->DragDropSettings();
   int c = -1, r = -1;
   bool append = false;
@@ -148,6 +156,8 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
   GetTextBlockSize(s, cols, rows);
   bool allow = true;
   if (g->OnOleDrop) g->OnOleDrop(g, r, c, s, allow);
+  // A handler that frees the grid ends the drop: nothing stored, no effect.
+  if (!FGrid) return false;
   if (!allow) {
     g->HideDropMarkers(true, true, true);
     return false;
@@ -176,15 +186,18 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
     } else {
       g->InsertRows(r, rows + 1, true);
     }
+    if (!FGrid) return false;
     if (g->TopRow() > g->FixedRows()) g->SetTopRow(g->TopRow() + 1);
   }
   int pc = 0, pr = 0;
   g->PasteTextBlock(c, r, s, pc, pr);
+  if (!FGrid) return true;  // stored, then the grid was freed by a paste handler
   const int left = std::max(c, g->FixedCols());
   int right = g->Options().Contains(goRowSelect) ? left + cols - g->FixedCols() : left + cols - 1;
   right = std::clamp(right, left, g->ColCount() - 1);
   const int bottom = std::min(r + rows, g->RowCount() - 1);
   if (left < g->ColCount() && r < g->RowCount()) g->SetSelection(TGridRect{left, r, right, bottom});
+  if (!FGrid) return true;
   g->HideDropMarkers(true, true, false);
   if (g->OnOleDropped) g->OnOleDropped(g, g->Selection());
   return true;
@@ -192,6 +205,10 @@ bool TGridDropTarget::DropText(TPoint pt, const QString& s) {
 
 void TGridDropTarget::DropStream(TPoint pt, TMemoryStream* Stream) {
   TKitStringGrid* g = FGrid;
+  if (!g) {
+    FDropRefused = true;
+    return;
+  }
   TDragDropSettings* dd = g->DragDropSettings();
   const QByteArray bytes = AtPointStream(StreamBytes(Stream));
   TBinStreamHeader h;
@@ -220,6 +237,10 @@ void TGridDropTarget::DropStream(TPoint pt, TMemoryStream* Stream) {
     } else {
       g->InsertRows(r, n, true);
     }
+    if (!FGrid) {
+      FDropRefused = true;
+      return;
+    }
     firstInserted = r;
     if (g->TopRow() > g->FixedRows()) g->SetTopRow(g->TopRow() + 1);
   }
@@ -228,6 +249,7 @@ void TGridDropTarget::DropStream(TPoint pt, TMemoryStream* Stream) {
   if (g->RowCount() < r + h.RowCount) g->SetRowCount(r + h.RowCount);
   TBytesStream bs(bytes);
   g->LoadAtPointFromBinStream(TPoint(c, r), &bs);
+  if (!FGrid) return;
   if (firstInserted >= 0) {
     int i = 0;
     for (const QString& part : h.RowHeights.split(u',')) {
@@ -241,12 +263,14 @@ void TGridDropTarget::DropStream(TPoint pt, TMemoryStream* Stream) {
   }
   g->SetSelection(TGridRect{std::max(c, g->FixedCols()), r, std::min(c + h.ColCount - 1, g->ColCount() - 1),
                             std::min(r + n - 1, g->RowCount() - 1)});
+  if (!FGrid) return;
   g->HideDropMarkers(true, true, false);
   if (g->OnOleDropped) g->OnOleDropped(g, g->Selection());
 }
 
 void TGridDropTarget::DropCol(TPoint pt, int DropCol) {
   TKitStringGrid* g = FGrid;
+  if (!g) return;
   TDragDropSettings* dd = g->DragDropSettings();
   int c = -1, r = -1;
   bool append = false;
@@ -268,6 +292,7 @@ void TGridDropTarget::DropCol(TPoint pt, int DropCol) {
     if (c >= 0 && c < g->ColCount()) {
       g->SetEnhRowColMove(true);
       g->MoveColumn(g->DisplColIndex(pos), c);
+      if (!FGrid) return;
       g->SetEnhRowColMove(enh);
     }
     g->FOleDragCol = -1;
@@ -277,6 +302,7 @@ void TGridDropTarget::DropCol(TPoint pt, int DropCol) {
     if (from >= 0 && from < g->ColCount() && from != target) {
       g->SetEnhRowColMove(true);
       g->MoveColumn(from, target);
+      if (!FGrid) return;
       g->SetEnhRowColMove(enh);
     }
   }
@@ -285,29 +311,37 @@ void TGridDropTarget::DropCol(TPoint pt, int DropCol) {
 
 void TGridDropTarget::DropRTF(TPoint pt, const QString& s) {
   TKitStringGrid* g = FGrid;
+  if (!g) return;
   int c = -1, r = -1;
   bool append = false;
   CellAt(pt, false, c, r, append);
   bool allow = true;
   if (g->OnOleDrop) g->OnOleDrop(g, r, c, s, allow);
+  if (!FGrid) {
+    FDropRefused = true;
+    return;
+  }
   if (allow && c >= 0 && r >= 0 && c < g->ColCount() && r < g->RowCount()) g->SetCells(g->RealColIndex(c), r, s);
   else FDropRefused = true;
-  g->HideDropMarkers(true, true, false);
+  if (FGrid) g->HideDropMarkers(true, true, false);
 }
 
 void TGridDropTarget::DropURL(TPoint pt, const QString& s) {
   TKitStringGrid* g = FGrid;
+  if (!g) return;
   int c = -1, r = -1;
   bool append = false;
   CellAt(pt, false, c, r, append);
   bool allow = true;
   if (g->OnOleDropURL) g->OnOleDropURL(g, r, c, s, allow);
+  if (!FGrid) return;
   if (allow && c >= 0 && r >= 0 && c < g->ColCount() && r < g->RowCount()) g->SetCells(g->RealColIndex(c), r, s);
-  g->HideDropMarkers(true, true, false);
+  if (FGrid) g->HideDropMarkers(true, true, false);
 }
 
 void TGridDropTarget::DropFiles(TPoint pt, TStrings* Files) {
   TKitStringGrid* g = FGrid;
+  if (!g) return;
   int c = -1, r = -1;
   bool append = false;
   CellAt(pt, false, c, r, append);
@@ -315,20 +349,26 @@ void TGridDropTarget::DropFiles(TPoint pt, TStrings* Files) {
     const QString name = Files->Strings(0);
     bool allow = true;
     if (g->OnOleDropFile) g->OnOleDropFile(g, r, c, name, allow);
+    if (!FGrid) return;
     if (allow) {
       if (IsCsvFileName(name)) {
         bool ok = true;
         if (g->OnOleDrop) g->OnOleDrop(g, -1, -1, name, ok);
+        if (!FGrid) return;
         if (ok) ReportingFailures(g, [&] { g->LoadFromCSV(name, -1, -1); });
+        if (!FGrid) return;
       }
       if (IsWorkbookFileName(name)) {
         bool ok = true;
         if (g->OnOleDrop) g->OnOleDrop(g, -1, -1, name, ok);
+        if (!FGrid) return;
         if (ok) ReportingFailures(g, [&] { g->LoadFromXLS(name); });
+        if (!FGrid) return;
       }
     }
   } else if (Files->Count() > 1) {
     if (g->OnOleDropFiles) g->OnOleDropFiles(g, r, c, Files);
+    if (!FGrid) return;
   }
   g->HideDropMarkers(true, true, false);
 }

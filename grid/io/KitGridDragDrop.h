@@ -24,6 +24,9 @@ class TGridDropTarget : public TKSGDropTarget {
   void DragMouseEnter() override {}
   void DragMouseLeave() override;
 
+  // Cleared when the grid goes: a handler of the drop (OnOleDrop, OnOleDragOver,
+  // OnOleDropURL...) may free the grid while the drop is under way; the
+  // target, kept alive for its call, then touches nothing of it.
   TKitStringGrid* FGrid;
 
  private:

@@ -435,7 +435,9 @@ TCanvas* TKitStringGrid::FooterCanvas() const { return FFooterPanel ? FFooterPan
 
 TKitStringGrid::~TKitStringGrid() {
   Destroying();
-  // Nothing the grid started may call into it once it is gone.
+  // Nothing the grid started may call into it once it is gone: a drop
+  // whose handler frees the grid goes on without it.
+  if (FGridDropTarget) FGridDropTarget->FGrid = nullptr;
   StopGridTimers();
   UnregisterThemeWindow();
   // Nodes, filters and hidden rows go with the records freed below

@@ -184,6 +184,22 @@ TFamily SpinFamily() {
   for (const char* e : {"OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
     f.Unswept.insert(QStringLiteral("TKsgSpinButton.") + QLatin1String(e), covered);
   f.Gestures = CommonGestures();
+  // A time and a date step by the field under the caret, which each step
+  // puts back after the new text: the typing gesture reaches only the
+  // integer spin's steps.
+  f.Gestures << TGesture{QStringLiteral("the arrows in a time spin, then in a date spin"),
+                         [](TCase& c) {
+                           if (auto* s = c.As<TKsgSpinEdit>()) s->SetSpinType(KsgSpin::sptTime);
+                         },
+                         [](TCase& c) {
+                           FocusSubject(c);
+                           Key(VK_UP);
+                           c.Settle(20);
+                           if (auto* s = c.As<TKsgSpinEdit>()) s->SetSpinType(KsgSpin::sptDate);
+                           FocusSubject(c);
+                           Key(VK_DOWN);
+                           c.Settle(20);
+                         }};
   f.Gestures << TGesture{QStringLiteral("the up and down buttons clicked"),
                          {},
                          [](TCase& c) {
@@ -209,6 +225,9 @@ TFamily SpinFamily() {
                            Key(VK_DOWN);
                            c.Settle(50);
                          }};
+  // The typing, the arrows in a time or date spin and the buttons each
+  // reach OnChange by a path of their own.
+  f.GesturesPerEvent = 3;
   f.Actions = {
       NextEnumAction(QStringLiteral("switches the spin type"), "SpinType"),
       NextEnumAction(QStringLiteral("turns the buttons"), "Direction"),
@@ -281,7 +300,16 @@ TDateTimePicker* Picker(TCase& c) { return c.As<TDateTimePicker>(); }
 
 QList<TGesture> PickerGestures() {
   QList<TGesture> g = CommonGestures();
-  g << TGesture{QStringLiteral("digits in the date part"),
+  g << TGesture{QStringLiteral("Ctrl+Delete back to the null date"),
+                [](TCase& c) {
+                  if (auto* k = c.As<TKitDateTimePicker>()) k->SetNullDateFormat(QStringLiteral("'-'"));
+                },
+                [](TCase& c) {
+                  FocusSubject(c);
+                  Key(VK_DELETE, TShiftState{ssCtrl});
+                  c.Settle(50);
+                }}
+    << TGesture{QStringLiteral("digits in the date part"),
                 {},
                 [](TCase& c) {
                   ClickAt(c.Subject(), 12, 12);
@@ -376,6 +404,10 @@ TFamily PickerFamily() {
     if (TControl* s = c.Subject()) s->SetWidth(260);
   };
   f.Gestures = PickerGestures();
+  // The typing, Ctrl+Delete and the digits each reach the key events by a
+  // path of their own: with two gestures an event, Ctrl+Delete would push
+  // the digits out.
+  f.GesturesPerEvent = 3;
   f.ExtraEvents = {
       {QStringLiteral("OnTimeChange"), ExtraEvent(&TKitDateTimePicker::OnTimeChange)},
   };

@@ -2,10 +2,15 @@
 // double-clicked, the header clicked (sorting), check boxes and cell
 // buttons, nodes, keys moving and typing into the editors (text, date,
 // combo, spin, a drop-down editor), the clipboard keys, a column sized, the
-// wheel, hints shown with an image, the hover buttons, and the thin metro
-// scroll controls paged. Handlers switch the scroll type, the component
+// wheel, hints shown with an image, the hover buttons, the thin metro
+// scroll controls paged, and text, a link and files dropped on cells. Handlers switch the scroll type, the component
 // style or the colour tones (the grid frees and builds its scroll controls,
 // editors and hover buttons again), cut the rows, or close the editor.
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
@@ -25,6 +30,27 @@ TKitStringGrid* Grid(TCase& c) { return c.As<TKitStringGrid>(); }
 TPoint CellCentre(TKitStringGrid* G, int ACol, int ARow) {
   const TRect r = G->CellRect(ACol, ARow);
   return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+// A drag from elsewhere entering the grid, moving over the cell and dropped
+// there, as the platform's drag loop delivers it to the grid's window. A
+// handler that frees the grid, or builds its window anew (a new scroll
+// type), ends this drag: the window it entered is gone.
+void DropOnCell(TKitStringGrid* G, const QMimeData* Data, int ACol, int ARow) {
+  const TComponentGuard alive(G);
+  QWidget* const window = G->Widget();
+  const auto same = [&] { return alive && G->WidgetIfAllocated() == window; };
+  const TPoint p = CellCentre(G, ACol, ARow);
+  const QPoint at(p.X, p.Y);
+  const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+  QDragEnterEvent enter(at, actions, Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  if (!same()) return;
+  QDragMoveEvent move(at, actions, Data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &move);
+  if (!same()) return;
+  QDropEvent drop(QPointF(at), actions, Data, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
 }
 
 void ClickCell(TCase& c, int ACol, int ARow, TMouseButton Button = mbLeft, int Dx = 0) {
@@ -248,6 +274,23 @@ QList<TGesture> GridGestures() {
       EditorGesture(QStringLiteral("the spin editor"), edSpinEdit, {VK_UP, VK_UP}, QStringLiteral("4")),
       EditorGesture(QStringLiteral("the editor with a button"), edEditBtn, {VK_RETURN}, QStringLiteral("4")),
       EditorGesture(QStringLiteral("the track bar drop-down editor"), edTrackbarDropDown, {VK_F4, VK_UP, VK_RETURN}),
+      {QStringLiteral("text, a link and files dropped on cells"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) g->DragDropSettings()->SetOleDropTarget(true);
+       },
+       [](TCase& c) {
+         QMimeData text, link, one, two;
+         text.setText(QStringLiteral("x1\ty1\r\nx2\ty2"));
+         link.setUrls({QUrl(QStringLiteral("https://example.org/a"))});
+         one.setUrls({QUrl::fromLocalFile(QStringLiteral("/nonexistent/one.txt"))});
+         two.setUrls({QUrl::fromLocalFile(QStringLiteral("/nonexistent/a.txt")),
+                      QUrl::fromLocalFile(QStringLiteral("/nonexistent/b.txt"))});
+         int row = 2;
+         for (const QMimeData* data : {&text, &link, &one, &two}) {
+           if (TKitStringGrid* g = Grid(c)) DropOnCell(g, data, 2, row++);
+           c.Settle(50);
+         }
+       }},
   };
 }
 
@@ -328,6 +371,12 @@ QMap<QString, TExtraEvent> GridEvents() {
       {QStringLiteral("OnAutoAdvance"), ExtraEvent(&G::OnAutoAdvance)},
       {QStringLiteral("OnCellsChanged"), ExtraEvent(&G::OnCellsChanged)},
       {QStringLiteral("OnEllipsClick"), ExtraEvent(&G::OnEllipsClick)},
+      {QStringLiteral("OnOleDragOver"), ExtraEvent(&G::OnOleDragOver)},
+      {QStringLiteral("OnOleDrop"), ExtraEvent(&G::OnOleDrop)},
+      {QStringLiteral("OnOleDropped"), ExtraEvent(&G::OnOleDropped)},
+      {QStringLiteral("OnOleDropURL"), ExtraEvent(&G::OnOleDropURL)},
+      {QStringLiteral("OnOleDropFile"), ExtraEvent(&G::OnOleDropFile)},
+      {QStringLiteral("OnOleDropFiles"), ExtraEvent(&G::OnOleDropFiles)},
   };
 }
 
