@@ -203,7 +203,7 @@ bool TGridEditorLink::StoreAndValidate(const QString& Text) {
   // Only a value the validation changed needs keeping from the closing
   // write (an unchanged one is written as always, which keeps the tags of
   // a mini-HTML cell).
-  FValidated = valid && FGrid->GetCurrentCell() != Text;
+  FValidated = valid && FGrid->CurrentStoredText() != Text;
   FValidatedValue = held;
   return valid;
 }
@@ -387,8 +387,9 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     // A value is stored in the spin's spelling. A cell text the spin cannot
     // show (no digit for the whole-number spin, which shows 0; no number
     // for the float spin, which shows 0 too; no date or time for the date
-    // and time spins, which show the current one): committed unchanged,
-    // the cell keeps it.
+    // and time spins, which show the current one), or one it was given
+    // otherwise (a program's OnGetEditText): committed unchanged, the cell
+    // keeps it.
     QString value = Text();
     if (grid->EditValueUnchanged()) {
       const QString cell = grid->EditControlText();
@@ -401,7 +402,8 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
         case KsgSpin::sptFloat: shown = TryStrToFloat(ExtractFloatText(cell), number); break;
         default: shown = std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return c.isDigit(); }); break;
       }
-      if (!shown) value = cell;
+      const bool given = grid->FEditTextCell.X >= 0 && Text() == grid->FEditTextPlain;
+      if (!shown || given) value = cell;
     }
     const bool kept = value != Text();
     if (!StoreAndValidate(value)) {
@@ -409,7 +411,7 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      SetText(grid->GetCurrentCell());
+      SetText(grid->CurrentStoredText());
       SetSelStart(int(Text().size()));
       Key = 0;
       Invalidate();
@@ -417,7 +419,7 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     }
     // A kept text stays out of the spin (a date spin would read it as the
     // zero date and store that on closing); a corrected one is shown.
-    if (!kept || grid->GetCurrentCell() != value) SetText(grid->GetCurrentCell());
+    if (!kept || grid->CurrentStoredText() != value) SetText(grid->CurrentStoredText());
   }
   if (Key == VK_TAB && grid->Options().Contains(goTabs)) {
     Key = 0;
@@ -590,14 +592,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     FocusGrid();
     return;
   }
-  // The value a committing key stores: the combo's, or, left unchanged on
-  // a text that is none of the list's items (the list shows an item or
-  // none for it), the cell's own text.
-  QString value = Text();
-  if (Style() == csDropDownList && grid->EditValueUnchanged()) {
-    const QString cell = grid->EditControlText();
-    if (Items()->IndexOf(cell) < 0) value = cell;
-  }
+  // The value a committing key stores: the combo's, or, left unchanged,
+  // the cell's own text (the list shows an item or none for it, a program's
+  // edit text may spell it otherwise).
+  const QString value = grid->EditValueUnchanged() ? grid->EditControlText() : Text();
   // 7.
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
     if (!StoreAndValidate(value)) {
@@ -611,8 +609,8 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       return;
     }
-    if (Style() == csDropDownList) SelectItem(grid->GetCurrentCell());
-    else SetText(grid->GetCurrentCell());
+    if (Style() == csDropDownList) SelectItem(grid->CurrentStoredText());
+    else SetText(grid->CurrentStoredText());
   }
   // 8.
   if (Key == VK_TAB && GridTakesTab()) {
@@ -628,9 +626,9 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       return;
     }
-    if (grid->GetCurrentCell() != Text()) {
-      if (Style() == csDropDownList) SelectItem(grid->GetCurrentCell());
-      else SetText(grid->GetCurrentCell());
+    if (grid->CurrentStoredText() != Text()) {
+      if (Style() == csDropDownList) SelectItem(grid->CurrentStoredText());
+      else SetText(grid->CurrentStoredText());
     }
     if (grid->Options().Contains(goTabs)) {
       Key = 0;
@@ -844,12 +842,17 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   // 1.
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN}) && (Key != VK_TAB || GridTakesTab())) {
     const TEditorType kind = grid->FEditControl;
-    const bool valid = StoreAndValidate(Text());
+    // Left unchanged, the cell's own text (a program's edit text may spell
+    // it otherwise); it goes back into the edit only when the validation
+    // changed it.
+    const bool unchanged = grid->EditValueUnchanged();
+    const QString value = unchanged ? grid->EditControlText() : Text();
+    const bool valid = StoreAndValidate(value);
     if (!alive) {
       Key = 0;
       return;
     }
-    SetText(grid->FNewCellText);
+    if (!unchanged || grid->FNewCellText != value) SetText(grid->FNewCellText);
     if (!valid) {
       SelectAll();
       Invalidate();
@@ -1076,11 +1079,11 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
         Key = 0;
         return;
       }
-      ShowCellValue(grid->GetCurrentCell());
+      ShowCellValue(grid->CurrentStoredText());
       Key = 0;
       return;
     }
-    ShowCellValue(grid->GetCurrentCell());
+    ShowCellValue(grid->CurrentStoredText());
   }
   if (Key == VK_RETURN && grid->Navigation()->AdvanceOnEnter()) {
     Key = 0;
@@ -1550,7 +1553,7 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     const TDateTime value = DateTime();
     // An unchanged value leaves the cell's text as it was.
-    const bool unchanged = grid->EditControlText() == grid->GetCurrentCell();
+    const bool unchanged = grid->EditControlText() == grid->CurrentStoredText();
     grid->HideInplaceEdit();
     if (!alive) return;
     FocusGrid();

@@ -52,7 +52,7 @@ TGridDropDownLink::TGridDropDownLink(TComponent* AOwner) : TGridEditorLink(AOwne
 
 QString TGridDropDownLink::CellCache() const { return FGrid ? TGridDropDownAccess::CellCache(FGrid) : QString(); }
 QString TGridDropDownLink::NewCellText() const { return FGrid ? FGrid->NewCellText() : QString(); }
-QString TGridDropDownLink::CurrentCellText() const { return FGrid ? FGrid->GetCurrentCell() : QString(); }
+QString TGridDropDownLink::CurrentCellText() const { return FGrid ? FGrid->CurrentStoredText() : QString(); }
 
 void TGridDropDownLink::HideEditor() {
   if (FGrid) FGrid->HideInplaceEdit();
@@ -175,6 +175,9 @@ void TKitStringGrid::DropDownFooterButtonClick(TObject* Sender, int ButtonIndex)
 }
 
 void TKitStringGrid::MemoDropDownChange(TObject* Sender) {
+  // Only while the memo edits its cell: the text it is given back as its
+  // edit ends (Escape) is no edit of the cell.
+  if (!FSpecialEditor || !FEditMode) return;
   if (auto* editor = dynamic_cast<TWinControl*>(Sender))
     if (IGridDropDownEditor* e = AsDropDownEditor(editor)) SetEditText(Col(), Row(), e->EditorValue());
 }

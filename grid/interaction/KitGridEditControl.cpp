@@ -349,9 +349,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // or committed unchanged, the cell keeps that text.
       bool onCell = true;
       if (list) {
-        // The cell's text among the items, case-sensitively first.
+        // The cell's own text among the items, case-sensitively first.
         int index = -1;
-        const QString cell = DisplayCell(ACol, ARow);
+        const QString cell = StoredDisplayCell(ACol, ARow);
         for (int i = 0; i < combo->Items()->Count() && index < 0; ++i)
           if (combo->Items()->Strings(i) == cell) index = i;
         combo->SetItemIndex(index);
@@ -367,6 +367,14 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         }
       } else {
         combo->SetText(text);
+        // The item spelt exactly as the text is the selected one: the list
+        // is not left on an earlier cell's item, which the platform would
+        // select in its place once the edit loses the focus (a change).
+        for (int i = 0; i < combo->Items()->Count(); ++i)
+          if (combo->Items()->Strings(i) == text) {
+            if (combo->ItemIndex() != i) combo->SetItemIndex(i);
+            break;
+          }
         if (FComboIdx != -1 && combo->ItemIndex() < 0) {
           combo->SetItemIndex(FComboIdx);
           onCell = false;

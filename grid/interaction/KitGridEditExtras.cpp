@@ -183,7 +183,13 @@ int TKitStringGrid::GetComboCount() { return Combobox()->Items()->Count(); }
 
 int TKitStringGrid::GetComboIndex(int ACol, int ARow) {
   GetEditorProp(ACol, ARow, nullptr);
-  return Combobox()->Items()->IndexOf(Cells(ACol, ARow));
+  // The cell's own text (not as a display hook shows it), spelt exactly so
+  // among the items, else an item that differs in letter case only.
+  const QString cell = StoredCellText(ACol, ARow);
+  TStrings* items = Combobox()->Items();
+  for (int i = 0; i < items->Count(); ++i)
+    if (items->Strings(i) == cell) return i;
+  return items->IndexOf(cell);
 }
 
 void TKitStringGrid::SetComboIndex(int ACol, int ARow, int Value) {

@@ -119,10 +119,13 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
     FEditTextCell = TPoint(-1, -1);
     return source;
   }
+  // The editor's text may differ from the cell's own (tags taken out, a
+  // program's OnGetEditText): written back unchanged, the cell keeps its own.
   const QString plain = MiniHtmlToText(source);
-  FEditTextCell = plain == source ? TPoint(-1, -1) : TPoint(baseCol, baseRow);
+  const QString stored = StoredCellText(baseCol, baseRow);
+  FEditTextCell = plain == stored ? TPoint(-1, -1) : TPoint(baseCol, baseRow);
   FEditTextPlain = plain;
-  FEditTextSource = source;
+  FEditTextSource = stored;
   return plain;
 }
 
@@ -130,11 +133,12 @@ void TKitStringGrid::SetEditText(int ACol, int ARow, const QString& Value) {
   // ACol is a display column (see GetEditText).
   int baseCol = 0, baseRow = 0;
   ResolveBaseCell(DisplToRealCol(ACol), ARow, baseCol, baseRow);
-  // The tags of a cell shown as plain text stay while that text is
-  // unchanged, and come back when typing returns to it.
+  // The cell's own text (its tags, what a program's OnGetEditText changed)
+  // stays while the editor's text is unchanged, and comes back when typing
+  // returns to it.
   // The base cell by its real column (see GetEditText).
   if (FEditTextCell == TPoint(baseCol, baseRow) && Value == FEditTextPlain) {
-    const QString now = TObjStringGrid::GetEditText(baseCol, baseRow);
+    const QString now = StoredCellText(baseCol, baseRow);
     if (now == FEditTextPlain) TObjStringGrid::SetEditText(baseCol, baseRow, FEditTextSource);
     if (now == FEditTextPlain || now == FEditTextSource) return;
   }

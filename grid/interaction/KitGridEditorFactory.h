@@ -77,6 +77,7 @@ class TGridDropDownLink : public KitGridCellEditors::TGridEditorLink {
   QString CellCache() const;
   // The validated value of the last StoreAndValidate.
   QString NewCellText() const;
+  // The current cell's stored text (CurrentStoredText).
   QString CurrentCellText() const;
   // Ends the edit (the value goes into the cell).
   void HideEditor();

@@ -189,9 +189,15 @@ bool TKitInplaceEdit::ValidateText() {
   const QString oldCellText = grid->FOldCellText;
   // The validation's handlers may free the grid, and this editor with it.
   const TComponentGuard alive(this);
-  const bool valid = grid->ValidateCell(Text());
+  // Unchanged, the editor stands for the cell's own text (its tags, what a
+  // program's OnGetEditText made of it): that is validated, and the editor
+  // goes on showing what it was given.
+  const bool given = grid->FEditTextCell.X >= 0 && Text() == grid->FEditTextPlain &&
+                     grid->CurrentStoredText() == grid->FEditTextSource;
+  const bool valid = grid->ValidateCell(given ? grid->FEditTextSource : Text());
   if (!alive) return false;
   if (valid) {
+    if (given && grid->FNewCellText == grid->FEditTextSource) return true;
     if (Text() != grid->FNewCellText) SetText(grid->FNewCellText);
     return true;
   }
@@ -243,8 +249,12 @@ void TKitInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   }
   switch (Key) {
     case VK_ESCAPE: {
-      // Back to the text the cell had when editing began, and closed.
-      SetText(grid->FCellCache);
+      // Back to the text the cell had when editing began, and closed. The
+      // editor was given that text otherwise (tags taken out, a program's
+      // OnGetEditText): it goes back to what it was given, which stands for
+      // the cell's own text.
+      const bool given = grid->FEditTextSource == grid->FCellCache && OriginalText() == grid->FEditTextPlain;
+      SetText(given ? grid->FEditTextPlain : grid->FCellCache);
       TInplaceEdit::KeyDown(Key, Shift);
       grid->HideInplaceEdit();
       Key = 0;

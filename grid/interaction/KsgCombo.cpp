@@ -139,7 +139,11 @@ void TKsgCustomCombo::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 }
 
 void TKsgCustomCombo::SelectItem(const QString& AString) {
-  const int index = Items()->IndexOf(AString);
+  // The item spelt exactly so, else one that differs in letter case only.
+  int index = -1;
+  for (int i = 0; i < Items()->Count() && index < 0; ++i)
+    if (Items()->Strings(i) == AString) index = i;
+  if (index < 0) index = Items()->IndexOf(AString);
   if (index >= 0) SetItemIndex(index);
 }
 

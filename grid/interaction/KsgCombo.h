@@ -31,7 +31,8 @@
 //   LabelAlwaysEnabled).
 // - The list: after it opens and after it closes the button is repainted;
 //   closing fires OnDropUp. DropWidth (when positive) is the list's width.
-// - SelectItem selects the item equal to a text; a text not in the list
+// - SelectItem selects the item equal to a text (spelt exactly so, else
+//   the first that differs in letter case only); a text not in the list
 //   changes nothing.
 // - Typing in a list-only combo selects the first item the typed prefix
 //   starts (the platform's list); a prefix that starts none changes nothing.

@@ -496,13 +496,17 @@ class TKitStringGrid : public TBaseGrid,
   QString DisplayCell(int DisplayCol, int DisplayRow) { return GetCellEx(RealColIndex(DisplayCol), DisplayRow); }
   // The text a cell stores: what an edit of it starts from, compares with
   // and gives back when nothing was changed. That is its base cell's own
-  // text, not the text a display hook shows of it (a virtually edited
-  // grid's value is the shown text). Real column; StoredDisplayCell takes
-  // a display column.
+  // text, not the text a display hook shows of it (under VirtualEdit too:
+  // written back, a shown text would be decorated again). Real column;
+  // StoredDisplayCell takes a display column.
   QString StoredCellText(int RealCol, int ARow);
   QString StoredDisplayCell(int DisplayCol, int DisplayRow) {
     return StoredCellText(RealColIndex(DisplayCol), DisplayRow);
   }
+  // The current cell's stored text: what a committing key left in it, for
+  // its editor to show again (CurrentCell is the shown text under
+  // VirtualEdit).
+  QString CurrentStoredText() { return StoredDisplayCell(Col(), Row()); }
   QString RealCells(int c, int r) { return GetCellEx(RealColIndex(c), r); }
   void SetRealCells(int c, int r, const QString& Value) { SetCellEx(RealColIndex(c), r, Value); }
   QString OriginalCells(int c, int r);

@@ -311,7 +311,6 @@ QString TKitStringGrid::GetCurrentCell() {
 }
 
 QString TKitStringGrid::StoredCellText(int RealCol, int ARow) {
-  if (FVirtualEdit) return GetCellEx(RealCol, ARow);
   TPoint base = BaseCell(RealCol, ARow);
   // A covered cell whose area a sort or a move took away reads itself.
   if (base.X < 0 || base.Y < 0 || base.X >= TotalColCount() || base.Y >= RowCount()) base = TPoint(RealCol, ARow);

@@ -6,25 +6,28 @@
 // Enter, Tab, Shift+Tab, an arrow out of the cell, the pop-up cancelled or
 // closed, a second opening, a style or editor kind switched while it is
 // open, a component stream), on values the control cannot show exactly (a
-// text that is none of its items, an item in another letter case, seconds
-// or milliseconds it does not show, no date, more decimals than it shows, a
+// text that is none of its items, an item in another letter case, an item
+// whose twin in another letter case comes first in the list, seconds or
+// milliseconds it does not show, no date, more decimals than it shows, a
 // leading blank). The value read afterwards is byte for byte the value
 // before, and no selection or change event fired while it was open.
 //
 // The grid's editors are walked under each of the grid's settings that put
 // another text between the cell and its editor: none, a program's display
-// hook that decorates every text it shows, a length limit of the edits and
-// combos below the lengths of the start texts, and (in a longer run) a
-// display hook that formats the text (numbers to two decimals, words
-// capitalised, an empty cell as a dash). What the cell holds is read from
-// its store: a shown text is never a value.
+// hook that decorates every text it shows, the same hook on a grid that
+// edits virtually (VirtualEdit), a program's edit text hook (numbers with
+// two decimals, words in capitals), a length limit of the edits and combos
+// below the lengths of the start texts, and (in a longer run) a display
+// hook that formats the text (numbers to two decimals, words capitalised,
+// an empty cell as a dash). What the cell holds is read from its store: a
+// shown text is never a value.
 //
 // The cases are the product of four tables (control, grid setting, start
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
-// of the same editor. Every run takes the product (about 10,400 grid cases
-// and 300 of the controls on their own, some twenty-five seconds);
-// KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 4,200 grid
+// of the same editor. Every run takes the product (about 24,400 grid cases
+// and 300 of the controls on their own, some forty-five seconds);
+// KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
 // values, one seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names
 // each case on the error stream as it starts; KIT_VALUEKEPT_KIND=<name>
@@ -98,6 +101,9 @@ const std::vector<TStartText>& StartTexts() {
   static const std::vector<TStartText> texts = {
       {u"a text that is none of the items, no number, no time"_qs, u"none"_qs},
       {u"an item in another letter case"_qs, u"beta"_qs, {u"Beta"_qs}},
+      // (The lists hold "Beta" and, after it, "BETA": looked up without
+      // regard to letter case, this text finds the other item.)
+      {u"an item whose other letter case comes first"_qs, u"BETA"_qs},
       {u"more decimals than shown"_qs, u"12.345"_qs, {u"12"_qs}},
       {u"a time with seconds"_qs, u"14:30:45"_qs, {u"14"_qs, u"14.00"_qs}},
       {u"an empty cell"_qs, QString()},
@@ -220,6 +226,7 @@ enum TGridWay {
   gwShiftTab,
   gwArrowDown,
   gwArrowRight,
+  gwArrowLeft,
   gwPopupEscape,
   gwPopupClosed,
   gwSecondOpening,
@@ -250,6 +257,7 @@ const TGridWayInfo kGridWays[] = {
     // (A list leaves the cell by Right; a text editor moves its caret and
     // stays open.)
     {gwArrowRight, "Right", false, true, false},
+    {gwArrowLeft, "Left", false, true, false},
     {gwPopupEscape, "the pop-up opened and cancelled, then a click away", true},
     {gwPopupClosed, "the pop-up opened and closed, then a click away", true},
     {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
@@ -259,7 +267,7 @@ const TGridWayInfo kGridWays[] = {
 
 // The grid's settings that put another text between the cell and its
 // editor.
-enum TGridSetting { gsPlain, gsDecorated, gsFormatted, gsLimited };
+enum TGridSetting { gsPlain, gsDecorated, gsFormatted, gsLimited, gsVirtual, gsEditText };
 
 struct TGridSettingInfo {
   TGridSetting Setting;
@@ -272,6 +280,8 @@ const TGridSettingInfo kGridSettings[] = {
     {gsDecorated, "a display hook that decorates every text"},
     {gsFormatted, "a display hook that formats numbers, words and empty cells", true},
     {gsLimited, "edits and combos limited to three characters"},
+    {gsVirtual, "virtual editing under a display hook that decorates every text"},
+    {gsEditText, "an edit text hook that gives numbers two decimals and words in capitals"},
 };
 
 // A text as the formatting hook shows it.
@@ -280,6 +290,13 @@ QString FormattedForDisplay(const QString& Value) {
   Extended number = 0;
   if (TryStrToFloat(Value, number)) return FormatFloat(u"0.00"_qs, number);
   return Value.left(1).toUpper() + Value.mid(1);
+}
+
+// A text as the edit text hook gives it to the editor.
+QString FormattedForEditing(const QString& Value) {
+  Extended number = 0;
+  if (TryStrToFloat(Value, number)) return FormatFloat(u"0.00"_qs, number);
+  return Value.toUpper();
 }
 
 // The kinds whose editor takes a length limit: the text kinds and the
@@ -331,17 +348,17 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     FormatSettings = FSaved;
   }
   void PrepareGrid() override {
-    Grid->Combobox()->Items()->SetCommaText(u"Alpha,Beta"_qs);
+    Grid->Combobox()->Items()->SetCommaText(u"Alpha,Beta,BETA"_qs);
     Grid->BtnUnitEdit()->Units()->SetCommaText(u"kg,g"_qs);
     TKitDetailDropDown* detail = DetailPickerDropDown(Grid.get());
-    for (const char* c : {"Alpha", "Beta"}) detail->Items()->Add()->SetCaption(QString::fromLatin1(c));
+    for (const char* c : {"Alpha", "Beta", "BETA"}) detail->Items()->Add()->SetCaption(QString::fromLatin1(c));
     TKitMultiColumnDropDown* columns = GridDropDown(Grid.get());
     columns->Columns()->Add();
-    for (const char* c : {"Alpha", "Beta"}) columns->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    for (const char* c : {"Alpha", "Beta", "BETA"}) columns->Items()->Add()->Text()->Add(QString::fromLatin1(c));
     columns->EndUpdate();
     TKitGridDropDown* grid = KitGridDropDown(Grid.get());
     grid->Columns()->Add();
-    for (const char* c : {"Alpha", "Beta"}) grid->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    for (const char* c : {"Alpha", "Beta", "BETA"}) grid->Items()->Add()->Text()->Add(QString::fromLatin1(c));
     grid->EndUpdate();
     TKitImagePickerDropDown* images = ImagePickerDropDown(Grid.get());
     for (const char* c : {"first", "second"}) images->Items()->Add()->SetCaption(QString::fromLatin1(c));
@@ -368,6 +385,12 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     Restart(K.Kind, QString());
     if (Setting == gsDecorated)
       Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value = u"["_qs + Value + u"]"_qs; };
+    if (Setting == gsVirtual) {
+      Grid->SetVirtualEdit(true);
+      Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value = u"["_qs + Value + u"]"_qs; };
+    }
+    if (Setting == gsEditText)
+      Grid->OnGetEditText = [](TObject*, int, int, QString& Value) { Value = FormattedForEditing(Value); };
     if (Setting == gsFormatted)
       Grid->OnGetDisplText = [](TObject*, int, int, QString& Value) { Value = FormattedForDisplay(Value); };
     if (Setting == gsLimited) {
@@ -433,6 +456,7 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
       case gwShiftTab: Key(VK_TAB, TShiftState{ssShift}); break;
       case gwArrowDown: Key(VK_DOWN); break;
       case gwArrowRight: Key(VK_RIGHT); break;
+      case gwArrowLeft: Key(VK_LEFT); break;
       case gwPopupEscape:
         popup();
         Key(VK_ESCAPE);

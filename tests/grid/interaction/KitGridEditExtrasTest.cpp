@@ -248,6 +248,32 @@ TEST_F(GridEditExtras, ComboItemOperationsMatchAPlainList) {
   }
 }
 
+// The index is that of the cell's own text, whatever a display hook shows
+// of it: the item spelt exactly so, else one that differs in letter case
+// only.
+TEST_F(GridEditExtras, ComboIndexLooksUpTheCellsOwnText) {
+  Grid->OnGetEditorProp = [&](TObject*, int, int, TObject*) {
+    Grid->ClearComboString();
+    for (const char* s : {"Beta", "BETA", "gamma"}) Grid->AddComboString(QString::fromLatin1(s));
+  };
+  const struct {
+    const char* Cell;
+    bool Decorated;  // shown as "[text]"
+    int Index;
+  } cases[] = {
+      {"Beta", false, 0}, {"BETA", false, 1}, {"beta", false, 0},    {"GAMMA", false, 2},
+      {"BETA", true, 1},  {"gamma", true, 2}, {"[gamma]", true, -1}, {"", true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(
+        QStringLiteral("%1%2").arg(QString::fromLatin1(c.Cell), c.Decorated ? " shown decorated" : "").toStdString());
+    Grid->OnGetDisplText = nullptr;
+    if (c.Decorated) Grid->OnGetDisplText = [](TObject*, int, int, QString& V) { V = u"["_qs + V + u"]"_qs; };
+    Grid->SetCells(2, 4, QString::fromLatin1(c.Cell));
+    EXPECT_EQ(Grid->GetComboIndex(2, 4), c.Index);
+  }
+}
+
 TEST_F(GridEditExtras, ComboIndexAsksTheApplicationForTheItemsFirst) {
   QStringList events;
   Grid->OnGetEditorProp = [&](TObject*, int ACol, int ARow, TObject* Link) {

@@ -438,6 +438,30 @@ TEST_F(GridKeys, FormControlCellsKeepTheirKeysWithHtmlOn) {
   }
 }
 
+// A display hook that decorates the text shows the form control still:
+// Enter and F2 open no text editor over its tags, and the cell keeps its
+// text byte for byte.
+TEST_F(GridKeys, FormControlCellsKeepTheirKeysUnderADisplayHook) {
+  const QString control = u"Name: <CONTROL TYPE=\"EDIT\" ID=\"n\" VALUE=\"x\">"_qs;
+  for (const WORD key : {WORD(VK_F2), WORD(VK_RETURN)}) {
+    SCOPED_TRACE(key == VK_F2 ? "F2" : "Enter");
+    Reset();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetEnableHTML(true);
+    Grid->OnGetDisplText = [](TObject*, int, int, QString& V) { V = u"["_qs + V + u"]"_qs; };
+    Grid->SetCells(2, 2, control);
+    GoTo({2, 2});
+    vcltest::Key(key);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_FALSE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+    vcltest::Key(VK_ESCAPE);
+    vcltest::Pump();
+    if (Grid->FormControlEditing()) Grid->DoneFormControlEdit();
+    EXPECT_EQ(Grid->GridCells(2, 2), control);
+  }
+}
+
 // Enter and F2 on a cell holding form controls that can no longer be edited
 // (the program locked it while it was current): the program's OnKeyDown
 // hears the key before the grid ends it; on such a cell that can be edited
