@@ -564,10 +564,10 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
     for (int c = int(remembered.size()); c < ColCount(); ++c) remembered.push_back(ColWidths(c));
     kitgridops::RewriteIntList(FSuppressColSizes.get(), remembered);
   }
-  // The widths a resize scales from (kept by display column) make room for
-  // the new columns, each from the width it came in with.
-  if (ColIndex <= FOrigColSizes->Count()) {
-    for (int i = 0; i < CCount; ++i) FOrigColSizes->Insert(ColIndex + i, ColWidths(ColIndex + i));
+  // The widths a resize scales from (kept by real column) make room for the
+  // new columns, each from the width it came in with.
+  if (realAt <= FOrigColSizes->Count()) {
+    for (int i = 0; i < CCount; ++i) FOrigColSizes->Insert(realAt + i, ColWidths(ColIndex + i));
     // The width they belong to is the grid's less its inner vertical lines:
     // one more line per new column.
     if (FOrigClientWidth > 0 && Options().Contains(goVertLine)) FOrigClientWidth -= CCount;
@@ -779,9 +779,8 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
   for (int i = std::min(firstDispl + visibleRemoved, FColSelect->Count()) - 1; i >= firstDispl; --i)
     FColSelect->Delete(i);
   // So do the widths a resize scales from.
-  if (firstDispl < FOrigColSizes->Count()) {
-    for (int i = std::min(firstDispl + visibleRemoved, FOrigColSizes->Count()) - 1; i >= firstDispl; --i)
-      FOrigColSizes->Delete(i);
+  if (ColIndex < FOrigColSizes->Count()) {
+    for (int i = std::min(ColIndex + CCount, FOrigColSizes->Count()) - 1; i >= ColIndex; --i) FOrigColSizes->Delete(i);
     if (FOrigClientWidth > 0 && Options().Contains(goVertLine)) FOrigClientWidth += visibleRemoved;
   }
   CellPicksColumnsShifted(firstDispl, -visibleRemoved);

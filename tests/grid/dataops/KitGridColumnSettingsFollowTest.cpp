@@ -365,4 +365,55 @@ TEST(GridColumnSettingsFollow, WhatTheGridHoldsForAColumnFollowsItPastAHiddenCol
   }
 }
 
+// Hiding a column takes its width out of those a resize scales from (the
+// grid shows the same as one built without it), showing it again puts it
+// back.
+TEST(GridColumnSettingsFollow, TheWidthsAResizeScalesFromFollowHiddenColumns) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 700, 300);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  const auto grid = [&](const std::vector<int>& Ids) {
+    auto* g = new TKitStringGrid(&form);  // owned by the form
+    g->SetParent(&form);
+    g->SetBounds(0, 0, 500, 200);
+    g->SetFixedCols(0);
+    g->SetColCount(int(Ids.size()));
+    g->SetRowCount(3);
+    for (int p = 0; p < int(Ids.size()); ++p) {
+      g->SetCells(p, 0, QStringLiteral("H%1").arg(Ids[size_t(p)]));
+      g->SetColWidths(p, 41 + 6 * Ids[size_t(p)]);
+    }
+    g->InitOrigColSizes();
+    g->ColumnSize()->SetSynchWithGrid(true);
+    return g;
+  };
+  const auto widths = [](TKitStringGrid& g) {
+    QStringList out;
+    for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(g.RealColIndex(c), 0) + u':' + QString::number(g.ColWidths(c));
+    return out.join(u' ').toStdString();
+  };
+  std::vector<int> ids;
+  for (int c = 0; c < kFollowCols; ++c) ids.push_back(c);
+  for (int hidden = 0; hidden < kFollowCols; ++hidden) {
+    SCOPED_TRACE(testing::Message() << "column " << hidden << " hidden");
+    TKitStringGrid* g = grid(ids);
+    g->HideColumn(hidden);
+    std::vector<int> rest = ids;
+    rest.erase(rest.begin() + hidden);
+    TKitStringGrid* twin = grid(rest);
+    for (TKitStringGrid* each : {g, twin}) each->SetBounds(0, 0, 620, 200);
+    vcltest::Pump();
+    EXPECT_EQ(widths(*g), widths(*twin));
+    // Shown again: as a grid that never hid it, resized once more.
+    g->UnHideColumn(hidden);
+    TKitStringGrid* whole = grid(ids);
+    for (TKitStringGrid* each : {g, whole}) each->SetBounds(0, 0, 560, 200);
+    vcltest::Pump();
+    EXPECT_EQ(widths(*g), widths(*whole)) << "shown again";
+    delete g;
+    delete twin;
+    delete whole;
+  }
+}
+
 }  // namespace colsettingsfollowtest
