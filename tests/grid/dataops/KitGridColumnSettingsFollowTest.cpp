@@ -174,8 +174,10 @@ constexpr int kHeldRows = 6;
 // A grid of the columns Ids (-1 a new one), each holding what its id
 // gives it: a width of its own (the suppressed column 4 remembers it), a
 // header, a kind of cell control in row 1, a colour and an alignment in
-// row 2, a merged area over rows 3 and 4 (column 3), a picked column (1),
-// a control laid over row 5 (column 2).
+// row 2, a merged area over rows 3 and 4 (column 3), an image in row 4, a
+// picked column (1), a control laid over row 5 (column 2). (A merged area
+// across columns is left out: a column inserted or moved into it has no
+// one right place. The column order list has a walk of its own.)
 std::unique_ptr<TKitStringGrid> Held(const std::vector<int>& Ids) {
   auto g = NewGrid();
   g->SetFixedCols(0);
@@ -195,6 +197,7 @@ std::unique_ptr<TKitStringGrid> Held(const std::vector<int>& Ids) {
       case 3: g->AddRating(p, 1, 5, TColor(0x0000FF), TColor(0xC0C0C0)); break;
       default: g->AddComment(p, 1, QStringLiteral("note %1").arg(id));
     }
+    g->AddImageIdx(p, 4, id, haLeft, vaTop);
     g->SetColors(p, 2, TColor(0x010101 * (id + 1)));
     g->SetAlignments(p, 2, id % 2 ? taRightJustify : taCenter);
     if (id == 3) g->MergeCells(p, 3, 1, 2);
@@ -222,6 +225,7 @@ QString HeldOf(TKitStringGrid& g) {
       if (g.GetCellType(c, r) != ctEmpty) col << QStringLiteral("r%1 type %2").arg(r).arg(int(g.GetCellType(c, r)));
     bool state = false;
     if (g.GetCheckBoxState(c, 1, state)) col << QStringLiteral("box %1").arg(state);
+    if (TCellGraphic* picture = g.GetCellGraphic(c, 4)) col << QStringLiteral("image %1").arg(picture->CellIndex());
     if (!g.GetComment(c, 1).isEmpty()) col << g.GetComment(c, 1);
     col << QStringLiteral("colour %1 align %2").arg(uint32_t(g.Colors(c, 2)), 0, 16).arg(int(g.Alignments(c, 2)));
     const TPoint span = g.CellSpan(c, 3);
