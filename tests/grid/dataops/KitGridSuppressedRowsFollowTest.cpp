@@ -32,8 +32,9 @@ class TSuppressRowPathGrid : public TKitStringGrid {
   bool SortKeysAllowed() override { return false; }
 };
 
-enum class TRelocation { SortKeys, SortRows, SwapRows, MoveRow, MoveRows, Mixed };
-const char* const kRelocationNames[] = {"sort on keys", "sort on rows", "SwapRows", "MoveRow", "MoveRows", "mixed"};
+enum class TRelocation { SortKeys, SortRows, SwapRows, MoveRow, MoveRows, InsertRemove, Mixed };
+const char* const kRelocationNames[] = {"sort on keys", "sort on rows", "SwapRows", "MoveRow",
+                                        "MoveRows",     "InsertRows and RemoveRows", "mixed"};
 
 struct TSuppressedRow {
   int Height;
@@ -105,6 +106,22 @@ class TSuppressedWalk {
         g.MoveRows(a, b, count);
         return QStringLiteral("MoveRows(%1, %2, %3)").arg(a).arg(b).arg(count);
       }
+      case TRelocation::InsertRemove: {
+        // A row inserted (named, at its own height, never suppressed) or
+        // one removed: the rows after it keep what they remember.
+        if (FRng.bounded(2) == 0 || last <= first) {
+          const int at = first + int(FRng.bounded(uint32_t(last - first + 2)));
+          g.InsertRows(at, 1);
+          const QString name = QStringLiteral("n%1").arg(++FInserted);
+          g.SetCells(1, at, name);
+          g.SetCells(2, at, u"1"_qs);
+          FRows[name] = TSuppressedRow{g.RowHeights(at), false, false};
+          return QStringLiteral("InsertRows(%1, 1)").arg(at);
+        }
+        const int at = pick();
+        g.RemoveRows(at, 1);
+        return QStringLiteral("RemoveRows(%1, 1)").arg(at);
+      }
     }
     return QString();
   }
@@ -145,6 +162,7 @@ class TSuppressedWalk {
   QRandomGenerator FRng;
   std::unique_ptr<TKitStringGrid> FGrid;
   std::map<QString, TSuppressedRow> FRows;
+  int FInserted = 0;
 };
 
 }  // namespace
