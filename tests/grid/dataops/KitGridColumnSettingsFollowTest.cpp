@@ -251,7 +251,8 @@ TEST(GridColumnSettingsFollow, WhatTheGridHoldsForAColumnFollowsIt) {
     // Accepted: an inserted column takes the width of the column that stood
     // at its place (DefaultColWidth where that one was suppressed), as a
     // column inserted beside others of one width fits in with them.
-    if (op.Kind == 0 && op.A < kFollowCols && ids[size_t(op.A)] != 4) twin->SetColWidths(op.A, 41 + 6 * ids[size_t(op.A)]);
+    if (op.Kind == 0 && op.A < kFollowCols && ids[size_t(op.A)] != 4)
+      twin->SetColWidths(op.A, 41 + 6 * ids[size_t(op.A)]);
     EXPECT_EQ(HeldOf(*g).toStdString(), HeldOf(*twin).toStdString());
   }
 }
@@ -393,7 +394,8 @@ TEST(GridColumnSettingsFollow, TheWidthsAResizeScalesFromFollowHiddenColumns) {
   };
   const auto widths = [](TKitStringGrid& g) {
     QStringList out;
-    for (int c = 0; c < g.ColCount(); ++c) out << g.Cells(g.RealColIndex(c), 0) + u':' + QString::number(g.ColWidths(c));
+    for (int c = 0; c < g.ColCount(); ++c)
+      out << g.Cells(g.RealColIndex(c), 0) + u':' + QString::number(g.ColWidths(c));
     return out.join(u' ').toStdString();
   };
   std::vector<int> ids;

@@ -134,9 +134,11 @@ TEST(GridMoveRows, MovedRowsKeepTheirOwnHeights) {
     int From, To, Count;
   };
   const Case cases[] = {
-      {"one row down", false, 2, 5, 1},     {"one row up", false, 6, 1, 1},
+      {"one row down", false, 2, 5, 1},
+      {"one row up", false, 6, 1, 1},
       {"the suppressed row down", false, 3, 6, 1},
-      {"a block down", true, 1, 5, 2},      {"a block up", true, 5, 1, 2},
+      {"a block down", true, 1, 5, 2},
+      {"a block up", true, 5, 1, 2},
       {"a block with the suppressed row", true, 2, 7, 3},
       {"one row down as a block", true, 4, 6, 1},
   };

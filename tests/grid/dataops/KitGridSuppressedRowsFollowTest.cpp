@@ -33,8 +33,8 @@ class TSuppressRowPathGrid : public TKitStringGrid {
 };
 
 enum class TRelocation { SortKeys, SortRows, SwapRows, MoveRow, MoveRows, InsertRemove, Mixed };
-const char* const kRelocationNames[] = {"sort on keys", "sort on rows", "SwapRows", "MoveRow",
-                                        "MoveRows",     "InsertRows and RemoveRows", "mixed"};
+const char* const kRelocationNames[] = {
+    "sort on keys", "sort on rows", "SwapRows", "MoveRow", "MoveRows", "InsertRows and RemoveRows", "mixed"};
 
 struct TSuppressedRow {
   int Height;

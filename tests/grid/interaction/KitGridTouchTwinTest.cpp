@@ -160,8 +160,7 @@ class GridTouchTwin : public ::testing::Test {
     }
     const QImage image = vcltest::Grab(wnd);
     const uint32_t fill = uint32_t(ColorToRGB(G.HintColor()));
-    EXPECT_GT(probe::Count(image, probe::IsBgr(fill)), image.width() * image.height() / 2)
-        << "mostly the hint colour";
+    EXPECT_GT(probe::Count(image, probe::IsBgr(fill)), image.width() * image.height() / 2) << "mostly the hint colour";
     EXPECT_GT(probe::Count(image, [](QRgb p) { return qGray(p) < 100; }), 10) << "a dark text on it";
     return image;
   }
@@ -191,10 +190,10 @@ TEST_F(GridTouchTwin, DragFlickAndTapLeaveTheSameViewAndCurrentCell) {
     uint64_t HeldMs;
   };
   const Move moves[] = {
-      {"up two rows, slow", 0, -65, 900},     {"up two rows, flick", 3, -65, 120},
-      {"far past the end", 0, -900, 900},     {"down at the top", 0, 70, 900},
+      {"up two rows, slow", 0, -65, 900},       {"up two rows, flick", 3, -65, 120},
+      {"far past the end", 0, -900, 900},       {"down at the top", 0, 70, 900},
       {"left two columns, slow", -140, 5, 900}, {"left two columns, flick", -140, 0, 150},
-      {"far to the right end", -1200, 0, 900}, {"a tap", 0, 0, 50},
+      {"far to the right end", -1200, 0, 900},  {"a tap", 0, 0, 50},
       {"a tap that shook", 2, 1, 50},
   };
   for (const THidden& h : kTouchHiddenStates) {
@@ -237,8 +236,7 @@ TEST_F(GridTouchTwin, ATapWorksTheBoxOrButtonOfTheCellTapped) {
         EXPECT_EQ(A.Events, B.Events);
         EXPECT_FALSE(A.Events.filter(col == 3 ? QStringLiteral("box") : QStringLiteral("button")).isEmpty())
             << A.Events.join(u'|').toStdString();
-        EXPECT_EQ(A.Grid->IsChecked(A.Grid->RealColIndex(3), A.Grid->DisplToRealRow(row)),
-                  B.Grid->IsChecked(3, row));
+        EXPECT_EQ(A.Grid->IsChecked(A.Grid->RealColIndex(3), A.Grid->DisplToRealRow(row)), B.Grid->IsChecked(3, row));
       }
     }
     // The hidden row's box was never touched.
@@ -259,7 +257,8 @@ TEST_F(GridTouchTwin, AThumbDraggedNamesTheSameRowOrColumn) {
     }
     for (UINT msg : {UINT(WM_VSCROLL), UINT(WM_HSCROLL)}) {
       for (int pos : {0, 20, 64, 101, 127}) {
-        SCOPED_TRACE(QStringLiteral("%1 at %2").arg(msg == WM_VSCROLL ? "vertical" : "horizontal").arg(pos).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 at %2").arg(msg == WM_VSCROLL ? "vertical" : "horizontal").arg(pos).toStdString());
         Reset();
         QStringList hints, shown;
         std::vector<QImage> pictures;
@@ -296,8 +295,8 @@ TEST_F(GridTouchTwin, ASizedBorderHintsTheSameTextAtTheSamePlace) {
     int Way;
   };
   const Border borders[] = {
-      {"column 2 wider", true, false, 2, 37},  {"column 3 narrower", true, false, 3, -20},
-      {"row 4 higher", false, false, 4, 23},   {"row 2 lower", false, false, 2, -9},
+      {"column 2 wider", true, false, 2, 37},    {"column 3 narrower", true, false, 3, -20},
+      {"row 4 higher", false, false, 4, 23},     {"row 2 lower", false, false, 2, -9},
       {"fixed column wider", true, true, 0, 30},
   };
   for (const THidden& h : kTouchHiddenStates) {
@@ -342,7 +341,9 @@ TEST_F(GridTouchTwin, ASizedBorderHintsTheSameTextAtTheSamePlace) {
       }
       EXPECT_EQ(texts[0], texts[1]);
       EXPECT_TRUE(pictures[0] == pictures[1]) << "the two hints look alike";
-      if (h.Col == 1) gridtest::KeepPicture(pictures[0], QStringLiteral("touchtwin-sizing-") + (b.Column ? "col" : "row") + QString::number(b.Index));
+      if (h.Col == 1)
+        gridtest::KeepPicture(
+            pictures[0], QStringLiteral("touchtwin-sizing-") + (b.Column ? "col" : "row") + QString::number(b.Index));
       EXPECT_EQ(places[0], places[1]);
       EXPECT_EQ(sizes[0], sizes[1]);
       EXPECT_EQ(A.Events, B.Events);
