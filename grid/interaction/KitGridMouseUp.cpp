@@ -78,7 +78,7 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     if (quick && TopRow() != FTopDown) {
       startKinetic();
     } else if (TopRow() == FTopDown) {
-      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() &&
+      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r) &&
           !Options().Contains(goRowSelect)) {
         FocusCell(c, r);
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
@@ -92,7 +92,7 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     if (quick && LeftCol() != FLeftRight) {
       startKinetic();
     } else if (LeftCol() == FLeftRight) {
-      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount()) {
+      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r)) {
         FocusCell(c, r);
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
       }

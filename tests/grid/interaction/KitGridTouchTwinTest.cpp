@@ -353,3 +353,54 @@ TEST_F(GridTouchTwin, ASizedBorderHintsTheSameTextAtTheSamePlace) {
 }
 
 }  // namespace gridtouchtwin
+
+namespace gridtouchtwin {
+
+// A finger on a fixed cell that is not a header (a fixed footer row, a
+// cell the program declares fixed) starts no touch gesture: a tap there
+// makes no fixed cell current, a drag from there scrolls nothing.
+TEST_F(GridTouchTwin, AFingerOnAFooterOrAFixedDataCellIsNoTouchGesture) {
+  Build(THidden{"none", -1, -1}, [](TKitStringGrid& G) {
+    G.MouseActions()->SetTouchScroll(true);
+    G.SetFixedFooters(1);
+    G.OnIsFixedCell = [](TObject*, int ARow, int ACol, bool& IsFixed) { IsFixed = ACol == 4 && ARow == 3; };
+  });
+  TKitStringGrid& g = *A.Grid;
+  const int footerRow = g.RowCount() - 1;
+  struct Case {
+    const char* Name;
+    int Col, Row;  // where the finger goes down
+    int Dy;
+  };
+  const Case cases[] = {
+      {"tap on the footer", 3, footerRow, 0},
+      {"drag up from the footer", 3, footerRow, -70},
+      {"tap on the fixed data cell", 4, 3, 0},
+      {"drag up from the fixed data cell", 4, 3, -70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reset();
+    const int top = c.Row == footerRow ? footerRow - g.VisibleRowCount() + 1 : 1;
+    g.SetTopRow(top);
+    g.FocusCell(2, top + 1);
+    vcltest::Pump();
+    const TRect r = g.CellRect(c.Col, c.Row);
+    ASSERT_FALSE(r.IsEmpty());
+    const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Clock->Advance(1000);
+    vcltest::MouseDown(&g, p.X, p.Y);
+    vcltest::MouseMove(&g, p.X, p.Y + c.Dy / 2);
+    vcltest::MouseMove(&g, p.X, p.Y + c.Dy);
+    Clock->Advance(100);
+    vcltest::MouseUp(&g, p.X, p.Y + c.Dy);
+    for (int i = 0; i < 20; ++i) Clock->Advance(10);
+    vcltest::Pump();
+    EXPECT_EQ(g.TouchScrollSteps(), 0);
+    EXPECT_EQ(g.TopRow(), top) << "nothing scrolled";
+    EXPECT_NE(g.Row(), footerRow) << "a footer cell never becomes current";
+    EXPECT_FALSE(g.Col() == 4 && g.Row() == 3) << "nor a cell declared fixed";
+  }
+}
+
+}  // namespace gridtouchtwin
