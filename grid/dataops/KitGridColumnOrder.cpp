@@ -7,6 +7,13 @@
 // heights and the current cell and then calls the column-move or row-move
 // hook, where everything else kept by column or row follows: each is moved
 // exactly once.
+//
+// Where it keeps to this platform rather than the letter of its rules:
+// - A block of rows moved at once (MoveRows, Ctrl+Up/Down with
+//   CursorMoveRows) keeps each row's own height, as a row moved alone does,
+//   rather than giving the moved rows the default height: a tall row would
+//   be cut down, and a suppressed row (by the program or a filter) would be
+//   shown again by the move.
 
 #include <algorithm>
 
@@ -190,6 +197,18 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
   // travel aside.
   std::vector<std::unique_ptr<TStringList>> rows;
   std::vector<int> modified, disabled, picked;
+  // Each row's height goes with it, and a suppressed row stays suppressed:
+  // the heights the rows come back with and the filter's marks (kept by
+  // display row) are laid out anew for every row the move shifts.
+  std::vector<int> heights;
+  const int rowsBefore = RowCount();
+  std::vector<int> sizes(static_cast<size_t>(rowsBefore));
+  for (int r = 0; r < rowsBefore; ++r)
+    sizes[size_t(r)] = r < FSuppressRowSizes->Count() ? FSuppressRowSizes->Items(r) : RowHeights(r);
+  const bool hadSizes = FSuppressRowSizes->Count() > 0;
+  std::vector<char> marks = FFilterSuppressed;
+  marks.resize(size_t(rowsBefore), 0);
+  const bool hadMarks = !FFilterSuppressed.empty();
   const int cols = TotalColCount();
   for (int i = 0; i < Count; ++i) {
     const int displayRow = FromIndex + i;
@@ -202,6 +221,7 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
     if (!RowEnabled(realRow)) disabled.push_back(i);
     // The picks travel too (the removal below drops them).
     if (FMouseActions->DisjunctRowSelect() && DisplayRowSelected(displayRow)) picked.push_back(i);
+    heights.push_back(RowHeights(displayRow));
   }
   // A target beyond the block counts without the block's rows.
   if (FromIndex + Count < ToIndex) ToIndex -= Count;
@@ -258,7 +278,27 @@ void TKitStringGrid::MoveRows(int FromIndex, int ToIndex, int Count) {
         rec->SetOwnerRow(displayRow);
       }
     }
-    SetRowHeights(displayRow, DefaultRowHeight());
+    SetRowHeights(displayRow, heights[size_t(i)]);
+  }
+  if (RowCount() == rowsBefore && (hadSizes || hadMarks)) {
+    // Where each display row came from: the block taken out at FromIndex
+    // and put back at ToIndex.
+    std::vector<int> from;
+    for (int r = 0; r < rowsBefore; ++r)
+      if (r < FromIndex || r >= FromIndex + Count) from.push_back(r);
+    std::vector<int> block;
+    for (int i = 0; i < Count; ++i) block.push_back(FromIndex + i);
+    from.insert(from.begin() + ToIndex, block.begin(), block.end());
+    if (hadSizes) {
+      std::vector<int> moved(static_cast<size_t>(rowsBefore));
+      for (int r = 0; r < rowsBefore; ++r) moved[size_t(r)] = sizes[size_t(from[size_t(r)])];
+      kitgridops::RewriteIntList(FSuppressRowSizes.get(), moved);
+    }
+    if (hadMarks) {
+      std::vector<char> moved(static_cast<size_t>(rowsBefore));
+      for (int r = 0; r < rowsBefore; ++r) moved[size_t(r)] = marks[size_t(from[size_t(r)])];
+      FFilterSuppressed = std::move(moved);
+    }
   }
   const auto mark = [](TIntList* List, int RealRow) {
     while (List->Count() <= RealRow) List->Add(0);

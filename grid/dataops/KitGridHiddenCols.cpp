@@ -45,6 +45,9 @@ void TKitStringGrid::HideColumns(int FromCol, int ToCol) {
     CellPicksColumnsShifted(d, -1);
     ++FNumHidden;
     FVisibleCol[size_t(c)] = false;
+    // The width a resize scales the shown columns against is the grid's
+    // less its inner vertical lines: one line fewer.
+    if (FOrigClientWidth > 0 && Options().Contains(goVertLine)) ++FOrigClientWidth;
     if (Col() >= ColCount() - 1 && Col() > 0) SetCol(Col() - 1);
     const bool parked = FSelHidden;
     if (parked) UnHideSelection();
@@ -63,6 +66,7 @@ void TKitStringGrid::UnHideColumns(int FromCol, int ToCol) {
     if (!IsHiddenColumn(c)) continue;
     --FNumHidden;
     FVisibleCol[size_t(c)] = true;
+    if (FOrigClientWidth > 0 && Options().Contains(goVertLine)) --FOrigClientWidth;
     SetColCount(ColCount() + 1);
     const int d = RealToDisplCol(c);
     for (int i = ColCount() - 1; i > d; --i) SetColWidths(i, ColWidths(i - 1));

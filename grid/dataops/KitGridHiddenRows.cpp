@@ -225,6 +225,9 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
     oldMarks = FFilterSuppressed;
     oldMarks.resize(size_t(n), 0);
     FFilterSuppressed.assign(size_t(RowCount()), 0);
+    // The rows above the first place filled keep theirs (the merge below
+    // ends there).
+    for (int r = 0; r < n - f; ++r) FFilterSuppressed[size_t(r)] = oldMarks[size_t(r)];
     if (f > 0) FFilterSuppressed[size_t(RowCount() - 1)] = oldMarks[size_t(n - 1)];
   }
   // Merge from the bottom: each position takes the next entry that belongs
@@ -260,6 +263,7 @@ void TKitStringGrid::PutRowsIn(const std::vector<TRowEntry>& Entries) {
       }
       SetRowHeights(t, e.Height);
       newSizes[size_t(t)] = e.Height > 0 ? e.Height : DefaultRowHeight();
+      if (marks) FFilterSuppressed[size_t(t)] = 0;
       --j;
     } else {
       if (i != t) {

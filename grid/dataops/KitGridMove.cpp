@@ -80,6 +80,8 @@ void TKitStringGrid::ColumnMoved(int FromIndex, int ToIndex) {
   GroupPlacesMoved(rf, rt);
   if (FSuppressColSizes->Count() > std::max(FromIndex, ToIndex))
     MoveIntEntry(FSuppressColSizes.get(), FromIndex, ToIndex);
+  // The width a resize scales the column from goes with it too.
+  if (FOrigColSizes->Count() > std::max(rf, rt)) MoveIntEntry(FOrigColSizes.get(), rf, rt);
   // A picked column keeps its pick (the list is kept by display column).
   MoveListEntry(FColSelect.get(), FromIndex, ToIndex);
   if (!FSelectedCellSet.Empty())

@@ -573,6 +573,14 @@ void TKitStringGrid::InsertColsAt(int RealAt, int CCount, int OrderEntry) {
     for (int c = int(remembered.size()); c < ColCount(); ++c) remembered.push_back(ColWidths(c));
     kitgridops::RewriteIntList(FSuppressColSizes.get(), remembered);
   }
+  // The widths a resize scales from (kept by real column) make room for the
+  // new columns, each from the width it came in with.
+  if (realAt <= FOrigColSizes->Count()) {
+    for (int i = 0; i < CCount; ++i) FOrigColSizes->Insert(realAt + i, ColWidths(ColIndex + i));
+    // The width they belong to is the grid's less its inner vertical lines:
+    // one more line per new column.
+    if (FOrigClientWidth > 0 && Options().Contains(goVertLine)) FOrigClientWidth -= CCount;
+  }
   for (auto& [c, rows] : structure) PutRowStructure(c, rows);
 }
 
@@ -779,6 +787,11 @@ void TKitStringGrid::RemoveCols(int ColIndex, int CCount) {
     FSuppressColSizes->Delete(i);
   for (int i = std::min(firstDispl + visibleRemoved, FColSelect->Count()) - 1; i >= firstDispl; --i)
     FColSelect->Delete(i);
+  // So do the widths a resize scales from.
+  if (ColIndex < FOrigColSizes->Count()) {
+    for (int i = std::min(ColIndex + CCount, FOrigColSizes->Count()) - 1; i >= ColIndex; --i) FOrigColSizes->Delete(i);
+    if (FOrigClientWidth > 0 && Options().Contains(goVertLine)) FOrigClientWidth += visibleRemoved;
+  }
   CellPicksColumnsShifted(firstDispl, -visibleRemoved);
   for (int i = firstDispl; i + visibleRemoved < ColCount(); ++i) SetColWidths(i, ColWidths(i + visibleRemoved));
   FVisibleCol.erase(FVisibleCol.begin() + ColIndex, FVisibleCol.begin() + ColIndex + CCount);

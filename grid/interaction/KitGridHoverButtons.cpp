@@ -1,7 +1,7 @@
 // The grid's hover buttons: a row of speed buttons on a form that never
 // activates, shown beside the row under the mouse at the cell of
-// HoverButtons.Column, rebuilt when the button collection changed; a click
-// on one reports the row and the collection item.
+// HoverButtons.Column (a real column), rebuilt when the button collection
+// changed; a click on one reports the row and the collection item.
 
 #include <cmath>
 
@@ -21,10 +21,24 @@ int Scaled(int Value, double Scale) { return int(std::lround(Value * Scale)); }
 }  // namespace
 
 TRect TKitStringGrid::HoverButtonFormRect(int ARow, int Width) {
-  const int col = FHoverButtons->Column();
-  if (col < 0 || col >= ColCount() || ARow < 0 || ARow >= RowCount()) return TRect();
-  const TRect cell = CellRect(col, ARow);
-  if (cell.IsEmpty()) return TRect();
+  // HoverButtons.Column names a real column (the program's column, whatever
+  // is hidden before it); a hidden one stands 0 px wide where it would be
+  // shown: at the leading edge of the next shown column, or at the trailing
+  // edge of the last one.
+  const int realCol = FHoverButtons->Column();
+  if (realCol < 0 || realCol >= TotalColCount() || ARow < 0 || ARow >= RowCount()) return TRect();
+  const int displayCol = RealToDisplCol(realCol);
+  TRect cell;
+  if (!IsHiddenColumn(realCol)) {
+    cell = CellRect(displayCol, ARow);
+  } else if (displayCol < ColCount()) {
+    cell = CellRect(displayCol, ARow);
+    cell.Right = cell.Left;
+  } else {
+    cell = CellRect(ColCount() - 1, ARow);
+    cell.Left = cell.Right;
+  }
+  if (cell.Bottom <= cell.Top) return TRect();
   int left = cell.Left;
   switch (FHoverButtons->Position()) {
     case hbLeftFromColumnLeft: left = cell.Left - Width; break;

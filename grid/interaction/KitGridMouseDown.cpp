@@ -172,9 +172,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     }
   }
 
-  // 4. Touch scrolling.
+  // 4. Touch scrolling (a fixed footer row, a right fixed column and a
+  // cell the program declares fixed are fixed cells too).
   if (FMouseActions->TouchScroll() && !EditorMode() && !(ACol == Col() && ARow == Row()) && ACol >= FixedCols() &&
-      ARow >= FixedRows() && shift != TShiftState{ssShift}) {
+      ARow >= FixedRows() && shift != TShiftState{ssShift} && !IsFixed(ACol, ARow)) {
     ClickCell(ARow, ACol);
     if (!alive) return;
     FTimeStart = GetTickCount64();

@@ -23,6 +23,9 @@
 //   fixed-cell editor and moved a synchronised grid; doing so again would
 //   pop the menu and open the editors a second time for one gesture (the
 //   double click has its own fixed-cell editor step).
+// - The release takes a shown sizing hint away whatever HintShowSizing says
+//   by then: a program that turned it off while a border was dragged left
+//   the hint on the screen.
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +78,7 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     if (quick && TopRow() != FTopDown) {
       startKinetic();
     } else if (TopRow() == FTopDown) {
-      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() &&
+      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r) &&
           !Options().Contains(goRowSelect)) {
         FocusCell(c, r);
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
@@ -89,7 +92,7 @@ void TKitStringGrid::EndTouchGesture(int X, int Y) {
     if (quick && LeftCol() != FLeftRight) {
       startKinetic();
     } else if (LeftCol() == FLeftRight) {
-      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount()) {
+      if (c >= FixedCols() && r >= FixedRows() && c < ColCount() && r < RowCount() && !IsFixed(c, r)) {
         FocusCell(c, r);
         TCustomGrid::SetSelection(TGridRect{c, r, c, r});
       }
@@ -266,8 +269,9 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
     SetMouseCapture(false);
   }
 
-  // 7. The sizing hint goes.
-  if (FHintShowSizing || FDesignTime) HideScrollHint();
+  // 7. The sizing hint goes, also when HintShowSizing was turned off while
+  // the border was dragged (the hint shown before would stay on screen).
+  if (FHintShowSizing || FDesignTime || FScrollHintShow) HideScrollHint();
 
   // 8. A header move is dropped where the drag cursor shows it.
   const TCursor screenCursor = Screen ? Screen->Cursor() : crDefault;

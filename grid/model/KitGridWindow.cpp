@@ -41,8 +41,11 @@ TF_MESSAGE_MAP(TKitStringGrid, TCustomGrid) {
 }
 
 void TKitStringGrid::InitOrigColSizes() {
+  // One base width per real column, hidden ones included (each comes back
+  // with its own), so that the list follows the columns wherever they go.
   FOrigColSizes->Clear();
-  for (int c = 0; c < ColCount(); ++c) FOrigColSizes->Add(ColWidths(c));
+  for (int realCol = 0; realCol < TotalColCount(); ++realCol)
+    FOrigColSizes->Add(IsHiddenColumn(realCol) ? FAllColWidths[size_t(realCol)] : ColWidths(RealToDisplCol(realCol)));
   // The width the columns are scaled against: the grid's own width (2
   // more without a single border), without the fixed and right fixed
   // columns when only normal cells follow the grid, and without the inner
@@ -88,14 +91,15 @@ void TKitStringGrid::WMSize(TMessage& Message) {
     const int first = normalOnly ? RawFixedCols() : 0;
     const int last = normalOnly ? ColCount() - FFixedRightCols - 1 : ColCount() - 1;
     double lost = 0;
-    for (int c = first; c <= last && c < FOrigColSizes->Count(); ++c) {
-      const double scaled = FOrigColSizes->Items(c) * factor;
+    // The base widths are kept by real column.
+    for (int c = first; c <= last && RealColIndex(c) < FOrigColSizes->Count(); ++c) {
+      const double scaled = FOrigColSizes->Items(RealColIndex(c)) * factor;
       const int w = int(std::trunc(scaled));
       lost += scaled - w;
       SetColWidths(c, w);
     }
     // The fractions lost go to the last column of the range.
-    if (last >= first && last < FOrigColSizes->Count())
+    if (last >= first && RealColIndex(last) < FOrigColSizes->Count())
       SetColWidths(last, ColWidths(last) + int(std::trunc(lost)));
   }
   // 4. No stretching: the base grid's size handling, then the bars the

@@ -124,6 +124,47 @@ TEST(GridMoveRows, BlocksLandBeforeTheTargetRow) {
   }
 }
 
+TEST(GridMoveRows, MovedRowsKeepTheirOwnHeights) {
+  // Every row has a height of its own (and row 3 is suppressed, its height
+  // remembered); a row moved alone or in a block keeps its height, and a
+  // suppressed row stays suppressed and comes back at its own height.
+  struct Case {
+    const char* Name;
+    bool Block;  // MoveRows, else MoveRow
+    int From, To, Count;
+  };
+  const Case cases[] = {
+      {"one row down", false, 2, 5, 1},
+      {"one row up", false, 6, 1, 1},
+      {"the suppressed row down", false, 3, 6, 1},
+      {"a block down", true, 1, 5, 2},
+      {"a block up", true, 5, 1, 2},
+      {"a block with the suppressed row", true, 2, 7, 3},
+      {"one row down as a block", true, 4, 6, 1},
+  };
+  const auto heightOf = [](int OriginalRow) { return 20 + 3 * OriginalRow; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto g = Tagged(2, 9);
+    for (int r = 1; r < 9; ++r) g->SetRowHeights(r, heightOf(r));
+    g->SuppressRow(3);
+    if (c.Block) g->MoveRows(c.From, c.To, c.Count);
+    else g->MoveRow(c.From, c.To);
+    for (int r = 1; r < 9; ++r) {
+      const int original = g->Cells(1, r).mid(3).toInt();
+      SCOPED_TRACE(g->Cells(1, r).toStdString());
+      if (original == 3) {
+        EXPECT_EQ(g->RowHeights(r), 0) << "still suppressed";
+        EXPECT_TRUE(g->IsSuppressedRow(r));
+      } else {
+        EXPECT_EQ(g->RowHeights(r), heightOf(original));
+      }
+    }
+    g->UnSuppressAllRows();
+    for (int r = 1; r < 9; ++r) EXPECT_EQ(g->RowHeights(r), heightOf(g->Cells(1, r).mid(3).toInt())) << r;
+  }
+}
+
 TEST(GridRemoveBySelection, RangeAndDisjunctRows) {
   struct Case {
     const char* Name;

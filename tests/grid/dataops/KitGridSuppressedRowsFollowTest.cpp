@@ -7,9 +7,9 @@
 // The check generates its cases: grids of rows with heights of their own,
 // some suppressed by the program, the others tested by a suppressing
 // filter, then a few random relocations of one kind (a sort on keys, a sort
-// on the rows' own partition, SwapRows, MoveRow, or all mixed); afterwards,
-// row by row (each known by its name): its height where it stands, with
-// the filter switched off, and with every suppression undone.
+// on the rows' own partition, SwapRows, MoveRow, MoveRows, or all mixed);
+// afterwards, row by row (each known by its name): its height where it
+// stands, with the filter switched off, and with every suppression undone.
 // KITGRID_MODEL_SEEDS adds seeds to the 40 of each kind.
 
 #include <gtest/gtest.h>
@@ -32,8 +32,9 @@ class TSuppressRowPathGrid : public TKitStringGrid {
   bool SortKeysAllowed() override { return false; }
 };
 
-enum class TRelocation { SortKeys, SortRows, SwapRows, MoveRow, Mixed };
-const char* const kRelocationNames[] = {"sort on keys", "sort on rows", "SwapRows", "MoveRow", "mixed"};
+enum class TRelocation { SortKeys, SortRows, SwapRows, MoveRow, MoveRows, InsertRemove, Mixed };
+const char* const kRelocationNames[] = {
+    "sort on keys", "sort on rows", "SwapRows", "MoveRow", "MoveRows", "InsertRows and RemoveRows", "mixed"};
 
 struct TSuppressedRow {
   int Height;
@@ -76,7 +77,7 @@ class TSuppressedWalk {
     const int first = g.FixedRows(), last = g.RowCount() - 1;
     const auto pick = [&] { return first + int(FRng.bounded(last - first + 1)); };
     TRelocation kind = FKind;
-    if (kind == TRelocation::Mixed) kind = TRelocation(FRng.bounded(4));
+    if (kind == TRelocation::Mixed) kind = TRelocation(FRng.bounded(int(TRelocation::Mixed)));
     switch (kind) {
       case TRelocation::SortKeys:
       case TRelocation::SortRows: {
@@ -96,6 +97,30 @@ class TSuppressedWalk {
         const int a = pick(), b = pick();
         g.MoveRow(a, b);
         return QStringLiteral("MoveRow(%1, %2)").arg(a).arg(b);
+      }
+      case TRelocation::MoveRows: {
+        // A block of rows moved at once, as Ctrl+Up/Down moves the rows of
+        // the selection.
+        const int a = pick(), count = 1 + int(FRng.bounded(uint32_t(last - a + 1)));
+        const int b = first + int(FRng.bounded(uint32_t(last - first + 2)));
+        g.MoveRows(a, b, count);
+        return QStringLiteral("MoveRows(%1, %2, %3)").arg(a).arg(b).arg(count);
+      }
+      case TRelocation::InsertRemove: {
+        // A row inserted (named, at its own height, never suppressed) or
+        // one removed: the rows after it keep what they remember.
+        if (FRng.bounded(2) == 0 || last <= first) {
+          const int at = first + int(FRng.bounded(uint32_t(last - first + 2)));
+          g.InsertRows(at, 1);
+          const QString name = QStringLiteral("n%1").arg(++FInserted);
+          g.SetCells(1, at, name);
+          g.SetCells(2, at, u"1"_qs);
+          FRows[name] = TSuppressedRow{g.RowHeights(at), false, false};
+          return QStringLiteral("InsertRows(%1, 1)").arg(at);
+        }
+        const int at = pick();
+        g.RemoveRows(at, 1);
+        return QStringLiteral("RemoveRows(%1, 1)").arg(at);
       }
     }
     return QString();
@@ -137,6 +162,7 @@ class TSuppressedWalk {
   QRandomGenerator FRng;
   std::unique_ptr<TKitStringGrid> FGrid;
   std::map<QString, TSuppressedRow> FRows;
+  int FInserted = 0;
 };
 
 }  // namespace

@@ -136,6 +136,48 @@ TEST_F(GridHoverButtons, FormStandsAtTheAnchorCellByPosition) {
   }
 }
 
+// HoverButtons.Column names a real column: with a column hidden before it
+// the form stands at the column the program named, where it is shown; a
+// hidden column stands, 0 px wide, between its shown neighbours.
+TEST_F(GridHoverButtons, TheColumnNamedIsARealColumn) {
+  struct TCase {
+    const char* Name;
+    int Hidden;  // the real column hidden
+    int Column;
+    THoverButtonPosition Position;
+    int Left;  // client x of the form's left edge; the form is 90 x 22
+  };
+  // Columns 1, 2, 3 stand at x 60, 160, 260 when all are shown; with one
+  // hidden the others close up.
+  const std::vector<TCase> cases = {
+      {"column 2 behind hidden 1", 1, 2, hbRightFromColumnLeft, 60},
+      {"column 3 behind hidden 1", 1, 3, hbRightFromColumnLeft, 160},
+      {"column 3 behind hidden 1, right edge", 1, 3, hbRightFromColumnRight, 260},
+      {"column 3 behind hidden 2", 2, 3, hbLeftFromColumnLeft, 160 - 90},
+      {"column 1 before hidden 2", 2, 1, hbRightFromColumnRight, 160},
+      {"the hidden column 1 itself", 1, 1, hbRightFromColumnLeft, 60},
+      {"the hidden column 1 itself, right edge", 1, 1, hbLeftFromColumnRight, 60 - 90},
+      {"the hidden last column", 3, 3, hbRightFromColumnLeft, 260},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->UnHideColumnsAll();
+    Grid->HideColumn(c.Hidden);
+    Grid->HoverButtons()->SetPosition(c.Position);
+    Grid->HoverButtons()->SetColumn(c.Column);
+    vcltest::MouseMove(Form.get(), 530, 250);
+    HoverCell(1, 2);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(FormInGrid(), TRect(c.Left, 48, c.Left + 90, 70));
+  }
+  // A column beyond the grid's columns, hidden ones counted, shows none.
+  Grid->UnHideColumnsAll();
+  Grid->HideColumn(1);
+  Grid->HoverButtons()->SetColumn(4);
+  HoverCell(2, 3);
+  EXPECT_FALSE(Shown());
+}
+
 // Which rows show the buttons, by HoverButtons.Rows, the grid's focus and
 // OnHoverButtonsShow.
 TEST_F(GridHoverButtons, RowsAndFocusDecideWhetherTheButtonsShow) {

@@ -266,4 +266,37 @@ TEST_F(GridScrollHints, TheSizingHintNamesTheSizeTheBorderLeaves) {
   }
 }
 
+TEST_F(GridScrollHints, ASizingHintGoesAtTheReleaseWhenTurnedOffMeanwhile) {
+  // The program turns the sizing hint off while a border is dragged (from
+  // its sizing event, say): the hint already shown goes at the release
+  // all the same.
+  const struct {
+    const char* Name;
+    bool Column;
+  } cases[] = {{"column border", true}, {"row border", false}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goColSizing, goRowSizing});
+    Grid->SetHintShowSizing(true);
+    vcltest::Pump();
+    const TRect r = tc.Column ? Grid->CellRect(2, 0) : Grid->CellRect(0, 3);
+    const TPoint from = tc.Column ? TPoint(r.Right, (r.Top + r.Bottom) / 2) : TPoint((r.Left + r.Right) / 2, r.Bottom);
+    const TPoint step = tc.Column ? TPoint(10, 0) : TPoint(0, 10);
+    vcltest::MouseMove(Grid, from.X, from.Y);
+    vcltest::MouseDown(Grid, from.X, from.Y);
+    vcltest::MouseMove(Grid, from.X + step.X, from.Y + step.Y);
+    vcltest::MouseMove(Grid, from.X + 2 * step.X, from.Y + 2 * step.Y);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->ScrollHintShowing());
+    Grid->SetHintShowSizing(false);
+    vcltest::MouseMove(Grid, from.X + 3 * step.X, from.Y + 3 * step.Y);
+    vcltest::MouseUp(Grid, from.X + 3 * step.X, from.Y + 3 * step.Y);
+    vcltest::Pump();
+    EXPECT_FALSE(Grid->ScrollHintShowing());
+    EXPECT_FALSE(Grid->ScrollHintWindow()->Visible()) << "no hint is left on the screen";
+  }
+}
+
 }  // namespace
