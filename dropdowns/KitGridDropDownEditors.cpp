@@ -15,6 +15,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/win32/WinUser.h"
 
 namespace KitGridDropDownEditors {
@@ -353,6 +354,25 @@ void TGridTimepickerDropDown::LoadValue(const TDropDownCell& Cell) {
   TDateTime value = 0;
   if (!Cell.Text.trimmed().isEmpty() && TryStrToTime(Cell.Text.trimmed(), value)) SetTime(value);
   else SetText(Cell.Text);
+}
+
+namespace {
+// A time text of blanks and separators only (the mask's empty time).
+bool IsBlankTime(const QString& Text) {
+  for (QChar c : Text)
+    if (c != u' ' && c != FormatSettings.TimeSeparator) return false;
+  return true;
+}
+}  // namespace
+
+bool TGridTimepickerDropDown::Validate(const QString& Value, int& Pos) {
+  // In a grid the text is never replaced by the clock's time: what the
+  // editor holds is stored as it stands (see EditorValue).
+  return FGrid ? true : TKitTimePickerDropDown::Validate(Value, Pos);
+}
+
+QString TGridTimepickerDropDown::EditorValue() const {
+  return IsBlankTime(Text()) ? QString() : TGridDropDownProtocol::EditorValue();
 }
 
 TGridDetailPickerDropDown::TGridDetailPickerDropDown(TComponent* AOwner)

@@ -181,6 +181,15 @@ class TGridCalculatorDropDown : public TKitCalculatorDropdown, public TGridDropD
 
 class TGridTimepickerDropDown : public TKitTimePickerDropDown, public TGridDropDownProtocol {
   TF_GRID_DROPDOWN_WRAPPER(TGridTimepickerDropDown, TKitTimePickerDropDown)
+ public:
+  // Leaving the editor never writes the clock's time into the cell: an
+  // editor left as it opened keeps the cell's own text (a key that deleted
+  // nothing is no change), a time typed blank stores an empty cell, and a
+  // typed text that reads as no time is stored as typed.
+  bool Validate(const QString& Value, int& Pos) override;
+  QString EditorValue() const override;
+
+ protected:
   void LoadValue(const TDropDownCell& Cell) override;
 };
 

@@ -183,7 +183,11 @@ TDateTime TKitTimePickerDropDown::TimeOfText() const { return TextShowsTime(Text
 bool TKitTimePickerDropDown::Validate(const QString& Value, int& Pos) {
   if (ComponentState().Contains(csDesigning)) return TKitCustomDropDown::Validate(Value, Pos);
   TDateTime t = 0;
-  if (!TryStrToTime(Text(), t, FormatSettings)) SetText(TimeToStr(::Time(), FormatSettings));
+  if (TryStrToTime(Text(), t, FormatSettings)) return true;
+  // The current time, spelled as the mask holds it (a twelve-hour long
+  // time format would not fit it).
+  const dropdowns::TTimeParts now = dropdowns::SplitTime(::Time());
+  SetText(FormatTimeText(now.H, now.M, now.S));
   return true;
 }
 

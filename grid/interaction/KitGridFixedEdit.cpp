@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
@@ -89,6 +90,13 @@ void TGridTransEdit::SetEditColor(TColor Value) {
 void TGridTransEdit::DoExit() {
   TCustomEdit::DoExit();
   StopEdit();
+}
+
+void TGridTransEdit::Change() {
+  QString text = Text();
+  if (text == FChangedText) return;
+  FChangedText = std::move(text);
+  TCustomEdit::Change();
 }
 
 void TGridTransEdit::KeyPress(QChar& Key) {

@@ -33,6 +33,9 @@ class TGridTransEdit : public TCustomEdit {
  protected:
   void DoExit() override;
   void KeyPress(QChar& Key) override;
+  // A change of the text only: a letter typed over the same letter
+  // selected leaves the text as it was and is none.
+  void Change() override;
 
  private:
   TKitStringGrid* FGrid = nullptr;
@@ -41,6 +44,7 @@ class TGridTransEdit : public TCustomEdit {
   bool FFilterEdit = false;
   bool FStopping = false;
   TColor FColor = clWindow;
+  QString FChangedText;  // the text the last change left
 };
 
 class TGridTransCombo : public TCustomComboBox {

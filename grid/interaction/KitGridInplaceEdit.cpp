@@ -510,9 +510,14 @@ void TKitInplaceEdit::Change() {
   const TComponentGuard alive(this);
   TInplaceEdit::Change();
   if (!alive) return;
+  // The grid hears of a new text only: a letter typed over the same
+  // letter selected, or a rejected text loaded again, is none.
+  QString text = Text();
+  if (text == FChangedText) return;
+  FChangedText = text;
   TKitStringGrid* grid = FKitGrid;
   if (grid && !grid->FNoEditChange && Visible() && grid->OnEditChange)
-    grid->OnEditChange(grid, grid->Col(), grid->Row(), Text());
+    grid->OnEditChange(grid, grid->Col(), grid->Row(), text);
 }
 
 QChar TKitInplaceEdit::FilterChar(QChar Ch, bool Ctrl, bool& Beep) const {

@@ -183,6 +183,7 @@ class TKitInplaceEdit : public TInplaceEdit {
   bool FArrDown = false;  // Down on the last row: its release appends a row
   int FSelKeyDown = 0;    // caret when the key went down
   int FOldSelStart = 0;   // selection when the key went down
+  QString FChangedText;   // the text the last change left (told or loaded)
   int FOldSelLength = 0;
   bool FValign = false;
   bool FWordWrap = false;

@@ -719,3 +719,62 @@ TEST_F(GridDropDownEditors, TheClockEditorStoresTheTimeTyped) {
     EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(c.Stored));
   }
 }
+
+// The clock editor left with a text that reads as no time never stores the
+// clock's time: left as it opened (a key that deletes nothing changes
+// nothing) the cell keeps its own text, a time typed blank empties the
+// cell, and a typed text that reads as no time is stored as typed.
+TEST_F(GridDropDownEditors, TheClockEditorLeftWithNoTimeStoresNoClockTime) {
+  struct TCase {
+    const char* Name;
+    QString Cell;
+    std::function<void()> Use;  // on the current cell, the editor closed
+    bool Enter;                 // left with Enter, else a click on another cell
+    QString Stored;
+  };
+  const auto f2 = [](std::function<void()> Then) {
+    return [Then] {
+      Key(VK_F2);
+      Pump();
+      Then();
+    };
+  };
+  const auto blank = [] { Type(u" "_qs); };
+  const TCase cases[] = {
+      {"a blank typed on the cell, a click away", u"10:30:00"_qs, blank, false, QString()},
+      {"a blank typed on the cell, Enter", u"10:30:00"_qs, blank, true, QString()},
+      {"no time, End and Delete", u"none"_qs, f2([] {
+         Key(VK_END);
+         Key(VK_DELETE);
+       }),
+       false, u"none"_qs},
+      {"no time, Home and Back", u"none"_qs, f2([] {
+         Key(VK_HOME);
+         Key(VK_BACK);
+       }),
+       false, u"none"_qs},
+      {"no time, a digit typed over its first blank", u"none"_qs, f2([] {
+         Key(VK_HOME);
+         Type(u"1"_qs);
+       }),
+       false, u"1 :no:ne"_qs},
+      {"no time, a key that deletes nothing, then a digit", u"none"_qs, f2([] {
+         Key(VK_END);
+         Key(VK_DELETE);
+         Key(VK_HOME);
+         Type(u"1"_qs);
+       }),
+       false, u"1 :no:ne"_qs},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Restart(edTimePickerDropDown, c.Cell);
+    c.Use();
+    Pump();
+    ASSERT_NE(Shown(), nullptr);
+    if (c.Enter) Key(VK_RETURN);
+    else ClickCell(3, 3);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1).toStdString(), c.Stored.toStdString());
+  }
+}

@@ -5,10 +5,12 @@
 // one (Escape, a click on another cell, the focus moved to another control,
 // Enter, Tab, Shift+Tab, an arrow out of the cell, the pop-up cancelled or
 // closed, a second opening, a style or editor kind switched while it is
-// open, a component stream), on values the control cannot show exactly (a
-// text that is none of its items, an item in another letter case, an item
-// whose twin in another letter case comes first in the list, seconds or
-// milliseconds it does not show, no date, more decimals than it shows, a
+// open, a component stream, and in an edit a key that finds nothing to
+// delete (Delete at the end, Back at the start) before a click away), on
+// values the control cannot show exactly (a text that is none of its
+// items, an item in another letter case, an item whose twin in another
+// letter case comes first in the list, seconds or milliseconds it does not
+// show, no date, more decimals than it shows, a
 // leading blank). The value read afterwards is byte for byte the value
 // before, and no selection or change event fired while it was open.
 //
@@ -232,14 +234,17 @@ enum TGridWay {
   gwSecondOpening,
   gwStyleSwitched,
   gwKindSwitched,
+  gwDeleteAtEnd,
+  gwBackAtStart,
 };
 
 struct TGridWayInfo {
   TGridWay Way;
   const char* Name;
   bool NeedsPopup;
-  bool Commits = false;  // a committing key (the editor's spelling stands)
-  bool Closes = true;    // the editor of the cell is closed afterwards
+  bool Commits = false;     // a committing key (the editor's spelling stands)
+  bool Closes = true;       // the editor of the cell is closed afterwards
+  bool NeedsCaret = false;  // keys of an edit's caret first (see MovesACaret)
 };
 
 const TGridWayInfo kGridWays[] = {
@@ -263,7 +268,44 @@ const TGridWayInfo kGridWays[] = {
     {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
     {gwStyleSwitched, "the grid's style switched while open, then Escape", false},
     {gwKindSwitched, "the cell's editor kind switched while open, then a click away", false},
+    // Keys that find nothing to delete: the text stays as it was, but the
+    // edit has heard a key that edits.
+    {gwDeleteAtEnd, "End, Delete (nothing after the caret), then a click away", false, false, true, true},
+    {gwBackAtStart, "Home, Back (nothing before the caret), then a click away", false, false, true, true},
 };
+
+// The kinds whose editor is an edit of one line with a caret that Home,
+// End, Delete and Back only edit (spins, lists, pickers, the calculator
+// and the grid's own keys of a program's editor take some of them as
+// values or moves; in the rich text editor Home goes to the start of the
+// caret's line).
+bool MovesACaret(const TGridKind& K) {
+  switch (K.Kind) {
+    case edNormal:
+    case edNumeric:
+    case edPositiveNumeric:
+    case edFloat:
+    case edPositiveFloat:
+    case edCapital:
+    case edMixedCase:
+    case edUpperCase:
+    case edLowerCase:
+    case edPassword:
+    case edValidChars:
+    case edComboEdit:
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+    case edMemoDropDown:
+    case edTimePickerDropDown:
+    case edControlDropDown: return true;
+    default: return false;
+  }
+}
 
 // The grid's settings that put another text between the cell and its
 // editor.
@@ -492,11 +534,31 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
         Kind = edNormal;
         ClickCell(3, 3);
         break;
+      case gwDeleteAtEnd:
+      case gwBackAtStart: {
+        const QString before = EditorText();
+        Key(Way == gwDeleteAtEnd ? VK_END : VK_HOME);
+        Key(Way == gwDeleteAtEnd ? VK_DELETE : VK_BACK);
+        Pump();
+        // (A key that changed what the editor shows makes no case.)
+        if (EditorText() != before)
+          KeysChanged =
+              QStringLiteral("the keys changed the editor's text from \"%1\" to \"%2\"").arg(before, EditorText());
+        ClickCell(3, 3);
+        break;
+      }
     }
     Pump();
   }
 
+  // The text of the control that has the focus.
+  static QString EditorText() {
+    TWinControl* focus = Screen->ActiveControl();
+    return focus ? focus->Text() : QString();
+  }
+
   QStringList Fired;
+  QString KeysChanged;  // what keys meant to change nothing changed
 
  private:
   TFormatSettings FSaved;
@@ -532,6 +594,7 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           if (way.NeedsPopup && !kind.Popup) continue;
           if (way.Commits && start.Seeded) continue;
           if (way.Way == gwArrowDown && kind.ArrowsStay) continue;
+          if (way.NeedsCaret && !MovesACaret(kind)) continue;
           const QString name = QStringLiteral("%1, %2, %3, %4")
                                    .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(setting.Name), start.Name,
                                         QString::fromLatin1(way.Name));
@@ -545,6 +608,7 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
             continue;
           }
           Fired.clear();
+          KeysChanged.clear();
           const int linkChanges = LinkChanges();
           Leave(kind, way.Way);
           // The stored text, not the text a display hook shows of it.
@@ -557,6 +621,7 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           if (LinkChanges() != linkChanges) wrong << u"the program's list fired a change"_qs;
           if (way.Closes && Open()) wrong << u"the editor is still open"_qs;
           if (way.Way == gwArrowDown && Grid->Row() == 1) wrong << u"the arrow did not leave the cell"_qs;
+          if (!KeysChanged.isEmpty()) wrong << KeysChanged;
           if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
         }
       }

@@ -594,3 +594,28 @@ TEST_F(GridEditorValueKept, TheComboObjectEventComesAlsoForTextThatIsNoItem) {
 }
 
 }  // namespace
+
+// A letter typed over the whole text of the cell's editor that is that
+// same letter leaves the text as it was: the program is not told of a
+// change.
+TEST_F(GridEditorValueKept, TheTextEditorTellsNoChangeWhenATypedLetterLeavesItsText) {
+  Restart(edNormal, u"c1r1"_qs);
+  QStringList told;
+  Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const QString& Value) {
+    told << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+  };
+  Type(u"q"_qs);
+  Pump();
+  ASSERT_TRUE(Grid->EditorMode());
+  Key(VK_HOME, TShiftState{ssShift});
+  Type(u"q"_qs);
+  Pump();
+  EXPECT_EQ(told, QStringList{u"1,1 q"_qs});
+  // A letter that changes the text is told.
+  Type(u"x"_qs);
+  Pump();
+  EXPECT_EQ(told.back(), u"1,1 qx"_qs);
+  Key(VK_ESCAPE);
+  Pump();
+  Grid->OnEditChange = nullptr;
+}

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QSet>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -444,6 +445,74 @@ TEST_F(GridFixedCells, AHeaderEditTellsEachTypedLetterOnce) {
   EXPECT_EQ(told.front(), std::make_tuple(2, 0, u"B"_qs));
   EXPECT_EQ(told.back(), std::make_tuple(2, 0, u"Bo"_qs));
   Grid->OnEditChange = nullptr;
+}
+
+// A letter typed over the whole text of a header's edit that is that same
+// letter leaves the text as it was: the program is not told of a change.
+// The whole text is selected again as the edit takes the focus back after
+// a rejected value, or by the person with Shift+Home.
+TEST_F(GridFixedCells, AHeaderEditTellsNoChangeWhenATypedLetterLeavesItsText) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TGridTransEdit*)> SelectWholeText;
+  };
+  const TCase cases[] = {
+      {"the rejected text selected again as a press on another header leaves the edit",
+       [this](TGridTransEdit*) {
+         const TPoint other = Middle(1, 0);
+         Click(other.X, other.Y, mbRight);
+         vcltest::Pump();
+       }},
+      {"the text selected with Shift+Home",
+       [](TGridTransEdit*) {
+         vcltest::Key(VK_HOME, TShiftState{ssShift});
+         vcltest::Pump();
+       }},
+  };
+  Grid->MouseActions()->SetFixedRowsEdit(fceRightClick);
+  Grid->MouseActions()->SetFixedRowsEditor(fceEdit);
+  Grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) {
+    if (Value.contains(u'q')) Valid = false;
+  };
+  std::vector<std::tuple<int, int, QString>> told;
+  Grid->OnEditChange = [&](TObject*, int ACol, int ARow, const QString& Value) {
+    told.emplace_back(ACol, ARow, Value);
+  };
+  for (const TCase& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Grid->SetCells(2, 0, u"Town"_qs);
+    const TPoint p = Middle(2, 0);
+    Click(p.X, p.Y, mbRight);
+    vcltest::Pump();
+    TGridTransEdit* edit = Grid->FixedCellEditor();
+    ASSERT_TRUE(edit != nullptr && edit->Visible());
+    told.clear();
+    // The edit takes the focus with its text selected: "q" replaces it.
+    vcltest::Type(u"q"_qs);
+    vcltest::Pump();
+    ASSERT_EQ(edit->Text(), u"q"_qs);
+    tc.SelectWholeText(edit);
+    ASSERT_TRUE(edit->Visible());
+    ASSERT_EQ(edit->SelLength(), 1) << "the case did not select the edit's text";
+    vcltest::Type(u"q"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(edit->Text(), u"q"_qs);
+    EXPECT_EQ(told.size(), 1u) << "\"q\" told " << told.size() << " times";
+    EXPECT_EQ(told.front(), std::make_tuple(2, 0, u"q"_qs));
+    // A letter that changes the text is told.
+    vcltest::Type(u"x"_qs);
+    vcltest::Pump();
+    EXPECT_EQ(told.back(), std::make_tuple(2, 0, u"qx"_qs));
+    // Leaves with a value the program takes.
+    vcltest::Key(VK_BACK);
+    vcltest::Key(VK_BACK);
+    vcltest::Type(u"Town"_qs);
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    ASSERT_FALSE(edit->Visible());
+  }
+  Grid->OnEditChange = nullptr;
+  Grid->OnCellValidate = nullptr;
 }
 
 struct TDropWidthCase {
