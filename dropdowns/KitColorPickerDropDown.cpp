@@ -159,7 +159,10 @@ void TKitColorPickerDropDown::SetSelectedColor(TColor Value) {
   FSelectedColor = Value == clNone ? clNone : ColorToRGB(Value);
   for (int i = 0; i < FColors->Count(); ++i)
     if (FColors->Items(i)->Color() != clNone && ColorToRGB(FColors->Items(i)->Color()) == FSelectedColor) {
+      // OnSelect may free the drop-down.
+      const TComponentGuard alive(this);
       SetItemIndex(int(i));
+      if (!alive) return;
       break;
     }
   Invalidate();

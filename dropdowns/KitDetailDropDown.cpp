@@ -416,6 +416,8 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     return;
   }
   const bool open = DroppedDown() && FList;
+  // A step runs OnChange and OnSelect, which may free the drop-down.
+  const TComponentGuard alive(this);
   switch (key) {
     case VK_PRIOR:
     case VK_NEXT:
@@ -463,29 +465,34 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       }
       break;
   }
+  if (!alive) return;
   const bool swallowed = open && (key == VK_PRIOR || key == VK_NEXT || key == VK_LEFT || key == VK_UP ||
                                   key == VK_RIGHT || key == VK_DOWN);
   if (!swallowed) Inherited<TKitCustomDropDown>(Message);
 }
 
 void TKitDetailDropDown::MouseWheelDown() {
+  // The step runs OnChange and OnSelect, which may free the drop-down.
+  const TComponentGuard alive(this);
   if (!DroppedDown() || !FList) {
     SelectNext();
   } else {
     const int from = FList->ItemIndex();
     ListIndex(from < 0 ? 0 : from + 1);
   }
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 void TKitDetailDropDown::MouseWheelUp() {
+  // The step runs OnChange and OnSelect, which may free the drop-down.
+  const TComponentGuard alive(this);
   if (!DroppedDown() || !FList) {
     SelectPrevious();
   } else {
     const int from = FList->ItemIndex();
     ListIndex(from < 0 ? 0 : from - 1);
   }
-  Invalidate();
+  if (alive) Invalidate();
 }
 
 // --- published properties ------------------------------------------------------------

@@ -1207,6 +1207,9 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   }
   QString found;
   int index = -1;
+  // The item's text runs OnChange, the choice OnSelect: either may free
+  // the drop-down (-1 then, and nothing of it is touched).
+  const TComponentGuard alive(this);
   auto take = [&](const QString& entry, bool selectRest) {
     if (FUseItems) FItemIndex = index;
     else if (FKitColGrid) FItemIndex = index - FKitColGrid->FixedRows();
@@ -1214,8 +1217,10 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
     FSelRow = index;
     FCompleting = true;
     if (Text() != found) SetText(found);
+    if (!alive) return;
     FCompleting = false;
     Select();
+    if (!alive) return;
     // The rest after the item's characters the entry covers ("fi" covers
     // the one character "ﬁ" of "ﬁord").
     const int covered = FoldedPrefixLength(found, entry, FCaseSensitive);
@@ -1223,13 +1228,13 @@ int TCustomKitGridDropDown::LookupKey(QChar Ch) {
   };
   if (FindLookupText(e, found, index)) {
     take(FLookupEntry, FStyle == dsDropDown);
-    return index;
+    return alive ? index : -1;
   }
   if (FStyle == dsDropDown) return -1;
   if (FindLookupText(QString(Ch), found, index)) {
     FLookupEntry = QString(Ch);
     take(FLookupEntry, false);
-    return index;
+    return alive ? index : -1;
   }
   FLookupEntry.clear();
   return -1;
@@ -1274,6 +1279,7 @@ void TCustomKitGridDropDown::WMCharGrid(TMessage& Message) {
     }
   }
   LookupKey(ch);
+  if (!alive) return;
   if (FAutoShowDropDown && !ch.isNull() && !DroppedDown()) ShowDropDown();
 }
 
@@ -1351,7 +1357,9 @@ void TCustomKitGridDropDown::ContentKeyPress(TObject*, QChar& Key) {
     LookupKey(Key);
   } else if (FKitColGrid) {
     TKitColGrid* g = FKitColGrid;
+    const TComponentGuard alive(this);
     const int found = LookupKey(Key);
+    if (!alive) return;
     int row = -1;
     if (found >= 0) {
       if (FLookupMethod == lmNarrowDown) row = found;

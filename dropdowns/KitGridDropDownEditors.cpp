@@ -14,6 +14,7 @@
 #include "dropdowns/KitGridDropDownEditors.h"
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/WinUser.h"
@@ -78,24 +79,32 @@ void TGridDropDownProtocol::CloseEditor() {
 
 void TGridDropDownProtocol::OpenOverCell(const TDropDownCell& Cell) {
   TKitStringGrid* grid = FGrid;
+  // The program's handlers (the grid's OnGetEditorProp, the drop-down's
+  // OnChange, OnEnter, OnDropDown) may free the grid, and this editor with
+  // it, or the editor alone: nothing of it is touched then.
+  const TComponentGuard alive(FSelf);
   FSelf->DropDownHeader()->Assign(grid->ControlLook()->DropDownHeader());
   FSelf->DropDownFooter()->Assign(grid->ControlLook()->DropDownFooter());
   if (grid->UIStyle() != tsCustom) FSelf->SetComponentStyle(grid->UIStyle());
   FSelf->OnDropDownHeaderButtonClick = [this](TObject* Sender, int Index) { HeaderButtonClick(Sender, Index); };
   FSelf->OnDropDownFooterButtonClick = [this](TObject* Sender, int Index) { FooterButtonClick(Sender, Index); };
   EditorProp(Cell.RealCol, Cell.Row);
+  if (!alive) return;
   FSelf->SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, 0, 0);
   FSelf->SetEnabled(true);
   FSelf->SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, Cell.Bounds.Right - Cell.Bounds.Left,
                    Cell.Bounds.Bottom - Cell.Bounds.Top);
   if (EnablesEditor()) FSelf->SetEditorEnabled(true);
   LoadValue(Cell);
+  if (!alive) return;
   if (Cell.CellColor != clNone) FSelf->SetColor(Cell.CellColor);
   FSelf->SetVisible(true);
   if (FSelf->CanFocus()) FSelf->SetFocus();
+  if (!alive) return;
   if (!Cell.StartChar.isNull() && FSelf->HandleAllocated())
     PostMessage(FSelf->Handle(), WM_CHAR, WPARAM(Cell.StartChar.unicode()), 0);
   AfterFocus();
+  if (!alive) return;
   if (DirectComboDrop()) FSelf->ShowDropDown();
 }
 
@@ -113,6 +122,10 @@ void TGridDropDownProtocol::AfterCommit() {}
 void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
                                             const std::function<void(Word&, TShiftState)>& Own) {
   TKitStringGrid* grid = FGrid;
+  // The program's handlers run on the way (validation, the end of the
+  // edit, the drop-down's own events): one that frees the grid (and this
+  // editor with it) or the editor ends the key there, consumed.
+  const TComponentGuard alive(FSelf);
   // 1.
   FForced = false;
   FWorkMode = Key != VK_BACK && Key != VK_DELETE;
@@ -131,16 +144,19 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   if (Key == VK_ESCAPE) {
     BeforeEscape();
     Key = 0;
+    if (!alive) return;
     FCancelling = true;
     try {
       HideEditor();
     } catch (...) {
-      FCancelling = false;
+      if (alive) FCancelling = false;
       throw;
     }
+    if (!alive) return;
     FCancelling = false;
     const bool held = HoldEditChange(true);
     if (FSelf->Text() != CellCache()) FSelf->SetText(CellCache());
+    if (!alive) return;
     HoldEditChange(held);
     FocusGrid();
     return;
@@ -150,21 +166,39 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   if (Key == VK_RETURN || ((Key == VK_UP || Key == VK_DOWN) && ValidatesUpDown())) {
     const bool unchanged = EditorUnchanged();
     if (Key == VK_RETURN && !unchanged) Settle(true);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
     if (!StoreAndValidate(UnchangedOr(StoredText()))) {
+      Key = 0;
+      if (!alive) return;
       FSelf->SetText(NewCellText());
+      if (!alive) return;
       FSelf->SelectAll();
       FSelf->Invalidate();
       Key = 0;
       return;
     }
     ShowStored(unchanged);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
   }
   // 5.
   if (Key == VK_TAB && GridTakesTab()) {
     const bool unchanged = EditorUnchanged();
     if (!unchanged) Settle(false);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
     if (!StoreAndValidate(UnchangedOr(StoredText()))) {
+      Key = 0;
+      if (!alive) return;
       FSelf->SetText(NewCellText());
+      if (!alive) return;
       FSelf->SetSelStart(int(FSelf->Text().size()));
       FSelf->Invalidate();
       Key = 0;
@@ -184,6 +218,10 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
       return;
     }
     FSelf->HideDropDown(false);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
     if (KeyIn(Key, {VK_PRIOR, VK_NEXT, VK_UP, VK_DOWN})) {
       Key = 0;
       return;
@@ -196,14 +234,23 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   const Word key = Key;
   Key = 0;
   grid->DoneInplaceEdit(key, Shift);
+  if (!alive) return;
   if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
     AfterCommit();
+  if (!alive) return;
   Own(Key, Shift);
 }
 
 void TGridDropDownProtocol::ProtocolKeyPress(QChar& Key, const std::function<void(QChar&)>& Own) {
   if (FGrid) {
+    // The grid's OnKeyPress may free the grid (and this editor) or the
+    // editor: the key ends there.
+    const TComponentGuard alive(FSelf);
     FireKeyPress(FSelf, Key);
+    if (!alive) {
+      Key = QChar();
+      return;
+    }
     if (Key == QChar(VK_ESCAPE) || Key == QChar(VK_RETURN) || Key == QChar(VK_TAB)) Key = QChar();
   }
   if (!Key.isNull()) Own(Key);
@@ -249,36 +296,39 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
 // ---------------------------------------------------------------------------
 // The members' shared overrides
 
-#define TF_GRID_DROPDOWN_DEFINE(Class, Base, MapBase)                                                      \
-  TF_PUBLISHED(Class, TComponent) { return TPublished<Class>(); }                                   \
-  TF_MESSAGE_MAP(Class, MapBase) {                                                                   \
-    return {                                                                                        \
-        TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),                                            \
-    };                                                                                              \
-  }                                                                                                 \
-  Class::~Class() { ForgetSelf(); }                                                                 \
-  void Class::KeyDown(Word& Key, TShiftState Shift) {                                               \
-    ProtocolKeyDown(Key, Shift, [this](Word& K, TShiftState S) { Base::KeyDown(K, S); });            \
-  }                                                                                                 \
-  void Class::KeyPress(QChar& Key) {                                                                \
-    ProtocolKeyPress(Key, [this](QChar& K) { Base::KeyPress(K); });                                 \
-  }                                                                                                 \
-  void Class::Change() {                                                                            \
-    Base::Change();                                                                                 \
-    ProtocolChange();                                                                               \
-  }                                                                                                 \
-  void Class::DoExit() {                                                                            \
-    ProtocolExit();                                                                                 \
-    Base::DoExit();                                                                                 \
-  }                                                                                                 \
-  void Class::DoEnter() {                                                                           \
-    Base::DoEnter();                                                                                \
-    ProtocolEnter();                                                                                \
-  }                                                                                                 \
-  void Class::CMWantSpecialKey(TMessage& Message) {                                                 \
-    if (ProtocolWantSpecialKey(Message)) return;                                                    \
-    Inherited<MapBase>(Message);                                                                    \
-    ProtocolClaims(Message);                                                                        \
+#define TF_GRID_DROPDOWN_DEFINE(Class, Base, MapBase)                                     \
+  TF_PUBLISHED(Class, TComponent) { return TPublished<Class>(); }                         \
+  TF_MESSAGE_MAP(Class, MapBase) {                                                        \
+    return {                                                                              \
+        TF_MESSAGE(CM_WANTSPECIALKEY, CMWantSpecialKey),                                  \
+    };                                                                                    \
+  }                                                                                       \
+  Class::~Class() { ForgetSelf(); }                                                       \
+  void Class::KeyDown(Word& Key, TShiftState Shift) {                                     \
+    ProtocolKeyDown(Key, Shift, [this](Word& K, TShiftState S) { Base::KeyDown(K, S); }); \
+  }                                                                                       \
+  void Class::KeyPress(QChar& Key) {                                                      \
+    ProtocolKeyPress(Key, [this](QChar& K) { Base::KeyPress(K); });                       \
+  }                                                                                       \
+  void Class::Change() {                                                                  \
+    const TComponentGuard alive(this);                                                    \
+    Base::Change();                                                                       \
+    if (alive) ProtocolChange();                                                          \
+  }                                                                                       \
+  void Class::DoExit() {                                                                  \
+    const TComponentGuard alive(this);                                                    \
+    ProtocolExit();                                                                       \
+    if (alive) Base::DoExit();                                                            \
+  }                                                                                       \
+  void Class::DoEnter() {                                                                 \
+    const TComponentGuard alive(this);                                                    \
+    Base::DoEnter();                                                                      \
+    if (alive) ProtocolEnter();                                                           \
+  }                                                                                       \
+  void Class::CMWantSpecialKey(TMessage& Message) {                                       \
+    if (ProtocolWantSpecialKey(Message)) return;                                          \
+    Inherited<MapBase>(Message);                                                          \
+    ProtocolClaims(Message);                                                              \
   }
 
 TF_GRID_DROPDOWN_DEFINE(TGridTrackbarDropDown, TKitTrackBarDropDown, TKitTrackBarDropDown)
@@ -389,7 +439,10 @@ TGridGridDropDown::TGridGridDropDown(TComponent* AOwner)
 void TGridGridDropDown::LoadValue(const TDropDownCell& Cell) {
   BeginUpdate();
   EndUpdate();
+  // The item's OnChange and OnSelect may free the editor.
+  const TComponentGuard alive(this);
   SetItemIndex(Cell.Text.isEmpty() ? 0 : GetItemIndex(Cell.Text));
+  if (!alive) return;
   SetText(Cell.Text);
 }
 
@@ -409,7 +462,10 @@ void TGridKitGridDropDown::LoadValue(const TDropDownCell& Cell) {
       QString found;
       if (!FindLookupText(Cell.Text, found, index)) index = -1;
     }
+    // The item's OnChange and OnSelect may free the editor.
+    const TComponentGuard alive(this);
     SetItemIndex(index);
+    if (!alive) return;
   }
   SetText(Cell.Text);
 }
@@ -445,14 +501,18 @@ void TGridColorDropDown::StoreValue(int RealCol, int Row) {
   TKitStringGrid* grid = FGrid;
   TColor colour = SelectedColor();
   QString value = GetSelectedColorText();
+  // The program's handlers (OnColorSelected, the cell's OnSetEditText) may
+  // free the grid, and this editor with it.
+  const TComponentGuard alive(grid);
   if (grid->OnColorSelected) grid->OnColorSelected(grid, RealCol, Row, colour, value);
+  if (!alive) return;
   if (grid->HasShape(RealCol, Row)) {
     grid->SetShapeColor(RealCol, Row, colour);
     grid->SetCellEx(RealCol, Row, QString());
     return;
   }
   grid->SetEditorCellText(RealCol, Row, value);
-  grid->SetColors(RealCol, Row, colour);
+  if (alive) grid->SetColors(RealCol, Row, colour);
 }
 
 void TGridColorDropDown::PopupClosed(TObject* Sender) {
@@ -467,6 +527,8 @@ TGridImageDropDown::TGridImageDropDown(TComponent* AOwner)
 
 void TGridImageDropDown::LoadValue(const TDropDownCell& Cell) {
   TKitStringGrid* grid = FGrid;
+  // The pick's OnChange and OnSelect may free the editor.
+  const TComponentGuard alive(this);
   const bool listImage = grid->HasCellType(Cell.RealCol, Cell.Row, TCellTypes{ctImageList});
   const bool dataImage = grid->HasDataImage(Cell.RealCol, Cell.Row);
   if (listImage || dataImage) {
@@ -481,6 +543,7 @@ void TGridImageDropDown::LoadValue(const TDropDownCell& Cell) {
     // the cell edited before.
     SetImageIndex(KitGridCellEditors::CellTextToInt(Cell.Text));
   }
+  if (!alive) return;
   const int item = ItemIndex();
   SetText(item >= 0 && item < Items()->Count() ? Items()->Items(item)->Caption() : QString());
 }
@@ -490,7 +553,10 @@ QString TGridImageDropDown::EditorState() const { return QString::number(ImageIn
 void TGridImageDropDown::StoreValue(int RealCol, int Row) {
   TKitStringGrid* grid = FGrid;
   int index = ImageIndex();
+  // OnImageSelected may free the grid, and this editor with it.
+  const TComponentGuard alive(grid);
   if (grid->OnImageSelected) grid->OnImageSelected(grid, RealCol, Row, index);
+  if (!alive) return;
   // An image-list cell keeps the index as its image, a data-image cell as
   // its text. A plain cell opened on the number of its text keeps the pick
   // as its text too (the pick would be lost otherwise).

@@ -249,8 +249,11 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
   const Word pressed = Key;
+  // The key may choose a row and close the pop-up, whose handlers
+  // (OnBeforeDropUp, OnDropUp) may free the drop-down and this grid.
+  const TComponentGuard alive(this);
   TStringGrid::KeyDown(Key, Shift);
-  if (pressed == VK_RETURN) Select();
+  if (alive && pressed == VK_RETURN) Select();
 }
 
 void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

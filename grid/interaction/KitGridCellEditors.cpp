@@ -225,9 +225,16 @@ void TGridEditorLink::FocusGrid() {
 }
 
 void TGridEditorLink::TabToNextEdit(TShiftState Shift) {
-  FGrid->HideInplaceEdit();
-  FocusGrid();
-  FGrid->AdvanceToNextEdit(Shift.Contains(ssShift));
+  TKitStringGrid* grid = FGrid;
+  // Closing the editor stores its value, whose handlers may free the grid
+  // (and the editor with it) or the editor: nothing of this link is read
+  // after it.
+  const TComponentGuard alive(grid);
+  grid->HideInplaceEdit();
+  if (!alive) return;
+  if (grid->CanFocus()) grid->SetFocus();
+  if (!alive) return;
+  grid->AdvanceToNextEdit(Shift.Contains(ssShift));
 }
 
 bool TGridEditorLink::ClaimsEditKey(Word Key) const {

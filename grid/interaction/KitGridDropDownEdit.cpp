@@ -8,6 +8,7 @@
 
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace KitGridEditorFactory {
@@ -198,7 +199,11 @@ void TKitStringGrid::ShowDropDownEditor(int ACol, int ARow, const TRect& R, TCol
   cell.CellColor = CellColor;
   cell.FontColor = FontColor;
   cell.StartChar = FStartEditChar;
+  // Opening runs the program's handlers (OnGetEditorProp, the drop-down's
+  // OnChange and OnEnter), which may free the grid or the editor.
+  const TComponentGuard alive(this), editorAlive(control);
   editor->OpenOverCell(cell);
+  if (!alive || !editorAlive) return;
   // The value as loaded, before a typed start character changes it (it
   // arrives as a posted message).
   RememberEditOpenValue(true);
@@ -212,8 +217,11 @@ void TKitStringGrid::HideDropDownEditor(int RealCol, int ARow, bool Keep) {
   if (FEditMode) {
     FEditMode = false;
     // An editor left unchanged or cancelled writes nothing (and raises no
-    // OnColorSelected or OnImageSelected): the cell keeps its text.
+    // OnColorSelected or OnImageSelected): the cell keeps its text. The
+    // value's handlers may free the grid or the editor.
+    const TComponentGuard alive(this), editorAlive(control);
     if (!Keep) editor->WriteBack(RealCol, ARow);
+    if (!alive || !editorAlive) return;
   }
   if (control->HandleAllocated() &&
       (control->Focused() || control->ContainsControl(FindControl(GetFocus()))))

@@ -559,7 +559,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
     }
     case edRichEdit: ShowRichEditControl(ACol, ARow, r, cellColor); break;
     default:
-      if (IsDropDownKind(FEditControl)) ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);
+      if (IsDropDownKind(FEditControl)) {
+        // Its opening runs the program's handlers, which may free the grid.
+        const TComponentGuard alive(this);
+        ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);
+        if (!alive) return;
+      }
       break;
   }
   // 6.

@@ -216,6 +216,7 @@ bool TKitStringGrid::CanEditShow() {
       // The value the control loads is no typing.
       kitgrid::TFlagScope start(this, FEditStart, true);
       ShowEditControl(Col(), Row());
+      if (!alive) return false;
       ShowEditFocusFrame(this);
       return false;
     }

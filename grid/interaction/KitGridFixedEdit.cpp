@@ -12,8 +12,9 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridLook.h"
-#include "grid/model/KitGridSettings.h"
 #include "grid/model/KitGridSettingGroups.h"
+#include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 // Known by name to component streaming (the grid unit registers them);
@@ -335,6 +336,8 @@ void TKitStringGrid::HideFixedInplaceEdit() {
 }
 
 void TKitStringGrid::GetEditorProp(int ACol, int ARow, TObject* AEditLink) {
+  // The program's handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   if (OnGetEditorProp) OnGetEditorProp(this, ACol, ARow, AEditLink);
-  if (OnGetEditorPropInt) OnGetEditorPropInt(this, ACol, ARow);
+  if (alive && OnGetEditorPropInt) OnGetEditorPropInt(this, ACol, ARow);
 }

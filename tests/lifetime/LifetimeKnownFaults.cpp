@@ -23,6 +23,11 @@ const QSet<QString>& KnownFaults() {
                      "sender"),
       QStringLiteral("TKitGridDropDown.OnGridSelectCell via 'opens, the wheel in the pop-up', a handler that frees the "
                      "form"),
+      // The same grid in the pop-up of the grid's drop-down editor.
+      QStringLiteral("TGridKitGridDropDown.OnGridSelectCell via 'F2, F4 opens the pop-up, keys pick, Enter', a handler "
+                     "that frees its sender"),
+      QStringLiteral("TGridKitGridDropDown.OnGridSelectCell via 'F2, F4 opens the pop-up, keys pick, Enter', a handler "
+                     "that frees the form"),
   };
   return known;
 }

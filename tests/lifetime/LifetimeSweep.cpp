@@ -20,15 +20,24 @@ namespace lifetime {
 // ---------------------------------------------------------------------------
 // The case
 
-TCase::TCase(const TClassInfo* Class, TManualClock& Clock) : FClock(Clock) {
+TCase::TCase(const TClassInfo* Class, TManualClock& Clock,
+             const std::function<TComponent*(const TClassInfo*, TCustomForm*)>& Make)
+    : FClock(Clock) {
   auto* form = new TForm(nullptr);  // freed by ~TCase or by a handler
   FForm = std::make_unique<TComponentGuard>(form);
   form->SetName(QStringLiteral("SweepForm"));
   form->SetBounds(40, 40, 520, 420);
   TWinControl* parent = form;
   TComponent* subject = nullptr;
+  bool placed = false;
   try {
-    subject = dynamic_cast<TComponent*>(Class->CreateOwned(form));
+    if (Make) {
+      // The family's maker places what it makes.
+      subject = Make(Class, form);
+      placed = true;
+    } else {
+      subject = dynamic_cast<TComponent*>(Class->CreateOwned(form));
+    }
   } catch (const EInvalidCast&) {
     // An editor of the grid's cells takes no owner but a grid: it lies on
     // a grid of the form.
@@ -41,7 +50,7 @@ TCase::TCase(const TClassInfo* Class, TManualClock& Clock) : FClock(Clock) {
   }
   FSubject = std::make_unique<TComponentGuard>(subject);
   if (subject) subject->SetName(QStringLiteral("Subject"));
-  if (auto* control = dynamic_cast<TControl*>(subject)) {
+  if (auto* control = dynamic_cast<TControl*>(subject); control && !placed) {
     control->SetBounds(120, 30, 200, 24);
     control->SetParent(parent);
   }
@@ -218,10 +227,11 @@ bool AllPaths() { return qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1
 // or decision, often many times in one gesture, and answer; they do not
 // free the control or its form, rebuild it or close it. They are probed
 // (some gesture must fire each) but get no acting handler.
+// (An event of another control than the subject is named "Control.OnX".)
 bool IsQuestion(const QString& Event) {
   static const QRegularExpression question(
       QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Draw|Custom|RawCompare|Paint|CalcFooter|ColumnCalc|GroupCalc)"));
-  return question.match(Event).hasMatch();
+  return question.match(Event.mid(Event.lastIndexOf(u'.') + 1)).hasMatch();
 }
 
 // The published properties of Instance as "Name=value", nested objects one
@@ -255,7 +265,7 @@ void CompareBeforeAndAfterTheWindow(const TFamily& Family, const TClassInfo* Cla
                                     TManualClock& Clock, QStringList& Failures) {
   QStringList early, late;
   {
-    TCase c(Class, Clock);
+    TCase c(Class, Clock, Family.Make);
     if (Family.Prepare) Family.Prepare(c);
     Action.Run(c, c.Subject());
     if (!c.Show() || !c.Subject()) return;
@@ -263,7 +273,7 @@ void CompareBeforeAndAfterTheWindow(const TFamily& Family, const TClassInfo* Cla
     Describe(c.Subject(), QString(), 1, early);
   }
   {
-    TCase c(Class, Clock);
+    TCase c(Class, Clock, Family.Make);
     if (Family.Prepare) Family.Prepare(c);
     if (!c.Show()) return;
     Action.Run(c, c.Subject());
@@ -321,7 +331,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     const QString className = cls->ClassName();
     QList<bool> applies;
     {
-      TCase probe(cls, clock);
+      TCase probe(cls, clock, Family.Make);
       if (!probe.Subject() || !Family.Includes(probe.Subject())) continue;
       for (const TAction& action : actions) applies << (!action.AppliesTo || action.AppliesTo(probe.Subject()));
     }
@@ -335,7 +345,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       const TGesture& gesture = Family.Gestures[g];
       if (!onlyGesture.match(gesture.Name).hasMatch()) continue;
       chooseMillimetres();
-      TCase c(cls, clock);
+      TCase c(cls, clock, Family.Make);
       current = &c;
       QMap<QString, int> counts;
       try {
@@ -388,7 +398,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
     // The sweep proper.
     for (auto it = firedBy.begin(); it != firedBy.end(); ++it) {
       const QString eventName = it.key();
-      if (!onlyEvent.match(eventName).hasMatch() || IsQuestion(eventName)) continue;
+      if (!onlyEvent.match(eventName).hasMatch() || (IsQuestion(eventName) && !Family.Acting.contains(eventName)))
+        continue;
       Swept << className + u'.' + eventName;
       QList<int> gestures = it.value();
       if (!AllPaths() && gestures.size() > Family.GesturesPerEvent) gestures = gestures.mid(0, Family.GesturesPerEvent);
@@ -409,7 +420,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           chooseMillimetres();
           if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
           const qsizetype failuresBefore = Failures.size();
-          TCase c(cls, clock);
+          TCase c(cls, clock, Family.Make);
           current = &c;
           struct TArm {
             int Fired = 0;

@@ -90,6 +90,11 @@ struct TFamily {
   QString Name;
   // Whether an instance belongs to the family.
   std::function<bool(TComponent*)> Includes;
+  // Makes the control of a class on the case's form (empty: the class
+  // made with the form as owner). A family whose controls live only inside
+  // another control (a grid's cell editors) builds that control here and
+  // answers nullptr for the classes it does not sweep.
+  std::function<TComponent*(const TClassInfo* Class, TCustomForm* Form)> Make;
   // Settings every gesture of the family needs (before the form shows).
   std::function<void(TCase&)> Prepare;
   QList<TGesture> Gestures;
@@ -102,6 +107,10 @@ struct TFamily {
   // Events the family's classes do not publish but fire from their input
   // paths (the string grid's public events), swept like published ones.
   QMap<QString, TExtraEvent> ExtraEvents;
+  // Events named like questions (OnGet...) that the family's controls fire
+  // where a program sets things up rather than answers, and that get
+  // acting handlers all the same.
+  QSet<QString> Acting;
   // Bounds: the sweep stops after this many gestures per event unless
   // LIFETIME_SWEEP_PATHS=all.
   int GesturesPerEvent = 2;
@@ -113,7 +122,10 @@ struct TFamily {
 // handler frees them); the accessors answer nullptr then.
 class TCase {
  public:
-  TCase(const TClassInfo* Class, vcltest::TManualClock& Clock);
+  // Make: the family's maker (empty: the class made with the form as
+  // owner).
+  TCase(const TClassInfo* Class, vcltest::TManualClock& Clock,
+        const std::function<TComponent*(const TClassInfo*, TCustomForm*)>& Make = {});
   ~TCase();
 
   TCustomForm* Form() const { return dynamic_cast<TCustomForm*>(FForm->Get()); }
@@ -158,6 +170,7 @@ TFamily SpinFamily();
 TFamily EditButtonFamily();
 TFamily PickerFamily();
 TFamily GridFamily();
+TFamily GridDropDownEditorFamily();
 
 // Sweeps every registered class Family includes (or only those named in
 // LIFETIME_SWEEP_CLASSES, a regular expression). Failures are appended to
