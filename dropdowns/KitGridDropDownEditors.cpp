@@ -14,6 +14,7 @@
 #include "dropdowns/KitGridDropDownEditors.h"
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/win32/WinUser.h"
 
@@ -149,7 +150,13 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   if (Key == VK_RETURN || ((Key == VK_UP || Key == VK_DOWN) && ValidatesUpDown())) {
     const bool unchanged = EditorUnchanged();
     if (Key == VK_RETURN && !unchanged) Settle(true);
+    // The validation's handlers may free the grid, and this editor with it.
+    const TComponentGuard alive(FSelf);
     if (!StoreAndValidate(UnchangedOr(StoredText()))) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       FSelf->SetText(NewCellText());
       FSelf->SelectAll();
       FSelf->Invalidate();
@@ -162,7 +169,12 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   if (Key == VK_TAB && GridTakesTab()) {
     const bool unchanged = EditorUnchanged();
     if (!unchanged) Settle(false);
+    const TComponentGuard alive(FSelf);
     if (!StoreAndValidate(UnchangedOr(StoredText()))) {
+      if (!alive) {
+        Key = 0;
+        return;
+      }
       FSelf->SetText(NewCellText());
       FSelf->SetSelStart(int(FSelf->Text().size()));
       FSelf->Invalidate();
