@@ -391,7 +391,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       if (!onlyEvent.match(eventName).hasMatch() || IsQuestion(eventName)) continue;
       Swept << className + u'.' + eventName;
       QList<int> gestures = it.value();
-      if (!AllPaths() && gestures.size() > Family.GesturesPerEvent) gestures = gestures.mid(0, Family.GesturesPerEvent);
+      if (!AllPaths() && Family.GesturesPerEvent != TFamily::kEveryGesture && gestures.size() > Family.GesturesPerEvent)
+        gestures = gestures.mid(0, Family.GesturesPerEvent);
       for (const int g : gestures) {
         const TGesture& gesture = Family.Gestures[g];
         for (int a = 0; a < actions.size(); ++a) {

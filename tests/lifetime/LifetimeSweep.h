@@ -103,7 +103,8 @@ struct TFamily {
   // paths (the string grid's public events), swept like published ones.
   QMap<QString, TExtraEvent> ExtraEvents;
   // Bounds: the sweep stops after this many gestures per event unless
-  // LIFETIME_SWEEP_PATHS=all.
+  // LIFETIME_SWEEP_PATHS=all; kEveryGesture runs them all in every run.
+  static constexpr int kEveryGesture = -1;
   int GesturesPerEvent = 2;
 };
 
