@@ -106,6 +106,9 @@ struct TFamily {
   // LIFETIME_SWEEP_PATHS=all; kEveryGesture runs them all in every run.
   static constexpr int kEveryGesture = -1;
   int GesturesPerEvent = 2;
+  // Beyond those, this many more of each event's gestures, picked by a
+  // fixed hash of the class and event names: the same cases in every run.
+  int SampledGesturesPerEvent = 0;
 };
 
 // A control of one class on a form of its own, shown and active, beside a
