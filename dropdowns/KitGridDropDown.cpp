@@ -1016,7 +1016,16 @@ void TCustomKitGridDropDown::GridSelectCell(TObject*, int ACol, int ARow, bool& 
     return;
   }
   FNodeCell = false;
-  if (ARow != FSelRow && OnGridSelectCell) OnGridSelectCell(this, ACol, ARow, CanSelect);
+  if (ARow != FSelRow && OnGridSelectCell) {
+    // The program's handler may free the drop-down (and its grid with it)
+    // or its form: the move is then refused and nothing of it is read.
+    const TComponentGuard alive(this);
+    OnGridSelectCell(this, ACol, ARow, CanSelect);
+    if (!alive || !FKitColGrid) {
+      CanSelect = false;
+      return;
+    }
+  }
   if (!CanSelect) return;
   FKitColGrid->FNoRowTaken = false;
   FSelRow = ARow;

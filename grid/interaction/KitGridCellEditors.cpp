@@ -84,9 +84,12 @@ void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString&
 }
 
 // The grid's OnKeyPress (Sender the grid) first; Escape, Enter and Tab then
-// go no further. False when the key is gone.
-bool GridKeyPress(TKitStringGrid* Grid, QChar& Key) {
+// go no further. False when the key is gone, also when the handler freed
+// the editor (with the grid or its form).
+bool GridKeyPress(TKitStringGrid* Grid, TComponent* Editor, QChar& Key) {
+  const TComponentGuard alive(Editor);
   if (Grid) Grid->EditorKeyPress(Grid, Key);
+  if (!alive) return false;
   const char16_t k = Key.unicode();
   if (k == 27 || k == 13 || k == 9) Key = QChar();
   return !Key.isNull();
@@ -456,7 +459,7 @@ bool TGridSpin::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos)
 }
 
 void TGridSpin::KeyPress(QChar& Key) {
-  if (!GridKeyPress(FGrid, Key)) return;
+  if (!GridKeyPress(FGrid, this, Key)) return;
   TKsgSpinEdit::KeyPress(Key);
 }
 
@@ -719,15 +722,19 @@ void TGridCombo::KeyUp(Word& Key, TShiftState Shift) {
 
 void TGridCombo::KeyPress(QChar& Key) {
   const int before = ItemIndex();
+  // The program's handlers may free the combo (with the grid or its form).
+  const TComponentGuard alive(this);
   if (FGrid) FGrid->EditorKeyPress(this, Key);
+  if (!alive) return;
   const char16_t k = Key.unicode();
   if (k == 13 && OnReturnKey) OnReturnKey(this);
+  if (!alive) return;
   if (k == 27 || k == 13 || k == 9) {
     Key = QChar();
     return;
   }
   TKsgComboBox::KeyPress(Key);
-  if (ItemIndex() != before) DoComboChange();
+  if (alive && ItemIndex() != before) DoComboChange();
 }
 
 void TGridCombo::TypeAhead() {
@@ -979,7 +986,7 @@ void TGridEditBtn::DoEnter() {
 }
 
 void TGridEditBtn::KeyPress(QChar& Key) {
-  if (!GridKeyPress(FGrid, Key)) return;
+  if (!GridKeyPress(FGrid, this, Key)) return;
   if (FGrid) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericEditBtn || kind == edFloatEditBtn) {
@@ -1112,7 +1119,7 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridUnitEditBtn::KeyPress(QChar& Key) {
-  if (!GridKeyPress(FGrid, Key)) return;
+  if (!GridKeyPress(FGrid, this, Key)) return;
   if (FGrid) {
     const TEditorType kind = FGrid->FEditControl;
     if (kind == edNumericUnitEditBtn || kind == edFloatUnitEditBtn) {

@@ -232,6 +232,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 8. Home and End by Navigation.HomeEndKey.
   bool homeEndToFramework = false;
   if ((key == VK_HOME || key == VK_END) && HomeEndKey(key, shift, keepScroll, homeEndToFramework)) {
+    if (!alive) return;
     // On the only, fixed row the key is the framework's alone (no row list,
     // clipboard or delete step after it).
     if (homeEndToFramework) {
@@ -442,6 +443,9 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
   const bool singleRowAlways = FFixedRowAlways && RowCount() == 1;
   const int oldRow = Row();
   const int left = LeftCol();
+  // Each move runs the program's handlers, which may free the grid (or its
+  // form): true then (the key was taken), and nothing of it runs on.
+  const TComponentGuard alive(this);
   // The row lists follow a row move; the view keeps its left column in row
   // selection with KeepHorizScroll.
   const auto rowListsAndScroll = [&] {
@@ -462,22 +466,32 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
   if (Key == VK_HOME) {
     if (mode == heFirstLastCell && !ctrl) {
       SetCol(FixedCols());
+      if (!alive) return true;
       SetRow(FixedRows());
+      if (!alive) return true;
       MoveToBaseCell();
       return true;
     }
     if (mode == heFirstLastRow && !ctrl) {
       if (singleRowAlways) return ToFramework = true;
       SetRow(FixedRows());
+      if (!alive) return true;
       MoveToBaseCell();
+      if (!alive) return true;
       if (withShift) SetSelection(TGridRect{0, FixedRows(), ColCount() - 1, oldRow});
+      if (!alive) return true;
       rowListsAndScroll();
       return true;
     }
     if (mode == heFirstLastColumn && ctrl) {
       SetRow(FixedRows());
-      SetCol(std::max(FirstCellInRow(Row()), FixedCols()));
+      if (!alive) return true;
+      const int first = FirstCellInRow(Row());
+      if (!alive) return true;
+      SetCol(std::max(first, FixedCols()));
+      if (!alive) return true;
       MoveToBaseCell();
+      if (!alive) return true;
       SetLeftCol(FirstDataCol());
       return true;
     }
@@ -485,10 +499,15 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
       if (singleRowAlways) return ToFramework = true;
       if (withShift) {
         SetSelection(TGridRect{FixedCols(), Row(), Col(), Row()});
+        if (!alive) return true;
         RepaintRow(Row());
       } else {
-        SetCol(std::max(FirstCellInRow(Row()), FixedCols()));
+        const int first = FirstCellInRow(Row());
+        if (!alive) return true;
+        SetCol(std::max(first, FixedCols()));
+        if (!alive) return true;
         MoveToBaseCell();
+        if (!alive) return true;
         SetLeftCol(FirstDataCol());
       }
       return true;
@@ -498,17 +517,23 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
   // End
   if (mode == heFirstLastCell && !ctrl && !withShift) {
     SetCol(ColCount() - 1);
+    if (!alive) return true;
     SetRow(RowCount() - 1);
+    if (!alive) return true;
     MoveToBaseCell();
     return true;
   }
   if (!ctrl && (mode == heFirstLastRow || rowSelect || FMouseActions->DisjunctRowSelect())) {
     if (singleRowAlways) return ToFramework = true;
     SetRow(LastVisibleRow());
+    if (!alive) return true;
     const int visible = VisibleRowCount();
     if (FFixedFooters > 0 && !FFloatingFooter->Visible()) SetTopRow(std::max(FixedRows(), RowCount() - visible));
+    if (!alive) return true;
     if (withShift) SetSelection(TGridRect{0, std::min(oldRow, Row()), ColCount() - 1, std::max(oldRow, Row())});
+    if (!alive) return true;
     if (FFloatingFooter->Visible()) SetTopRow(std::max(FixedRows(), RowCount() - visible));
+    if (!alive) return true;
     rowListsAndScroll();
     return true;
   }
@@ -516,10 +541,13 @@ bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bo
     if (singleRowAlways) return ToFramework = true;
     if (withShift) {
       SetSelection(TGridRect{Col(), Row(), ColCount() - FFixedRightCols - 1, Row()});
+      if (!alive) return true;
       RepaintRow(Row());
     } else {
       SetCol(LastVisibleCol());
+      if (!alive) return true;
       MoveToBaseCell();
+      if (!alive) return true;
       SetLeftCol(std::max(FixedCols(), ColCount() - VisibleColCount()));
     }
     return true;
@@ -631,19 +659,25 @@ void TKitStringGrid::CursorAdvanceKey(Word Key) {
   const int lastRow = RowCount() - FFixedFooters - 1;
   if (lastCol < firstCol || lastRow < firstRow) return;
   const TPoint from = FLastKeyCell;
+  // The first move may free the grid (its handlers): no second one then.
+  const TComponentGuard alive(this);
   // Right to left the arrows go the other way through the columns.
   if (UseRightToLeftAlignment() && (Key == VK_LEFT || Key == VK_RIGHT)) Key = Key == VK_LEFT ? VK_RIGHT : VK_LEFT;
   if (Key == VK_LEFT && from.X == firstCol) {
     SetCol(lastCol);
+    if (!alive) return;
     if (snake && Row() > firstRow) SetRow(Row() - 1);
   } else if (Key == VK_UP && from.Y == firstRow) {
     SetRow(lastRow);
+    if (!alive) return;
     if (snake && Col() > firstCol) SetCol(Col() - 1);
   } else if (Key == VK_RIGHT && from.X == lastCol) {
     SetCol(firstCol);
+    if (!alive) return;
     if (snake && Row() < lastRow) SetRow(Row() + 1);
   } else if (Key == VK_DOWN && from.Y == lastRow) {
     SetRow(firstRow);
+    if (!alive) return;
     if (snake && Col() < lastCol) SetCol(Col() + 1);
   }
 }

@@ -76,6 +76,9 @@ bool TKitStringGrid::MustSkip(int ACol, int ARow) {
 
 int TKitStringGrid::FirstDataCol() { return FixedCols() == 0 && FNumNodes > 0 ? 1 : FixedCols(); }
 
+// The program's OnSelectCell answers here too, and may free the grid (or
+// its form) while it does: the walks below ask whether the grid lives after
+// each cell they try, and stop.
 bool TKitStringGrid::IsNavigableCell(int ACol, int ARow) {
   if (ACol < 0 || ARow < 0 || ACol >= ColCount() || ARow >= RowCount()) return false;
   bool result;
@@ -87,14 +90,22 @@ bool TKitStringGrid::IsNavigableCell(int ACol, int ARow) {
 }
 
 int TKitStringGrid::FirstCellInRow(int ARow) {
-  for (int c = 0; c < ColCount(); ++c)
-    if (IsNavigableCell(c, ARow)) return c;
+  const TComponentGuard alive(this);
+  for (int c = 0; c < ColCount(); ++c) {
+    const bool navigable = IsNavigableCell(c, ARow);
+    if (!alive) return -1;
+    if (navigable) return c;
+  }
   return -1;
 }
 
 int TKitStringGrid::LastCellInRow(int ARow) {
-  for (int c = ColCount() - 1; c >= 0; --c)
-    if (IsNavigableCell(c, ARow)) return c;
+  const TComponentGuard alive(this);
+  for (int c = ColCount() - 1; c >= 0; --c) {
+    const bool navigable = IsNavigableCell(c, ARow);
+    if (!alive) return -1;
+    if (navigable) return c;
+  }
   return -1;
 }
 
@@ -105,6 +116,7 @@ TPoint TKitStringGrid::FindNextEditableCell(int ACol, int ARow) {
   const int lastRow = RowCount() - FFixedFooters - 1;
   const TAdvanceDirection dir = FNavigation->AdvanceDirection();
   int c = ACol, r = ARow;
+  const TComponentGuard alive(this);
   for (;;) {
     if (dir == adLeftRight || dir == adLeftRightInRow) {
       if (++c > lastCol) {
@@ -119,7 +131,9 @@ TPoint TKitStringGrid::FindNextEditableCell(int ACol, int ARow) {
         ++c;
       }
     }
-    if (IsNavigableCell(c, r)) return TPoint(c, r);
+    const bool navigable = IsNavigableCell(c, r);
+    if (!alive) return TPoint(-1, -1);
+    if (navigable) return TPoint(c, r);
   }
 }
 
@@ -206,7 +220,9 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     // 5. / 6.
     if (Forward) {
       if (dir == adLeftRight || dir == adLeftRightInRow) {
-        if (ACol + span.X < LastCellInRow(ARow)) {
+        const int last = LastCellInRow(ARow);
+        if (!alive) return;
+        if (ACol + span.X < last) {
           ACol += span.X + 1;
         } else if (dir == adLeftRightInRow) {
           if (!loop) return;
@@ -299,8 +315,14 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
       const int before = ACol;
       while (ACol <= lastDataCol && ColWidths(ACol) <= 0) ++ACol;
       if (ACol > lastDataCol) ACol = before;
-      if (ACol == before && LastCellInRow(FAERow) == FAECol && ColWidths(ACol) <= 0) {
-        if (loop) ACol = std::max(FirstCellInRow(ARow), firstCol);
+      if (ACol == before) {
+        const int last = LastCellInRow(FAERow);
+        if (!alive) return;
+        if (last == FAECol && ColWidths(ACol) <= 0 && loop) {
+          const int first = FirstCellInRow(ARow);
+          if (!alive) return;
+          ACol = std::max(first, firstCol);
+        }
       }
     }
     // 8.
@@ -326,7 +348,7 @@ void TKitStringGrid::AdvanceCell(int ACol, int ARow, bool FocusAfter, bool Repea
     // 10.
     if (!canGo && !loop) {
       const TPoint next = FindNextEditableCell(ACol, ARow);
-      if (next.X < 0) return;
+      if (!alive || next.X < 0) return;
       bool editable = !IsFixed(next.X, next.Y);
       if (editable) IsCellEditable(DisplToRealCol(next.X), next.Y, editable);
       if (editable) {
@@ -382,21 +404,29 @@ bool TKitStringGrid::EntersArea(int ACol, int ARow) const {
 }
 
 bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
+  // Every step runs the program's handlers (OnKeyDown, the changing
+  // events, the cell's veto, the editor's), which may free the grid or its
+  // form: the Tab is taken then, and nothing of the grid runs on.
+  const TComponentGuard alive(this);
   // 1.
   if (FNavigation->AlwaysEdit()) HideInplaceEdit();
+  if (!alive) return true;
   // 2.
   Word key = VK_TAB;
   if (OnKeyDown) OnKeyDown(this, key, Backward ? TShiftState{ssShift} : TShiftState());
+  if (!alive) return true;
   if (key != VK_TAB) return true;
   // 3. The re-entry guard.
   if (Col() == FLastTabCol && Row() == FLastTabRow) return true;
   struct TGuard {
     TKitStringGrid* Grid;
+    const TComponentGuard& Alive;
     ~TGuard() {
+      if (!Alive) return;
       Grid->FLastTabCol = -1;
       Grid->FLastTabRow = -1;
     }
-  } guard{this};
+  } guard{this, alive};
   if (Col() < 0 || Row() < 0 || Col() >= ColCount() || Row() >= RowCount()) return true;
   const int firstCol = FirstDataCol();
   const int firstRow = FixedRows();
@@ -441,77 +471,114 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
       // 4.
       if (row > firstRow) {
         SetRow(row - 1);
+        if (!alive) return true;
       } else {
         SetRow(lastDataRow);
+        if (!alive) return true;
         SetCol(col > firstCol ? col - 1 : lastCol);
+        if (!alive) return true;
       }
     } else if (Backward) {
       // 5.
       int c = col - 1;
-      while (c >= firstCol && !(IsNavigableCell(c, row) && EntersArea(c, row))) --c;
+      for (; c >= firstCol; --c) {
+        const bool navigable = IsNavigableCell(c, row);
+        if (!alive) return true;
+        if (navigable && EntersArea(c, row)) break;
+      }
       if (c >= firstCol) {
         SetCol(c);
+        if (!alive) return true;
       } else {
         int r = row;
         int found = -1;
         for (int n = 0; n <= lastDataRow - firstRow && found < 0; ++n) {
           r = r > firstRow ? r - 1 : lastDataRow;
           found = LastCellInRow(r);
+          if (!alive) return true;
         }
         if (found < 0) return true;
         // One move, asked like any other: the changing events may refuse
         // it and a disabled row is not entered.
         TCustomGrid::FocusCell(found, r, true);
+        if (!alive) return true;
         // Wrapped from the first data row to the last: shown mid-view.
         if (r > row) ScrollInView(found, r, spMiddle);
+        if (!alive) return true;
         const TPoint base = DisplBaseCell(Col(), Row());
         if (base.X != Col() || base.Y != Row()) TCustomGrid::FocusCell(base.X, base.Y, true);
+        if (!alive) return true;
       }
     } else if (FNavigation->TabAdvanceDirection() != adLeftRight) {
       // 6.
       const int below = row + DisplCellSpan(col, row).Y + 1;
       if (below <= lastDataRow) {
         SetRow(below);
+        if (!alive) return true;
       } else {
         GotoFirstRow();
+        if (!alive) return true;
         if (col >= lastCol) {
           SetCol(firstCol);
+          if (!alive) return true;
           if (tabToParent()) return false;
         } else {
           SetCol(col + 1);
+          if (!alive) return true;
         }
       }
     } else {
       const int spanEnd = col + DisplCellSpan(col, row).X;
-      if (LastCellInRow(row) > spanEnd) {
+      const int last = LastCellInRow(row);
+      if (!alive) return true;
+      if (last > spanEnd) {
         // 8.
         int c = spanEnd + 1;
-        while (c < ColCount() && !IsNavigableCell(c, row)) ++c;
+        for (; c < ColCount(); ++c) {
+          const bool navigable = IsNavigableCell(c, row);
+          if (!alive) return true;
+          if (navigable) break;
+        }
         SetCol(std::min(c, ColCount() - 1));
+        if (!alive) return true;
         if (!EntersArea(Col(), Row())) again = true;
       } else if (row < lastDataRow) {
         // 7., before the last data row.
         int d = firstCol;
-        while (d < ColCount() && !(IsNavigableCell(d, row + 1) && EntersArea(d, row + 1))) ++d;
+        for (; d < ColCount(); ++d) {
+          const bool navigable = IsNavigableCell(d, row + 1);
+          if (!alive) return true;
+          if (navigable && EntersArea(d, row + 1)) break;
+        }
         if (d >= ColCount()) {
           int r = row + 2;
           int first = -1;
-          for (; r <= lastDataRow && first < 0; ++r) first = FirstCellInRow(r);
+          for (; r <= lastDataRow && first < 0; ++r) {
+            first = FirstCellInRow(r);
+            if (!alive) return true;
+          }
           if (first >= 0) {
             TCustomGrid::FocusCell(std::max(first, FixedCols()), r - 1, true);
+            if (!alive) return true;
           } else {
             TCustomGrid::FocusCell(ColCount() - 1, RowCount() - 1, true);
+            if (!alive) return true;
             again = true;
           }
         } else {
           bool allow = true;
           if (OnRowChanging) OnRowChanging(this, row, row + 1, allow);
+          if (!alive) return true;
           if (OnCellChanging) OnCellChanging(this, row, col, row + 1, FixedCols(), allow);
+          if (!alive) return true;
           if (OnColChanging) OnColChanging(this, col, FixedCols(), allow);
+          if (!alive) return true;
           if (allow && CanForceSelect(d, row + 1)) {
             kitgrid::TFlagScope force(this, FForceSel, true);
             SetCol(d);
+            if (!alive) return true;
             SetRow(row + 1);
+            if (!alive) return true;
           }
         }
       } else {
@@ -520,24 +587,36 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
         if (!FNavigation->TabToNextAtEnd() && FNavigation->AdvanceInsert()) {
           bool allow = true;
           CanAddRow(allow);
+          if (!alive) return true;
           if (allow) {
             if (FFloatingFooter->Visible()) {
               InsertRows(RowCount() - 1, 1);
+              if (!alive) return true;
               SetRow(RowCount() - 2);
+              if (!alive) return true;
             } else if (FFixedFooters > 0) {
               // Above the fixed footer rows, which stay the footer.
               InsertRows(RowCount() - FFixedFooters, 1);
+              if (!alive) return true;
               SetRow(RowCount() - FFixedFooters - 1);
+              if (!alive) return true;
             } else {
               SetRowCount(RowCount() + 1);
+              if (!alive) return true;
               SetRow(RowCount() - 1);
+              if (!alive) return true;
             }
             if (OnAutoAddRow) OnAutoAddRow(this, RowCount() - FFixedFooters - 1);
+            if (!alive) return true;
             added = true;
           }
         }
         if (!added) GotoFirstRow();
-        SetCol(std::max(FirstCellInRow(Row()), FixedCols()));
+        if (!alive) return true;
+        const int first = FirstCellInRow(Row());
+        if (!alive) return true;
+        SetCol(std::max(first, FixedCols()));
+        if (!alive) return true;
         if (tabToParent()) return false;
       }
     }
@@ -551,6 +630,7 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   if (FNavigation->AdvanceAutoEdit() && Options().Contains(goEditing) &&
       !HasClickableControl(DisplToRealCol(Col()), Row()))
     ShowInplaceEdit();
+  if (!alive) return true;
   // 10. The merged cell left behind and the row marks are drawn anew.
   if (HandleAllocated()) {
     if (origin.X < ColCount() && origin.Y < RowCount() && IsMergedCell(DisplToRealCol(origin.X), origin.Y))
@@ -559,7 +639,9 @@ bool TKitStringGrid::AdvanceToNextEdit(bool Backward) {
   }
   if (FMouseActions->DisjunctRowSelect()) {
     ClearRowSelectList();
+    if (!alive) return true;
     SetRowSelect(RowSelectIndex(Row()), true);
+    if (!alive) return true;
   }
   return true;
 }

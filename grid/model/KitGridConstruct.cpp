@@ -826,6 +826,22 @@ void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) 
         QTimer::singleShot(0, FDeferredCalls.get(), [this] { RegisterThemeWindow(); });
       }
     }
+    // An editor control freed by the program (a handler of the editor's
+    // events is given it as the sender): the next edit of its kind makes a
+    // new one.
+    const auto forget = [AComponent](auto*& Editor) {
+      if (Editor && AComponent == static_cast<TComponent*>(Editor)) Editor = nullptr;
+    };
+    forget(FEditSpin);
+    forget(FEditCombo);
+    forget(FEditBtn);
+    forget(FUnitEditBtn);
+    forget(FEditCheck);
+    forget(FGridButton);
+    forget(FEditDate);
+    forget(FEditDateTime);
+    forget(FFixedCellCombo);
+    forget(FFixedCellEditor);
     if (AComponent == FGridImages) FGridImages = nullptr;
     else if (AComponent == FPictureContainer) FPictureContainer = nullptr;
     else if (AComponent == static_cast<TComponent*>(FCellChecker)) FCellChecker = nullptr;

@@ -171,22 +171,28 @@ void TKitStringGrid::SetWordWrap(bool Value) {
 
 void TKitStringGrid::SetCol(int Value) {
   const int o = Col();
+  // The move runs the program's handlers (the cell's veto, the editor's
+  // text), which may free the grid or its form: nothing of it runs on then.
+  const TComponentGuard alive(this);
   SetRawCol(Value);
+  if (!alive) return;
   FDisSelection = GetSelection();
   FAECol = -1;
   FAERow = -1;
   if (Value != o && FSyncGrid && FSyncGrid->Grid() != nullptr && FSyncGrid->SelectionColumn()) {
     if (auto* other = dynamic_cast<TKitStringGrid*>(FSyncGrid->Grid())) {
       if (other != this) {
+        // The other grid's handlers may free it (or both grids' form).
+        const TComponentGuard otherAlive(other);
         TNotifyEvent click = std::move(other->OnClick);
         other->OnClick = nullptr;
         try {
           other->SetCol(Col());
         } catch (...) {
-          other->OnClick = std::move(click);
+          if (otherAlive) other->OnClick = std::move(click);
           throw;
         }
-        other->OnClick = std::move(click);
+        if (otherAlive) other->OnClick = std::move(click);
       }
     } else if (auto* grid = dynamic_cast<TCustomGrid*>(FSyncGrid->Grid())) {
       grid->SetCol(Col());

@@ -281,7 +281,12 @@ void TCustomGrid::KeyDown(Word& Key, TShiftState Shift) {
         }
         break;
       case VK_F2:
-        if (FOptions.Contains(goEditing)) SetEditorMode(true);
+        // The editor's opening runs the program's handlers, which may free
+        // the grid (or its form).
+        if (FOptions.Contains(goEditing)) {
+          SetEditorMode(true);
+          if (!alive) return;
+        }
         break;
       default: break;
     }

@@ -13,6 +13,7 @@
 #include "grid/interaction/KsgCombo.h"
 #include "grid/interaction/KsgEdit.h"
 #include "grid/interaction/KsgSpin.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lifetime/LifetimeSweep.h"
@@ -157,6 +158,8 @@ TFamily ComboFamily() {
          if (auto* combo = c.As<TCustomComboBox>()) combo->SetDroppedDown(false);
        }},
   };
+  // Few enough cases that every gesture runs in every run.
+  f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
 }
 
@@ -232,6 +235,8 @@ TFamily SpinFamily() {
       NextEnumAction(QStringLiteral("switches the spin type"), "SpinType"),
       NextEnumAction(QStringLiteral("turns the buttons"), "Direction"),
   };
+  // Few enough cases that every gesture runs in every run.
+  f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
 }
 
@@ -289,6 +294,8 @@ TFamily EditButtonFamily() {
       NextEnumAction(QStringLiteral("moves the button"), "ButtonAlign"),
       NextEnumAction(QStringLiteral("realigns the text"), "EditAlign"),
   };
+  // Few enough cases that every gesture runs in every run.
+  f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
 }
 
@@ -397,6 +404,9 @@ TFamily PickerFamily() {
   f.Name = QStringLiteral("date-time pickers");
   f.Includes = [](TComponent* c) { return dynamic_cast<TDateTimePicker*>(c) != nullptr; };
   f.Prepare = [](TCase& c) {
+    // A date and time of its own, not the clock's: a text compared before
+    // and after the window must not change with the second it is read in.
+    if (TDateTimePicker* p = Picker(c)) p->SetDateTime(EncodeDateTime(2024, 3, 14, 9, 26, 53, 0));
     if (auto* k = c.As<TKitDateTimePicker>()) {
       k->SetLabelCaption(QStringLiteral("Label"));
       k->SetKind(KitDateTimePicker::dkDateTime);
@@ -420,6 +430,8 @@ TFamily PickerFamily() {
          if (TDateTimePicker* p = Picker(c)) p->Perform(DTM_CLOSEMONTHCAL, 0, 0);
        }},
   };
+  // Few enough cases that every gesture runs in every run.
+  f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
 }
 

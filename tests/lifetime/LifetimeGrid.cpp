@@ -430,6 +430,9 @@ TFamily GridFamily() {
                         "OnClipboardPasteDone", "OnComboChange", "OnComboCloseUp", "OnDatePickerCloseUp",
                         "OnDatePickerDropDown", "OnEllipsClick", "OnExpandClick", "OnHoverButtonClick"})
     f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("no gesture of the sweep reaches it yet"));
+  // Every gesture of every event is too many cases for each run (see
+  // LifetimeSweepTest.cpp): the first two and one more of a fixed sample.
+  f.SampledGesturesPerEvent = 1;
   return f;
 }
 

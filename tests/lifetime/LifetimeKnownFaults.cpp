@@ -11,23 +11,8 @@ namespace lifetime {
 
 const QSet<QString>& KnownFaults() {
   static const QSet<QString> known{
-      // The grid in a grid drop-down's pop-up: a cell's OnGridSelectCell
-      // that frees the drop-down (and the grid with it) leaves the grid's
-      // own key and mouse paths (MoveCurrent after SelectCell) running on
-      // the freed grid.
-      QStringLiteral("TKitGridDropDown.OnGridSelectCell via 'opens, keys in the content', a handler that frees its "
-                     "sender"),
-      QStringLiteral("TKitGridDropDown.OnGridSelectCell via 'opens, keys in the content', a handler that frees the "
-                     "form"),
-      QStringLiteral("TKitGridDropDown.OnGridSelectCell via 'opens, the wheel in the pop-up', a handler that frees its "
-                     "sender"),
-      QStringLiteral("TKitGridDropDown.OnGridSelectCell via 'opens, the wheel in the pop-up', a handler that frees the "
-                     "form"),
-      // The same grid in the pop-up of the grid's drop-down editor.
-      QStringLiteral("TGridKitGridDropDown.OnGridSelectCell via 'F2, F4 opens the pop-up, keys pick, Enter', a handler "
-                     "that frees its sender"),
-      QStringLiteral("TGridKitGridDropDown.OnGridSelectCell via 'F2, F4 opens the pop-up, keys pick, Enter', a handler "
-                     "that frees the form"),
+      // None left: a fault the sweep finds goes here, named as the sweep
+      // names its case, until it is mended.
   };
   return known;
 }

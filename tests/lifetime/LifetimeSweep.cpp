@@ -222,6 +222,17 @@ void FollowUp(TCase& Case, TWitness& Witness) {
 
 bool AllPaths() { return qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1String("all"); }
 
+// FNV-1a over the text: the same in every run and with every Qt (which
+// seeds its own hashes per process).
+quint32 SampleHash(const QString& Text) {
+  quint32 h = 2166136261u;
+  for (const QChar c : Text) {
+    h ^= c.unicode();
+    h *= 16777619u;
+  }
+  return h;
+}
+
 // Events that ask the program a question (a value, a permission, a text)
 // or let it paint: their handlers run inside the control's own painting
 // or decision, often many times in one gesture, and answer; they do not
@@ -402,7 +413,14 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         continue;
       Swept << className + u'.' + eventName;
       QList<int> gestures = it.value();
-      if (!AllPaths() && gestures.size() > Family.GesturesPerEvent) gestures = gestures.mid(0, Family.GesturesPerEvent);
+      if (!AllPaths() && Family.GesturesPerEvent != TFamily::kEveryGesture &&
+          gestures.size() > Family.GesturesPerEvent) {
+        const QList<int> rest = gestures.mid(Family.GesturesPerEvent);
+        gestures = gestures.mid(0, Family.GesturesPerEvent);
+        const quint32 start = SampleHash(className + u'.' + eventName) % quint32(rest.size());
+        for (int i = 0; i < Family.SampledGesturesPerEvent && i < rest.size(); ++i)
+          gestures << rest[int((start + quint32(i)) % quint32(rest.size()))];
+      }
       for (const int g : gestures) {
         const TGesture& gesture = Family.Gestures[g];
         for (int a = 0; a < actions.size(); ++a) {

@@ -112,8 +112,12 @@ struct TFamily {
   // acting handlers all the same.
   QSet<QString> Acting;
   // Bounds: the sweep stops after this many gestures per event unless
-  // LIFETIME_SWEEP_PATHS=all.
+  // LIFETIME_SWEEP_PATHS=all; kEveryGesture runs them all in every run.
+  static constexpr int kEveryGesture = -1;
   int GesturesPerEvent = 2;
+  // Beyond those, this many more of each event's gestures, picked by a
+  // fixed hash of the class and event names: the same cases in every run.
+  int SampledGesturesPerEvent = 0;
 };
 
 // A control of one class on a form of its own, shown and active, beside a

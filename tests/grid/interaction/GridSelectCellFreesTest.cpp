@@ -1,0 +1,300 @@
+// A program's OnSelectCell that frees the grid, or the grid's form, the
+// first time it runs: every path by which a person moves the current cell
+// (each navigation key, alone and with Ctrl or Shift, Tab, Enter that
+// advances, the wheel, a click) asks SelectCell and then goes on with the
+// move; after the handler it must touch nothing of the grid.
+//
+// The address sanitizer reports such a read. In the plain build the grid
+// here is of a class whose memory, once freed, is filled with a pattern and
+// kept until the test ends, so that a read of it gives wild pointers and a
+// call through it crashes at once instead of reading what was there.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+using vcltest::Key;
+using vcltest::Pump;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSelectFreesSanitized = true;
+#else
+constexpr bool kSelectFreesSanitized = false;
+#endif
+
+// Blocks of freed grids, filled with the pattern, released at the end of
+// each test.
+std::vector<void*>& SelectFreesQuarantine() {
+  static std::vector<void*> blocks;
+  return blocks;
+}
+
+// A string grid whose freed memory reads as garbage (see above); under the
+// sanitizer it is freed as any other, and the sanitizer watches it.
+class TSelectFreesGrid : public TKitStringGrid {
+ public:
+  using TKitStringGrid::TKitStringGrid;
+  static void* operator new(std::size_t Size) {
+    if (kSelectFreesSanitized) return ::operator new(Size);
+    // The size goes in front of the block, for the fill.
+    auto* block = static_cast<std::size_t*>(std::malloc(Size + sizeof(std::max_align_t)));
+    if (!block) throw std::bad_alloc();
+    *block = Size;
+    return reinterpret_cast<char*>(block) + sizeof(std::max_align_t);
+  }
+  static void operator delete(void* P) {
+    if (!P) return;
+    if (kSelectFreesSanitized) {
+      ::operator delete(P);
+      return;
+    }
+    char* block = static_cast<char*>(P) - sizeof(std::max_align_t);
+    std::memset(P, 0xA5, *reinterpret_cast<std::size_t*>(block));
+    SelectFreesQuarantine().push_back(block);
+  }
+};
+
+enum class TSelectFreesWhat { Grid, Form };
+
+// A gesture: the grid's options it needs, and the input.
+struct TSelectFreesGesture {
+  const char* Name;
+  std::function<void(TKitStringGrid*)> Setup;  // may be empty
+  std::function<void(TKitStringGrid*)> Run;
+  // Where the gesture moves the current cell: with rows selected the
+  // sideways keys scroll instead, and Tab leaves the grid.
+  enum { Both, CellsOnly, RowsOnly } Where = Both;
+};
+
+TPoint SelectFreesCellCentre(TKitStringGrid* G, int ACol, int ARow) {
+  const TRect r = G->CellRect(ACol, ARow);
+  return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+}
+
+std::function<void(TKitStringGrid*)> SelectFreesKey(WORD Vk, TShiftState Shift = TShiftState()) {
+  return [Vk, Shift](TKitStringGrid*) { Key(Vk, Shift); };
+}
+
+std::function<void(TKitStringGrid*)> SelectFreesOptions(TGridOptions Add) {
+  return [Add](TKitStringGrid* G) { G->SetOptions(G->Options() + Add); };
+}
+
+QList<TSelectFreesGesture> SelectFreesGestures() {
+  const TShiftState ctrl{ssCtrl}, shift{ssShift};
+  return {
+      {"Down", {}, SelectFreesKey(VK_DOWN)},
+      {"Up", {}, SelectFreesKey(VK_UP)},
+      {"Right", {}, SelectFreesKey(VK_RIGHT)},
+      {"Left", {}, SelectFreesKey(VK_LEFT), TSelectFreesGesture::CellsOnly},
+      {"Page Down", {}, SelectFreesKey(VK_NEXT)},
+      {"Page Up", {}, SelectFreesKey(VK_PRIOR)},
+      {"Home", {}, SelectFreesKey(VK_HOME)},
+      {"End", {}, SelectFreesKey(VK_END)},
+      {"Home on rows", [](TKitStringGrid* G) { G->Navigation()->SetHomeEndKey(heFirstLastRow); },
+       SelectFreesKey(VK_HOME)},
+      {"End on rows", [](TKitStringGrid* G) { G->Navigation()->SetHomeEndKey(heFirstLastRow); },
+       SelectFreesKey(VK_END)},
+      {"Ctrl+Home", {}, SelectFreesKey(VK_HOME, ctrl)},
+      {"Ctrl+End", {}, SelectFreesKey(VK_END, ctrl)},
+      {"Ctrl+Page Down", {}, SelectFreesKey(VK_NEXT, ctrl)},
+      {"Ctrl+Page Up", {}, SelectFreesKey(VK_PRIOR, ctrl)},
+      {"Ctrl+Right", {}, SelectFreesKey(VK_RIGHT, ctrl), TSelectFreesGesture::CellsOnly},
+      {"Ctrl+Left", {}, SelectFreesKey(VK_LEFT, ctrl), TSelectFreesGesture::CellsOnly},
+      {"Shift+Down", SelectFreesOptions({goRangeSelect}), SelectFreesKey(VK_DOWN, shift)},
+      {"Shift+End", SelectFreesOptions({goRangeSelect}), SelectFreesKey(VK_END, shift), TSelectFreesGesture::RowsOnly},
+      {"Tab", SelectFreesOptions({goTabs}), SelectFreesKey(VK_TAB), TSelectFreesGesture::CellsOnly},
+      {"Shift+Tab", SelectFreesOptions({goTabs}), SelectFreesKey(VK_TAB, shift), TSelectFreesGesture::CellsOnly},
+      {"Enter that advances",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->Navigation()->SetAdvanceOnEnter(true);
+       },
+       [](TKitStringGrid*) {
+         Key(VK_F2);
+         Pump();
+         Key(VK_RETURN);
+       },
+       TSelectFreesGesture::CellsOnly},
+      {"Right at the row's end that wraps",
+       [](TKitStringGrid* G) {
+         G->Navigation()->SetCursorAdvance(caSnake);
+         G->SetCol(G->ColCount() - 1);
+       },
+       SelectFreesKey(VK_RIGHT)},
+      {"Down past a disabled row", [](TKitStringGrid* G) { G->SetRowEnabled(G->Row() + 1, false); },
+       SelectFreesKey(VK_DOWN)},
+      {"Down on the last row that appends",
+       [](TKitStringGrid* G) {
+         G->Navigation()->SetAppendOnArrowDown(true);
+         G->SetOptions(G->Options() + TGridOptions{goEditing});
+         G->SetRow(G->RowCount() - 1);
+       },
+       SelectFreesKey(VK_DOWN)},
+      {"the wheel down", {}, [](TKitStringGrid* G) { vcltest::Wheel(G, -1, 100, 60); }},
+      {"the wheel up", {}, [](TKitStringGrid* G) { vcltest::Wheel(G, 1, 100, 60); }},
+      {"the wheel keeping the row's scroll",
+       [](TKitStringGrid* G) {
+         G->SetOptions(G->Options() + TGridOptions{goRowSelect});
+         G->Navigation()->SetKeepHorizScroll(true);
+       },
+       [](TKitStringGrid* G) { vcltest::Wheel(G, -1, 100, 60); }},
+      {"a click on a cell",
+       {},
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 4);
+         vcltest::Click(G, p.X, p.Y);
+       }},
+      {"a click with Ctrl", SelectFreesOptions({goRangeSelect}),
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 3, 4);
+         vcltest::Click(G, p.X, p.Y, mbLeft, TShiftState{ssCtrl});
+       }},
+      {"a double click on an editing cell", SelectFreesOptions({goEditing}),
+       [](TKitStringGrid* G) {
+         const TPoint p = SelectFreesCellCentre(G, 2, 5);
+         vcltest::DblClick(G, p.X, p.Y);
+       }},
+  };
+}
+
+// A shown form with an edit and a grid of the class above, focused on
+// cell (1, 2); the guards answer nullptr once a handler freed them.
+class GridSelectCellFrees : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FPreviousOnException = Application->OnException;
+    Application->OnException = [this](TObject*, const Exception& E) { Exceptions << E.Message(); };
+  }
+  void TearDown() override {
+    delete Form();
+    Pump();
+    Application->OnException = FPreviousOnException;
+    for (void* block : SelectFreesQuarantine()) std::free(block);
+    SelectFreesQuarantine().clear();
+  }
+
+  void Build(bool RowSelect) {
+    auto* form = new TForm(nullptr);
+    FForm = std::make_unique<TComponentGuard>(form);
+    form->SetBounds(0, 0, 520, 360);
+    auto* other = Create<TEdit>(form);
+    other->SetParent(form);
+    other->SetBounds(10, 320, 100, 22);
+    FOther = std::make_unique<TComponentGuard>(other);
+    auto* grid = Create<TSelectFreesGrid>(form);
+    FGrid = std::make_unique<TComponentGuard>(grid);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 500, 300);
+    grid->SetColCount(12);
+    grid->SetRowCount(60);
+    grid->SetDefaultColWidth(70);
+    for (int c = 1; c < 12; ++c)
+      for (int r = 1; r < 60; ++r) grid->SetCells(c, r, QStringLiteral("%1").arg(c * 100 + r));
+    if (RowSelect) grid->SetOptions(grid->Options() + TGridOptions{goRowSelect});
+  }
+  bool ShowOn(int ACol, int ARow) {
+    if (!vcltest::ShowAndActivate(Form())) return false;
+    Grid()->SetCol(ACol);
+    Grid()->SetRow(ARow);
+    Grid()->SetFocus();
+    Pump();
+    return true;
+  }
+  TForm* Form() const { return dynamic_cast<TForm*>(FForm->Get()); }
+  TKitStringGrid* Grid() const { return dynamic_cast<TKitStringGrid*>(FGrid->Get()); }
+  TEdit* Other() const { return FOther ? dynamic_cast<TEdit*>(FOther->Get()) : nullptr; }
+
+  // Frees the grid or the form the first time the grid asks to move.
+  void Arm(TSelectFreesWhat What, int& Asked) {
+    Grid()->OnSelectCell = [this, What, &Asked](TObject* Sender, int, int, bool&) {
+      if (Asked++ > 0) return;
+      if (What == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+      else delete Form();
+    };
+  }
+
+  QStringList Exceptions;
+
+ private:
+  TExceptionEvent FPreviousOnException;
+  std::unique_ptr<TComponentGuard> FForm, FGrid, FOther;
+};
+
+// One gesture, with rows or cells selected, and the handler freeing the
+// grid or the form.
+struct TSelectFreesCase {
+  int Gesture;
+  bool RowSelect;
+  TSelectFreesWhat What;
+};
+
+class GridSelectCellFreesBy : public GridSelectCellFrees, public ::testing::WithParamInterface<TSelectFreesCase> {};
+
+TEST_P(GridSelectCellFreesBy, TheMoveStopsOnTheFreedGrid) {
+  const TSelectFreesCase& c = GetParam();
+  const TSelectFreesGesture gesture = SelectFreesGestures().at(c.Gesture);
+  Build(c.RowSelect);
+  // From a cell inside: every key has somewhere to go.
+  ASSERT_TRUE(ShowOn(2, 3));
+  if (gesture.Setup) gesture.Setup(Grid());
+  Pump();
+  int asked = 0;
+  Arm(c.What, asked);
+  gesture.Run(Grid());
+  Pump();
+  // The gesture did ask to move, and the handler did free.
+  EXPECT_GE(asked, 1) << "the gesture moved no cell";
+  EXPECT_EQ(Grid(), nullptr);
+  if (c.What == TSelectFreesWhat::Form) EXPECT_EQ(Form(), nullptr);
+  // What is left goes on taking input.
+  if (TEdit* other = Other(); other && other->CanFocus()) {
+    other->SetFocus();
+    Pump();
+    vcltest::Type(QStringLiteral("ok"));
+    Pump();
+    EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+  }
+  EXPECT_TRUE(Exceptions.isEmpty()) << Exceptions.join(QStringLiteral("; ")).toStdString();
+}
+
+std::vector<TSelectFreesCase> SelectFreesCases() {
+  std::vector<TSelectFreesCase> cases;
+  for (int g = 0; g < SelectFreesGestures().size(); ++g)
+    for (const bool rowSelect : {false, true}) {
+      const auto where = SelectFreesGestures().at(g).Where;
+      if ((where == TSelectFreesGesture::CellsOnly && rowSelect) ||
+          (where == TSelectFreesGesture::RowsOnly && !rowSelect))
+        continue;
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form})
+        cases.push_back({g, rowSelect, what});
+    }
+  return cases;
+}
+
+std::string SelectFreesCaseName(const ::testing::TestParamInfo<TSelectFreesCase>& Info) {
+  std::string name = SelectFreesGestures().at(Info.param.Gesture).Name;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + (Info.param.RowSelect ? "_Rows" : "_Cells") +
+         (Info.param.What == TSelectFreesWhat::Grid ? "_FreesGrid" : "_FreesForm");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKeyWheelAndClick, GridSelectCellFreesBy, ::testing::ValuesIn(SelectFreesCases()),
+                         SelectFreesCaseName);
+
+}  // namespace
