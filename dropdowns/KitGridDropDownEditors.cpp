@@ -235,7 +235,6 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   Key = 0;
   // The end of the edit runs the grid's handlers, which may free the grid
   // (and this editor with it) or build the editors again.
-  const TComponentGuard alive(FSelf);
   grid->DoneInplaceEdit(key, Shift);
   if (!alive) return;
   if (key == VK_RETURN && grid->Navigation()->AdvanceOnEnter() && grid->Navigation()->AdvanceAutoEdit())
