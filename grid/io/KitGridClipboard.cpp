@@ -24,6 +24,7 @@
 #include "grid/model/KitGridHtmlFormat.h"
 #include "grid/model/KitGridUndo.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Clipboard.h"
@@ -318,7 +319,12 @@ void TKitStringGrid::SetSelectionAsText(const QString& Value) {
       if (r >= RowCount() - (footer ? 1 : 0)) SetRowCount(RowCount() + 1);
     }
   }
-  if (maxc >= 0) CellsChanged(TRect(DisplToRealCol(s.Left), s.Top, maxc, maxr));
+  if (maxc >= 0) {
+    // The handler of the changed cells may free the grid or its form.
+    const TComponentGuard alive(this);
+    CellsChanged(TRect(DisplToRealCol(s.Left), s.Top, maxc, maxr));
+    if (!alive) return;
+  }
   Invalidate();
 }
 
@@ -427,7 +433,12 @@ void TKitStringGrid::CutSelectionToClipboard() {
   }
   EndUpdate();
   FClipLastOp = coCut;
-  CellsChanged(ToRect(sel));
+  {
+    // The handler of the changed cells may free the grid or its form.
+    const TComponentGuard alive(this);
+    CellsChanged(ToRect(sel));
+    if (!alive) return;
+  }
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect)) {
     if (ma->DisjunctRowSelect()) {
       TIntList rows(-1, -1);
@@ -551,7 +562,12 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
   if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
   EndUpdate();
   SetPasteModified(FClipTopLeft, TGridRect{ACol, ARow, std::max(maxc, ACol), std::max(maxr, ARow)}, FClipLastOp);
-  if (maxc >= 0) CellsChanged(TRect(DisplToRealCol(ACol), ARow, maxRealC, maxr));
+  if (maxc >= 0) {
+    // The handler of the changed cells may free the grid or its form.
+    const TComponentGuard alive(this);
+    CellsChanged(TRect(DisplToRealCol(ACol), ARow, maxRealC, maxr));
+    if (!alive) return result;
+  }
   Invalidate();
   return result;
 }
@@ -746,8 +762,9 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
     }
     if (series) {
       EndUpdate();
+      const TComponentGuard alive(this);
       CellsChanged(ToRect(s));
-      Invalidate();
+      if (alive) Invalidate();
       return;
     }
   }
@@ -770,9 +787,11 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
       SetSelection(s);
     }
   }
+  // The hook and the handlers below may free the grid or its form.
+  const TComponentGuard alive(this);
   ImportNotification(isImportDone, -1);
-  CellsChanged(ToRect(s));
-  ClipboardPasteDone(s);
-  RecalcAllFooters();
-  Invalidate();
+  if (alive) CellsChanged(ToRect(s));
+  if (alive) ClipboardPasteDone(s);
+  if (alive) RecalcAllFooters();
+  if (alive) Invalidate();
 }
