@@ -26,6 +26,7 @@
 
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 using kitgridops::TUpdateGuard;
 using kitgridops::TValueRestore;
@@ -561,6 +562,9 @@ double TKitStringGrid::DoGroupCalc(int ACol, int FromRow, int ToRow) {
 }
 
 void TKitStringGrid::GroupCalc(int ACol, int Method) {
+  // The calculations fire handlers (the custom calculation, the values'
+  // formats) that may free the grid or its form: the walk then stops.
+  const TComponentGuard alive(this);
   const bool summary = FGrouping->Summary();
   for (int r = FixedRows(); r < RowCount();) {
     TCellGraphic* g = IsNode(r) ? GetCellGraphic(FCellNode->NodeColumn(), r) : nullptr;
@@ -574,25 +578,31 @@ void TKitStringGrid::GroupCalc(int ACol, int Method) {
     const int target = summary ? last + 1 : r;
     if (target < RowCount()) {
       const bool any = last >= first;
+      double value = 0;
       switch (Method) {
-        case 1: SetFloats(ACol, target, any ? ColumnSum(ACol, first, last) : 0); break;
-        case 2: SetFloats(ACol, target, any ? ColumnAvg(ACol, first, last) : 0); break;
-        case 3: SetFloats(ACol, target, any ? ColumnMin(ACol, first, last) : 0); break;
-        case 4: SetFloats(ACol, target, any ? ColumnMax(ACol, first, last) : 0); break;
-        case 5: SetInts(ACol, target, std::max(last - first + 1, 0)); break;
-        case 6: SetFloats(ACol, target, DoGroupCalc(ACol, first, last)); break;
-        case 7: SetFloats(ACol, target, any ? ColumnDistinct(ACol, first, last) : 0); break;
-        case 8: SetFloats(ACol, target, any ? ColumnStdDev(ACol, first, last) : 0); break;
+        case 1: value = any ? ColumnSum(ACol, first, last) : 0; break;
+        case 2: value = any ? ColumnAvg(ACol, first, last) : 0; break;
+        case 3: value = any ? ColumnMin(ACol, first, last) : 0; break;
+        case 4: value = any ? ColumnMax(ACol, first, last) : 0; break;
+        case 5: break;
+        case 6: value = DoGroupCalc(ACol, first, last); break;
+        case 7: value = any ? ColumnDistinct(ACol, first, last) : 0; break;
+        case 8: value = any ? ColumnStdDev(ACol, first, last) : 0; break;
         default: break;
       }
+      if (!alive) return;
+      if (Method == 5) SetInts(ACol, target, std::max(last - first + 1, 0));
+      else if (Method >= 1 && Method <= 8) SetFloats(ACol, target, value);
+      if (!alive) return;
     }
     r = last + 1;
   }
 }
 
 void TKitStringGrid::GroupCalcWithFooter(int ColIndex, int Method, TColumnCalcType Footer) {
+  const TComponentGuard alive(this);
   GroupCalc(ColIndex, Method);
-  if (FFloatingFooter->Visible()) FFloatingFooter->SetColumnCalc(ColIndex, Footer);
+  if (alive && FFloatingFooter->Visible()) FFloatingFooter->SetColumnCalc(ColIndex, Footer);
 }
 
 void TKitStringGrid::GroupSum(int ColIndex) { GroupCalcWithFooter(ColIndex, 1, acSUM); }

@@ -597,7 +597,10 @@ void TKitStringGrid::RemoveRows(int RowIndex, int RCount) {
   std::vector<int> rows;
   for (int d = RowIndex; d < end; ++d) rows.push_back(d);
   RemoveDisplayRows(rows);
+  // The handler of the changed cells may free the grid or its form.
+  const TComponentGuard alive(this);
   CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
+  if (!alive) return;
   // No empty space below the last row.
   const int visible = VisibleRowCount();
   if (TopRow() >= RowCount() + FixedRows() - visible - 2 && RowCount() - visible - 1 > 0)
@@ -670,8 +673,9 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
     if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
     RestoreCurrentRow(row, topRow);
   }
+  const TComponentGuard alive(this);
   CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
-  if (FControlList->Count() > 0) CellControlsUpdate(false);
+  if (alive && FControlList->Count() > 0) CellControlsUpdate(false);
 }
 
 void TKitStringGrid::RemoveRowList(TIntList* RowList) {

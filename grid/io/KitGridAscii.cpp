@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kitgridio;
@@ -38,20 +40,26 @@ void AppendPadded(QString& Line, const QString& Text, int Width) {
 }
 
 // Restores ColCount after an export that raised it for hidden columns.
+// Puts the column count back, unless a handler freed the grid meanwhile.
 struct TColCountGuard {
   TKitStringGrid& Grid;
   int Saved;
+  TComponentGuard Alive{&Grid};
   ~TColCountGuard() {
-    if (Grid.ColCount() != Saved) Grid.SetColCount(Saved);
+    if (Alive && Grid.ColCount() != Saved) Grid.SetColCount(Saved);
   }
 };
 
 }  // namespace
 
 int TKitStringGrid::GetMaxColTextLength(int ACol) {
+  // The handler of the saved text may free the grid or its form: the
+  // count then stops.
+  const TComponentGuard alive(this);
   int longest = 0;
   for (int r = 0; r < RowCount(); ++r) {
     const QString text = SaveCell(ACol, r);
+    if (!alive) return longest;
     if (text.isEmpty()) continue;
     if (Multilinecells()) {
       for (const QString& line : CellLines(text)) longest = std::max<int>(longest, line.size());
@@ -63,38 +71,47 @@ int TKitStringGrid::GetMaxColTextLength(int ACol) {
 }
 
 QString TKitStringGrid::AsciiText() {
+  // The hooks and handlers below may free the grid or its form: the text
+  // then ends where it stopped.
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return {};
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   TColCountGuard guard{*this, ColCount()};
   if (hidden > 0) SetColCount(ColCount() + hidden);
+  if (!alive) return {};
   const int firstCol = (SaveFixedCells() || SaveFixedCols()) ? 0 : FixedCols();
   const int firstRow = (SaveFixedCells() || SaveFixedRows()) ? 0 : FixedRows();
   const int lastCol = ColCount() - 1;
 
   // Widths as plain integers: a column may be far wider than 255 characters.
   std::vector<int> widths(std::max(ColCount(), 0), 0);
-  for (int c = firstCol; c <= lastCol; ++c) widths[c] = GetMaxColTextLength(hidden > 0 ? c : DisplToRealCol(c));
+  for (int c = firstCol; c <= lastCol; ++c) {
+    widths[c] = GetMaxColTextLength(hidden > 0 ? c : DisplToRealCol(c));
+    if (!alive) return {};
+  }
   // Continuation lines start at the saved area's first column.
   std::vector<int> starts(widths.size(), 0);
   for (int c = firstCol + 1; c <= lastCol; ++c) starts[c] = starts[c - 1] + widths[c - 1] + 1;
 
   QString out;
   ExportNotification(esExportStart, firstRow);
-  struct TDone {
-    TKitStringGrid* G;
-    ~TDone() { G->ExportNotification(esExportDone, -1); }
-  } done{this};
+  if (!alive) return {};
+  TExportDoneNotice done(this);
   for (int r = firstRow; r < RowCount(); ++r) {
     if (IsSuppressedRow(r)) continue;
     ExportNotification(esExportNextRow, r);
+    if (!alive) return out;
     QString main;
     QStringList more;
     for (int c = firstCol; c <= lastCol; ++c) {
       const int dataCol = hidden > 0 ? c : DisplToRealCol(c);
       const QString text = SaveCell(dataCol, r);
+      if (!alive) return out;
       TAlignment align;
       TVAlignment unusedVAlign;
       GetCellAlignment(dataCol, r, align, unusedVAlign);  // as painted, numbers right with AutoNumAlign
+      if (!alive) return out;
       const QStringList lines = CellLines(text);
       if (Multilinecells() && lines.size() > 1) {
         for (int j = 1; j < lines.size(); ++j) {
@@ -115,7 +132,9 @@ QString TKitStringGrid::AsciiText() {
 void TKitStringGrid::SaveToASCII(const QString& FileName, bool Unicode) {
   THourGlass hourglass;
   TEncoding* enc = Unicode ? (Encoding() ? Encoding() : TEncoding::UTF8()) : TEncoding::ANSI();
+  const TComponentGuard alive(this);
   const QString text = AsciiText();
+  if (!alive) return;
   WriteFileBytes(FileName, enc->GetPreamble() + enc->GetBytes(text));
 }
 
@@ -127,41 +146,53 @@ void TKitStringGrid::AppendToASCII(const QString& FileName, bool Unicode) {
   bool hasContent = false;
   TEncoding* enc = AppendEncoding(FileName, Unicode ? (Encoding() ? Encoding() : TEncoding::UTF8()) : TEncoding::ANSI(),
                                   hasContent);
+  const TComponentGuard alive(this);
   const QString text = AsciiText();
+  if (!alive) return;
   TBytes bytes = enc->GetBytes(text);
   if (!hasContent) bytes = enc->GetPreamble() + bytes;
   AppendFileBytes(FileName, bytes);
 }
 
 void TKitStringGrid::SaveToFixed(const QString& FileName, TIntList* Positions) {
+  // A handler that frees the grid or its form ends the write, the file as it was.
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return;
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   TColCountGuard guard{*this, ColCount()};
   if (hidden > 0) SetColCount(ColCount() + hidden);
+  if (!alive) return;
   const int last = area.EndCol + hidden;
   int k = 0;
   for (int c = area.StartCol; c <= last; ++c, ++k)
-    if (Positions->Count() <= k) Positions->Add(GetMaxColTextLength(hidden > 0 ? c : DisplToRealCol(c)) + 1);
+    if (Positions->Count() <= k) {
+      Positions->Add(GetMaxColTextLength(hidden > 0 ? c : DisplToRealCol(c)) + 1);
+      if (!alive) return;
+    }
 
   QString out;
   ExportNotification(esExportStart, area.StartRow);
-  struct TDone {
-    TKitStringGrid* G;
-    ~TDone() { G->ExportNotification(esExportDone, -1); }
-  } done{this};
-  for (int r = area.StartRow; r <= area.EndRow; ++r) {
-    ExportNotification(esExportNextRow, r);
-    k = 0;
-    for (int c = area.StartCol; c <= last; ++c, ++k) {
-      const int width = std::max(Positions->Items(k), 0);
-      QString text = SaveCell(hidden > 0 ? c : DisplToRealCol(c), r);
-      if (text.size() > width) text.truncate(width);
-      else text += QString(width - text.size(), u' ');
-      out += text;
+  if (!alive) return;
+  {
+    TExportDoneNotice done(this);
+    for (int r = area.StartRow; r <= area.EndRow; ++r) {
+      ExportNotification(esExportNextRow, r);
+      if (!alive) return;
+      k = 0;
+      for (int c = area.StartCol; c <= last; ++c, ++k) {
+        const int width = std::max(Positions->Items(k), 0);
+        QString text = SaveCell(hidden > 0 ? c : DisplToRealCol(c), r);
+        if (!alive) return;
+        if (text.size() > width) text.truncate(width);
+        else text += QString(width - text.size(), u' ');
+        out += text;
+      }
+      out += QLatin1String("\r\n");
     }
-    out += QLatin1String("\r\n");
   }
+  if (!alive) return;
   WriteFileBytes(FileName, TEncoding::ANSI()->GetBytes(out));
 }
 
@@ -183,37 +214,40 @@ void TKitStringGrid::LoadFromFixed(const QString& FileName, TIntList* Positions,
   // too; the reader mirrors them: the nodes are expanded for the load, so
   // that each line fills the row it was written from, and contracted again
   // afterwards (also on failure).
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return;
   const int fields = static_cast<int>(pos.size()) - 1;
   CheckLoadSize(FixedCols() + fields, 1, FileName);
   // With SaveHiddenCells the fields fill real columns, hidden ones counted;
   // without it they fill the shown columns, each stored in its real column.
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   SetColCount(std::max(FixedCols() + fields - hidden, 1));
+  if (!alive) return;
   const TSaveArea area = SaveArea(*this);
   auto realCol = [this](int c) { return SaveHiddenCells() ? c : DisplToRealCol(c); };
 
   {
-    BeginUpdate();
-    struct TEnd {
-      TKitStringGrid* G;
-      ~TEnd() { G->EndUpdate(); }
-    } end{this};
+    kitgridops::TUpdateGuard update(this);
     int row = area.StartRow;
     for (qsizetype i = 0; i < lines.size(); ++i) {
       if (row >= RowCount()) SetRowCount(row + 1);
+      if (!alive) return;
       const QString& line = lines.at(i);
       for (int k = 0; k < fields; ++k) {
         QString field = line.mid(pos[k] - 1, pos[k + 1] - pos[k]);
         if (DoTrim) field = field.trimmed();
         LoadCell(realCol(area.StartCol + k), row, field);
+        if (!alive) return;
       }
       ++row;
       // The first line always loads; MaxRows -1 loads them all.
       if (MaxRows != -1 && row - area.StartRow >= std::max(MaxRows, 1)) break;
       if (i + 1 < lines.size() && row >= RowCount()) SetRowCount(row + 1);
+      if (!alive) return;
     }
   }
+  if (!alive) return;
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
-  RecalcAllFooters();
+  if (alive) RecalcAllFooters();
 }

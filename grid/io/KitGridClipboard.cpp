@@ -319,7 +319,12 @@ void TKitStringGrid::SetSelectionAsText(const QString& Value) {
       if (r >= RowCount() - (footer ? 1 : 0)) SetRowCount(RowCount() + 1);
     }
   }
-  if (maxc >= 0) CellsChanged(TRect(DisplToRealCol(s.Left), s.Top, maxc, maxr));
+  if (maxc >= 0) {
+    // The handler of the changed cells may free the grid or its form.
+    const TComponentGuard alive(this);
+    CellsChanged(TRect(DisplToRealCol(s.Left), s.Top, maxc, maxr));
+    if (!alive) return;
+  }
   Invalidate();
 }
 
@@ -428,7 +433,12 @@ void TKitStringGrid::CutSelectionToClipboard() {
   }
   EndUpdate();
   FClipLastOp = coCut;
-  CellsChanged(ToRect(sel));
+  {
+    // The handler of the changed cells may free the grid or its form.
+    const TComponentGuard alive(this);
+    CellsChanged(ToRect(sel));
+    if (!alive) return;
+  }
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect)) {
     if (ma->DisjunctRowSelect()) {
       TIntList rows(-1, -1);
@@ -752,8 +762,9 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
     }
     if (series) {
       EndUpdate();
+      const TComponentGuard alive(this);
       CellsChanged(ToRect(s));
-      Invalidate();
+      if (alive) Invalidate();
       return;
     }
   }
@@ -776,9 +787,11 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
       SetSelection(s);
     }
   }
+  // The hook and the handlers below may free the grid or its form.
+  const TComponentGuard alive(this);
   ImportNotification(isImportDone, -1);
-  CellsChanged(ToRect(s));
-  ClipboardPasteDone(s);
-  RecalcAllFooters();
-  Invalidate();
+  if (alive) CellsChanged(ToRect(s));
+  if (alive) ClipboardPasteDone(s);
+  if (alive) RecalcAllFooters();
+  if (alive) Invalidate();
 }

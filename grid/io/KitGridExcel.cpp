@@ -18,10 +18,12 @@
 #include <QFile>
 #include <vector>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/office/Excel.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 
 namespace {
@@ -123,16 +125,23 @@ void TKitStringGrid::WriteXLS(const QString& Filename, const QString& SheetName,
                               .arg(Excel::MaxRows));
 
     TVarArray values(rows, cols);
+    // A handler that frees the grid or its form ends the write, the
+    // workbook as it was.
+    const TComponentGuard alive(this);
     ExportNotification(esExportStart, SaveStartRow());
+    if (!alive) return;
     for (int r = SaveStartRow(); r < RowCount(); ++r) {
       ExportNotification(esExportNextRow, r);
+      if (!alive) return;
       for (int c = SaveStartCol(); c < ColCount(); ++c) {
         QString text = SaveCell(DisplToRealCol(c), r);
+        if (!alive) return;
         if (text.contains(u'\r')) text = RemoveCRs(text);
         values.Set(r - SaveStartRow(), c - SaveStartCol(), QVariant(std::move(text)));
       }
     }
     ExportNotification(esExportDone, -1);
+    if (!alive) return;
     const QString address = Excel::RangeAddress({startRow, 1, startRow + rows - 1, cols});
     sheet->Range(address)->SetValue(QVariant::fromValue(values));
     if (saveAs) book->SaveAs(Filename);
@@ -215,24 +224,24 @@ void TKitStringGrid::ReadXLS(const QString& Filename, const QString& SheetName) 
     throw Exception(QStringLiteral("Incorrect Excel file"));
   }
 
-  BeginUpdate();
-  struct TEnd {
-    TKitStringGrid* G;
-    ~TEnd() { G->EndUpdate(); }
-  } end{this};
+  // A handler that frees the grid or its form ends the load where it is.
+  const TComponentGuard alive(this);
+  kitgridops::TUpdateGuard update(this);
   SetColCount(rect.ColCount() + colOffset);
-  SetRowCount(rect.RowCount() + rowOffset);
-  if (fixedCols < ColCount()) SetFixedCols(fixedCols);
-  if (fixedRows < RowCount()) SetFixedRows(fixedRows);
+  if (alive) SetRowCount(rect.RowCount() + rowOffset);
+  if (alive && fixedCols < ColCount()) SetFixedCols(fixedCols);
+  if (alive && fixedRows < RowCount()) SetFixedRows(fixedRows);
+  if (!alive) return;
   // A sheet's columns are the shown ones (the writer writes those): each is
   // stored at its real column, so a hidden column keeps its cells.
   for (int r = 0; r < rect.RowCount(); ++r)
     for (int c = 0; c < rect.ColCount(); ++c) {
       TSheetText& t = texts[size_t(r) * size_t(rect.ColCount()) + size_t(c)];
       if (!t.Keep) LoadCell(DisplToRealCol(c + colOffset), r + rowOffset, std::move(t.Text));
+      if (!alive) return;
     }
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
-  RecalcAllFooters();
+  if (alive) RecalcAllFooters();
 }
 
 TStringList* TKitStringGrid::GetXLSSheets(const QString& FileName) {

@@ -85,6 +85,12 @@ void TContractedRowsForSave::Restore() {
   }
 }
 
+TExportDoneNotice::TExportDoneNotice(TKitStringGrid* Grid) : FGrid(Grid), FAlive(Grid) {}
+
+TExportDoneNotice::~TExportDoneNotice() {
+  if (FAlive) FGrid->ExportNotification(esExportDone, -1);
+}
+
 namespace {
 qint64 gCellCap = MaxLoadCells;
 }

@@ -63,6 +63,20 @@ class TContractedRowsForSave {
   bool FUpdating = false;
 };
 
+// Sends the grid's esExportDone when it goes (also when the export fails),
+// unless a handler freed the grid meanwhile.
+class TExportDoneNotice {
+ public:
+  explicit TExportDoneNotice(TKitStringGrid* Grid);
+  ~TExportDoneNotice();
+  TExportDoneNotice(const TExportDoneNotice&) = delete;
+  TExportDoneNotice& operator=(const TExportDoneNotice&) = delete;
+
+ private:
+  TKitStringGrid* FGrid;
+  TComponentGuard FAlive;
+};
+
 // The largest grid a file, a stream or a clipboard payload may ask for. A
 // header beyond it is reported as an error before anything is allocated.
 inline constexpr int MaxLoadCols = 100000;

@@ -17,6 +17,7 @@
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -139,8 +140,11 @@ void WriteUtf16Line(TStream* Stream, const QString& Line) {
 void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
   // With SaveHiddenCells the columns are real ones, hidden columns and the
   // rows of contracted nodes included; without it each display column is
-  // written at its display index from its real column.
+  // written at its display index from its real column. A handler that
+  // frees the grid or its form ends the write, the file as it was.
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return;
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   auto realCol = [this](int c) { return SaveHiddenCells() ? c : DisplToRealCol(c); };
@@ -154,21 +158,25 @@ void TKitStringGrid::SaveToFile(const QString& FileName, bool Unicode) {
     text += QLatin1String("cw ") + QString::number(c) + u',' + QString::number(AllColWidths(realCol(c))) + QLatin1String("\r\n");
 
   ExportNotification(esExportStart, area.StartRow);
-  struct TDone {
-    TKitStringGrid* G;
-    ~TDone() { G->ExportNotification(esExportDone, -1); }
-  } done{this};
-  for (int r = area.StartRow; r <= area.EndRow; ++r) {
-    if (!IsSuppressedRow(r)) {
-      ExportNotification(esExportNextRow, r);
-      for (int c = area.StartCol; c <= lastCol; ++c) {
-        const QString cell = SaveCell(realCol(c), r);
-        if (cell.isEmpty()) continue;
-        text += QString::number(c) + u',' + QString::number(r) + u',' + EncodeCellLine(cell) + QLatin1String("\r\n");
+  if (!alive) return;
+  {
+    TExportDoneNotice done(this);
+    for (int r = area.StartRow; r <= area.EndRow; ++r) {
+      if (!IsSuppressedRow(r)) {
+        ExportNotification(esExportNextRow, r);
+        if (!alive) return;
+        for (int c = area.StartCol; c <= lastCol; ++c) {
+          const QString cell = SaveCell(realCol(c), r);
+          if (!alive) return;
+          if (cell.isEmpty()) continue;
+          text += QString::number(c) + u',' + QString::number(r) + u',' + EncodeCellLine(cell) + QLatin1String("\r\n");
+        }
       }
+      progress.Step(r - area.StartRow, area.RowCount - 1);
+      if (!alive) return;
     }
-    progress.Step(r - area.StartRow, area.RowCount - 1);
   }
+  if (!alive) return;
 
   TEncoding* enc = Unicode ? TEncoding::UTF8() : TEncoding::ANSI();
   WriteFileBytes(FileName, enc->GetPreamble() + enc->GetBytes(text));
@@ -226,10 +234,13 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
   // too; the reader mirrors them: the nodes are expanded for the load, so
   // that each line fills the row it was written from, and contracted again
   // afterwards (also on failure).
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return;
   if (sized) {
     SetColCount(cols);
-    SetRowCount(rows);
+    if (alive) SetRowCount(rows);
+    if (!alive) return;
   }
   TProgress progress(OnFileProgress ? [this](short p) { OnFileProgress(this, p); } : std::function<void(short)>());
   TEventPump pump;
@@ -240,29 +251,34 @@ void TKitStringGrid::LoadFromFile(const QString& FileName) {
         SetAllColWidths(realCol(item.Col), item.Width);
       } else if (item.Row < RowCount()) {
         LoadCell(realCol(item.Col), item.Row, std::move(item.Text));
-        progress.Step(item.Row, RowCount() - 1);
+        if (alive) progress.Step(item.Row, RowCount() - 1);
       }
+      if (!alive) return;
       pump.Poll();
+      if (!alive) return;
     }
   }
+  if (!alive) return;
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
-  RecalcAllFooters();
+  if (alive) RecalcAllFooters();
 }
 
 void TKitStringGrid::SaveToStream(TStream* Stream) {
   const TSaveArea area = SaveArea(*this);
+  // A handler that frees the grid or its form ends the write where it is.
+  const TComponentGuard alive(this);
   ExportNotification(esExportStart, area.StartRow);
-  struct TDone {
-    TKitStringGrid* G;
-    ~TDone() { G->ExportNotification(esExportDone, -1); }
-  } done{this};
+  if (!alive) return;
+  TExportDoneNotice done(this);
   WriteUtf16Line(Stream, QString::number(area.ColCount) + u',' + QString::number(area.RowCount));
   for (int c = 0; c < ColCount(); ++c)
     WriteUtf16Line(Stream, QLatin1String("cw ") + QString::number(c) + u',' + QString::number(ColWidths(c)));
   for (int r = area.StartRow; r <= area.EndRow; ++r) {
     ExportNotification(esExportNextRow, r);
+    if (!alive) return;
     for (int c = area.StartCol; c <= area.EndCol; ++c) {
       const QString cell = SaveCell(DisplToRealCol(c), r);  // c is a display column
+      if (!alive) return;
       if (cell.isEmpty()) continue;
       WriteUtf16Line(Stream, QString::number(c - area.StartCol) + u',' + QString::number(r - area.StartRow) + u',' +
                                  EncodeCellLine(cell));
@@ -314,19 +330,24 @@ void TKitStringGrid::LoadFromStream(TStream* Stream) {
   }
   if (reader.AtEnd()) reader.SetStreamPosition(reader.Position());
 
+  // A handler that frees the grid or its form ends the load where it is.
+  const TComponentGuard alive(this);
   if (sized) {
     SetColCount(cols);
-    SetRowCount(rows);
+    if (alive) SetRowCount(rows);
+    if (!alive) return;
   }
   {
     kitgridops::TUpdateGuard block(this);
     for (TTextGridItem& item : items) {
       if (item.IsWidth) SetColWidths(item.Col, item.Width);
       else LoadCell(DisplToRealCol(item.Col), item.Row, std::move(item.Text));
+      if (!alive) return;
     }
   }
+  if (!alive) return;
   CellsChanged(TRect(0, 0, ColCount(), RowCount()));
-  RecalcAllFooters();
+  if (alive) RecalcAllFooters();
 }
 
 double TKitStringGrid::CellToReal(int ACol, int ARow) {

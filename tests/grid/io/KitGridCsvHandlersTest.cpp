@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -409,6 +411,45 @@ struct TFileEntry {
 
 const QByteArray kHandlerFileText = "a,b,c,d\r\n1,2,3,4\r\n5,6,7,8\r\n9,10,11,12\r\n13,14,15,16\r\n";
 
+// A file of another format to read, written once by a grid of its own.
+QByteArray FormatBytes(const char* Format) {
+  static QMap<QByteArray, QByteArray> made;
+  if (made.contains(Format)) return made.value(Format);
+  testsupport::TempDir dir;
+  const QString f = dir.File(u"made"_qs);
+  std::unique_ptr<TKitStringGrid> g(Create<TKitStringGrid>(nullptr));
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, QString::number(c * 10 + r));
+  const QByteArray format(Format);
+  if (format == "fixed") {
+    TIntList widths(0, 0);
+    g->SaveToFixed(f, &widths);
+  } else if (format == "text") {
+    g->SaveToFile(f);
+  } else if (format == "stream") {
+    TBytesStream s;
+    g->SaveToStream(&s);
+    testsupport::WriteBytes(f, s.Bytes());
+  } else if (format == "xml") {
+    g->SaveToXML(f, u"list"_qs, u"record"_qs);
+  } else if (format == "bin") {
+    g->SaveToBinFile(f);
+  } else if (format == "xls") {
+    g->SaveToXLS(f);
+  }
+  made.insert(format, testsupport::ReadBytes(f));
+  return made.value(format);
+}
+
+// The grid's cells as a block of tab-separated text on the clipboard.
+void ClipboardBlock() { QGuiApplication::clipboard()->setText(u"p\tq\tr\n1\t2\t3\n4\t5\t6\n"_qs); }
+
+void SelectBlock(TFileHookGrid& g) {
+  g.SetSelection(TGridRect{1, 1, std::min(2, g.ColCount() - 1), std::min(3, g.RowCount() - 1)});
+}
+
 const std::vector<TFileEntry>& Entries() {
   static const std::vector<TFileEntry> entries = {
       {"LoadFromCSV", [](TFileHookGrid& g, const QString& f) { g.LoadFromCSV(f); }},
@@ -437,6 +478,122 @@ const std::vector<TFileEntry>& Entries() {
        }},
       {"AppendToCSV", [](TFileHookGrid& g, const QString& f) { g.AppendToCSV(f, true); }},
       {"AppendToCSV(encoding)", [](TFileHookGrid& g, const QString& f) { g.AppendToCSV(f, TEncoding::ANSI()); }},
+      {"SaveToASCII", [](TFileHookGrid& g, const QString& f) { g.SaveToASCII(f); }},
+      {"AppendToASCII", [](TFileHookGrid& g, const QString& f) { g.AppendToASCII(f, false); }},
+      {"AsciiText", [](TFileHookGrid& g, const QString&) { (void)g.AsciiText(); }},
+      {"SaveToFixed",
+       [](TFileHookGrid& g, const QString& f) {
+         TIntList widths(0, 0);
+         g.SaveToFixed(f, &widths);
+       }},
+      {"LoadFromFixed",
+       [](TFileHookGrid& g, const QString& f) {
+         testsupport::WriteBytes(f, FormatBytes("fixed"));
+         TIntList starts(0, 0);
+         starts.SetStrValue(u"1,3,5,7,9"_qs);
+         g.LoadFromFixed(f, &starts);
+       }},
+      {"SaveToFile", [](TFileHookGrid& g, const QString& f) { g.SaveToFile(f); }},
+      {"LoadFromFile",
+       [](TFileHookGrid& g, const QString& f) {
+         testsupport::WriteBytes(f, FormatBytes("text"));
+         g.LoadFromFile(f);
+       }},
+      {"SaveToStream",
+       [](TFileHookGrid& g, const QString&) {
+         TBytesStream s;
+         g.SaveToStream(&s);
+       }},
+      {"LoadFromStream",
+       [](TFileHookGrid& g, const QString&) {
+         TBytesStream s(FormatBytes("stream"));
+         g.LoadFromStream(&s);
+       }},
+      {"SaveToXLS", [](TFileHookGrid& g, const QString& f) { g.SaveToXLS(f + u".xlsx"_qs); }},
+      {"LoadFromXLS",
+       [](TFileHookGrid& g, const QString& f) {
+         testsupport::WriteBytes(f + u".xlsx"_qs, FormatBytes("xls"));
+         g.LoadFromXLS(f + u".xlsx"_qs);
+       }},
+      {"PasteFromClipboard",
+       [](TFileHookGrid& g, const QString&) {
+         ClipboardBlock();
+         g.PasteFromClipboard();
+       }},
+      {"PasteSelectionFromClipboard",
+       [](TFileHookGrid& g, const QString&) {
+         ClipboardBlock();
+         SelectBlock(g);
+         g.PasteSelectionFromClipboard();
+       }},
+      {"PasteFromClipboardAt",
+       [](TFileHookGrid& g, const QString&) {
+         ClipboardBlock();
+         int cols = 0, rows = 0;
+         g.PasteFromClipboardAt(1, 1, cols, rows);
+       }},
+      {"SetSelectionAsText",
+       [](TFileHookGrid& g, const QString&) {
+         SelectBlock(g);
+         g.SetSelectionAsText(u"x\ty\n7\t8"_qs);
+       }},
+      {"GroupCustomCalc", [](TFileHookGrid& g, const QString&) { g.GroupCustomCalc(3); }},
+  };
+  return entries;
+}
+
+// Entry points whose calls do not yet stop after a handler freed the grid:
+// run only with KITGRID_FILE_FREE_PENDING=1.
+const std::vector<TFileEntry>& PendingEntries() {
+  static const std::vector<TFileEntry> entries = {
+      {"SaveToXML", [](TFileHookGrid& g, const QString& f) { g.SaveToXML(f, u"list"_qs, u"record"_qs); }},
+      {"LoadFromXML",
+       [](TFileHookGrid& g, const QString& f) {
+         testsupport::WriteBytes(f, FormatBytes("xml"));
+         g.LoadFromXML(f);
+       }},
+      {"SaveToJSON",
+       [](TFileHookGrid& g, const QString&) {
+         QString json;
+         g.SaveToJSON(u"record"_qs, nullptr, json);
+       }},
+      {"SaveToBinStream",
+       [](TFileHookGrid& g, const QString&) {
+         TBytesStream s;
+         g.SaveToBinStream(&s);
+       }},
+      {"SaveRectToBinStream",
+       [](TFileHookGrid& g, const QString&) {
+         TBytesStream s;
+         g.SaveRectToBinStream(TRect(0, 1, g.ColCount() - 1, g.RowCount() - 1), &s, true);
+       }},
+      {"LoadFromBinFile",
+       [](TFileHookGrid& g, const QString& f) {
+         testsupport::WriteBytes(f, FormatBytes("bin"));
+         g.LoadFromBinFile(f);
+       }},
+      {"LoadAtPointFromBinStream",
+       [](TFileHookGrid& g, const QString&) {
+         TBytesStream s(FormatBytes("bin"));
+         g.LoadAtPointFromBinStream(TPoint(1, 1), &s);
+       }},
+      {"CopyToClipBoard", [](TFileHookGrid& g, const QString&) { g.CopyToClipBoard(); }},
+      {"CopySelectionToClipboard",
+       [](TFileHookGrid& g, const QString&) {
+         SelectBlock(g);
+         g.CopySelectionToClipboard();
+       }},
+      {"CutToClipboard", [](TFileHookGrid& g, const QString&) { g.CutToClipboard(); }},
+      {"CutSelectionToClipboard",
+       [](TFileHookGrid& g, const QString&) {
+         SelectBlock(g);
+         g.CutSelectionToClipboard();
+       }},
+      {"CopyToClipBoardAsHTML", [](TFileHookGrid& g, const QString&) { g.CopyToClipBoardAsHTML(); }},
+      {"GroupSum", [](TFileHookGrid& g, const QString&) { g.GroupSum(3); }},
+      {"RemoveRows", [](TFileHookGrid& g, const QString&) { g.RemoveRows(2, 2); }},
+      {"RemoveRowsEx", [](TFileHookGrid& g, const QString&) { g.RemoveRowsEx(2, 2); }},
+      {"DeleteRowsEx", [](TFileHookGrid& g, const QString&) { g.DeleteRowsEx(2, 2, true); }},
   };
   return entries;
 }
@@ -530,7 +687,8 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
   QSet<QString> firedAnywhere;
   int cases = 0;
   for (const TFileGridState& state : States())
-    for (const TFileEntry& entry : Entries()) {
+    for (const TFileEntry& entry :
+         qEnvironmentVariableIntValue("KITGRID_FILE_FREE_PENDING") == 1 ? PendingEntries() : Entries()) {
       const QStringList fired = Fired(state, entry, file);
       for (const QString& e : fired) firedAnywhere << e;
       for (const QString& event : fired)
