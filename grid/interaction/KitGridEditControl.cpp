@@ -244,6 +244,9 @@ TDateTime TKitStringGrid::CellTextToDate(const QString& Text, TDateTime MinDate,
 // Opening
 
 void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
+  // The program's handlers asked on the way (OnGetEditorProp, the
+  // drop-down's opening) may free the grid or its form: the opening ends.
+  const TComponentGuard alive(this);
   // 1.
   FEditing = true;
   FSpecialEditor = true;
@@ -298,6 +301,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       SetGround(spin, cellColor);
       spin->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       switch (FEditControl) {
         case edSpinEdit:
           spin->SetSpinType(KsgSpin::sptNormal);
@@ -339,6 +343,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (list) FForceComboSel = false;
       combo->SetDropDownCount(FControlLook->DropDownCount());
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       combo->SetDroppedDown(false);
       combo->SetStyle(list ? csDropDownList : csDropDown);
       combo->SetEnabled(true);
@@ -431,6 +436,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       edit->SetButtonWidth(FControlLook->DropDownButtonWidth() + 2);
       edit->SetAlignment(ha);
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       edit->SetHeight(h);
       edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
       edit->SelectAll();
@@ -449,6 +455,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // kept.
       edit->ShowCellValue(text);
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       edit->SetVisible(true);
       edit->SetEnabled(true);
       SetGround(edit, cellColor);
@@ -495,6 +502,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         picker->SetVisible(true);
         picker->SetColor(cellColor);
         GetEditorProp(rc, ARow, nullptr);
+        if (!alive) return;
         focusAndStart(picker, false);
         FEditCtrl = picker;
         break;
@@ -509,6 +517,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // ended in.
       picker->SelectField(0);
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
       picker->SetVisible(true);
@@ -528,6 +537,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetDateTime(value);
       RememberEditOpenValue(true);
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       int left = r.Left;
       int width = w;
       // A cell too narrow for the date and the time side by side gets an
@@ -553,6 +563,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       button->SetVisible(true);
       button->SetEnabled(true);
       GetEditorProp(rc, ARow, nullptr);
+      if (!alive) return;
       focusAndStart(button, false);
       FEditCtrl = button;
       break;
@@ -560,8 +571,6 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
     case edRichEdit: ShowRichEditControl(ACol, ARow, r, cellColor); break;
     default:
       if (IsDropDownKind(FEditControl)) {
-        // Its opening runs the program's handlers, which may free the grid.
-        const TComponentGuard alive(this);
         ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);
         if (!alive) return;
       }

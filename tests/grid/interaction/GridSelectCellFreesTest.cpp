@@ -17,6 +17,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/model/KitGrid.h"
@@ -296,5 +297,59 @@ std::string SelectFreesCaseName(const ::testing::TestParamInfo<TSelectFreesCase>
 
 INSTANTIATE_TEST_SUITE_P(EveryKeyWheelAndClick, GridSelectCellFreesBy, ::testing::ValuesIn(SelectFreesCases()),
                          SelectFreesCaseName);
+
+// The same for the control editors: the grid asks OnGetEditorProp as it
+// opens one, and a handler that frees the grid or its form there ends the
+// opening; F2 opens each kind, and nothing of the grid runs on.
+class GridEditorPropFreesBy : public GridSelectCellFrees,
+                              public ::testing::WithParamInterface<std::pair<TEditorType, TSelectFreesWhat>> {};
+
+TEST_P(GridEditorPropFreesBy, TheOpeningStopsOnTheFreedGrid) {
+  const auto [kind, what] = GetParam();
+  Build(false);
+  Grid()->SetOptions(Grid()->Options() + TGridOptions{goEditing});
+  Grid()->OnGetEditorType = [kind](TObject*, int, int, TEditorType& AEditor) { AEditor = kind; };
+  int asked = 0;
+  Grid()->OnGetEditorProp = [this, what, &asked](TObject* Sender, int, int, TObject*) {
+    if (asked++ > 0) return;
+    if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+    else delete Form();
+  };
+  ASSERT_TRUE(ShowOn(2, 3));
+  Key(VK_F2);
+  Pump();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Grid(), nullptr);
+  EXPECT_TRUE(Exceptions.isEmpty()) << Exceptions.join(QStringLiteral("; ")).toStdString();
+}
+
+// The control editors by name (the names the case names show).
+const std::vector<std::pair<TEditorType, const char*>>& EditorPropFreesKinds() {
+  static const std::vector<std::pair<TEditorType, const char*>> kinds = {
+      {edSpinEdit, "SpinEdit"},         {edFloatSpinEdit, "FloatSpinEdit"}, {edTimeSpinEdit, "TimeSpinEdit"},
+      {edDateSpinEdit, "DateSpinEdit"}, {edComboEdit, "ComboEdit"},         {edComboList, "ComboList"},
+      {edEditBtn, "EditBtn"},           {edNumericEditBtn, "NumericEditBtn"}, {edUnitEditBtn, "UnitEditBtn"},
+      {edDateEdit, "DateEdit"},         {edTimeEdit, "TimeEdit"},           {edDateTimeEdit, "DateTimeEdit"},
+      {edButton, "Button"}};
+  return kinds;
+}
+
+std::vector<std::pair<TEditorType, TSelectFreesWhat>> EditorPropFreesCases() {
+  std::vector<std::pair<TEditorType, TSelectFreesWhat>> cases;
+  for (const auto& kind : EditorPropFreesKinds())
+    for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form})
+      cases.push_back({kind.first, what});
+  return cases;
+}
+
+std::string EditorPropFreesCaseName(const ::testing::TestParamInfo<std::pair<TEditorType, TSelectFreesWhat>>& Info) {
+  std::string name;
+  for (const auto& kind : EditorPropFreesKinds())
+    if (kind.first == Info.param.first) name = kind.second;
+  return name + (Info.param.second == TSelectFreesWhat::Grid ? "_FreesGrid" : "_FreesForm");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryControlEditor, GridEditorPropFreesBy, ::testing::ValuesIn(EditorPropFreesCases()),
+                         EditorPropFreesCaseName);
 
 }  // namespace
