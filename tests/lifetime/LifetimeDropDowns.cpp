@@ -283,6 +283,40 @@ QList<TAction> DropDownActions() {
 
 }  // namespace
 
+void DressBars(THeaderAppearance* Head, TFooterAppearance* Foot) {
+  Head->SetVisible(true);
+  Head->SetCaption(QStringLiteral("Head"));
+  Head->Buttons()->Clear();
+  Head->Buttons()->Add()->SetCaption(QStringLiteral("H1"));
+  Head->Buttons()->Add()->SetCaption(QStringLiteral("H2"));
+  Foot->SetVisible(true);
+  Foot->SetCaption(QStringLiteral("Foot"));
+  Foot->Buttons()->Clear();
+  TFooterButton* ok = Foot->Buttons()->Add();
+  ok->SetCaption(QStringLiteral("OK"));
+  ok->SetModalResult(mrOk);
+  TFooterButton* cancel = Foot->Buttons()->Add();
+  cancel->SetCaption(QStringLiteral("Cancel"));
+  cancel->SetModalResult(mrCancel);
+  Foot->Buttons()->Add()->SetCaption(QStringLiteral("More"));
+}
+
+const std::vector<const char*>& GridPopupOwnPathEvents() {
+  static const std::vector<const char*> events = {
+      "OnGridAnchorClick",      "OnGridAnchorEnter",    "OnGridAnchorExit",     "OnGridAnchorHint",
+      "OnGridButtonClick",      "OnGridCanSort",        "OnGridClickSort",      "OnGridCustomCompare",
+      "OnGridRawCompare",       "OnGridColumnSize",     "OnGridColumnSizing",   "OnGridEndColumnSize",
+      "OnGridRowSize",          "OnGridRowSizing",      "OnGridEndRowSize",     "OnGridRowMove",
+      "OnGridRowMoving",        "OnGridRowMoved",       "OnGridColumnMove",     "OnGridColumnMoving",
+      "OnGridColumnMoved",      "OnGridCellBalloon",    "OnGridGetFloatFormat", "OnGridGetEditorType",
+      "OnGridGetEditorProp",    "OnGridEllipsClick",    "OnGridGetFormat",      "OnGridHint",
+      "OnGridOfficeHint",       "OnGridRightClickCell", "OnGridScrollHint",     "OnGridTopLeftChanged",
+      "OnGridSearchEditChange", "OnGridSpinClick",      "OnGridAutoAddRow",     "OnGridInsertRow",
+      "OnGridInsertCol",        "OnGridDeleteRow",      "OnGridCanAddRow",      "OnGridCanInsertRow",
+      "OnGridCanDeleteRow",     "OnGridCheckBoxClick"};
+  return events;
+}
+
 TFamily DropDownFamily() {
   TFamily f;
   f.Name = QStringLiteral("drop-downs");
@@ -292,22 +326,7 @@ TFamily DropDownFamily() {
     if (!d) return;
     d->SetLabelCaption(QStringLiteral("Label"));
     THeaderAppearance* h = d->DropDownHeader();
-    h->SetVisible(true);
-    h->SetCaption(QStringLiteral("Head"));
-    h->Buttons()->Clear();
-    h->Buttons()->Add()->SetCaption(QStringLiteral("H1"));
-    h->Buttons()->Add()->SetCaption(QStringLiteral("H2"));
-    TFooterAppearance* foot = d->DropDownFooter();
-    foot->SetVisible(true);
-    foot->SetCaption(QStringLiteral("Foot"));
-    foot->Buttons()->Clear();
-    TFooterButton* ok = foot->Buttons()->Add();
-    ok->SetCaption(QStringLiteral("OK"));
-    ok->SetModalResult(mrOk);
-    TFooterButton* cancel = foot->Buttons()->Add();
-    cancel->SetCaption(QStringLiteral("Cancel"));
-    cancel->SetModalResult(mrCancel);
-    foot->Buttons()->Add()->SetCaption(QStringLiteral("More"));
+    DressBars(h, d->DropDownFooter());
     // A list of details to choose from.
     if (auto* detail = dynamic_cast<TKitDetailDropDown*>(d))
       for (const char* s : {"alpha", "beta", "gamma"}) detail->Items()->Add()->SetCaption(QString::fromLatin1(s));
@@ -350,18 +369,7 @@ TFamily DropDownFamily() {
   // sizing and moving, anchors and hints, cell editors and buttons, rows
   // added and deleted), which a pop-up table of plain rows never takes.
   const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
-  for (const char* e :
-       {"OnGridAnchorClick",      "OnGridAnchorEnter",    "OnGridAnchorExit",     "OnGridAnchorHint",
-        "OnGridButtonClick",      "OnGridCanSort",        "OnGridClickSort",      "OnGridCustomCompare",
-        "OnGridRawCompare",       "OnGridColumnSize",     "OnGridColumnSizing",   "OnGridEndColumnSize",
-        "OnGridRowSize",          "OnGridRowSizing",      "OnGridEndRowSize",     "OnGridRowMove",
-        "OnGridRowMoving",        "OnGridRowMoved",       "OnGridColumnMove",     "OnGridColumnMoving",
-        "OnGridColumnMoved",      "OnGridCellBalloon",    "OnGridGetFloatFormat", "OnGridGetEditorType",
-        "OnGridGetEditorProp",    "OnGridEllipsClick",    "OnGridGetFormat",      "OnGridHint",
-        "OnGridOfficeHint",       "OnGridRightClickCell", "OnGridScrollHint",     "OnGridTopLeftChanged",
-        "OnGridSearchEditChange", "OnGridSpinClick",      "OnGridAutoAddRow",     "OnGridInsertRow",
-        "OnGridInsertCol",        "OnGridDeleteRow",      "OnGridCanAddRow",      "OnGridCanInsertRow",
-        "OnGridCanDeleteRow",     "OnGridCheckBoxClick"})
+  for (const char* e : GridPopupOwnPathEvents())
     f.Unswept.insert(QStringLiteral("TKitGridDropDown.") + QLatin1String(e), gridPaths);
   f.Gestures = DropDownGestures();
   f.Actions = DropDownActions();

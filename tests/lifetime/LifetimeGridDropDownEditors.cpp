@@ -84,25 +84,8 @@ TComponent* MakeGridEditor(const TClassInfo* Class, TCustomForm* Form) {
   for (int col = 1; col < 6; ++col)
     for (int row = 1; row < 12; ++row) grid->SetCells(col, row, QString::number(col * 10 + row));
   grid->SetDefaultEditor(kind->Kind);
-  // The bars the grid gives its drop-down editors: a header with two
-  // buttons, a footer with OK, Cancel and a plain one.
-  THeaderAppearance* head = grid->ControlLook()->DropDownHeader();
-  head->SetVisible(true);
-  head->SetCaption(QStringLiteral("Head"));
-  head->Buttons()->Clear();
-  head->Buttons()->Add()->SetCaption(QStringLiteral("H1"));
-  head->Buttons()->Add()->SetCaption(QStringLiteral("H2"));
-  TFooterAppearance* foot = grid->ControlLook()->DropDownFooter();
-  foot->SetVisible(true);
-  foot->SetCaption(QStringLiteral("Foot"));
-  foot->Buttons()->Clear();
-  TFooterButton* ok = foot->Buttons()->Add();
-  ok->SetCaption(QStringLiteral("OK"));
-  ok->SetModalResult(mrOk);
-  TFooterButton* cancel = foot->Buttons()->Add();
-  cancel->SetCaption(QStringLiteral("Cancel"));
-  cancel->SetModalResult(mrCancel);
-  foot->Buttons()->Add()->SetCaption(QStringLiteral("More"));
+  // The bars the grid gives its drop-down editors.
+  DressBars(grid->ControlLook()->DropDownHeader(), grid->ControlLook()->DropDownFooter());
   return grid->DropDownEditor(kind->Kind);
 }
 
@@ -444,18 +427,7 @@ TFamily GridDropDownEditorFamily() {
   // table of plain rows takes none of these paths (the string grid family
   // sweeps them on the grid itself).
   const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
-  for (const char* e :
-       {"OnGridAnchorClick",      "OnGridAnchorEnter",    "OnGridAnchorExit",     "OnGridAnchorHint",
-        "OnGridButtonClick",      "OnGridCanSort",        "OnGridClickSort",      "OnGridCustomCompare",
-        "OnGridRawCompare",       "OnGridColumnSize",     "OnGridColumnSizing",   "OnGridEndColumnSize",
-        "OnGridRowSize",          "OnGridRowSizing",      "OnGridEndRowSize",     "OnGridRowMove",
-        "OnGridRowMoving",        "OnGridRowMoved",       "OnGridColumnMove",     "OnGridColumnMoving",
-        "OnGridColumnMoved",      "OnGridCellBalloon",    "OnGridGetFloatFormat", "OnGridGetEditorType",
-        "OnGridGetEditorProp",    "OnGridEllipsClick",    "OnGridGetFormat",      "OnGridHint",
-        "OnGridOfficeHint",       "OnGridRightClickCell", "OnGridScrollHint",     "OnGridTopLeftChanged",
-        "OnGridSearchEditChange", "OnGridSpinClick",      "OnGridAutoAddRow",     "OnGridInsertRow",
-        "OnGridInsertCol",        "OnGridDeleteRow",      "OnGridCanAddRow",      "OnGridCanInsertRow",
-        "OnGridCanDeleteRow",     "OnGridCheckBoxClick"})
+  for (const char* e : GridPopupOwnPathEvents())
     f.Unswept.insert(QStringLiteral("TGridKitGridDropDown.") + QLatin1String(e), gridPaths);
   // The grid holds OnEditChange back from the opening of a control editor
   // to its closing, so a drop-down editor's typing never fires it.

@@ -38,12 +38,16 @@
 #include <any>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
+
+class THeaderAppearance;
+class TFooterAppearance;
 
 namespace lifetime {
 
@@ -188,6 +192,15 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
 // run them (LIFETIME_SWEEP_KNOWN=1 runs them too); each is a fault to mend,
 // and its line goes when it is.
 const QSet<QString>& KnownFaults();
+
+// The drop-downs' bars as the families dress them: a header with two
+// buttons, a footer with OK, Cancel and a plain one.
+void DressBars(THeaderAppearance* Head, TFooterAppearance* Foot);
+// The events a grid drop-down hands on from the grid in its pop-up that
+// only the grid's own paths fire (sorting, sizing and moving, anchors and
+// hints, cell editors and buttons, rows added and deleted): the string grid
+// family sweeps them on the grid itself.
+const std::vector<const char*>& GridPopupOwnPathEvents();
 
 // Gesture helpers.
 void ClickAt(TControl* Control, int X, int Y);
