@@ -563,3 +563,72 @@ TEST(GridFooter, ASaveThatOpensNodesAsksAboutTheFooterRow) {
         EXPECT_EQ(g->Cells(2, g->RowCount() - 1), "custom");
       }
 }
+
+// Every way rows go out of view and come back asks the program about the
+// footer row only while the grid's rows and its hidden rows agree: the
+// footer row it names is the last of all rows, by its real row.
+TEST(GridFooter, RowsHiddenAndShownAskAboutTheFooterRow) {
+  struct TOperation {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Run;
+  } const operations[] = {
+      {"a row hidden", [](TKitStringGrid& g) { g.HideRow(3); }},
+      {"rows hidden", [](TKitStringGrid& g) { g.HideRows(2, 4); }},
+      {"a hidden row shown", [](TKitStringGrid& g) { g.UnHideRow(6); }},
+      {"every hidden row shown", [](TKitStringGrid& g) { g.UnHideRowsAll(); }},
+      {"a filter applied",
+       [](TKitStringGrid& g) {
+         g.Filter()->Add(1, "!*2*", foNONE);
+         g.ApplyFilter();
+       }},
+      {"a filter applied and removed",
+       [](TKitStringGrid& g) {
+         g.Filter()->Add(1, "!*2*", foNONE);
+         g.ApplyFilter();
+         g.RemoveAllFilters();
+       }},
+      {"narrowed down and back", [](TKitStringGrid& g) {
+         g.NarrowDown("x1", 1);
+         g.NarrowDown("", 1);
+       }},
+      {"a node contracted", [](TKitStringGrid& g) { g.ContractNode(1); }},
+      {"a node contracted and expanded", [](TKitStringGrid& g) {
+         g.ContractNode(1);
+         g.ExpandNode(1);
+       }},
+  };
+  for (const bool hiddenRowsCount : {false, true})
+    for (const TOperation& op : operations) {
+      SCOPED_TRACE(QStringLiteral("%1%2")
+                       .arg(QLatin1String(op.Name), hiddenRowsCount ? QStringLiteral(", hidden rows counted") : QString())
+                       .toStdString());
+      auto g = NewGrid();
+      g->SetColCount(3);
+      g->SetFixedRows(1);
+      g->SetRowCount(9);  // seven data rows and the footer row
+      for (int r = 1; r < 8; ++r) g->SetCells(1, r, QStringLiteral("x%1").arg(r));
+      g->SetCells(0, 8, "F");
+      g->FloatingFooter()->SetVisible(true);
+      g->FloatingFooter()->SetCalculateHiddenRows(hiddenRowsCount);
+      g->FloatingFooter()->SetColumnCalc(2, acCUSTOM);
+      g->AddNode(1, 2);
+      g->HideRow(6);
+      QStringList wrong;
+      int asked = 0;
+      g->OnCalcFooter = [&](TObject*, int, int ARow, QString& Value) {
+        ++asked;
+        const int real = hiddenRowsCount ? ARow : g->DisplToRealRow(ARow);
+        if (g->RowCount() + g->NumHiddenRows() != 9 || real != 8 || g->AllGridCells(0, real) != "F")
+          wrong << QStringLiteral("row %1 (real %2) of %3 rows, %4 hidden")
+                       .arg(ARow)
+                       .arg(real)
+                       .arg(g->RowCount())
+                       .arg(g->NumHiddenRows());
+        Value = "custom";
+      };
+      op.Run(*g);
+      EXPECT_GT(asked, 0);
+      EXPECT_EQ(wrong.join("; "), "");
+      EXPECT_EQ(g->Cells(2, g->RowCount() - 1), "custom");
+    }
+}
