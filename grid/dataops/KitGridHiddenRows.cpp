@@ -134,6 +134,29 @@ void TKitStringGrid::ShowRowControls(int RealRow, bool Visible) {
 
 namespace {
 
+// While rows move between the store and the hidden-row records, the row
+// count and the records disagree (the count changes first): a footer
+// calculation then would name its row by a count the records do not match.
+// The floating footer waits until the records are in place; the caller
+// calculates it then.
+class TFooterWaits {
+ public:
+  explicit TFooterWaits(TKitStringGrid* Grid)
+      : FFooter(Grid->FloatingFooter()), FAlive(Grid), FWas(FFooter->EnableCalculation()) {
+    FFooter->SetEnableCalculation(false);
+  }
+  ~TFooterWaits() {
+    if (FAlive) FFooter->SetEnableCalculation(FWas);
+  }
+  TFooterWaits(const TFooterWaits&) = delete;
+  TFooterWaits& operator=(const TFooterWaits&) = delete;
+
+ private:
+  TFloatingFooter* FFooter;
+  const TComponentGuard FAlive;
+  const bool FWas;
+};
+
 // The size a display row's suppression remembers (its height when the list
 // has no entry for it).
 int RememberedSize(TIntList* Sizes, int Row, int Height) {
@@ -350,6 +373,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   // The handlers (of the count, of the current row) may free the grid.
   const TComponentGuard alive(this);
   const bool ownsObjects = FOwnsObjects;
+  std::optional<TFooterWaits> footerWaits(std::in_place, this);
   TakeRowsOut(rows, &taken);
   if (!alive) {
     FreeTakenRows(taken, ownsObjects);
@@ -371,6 +395,7 @@ void TKitStringGrid::HideRows(int FromRow, int ToRow) {
   }
   FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
+  footerWaits.reset();  // (CellsChanged calculates it)
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
   if (!alive) return;
   RestoreCurrentRow(row, topRow);
@@ -424,6 +449,7 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   const int width = TotalColCount();
   const TComponentGuard alive(this);
   const bool ownsObjects = FOwnsObjects;
+  std::optional<TFooterWaits> footerWaits(std::in_place, this);
   TakeRowsOut(rows, &taken);
   if (!alive) {
     FreeTakenRows(taken, ownsObjects);
@@ -446,7 +472,11 @@ void TKitStringGrid::HideRowList(TIntList* RowList) {
   FHiddenRowStore->EndUpdate();
   ++FFilterLevel;
   ClearHiddenRowLookup();
+  footerWaits.reset();
+  CalcFooter(-1);
+  if (!alive) return;
   RestoreCurrentRow(row, topRow);
+  if (!alive) return;
   CellControlsUpdate(false);
 }
 
@@ -468,6 +498,7 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
   // The handlers of the count, of the current row and of the changed cells
   // may free the grid (or its form): the showing stops there.
   const TComponentGuard alive(this);
+  std::optional<TFooterWaits> footerWaits(std::in_place, this);
   try {
     // Each record's row goes to its real index less the rows that stay
     // hidden above it.
@@ -505,6 +536,7 @@ void TKitStringGrid::UnHideRecords(const std::vector<TGridItem*>& Records) {
     if (static_cast<TGridItem*>(FHiddenRowStore->Items(i))->Leaving()) FHiddenRowStore->Delete(i);
   FHiddenRowStore->EndUpdate();
   ClearHiddenRowLookup();
+  footerWaits.reset();  // (CellsChanged calculates it)
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
   RestoreCurrentRow(row, topRow);
   if (!alive) return;

@@ -734,6 +734,20 @@ void TKitStringGrid::SetEditorCellText(int ACol, int ARow, const QString& Value)
   SetCellEx(ACol, ARow, EditorValue(Value, ACol, ARow));
 }
 
+namespace {
+
+// The footer of the column the edit was made in: the column shown under
+// the editor (ACol), and the area's base column that stores the value
+// (ARealCol) when that is another (a hidden one).
+void RecalcEditedFooters(TKitStringGrid* Grid, int ACol, int ARealCol) {
+  const TComponentGuard alive(Grid);
+  const int shown = ACol >= 0 && ACol < Grid->ColCount() ? Grid->DisplToRealCol(ACol) : ARealCol;
+  Grid->RecalcFooterColumn(shown);
+  if (alive && shown != ARealCol) Grid->RecalcFooterColumn(ARealCol);
+}
+
+}  // namespace
+
 bool TKitStringGrid::ValidateCell(const QString& Typed) {
   TValidation frame(this, Typed);
   if (!frame.Runs) return true;
@@ -782,7 +796,8 @@ bool TKitStringGrid::ValidateCell(const QString& Typed) {
         if (FShowModified->Enabled() && HandleAllocated()) RepaintCell(0, Row());
       }
     }
-    if (valid) RecalcFooterColumn(rc);
+    if (valid) RecalcEditedFooters(this, col, rc);
+    if (!frame.Alive) return false;
     mark();
     // Whatever valid value replaces the old one can be undone, also one the
     // handler supplied for an unchanged text.
@@ -851,7 +866,8 @@ bool TKitStringGrid::ValidateCellWide(const QString& Typed) {
   // 3.
   const bool changed = NewValue != FOldWideText;
   if (changed || FAlwaysValidate) {
-    RecalcFooterColumn(rc);
+    RecalcEditedFooters(this, col, rc);
+    if (!frame.Alive) return false;
     QString value = NewValue;
     if (OnCellValidateWide) OnCellValidateWide(this, rc, row, value, valid);
     if (!frame.Alive) return false;

@@ -237,6 +237,57 @@ TEST_F(GridMergedHiddenCols, TheEditorOfAnAreaWithAHiddenBaseEditsTheBaseCell) {
   EXPECT_EQ(Grid->AllGridCells(2, 1), QString());
 }
 
+// An edit of an area recalculates, first, the footer of the column it was
+// made in: the column shown under the editor, also when the area's base
+// column (which stores the value) is hidden; with AlwaysValidate an edit
+// left unchanged does so too.
+TEST_F(GridMergedHiddenCols, AnEditOfAnAreaRecalculatesTheFooterOfItsShownColumn) {
+  struct TCase {
+    const char* Name;
+    int Hidden;         // real column hidden inside the area 1..3
+    bool Unchanged;     // F2 and Enter with AlwaysValidate
+    int ShownRealCol;   // the real column shown under the editor
+  } const cases[] = {{"hidden base, a new value", 1, false, 2},
+                     {"hidden base, left unchanged", 1, true, 2},
+                     {"shown base, a new value", 3, false, 1},
+                     {"shown base, left unchanged", 3, true, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetAlwaysValidate(c.Unchanged);
+    Grid->SetCells(1, 1, u"old"_qs);
+    Grid->MergeCells(1, 1, 3, 1);
+    Grid->FloatingFooter()->SetVisible(true);
+    for (int col = 1; col <= 3; ++col) Grid->FloatingFooter()->SetColumnCalc(col, acCUSTOM);
+    Grid->HideColumn(c.Hidden);
+    bool validated = false;
+    QList<int> asked;
+    Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { validated = true; };
+    Grid->OnCalcFooter = [&](TObject*, int ACol, int, QString& Value) {
+      if (validated) asked << ACol;
+      Value = u"sum"_qs;
+    };
+    Grid->SetCol(1);
+    Grid->SetRow(1);
+    vcltest::Pump();
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    if (!c.Unchanged) {
+      Key('A', TShiftState{ssCtrl});
+      vcltest::Type(u"new"_qs);
+    }
+    Key(VK_RETURN);
+    vcltest::Pump();
+    ASSERT_TRUE(validated);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.front(), c.ShownRealCol);
+    EXPECT_EQ(Grid->AllGridCells(1, 1), c.Unchanged ? u"old"_qs : u"new"_qs);
+  }
+}
+
 // With CursorWalkEditor, Right at the end of the editor's text walks from
 // an area that holds a hidden column to the column right after it, not to
 // a check box one column further.

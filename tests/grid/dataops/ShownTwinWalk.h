@@ -95,6 +95,29 @@
 
 namespace shownTwin {
 
+// The events with a footer calculation repeated at once told once: in a
+// run of OnCalcFooter questions, a block of them followed at once by the
+// same block again (kTwinAccepted).
+inline QStringList OnceEachFooterPass(const QStringList& Events) {
+  QStringList out;
+  const auto footer = [](const QString& e) { return e.startsWith(u"OnCalcFooter "_qs); };
+  for (qsizetype i = 0; i < Events.size();) {
+    if (!footer(Events[i])) {
+      out << Events[i++];
+      continue;
+    }
+    QStringList run;
+    while (i < Events.size() && footer(Events[i])) run << Events[i++];
+    for (qsizetype len = 1; len <= run.size() / 2; ++len)
+      for (qsizetype at = 0; at + 2 * len <= run.size();) {
+        if (run.mid(at, len) == run.mid(at + len, len)) run.remove(at + len, len);
+        else ++at;
+      }
+    out << run;
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // The table of kinds
 
@@ -421,16 +444,22 @@ inline QString StartText(const TScenario& S, int c, int r) {
 
 // The shown cells' texts a search can find: a text that two or more shown
 // cells hold and no hidden one (a search of hidden rows finds hidden cells
-// the twin has not).
+// the twin has not). The search runs at each letter typed: with hidden rows
+// searched, no hidden cell holds any beginning of the text either.
 inline QString SearchTextOf(const TScenario& S) {
   for (const QString& w : kTwinWords) {
     int shown = 0;
     bool hidden = false;
     for (int c = 1; c < kTwinCols; ++c)
       for (int r = 1; r < kTwinRows; ++r) {
-        if (!StartText(S, c, r).contains(w)) continue;
-        if (S.ColShown(c) && S.RowShown(r)) ++shown;
-        else hidden = true;
+        const QString text = StartText(S, c, r);
+        const bool shownCell = S.ColShown(c) && S.RowShown(r);
+        if (text.contains(w)) {
+          if (shownCell) ++shown;
+          else hidden = true;
+        } else if (!shownCell && S.SearchHiddenRows) {
+          for (qsizetype n = 1; n < w.size() && !hidden; ++n) hidden = text.contains(w.left(n), Qt::CaseInsensitive);
+        }
       }
     if (shown >= 2 && !hidden) return w;
   }
@@ -656,13 +685,16 @@ const TAccepted kTwinAccepted[] = {
      "asks OnCalcFooter about the columns it hides, which the twin has not, and a hidden column's footer cell "
      "follows the rows: those questions and cells are not compared"},
     {"how often the footer is calculated",
-     "a value stored into a merged area whose base column A hides recalculates that column's footer first, the "
-     "twin's the area's shown column: the same footer cell asked for twice in a row is told once"},
+     "a value stored into a merged area whose base column A hides recalculates that column's footer too, and a "
+     "save that opens the rows of a contracted node and closes them again tells of the rows shown and hidden, "
+     "which recalculates the footer, before the node does (the twin's node has no rows to open): the same footer "
+     "cell asked for twice in a row, and the same pass over the footer repeated at once, are told once"},
     {"the glyph of a contracted node",
      "a click on it opens rows the twin does not have (the twin's node spans its own row only): the walk does not "
      "click there"},
     {"a search of hidden rows",
-     "A also finds texts in the rows it hides: the walk searches for texts that only shown cells hold"},
+     "A also finds texts in the rows it hides: the walk searches for texts that only shown cells hold, and, as the "
+     "search runs at each letter typed, with SearchHiddenRows for texts no beginning of which a hidden cell holds"},
     {"the area of a hidden base column",
      "an area whose base column is hidden keeps its value in that column: its events may name the base column or "
      "the first shown one, both read the area's text, and that hidden cell changes with the area"},
@@ -1677,7 +1709,7 @@ class TTwinGrid {
 
   TSnapshot Take(const QStringList& Answers) {
     TSnapshot s;
-    s.Events = FEvents;
+    s.Events = OnceEachFooterPass(FEvents);
     FEvents.clear();
     s.Current = Current();
     s.Editor = Editor();

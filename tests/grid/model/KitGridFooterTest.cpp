@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <functional>
 #include <QImage>
 
 #include "grid/model/KitGrid.h"
@@ -492,4 +493,142 @@ TEST(GridFooter, ARowHeaderDragSelectsNoFooterRow) {
     EXPECT_EQ(g->Selection().Top, 2);
     EXPECT_EQ(g->Selection().Bottom, footer - 1);
   }
+}
+
+// A save that writes the rows of contracted nodes (SaveHiddenCells) opens
+// the nodes for its write and closes them again: each footer calculation
+// this runs asks the program about the footer row, which it reads as it
+// reads any cell it is told about.
+TEST(GridFooter, ASaveThatOpensNodesAsksAboutTheFooterRow) {
+  struct TSave {
+    const char* Name;
+    std::function<void(TKitStringGrid&, const QString&)> Run;
+  } const saves[] = {
+      {"CSV", [](TKitStringGrid& g, const QString& f) { g.SaveToCSV(f, true); }},
+      {"selection as CSV", [](TKitStringGrid& g, const QString& f) { g.SaveToCSV(f, g.Selection(), true); }},
+      {"ASCII", [](TKitStringGrid& g, const QString& f) { g.SaveToASCII(f); }},
+      {"text grid file", [](TKitStringGrid& g, const QString& f) { g.SaveToFile(f); }},
+      {"HTML", [](TKitStringGrid& g, const QString& f) { g.SaveToHTML(f); }},
+      {"XML", [](TKitStringGrid& g, const QString& f) { g.SaveToXML(f, "list", "record", nullptr); }},
+  };
+  struct THiding {
+    const char* Name;
+    int NodeRow, NodeSpan;  // real rows
+    int HiddenRow;          // hidden with HideRow, -1 for none
+  } const hidings[] = {{"a node of two rows", 2, 2, -1},
+                       {"a node of four rows", 1, 4, -1},
+                       {"a node and a row hidden after it", 2, 2, 5},
+                       {"a node and a row hidden before it", 3, 2, 1},
+                       {"a node and the row hidden right after it", 3, 2, 5}};
+  for (const bool hiddenRowsCount : {false, true})
+    for (const THiding& h : hidings)
+      for (const TSave& save : saves) {
+        SCOPED_TRACE(QStringLiteral("%1 of %2%3")
+                         .arg(QLatin1String(save.Name), QLatin1String(h.Name),
+                              hiddenRowsCount ? QStringLiteral(", hidden rows counted") : QString())
+                         .toStdString());
+        auto g = NewGrid();
+        g->SetColCount(4);
+        g->SetFixedRows(1);
+        g->SetRowCount(9);  // seven data rows and the footer row
+        for (int r = 1; r < 8; ++r) g->SetCells(0, r, QStringLiteral("R%1").arg(r));
+        g->SetCells(0, 8, "F");
+        g->FloatingFooter()->SetVisible(true);
+        g->FloatingFooter()->SetCalculateHiddenRows(hiddenRowsCount);
+        g->FloatingFooter()->SetColumnCalc(1, acDISTINCT);
+        g->FloatingFooter()->SetColumnCalc(2, acCUSTOM);
+        g->FloatingFooter()->SetColumnCalc(3, acAVG);
+        if (h.HiddenRow >= 0) g->HideRow(h.HiddenRow);
+        g->AddNode(h.NodeRow, h.NodeSpan);
+        g->ContractNode(h.NodeRow);
+        g->SetSaveHiddenCells(true);
+        QStringList asked;
+        g->OnCalcFooter = [&](TObject*, int, int ARow, QString& Value) {
+          // The footer row counted with the hidden rows when they count:
+          // the last of the grid's nine rows, by the real row it names.
+          const int real = hiddenRowsCount ? ARow : g->DisplToRealRow(ARow);
+          if (g->RowCount() + g->NumHiddenRows() != 9 || real != 8 || g->AllGridCells(0, real) != "F")
+            asked << QStringLiteral("row %1 (real %2, %3) of %4 rows, %5 hidden")
+                         .arg(ARow)
+                         .arg(real)
+                         .arg(g->AllGridCells(0, real))
+                         .arg(g->RowCount())
+                         .arg(g->NumHiddenRows());
+          Value = "custom";
+        };
+        g->RecalcAllFooters();
+        testsupport::TempDir dir;
+        save.Run(*g, dir.File("saved"));
+        EXPECT_EQ(asked.join("; "), "");
+        EXPECT_EQ(g->Cells(2, g->RowCount() - 1), "custom");
+      }
+}
+
+// Every way rows go out of view and come back asks the program about the
+// footer row only while the grid's rows and its hidden rows agree: the
+// footer row it names is the last of all rows, by its real row.
+TEST(GridFooter, RowsHiddenAndShownAskAboutTheFooterRow) {
+  struct TOperation {
+    const char* Name;
+    std::function<void(TKitStringGrid&)> Run;
+  } const operations[] = {
+      {"a row hidden", [](TKitStringGrid& g) { g.HideRow(3); }},
+      {"rows hidden", [](TKitStringGrid& g) { g.HideRows(2, 4); }},
+      {"a hidden row shown", [](TKitStringGrid& g) { g.UnHideRow(6); }},
+      {"every hidden row shown", [](TKitStringGrid& g) { g.UnHideRowsAll(); }},
+      {"a filter applied",
+       [](TKitStringGrid& g) {
+         g.Filter()->Add(1, "!*2*", foNONE);
+         g.ApplyFilter();
+       }},
+      {"a filter applied and removed",
+       [](TKitStringGrid& g) {
+         g.Filter()->Add(1, "!*2*", foNONE);
+         g.ApplyFilter();
+         g.RemoveAllFilters();
+       }},
+      {"narrowed down and back", [](TKitStringGrid& g) {
+         g.NarrowDown("x1", 1);
+         g.NarrowDown("", 1);
+       }},
+      {"a node contracted", [](TKitStringGrid& g) { g.ContractNode(1); }},
+      {"a node contracted and expanded", [](TKitStringGrid& g) {
+         g.ContractNode(1);
+         g.ExpandNode(1);
+       }},
+  };
+  for (const bool hiddenRowsCount : {false, true})
+    for (const TOperation& op : operations) {
+      SCOPED_TRACE(QStringLiteral("%1%2")
+                       .arg(QLatin1String(op.Name), hiddenRowsCount ? QStringLiteral(", hidden rows counted") : QString())
+                       .toStdString());
+      auto g = NewGrid();
+      g->SetColCount(3);
+      g->SetFixedRows(1);
+      g->SetRowCount(9);  // seven data rows and the footer row
+      for (int r = 1; r < 8; ++r) g->SetCells(1, r, QStringLiteral("x%1").arg(r));
+      g->SetCells(0, 8, "F");
+      g->FloatingFooter()->SetVisible(true);
+      g->FloatingFooter()->SetCalculateHiddenRows(hiddenRowsCount);
+      g->FloatingFooter()->SetColumnCalc(2, acCUSTOM);
+      g->AddNode(1, 2);
+      g->HideRow(6);
+      QStringList wrong;
+      int asked = 0;
+      g->OnCalcFooter = [&](TObject*, int, int ARow, QString& Value) {
+        ++asked;
+        const int real = hiddenRowsCount ? ARow : g->DisplToRealRow(ARow);
+        if (g->RowCount() + g->NumHiddenRows() != 9 || real != 8 || g->AllGridCells(0, real) != "F")
+          wrong << QStringLiteral("row %1 (real %2) of %3 rows, %4 hidden")
+                       .arg(ARow)
+                       .arg(real)
+                       .arg(g->RowCount())
+                       .arg(g->NumHiddenRows());
+        Value = "custom";
+      };
+      op.Run(*g);
+      EXPECT_GT(asked, 0);
+      EXPECT_EQ(wrong.join("; "), "");
+      EXPECT_EQ(g->Cells(2, g->RowCount() - 1), "custom");
+    }
 }
