@@ -34,6 +34,24 @@ bool KeyIn(Word Key, std::initializer_list<Word> Keys) {
 // ---------------------------------------------------------------------------
 // The protocol
 
+// Holds the grid's OnEditChange back while it lives (not once the editor
+// is gone with a handler).
+class TGridDropDownProtocol::TProgramText {
+ public:
+  explicit TProgramText(TGridDropDownProtocol* Protocol)
+      : FProtocol(Protocol), FAlive(Protocol->FSelf), FWas(Protocol->HoldEditChange(true)) {}
+  ~TProgramText() {
+    if (FAlive) FProtocol->HoldEditChange(FWas);
+  }
+  TProgramText(const TProgramText&) = delete;
+  TProgramText& operator=(const TProgramText&) = delete;
+
+ private:
+  TGridDropDownProtocol* FProtocol;
+  TComponentGuard FAlive;
+  bool FWas;
+};
+
 TGridDropDownProtocol::TGridDropDownProtocol(TComponent* AOwner, TKitCustomDropDown* Self)
     : TGridDropDownLink(AOwner), FSelf(Self) {}
 
@@ -139,6 +157,10 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
     FSelf->HideDropDown(true);
     return;
   }
+  // What the key does to the text from here on (stores, validates and
+  // shows the stored text, or puts the cell's back) is no change the
+  // program hears of.
+  const TProgramText programText(this);
   // 3. The text of the start of the edit comes back (the edit is over: no
   // OnEditChange for it).
   if (Key == VK_ESCAPE) {

@@ -117,6 +117,10 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   bool FForced = false;
   bool FWorkMode = true;
   bool FCancelling = false;
+
+ private:
+  // Holds the grid's OnEditChange back while it lives.
+  class TProgramText;
 };
 
 // The members share their overrides; each keeps its drop-down's own
