@@ -115,6 +115,7 @@ void TGridDropDownProtocol::OpenOverCell(const TDropDownCell& Cell) {
   if (EnablesEditor()) FSelf->SetEditorEnabled(true);
   LoadValue(Cell);
   if (!alive) return;
+  FToldText = FSelf->Text();
   if (Cell.CellColor != clNone) FSelf->SetColor(Cell.CellColor);
   FSelf->SetVisible(true);
   if (FSelf->CanFocus()) FSelf->SetFocus();
@@ -281,7 +282,15 @@ void TGridDropDownProtocol::ProtocolKeyPress(QChar& Key, const std::function<voi
 }
 
 void TGridDropDownProtocol::ProtocolChange() {
-  if (FGrid) FireEditChange(FSelf->Text());
+  if (!FGrid) return;
+  // A text is told once: a member's completion that shows it within the
+  // change that typed it, or a change that leaves the text as it was (a
+  // picker's pick), tells nothing more. (A text loaded or put back while the
+  // grid holds its changes is noted too.)
+  const QString text = FSelf->Text();
+  if (text == FToldText) return;
+  FToldText = text;
+  FireEditChange(text);
 }
 
 void TGridDropDownProtocol::ProtocolExit() {

@@ -117,6 +117,7 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   bool FForced = false;
   bool FWorkMode = true;
   bool FCancelling = false;
+  QString FToldText;  // the text last told to the grid's OnEditChange, or loaded
 
  private:
   // Holds the grid's OnEditChange back while it lives.

@@ -50,6 +50,8 @@ void TypeDigit(int Step) {
   Type(Step == 0 ? u"7"_qs : u"8"_qs);
 }
 void StepUp(int) { Key(VK_UP); }
+// A letter an item completes, then one that completes none.
+void TypeCompleted(int Step) { Type(Step == 0 ? u"b"_qs : u"x"_qs); }
 void PickByLetter(int Step) {
   // (Apart from the letter before: a letter of its own, no search across
   // keys.)
@@ -122,6 +124,7 @@ const std::vector<TChangeKind>& ChangeKinds() {
       {"calculator drop-down", edCalculatorDropDown, u"12"_qs, TypeDigit},
       {"time picker drop-down", edTimePickerDropDown, u"10:30"_qs, TypeDigit},
       {"detail drop-down", edDetailDropDown, u"Alpha"_qs, TypeDigit},
+      {"detail drop-down, a letter an item completes", edDetailDropDown, QString(), TypeCompleted},
       {"multi-column drop-down", edGridDropDown, u"Alpha"_qs, TypeDigit},
       // (The pickers' edits show no text: their picks are not walked here.)
       {"colour picker drop-down", edColorPickerDropDown, QString(), {}},
@@ -170,6 +173,8 @@ class EditChangeWalk : public gridedittest::GridEditorFixture {
   void PrepareGrid() override {
     Grid->Combobox()->Items()->SetCommaText(u"Alpha,Beta,Gamma"_qs);
     Grid->BtnUnitEdit()->Units()->SetCommaText(u"kg,g"_qs);
+    for (const char* c : {"Alpha", "Beta"})
+      DetailPickerDropDown(Grid.get())->Items()->Add()->SetCaption(QString::fromLatin1(c));
     TKitImagePickerDropDown* images = ImagePickerDropDown(Grid.get());
     for (const char* c : {"first", "second", "third"}) images->Items()->Add()->SetCaption(QString::fromLatin1(c));
     Grid->OnEditChange = [this](TObject*, int ACol, int ARow, const QString& Value) {

@@ -423,10 +423,11 @@ TFamily GridDropDownEditorFamily() {
   const QString notTyped = QStringLiteral("the picker's edit takes no typing while it is a cell's editor");
   f.Unswept.insert(QStringLiteral("TGridColorDropDown.OnKeyPress"), notTyped);
   f.Unswept.insert(QStringLiteral("TGridImageDropDown.OnKeyPress"), notTyped);
-  // The colour picker writes no text into its edit: a pick changes none, so
-  // the grid hears of no edit change from it.
-  f.Unswept.insert(QStringLiteral("TGridColorDropDown.Grid.OnEditChange"),
-                   QStringLiteral("the colour picker's edit holds no text that a pick could change"));
+  // The pickers write no text into their edits: a pick changes none, so
+  // the grid hears of no edit change from them.
+  const QString noText = QStringLiteral("the picker's edit holds no text that a pick could change");
+  f.Unswept.insert(QStringLiteral("TGridColorDropDown.Grid.OnEditChange"), noText);
+  f.Unswept.insert(QStringLiteral("TGridImageDropDown.Grid.OnEditChange"), noText);
   // The events of the grid in the grid drop-down's pop-up: the pop-up
   // table of plain rows takes none of these paths (the string grid family
   // sweeps them on the grid itself).
