@@ -30,6 +30,7 @@
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/GridEditorFixture.h"
@@ -270,4 +271,59 @@ TEST_F(EditChangeWalk, EveryEditorTellsEachChangeOnceAndNothingElse) {
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
+}
+
+// A program's OnEditChange that frees the grid's form (the grid and its
+// editor with it) on a letter that a drop-down editor completes: the key
+// ends there.
+TEST(EditChangeHandlerFrees, ALetterAnEditorCompletesEndsTheKeyWhenTheHandlerFreesTheGrid) {
+  RegisterGridDropDownEditors();
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    QString Typed;
+  } kinds[] = {
+      {"detail drop-down", edDetailDropDown, QString(), u"b"_qs},
+      {"multi-column drop-down", edGridDropDown, QString(), u"b"_qs},
+      {"time picker drop-down", edTimePickerDropDown, u"10:30"_qs, u"2"_qs},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    auto* form = new TForm(nullptr);
+    const TComponentGuard formAlive(form);
+    form->SetBounds(0, 0, 520, 320);
+    auto* grid = Create<TKitStringGrid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 500, 300);
+    grid->SetColCount(4);
+    grid->SetRowCount(4);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    const TEditorType kind = k.Kind;
+    grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 1) AEditor = kind;
+    };
+    GridDropDown(grid)->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta"}) {
+      DetailPickerDropDown(grid)->Items()->Add()->SetCaption(QString::fromLatin1(c));
+      GridDropDown(grid)->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    }
+    GridDropDown(grid)->EndUpdate();
+    ASSERT_TRUE(vcltest::ShowAndActivate(form));
+    grid->SetFocus();
+    grid->SetCells(1, 1, k.Cell);
+    grid->SetCol(1);
+    grid->SetRow(1);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(grid->SpecialEditor());
+    Key(VK_HOME);
+    grid->OnEditChange = [form](TObject*, int, int, const QString&) { delete form; };
+    Type(k.Typed);
+    Pump();
+    EXPECT_FALSE(formAlive) << "the typed letter ran the handler";
+    if (formAlive) delete form;
+    Pump();
+  }
 }
