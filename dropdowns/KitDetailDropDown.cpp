@@ -355,7 +355,10 @@ void TKitDetailDropDown::Change() {
     // The whole rest of the caption, however long, in its own characters.
     const QString completed = typed + caption.mid(covered);
     FInternalCall = true;
+    // (The change runs the program's handlers, which may free this
+    // control.)
     if (completed != text) SetTextDirect(completed);
+    if (!alive) return;
     // From the end back to the typed part: the caret stays after what
     // was typed.
     SetSelStart(int(completed.size()));
@@ -367,6 +370,7 @@ void TKitDetailDropDown::Change() {
   }
   FInternalCall = true;
   if (typed != text) SetTextDirect(typed);
+  if (!alive) return;
   SetSelStart(int(typed.size()));
   SetSelLength(0);
   FInternalCall = false;

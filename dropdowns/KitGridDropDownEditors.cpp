@@ -34,6 +34,24 @@ bool KeyIn(Word Key, std::initializer_list<Word> Keys) {
 // ---------------------------------------------------------------------------
 // The protocol
 
+// Holds the grid's OnEditChange back while it lives (not once the editor
+// is gone with a handler).
+class TGridDropDownProtocol::TProgramText {
+ public:
+  explicit TProgramText(TGridDropDownProtocol* Protocol)
+      : FProtocol(Protocol), FAlive(Protocol->FSelf), FWas(Protocol->HoldEditChange(true)) {}
+  ~TProgramText() {
+    if (FAlive) FProtocol->HoldEditChange(FWas);
+  }
+  TProgramText(const TProgramText&) = delete;
+  TProgramText& operator=(const TProgramText&) = delete;
+
+ private:
+  TGridDropDownProtocol* FProtocol;
+  TComponentGuard FAlive;
+  bool FWas;
+};
+
 TGridDropDownProtocol::TGridDropDownProtocol(TComponent* AOwner, TKitCustomDropDown* Self)
     : TGridDropDownLink(AOwner), FSelf(Self) {}
 
@@ -97,6 +115,7 @@ void TGridDropDownProtocol::OpenOverCell(const TDropDownCell& Cell) {
   if (EnablesEditor()) FSelf->SetEditorEnabled(true);
   LoadValue(Cell);
   if (!alive) return;
+  FToldText = FSelf->Text();
   if (Cell.CellColor != clNone) FSelf->SetColor(Cell.CellColor);
   FSelf->SetVisible(true);
   if (FSelf->CanFocus()) FSelf->SetFocus();
@@ -139,6 +158,10 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
     FSelf->HideDropDown(true);
     return;
   }
+  // What the key does to the text from here on (stores, validates and
+  // shows the stored text, or puts the cell's back) is no change the
+  // program hears of.
+  const TProgramText programText(this);
   // 3. The text of the start of the edit comes back (the edit is over: no
   // OnEditChange for it).
   if (Key == VK_ESCAPE) {
@@ -259,7 +282,15 @@ void TGridDropDownProtocol::ProtocolKeyPress(QChar& Key, const std::function<voi
 }
 
 void TGridDropDownProtocol::ProtocolChange() {
-  if (FGrid) FireEditChange(FSelf->Text());
+  if (!FGrid) return;
+  // A text is told once: a member's completion that shows it within the
+  // change that typed it, or a change that leaves the text as it was (a
+  // picker's pick), tells nothing more. (A text loaded or put back while the
+  // grid holds its changes is noted too.)
+  const QString text = FSelf->Text();
+  if (text == FToldText) return;
+  FToldText = text;
+  FireEditChange(text);
 }
 
 void TGridDropDownProtocol::ProtocolExit() {

@@ -117,6 +117,11 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   bool FForced = false;
   bool FWorkMode = true;
   bool FCancelling = false;
+  QString FToldText;  // the text last told to the grid's OnEditChange, or loaded
+
+ private:
+  // Holds the grid's OnEditChange back while it lives.
+  class TProgramText;
 };
 
 // The members share their overrides; each keeps its drop-down's own

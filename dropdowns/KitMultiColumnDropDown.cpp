@@ -958,7 +958,10 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
       const int n = int(search.size());
       // The whole rest of the entry, however long.
       const QString completed = text.left(n) + entry.mid(n);
+      // (The change runs the program's handlers, which may free this
+      // control: the key ends there.)
       if (completed != text) SetTextDirect(completed);
+      if (!alive) return;
       SetModifiedState(true);
       FItemIndex = i;
       FLookupEntry = completed.left(n);
@@ -971,6 +974,7 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   }
   if (!before.isEmpty() && before != text) {
     SetTextDirect(before);
+    if (!alive) return;
     SetSelStart(int(before.size()));
     SetSelLength(0);
   }

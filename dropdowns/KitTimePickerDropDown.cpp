@@ -284,7 +284,11 @@ void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
     return next < 0 ? size : int(next) + 1;
   };
   auto put = [&](const QString& NewText, int NewCaret) {
+    // The change runs the program's handlers (OnChange, a grid's
+    // OnEditChange), which may free this control: the key ends there.
+    const TComponentGuard alive(this);
     SetText(NewText);
+    if (!alive) return;
     FTypedTo = std::min(NewCaret, int(Text().size()));
     SetSelStart(FTypedTo);
     SetSelLength(0);

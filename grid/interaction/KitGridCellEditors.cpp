@@ -383,12 +383,15 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     TKsgSpinEdit::KeyDown(Key, Shift);
     return;
   }
+  // What the key does to the text from here on (stores, validates and
+  // shows the stored text, or puts the cell's back) is no change the
+  // program hears of.
+  kitgrid::TFlagScope programText(grid, grid->FNoEditChange, true);
   if (Key == VK_ESCAPE) {
     // The cell's text goes back quietly (the edit is over: no change of
     // the editor's text reaches the cell or OnEditChange), and the cell
     // keeps it.
     grid->FEditControlCancelled = true;
-    kitgrid::TFlagScope quiet(grid, grid->FNoEditChange, true);
     SetText(grid->FCellCache);
     if (SpinType() == KsgSpin::sptNormal) SetValue(CellTextToInt(grid->FCellCache));
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(StrToFloatDef(grid->FCellCache, 0.0));
@@ -587,6 +590,10 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     TKsgComboBox::KeyDown(Key, Shift);
     return;
   }
+  // What the key does to the text from here on (stores, validates and
+  // shows the stored text, or puts the cell's back) is no change the
+  // program hears of.
+  kitgrid::TFlagScope programText(grid, grid->FNoEditChange, true);
   // 5.
   grid->FNewCellText = Text();
   // 6.
@@ -853,6 +860,10 @@ void TGridEditBtn::KeyDown(Word& Key, TShiftState Shift) {
   if (OnKeyDown) OnKeyDown(this, Key, Shift);
   if (!alive) return;
   if (Key == 0) return;
+  // What the key does to the text from here on (stores, validates and
+  // shows the stored text, or puts the cell's back) is no change the
+  // program hears of.
+  kitgrid::TFlagScope programText(grid, grid->FNoEditChange, true);
   // 1.
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN}) && (Key != VK_TAB || GridTakesTab())) {
     const TEditorType kind = grid->FEditControl;
@@ -1086,6 +1097,10 @@ void TGridUnitEditBtn::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  // What the key does to the text from here on (stores, validates and
+  // shows the stored text, or puts the cell's back) is no change the
+  // program hears of.
+  kitgrid::TFlagScope programText(grid, grid->FNoEditChange, true);
   if (KeyIn(Key, {VK_TAB, VK_RETURN, VK_UP, VK_DOWN})) {
     // Unchanged, the editor stores its cell's own text.
     if (!StoreAndValidate(grid->EditControlText())) {
@@ -1399,6 +1414,21 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  // A field typed into ends as the picker's Right key ends it (a year of
+  // two digits still waits for more until then): the typed value is the
+  // person's change.
+  if (Key == VK_RETURN && HandleAllocated()) {
+    SendMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
+  }
+  // What the key does to the value from here on (stores, validates and
+  // shows the stored value, or puts the cell's back) is no change the
+  // program hears of.
+  kitgrid::TFlagScope programText(grid, grid->FNoEditChange, true);
   // 1.
   if (Key == VK_ESCAPE) {
     const QString text = grid->GetCurrentCell();
@@ -1415,12 +1445,6 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
   }
   // 2.
   if (Key == VK_RETURN) {
-    // A field typed into ends as the picker's Right key ends it (a year
-    // of two digits still waits for more until then).
-    if (HandleAllocated()) {
-      SendMessage(Handle(), WM_KEYDOWN, VK_RIGHT, 0);
-      SendMessage(Handle(), WM_KEYUP, VK_RIGHT, 0);
-    }
     if (!StoreAndValidate(grid->EditControlText())) {
       if (!alive) {
         Key = 0;
@@ -1491,6 +1515,13 @@ void TGridDatePicker::CloseUp() {
   const TComponentGuard alive(this);
   TKsgDateTimePicker::CloseUp();
   if (alive && FGrid) FGrid->DatePickerCloseUp();
+}
+
+void TGridDatePicker::Change() {
+  const TComponentGuard alive(this);
+  TKsgDateTimePicker::Change();
+  if (!alive) return;
+  EditChanged(FGrid, this, Text());
 }
 
 void TGridDatePicker::DoExit() {

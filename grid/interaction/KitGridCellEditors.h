@@ -332,6 +332,9 @@ class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(QChar& Key) override;
+  // A change the person makes tells the grid's OnEditChange the value as
+  // the cell's text.
+  void Change() override;
   void DoExit() override;
   void CloseUp() override;
   void CMWantSpecialKey(TMessage& Message);

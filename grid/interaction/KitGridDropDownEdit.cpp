@@ -8,6 +8,7 @@
 
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridInternal.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -157,6 +158,8 @@ void TKitStringGrid::ForgetDropDownEditor(TWinControl* Editor) {
 }
 
 void TKitStringGrid::SetEditorsComponentStyle(TVDXStyle AStyle) {
+  // A style shows the editor's value anew: no change of it.
+  kitgrid::TFlagScope quiet(this, FNoEditChange, true);
   for (TWinControl* control : FDropDownEditors)
     if (IGridDropDownEditor* editor = control ? AsDropDownEditor(control) : nullptr)
       if (editor->FollowsEditorsStyle()) editor->ApplyComponentStyle(AStyle);

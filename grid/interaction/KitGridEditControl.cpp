@@ -330,6 +330,9 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       RememberEditOpenValue(true);
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
+        // The click on a spin button that opened the editor is the
+        // person's change.
+        FNoEditChange = false;
         if (FSpinUpClick) spin->UpClick();
         else spin->DownClick();
         FSpinUpClick = FSpinDnClick = false;
@@ -678,6 +681,9 @@ void TKitStringGrid::HideEditControl(int ACol, int ARow) {
   if (ComponentState().Contains(csDestroying)) return;
   if (!FSpecialEditor) return;
   FSpecialEditor = false;
+  // The edit is over: what closing does to the control's text is no change
+  // the program hears of (the edit's end lets OnEditChange go again).
+  FNoEditChange = true;
   kitgrid::TFlagScope block(this, FBlockKill, true);
   FEditCtrl = nullptr;
   if (FFocusHelper->Enabled()) HideFocusWindow();

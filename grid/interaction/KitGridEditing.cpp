@@ -217,6 +217,9 @@ bool TKitStringGrid::CanEditShow() {
       kitgrid::TFlagScope start(this, FEditStart, true);
       ShowEditControl(Col(), Row());
       if (!alive) return false;
+      // The control holds the cell's value now: what the person does in it
+      // from here on is a change the program hears of (OnEditChange).
+      if (FSpecialEditor) FNoEditChange = false;
       ShowEditFocusFrame(this);
       return false;
     }

@@ -196,14 +196,26 @@ bool TKitInplaceEdit::ValidateText() {
                      grid->CurrentStoredText() == grid->FEditTextSource;
   const bool valid = grid->ValidateCell(given ? grid->FEditTextSource : Text());
   if (!alive) return false;
+  // The value the validation left goes back into the editor as the
+  // program's: no change the person made (the text as typed was told as it
+  // was typed). Its OnChange may free the grid.
+  auto showValidated = [this, grid] {
+    if (Text() == grid->FNewCellText) return;
+    const TComponentGuard gridAlive(grid);
+    const bool saved = grid->FNoEditChange;
+    grid->FNoEditChange = true;
+    SetText(grid->FNewCellText);
+    if (gridAlive) grid->FNoEditChange = saved;
+  };
   if (valid) {
     if (given && grid->FNewCellText == grid->FEditTextSource) return true;
-    if (Text() != grid->FNewCellText) SetText(grid->FNewCellText);
+    showValidated();
     return true;
   }
   // Rejected: the editor keeps the value the validation produced (the text
   // as typed, or as the handler corrected it) and stays open.
-  if (Text() != grid->FNewCellText) SetText(grid->FNewCellText);
+  showValidated();
+  if (!alive) return false;
   if (grid->Navigation()->EditSelectAll()) SelectAll();
   else Deselect();
   grid->FOldCellText = oldCellText;

@@ -7,6 +7,7 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridDraw.h"
+#include "grid/model/KitGridInternal.h"
 #include "grid/model/KitGridNode.h"
 
 namespace {
@@ -330,7 +331,9 @@ void TKitStringGrid::SetColorTones(const TColorTones& ATones) {
     picker->SetBorderColor(face);
     picker->SetMetroStyle(true);
   }
-  // The drop-down editors made so far take the same tones.
+  // The drop-down editors made so far take the same tones (which show
+  // their values anew: no change of them).
+  kitgrid::TFlagScope quiet(this, FNoEditChange, true);
   for (TWinControl* control : FDropDownEditors)
     if (auto* editor = control ? KitGridEditorFactory::AsDropDownEditor(control) : nullptr)
       if (editor->FollowsEditorsTones()) editor->ApplyColorTones(ATones);

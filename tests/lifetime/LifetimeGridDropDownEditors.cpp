@@ -423,16 +423,17 @@ TFamily GridDropDownEditorFamily() {
   const QString notTyped = QStringLiteral("the picker's edit takes no typing while it is a cell's editor");
   f.Unswept.insert(QStringLiteral("TGridColorDropDown.OnKeyPress"), notTyped);
   f.Unswept.insert(QStringLiteral("TGridImageDropDown.OnKeyPress"), notTyped);
+  // The pickers write no text into their edits: a pick changes none, so
+  // the grid hears of no edit change from them.
+  const QString noText = QStringLiteral("the picker's edit holds no text that a pick could change");
+  f.Unswept.insert(QStringLiteral("TGridColorDropDown.Grid.OnEditChange"), noText);
+  f.Unswept.insert(QStringLiteral("TGridImageDropDown.Grid.OnEditChange"), noText);
   // The events of the grid in the grid drop-down's pop-up: the pop-up
   // table of plain rows takes none of these paths (the string grid family
   // sweeps them on the grid itself).
   const QString gridPaths = QStringLiteral("the grid's own path, swept with the string grid family");
   for (const char* e : GridPopupOwnPathEvents())
     f.Unswept.insert(QStringLiteral("TGridKitGridDropDown.") + QLatin1String(e), gridPaths);
-  // The grid holds OnEditChange back from the opening of a control editor
-  // to its closing, so a drop-down editor's typing never fires it.
-  f.Unswept.insert(QStringLiteral("Grid.OnEditChange"),
-                   QStringLiteral("held back by the grid while a drop-down editor is open: never fired from it"));
   // Not reached yet by the gestures (each needs a gesture of its own).
   const QString notYet = QStringLiteral("no gesture of the sweep reaches it yet");
   for (const char* e :

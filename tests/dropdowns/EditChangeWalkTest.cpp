@@ -1,0 +1,329 @@
+// What the grid's OnEditChange tells, generated: every editor kind of the
+// grid (the text kinds, the control editors, the ten drop-down editors and
+// a program's own editor link) is opened over a cell and walked in every
+// way of a table: opened and left without a change (Escape, a click on
+// another cell, the grid's style switched while open), changed twice as a
+// person changes it (a typed character, a step of a spin or a picker, a
+// letter that picks an item) and left, changed and committed with Enter,
+// changed and refused by the validation on Enter, then left.
+//
+// An editor that relays its changes tells OnEditChange exactly once per
+// change, with the cell and the text the editor shows after it; its own
+// load of the cell's value as it opens, the text put back by Escape or by
+// a refused validation, the text shown after a commit and a style switch
+// tell nothing. The check box, the push button, the date and time editor,
+// the rich text editor and a program's editor link relay no change: they
+// never tell.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QStringList>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "dropdowns/KitGridDropDownEditors.h"
+#include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Forms.h"
+#include "tests/harness/GridEditorFixture.h"
+#include "tests/harness/Harness.h"
+
+using namespace KitGridDropDownEditors;
+using vcltest::Key;
+using vcltest::Pump;
+using vcltest::Type;
+
+namespace {
+
+// A change as a person makes it; Step counts the changes of one case from 0.
+using TPersonChange = std::function<void(int Step)>;
+
+void TypeDigit(int Step) {
+  if (Step == 0) Key(VK_END);
+  Type(Step == 0 ? u"7"_qs : u"8"_qs);
+}
+void StepUp(int) { Key(VK_UP); }
+// A letter an item completes, then one that completes none.
+void TypeCompleted(int Step) { Type(Step == 0 ? u"b"_qs : u"x"_qs); }
+void PickByLetter(int Step) {
+  // (Apart from the letter before: a letter of its own, no search across
+  // keys.)
+  QThread::msleep(2);
+  Type(Step == 0 ? u"g"_qs : u"b"_qs);
+}
+void Space(int) { Key(VK_SPACE); }
+
+struct TChangeKind {
+  const char* Name;
+  TEditorType Kind;
+  QString Cell;
+  TPersonChange Change;
+  bool Relays = true;        // the editor tells OnEditChange of a change
+  bool Link = false;         // a program's editor link (edCustom)
+  bool EnterCommits = true;  // Enter stores the value and closes the editor
+  bool RefusedStays = true;  // a value refused on Enter keeps the editor open
+  // Escape puts the cell's text back into the shown editor, which tells it
+  // as a change (the text editor); the control editors put it back quietly.
+  bool EscapeTells = false;
+  // The text the editor tells for its value (empty: the focused control's).
+  std::function<QString(TKitStringGrid*)> Told = {};
+};
+
+QString FocusedText(TKitStringGrid*) {
+  TWinControl* focus = Screen->ActiveControl();
+  return focus ? focus->Text() : QString();
+}
+
+const std::vector<TChangeKind>& ChangeKinds() {
+  static const std::vector<TChangeKind> kinds = {
+      {"text", edNormal, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"numeric text", edNumeric, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"positive numeric text", edPositiveNumeric, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"float text", edFloat, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"positive float text", edPositiveFloat, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"capital text", edCapital, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"mixed case text", edMixedCase, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"upper case text", edUpperCase, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"lower case text", edLowerCase, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"password text", edPassword, u"12"_qs, TypeDigit, true, false, true, true, true},
+      {"spin", edSpinEdit, u"12"_qs, StepUp},
+      {"float spin", edFloatSpinEdit, u"1.5"_qs, StepUp},
+      {"time spin", edTimeSpinEdit, u"10:30:00"_qs, StepUp},
+      {"date spin", edDateSpinEdit, u"05.03.2024"_qs, StepUp},
+      {"edit combo", edComboEdit, u"Alpha"_qs, TypeDigit},
+      {"list combo", edComboList, u"Alpha"_qs, PickByLetter},
+      {"edit with button", edEditBtn, u"12"_qs, TypeDigit},
+      {"numeric edit with button", edNumericEditBtn, u"12"_qs, TypeDigit},
+      {"float edit with button", edFloatEditBtn, u"12"_qs, TypeDigit},
+      {"masked edit with button", edMaskEditBtn, u"12"_qs, TypeDigit},
+      {"unit edit", edUnitEditBtn, u"12 kg"_qs, TypeDigit, true, false, true, true, false,
+       [](TKitStringGrid* G) { return G->BtnUnitEdit()->TextAndUnit(); }},
+      {"numeric unit edit", edNumericUnitEditBtn, u"12 kg"_qs, TypeDigit, true, false, true, true, false,
+       [](TKitStringGrid* G) { return G->BtnUnitEdit()->TextAndUnit(); }},
+      {"float unit edit", edFloatUnitEditBtn, u"12 kg"_qs, TypeDigit, true, false, true, true, false,
+       [](TKitStringGrid* G) { return G->BtnUnitEdit()->TextAndUnit(); }},
+      {"date", edDateEdit, u"05.03.2024"_qs, StepUp, true, false, true, true, false,
+       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }},
+      {"up-down date", edDateEditUpDown, u"05.03.2024"_qs, StepUp, true, false, true, true, false,
+       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }},
+      {"time", edTimeEdit, u"10:30:00"_qs, StepUp, true, false, true, true, false,
+       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }},
+      {"check box", edCheckBox, u"N"_qs, Space, false, false, false, true, false,
+       [](TKitStringGrid* G) { return G->EditCheckBox()->Checked() ? u"checked"_qs : u"clear"_qs; }},
+      {"date and time", edDateTimeEdit, u"05.03.2024 10:30"_qs, StepUp, false, false, true, false},
+      {"rich text", edRichEdit, u"12"_qs, TypeDigit, false},
+      {"track bar drop-down", edTrackbarDropDown, u"12"_qs, TypeDigit},
+      {"memo drop-down", edMemoDropDown, u"12"_qs, TypeDigit},
+      {"calculator drop-down", edCalculatorDropDown, u"12"_qs, TypeDigit},
+      {"time picker drop-down", edTimePickerDropDown, u"10:30"_qs, TypeDigit},
+      {"detail drop-down", edDetailDropDown, u"Alpha"_qs, TypeDigit},
+      {"detail drop-down, a letter an item completes", edDetailDropDown, QString(), TypeCompleted},
+      {"multi-column drop-down", edGridDropDown, u"Alpha"_qs, TypeDigit},
+      // (The pickers' edits show no text: their picks are not walked here.)
+      {"colour picker drop-down", edColorPickerDropDown, QString(), {}},
+      {"image picker drop-down", edImagePickerDropDown, QString(), {}},
+      {"grid drop-down", edKitGridDropDown, u"Alpha"_qs, TypeDigit},
+      {"control drop-down", edControlDropDown, u"12"_qs, TypeDigit},
+      {"a program's edit", edCustom, u"12"_qs, TypeDigit, false, true, true, false},
+  };
+  return kinds;
+}
+
+enum TChangeWay { wEscape, wClickAway, wStyleSwitched, wTwoChangesEscape, wChangeEnter, wChangeRefused };
+
+struct TChangeWayInfo {
+  TChangeWay Way;
+  const char* Name;
+  int Changes;
+};
+
+const TChangeWayInfo kChangeWays[] = {
+    {wEscape, "opened and left with Escape", 0},
+    {wClickAway, "opened and left by a click on another cell", 0},
+    {wStyleSwitched, "opened, the grid's style switched, Escape", 0},
+    {wTwoChangesEscape, "two changes, Escape", 2},
+    {wChangeEnter, "a change, Enter", 1},
+    {wChangeRefused, "a change refused by the validation on Enter, Escape", 1},
+};
+
+class EditChangeWalk : public gridedittest::GridEditorFixture {
+ protected:
+  EditChangeWalk() : GridEditorFixture({760, 600, 140}) {}
+  void SetUp() override {
+    RegisterGridDropDownEditors();
+    FSaved = FormatSettings;
+    FormatSettings.DateSeparator = u'.';
+    FormatSettings.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    FormatSettings.TimeSeparator = u':';
+    FormatSettings.DecimalSeparator = u'.';
+    GridEditorFixture::SetUp();
+  }
+  void TearDown() override {
+    FLink.reset();
+    GridEditorFixture::TearDown();
+    FormatSettings = FSaved;
+  }
+  void PrepareGrid() override {
+    Grid->Combobox()->Items()->SetCommaText(u"Alpha,Beta,Gamma"_qs);
+    Grid->BtnUnitEdit()->Units()->SetCommaText(u"kg,g"_qs);
+    for (const char* c : {"Alpha", "Beta"})
+      DetailPickerDropDown(Grid.get())->Items()->Add()->SetCaption(QString::fromLatin1(c));
+    TKitImagePickerDropDown* images = ImagePickerDropDown(Grid.get());
+    for (const char* c : {"first", "second", "third"}) images->Items()->Add()->SetCaption(QString::fromLatin1(c));
+    Grid->OnEditChange = [this](TObject*, int ACol, int ARow, const QString& Value) {
+      Told << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+    };
+  }
+  void Begin(const TChangeKind& K) {
+    Restart(K.Kind, K.Cell);
+    FLink.reset();
+    if (K.Link) {
+      FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
+      Grid->SetEditLink(FLink.get());
+    }
+    Told.clear();
+  }
+  bool Open() const {
+    return Grid->SpecialEditor() || Grid->CustomEditorOpen() || (Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+  }
+  QStringList Told;
+
+ private:
+  TFormatSettings FSaved;
+  std::unique_ptr<TEditLink> FLink;
+};
+
+}  // namespace
+
+TEST_F(EditChangeWalk, EveryEditorTellsEachChangeOnceAndNothingElse) {
+  QStringList failures;
+  int cases = 0;
+  const QString only = qEnvironmentVariable("KIT_EDITCHANGE_KIND");
+  // Each letter typed into a list picks by itself (no search across keys).
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(0);
+  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (!only.isEmpty() && QString::fromLatin1(kind.Name) != only) continue;
+    for (const TChangeWayInfo& way : kChangeWays) {
+      if (way.Way == wChangeEnter && !kind.EnterCommits) continue;
+      const bool refused = way.Way == wChangeRefused;
+      if (refused && (!kind.EnterCommits || !kind.RefusedStays)) continue;
+      if (way.Changes > 0 && !kind.Change) continue;
+      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(kind.Name), QString::fromLatin1(way.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      Begin(kind);
+      Reject = way.Way == wChangeRefused;
+      Key(VK_F2);
+      Pump();
+      QStringList wrong;
+      if (!Open()) {
+        failures << name + u": the editor did not open"_qs;
+        continue;
+      }
+      if (!Told.isEmpty()) wrong << u"the opening told "_qs + Told.join(u"; "_qs);
+      Told.clear();
+      QStringList expected;
+      for (int step = 0; step < way.Changes; ++step) {
+        const QString before = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
+        kind.Change(step);
+        Pump();
+        const QString after = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
+        if (after == before) wrong << QStringLiteral("change %1 left the editor's text \"%2\"").arg(step).arg(after);
+        if (kind.Relays) expected << u"1,1 "_qs + after;
+      }
+      // The text editor tells the cell's text Escape puts back after a change.
+      if (kind.EscapeTells && (way.Way == wTwoChangesEscape || refused)) expected << u"1,1 "_qs + kind.Cell;
+      switch (way.Way) {
+        case wEscape:
+        case wTwoChangesEscape: Key(VK_ESCAPE); break;
+        case wClickAway: ClickCell(3, 3); break;
+        case wStyleSwitched:
+          Grid->SetComponentStyle(tsOffice2019Black);
+          Pump();
+          Key(VK_ESCAPE);
+          break;
+        case wChangeEnter: Key(VK_RETURN); break;
+        case wChangeRefused:
+          Key(VK_RETURN);
+          Pump();
+          if (!Open()) wrong << u"the refused value closed the editor"_qs;
+          Reject = false;
+          Key(VK_ESCAPE);
+          break;
+      }
+      Pump();
+      if (Open()) wrong << u"the editor is still open"_qs;
+      if (Told != expected)
+        wrong << QStringLiteral("told [%1], expected [%2]").arg(Told.join(u"; "_qs), expected.join(u"; "_qs));
+      if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// A program's OnEditChange that frees the grid's form (the grid and its
+// editor with it) on a letter that a drop-down editor completes: the key
+// ends there.
+TEST(EditChangeHandlerFrees, ALetterAnEditorCompletesEndsTheKeyWhenTheHandlerFreesTheGrid) {
+  RegisterGridDropDownEditors();
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    QString Typed;
+  } kinds[] = {
+      {"detail drop-down", edDetailDropDown, QString(), u"b"_qs},
+      {"multi-column drop-down", edGridDropDown, QString(), u"b"_qs},
+      {"time picker drop-down", edTimePickerDropDown, u"10:30"_qs, u"2"_qs},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    auto* form = new TForm(nullptr);
+    const TComponentGuard formAlive(form);
+    form->SetBounds(0, 0, 520, 320);
+    auto* grid = Create<TKitStringGrid>(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 500, 300);
+    grid->SetColCount(4);
+    grid->SetRowCount(4);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    const TEditorType kind = k.Kind;
+    grid->OnGetEditorType = [kind](TObject*, int ACol, int, TEditorType& AEditor) {
+      if (ACol == 1) AEditor = kind;
+    };
+    GridDropDown(grid)->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta"}) {
+      DetailPickerDropDown(grid)->Items()->Add()->SetCaption(QString::fromLatin1(c));
+      GridDropDown(grid)->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    }
+    GridDropDown(grid)->EndUpdate();
+    ASSERT_TRUE(vcltest::ShowAndActivate(form));
+    grid->SetFocus();
+    grid->SetCells(1, 1, k.Cell);
+    grid->SetCol(1);
+    grid->SetRow(1);
+    Pump();
+    Key(VK_F2);
+    Pump();
+    ASSERT_TRUE(grid->SpecialEditor());
+    Key(VK_HOME);
+    grid->OnEditChange = [form](TObject*, int, int, const QString&) { delete form; };
+    Type(k.Typed);
+    Pump();
+    EXPECT_FALSE(formAlive) << "the typed letter ran the handler";
+    if (formAlive) delete form;
+    Pump();
+  }
+}
