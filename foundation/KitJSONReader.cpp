@@ -204,6 +204,7 @@ void TKitJSONReader::InvalidState(TKitJSONState AExpected) const {
 
 void TKitJSONReader::Push(TKitJSONScope AScope) {
   if (FStackSize >= MaxStackSize) throw ETooManyDepthLevels();
+  FPlaces[FStackSize] = 0;
   FStack[FStackSize++] = AScope;
 }
 
@@ -700,12 +701,24 @@ QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* A
 }  // namespace
 
 #if defined(__SSE2__)
-const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) {
+const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots, uint8_t& AExpected) {
   TKitJSONStreamReader& in = *FReader;
   if (in.FSize - in.FPos < 16) return nullptr;
   const uint8_t* const from = in.FData + in.FPos;
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+  // The expected slot: its bytes, then the closing quote. A slot holds a
+  // plain text, which has no quote, so nothing else can match.
+  const TRawSlot& expected = ASlots[AExpected % RawSlotCount];
+  if (const auto expectedLength = static_cast<uint64_t>(expected.Length); expectedLength < 16) {
+    const unsigned bytes = (1u << expectedLength) - 1;
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(expected.Bytes)))));
+    if ((same & bytes) == bytes && (quotes & (bytes + 1)) != 0) {
+      in.FPos += static_cast<Int64>(expectedLength) + 1;
+      return &expected;
+    }
+  }
   if (quotes == 0) return nullptr;
   const int length = std::countr_zero(quotes);
   const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
@@ -722,6 +735,7 @@ const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) 
   };
   if (!holds(*slot) && !holds(*++slot)) return nullptr;
   in.FPos += length + 1;
+  AExpected = static_cast<uint8_t>(slot - ASlots);
   return slot;
 }
 #endif
@@ -866,7 +880,7 @@ QString TKitJSONReader::ReadName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   FPeeked = jstNone;
 #if defined(__SSE2__)
-  if (const TRawSlot* slot = FindRaw(FNameSlots)) return InternedText(slot->Chars, slot->Length);
+  if (const TRawSlot* slot = FindRaw(FNameSlots, NextPlace(FNameOrder))) return InternedText(slot->Chars, slot->Length);
 #endif
   return ReadQuoted(true, FNameCache, FNameSlots, true);
 }
@@ -885,7 +899,7 @@ QString TKitJSONReader::ReadString() {
     case jstDoubleQuoted:
       FPeeked = jstNone;
 #if defined(__SSE2__)
-      if (const TRawSlot* slot = FindRaw(FTextSlots)) return InternedText(slot->Chars, slot->Length);
+      if (const TRawSlot* slot = FindRaw(FTextSlots, NextPlace(FTextOrder))) return InternedText(slot->Chars, slot->Length);
 #endif
       return ReadQuoted(true, FTextCache, FTextSlots);
     case jstBuffered:

@@ -217,8 +217,26 @@ class TKitJSONReader : public TObject {
   };
   static constexpr int RawSlotCount = 128;  // 64 pairs
   // The text at the position when it is in ASlots: consumed with its
-  // closing quote; nullptr otherwise (nothing consumed).
-  const TRawSlot* FindRaw(const TRawSlot* ASlots);
+  // closing quote; nullptr otherwise (nothing consumed). AExpected is the
+  // slot in which the text at this place of its scope was found last time:
+  // that slot is compared first, and the search proper follows only when
+  // it holds another text. It is set to the slot found.
+  const TRawSlot* FindRaw(const TRawSlot* ASlots, uint8_t& AExpected);
+  // Records of one kind repeat their members in the same order, so the
+  // slot of the k-th name or text of a scope is likely the one found there
+  // in the record before. A place is the depth of its scope and the count
+  // of names and texts read in that scope before it; each table of slots
+  // has its own order, and places beyond the orders share one scratch entry.
+  static constexpr int OrderDepths = 16;
+  static constexpr int OrderPlaces = 64;
+  using TSlotOrder = uint8_t[OrderDepths][OrderPlaces];
+  // The expected slot of the next place of the innermost scope, which
+  // moves on by one.
+  uint8_t& NextPlace(TSlotOrder& AOrder) {
+    const int depth = FStackSize - 1;
+    const int place = FPlaces[depth]++;
+    return depth < OrderDepths && place < OrderPlaces ? AOrder[depth][place] : FNoOrder;
+  }
   // Consumes the characters up to the next quote and the quote (or up to
   // the end of the input); the raw text, or with AUnescape the decoded one.
   // A short text with neither escapes nor bytes from 0x80 up comes from
@@ -237,6 +255,9 @@ class TKitJSONReader : public TObject {
 
   std::unique_ptr<TKitJSONStreamReader> FReader;
   uint8_t FStack[MaxStackSize] = {};
+  // The names and texts read so far in each scope of the stack (counted
+  // modulo 256: a place only guides the search).
+  uint8_t FPlaces[MaxStackSize] = {};
   int FStackSize = 0;
   TKitJSONState FPeeked = jstNone;
   Int64 FPeekedInt64 = 0;
@@ -258,4 +279,7 @@ class TKitJSONReader : public TObject {
   TTextCache FTextCache;
   TRawSlot FNameSlots[RawSlotCount];
   TRawSlot FTextSlots[RawSlotCount];
+  TSlotOrder FNameOrder = {};
+  TSlotOrder FTextOrder = {};
+  uint8_t FNoOrder = 0;
 };
