@@ -192,7 +192,7 @@ TKitJSONStreamReader::TKitJSONStreamReader(TStream* aStream)
 // TKitJSONReader
 
 TKitJSONReader::TKitJSONReader(TStream* AStream)
-    : FReader(std::make_unique<TKitJSONStreamReader>(AStream)) {
+    : FReader(AStream) {
   FStack[FStackSize++] = jscEmptyDocument;
 }
 
@@ -216,7 +216,7 @@ void TKitJSONReader::Pop() {
 TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   // The position is kept in a local while the token is recognised and
   // stored once, with the state, when it is known (or before an error).
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* const data = in.FData;
   const uint8_t* const end = data + in.FSize;
   const uint8_t* p = data + in.FPos;
@@ -319,7 +319,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekKeyword(int c) {
     case 'n': case 'N': word = "null"; state = jstNull; break;
     default: return jstNone;
   }
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   for (const char* letter = word; *letter; ++letter) {
     if (in.FPos >= in.FSize) throw TKitJSONStreamReader::EEndOfInputReached();
     const uint8_t b = in.FData[in.FPos++];
@@ -341,7 +341,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
   // shorter than MaxNumberLength. Whatever else starts here (not a number,
   // a malformed or a too long one, an integer that may not fit) is left to
   // the character by character recognition, which decides as always.
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* const begin = in.FData + in.FPos;
   const uint8_t* const end = in.FData + in.FSize;
   const uint8_t* p = begin;
@@ -401,7 +401,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumberByStates() {
   enum { nsNone, nsSign, nsDigit, nsDecimal, nsFractionDigit, nsExpE, nsExpSign, nsExpDigit };
   constexpr Int64 kMinIncompleteInteger = std::numeric_limits<Int64>::min() / 10;
 
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* data = in.FData;
   const Int64 start = in.FPos;
   const Int64 size = in.FSize;
@@ -481,7 +481,7 @@ done:
 
 QString TKitJSONReader::PeekedNumberText() const {
   // A number's characters are ASCII.
-  return QString::fromLatin1(reinterpret_cast<const char*>(FReader->FData + FPeekedNumberStart),
+  return QString::fromLatin1(reinterpret_cast<const char*>(FReader.FData + FPeekedNumberStart),
                              FPeekedNumberLength);
 }
 
@@ -501,7 +501,7 @@ bool TKitJSONReader::TryPeekedNumberToFloat(double& AValue) const {
     return true;
   }
 
-  const char* text = reinterpret_cast<const char*>(FReader->FData + FPeekedNumberStart);
+  const char* text = reinterpret_cast<const char*>(FReader.FData + FPeekedNumberStart);
   const auto [stop, error] = std::from_chars(text, text + FPeekedNumberLength, AValue);
   if (error == std::errc() && stop == text + FPeekedNumberLength) return true;
   return TryStrToFloat(PeekedNumberText(), AValue);
@@ -702,7 +702,7 @@ QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* A
 
 #if defined(__SSE2__)
 const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots, uint8_t& AExpected) {
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   if (in.FSize - in.FPos < 16) return nullptr;
   const uint8_t* const from = in.FData + in.FPos;
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
@@ -741,7 +741,7 @@ const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots, 
 #endif
 
 QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName) {
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* const from = in.FData + in.FPos;
   const uint8_t* const dataEnd = in.FData + in.FSize;
   static_assert(TextCacheMaxLength == 32 && TextCacheSize == 64);
@@ -841,7 +841,7 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot*
 }
 
 void TKitJSONReader::SkipQuoted() {
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* from = in.FData + in.FPos;
   const void* quote = std::memchr(from, '"', static_cast<size_t>(in.FSize - in.FPos));
   in.FPos = quote ? in.FPos + (static_cast<const uint8_t*>(quote) - from) + 1 : in.FSize;
@@ -887,9 +887,9 @@ QString TKitJSONReader::ReadName() {
 
 QString TKitJSONReader::PeekName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
-  const Int64 position = FReader->FPos;
+  const Int64 position = FReader.FPos;
   const QString name = ReadQuoted(true, FNameCache, FNameSlots, true);
-  FReader->FPos = position;
+  FReader.FPos = position;
   return name;
 }
 

@@ -253,7 +253,7 @@ class TKitJSONReader : public TObject {
   bool TryPeekedNumberToFloat(double& AValue) const;
   [[noreturn]] void InvalidState(TKitJSONState AExpected) const;
 
-  std::unique_ptr<TKitJSONStreamReader> FReader;
+  TKitJSONStreamReader FReader;  // by value: its fields are one load away
   uint8_t FStack[MaxStackSize] = {};
   // The names and texts read so far in each scope of the stack (counted
   // modulo 256: a place only guides the search).
