@@ -166,6 +166,23 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
   return p < end ? *p : -1;
 }
 
+// Steps over the whitespace the writer puts after a comma or a colon: a
+// line break and the indentation, or one blank. Whatever else follows is
+// left to NextByte.
+[[gnu::always_inline]] inline void SkipSeparatorBlanks(const uint8_t*& p, const uint8_t* end) {
+  if (p < end && *p == ' ') {
+    ++p;
+    return;
+  }
+#if defined(__SSE2__)
+  if (end - p >= 18 && p[0] == '\r' && p[1] == '\n') {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+    p += other != 0 ? 2 + std::countr_zero(other) : 18;
+  }
+#endif
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -244,7 +261,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
         fail();
         throw EUnterminatedArray();
       }
-      ++p;
+      SkipSeparatorBlanks(++p, end);
       break;
     }
     case jscEmptyObject:
@@ -257,7 +274,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
           fail();
           throw EUnterminatedObject();
         }
-        ++p;
+        SkipSeparatorBlanks(++p, end);
       }
       const int c = next();
       if (c == u'"') return token(p + 1, jstDoubleQuotedName);
@@ -271,7 +288,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
         fail();
         throw EColonExpected();
       }
-      ++p;
+      SkipSeparatorBlanks(++p, end);
       break;
     }
     case jscEmptyDocument:
@@ -852,26 +869,14 @@ bool TKitJSONReader::HasNext() {
   return p != jstEndObject && p != jstEndArray;
 }
 
-void TKitJSONReader::ReadBeginArray() {
-  if (PeekState() != jstBeginArray) InvalidState(jstBeginArray);
-  Push(jscEmptyArray);
+void TKitJSONReader::ReadBeginChecked(TKitJSONState AState, TKitJSONScope AScope) {
+  if (PeekState() != AState) InvalidState(AState);
+  Push(AScope);
   FPeeked = jstNone;
 }
 
-void TKitJSONReader::ReadEndArray() {
-  if (PeekState() != jstEndArray) InvalidState(jstEndArray);
-  Pop();
-  FPeeked = jstNone;
-}
-
-void TKitJSONReader::ReadBeginObject() {
-  if (PeekState() != jstBeginObject) InvalidState(jstBeginObject);
-  Push(jscEmptyObject);
-  FPeeked = jstNone;
-}
-
-void TKitJSONReader::ReadEndObject() {
-  if (PeekState() != jstEndObject) InvalidState(jstEndObject);
+void TKitJSONReader::ReadEndChecked(TKitJSONState AState) {
+  if (PeekState() != AState) InvalidState(AState);
   Pop();
   FPeeked = jstNone;
 }
@@ -917,18 +922,6 @@ QString TKitJSONReader::ReadString() {
   }
   FPeeked = jstNone;
   return TKitUtils::UnescapeString(result);
-}
-
-bool TKitJSONReader::ReadBoolean() {
-  const TKitJSONState p = PeekState();
-  if (p != jstTrue && p != jstFalse) InvalidState(jstTrue);
-  FPeeked = jstNone;
-  return p == jstTrue;
-}
-
-void TKitJSONReader::ReadNull() {
-  if (PeekState() != jstNull) InvalidState(jstNull);
-  FPeeked = jstNone;
 }
 
 int TKitJSONReader::ReadInteger() {

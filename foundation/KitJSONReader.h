@@ -143,18 +143,59 @@ class TKitJSONReader : public TObject {
   bool IsNull() { return Peek() == jstoNull; }
   bool Eof() { return Peek() == jstoEOF; }
 
-  void ReadBeginArray();
-  void ReadEndArray();
-  void ReadBeginObject();
-  void ReadEndObject();
+  // The brackets, Booleans and nulls are read inline when they are due;
+  // anything else (another token, too deep a nesting) takes the checked
+  // way out of line, which raises the error.
+  void ReadBeginArray() {
+    if (PeekState() == jstBeginArray && FStackSize < MaxStackSize) {
+      FPlaces[FStackSize] = 0;
+      FStack[FStackSize++] = jscEmptyArray;
+      FPeeked = jstNone;
+    } else {
+      ReadBeginChecked(jstBeginArray, jscEmptyArray);
+    }
+  }
+  void ReadEndArray() {
+    if (PeekState() == jstEndArray && FStackSize > 1) {
+      --FStackSize;
+      FPeeked = jstNone;
+    } else {
+      ReadEndChecked(jstEndArray);
+    }
+  }
+  void ReadBeginObject() {
+    if (PeekState() == jstBeginObject && FStackSize < MaxStackSize) {
+      FPlaces[FStackSize] = 0;
+      FStack[FStackSize++] = jscEmptyObject;
+      FPeeked = jstNone;
+    } else {
+      ReadBeginChecked(jstBeginObject, jscEmptyObject);
+    }
+  }
+  void ReadEndObject() {
+    if (PeekState() == jstEndObject && FStackSize > 1) {
+      --FStackSize;
+      FPeeked = jstNone;
+    } else {
+      ReadEndChecked(jstEndObject);
+    }
+  }
   // The member name, unescaped.
   QString ReadName();
   // The name of the member just recognised by Peek, without consuming it.
   QString PeekName();
   // A text, or the text of a number; unescaped.
   QString ReadString();
-  bool ReadBoolean();
-  void ReadNull();
+  bool ReadBoolean() {
+    const TKitJSONState p = PeekState();
+    if (p != jstTrue && p != jstFalse) InvalidState(jstTrue);
+    FPeeked = jstNone;
+    return p == jstTrue;
+  }
+  void ReadNull() {
+    if (PeekState() != jstNull) InvalidState(jstNull);
+    FPeeked = jstNone;
+  }
   int ReadInteger();
   Int64 ReadInt64();
   // Numbers, and texts holding a number; "NAN", "INF" and "-INF" (the
@@ -246,6 +287,9 @@ class TKitJSONReader : public TObject {
   QString ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName = false);
   void SkipQuoted();
   void Push(TKitJSONScope AScope);
+  // ReadBegin... and ReadEnd... with every check.
+  void ReadBeginChecked(TKitJSONState AState, TKitJSONScope AScope);
+  void ReadEndChecked(TKitJSONState AState);
   void Pop();
   QString PeekedNumberText() const;
   // The number's value by the run-time's float conversion; false when the
