@@ -350,6 +350,36 @@ namespace {
 
 inline bool IsDigit(uint8_t c) { return static_cast<uint8_t>(c - '0') <= 9; }
 
+// Reads the decimal digits from P on into AValue, as AValue = AValue * 10 +
+// digit for each (wrapping around as unsigned arithmetic does), and answers
+// where they end. Where eight bytes remain they are read as one word: the
+// digits at its start are counted, moved to its top (the bytes below
+// become leading zeros) and converted together.
+inline const uint8_t* ReadDigits(const uint8_t* p, const uint8_t* end, uint64_t& AValue) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t values = word - 0x3030303030303030ULL;
+      // A byte below '0' borrows, one above '9' carries into its top bit;
+      // only bytes above the first non-digit can be marked falsely.
+      const uint64_t other = (values | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL;
+      const int count = other != 0 ? std::countr_zero(other) / 8 : 8;
+      if (count == 0) return p;
+      uint64_t digits = values << (8 * (8 - count));
+      digits = digits * 10 + (digits >> 8);  // pairs
+      digits = ((digits & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+                ((digits >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
+      AValue = AValue * kPowers[count] + static_cast<uint32_t>(digits);
+      p += count;
+      if (count < 8) return p;
+    }
+  }
+  while (p < end && IsDigit(*p)) AValue = AValue * 10 + (*p++ - '0');
+  return p;
+}
+
 }  // namespace
 
 TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
@@ -366,7 +396,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
   p += negative;
   const uint8_t* const integer = p;
   uint64_t significand = 0;
-  while (p < end && IsDigit(*p)) significand = significand * 10 + (*p++ - '0');
+  p = ReadDigits(p, end, significand);
   const auto integerDigits = static_cast<int>(std::min<qsizetype>(p - integer, 1000));
   if (integerDigits == 0 || integerDigits >= 19 || (*integer == '0' && integerDigits > 1))
     return PeekNumberByStates();
@@ -375,7 +405,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
   bool integral = true;
   if (p < end && *p == '.') {
     const uint8_t* const fraction = ++p;
-    while (p < end && IsDigit(*p)) significand = significand * 10 + (*p++ - '0');
+    p = ReadDigits(p, end, significand);
     if (p == fraction) return PeekNumberByStates();
     const auto fractionDigits = static_cast<int>(std::min<qsizetype>(p - fraction, 1000));
     digits += fractionDigits;
