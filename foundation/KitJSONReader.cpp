@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/KitEscapes.h"
 #include "foundation/KitUtils.h"
 #include "platform/rtl/Encoding.h"
 
@@ -685,14 +686,6 @@ void DecodeAnsi(const uint8_t* AFrom, qsizetype ALength, char16_t* AOut, const c
   for (; k < ALength; ++k) AOut[k] = AFrom[k] < 0x80 ? char16_t(AFrom[k]) : ATable[AFrom[k]];
 }
 
-// The value of a hexadecimal digit, or -1.
-inline int HexValueOf(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The Length bytes at From as characters of the ANSI code page with their
 // escapes decoded in the same pass, as TKitUtils::UnescapeString decodes
 // the characters: the same results and the same errors (escape letters and
@@ -700,48 +693,9 @@ inline int HexValueOf(uint8_t c) {
 QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* ATable) {
   QString result(ALength, Qt::Uninitialized);  // decoding never lengthens the text
   char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
-  char16_t* out = begin;
-  qsizetype i = 0;
-  while (i < ALength) {
-    const uint8_t c = AFrom[i];
-    if (c != '\\') {
-      *out++ = c < 0x80 ? char16_t(c) : ATable[c];
-      ++i;
-      continue;
-    }
-    if (i + 1 >= ALength) throw Exception(QStringLiteral("Unexpected end of string"));
-    char16_t decoded = 0;
-    int consumed = 2;
-    switch (AFrom[i + 1]) {
-      case '\\': decoded = u'\\'; break;
-      case '/': decoded = u'/'; break;
-      case 'b': decoded = 0x08; break;
-      case 'f': decoded = 0x0C; break;
-      case 'n': decoded = 0x0A; break;
-      case 'r': decoded = 0x0D; break;
-      case 't': decoded = 0x09; break;
-      case 'u': {
-        int value = -1;
-        if (i + 5 < ALength) {
-          value = 0;
-          for (int k = 2; k < 6 && value >= 0; ++k) {
-            const int digit = HexValueOf(AFrom[i + k]);
-            value = digit < 0 ? -1 : value * 16 + digit;
-          }
-        }
-        if (value >= 0) {
-          decoded = static_cast<char16_t>(value);
-          consumed = 6;
-          break;
-        }
-        [[fallthrough]];
-      }
-      default: throw Exception(Format(QStringLiteral("Invalid code at position %s"), {QString::number(i + 1)}));
-    }
-    *out++ = decoded;
-    i += consumed;
-  }
-  result.truncate(out - begin);
+  const char16_t* const end = kitescapes::DecodeEscapes(
+      AFrom, ALength, 0, begin, [ATable](uint8_t c) { return c < 0x80 ? char16_t(c) : ATable[c]; });
+  result.truncate(end - begin);
   return result;
 }
 
