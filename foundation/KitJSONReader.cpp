@@ -888,7 +888,10 @@ QString TKitJSONReader::ReadString() {
     case jstDoubleQuoted:
       FPeeked = jstNone;
 #if defined(__SSE2__)
-      if (const TRawSlot* slot = FindRaw(FTextSlots, NextPlace(FTextOrder))) return InternedText(slot->Chars, slot->Length);
+      if (const TRawSlot* slot = FindRaw(FTextSlots, FTextAfter[FLastText])) {
+        FLastText = static_cast<uint8_t>(slot - FTextSlots);
+        return InternedText(slot->Chars, slot->Length);
+      }
 #endif
       return ReadQuoted(true, FTextCache, FTextSlots);
     case jstBuffered:

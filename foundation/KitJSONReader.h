@@ -259,15 +259,19 @@ class TKitJSONReader : public TObject {
   static constexpr int RawSlotCount = 128;  // 64 pairs
   // The text at the position when it is in ASlots: consumed with its
   // closing quote; nullptr otherwise (nothing consumed). AExpected is the
-  // slot in which the text at this place of its scope was found last time:
-  // that slot is compared first, and the search proper follows only when
-  // it holds another text. It is set to the slot found.
+  // slot the text most likely is in (see below): that slot is compared
+  // first, and the search proper follows only when it holds another text.
+  // It is set to the slot found.
   const TRawSlot* FindRaw(const TRawSlot* ASlots, uint8_t& AExpected);
   // Records of one kind repeat their members in the same order, so the
-  // slot of the k-th name or text of a scope is likely the one found there
-  // in the record before. A place is the depth of its scope and the count
-  // of names and texts read in that scope before it; each table of slots
-  // has its own order, and places beyond the orders share one scratch entry.
+  // slot of the k-th name of a scope is likely the one found there in the
+  // record before. A place is the depth of its scope and the count of names
+  // read in that scope before it; places beyond the order share one scratch
+  // entry. Recurring texts follow each other in the same order as well
+  // (a type, a colour, the texts of the items of a list), but need not
+  // keep their places (the k-th item of a list holds another text than the
+  // one before it): a text's expected slot is the one that followed the
+  // text read before it the last time.
   static constexpr int OrderDepths = 16;
   static constexpr int OrderPlaces = 64;
   using TSlotOrder = uint8_t[OrderDepths][OrderPlaces];
@@ -299,8 +303,8 @@ class TKitJSONReader : public TObject {
 
   TKitJSONStreamReader FReader;  // by value: its fields are one load away
   uint8_t FStack[MaxStackSize] = {};
-  // The names and texts read so far in each scope of the stack (counted
-  // modulo 256: a place only guides the search).
+  // The names read so far in each scope of the stack (counted modulo 256:
+  // a place only guides the search).
   uint8_t FPlaces[MaxStackSize] = {};
   int FStackSize = 0;
   TKitJSONState FPeeked = jstNone;
@@ -324,6 +328,7 @@ class TKitJSONReader : public TObject {
   TRawSlot FNameSlots[RawSlotCount];
   TRawSlot FTextSlots[RawSlotCount];
   TSlotOrder FNameOrder = {};
-  TSlotOrder FTextOrder = {};
   uint8_t FNoOrder = 0;
+  uint8_t FTextAfter[RawSlotCount] = {};  // by the slot of the text before
+  uint8_t FLastText = 0;                  // the slot of the last text found
 };
