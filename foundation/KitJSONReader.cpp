@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "foundation/KitEscapes.h"
 #include "foundation/KitUtils.h"
 #include "platform/rtl/Encoding.h"
 
@@ -166,6 +167,23 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
   return p < end ? *p : -1;
 }
 
+// Steps over the whitespace the writer puts after a comma or a colon: a
+// line break and the indentation, or one blank. Whatever else follows is
+// left to NextByte.
+[[gnu::always_inline]] inline void SkipSeparatorBlanks(const uint8_t*& p, const uint8_t* end) {
+  if (p < end && *p == ' ') {
+    ++p;
+    return;
+  }
+#if defined(__SSE2__)
+  if (end - p >= 18 && p[0] == '\r' && p[1] == '\n') {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+    p += other != 0 ? 2 + std::countr_zero(other) : 18;
+  }
+#endif
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -192,7 +210,7 @@ TKitJSONStreamReader::TKitJSONStreamReader(TStream* aStream)
 // TKitJSONReader
 
 TKitJSONReader::TKitJSONReader(TStream* AStream)
-    : FReader(std::make_unique<TKitJSONStreamReader>(AStream)) {
+    : FReader(AStream) {
   FStack[FStackSize++] = jscEmptyDocument;
 }
 
@@ -204,6 +222,7 @@ void TKitJSONReader::InvalidState(TKitJSONState AExpected) const {
 
 void TKitJSONReader::Push(TKitJSONScope AScope) {
   if (FStackSize >= MaxStackSize) throw ETooManyDepthLevels();
+  FPlaces[FStackSize] = 0;
   FStack[FStackSize++] = AScope;
 }
 
@@ -215,7 +234,7 @@ void TKitJSONReader::Pop() {
 TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   // The position is kept in a local while the token is recognised and
   // stored once, with the state, when it is known (or before an error).
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* const data = in.FData;
   const uint8_t* const end = data + in.FSize;
   const uint8_t* p = data + in.FPos;
@@ -243,7 +262,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
         fail();
         throw EUnterminatedArray();
       }
-      ++p;
+      SkipSeparatorBlanks(++p, end);
       break;
     }
     case jscEmptyObject:
@@ -256,7 +275,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
           fail();
           throw EUnterminatedObject();
         }
-        ++p;
+        SkipSeparatorBlanks(++p, end);
       }
       const int c = next();
       if (c == u'"') return token(p + 1, jstDoubleQuotedName);
@@ -270,7 +289,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
         fail();
         throw EColonExpected();
       }
-      ++p;
+      SkipSeparatorBlanks(++p, end);
       break;
     }
     case jscEmptyDocument:
@@ -318,7 +337,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekKeyword(int c) {
     case 'n': case 'N': word = "null"; state = jstNull; break;
     default: return jstNone;
   }
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   for (const char* letter = word; *letter; ++letter) {
     if (in.FPos >= in.FSize) throw TKitJSONStreamReader::EEndOfInputReached();
     const uint8_t b = in.FData[in.FPos++];
@@ -332,6 +351,36 @@ namespace {
 
 inline bool IsDigit(uint8_t c) { return static_cast<uint8_t>(c - '0') <= 9; }
 
+// Reads the decimal digits from P on into AValue, as AValue = AValue * 10 +
+// digit for each (wrapping around as unsigned arithmetic does), and answers
+// where they end. Where eight bytes remain they are read as one word: the
+// digits at its start are counted, moved to its top (the bytes below
+// become leading zeros) and converted together.
+inline const uint8_t* ReadDigits(const uint8_t* p, const uint8_t* end, uint64_t& AValue) {
+  if constexpr (std::endian::native == std::endian::little) {
+    static constexpr uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t values = word - 0x3030303030303030ULL;
+      // A byte below '0' borrows, one above '9' carries into its top bit;
+      // only bytes above the first non-digit can be marked falsely.
+      const uint64_t other = (values | (word + 0x4646464646464646ULL)) & 0x8080808080808080ULL;
+      const int count = other != 0 ? std::countr_zero(other) / 8 : 8;
+      if (count == 0) return p;
+      uint64_t digits = values << (8 * (8 - count));
+      digits = digits * 10 + (digits >> 8);  // pairs
+      digits = ((digits & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+                ((digits >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
+      AValue = AValue * kPowers[count] + static_cast<uint32_t>(digits);
+      p += count;
+      if (count < 8) return p;
+    }
+  }
+  while (p < end && IsDigit(*p)) AValue = AValue * 10 + (*p++ - '0');
+  return p;
+}
+
 }  // namespace
 
 TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
@@ -340,7 +389,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
   // shorter than MaxNumberLength. Whatever else starts here (not a number,
   // a malformed or a too long one, an integer that may not fit) is left to
   // the character by character recognition, which decides as always.
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* const begin = in.FData + in.FPos;
   const uint8_t* const end = in.FData + in.FSize;
   const uint8_t* p = begin;
@@ -348,7 +397,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
   p += negative;
   const uint8_t* const integer = p;
   uint64_t significand = 0;
-  while (p < end && IsDigit(*p)) significand = significand * 10 + (*p++ - '0');
+  p = ReadDigits(p, end, significand);
   const auto integerDigits = static_cast<int>(std::min<qsizetype>(p - integer, 1000));
   if (integerDigits == 0 || integerDigits >= 19 || (*integer == '0' && integerDigits > 1))
     return PeekNumberByStates();
@@ -357,7 +406,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumber() {
   bool integral = true;
   if (p < end && *p == '.') {
     const uint8_t* const fraction = ++p;
-    while (p < end && IsDigit(*p)) significand = significand * 10 + (*p++ - '0');
+    p = ReadDigits(p, end, significand);
     if (p == fraction) return PeekNumberByStates();
     const auto fractionDigits = static_cast<int>(std::min<qsizetype>(p - fraction, 1000));
     digits += fractionDigits;
@@ -400,7 +449,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekNumberByStates() {
   enum { nsNone, nsSign, nsDigit, nsDecimal, nsFractionDigit, nsExpE, nsExpSign, nsExpDigit };
   constexpr Int64 kMinIncompleteInteger = std::numeric_limits<Int64>::min() / 10;
 
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* data = in.FData;
   const Int64 start = in.FPos;
   const Int64 size = in.FSize;
@@ -480,7 +529,7 @@ done:
 
 QString TKitJSONReader::PeekedNumberText() const {
   // A number's characters are ASCII.
-  return QString::fromLatin1(reinterpret_cast<const char*>(FReader->FData + FPeekedNumberStart),
+  return QString::fromLatin1(reinterpret_cast<const char*>(FReader.FData + FPeekedNumberStart),
                              FPeekedNumberLength);
 }
 
@@ -500,7 +549,7 @@ bool TKitJSONReader::TryPeekedNumberToFloat(double& AValue) const {
     return true;
   }
 
-  const char* text = reinterpret_cast<const char*>(FReader->FData + FPeekedNumberStart);
+  const char* text = reinterpret_cast<const char*>(FReader.FData + FPeekedNumberStart);
   const auto [stop, error] = std::from_chars(text, text + FPeekedNumberLength, AValue);
   if (error == std::errc() && stop == text + FPeekedNumberLength) return true;
   return TryStrToFloat(PeekedNumberText(), AValue);
@@ -637,14 +686,6 @@ void DecodeAnsi(const uint8_t* AFrom, qsizetype ALength, char16_t* AOut, const c
   for (; k < ALength; ++k) AOut[k] = AFrom[k] < 0x80 ? char16_t(AFrom[k]) : ATable[AFrom[k]];
 }
 
-// The value of a hexadecimal digit, or -1.
-inline int HexValueOf(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The Length bytes at From as characters of the ANSI code page with their
 // escapes decoded in the same pass, as TKitUtils::UnescapeString decodes
 // the characters: the same results and the same errors (escape letters and
@@ -652,60 +693,33 @@ inline int HexValueOf(uint8_t c) {
 QString DecodeEscaped(const uint8_t* AFrom, qsizetype ALength, const char16_t* ATable) {
   QString result(ALength, Qt::Uninitialized);  // decoding never lengthens the text
   char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
-  char16_t* out = begin;
-  qsizetype i = 0;
-  while (i < ALength) {
-    const uint8_t c = AFrom[i];
-    if (c != '\\') {
-      *out++ = c < 0x80 ? char16_t(c) : ATable[c];
-      ++i;
-      continue;
-    }
-    if (i + 1 >= ALength) throw Exception(QStringLiteral("Unexpected end of string"));
-    char16_t decoded = 0;
-    int consumed = 2;
-    switch (AFrom[i + 1]) {
-      case '\\': decoded = u'\\'; break;
-      case '/': decoded = u'/'; break;
-      case 'b': decoded = 0x08; break;
-      case 'f': decoded = 0x0C; break;
-      case 'n': decoded = 0x0A; break;
-      case 'r': decoded = 0x0D; break;
-      case 't': decoded = 0x09; break;
-      case 'u': {
-        int value = -1;
-        if (i + 5 < ALength) {
-          value = 0;
-          for (int k = 2; k < 6 && value >= 0; ++k) {
-            const int digit = HexValueOf(AFrom[i + k]);
-            value = digit < 0 ? -1 : value * 16 + digit;
-          }
-        }
-        if (value >= 0) {
-          decoded = static_cast<char16_t>(value);
-          consumed = 6;
-          break;
-        }
-        [[fallthrough]];
-      }
-      default: throw Exception(Format(QStringLiteral("Invalid code at position %s"), {QString::number(i + 1)}));
-    }
-    *out++ = decoded;
-    i += consumed;
-  }
-  result.truncate(out - begin);
+  const char16_t* const end = kitescapes::DecodeEscapes(
+      AFrom, ALength, 0, begin, [ATable](uint8_t c) { return c < 0x80 ? char16_t(c) : ATable[c]; });
+  result.truncate(end - begin);
   return result;
 }
 
 }  // namespace
 
 #if defined(__SSE2__)
-const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) {
-  TKitJSONStreamReader& in = *FReader;
+const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots, uint8_t& AExpected) {
+  TKitJSONStreamReader& in = FReader;
   if (in.FSize - in.FPos < 16) return nullptr;
   const uint8_t* const from = in.FData + in.FPos;
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
   const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+  // The expected slot: its bytes, then the closing quote. A slot holds a
+  // plain text, which has no quote, so nothing else can match.
+  const TRawSlot& expected = ASlots[AExpected % RawSlotCount];
+  if (const auto expectedLength = static_cast<uint64_t>(expected.Length); expectedLength < 16) {
+    const unsigned bytes = (1u << expectedLength) - 1;
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(expected.Bytes)))));
+    if ((same & bytes) == bytes && (quotes & (bytes + 1)) != 0) {
+      in.FPos += static_cast<Int64>(expectedLength) + 1;
+      return &expected;
+    }
+  }
   if (quotes == 0) return nullptr;
   const int length = std::countr_zero(quotes);
   const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
@@ -722,12 +736,13 @@ const TKitJSONReader::TRawSlot* TKitJSONReader::FindRaw(const TRawSlot* ASlots) 
   };
   if (!holds(*slot) && !holds(*++slot)) return nullptr;
   in.FPos += length + 1;
+  AExpected = static_cast<uint8_t>(slot - ASlots);
   return slot;
 }
 #endif
 
 QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName) {
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* const from = in.FData + in.FPos;
   const uint8_t* const dataEnd = in.FData + in.FSize;
   static_assert(TextCacheMaxLength == 32 && TextCacheSize == 64);
@@ -827,7 +842,7 @@ QString TKitJSONReader::ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot*
 }
 
 void TKitJSONReader::SkipQuoted() {
-  TKitJSONStreamReader& in = *FReader;
+  TKitJSONStreamReader& in = FReader;
   const uint8_t* from = in.FData + in.FPos;
   const void* quote = std::memchr(from, '"', static_cast<size_t>(in.FSize - in.FPos));
   in.FPos = quote ? in.FPos + (static_cast<const uint8_t*>(quote) - from) + 1 : in.FSize;
@@ -838,26 +853,14 @@ bool TKitJSONReader::HasNext() {
   return p != jstEndObject && p != jstEndArray;
 }
 
-void TKitJSONReader::ReadBeginArray() {
-  if (PeekState() != jstBeginArray) InvalidState(jstBeginArray);
-  Push(jscEmptyArray);
+void TKitJSONReader::ReadBeginChecked(TKitJSONState AState, TKitJSONScope AScope) {
+  if (PeekState() != AState) InvalidState(AState);
+  Push(AScope);
   FPeeked = jstNone;
 }
 
-void TKitJSONReader::ReadEndArray() {
-  if (PeekState() != jstEndArray) InvalidState(jstEndArray);
-  Pop();
-  FPeeked = jstNone;
-}
-
-void TKitJSONReader::ReadBeginObject() {
-  if (PeekState() != jstBeginObject) InvalidState(jstBeginObject);
-  Push(jscEmptyObject);
-  FPeeked = jstNone;
-}
-
-void TKitJSONReader::ReadEndObject() {
-  if (PeekState() != jstEndObject) InvalidState(jstEndObject);
+void TKitJSONReader::ReadEndChecked(TKitJSONState AState) {
+  if (PeekState() != AState) InvalidState(AState);
   Pop();
   FPeeked = jstNone;
 }
@@ -866,16 +869,16 @@ QString TKitJSONReader::ReadName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   FPeeked = jstNone;
 #if defined(__SSE2__)
-  if (const TRawSlot* slot = FindRaw(FNameSlots)) return InternedText(slot->Chars, slot->Length);
+  if (const TRawSlot* slot = FindRaw(FNameSlots, NextPlace(FNameOrder))) return InternedText(slot->Chars, slot->Length);
 #endif
   return ReadQuoted(true, FNameCache, FNameSlots, true);
 }
 
 QString TKitJSONReader::PeekName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
-  const Int64 position = FReader->FPos;
+  const Int64 position = FReader.FPos;
   const QString name = ReadQuoted(true, FNameCache, FNameSlots, true);
-  FReader->FPos = position;
+  FReader.FPos = position;
   return name;
 }
 
@@ -885,7 +888,10 @@ QString TKitJSONReader::ReadString() {
     case jstDoubleQuoted:
       FPeeked = jstNone;
 #if defined(__SSE2__)
-      if (const TRawSlot* slot = FindRaw(FTextSlots)) return InternedText(slot->Chars, slot->Length);
+      if (const TRawSlot* slot = FindRaw(FTextSlots, FTextAfter[FLastText])) {
+        FLastText = static_cast<uint8_t>(slot - FTextSlots);
+        return InternedText(slot->Chars, slot->Length);
+      }
 #endif
       return ReadQuoted(true, FTextCache, FTextSlots);
     case jstBuffered:
@@ -903,18 +909,6 @@ QString TKitJSONReader::ReadString() {
   }
   FPeeked = jstNone;
   return TKitUtils::UnescapeString(result);
-}
-
-bool TKitJSONReader::ReadBoolean() {
-  const TKitJSONState p = PeekState();
-  if (p != jstTrue && p != jstFalse) InvalidState(jstTrue);
-  FPeeked = jstNone;
-  return p == jstTrue;
-}
-
-void TKitJSONReader::ReadNull() {
-  if (PeekState() != jstNull) InvalidState(jstNull);
-  FPeeked = jstNone;
 }
 
 int TKitJSONReader::ReadInteger() {

@@ -143,18 +143,59 @@ class TKitJSONReader : public TObject {
   bool IsNull() { return Peek() == jstoNull; }
   bool Eof() { return Peek() == jstoEOF; }
 
-  void ReadBeginArray();
-  void ReadEndArray();
-  void ReadBeginObject();
-  void ReadEndObject();
+  // The brackets, Booleans and nulls are read inline when they are due;
+  // anything else (another token, too deep a nesting) takes the checked
+  // way out of line, which raises the error.
+  void ReadBeginArray() {
+    if (PeekState() == jstBeginArray && FStackSize < MaxStackSize) {
+      FPlaces[FStackSize] = 0;
+      FStack[FStackSize++] = jscEmptyArray;
+      FPeeked = jstNone;
+    } else {
+      ReadBeginChecked(jstBeginArray, jscEmptyArray);
+    }
+  }
+  void ReadEndArray() {
+    if (PeekState() == jstEndArray && FStackSize > 1) {
+      --FStackSize;
+      FPeeked = jstNone;
+    } else {
+      ReadEndChecked(jstEndArray);
+    }
+  }
+  void ReadBeginObject() {
+    if (PeekState() == jstBeginObject && FStackSize < MaxStackSize) {
+      FPlaces[FStackSize] = 0;
+      FStack[FStackSize++] = jscEmptyObject;
+      FPeeked = jstNone;
+    } else {
+      ReadBeginChecked(jstBeginObject, jscEmptyObject);
+    }
+  }
+  void ReadEndObject() {
+    if (PeekState() == jstEndObject && FStackSize > 1) {
+      --FStackSize;
+      FPeeked = jstNone;
+    } else {
+      ReadEndChecked(jstEndObject);
+    }
+  }
   // The member name, unescaped.
   QString ReadName();
   // The name of the member just recognised by Peek, without consuming it.
   QString PeekName();
   // A text, or the text of a number; unescaped.
   QString ReadString();
-  bool ReadBoolean();
-  void ReadNull();
+  bool ReadBoolean() {
+    const TKitJSONState p = PeekState();
+    if (p != jstTrue && p != jstFalse) InvalidState(jstTrue);
+    FPeeked = jstNone;
+    return p == jstTrue;
+  }
+  void ReadNull() {
+    if (PeekState() != jstNull) InvalidState(jstNull);
+    FPeeked = jstNone;
+  }
   int ReadInteger();
   Int64 ReadInt64();
   // Numbers, and texts holding a number; "NAN", "INF" and "-INF" (the
@@ -217,8 +258,30 @@ class TKitJSONReader : public TObject {
   };
   static constexpr int RawSlotCount = 128;  // 64 pairs
   // The text at the position when it is in ASlots: consumed with its
-  // closing quote; nullptr otherwise (nothing consumed).
-  const TRawSlot* FindRaw(const TRawSlot* ASlots);
+  // closing quote; nullptr otherwise (nothing consumed). AExpected is the
+  // slot the text most likely is in (see below): that slot is compared
+  // first, and the search proper follows only when it holds another text.
+  // It is set to the slot found.
+  const TRawSlot* FindRaw(const TRawSlot* ASlots, uint8_t& AExpected);
+  // Records of one kind repeat their members in the same order, so the
+  // slot of the k-th name of a scope is likely the one found there in the
+  // record before. A place is the depth of its scope and the count of names
+  // read in that scope before it; places beyond the order share one scratch
+  // entry. Recurring texts follow each other in the same order as well
+  // (a type, a colour, the texts of the items of a list), but need not
+  // keep their places (the k-th item of a list holds another text than the
+  // one before it): a text's expected slot is the one that followed the
+  // text read before it the last time.
+  static constexpr int OrderDepths = 16;
+  static constexpr int OrderPlaces = 64;
+  using TSlotOrder = uint8_t[OrderDepths][OrderPlaces];
+  // The expected slot of the next place of the innermost scope, which
+  // moves on by one.
+  uint8_t& NextPlace(TSlotOrder& AOrder) {
+    const int depth = FStackSize - 1;
+    const int place = FPlaces[depth]++;
+    return depth < OrderDepths && place < OrderPlaces ? AOrder[depth][place] : FNoOrder;
+  }
   // Consumes the characters up to the next quote and the quote (or up to
   // the end of the input); the raw text, or with AUnescape the decoded one.
   // A short text with neither escapes nor bytes from 0x80 up comes from
@@ -228,6 +291,9 @@ class TKitJSONReader : public TObject {
   QString ReadQuoted(bool AUnescape, TTextCache& ACache, TRawSlot* ASlots, bool AName = false);
   void SkipQuoted();
   void Push(TKitJSONScope AScope);
+  // ReadBegin... and ReadEnd... with every check.
+  void ReadBeginChecked(TKitJSONState AState, TKitJSONScope AScope);
+  void ReadEndChecked(TKitJSONState AState);
   void Pop();
   QString PeekedNumberText() const;
   // The number's value by the run-time's float conversion; false when the
@@ -235,8 +301,11 @@ class TKitJSONReader : public TObject {
   bool TryPeekedNumberToFloat(double& AValue) const;
   [[noreturn]] void InvalidState(TKitJSONState AExpected) const;
 
-  std::unique_ptr<TKitJSONStreamReader> FReader;
+  TKitJSONStreamReader FReader;  // by value: its fields are one load away
   uint8_t FStack[MaxStackSize] = {};
+  // The names read so far in each scope of the stack (counted modulo 256:
+  // a place only guides the search).
+  uint8_t FPlaces[MaxStackSize] = {};
   int FStackSize = 0;
   TKitJSONState FPeeked = jstNone;
   Int64 FPeekedInt64 = 0;
@@ -258,4 +327,8 @@ class TKitJSONReader : public TObject {
   TTextCache FTextCache;
   TRawSlot FNameSlots[RawSlotCount];
   TRawSlot FTextSlots[RawSlotCount];
+  TSlotOrder FNameOrder = {};
+  uint8_t FNoOrder = 0;
+  uint8_t FTextAfter[RawSlotCount] = {};  // by the slot of the text before
+  uint8_t FLastText = 0;                  // the slot of the last text found
 };

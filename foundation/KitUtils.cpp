@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <vector>
 
+#include "foundation/KitEscapes.h"
 #include "foundation/KitTypes.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Components.h"
@@ -179,13 +180,6 @@ void ReplaceEach(QString& s, const QString& search, const QString& replacement) 
     s.replace(at, search.size(), replacement);
     from = std::max<qsizetype>(0, at - search.size() + 1);
   }
-}
-
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  return -1;
 }
 
 // Reads the whole stream from position 0.
@@ -363,47 +357,7 @@ QString TKitUtils::UnescapeString(const QString& AValue) {
   QString result(n, Qt::Uninitialized);  // decoding never lengthens the text
   char16_t* const begin = reinterpret_cast<char16_t*>(result.data());
   char16_t* out = std::copy(s, s + i, begin);
-  while (i < n) {
-    const char16_t c = s[i];
-    if (c != u'\\') {
-      *out++ = c;
-      ++i;
-      continue;
-    }
-    if (i + 1 >= n) throw Exception(QStringLiteral("Unexpected end of string"));
-    char16_t decoded = 0;
-    int consumed = 2;
-    switch (s[i + 1]) {
-      case u'\\': decoded = u'\\'; break;
-      case u'/': decoded = u'/'; break;
-      case u'b': decoded = 0x08; break;
-      case u'f': decoded = 0x0C; break;
-      case u'n': decoded = 0x0A; break;
-      case u'r': decoded = 0x0D; break;
-      case u't': decoded = 0x09; break;
-      case u'u': {
-        int value = -1;
-        if (i + 5 < n) {
-          value = 0;
-          for (int k = 2; k < 6 && value >= 0; ++k) {
-            const int digit = HexDigit(s[i + k]);
-            value = digit < 0 ? -1 : value * 16 + digit;
-          }
-        }
-        if (value >= 0) {
-          decoded = static_cast<char16_t>(value);
-          consumed = 6;
-          break;
-        }
-        [[fallthrough]];
-      }
-      default:
-        throw Exception(Format(QStringLiteral("Invalid code at position %s"),
-                               {QString::number(i + 1)}));
-    }
-    *out++ = decoded;
-    i += consumed;
-  }
+  out = kitescapes::DecodeEscapes(s, n, i, out, [](char16_t c) { return c; });
   result.truncate(out - begin);
   return result;
 }
@@ -622,8 +576,8 @@ TBytes TKitUtils::HexStrToBytes(const QString& AValue) {
   const qsizetype count = AValue.size() / 2;
   TBytes result(count, Qt::Uninitialized);
   for (qsizetype i = 0; i < count; ++i) {
-    const int hi = HexDigit(AValue[2 * i].unicode());
-    const int lo = HexDigit(AValue[2 * i + 1].unicode());
+    const int hi = kitescapes::HexDigit(AValue[2 * i].unicode());
+    const int lo = kitescapes::HexDigit(AValue[2 * i + 1].unicode());
     if (hi < 0 || lo < 0) StrToInt(u'$' + AValue.mid(2 * i, 2));  // raises the run-time's error
     result[i] = static_cast<char>(hi * 16 + lo);
   }

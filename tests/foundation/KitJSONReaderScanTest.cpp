@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/KitJSONReader.h"
+#include "foundation/KitUtils.h"
+#include "platform/rtl/Encoding.h"
 #include "tests/foundation/JSONReaderTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -316,4 +318,129 @@ TEST(KitJSONReaderScan, SourceStreams) {
   TBytesStream moved(QByteArray("[4]"));
   moved.SetPosition(1);
   EXPECT_THROW(TKitJSONReader reader(&moved), EReadError);
+}
+
+TEST(KitJSONReaderScan, MembersInAnotherOrderThanTheRecordBefore) {
+  // A name or text is looked for first where the record before had it at
+  // the same place of its scope. Every word here comes right after every
+  // other one at the same place, as name and as text, in records at
+  // several depths; the words differ in one byte, in their length by one,
+  // in escapes that decode to another word, or are too long for the quick
+  // lookup.
+  const std::vector<TText> words = {
+      {"a", u"a"_qs},
+      {"b", u"b"_qs},
+      {"ab", u"ab"_qs},
+      {"\\u0061b", u"ab"_qs},
+      {"ba", u"ba"_qs},
+      {"Captio", u"Captio"_qs},
+      {"Caption", u"Caption"_qs},
+      {"Captiom", u"Captiom"_qs},
+      {"Captionx", u"Captionx"_qs},
+      {"Capti\xF6n", u"Capti\u00F6n"_qs},
+      {"0123456789abcde", u"0123456789abcde"_qs},  // fifteen bytes, the longest kept
+      {"0123456789abcdf", u"0123456789abcdf"_qs},
+      {"0123456789abcdef", u"0123456789abcdef"_qs},
+      {"", u""_qs},
+  };
+  const auto n = static_cast<int>(words.size());
+  for (int depth = 0; depth <= 3; ++depth) {
+    QByteArray json = QByteArray(depth + 1, '[');
+    QStringList expected;
+    for (int d = 0; d <= depth; ++d) expected << u"["_qs;
+    bool first = true;
+    // Record after record: {x: y, y: x, z: x}, then the same with x and y
+    // swapped, for every pair x, y; z varies so that records differ in
+    // their last member too.
+    const auto record = [&](int x, int y, int z) {
+      json += first ? "{" : ",\r\n  {";
+      first = false;
+      expected << u"{"_qs;
+      const std::pair<int, int> members[] = {{x, y}, {y, x}, {z, x}};
+      for (int k = 0; k < 3; ++k) {
+        const auto [name, text] = members[k];
+        json += "\"" + words[name].Raw + "\": \"" + words[text].Raw + (k < 2 ? "\", " : "\"}");
+        expected << u"name:"_qs + words[name].Read << u"text:"_qs + words[text].Read;
+      }
+      expected << u"}"_qs;
+    };
+    for (int x = 0; x < n; ++x)
+      for (int y = 0; y < n; ++y) {
+        if (x == y) continue;
+        const int z = (x + y + depth) % n;
+        record(x, y, z);
+        record(y, x, z);
+      }
+    json += QByteArray(depth + 1, ']');
+    for (int d = 0; d <= depth; ++d) expected << u"]"_qs;
+    expected << u"eof"_qs;
+    EXPECT_EQ(Trace(json), expected.join(u' ')) << depth;
+  }
+}
+
+TEST(KitJSONReaderScan, NumbersOfEveryDigitCountAndEndDistance) {
+  // Digits are read eight at a time where eight bytes remain: integers and
+  // fractions of every count of digits up to 21, at every distance from
+  // the end of the input, with every delimiter after them and digits in
+  // every position.
+  for (int count = 1; count <= 21; ++count) {
+    QByteArray digits;
+    for (int i = 0; i < count; ++i) digits += static_cast<char>('1' + (i * 3 + count) % 9);
+    QByteArray zeros = "1" + QByteArray(count - 1, '0');  // a power of ten
+    for (const QByteArray& integer : {digits, zeros, "-" + digits}) {
+      for (const QByteArray& number : {integer, integer + ".5", "0." + digits,
+                                       integer + "e2", "-0." + zeros}) {
+        for (const char* after : {"]", " ]", ",1]", "}"}) {
+          for (int trailing : {0, 1, 3, 7, 8, 9, 15}) {
+            const QByteArray json = "[" + number + after + QByteArray(trailing, ' ');
+            TBytesStream stream(json);
+            TKitJSONReader reader(&stream);
+            reader.ReadBeginArray();
+            EXPECT_EQ(reader.ReadString(), QString::fromLatin1(number)) << json.constData();
+          }
+        }
+        // Numbers as values, read as the standard conversions do.
+        TBytesStream stream("[" + number + "," + number + "]");
+        TKitJSONReader reader(&stream);
+        reader.ReadBeginArray();
+        const double expected = std::strtod(number.constData(), nullptr);
+        EXPECT_EQ(reader.ReadDouble(), expected) << number.constData();
+        const long long asInteger = std::strtoll(number.constData(), nullptr, 10);
+        const bool integral = !number.contains('.') && !number.contains('e') && std::abs(expected) < 9.2e18;
+        if (integral) {
+          EXPECT_EQ(reader.ReadInt64(), asInteger) << number.constData();
+        } else {
+          reader.ReadDouble();
+        }
+        reader.ReadEndArray();
+      }
+    }
+  }
+}
+
+TEST(KitJSONReaderScan, EscapesDecodeAsUnescapeString) {
+  // The reader decodes escapes in the bytes; TKitUtils::UnescapeString in
+  // the characters. Every byte after a backslash and in each place of a \u
+  // escape, and escapes cut short, give the same text or the same error.
+  QList<QByteArray> raws;
+  for (int b = 1; b < 256; ++b) {
+    if (b == '"') continue;
+    raws << "ab\\" + QByteArray(1, static_cast<char>(b)) + "cd";
+    for (int place = 0; place < 4; ++place) {
+      QByteArray digits = "20aC";
+      digits[place] = static_cast<char>(b);
+      raws << "x\\u" + digits + "\\n";
+    }
+  }
+  for (int length = 1; length <= 6; ++length) raws << "z" + QByteArray("\\u00E9").left(length);
+  for (const QByteArray& raw : raws) {
+    QString expected;
+    try {
+      expected = u"[ text:"_qs + TKitUtils::UnescapeString(TEncoding::ANSI()->GetString(raw)) + u" ] eof"_qs;
+    } catch (const Exception& e) {
+      expected = u"[ !"_qs + e.Message();
+    }
+    for (const QByteArray& after : {QByteArray(), QByteArray(16, ' ')})
+      EXPECT_EQ(Trace("[\"" + raw + "\"]" + after), expected) << raw.toHex().constData();
+  }
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QUrl>
 #include <QtGlobal>
+#include <vector>
 
 #include "foundation/KitUtils.h"
 #include "platform/rtl/StringList.h"
@@ -153,6 +154,52 @@ TEST(KitUtilsEscape, UnescapeErrors) {
   for (const Case& c : cases) {
     EXPECT_EQ(RaisedMessage([&] { TKitUtils::UnescapeString(c.In); }), QString::fromLatin1(c.Message))
         << c.In.toStdString();
+  }
+}
+
+TEST(KitUtilsEscape, EveryEscapeLetterAndHexDigit) {
+  // Every character after a backslash, every character in each of the four
+  // places of a \u escape, and an escape cut short at every length, with
+  // text before and after: the decoded text, or the error of the escape.
+  struct Case {
+    QString In;
+    QString Out;          // when decoded
+    const char* Message;  // when refused
+  };
+  std::vector<Case> cases;
+  const QString kLetters = u"\\/bfnrt"_qs;
+  const char16_t kDecoded[] = {u'\\', u'/', 0x08, 0x0C, 0x0A, 0x0D, 0x09};
+  for (char16_t c = 1; c < 0x180; ++c) {
+    const QString in = u"ab\\"_qs + QChar(c) + u"cd"_qs;
+    const qsizetype letter = c == u'u' ? -1 : kLetters.indexOf(QChar(c));
+    if (letter >= 0)
+      cases.push_back({in, u"ab"_qs + QChar(kDecoded[letter]) + u"cd"_qs, nullptr});
+    else
+      cases.push_back({in, QString(), "Invalid code at position 3"});
+  }
+  const QString kHex = u"0123456789abcdefABCDEF"_qs;
+  for (int place = 0; place < 4; ++place) {
+    for (char16_t c = 1; c < 0x180; ++c) {
+      QString digits = u"20aC"_qs;
+      digits[place] = QChar(c);
+      const QString in = u"x\\u"_qs + digits + u"\\n"_qs;
+      if (kHex.contains(QChar(c)))
+        cases.push_back({in, u"x"_qs + QChar(char16_t(digits.toInt(nullptr, 16))) + u"\n"_qs, nullptr});
+      else
+        cases.push_back({in, QString(), "Invalid code at position 2"});
+    }
+  }
+  const QString whole = u"\\u00E9"_qs;
+  for (int length = 1; length < whole.size(); ++length)
+    cases.push_back({u"z"_qs + whole.left(length), QString(),
+                     length == 1 ? "Unexpected end of string" : "Invalid code at position 2"});
+  for (const Case& c : cases) {
+    if (c.Message == nullptr) {
+      EXPECT_EQ(TKitUtils::UnescapeString(c.In), c.Out) << c.In.toStdString();
+    } else {
+      EXPECT_EQ(RaisedMessage([&] { TKitUtils::UnescapeString(c.In); }), QString::fromLatin1(c.Message))
+          << c.In.toStdString();
+    }
   }
 }
 
