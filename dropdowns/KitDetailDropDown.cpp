@@ -433,6 +433,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       if (open) {
         FInternalCall = true;
         key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        if (!alive) return;
         FInternalCall = false;
       } else if (!EditorEnabled()) {
         key == VK_END ? SelectLast() : SelectFirst();
@@ -443,6 +444,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       if (open && !EditorEnabled()) {
         FInternalCall = true;
         key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        if (!alive) return;
         FInternalCall = false;
       }
       break;
@@ -460,6 +462,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
         FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
+        if (!alive) return;
         FInternalCall = false;
         if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
       }

@@ -3,7 +3,11 @@
 // list in the pop-up with its keys and a cancelled close, and its picture
 // in two styles.
 
+#include <functional>
+
 #include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitItemSelector.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -496,5 +500,89 @@ TEST_F(DetailDropDownTest, CompletionTakesTheCaptionsOwnCharacters) {
     EXPECT_EQ(d->SelLength(), k.SelLength);
     EXPECT_EQ(d->ItemIndex(), k.Index);
     delete d;
+  }
+}
+
+// OnSelect may free the drop-down: every way an item is chosen (a click
+// in the open list, the list's keys, the closed edit's keys and wheel, the
+// list's type-ahead) ends there and touches nothing of it. A first run
+// counts the OnSelect calls of each gesture, then each call in turn frees
+// the drop-down.
+TEST_F(DetailDropDownTest, AnOnSelectThatFreesTheDropDownEndsEveryWayOfChoosing) {
+  struct TCase {
+    const char* Name;
+    bool Open;            // made on the open pop-up
+    bool EditorDisabled;  // Left and Right step the open list only then
+    std::function<void(TKitDetailDropDown*)> Run;
+  };
+  const auto key = [](WORD K) { return [K](TKitDetailDropDown*) { Key(K); }; };
+  const TCase cases[] = {
+      {"a click on an item", true, false,
+       [](TKitDetailDropDown* D) {
+         TCustomItemSelector* panel = D->List()->ItemSelectorPanel();
+         const TRect r = panel->Items()->Items(2)->ItemRect;
+         Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+       }},
+      {"End in the open list", true, false, key(VK_END)},
+      {"Home in the open list", true, false, key(VK_HOME)},
+      {"Down in the open list", true, false, key(VK_DOWN)},
+      {"Page Down in the open list", true, false, key(VK_NEXT)},
+      {"Right in the open list", true, true, key(VK_RIGHT)},
+      {"Left in the open list", true, true, key(VK_LEFT)},
+      {"a letter in the open list", true, false, key('T')},
+      {"Down on the closed edit", false, false, key(VK_DOWN)},
+      {"End on the closed edit", false, true, key(VK_END)},
+      {"the wheel on the closed edit", false, false, [](TKitDetailDropDown* D) { Wheel(D, -1, 20, 8); }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  // A drop-down on item 1, focused, opened for a gesture on the open list.
+  auto prepare = [this](const TCase& K) -> TKitDetailDropDown* {
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetItemIndex(1);
+    d->SetEditorEnabled(!K.EditorDisabled);
+    d->SetFocus();
+    Pump();
+    if (K.Open) {
+      Key(VK_F4);
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    }
+    return d;
+  };
+  for (const TCase& k : cases) {
+    // How often the gesture raises OnSelect.
+    int total = 0;
+    {
+      TKitDetailDropDown* d = prepare(k);
+      d->OnSelect = [&total](TObject*) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    EXPECT_GE(total, 1) << k.Name << " chose no item";
+    // Then each of those calls frees the drop-down.
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
+                       .arg(QLatin1String(k.Name))
+                       .arg(n)
+                       .arg(total)
+                       .toStdString());
+      TKitDetailDropDown* d = prepare(k);
+      const TComponentGuard alive(d);
+      int selects = 0;
+      d->OnSelect = [&selects, n, d](TObject*) {
+        if (++selects == n) delete d;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(selects, n);
+      if (alive) delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
   }
 }

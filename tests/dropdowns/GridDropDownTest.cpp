@@ -5,9 +5,11 @@
 // and pictures of the open pop-up in two styles.
 
 #include <QRandomGenerator>
+#include <functional>
 
 #include "dropdowns/KitGridDropDown.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -1627,5 +1629,75 @@ TEST_F(GridDropDownTest, WithoutItemsANarrowedChoiceKeepsNamingTheProgramsRow) {
     EXPECT_EQ(d->ItemIndex(), kept);
     delete d;
     Pump();
+  }
+}
+
+// OnChange may free the drop-down: every step through the items from the
+// closed edit (the wheel, the arrows, the page keys, End and Home of a
+// drop-down list) writes the item's text and ends there, touching nothing
+// of it. A first run counts the OnChange calls of each step, then each
+// call in turn frees the drop-down.
+TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryStep) {
+  struct TCase {
+    const char* Name;
+    TDropDownStyle Style;
+    int From;  // the item chosen before
+    std::function<void(TKitGridDropDown*)> Run;
+  };
+  const auto key = [](WORD K) { return [K](TKitGridDropDown*) { Key(K); }; };
+  const TCase cases[] = {
+      {"the wheel down", dsDropDown, 2, [](TKitGridDropDown* D) { Wheel(D, -1, 20, 8); }},
+      {"the wheel up", dsDropDown, 2, [](TKitGridDropDown* D) { Wheel(D, 1, 20, 8); }},
+      {"the wheel from no item", dsDropDown, -1, [](TKitGridDropDown* D) { Wheel(D, -1, 20, 8); }},
+      {"Down", dsDropDown, 2, key(VK_DOWN)},
+      {"Up", dsDropDown, 2, key(VK_UP)},
+      {"Page Down", dsDropDown, 2, key(VK_NEXT)},
+      {"Page Down past the end", dsDropDown, 5, key(VK_NEXT)},
+      {"Page Up", dsDropDown, 2, key(VK_PRIOR)},
+      {"End of a list", dsDropDownList, 2, key(VK_END)},
+      {"Home of a list", dsDropDownList, 2, key(VK_HOME)},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this](const TCase& K) -> TKitGridDropDown* {
+    TKitGridDropDown* d = Make();
+    d->SetStyle(K.Style);
+    d->SetItemIndex(K.From);
+    Focus(d);
+    return d;
+  };
+  for (const TCase& k : cases) {
+    // How often the step raises OnChange.
+    int total = 0;
+    {
+      TKitGridDropDown* d = prepare(k);
+      d->OnChange = [&total](TObject*) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    EXPECT_GE(total, 1) << k.Name << " changed no text";
+    // Then each of those calls frees the drop-down.
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
+                       .arg(QLatin1String(k.Name))
+                       .arg(n)
+                       .arg(total)
+                       .toStdString());
+      TKitGridDropDown* d = prepare(k);
+      const TComponentGuard alive(d);
+      int changes = 0;
+      d->OnChange = [&changes, n, d](TObject*) {
+        if (++changes == n) delete d;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(changes, n);
+      if (alive) delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
   }
 }
