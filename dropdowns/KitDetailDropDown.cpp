@@ -355,7 +355,9 @@ void TKitDetailDropDown::Change() {
     // The whole rest of the caption, however long, in its own characters.
     const QString completed = typed + caption.mid(covered);
     FInternalCall = true;
+    // The completed text runs OnChange, which may free the drop-down.
     if (completed != text) SetTextDirect(completed);
+    if (!alive) return;
     // From the end back to the typed part: the caret stays after what
     // was typed.
     SetSelStart(int(completed.size()));
@@ -367,6 +369,7 @@ void TKitDetailDropDown::Change() {
   }
   FInternalCall = true;
   if (typed != text) SetTextDirect(typed);
+  if (!alive) return;
   SetSelStart(int(typed.size()));
   SetSelLength(0);
   FInternalCall = false;
@@ -377,6 +380,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
     TKitCustomDropDown::KeyDown(Key, Shift);
     return;
   }
+  // Enter's text and item run OnChange and OnSelect, the key's own
+  // handling OnKeyDown: a handler may free the drop-down.
+  const TComponentGuard alive(this);
   switch (Key) {
     case VK_BACK:
     case VK_DELETE: FAutoComplete = false; break;
@@ -385,15 +391,17 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
       const int index = FItems->IndexOf(Text());
       if (index >= 0) {
         SetText(FItems->Items(index)->Caption());
+        if (!alive) return;
         SetItemIndex(index);
+        if (!alive) return;
         Change();
+        if (!alive) return;
       }
       break;
     }
     default: FAutoComplete = true; break;
   }
   const Word pressed = Key;
-  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
   // Escape leaves the item that the text names, or none (which clears the

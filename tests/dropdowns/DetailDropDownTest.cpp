@@ -586,3 +586,90 @@ TEST_F(DetailDropDownTest, AnOnSelectThatFreesTheDropDownEndsEveryWayOfChoosing)
     }
   }
 }
+
+// OnChange may free the drop-down too: the edits a person makes (Enter on
+// a caption, Escape, typing that completes, Backspace, a step, a click in
+// the list, a cancelled list) end where it was freed. A first run counts
+// the OnChange calls of each gesture, then each call in turn frees the
+// drop-down.
+TEST_F(DetailDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryEdit) {
+  struct TCase {
+    const char* Name;
+    bool Open;  // made on the open pop-up
+    std::function<void(TKitDetailDropDown*)> Run;
+  };
+  const auto keys = [](std::vector<WORD> K) {
+    return [K](TKitDetailDropDown*) {
+      for (WORD k : K) Key(k);
+    };
+  };
+  const TCase cases[] = {
+      {"Enter on a caption", false, keys({VK_RETURN})},
+      {"Escape", false, keys({VK_ESCAPE})},
+      {"typing that completes", false,
+       [](TKitDetailDropDown*) {
+         Key('A', TShiftState{ssCtrl});
+         Type(QStringLiteral("Th"));
+       }},
+      {"Backspace", false, keys({VK_END, VK_BACK})},
+      {"Down on the closed edit", false, keys({VK_DOWN})},
+      {"a click on an item", true,
+       [](TKitDetailDropDown* D) {
+         TCustomItemSelector* panel = D->List()->ItemSelectorPanel();
+         const TRect r = panel->Items()->Items(2)->ItemRect;
+         Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+       }},
+      {"Down in the list, then Escape", true, keys({VK_DOWN, VK_ESCAPE})},
+      {"Down in the list, then Enter", true, keys({VK_DOWN, VK_RETURN})},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this](const TCase& K) -> TKitDetailDropDown* {
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetItemIndex(1);
+    d->SetFocus();
+    Pump();
+    if (K.Open) {
+      Key(VK_F4);
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    }
+    return d;
+  };
+  int runs = 0;
+  for (const TCase& k : cases) {
+    int total = 0;
+    {
+      TKitDetailDropDown* d = prepare(k);
+      d->OnChange = [&total](TObject*) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
+                       .arg(QLatin1String(k.Name))
+                       .arg(n)
+                       .arg(total)
+                       .toStdString());
+      ++runs;
+      TKitDetailDropDown* d = prepare(k);
+      const TComponentGuard alive(d);
+      int changes = 0;
+      d->OnChange = [&changes, n, d](TObject*) {
+        if (++changes == n) delete d;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(changes, n);
+      if (alive) delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+  // Most gestures change the text: the sweep is not empty.
+  EXPECT_GE(runs, 5);
+}

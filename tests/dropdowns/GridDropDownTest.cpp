@@ -1701,3 +1701,86 @@ TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryStep) {
     }
   }
 }
+
+// In the open grid a person moves to a row (the wheel, the arrows, the
+// page keys, typing a lookup letter) and chooses it (a click, Enter) or
+// cancels (Escape): OnChange and OnSelect may free the drop-down, and the
+// grid's handling ends there. A first run counts the calls of each event
+// for each gesture, then each call in turn frees the drop-down.
+TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsEveryGestureInTheGrid) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitGridDropDown*)> Run;
+  };
+  const auto keys = [](std::vector<WORD> K) {
+    return [K](TKitGridDropDown*) {
+      for (WORD k : K) Key(k);
+    };
+  };
+  const TCase cases[] = {
+      {"the wheel", [](TKitGridDropDown* D) { Wheel(D->GetGrid(), -1, 40, 40); }},
+      {"Down, then Enter", keys({VK_DOWN, VK_RETURN})},
+      {"Page Down, then Enter", keys({VK_NEXT, VK_RETURN})},
+      {"End, then Escape", keys({VK_END, VK_ESCAPE})},
+      {"a lookup letter, then Enter", keys({'L', VK_RETURN})},
+      {"a click on a row", [](TKitGridDropDown* D) {
+         const TPoint p = CellCentre(D, 1, 4);
+         Click(D->GetGrid(), p.X, p.Y);
+       }},
+  };
+  struct TEvent {
+    const char* Name;
+    std::function<void(TKitGridDropDown*, TNotifyEvent)> Attach;
+  };
+  const TEvent events[] = {
+      {"OnChange", [](TKitGridDropDown* D, TNotifyEvent H) { D->OnChange = std::move(H); }},
+      {"OnSelect", [](TKitGridDropDown* D, TNotifyEvent H) { D->OnSelect = std::move(H); }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this]() -> TKitGridDropDown* {
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(1);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    return d;
+  };
+  int runs = 0;
+  for (const TEvent& e : events) {
+    for (const TCase& k : cases) {
+      int total = 0;
+      {
+        TKitGridDropDown* d = prepare();
+        e.Attach(d, [&total](TObject*) { ++total; });
+        k.Run(d);
+        Pump();
+        delete d;
+        Clock->Advance(1000);
+        Pump();
+      }
+      for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, freed at call %3 of %4")
+                         .arg(QLatin1String(e.Name), QLatin1String(k.Name))
+                         .arg(n)
+                         .arg(total)
+                         .toStdString());
+        ++runs;
+        TKitGridDropDown* d = prepare();
+        const TComponentGuard alive(d);
+        int calls = 0;
+        e.Attach(d, [&calls, n, d](TObject*) {
+          if (++calls == n) delete d;
+        });
+        k.Run(d);
+        Pump();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(calls, n);
+        if (alive) delete d;
+        Clock->Advance(1000);
+        Pump();
+      }
+    }
+  }
+  EXPECT_GE(runs, 8);
+}
