@@ -549,7 +549,16 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
   if (alt || !Enabled()) return;
   const bool open = DroppedDown();
   if (FStyle == csList && FList) {
-    if (FList->Items()->Count() != FColors->Count() && (key == VK_PRIOR || key == VK_NEXT)) ApplyListSettings();
+    const bool lookupKey = GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB &&
+                           key != VK_F4 && !(key >= VK_PRIOR && key <= VK_DOWN);
+    // The page steps and the lookup go by the list. Closed, it may not hold
+    // the colours yet (a picker never opened) or the picker's item (one the
+    // program chose meanwhile): they start from the picker's own item, as
+    // the wheel does.
+    if (key == VK_PRIOR || key == VK_NEXT || lookupKey) {
+      if (FList->Items()->Count() != FColors->Count() || (!open && FList->ItemIndex() != FItemIndex))
+        ApplyListSettings();
+    }
     const int index = FList->ItemIndex();
     const int last = FList->Items()->Count() - 1;
     const bool internal = FInternal;
@@ -575,8 +584,7 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
         else key == VK_UP ? SelectPrevious() : SelectNext();
         break;
       default:
-        if (GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB && key != VK_F4 &&
-            !(key >= VK_PRIOR && key <= VK_DOWN)) {
+        if (lookupKey) {
           FTypeAhead += dropdowns::TypeAheadChar(key);
           // The list's choice runs OnSelect, which may free the picker.
           const bool found = FList->LookupItem(FTypeAhead);

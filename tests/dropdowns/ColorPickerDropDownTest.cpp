@@ -735,3 +735,52 @@ TEST_F(ColorPickerTest, AnOnSelectThatFreesThePickerEndsEveryWayOfChoosing) {
   }
   EXPECT_GE(cases, 12);
 }
+
+// Typing on the closed picker looks the colours up from its own item, as
+// in the open list: on a picker never opened (its list not filled yet) and
+// after the program moved the item while the picker was closed. The lookup
+// passes over the item chosen first.
+TEST_F(ColorPickerTest, TypeAheadOnTheClosedPickerStartsFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;  // opened and closed once, on item 0
+    int Item;           // set by the program while closed
+    WORD Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"never opened, nothing chosen: R", false, -1, 'R', "Red"},
+      {"never opened, on Black: B", false, 0, 'B', "Blue"},
+      {"never opened, on Blue: B", false, 12, 'B', "Black"},
+      {"opened before, moved to Blue: B", true, 12, 'B', "Black"},
+      {"opened before, moved to Red: L", true, 9, 'L', "Lime"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitColorPickerDropDown* p = Make();
+    p->SetFocus();
+    Pump();
+    if (c.OpenedBefore) {
+      p->SetItemIndex(0);
+      p->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      Key(VK_RETURN);
+      Pump();
+      ASSERT_FALSE(p->DroppedDown());
+    }
+    p->SetItemIndex(c.Item);
+    Clock->Advance(1000);  // no type-ahead pending
+    Pump();
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    const int item = p->ItemIndex();
+    EXPECT_EQ(item >= 0 ? p->Colors()->Items(item)->Caption().toStdString() : std::string("(none)"),
+              std::string(c.Expected));
+    delete p;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
