@@ -186,6 +186,12 @@ void TKitDetailDropDown::PreparePopup() {
   TKitCustomDropDown::PreparePopup();
   if (!alive) return;
   if (!FList) return;
+  ApplyListSettings();
+  FOpeningIndex = FItemIndex;
+}
+
+void TKitDetailDropDown::ApplyListSettings() {
+  if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(1);
   FList->SetImages(Images());
@@ -197,7 +203,6 @@ void TKitDetailDropDown::PreparePopup() {
   LoadList();
   FList->SetItemIndex(FItemIndex);
   FList->OnItemSelect = [this](TObject* S) { ListSelect(S); };
-  FOpeningIndex = FItemIndex;
 }
 
 void TKitDetailDropDown::OpenPopup() {
@@ -467,6 +472,14 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       break;
     default:
       if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
+        // Closed with the editor disabled the lookup is the only typing:
+        // the list may not hold the items yet (a drop-down never opened)
+        // or the drop-down's item (one the program chose meanwhile), and
+        // the lookup starts from the drop-down's own item. (With the editor
+        // enabled the typed text completes itself, Change.)
+        if (!open && !EditorEnabled() &&
+            (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
+          ApplyListSettings();
         FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);

@@ -673,3 +673,51 @@ TEST_F(DetailDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryEdit) {
   // Most gestures change the text: the sweep is not empty.
   EXPECT_GE(runs, 5);
 }
+
+// With the editor disabled, typing on the closed drop-down looks the items
+// up from its own item, as in the open list: on a drop-down never opened
+// (its list not filled yet) and after the program moved the item while it
+// was closed. The lookup passes over the item chosen first.
+TEST_F(DetailDropDownTest, TypeAheadOnTheClosedDropDownStartsFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;  // opened and closed once, on item 0
+    int Item;           // set by the program while closed
+    WORD Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"never opened, nothing chosen: T", false, -1, 'T', "Two"},
+      {"never opened, on Two: T", false, 1, 'T', "Three"},
+      {"opened before, moved to Three: T", true, 2, 'T', "Two"},
+      {"opened before, moved to Two: F", true, 1, 'F', "Four"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetEditorEnabled(false);
+    d->SetFocus();
+    Pump();
+    if (c.OpenedBefore) {
+      d->SetItemIndex(0);
+      Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(d->DroppedDown());
+      Key(VK_RETURN);
+      Pump();
+      ASSERT_FALSE(d->DroppedDown());
+    }
+    d->SetItemIndex(c.Item);
+    Clock->Advance(1000);  // no type-ahead pending
+    Pump();
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text().toStdString(), std::string(c.Expected));
+    delete d;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
