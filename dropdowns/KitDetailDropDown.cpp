@@ -435,7 +435,13 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     case VK_PRIOR:
     case VK_NEXT:
       if (FList) {
-        if (FList->Items()->Count() != FItems->Count()) LoadList();
+        // Closed, the list may not hold the items or the drop-down's item
+        // yet (a drop-down never opened, an item the program chose
+        // meanwhile): the page goes from the drop-down's own item.
+        if (!open && (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
+          ApplyListSettings();
+        else if (FList->Items()->Count() != FItems->Count())
+          LoadList();
         const int page = std::max(1, FList->GetVisibleItemCount());
         const int from = FList->ItemIndex();
         ListIndex(key == VK_PRIOR ? from - page : from + page);

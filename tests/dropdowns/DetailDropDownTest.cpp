@@ -721,3 +721,50 @@ TEST_F(DetailDropDownTest, TypeAheadOnTheClosedDropDownStartsFromItsOwnItem) {
     Pump();
   }
 }
+
+// Page Up and Page Down on the closed drop-down step a page of the list from
+// the drop-down's own item: also on a drop-down never opened and after the
+// program moved the item while it was closed.
+TEST_F(DetailDropDownTest, PageKeysOnTheClosedDropDownStepFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;  // opened and closed once, on item 0
+    int Item;           // set by the program while closed
+    WORD Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"never opened, on One: Page Down", false, 0, VK_NEXT, "Four"},
+      {"never opened, on Four: Page Up", false, 3, VK_PRIOR, "One"},
+      {"opened before, moved to Four: Page Up", true, 3, VK_PRIOR, "One"},
+      {"opened before, moved to Three: Page Down", true, 2, VK_NEXT, "Four"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const bool editorEnabled : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (editorEnabled ? ", editor enabled" : ", editor disabled"));
+      TKitDetailDropDown* d =
+          Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+      d->SetEditorEnabled(editorEnabled);
+      d->SetFocus();
+      Pump();
+      if (c.OpenedBefore) {
+        d->SetItemIndex(0);
+        Key(VK_F4);
+        Pump();
+        ASSERT_TRUE(d->DroppedDown());
+        Key(VK_RETURN);
+        Pump();
+        ASSERT_FALSE(d->DroppedDown());
+      }
+      d->SetItemIndex(c.Item);
+      Key(c.Key);
+      Pump();
+      EXPECT_FALSE(d->DroppedDown());
+      EXPECT_EQ(d->Text().toStdString(), std::string(c.Expected));
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+}
