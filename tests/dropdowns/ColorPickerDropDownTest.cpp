@@ -784,3 +784,45 @@ TEST_F(ColorPickerTest, TypeAheadOnTheClosedPickerStartsFromItsOwnItem) {
     Pump();
   }
 }
+
+// Page Up and Page Down on the closed picker step a page of the list from
+// the picker's own item, also after the program moved the item while the
+// picker was closed.
+TEST_F(ColorPickerTest, PageKeysOnTheClosedPickerStepFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    int Item;  // set by the program while closed
+    WORD Key;
+    int Direction;
+  };
+  const TCase cases[] = {
+      {"moved to White: Page Up", 15, VK_PRIOR, -1},
+      {"moved to Black: Page Down", 0, VK_NEXT, +1},
+      {"moved to Silver: Page Down", 8, VK_NEXT, +1},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitColorPickerDropDown* p = Make();
+    p->SetFocus();
+    Pump();
+    // Opened and closed once on Olive, then moved by the program.
+    p->SetItemIndex(3);
+    p->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_FALSE(p->DroppedDown());
+    p->SetItemIndex(c.Item);
+    const int page = p->ListSelector()->GetVisibleItemCount();
+    ASSERT_GT(page, 0);
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), std::clamp(c.Item + c.Direction * page, 0, 15));
+    delete p;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
