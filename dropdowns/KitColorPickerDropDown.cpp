@@ -443,9 +443,14 @@ void TKitColorPickerDropDown::ListSelect(TObject*) {
 }
 
 void TKitColorPickerDropDown::PanelSelect(TColor Color, bool CloseAlways) {
+  // OnSelect runs for a listed colour and again for the index cleared: its
+  // handler may free the picker (the panel with it).
+  const TComponentGuard alive(this);
   SetSelectedColor(Color);
+  if (!alive) return;
   FSelectedColor = Color == clNone ? clNone : ColorToRGB(Color);
   SetItemIndex(-1);
+  if (!alive) return;
   if (CloseAlways || !FInternal) ClosePopup(false);
 }
 
@@ -485,6 +490,8 @@ void TKitColorPickerDropDown::SelectListIndex(int Index) {
 
 void TKitColorPickerDropDown::MouseWheelDown() {
   if (!Enabled() || ReadOnly()) return;
+  // The step runs OnSelect, which may free the picker.
+  const TComponentGuard alive(this);
   const bool internal = FInternal;
   FInternal = true;
   if (FStyle == csList && FList) {
@@ -495,11 +502,13 @@ void TKitColorPickerDropDown::MouseWheelDown() {
   } else if (FStyle == csDiscrete && FDiscrete) {
     DroppedDown() ? FDiscrete->HotNext() : FDiscrete->SelectNext();
   }
-  FInternal = internal;
+  if (alive) FInternal = internal;
 }
 
 void TKitColorPickerDropDown::MouseWheelUp() {
   if (!Enabled() || ReadOnly()) return;
+  // The step runs OnSelect, which may free the picker.
+  const TComponentGuard alive(this);
   const bool internal = FInternal;
   FInternal = true;
   if (FStyle == csList && FList) {
@@ -510,7 +519,7 @@ void TKitColorPickerDropDown::MouseWheelUp() {
   } else if (FStyle == csDiscrete && FDiscrete) {
     DroppedDown() ? FDiscrete->HotPrevious() : FDiscrete->SelectPrevious();
   }
-  FInternal = internal;
+  if (alive) FInternal = internal;
 }
 
 void TKitColorPickerDropDown::TypeAheadTimer(TObject*) {
@@ -540,7 +549,16 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
   if (alt || !Enabled()) return;
   const bool open = DroppedDown();
   if (FStyle == csList && FList) {
-    if (FList->Items()->Count() != FColors->Count() && (key == VK_PRIOR || key == VK_NEXT)) ApplyListSettings();
+    const bool lookupKey = GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB &&
+                           key != VK_F4 && !(key >= VK_PRIOR && key <= VK_DOWN);
+    // The page steps and the lookup go by the list. Closed, it may not hold
+    // the colours yet (a picker never opened) or the picker's item (one the
+    // program chose meanwhile): they start from the picker's own item, as
+    // the wheel does.
+    if (key == VK_PRIOR || key == VK_NEXT || lookupKey) {
+      if (FList->Items()->Count() != FColors->Count() || (!open && FList->ItemIndex() != FItemIndex))
+        ApplyListSettings();
+    }
     const int index = FList->ItemIndex();
     const int last = FList->Items()->Count() - 1;
     const bool internal = FInternal;
@@ -566,10 +584,12 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
         else key == VK_UP ? SelectPrevious() : SelectNext();
         break;
       default:
-        if (GetKeyState(VK_CONTROL) >= 0 && key >= 0x20 && key != VK_ESCAPE && key != VK_TAB && key != VK_F4 &&
-            !(key >= VK_PRIOR && key <= VK_DOWN)) {
+        if (lookupKey) {
           FTypeAhead += dropdowns::TypeAheadChar(key);
-          if (FList->LookupItem(FTypeAhead)) SetItemIndex(FList->ItemIndex());
+          // The list's choice runs OnSelect, which may free the picker.
+          const bool found = FList->LookupItem(FTypeAhead);
+          if (!alive) return;
+          if (found) SetItemIndex(FList->ItemIndex());
           if (!alive) return;
           FTimer->SetEnabled(true);
         }

@@ -186,6 +186,12 @@ void TKitDetailDropDown::PreparePopup() {
   TKitCustomDropDown::PreparePopup();
   if (!alive) return;
   if (!FList) return;
+  ApplyListSettings();
+  FOpeningIndex = FItemIndex;
+}
+
+void TKitDetailDropDown::ApplyListSettings() {
+  if (!FList) return;
   FList->OnItemSelect = nullptr;
   FList->SetColumns(1);
   FList->SetImages(Images());
@@ -197,7 +203,6 @@ void TKitDetailDropDown::PreparePopup() {
   LoadList();
   FList->SetItemIndex(FItemIndex);
   FList->OnItemSelect = [this](TObject* S) { ListSelect(S); };
-  FOpeningIndex = FItemIndex;
 }
 
 void TKitDetailDropDown::OpenPopup() {
@@ -355,8 +360,7 @@ void TKitDetailDropDown::Change() {
     // The whole rest of the caption, however long, in its own characters.
     const QString completed = typed + caption.mid(covered);
     FInternalCall = true;
-    // (The change runs the program's handlers, which may free this
-    // control.)
+    // The completed text runs OnChange, which may free the drop-down.
     if (completed != text) SetTextDirect(completed);
     if (!alive) return;
     // From the end back to the typed part: the caret stays after what
@@ -381,6 +385,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
     TKitCustomDropDown::KeyDown(Key, Shift);
     return;
   }
+  // Enter's text and item run OnChange and OnSelect, the key's own
+  // handling OnKeyDown: a handler may free the drop-down.
+  const TComponentGuard alive(this);
   switch (Key) {
     case VK_BACK:
     case VK_DELETE: FAutoComplete = false; break;
@@ -389,15 +396,17 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
       const int index = FItems->IndexOf(Text());
       if (index >= 0) {
         SetText(FItems->Items(index)->Caption());
+        if (!alive) return;
         SetItemIndex(index);
+        if (!alive) return;
         Change();
+        if (!alive) return;
       }
       break;
     }
     default: FAutoComplete = true; break;
   }
   const Word pressed = Key;
-  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
   // Escape leaves the item that the text names, or none (which clears the
@@ -426,7 +435,13 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     case VK_PRIOR:
     case VK_NEXT:
       if (FList) {
-        if (FList->Items()->Count() != FItems->Count()) LoadList();
+        // Closed, the list may not hold the items or the drop-down's item
+        // yet (a drop-down never opened, an item the program chose
+        // meanwhile): the page goes from the drop-down's own item.
+        if (!open && (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
+          ApplyListSettings();
+        else if (FList->Items()->Count() != FItems->Count())
+          LoadList();
         const int page = std::max(1, FList->GetVisibleItemCount());
         const int from = FList->ItemIndex();
         ListIndex(key == VK_PRIOR ? from - page : from + page);
@@ -437,6 +452,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       if (open) {
         FInternalCall = true;
         key == VK_END ? FList->SelectLast() : FList->SelectFirst();
+        if (!alive) return;
         FInternalCall = false;
       } else if (!EditorEnabled()) {
         key == VK_END ? SelectLast() : SelectFirst();
@@ -447,6 +463,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       if (open && !EditorEnabled()) {
         FInternalCall = true;
         key == VK_LEFT ? FList->SelectPrevious() : FList->SelectNext();
+        if (!alive) return;
         FInternalCall = false;
       }
       break;
@@ -461,9 +478,18 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
       break;
     default:
       if (FList && GetKeyState(VK_CONTROL) >= 0 && dropdowns::IsTypeAheadKey(key)) {
+        // Closed with the editor disabled the lookup is the only typing:
+        // the list may not hold the items yet (a drop-down never opened)
+        // or the drop-down's item (one the program chose meanwhile), and
+        // the lookup starts from the drop-down's own item. (With the editor
+        // enabled the typed text completes itself, Change.)
+        if (!open && !EditorEnabled() &&
+            (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex))
+          ApplyListSettings();
         FLookup += dropdowns::TypeAheadChar(key);
         FInternalCall = true;
         FList->LookupItem(FLookup);
+        if (!alive) return;
         FInternalCall = false;
         if (!FLookupTimer->Enabled()) FLookupTimer->SetEnabled(true);
       }

@@ -144,6 +144,8 @@ class TKitDetailDropDown : public TKitCustomDropDown {
 
  private:
   void LoadList();
+  // The list takes the drop-down's settings, items and item (no OnSelect).
+  void ApplyListSettings();
   void ListSelect(TObject*);
   void ListIndex(int Index);
   void DrawDetailItem(TObject*, TCanvas* Canvas, const TRect& R, int Index);

@@ -710,6 +710,9 @@ bool TKitCustomDropDown::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint 
       MouseWheelDown();
     else
       MouseWheelUp();
+    // A member's step runs the program's handlers, which may free the
+    // edit: the turn ends here (it goes on to no parent of a freed edit).
+    if (!alive) return true;
   }
   return handled;
 }

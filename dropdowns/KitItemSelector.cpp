@@ -879,23 +879,31 @@ void TKitCustomItemSelector::SetItemIndex(int Value) {
 
 void TKitCustomItemSelector::SelectFirst() {
   if (!FPanel) return;
+  // The pick runs OnItemSelect, whose handler may free the selector.
+  const TComponentGuard alive(this);
   FPanel->SelectFirst();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectLast() {
   if (!FPanel) return;
+  // The pick runs OnItemSelect, whose handler may free the selector.
+  const TComponentGuard alive(this);
   FPanel->SelectLast();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectNext() {
   if (!FPanel) return;
+  // The pick runs OnItemSelect, whose handler may free the selector.
+  const TComponentGuard alive(this);
   FPanel->SelectNext();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectPrevious() {
   if (!FPanel) return;
+  // The pick runs OnItemSelect, whose handler may free the selector.
+  const TComponentGuard alive(this);
   FPanel->SelectPrevious();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::HotNext() {
   if (!FPanel) return;

@@ -367,9 +367,12 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
   FAutoDrop = false;
   // A cancelled close brings back the lines of the moment the pop-up
   // opened, whatever the memo and the edit showed meanwhile.
-  // Lines nobody changed are not written again (no change events).
-  if (Cancel && FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
+  // Lines nobody changed are not written again (no change events). The
+  // lines written run OnMemoChange and the summary's OnChange, whose
+  // handlers may free the drop-down.
   const TComponentGuard alive(this);
+  if (Cancel && FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
+  if (!alive) return;
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   if (Cancel) {

@@ -205,7 +205,10 @@ void TKitTimePickerDropDown::SetPart(int Index, int Value) {
   const int limit = Index == 0 ? 23 : 59;
   if (Value == parts[Index] || Value < 0 || Value > limit) return;
   parts[Index] = Value;
+  // The new text runs OnChange, which may free the picker.
+  const TComponentGuard alive(this);
   SetTime(std::trunc(FTime) + EncodeTime(parts[0], parts[1], parts[2], p.Ms));
+  if (!alive) return;
   if (OnTimeChange) OnTimeChange(this);
 }
 void TKitTimePickerDropDown::SetHourPart(int H) { SetPart(0, H); }

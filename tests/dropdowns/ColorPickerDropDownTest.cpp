@@ -4,7 +4,10 @@
 // manual clock, picks in the cube, spectrum and discrete palette, and
 // pictures of the picker open in each selection style in two styles.
 
+#include <functional>
+
 #include "dropdowns/KitColorPickerDropDown.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -611,5 +614,215 @@ TEST(ColorPickerDesignTime, MadeInTheDesignerItGetsTheDefaultColoursOnce) {
     p->HandleNeeded();
     EXPECT_EQ(p->Colors()->Count(), 0);
     form->SetDesigning(false);
+  }
+}
+
+// OnSelect may free the picker: every way a colour is chosen (a click in
+// the open list or in each panel, End and typing in the open list, the
+// wheel and the arrow keys on the closed picker) ends there and touches
+// nothing of it. Each style is taken with each of its gestures; a first run
+// counts the OnSelect calls of the gesture, then each call in turn frees
+// the picker.
+TEST_F(ColorPickerTest, AnOnSelectThatFreesThePickerEndsEveryWayOfChoosing) {
+  using TGestureRun = std::function<void(TKitColorPickerDropDown*)>;
+  struct TGesture {
+    const char* Name;
+    bool Open;  // made on the open pop-up
+    TGestureRun Run;
+  };
+  const TGestureRun wheel = [](TKitColorPickerDropDown* P) { Wheel(P, -1, 20, 8); };
+  const TGestureRun down = [](TKitColorPickerDropDown*) { Key(VK_DOWN); };
+  const QList<TGesture> listGestures = {
+      {"a click on an item", true, [](TKitColorPickerDropDown* P) { ClickItem(P, 3); }},
+      {"End in the open list", true, [](TKitColorPickerDropDown*) { Key(VK_END); }},
+      {"the wheel on the closed picker", false, wheel},
+      {"Down on the closed picker", false, down},
+      {"typing a letter in the open list", true, [](TKitColorPickerDropDown*) { Key('R'); }},
+  };
+  const QList<TGesture> discreteGestures = {
+      {"a click on a box", true,
+       [](TKitColorPickerDropDown* P) {
+         const TRect r = P->ColorPanel()->Items(11).Rect;
+         Click(P->ColorPanel(), r.Left + 5, r.Top + 5);
+       }},
+      {"a click on a box of a listed colour", true,
+       [](TKitColorPickerDropDown* P) {
+         // White is one of the picker's colours as well: choosing it selects
+         // that item first.
+         for (int i = 0; i < P->ColorPanel()->Count(); ++i)
+           if (ColorToRGB(P->ColorPanel()->Items(i).Color()) == 0xFFFFFF) {
+             const TRect r = P->ColorPanel()->Items(i).Rect;
+             Click(P->ColorPanel(), r.Left + 5, r.Top + 5);
+             return;
+           }
+         ADD_FAILURE() << "the palette holds no white";
+       }},
+      {"the wheel on the closed picker", false, wheel},
+      {"Down on the closed picker", false, down},
+  };
+  const QList<TGesture> cubeGestures = {
+      {"a click on a cell", true, [](TKitColorPickerDropDown* P) { Click(P->CubePanel(), 55, 20); }},
+  };
+  const QList<TGesture> spectrumGestures = {
+      {"a click on the picture", true,
+       [](TKitColorPickerDropDown* P) {
+         const TRect pic = P->SpectrumPanel()->PictureRect();
+         Click(P->SpectrumPanel(), pic.Left + 43, pic.Top + 64);
+       }},
+  };
+  struct TStyleCase {
+    const char* Name;
+    TColorSelectionStyle Style;
+    const QList<TGesture>* Gestures;
+  };
+  const TStyleCase styles[] = {{"list", csList, &listGestures},
+                               {"discrete", csDiscrete, &discreteGestures},
+                               {"cube", csColorCube, &cubeGestures},
+                               {"spectrum", csSpectrum, &spectrumGestures}};
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  // A picker of the style, focused, opened for a gesture on the open pop-up.
+  auto prepare = [this](const TStyleCase& S, const TGesture& G) -> TKitColorPickerDropDown* {
+    TKitColorPickerDropDown* p = Make();
+    p->SetColorSelectionStyle(S.Style);
+    p->SetSelectedColor(0x123456);  // no colour of the list, of no panel
+    p->SetFocus();
+    Pump();
+    if (G.Open) {
+      p->ShowDropDown();
+      Pump();
+      if (!p->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    }
+    return p;
+  };
+  int cases = 0;
+  for (const TStyleCase& s : styles) {
+    for (const TGesture& g : *s.Gestures) {
+      // How often the gesture raises OnSelect.
+      int total = 0;
+      {
+        TKitColorPickerDropDown* p = prepare(s, g);
+        p->OnSelect = [&total](TObject*) { ++total; };
+        g.Run(p);
+        Pump();
+        delete p;
+        Clock->Advance(1000);
+        Pump();
+      }
+      EXPECT_GE(total, 1) << s.Name << ": " << g.Name << " chose no colour";
+      // Then each of those calls frees the picker.
+      for (int k = 1; k <= total; ++k) {
+        SCOPED_TRACE(QStringLiteral("%1: %2, freed at call %3 of %4")
+                         .arg(QLatin1String(s.Name), QLatin1String(g.Name))
+                         .arg(k)
+                         .arg(total)
+                         .toStdString());
+        ++cases;
+        TKitColorPickerDropDown* p = prepare(s, g);
+        const TComponentGuard alive(p);
+        int selects = 0;
+        p->OnSelect = [&selects, k, p](TObject*) {
+          if (++selects == k) delete p;
+        };
+        g.Run(p);
+        Pump();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(selects, k);
+        if (alive) delete p;
+        Clock->Advance(1000);
+        Pump();
+      }
+    }
+  }
+  EXPECT_GE(cases, 12);
+}
+
+// Typing on the closed picker looks the colours up from its own item, as
+// in the open list: on a picker never opened (its list not filled yet) and
+// after the program moved the item while the picker was closed. The lookup
+// passes over the item chosen first.
+TEST_F(ColorPickerTest, TypeAheadOnTheClosedPickerStartsFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;  // opened and closed once, on item 0
+    int Item;           // set by the program while closed
+    WORD Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"never opened, nothing chosen: R", false, -1, 'R', "Red"},
+      {"never opened, on Black: B", false, 0, 'B', "Blue"},
+      {"never opened, on Blue: B", false, 12, 'B', "Black"},
+      {"opened before, moved to Blue: B", true, 12, 'B', "Black"},
+      {"opened before, moved to Red: L", true, 9, 'L', "Lime"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitColorPickerDropDown* p = Make();
+    p->SetFocus();
+    Pump();
+    if (c.OpenedBefore) {
+      p->SetItemIndex(0);
+      p->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      Key(VK_RETURN);
+      Pump();
+      ASSERT_FALSE(p->DroppedDown());
+    }
+    p->SetItemIndex(c.Item);
+    Clock->Advance(1000);  // no type-ahead pending
+    Pump();
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    const int item = p->ItemIndex();
+    EXPECT_EQ(item >= 0 ? p->Colors()->Items(item)->Caption().toStdString() : std::string("(none)"),
+              std::string(c.Expected));
+    delete p;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
+
+// Page Up and Page Down on the closed picker step a page of the list from
+// the picker's own item, also after the program moved the item while the
+// picker was closed.
+TEST_F(ColorPickerTest, PageKeysOnTheClosedPickerStepFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    int Item;  // set by the program while closed
+    WORD Key;
+    int Direction;
+  };
+  const TCase cases[] = {
+      {"moved to White: Page Up", 15, VK_PRIOR, -1},
+      {"moved to Black: Page Down", 0, VK_NEXT, +1},
+      {"moved to Silver: Page Down", 8, VK_NEXT, +1},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitColorPickerDropDown* p = Make();
+    p->SetFocus();
+    Pump();
+    // Opened and closed once on Olive, then moved by the program.
+    p->SetItemIndex(3);
+    p->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(p->DroppedDown());
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_FALSE(p->DroppedDown());
+    p->SetItemIndex(c.Item);
+    const int page = p->ListSelector()->GetVisibleItemCount();
+    ASSERT_GT(page, 0);
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), std::clamp(c.Item + c.Direction * page, 0, 15));
+    delete p;
+    Clock->Advance(1000);
+    Pump();
   }
 }

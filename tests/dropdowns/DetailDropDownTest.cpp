@@ -3,7 +3,11 @@
 // list in the pop-up with its keys and a cancelled close, and its picture
 // in two styles.
 
+#include <functional>
+
 #include "dropdowns/KitDetailDropDown.h"
+#include "dropdowns/KitItemSelector.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -496,5 +500,271 @@ TEST_F(DetailDropDownTest, CompletionTakesTheCaptionsOwnCharacters) {
     EXPECT_EQ(d->SelLength(), k.SelLength);
     EXPECT_EQ(d->ItemIndex(), k.Index);
     delete d;
+  }
+}
+
+// OnSelect may free the drop-down: every way an item is chosen (a click
+// in the open list, the list's keys, the closed edit's keys and wheel, the
+// list's type-ahead) ends there and touches nothing of it. A first run
+// counts the OnSelect calls of each gesture, then each call in turn frees
+// the drop-down.
+TEST_F(DetailDropDownTest, AnOnSelectThatFreesTheDropDownEndsEveryWayOfChoosing) {
+  struct TCase {
+    const char* Name;
+    bool Open;            // made on the open pop-up
+    bool EditorDisabled;  // Left and Right step the open list only then
+    std::function<void(TKitDetailDropDown*)> Run;
+  };
+  const auto key = [](WORD K) { return [K](TKitDetailDropDown*) { Key(K); }; };
+  const TCase cases[] = {
+      {"a click on an item", true, false,
+       [](TKitDetailDropDown* D) {
+         TCustomItemSelector* panel = D->List()->ItemSelectorPanel();
+         const TRect r = panel->Items()->Items(2)->ItemRect;
+         Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+       }},
+      {"End in the open list", true, false, key(VK_END)},
+      {"Home in the open list", true, false, key(VK_HOME)},
+      {"Down in the open list", true, false, key(VK_DOWN)},
+      {"Page Down in the open list", true, false, key(VK_NEXT)},
+      {"Right in the open list", true, true, key(VK_RIGHT)},
+      {"Left in the open list", true, true, key(VK_LEFT)},
+      {"a letter in the open list", true, false, key('T')},
+      {"Down on the closed edit", false, false, key(VK_DOWN)},
+      {"End on the closed edit", false, true, key(VK_END)},
+      {"the wheel on the closed edit", false, false, [](TKitDetailDropDown* D) { Wheel(D, -1, 20, 8); }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  // A drop-down on item 1, focused, opened for a gesture on the open list.
+  auto prepare = [this](const TCase& K) -> TKitDetailDropDown* {
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetItemIndex(1);
+    d->SetEditorEnabled(!K.EditorDisabled);
+    d->SetFocus();
+    Pump();
+    if (K.Open) {
+      Key(VK_F4);
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    }
+    return d;
+  };
+  for (const TCase& k : cases) {
+    // How often the gesture raises OnSelect.
+    int total = 0;
+    {
+      TKitDetailDropDown* d = prepare(k);
+      d->OnSelect = [&total](TObject*) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    EXPECT_GE(total, 1) << k.Name << " chose no item";
+    // Then each of those calls frees the drop-down.
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
+                       .arg(QLatin1String(k.Name))
+                       .arg(n)
+                       .arg(total)
+                       .toStdString());
+      TKitDetailDropDown* d = prepare(k);
+      const TComponentGuard alive(d);
+      int selects = 0;
+      d->OnSelect = [&selects, n, d](TObject*) {
+        if (++selects == n) delete d;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(selects, n);
+      if (alive) delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+}
+
+// OnChange may free the drop-down too: the edits a person makes (Enter on
+// a caption, Escape, typing that completes, Backspace, a step, a click in
+// the list, a cancelled list) end where it was freed. A first run counts
+// the OnChange calls of each gesture, then each call in turn frees the
+// drop-down.
+TEST_F(DetailDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryEdit) {
+  struct TCase {
+    const char* Name;
+    bool Open;  // made on the open pop-up
+    std::function<void(TKitDetailDropDown*)> Run;
+  };
+  const auto keys = [](std::vector<WORD> K) {
+    return [K](TKitDetailDropDown*) {
+      for (WORD k : K) Key(k);
+    };
+  };
+  const TCase cases[] = {
+      {"Enter on a caption", false, keys({VK_RETURN})},
+      {"Escape", false, keys({VK_ESCAPE})},
+      {"typing that completes", false,
+       [](TKitDetailDropDown*) {
+         Key('A', TShiftState{ssCtrl});
+         Type(QStringLiteral("Th"));
+       }},
+      {"Backspace", false, keys({VK_END, VK_BACK})},
+      {"Down on the closed edit", false, keys({VK_DOWN})},
+      {"a click on an item", true,
+       [](TKitDetailDropDown* D) {
+         TCustomItemSelector* panel = D->List()->ItemSelectorPanel();
+         const TRect r = panel->Items()->Items(2)->ItemRect;
+         Click(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+       }},
+      {"Down in the list, then Escape", true, keys({VK_DOWN, VK_ESCAPE})},
+      {"Down in the list, then Enter", true, keys({VK_DOWN, VK_RETURN})},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this](const TCase& K) -> TKitDetailDropDown* {
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetItemIndex(1);
+    d->SetFocus();
+    Pump();
+    if (K.Open) {
+      Key(VK_F4);
+      Pump();
+      if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    }
+    return d;
+  };
+  int runs = 0;
+  for (const TCase& k : cases) {
+    int total = 0;
+    {
+      TKitDetailDropDown* d = prepare(k);
+      d->OnChange = [&total](TObject*) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
+                       .arg(QLatin1String(k.Name))
+                       .arg(n)
+                       .arg(total)
+                       .toStdString());
+      ++runs;
+      TKitDetailDropDown* d = prepare(k);
+      const TComponentGuard alive(d);
+      int changes = 0;
+      d->OnChange = [&changes, n, d](TObject*) {
+        if (++changes == n) delete d;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(changes, n);
+      if (alive) delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+  // Most gestures change the text: the sweep is not empty.
+  EXPECT_GE(runs, 5);
+}
+
+// With the editor disabled, typing on the closed drop-down looks the items
+// up from its own item, as in the open list: on a drop-down never opened
+// (its list not filled yet) and after the program moved the item while it
+// was closed. The lookup passes over the item chosen first.
+TEST_F(DetailDropDownTest, TypeAheadOnTheClosedDropDownStartsFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;  // opened and closed once, on item 0
+    int Item;           // set by the program while closed
+    WORD Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"never opened, nothing chosen: T", false, -1, 'T', "Two"},
+      {"never opened, on Two: T", false, 1, 'T', "Three"},
+      {"opened before, moved to Three: T", true, 2, 'T', "Two"},
+      {"opened before, moved to Two: F", true, 1, 'F', "Four"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TKitDetailDropDown* d =
+        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+    d->SetEditorEnabled(false);
+    d->SetFocus();
+    Pump();
+    if (c.OpenedBefore) {
+      d->SetItemIndex(0);
+      Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(d->DroppedDown());
+      Key(VK_RETURN);
+      Pump();
+      ASSERT_FALSE(d->DroppedDown());
+    }
+    d->SetItemIndex(c.Item);
+    Clock->Advance(1000);  // no type-ahead pending
+    Pump();
+    Key(c.Key);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text().toStdString(), std::string(c.Expected));
+    delete d;
+    Clock->Advance(1000);
+    Pump();
+  }
+}
+
+// Page Up and Page Down on the closed drop-down step a page of the list from
+// the drop-down's own item: also on a drop-down never opened and after the
+// program moved the item while it was closed.
+TEST_F(DetailDropDownTest, PageKeysOnTheClosedDropDownStepFromItsOwnItem) {
+  struct TCase {
+    const char* Name;
+    bool OpenedBefore;  // opened and closed once, on item 0
+    int Item;           // set by the program while closed
+    WORD Key;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"never opened, on One: Page Down", false, 0, VK_NEXT, "Four"},
+      {"never opened, on Four: Page Up", false, 3, VK_PRIOR, "One"},
+      {"opened before, moved to Four: Page Up", true, 3, VK_PRIOR, "One"},
+      {"opened before, moved to Three: Page Down", true, 2, VK_NEXT, "Four"},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  for (const bool editorEnabled : {false, true}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + (editorEnabled ? ", editor enabled" : ", editor disabled"));
+      TKitDetailDropDown* d =
+          Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
+      d->SetEditorEnabled(editorEnabled);
+      d->SetFocus();
+      Pump();
+      if (c.OpenedBefore) {
+        d->SetItemIndex(0);
+        Key(VK_F4);
+        Pump();
+        ASSERT_TRUE(d->DroppedDown());
+        Key(VK_RETURN);
+        Pump();
+        ASSERT_FALSE(d->DroppedDown());
+      }
+      d->SetItemIndex(c.Item);
+      Key(c.Key);
+      Pump();
+      EXPECT_FALSE(d->DroppedDown());
+      EXPECT_EQ(d->Text().toStdString(), std::string(c.Expected));
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
   }
 }

@@ -5,9 +5,11 @@
 // and pictures of the open pop-up in two styles.
 
 #include <QRandomGenerator>
+#include <functional>
 
 #include "dropdowns/KitGridDropDown.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -1628,4 +1630,157 @@ TEST_F(GridDropDownTest, WithoutItemsANarrowedChoiceKeepsNamingTheProgramsRow) {
     delete d;
     Pump();
   }
+}
+
+// OnChange may free the drop-down: every step through the items from the
+// closed edit (the wheel, the arrows, the page keys, End and Home of a
+// drop-down list) writes the item's text and ends there, touching nothing
+// of it. A first run counts the OnChange calls of each step, then each
+// call in turn frees the drop-down.
+TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryStep) {
+  struct TCase {
+    const char* Name;
+    TDropDownStyle Style;
+    int From;  // the item chosen before
+    std::function<void(TKitGridDropDown*)> Run;
+  };
+  const auto key = [](WORD K) { return [K](TKitGridDropDown*) { Key(K); }; };
+  const TCase cases[] = {
+      {"the wheel down", dsDropDown, 2, [](TKitGridDropDown* D) { Wheel(D, -1, 20, 8); }},
+      {"the wheel up", dsDropDown, 2, [](TKitGridDropDown* D) { Wheel(D, 1, 20, 8); }},
+      {"the wheel from no item", dsDropDown, -1, [](TKitGridDropDown* D) { Wheel(D, -1, 20, 8); }},
+      {"Down", dsDropDown, 2, key(VK_DOWN)},
+      {"Up", dsDropDown, 2, key(VK_UP)},
+      {"Page Down", dsDropDown, 2, key(VK_NEXT)},
+      {"Page Down past the end", dsDropDown, 5, key(VK_NEXT)},
+      {"Page Up", dsDropDown, 2, key(VK_PRIOR)},
+      {"End of a list", dsDropDownList, 2, key(VK_END)},
+      {"Home of a list", dsDropDownList, 2, key(VK_HOME)},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this](const TCase& K) -> TKitGridDropDown* {
+    TKitGridDropDown* d = Make();
+    d->SetStyle(K.Style);
+    d->SetItemIndex(K.From);
+    Focus(d);
+    return d;
+  };
+  for (const TCase& k : cases) {
+    // How often the step raises OnChange.
+    int total = 0;
+    {
+      TKitGridDropDown* d = prepare(k);
+      d->OnChange = [&total](TObject*) { ++total; };
+      k.Run(d);
+      Pump();
+      delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+    EXPECT_GE(total, 1) << k.Name << " changed no text";
+    // Then each of those calls frees the drop-down.
+    for (int n = 1; n <= total; ++n) {
+      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
+                       .arg(QLatin1String(k.Name))
+                       .arg(n)
+                       .arg(total)
+                       .toStdString());
+      TKitGridDropDown* d = prepare(k);
+      const TComponentGuard alive(d);
+      int changes = 0;
+      d->OnChange = [&changes, n, d](TObject*) {
+        if (++changes == n) delete d;
+      };
+      k.Run(d);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(changes, n);
+      if (alive) delete d;
+      Clock->Advance(1000);
+      Pump();
+    }
+  }
+}
+
+// In the open grid a person moves to a row (the wheel, the arrows, the
+// page keys, typing a lookup letter) and chooses it (a click, Enter) or
+// cancels (Escape): OnChange and OnSelect may free the drop-down, and the
+// grid's handling ends there. A first run counts the calls of each event
+// for each gesture, then each call in turn frees the drop-down.
+TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsEveryGestureInTheGrid) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitGridDropDown*)> Run;
+  };
+  const auto keys = [](std::vector<WORD> K) {
+    return [K](TKitGridDropDown*) {
+      for (WORD k : K) Key(k);
+    };
+  };
+  const TCase cases[] = {
+      {"the wheel", [](TKitGridDropDown* D) { Wheel(D->GetGrid(), -1, 40, 40); }},
+      {"Down, then Enter", keys({VK_DOWN, VK_RETURN})},
+      {"Page Down, then Enter", keys({VK_NEXT, VK_RETURN})},
+      {"End, then Escape", keys({VK_END, VK_ESCAPE})},
+      {"a lookup letter, then Enter", keys({'L', VK_RETURN})},
+      {"a click on a row", [](TKitGridDropDown* D) {
+         const TPoint p = CellCentre(D, 1, 4);
+         Click(D->GetGrid(), p.X, p.Y);
+       }},
+  };
+  struct TEvent {
+    const char* Name;
+    std::function<void(TKitGridDropDown*, TNotifyEvent)> Attach;
+  };
+  const TEvent events[] = {
+      {"OnChange", [](TKitGridDropDown* D, TNotifyEvent H) { D->OnChange = std::move(H); }},
+      {"OnSelect", [](TKitGridDropDown* D, TNotifyEvent H) { D->OnSelect = std::move(H); }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this]() -> TKitGridDropDown* {
+    TKitGridDropDown* d = Make();
+    d->SetItemIndex(1);
+    Focus(d);
+    d->ShowDropDown();
+    Pump();
+    if (!d->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    return d;
+  };
+  int runs = 0;
+  for (const TEvent& e : events) {
+    for (const TCase& k : cases) {
+      int total = 0;
+      {
+        TKitGridDropDown* d = prepare();
+        e.Attach(d, [&total](TObject*) { ++total; });
+        k.Run(d);
+        Pump();
+        delete d;
+        Clock->Advance(1000);
+        Pump();
+      }
+      for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, freed at call %3 of %4")
+                         .arg(QLatin1String(e.Name), QLatin1String(k.Name))
+                         .arg(n)
+                         .arg(total)
+                         .toStdString());
+        ++runs;
+        TKitGridDropDown* d = prepare();
+        const TComponentGuard alive(d);
+        int calls = 0;
+        e.Attach(d, [&calls, n, d](TObject*) {
+          if (++calls == n) delete d;
+        });
+        k.Run(d);
+        Pump();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(calls, n);
+        if (alive) delete d;
+        Clock->Advance(1000);
+        Pump();
+      }
+    }
+  }
+  EXPECT_GE(runs, 8);
 }

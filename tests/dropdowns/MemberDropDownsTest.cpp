@@ -605,3 +605,72 @@ TEST_F(MemberTest, AMemberWhosePopupWasFreedForgetsItsContent) {
     Clock->Advance(1000);
   }
 }
+
+// A cancelled close writes the opening lines back into the memo (raising
+// OnMemoChange) and shows their summary in the edit (raising OnChange):
+// either handler may free the drop-down, at any of the calls the cancel
+// makes, and the close ends there. A first run counts the calls of each
+// event; then each call in turn frees the drop-down.
+TEST_F(MemberTest, ACancelWhoseChangeHandlerFreesTheMemoDropDown) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  // Opens a memo drop-down holding two lines and types into its memo.
+  auto openAndType = [this]() -> TKitMemoDropDown* {
+    auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+    m->SetEditorEnabled(false);
+    TStringList lines;
+    lines.SetText(QStringLiteral("Alpha\nBeta"));
+    m->SetMemoText(&lines);
+    m->SetFocus();
+    Pump();
+    m->ShowDropDown();
+    Pump();
+    if (!m->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    Type(QStringLiteral("X"));
+    Pump();
+    return m;
+  };
+  // Puts Handler on the event (OnMemoChange, else OnChange).
+  auto attach = [](TKitMemoDropDown* M, bool MemoChange, const TNotifyEvent& Handler) {
+    if (MemoChange) M->OnMemoChange = Handler;
+    else M->OnChange = Handler;
+  };
+  int cases = 0;
+  for (const bool memoChange : {true, false}) {
+    const char* event = memoChange ? "OnMemoChange" : "OnChange";
+    int total = 0;
+    {
+      TKitMemoDropDown* m = openAndType();
+      attach(m, memoChange, [&total](TObject*) { ++total; });
+      Key(VK_ESCAPE);
+      Pump();
+      EXPECT_FALSE(m->DroppedDown());
+      delete m;
+      Clock->Advance(1000);
+    }
+    EXPECT_GE(total, 1) << event << " is raised by the cancel";
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE(
+          QStringLiteral("%1, freed at call %2 of %3").arg(QLatin1String(event)).arg(k).arg(total).toStdString());
+      ++cases;
+      TKitMemoDropDown* m = openAndType();
+      const TComponentGuard alive(m);
+      int calls = 0;
+      attach(m, memoChange, [m, k, &calls](TObject*) {
+        if (++calls == k) delete m;
+      });
+      Key(VK_ESCAPE);
+      Pump();
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(calls, k);
+      if (alive) delete m;
+      // The form goes on working.
+      Other->SetFocus();
+      Type(QStringLiteral("ok"));
+      Pump();
+      EXPECT_EQ(Other->Text(), QStringLiteral("ok"));
+      Other->SetText(QString());
+      Clock->Advance(1000);
+    }
+  }
+  EXPECT_GE(cases, 2);
+}

@@ -3,8 +3,10 @@
 // in step with the text, and its picture in two styles.
 
 #include <cmath>
+#include <functional>
 
 #include "dropdowns/KitTimePickerDropDown.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -303,4 +305,90 @@ TEST_F(TimePickerTest, TypedDigitsAndSeparatorsAreTheTimeHeld) {
     EXPECT_EQ(t->SelStart(), k.Caret);
     EXPECT_EQ(!seams.Shell.MessageBeeps.isEmpty(), k.Beep);
   }
+}
+
+// The arrows on the closed edit write the new time (OnChange) and report it
+// (OnTimeChange); the clock in the pop-up does the same as it moves. Either
+// handler may free the picker: the step ends there. A first run counts the
+// calls of each event for each gesture, then each call in turn frees it.
+TEST_F(TimePickerTest, AHandlerThatFreesThePickerEndsEveryStep) {
+  struct TCase {
+    const char* Name;
+    bool Open;
+    std::function<void()> Run;
+  };
+  const TCase cases[] = {
+      {"Up in the hours", false, [] { Key(VK_UP); }},
+      {"Down in the hours", false, [] { Key(VK_DOWN); }},
+      {"the clock's Up, then Enter", true,
+       [] {
+         Key(VK_UP);
+         Key(VK_RETURN);
+       }},
+      {"the clock's Down, then Escape", true,
+       [] {
+         Key(VK_DOWN);
+         Key(VK_ESCAPE);
+       }},
+  };
+  struct TEvent {
+    const char* Name;
+    std::function<void(TKitTimePickerDropDown*, TNotifyEvent)> Attach;
+  };
+  const TEvent events[] = {
+      {"OnChange", [](TKitTimePickerDropDown* T, TNotifyEvent H) { T->OnChange = std::move(H); }},
+      {"OnTimeChange", [](TKitTimePickerDropDown* T, TNotifyEvent H) { T->OnTimeChange = std::move(H); }},
+  };
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto prepare = [this](const TCase& K) -> TKitTimePickerDropDown* {
+    TKitTimePickerDropDown* t = Make();
+    t->SetShowTimePicker(true);  // the clock's moves are reported too
+    t->SetTime(At(12, 34, 56));
+    t->SetFocus();
+    Pump();
+    t->SetSelStart(0);
+    if (K.Open) {
+      t->ShowDropDown();
+      Pump();
+      if (!t->DroppedDown()) ADD_FAILURE() << "the pop-up did not open";
+    }
+    return t;
+  };
+  int runs = 0;
+  for (const TEvent& e : events) {
+    for (const TCase& k : cases) {
+      int total = 0;
+      {
+        TKitTimePickerDropDown* t = prepare(k);
+        e.Attach(t, [&total](TObject*) { ++total; });
+        k.Run();
+        Pump();
+        delete t;
+        Clock->Advance(1000);
+        Pump();
+      }
+      for (int n = 1; n <= total; ++n) {
+        SCOPED_TRACE(QStringLiteral("%1, %2, freed at call %3 of %4")
+                         .arg(QLatin1String(e.Name), QLatin1String(k.Name))
+                         .arg(n)
+                         .arg(total)
+                         .toStdString());
+        ++runs;
+        TKitTimePickerDropDown* t = prepare(k);
+        const TComponentGuard alive(t);
+        int calls = 0;
+        e.Attach(t, [&calls, n, t](TObject*) {
+          if (++calls == n) delete t;
+        });
+        k.Run();
+        Pump();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(calls, n);
+        if (alive) delete t;
+        Clock->Advance(1000);
+        Pump();
+      }
+    }
+  }
+  EXPECT_GE(runs, 4);
 }
