@@ -220,7 +220,17 @@ bool TGridEditorLink::TakeValidated(const QString& Value) {
 
 void TGridEditorLink::ExitEdit() {
   if (!FGrid || !FGrid->FSpecialEditor || FGrid->ComponentState().Contains(csDestroying)) return;
-  FGrid->HideInplaceEdit();
+  TKitStringGrid* grid = FGrid;
+  // The focus leaves while the editor still holds the value the program
+  // rejected (the cell kept its old text): that value does not go into the
+  // cell, and the edit is over, as after Escape, so that nothing validates
+  // it or puts a text back later.
+  if (grid->FEditing && !grid->FLastValidation && grid->EditControlText() == grid->FNewCellText) {
+    grid->FEditControlCancelled = true;
+    grid->FEditing = false;
+    grid->FLastValidation = true;
+  }
+  grid->HideInplaceEdit();
 }
 
 void TGridEditorLink::FocusGrid() {

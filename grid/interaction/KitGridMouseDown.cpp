@@ -942,9 +942,12 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     if (!alive) return;
   }
 
-  // 46. Direct edit.
-  if (LX - R.Left <= 3 || R.Right - LX <= 3) return;
-  if (!fixedClick && !headerHeld && (editable || (comboAlways && FMouseActions->EditOnDblClickOnly())) &&
+  // 46. Direct edit, not at the cell's edges. The range a press outside the
+  // current cell started (40) goes on wherever in the cell the press was: a
+  // press in a merged area is handed on at the area's edge (29), where a
+  // plain cell's would not be.
+  const bool atEdge = LX - R.Left <= 3 || R.Right - LX <= 3;
+  if (!atEdge && !fixedClick && !headerHeld && (editable || (comboAlways && FMouseActions->EditOnDblClickOnly())) &&
       (FMouseActions->DirectEdit() || (FControlLook->DropDownAlwaysVisible() && editable && comboAlways)) &&
       !HasClickableControl(rc, ARow)) {
     if (comboAlways && FMouseActions->EditOnDblClickOnly() && !Options().Contains(goEditing)) {

@@ -579,6 +579,21 @@ void TKitStringGrid::LeftButtonDblClk(TMessage& Message) {
   const int LX = LogicalX(*this, X);
   int ACol = -1, ARow = -1;
   MouseToCell(X, Y, ACol, ARow);
+  // 0. The first press could not take the edit away from its cell (the
+  // program rejected the value, and the editor came back on its cell with
+  // the typed text): the second press is that press again, not a double
+  // click of the other cell, which would close the editor and leave the
+  // rejected text in its cell.
+  if (ACol >= FixedCols() && ARow >= FixedRows() && ACol < ColCount() && ARow < RowCount() && FEditing &&
+      FEditMode && !Options().Contains(goRowSelect) &&
+      BaseCell(RealColIndex(ACol), ARow) != BaseCell(DisplToRealCol(Col()), Row())) {
+    TMessage press = Message;
+    press.Msg = WM_LBUTTONDOWN;
+    LeftButtonDown(press);
+    if (!alive) return;
+    Message.Result = press.Result;
+    return;
+  }
   // 1.
   if (FMouseActions->RangeSelectAndEdit() && !(ACol >= 0 && ARow >= 0 && HasClickableControl(RealColIndex(ACol), ARow)))
     FForceSel = true;

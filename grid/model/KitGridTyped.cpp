@@ -413,7 +413,10 @@ bool TKitStringGrid::CheckCell(int Col, int Row) {
   QString result = unmarked;
   if (checker->UseCorrect()) checker->Correct(realCol, Row, result, unmarked);
   if (checker->UseMarkError()) checker->MarkError(realCol, Row, result, unmarked);
-  SetCellEx(realCol, Row, result);
+  // The text goes back only when the check changed it: the same text written
+  // again would close an editor open on the cell (or on its merged area,
+  // whose other cells are checked after it).
+  if (result != GetCellEx(realCol, Row)) SetCellEx(realCol, Row, result);
   return result == unmarked;
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
 
@@ -420,6 +422,51 @@ TEST_F(GridDropDownEditors, ARejectedValueKeepsTheEditorOpen) {
     EXPECT_FALSE(editor->Visible());
     EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "fixed");
   }
+}
+
+// The focus leaving for another control while an editor still holds the
+// value the program rejected: the value does not go into the cell, which
+// keeps the text it had when the edit began, and the edit is over (a later
+// press on another cell validates nothing and moves there). The grid's own
+// control editors and its drop-down editors alike.
+TEST_F(GridDropDownEditors, TheFocusLeavingARejectedValueLeavesTheCellAsItWas) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+  } kinds[] = {{"grid drop-down", edGridDropDown},   {"memo drop-down", edMemoDropDown},
+               {"control drop-down", edControlDropDown}, {"editable combo", edComboEdit},
+               {"edit with button", edEditBtn}};
+  const struct {
+    const char* Name;
+    WORD Key;
+  } rejecting[] = {{"Tab", VK_TAB}, {"Enter", VK_RETURN}};
+  for (const auto& kind : kinds)
+    for (const auto& by : rejecting) {
+      SCOPED_TRACE(std::string(kind.Name) + ", rejected by " + by.Name);
+      Restart(kind.Kind, u"dog1"_qs);
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(745, 10, 10, 22);
+      Reject = true;
+      Type(u"q"_qs);
+      Pump();
+      ASSERT_TRUE(Grid->EditMode());
+      Key(by.Key);
+      Pump();
+      ASSERT_TRUE(Grid->EditMode()) << "rejected: the editor stays";
+      // (An editor that keeps its text puts the typed letter before it.)
+      ASSERT_EQ(Events.filter(QRegularExpression(u"^validate 1,1 q"_qs)).size(), 1) << Events.join(u"; "_qs).toStdString();
+      vcltest::Click(other, 3, 3);
+      Pump();
+      EXPECT_FALSE(Grid->EditMode());
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "dog1") << "the rejected value stays out of the cell";
+      Reject = false;
+      Events.clear();
+      ClickCell(2, 3);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(2, 3)) << "the edit is over";
+      EXPECT_FALSE(Events.join(u' ').contains(u"validate 1,1"_qs)) << Events.join(u"; "_qs).toStdString();
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), "dog1");
+    }
 }
 
 // The colour picker: the picked colour becomes the cell's colour and its

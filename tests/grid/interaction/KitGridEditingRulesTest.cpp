@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/interaction/KitStringGridCheck.h"
@@ -267,6 +268,46 @@ TEST_F(GridEditingRules, ARejectedValueRestoresTheModifiedMarkAndLiftsDoubleClic
   EXPECT_EQ(Grid->Cells(1, 1), u"42"_qs);
   EXPECT_TRUE(Grid->RowModified(1));
   EXPECT_TRUE(Grid->MouseActions()->EditOnDblClickOnly()) << "given back once a value stands";
+}
+
+// A value the program rejected stays in its editor on its cell whatever
+// press comes next: a click, a double click or a second one on another
+// cell leaves the editor open there with the typed text (the cell is not
+// left holding it with the editor closed), and Escape then gives the cell
+// back the text it had when the edit began.
+TEST_F(GridEditingRules, ARejectedValueStaysInItsEditorWhateverPressComesNext) {
+  enum TPress { Click, DblClick };
+  const struct {
+    const char* Name;
+    std::vector<TPress> Presses;
+  } cases[] = {{"a click", {Click}},
+               {"a double click", {DblClick}},
+               {"a click, then a double click", {Click, DblClick}},
+               {"two double clicks", {DblClick, DblClick}}};
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Reset();
+    Grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) { Valid = !Value.contains(u'q'); };
+    Type(u"qx1"_qs);
+    Pump();
+    ASSERT_TRUE(EditorShown());
+    for (const TPress press : tc.Presses) {
+      const TRect r = Grid->CellRect(3, 3);
+      const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+      if (press == Click) vcltest::Click(Grid.get(), x, y);
+      else vcltest::DblClick(Grid.get(), x, y);
+      Pump();
+      EXPECT_EQ(Current(), QPoint(1, 1)) << "the rejected cell stays current";
+      EXPECT_TRUE(EditorShown()) << "the rejected value stays in its editor";
+      EXPECT_EQ(EditorText(), u"qx1"_qs);
+    }
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(Grid->Cells(1, 1), u"c1r1"_qs) << "Escape gives back the text the edit began with";
+    EXPECT_EQ(Grid->Cells(3, 3), u"c3r3"_qs);
+    Grid->OnCellValidate = nullptr;
+  }
 }
 
 TEST_F(GridEditingRules, AWideCellIsValidatedByItsOwnHandler) {

@@ -640,6 +640,67 @@ TEST_F(GridFixedCells, APressOnACellLeavesARejectedHeaderWithoutEditingTheCell) 
   }
 }
 
+// A press on a merged area while a row header keeps a value the program
+// rejected goes on as a press on a plain cell does: with RangeSelectAndEdit
+// a press on a cell that may not be edited runs the range to the cell
+// pressed, also when the press is handed on at the area's edge (an area over
+// two shown columns, or over a hidden one, whose twin is a plain cell).
+TEST_F(GridFixedCells, APressOnAMergedAreaUnderARejectedRowHeaderSelectsAsOnAPlainCell) {
+  enum TCell { Plain, Area, AreaOverHidden };
+  const struct {
+    const char* Name;
+    TCell Cell;
+  } cases[] = {{"a plain cell", Plain}, {"an area of two shown columns", Area}, {"an area over a hidden column", AreaOverHidden}};
+  QString plain;
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TearDown();
+    SetUp();
+    Grid->SetColCount(5);
+    Grid->SetDefaultColWidth(100);
+    if (tc.Cell != Plain) Grid->MergeCells(2, 2, 2, 1);
+    if (tc.Cell == AreaOverHidden) Grid->HideColumn(3);
+    Grid->MouseActions()->SetFixedColsEdit(fceLeftClick);
+    Grid->MouseActions()->SetRangeSelectAndEdit(true);
+    Grid->OnCanEditCell = [](TObject*, int, int ACol, bool& CanEdit) {
+      if (ACol == 2) CanEdit = false;
+    };
+    Grid->OnCellValidate = [](TObject*, int, int, QString& Value, bool& Valid) {
+      if (Value.contains(u'q')) Valid = false;
+    };
+    vcltest::Pump();
+    const TPoint header = Middle(0, 4);
+    Click(header.X, header.Y);
+    vcltest::Pump();
+    TGridTransEdit* edit = Grid->FixedCellEditor();
+    ASSERT_TRUE(edit != nullptr && edit->Visible());
+    edit->SelectAll();
+    vcltest::Type(u"q"_qs);
+    const TPoint below = Middle(2, 3);
+    Click(below.X, below.Y);
+    vcltest::Pump();
+    const TRect area = Grid->CellRect(2, 2);
+    Click(area.Left + 7, (area.Top + area.Bottom) / 2);
+    vcltest::Pump();
+    const TGridRect sel = Grid->Selection();
+    const QString got = QStringLiteral("current %1,%2, selection %3,%4 to %5,%6")
+                            .arg(Grid->Col())
+                            .arg(Grid->Row())
+                            .arg(sel.Left)
+                            .arg(sel.Top)
+                            .arg(sel.Right)
+                            .arg(sel.Bottom);
+    if (tc.Cell == Plain) plain = got;
+    else EXPECT_EQ(got.toStdString(), plain.toStdString());
+    Grid->OnCellValidate = nullptr;
+    Grid->OnCanEditCell = nullptr;
+    if (edit->Visible()) {
+      vcltest::Key(VK_ESCAPE);
+      vcltest::Pump();
+    }
+  }
+}
+
 // A header value the program rejects keeps the user at the header edited:
 // the current column becomes the column it is shown in, also when a hidden
 // column before it makes its real index larger.

@@ -187,4 +187,59 @@ TEST(GridCellCheck, AnEditedValuePassesThroughTheCheckerAroundValidation) {
   }
 }
 
+// A check that goes to each cell, run while the editor is open on a merged
+// area with DirectEdit: the area's cells after the first lead to the area,
+// whose editor opens once (OnBeforeEdit once) however many of its cells
+// are checked, whether its base column is shown or hidden, and whether the
+// check leaves its text as it is or changes it.
+TEST(GridCellCheck, ACheckGoingThroughAMergedAreaOpensItsEditorOnce) {
+  const struct {
+    const char* Name;
+    bool BaseHidden;
+    QString Text;
+  } cases[] = {{"base shown, text kept", false, u"KEPT"_qs},
+               {"base hidden, text kept", true, u"KEPT"_qs},
+               {"base shown, text changed", false, u"low"_qs},
+               {"base hidden, text changed", true, u"low"_qs}};
+  int reference = -1;
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 600, 300);
+    auto grid = NewGrid();
+    grid->SetColCount(6);
+    grid->SetRowCount(4);
+    grid->SetDefaultColWidth(80);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 580, 280);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    grid->MouseActions()->SetDirectEdit(true);
+    grid->MergeCells(1, 1, 4, 1);
+    grid->SetCells(1, 1, tc.Text);
+    if (tc.BaseHidden) grid->HideColumn(1);
+    TUpperChecker checker(nullptr);
+    checker.SetUseCorrect(true);
+    checker.SetGotoCell(true);
+    grid->SetCellChecker(&checker);
+    int opened = 0;
+    grid->OnBeforeEdit = [&](TObject*, int, int, bool&) { ++opened; };
+    ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+    grid->SetFocus();
+    grid->SetCol(1);
+    grid->SetRow(1);
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(grid->EditorMode());
+    opened = 0;
+    grid->CheckRow(false, 1);
+    vcltest::Pump();
+    EXPECT_LE(opened, 1) << "the area's editor opened again for another of its cells";
+    if (reference < 0) reference = opened;
+    EXPECT_EQ(opened, reference) << "the area's editor opened otherwise than with its base column shown";
+    grid->SetCellChecker(nullptr);
+    grid->OnBeforeEdit = nullptr;
+    grid.reset();
+  }
+}
+
 }  // namespace
