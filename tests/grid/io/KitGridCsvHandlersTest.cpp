@@ -700,6 +700,13 @@ QString RunCase(const TFileGridState& State, const TFileEntry& Entry, const QStr
     if (FreeForm) delete subject->Form->Get();
     else delete subject->Get();
   });
+  // A save that stops writes nothing: the file holds what it held. A copy
+  // that stops leaves the clipboard as it was.
+  const QString name = QLatin1String(Entry.Name);
+  const bool saves = name.startsWith(u"SaveTo"_qs) || name.startsWith(u"AppendTo"_qs);
+  const bool copies = name.startsWith(u"Copy"_qs);
+  const QString untouched = u"the clipboard before the copy"_qs;
+  if (copies) QGuiApplication::clipboard()->setText(untouched);
   QString failure;
   try {
     Entry.Run(*s->Get(), File);
@@ -711,6 +718,8 @@ QString RunCase(const TFileGridState& State, const TFileEntry& Entry, const QStr
   if (!failure.isEmpty()) return failure;
   if (!*acted) return u"the handler never ran"_qs;
   if (s->Get()) return u"the grid outlived its freeing"_qs;
+  if (saves && testsupport::ReadBytes(File) != kHandlerFileText) return u"the stopped save wrote the file"_qs;
+  if (copies && QGuiApplication::clipboard()->text() != untouched) return u"the stopped copy filled the clipboard"_qs;
   return {};
 }
 
