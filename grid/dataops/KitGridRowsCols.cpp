@@ -433,20 +433,29 @@ void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   // A floating footer row stays the last row.
   RowIndex = std::min(RowIndex, RowCount() - FloatingFooterRows());
   const int realAt = RowIndex < RowCount() ? DisplToRealRow(RowIndex) : TotalRowCount();
+  // The handlers of the insertion (the row count, the current cell, the
+  // changed cells) may free the grid or its form: it then stops.
+  const TComponentGuard alive(this);
   {
     TUpdateGuard update(this);
     const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     const int leftCol = RawLeftCol();
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
+    if (!alive) return;
     std::vector<TRowEntry> entries;
     entries.reserve(size_t(RCount));
     for (int i = 0; i < RCount; ++i) entries.push_back(TRowEntry{RowIndex + i, nullptr, DefaultRowHeight()});
     PutRowsIn(entries);
+    if (!alive) return;
     if (FNavigation->KeepHorizScroll() && leftCol < ColCount() && leftCol >= RawFixedCols()) SetRawLeftCol(leftCol);
+    if (!alive) return;
     RealRowsInserted(realAt, RCount, UpdateCellControls);
+    if (!alive) return;
     if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
-    if (UpdateCellControls && FControlList->Count() > 0) CellControlsUpdate(false);
+    if (alive && UpdateCellControls && FControlList->Count() > 0) CellControlsUpdate(false);
+    if (!alive) return;
   }
+  if (!alive) return;
   if (!ComponentState().Contains(csDestroying)) CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 

@@ -206,13 +206,17 @@ void TKitStringGrid::SetPasteModified(const TPoint& Source, const TGridRect& R, 
 bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   if (ARow < FixedRows() || ARow >= RowCount() || ARealCol < 0 || ARealCol >= AllColCount()) return false;
   const int dc = RealToDisplCol(ARealCol);
+  // The fixed-cell and editable hooks may free the grid or its form: the
+  // cell is then not editable.
+  const TComponentGuard alive(this);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
+  if (!alive) return false;
   if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
   // (A cell inside a merged area answers as its base cell: the editable
   // test asks the base cell.)
   bool can = true;
   IsCellEditable(ARealCol, ARow, can);
-  return can;
+  return alive && can;
 }
 
 void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {

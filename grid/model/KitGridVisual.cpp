@@ -190,8 +190,8 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   if (OnGetCellGradient) {
     TColor c = ABrush->Color();
     OnGetCellGradient(this, ARow, rc, c, AColorTo, AMirrorColor, AMirrorColorTo, GD);
+    if (!alive) return;  // the brush may have been the grid's
     ABrush->SetColor(c);
-    if (!alive) return;
   }
 
   // 12.
