@@ -201,14 +201,21 @@ void TKitStringGrid::RemoveDisplayRows(const std::vector<int>& Rows) {
   std::vector<int> reals;
   reals.reserve(Rows.size());
   for (int d : Rows) reals.push_back(DisplToRealRow(d));
+  // The handlers the removal fires (the row count, the current row) may
+  // free the grid or its form: the removal then stops, and the caller asks
+  // a guard of its own before going on.
+  const TComponentGuard alive(this);
   // The current row that the removal moves picks no row: the disjunct row
   // selection is off while the rows go (the picks themselves follow their
   // rows).
   struct TDisjunctBack {
     TMouseActions* Actions;
     bool On;
-    ~TDisjunctBack() { Actions->SetDisjunctRowSelectDirect(On); }
-  } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect()};
+    const TComponentGuard& Alive;
+    ~TDisjunctBack() {
+      if (Alive) Actions->SetDisjunctRowSelectDirect(On);
+    }
+  } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect(), alive};
   const bool disjunct = disjunctBack.On;
   FMouseActions->SetDisjunctRowSelectDirect(false);
   TUpdateGuard update(this);
@@ -217,13 +224,16 @@ void TKitStringGrid::RemoveDisplayRows(const std::vector<int>& Rows) {
   const int topRow = TopRow();
   const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
   TakeRowsOut(Rows, nullptr);
+  if (!alive) return;
   RealRowsRemoved(reals);
+  if (!alive) return;
   FMaxRowCount = std::max(FMaxRowCount - int(Rows.size()), RowCount());
   if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
+  if (!alive) return;
   // Under the disjunct row selection the remembered row is not made current
   // again; a current row past the end still moves to the last row.
   RestoreCurrentRow(disjunct ? Row() : row, topRow);
-  if (FControlList->Count() > 0) CellControlsUpdate(false);
+  if (alive && FControlList->Count() > 0) CellControlsUpdate(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,20 +433,29 @@ void TKitStringGrid::InsertRows(int RowIndex, int RCount, bool UpdateCellControl
   // A floating footer row stays the last row.
   RowIndex = std::min(RowIndex, RowCount() - FloatingFooterRows());
   const int realAt = RowIndex < RowCount() ? DisplToRealRow(RowIndex) : TotalRowCount();
+  // The handlers of the insertion (the row count, the current cell, the
+  // changed cells) may free the grid or its form: it then stops.
+  const TComponentGuard alive(this);
   {
     TUpdateGuard update(this);
     const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
     const int leftCol = RawLeftCol();
     if (FSelHidden || Col() >= ColCount() || Row() >= RowCount()) UnHideSelection();
+    if (!alive) return;
     std::vector<TRowEntry> entries;
     entries.reserve(size_t(RCount));
     for (int i = 0; i < RCount; ++i) entries.push_back(TRowEntry{RowIndex + i, nullptr, DefaultRowHeight()});
     PutRowsIn(entries);
+    if (!alive) return;
     if (FNavigation->KeepHorizScroll() && leftCol < ColCount() && leftCol >= RawFixedCols()) SetRawLeftCol(leftCol);
+    if (!alive) return;
     RealRowsInserted(realAt, RCount, UpdateCellControls);
+    if (!alive) return;
     if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
-    if (UpdateCellControls && FControlList->Count() > 0) CellControlsUpdate(false);
+    if (alive && UpdateCellControls && FControlList->Count() > 0) CellControlsUpdate(false);
+    if (!alive) return;
   }
+  if (!alive) return;
   if (!ComponentState().Contains(csDestroying)) CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
 }
 
@@ -596,9 +615,11 @@ void TKitStringGrid::RemoveRows(int RowIndex, int RCount) {
   if (end <= RowIndex) return;
   std::vector<int> rows;
   for (int d = RowIndex; d < end; ++d) rows.push_back(d);
-  RemoveDisplayRows(rows);
-  // The handler of the changed cells may free the grid or its form.
+  // The handlers of the removal and of the changed cells may free the grid
+  // or its form.
   const TComponentGuard alive(this);
+  RemoveDisplayRows(rows);
+  if (!alive) return;
   CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
   if (!alive) return;
   // No empty space below the last row.
@@ -620,7 +641,10 @@ void TKitStringGrid::RemoveRowsEx(int RowIndex, int RCount) {
     if (d < footerRow) rows.push_back(d);
   }
   if (rows.empty()) return;
+  // The handlers of the removal may free the grid or its form.
+  const TComponentGuard alive(this);
   RemoveDisplayRows(rows);
+  if (!alive) return;
   CellsChanged(TRect(0, rows.front(), ColCount() - 1, rows.front() + RCount));
 }
 
@@ -636,8 +660,12 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
   const int end = std::min(RowIndex + RCount, RowCount() - FloatingFooterRows());
   if (end <= RowIndex) return;
   bool allow = true;
+  // The handlers of the removal (the row change, the moved rows, the row
+  // count, the changed cells) may free the grid or its form: it then stops.
+  const TComponentGuard alive(this);
   // Grouping removes header rows as it goes: no row change is asked then.
   if (Row() == RowCount() - 1 && OnRowChanging && !FIsGrouping) OnRowChanging(this, Row(), Row() - RCount, allow);
+  if (!alive) return;
   if (allow) {
     std::vector<int> rows;
     std::vector<int> reals;
@@ -645,15 +673,18 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
       rows.push_back(d);
       reals.push_back(DisplToRealRow(d));
     }
-    const TValueRestore<int> footers(FFixedFooters, 0);
+    const TValueRestore<int> footers(this, FFixedFooters, 0);
     struct TDisjunctBack {
       TMouseActions* Actions;
       bool On;
-      ~TDisjunctBack() { Actions->SetDisjunctRowSelectDirect(On); }
-    } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect()};
+      const TComponentGuard& Alive;
+      ~TDisjunctBack() {
+        if (Alive) Actions->SetDisjunctRowSelectDirect(On);
+      }
+    } disjunctBack{FMouseActions.get(), FMouseActions->DisjunctRowSelect(), alive};
     FMouseActions->SetDisjunctRowSelectDirect(false);
     TUpdateGuard update(this);
-    const TValueRestore<bool> block(FBlockCellChanging, true);
+    const TValueRestore<bool> block(this, FBlockCellChanging, true);
     const int row = Row();
     const int topRow = TopRow();
     const int lastWidth = ColCount() > 0 ? ColWidths(ColCount() - 1) : 0;
@@ -664,16 +695,21 @@ void TKitStringGrid::DeleteRowsEx(int RowIndex, int RCount, bool UpdateCellContr
     for (int d : rows) FreeRowObjects(d);
     const int countBefore = RowCount();
     TakeRowsOut(rows, nullptr);
+    if (!alive) return;
     RealRowsRemoved(reals, UpdateCellControls);
+    if (!alive) return;
     FMaxRowCount = std::max(FMaxRowCount - int(rows.size()), RowCount());
     // The rows leave as one block; OnRowMoved tells of each as a removal
     // row by row would: the row at RowIndex moved to the grid's end.
-    if (OnRowMoved)
-      for (size_t k = 0; k < rows.size(); ++k) OnRowMoved(this, RowIndex, countBefore - 1 - int(k));
+    for (size_t k = 0; k < rows.size() && OnRowMoved; ++k) {
+      OnRowMoved(this, RowIndex, countBefore - 1 - int(k));
+      if (!alive) return;
+    }
     if (ColCount() > 0) SetColWidths(ColCount() - 1, lastWidth);
+    if (!alive) return;
     RestoreCurrentRow(row, topRow);
+    if (!alive) return;
   }
-  const TComponentGuard alive(this);
   CellsChanged(TRect(0, RowIndex, ColCount() - 1, RowIndex + RCount));
   if (alive && FControlList->Count() > 0) CellControlsUpdate(false);
 }

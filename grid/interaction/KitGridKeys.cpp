@@ -276,6 +276,7 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
   // 11. Tab walks the editable cells; the framework never sees it.
   if (key == VK_TAB && !shift.Contains(ssCtrl) && Options().Contains(goTabs)) {
     AdvanceToNextEdit(shift.Contains(ssShift));
+    if (!alive) return;
     // Told also in a disjunct row selection (the key-up's notice comes too
     // late: the selection it compares with has moved on by then).
     const TGridRect now = Selection();

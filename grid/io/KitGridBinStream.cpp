@@ -38,6 +38,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "grid/model/KitObjAux.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/StringList.h"
@@ -593,6 +594,9 @@ class TCellStore {
   virtual void CurrentProps(int c, int r, TPropRecord& p) = 0;
   virtual void Props(int c, int r, const TPropRecord& p) = 0;
   virtual void Graphic(int c, int r, std::unique_ptr<TCellGraphic> g) = 0;
+  // True once the store can take no more (a handler freed its grid): the
+  // reading ends there.
+  virtual bool Stopped() const { return false; }
 };
 
 // Reads the cell records that follow the header, every value checked as a
@@ -633,10 +637,12 @@ void ReadCells(TRecordReader& rd, const THeaderRecord& H, int Dpi, TCellStore* S
         CheckLoadSize(int(cols), int(rows), QStringLiteral("binary grid stream"));
       }
       if (Store) Store->Start(originCol, originRow);
+      if (Store && Store->Stopped()) return;
     }
     int c = -1, r = -1;
     const bool inside = Store && Store->Place(cell.Col - originCol, cell.Row - originRow, c, r);
     if (inside) Store->Text(c, r, cell.Cell);
+    if (inside && Store->Stopped()) return;
     if (!cell.HasProp) continue;
 
     // Properties: start from the target's current values.
@@ -684,6 +690,7 @@ void ReadCells(TRecordReader& rd, const THeaderRecord& H, int Dpi, TCellStore* S
       p.FontSize = points == 0 ? 0 : -RoundDiv(qint64(points) * Dpi, 72);
     }
     if (inside) Store->Props(c, r, p);
+    if (inside && Store->Stopped()) return;
     if (!p.HasGraphic) continue;
 
     // The graphic record.
@@ -826,6 +833,7 @@ void ReadCells(TRecordReader& rd, const THeaderRecord& H, int Dpi, TCellStore* S
     }
     // The cell takes the graphic (replacing the one it had).
     if (inside) Store->Graphic(c, r, std::move(g));
+    if (inside && Store->Stopped()) return;
   }
   if (Store) Store->Finish();
 }
@@ -871,9 +879,14 @@ void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, boo
 
   const bool notify = top != bottom;
   TProgress progress(OnFileProgress ? [this](short p) { OnFileProgress(this, p); } : std::function<void(short)>());
+  // A handler that frees the grid or its form ends the write; the records
+  // are held until the end, so the stream gets none of them.
+  const TComponentGuard alive(this);
   if (notify) ExportNotification(esExportStart, top);
+  if (!alive) return;
   for (int r = top; r <= bottom; ++r) {
     if (notify) ExportNotification(esExportNextRow, r);
+    if (!alive) return;
     for (int i = left; i <= right; ++i) {
       const int dataCol = SaveHidden ? i : DisplToRealCol(i);
       TCellProperties* rec = FindCellProperties(dataCol, r);
@@ -884,6 +897,7 @@ void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, boo
       const bool stateInRecord = checkBox != nullptr && (checkBox->CellType() == ctCheckBox ||
                                                          checkBox->CellType() == ctTriStateCheckBox);
       const QString cellText = stateInRecord && GetGridCell(dataCol, r).isEmpty() ? QString() : SaveCell(dataCol, r);
+      if (!alive) return;
       w.Begin("TGridCellIO");
       w.Int("Col", i);
       w.Int("Row", r);
@@ -1008,20 +1022,26 @@ void TKitStringGrid::SaveRectToBinStream(const TRect& Rect, TStream* Stream, boo
       }
     }
     if (notify) progress.Step(r - top, bottom - top);
+    if (!alive) return;
   }
   w.Flush();
   if (notify) ExportNotification(esExportDone, -1);
 }
 
 void TKitStringGrid::SaveToBinStream(TStream* Stream) {
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return;
   const TSaveArea a = SaveArea(*this);
   SaveRectToBinStream(TRect(a.StartCol, a.StartRow, a.EndCol, a.EndRow), Stream, SaveHiddenCells());
 }
 
 void TKitStringGrid::SaveToBinFile(const QString& FileName) {
   TMemoryStream ms;
+  // A handler that frees the grid or its form ends the write, the file as it was.
+  const TComponentGuard alive(this);
   SaveToBinStream(&ms);
+  if (!alive) return;
   WriteFileBytes(FileName, QByteArray(static_cast<const char*>(ms.Memory()), static_cast<qsizetype>(ms.Size())));
 }
 
@@ -1052,6 +1072,9 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     CheckRecords(check);
   }
   const int dpi = BinStreamPixelsPerInch(*this);
+  // A handler of the load (the row count, the loaded cell, the progress)
+  // may free the grid or its form: the load ends there.
+  const TComponentGuard alive(this);
 
   const THeaderRecord h = ReadHeader(rd);
   CheckLoadSize(h.Cols, h.Rows, QStringLiteral("binary grid stream"));
@@ -1062,11 +1085,12 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     widths = ParseIntList(h.Widths, h.Cols);
     heights = ParseIntList(h.Heights, h.Rows);
     UnHideColumnsAll();
-    FreeHiddenRowRecords();
-    ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
-    FreeAllCellProperties();
-    SetRowCount(h.Rows);
-    SetColCount(h.Cols);
+    if (alive) FreeHiddenRowRecords();
+    if (alive) ClearRect(0, 0, ColCount() - 1, RowCount() - 1);
+    if (alive) FreeAllCellProperties();
+    if (alive) SetRowCount(h.Rows);
+    if (alive) SetColCount(h.Cols);
+    if (!alive) return;
   }
 
   class TGridStore : public TCellStore {
@@ -1085,12 +1109,13 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       // rectangle after its first cell.
       Base = TPoint(int(At.X + FirstCol), int(At.Y + FirstRow));
       if (G.ColCount() < Base.X + H.Cols) G.SetColCount(Base.X + H.Cols);
-      if (G.RowCount() < Base.Y + H.Rows) G.SetRowCount(Base.Y + H.Rows);
-      Sizes();
+      if (Alive && G.RowCount() < Base.Y + H.Rows) G.SetRowCount(Base.Y + H.Rows);
+      if (Alive) Sizes();
     }
     void Finish() override {
       if (H.Full && !Sized) Sizes();
     }
+    bool Stopped() const override { return !Alive; }
     bool Place(qint64 DCol, qint64 DRow, int& c, int& r) override {
       // Cells that would land outside the grid are read and dropped. So do
       // cells outside the rectangle the header declares: a damaged stream
@@ -1107,6 +1132,7 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     }
     void Text(int c, int r, const QString& Cell) override {
       G.LoadCell(c, r, NumberTextFromDot(Cell));
+      if (!Alive) return;
       if (r != LastRow) {
         LastRow = r;
         Progress.Step(r, G.RowCount());
@@ -1173,16 +1199,16 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
       G.SetGraphicObjectEx(c, r, g.release(), true);
       // An automatic-range bar measures its text again where it landed: the
       // row and the text's wrapping may differ from the writer's.
-      if (autoRangeBar) G.UpdateCellScrollBar(c, r);
+      if (Alive && autoRangeBar) G.UpdateCellScrollBar(c, r);
     }
 
    private:
     // The widths and heights of a whole grid, from its first cell's place.
     void Sizes() {
       Sized = true;
-      for (int i = 0; i < Widths.size() && Base.X + i < G.ColCount(); ++i)
+      for (int i = 0; i < Widths.size() && Alive && Base.X + i < G.ColCount(); ++i)
         if (Base.X + i >= 0) G.SetColWidths(Base.X + i, Widths[i]);
-      for (int i = 0; i < Heights.size() && Base.Y + i < G.RowCount(); ++i)
+      for (int i = 0; i < Heights.size() && Alive && Base.Y + i < G.RowCount(); ++i)
         if (Base.Y + i >= 0) G.SetRowHeights(Base.Y + i, Heights[i]);
     }
 
@@ -1195,14 +1221,15 @@ void TKitStringGrid::LoadAtPointFromBinStream(const TPoint& Point, TStream* Stre
     TProgress Progress;
     int LastRow = -1;
     bool Sized = false;
+    TComponentGuard Alive{&G};
   } store(*this, Point, h, widths, heights);
   try {
     ReadCells(rd, h, dpi, &store);
   } catch (...) {
-    CountNodeRows();
+    if (alive) CountNodeRows();
     throw;
   }
-  CountNodeRows();
+  if (alive) CountNodeRows();
 }
 
 void TKitStringGrid::CountNodeRows() {
@@ -1228,14 +1255,16 @@ void TKitStringGrid::CheckBinStream(TStream* Stream) {
 
 
 void TKitStringGrid::LoadFromBinStream(TStream* Stream) {
+  const TComponentGuard alive(this);
   LoadAtPointFromBinStream(TPoint(0, 0), Stream);  // counts the node rows
-  if (FNumNodes > 0) RepaintCol(0);
+  if (alive && FNumNodes > 0) RepaintCol(0);
 }
 
 void TKitStringGrid::LoadFromBinFile(const QString& FileName) {
   TBytesStream bs(ReadFileBytes(FileName));
+  const TComponentGuard alive(this);
   LoadFromBinStream(&bs);
-  RecalcAllFooters();
+  if (alive) RecalcAllFooters();
 }
 
 namespace kitgridio {

@@ -206,13 +206,17 @@ void TKitStringGrid::SetPasteModified(const TPoint& Source, const TGridRect& R, 
 bool TKitStringGrid::IsEditable(int ARealCol, int ARow) {
   if (ARow < FixedRows() || ARow >= RowCount() || ARealCol < 0 || ARealCol >= AllColCount()) return false;
   const int dc = RealToDisplCol(ARealCol);
+  // The fixed-cell and editable hooks may free the grid or its form: the
+  // cell is then not editable.
+  const TComponentGuard alive(this);
   if (dc < FixedCols() || IsFixed(dc, ARow)) return false;
+  if (!alive) return false;
   if (!Options().Contains(goEditing) && !FMouseActions->RangeSelectAndEdit() && !FEditDisable) return false;
   // (A cell inside a merged area answers as its base cell: the editable
   // test asks the base cell.)
   bool can = true;
   IsCellEditable(ARealCol, ARow, can);
-  return can;
+  return alive && can;
 }
 
 void TKitStringGrid::PasteCellValue(int ACol, int ARow, const QString& Value) {
@@ -265,10 +269,15 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
   TMouseActions* ma = FMouseActions.get();
   QString out;
   out.reserve(static_cast<qsizetype>(ARect.Right - ARect.Left + 1) * (ARect.Bottom - ARect.Top + 1) * 8);
+  // The hooks and handlers below may free the grid or its form: the text
+  // then ends where it stopped.
+  const TComponentGuard alive(this);
   if (multi) ExportNotification(esExportStart, -1);
+  if (!alive) return out;
   const bool selRows = ARect.Top > FixedRows() || ARect.Bottom < RowCount() - FFixedFooters - 1;
   for (int r = ARect.Top; r <= ARect.Bottom; ++r) {
     if (multi) ExportNotification(selRows ? esExportSelRow : esExportNewRow, r);
+    if (!alive) return out;
     if (Disjunct && ma->DisjunctRowSelect() && !ma->DisjunctColSelect()) {
       if (!GetRowSelect(RowSelectIndex(r))) continue;
     }
@@ -276,9 +285,14 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
       if (Disjunct && ma->DisjunctColSelect() && !GetColSelect(c)) continue;
       const int rc = DisplToRealCol(c);
       QString s = SaveCell(rc, r);
+      if (!alive) return out;
       if (s.startsWith(QStringLiteral("|\\"))) s = DecodeWideText(s);
-      if (!keepTags && s.contains(QStringLiteral("</"))) s = GetStrippedCell(rc, r);
-      else if (s.contains(QStringLiteral("{\\"))) s = RichCellPlainText(s);
+      if (!keepTags && s.contains(QStringLiteral("</"))) {
+        s = GetStrippedCell(rc, r);
+        if (!alive) return out;
+      } else if (s.contains(QStringLiteral("{\\"))) {
+        s = RichCellPlainText(s);
+      }
       // Quoting (and the Excel flavour's vertical tabs) last, once the
       // text is final.
       s = QuoteClipboardField(s, excel && CountLines(s, true) > 1);
@@ -287,6 +301,7 @@ QString TKitStringGrid::SelectionToText(const TGridRect& ARect, bool Disjunct) {
     }
     if (multi) {
       ExportNotification(esExportNewRow, r);
+      if (!alive) return out;
       out += QStringLiteral("\r\n");
     }
   }
@@ -332,8 +347,12 @@ void TKitStringGrid::SetSelectionAsText(const QString& Value) {
 // Copy and cut
 
 void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct) {
+  // A handler that frees the grid or its form ends the copy, the clipboard
+  // as it was.
+  const TComponentGuard alive(this);
   auto data = std::make_unique<QMimeData>();
   data->setText(SelectionToText(ARect, Disjunct));
+  if (!alive) return;
   if (FNavigation->AllowRTFClipboard()) {
     // The range names display columns; the cell is read from its real one.
     const QString cell = Cells(DisplToRealCol(ARect.Left), ARect.Top);
@@ -347,18 +366,24 @@ void TKitStringGrid::CopyRangeToClipboard(const TGridRect& ARect, bool Disjunct)
     // The stream's own bytes go to the clipboard, not a copy of them.
     TBytesStream bs;
     SaveRectToBinStream(ToRect(ARect), &bs, false);
+    if (!alive) return;
     data->setData(GridCellsMimeType(), bs.Bytes());
   }
   SystemClipboard()->setMimeData(data.release());
 }
 
 void TKitStringGrid::CopyToClipBoard() {
+  const TComponentGuard alive(this);
   CopyRangeToClipboard(TGridRect{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()}, false);
+  if (!alive) return;
   FClipLastOp = coCopy;
 }
 
 void TKitStringGrid::CopySelectionToClipboard() {
+  // A handler that frees the grid or its form ends the copy.
+  const TComponentGuard alive(this);
   ExpandSelectionToMerged();
+  if (!alive) return;
   TMouseActions* ma = FMouseActions.get();
   const bool fmt = FNavigation->AllowFmtClipboard();
   if (ma->DisjunctRowSelect()) {
@@ -371,85 +396,108 @@ void TKitStringGrid::CopySelectionToClipboard() {
   } else {
     CopyRangeToClipboard(Selection(), false);
   }
+  if (!alive) return;
   FClipLastOp = coCopy;
 }
 
 void TKitStringGrid::CutToClipboard() {
+  // A handler that frees the grid or its form (the copy's, the editable
+  // cell's, the emptied cell's, the row removal's) ends the cut where it is.
+  const TComponentGuard alive(this);
   const TGridRect range{SaveStartCol(), SaveStartRow(), SaveEndCol(), SaveEndRow()};
   CopyRangeToClipboard(range, false);
+  if (!alive) return;
   const bool always = FNavigation->AllowClipboardAlways();
-  BeginUpdate();
-  for (int r = range.Top; r <= range.Bottom; ++r)
-    for (int c = range.Left; c <= range.Right; ++c) {
-      const int rc = DisplToRealCol(c);
-      if (always || IsEditable(rc, r)) SetCellEx(rc, r, QString());
-    }
-  if (FShowModified->Enabled())
-    for (int r = range.Top; r <= range.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
-  EndUpdate();
+  {
+    kitgridops::TUpdateGuard update(this);
+    for (int r = range.Top; r <= range.Bottom; ++r)
+      for (int c = range.Left; c <= range.Right; ++c) {
+        const int rc = DisplToRealCol(c);
+        const bool take = always || IsEditable(rc, r);
+        if (!alive) return;
+        if (take) SetCellEx(rc, r, QString());
+        if (!alive) return;
+      }
+    if (FShowModified->Enabled())
+      for (int r = range.Top; r <= range.Bottom && alive; ++r) SetRowModified(DisplToRealRow(r), true);
+  }
+  if (!alive) return;
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect))
     RemoveRows(range.Top, range.Bottom - range.Top + 1);
+  if (!alive) return;
   FClipLastOp = coCut;
 }
 
 void TKitStringGrid::CutSelectionToClipboard() {
+  // A handler that frees the grid or its form (the copy's, the editable
+  // cell's, the emptied cell's, the changed cells', the row removal's) ends
+  // the cut where it is.
+  const TComponentGuard alive(this);
   const TGridRect sel = Selection();
   CopySelectionToClipboard();
+  if (!alive) return;
   TMouseActions* ma = FMouseActions.get();
   const bool always = FNavigation->AllowClipboardAlways();
   auto rowTaken = [&](int r) { return GetRowSelect(RowSelectIndex(r)); };
-  BeginUpdate();
-  // A cut empties the shown cells it copied: the rows and columns below
-  // are display ones (each cell emptied at its real column), and a hidden
-  // column keeps its cells in either SaveHiddenCells setting.
-  if (ma->DisjunctRowSelect()) {
-    const kitgridops::TValueRestore<bool> displayColumns(this, FSaveHiddenCells, true);
-    for (int r = FixedRows(); r < RowCount(); ++r)
-      if (rowTaken(r)) {
-        ClearRect(0, r, ColCount() - 1, r);
-        if (FShowModified->Enabled()) SetRowModified(DisplToRealRow(r), true);
-      }
-  } else if (ma->DisjunctColSelect()) {
-    const kitgridops::TValueRestore<bool> displayColumns(this, FSaveHiddenCells, true);
-    for (int c = FixedCols(); c < ColCount(); ++c)
-      if (GetColSelect(c)) ClearRect(c, 0, c, RowCount() - 1);
-  } else {
-    if (UndoRedo() != nullptr) UndoRedo()->StartSequence();
-    for (int r = sel.Top; r <= sel.Bottom; ++r)
-      for (int c = sel.Left; c <= sel.Right; ++c) {
-        const int rc = RealColIndex(c);
-        if (!always && !IsEditable(rc, r)) continue;
-        if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(rc, r, GetCellEx(rc, r), QString());
-        SetCellEx(rc, r, QString());
-      }
-    if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
-    if (FShowModified->Enabled())
-      for (int r = sel.Top; r <= sel.Bottom; ++r) SetRowModified(DisplToRealRow(r), true);
-    if (FNavigation->AllowFmtClipboard())
-      for (int displayCol = sel.Left; displayCol <= sel.Right; ++displayCol) {
-        const int realCol = RealColIndex(displayCol);
-        FreeCellPropertiesRect(realCol, sel.Top, realCol, sel.Bottom);
-      }
-  }
-  EndUpdate();
-  FClipLastOp = coCut;
   {
-    // The handler of the changed cells may free the grid or its form.
-    const TComponentGuard alive(this);
-    CellsChanged(ToRect(sel));
-    if (!alive) return;
+    kitgridops::TUpdateGuard update(this);
+    // A cut empties the shown cells it copied: the rows and columns below
+    // are display ones (each cell emptied at its real column), and a hidden
+    // column keeps its cells in either SaveHiddenCells setting.
+    if (ma->DisjunctRowSelect()) {
+      const kitgridops::TValueRestore<bool> displayColumns(this, FSaveHiddenCells, true);
+      for (int r = FixedRows(); r < RowCount(); ++r)
+        if (rowTaken(r)) {
+          ClearRect(0, r, ColCount() - 1, r);
+          if (alive && FShowModified->Enabled()) SetRowModified(DisplToRealRow(r), true);
+          if (!alive) return;
+        }
+    } else if (ma->DisjunctColSelect()) {
+      const kitgridops::TValueRestore<bool> displayColumns(this, FSaveHiddenCells, true);
+      for (int c = FixedCols(); c < ColCount(); ++c)
+        if (GetColSelect(c)) {
+          ClearRect(c, 0, c, RowCount() - 1);
+          if (!alive) return;
+        }
+    } else {
+      if (UndoRedo() != nullptr) UndoRedo()->StartSequence();
+      for (int r = sel.Top; r <= sel.Bottom; ++r)
+        for (int c = sel.Left; c <= sel.Right; ++c) {
+          const int rc = RealColIndex(c);
+          const bool take = always || IsEditable(rc, r);
+          if (!alive) return;
+          if (!take) continue;
+          if (UndoRedo() != nullptr) UndoRedo()->RegisterChange(rc, r, GetCellEx(rc, r), QString());
+          if (alive) SetCellEx(rc, r, QString());
+          if (!alive) return;
+        }
+      if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
+      if (FShowModified->Enabled())
+        for (int r = sel.Top; r <= sel.Bottom && alive; ++r) SetRowModified(DisplToRealRow(r), true);
+      if (alive && FNavigation->AllowFmtClipboard())
+        for (int displayCol = sel.Left; displayCol <= sel.Right && alive; ++displayCol) {
+          const int realCol = RealColIndex(displayCol);
+          FreeCellPropertiesRect(realCol, sel.Top, realCol, sel.Bottom);
+        }
+      if (!alive) return;
+    }
   }
+  if (!alive) return;
+  FClipLastOp = coCut;
+  CellsChanged(ToRect(sel));
+  if (!alive) return;
   if (FNavigation->ClipboardCutAction() == caRemove && Options().Contains(goRowSelect)) {
     if (ma->DisjunctRowSelect()) {
       TIntList rows(-1, -1);
       for (int r = FixedRows(); r < RowCount(); ++r)
         if (rowTaken(r)) rows.Add(r);
       ClearRowSelect();
-      RemoveRowList(&rows);
+      if (alive) RemoveRowList(&rows);
     } else {
       const TGridRect s = Selection();
       RemoveRows(s.Top, s.Bottom - s.Top + 1);
     }
+    if (!alive) return;
   }
   if (NumHiddenColumns() > 0) Invalidate();
 }
@@ -462,7 +510,11 @@ void TKitStringGrid::CopyRectToClipboardAsHTML(const TGridRect& ARect) {
   // Pictures of the cells go to a folder of their own under the temporary
   // folder, which the HTML links to.
   const QString dir = QDir::tempPath() + QStringLiteral("/tallowfinch-clipboard/");
+  // A handler that frees the grid or its form ends the copy, the clipboard
+  // as it was.
+  const TComponentGuard alive(this);
   const QString fragment = SaveRectToHTMLString(ARect, dir);
+  if (!alive) return;
   QString cfHtml = fragment;
   BuildClipboardHtml(cfHtml);
   auto data = std::make_unique<QMimeData>();
@@ -474,6 +526,7 @@ void TKitStringGrid::CopyRectToClipboardAsHTML(const TGridRect& ARect) {
   // The plain text is the range's TAB text, so that pasting into a text
   // editor or a grid gives the cells rather than the markup.
   data->setText(SelectionToText(ARect, false));
+  if (!alive) return;
   SystemClipboard()->setMimeData(data.release());
   FClipLastOp = coCopy;
 }
@@ -499,34 +552,42 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
   const bool footer = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow;
 
+  // The paste's handlers (the row and column counts, the import hook, a
+  // cell's editable check, a cell before and after it is pasted, the cells
+  // changed) may free the grid: the paste ends there.
+  const TComponentGuard alive(this);
   BeginUpdate();
   // Growth in one step: the same counts as growing line by line and field
   // by field, without a resize per line.
   if (colGrow && ACol + block.MaxFields > ColCount()) SetColCount(ACol + block.MaxFields);
+  if (!alive) return 0;
   if (rowGrow && !insert && lines > 1) {
     const int limit = RowCount() - (footer ? 1 : 0);
     const int need = ARow + lines - 1;
     if (need >= limit) SetRowCount(RowCount() + (need - limit + 1));
+    if (!alive) return 0;
   }
   if (UndoRedo() != nullptr) UndoRedo()->StartSequence();
-  // The paste's handlers (a cell before and after it is pasted, the cells
-  // changed) may free the grid: the paste ends there.
-  const TComponentGuard alive(this);
   int result = 0, r = ARow, maxc = -1, maxr = -1, maxRealC = -1;
   for (int k = 0; k < pieces; ++k) {
     ++Rows;
     ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, r);
+    if (!alive) return result;
     if (k >= lines) {
       ++result;  // the empty piece after a final line break
       break;
     }
     const bool nonEmpty = !block.LineEmpty[k];
     if (nonEmpty && insert) InsertRows(r, 1, true);
+    if (!alive) return result;
     if (nonEmpty) Cols = static_cast<int>(block.Lines[k].size());
     int i = ACol;
     for (const QString& field : block.Lines[k]) {
       if (colGrow && i >= ColCount()) SetColCount(i + 1);
-      if (i < ColCount() && r < RowCount() && (always || IsEditable(DisplToRealCol(i), r))) {
+      if (!alive) return result;
+      const bool take = i < ColCount() && r < RowCount() && (always || IsEditable(DisplToRealCol(i), r));
+      if (!alive) return result;
+      if (take) {
         bool allow = true;
         QString v = field;
         const bool wide = v.startsWith(QStringLiteral("|\\"));
@@ -542,6 +603,7 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
         if (!alive) return result;
         if (allow) {
           PasteCellValue(i, r, v);
+          if (!alive) return result;
           maxc = std::max(maxc, i);
           maxRealC = std::max(maxRealC, DisplToRealCol(i));
           maxr = std::max(maxr, r);
@@ -560,13 +622,16 @@ int TKitStringGrid::PasteTextBlock(int ACol, int ARow, const QString& Text, int&
       ++r;
       const int limit = RowCount() - (footer ? 1 : 0);
       if (r == limit && rowGrow) SetRowCount(RowCount() + 1);
+      if (!alive) return result;
     }
   }
   Rows -= 1;
   if (pieces == 1 && lines == 1 && !block.Lines[0].isEmpty()) Rows = 1;
   if (UndoRedo() != nullptr) UndoRedo()->StopSequence();
   EndUpdate();
+  if (!alive) return result;
   SetPasteModified(FClipTopLeft, TGridRect{ACol, ARow, std::max(maxc, ACol), std::max(maxr, ARow)}, FClipLastOp);
+  if (!alive) return result;
   if (maxc >= 0) CellsChanged(TRect(DisplToRealCol(ACol), ARow, maxRealC, maxr));
   if (alive) Invalidate();
   return result;
@@ -577,28 +642,36 @@ bool TKitStringGrid::PastePrivateFormat(const QByteArray& Bytes, int ACol, int A
   const QByteArray Data = AtPointStream(Bytes);
   TBinStreamHeader h;
   if (!GridCellsReadable(Data, h)) return false;
+  // The paste's hooks and handlers (the counts, the loaded cells, the rows
+  // inserted) may free the grid or its form: the paste ends there, taken.
+  const TComponentGuard alive(this);
   PasteStarted();
+  if (!alive) return true;
   const bool colGrow = FNavigation->AllowClipboardColGrow();
   const bool rowGrow = FNavigation->AllowClipboardRowGrow();
   const bool insert = FNavigation->ClipboardPasteAction() == paInsert;
   if (colGrow || rowGrow) CheckLoadSize(h.ColCount + ACol, h.RowCount + ARow, QStringLiteral("clipboard grid cells"));
   BeginUpdate();
   if (colGrow && ColCount() < h.ColCount + ACol) SetColCount(h.ColCount + ACol);
-  if (rowGrow && RowCount() < h.RowCount + ARow) SetRowCount(h.RowCount + ARow);
-  if (insert) InsertRows(ARow, h.RowCount, true);
+  if (alive && rowGrow && RowCount() < h.RowCount + ARow) SetRowCount(h.RowCount + ARow);
+  if (alive && insert) InsertRows(ARow, h.RowCount, true);
+  if (!alive) return true;
   {
     TBytesStream bs(Data);
     LoadAtPointFromBinStream(TPoint(ACol, ARow), &bs);
   }
+  if (!alive) return true;
   EndUpdate();
+  if (!alive) return true;
   const TGridRect rect{ACol, ARow, ACol + h.ColCount - 1, ARow + h.RowCount - 1};
   if (h.ID == GridStreamID(*this)) SetPasteModified(FClipTopLeft, rect, FClipLastOp);
   else SetPasteModified(TPoint(-1, -1), rect, FClipLastOp);
   Cols = h.ColCount;
   Rows = h.RowCount;
   Result = Cols * Rows;
+  if (!alive) return true;
   PasteFinished();
-  Invalidate();
+  if (alive) Invalidate();
   return true;
 }
 
@@ -618,7 +691,9 @@ int TKitStringGrid::PasteFromClipboardAt(int ACol, int ARow, int& Cols, int& Row
     if (bytes.isEmpty()) bytes = data->data(QString::fromLatin1(kMimeRtfAlt));
     if (LooksLikeRtf(bytes)) {
       const QString text = RtfBytesToText(bytes);
-      if (IsEditable(DisplToRealCol(ACol), ARow)) PasteCellValue(ACol, ARow, text);
+      const TComponentGuard alive(this);
+      const bool take = IsEditable(DisplToRealCol(ACol), ARow);
+      if (alive && take) PasteCellValue(ACol, ARow, text);
       Cols = Rows = 1;
       return 0;
     }
@@ -628,37 +703,53 @@ int TKitStringGrid::PasteFromClipboardAt(int ACol, int ARow, int& Cols, int& Row
 }
 
 void TKitStringGrid::PasteFromClipboard() {
+  // A handler or hook of the paste that frees the grid or its form ends it.
+  const TComponentGuard alive(this);
   ImportNotification(isImportStart, -1);
+  if (!alive) return;
   FPasteAll = true;
   int cols = 0, rows = 0;
   PasteFromClipboardAt(SaveStartCol(), SaveStartRow(), cols, rows);
+  if (!alive) return;
   ImportNotification(isImportDone, -1);
+  if (!alive) return;
   ClipboardPasteDone(TGridRect{SaveStartCol(), SaveStartRow(), SaveStartCol() + cols - 1, SaveStartRow() + rows - 1});
-  RecalcAllFooters();
+  if (alive) RecalcAllFooters();
 }
 
 void TKitStringGrid::StoreFilledValue(int c, int r, const QString& v, bool Events) {
+  // The caller asks a guard of its own afterwards: a handler here may free
+  // the grid or its form.
+  const TComponentGuard alive(this);
   bool allow = true;
   QString value = v;
   if (Events && OnClipboardBeforePasteCell) OnClipboardBeforePasteCell(this, c, r, value, allow);
+  if (!alive) return;
   if (allow) PasteCellValue(c, r, value);
+  if (!alive) return;
   SetPasteModified(FClipTopLeft, TGridRect{c, r, c, r}, coCopy);
+  if (!alive) return;
   if (Events && allow && OnClipboardAfterPasteCell) OnClipboardAfterPasteCell(this, c, r, value);
 }
 
 void TKitStringGrid::PasteSelectionFromClipboard() {
+  // A handler or hook of the paste that frees the grid or its form ends it.
+  const TComponentGuard alive(this);
   ImportNotification(isImportStart, -1);
+  if (!alive) return;
   FPasteAll = false;
   int cols = 0, rows = 0;
   ExpandSelectionToMerged();
+  if (!alive) return;
   TGridRect s = Selection();
   const int n = Options().Contains(goRowSelect) ? PasteFromClipboardAt(FixedCols(), s.Top, cols, rows)
                                                 : PasteFromClipboardAt(s.Left, s.Top, cols, rows);
+  if (!alive) return;
   s = Selection();
   if (!FNavigation->AllowSmartClipboard()) {
     if (cols > 0 && rows > 0) {
       ClipboardPasteDone(TGridRect{s.Left, s.Top, s.Left + cols - 1, s.Top + rows - 1});
-      RecalcAllFooters();
+      if (alive) RecalcAllFooters();
     }
     return;
   }
@@ -669,33 +760,49 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
   TGridRect s = Selection();
   const qint64 m = qint64(s.Right - s.Left + 1) * (s.Bottom - s.Top + 1);
   if (n >= m) return;
+  // The fill's hooks and handlers (a cell's editable check, a cell before
+  // and after it is filled, the cells changed) may free the grid or its
+  // form: the fill ends there.
+  const TComponentGuard alive(this);
   const bool always = FNavigation->AllowClipboardAlways();
   PasteStarted();
+  if (!alive) return;
   BeginUpdate();
   if (n == 1) {
     const int rc = DisplToRealCol(s.Left);
     QString v = GetCellEx(rc, s.Top);
+    if (!alive) return;
     if (TCellGraphic* g = GetCellGraphic(rc, s.Top); g != nullptr && g->CellType() == ctCheckBox)
       v = g->CellCheckBoxState() == cbChecked ? FCheckTrue : FCheckFalse;
     for (int c = s.Left; c <= s.Right; ++c)
       for (int r = s.Top; r <= s.Bottom; ++r) {
-        if (!always && !IsEditable(DisplToRealCol(c), r)) continue;
+        const bool take = always || IsEditable(DisplToRealCol(c), r);
+        if (!alive) return;
+        if (!take) continue;
         StoreFilledValue(c, r, v, !(c == s.Left && r == s.Top));
+        if (!alive) return;
       }
   }
   PasteFinished();
+  if (!alive) return;
 
   const bool singleCol = s.Left == s.Right, singleRow = s.Top == s.Bottom;
   if (n > 1 && (singleCol || singleRow)) {
     const QString first = GetCellEx(DisplToRealCol(s.Left), s.Top);
+    if (!alive) return;
     const QString second =
         singleCol ? GetCellEx(DisplToRealCol(s.Left), s.Top + 1) : GetCellEx(DisplToRealCol(s.Left + 1), s.Top);
+    if (!alive) return;
     // Every cell of S in order (column by column, row by row within it),
-    // with a running value that advances after each cell.
+    // with a running value that advances after each cell; it stops when a
+    // handler frees the grid.
     auto each = [&](const std::function<QString()>& Value, const std::function<bool()>& Advance) {
       for (int c = s.Left; c <= s.Right; ++c)
         for (int r = s.Top; r <= s.Bottom; ++r) {
-          if (IsEditable(DisplToRealCol(c), r)) StoreFilledValue(c, r, Value(), !(c == s.Left && r == s.Top));
+          const bool take = IsEditable(DisplToRealCol(c), r);
+          if (!alive) return;
+          if (take) StoreFilledValue(c, r, Value(), !(c == s.Left && r == s.Top));
+          if (!alive) return;
           if (!Advance()) return;
         }
     };
@@ -746,29 +853,33 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
     } else {
       series = false;
       const int k = n - 1;
+      // Each cell takes the one k before it.
+      auto copyOn = [&](int c, int r, int FromC, int FromR) {
+        const bool take = IsEditable(DisplToRealCol(c), r);
+        if (!alive || !take) return;
+        const QString v = GetCellEx(DisplToRealCol(FromC), FromR);
+        if (alive) StoreFilledValue(c, r, v, true);
+      };
       if (k > 0) {
         if (singleCol) {
-          for (int r = s.Top + k; r <= s.Bottom; ++r)
-            if (IsEditable(DisplToRealCol(s.Left), r))
-              StoreFilledValue(s.Left, r, GetCellEx(DisplToRealCol(s.Left), r - k), true);
-          SetPasteModified(TPoint(s.Left, s.Top), TGridRect{s.Left, s.Top + k, s.Left, s.Bottom}, coCopy);
+          for (int r = s.Top + k; r <= s.Bottom && alive; ++r) copyOn(s.Left, r, s.Left, r - k);
+          if (alive) SetPasteModified(TPoint(s.Left, s.Top), TGridRect{s.Left, s.Top + k, s.Left, s.Bottom}, coCopy);
         } else {
-          for (int c = s.Left + k; c <= s.Right; ++c)
-            if (IsEditable(DisplToRealCol(c), s.Top))
-              StoreFilledValue(c, s.Top, GetCellEx(DisplToRealCol(c - k), s.Top), true);
-          SetPasteModified(TPoint(s.Left, s.Top), TGridRect{s.Left + k, s.Top, s.Right, s.Top}, coCopy);
+          for (int c = s.Left + k; c <= s.Right && alive; ++c) copyOn(c, s.Top, c - k, s.Top);
+          if (alive) SetPasteModified(TPoint(s.Left, s.Top), TGridRect{s.Left + k, s.Top, s.Right, s.Top}, coCopy);
         }
       }
     }
+    if (!alive) return;
     if (series) {
       EndUpdate();
-      const TComponentGuard alive(this);
-      CellsChanged(ToRect(s));
+      if (alive) CellsChanged(ToRect(s));
       if (alive) Invalidate();
       return;
     }
   }
   EndUpdate();
+  if (!alive) return;
 
   // A pasted row or column repeated over the rest of a block selection.
   if (s.Bottom > s.Top && s.Right > s.Left) {
@@ -776,19 +887,21 @@ void TKitStringGrid::PasteSmartFill(int n, int Cols, int Rows) {
     if (Rows == 1) {
       for (int r = s.Top + 1; r <= s.Bottom; ++r) {
         SetRowEx(r);
-        PasteFromClipboardAt(s.Left, r, c2, r2);
+        if (alive) PasteFromClipboardAt(s.Left, r, c2, r2);
+        if (!alive) return;
       }
       SetSelection(s);
     } else if (Cols == 1) {
       for (int c = s.Left + 1; c <= s.Right; ++c) {
         SetCol(c);
-        PasteFromClipboardAt(c, s.Top, c2, r2);
+        if (alive) PasteFromClipboardAt(c, s.Top, c2, r2);
+        if (!alive) return;
       }
       SetSelection(s);
     }
+    if (!alive) return;
   }
   // The hook and the handlers below may free the grid or its form.
-  const TComponentGuard alive(this);
   ImportNotification(isImportDone, -1);
   if (alive) CellsChanged(ToRect(s));
   if (alive) ClipboardPasteDone(s);

@@ -22,6 +22,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettingGroups.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Jpeg.h"
 #include "platform/win32/Shell.h"
 
@@ -139,6 +140,9 @@ bool WriteJpeg(TGraphic* Graphic, const QString& Path) {
 }  // namespace
 
 QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QString& Dir) {
+  // The hooks and handlers below (the saved text, the cell's look) may
+  // free the grid or its form: the text then ends where it stopped.
+  const TComponentGuard alive(this);
   THTMLSettings* hs = HTMLSettings();
   const bool xhtml = hs->XHTML();
   const QString br = xhtml ? QStringLiteral("<br />") : QStringLiteral("<br>");
@@ -174,6 +178,7 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     // column, its base cell's text and look.
     const int lookCol = AreaPaintCol(c, r);
     QString text = SaveCell(lookCol, r);
+    if (!alive) return QString();
     if (hs->ConvertSpecialChars()) text = EscapeHtmlText(text, true);
     if (hs->NonBreakingText()) text = SpacesToNbsp(text);
     text = ReturnsToBrTags(text);
@@ -194,6 +199,7 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     TBrush shown;
     TFont shownFont;
     GetVisualProperties(c, r, state, false, false, true, &shown, colorTo, mirror, mirrorTo, &shownFont, ha, va, ww, gd);
+    if (!alive) return QString();
     font.Assign(Font());
     font.SetColor(clNone);
     brush.SetColor(clNone);
@@ -205,6 +211,7 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
       brush.SetColor(rec->BrushColor());
     }
     GetCellColor(lookCol, r, state, &brush, &font);
+    if (!alive) return QString();
     // What the grid shows beyond its plain look is written as well: band
     // colours, the fixed font of fixed cells, the automatic number colours,
     // the filter edit row's colour. A plain cell's colours stay unset.
@@ -257,6 +264,7 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
                 bmp.Canvas()->Brush()->SetColor(clWhite);
                 bmp.Canvas()->FillRect(TRect(0, 0, w, h));
                 cellObject->Draw(bmp.Canvas(), TRect(0, 0, w, h), this, false, r, dataCol);
+                if (!alive) return QString();
                 content = text + imageLink(&bmp);
               }
             }
@@ -310,22 +318,23 @@ QString TKitStringGrid::SaveRectToHTMLString(const TGridRect& ARect, const QStri
     for (int c = ARect.Left; c <= ARect.Right; ++c) {
       if (covered(c, 0)) continue;
       row += cellElement(c, 0, true, c < widths->Count() ? widths->Items(c) : -1) + kEol;
+      if (!alive) return {};
     }
     rows << row + QStringLiteral("</tr>") + kEol;
     firstData = std::max(ARect.Top, 1);
   }
   ExportNotification(esExportStart, firstData);
-  struct TDone {
-    TKitStringGrid* G;
-    ~TDone() { G->ExportNotification(esExportDone, -1); }
-  } done{this};
+  if (!alive) return {};
+  TExportDoneNotice done(this);
   for (int r = firstData; r <= ARect.Bottom; ++r) {
     ExportNotification(esExportNextRow, r);
+    if (!alive) return {};
     QString row = QStringLiteral("<tr>") + kEol;
     for (int c = ARect.Left; c <= ARect.Right; ++c) {
       if (covered(c, r)) continue;
       const int k = c - ARect.Left;
       row += cellElement(c, r, false, !headerRow && k < widths->Count() ? widths->Items(k) : -1) + kEol;
+      if (!alive) return {};
     }
     rows << row + QStringLiteral("</tr>") + kEol;
   }
@@ -379,7 +388,10 @@ QString HtmlDocumentFolder(const QString& FileName) {
 void TKitStringGrid::SaveToHTML(const QString& FileName, bool Show, bool Unicode) {
   THTMLSettings* hs = HTMLSettings();
   QString text = ReadFramingFile(hs->HeaderFile());
+  // A handler that frees the grid or its form ends the write, the file as it was.
+  const TComponentGuard alive(this);
   text += SaveToHTMLString(HtmlDocumentFolder(FileName));
+  if (!alive) return;
   text += ReadFramingFile(hs->FooterFile());
   TEncoding* enc = Unicode ? (Encoding() ? Encoding() : TEncoding::UTF8()) : TEncoding::ASCII();
   WriteFileBytes(FileName, enc->GetPreamble() + enc->GetBytes(text));
@@ -389,7 +401,10 @@ void TKitStringGrid::SaveToHTML(const QString& FileName, bool Show, bool Unicode
 void TKitStringGrid::AppendToHTML(const QString& FileName, bool Show, bool Unicode) {
   THTMLSettings* hs = HTMLSettings();
   QString text = ReadFramingFile(hs->HeaderFile());
+  // A handler that frees the grid or its form ends the write, the file as it was.
+  const TComponentGuard alive(this);
   text += SaveToHTMLString(HtmlDocumentFolder(FileName));
+  if (!alive) return;
   text += ReadFramingFile(hs->FooterFile());
   bool hasContent = false;
   TEncoding* enc = AppendEncoding(

@@ -13,9 +13,11 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+#include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/io/KitGridIOSupport.h"
 #include "grid/model/KitGrid.h"
 #include "platform/office/XmlDom.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/StringList.h"
 
 using namespace kitgridio;
@@ -91,7 +93,11 @@ QString FieldName(TStrings* FieldDescr, int Index) {
 
 QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordDescr, TStrings* FieldDescr,
                                 bool ExportEmptyCells) {
+  // The hooks and handlers below may free the grid or its form: the text
+  // then ends where it stopped.
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return {};
   const TSaveArea area = SaveArea(*this);
   const int hidden = SaveHiddenCells() ? NumHiddenColumns() : 0;
   CheckXmlName(ListDescr);
@@ -102,12 +108,11 @@ QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordD
   out += u'<' + ListDescr + u'>' + kEol;
   TProgress progress(OnFileProgress ? [this](short p) { OnFileProgress(this, p); } : std::function<void(short)>());
   ExportNotification(esExportStart, area.StartRow);
-  struct TDone {
-    TKitStringGrid* G;
-    ~TDone() { G->ExportNotification(esExportDone, -1); }
-  } done{this};
+  if (!alive) return {};
+  TExportDoneNotice done(this);
   for (int r = area.StartRow; r <= area.EndRow; ++r) {
     ExportNotification(esExportNextRow, r);
+    if (!alive) return out;
     out += u'<' + RecordDescr + u'>' + kEol;
     for (int i = area.StartCol; i <= area.EndCol + hidden; ++i) {
       const int c = hidden > 0 ? i : DisplToRealCol(i);
@@ -119,6 +124,7 @@ QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordD
         source = AreaPaintCol(i, r);
       }
       QString value = SaveCell(source, r);
+      if (!alive) return out;
       if (value.isEmpty()) {
         if (!ExportEmptyCells) continue;
         if (QuoteEmptyCells()) value = QStringLiteral("\"\"");
@@ -128,6 +134,7 @@ QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordD
     }
     out += QLatin1String("</") + RecordDescr + u'>' + kEol;
     progress.Step(r - area.StartRow, area.EndRow - area.StartRow);
+    if (!alive) return out;
   }
   out += QLatin1String("</") + ListDescr + u'>' + kEol;
   return out;
@@ -135,11 +142,17 @@ QString TKitStringGrid::XMLText(const QString& ListDescr, const QString& RecordD
 
 void TKitStringGrid::SaveToXML(const QString& FileName, const QString& ListDescr, const QString& RecordDescr,
                                TStrings* FieldDescr, bool ExportEmptyCells) {
-  const TBytes bytes = EncodeXml(XMLText(ListDescr, RecordDescr, FieldDescr, ExportEmptyCells), XMLEncoding());
+  // A handler that frees the grid or its form ends the write, the file as it was.
+  const TComponentGuard alive(this);
+  const QString text = XMLText(ListDescr, RecordDescr, FieldDescr, ExportEmptyCells);
+  if (!alive) return;
+  const TBytes bytes = EncodeXml(text, XMLEncoding());
   WriteFileBytes(FileName, bytes);
 }
 
 void TKitStringGrid::SaveToJSON(const QString& RecordDescr, TStrings* FieldDescr, QString& JSON) {
+  // A handler that frees the grid or its form ends the text, JSON as it was.
+  const TComponentGuard alive(this);
   const TSaveArea area = SaveArea(*this);
   const bool named = FieldDescr != nullptr && FieldDescr->Count() >= area.ColCount;
   QString out;
@@ -148,7 +161,9 @@ void TKitStringGrid::SaveToJSON(const QString& RecordDescr, TStrings* FieldDescr
     if (IsSuppressedRow(r)) continue;
     QStringList cells;
     for (int c = area.StartCol; c <= area.EndCol; ++c) {
-      const QString value = JsonString(SaveCell(DisplToRealCol(c), r));  // c is a display column
+      const QString text = SaveCell(DisplToRealCol(c), r);  // c is a display column
+      if (!alive) return;
+      const QString value = JsonString(text);
       cells << (named ? u'{' + JsonString(FieldDescr->Strings(c - area.StartCol)) + u':' + value + u'}' : value);
     }
     QString row = u'[' + cells.join(u',') + u']';
@@ -163,7 +178,9 @@ void TKitStringGrid::SaveToJSON(const QString& RecordDescr, TStrings* FieldDescr
 
 void TKitStringGrid::SaveToJSON(const QString& FileName, const QString& RecordDescr, TStrings* FieldDescr) {
   QString json;
+  const TComponentGuard alive(this);
   SaveToJSON(RecordDescr, FieldDescr, json);
+  if (!alive) return;
   WriteFileBytes(FileName, json.toUtf8());
 }
 
@@ -184,6 +201,10 @@ struct TXmlWalk {
   bool ByDisplay = false;
   // A walk that checks the document (depth, sizes) and writes nothing.
   bool DryRun = false;
+  // The grid while it lives: a handler of the load (the row count, the
+  // loaded cell) may free it or its form, and the walk then stops.
+  const TComponentGuard* Alive = nullptr;
+  bool Stopped() const { return Alive != nullptr && !*Alive; }
 
   int RealCol(int tc) const { return ByDisplay ? G.DisplToRealCol(tc) : tc; }
   void Grow(int tc) {
@@ -196,9 +217,12 @@ struct TXmlWalk {
     CheckLoadSize(tc + 1, tr + 1, QStringLiteral("XML document"));
     if (DryRun) return;
     Grow(tc);
+    if (Stopped()) return;
     if (tr >= G.RowCount()) G.SetRowCount(tr + 1);
+    if (Stopped()) return;
     if (Load) G.LoadCell(RealCol(tc), tr, Text);
     else G.SetCells(RealCol(tc), tr, Text);
+    if (Stopped()) return;
     MaxCol = std::max(MaxCol, tc);
     MaxRow = std::max(MaxRow, tr);
   }
@@ -213,7 +237,9 @@ struct TXmlWalk {
     if (tc < G.ColCount() + Hidden && !G.Cells(RealCol(tc), 0).isEmpty()) return;
     CheckLoadSize(tc + 1, 1, QStringLiteral("XML document"));
     Grow(tc);
+    if (Stopped()) return;
     G.SetCells(RealCol(tc), 0, Name);
+    if (Stopped()) return;
     MaxCol = std::max(MaxCol, tc);
   }
   void Read(const TXMLDOMNode& Node) {
@@ -223,7 +249,9 @@ struct TXmlWalk {
       const int n = Node.AttributesLength();
       for (int k = 0; k < n; ++k) {
         Header(Node.AttributeName(k), false);
+        if (Stopped()) return;
         Put(Col, Row, Node.AttributeText(k), true);
+        if (Stopped()) return;
         ++Col;
       }
       if (LevelToRow && n > 0) {
@@ -239,15 +267,21 @@ struct TXmlWalk {
         Col = 0;
       }
       ++Level;
-      for (int i = 0; i < children; ++i) Read(Node.ChildNode(i));
+      for (int i = 0; i < children; ++i) {
+        Read(Node.ChildNode(i));
+        if (Stopped()) return;
+      }
     } else if (children == 1) {
       Header(Node.nodeName(), true);
+      if (Stopped()) return;
       QString text = Node.Text();
       if (G.QuoteEmptyCells() && text == u"\"\"") text.clear();
       Put(Col, Row, text, true);
+      if (Stopped()) return;
       ++Col;
     } else {
       Put(Col, Row, QString(), true);
+      if (Stopped()) return;
       ++Col;
     }
     --Depth;
@@ -288,6 +322,7 @@ void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool
       w.Level = 1;
       if (LevelToRow && i == 0 && child.AttributesLength() == 0) w.Row = -1;
       w.Read(child);
+      if (w.Stopped()) return;
       if (!LevelToRow) ++w.Row;
     }
   };
@@ -303,15 +338,16 @@ void TKitStringGrid::LoadXMLDocument(TXMLDOMDocument* Doc, bool LevelToRow, bool
   // too; the reader mirrors them: the nodes are expanded for the load, so
   // that each line fills the row it was written from, and contracted again
   // afterwards (also on failure).
+  // A handler that frees the grid or its form ends the load where it is.
+  const TComponentGuard alive(this);
   TContractedRowsForSave expanded(*this, SaveHiddenCells());
+  if (!alive) return;
   TXmlWalk w{*this, LevelToRow, LoadFieldDescr, area.StartCol, (!fixed || LoadFieldDescr) ? FixedRows() : 0};
-  BeginUpdate();
-  struct TEnd {
-    TKitStringGrid* G;
-    ~TEnd() { G->EndUpdate(); }
-  } end{this};
+  w.Alive = &alive;
+  kitgridops::TUpdateGuard update(this);
   walk(w);
+  if (!alive) return;
   SetColCount(std::max(w.MaxCol + 1 - w.Hidden, 1));
-  SetRowCount(w.MaxRow + 1);
-  RecalcAllFooters();
+  if (alive) SetRowCount(w.MaxRow + 1);
+  if (alive) RecalcAllFooters();
 }

@@ -8,6 +8,7 @@
 
 #include "grid/model/KitGridCellGraphic.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/WinUser.h"
 
 // ---------------------------------------------------------------------------
@@ -201,8 +202,11 @@ TCellProperties* TBaseGrid::CreateCellProperties(int c, int r) {
   owned->SetAlignment(GetDefaultAlignment());
   SetGridObject(c, r, owned.get());  // the appearance query below finds this record
   TCellProperties* rec = owned.release();
+  // The appearance hooks may free the grid (and the record with it): no
+  // record then.
+  const TComponentGuard alive(this);
   FillCellProperties(rec, c, r);
-  return rec;
+  return alive ? rec : nullptr;
 }
 
 void TBaseGrid::FillCellProperties(TCellProperties* rec, int c, int r) {
@@ -212,7 +216,9 @@ void TBaseGrid::FillCellProperties(TCellProperties* rec, int c, int r) {
   TVAlignment va = vtaTop;
   bool ww = FWordWrap;
   TCellGradientDirection gd = GradientVertical;
+  const TComponentGuard alive(this);
   GetCellAppearance(c, r, FDefFont.get(), FDefBrush.get(), colorTo, mirror, mirrorTo, ha, va, ww, gd);
+  if (!alive) return;
 
   rec->SetCalcType(acNONE);
   rec->SetAlignment(ha);

@@ -489,13 +489,16 @@ void TKitStringGrid::GetCellAppearance(int ACol, int ARow, TFont* AFont, TBrush*
   FUseDisabledFont = false;
   GD = GradientVertical;
   TGridDrawState state;
+  // The hooks of the look may free the grid or its form.
+  const TComponentGuard alive(this);
   try {
     GetVisualProperties(ACol, ARow, state, false, false, false, ABrush, AColorTo, AMirrorColor, AMirrorColorTo,
                         AFont, HA, VA, WW, GD);
   } catch (...) {
-    FUseDisabledFont = useDisabled;
+    if (alive) FUseDisabledFont = useDisabled;
     throw;
   }
+  if (!alive) return;
   FUseDisabledFont = useDisabled;
   if (IsFixed(ACol, ARow) || FBands->Active() || FBackGround->Display() == bdGradientHorz ||
       FBackGround->Display() == bdGradientVert || state.Contains(gdSelected)) {

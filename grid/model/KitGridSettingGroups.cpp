@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 
 // Known by name to component streaming (the grid unit registers them);
 // the properties are those of the published ancestor.
@@ -178,8 +179,14 @@ TColumnCalcType TFloatingFooter::GetColumnCalc(int c) const {
 }
 
 void TFloatingFooter::SetColumnCalc(int c, TColumnCalcType Value) {
-  FGrid->GetCellProperties(c, FGrid->RowCount() - 1)->SetCalcType(Value);
-  FGrid->RecalcFooterColumn(c);
+  // A new record asks the grid's appearance hooks, which may free the grid
+  // (and this footer with it).
+  TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(grid);
+  TCellProperties* rec = grid->GetCellProperties(c, grid->RowCount() - 1);
+  if (!alive) return;
+  rec->SetCalcType(Value);
+  grid->RecalcFooterColumn(c);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,6 +53,10 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
                                          bool Remap, TBrush* ABrush, TColor& AColorTo, TColor& AMirrorColor,
                                          TColor& AMirrorColorTo, TFont* AFont, TAlignment& HA, TVAlignment& VA,
                                          bool& WW, TCellGradientDirection& GD) {
+  // The hooks asked below (the cell's colour, gradient, word wrap and
+  // alignment, whether it is fixed) may free the grid or its form: the
+  // look then ends where it is.
+  const TComponentGuard alive(this);
   const int fixedCols = RawFixedCols();
   const int fixedRows = RawFixedRows();
   const bool useDisplayFont = FPrintSettings->UseDisplayFont();
@@ -85,6 +89,7 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   bool controlKind = false;
   if (TCellProperties* rec = FindCellProperties(rc, ARow)) {
     const TCellType kind = GetCellType(ACol, ARow);
+    if (!alive) return;
     if (kPlainKinds.Contains(kind)) {
       if (rec->BrushColor() != clNone) {
         brush = rec->BrushColor();
@@ -134,6 +139,7 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
 
   // 7. Fixed cells.
   const bool fixed = IsFixed(ACol, ARow) || fixedByPos;
+  if (!alive) return;
   if (fixed && !ownColour) {
     brush = FixedColor();
     if (FUseFixedFont) AFont->Assign(Print && !useDisplayFont ? FPrintSettings->FixedFont() : FFixedFont.get());
@@ -149,7 +155,9 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   }
 
   // 8. Filter-edit row.
-  if (ARow == FFilterEdit->Row() && HasFilterEdit(ACol, ARow)) {
+  const bool filterEdit = ARow == FFilterEdit->Row() && HasFilterEdit(ACol, ARow);
+  if (!alive) return;
+  if (filterEdit) {
     brush = FFilterEdit->Color();
     AColorTo = AMirrorColor = AMirrorColorTo = FFilterEdit->Color();
   }
@@ -157,6 +165,7 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
   // 9. Automatic number colours.
   if (FAutoColor->IsActive()) {
     const QString text = GetCellEx(rc, ARow);
+    if (!alive) return;
     const int type = GetNumberTextType(text.trimmed());
     if (type == 0 || type == 1) {
       double value = 0;
@@ -175,11 +184,13 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     GetCellPrintColor(rc, ARow, AState, ABrush, AFont);
   else
     GetCellColor(rc, ARow, AState, ABrush, AFont);
+  if (!alive) return;
 
   // 11.
   if (OnGetCellGradient) {
     TColor c = ABrush->Color();
     OnGetCellGradient(this, ARow, rc, c, AColorTo, AMirrorColor, AMirrorColorTo, GD);
+    if (!alive) return;  // the brush may have been the grid's
     ABrush->SetColor(c);
   }
 
@@ -253,7 +264,7 @@ void TKitStringGrid::GetVisualProperties(int ACol, int ARow, TGridDrawState& ASt
     ABrush->SetColor(ChangeColorPercent(ABrush->Color(), -10));
   // 19. Word wrap and alignment.
   GetWordWrap(rc, ARow, WW);
-  GetCellAlignment(rc, ARow, HA, VA);
+  if (alive) GetCellAlignment(rc, ARow, HA, VA);
 }
 
 void TKitStringGrid::GetFontProperties(int ACol, int RCol, int ARow, TGridDrawState& AState, TFont* AFont,

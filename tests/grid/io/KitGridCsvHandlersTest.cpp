@@ -21,6 +21,7 @@
 #include <any>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -41,15 +42,19 @@ QStringList PublicDeclarations(const QString& Header, const QString& Class);
 
 namespace {
 
-// A grid whose export hook is an event too: a program's grid class may
-// free itself there as well.
+// A grid whose export and import hooks are events too: a program's grid
+// class may free itself there as well.
 class TFileHookGrid : public TKitStringGrid {
  public:
   using TKitStringGrid::TKitStringGrid;
-  std::function<void(TObject*)> OnExportNotification;
+  std::function<void(TObject*)> OnExportNotification, OnImportNotification;
   void ExportNotification(TGridExportState AState, int ARow) override {
     TKitStringGrid::ExportNotification(AState, ARow);
     if (OnExportNotification) OnExportNotification(this);
+  }
+  void ImportNotification(TGridImportState AState, int ARow) override {
+    TKitStringGrid::ImportNotification(AState, ARow);
+    if (OnImportNotification) OnImportNotification(this);
   }
 };
 
@@ -280,6 +285,9 @@ QMap<QString, TFileHandlerAttach> AllEvents(TFileHookGrid& Grid) {
   all.insert(QStringLiteral("ExportNotification"), [](TFileHookGrid& g, std::function<void(TObject*)> Action) {
     g.OnExportNotification = std::move(Action);
   });
+  all.insert(QStringLiteral("ImportNotification"), [](TFileHookGrid& g, std::function<void(TObject*)> Action) {
+    g.OnImportNotification = std::move(Action);
+  });
   return all;
 }
 
@@ -450,6 +458,71 @@ void SelectBlock(TFileHookGrid& g) {
   g.SetSelection(TGridRect{1, 1, std::min(2, g.ColCount() - 1), std::min(3, g.RowCount() - 1)});
 }
 
+// The pastes into a grid that takes them (editing on), so that the
+// per-cell handlers run inside the paste loops: every way in (the whole
+// grid, at a cell, into the selection) with each kind of block, plus the
+// selection's smart fill in each of its kinds and the grid's own cells.
+struct TPasteWay {
+  const char* Name;
+  const char* Text;  // the clipboard's text; nullptr: another grid's cells
+  TGridRect Selection;
+  bool Smart, Insert;
+};
+
+std::vector<TFileEntry> PasteEntries() {
+  static const TPasteWay ways[] = {
+      {"block", "p\tq\tr\n1\t2\t3\n4\t5\t6\n", {1, 1, 2, 3}, false, false},
+      {"block, rows inserted", "p\tq\n1\t2\n", {1, 1, 2, 3}, false, true},
+      {"grid cells", nullptr, {1, 1, 2, 3}, false, false},
+      {"smart fill of one value", "5", {1, 1, 2, 3}, true, false},
+      {"smart fill of a number series", "1\r\n2", {1, 1, 1, 4}, true, false},
+      {"smart fill of a decimal series", "1.5\t2.5", {1, 2, 3, 2}, true, false},
+      {"smart fill of a row repeated", "a\tb", {1, 1, 2, 3}, true, false},
+      {"smart fill of texts copied on", "x\r\ny", {1, 1, 1, 4}, true, false},
+  };
+  using TPaste = void (*)(TFileHookGrid&);
+  static const std::pair<const char*, TPaste> calls[] = {
+      {"PasteFromClipboard", [](TFileHookGrid& g) { g.PasteFromClipboard(); }},
+      {"PasteFromClipboardAt",
+       [](TFileHookGrid& g) {
+         int cols = 0, rows = 0;
+         g.PasteFromClipboardAt(1, 1, cols, rows);
+       }},
+      {"PasteSelectionFromClipboard", [](TFileHookGrid& g) { g.PasteSelectionFromClipboard(); }},
+  };
+  std::vector<TFileEntry> entries;
+  for (const TPasteWay& way : ways)
+    for (const auto& [callName, call] : calls) {
+      // The smart fill belongs to the paste into the selection only.
+      if (way.Smart && qstrcmp(callName, "PasteSelectionFromClipboard") != 0) continue;
+      static std::list<QByteArray> names;
+      names.push_back(QByteArray(callName) + " (editing, " + way.Name + ")");
+      entries.push_back({names.back().constData(), [way, call = call](TFileHookGrid& g, const QString&) {
+                           g.SetOptions(g.Options() + TGridOptions{goEditing});
+                           g.Navigation()->SetAllowSmartClipboard(way.Smart);
+                           g.Navigation()->SetAllowFmtClipboard(way.Text == nullptr);
+                           if (way.Insert) g.Navigation()->SetClipboardPasteAction(paInsert);
+                           if (way.Text != nullptr) {
+                             QGuiApplication::clipboard()->setText(QString::fromUtf8(way.Text));
+                           } else {
+                             std::unique_ptr<TKitStringGrid> other(Create<TKitStringGrid>(nullptr));
+                             other->SetColCount(3);
+                             other->SetRowCount(3);
+                             for (int r = 0; r < 3; ++r)
+                               for (int c = 0; c < 3; ++c) other->SetCells(c, r, QString::number(c * 10 + r));
+                             other->Navigation()->SetAllowFmtClipboard(true);
+                             other->SetSelection(TGridRect{1, 1, 2, 2});
+                             other->CopySelectionToClipboard();
+                           }
+                           g.SetSelection(TGridRect{way.Selection.Left, way.Selection.Top,
+                                                    std::min(way.Selection.Right, g.ColCount() - 1),
+                                                    std::min(way.Selection.Bottom, g.RowCount() - 1)});
+                           call(g);
+                         }});
+    }
+  return entries;
+}
+
 const std::vector<TFileEntry>& Entries() {
   static const std::vector<TFileEntry> entries = {
       {"LoadFromCSV", [](TFileHookGrid& g, const QString& f) { g.LoadFromCSV(f); }},
@@ -538,14 +611,6 @@ const std::vector<TFileEntry>& Entries() {
          g.SetSelectionAsText(u"x\ty\n7\t8"_qs);
        }},
       {"GroupCustomCalc", [](TFileHookGrid& g, const QString&) { g.GroupCustomCalc(3); }},
-  };
-  return entries;
-}
-
-// Entry points whose calls do not yet stop after a handler freed the grid:
-// run only with KITGRID_FILE_FREE_PENDING=1.
-const std::vector<TFileEntry>& PendingEntries() {
-  static const std::vector<TFileEntry> entries = {
       {"SaveToXML", [](TFileHookGrid& g, const QString& f) { g.SaveToXML(f, u"list"_qs, u"record"_qs); }},
       {"LoadFromXML",
        [](TFileHookGrid& g, const QString& f) {
@@ -598,6 +663,13 @@ const std::vector<TFileEntry>& PendingEntries() {
   return entries;
 }
 
+// The entry points swept in every run.
+std::vector<TFileEntry> SweptEntries() {
+  std::vector<TFileEntry> entries = Entries();
+  for (TFileEntry& e : PasteEntries()) entries.push_back(std::move(e));
+  return entries;
+}
+
 // The events an entry point fires on a grid in a state, by name.
 QStringList Fired(const TFileGridState& State, const TFileEntry& Entry, const QString& File) {
   testsupport::WriteBytes(File, kHandlerFileText);
@@ -628,6 +700,13 @@ QString RunCase(const TFileGridState& State, const TFileEntry& Entry, const QStr
     if (FreeForm) delete subject->Form->Get();
     else delete subject->Get();
   });
+  // A save that stops writes nothing: the file holds what it held. A copy
+  // that stops leaves the clipboard as it was.
+  const QString name = QLatin1String(Entry.Name);
+  const bool saves = name.startsWith(u"SaveTo"_qs) || name.startsWith(u"AppendTo"_qs);
+  const bool copies = name.startsWith(u"Copy"_qs);
+  const QString untouched = u"the clipboard before the copy"_qs;
+  if (copies) QGuiApplication::clipboard()->setText(untouched);
   QString failure;
   try {
     Entry.Run(*s->Get(), File);
@@ -639,6 +718,8 @@ QString RunCase(const TFileGridState& State, const TFileEntry& Entry, const QStr
   if (!failure.isEmpty()) return failure;
   if (!*acted) return u"the handler never ran"_qs;
   if (s->Get()) return u"the grid outlived its freeing"_qs;
+  if (saves && testsupport::ReadBytes(File) != kHandlerFileText) return u"the stopped save wrote the file"_qs;
+  if (copies && QGuiApplication::clipboard()->text() != untouched) return u"the stopped copy filled the clipboard"_qs;
   return {};
 }
 
@@ -687,8 +768,7 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
   QSet<QString> firedAnywhere;
   int cases = 0;
   for (const TFileGridState& state : States())
-    for (const TFileEntry& entry :
-         qEnvironmentVariableIntValue("KITGRID_FILE_FREE_PENDING") == 1 ? PendingEntries() : Entries()) {
+    for (const TFileEntry& entry : SweptEntries()) {
       const QStringList fired = Fired(state, entry, file);
       for (const QString& e : fired) firedAnywhere << e;
       for (const QString& event : fired)
@@ -706,6 +786,10 @@ TEST(GridCsvHandlers, AHandlerThatFreesTheGridOrItsFormEndsTheCallQuietly) {
   // The file events themselves are among those swept.
   for (const char* e : {"OnLoadCell", "OnSaveCell", "OnFileProgress", "OnCellsChanged", "ExportNotification",
                         "OnRowCountChange", "OnGetFloatFormat"})
+    EXPECT_TRUE(firedAnywhere.contains(QLatin1String(e))) << e;
+  // So are the per-cell handlers of the paste loops.
+  for (const char* e : {"OnClipboardBeforePasteCell", "OnClipboardAfterPasteCell", "OnCanEditCell",
+                        "ImportNotification", "OnClipboardPasteDone", "OnGetCellColor", "OnGetAlignment"})
     EXPECT_TRUE(firedAnywhere.contains(QLatin1String(e))) << e;
   std::printf("%d cases over the events %s\n", cases, qPrintable(QStringList(firedAnywhere.values()).join(u' ')));
   EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
