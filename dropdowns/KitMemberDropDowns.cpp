@@ -206,7 +206,9 @@ void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
   // A page size of 0 or less gives no step: the drag changes nothing.
   if (FPageSize > 0) {
     const int steps = (X - FLastX) / FPageSize;
+    // The new position runs OnChange, which may free the drop-down.
     if (steps != 0) SetPosition(FPosition + steps);
+    if (!alive) return;
   }
   FLastX = X;
 }

@@ -205,8 +205,10 @@ void TKitTimePickerDropDown::SetPart(int Index, int Value) {
   const int limit = Index == 0 ? 23 : 59;
   if (Value == parts[Index] || Value < 0 || Value > limit) return;
   parts[Index] = Value;
+  // The new time runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   SetTime(std::trunc(FTime) + EncodeTime(parts[0], parts[1], parts[2], p.Ms));
-  if (OnTimeChange) OnTimeChange(this);
+  if (alive && OnTimeChange) OnTimeChange(this);
 }
 void TKitTimePickerDropDown::SetHourPart(int H) { SetPart(0, H); }
 void TKitTimePickerDropDown::SetMinutePart(int M) { SetPart(1, M); }
@@ -283,8 +285,11 @@ void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
     const qsizetype next = text.indexOf(sep, At);
     return next < 0 ? size : int(next) + 1;
   };
+  // The typed text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   auto put = [&](const QString& NewText, int NewCaret) {
     SetText(NewText);
+    if (!alive) return;
     FTypedTo = std::min(NewCaret, int(Text().size()));
     SetSelStart(FTypedTo);
     SetSelLength(0);
