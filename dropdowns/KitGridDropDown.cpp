@@ -509,9 +509,8 @@ void TCustomKitGridDropDown::GoToRealRow(int RealRow) {
   if (display >= FKitColGrid->FixedRows() && display < FKitColGrid->RowCount()) FKitColGrid->SetRowEx(display);
 }
 
-// Each step writes its item's text, which runs OnChange: the handler may
-// free the drop-down (and its grid with it), and nothing of it is touched
-// after that.
+// Each step writes the item's text first: OnChange may free the drop-down
+// (and its grid with it), and then nothing of it is touched.
 void TCustomKitGridDropDown::SelectFirst() {
   if (GetItemCount() == 0) return;
   const TComponentGuard alive(this);

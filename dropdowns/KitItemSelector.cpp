@@ -877,43 +877,42 @@ void TKitCustomItemSelector::SetItemIndex(int Value) {
   ScrollItemInView(FPanel->ItemIndex());
 }
 
+// A step picks an item (OnItemSelect): a handler may free the selector.
 void TKitCustomItemSelector::SelectFirst() {
   if (!FPanel) return;
-  // The pick runs OnItemSelect, whose handler may free the selector.
   const TComponentGuard alive(this);
   FPanel->SelectFirst();
-  if (alive) ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectLast() {
   if (!FPanel) return;
-  // The pick runs OnItemSelect, whose handler may free the selector.
   const TComponentGuard alive(this);
   FPanel->SelectLast();
-  if (alive) ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectNext() {
   if (!FPanel) return;
-  // The pick runs OnItemSelect, whose handler may free the selector.
   const TComponentGuard alive(this);
   FPanel->SelectNext();
-  if (alive) ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectPrevious() {
   if (!FPanel) return;
-  // The pick runs OnItemSelect, whose handler may free the selector.
   const TComponentGuard alive(this);
   FPanel->SelectPrevious();
-  if (alive) ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::HotNext() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->HotNext();
-  ScrollItemInView(FPanel->ItemHot());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemHot());
 }
 void TKitCustomItemSelector::HotPrevious() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->HotPrevious();
-  ScrollItemInView(FPanel->ItemHot());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemHot());
 }
 
 bool TKitCustomItemSelector::LookupItem(const QString& S) { return FPanel && FPanel->LookupItem(S); }

@@ -206,7 +206,9 @@ void TKitTrackBarDropDown::MouseMove(TShiftState Shift, int X, int Y) {
   // A page size of 0 or less gives no step: the drag changes nothing.
   if (FPageSize > 0) {
     const int steps = (X - FLastX) / FPageSize;
+    // The new position runs OnChange, which may free the drop-down.
     if (steps != 0) SetPosition(FPosition + steps);
+    if (!alive) return;
   }
   FLastX = X;
 }
@@ -336,10 +338,13 @@ void TKitMemoDropDown::SetEditRect() {
 
 void TKitMemoDropDown::Change() {
   if (!FInternalUpdate) {
+    // The memo's new lines run OnMemoChange, which may free the drop-down.
+    const TComponentGuard alive(this);
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
     FLines->SetText(Text());
     if (FMemo) FMemo->Lines()->SetText(Text());
+    if (!alive) return;
     FLines->OnChange = saved;
   }
   TKitCustomDropDown::Change();

@@ -295,10 +295,16 @@ void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 bool TKitColGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   FMouseWheelSelection = true;
   FConfirmSelection = false;
+  // The rows the wheel selects may run handlers that free the drop-down,
+  // and this grid with it: the flag is put back only on a grid that is left.
+  const TComponentGuard alive(this);
   struct TEnd {
+    const TComponentGuard& Alive;
     bool& Flag;
-    ~TEnd() { Flag = false; }
-  } end{FMouseWheelSelection};
+    ~TEnd() {
+      if (Alive) Flag = false;
+    }
+  } end{alive, FMouseWheelSelection};
   return TStringGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
@@ -526,51 +532,49 @@ void TKitMultiColumnDropDown::DoSelect() {
   if (OnSelect) OnSelect(this);
 }
 
+// Each step writes the item's text (OnChange) before it tells OnSelect:
+// a handler that frees the drop-down ends the step there.
+void TKitMultiColumnDropDown::SelectItem(int Index) {
+  const TComponentGuard alive(this);
+  SetItemIndex(Index);
+  if (alive) DoSelect();
+}
+
 void TKitMultiColumnDropDown::SelectFirst() {
   if (FItems->Count() == 0 || FItemIndex == 0) return;
-  SetItemIndex(0);
-  DoSelect();
+  SelectItem(0);
 }
 
 void TKitMultiColumnDropDown::SelectLast() {
   const int last = FItems->Count() - 1;
   if (last < 0 || FItemIndex == last) return;
-  SetItemIndex(last);
-  DoSelect();
+  SelectItem(last);
 }
 
 void TKitMultiColumnDropDown::SelectNext() {
   const int last = FItems->Count() - 1;
   if (last < 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex < last) SetItemIndex(FItemIndex + 1);
-  else return;
-  DoSelect();
+  if (FItemIndex < 0) SelectItem(0);
+  else if (FItemIndex < last) SelectItem(FItemIndex + 1);
 }
 
 void TKitMultiColumnDropDown::SelectPrevious() {
   if (FItems->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
-  else return;
-  DoSelect();
+  if (FItemIndex < 0) SelectItem(0);
+  else if (FItemIndex > 0) SelectItem(FItemIndex - 1);
 }
 
 void TKitMultiColumnDropDown::SelectPageDown() {
   const int last = FItems->Count() - 1;
   if (last < 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex < last) SetItemIndex(std::min(FItemIndex + 10, last));
-  else return;
-  DoSelect();
+  if (FItemIndex < 0) SelectItem(0);
+  else if (FItemIndex < last) SelectItem(std::min(FItemIndex + 10, last));
 }
 
 void TKitMultiColumnDropDown::SelectPageUp() {
   if (FItems->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex > 0) SetItemIndex(std::max(FItemIndex - 10, 0));
-  else return;
-  DoSelect();
+  if (FItemIndex < 0) SelectItem(0);
+  else if (FItemIndex > 0) SelectItem(std::max(FItemIndex - 10, 0));
 }
 
 void TKitMultiColumnDropDown::WMKeyDownMulti(TMessage& Message) {
@@ -745,12 +749,16 @@ void TKitMultiColumnDropDown::ClosePopup(bool Cancel) {
     if (FItemIndex != FOldItemIndex) SetItemIndex(FOldItemIndex);
   } else {
     if (FKitColGrid && FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
+    if (!alive) return;
     FOldItemIndex = FItemIndex;
   }
 }
 
 void TKitMultiColumnDropDown::ColGridSelectCell(TObject*, int ACol, int ARow, bool&) {
+  // The item's text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   if (!FShowing && FKitColGrid && !FKitColGrid->MouseWheelSelection()) SetItemIndex(ARow - 1);
+  if (!alive) return;
   if (OnDropDownCellClick) {
     QString value;
     if (ARow >= 1 && ARow <= FItems->Count()) value = FItems->Items(ARow - 1)->ColumnText(ACol);
@@ -760,9 +768,13 @@ void TKitMultiColumnDropDown::ColGridSelectCell(TObject*, int ACol, int ARow, bo
 
 void TKitMultiColumnDropDown::ColGridSelect(TObject*) {
   if (!FKitColGrid) return;
+  // The item's text (OnChange) and the closing (OnBeforeDropUp, OnDropUp)
+  // may free the drop-down.
+  const TComponentGuard alive(this);
   if (FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
+  if (!alive) return;
   ClosePopup(false);
-  DoSelect();
+  if (alive) DoSelect();
 }
 
 // --- keys in the open pop-up -------------------------------------------------------------

@@ -325,6 +325,8 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
   void Change() override;
   void WMKeyDownMulti(TMessage& Message);
   virtual void DoSelect();
+  // Sets the item and tells OnSelect, unless OnChange freed the drop-down.
+  void SelectItem(int Index);
 
  private:
   void ColGridSelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);

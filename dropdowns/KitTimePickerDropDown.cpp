@@ -205,11 +205,10 @@ void TKitTimePickerDropDown::SetPart(int Index, int Value) {
   const int limit = Index == 0 ? 23 : 59;
   if (Value == parts[Index] || Value < 0 || Value > limit) return;
   parts[Index] = Value;
-  // The new text runs OnChange, which may free the picker.
+  // The new time runs OnChange, which may free the drop-down.
   const TComponentGuard alive(this);
   SetTime(std::trunc(FTime) + EncodeTime(parts[0], parts[1], parts[2], p.Ms));
-  if (!alive) return;
-  if (OnTimeChange) OnTimeChange(this);
+  if (alive && OnTimeChange) OnTimeChange(this);
 }
 void TKitTimePickerDropDown::SetHourPart(int H) { SetPart(0, H); }
 void TKitTimePickerDropDown::SetMinutePart(int M) { SetPart(1, M); }
@@ -286,10 +285,9 @@ void TKitTimePickerDropDown::WMCharTime(TMessage& Message) {
     const qsizetype next = text.indexOf(sep, At);
     return next < 0 ? size : int(next) + 1;
   };
+  // The typed text runs OnChange, which may free the drop-down.
+  const TComponentGuard alive(this);
   auto put = [&](const QString& NewText, int NewCaret) {
-    // The change runs the program's handlers (OnChange, a grid's
-    // OnEditChange), which may free this control: the key ends there.
-    const TComponentGuard alive(this);
     SetText(NewText);
     if (!alive) return;
     FTypedTo = std::min(NewCaret, int(Text().size()));

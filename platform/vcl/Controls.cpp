@@ -549,16 +549,21 @@ void TControl::CMMouseLeave(TMessage&) {
 }
 
 void TControl::WMMouseWheel(TMessage& Message) {
+  // The wheel's handlers (here or in a parent) may free this control.
+  const TComponentGuard alive(this);
   Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-  if (Message.Result == 0) DefaultHandler(Message);
+  if (Message.Result == 0 && alive) DefaultHandler(Message);
 }
 
 void TControl::CMMouseWheel(TMessage& Message) {
   TWMMouseWheel w(Message);
   TShiftState shift = MouseKeysToShiftState(w.Keys());
+  // OnMouseWheel and the control's own wheel steps may free it: an
+  // unhandled wheel then goes no further.
+  const TComponentGuard alive(this);
   if (DoMouseWheel(shift, w.WheelDelta(), TPoint(w.XPos(), w.YPos())))
     Message.Result = 1;
-  else if (FParent)
+  else if (alive && FParent)
     Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
 }
 

@@ -547,16 +547,20 @@ void TCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void TCustomGrid::FixedCellClick(int ACol, int ARow) {}
 
 bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  // OnMouseWheel, and the cell each step selects, run handlers that may
+  // free the grid: the wheel ends there, taken.
+  const TComponentGuard alive(this);
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (!alive) return true;
   if (handled) return true;
   FWheelAccumulator += WheelDelta;
-  while (FWheelAccumulator <= -WHEEL_DELTA || FWheelAccumulator >= WHEEL_DELTA) {
+  while (alive && (FWheelAccumulator <= -WHEEL_DELTA || FWheelAccumulator >= WHEEL_DELTA)) {
     const bool down = FWheelAccumulator < 0;
     FWheelAccumulator += down ? WHEEL_DELTA : -WHEEL_DELTA;
     handled = down ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
   }
-  return handled;
+  return handled || !alive;
 }
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {

@@ -11,6 +11,7 @@
 #include "dropdowns/KitDropDown.h"
 #include "dropdowns/KitGridDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
+#include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
@@ -343,6 +344,18 @@ TFamily DropDownFamily() {
         row->Text()->Add(QString::number(i * 7));
       }
     }
+    // The multi-column list the same rows: the wheel, the arrows and the
+    // typed lookup on the edit then step through items, and the clicks in
+    // the pop-up choose one.
+    if (auto* multi = dynamic_cast<TKitMultiColumnDropDown*>(d)) {
+      multi->Columns()->Add();
+      multi->Columns()->Add();
+      for (int i = 0; i < 30; ++i) {
+        auto* row = multi->Items()->Add();
+        row->Text()->Add(QStringLiteral("%1 name").arg(i));
+        row->Text()->Add(QString::number(i * 7));
+      }
+    }
     // A drop-down that shows a control of the form gets an edit of its own.
     if (GetPropInfo(d, QStringLiteral("Control"))) {
       auto* content = c.Add<TEdit>(340, 120, 150, 60);
@@ -373,6 +386,11 @@ TFamily DropDownFamily() {
     f.Unswept.insert(QStringLiteral("TKitGridDropDown.") + QLatin1String(e), gridPaths);
   f.Gestures = DropDownGestures();
   f.Actions = DropDownActions();
+  // Every gesture of every event: each half of the family takes well under
+  // a minute so (a plain build), and a fault that only a later gesture
+  // reaches (the wheel on the edit, a double click while typing) is found
+  // in every run.
+  f.GesturesPerEvent = TFamily::kEveryGesture;
   return f;
 }
 

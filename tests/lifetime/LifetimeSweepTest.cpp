@@ -3,9 +3,8 @@
 // Environment knobs for longer or narrower runs:
 //   LIFETIME_SWEEP_PATHS=all       every gesture that fires an event, also
 //                                  in the families that run fewer by
-//                                  default (the drop-downs: the first two;
-//                                  the grid: the first two and one of a
-//                                  fixed sample);
+//                                  default (the grid: the first two and
+//                                  one of a fixed sample);
 //   LIFETIME_SWEEP_CLASSES=<regex> only the classes whose names match;
 //   LIFETIME_SWEEP_EVENTS=<regex>  only the events whose names match;
 //   LIFETIME_SWEEP_GESTURES=<regex>, LIFETIME_SWEEP_ACTIONS=<regex>
