@@ -760,8 +760,13 @@ void TKitMultiColumnDropDown::ColGridSelectCell(TObject*, int ACol, int ARow, bo
 
 void TKitMultiColumnDropDown::ColGridSelect(TObject*) {
   if (!FKitColGrid) return;
+  // The choice and the closing run the program's handlers (OnChange,
+  // OnBeforeDropUp, ...), which may free the drop-down or its form.
+  const TComponentGuard alive(this);
   if (FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
+  if (!alive) return;
   ClosePopup(false);
+  if (!alive) return;
   DoSelect();
 }
 
