@@ -634,8 +634,14 @@ int TKitFooter::ButtonCollectionCount() const { return FDropDown ? FDropDown->Dr
 THeaderButton* TKitFooter::ButtonItem(int Index) const { return FDropDown->DropDownFooter()->Buttons()->Items(Index); }
 
 void TKitFooter::Paint() {
+  // The program's painting handler draws the bar whole, and may free it (or
+  // the form): nothing more is painted then.
+  if (OnDrawBackGround) {
+    TKitBar::Paint();
+    return;
+  }
   TKitBar::Paint();
-  if (OnDrawBackGround || !GripActive()) return;
+  if (!GripActive()) return;
   TCanvas* canvas = Canvas();
   const TRect c = ClientRect();
   const int bw = FAppearance->BorderWidth();
