@@ -3,6 +3,7 @@
 #include "platform/rtl/Classes.h"
 
 #include "platform/rtl/ClassesPrivate.h"
+#include "platform/rtl/ComponentGuard.h"
 
 using classes_detail::RaiseIndexError;
 
@@ -60,9 +61,21 @@ TComponent::TComponent(TComponent* AOwner) {
 
 TComponent::~TComponent() {
   Destroying();
+  TComponentGuard::ComponentGone(this);
   RemoveFreeNotifications();
   DestroyComponents();
   if (FOwner != nullptr) FOwner->RemoveComponent(this);
+}
+
+void TComponentGuard::ComponentGone(TComponent* AComponent) {
+  for (TComponentGuard* guard = FFirst; guard != nullptr;) {
+    TComponentGuard* next = guard->FNext;
+    if (guard->FWatched == AComponent) {
+      guard->Unlink();
+      guard->FWatched = nullptr;
+    }
+    guard = next;
+  }
 }
 
 void TComponent::Destroying() {

@@ -9,9 +9,15 @@
 //     if (OnChange) OnChange(this);
 //     if (!alive) return;  // freed by the handler: touch nothing of it
 //
-// The guard learns of the death through a free notification, so it holds
-// for a component freed in any way (deleted on its own, by its owner, or
-// with its form). A guard made for no component reads as freed.
+// The guard learns of the death from the component's destructor, so it
+// holds for a component freed in any way (deleted on its own, by its owner,
+// or with its form). A guard made for no component reads as freed.
+//
+// Guards sit on paths as hot as a cell's paint, so one costs two pointer
+// links and no allocation: every live guard is on one list, which a
+// component's destructor walks to tell the guards that watch it (a walk as
+// long as the guards alive at that moment, a handful, as each lives for a
+// call). A guard is not copied or moved: the list knows it by its address.
 
 #include <memory>
 
@@ -19,32 +25,43 @@
 
 class TComponentGuard {
  public:
-  explicit TComponentGuard(TComponent* Watched) : FWatcher(std::make_unique<TWatcher>(Watched)) {}
+  explicit TComponentGuard(TComponent* Watched) : FWatched(Watched) {
+    if (FWatched) Link();
+  }
+  ~TComponentGuard() {
+    if (FWatched) Unlink();
+  }
   TComponentGuard(const TComponentGuard&) = delete;
   TComponentGuard& operator=(const TComponentGuard&) = delete;
 
   // True once the watched component has been destroyed (or none was given).
-  bool Freed() const { return FWatcher->Watched == nullptr; }
+  bool Freed() const { return FWatched == nullptr; }
   explicit operator bool() const { return !Freed(); }
   // The watched component while it lives, nullptr afterwards.
-  TComponent* Get() const { return FWatcher->Watched; }
+  TComponent* Get() const { return FWatched; }
 
  private:
-  class TWatcher : public TComponent {
-   public:
-    explicit TWatcher(TComponent* AWatched) : TComponent(nullptr), Watched(AWatched) {
-      if (Watched) Watched->FreeNotification(this);
-    }
-    ~TWatcher() override {
-      if (Watched) RemoveFreeNotification(Watched);
-    }
-    TComponent* Watched;
+  friend class TComponent;
+  // Called by the component's destructor: every guard watching it reads as
+  // freed from then on, and leaves the list.
+  static void ComponentGone(TComponent* AComponent);
 
-   protected:
-    void Notification(TComponent* AComponent, TOperation Operation) override {
-      TComponent::Notification(AComponent, Operation);
-      if (Operation == opRemove && AComponent == Watched) Watched = nullptr;
-    }
-  };
-  std::unique_ptr<TWatcher> FWatcher;
+  void Link() {
+    FNext = FFirst;
+    if (FNext) FNext->FPrev = this;
+    FFirst = this;
+  }
+  void Unlink() {
+    if (FPrev)
+      FPrev->FNext = FNext;
+    else
+      FFirst = FNext;
+    if (FNext) FNext->FPrev = FPrev;
+    FPrev = FNext = nullptr;
+  }
+
+  TComponent* FWatched;  // nullptr once freed (and then off the list)
+  TComponentGuard* FPrev = nullptr;
+  TComponentGuard* FNext = nullptr;
+  static inline TComponentGuard* FFirst = nullptr;  // the guards alive, newest first
 };

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/ComponentGuard.h"
@@ -262,6 +264,43 @@ TEST_F(TComponentTest, GuardTellsWhetherTheComponentWasFreedMeanwhile) {
   // "Kept" died after its guard: it told no watcher that is gone (the
   // address sanitizer would see the freed one).
   EXPECT_TRUE(log.contains("destroy Kept"));
+}
+
+// Guards made and dropped in any order, several on one component, their
+// components freed in between, on their own or with their owner: each guard
+// reads as freed exactly when its component died while it lived.
+TEST_F(TComponentTest, GuardsInAnyOrderEachKnowTheirOwnComponent) {
+  std::mt19937 random(20261213);
+  for (int round = 0; round < 200; ++round) {
+    auto form = std::make_unique<TComponent>(nullptr);
+    std::vector<TComponent*> components;  // nullptr once freed
+    for (int i = 0; i < 6; ++i) components.push_back(new TComponent(i < 4 ? form.get() : nullptr));
+    struct TWatch {
+      std::unique_ptr<TComponentGuard> Guard;
+      int Watched;
+    };
+    std::vector<TWatch> watches;
+    for (int step = 0; step < 40; ++step) {
+      const int what = int(random() % 3);
+      if (what == 0) {
+        const int c = int(random() % components.size());
+        watches.push_back({std::make_unique<TComponentGuard>(components[c]), c});
+      } else if (what == 1 && !watches.empty()) {
+        watches.erase(watches.begin() + random() % watches.size());
+      } else if (what == 2) {
+        const int c = int(random() % components.size());
+        delete components[c];
+        components[c] = nullptr;
+      }
+      for (const TWatch& w : watches)
+        ASSERT_EQ(w.Guard->Get(), components[w.Watched]) << "round " << round << ", step " << step;
+    }
+    form.reset();  // frees the owned ones still alive
+    for (int i = 0; i < 4; ++i) components[i] = nullptr;
+    for (const TWatch& w : watches) ASSERT_EQ(w.Guard->Get(), components[w.Watched]) << "round " << round;
+    for (int i = 4; i < 6; ++i) delete components[i];
+    for (const TWatch& w : watches) ASSERT_TRUE(w.Guard->Freed()) << "round " << round;
+  }
 }
 
 TEST_F(TComponentTest, StateTagAndDestroyingFlag) {
