@@ -944,10 +944,17 @@ void TCustomKitGridDropDown::OpenPopup() {
   SizeColumnsToPopup();
   const int visible = g->VisibleRowCount();
   if (visible < g->RowCount() - g->FixedRows()) {
+    // Scrolling fires OnGridTopLeftChanged, whose handler may free the
+    // drop-down (and the grid with it) or its form.
     const int row = g->Row();
-    if (row >= g->TopRow() + visible || row < g->TopRow()) g->SetTopRow(row);
-    if (g->SearchFooter()->Visible() && row >= g->TopRow() + visible - 2)
+    if (row >= g->TopRow() + visible || row < g->TopRow()) {
+      g->SetTopRow(row);
+      if (!alive) return;
+    }
+    if (g->SearchFooter()->Visible() && row >= g->TopRow() + visible - 2) {
       g->SetTopRow(std::min(g->TopRow() + 2, g->RowCount() - 1));
+      if (!alive) return;
+    }
   }
   FSelRow = std::max(FSelRow, g->FixedRows());
   g->SetTabStop(true);

@@ -568,7 +568,10 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       FEditCtrl = button;
       break;
     }
-    case edRichEdit: ShowRichEditControl(ACol, ARow, r, cellColor); break;
+    case edRichEdit:
+      ShowRichEditControl(ACol, ARow, r, cellColor);
+      if (!alive) return;
+      break;
     default:
       if (IsDropDownKind(FEditControl)) {
         ShowDropDownEditor(ACol, ARow, TRect(r.Left, r.Top, r.Left + w, r.Top + h), cellColor, fontColor);

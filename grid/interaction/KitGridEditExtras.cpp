@@ -182,7 +182,10 @@ bool TKitStringGrid::SetComboSelectionString(const QString& S) {
 int TKitStringGrid::GetComboCount() { return Combobox()->Items()->Count(); }
 
 int TKitStringGrid::GetComboIndex(int ACol, int ARow) {
+  // The program's handler may free the grid (or its form): no index then.
+  const TComponentGuard alive(this);
   GetEditorProp(ACol, ARow, nullptr);
+  if (!alive) return -1;
   // The cell's own text (not as a display hook shows it), spelt exactly so
   // among the items, else an item that differs in letter case only.
   const QString cell = StoredCellText(ACol, ARow);
@@ -193,7 +196,10 @@ int TKitStringGrid::GetComboIndex(int ACol, int ARow) {
 }
 
 void TKitStringGrid::SetComboIndex(int ACol, int ARow, int Value) {
+  // The program's handler may free the grid (or its form): nothing is set.
+  const TComponentGuard alive(this);
   GetEditorProp(ACol, ARow, nullptr);
+  if (!alive) return;
   TStrings* items = Combobox()->Items();
   if (Value < 0 || Value >= items->Count()) throw EKitGridError(QStringLiteral("Combo item index out of range"));
   SetCells(ACol, ARow, items->Strings(Value));

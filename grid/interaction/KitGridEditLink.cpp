@@ -401,7 +401,11 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     link->SetCellProps(brush.Color(), font.get());
   }
   link->SetProperties();
+  // The program's handler may free the grid (or its form, and the link
+  // with it): the opening ends there.
+  const TComponentGuard alive(this);
   GetEditorProp(realCol, row, link);
+  if (!alive) return;
   link->SetEditorValue(text);
   FCustomOpenValue = link->GetEditorValue();
   FCustomOpenCellText = StoredCellText(realCol, row);

@@ -205,6 +205,7 @@ bool TKitStringGrid::CanEditShow() {
     // A program's own editor opens instead of the text editor.
     if (FEditControl == edCustom) {
       ShowCustomEditor(baseCol, base.Y);
+      if (!alive) return false;
       FEntered = true;
       ShowEditFocusFrame(this);
       return false;

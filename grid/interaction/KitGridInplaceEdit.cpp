@@ -108,7 +108,10 @@ void TKitInplaceEdit::ApplyCellLook() {
   SetAlignment(ha);
   FColE = col;
   FRowE = row;
+  // The program's handler may free the grid (and this editor with it).
+  const TComponentGuard alive(this);
   grid->GetEditorProp(grid->DisplToRealCol(col), row, nullptr);
+  if (!alive) return;
   // Placed again, as OnGetEditorProp may have changed what the placing uses.
   Place();
 }

@@ -383,15 +383,7 @@ QMap<QString, TExtraEvent> GridEditorEvents() {
 TFamily GridDropDownEditorFamily() {
   TFamily f;
   f.Name = QStringLiteral("grid drop-down editors");
-  // The grid drop-down's editor: its cases that free the editor or the
-  // form, run together, leave a font's face name unfreed at the end of the
-  // run (the leak check fails the run; no single event's cases leak). A
-  // fault to find and mend: the class runs with LIFETIME_SWEEP_KNOWN=1.
-  const bool known = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_KNOWN");
-  f.Includes = [known](TComponent* c) {
-    if (!known && c->ClassName() == QLatin1String("TGridKitGridDropDown")) return false;
-    return dynamic_cast<KitGridEditorFactory::IGridDropDownEditor*>(c) != nullptr;
-  };
+  f.Includes = [](TComponent* c) { return dynamic_cast<KitGridEditorFactory::IGridDropDownEditor*>(c) != nullptr; };
   f.Make = MakeGridEditor;
   f.Prepare = PrepareGridEditor;
   f.Gestures = GridEditorGestures();

@@ -5,9 +5,10 @@
 // move; after the handler it must touch nothing of the grid.
 //
 // The address sanitizer reports such a read. In the plain build the grid
-// here is of a class whose memory, once freed, is filled with a pattern and
-// kept until the test ends, so that a read of it gives wild pointers and a
-// call through it crashes at once instead of reading what was there.
+// here (and its text editor) is of a class whose memory, once freed, is
+// filled with a pattern and kept until the test ends, so that a read of it
+// gives wild pointers and a call through it crashes at once instead of
+// reading what was there.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/rtl/ComponentGuard.h"
@@ -45,11 +49,12 @@ std::vector<void*>& SelectFreesQuarantine() {
   return blocks;
 }
 
-// A string grid whose freed memory reads as garbage (see above); under the
+// A control whose freed memory reads as garbage (see above); under the
 // sanitizer it is freed as any other, and the sanitizer watches it.
-class TSelectFreesGrid : public TKitStringGrid {
+template <class Base>
+class TQuarantined : public Base {
  public:
-  using TKitStringGrid::TKitStringGrid;
+  using Base::Base;
   static void* operator new(std::size_t Size) {
     if (kSelectFreesSanitized) return ::operator new(Size);
     // The size goes in front of the block, for the fill.
@@ -68,6 +73,15 @@ class TSelectFreesGrid : public TKitStringGrid {
     std::memset(P, 0xA5, *reinterpret_cast<std::size_t*>(block));
     SelectFreesQuarantine().push_back(block);
   }
+};
+
+// The grid, and its text editor (which goes with it).
+class TSelectFreesGrid : public TQuarantined<TKitStringGrid> {
+ public:
+  using TQuarantined<TKitStringGrid>::TQuarantined;
+
+ protected:
+  TInplaceEdit* CreateEditor() override { return new TQuarantined<TKitInplaceEdit>(this); }
 };
 
 enum class TSelectFreesWhat { Grid, Form };
@@ -298,17 +312,105 @@ std::string SelectFreesCaseName(const ::testing::TestParamInfo<TSelectFreesCase>
 INSTANTIATE_TEST_SUITE_P(EveryKeyWheelAndClick, GridSelectCellFreesBy, ::testing::ValuesIn(SelectFreesCases()),
                          SelectFreesCaseName);
 
-// The same for the control editors: the grid asks OnGetEditorProp as it
-// opens one, and a handler that frees the grid or its form there ends the
-// opening; F2 opens each kind, and nothing of the grid runs on.
+// The same for every editor the grid asks OnGetEditorProp for: a handler
+// that frees the grid or its form there ends what asked. Each editor kind
+// is opened by F2 on its cell (the text kinds ask as the text editor takes
+// the cell's look, the rich editor and a program's editor link as they
+// open, the control kinds as they set their control up); the combo's
+// lookups ask when a program calls them. Nothing of the grid runs on.
+
+// A program's editor: an edit on the grid (it goes with the grid).
+class TEditorPropLink : public TEditLink {
+ public:
+  explicit TEditorPropLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  TWinControl* GetEditControl() override { return FEdit ? dynamic_cast<TEdit*>(FEdit->Get()) : nullptr; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (GetEditControl()) return;
+    auto* edit = new TEdit(AParent);
+    edit->SetParent(AParent);
+    FEdit = std::make_unique<TComponentGuard>(edit);
+  }
+  QString GetEditorValue() override { return GetEditControl() ? static_cast<TEdit*>(GetEditControl())->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (auto* edit = static_cast<TEdit*>(GetEditControl())) edit->SetText(S);
+  }
+
+ private:
+  std::unique_ptr<TComponentGuard> FEdit;
+};
+
+// One way the grid comes to ask: what the grid needs first, and the ask.
+struct TEditorPropPath {
+  std::string Name;
+  std::function<void(TKitStringGrid*, TForm*)> Setup;
+  std::function<void(TKitStringGrid*)> Run;
+};
+
+// The kinds whose opening asks no OnGetEditorProp here: they are left out,
+// each for its reason.
+bool EditorPropOpensNothing(TEditorType Kind) {
+  switch (Kind) {
+    case edNone:          // no editor at all
+    case edDataCheckBox:  // toggled in place
+    case edCheckBox:      // its opening asks no OnGetEditorProp
+      return true;
+    case edTrackbarDropDown:
+    case edMemoDropDown:
+    case edCalculatorDropDown:
+    case edTimePickerDropDown:
+    case edDetailDropDown:
+    case edGridDropDown:
+    case edColorPickerDropDown:
+    case edImagePickerDropDown:
+    case edKitGridDropDown:
+    case edControlDropDown:
+      // The drop-down editors come with the drop-down library (the lifetime
+      // sweep's grid drop-down family frees from their OnGetEditorProp).
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Every editor kind by its name (less the "ed"), opened by F2, then the
+// combo's lookups.
+const std::vector<TEditorPropPath>& EditorPropPaths() {
+  static const std::vector<TEditorPropPath> paths = [] {
+    std::vector<TEditorPropPath> all;
+    for (int k = edNormal; k <= edMaskEditBtn; ++k) {
+      const auto kind = TEditorType(k);
+      if (EditorPropOpensNothing(kind)) continue;
+      const std::string name = GetEnumName(TypeInfoOf<TEditorType>(), k).mid(2).toStdString();
+      all.push_back({name,
+                     [kind](TKitStringGrid* G, TForm* F) {
+                       G->OnGetEditorType = [kind](TObject*, int, int, TEditorType& AEditor) { AEditor = kind; };
+                       // The program's editor lies on the form, as a
+                       // program places it.
+                       if (kind == edCustom) G->SetEditLink(Create<TEditorPropLink>(F));
+                     },
+                     [](TKitStringGrid*) {
+                       Key(VK_F2);
+                       Pump();
+                     }});
+    }
+    auto combo = [](TKitStringGrid* G, TForm*) {
+      for (const char* s : {"203", "x", "y"}) G->AddComboString(QString::fromLatin1(s));
+    };
+    all.push_back({"ComboIndexAsked", combo, [](TKitStringGrid* G) { EXPECT_EQ(G->GetComboIndex(2, 3), -1); }});
+    all.push_back({"ComboIndexSet", combo, [](TKitStringGrid* G) { G->SetComboIndex(2, 3, 1); }});
+    return all;
+  }();
+  return paths;
+}
+
 class GridEditorPropFreesBy : public GridSelectCellFrees,
-                              public ::testing::WithParamInterface<std::pair<TEditorType, TSelectFreesWhat>> {};
+                              public ::testing::WithParamInterface<std::pair<int, TSelectFreesWhat>> {};
 
 TEST_P(GridEditorPropFreesBy, TheOpeningStopsOnTheFreedGrid) {
-  const auto [kind, what] = GetParam();
+  const auto [path, what] = GetParam();
   Build(false);
   Grid()->SetOptions(Grid()->Options() + TGridOptions{goEditing});
-  Grid()->OnGetEditorType = [kind](TObject*, int, int, TEditorType& AEditor) { AEditor = kind; };
+  EditorPropPaths().at(path).Setup(Grid(), Form());
   int asked = 0;
   Grid()->OnGetEditorProp = [this, what, &asked](TObject* Sender, int, int, TObject*) {
     if (asked++ > 0) return;
@@ -316,37 +418,31 @@ TEST_P(GridEditorPropFreesBy, TheOpeningStopsOnTheFreedGrid) {
     else delete Form();
   };
   ASSERT_TRUE(ShowOn(2, 3));
-  Key(VK_F2);
+  EditorPropPaths().at(path).Run(Grid());
   Pump();
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(Grid(), nullptr);
+  // What is left goes on taking input.
+  if (TEdit* other = Other(); other && other->CanFocus()) {
+    other->SetFocus();
+    Pump();
+    vcltest::Type(QStringLiteral("ok"));
+    Pump();
+    EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+  }
   EXPECT_TRUE(Exceptions.isEmpty()) << Exceptions.join(QStringLiteral("; ")).toStdString();
 }
 
-// The control editors by name (the names the case names show).
-const std::vector<std::pair<TEditorType, const char*>>& EditorPropFreesKinds() {
-  static const std::vector<std::pair<TEditorType, const char*>> kinds = {
-      {edSpinEdit, "SpinEdit"},         {edFloatSpinEdit, "FloatSpinEdit"}, {edTimeSpinEdit, "TimeSpinEdit"},
-      {edDateSpinEdit, "DateSpinEdit"}, {edComboEdit, "ComboEdit"},         {edComboList, "ComboList"},
-      {edEditBtn, "EditBtn"},           {edNumericEditBtn, "NumericEditBtn"}, {edUnitEditBtn, "UnitEditBtn"},
-      {edDateEdit, "DateEdit"},         {edTimeEdit, "TimeEdit"},           {edDateTimeEdit, "DateTimeEdit"},
-      {edButton, "Button"}};
-  return kinds;
-}
-
-std::vector<std::pair<TEditorType, TSelectFreesWhat>> EditorPropFreesCases() {
-  std::vector<std::pair<TEditorType, TSelectFreesWhat>> cases;
-  for (const auto& kind : EditorPropFreesKinds())
-    for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form})
-      cases.push_back({kind.first, what});
+std::vector<std::pair<int, TSelectFreesWhat>> EditorPropFreesCases() {
+  std::vector<std::pair<int, TSelectFreesWhat>> cases;
+  for (int p = 0; p < int(EditorPropPaths().size()); ++p)
+    for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) cases.push_back({p, what});
   return cases;
 }
 
-std::string EditorPropFreesCaseName(const ::testing::TestParamInfo<std::pair<TEditorType, TSelectFreesWhat>>& Info) {
-  std::string name;
-  for (const auto& kind : EditorPropFreesKinds())
-    if (kind.first == Info.param.first) name = kind.second;
-  return name + (Info.param.second == TSelectFreesWhat::Grid ? "_FreesGrid" : "_FreesForm");
+std::string EditorPropFreesCaseName(const ::testing::TestParamInfo<std::pair<int, TSelectFreesWhat>>& Info) {
+  return EditorPropPaths().at(Info.param.first).Name +
+         (Info.param.second == TSelectFreesWhat::Grid ? "_FreesGrid" : "_FreesForm");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryControlEditor, GridEditorPropFreesBy, ::testing::ValuesIn(EditorPropFreesCases()),
