@@ -549,16 +549,21 @@ void TControl::CMMouseLeave(TMessage&) {
 }
 
 void TControl::WMMouseWheel(TMessage& Message) {
+  // The wheel's handlers (here or in a parent) may free this control.
+  const TComponentGuard alive(this);
   Message.Result = Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
-  if (Message.Result == 0) DefaultHandler(Message);
+  if (Message.Result == 0 && alive) DefaultHandler(Message);
 }
 
 void TControl::CMMouseWheel(TMessage& Message) {
   TWMMouseWheel w(Message);
   TShiftState shift = MouseKeysToShiftState(w.Keys());
+  // OnMouseWheel and the control's own wheel steps may free it: an
+  // unhandled wheel then goes no further.
+  const TComponentGuard alive(this);
   if (DoMouseWheel(shift, w.WheelDelta(), TPoint(w.XPos(), w.YPos())))
     Message.Result = 1;
-  else if (FParent)
+  else if (alive && FParent)
     Message.Result = FParent->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
 }
 
@@ -680,7 +685,11 @@ void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   bool handled = false;
+  // A handler that frees the control (or its form) takes the wheel with it:
+  // the other wheel events are not asked then.
+  const TComponentGuard alive(this);
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (!alive) return true;
   if (!handled) {
     if (WheelDelta < 0 && OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
     if (WheelDelta > 0 && OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
