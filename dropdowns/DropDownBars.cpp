@@ -565,7 +565,12 @@ void TKitBar::Paint() {
     r.Left += images->Width() + 8;
   }
   QString text = a->Caption();
-  if (OnGetText) OnGetText(this, text);
+  if (OnGetText) {
+    // The program's handler may free the bar (its drop-down, or the form).
+    const TComponentGuard alive(this);
+    OnGetText(this, text);
+    if (!alive) return;
+  }
   FCaptionRect = TRect();
   if (text.isEmpty()) return;
   if (FButtons.Count() > 0) {
@@ -634,8 +639,11 @@ int TKitFooter::ButtonCollectionCount() const { return FDropDown ? FDropDown->Dr
 THeaderButton* TKitFooter::ButtonItem(int Index) const { return FDropDown->DropDownFooter()->Buttons()->Items(Index); }
 
 void TKitFooter::Paint() {
+  // The bar's painting asks the program (OnDrawBackGround, OnGetText), whose
+  // handler may free the bar (its drop-down, or the form): no grip then.
+  const TComponentGuard alive(this);
   TKitBar::Paint();
-  if (OnDrawBackGround || !GripActive()) return;
+  if (!alive || OnDrawBackGround || !GripActive()) return;
   TCanvas* canvas = Canvas();
   const TRect c = ClientRect();
   const int bw = FAppearance->BorderWidth();
