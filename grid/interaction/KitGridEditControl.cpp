@@ -330,8 +330,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       RememberEditOpenValue(true);
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
+        // The step tells the program (OnChange, OnSpinClick and its kin),
+        // whose handler may free the grid or its form.
         if (FSpinUpClick) spin->UpClick();
         else spin->DownClick();
+        if (!alive) return;
         FSpinUpClick = FSpinDnClick = false;
       }
       break;
