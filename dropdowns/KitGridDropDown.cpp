@@ -509,27 +509,36 @@ void TCustomKitGridDropDown::GoToRealRow(int RealRow) {
   if (display >= FKitColGrid->FixedRows() && display < FKitColGrid->RowCount()) FKitColGrid->SetRowEx(display);
 }
 
+// Each step writes the item's text first: OnChange may free the drop-down
+// (and its grid with it), and then nothing of it is touched.
 void TCustomKitGridDropDown::SelectFirst() {
   if (GetItemCount() == 0) return;
+  const TComponentGuard alive(this);
   SetItemIndex(0);
+  if (!alive) return;
   if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
   if (FKitColGrid) FSelRow = FKitColGrid->Row();
 }
 
 void TCustomKitGridDropDown::SelectLast() {
   if (GetItemCount() == 0) return;
+  const TComponentGuard alive(this);
   SetItemIndex(GetItemCount() - 1);
+  if (!alive) return;
   if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->RowCount() - 1);
   if (FKitColGrid) FSelRow = FKitColGrid->Row();
 }
 
 void TCustomKitGridDropDown::SelectNext() {
   if (GetItemCount() == 0) return;
+  const TComponentGuard alive(this);
   if (FItemIndex < 0) {
     SetItemIndex(0);
+    if (!alive) return;
     if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
   } else if (FItemIndex + 1 < GetItemCount()) {
     SetItemIndex(FItemIndex + 1);
+    if (!alive) return;
     if (FKitColGrid && !FUseItems && FKitColGrid->Row() + 1 < FKitColGrid->RowCount())
       FKitColGrid->SetRowEx(FKitColGrid->Row() + 1);
   }
@@ -538,11 +547,14 @@ void TCustomKitGridDropDown::SelectNext() {
 
 void TCustomKitGridDropDown::SelectPrevious() {
   if (GetItemCount() == 0) return;
+  const TComponentGuard alive(this);
   if (FItemIndex < 0) {
     SetItemIndex(0);
+    if (!alive) return;
     if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
   } else if (FItemIndex - 1 >= 0) {
     SetItemIndex(FItemIndex - 1);
+    if (!alive) return;
     if (FKitColGrid && FKitColGrid->Row() > FKitColGrid->FixedRows()) FKitColGrid->SetRowEx(FKitColGrid->Row() - 1);
   }
   if (FKitColGrid) FSelRow = FKitColGrid->Row();
@@ -551,11 +563,14 @@ void TCustomKitGridDropDown::SelectPrevious() {
 void TCustomKitGridDropDown::SelectPageDown() {
   const int n = GetItemCount();
   if (n == 0) return;
+  const TComponentGuard alive(this);
   if (FItemIndex + 10 >= n) {
     SetItemIndex(n - 1);
+    if (!alive) return;
     if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->RowCount() - 1);
   } else {
     SetItemIndex(FItemIndex + 10);
+    if (!alive) return;
     if (FKitColGrid && !FUseItems) FKitColGrid->SetRowEx(FKitColGrid->Row() + 10);
   }
   if (FKitColGrid) FSelRow = FKitColGrid->Row();
@@ -563,11 +578,14 @@ void TCustomKitGridDropDown::SelectPageDown() {
 
 void TCustomKitGridDropDown::SelectPageUp() {
   if (GetItemCount() == 0) return;
+  const TComponentGuard alive(this);
   if (FItemIndex - 10 < 0) {
     SetItemIndex(0);
+    if (!alive) return;
     if (FKitColGrid) FKitColGrid->SetRowEx(FKitColGrid->FixedRows());
   } else {
     SetItemIndex(FItemIndex - 10);
+    if (!alive) return;
     if (FKitColGrid && !FUseItems) FKitColGrid->SetRowEx(FKitColGrid->Row() - 10);
   }
   if (FKitColGrid) FSelRow = FKitColGrid->Row();

@@ -361,9 +361,11 @@ void TKitImagePickerDropDown::MouseWheelDown() {
     FList->HotNext();
   } else {
     if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
+    // The pick writes the text (OnChange): a handler may free the drop-down.
+    const TComponentGuard alive(this);
     FInternalCall = true;
     FList->SelectNext();
-    FInternalCall = false;
+    if (alive) FInternalCall = false;
   }
 }
 
@@ -373,9 +375,11 @@ void TKitImagePickerDropDown::MouseWheelUp() {
     FList->HotPrevious();
   } else {
     if (FList->Items()->Count() != FItems->Count() || FList->ItemIndex() != FItemIndex) ApplyListSettings();
+    // The pick writes the text (OnChange): a handler may free the drop-down.
+    const TComponentGuard alive(this);
     FInternalCall = true;
     FList->SelectPrevious();
-    FInternalCall = false;
+    if (alive) FInternalCall = false;
   }
 }
 

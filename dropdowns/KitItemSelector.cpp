@@ -877,35 +877,42 @@ void TKitCustomItemSelector::SetItemIndex(int Value) {
   ScrollItemInView(FPanel->ItemIndex());
 }
 
+// A step picks an item (OnItemSelect): a handler may free the selector.
 void TKitCustomItemSelector::SelectFirst() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->SelectFirst();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectLast() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->SelectLast();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectNext() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->SelectNext();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::SelectPrevious() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->SelectPrevious();
-  ScrollItemInView(FPanel->ItemIndex());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemIndex());
 }
 void TKitCustomItemSelector::HotNext() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->HotNext();
-  ScrollItemInView(FPanel->ItemHot());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemHot());
 }
 void TKitCustomItemSelector::HotPrevious() {
   if (!FPanel) return;
+  const TComponentGuard alive(this);
   FPanel->HotPrevious();
-  ScrollItemInView(FPanel->ItemHot());
+  if (alive && FPanel) ScrollItemInView(FPanel->ItemHot());
 }
 
 bool TKitCustomItemSelector::LookupItem(const QString& S) { return FPanel && FPanel->LookupItem(S); }

@@ -336,10 +336,13 @@ void TKitMemoDropDown::SetEditRect() {
 
 void TKitMemoDropDown::Change() {
   if (!FInternalUpdate) {
+    // The memo's new lines run OnMemoChange, which may free the drop-down.
+    const TComponentGuard alive(this);
     const TNotifyEvent saved = FLines->OnChange;
     FLines->OnChange = nullptr;
     FLines->SetText(Text());
     if (FMemo) FMemo->Lines()->SetText(Text());
+    if (!alive) return;
     FLines->OnChange = saved;
   }
   TKitCustomDropDown::Change();
