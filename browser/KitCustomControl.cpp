@@ -562,11 +562,16 @@ void TKitCustomControl::PaintControl() {
   prepare(g.get());
   const TRectF r(0, 0, float(w), float(h));
   bool defaultDraw = true;
+  // The program's painting handlers may free the control (or its form):
+  // the painting ends there.
+  const TComponentGuard alive(this);
   BeforeDraw(g.get(), r, defaultDraw);
+  if (!alive) return;
   if (defaultDraw) {
     DrawBackground(g.get(), r);
     Draw(g.get(), r);
     AfterDraw(g.get(), r);
+    if (!alive) return;
   }
   if (FBufferedPainting) g->EndScene();
   g->Context()->Render();

@@ -639,11 +639,16 @@ int TKitFooter::ButtonCollectionCount() const { return FDropDown ? FDropDown->Dr
 THeaderButton* TKitFooter::ButtonItem(int Index) const { return FDropDown->DropDownFooter()->Buttons()->Items(Index); }
 
 void TKitFooter::Paint() {
-  // The bar's painting asks the program (OnDrawBackGround, OnGetText), whose
-  // handler may free the bar (its drop-down, or the form): no grip then.
+  // The program's painting handler draws the bar whole, and may free it (or
+  // the form): nothing more is painted then.
+  if (OnDrawBackGround) {
+    TKitBar::Paint();
+    return;
+  }
+  // The caption's handler (OnGetText) may free the bar too: no grip then.
   const TComponentGuard alive(this);
   TKitBar::Paint();
-  if (!alive || OnDrawBackGround || !GripActive()) return;
+  if (!alive || !GripActive()) return;
   TCanvas* canvas = Canvas();
   const TRect c = ClientRect();
   const int bw = FAppearance->BorderWidth();

@@ -20,7 +20,12 @@ void TDropDownForm::SetKitDropDown(TKitCustomDropDown* Value) { dropdowns::Refer
 
 void TDropDownForm::Notification(TComponent* AComponent, TOperation Operation) {
   TPopupForm::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FKitDropDown) FKitDropDown = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FKitDropDown) FKitDropDown = nullptr;
+  // A bar freed by a program's handler (its painting's sender is the bar)
+  // is made again at the next opening.
+  if (AComponent == FHeader) FHeader = nullptr;
+  if (AComponent == FFooter) FFooter = nullptr;
 }
 
 TF_MESSAGE_MAP(TDropDownForm, TPopupForm) {

@@ -19,6 +19,7 @@
 #include "platform/rtl/PublishedValues.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/WidgetLifetime.h"
 
 // Runs the edit's own painting, then the drop-down's frame over it.
 class TDropDownFramePainter : public QObject {
@@ -29,8 +30,13 @@ class TDropDownFramePainter : public QObject {
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() != QEvent::Paint || FPainting) return false;
     auto* widget = static_cast<QWidget*>(Watched);
+    // A painting handler may free the edit (this filter with it): the
+    // widget stays until the painting is over.
+    const TWidgetPainting painting;
+    const TComponentGuard alive(FEdit);
     FPainting = true;
     QCoreApplication::sendEvent(widget, Event);
+    if (!alive) return true;
     FPainting = false;
     FEdit->PaintFrameOver(widget);
     return true;
@@ -213,7 +219,14 @@ void TKitCustomDropDown::PaintFrameOver(QWidget* Widget) {
   {
     TCanvas canvas;
     canvas.SetHandle(dc);
+    // A painting handler may free the edit (or its form): the painting ends.
+    const TComponentGuard alive(this);
     PaintFocusText(&canvas);
+    if (!alive) {
+      canvas.SetHandle(nullptr);
+      DeleteDC(dc);
+      return;
+    }
     PaintEmptyText(&canvas);
     canvas.SetHandle(nullptr);
   }

@@ -574,13 +574,20 @@ void TCustomItemSelector::Paint() {
   canvas->Brush()->SetStyle(bsSolid);
   canvas->Brush()->SetColor(StyledCellColor(ecFillColor, FSelector->Color(), clWhite));
   canvas->FillRect(ClientRect());
+  // The program's painting handlers may free the selector (or its form):
+  // the painting ends there.
+  const TComponentGuard alive(this);
   if (FSelector->OnBeforeDrawItems) FSelector->OnBeforeDrawItems(this, canvas);
+  if (!alive) return;
   DrawItems(canvas);
+  if (!alive) return;
   if (FSelector->OnAfterDrawItems) FSelector->OnAfterDrawItems(this, canvas);
 }
 
 void TCustomItemSelector::DrawItems(TCanvas* Canvas) {
-  for (int i = 0; i < ItemCount(); ++i) DrawItem(i, Canvas);
+  // An item's painting handler may free the selector.
+  const TComponentGuard alive(this);
+  for (int i = 0; alive && i < ItemCount(); ++i) DrawItem(i, Canvas);
 }
 
 void TCustomItemSelector::DrawItemBackground(int Index, TCanvas* Canvas) {

@@ -61,7 +61,10 @@ void TBaseGrid::Paint() {
       grids.erase(std::find(grids.begin(), grids.end(), Grid));
     }
   } pass(this);
+  // A painting handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   TObjStringGrid::Paint();
+  if (!alive) return;
   ++FPaintID;
 }
 
@@ -302,7 +305,10 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
       const int g = GridLineWidth();
       content = TRect(R.Left + g, R.Top + g, R.Right - g, R.Bottom - g);
     }
+    // The cell's painting handlers may free the grid (or its form).
+    const TComponentGuard alive(this);
     DrawGridCell(Canvas, ACol, ARow, content, AState);
+    if (!alive) return;
   }
 
   // 13.

@@ -811,6 +811,9 @@ void TKitStringGrid::SetFixedDropDownMenu(TPopupMenu* Value) {
 void TKitStringGrid::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent != nullptr) {
     if (AComponent == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
+    // The footer's panel freed by a program's handler (its painting's
+    // sender is the panel): the grid shows no footer from then on.
+    if (AComponent == static_cast<TComponent*>(FFooterPanel)) FFooterPanel = nullptr;
     // A control placed in a cell and freed by the program.
     if (FControlList) ForgetCellControl(AComponent);
     if (AComponent == static_cast<TComponent*>(FThemeNotifier)) {

@@ -238,13 +238,18 @@ void TFooterPanel::Paint() {
   SetBiDiMode(FGrid->BiDiMode());
   const bool mirrored = FGrid->UseRightToLeftAlignment();
   if (mirrored) TCustomGrid::MirrorCanvas(C, ClientWidth());
+  // The grid's painting handlers may free the grid (this panel with it) or
+  // its form: the painting ends there.
+  const TComponentGuard alive(this);
   PaintFooter(C);
+  if (!alive) return;
   if (mirrored) TCustomGrid::MirrorCanvas(C, 0);
 }
 
 void TFooterPanel::PaintFooter(TCanvas* C) {
   const int w = PaintedWidth();
   TFloatingFooter* ff = FGrid->FloatingFooter();
+  const TComponentGuard alive(this);
   switch (ff->FooterStyle()) {
     case fsFixedLastRow: PaintFixedLastRow(C, w); break;
     case fsColumnPreview: PaintColumnPreview(C, w); break;
@@ -253,6 +258,7 @@ void TFooterPanel::PaintFooter(TCanvas* C) {
       if (FGrid->OnPaintFooter) FGrid->OnPaintFooter(this, ff->Column(), ClientRect(), C);
       break;
   }
+  if (!alive) return;
   if (ff->BorderColor() != clNone) {
     C->Pen()->SetColor(ff->BorderColor());
     C->Pen()->SetWidth(1);
@@ -337,11 +343,15 @@ void TFooterPanel::PaintFixedLastRow(TCanvas* C, int W) {
         C->FillRect(r);
       }
       if (FGrid->OnPaintFooter) {
+        const TComponentGuard alive(this);
         FGrid->OnPaintFooter(this, c, r, C);
+        if (!alive) return;
         continue;
       }
     }
+    const TComponentGuard alive(this);
     FGrid->DrawGridCell(C, c, row, r, TGridDrawState{gdFixed});
+    if (!alive) return;
   }
 }
 
@@ -367,14 +377,17 @@ void TFooterPanel::PaintColumnPreview(TCanvas* C, int W) {
   const int row = FGrid->Row();
   const TRect r(1, 1, W - 1, client.Bottom - 1);
   if (col >= 0 && col < FGrid->ColCount() && row >= 0 && row < FGrid->RowCount()) {
+    const TComponentGuard alive(this);
     if (FGrid->OnPaintFooter) {
       FGrid->OnPaintFooter(this, col, r, C);
     } else {
       const TColor oldSel = FGrid->SelectionTextColor();
       FGrid->SetSelectionTextColor(clBlack);
       FGrid->DrawGridCell(C, col, row, r, TGridDrawState{});
+      if (!alive) return;
       FGrid->SetSelectionTextColor(oldSel);
     }
+    if (!alive) return;
   }
   if (W < client.Right) {
     C->Brush()->SetStyle(bsSolid);

@@ -162,8 +162,11 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     Canvas->Brush()->SetColor(ctx.SavedBrush);
   }
 
-  // 10.
+  // 10. The program's painting handlers may free the grid (or its form):
+  // the cell's painting ends there.
+  const TComponentGuard alive(this);
   if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, Canvas, ctx.RealCol, ARow, ctx.State, r, false);
+  if (!alive) return;
 
   // 11. Always-visible editor buttons.
   const int savedRight = r.Right;
@@ -297,8 +300,10 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     const int g = GridLineWidth();
     TRect eventRect(r.Left, r.Top, r.Right - g, r.Bottom - g);
     OnDrawCell(this, ctx.RealCol, ARow, eventRect, ctx.State);
+    if (!alive) return;
   }
   if (OnCustomCellDraw) OnCustomCellDraw(this, Canvas, ctx.RealCol, ARow, ctx.State, r, false);
+  if (!alive) return;
 
   // 19. Focus rectangle.
   int bc = 0, br = 0;
@@ -418,7 +423,10 @@ void TKitStringGrid::Paint() {
   FStyleBackground = StyledClient();
   Canvas()->Pen()->SetStyle(psSolid);
   Canvas()->Brush()->SetStyle(bsSolid);
+  // A painting handler may free the grid (or its form): the paint ends.
+  const TComponentGuard alive(this);
   TBaseGrid::Paint();
+  if (!alive) return;
   if (EditorMode()) {
     const TRect r = CellRect(Col(), Row());
     const bool lines = Options().Contains(goHorzLine) || Options().Contains(goVertLine);

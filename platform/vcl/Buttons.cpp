@@ -172,7 +172,10 @@ void TSpeedButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   if (Button != mbLeft || !Enabled()) return;
   if (!FDown) {
     FState = bsDown;
+    // The painting may run a handler that frees the button (its parent's
+    // painting handlers).
     Repaint();
+    if (!alive) return;
   }
   FDragging = true;
 }

@@ -1200,9 +1200,15 @@ static bool InsideWidgetInUse(QWidget* Widget) {
   return false;
 }
 
+// How many widgets are painting now (see WidgetLifetime.h).
+static int PaintingWidgets = 0;
+
+TWidgetPainting::TWidgetPainting() { ++PaintingWidgets; }
+TWidgetPainting::~TWidgetPainting() { --PaintingWidgets; }
+
 void DisposeWidget(QWidget* Widget) {
   if (!Widget) return;
-  if (WidgetInUse(Widget)) {
+  if (WidgetInUse(Widget) || PaintingWidgets > 0) {
     QObject::disconnect(Widget, nullptr, nullptr, nullptr);
     Widget->deleteLater();
     return;
@@ -2082,6 +2088,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 void TWinControl::HostPaint(QEvent* Event) {
   QWidget* w = FWidget.data();
   if (!w || w->width() <= 0 || w->height() <= 0) return;
+  const TWidgetPainting painting;
   const QSize size = vclcontrols::BackBufferSize(w);
   if (FBackBuffer.size() != size) {
     FBackBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -10,10 +10,12 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QApplication>
+#include <string>
 
 #include "browser/KitWebBrowser.Win.h"
 #include "browser/KitWebBrowser.h"
 #include "foundation/KitPersistence.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -99,6 +101,55 @@ TEST(KitCustomControlPaint, DrawsInOrderAndTheBeforeHandlerCanStopIt) {
     PaintThroughWindow(control);
     EXPECT_TRUE(control->Log.isEmpty());
   }
+}
+
+// A program's painting handler (before or after the drawing, buffered or
+// not) that frees the control or its form the first time it runs: the
+// painting ends there, and what is left of the form goes on taking input.
+TEST(KitCustomControlPaint, APaintingHandlerThatFreesTheControlOrItsFormEndsThePainting) {
+  for (const bool after : {false, true})
+    for (const bool buffered : {false, true})
+      for (const bool wholeForm : {false, true}) {
+        SCOPED_TRACE(std::string(after ? "OnAfterDraw" : "OnBeforeDraw") + (buffered ? ", buffered" : ", direct") +
+                     (wholeForm ? ", frees the form" : ", frees the control"));
+        auto* form = new TForm(nullptr);
+        const TComponentGuard formAlive(form);
+        form->SetBounds(0, 0, 240, 120);
+        auto* control = Create<TPaintProbe>(form);
+        const TComponentGuard controlAlive(control);
+        control->SetParent(form);
+        control->SetBounds(0, 0, 100, 50);
+        control->UseBuffer(buffered);
+        auto* other = Create<TEdit>(form);
+        const TComponentGuard otherAlive(other);
+        other->SetParent(form);
+        other->SetBounds(110, 10, 100, 22);
+        int fired = 0;
+        auto free = [&] {
+          if (fired++ > 0) return;
+          if (wholeForm) delete form;
+          else delete control;
+        };
+        if (after) control->OnAfterDraw = [&](TObject*, TKitGraphics*, TRectF) { free(); };
+        else control->OnBeforeDraw = [&](TObject*, TKitGraphics*, TRectF, bool&) { free(); };
+        // The showing paints already: the handler may free the form there.
+        vcltest::ShowAndActivate(form);
+        vcltest::Pump();
+        if (controlAlive) control->Repaint();
+        vcltest::Pump();
+        EXPECT_EQ(fired, 1);
+        EXPECT_FALSE(controlAlive);
+        EXPECT_EQ(bool(formAlive), !wholeForm);
+        if (otherAlive && other->CanFocus()) {
+          other->SetFocus();
+          vcltest::Pump();
+          vcltest::Type(QStringLiteral("ok"));
+          vcltest::Pump();
+          EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+        }
+        delete formAlive.Get();
+        vcltest::Pump();
+      }
 }
 
 // A windowless control that paints itself in one colour.

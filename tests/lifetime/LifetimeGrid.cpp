@@ -114,6 +114,28 @@ QList<TGesture> GridGestures() {
          c.Settle(400);
          ClickCell(c, 3, 4, mbRight);
        }},
+      {QStringLiteral("the floating footer shown as the last row, cells clicked"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) g->FloatingFooter()->SetVisible(true);
+       },
+       [](TCase& c) {
+         ClickCell(c, 3, 3);
+         c.Settle(400);
+         ClickCell(c, 4, 5);
+       }},
+      {QStringLiteral("the floating footer shown as a column's preview, cells clicked"),
+       [](TCase& c) {
+         if (TKitStringGrid* g = Grid(c)) {
+           g->FloatingFooter()->SetColumn(3);
+           g->FloatingFooter()->SetFooterStyle(fsColumnPreview);
+           g->FloatingFooter()->SetVisible(true);
+         }
+       },
+       [](TCase& c) {
+         ClickCell(c, 3, 3);
+         c.Settle(400);
+         ClickCell(c, 4, 5);
+       }},
       {QStringLiteral("a cell double-clicked"),
        {},
        [](TCase& c) {
@@ -377,6 +399,12 @@ QMap<QString, TExtraEvent> GridEvents() {
       {QStringLiteral("OnOleDropURL"), ExtraEvent(&G::OnOleDropURL)},
       {QStringLiteral("OnOleDropFile"), ExtraEvent(&G::OnOleDropFile)},
       {QStringLiteral("OnOleDropFiles"), ExtraEvent(&G::OnOleDropFiles)},
+      // The painting events: a program's painting handler may free the grid
+      // too.
+      {QStringLiteral("OnCustomCellDraw"), ExtraEvent(&G::OnCustomCellDraw)},
+      {QStringLiteral("OnCustomCellBkgDraw"), ExtraEvent(&G::OnCustomCellBkgDraw)},
+      {QStringLiteral("OnPainted"), ExtraEvent(&G::OnPainted)},
+      {QStringLiteral("OnPaintFooter"), ExtraEvent(&G::OnPaintFooter)},
   };
 }
 

@@ -233,16 +233,25 @@ quint32 SampleHash(const QString& Text) {
   return h;
 }
 
-// Events that ask the program a question (a value, a permission, a text)
-// or let it paint: their handlers run inside the control's own painting
-// or decision, often many times in one gesture, and answer; they do not
-// free the control or its form, rebuild it or close it. They are probed
-// (some gesture must fire each) but get no acting handler.
+// Events that ask the program a question (a value, a permission, a text):
+// their handlers run inside the control's own decisions, often many times
+// in one gesture, and answer; they do not free the control or its form,
+// rebuild it or close it. They are probed (some gesture must fire each) but
+// get no acting handler. Events that let the program paint (OnDraw...,
+// OnBeforeDraw..., OnCustomCellDraw, OnPaint..., OnPainted) are no
+// questions: a program's painting handler may free or rebuild the control
+// as any other, and the control paints on only while it is there.
 // (An event of another control than the subject is named "Control.OnX".)
+bool IsPainting(const QString& Name) {
+  static const QRegularExpression painting(QStringLiteral("^On[A-Za-z]*Draw|^On(Grid)?Paint"));
+  return painting.match(Name).hasMatch();
+}
+
 bool IsQuestion(const QString& Event) {
   static const QRegularExpression question(
-      QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Draw|Custom|RawCompare|Paint|CalcFooter|ColumnCalc|GroupCalc)"));
-  return question.match(Event.mid(Event.lastIndexOf(u'.') + 1)).hasMatch();
+      QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Custom|RawCompare|CalcFooter|ColumnCalc|GroupCalc)"));
+  const QString name = Event.mid(Event.lastIndexOf(u'.') + 1);
+  return question.match(name).hasMatch() && !IsPainting(name);
 }
 
 // The published properties of Instance as "Name=value", nested objects one

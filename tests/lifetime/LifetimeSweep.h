@@ -21,10 +21,11 @@
 // plain build it often crashes, and the sweep also fails on any exception
 // that reaches the application.
 //
-// Events that ask the program a question or let it paint (OnGet..., OnCan...,
-// OnDraw..., ...) are probed like the others but get no acting handler: the
-// control asks them inside its own painting and decisions, where a handler
-// answers and does nothing more.
+// Events that ask the program a question (OnGet..., OnCan..., ...) are
+// probed like the others but get no acting handler: the control asks them
+// inside its own decisions, where a handler answers and does nothing more.
+// Events that let the program paint (OnDraw..., OnBeforeDraw...,
+// OnCustomCellDraw, OnPainted, ...) get acting handlers like any other.
 //
 // Each action that changes a setting (all but the two frees) is also
 // applied once to a control without a window (the window made after) and
