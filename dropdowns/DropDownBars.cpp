@@ -565,7 +565,12 @@ void TKitBar::Paint() {
     r.Left += images->Width() + 8;
   }
   QString text = a->Caption();
-  if (OnGetText) OnGetText(this, text);
+  if (OnGetText) {
+    // The program's handler may free the bar (its drop-down, or the form).
+    const TComponentGuard alive(this);
+    OnGetText(this, text);
+    if (!alive) return;
+  }
   FCaptionRect = TRect();
   if (text.isEmpty()) return;
   if (FButtons.Count() > 0) {
@@ -640,8 +645,10 @@ void TKitFooter::Paint() {
     TKitBar::Paint();
     return;
   }
+  // The caption's handler (OnGetText) may free the bar too: no grip then.
+  const TComponentGuard alive(this);
   TKitBar::Paint();
-  if (!GripActive()) return;
+  if (!alive || !GripActive()) return;
   TCanvas* canvas = Canvas();
   const TRect c = ClientRect();
   const int bw = FAppearance->BorderWidth();

@@ -514,7 +514,12 @@ void TKitWatch::AnimationTimerTick(TObject*) {
 // --- input -------------------------------------------------------------------------
 
 void TKitWatch::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseUp(Button, Shift, X, Y);
+  // OnMouseUp may free the clock (or its form): nothing is set then.
+  {
+    const TComponentGuard released(this);
+    TCustomControl::MouseUp(Button, Shift, X, Y);
+    if (!released) return;
+  }
   if (FReadOnly || FSettings->Auto()) return;
   const TPoint pt(X, Y);
   const TRect ampm = GetAMPMRect();

@@ -331,10 +331,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       focusAndStart(spin, true);
       if (FSpinUpClick || FSpinDnClick) {
         // The click on a spin button that opened the editor is the
-        // person's change.
+        // person's change. The step tells the program (OnChange, OnSpinClick
+        // and its kin), whose handler may free the grid or its form.
         FNoEditChange = false;
         if (FSpinUpClick) spin->UpClick();
         else spin->DownClick();
+        if (!alive) return;
         FSpinUpClick = FSpinDnClick = false;
       }
       break;

@@ -298,17 +298,22 @@ void Pump() {
 }
 
 bool ShowAndActivate(TCustomForm* Form) {
+  // A handler run as the form first paints may free it: nothing of it is
+  // read then, and the answer is false.
+  const TComponentGuard alive(Form);
   Form->Show();
-  QWidget* w = Form->Widget();
+  if (!alive) return false;
+  const QPointer<QWidget> w = Form->Widget();
   w->activateWindow();
+  const auto active = [&] { return alive && w && w->isActiveWindow(); };
   QElapsedTimer timer;
   timer.start();
-  while (!w->isActiveWindow() && timer.elapsed() < 2000) {
+  while (alive && !active() && timer.elapsed() < 2000) {
     Pump();
-    if (!w->isActiveWindow()) QThread::msleep(1);
+    if (alive && !active()) QThread::msleep(1);
   }
-  Pump();
-  return w->isActiveWindow();
+  if (alive) Pump();
+  return active();
 }
 
 void Key(WORD Vk, TShiftState Shift) {
