@@ -67,6 +67,23 @@ TComponent::~TComponent() {
   if (FOwner != nullptr) FOwner->RemoveComponent(this);
 }
 
+thread_local TComponentGuard* TComponentGuard::FFirst = nullptr;
+
+void TComponentGuard::Link() {
+  FNext = FFirst;
+  if (FNext) FNext->FPrev = this;
+  FFirst = this;
+}
+
+void TComponentGuard::Unlink() {
+  if (FPrev)
+    FPrev->FNext = FNext;
+  else
+    FFirst = FNext;
+  if (FNext) FNext->FPrev = FPrev;
+  FPrev = FNext = nullptr;
+}
+
 void TComponentGuard::ComponentGone(TComponent* AComponent) {
   for (TComponentGuard* guard = FFirst; guard != nullptr;) {
     TComponentGuard* next = guard->FNext;

@@ -14,10 +14,13 @@
 // or with its form). A guard made for no component reads as freed.
 //
 // Guards sit on paths as hot as a cell's paint, so one costs two pointer
-// links and no allocation: every live guard is on one list, which a
-// component's destructor walks to tell the guards that watch it (a walk as
-// long as the guards alive at that moment, a handful, as each lives for a
-// call). A guard is not copied or moved: the list knows it by its address.
+// links and no allocation: every live guard of a thread is on that thread's
+// list, which a component's destructor walks to tell the guards that watch
+// it (a walk as long as the guards alive at that moment, a handful, as each
+// lives for a call). A component is freed on the thread that guards it (the
+// controls on the main thread); a thread of its own that frees components
+// touches only its own list. A guard is not copied or moved: the list knows
+// it by its address.
 
 #include <memory>
 
@@ -46,22 +49,13 @@ class TComponentGuard {
   // freed from then on, and leaves the list.
   static void ComponentGone(TComponent* AComponent);
 
-  void Link() {
-    FNext = FFirst;
-    if (FNext) FNext->FPrev = this;
-    FFirst = this;
-  }
-  void Unlink() {
-    if (FPrev)
-      FPrev->FNext = FNext;
-    else
-      FFirst = FNext;
-    if (FNext) FNext->FPrev = FPrev;
-    FPrev = FNext = nullptr;
-  }
+  // Out of line: the list outlives each guard on it, which the compiler
+  // cannot see through the destructor's unlinking.
+  void Link();
+  void Unlink();
 
   TComponent* FWatched;  // nullptr once freed (and then off the list)
   TComponentGuard* FPrev = nullptr;
   TComponentGuard* FNext = nullptr;
-  static inline TComponentGuard* FFirst = nullptr;  // the guards alive, newest first
+  static thread_local TComponentGuard* FFirst;  // this thread's guards alive, newest first
 };
