@@ -364,14 +364,18 @@ void TGridSpin::FireSpinClick(bool Up) {
   }
 }
 
+// The step's change is told to the grid's OnEditChange, whose handler may
+// free the grid and this editor with it: the step ends there.
 void TGridSpin::UpClick() {
+  const TComponentGuard alive(this);
   TKsgSpinEdit::UpClick();
-  FireSpinClick(true);
+  if (alive) FireSpinClick(true);
 }
 
 void TGridSpin::DownClick() {
+  const TComponentGuard alive(this);
   TKsgSpinEdit::DownClick();
-  FireSpinClick(false);
+  if (alive) FireSpinClick(false);
 }
 
 void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
@@ -387,7 +391,9 @@ void TGridSpin::KeyDown(Word& Key, TShiftState Shift) {
     const bool home = Key == VK_HOME;
     if (SpinType() == KsgSpin::sptNormal) SetValue(home ? MaxValue() : MinValue());
     else if (SpinType() == KsgSpin::sptFloat) SetFloatValue(home ? MaxFloatValue() : MinFloatValue());
+    if (!alive) return;  // (the change's handler freed the grid)
     if (grid->OnSpinClick) grid->OnSpinClick(grid, grid->Col(), grid->Row(), Value(), home);
+    if (!alive) return;
   }
   if (!KeyIn(Key, {VK_TAB, VK_RETURN, VK_ESCAPE})) {
     TKsgSpinEdit::KeyDown(Key, Shift);

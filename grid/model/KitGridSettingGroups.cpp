@@ -133,13 +133,11 @@ void TFloatingFooter::SetHeight(int Value) {
 void TFloatingFooter::UpdateAddedRow() {
   if (FGrid == nullptr || FGrid->ComponentState().Contains(csDesigning)) return;
   const bool wantRow = FVisible && FFooterStyle != fsFixedLastRow;
-  if (wantRow && !FDidInc) {
-    FGrid->SetRowCount(FGrid->RowCount() + 1);
-    FDidInc = true;
-  } else if (!wantRow && FDidInc) {
-    FGrid->SetRowCount(FGrid->RowCount() - 1);
-    FDidInc = false;
-  }
+  if (wantRow == FDidInc) return;
+  // The row count's handler may free the grid, and this footer with it.
+  const TComponentGuard alive(FGrid);
+  FGrid->SetRowCount(FGrid->RowCount() + (wantRow ? 1 : -1));
+  if (alive) FDidInc = wantRow;
 }
 
 void TFloatingFooter::SetVisible(bool Value) {
@@ -154,19 +152,29 @@ void TFloatingFooter::SetVisible(bool Value) {
   // FixedRowAlways are the stream's (they come before this group, and may
   // have been set after the footer on the grid written).
   const bool loading = FGrid->ComponentState().Contains(csLoading);
-  if (!loading) FGrid->SetFixedFooters(FVisible && FFooterStyle == fsFixedLastRow ? 1 : 0);
+  // The handlers of the row count may free the grid (and this footer with
+  // it) or its form: the setting ends there.
+  TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(grid);
+  if (!loading) grid->SetFixedFooters(FVisible && FFooterStyle == fsFixedLastRow ? 1 : 0);
+  if (!alive) return;
   UpdateAddedRow();
-  if (!loading && !FGrid->ComponentState().Contains(csDesigning) && FGrid->FixedRows() > 0)
-    FGrid->SetFixedRowAlways(true);
-  FGrid->SetHideLastRow(FFooterStyle == fsFixedLastRow && FVisible);
-  FGrid->FloatingFooterChanged();
-  FGrid->Invalidate();
+  if (!alive) return;
+  if (!loading && !grid->ComponentState().Contains(csDesigning) && grid->FixedRows() > 0)
+    grid->SetFixedRowAlways(true);
+  if (!alive) return;
+  grid->SetHideLastRow(FFooterStyle == fsFixedLastRow && FVisible);
+  grid->FloatingFooterChanged();
+  grid->Invalidate();
 }
 
 void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
   FFooterStyle = Value;
   if (FGrid == nullptr) return;
+  // The row count's handler may free the grid, and this footer with it.
+  const TComponentGuard alive(FGrid);
   UpdateAddedRow();
+  if (!alive) return;
   FGrid->SetHideLastRow(FVisible);
   FGrid->Invalidate();
   Invalidate();

@@ -250,6 +250,48 @@ class GridSelectCellFrees : public ::testing::Test {
   std::unique_ptr<TComponentGuard> FForm, FGrid, FOther;
 };
 
+// The floating footer adds the grid's last row or takes it away when it is
+// shown, hidden or restyled: a handler of the row count that frees the grid
+// (and the footer with it) or its form ends the setting there.
+TEST_F(GridSelectCellFrees, AFooterSettingWhoseRowCountHandlerFreesTheGridEndsThere) {
+  struct TFooterSetting {
+    const char* Name;
+    bool StartVisible;
+    TFooterStyle StartStyle;
+    std::function<void(TFloatingFooter*)> Set;
+  };
+  const std::vector<TFooterSetting> settings = {
+      {"shown", false, fsColumnPreview, [](TFloatingFooter* F) { F->SetVisible(true); }},
+      {"hidden", true, fsColumnPreview, [](TFloatingFooter* F) { F->SetVisible(false); }},
+      {"restyled as the last row", true, fsColumnPreview, [](TFloatingFooter* F) { F->SetFooterStyle(fsFixedLastRow); }},
+      {"restyled as a preview", true, fsFixedLastRow, [](TFloatingFooter* F) { F->SetFooterStyle(fsColumnPreview); }},
+  };
+  for (const TFooterSetting& setting : settings)
+    for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+      const std::string name =
+          std::string(setting.Name) + (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form");
+      Build(false);
+      ASSERT_TRUE(ShowOn(1, 2)) << name;
+      TKitStringGrid* grid = Grid();
+      grid->FloatingFooter()->SetFooterStyle(setting.StartStyle);
+      grid->FloatingFooter()->SetVisible(setting.StartVisible);
+      int asked = 0;
+      grid->OnRowCountChange = [this, what, &asked](TObject* Sender, int, int) {
+        if (asked++ > 0) return;
+        if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+        else delete Form();
+      };
+      setting.Set(grid->FloatingFooter());
+      EXPECT_EQ(asked, 1) << name;
+      EXPECT_EQ(Grid(), nullptr) << name;
+      delete Form();
+      Pump();
+      for (void* block : SelectFreesQuarantine()) std::free(block);
+      SelectFreesQuarantine().clear();
+    }
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
+}
+
 // One gesture, with rows or cells selected, and the handler freeing the
 // grid or the form.
 struct TSelectFreesCase {
@@ -431,6 +473,54 @@ TEST_P(GridEditorPropFreesBy, TheOpeningStopsOnTheFreedGrid) {
     EXPECT_EQ(other->Text(), QStringLiteral("ok"));
   }
   EXPECT_TRUE(Exceptions.isEmpty()) << Exceptions.join(QStringLiteral("; ")).toStdString();
+}
+
+// A spin editor steps its value by the arrow keys (and Home and End jump
+// to its ends): each step is the person's change, told to OnEditChange, and
+// then the spin tells the step (OnSpinClick and its kin). A handler of the
+// change that frees the grid or its form ends the step there.
+TEST_F(GridSelectCellFrees, ASpinStepWhoseEditChangeFreesTheGridEndsThere) {
+  const std::vector<std::pair<const char*, TEditorType>> kinds = {
+      {"whole numbers", edSpinEdit}, {"fractions", edFloatSpinEdit},
+      {"times", edTimeSpinEdit},     {"dates", edDateSpinEdit}};
+  const std::vector<std::pair<const char*, WORD>> keys = {
+      {"Up", VK_UP}, {"Down", VK_DOWN}, {"Home", VK_HOME}, {"End", VK_END}};
+  int cases = 0;
+  for (const auto& [kindName, kind] : kinds)
+    for (const auto& [keyName, key] : keys)
+      for (const TSelectFreesWhat what : {TSelectFreesWhat::Grid, TSelectFreesWhat::Form}) {
+        const std::string name = std::string(kindName) + ", " + keyName +
+                                 (what == TSelectFreesWhat::Grid ? ", frees the grid" : ", frees the form");
+        Build(false);
+        TKitStringGrid* grid = Grid();
+        grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+        grid->SetCells(2, 3, kind == edTimeSpinEdit ? QStringLiteral("10:30:00")
+                             : kind == edDateSpinEdit ? QStringLiteral("06.03.2024")
+                                                      : QStringLiteral("5"));
+        grid->OnGetEditorType = [kind](TObject*, int, int, TEditorType& AEditor) { AEditor = kind; };
+        ASSERT_TRUE(ShowOn(2, 3)) << name;
+        Key(VK_F2);
+        Pump();
+        int told = 0;
+        grid->OnEditChange = [this, what, &told](TObject* Sender, int, int, const QString&) {
+          if (told++ > 0) return;
+          if (what == TSelectFreesWhat::Grid) delete static_cast<TKitStringGrid*>(Sender);
+          else delete Form();
+        };
+        Key(key);
+        Pump();
+        if (told > 0) {
+          ++cases;
+          EXPECT_EQ(Grid(), nullptr) << name;
+        }
+        delete Form();
+        Pump();
+        for (void* block : SelectFreesQuarantine()) std::free(block);
+        SelectFreesQuarantine().clear();
+      }
+  // Every kind steps by the arrows at least.
+  EXPECT_GE(cases, 4 * 2 * 2);
+  EXPECT_TRUE(Exceptions.isEmpty()) << qPrintable(Exceptions.join(u'\n'));
 }
 
 std::vector<std::pair<int, TSelectFreesWhat>> EditorPropFreesCases() {
