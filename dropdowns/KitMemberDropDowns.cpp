@@ -385,6 +385,7 @@ void TKitMemoDropDown::ClosePopup(bool Cancel) {
     FLines->OnChange = nullptr;
     if (FLines->Text() != FOpeningLines) FLines->SetText(FOpeningLines);
     if (FMemo && FMemo->Lines()->Text() != FOpeningLines) FMemo->Lines()->SetText(FOpeningLines);
+    if (!alive) return;  // (OnMemoChange freed the drop-down)
     FLines->OnChange = saved;
     ShowMemoSummary();
     if (!alive) return;
