@@ -30,6 +30,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridSettings.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/WindowPlacement.h"
 
 // The settings a form file keeps.

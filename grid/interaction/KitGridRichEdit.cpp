@@ -7,6 +7,7 @@
 #include <QTextEdit>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/RichText.h"

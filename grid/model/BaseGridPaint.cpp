@@ -9,6 +9,7 @@
 
 #include "grid/model/BaseGrid.h"
 #include "grid/model/KitGridDraw.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 
 namespace {

@@ -611,6 +611,43 @@ TEST_F(MemberTest, AMemberWhosePopupWasFreedForgetsItsContent) {
 // either handler may free the drop-down, at any of the calls the cancel
 // makes, and the close ends there. A first run counts the calls of each
 // event; then each call in turn frees the drop-down.
+// A cancelled close writes the opening lines back into the memo once more
+// after OnDropUp (whose handler may have given the memo other lines): an
+// OnMemoChange of that write that frees the drop-down ends the close there.
+TEST_F(MemberTest, ACancelledCloseWritingTheMemoBackEndsWhereOnMemoChangeFreesIt) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  auto* m = Make<TKitMemoDropDown>(QStringLiteral("memo"), 100);
+  m->SetEditorEnabled(false);
+  TStringList lines;
+  lines.SetText(QStringLiteral("Alpha\nBeta"));
+  m->SetMemoText(&lines);
+  m->SetFocus();
+  Pump();
+  m->ShowDropDown();
+  Pump();
+  ASSERT_TRUE(m->DroppedDown());
+  bool armed = false;
+  int freedBy = 0;
+  m->OnDropUp = [m, &armed](TObject*, bool Cancelled) {
+    if (!Cancelled) return;
+    TStringList other;
+    other.SetText(QStringLiteral("Gamma"));
+    m->SetMemoText(&other);
+    armed = true;
+  };
+  m->OnMemoChange = [&armed, &freedBy](TObject* Sender) {
+    if (!armed) return;
+    armed = false;
+    ++freedBy;
+    delete static_cast<TKitMemoDropDown*>(Sender);
+  };
+  const TComponentGuard alive(m);
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(freedBy, 1);
+  EXPECT_FALSE(alive);
+}
+
 TEST_F(MemberTest, ACancelWhoseChangeHandlerFreesTheMemoDropDown) {
   ASSERT_TRUE(ShowAndActivate(Form.get()));
   // Opens a memo drop-down holding two lines and types into its memo.
