@@ -697,40 +697,11 @@ TEST_F(ColorPickerTest, AnOnSelectThatFreesThePickerEndsEveryWayOfChoosing) {
   int cases = 0;
   for (const TStyleCase& s : styles) {
     for (const TGesture& g : *s.Gestures) {
-      // How often the gesture raises OnSelect.
-      int total = 0;
-      {
-        TKitColorPickerDropDown* p = prepare(s, g);
-        p->OnSelect = [&total](TObject*) { ++total; };
-        g.Run(p);
-        Pump();
-        delete p;
-        Clock->Advance(1000);
-        Pump();
-      }
+      const int total = droptest::FreeAtEachCall<TKitColorPickerDropDown>(
+          QStringLiteral("%1: %2").arg(QLatin1String(s.Name), QLatin1String(g.Name)), Clock.get(),
+          [&] { return prepare(s, g); }, [](TKitColorPickerDropDown* P, TNotifyEvent E) { P->OnSelect = E; }, g.Run);
       EXPECT_GE(total, 1) << s.Name << ": " << g.Name << " chose no colour";
-      // Then each of those calls frees the picker.
-      for (int k = 1; k <= total; ++k) {
-        SCOPED_TRACE(QStringLiteral("%1: %2, freed at call %3 of %4")
-                         .arg(QLatin1String(s.Name), QLatin1String(g.Name))
-                         .arg(k)
-                         .arg(total)
-                         .toStdString());
-        ++cases;
-        TKitColorPickerDropDown* p = prepare(s, g);
-        const TComponentGuard alive(p);
-        int selects = 0;
-        p->OnSelect = [&selects, k, p](TObject*) {
-          if (++selects == k) delete p;
-        };
-        g.Run(p);
-        Pump();
-        EXPECT_FALSE(alive);
-        EXPECT_EQ(selects, k);
-        if (alive) delete p;
-        Clock->Advance(1000);
-        Pump();
-      }
+      cases += total;
     }
   }
   EXPECT_GE(cases, 12);

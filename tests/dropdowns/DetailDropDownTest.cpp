@@ -551,39 +551,10 @@ TEST_F(DetailDropDownTest, AnOnSelectThatFreesTheDropDownEndsEveryWayOfChoosing)
     return d;
   };
   for (const TCase& k : cases) {
-    // How often the gesture raises OnSelect.
-    int total = 0;
-    {
-      TKitDetailDropDown* d = prepare(k);
-      d->OnSelect = [&total](TObject*) { ++total; };
-      k.Run(d);
-      Pump();
-      delete d;
-      Clock->Advance(1000);
-      Pump();
-    }
+    const int total = droptest::FreeAtEachCall<TKitDetailDropDown>(
+        QLatin1String(k.Name), Clock.get(), [&] { return prepare(k); },
+        [](TKitDetailDropDown* D, TNotifyEvent E) { D->OnSelect = E; }, k.Run);
     EXPECT_GE(total, 1) << k.Name << " chose no item";
-    // Then each of those calls frees the drop-down.
-    for (int n = 1; n <= total; ++n) {
-      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
-                       .arg(QLatin1String(k.Name))
-                       .arg(n)
-                       .arg(total)
-                       .toStdString());
-      TKitDetailDropDown* d = prepare(k);
-      const TComponentGuard alive(d);
-      int selects = 0;
-      d->OnSelect = [&selects, n, d](TObject*) {
-        if (++selects == n) delete d;
-      };
-      k.Run(d);
-      Pump();
-      EXPECT_FALSE(alive);
-      EXPECT_EQ(selects, n);
-      if (alive) delete d;
-      Clock->Advance(1000);
-      Pump();
-    }
   }
 }
 
@@ -637,39 +608,10 @@ TEST_F(DetailDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryEdit) {
     return d;
   };
   int runs = 0;
-  for (const TCase& k : cases) {
-    int total = 0;
-    {
-      TKitDetailDropDown* d = prepare(k);
-      d->OnChange = [&total](TObject*) { ++total; };
-      k.Run(d);
-      Pump();
-      delete d;
-      Clock->Advance(1000);
-      Pump();
-    }
-    for (int n = 1; n <= total; ++n) {
-      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
-                       .arg(QLatin1String(k.Name))
-                       .arg(n)
-                       .arg(total)
-                       .toStdString());
-      ++runs;
-      TKitDetailDropDown* d = prepare(k);
-      const TComponentGuard alive(d);
-      int changes = 0;
-      d->OnChange = [&changes, n, d](TObject*) {
-        if (++changes == n) delete d;
-      };
-      k.Run(d);
-      Pump();
-      EXPECT_FALSE(alive);
-      EXPECT_EQ(changes, n);
-      if (alive) delete d;
-      Clock->Advance(1000);
-      Pump();
-    }
-  }
+  for (const TCase& k : cases)
+    runs += droptest::FreeAtEachCall<TKitDetailDropDown>(
+        QLatin1String(k.Name), Clock.get(), [&] { return prepare(k); },
+        [](TKitDetailDropDown* D, TNotifyEvent E) { D->OnChange = E; }, k.Run);
   // Most gestures change the text: the sweep is not empty.
   EXPECT_GE(runs, 5);
 }

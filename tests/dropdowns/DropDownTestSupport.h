@@ -6,9 +6,11 @@
 
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "dropdowns/KitDropDown.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "tests/harness/Harness.h"
 
 namespace droptest {
@@ -32,6 +34,48 @@ class DropDownFormTest : public ::testing::Test {
   TEdit* Other = nullptr;
   QStringList Events;
 };
+
+// A handler that frees its control, at every call a gesture makes: Run is
+// first played on a fresh control (from Prepare) to count how often the
+// event Attach hands a handler to is raised; then once for each of those
+// calls, on a fresh control, with that call freeing it. The control must
+// be gone and the event raised no more after the free. Between runs the
+// clock moves on a second (timers of the freed control would fire then).
+// Answers the number of calls counted; Name names the runs in failures.
+template <class TControlT>
+int FreeAtEachCall(const QString& Name, vcltest::TManualClock* Clock, const std::function<TControlT*()>& Prepare,
+                   const std::function<void(TControlT*, TNotifyEvent)>& Attach,
+                   const std::function<void(TControlT*)>& Run) {
+  auto settle = [Clock] {
+    Clock->Advance(1000);
+    vcltest::Pump();
+  };
+  int total = 0;
+  {
+    TControlT* c = Prepare();
+    Attach(c, [&total](TObject*) { ++total; });
+    Run(c);
+    vcltest::Pump();
+    delete c;
+    settle();
+  }
+  for (int n = 1; n <= total; ++n) {
+    SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3").arg(Name).arg(n).arg(total).toStdString());
+    TControlT* c = Prepare();
+    const TComponentGuard alive(c);
+    int calls = 0;
+    Attach(c, [&calls, n, c](TObject*) {
+      if (++calls == n) delete c;
+    });
+    Run(c);
+    vcltest::Pump();
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(calls, n);
+    if (alive) delete c;
+    settle();
+  }
+  return total;
+}
 
 // Pure colours as pixel probes read them (0xBBGGRR).
 inline constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF;

@@ -1666,39 +1666,10 @@ TEST_F(GridDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryStep) {
     return d;
   };
   for (const TCase& k : cases) {
-    // How often the step raises OnChange.
-    int total = 0;
-    {
-      TKitGridDropDown* d = prepare(k);
-      d->OnChange = [&total](TObject*) { ++total; };
-      k.Run(d);
-      Pump();
-      delete d;
-      Clock->Advance(1000);
-      Pump();
-    }
+    const int total = droptest::FreeAtEachCall<TKitGridDropDown>(
+        QLatin1String(k.Name), Clock.get(), [&] { return prepare(k); },
+        [](TKitGridDropDown* D, TNotifyEvent E) { D->OnChange = E; }, k.Run);
     EXPECT_GE(total, 1) << k.Name << " changed no text";
-    // Then each of those calls frees the drop-down.
-    for (int n = 1; n <= total; ++n) {
-      SCOPED_TRACE(QStringLiteral("%1, freed at call %2 of %3")
-                       .arg(QLatin1String(k.Name))
-                       .arg(n)
-                       .arg(total)
-                       .toStdString());
-      TKitGridDropDown* d = prepare(k);
-      const TComponentGuard alive(d);
-      int changes = 0;
-      d->OnChange = [&changes, n, d](TObject*) {
-        if (++changes == n) delete d;
-      };
-      k.Run(d);
-      Pump();
-      EXPECT_FALSE(alive);
-      EXPECT_EQ(changes, n);
-      if (alive) delete d;
-      Clock->Advance(1000);
-      Pump();
-    }
   }
 }
 
@@ -1747,40 +1718,9 @@ TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsEveryGestureInTheGrid) 
     return d;
   };
   int runs = 0;
-  for (const TEvent& e : events) {
-    for (const TCase& k : cases) {
-      int total = 0;
-      {
-        TKitGridDropDown* d = prepare();
-        e.Attach(d, [&total](TObject*) { ++total; });
-        k.Run(d);
-        Pump();
-        delete d;
-        Clock->Advance(1000);
-        Pump();
-      }
-      for (int n = 1; n <= total; ++n) {
-        SCOPED_TRACE(QStringLiteral("%1, %2, freed at call %3 of %4")
-                         .arg(QLatin1String(e.Name), QLatin1String(k.Name))
-                         .arg(n)
-                         .arg(total)
-                         .toStdString());
-        ++runs;
-        TKitGridDropDown* d = prepare();
-        const TComponentGuard alive(d);
-        int calls = 0;
-        e.Attach(d, [&calls, n, d](TObject*) {
-          if (++calls == n) delete d;
-        });
-        k.Run(d);
-        Pump();
-        EXPECT_FALSE(alive);
-        EXPECT_EQ(calls, n);
-        if (alive) delete d;
-        Clock->Advance(1000);
-        Pump();
-      }
-    }
-  }
+  for (const TEvent& e : events)
+    for (const TCase& k : cases)
+      runs += droptest::FreeAtEachCall<TKitGridDropDown>(QStringLiteral("%1, %2").arg(QLatin1String(e.Name), QLatin1String(k.Name)),
+                                                         Clock.get(), prepare, e.Attach, k.Run);
   EXPECT_GE(runs, 8);
 }

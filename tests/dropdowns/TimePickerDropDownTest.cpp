@@ -355,40 +355,10 @@ TEST_F(TimePickerTest, AHandlerThatFreesThePickerEndsEveryStep) {
     return t;
   };
   int runs = 0;
-  for (const TEvent& e : events) {
-    for (const TCase& k : cases) {
-      int total = 0;
-      {
-        TKitTimePickerDropDown* t = prepare(k);
-        e.Attach(t, [&total](TObject*) { ++total; });
-        k.Run();
-        Pump();
-        delete t;
-        Clock->Advance(1000);
-        Pump();
-      }
-      for (int n = 1; n <= total; ++n) {
-        SCOPED_TRACE(QStringLiteral("%1, %2, freed at call %3 of %4")
-                         .arg(QLatin1String(e.Name), QLatin1String(k.Name))
-                         .arg(n)
-                         .arg(total)
-                         .toStdString());
-        ++runs;
-        TKitTimePickerDropDown* t = prepare(k);
-        const TComponentGuard alive(t);
-        int calls = 0;
-        e.Attach(t, [&calls, n, t](TObject*) {
-          if (++calls == n) delete t;
-        });
-        k.Run();
-        Pump();
-        EXPECT_FALSE(alive);
-        EXPECT_EQ(calls, n);
-        if (alive) delete t;
-        Clock->Advance(1000);
-        Pump();
-      }
-    }
-  }
+  for (const TEvent& e : events)
+    for (const TCase& k : cases)
+      runs += droptest::FreeAtEachCall<TKitTimePickerDropDown>(
+          QStringLiteral("%1, %2").arg(QLatin1String(e.Name), QLatin1String(k.Name)), Clock.get(),
+          [&] { return prepare(k); }, e.Attach, [&k](TKitTimePickerDropDown*) { k.Run(); });
   EXPECT_GE(runs, 4);
 }
