@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 
@@ -135,7 +136,24 @@ bool TDisplay::XDo(const QStringList& Args, QString* Out, int TimeoutMs) const {
   return ok;
 }
 
+void TDisplay::PaceAPress(QPoint Screen, int Button) const {
+  // Longer than any double-click time the programs use (500 ms), and a box
+  // wider than theirs.
+  constexpr qint64 kPairMs = 650;
+  constexpr int kPairBox = 8;
+  const QPoint d = Screen - FLastPress.Screen;
+  if (FLastPress.Since.isValid() && FLastPress.Button == Button && std::abs(d.x()) <= kPairBox &&
+      std::abs(d.y()) <= kPairBox) {
+    const qint64 left = kPairMs - FLastPress.Since.elapsed();
+    if (left > 0) QThread::msleep(static_cast<unsigned long>(left));
+  }
+  FLastPress.Screen = Screen;
+  FLastPress.Button = Button;
+  FLastPress.Since.start();
+}
+
 bool TDisplay::Click(QPoint Screen, int Button) const {
+  PaceAPress(Screen, Button);
   return XDo({QStringLiteral("mousemove"), QString::number(Screen.x()),
               QString::number(Screen.y()), QStringLiteral("click"), QString::number(Button)});
 }
@@ -217,6 +235,7 @@ qulonglong TDisplay::ActiveXWindow() const {
 }
 
 bool TDisplay::Drag(QPoint From, QPoint To, int Steps) const {
+  PaceAPress(From, 1);
   if (!XDo({QStringLiteral("mousemove"), QString::number(From.x()), QString::number(From.y()),
             QStringLiteral("mousedown"), QStringLiteral("1")}))
     return false;

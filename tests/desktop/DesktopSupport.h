@@ -7,6 +7,7 @@
 // polls its condition; nothing waits a fixed time.
 
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,7 +52,11 @@ class TDisplay {
   // Runs xdotool; true when it exited with 0 within the time. Its standard
   // output goes to Out.
   bool XDo(const QStringList& Args, QString* Out = nullptr, int TimeoutMs = 15000) const;
-  // Real input: the pointer moves to the screen point first.
+  // Real input: the pointer moves to the screen point first. A click on the
+  // spot of this display's previous press with the same button waits until
+  // the double-click time is over, as a person's second click does: within
+  // it the press would be the second half of a double click. A double click
+  // is asked for as one (xdotool's click --repeat 2).
   bool Click(QPoint Screen, int Button = 1) const;
   bool Wheel(QPoint Screen, int Notches) const;  // positive: away from the user (up)
   bool Keys(const QString& Keys) const;         // xdotool key names, "ctrl+a Return"
@@ -84,7 +89,16 @@ class TDisplay {
   bool Start(int Width, int Height);
   // Runs an X program on the display; its standard output goes to Out.
   bool RunX(const QString& Program, const QStringList& Args, QString* Out) const;
+  // Waits out the double-click time when a press at Screen with Button
+  // would pair with the previous one, then records this press.
+  void PaceAPress(QPoint Screen, int Button) const;
 
+  struct TLastPress {
+    QPoint Screen;
+    int Button = 0;
+    QElapsedTimer Since;
+  };
+  mutable TLastPress FLastPress;
   QProcess FXvfb;
   QProcess FWm;
   QString FName;
