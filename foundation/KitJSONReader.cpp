@@ -240,8 +240,9 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   const uint8_t* p = data + in.FPos;
   // The next non-whitespace byte, not consumed; -1 when only whitespace
   // remains. Structural characters are ASCII, and no byte from 0x80 up is
-  // one in the ANSI code page, so bytes compare as characters.
-  const auto next = [&] { return NextByte(p, end); };
+  // one in the ANSI code page, so bytes compare as characters. Compiled into
+  // each use, so that P stays in a register (a call would take its address).
+  const auto next = [&]() __attribute__((always_inline)) { return NextByte(p, end); };
   // The token ends before At.
   const auto token = [&](const uint8_t* at, TKitJSONState AState) {
     in.FPos = at - data;
@@ -251,56 +252,49 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
 
   uint8_t& top = FStack[FStackSize - 1];
   const uint8_t scope = top;
-  switch (scope) {
-    case jscEmptyArray:
-      top = jscNonEmptyArray;
-      break;
-    case jscNonEmptyArray: {
+  // The scopes are told apart by comparisons, the most frequent first (a
+  // member's value, then the comma or bracket after it): they alternate in
+  // a pattern that the branch history follows, where one indirect jump
+  // through a table of cases was mispredicted often.
+  if (scope == jscDanglingName) {
+    top = jscNonEmptyObject;
+    if (next() != u':') {
+      fail();
+      throw EColonExpected();
+    }
+    SkipSeparatorBlanks(++p, end);
+  } else if (scope == jscNonEmptyObject || scope == jscEmptyObject) {
+    top = jscDanglingName;
+    if (scope == jscNonEmptyObject) {
       const int c = next();
-      if (c == u']') return token(p + 1, jstEndArray);
+      if (c == u'}') return token(p + 1, jstEndObject);
       if (c != u',') {
         fail();
-        throw EUnterminatedArray();
+        throw EUnterminatedObject();
       }
       SkipSeparatorBlanks(++p, end);
-      break;
     }
-    case jscEmptyObject:
-    case jscNonEmptyObject: {
-      top = jscDanglingName;
-      if (scope == jscNonEmptyObject) {
-        const int c = next();
-        if (c == u'}') return token(p + 1, jstEndObject);
-        if (c != u',') {
-          fail();
-          throw EUnterminatedObject();
-        }
-        SkipSeparatorBlanks(++p, end);
-      }
-      const int c = next();
-      if (c == u'"') return token(p + 1, jstDoubleQuotedName);
-      if (c == u'}' && scope == jscEmptyObject) return token(p + 1, jstEndObject);
+    const int c = next();
+    if (c == u'"') return token(p + 1, jstDoubleQuotedName);
+    if (c == u'}' && scope == jscEmptyObject) return token(p + 1, jstEndObject);
+    fail();
+    throw ENameExpected();
+  } else if (scope == jscNonEmptyArray) {
+    const int c = next();
+    if (c == u']') return token(p + 1, jstEndArray);
+    if (c != u',') {
       fail();
-      throw ENameExpected();
+      throw EUnterminatedArray();
     }
-    case jscDanglingName: {
-      top = jscNonEmptyObject;
-      if (next() != u':') {
-        fail();
-        throw EColonExpected();
-      }
-      SkipSeparatorBlanks(++p, end);
-      break;
-    }
-    case jscEmptyDocument:
-      top = jscNonEmptyDocument;
-      break;
-    case jscNonEmptyDocument:
-      if (next() < 0) return token(p, jstEOF);
-      fail();
-      throw EMultipleRootNotAllowed();
-    default:
-      break;
+    SkipSeparatorBlanks(++p, end);
+  } else if (scope == jscEmptyArray) {
+    top = jscNonEmptyArray;
+  } else if (scope == jscEmptyDocument) {
+    top = jscNonEmptyDocument;
+  } else {  // jscNonEmptyDocument
+    if (next() < 0) return token(p, jstEOF);
+    fail();
+    throw EMultipleRootNotAllowed();
   }
 
   // A value is due.
