@@ -232,6 +232,52 @@ void TKitJSONReader::Pop() {
 }
 
 TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
+  // The two tokens that make up most of a document in the writer's layout
+  // are recognised here, where nothing is called but at the end (so that
+  // no registers need saving): a member's value after its colon and blank,
+  // and the next member's name after a comma, a line break and the
+  // indentation. Anything else goes to DoPeekFull, which starts over: this
+  // changes nothing until it has its token.
+  TKitJSONStreamReader& in = FReader;
+  const uint8_t* const data = in.FData;
+  const uint8_t* const end = data + in.FSize;
+  const uint8_t* const p = data + in.FPos;
+  uint8_t& top = FStack[FStackSize - 1];
+  if (top == jscDanglingName) {
+    // In a member FStackSize > 1, so any value may follow.
+    if (end - p >= 3 && p[0] == ':' && p[1] == ' ' && p[2] > ' ') {
+      const int c = p[2];
+      TKitJSONState state;
+      switch (c) {
+        case '"': state = jstDoubleQuoted; break;
+        case '[': state = jstBeginArray; break;
+        case '{': state = jstBeginObject; break;
+        case ']': return DoPeekFull();
+        default:
+          top = jscNonEmptyObject;
+          in.FPos = p + 2 - data;
+          return PeekScalar(c);
+      }
+      top = jscNonEmptyObject;
+      in.FPos = p + 3 - data;
+      return FPeeked = state;
+    }
+  } else if (top == jscNonEmptyObject) {
+#if defined(__SSE2__)
+    if (end - p >= 19 && p[0] == ',' && p[1] == '\r' && p[2] == '\n') {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3));
+      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+      if (other != 0 && p[3 + std::countr_zero(other)] == '"') {
+        top = jscDanglingName;
+        return PeekedName(p + 4 + std::countr_zero(other), end);
+      }
+    }
+#endif
+  }
+  return DoPeekFull();
+}
+
+TKitJSONReader::TKitJSONState TKitJSONReader::DoPeekFull() {
   // The position is kept in a local while the token is recognised and
   // stored once, with the state, when it is known (or before an error).
   TKitJSONStreamReader& in = FReader;
@@ -275,7 +321,7 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
       SkipSeparatorBlanks(++p, end);
     }
     const int c = next();
-    if (c == u'"') return token(p + 1, jstDoubleQuotedName);
+    if (c == u'"') return PeekedName(p + 1, end);
     if (c == u'}' && scope == jscEmptyObject) return token(p + 1, jstEndObject);
     fail();
     throw ENameExpected();
@@ -316,10 +362,44 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   }
   fail();
   if (FStackSize == 1) throw EObjectOrArrayExpected();
+  return PeekScalar(c);
+}
+
+TKitJSONReader::TKitJSONState TKitJSONReader::PeekScalar(int c) {
   // Numbers start with a minus or a digit, literals with a letter.
   const TKitJSONState state = c == '-' || (c >= '0' && c <= '9') ? PeekNumber() : PeekKeyword(c);
   if (state == jstNone) throw EExpectedValue();
   return FPeeked = state;
+}
+
+TKitJSONReader::TKitJSONState TKitJSONReader::PeekedName(const uint8_t* AFrom, const uint8_t* AEnd) {
+  TKitJSONStreamReader& in = FReader;
+#if defined(__SSE2__)
+  // The name the record before had at this place is compared at once and,
+  // when it is the same, consumed with its closing quote, so that the read
+  // position is stored once for the whole name.
+  if (AEnd - AFrom >= 16) {
+    const int depth = FStackSize - 1;
+    const int place = FPlaces[depth];
+    const TRawSlot& expected =
+        FNameSlots[(depth < OrderDepths && place < OrderPlaces ? FNameOrder[depth][place] : FNoOrder) % RawSlotCount];
+    if (const auto length = static_cast<uint64_t>(expected.Length); length < 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
+      const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+      const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(expected.Bytes)))));
+      const unsigned bytes = (1u << length) - 1;
+      if ((same & bytes) == bytes && (quotes & (bytes + 1)) != 0) {
+        FPeekedName = &expected;
+        in.FPos = AFrom + length + 1 - in.FData;
+        return FPeeked = jstDoubleQuotedName;
+      }
+    }
+  }
+#endif
+  FPeekedName = nullptr;
+  in.FPos = AFrom - in.FData;
+  return FPeeked = jstDoubleQuotedName;
 }
 
 TKitJSONReader::TKitJSONState TKitJSONReader::PeekKeyword(int c) {
@@ -863,13 +943,16 @@ QString TKitJSONReader::ReadName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   FPeeked = jstNone;
 #if defined(__SSE2__)
-  if (const TRawSlot* slot = FindRaw(FNameSlots, NextPlace(FNameOrder))) return InternedText(slot->Chars, slot->Length);
+  uint8_t& expected = NextPlace(FNameOrder);
+  if (FPeekedName != nullptr) return InternedText(FPeekedName->Chars, FPeekedName->Length);
+  if (const TRawSlot* slot = FindRaw(FNameSlots, expected)) return InternedText(slot->Chars, slot->Length);
 #endif
   return ReadQuoted(true, FNameCache, FNameSlots, true);
 }
 
 QString TKitJSONReader::PeekName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
+  if (FPeekedName != nullptr) return InternedText(FPeekedName->Chars, FPeekedName->Length);
   const Int64 position = FReader.FPos;
   const QString name = ReadQuoted(true, FNameCache, FNameSlots, true);
   FReader.FPos = position;
@@ -1040,8 +1123,10 @@ void TKitJSONReader::SkipValue() {
         Pop();
         --count;
         break;
-      case jstDoubleQuoted:
       case jstDoubleQuotedName:
+        if (FPeekedName == nullptr) SkipQuoted();  // else consumed already
+        break;
+      case jstDoubleQuoted:
         SkipQuoted();
         break;
       case jstBuffered:
