@@ -184,6 +184,20 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
 #endif
 }
 
+// The first byte after a line break at P and the indentation after it;
+// nullptr when no line break is at P, fewer than 18 bytes remain or the
+// indentation is sixteen blanks or longer (then the whole way is taken).
+[[gnu::always_inline]] inline const uint8_t* AfterLineBreak(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  if (end - p >= 18 && p[0] == '\r' && p[1] == '\n') {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+    if (other != 0) return p + 2 + std::countr_zero(other);
+  }
+#endif
+  return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -232,47 +246,70 @@ void TKitJSONReader::Pop() {
 }
 
 TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
-  // The two tokens that make up most of a document in the writer's layout
-  // are recognised here, where nothing is called but at the end (so that
-  // no registers need saving): a member's value after its colon and blank,
-  // and the next member's name after a comma, a line break and the
-  // indentation. Anything else goes to DoPeekFull, which starts over: this
-  // changes nothing until it has its token.
+  // The tokens of a document in the writer's layout are recognised here,
+  // where nothing is called but at the end (so that no registers need
+  // saving): a member's value after its colon and blank, a name or an item
+  // after a comma or an opening bracket and the line break with the
+  // indentation, a closing bracket after the line break. Anything else goes
+  // to DoPeekFull, which starts over: nothing changes here before the token
+  // is known.
   TKitJSONStreamReader& in = FReader;
   const uint8_t* const data = in.FData;
   const uint8_t* const end = data + in.FSize;
   const uint8_t* const p = data + in.FPos;
   uint8_t& top = FStack[FStackSize - 1];
-  if (top == jscDanglingName) {
-    // In a member FStackSize > 1, so any value may follow.
-    if (end - p >= 3 && p[0] == ':' && p[1] == ' ' && p[2] > ' ') {
-      const int c = p[2];
-      TKitJSONState state;
-      switch (c) {
-        case '"': state = jstDoubleQuoted; break;
-        case '[': state = jstBeginArray; break;
-        case '{': state = jstBeginObject; break;
-        case ']': return DoPeekFull();
-        default:
-          top = jscNonEmptyObject;
-          in.FPos = p + 2 - data;
-          return PeekScalar(c);
-      }
-      top = jscNonEmptyObject;
-      in.FPos = p + 3 - data;
-      return FPeeked = state;
+  const uint8_t scope = top;
+  // The value that starts at At, with the scope then ASCope. Within an
+  // object or an array (FStackSize > 1) any value may come; a closing
+  // bracket where a value is due is left to DoPeekFull.
+  const auto value = [&](const uint8_t* at, uint8_t AScope) __attribute__((always_inline)) {
+    const int c = *at;
+    TKitJSONState state;
+    switch (c) {
+      case '"': state = jstDoubleQuoted; break;
+      case '[': state = jstBeginArray; break;
+      case '{': state = jstBeginObject; break;
+      case ']': return DoPeekFull();
+      default:
+        if (c <= ' ') return DoPeekFull();  // more whitespace
+        top = AScope;
+        in.FPos = at - data;
+        return PeekScalar(c);
     }
-  } else if (top == jscNonEmptyObject) {
-#if defined(__SSE2__)
-    if (end - p >= 19 && p[0] == ',' && p[1] == '\r' && p[2] == '\n') {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 3));
-      const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
-      if (other != 0 && p[3 + std::countr_zero(other)] == '"') {
+    top = AScope;
+    in.FPos = at + 1 - data;
+    return FPeeked = state;
+  };
+  // The token ends before At.
+  const auto token = [&](const uint8_t* at, TKitJSONState AState) __attribute__((always_inline)) {
+    in.FPos = at - data;
+    return FPeeked = AState;
+  };
+  if (scope == jscDanglingName) {
+    if (end - p >= 3 && p[0] == ':' && p[1] == ' ') return value(p + 2, jscNonEmptyObject);
+  } else if (scope == jscNonEmptyObject) {
+    if (p < end && p[0] == ',') {
+      if (const uint8_t* q = AfterLineBreak(p + 1, end); q != nullptr && *q == '"') {
         top = jscDanglingName;
-        return PeekedName(p + 4 + std::countr_zero(other), end);
+        return PeekedName(q + 1, end);
       }
+    } else if (const uint8_t* q = AfterLineBreak(p, end); q != nullptr && *q == '}') {
+      top = jscDanglingName;
+      return token(q + 1, jstEndObject);
     }
-#endif
+  } else if (scope == jscNonEmptyArray) {
+    if (p < end && p[0] == ',') {
+      if (const uint8_t* q = AfterLineBreak(p + 1, end)) return value(q, jscNonEmptyArray);
+    } else if (const uint8_t* q = AfterLineBreak(p, end); q != nullptr && *q == ']') {
+      return token(q + 1, jstEndArray);
+    }
+  } else if (scope == jscEmptyObject) {
+    if (const uint8_t* q = AfterLineBreak(p, end); q != nullptr && *q == '"') {
+      top = jscDanglingName;
+      return PeekedName(q + 1, end);
+    }
+  } else if (scope == jscEmptyArray) {
+    if (const uint8_t* q = AfterLineBreak(p, end)) return value(q, jscNonEmptyArray);
   }
   return DoPeekFull();
 }
