@@ -442,13 +442,30 @@ TKitJSONReader::TKitJSONState TKitJSONReader::PeekedName(const uint8_t* AFrom, c
 TKitJSONReader::TKitJSONState TKitJSONReader::PeekKeyword(int c) {
   const char* word;
   TKitJSONState state;
+  int length;
   switch (c) {
-    case 't': case 'T': word = "true"; state = jstTrue; break;
-    case 'f': case 'F': word = "false"; state = jstFalse; break;
-    case 'n': case 'N': word = "null"; state = jstNull; break;
+    case 't': case 'T': word = "true"; state = jstTrue; length = 4; break;
+    case 'f': case 'F': word = "false"; state = jstFalse; length = 5; break;
+    case 'n': case 'N': word = "null"; state = jstNull; length = 4; break;
     default: return jstNone;
   }
   TKitJSONStreamReader& in = FReader;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The word and the byte after it at once where eight bytes remain, each
+    // byte compared as below (setting the 0x20 bit leaves only the letter's
+    // two cases equal to it); anything else is decided byte by byte.
+    if (in.FSize - in.FPos >= 8) {
+      uint64_t bytes, letters = 0;
+      std::memcpy(&bytes, in.FData + in.FPos, 8);
+      std::memcpy(&letters, word, static_cast<size_t>(length));
+      const uint64_t mask = ~uint64_t{0} >> (64 - 8 * length);
+      if (((bytes | 0x2020202020202020ULL) & mask) == letters &&
+          IsLiteralDelimiter(static_cast<uint8_t>(bytes >> (8 * length)))) {
+        in.FPos += length;
+        return state;
+      }
+    }
+  }
   for (const char* letter = word; *letter; ++letter) {
     if (in.FPos >= in.FSize) throw TKitJSONStreamReader::EEndOfInputReached();
     const uint8_t b = in.FData[in.FPos++];
