@@ -227,6 +227,9 @@ class TKitJSONReader : public TObject {
     static_assert(std::size(kTokens) == jstEOF + 1);
     return kTokens[AState];
   }
+  // The next token: the common ones of the writer's layout directly, the
+  // rest by DoPeekFull, which takes whitespace of every kind and raises
+  // every error.
   TKitJSONState DoPeek();
   [[gnu::noinline]] TKitJSONState DoPeekFull();
   // A number or a literal starting with C, recorded as the peeked state.
