@@ -184,6 +184,20 @@ TKitTextScan ScanText(const uint8_t* p, const uint8_t* end) {
 #endif
 }
 
+// The first byte after a line break at P and the indentation after it;
+// nullptr when no line break is at P, fewer than 18 bytes remain or the
+// indentation is sixteen blanks or longer (then the whole way is taken).
+[[gnu::always_inline]] inline const uint8_t* AfterLineBreak(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  if (end - p >= 18 && p[0] == '\r' && p[1] == '\n') {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & 0xFFFFu;
+    if (other != 0) return p + 2 + std::countr_zero(other);
+  }
+#endif
+  return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -232,6 +246,75 @@ void TKitJSONReader::Pop() {
 }
 
 TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
+  // The tokens of a document in the writer's layout are recognised here,
+  // where nothing is called but at the end (so that no registers need
+  // saving): a member's value after its colon and blank, a name or an item
+  // after a comma or an opening bracket and the line break with the
+  // indentation, a closing bracket after the line break. Anything else goes
+  // to DoPeekFull, which starts over: nothing changes here before the token
+  // is known.
+  TKitJSONStreamReader& in = FReader;
+  const uint8_t* const data = in.FData;
+  const uint8_t* const end = data + in.FSize;
+  const uint8_t* const p = data + in.FPos;
+  uint8_t& top = FStack[FStackSize - 1];
+  const uint8_t scope = top;
+  // The value that starts at At, with the scope then ASCope. Within an
+  // object or an array (FStackSize > 1) any value may come; a closing
+  // bracket where a value is due is left to DoPeekFull.
+  const auto value = [&](const uint8_t* at, uint8_t AScope) __attribute__((always_inline)) {
+    const int c = *at;
+    TKitJSONState state;
+    switch (c) {
+      case '"': state = jstDoubleQuoted; break;
+      case '[': state = jstBeginArray; break;
+      case '{': state = jstBeginObject; break;
+      case ']': return DoPeekFull();
+      default:
+        if (c <= ' ') return DoPeekFull();  // more whitespace
+        top = AScope;
+        in.FPos = at - data;
+        return PeekScalar(c);
+    }
+    top = AScope;
+    in.FPos = at + 1 - data;
+    return FPeeked = state;
+  };
+  // The token ends before At.
+  const auto token = [&](const uint8_t* at, TKitJSONState AState) __attribute__((always_inline)) {
+    in.FPos = at - data;
+    return FPeeked = AState;
+  };
+  if (scope == jscDanglingName) {
+    if (end - p >= 3 && p[0] == ':' && p[1] == ' ') return value(p + 2, jscNonEmptyObject);
+  } else if (scope == jscNonEmptyObject) {
+    if (p < end && p[0] == ',') {
+      if (const uint8_t* q = AfterLineBreak(p + 1, end); q != nullptr && *q == '"') {
+        top = jscDanglingName;
+        return PeekedName(q + 1, end);
+      }
+    } else if (const uint8_t* q = AfterLineBreak(p, end); q != nullptr && *q == '}') {
+      top = jscDanglingName;
+      return token(q + 1, jstEndObject);
+    }
+  } else if (scope == jscNonEmptyArray) {
+    if (p < end && p[0] == ',') {
+      if (const uint8_t* q = AfterLineBreak(p + 1, end)) return value(q, jscNonEmptyArray);
+    } else if (const uint8_t* q = AfterLineBreak(p, end); q != nullptr && *q == ']') {
+      return token(q + 1, jstEndArray);
+    }
+  } else if (scope == jscEmptyObject) {
+    if (const uint8_t* q = AfterLineBreak(p, end); q != nullptr && *q == '"') {
+      top = jscDanglingName;
+      return PeekedName(q + 1, end);
+    }
+  } else if (scope == jscEmptyArray) {
+    if (const uint8_t* q = AfterLineBreak(p, end)) return value(q, jscNonEmptyArray);
+  }
+  return DoPeekFull();
+}
+
+TKitJSONReader::TKitJSONState TKitJSONReader::DoPeekFull() {
   // The position is kept in a local while the token is recognised and
   // stored once, with the state, when it is known (or before an error).
   TKitJSONStreamReader& in = FReader;
@@ -240,8 +323,9 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   const uint8_t* p = data + in.FPos;
   // The next non-whitespace byte, not consumed; -1 when only whitespace
   // remains. Structural characters are ASCII, and no byte from 0x80 up is
-  // one in the ANSI code page, so bytes compare as characters.
-  const auto next = [&] { return NextByte(p, end); };
+  // one in the ANSI code page, so bytes compare as characters. Compiled into
+  // each use, so that P stays in a register (a call would take its address).
+  const auto next = [&]() __attribute__((always_inline)) { return NextByte(p, end); };
   // The token ends before At.
   const auto token = [&](const uint8_t* at, TKitJSONState AState) {
     in.FPos = at - data;
@@ -251,56 +335,49 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
 
   uint8_t& top = FStack[FStackSize - 1];
   const uint8_t scope = top;
-  switch (scope) {
-    case jscEmptyArray:
-      top = jscNonEmptyArray;
-      break;
-    case jscNonEmptyArray: {
+  // The scopes are told apart by comparisons, the most frequent first (a
+  // member's value, then the comma or bracket after it): they alternate in
+  // a pattern that the branch history follows, where one indirect jump
+  // through a table of cases was mispredicted often.
+  if (scope == jscDanglingName) {
+    top = jscNonEmptyObject;
+    if (next() != u':') {
+      fail();
+      throw EColonExpected();
+    }
+    SkipSeparatorBlanks(++p, end);
+  } else if (scope == jscNonEmptyObject || scope == jscEmptyObject) {
+    top = jscDanglingName;
+    if (scope == jscNonEmptyObject) {
       const int c = next();
-      if (c == u']') return token(p + 1, jstEndArray);
+      if (c == u'}') return token(p + 1, jstEndObject);
       if (c != u',') {
         fail();
-        throw EUnterminatedArray();
+        throw EUnterminatedObject();
       }
       SkipSeparatorBlanks(++p, end);
-      break;
     }
-    case jscEmptyObject:
-    case jscNonEmptyObject: {
-      top = jscDanglingName;
-      if (scope == jscNonEmptyObject) {
-        const int c = next();
-        if (c == u'}') return token(p + 1, jstEndObject);
-        if (c != u',') {
-          fail();
-          throw EUnterminatedObject();
-        }
-        SkipSeparatorBlanks(++p, end);
-      }
-      const int c = next();
-      if (c == u'"') return token(p + 1, jstDoubleQuotedName);
-      if (c == u'}' && scope == jscEmptyObject) return token(p + 1, jstEndObject);
+    const int c = next();
+    if (c == u'"') return PeekedName(p + 1, end);
+    if (c == u'}' && scope == jscEmptyObject) return token(p + 1, jstEndObject);
+    fail();
+    throw ENameExpected();
+  } else if (scope == jscNonEmptyArray) {
+    const int c = next();
+    if (c == u']') return token(p + 1, jstEndArray);
+    if (c != u',') {
       fail();
-      throw ENameExpected();
+      throw EUnterminatedArray();
     }
-    case jscDanglingName: {
-      top = jscNonEmptyObject;
-      if (next() != u':') {
-        fail();
-        throw EColonExpected();
-      }
-      SkipSeparatorBlanks(++p, end);
-      break;
-    }
-    case jscEmptyDocument:
-      top = jscNonEmptyDocument;
-      break;
-    case jscNonEmptyDocument:
-      if (next() < 0) return token(p, jstEOF);
-      fail();
-      throw EMultipleRootNotAllowed();
-    default:
-      break;
+    SkipSeparatorBlanks(++p, end);
+  } else if (scope == jscEmptyArray) {
+    top = jscNonEmptyArray;
+  } else if (scope == jscEmptyDocument) {
+    top = jscNonEmptyDocument;
+  } else {  // jscNonEmptyDocument
+    if (next() < 0) return token(p, jstEOF);
+    fail();
+    throw EMultipleRootNotAllowed();
   }
 
   // A value is due.
@@ -322,22 +399,73 @@ TKitJSONReader::TKitJSONState TKitJSONReader::DoPeek() {
   }
   fail();
   if (FStackSize == 1) throw EObjectOrArrayExpected();
+  return PeekScalar(c);
+}
+
+TKitJSONReader::TKitJSONState TKitJSONReader::PeekScalar(int c) {
   // Numbers start with a minus or a digit, literals with a letter.
   const TKitJSONState state = c == '-' || (c >= '0' && c <= '9') ? PeekNumber() : PeekKeyword(c);
   if (state == jstNone) throw EExpectedValue();
   return FPeeked = state;
 }
 
+TKitJSONReader::TKitJSONState TKitJSONReader::PeekedName(const uint8_t* AFrom, const uint8_t* AEnd) {
+  TKitJSONStreamReader& in = FReader;
+#if defined(__SSE2__)
+  // The name the record before had at this place is compared at once and,
+  // when it is the same, consumed with its closing quote, so that the read
+  // position is stored once for the whole name.
+  if (AEnd - AFrom >= 16) {
+    const int depth = FStackSize - 1;
+    const int place = FPlaces[depth];
+    const TRawSlot& expected =
+        FNameSlots[(depth < OrderDepths && place < OrderPlaces ? FNameOrder[depth][place] : FNoOrder) % RawSlotCount];
+    if (const auto length = static_cast<uint64_t>(expected.Length); length < 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AFrom));
+      const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+      const auto same = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(expected.Bytes)))));
+      const unsigned bytes = (1u << length) - 1;
+      if ((same & bytes) == bytes && (quotes & (bytes + 1)) != 0) {
+        FPeekedName = &expected;
+        in.FPos = AFrom + length + 1 - in.FData;
+        return FPeeked = jstDoubleQuotedName;
+      }
+    }
+  }
+#endif
+  FPeekedName = nullptr;
+  in.FPos = AFrom - in.FData;
+  return FPeeked = jstDoubleQuotedName;
+}
+
 TKitJSONReader::TKitJSONState TKitJSONReader::PeekKeyword(int c) {
   const char* word;
   TKitJSONState state;
+  int length;
   switch (c) {
-    case 't': case 'T': word = "true"; state = jstTrue; break;
-    case 'f': case 'F': word = "false"; state = jstFalse; break;
-    case 'n': case 'N': word = "null"; state = jstNull; break;
+    case 't': case 'T': word = "true"; state = jstTrue; length = 4; break;
+    case 'f': case 'F': word = "false"; state = jstFalse; length = 5; break;
+    case 'n': case 'N': word = "null"; state = jstNull; length = 4; break;
     default: return jstNone;
   }
   TKitJSONStreamReader& in = FReader;
+  if constexpr (std::endian::native == std::endian::little) {
+    // The word and the byte after it at once where eight bytes remain, each
+    // byte compared as below (setting the 0x20 bit leaves only the letter's
+    // two cases equal to it); anything else is decided byte by byte.
+    if (in.FSize - in.FPos >= 8) {
+      uint64_t bytes, letters = 0;
+      std::memcpy(&bytes, in.FData + in.FPos, 8);
+      std::memcpy(&letters, word, static_cast<size_t>(length));
+      const uint64_t mask = ~uint64_t{0} >> (64 - 8 * length);
+      if (((bytes | 0x2020202020202020ULL) & mask) == letters &&
+          IsLiteralDelimiter(static_cast<uint8_t>(bytes >> (8 * length)))) {
+        in.FPos += length;
+        return state;
+      }
+    }
+  }
   for (const char* letter = word; *letter; ++letter) {
     if (in.FPos >= in.FSize) throw TKitJSONStreamReader::EEndOfInputReached();
     const uint8_t b = in.FData[in.FPos++];
@@ -869,13 +997,16 @@ QString TKitJSONReader::ReadName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
   FPeeked = jstNone;
 #if defined(__SSE2__)
-  if (const TRawSlot* slot = FindRaw(FNameSlots, NextPlace(FNameOrder))) return InternedText(slot->Chars, slot->Length);
+  uint8_t& expected = NextPlace(FNameOrder);
+  if (FPeekedName != nullptr) return InternedText(FPeekedName->Chars, FPeekedName->Length);
+  if (const TRawSlot* slot = FindRaw(FNameSlots, expected)) return InternedText(slot->Chars, slot->Length);
 #endif
   return ReadQuoted(true, FNameCache, FNameSlots, true);
 }
 
 QString TKitJSONReader::PeekName() {
   if (PeekState() != jstDoubleQuotedName) InvalidState(jstDoubleQuotedName);
+  if (FPeekedName != nullptr) return InternedText(FPeekedName->Chars, FPeekedName->Length);
   const Int64 position = FReader.FPos;
   const QString name = ReadQuoted(true, FNameCache, FNameSlots, true);
   FReader.FPos = position;
@@ -1046,8 +1177,10 @@ void TKitJSONReader::SkipValue() {
         Pop();
         --count;
         break;
-      case jstDoubleQuoted:
       case jstDoubleQuotedName:
+        if (FPeekedName == nullptr) SkipQuoted();  // else consumed already
+        break;
+      case jstDoubleQuoted:
         SkipQuoted();
         break;
       case jstBuffered:

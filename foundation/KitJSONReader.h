@@ -227,7 +227,16 @@ class TKitJSONReader : public TObject {
     static_assert(std::size(kTokens) == jstEOF + 1);
     return kTokens[AState];
   }
+  // The next token: the common ones of the writer's layout directly, the
+  // rest by DoPeekFull, which takes whitespace of every kind and raises
+  // every error.
   TKitJSONState DoPeek();
+  [[gnu::noinline]] TKitJSONState DoPeekFull();
+  // A number or a literal starting with C, recorded as the peeked state.
+  [[gnu::noinline]] TKitJSONState PeekScalar(int c);
+  // A name that starts at AFrom (after its opening quote), recorded as the
+  // peeked state (see FPeekedName).
+  [[gnu::always_inline]] inline TKitJSONState PeekedName(const uint8_t* AFrom, const uint8_t* AEnd);
   TKitJSONState PeekState() { return FPeeked != jstNone ? FPeeked : DoPeek(); }
   TKitJSONState PeekKeyword(int c);
   // A number at the position: the common forms are recognised in one pass,
@@ -329,6 +338,10 @@ class TKitJSONReader : public TObject {
   TRawSlot FTextSlots[RawSlotCount];
   TSlotOrder FNameOrder = {};
   uint8_t FNoOrder = 0;
+  // The peeked name when it was found in the slot expected at its place:
+  // then it is consumed already, with its closing quote (nullptr when the
+  // read position is at the name's first character).
+  const TRawSlot* FPeekedName = nullptr;
   uint8_t FTextAfter[RawSlotCount] = {};  // by the slot of the text before
   uint8_t FLastText = 0;                  // the slot of the last text found
 };

@@ -13,8 +13,10 @@ namespace jsontest {
 
 // Reads the whole document token by token and answers the tokens read,
 // separated by blanks, ending with "eof" or with "!" and the message of the
-// error that stopped the reading.
-inline QString Trace(const QByteArray& json) {
+// error that stopped the reading. With APeekAndSkip each name is looked at
+// twice with PeekName and then skipped with SkipValue, as a reader looking
+// for a member does; the trace must be the same.
+inline QString Trace(const QByteArray& json, bool APeekAndSkip = false) {
   TBytesStream stream(json);
   TKitJSONReader reader(&stream);
   QStringList out;
@@ -37,7 +39,16 @@ inline QString Trace(const QByteArray& json) {
           reader.ReadEndArray();
           out << u"]"_qs;
           break;
-        case jstoName: out << u"name:"_qs + reader.ReadName(); break;
+        case jstoName:
+          if (APeekAndSkip) {
+            const QString name = reader.PeekName();
+            const QString again = reader.PeekName();
+            reader.SkipValue();
+            out << u"name:"_qs + name + (again == name ? QString() : u" peeked again as:"_qs + again);
+          } else {
+            out << u"name:"_qs + reader.ReadName();
+          }
+          break;
         case jstoBoolean: out << (reader.ReadBoolean() ? u"true"_qs : u"false"_qs); break;
         case jstoNull:
           reader.ReadNull();

@@ -5,8 +5,9 @@
 // documents (every token kind, whitespace runs of every kind, names and texts
 // of every length with escapes and bytes from 0x80 up, recurring texts,
 // numbers at their limits, literals in either case) are read by both, whole,
-// cut at every position and with a byte changed at every position; the two
-// traces, errors included, must be the same. Documents read whole also have
+// cut at every position and with a byte changed at every position, the
+// reader once with its names read and once with each name peeked twice and
+// skipped; the traces, errors included, must be the same. Documents read whole also have
 // their numbers read as floats, which must be the standard conversion's.
 //
 // KITJSON_MODEL_SEEDS sets the number of generated documents (default 600).
@@ -393,12 +394,15 @@ TEST(KitJSONReaderModel, GeneratedDocumentsWholeCutAndChanged) {
     const QByteArray json = generator.Document();
     const auto check = [&](const QByteArray& input, const char* what, qsizetype at) {
       const QString expected = TJSONModel(input).Trace();
-      const QString actual = jsontest::Trace(input);
-      if (actual == expected) return;
-      ++failures;
-      ADD_FAILURE() << "seed " << seed << ", " << what << " at " << at
-                    << "\ninput:    " << input.toPercentEncoding(" {}[],:\"").constData()
-                    << "\nexpected: " << expected.toStdString() << "\nactual:   " << actual.toStdString();
+      for (const bool peekAndSkip : {false, true}) {
+        const QString actual = jsontest::Trace(input, peekAndSkip);
+        if (actual == expected) continue;
+        ++failures;
+        ADD_FAILURE() << "seed " << seed << ", " << what << " at " << at
+                      << (peekAndSkip ? ", names peeked and skipped" : "")
+                      << "\ninput:    " << input.toPercentEncoding(" {}[],:\"").constData()
+                      << "\nexpected: " << expected.toStdString() << "\nactual:   " << actual.toStdString();
+      }
     };
     check(json, "whole", json.size());
     ASSERT_TRUE(TJSONModel(json).Trace().endsWith(u" eof"_qs)) << TJSONModel(json).Trace().right(300).toStdString();
