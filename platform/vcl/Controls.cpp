@@ -2368,14 +2368,18 @@ void TWinControl::SendKeyMessages(QKeyEvent* Event, UINT Msg, WORD Vk, LPARAM Ke
   TKeyTranslation* outer = FKey;
   FKey = &translation;
   const HWND self = FHandle;
+  // A handler of the key may free the control, or give it a new window
+  // (RecreateWnd): a control that lives on drops this key's record either
+  // way, as the record goes with this frame.
+  const TComponentGuard alive(this);
   struct TRestore {
     TWinControl* Control;
-    HWND Handle;
+    const TComponentGuard& Alive;
     TKeyTranslation* Outer;
     ~TRestore() {
-      if (IsWindow(Handle)) Control->FKey = Outer;
+      if (Alive) Control->FKey = Outer;
     }
-  } restore{this, self, outer};
+  } restore{this, alive, outer};
 
   TMessage key;
   key.Msg = Msg;
