@@ -32,7 +32,7 @@ class TDropDownFramePainter : public QObject {
     auto* widget = static_cast<QWidget*>(Watched);
     // A painting handler may free the edit (this filter with it): the
     // widget stays until the painting is over.
-    const TWidgetPainting painting;
+    const TWidgetPainting painting(widget);
     const TComponentGuard alive(FEdit);
     FPainting = true;
     QCoreApplication::sendEvent(widget, Event);
