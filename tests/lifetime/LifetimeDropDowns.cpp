@@ -1,10 +1,12 @@
 // The drop-down edits: the pop-up opened and closed every way a person does
 // it (the button, F4, Alt+Down, Escape, Enter, a click outside, the
 // footer's buttons by mouse and by key), the header's buttons, the keys and
-// clicks inside the content, the label, typing in the edit. The handlers
-// change the bars' captions (the bars rebuild their buttons), their
-// buttons, hide the bars, switch the component style, hand the content
-// control back, or close the pop-up.
+// clicks inside the content, the label, typing in the edit, and what a
+// person does in a pop-up opened from the keyboard while the focus stays on
+// the edit. The handlers change the bars' captions (the bars rebuild their
+// buttons), their buttons, hide the bars, switch the component style, hand
+// the content control back, close the pop-up, or give the edit a new window
+// (also from a painting handler, inside the edit's own painting).
 
 #include "dropdowns/DropDownBars.h"
 #include "dropdowns/KitDetailDropDown.h"
