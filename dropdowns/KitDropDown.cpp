@@ -25,20 +25,27 @@
 class TDropDownFramePainter : public QObject {
  public:
   explicit TDropDownFramePainter(TKitCustomDropDown* Edit) : FEdit(Edit) {}
+  // The edit has a new window (and a new painter): this one paints nothing
+  // more and goes once the events are over.
+  void Retire() {
+    FEdit = nullptr;
+    deleteLater();
+  }
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() != QEvent::Paint || FPainting) return false;
+    if (!FEdit || Event->type() != QEvent::Paint || FPainting) return false;
     auto* widget = static_cast<QWidget*>(Watched);
-    // A painting handler may free the edit (this filter with it): the
-    // widget stays until the painting is over.
-    const TWidgetPainting painting;
+    // A painting handler may free the edit (this filter with it), or give
+    // it a new window (this filter retired): the widget stays until the
+    // painting is over.
+    const TWidgetPainting painting(widget);
     const TComponentGuard alive(FEdit);
     FPainting = true;
     QCoreApplication::sendEvent(widget, Event);
     if (!alive) return true;
     FPainting = false;
-    FEdit->PaintFrameOver(widget);
+    if (FEdit) FEdit->PaintFrameOver(widget);
     return true;
   }
 
@@ -189,6 +196,9 @@ void TKitCustomDropDown::CreateWnd() {
   SetEmptyText(FEmptyText);
   ApplyColors();
   if (QLineEdit* edit = LineEdit()) {
+    // A window made again inside the old one's painting (a handler there
+    // called RecreateWnd): the old painter is still inside its filter.
+    if (FFramePainter) static_cast<TDropDownFramePainter*>(FFramePainter.release())->Retire();
     FFramePainter = std::make_unique<TDropDownFramePainter>(this);
     edit->installEventFilter(FFramePainter.get());
   }

@@ -844,22 +844,30 @@ void TKitMultiColumnDropDown::ShowItemInTable(int Index) {
   if (row < FKitColGrid->FixedRows() || row >= FKitColGrid->RowCount()) return;
   const int top = FKitColGrid->TopRow();
   const int visible = FKitColGrid->VisibleRowCount();
+  // The row chosen sets the item (OnChange), whose handler may free the
+  // drop-down and the table with it.
+  const TComponentGuard alive(this);
   if (row < top || row >= top + visible) FKitColGrid->SetTopRow(row);
+  if (!alive || !FKitColGrid) return;
   FKitColGrid->SetRow(row);
+  if (!alive || !FKitColGrid) return;
   FKitColGrid->SetCol(0);
 }
 
 int TKitMultiColumnDropDown::LookupKey(QChar Ch) {
+  // Each text written and each row shown runs OnChange, whose handler may
+  // free the drop-down: the lookup ends there.
+  const TComponentGuard alive(this);
   if (Ch == QChar(VK_BACK)) {
     if (SelLength() == 0) {
       FLookupEntry.chop(1);
       SetText(FLookupEntry);
-      SetSelStart(int(FLookupEntry.size()));
+      if (alive) SetSelStart(int(FLookupEntry.size()));
     } else {
       QString text = Text();
       text.remove(SelStart(), SelLength());
       SetText(text);
-      SetSelStart(int(text.size()));
+      if (alive) SetSelStart(int(text.size()));
     }
     return -1;
   }
@@ -877,8 +885,10 @@ int TKitMultiColumnDropDown::LookupKey(QChar Ch) {
   // The table follows first (its row sets the item and the text), then the
   // typed part stays and the rest of the match is selected.
   ShowItemInTable(index);
+  if (!alive) return -1;
   FItemIndex = index;
   SetText(found);
+  if (!alive) return -1;
   const int typed = int(std::min(FLookupEntry.size(), found.size()));
   SetSelStart(typed);
   SetSelLength(int(found.size()) - typed);

@@ -529,9 +529,12 @@ void TKitWatch::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (FAnimation) SetAM(!FAM);
     const int h = dropdowns::SplitTime(GetDisplayTime()).H;
     FCurrentHourTo = Byte(h < 12 ? h + 12 : h - 12);
+    // The new half of the day is a change (OnChange), whose handler may
+    // free the clock.
+    const TComponentGuard alive(this);
     FInternalCall = true;
     SetHour(FCurrentHourTo);
-    FInternalCall = false;
+    if (alive) FInternalCall = false;
   } else {
     SetHour(Byte(XYToHour(X, Y)));
   }

@@ -201,6 +201,9 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (Button != mbLeft || !FDragging) return;
   FDragging = false;
   const bool inside = X >= 0 && X < FWidth && Y >= 0 && Y < FHeight;
+  // The raised look paints at once: a painting handler of the control the
+  // button sits in may free the button (with its owner), and then there is
+  // no click.
   if (FGroupIndex == 0) {
     FState = bsUp;
     Repaint();
@@ -215,7 +218,7 @@ void TSpeedButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
     FState = FDown ? bsExclusive : bsUp;
     Repaint();
   }
-  if (inside) Click();
+  if (inside && alive) Click();
 }
 
 void TSpeedButton::CMMouseEnter(TMessage& Message) {

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QWheelEvent>
@@ -1200,20 +1201,41 @@ static bool InsideWidgetInUse(QWidget* Widget) {
   return false;
 }
 
-// How many widgets are painting now (see WidgetLifetime.h).
-static int PaintingWidgets = 0;
+// The widgets painting now, innermost last (see WidgetLifetime.h); a
+// widget deleted meanwhile reads as null and keeps its place.
+static QList<QPointer<QWidget>>& PaintingWidgets() {
+  static QList<QPointer<QWidget>> painting;
+  return painting;
+}
 
-TWidgetPainting::TWidgetPainting() { ++PaintingWidgets; }
-TWidgetPainting::~TWidgetPainting() { --PaintingWidgets; }
+TWidgetPainting::TWidgetPainting(QWidget* Widget) { PaintingWidgets().append(QPointer<QWidget>(Widget)); }
+TWidgetPainting::~TWidgetPainting() { PaintingWidgets().removeLast(); }
+
+// True when a window Widget is part of paints now: Qt's walk through that
+// window may reach Widget. A painting widget that is gone (or was given
+// none) leaves its window unknown: every window counts as painting then.
+static bool InPaintingWindow(QWidget* Widget) {
+  const QWidget* window = Widget->window();
+  for (const QPointer<QWidget>& painting : PaintingWidgets())
+    if (!painting || painting->window() == window) return true;
+  return false;
+}
 
 void DisposeWidget(QWidget* Widget) {
   if (!Widget) return;
-  if (WidgetInUse(Widget) || PaintingWidgets > 0) {
+  const bool painting = !PaintingWidgets().isEmpty();
+  if (WidgetInUse(Widget) || (painting && InPaintingWindow(Widget))) {
     QObject::disconnect(Widget, nullptr, nullptr, nullptr);
     Widget->deleteLater();
     return;
   }
   Widget->hide();
+  if (painting) {
+    // Another window paints: this one goes once that painting is over.
+    QObject::disconnect(Widget, nullptr, nullptr, nullptr);
+    Widget->deleteLater();
+    return;
+  }
   if (InsideWidgetInUse(Widget)) {
     QObject::disconnect(Widget, nullptr, nullptr, nullptr);
     Widget->deleteLater();
@@ -2088,7 +2110,7 @@ void TWinControl::PaintControls(HDC DC, TControl* First) {
 void TWinControl::HostPaint(QEvent* Event) {
   QWidget* w = FWidget.data();
   if (!w || w->width() <= 0 || w->height() <= 0) return;
-  const TWidgetPainting painting;
+  const TWidgetPainting painting(w);
   const QSize size = vclcontrols::BackBufferSize(w);
   if (FBackBuffer.size() != size) {
     FBackBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
@@ -2098,6 +2120,10 @@ void TWinControl::HostPaint(QEvent* Event) {
   if (area.isEmpty()) return;
   HDC dc = CreateImageDC(&FBackBuffer, Screen->PixelsPerInch());
   IntersectClipRect(dc, area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+  // A handler any of the three messages runs (a program's WindowProc sees
+  // them all) may free the control: the paint ends there, the widget left
+  // as it is.
+  const TComponentGuard alive(this);
   if (FHasFrame && FHandle) {
     // The border and the scroll bars, then the client area from its corner.
     const int saved = SaveDC(dc);
@@ -2106,6 +2132,10 @@ void TWinControl::HostPaint(QEvent* Event) {
     nc.WParam = reinterpret_cast<WPARAM>(dc);
     nc.Origin = Event;
     Perform(nc);
+    if (!alive) {
+      DeleteDC(dc);
+      return;
+    }
     RestoreDC(dc, saved);
     SetViewportOrgEx(dc, FClientArea.Left, FClientArea.Top, nullptr);
     IntersectClipRect(dc, 0, 0, FClientArea.Width(), FClientArea.Height());
@@ -2115,10 +2145,7 @@ void TWinControl::HostPaint(QEvent* Event) {
   erase.WParam = reinterpret_cast<WPARAM>(dc);
   erase.Origin = Event;
   Perform(erase);
-  // A handler the painting runs may free the control: the paint ends
-  // there, the widget left as it is.
-  const TComponentGuard alive(this);
-  if (FHandle) {
+  if (alive && FHandle) {
     TMessage paint;
     paint.Msg = WM_PAINT;
     paint.WParam = reinterpret_cast<WPARAM>(dc);
@@ -2368,14 +2395,18 @@ void TWinControl::SendKeyMessages(QKeyEvent* Event, UINT Msg, WORD Vk, LPARAM Ke
   TKeyTranslation* outer = FKey;
   FKey = &translation;
   const HWND self = FHandle;
+  // A handler of the key may free the control, or give it a new window
+  // (RecreateWnd): a control that lives on drops this key's record either
+  // way, as the record goes with this frame.
+  const TComponentGuard alive(this);
   struct TRestore {
     TWinControl* Control;
-    HWND Handle;
+    const TComponentGuard& Alive;
     TKeyTranslation* Outer;
     ~TRestore() {
-      if (IsWindow(Handle)) Control->FKey = Outer;
+      if (Alive) Control->FKey = Outer;
     }
-  } restore{this, self, outer};
+  } restore{this, alive, outer};
 
   TMessage key;
   key.Msg = Msg;

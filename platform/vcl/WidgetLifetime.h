@@ -14,16 +14,19 @@ class QWidget;
 bool WidgetInUse(QWidget* Widget);
 // Hides and deletes the widget now, or, in use, deletes it once the events
 // are over; a widget inside one in use is hidden now and deleted once the
-// events are over. While any widget paints, every widget freed goes once the
-// events are over, left as it is: Qt paints a window by going through the
-// widgets inside it one after another, and a painting handler that frees a
-// control (or its form) must not take a widget out from under that walk.
+// events are over. While a widget paints, every widget freed of the window
+// that paints goes once the events are over, left as it is: Qt paints a
+// window by going through the widgets inside it one after another, and a
+// painting handler that frees a control (or its form) must not take a widget
+// out from under that walk. A widget of another window is no part of that
+// walk: it is hidden at once (a freed control shows nowhere) and deleted
+// once the events are over.
 void DisposeWidget(QWidget* Widget);
 
-// Marks a widget's painting for as long as it lives (see DisposeWidget).
+// Marks the painting of Widget for as long as it lives (see DisposeWidget).
 class TWidgetPainting {
  public:
-  TWidgetPainting();
+  explicit TWidgetPainting(QWidget* Widget);
   ~TWidgetPainting();
   TWidgetPainting(const TWidgetPainting&) = delete;
   TWidgetPainting& operator=(const TWidgetPainting&) = delete;

@@ -1,10 +1,12 @@
 // The drop-down edits: the pop-up opened and closed every way a person does
 // it (the button, F4, Alt+Down, Escape, Enter, a click outside, the
 // footer's buttons by mouse and by key), the header's buttons, the keys and
-// clicks inside the content, the label, typing in the edit. The handlers
-// change the bars' captions (the bars rebuild their buttons), their
-// buttons, hide the bars, switch the component style, hand the content
-// control back, or close the pop-up.
+// clicks inside the content, the label, typing in the edit, and what a
+// person does in a pop-up opened from the keyboard while the focus stays on
+// the edit. The handlers change the bars' captions (the bars rebuild their
+// buttons), their buttons, hide the bars, switch the component style, hand
+// the content control back, close the pop-up, or give the edit a new window
+// (also from a painting handler, inside the edit's own painting).
 
 #include "dropdowns/DropDownBars.h"
 #include "dropdowns/KitDetailDropDown.h"
@@ -12,6 +14,8 @@
 #include "dropdowns/KitGridDropDown.h"
 #include "dropdowns/KitImagePickerDropDown.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
+#include "dropdowns/KitTimePickerDropDown.h"
+#include "dropdowns/KitWatch.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/lifetime/LifetimeSweep.h"
 
@@ -69,8 +73,100 @@ void CloseIfOpen(TCase& c) {
   }
 }
 
+// What a person does in the open pop-up while the focus stays on the edit
+// (opened from the keyboard): each is one gesture "the edit opens, then
+// ...". An input that does not fit the drop-down (no clock, no time
+// picker) does nothing, so it fires nothing and is not swept there.
+struct TOpenInput {
+  const char* Name;
+  void (*Run)(TCase&);
+};
+
+TKitTimePickerDropDown* TimeDrop(TCase& c) { return c.As<TKitTimePickerDropDown>(); }
+
+const TOpenInput kOpenInputs[] = {
+    {"Enter chooses", [](TCase&) { Key(VK_RETURN); }},
+    {"typing looks an item up",
+     [](TCase& c) {
+       // The multi-column list looks the typed start up in its first
+       // column; Backspace takes a character back.
+       Type(QStringLiteral("2"));
+       c.Settle(20);
+       Key(VK_BACK);
+       c.Settle(20);
+       Type(QStringLiteral("1 "));
+       c.Settle(20);
+       Key(VK_RETURN);
+     }},
+    {"a click on an item",
+     [](TCase& c) {
+       // The press and the release on the second quarter of the content
+       // (the release chooses in a table).
+       TKitCustomDropDown* d = Drop(c);
+       TControl* p = d && d->DroppedDown() ? d->Popup() : nullptr;
+       if (!p) return;
+       const int top = HeaderBar(c) ? HeaderBar(c)->Height() : 0;
+       const int bottom = FooterBar(c) ? FooterBar(c)->Height() : 0;
+       ClickAt(p, p->Width() / 3, top + std::max(1, p->Height() - top - bottom) / 3);
+     }},
+    {"the time picker typed",
+     [](TCase& c) {
+       TKitTimePickerDropDown* d = TimeDrop(c);
+       TDateTimePicker* picker = d && d->DroppedDown() ? d->TimePicker() : nullptr;
+       if (!picker || !picker->CanFocus()) return;
+       picker->SetFocus();
+       Pump();
+       Type(QStringLiteral("1"));
+       c.Settle(20);
+       Key(VK_UP);
+     }},
+    {"the clock's AM/PM box clicked",
+     [](TCase& c) {
+       TKitTimePickerDropDown* d = TimeDrop(c);
+       TKitWatch* clock = d && d->DroppedDown() ? d->Watch() : nullptr;
+       if (!clock) return;
+       const TRect r = clock->GetAMPMRect();
+       if (r.Left < 0) return;
+       ClickAt(clock, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+     }},
+};
+
+bool FitsInput(TCase& c, const TOpenInput& Input) {
+  const QString name = QString::fromLatin1(Input.Name);
+  if (name.contains(QLatin1String("time picker")) || name.contains(QLatin1String("clock"))) return TimeDrop(c) != nullptr;
+  return true;
+}
+
+QList<TGesture> OpenFromTheEditGestures() {
+  QList<TGesture> gestures;
+  for (const TOpenInput& input : kOpenInputs) {
+    gestures << TGesture{
+        QStringLiteral("the edit opens, then ") + QLatin1String(input.Name),
+        [](TCase& c) {
+          // The multi-column list looks up in its first column; the time
+          // drop-down shows its time picker under the clock.
+          if (auto* multi = c.As<TKitMultiColumnDropDown>()) multi->SetLookupColumn(0);
+          if (TKitTimePickerDropDown* d = TimeDrop(c)) {
+            d->SetShowTimePicker(true);
+            d->SetShowWatchAMPM(true);
+          }
+        },
+        [input](TCase& c) {
+          if (!FitsInput(c, input)) return;
+          FocusSubject(c);
+          Key(VK_F4);
+          c.Settle(50);
+          if (TKitCustomDropDown* d = Drop(c); !d || !d->DroppedDown()) return;
+          input.Run(c);
+          c.Settle(50);
+          CloseIfOpen(c);
+        }};
+  }
+  return gestures;
+}
+
 QList<TGesture> DropDownGestures() {
-  return {
+  return OpenFromTheEditGestures() + QList<TGesture>{
       {QStringLiteral("the button opens and closes"),
        {},
        [](TCase& c) {
@@ -279,6 +375,8 @@ QList<TAction> DropDownActions() {
          }
        }},
       {QStringLiteral("closes the pop-up"), {}, onDrop([](TKitCustomDropDown* d) { d->HideDropDown(false); })},
+      // A setting that needs a new window gives the edit one at once.
+      {QStringLiteral("gives the edit a new window"), {}, onDrop([](TKitCustomDropDown* d) { d->RecreateWnd(); })},
   };
 }
 
