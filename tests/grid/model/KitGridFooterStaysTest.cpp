@@ -158,3 +158,34 @@ TEST(GridFooterStays, StyleAndVisibilityInEitherOrderGiveOneGrid) {
 }
 
 }  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A block moved by taking its rows out and putting them back in tells of
+// the changed cells at each step; the last change told names the rows the
+// block moved over, with their texts in place.
+TEST(GridFooterStays, TheLastChangeToldOfABlockMoveShowsTheMovedRows) {
+  int n = 0;
+  for (const TMoveCase& c : MoveCases(6)) {
+    if (std::string(c.Name) != "MoveRows") continue;
+    auto g = MovedGrid();
+    std::vector<std::pair<int, QString>> told;
+    g->OnCellsChanged = [&](TObject*, const TRect& R) {
+      told.clear();
+      for (int r = std::max(R.Top, 0); r <= R.Bottom && r < g->RowCount(); ++r) told.emplace_back(r, g->Cells(2, r));
+    };
+    QStringList before;
+    for (int r = 0; r < g->RowCount(); ++r) before << g->Cells(2, r);
+    c.Move(*g);
+    SCOPED_TRACE(testing::Message() << c.Name << " case " << n++);
+    QStringList after;
+    for (int r = 0; r < g->RowCount(); ++r) after << g->Cells(2, r);
+    // A block that cannot go further (the last rows moved past the end)
+    // stays, and nothing is told.
+    if (after == before) continue;
+    ASSERT_FALSE(told.empty());
+    for (const auto& [row, text] : told) EXPECT_EQ(text, g->Cells(2, row)) << "row " << row;
+  }
+}
+
+}  // namespace gridfooterstaystest
