@@ -25,12 +25,13 @@ struct TOutcome {
   QString Current;  // the current cell's text
   QString Editor;   // the open editor's text, or "-"
   QString Picked;   // the picked rows' texts in column 1
+  QString Shown;    // the shown rows' texts in column 0, and the selection's rows
   bool operator==(const TOutcome&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& Os, const TOutcome& O) {
   return Os << "current " << O.Current.toStdString() << ", editor " << O.Editor.toStdString() << ", picked "
-            << O.Picked.toStdString();
+            << O.Picked.toStdString() << ", shown " << O.Shown.toStdString();
 }
 
 struct TSetting {
@@ -102,6 +103,10 @@ class MouseTwinSettings : public ::testing::Test {
     for (int row = g.FixedRows(); row < g.RowCount(); ++row)
       if (g.GetRowSelect(g.RowSelectIndex(row))) picked << g.Cells(g.DisplToRealCol(1), row);
     out.Picked = picked.join(u' ');
+    QStringList shown;
+    for (int row = 0; row < g.RowCount(); ++row) shown << g.Cells(0, row);
+    const TGridRect sel = g.Selection();
+    out.Shown = shown.join(u' ') + QStringLiteral(" selected %1..%2").arg(g.Cells(0, sel.Top), g.Cells(0, sel.Bottom));
     return out;
   }
 
@@ -181,6 +186,70 @@ TEST_F(MouseTwinSettings, EachClickAtAShownCellDoesWhatItDoesWithoutTheHiddenOne
           for (size_t k = 0; k < a.size(); ++k)
             if (!(a[k] == b[k])) {
               ++failures;
+              ADD_FAILURE() << "click " << k << ": " << a[k] << " / twin: " << b[k];
+              break;
+            }
+        }
+    }
+}
+
+// A node over the rows c0r2..c0r4 (the span counts the rows the twin
+// keeps), opened and closed by a double click or selecting its rows on a
+// release, with a row hidden above or below it. (A row hidden inside the
+// node's rows differs rightly: opening the node brings back every hidden
+// row of its span, the one the program hid too, which the twin has not.)
+TEST_F(MouseTwinSettings, ClicksOnANodeRowDoWhatTheyDoWithoutTheHiddenRow) {
+  int hiddenRow = -1;
+  bool twin = false;
+  const auto node = [&](TKitStringGrid& g) {
+    for (int r = 0; r < g.RowCount(); ++r)
+      if (g.Cells(0, r) == u"c0r2"_qs) g.AddNode(r, twin && hiddenRow >= 2 && hiddenRow <= 4 ? 2 : 3);
+  };
+  const TSetting settings[] = {
+      {"ToggleNodeOnDblClick",
+       [&](TKitStringGrid& g) {
+         g.MouseActions()->SetToggleNodeOnDblClick(true);
+         node(g);
+       },
+       true, false, nullptr},
+      {"AutoSelectGroup",
+       [&](TKitStringGrid& g) {
+         g.Grouping()->SetAutoSelectGroup(true);
+         node(g);
+       },
+       false, false, nullptr},
+  };
+  int n = 0;
+  for (const TSetting& s : settings)
+    for (int hide : {1, 5}) {
+      hiddenRow = hide;
+      const int shownRows = kTwinMouseRows - 1;
+      for (int c = 1; c < kTwinMouseCols - 1; ++c)
+        for (int r = 1; r < shownRows; ++r) {
+          const auto clickAt = [&](TKitStringGrid& g, int Row) {
+            if (s.Double) return Click(g, s, c, Row);
+            const TRect rect = g.CellRect(c, Row);
+            Clock->Advance(1000);
+            vcltest::Click(&g, (rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2);
+            vcltest::Pump();
+            TOutcome out = Click(g, TSetting{"", nullptr, true, false, nullptr}, 0, 0);
+            return out;
+          };
+          std::vector<TOutcome> a, b;
+          twin = false;
+          {
+            TKitStringGrid* g = Build(s, -1, hide, false);
+            for (int k : {0, 1}) a.push_back(clickAt(*g, r));
+          }
+          twin = true;
+          {
+            TKitStringGrid* g = Build(s, -1, hide, true);
+            for (int k : {0, 1}) b.push_back(clickAt(*g, r));
+          }
+          SCOPED_TRACE(testing::Message() << "case " << n++ << ": " << s.Name << ", hidden row " << hide << ", cell "
+                                          << c << "," << r);
+          for (size_t k = 0; k < a.size(); ++k)
+            if (!(a[k] == b[k])) {
               ADD_FAILURE() << "click " << k << ": " << a[k] << " / twin: " << b[k];
               break;
             }
