@@ -211,6 +211,9 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     FindCol = RealToDisplCol(column);
     params.Include(fnFindInPresetCol);
   }
+  // A hidden search column has no shown cell: nothing is found (its display
+  // index is the next shown column's, which the search was not given).
+  const bool columnHidden = SearchColumnHidden();
   if (highlight) Invalidate();
   settings->SetResultTot(0);
   if (text.isEmpty()) {
@@ -220,7 +223,8 @@ void TKitStringGrid::SearchEditChange(TObject*) {
   }
 
   TPoint found(-1, -1);
-  if (settings->ShowResults()) {
+  if (columnHidden) {
+  } else if (settings->ShowResults()) {
     int count = 0;
     FindAll(text, params, found, count);
     settings->SetResultTot(count);
@@ -256,6 +260,11 @@ void TKitStringGrid::SearchEditChange(TObject*) {
     else if (!IsHiddenRow(found.Y)) SearchFooterScrollTo(RealToDisplRow(found.Y));
   }
   SearchFooterShowResult();
+}
+
+bool TKitStringGrid::SearchColumnHidden() const {
+  const int column = FSearchFooter->SearchColumn();
+  return column >= 0 && column < TotalColCount() && IsHiddenColumn(column);
 }
 
 void TKitStringGrid::SearchPanelForwardClick(TObject*) {
@@ -306,8 +315,10 @@ void TKitStringGrid::SearchFooterStep(bool Backward) {
       SetTopRow(TopRow() + By);
   };
   const bool footer = FloatingFooter()->Visible();
+  const bool columnHidden = SearchColumnHidden();
   const auto step = [&](TPoint From) {
-    Find(From, text, found, params);
+    if (columnHidden) found = TPoint(-1, -1);
+    else Find(From, text, found, params);
     SearchCell = found;
     if (Backward) nudge(footer ? 1 : 0, footer ? 1 : 0, 2);
     if (!kitgrid::IsNoCell(found)) SearchFooterScrollTo(found.Y);

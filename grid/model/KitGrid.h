@@ -1172,6 +1172,8 @@ class TKitStringGrid : public TBaseGrid,
 
  private:
   void SearchFooterStep(bool Backward);
+  // The search column is set and hidden: the search footer finds nothing.
+  bool SearchColumnHidden() const;
   // The result label from ResultPos and ResultTot.
   void SearchFooterShowResult();
   // A found row brought into the middle of the view when it is out of it.

@@ -172,11 +172,19 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
   FFooterStyle = Value;
   if (FGrid == nullptr) return;
   // The row count's handler may free the grid, and this footer with it.
-  const TComponentGuard alive(FGrid);
+  TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(grid);
   UpdateAddedRow();
   if (!alive) return;
-  FGrid->SetHideLastRow(FVisible);
-  FGrid->Invalidate();
+  // The grid ends as showing the footer in this style would leave it,
+  // whichever of style and visibility was set first: only the last-row
+  // style takes the grid's last row (hidden there, painted by the panel,
+  // counted as a fixed footer). A preview's added row is a row of the grid.
+  const bool lastRow = FVisible && FFooterStyle == fsFixedLastRow;
+  if (!grid->ComponentState().Contains(csLoading)) grid->SetFixedFooters(lastRow ? 1 : 0);
+  if (!alive) return;
+  grid->SetHideLastRow(lastRow);
+  grid->Invalidate();
   Invalidate();
 }
 

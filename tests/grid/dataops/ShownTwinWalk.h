@@ -346,6 +346,10 @@ struct TScenario {
   bool SearchFooter = false;
   bool SearchHiddenRows = false;
   bool SearchFromFocusCell = false;
+  // The search footer's search column (-1: every column), by identity; a
+  // hidden one has no shown cell to find, as the twin's fixed column has
+  // none either.
+  int SearchColumn = -1;
   bool Footer = false;
   bool SaveHiddenCells = false;
   int RefusedCol = -1;  // a shown column OnCanEditCell refuses
@@ -392,6 +396,7 @@ struct TScenario {
       opts << QStringLiteral("search footer%1%2")
                   .arg(SearchHiddenRows ? u" SearchHiddenRows"_qs : QString(),
                        SearchFromFocusCell ? u" SearchFromFocusCell"_qs : QString());
+    if (SearchFooter && SearchColumn >= 0) opts << QStringLiteral("search column C%1").arg(SearchColumn);
     if (Footer) {
       QStringList calcs;
       for (int c = 1; c < kTwinCols; ++c) calcs << QStringLiteral("C%1 %2").arg(c).arg(int(FooterCalcs[c]));
@@ -592,6 +597,7 @@ inline TScenario Draw(quint32 Seed, bool DropDowns = false) {
     if (s.GroupCol >= 0 && (s.FooterCalcs[c] == acMIN || s.FooterCalcs[c] == acMAX || s.FooterCalcs[c] == acSTDDEV))
       s.FooterCalcs[c] = acSUM;
   }
+  if (s.SearchFooter && rng.bounded(3) == 0) s.SearchColumn = 1 + int(rng.bounded(kTwinCols - 1));
   return s;
 }
 
@@ -957,6 +963,8 @@ class TTwinGrid {
       g.SearchFooter()->SetSearchHiddenRows(s.SearchHiddenRows);
       g.SearchFooter()->SetSearchFromFocusCell(s.SearchFromFocusCell);
       g.SearchFooter()->SetShowResults(true);
+      if (s.SearchColumn >= 0)
+        g.SearchFooter()->SetSearchColumn(FTwin && !s.ColShown(s.SearchColumn) ? 0 : RealOfCol(s.SearchColumn));
     }
     // A hides what the scenario hides; the twin has none of it.
     if (!FTwin) {

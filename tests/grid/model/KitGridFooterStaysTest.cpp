@@ -1,0 +1,191 @@
+// The floating footer's last row stays right whatever moves the rows, and
+// the footer's state does not depend on the order its settings are made in.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/Forms.h"
+#include "tests/grid/GridTestSupport.h"
+#include "tests/harness/Harness.h"
+#include "tests/support/TestSupport.h"
+
+using gridtest::NewGrid;
+
+namespace gridfooterstaystest {
+
+// One fixed row, data rows 1..6 holding 1, 2, 4, 8, 16, 32 in column 1 and
+// A..F in column 2, and the footer row 7 summing and counting column 1.
+std::unique_ptr<TKitStringGrid> MovedGrid() {
+  auto g = NewGrid();
+  g->SetColCount(4);
+  g->SetFixedRows(1);
+  g->SetRowCount(8);
+  for (int r = 1; r <= 6; ++r) {
+    g->SetCells(1, r, QString::number(1 << (r - 1)));
+    g->SetCells(2, r, QString(QChar(u'A' + r - 1)));
+  }
+  g->SetFloatFormat("%.0f");
+  g->FloatingFooter()->SetVisible(true);
+  g->FloatingFooter()->SetColumnCalc(1, acSUM);
+  g->FloatingFooter()->SetColumnCalc(3, acCOUNT);
+  return g;
+}
+
+struct TMoveCase {
+  const char* Name;
+  std::function<void(TKitStringGrid&)> Move;
+};
+
+// Every way a program moves rows, each over blocks and targets at the
+// ends and in the middle.
+std::vector<TMoveCase> MoveCases(int Rows) {
+  std::vector<TMoveCase> cases;
+  for (int from = 1; from <= Rows; ++from)
+    for (int to = 1; to <= Rows + 1; ++to)
+      for (int count = 1; from + count <= Rows + 1; ++count) {
+        if (from == to) continue;
+        cases.push_back({"MoveRows", [=](TKitStringGrid& g) { g.MoveRows(from, to, count); }});
+      }
+  for (int from = 1; from <= Rows; ++from)
+    for (int to = 1; to <= Rows; ++to)
+      if (from != to) cases.push_back({"MoveRow", [=](TKitStringGrid& g) { g.MoveRow(from, to); }});
+  return cases;
+}
+
+// The grid states a move meets: nothing hidden, a row hidden (real row 3,
+// 4) with the footer counting hidden rows or not.
+struct TState {
+  const char* Name;
+  bool Hide;
+  bool CountHidden;
+};
+
+TEST(GridFooterStays, RowMovesKeepTheFooterSumAndCount) {
+  const TState states[] = {{"plain", false, false}, {"hidden row", true, false}, {"hidden row counted", true, true}};
+  int n = 0;
+  for (const TState& s : states)
+    for (const TMoveCase& c : MoveCases(s.Hide ? 5 : 6)) {
+      auto g = MovedGrid();
+      g->FloatingFooter()->SetCalculateHiddenRows(s.CountHidden);
+      if (s.Hide) g->HideRow(3);
+      const int shownRows = s.Hide ? 5 : 6;
+      const QString sum = !s.Hide || s.CountHidden ? u"63"_qs : u"59"_qs;
+      const QString count = !s.Hide || s.CountHidden ? u"6"_qs : u"5"_qs;
+      const int footer = g->RowCount() - 1;
+      ASSERT_EQ(g->Cells(1, footer), sum) << s.Name;
+      // A block moves by taking its rows out and putting them back in: the
+      // count's handler is told each step, before it is made, and the last
+      // step comes back to the count the grid started with.
+      int told = 0, lastTo = footer + 1;
+      g->OnRowCountChange = [&](TObject*, int From, int To) {
+        ++told;
+        EXPECT_EQ(From, g->RowCount());
+        EXPECT_EQ(From, lastTo);
+        lastTo = To;
+      };
+      c.Move(*g);
+      SCOPED_TRACE(testing::Message() << s.Name << " " << c.Name << " case " << n++);
+      QString column;
+      for (int r = 1; r <= shownRows; ++r) column += g->Cells(2, r);
+      std::sort(column.begin(), column.end());
+      EXPECT_EQ(column, s.Hide ? u"ABDEF"_qs : u"ABCDEF"_qs) << "every data row is kept";
+      EXPECT_EQ(g->RowCount(), footer + 1);
+      EXPECT_EQ(g->Cells(1, footer), sum) << "the footer sums the same rows";
+      EXPECT_EQ(g->Cells(3, footer), count) << "the footer counts the same rows";
+      EXPECT_EQ(lastTo, footer + 1) << told << " changes of the count";
+    }
+}
+
+}  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// The footer's two settings made in either order give the same grid: the
+// last row is hidden (painted by the panel, passed over by the keys) exactly
+// while the footer shows it, and counted as a fixed footer then only.
+TEST(GridFooterStays, StyleAndVisibilityInEitherOrderGiveOneGrid) {
+  const TFooterStyle styles[] = {fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  struct TState {
+    bool Hidden;
+    int Fixed;
+    int Rows;
+    int LastRow;  // the row Ctrl+End makes current
+  };
+  auto build = [](TFooterStyle From, TFooterStyle To, bool Visible, bool StyleFirst) {
+    auto g = NewGrid();
+    g->SetColCount(3);
+    g->SetRowCount(6);
+    g->FloatingFooter()->SetFooterStyle(From);
+    if (StyleFirst) g->FloatingFooter()->SetFooterStyle(To);
+    g->FloatingFooter()->SetVisible(Visible);
+    if (!StyleFirst) g->FloatingFooter()->SetFooterStyle(To);
+    return g;
+  };
+  auto state = [](TKitStringGrid& g) {
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 500, 400);
+    g.SetParent(&form);
+    g.SetBounds(0, 0, 400, 300);
+    EXPECT_TRUE(vcltest::ShowAndActivate(&form));
+    g.SetFocus();
+    g.SetRow(1);
+    vcltest::Pump();
+    vcltest::Key(VK_END, TShiftState{ssCtrl});
+    vcltest::Pump();
+    TState out{g.HideLastRow(), g.FixedFooters(), g.RowCount(), g.Row()};
+    g.SetParent(nullptr);
+    return out;
+  };
+  int n = 0;
+  for (TFooterStyle from : styles)
+    for (TFooterStyle to : styles)
+      for (bool visible : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "case " << n++ << ": style " << int(from) << " then " << int(to)
+                                        << (visible ? ", shown" : ", not shown"));
+        auto a = build(from, to, visible, true);
+        auto b = build(from, to, visible, false);
+        const TState sa = state(*a), sb = state(*b);
+        EXPECT_EQ(sa.Hidden, visible && to == fsFixedLastRow);
+        EXPECT_EQ(sa.Fixed, visible && to == fsFixedLastRow ? 1 : 0);
+        EXPECT_EQ(sb.Hidden, sa.Hidden) << "the style set last hides the last row alike";
+        EXPECT_EQ(sb.Fixed, sa.Fixed) << "the style set last fixes the footer row alike";
+        EXPECT_EQ(sb.Rows, sa.Rows);
+        EXPECT_EQ(sb.LastRow, sa.LastRow) << "Ctrl+End reaches the same row";
+      }
+}
+
+}  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A block moved by taking its rows out and putting them back in tells of
+// the changed cells at each step; the last change told names the rows the
+// block moved over, with their texts in place.
+TEST(GridFooterStays, TheLastChangeToldOfABlockMoveShowsTheMovedRows) {
+  int n = 0;
+  for (const TMoveCase& c : MoveCases(6)) {
+    if (std::string(c.Name) != "MoveRows") continue;
+    auto g = MovedGrid();
+    std::vector<std::pair<int, QString>> told;
+    g->OnCellsChanged = [&](TObject*, const TRect& R) {
+      told.clear();
+      for (int r = std::max(R.Top, 0); r <= R.Bottom && r < g->RowCount(); ++r) told.emplace_back(r, g->Cells(2, r));
+    };
+    QStringList before;
+    for (int r = 0; r < g->RowCount(); ++r) before << g->Cells(2, r);
+    c.Move(*g);
+    SCOPED_TRACE(testing::Message() << c.Name << " case " << n++);
+    QStringList after;
+    for (int r = 0; r < g->RowCount(); ++r) after << g->Cells(2, r);
+    // A block that cannot go further (the last rows moved past the end)
+    // stays, and nothing is told.
+    if (after == before) continue;
+    ASSERT_FALSE(told.empty());
+    for (const auto& [row, text] : told) EXPECT_EQ(text, g->Cells(2, row)) << "row " << row;
+  }
+}
+
+}  // namespace gridfooterstaystest
