@@ -158,6 +158,7 @@ TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
 // named by the fault it found.
 const TPinnedSeed kGridPinnedSeeds[] = {
     {"a program's list link made at the grid's corner under the pointer was drawn as under it at its cell", 7392},
+    {"Right at the last column from a merged area whose base column is hidden went back before the area", 8284},
 };
 
 TEST(GridShownTwin, ScenariosThatOnceDisagreedAgree) {
