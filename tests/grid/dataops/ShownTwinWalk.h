@@ -695,7 +695,8 @@ const TAccepted kTwinAccepted[] = {
      "click there"},
     {"a search of hidden rows",
      "A also finds texts in the rows it hides: the walk searches for texts that only shown cells hold, and, as the "
-     "search runs at each letter typed, with SearchHiddenRows for texts no beginning of which a hidden cell holds"},
+     "search runs at each letter typed, with SearchHiddenRows for texts no beginning of which a hidden cell holds; "
+     "text typed while the search footer's box has the focus is that text too"},
     {"the area of a hidden base column",
      "an area whose base column is hidden keeps its value in that column: its events may name the base column or "
      "the first shown one, both read the area's text, and that hidden cell changes with the area"},
@@ -1336,7 +1337,15 @@ class TTwinGrid {
         break;
       }
       case TAct::Key: vcltest::Key(A.Key, A.Shift); break;
-      case TAct::Type: vcltest::Type(A.Text); break;
+      case TAct::Type: {
+        // Typed into the search footer's box with SearchHiddenRows, any text
+        // may be found in a row A hides (kTwinAccepted): the walk types there
+        // the text only shown cells hold.
+        TSearchPanel* panel = g.SearchPanel();
+        const bool searchBox = panel && panel->Edit() && panel->Edit()->Focused();
+        vcltest::Type(searchBox && FScenario.SearchHiddenRows ? FScenario.SearchText : A.Text);
+        break;
+      }
       case TAct::FocusAway: {
         vcltest::Click(FOther, 5, 5);
         break;
