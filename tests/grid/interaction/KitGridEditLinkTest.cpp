@@ -423,6 +423,8 @@ TEST_F(GridEditLink, AnEditorOpenedAwayFromThePointerIsNotDrawnUnderIt) {
       {"editable combo", csDropDown, false},
       {"editable combo behind a hidden column", csDropDown, true},
   };
+  // The window system's pointer goes back where it was for the tests after.
+  const QPoint pointerBefore = QCursor::pos();
   const TPoint corner = Grid->ClientToScreen(TPoint(10, 10));
   const TPoint outside = Grid->ClientToScreen(TPoint(Grid->Width() + 200, Grid->Height() + 150));
   for (const TCase& c : cases) {
@@ -463,7 +465,7 @@ TEST_F(GridEditLink, AnEditorOpenedAwayFromThePointerIsNotDrawnUnderIt) {
     EXPECT_EQ(differ, 0) << "the pointer near the grid's corner changed the face, first " << first.toStdString();
     if (c.HideFirst) Grid->UnHideColumn(1);
   }
-  QCursor::setPos(outside.X, outside.Y);
+  QCursor::setPos(pointerBefore);
   vcltest::Pump();
 }
 
