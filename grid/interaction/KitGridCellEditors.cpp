@@ -76,9 +76,13 @@ namespace {
 
 bool KeyIn(Word Key, std::initializer_list<Word> Keys) { return std::find(Keys.begin(), Keys.end(), Key) != Keys.end(); }
 
-// The grid hears of every change of an open editor's text (OnEditChange).
+// The grid hears of every change of an open editor's text (OnEditChange):
+// of a new text only (a character typed over the same character selected,
+// or a text loaded again, is none; Last is the text the last change left).
 // (Not while an editor puts the cell's text back as it closes.)
-void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString& Text) {
+void EditChanged(TKitStringGrid* Grid, const TWinControl* Editor, const QString& Text, QString& Last) {
+  if (Text == Last) return;
+  Last = Text;
   if (Grid && Editor->Visible() && !Grid->EditChangeHeld() && Grid->OnEditChange)
     Grid->OnEditChange(Grid, Grid->Col(), Grid->Row(), Text);
 }
@@ -486,7 +490,7 @@ void TGridSpin::Change() {
   const TComponentGuard alive(this);
   TKsgSpinEdit::Change();
   if (!alive) return;
-  EditChanged(FGrid, this, Text());
+  EditChanged(FGrid, this, Text(), FChangedText);
 }
 
 void TGridSpin::DoExit() {
@@ -787,7 +791,7 @@ void TGridCombo::Change() {
   const TComponentGuard alive(this);
   TKsgComboBox::Change();
   if (!alive) return;
-  EditChanged(FGrid, this, Text());
+  EditChanged(FGrid, this, Text(), FChangedText);
 }
 
 void TGridCombo::Select() {
@@ -1032,7 +1036,7 @@ void TGridEditBtn::Change() {
   const TComponentGuard alive(this);
   TKsgEditBtn::Change();
   if (!alive) return;
-  EditChanged(FGrid, this, Text());
+  EditChanged(FGrid, this, Text(), FChangedText);
 }
 
 void TGridEditBtn::DoExit() {
@@ -1169,7 +1173,7 @@ void TGridUnitEditBtn::Change() {
   const TComponentGuard alive(this);
   TKsgUnitEditBtn::Change();
   if (!alive) return;
-  EditChanged(FGrid, this, TextAndUnit());
+  EditChanged(FGrid, this, TextAndUnit(), FChangedText);
 }
 
 void TGridUnitEditBtn::DoExit() {
@@ -1537,7 +1541,7 @@ void TGridDatePicker::Change() {
   const TComponentGuard alive(this);
   TKsgDateTimePicker::Change();
   if (!alive) return;
-  EditChanged(FGrid, this, Text());
+  EditChanged(FGrid, this, Text(), FChangedText);
 }
 
 void TGridDatePicker::DoExit() {

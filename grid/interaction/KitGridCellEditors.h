@@ -95,8 +95,13 @@ class TGridEditorLink {
   // the cell already holds the corrected value and the editor's own value
   // must not be written over it. Forgets that value.
   bool TakeValidated(const QString& Value);
+  // The editor was loaded with Text: a change that leaves it so is none.
+  void TakeLoadedText(const QString& Text) { FChangedText = Text; }
 
  protected:
+  // The editor's text as its last change left it (told or loaded): a
+  // change that leaves it as it was is none.
+  QString FChangedText;
   // Stores Text in the current cell and validates it; false: rejected.
   bool StoreAndValidate(const QString& Text);
   // goTabs: closes the editor, focuses the grid and moves to the next

@@ -672,6 +672,16 @@ void TKitStringGrid::RememberEditOpenValue(bool OnCellValue) {
   const int row = FControlEditCell.Y >= 0 ? FControlEditCell.Y : Row();
   const int rc = DisplToRealCol(FControlEditCell.X >= 0 ? FControlEditCell.X : Col());
   FEditOpenCellText = StoredCellText(rc, row);
+  // The editors' texts as loaded are no change OnEditChange hears of (a
+  // combo's text set without a change of the control's own tells none).
+  const auto loaded = [](KitGridCellEditors::TGridEditorLink* Link, const QString& Text) {
+    if (Link) Link->TakeLoadedText(Text);
+  };
+  if (FEditSpin) loaded(FEditSpin, FEditSpin->Text());
+  if (FEditCombo) loaded(FEditCombo, FEditCombo->Text());
+  if (FEditBtn) loaded(FEditBtn, FEditBtn->Text());
+  if (FUnitEditBtn) loaded(FUnitEditBtn, FUnitEditBtn->TextAndUnit());
+  if (FEditDate) loaded(FEditDate, FEditDate->Text());
 }
 
 QString TKitStringGrid::UnchangedEditText(const QString& Edited, int RealCol, int Row) {

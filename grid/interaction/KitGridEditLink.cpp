@@ -390,6 +390,11 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     r = TRect(0, 0, w, h);
   }
   link->CreateEditor(parent);
+  // A control put on its parent as the link makes it shows at once at the
+  // parent's corner: it is hidden before it moves to the cell and shown
+  // there, so that a pointer resting where it first showed does not count
+  // as over it at the cell (its face would be drawn as under the pointer).
+  if (TWinControl* made = link->GetEditControl(); made && made->Visible() && !made->Focused()) made->SetVisible(false);
   link->SetRect(r);
   link->SetVisible(true);
   {

@@ -694,13 +694,18 @@ int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
 }
 
 int TKitStringGrid::NearestVisibleCol(int ACol) {
+  // The way is the key's, taken before the column is held inside the grid:
+  // past the last column the search still goes forward (from a merged area
+  // there it would otherwise go back before the area).
+  const bool forward = Col() < ACol;
   const int c = std::clamp(ACol, FixedCols(), std::max(FixedCols(), ColCount() - 1));
-  return SkipToVisibleCol(c, Col() < c);
+  return SkipToVisibleCol(c, forward);
 }
 
 int TKitStringGrid::NearestVisibleRow(int ARow) {
+  // Down past the last row is still down (see NearestVisibleCol).
+  const bool down = Row() < ARow;
   int r = std::clamp(ARow, FixedRows(), std::max(FixedRows(), RowCount() - 1));
-  const bool down = Row() < r;
   int start = r;
   if (Col() >= 0 && Col() < ColCount() && Row() >= 0 && Row() < RowCount() && IsDisplMergedCell(Col(), Row())) {
     const TPoint base = DisplBaseCell(Col(), Row());

@@ -12,3 +12,17 @@ TEST(GridShownTwinDropDowns, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   // Seeds of their own, apart from the grid's walk's.
   for (const QString& f : shownTwin::RunTwinWalk(true, 24, 10001)) ADD_FAILURE() << qPrintable(f);
 }
+
+// Scenarios of longer runs than the one above that once disagreed, each
+// named by what it found.
+const shownTwin::TPinnedSeed kDropDownPinnedSeeds[] = {
+    {"Down on the last row from a merged area whose base column is hidden went up a row", 18183},
+    {"text typed into the search footer's box with SearchHiddenRows found a row A hides (the walk now types there "
+     "the text only shown cells hold)",
+     19614},
+    {"the same character typed over itself in an edit with a button told OnEditChange its unchanged text", 19919},
+};
+
+TEST(GridShownTwinDropDowns, ScenariosThatOnceDisagreedAgree) {
+  for (const QString& f : shownTwin::RunPinnedSeeds(true, kDropDownPinnedSeeds)) ADD_FAILURE() << qPrintable(f);
+}

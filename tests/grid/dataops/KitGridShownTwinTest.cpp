@@ -153,3 +153,14 @@ TEST(GridShownTwin, TheTableNamesEveryEventAndCallThatCarriesACell) {
 TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
   for (const QString& f : RunTwinWalk(false, 54, 1)) ADD_FAILURE() << qPrintable(f);
 }
+
+// Scenarios of longer runs than the one above that once disagreed, each
+// named by the fault it found.
+const TPinnedSeed kGridPinnedSeeds[] = {
+    {"a program's list link made at the grid's corner under the pointer was drawn as under it at its cell", 7392},
+    {"Right at the last column from a merged area whose base column is hidden went back before the area", 8284},
+};
+
+TEST(GridShownTwin, ScenariosThatOnceDisagreedAgree) {
+  for (const QString& f : RunPinnedSeeds(false, kGridPinnedSeeds)) ADD_FAILURE() << qPrintable(f);
+}

@@ -74,6 +74,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -700,7 +701,8 @@ const TAccepted kTwinAccepted[] = {
      "click there"},
     {"a search of hidden rows",
      "A also finds texts in the rows it hides: the walk searches for texts that only shown cells hold, and, as the "
-     "search runs at each letter typed, with SearchHiddenRows for texts no beginning of which a hidden cell holds"},
+     "search runs at each letter typed, with SearchHiddenRows for texts no beginning of which a hidden cell holds; "
+     "text typed while the search footer's box has the focus is that text too"},
     {"the area of a hidden base column",
      "an area whose base column is hidden keeps its value in that column: its events may name the base column or "
      "the first shown one, both read the area's text, and that hidden cell changes with the area"},
@@ -1343,7 +1345,15 @@ class TTwinGrid {
         break;
       }
       case TAct::Key: vcltest::Key(A.Key, A.Shift); break;
-      case TAct::Type: vcltest::Type(A.Text); break;
+      case TAct::Type: {
+        // Typed into the search footer's box with SearchHiddenRows, any text
+        // may be found in a row A hides (kTwinAccepted): the walk types there
+        // the text only shown cells hold.
+        TSearchPanel* panel = g.SearchPanel();
+        const bool searchBox = panel && panel->Edit() && panel->Edit()->Focused();
+        vcltest::Type(searchBox && FScenario.SearchHiddenRows ? FScenario.SearchText : A.Text);
+        break;
+      }
       case TAct::FocusAway: {
         vcltest::Click(FOther, 5, 5);
         break;
@@ -2184,31 +2194,65 @@ inline QString Disagreement(const TScenario& S, const std::vector<TAction>& Acti
   return out;
 }
 
+// The settings a walk runs with: the cursor does not blink, and every
+// letter typed into a list joins its type-ahead search.
+class TTwinWalkSettings {
+ public:
+  TTwinWalkSettings() : FInterval(QApplication::keyboardInputInterval()) {
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // A list's type-ahead joins the letters typed within an interval of real
+    // time: under load the walk's "ab" could be one search in one grid and two
+    // in the other.
+    QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
+  }
+  ~TTwinWalkSettings() { QApplication::setKeyboardInputInterval(FInterval); }
+  TTwinWalkSettings(const TTwinWalkSettings&) = delete;
+  TTwinWalkSettings& operator=(const TTwinWalkSettings&) = delete;
+
+ private:
+  int FInterval;
+};
+
+// One scenario of Steps steps walked on both grids: its disagreement, or empty.
+inline QString RunTwinScenario(quint32 Seed, bool DropDowns, int Steps) {
+  const TScenario s = Draw(Seed, DropDowns);
+  const std::vector<TAction> actions = DrawActions(s, Steps, s.Seed);
+  const TRunResult a = RunOne(s, actions, false);
+  const TRunResult b = RunOne(s, actions, true);
+  const QString d = Disagreement(s, actions, a, b);
+  if (qEnvironmentVariableIsSet("KITGRID_TWIN_TRACE"))
+    std::cout << "scenario " << s.Seed << (d.isEmpty() ? " agrees" : " differs") << std::endl;
+  return d;
+}
+
+// A scenario that once disagreed, named by the fault it found: walked as it
+// was found (the default number of steps), whatever the environment sets.
+struct TPinnedSeed {
+  const char* Found;
+  quint32 Seed;
+};
+constexpr int kTwinDefaultSteps = 14;
+
+inline QStringList RunPinnedSeeds(bool DropDowns, std::span<const TPinnedSeed> Seeds) {
+  const TTwinWalkSettings settings;
+  QStringList failures;
+  for (const TPinnedSeed& p : Seeds)
+    if (const QString d = RunTwinScenario(p.Seed, DropDowns, kTwinDefaultSteps); !d.isEmpty())
+      failures << QStringLiteral("%1 again:\n%2").arg(QString::fromUtf8(p.Found), d);
+  return failures;
+}
+
 // Runs the walk: KITGRID_TWIN_SCENARIOS scenarios (Scenarios unless set)
 // from seed KITGRID_TWIN_SEED (FirstSeed unless set), drawn with the
 // drop-down kinds when DropDowns; answers each scenario's disagreement.
 inline QStringList RunTwinWalk(bool DropDowns, int Scenarios, quint32 FirstSeed) {
-  QGuiApplication::styleHints()->setCursorFlashTime(0);
-  // A list's type-ahead joins the letters typed within an interval of real
-  // time: under load the walk's "ab" could be one search in one grid and two
-  // in the other. Every letter a list is typed joins its search.
-  const int interval = QApplication::keyboardInputInterval();
-  QApplication::setKeyboardInputInterval(std::numeric_limits<int>::max());
-  const auto restoreInterval = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+  const TTwinWalkSettings settings;
   const int scenarios = EnvInt("KITGRID_TWIN_SCENARIOS", Scenarios);
-  const int steps = EnvInt("KITGRID_TWIN_STEPS", 14);
+  const int steps = EnvInt("KITGRID_TWIN_STEPS", kTwinDefaultSteps);
   const quint32 first = quint32(EnvInt("KITGRID_TWIN_SEED", int(FirstSeed)));
   QStringList failures;
-  for (int i = 0; i < scenarios; ++i) {
-    const TScenario s = Draw(first + quint32(i), DropDowns);
-    const std::vector<TAction> actions = DrawActions(s, steps, s.Seed);
-    const TRunResult a = RunOne(s, actions, false);
-    const TRunResult b = RunOne(s, actions, true);
-    const QString d = Disagreement(s, actions, a, b);
-    if (!d.isEmpty()) failures << d;
-    if (qEnvironmentVariableIsSet("KITGRID_TWIN_TRACE"))
-      std::cout << "scenario " << s.Seed << (d.isEmpty() ? " agrees" : " differs") << std::endl;
-  }
+  for (int i = 0; i < scenarios; ++i)
+    if (const QString d = RunTwinScenario(first + quint32(i), DropDowns, steps); !d.isEmpty()) failures << d;
   return failures;
 }
 

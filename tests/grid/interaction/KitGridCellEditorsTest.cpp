@@ -220,6 +220,39 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
 // A letter beyond Latin-1 typed on a closed cell opens the cell's editor
 // control with it, as a Latin letter does, and OnKeyPress hears it (from
 // the grid, once).
+// A character typed over the same character selected leaves the editor's
+// text as it was: OnEditChange hears of nothing; the next character is a
+// change and is told once. Each kind of the table whose editor takes typed
+// text (those a typed character opens) but the spin edit, whose mask edit
+// replaces a selection in two steps (empty between, each a change).
+TEST_F(GridCellEditors, TheSameCharacterTypedOverItselfIsNoChange) {
+  int kinds = 0;
+  for (const TKindCase& kc : KindCases()) {
+    if (kc.Typed.isNull() || kc.Kind == edCheckBox || kc.Kind == edTimeEdit || kc.Kind == edSpinEdit) continue;
+    SCOPED_TRACE(kc.Name);
+    ++kinds;
+    Restart(kc.Kind, kc.Cell);
+    QStringList told;
+    Grid->OnEditChange = [&told](TObject*, int, int, const QString& Value) { told << Value; };
+    Key(VK_F2);
+    TWinControl* editor = kc.Editor(*Grid);
+    ASSERT_EQ(Shown(), editor);
+    const QString before = editor->Text();
+    ASSERT_FALSE(before.isEmpty());
+    // The last character selected and typed again.
+    Key(VK_END);
+    Key(VK_LEFT, TShiftState{ssShift});
+    Type(before.right(1));
+    EXPECT_EQ(editor->Text(), before);
+    EXPECT_TRUE(told.isEmpty()) << told.join(u" | ").toStdString();
+    Type(QString(kc.Typed));
+    EXPECT_EQ(told.size(), 1) << told.join(u" | ").toStdString();
+    Key(VK_ESCAPE);
+    Grid->OnEditChange = nullptr;
+  }
+  EXPECT_EQ(kinds, 4);
+}
+
 TEST_F(GridCellEditors, ALetterBeyondLatin1OpensTheEditorControlWithIt) {
   struct TCase {
     const char* Name;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <memory>
 
 #include "grid/interaction/KitGridEditLink.h"
@@ -19,6 +20,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/PixelProbes.h"
 #include "tests/support/TestSupport.h"
 
 using gridtest::NewGrid;
@@ -326,13 +328,13 @@ TEST_F(GridEditLink, ALinkFreedBeforeTheGridIsForgotten) {
 // text reach OnComboChange with the real column and the row.
 class TComboLink : public TEditLink {
  public:
-  explicit TComboLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  explicit TComboLink(TComponent* AOwner, TComboBoxStyle AStyle = csDropDown) : TEditLink(AOwner), FStyle(AStyle) {}
   ~TComboLink() override { delete FCombo; }
   TWinControl* GetEditControl() override { return FCombo; }
   void CreateEditor(TWinControl* AParent) override {
     if (FCombo) return;
     FCombo = new TComboBox(nullptr);
-    FCombo->SetStyle(csDropDown);
+    FCombo->SetStyle(FStyle);
     FCombo->SetParent(AParent);
     for (const char* item : {"Alpha", "Beta", "Gamma"}) FCombo->Items()->Add(QString::fromLatin1(item));
     FCombo->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
@@ -349,6 +351,7 @@ class TComboLink : public TEditLink {
 
  private:
   TComboBox* FCombo = nullptr;
+  TComboBoxStyle FStyle;
 };
 
 struct TComboLinkStep {
@@ -399,6 +402,71 @@ TEST_F(GridEditLink, ACustomComboReportsItsChoiceThroughTheLink) {
   EXPECT_EQ(Grid->Cells(2, 3), u"Alpha"_qs);
   Grid->OnComboChange = nullptr;
   Grid->SetEditLink(Link.get());
+}
+
+// A program's editor that puts its control on the grid as it is made (at
+// the grid's corner, as every new control sits) opens at its cell looking
+// as an editor the pointer is not over when the pointer rests elsewhere:
+// near the grid's corner, where the new control first showed, and outside
+// the form look the same (a face drawn as under the pointer is lighter).
+// The combo boxes' faces show it; the cell sits behind a hidden column and
+// without one.
+TEST_F(GridEditLink, AnEditorOpenedAwayFromThePointerIsNotDrawnUnderIt) {
+  struct TCase {
+    const char* Name;
+    TComboBoxStyle Style;
+    bool HideFirst;  // column 1 hidden, the edited column shown first
+  };
+  const TCase cases[] = {
+      {"list combo", csDropDownList, false},
+      {"list combo behind a hidden column", csDropDownList, true},
+      {"editable combo", csDropDown, false},
+      {"editable combo behind a hidden column", csDropDown, true},
+  };
+  // The window system's pointer goes back where it was for the tests after.
+  const QPoint pointerBefore = QCursor::pos();
+  const TPoint corner = Grid->ClientToScreen(TPoint(10, 10));
+  const TPoint outside = Grid->ClientToScreen(TPoint(Grid->Width() + 200, Grid->Height() + 150));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.HideFirst) Grid->HideColumn(1);
+    QImage faces[2];
+    for (int at = 0; at < 2; ++at) {
+      const TPoint pointer = at == 0 ? outside : corner;
+      QCursor::setPos(pointer.X, pointer.Y);
+      vcltest::Pump();
+      // A new link: its control is made as the editor opens.
+      TComboLink combo(nullptr, c.Style);
+      Grid->SetEditLink(&combo);
+      Grid->FocusCell(Grid->DisplColIndex(2), 3);
+      Grid->SetFocus();
+      vcltest::Key(VK_F2);
+      ASSERT_TRUE(Grid->CustomEditorOpen());
+      ASSERT_NE(combo.Combo(), nullptr);
+      const TRect cell = Grid->CellRect(Grid->DisplColIndex(2), 3);
+      ASSERT_EQ(combo.Combo()->Left(), cell.Left) << "the editor sits over its cell";
+      faces[at] = vcltest::Grab(combo.Combo());
+      vcltest::Key(VK_ESCAPE);
+      ASSERT_FALSE(Grid->CustomEditorOpen());
+      Grid->SetEditLink(Link.get());
+    }
+    ASSERT_FALSE(faces[0].isNull());
+    ASSERT_EQ(faces[0].size(), faces[1].size());
+    int differ = 0;
+    QString first;
+    for (int y = 0; y < faces[0].height(); ++y)
+      for (int x = 0; x < faces[0].width(); ++x)
+        if (probe::At(faces[0], x, y) != probe::At(faces[1], x, y) && differ++ == 0)
+          first = QStringLiteral("at %1,%2 #%3 outside, #%4 at the corner")
+                      .arg(x)
+                      .arg(y)
+                      .arg(probe::At(faces[0], x, y) & 0xFFFFFF, 6, 16, QChar(u'0'))
+                      .arg(probe::At(faces[1], x, y) & 0xFFFFFF, 6, 16, QChar(u'0'));
+    EXPECT_EQ(differ, 0) << "the pointer near the grid's corner changed the face, first " << first.toStdString();
+    if (c.HideFirst) Grid->UnHideColumn(1);
+  }
+  QCursor::setPos(pointerBefore);
+  vcltest::Pump();
 }
 
 }  // namespace

@@ -648,3 +648,53 @@ TEST_F(GridKeyExtras, IsFixedHoverCellFollowsTheHoverSetting) {
 }
 
 }  // namespace
+
+// --- arrows on a merged area at the grid's edge ------------------------------------
+
+// An arrow toward the grid's edge from a merged area that reaches the last
+// column or row leaves the current cell where it is; the arrow the other
+// way goes to the shown cell before the area. Generated: an area over the
+// last two columns, one over two columns of the last row and one over the
+// last two rows, each with its base column shown and hidden, each key both
+// ways.
+TEST_F(GridKeyExtras, AnArrowPastAMergedAreaAtTheEdgeKeepsTheCurrentCell) {
+  const int lastCol = Grid->ColCount() - 1, lastRow = Grid->RowCount() - 1;
+  struct TArea {
+    const char* Name;
+    int Col, Row, SpanX, SpanY;  // real
+    WORD Toward, Away;
+  };
+  const TArea areas[] = {
+      {"area over the last two columns", lastCol - 1, 4, 2, 1, VK_RIGHT, VK_LEFT},
+      {"area over two columns of the last row", 3, lastRow, 2, 1, VK_DOWN, VK_UP},
+      {"area over the last two rows", 3, lastRow - 1, 2, 2, VK_DOWN, VK_UP},
+  };
+  int cases = 0;
+  for (const TArea& a : areas)
+    for (bool baseHidden : {false, true})
+      for (bool toward : {true, false}) {
+        const QString name = QStringLiteral("%1, base column %2, %3")
+                                 .arg(QString::fromLatin1(a.Name), baseHidden ? u"hidden"_qs : u"shown"_qs,
+                                      toward ? u"toward the edge"_qs : u"away from it"_qs);
+        SCOPED_TRACE(name.toStdString());
+        ++cases;
+        Grid->UnHideColumnsAll();
+        Grid->SplitAllCells();
+        GoTo(1, 1);
+        Grid->MergeCells(a.Col, a.Row, a.SpanX, a.SpanY);
+        if (baseHidden) Grid->HideColumn(a.Col);
+        // The area's first shown column, on its base row.
+        const int areaCol = Grid->RealToDisplCol(baseHidden ? a.Col + 1 : a.Col);
+        GoTo(areaCol, a.Row);
+        ASSERT_EQ(Current(), QPoint(areaCol, a.Row));
+        const QPoint want = toward                 ? Current()
+                            : a.Toward == VK_RIGHT ? QPoint(areaCol - 1, a.Row)
+                                                   : QPoint(areaCol, a.Row - 1);
+        vcltest::Key(toward ? a.Toward : a.Away);
+        vcltest::Pump();
+        EXPECT_EQ(Current(), want);
+      }
+  EXPECT_EQ(cases, 12);
+  Grid->UnHideColumnsAll();
+  Grid->SplitAllCells();
+}

@@ -15,6 +15,7 @@
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridHints.h"
+#include "grid/model/KitGridSettingGroups.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridPictures.h"
 #include "tests/harness/Harness.h"
@@ -25,11 +26,17 @@ namespace gridtouchtwin {
 constexpr int kTouchCols = 14;  // the fixed column and 13 data columns
 constexpr int kTouchRows = 40;  // the header row and 39 data rows
 
-// What a grid is built with: the real column and row it hides (-1 none).
+// What a grid is built with: the real column and row it hides (-1 none),
+// and what both grids of the pair have besides.
 struct THidden {
   const char* Name;
   int Col;
   int Row;
+  int FixedRight = 0;  // fixed columns at the right
+  // A merged area of two columns from MergeCol on MergeRow (real), one of
+  // whose columns Col hides: both its cells hold the area's identity.
+  int MergeCol = -1, MergeRow = -1;
+  int GroupCol = -1;  // grouped by this real column, whose cells hold the groups' values
 };
 
 // One grid of the pair, its events written down by the cell they name
@@ -63,16 +70,35 @@ class GridTouchTwin : public ::testing::Test {
     B.Grid = MakeGrid(440);
     for (int c = 0; c < kTouchCols; ++c)
       for (int r = 0; r < kTouchRows; ++r) A.Grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
+    if (H.GroupCol >= 0)
+      for (int r = 1; r < kTouchRows; ++r) A.Grid->SetCells(H.GroupCol, r, QStringLiteral("g%1").arg((r - 1) / 5));
+    if (H.MergeCol >= 0) {
+      A.Grid->MergeCells(H.MergeCol, H.MergeRow, 2, 1);
+      A.Grid->SetCells(H.MergeCol + 1, H.MergeRow, A.Id(H.MergeCol, H.MergeRow));
+    }
     if (H.Col >= 0) A.Grid->HideColumn(H.Col);
     if (H.Row >= 0) A.Grid->HideRow(H.Row);
     B.Grid->SetColCount(A.Grid->ColCount());
     B.Grid->SetRowCount(A.Grid->RowCount());
     for (int c = 0; c < A.Grid->ColCount(); ++c)
       for (int r = 0; r < A.Grid->RowCount(); ++r) B.Grid->SetCells(c, r, A.IdShown(c, r));
+    // The twin's area is the part of A's it holds: the one column shown.
+    if (H.MergeCol >= 0) {
+      const int shown = A.Grid->RealToDisplCol(H.MergeCol == H.Col ? H.MergeCol + 1 : H.MergeCol);
+      B.Grid->MergeCells(shown, A.Grid->RealToDisplRow(H.MergeRow), 1, 1);
+    }
     for (TTwinSide* s : {&A, &B}) {
       if (Dress) Dress(*s->Grid);
-      Hook(*s);
+      if (H.FixedRight > 0) s->Grid->SetFixedRightCols(H.FixedRight);
     }
+    if (H.GroupCol >= 0) {
+      // A merged header shows the group's value from the first column shown.
+      for (TTwinSide* s : {&A, &B}) s->Grid->Grouping()->SetMergeHeader(true);
+      const int shownGroupCol = A.Grid->RealToDisplCol(H.GroupCol);
+      A.Grid->Group(H.GroupCol);
+      B.Grid->Group(shownGroupCol);
+    }
+    for (TTwinSide* s : {&A, &B}) Hook(*s);
     ASSERT_TRUE(vcltest::ShowAndActivate(Form.get()));
     vcltest::Pump();
   }
@@ -181,6 +207,10 @@ const THidden kTouchHiddenStates[] = {
     {"the last column and a row", kTouchCols - 1, 5},
     {"a column only", 4, -1},
     {"a row only", -1, 2},
+    {"a merged area whose base column is hidden", 3, 9, 0, 3, 6},
+    {"a grouped grid with a column and a row hidden", 6, 12, 0, -1, -1, 2},
+    {"a right fixed column, a middle column and a row hidden", 6, 12, 1},
+    {"a right fixed column and the column before it hidden", kTouchCols - 2, 5, 1},
 };
 
 TEST_F(GridTouchTwin, DragFlickAndTapLeaveTheSameViewAndCurrentCell) {
@@ -199,14 +229,20 @@ TEST_F(GridTouchTwin, DragFlickAndTapLeaveTheSameViewAndCurrentCell) {
   for (const THidden& h : kTouchHiddenStates) {
     SCOPED_TRACE(h.Name);
     Build(h, [](TKitStringGrid& G) { G.MouseActions()->SetTouchScroll(true); });
-    for (const Move& m : moves) {
-      SCOPED_TRACE(m.Name);
-      Reset();
-      const QStringList w = Gesture(Centre(3, 6), m.Dx, m.Dy, m.HeldMs);
-      EXPECT_EQ(w[0], w[2]) << "right after the release";
-      EXPECT_EQ(w[1], w[3]) << "after a flick ran out";
-      EXPECT_EQ(A.Events, B.Events);
-    }
+    // From a data cell, and from the right fixed column where there is one.
+    std::vector<int> fromCols{3};
+    if (h.FixedRight > 0) fromCols.push_back(A.Grid->ColCount() - 1);
+    for (int fromCol : fromCols)
+      for (const Move& m : moves) {
+        SCOPED_TRACE(m.Name);
+        SCOPED_TRACE(QStringLiteral("from shown column %1").arg(fromCol).toStdString());
+        Reset();
+        ASSERT_FALSE(A.Grid->CellRect(fromCol, 6).IsEmpty());
+        const QStringList w = Gesture(Centre(fromCol, 6), m.Dx, m.Dy, m.HeldMs);
+        EXPECT_EQ(w[0], w[2]) << "right after the release";
+        EXPECT_EQ(w[1], w[3]) << "after a flick ran out";
+        EXPECT_EQ(A.Events, B.Events);
+      }
     Form->DestroyComponents();
   }
 }
@@ -227,7 +263,11 @@ TEST_F(GridTouchTwin, ATapWorksTheBoxOrButtonOfTheCellTapped) {
       }
     }
     vcltest::Pump();
-    for (int row : {2, 4, 7}) {
+    for (int want : {2, 4, 7}) {
+      // A group's header row spans the row (its box and button covered):
+      // the tap goes to the next data row.
+      int row = want;
+      while (A.Grid->IsNode(row)) ++row;
       for (int col : {3, 4}) {
         SCOPED_TRACE(QStringLiteral("tap at shown %1, %2").arg(col).arg(row).toStdString());
         Reset();
