@@ -236,6 +236,7 @@ enum TGridWay {
   gwArrowLeft,
   gwPopupEscape,
   gwPopupClosed,
+  gwPopupEnter,
   gwSecondOpening,
   gwStyleSwitched,
   gwKindSwitched,
@@ -270,6 +271,8 @@ const TGridWayInfo kGridWays[] = {
     {gwArrowLeft, "Left", false, true, false},
     {gwPopupEscape, "the pop-up opened and cancelled, then a click away", true},
     {gwPopupClosed, "the pop-up opened and closed, then a click away", true},
+    // (Enter in a pop-up nobody moved in picks nothing.)
+    {gwPopupEnter, "the pop-up opened, Enter, then a click away", true, true},
     {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
     {gwStyleSwitched, "the grid's style switched while open, then Escape", false},
     {gwKindSwitched, "the cell's editor kind switched while open, then a click away", false},
@@ -514,6 +517,12 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
         popup();
         popup();
         ClickCell(3, 3);
+        break;
+      case gwPopupEnter:
+        popup();
+        Key(VK_RETURN);
+        Pump();
+        if (Open()) ClickCell(3, 3);
         break;
       case gwSecondOpening:
         Key(VK_ESCAPE);
