@@ -1,12 +1,16 @@
 // Values nobody changed stay as they were, generated: every editor kind of
-// the grid (the text kinds, the control editors, the ten drop-down editors
-// and a program's own editor links) and every drop-down and picker on its
-// own is opened and left without a change, in every way a person leaves
-// one (Escape, a click on another cell, the focus moved to another control,
-// Enter, Tab, Shift+Tab, an arrow out of the cell, the pop-up cancelled or
-// closed, a second opening, a style or editor kind switched while it is
-// open, a component stream, and in an edit a key that finds nothing to
-// delete (Delete at the end, Back at the start) before a click away), on
+// the grid (the text kinds, the control editors with the push button, the
+// ten drop-down editors and a program's own editor links), every form
+// control a cell's text holds (edits, a password, a mask the value does not
+// fit, combos and list-only combos, with a length shorter than the value
+// or none) and every drop-down and picker on its own is opened and left
+// without a change, in every way a person leaves one (Escape, a click on
+// another cell, the focus moved to another control, Enter, Tab, Shift+Tab,
+// an arrow out of the cell, the pop-up cancelled, closed, or left with
+// Enter before anything in it was chosen, a second opening, a style or
+// editor kind switched while it is open, a component stream, and in an
+// edit a key that finds nothing to delete (Delete at the end, Back at the
+// start) before a click away), on
 // values the control cannot show exactly (a text that is none of its
 // items, an item in another letter case, an item whose twin in another
 // letter case comes first in the list, seconds or milliseconds it does not
@@ -27,8 +31,9 @@
 // The cases are the product of four tables (control, grid setting, start
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
-// of the same editor. Every run takes the product (about 24,400 grid cases
-// and 300 of the controls on their own, some forty-five seconds);
+// of the same editor. Every run takes the product (about 27,800 grid cases,
+// 600 of form controls and 300 of the controls on their own, some forty
+// seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
 // values, one seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names
