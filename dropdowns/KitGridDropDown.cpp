@@ -177,7 +177,9 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
+  // Enter takes the row a key or a click chose; on its own it chooses none
+  // (the row the table shows at opening is no choice).
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
   if (Key == VK_RETURN) {
     // The drop-down's handlers (its OnGridKeyDown) may free it, and this
     // grid with it.
@@ -955,6 +957,7 @@ void TCustomKitGridDropDown::OpenPopup() {
   }
   if (!alive) return;
   OnAfterDropDown = after;
+  FTextAtOpening = Text();
   if (!DroppedDown() || !FKitColGrid) return;
   TKitColGrid* g = FKitColGrid;
   if (!FUseItems)
@@ -1068,7 +1071,9 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
   // The chosen row's text runs OnChange, the close OnDropUp: either may
   // free the drop-down.
   const TComponentGuard alive(this);
-  if (FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken) {
+  // A row nobody chose (Enter on the table as it opened) selects nothing.
+  const bool chosen = FKitColGrid->ConfirmSelection() && !FKitColGrid->FNoRowTaken;
+  if (chosen) {
     if (FUseItems) {
       const int item = RowToItem(FKitColGrid->Row());
       if (item >= 0) SetItemIndex(item);
@@ -1079,7 +1084,7 @@ void TCustomKitGridDropDown::GridSelect(TObject*) {
   }
   if (!FGridEditable) ClosePopup(false);
   if (!alive) return;
-  Select();
+  if (chosen) Select();
 }
 
 void TCustomKitGridDropDown::ClosePopup(bool Cancel) {
@@ -1324,7 +1329,10 @@ void TCustomKitGridDropDown::WMKeyDownGrid(TMessage& Message) {
   // A key with Ctrl (Ctrl+A, a cut or a paste) is the user's own editing:
   // what the edit shows no longer stands for the narrow-down entry.
   if (GetKeyState(VK_CONTROL) < 0) FNarrowShown.clear();
-  if (key == VK_RETURN && FKitColGrid) FKitColGrid->SetConfirmSelection(true);
+  // Enter in the edit takes the row the typed text led to; with nothing
+  // typed since the pop-up opened it takes none.
+  if (key == VK_RETURN && FKitColGrid && DroppedDown() && Text() != FTextAtOpening)
+    FKitColGrid->SetConfirmSelection(true);
   const bool wasOpen = DroppedDown();
   // Return while the grid edits a cell ends that editing (KeyDown takes
   // the key); the drop-down's own Return, which closes the pop-up, does

@@ -455,6 +455,9 @@ class TCustomKitGridDropDown : public TKitCustomDropDown {
   int FLookupIndex = -1;
   int FItemIndex = -1;
   int FOldItemIndex = -1;
+  // The edit's text as the pop-up opened: Enter takes the row the table
+  // shows only once the person has typed since (or chose a row).
+  QString FTextAtOpening;
   int FTempItemIndex = -1;
   int FSelRow = 0;
   int FLookupColumn = 0;

@@ -145,6 +145,15 @@ void TGridDropDownProtocol::ProtocolKeyDown(Word& Key, TShiftState Shift,
   // edit, the drop-down's own events): one that frees the grid (and this
   // editor with it) or the editor ends the key there, consumed.
   const TComponentGuard alive(FSelf);
+  // A character whose key never went up is told before the next key.
+  if (FAwaitingKeyUp) {
+    FAwaitingKeyUp = false;
+    ProtocolChange();
+    if (!alive) {
+      Key = 0;
+      return;
+    }
+  }
   // 1.
   FForced = false;
   FWorkMode = Key != VK_BACK && Key != VK_DELETE;
@@ -278,11 +287,23 @@ void TGridDropDownProtocol::ProtocolKeyPress(QChar& Key, const std::function<voi
     }
     if (Key == QChar(VK_ESCAPE) || Key == QChar(VK_RETURN) || Key == QChar(VK_TAB)) Key = QChar();
   }
-  if (!Key.isNull()) Own(Key);
+  if (Key.isNull()) return;
+  if (FGrid && CompletesAtKeyUp() && Key.unicode() >= 32) FAwaitingKeyUp = true;
+  Own(Key);
+}
+
+void TGridDropDownProtocol::ProtocolKeyUp(Word& Key, TShiftState Shift,
+                                          const std::function<void(Word&, TShiftState)>& Own) {
+  // The completion of the key runs OnChange, which may free the editor.
+  const TComponentGuard alive(FSelf);
+  Own(Key, Shift);
+  if (!alive || !FAwaitingKeyUp) return;
+  FAwaitingKeyUp = false;
+  ProtocolChange();
 }
 
 void TGridDropDownProtocol::ProtocolChange() {
-  if (!FGrid) return;
+  if (!FGrid || FAwaitingKeyUp) return;
   // A text is told once: a member's completion that shows it within the
   // change that typed it, or a change that leaves the text as it was (a
   // picker's pick), tells nothing more. (A text loaded or put back while the
@@ -296,6 +317,12 @@ void TGridDropDownProtocol::ProtocolChange() {
 void TGridDropDownProtocol::ProtocolExit() {
   // The pop-up taking the focus is no leaving of the editor.
   if (FSelf->DroppedDown()) return;
+  if (FAwaitingKeyUp) {
+    const TComponentGuard alive(FSelf);
+    FAwaitingKeyUp = false;
+    ProtocolChange();
+    if (!alive) return;
+  }
   ExitEdit();
 }
 
@@ -342,6 +369,9 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
   }                                                                                       \
   void Class::KeyPress(QChar& Key) {                                                      \
     ProtocolKeyPress(Key, [this](QChar& K) { Base::KeyPress(K); });                       \
+  }                                                                                       \
+  void Class::KeyUp(Word& Key, TShiftState Shift) {                                       \
+    ProtocolKeyUp(Key, Shift, [this](Word& K, TShiftState S) { Base::KeyUp(K, S); });     \
   }                                                                                       \
   void Class::Change() {                                                                  \
     const TComponentGuard alive(this);                                                    \

@@ -100,10 +100,14 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   virtual bool CaretAtClick() const { return false; }
   // The edit takes typing while the editor is open.
   virtual bool EnablesEditor() const { return true; }
+  // The drop-down completes a typed character as its key goes up: what the
+  // character made of the text is told with its completion, once.
+  virtual bool CompletesAtKeyUp() const { return false; }
 
   // Called by the wrappers' overrides; Own runs the drop-down's handling.
   void ProtocolKeyDown(Word& Key, TShiftState Shift, const std::function<void(Word&, TShiftState)>& Own);
   void ProtocolKeyPress(QChar& Key, const std::function<void(QChar&)>& Own);
+  void ProtocolKeyUp(Word& Key, TShiftState Shift, const std::function<void(Word&, TShiftState)>& Own);
   void ProtocolChange();
   void ProtocolExit();
   void ProtocolEnter();
@@ -118,6 +122,9 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   bool FWorkMode = true;
   bool FCancelling = false;
   QString FToldText;  // the text last told to the grid's OnEditChange, or loaded
+  // A typed character waits for its key to go up (CompletesAtKeyUp): the
+  // change is told then.
+  bool FAwaitingKeyUp = false;
 
  private:
   // Holds the grid's OnEditChange back while it lives.
@@ -126,19 +133,20 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
 
 // The members share their overrides; each keeps its drop-down's own
 // handling for what the protocol leaves.
-#define TF_GRID_DROPDOWN_WRAPPER(Class, Base)                                \
- public:                                                                     \
-  TF_DECLARE_MESSAGES(Class)                                                 \
-  TF_DECLARE_PUBLISHED(Class)                                                \
-  explicit Class(TComponent* AOwner);                                        \
-  ~Class() override;                                                         \
-                                                                             \
- protected:                                                                  \
-  void KeyDown(Word& Key, TShiftState Shift) override;                       \
-  void KeyPress(QChar& Key) override;                                        \
-  void Change() override;                                                    \
-  void DoExit() override;                                                    \
-  void DoEnter() override;                                                   \
+#define TF_GRID_DROPDOWN_WRAPPER(Class, Base)          \
+ public:                                               \
+  TF_DECLARE_MESSAGES(Class)                           \
+  TF_DECLARE_PUBLISHED(Class)                          \
+  explicit Class(TComponent* AOwner);                  \
+  ~Class() override;                                   \
+                                                       \
+ protected:                                            \
+  void KeyDown(Word& Key, TShiftState Shift) override; \
+  void KeyPress(QChar& Key) override;                  \
+  void KeyUp(Word& Key, TShiftState Shift) override;   \
+  void Change() override;                              \
+  void DoExit() override;                              \
+  void DoEnter() override;                             \
   void CMWantSpecialKey(TMessage& Message);
 
 class TGridTrackbarDropDown : public TKitTrackBarDropDown, public TGridDropDownProtocol {
@@ -206,12 +214,15 @@ class TGridDetailPickerDropDown : public TKitDetailDropDown, public TGridDropDow
 class TGridGridDropDown : public TKitMultiColumnDropDown, public TGridDropDownProtocol {
   TF_GRID_DROPDOWN_WRAPPER(TGridGridDropDown, TKitMultiColumnDropDown)
   void LoadValue(const TDropDownCell& Cell) override;
+  bool CompletesAtKeyUp() const override { return true; }
   void BeforeEscape() override;
   void AfterCommit() override;
 };
 
 class TGridKitGridDropDown : public TKitGridDropDown, public TGridDropDownProtocol {
   TF_GRID_DROPDOWN_WRAPPER(TGridKitGridDropDown, TKitGridDropDown)
+  bool CompletesAtKeyUp() const override { return true; }
+
  public:
   // The pop-up's grid.
   TKitStringGrid* GetInnerGrid() const { return GetGrid(); }

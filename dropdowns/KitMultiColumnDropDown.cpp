@@ -247,7 +247,9 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL) FConfirmSelection = true;
+  // Enter takes the row a key, a click or the mouse chose; on its own it
+  // chooses none (the row the table shows at opening is no choice).
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
   const Word pressed = Key;
   // The key may choose a row and close the pop-up, whose handlers
   // (OnBeforeDropUp, OnDropUp) may free the drop-down and this grid.
@@ -282,7 +284,10 @@ void TKitColGrid::MouseMove(TShiftState Shift, int X, int Y) {
   if (!FHoverSelect) return;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
-  if (row >= FixedRows() && row < RowCount() && col >= 0 && row != Row()) SetRow(row);
+  if (row >= FixedRows() && row < RowCount() && col >= 0 && row != Row()) {
+    FConfirmSelection = true;
+    SetRow(row);
+  }
 }
 
 void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -771,10 +776,12 @@ void TKitMultiColumnDropDown::ColGridSelect(TObject*) {
   // The item's text (OnChange) and the closing (OnBeforeDropUp, OnDropUp)
   // may free the drop-down.
   const TComponentGuard alive(this);
-  if (FKitColGrid->ConfirmSelection()) SetItemIndex(FKitColGrid->Row() - 1);
+  // A row nobody chose (Enter on the table as it opened) selects nothing.
+  const bool chosen = FKitColGrid->ConfirmSelection();
+  if (chosen) SetItemIndex(FKitColGrid->Row() - 1);
   if (!alive) return;
   ClosePopup(false);
-  if (alive) DoSelect();
+  if (alive && chosen) DoSelect();
 }
 
 // --- keys in the open pop-up -------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
@@ -43,13 +44,49 @@ class TComboHost : public THostWidget<QComboBox> {
   void showPopup() override {
     const TWidgetInUse inUse(this);
     if (auto* combo = dynamic_cast<TCustomComboBox*>(Control)) CallGuarded([combo] { combo->ListShowing(); });
-    if (Control) QComboBox::showPopup();
+    if (!Control) return;
+    QComboBox::showPopup();
+    // Enter picks the row the person moved to; on the row the list opened
+    // with, or before any row is chosen (the list's focus gives it a
+    // current row that is not selected), it closes the list as it stands:
+    // no pick, no selection event, the edit's text kept.
+    if (QAbstractItemView* list = view()) {
+      FRowAtOpening = list->currentIndex().row();
+      if (!FFiltering) {
+        list->installEventFilter(this);
+        FFiltering = true;
+      }
+    }
+  }
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    QAbstractItemView* list = view();
+    // (Qt's list takes Enter as early as the shortcut check.)
+    const bool key = Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride;
+    if (list && Watched == list && key) {
+      auto* pressed = static_cast<QKeyEvent*>(Event);
+      const bool enter = pressed->key() == Qt::Key_Return || pressed->key() == Qt::Key_Enter;
+      if (enter && (pressed->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list->isVisible()) {
+        const QModelIndex current = list->currentIndex();
+        const bool chosen = current.isValid() && list->selectionModel() &&
+                            list->selectionModel()->isSelected(current) && current.row() != FRowAtOpening;
+        if (!chosen) {
+          pressed->accept();
+          hidePopup();
+          return true;
+        }
+      }
+    }
+    return THostWidget<QComboBox>::eventFilter(Watched, Event);
   }
   void hidePopup() override {
     const TWidgetInUse inUse(this);
     QComboBox::hidePopup();
     if (auto* combo = dynamic_cast<TCustomComboBox*>(Control)) CallGuarded([combo] { combo->ListHidden(); });
   }
+
+ private:
+  int FRowAtOpening = -1;
+  bool FFiltering = false;
 };
 
 TComboHost* HostOf(QComboBox* Combo) { return dynamic_cast<TComboHost*>(Combo); }

@@ -127,10 +127,12 @@ const std::vector<TChangeKind>& ChangeKinds() {
       {"detail drop-down", edDetailDropDown, u"Alpha"_qs, TypeDigit},
       {"detail drop-down, a letter an item completes", edDetailDropDown, QString(), TypeCompleted},
       {"multi-column drop-down", edGridDropDown, u"Alpha"_qs, TypeDigit},
+      {"multi-column drop-down, a letter an item completes", edGridDropDown, QString(), TypeCompleted},
       // (The pickers' edits show no text: their picks are not walked here.)
       {"colour picker drop-down", edColorPickerDropDown, QString(), {}},
       {"image picker drop-down", edImagePickerDropDown, QString(), {}},
       {"grid drop-down", edKitGridDropDown, u"Alpha"_qs, TypeDigit},
+      {"grid drop-down, a letter an item completes", edKitGridDropDown, QString(), TypeCompleted},
       {"control drop-down", edControlDropDown, u"12"_qs, TypeDigit},
       {"a program's edit", edCustom, u"12"_qs, TypeDigit, false, true, true, false},
   };
@@ -176,6 +178,14 @@ class EditChangeWalk : public gridedittest::GridEditorFixture {
     Grid->BtnUnitEdit()->Units()->SetCommaText(u"kg,g"_qs);
     for (const char* c : {"Alpha", "Beta"})
       DetailPickerDropDown(Grid.get())->Items()->Add()->SetCaption(QString::fromLatin1(c));
+    TKitMultiColumnDropDown* columns = GridDropDown(Grid.get());
+    columns->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta"}) columns->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    columns->EndUpdate();
+    TKitGridDropDown* grid = KitGridDropDown(Grid.get());
+    grid->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta"}) grid->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    grid->EndUpdate();
     TKitImagePickerDropDown* images = ImagePickerDropDown(Grid.get());
     for (const char* c : {"first", "second", "third"}) images->Items()->Add()->SetCaption(QString::fromLatin1(c));
     Grid->OnEditChange = [this](TObject*, int ACol, int ARow, const QString& Value) {

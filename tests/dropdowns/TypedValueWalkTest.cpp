@@ -40,6 +40,8 @@
 #include "dropdowns/KitGridDropDownEditors.h"
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "dropdowns/KitTimePickerDropDown.h"
+#include "grid/interaction/KitGridInplaceEdit.h"
+#include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
 #include "platform/vcl/Clipbrd.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -915,25 +917,41 @@ bool CompletedFromTheItem(const QString& Typed, const QString& Text, int SelStar
 // typed part (the caret after the typed part, so Shift+Left takes in the
 // last typed character); else from the typed part to the end (the caret
 // at the end, so Shift+Left gives back the last completed character).
-void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, int& Failures, const char* Name,
+// A completing control as the walk drives it: Start empties it and puts
+// the caret in its field (the focus in it); the others read it.
+struct TCompleting {
+  std::function<void()> Start;
+  std::function<QString()> Text;
+  std::function<int()> SelStart;
+  std::function<int()> SelLength;
+};
+
+TCompleting CompletingDropDown(TKitCustomDropDown* D) {
+  return {[D] {
+            D->SetText(QString());
+            D->SetFocus();
+            Pump();
+          },
+          [D] { return D->Text(); }, [D] { return D->SelStart(); }, [D] { return D->SelLength(); }};
+}
+
+void WalkCompletion(const TCompleting& D, const std::function<int()>& Index, int& Failures, const char* Name,
                     bool Backwards) {
   for (int i = 0; i < kFoldItems.size(); ++i) {
     const QString item = kFoldItems[i];
     const QString forms[] = {item, item.toUpper(), item.toLower()};
     for (int f = 0; f < 3; ++f) {
       const QString typedForm = forms[f];
-      D->SetText(QString());
-      D->SetFocus();
-      Pump();
+      D.Start();
       QString keys;
       for (QChar c : typedForm) {
         keys += c;
-        const QString typed = D->Text().left(D->SelStart()) + c;
+        const QString typed = D.Text().left(D.SelStart()) + c;
         Type(QString(c));
         Pump();
-        const QString text = D->Text();
+        const QString text = D.Text();
         QString why;
-        bool right = CompletedFromTheItem(typed, text, D->SelStart(), D->SelLength(), why);
+        bool right = CompletedFromTheItem(typed, text, D.SelStart(), D.SelLength(), why);
         if (right && f == 0 && text != item) {
           right = false;
           why = QStringLiteral("the item as written is not completed to itself");
@@ -942,12 +960,12 @@ void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, in
           right = false;
           why = QStringLiteral("index %1, want %2").arg(Index()).arg(i);
         }
-        const int from = D->SelStart(), to = D->SelStart() + D->SelLength();
+        const int from = D.SelStart(), to = D.SelStart() + D.SelLength();
         // (Not with the caret inside a letter and its accent, where no
         // arrow key puts it back.)
         if (right && from > 0 && to == text.size() && to > from && !text[from].isMark() && !text[from - 1].isMark()) {
-          auto selection = [D] {
-            return QStringLiteral("%1..%2").arg(D->SelStart()).arg(D->SelStart() + D->SelLength());
+          auto selection = [&D] {
+            return QStringLiteral("%1..%2").arg(D.SelStart()).arg(D.SelStart() + D.SelLength());
           };
           Key(VK_LEFT, TShiftState{ssShift});
           Pump();
@@ -958,7 +976,7 @@ void WalkCompletion(TKitCustomDropDown* D, const std::function<int()>& Index, in
           Pump();
           const QString back = selection();
           const QString wantBack = QStringLiteral("%1..%2").arg(from).arg(to);
-          if (D->Text() != text || shifted != wantShifted || back != wantBack) {
+          if (D.Text() != text || shifted != wantShifted || back != wantBack) {
             right = false;
             why = QStringLiteral("selection %1..%2, Shift+Left gives %3 (want %4), Shift+Right %5 (want %6)")
                       .arg(from)
@@ -994,7 +1012,7 @@ TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
   // forwards.
   const auto walk = [&failures](auto* D, const char* Name, bool Backwards) {
     WalkCompletion(
-        D, [D] { return D->ItemIndex(); }, failures, Name, Backwards);
+        CompletingDropDown(D), [D] { return D->ItemIndex(); }, failures, Name, Backwards);
     delete D;
   };
   auto* detail = placed(new TKitDetailDropDown(Form.get()));
@@ -1002,6 +1020,82 @@ TEST_F(TypedWalk, CompletionTakesTheItemsOwnCharacters) {
   walk(detail, "detail drop-down", true);
   walk(listed(placed(new TKitGridDropDown(Form.get()))), "grid drop-down", true);
   walk(listed(placed(new TKitMultiColumnDropDown(Form.get()))), "multi-column drop-down", false);
+  EXPECT_EQ(failures, 0) << "completions not taken from the item's own characters";
+}
+
+// The grid's completing editors: the text editor and the edit combo with
+// the grid's lookup list, and the detail, multi-column and grid drop-down
+// editors with their items; each opened on an empty cell with F2.
+TEST_F(TypedWalk, CompletionInTheGridsEditorsTakesTheItemsOwnCharacters) {
+  RegisterGridDropDownEditors();
+  int failures = 0;
+  auto* grid = new TKitStringGrid(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetBounds(0, 0, 380, 200);
+  grid->SetColCount(3);
+  grid->SetRowCount(3);
+  grid->SetColWidths(1, 200);
+  grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+  grid->SetLookup(true);
+  TEditorType kind = edNormal;
+  grid->OnGetEditorType = [&kind](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 1) AEditor = kind;
+  };
+  for (const QString& c : kFoldItems) {
+    grid->LookupItems()->Add(c);
+    grid->Combobox()->Items()->Add(c);
+    KitGridDropDownEditors::DetailPickerDropDown(grid)->Items()->Add()->SetCaption(c);
+  }
+  TKitMultiColumnDropDown* rows = KitGridDropDownEditors::GridDropDown(grid);
+  rows->Columns()->Add();
+  for (const QString& c : kFoldItems) rows->Items()->Add()->Text()->Add(c);
+  rows->EndUpdate();
+  TKitGridDropDown* inner = KitGridDropDownEditors::KitGridDropDown(grid);
+  inner->Columns()->Add();
+  for (const QString& c : kFoldItems) inner->Items()->Add()->Text()->Add(c);
+  inner->EndUpdate();
+  auto focused = [] { return Screen->ActiveControl(); };
+  auto selection = [focused](bool Start) {
+    TWinControl* f = focused();
+    int start = 0, length = 0;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(f)) {
+      start = edit->SelStart();
+      length = edit->SelLength();
+    } else if (auto* combo = dynamic_cast<TCustomComboBox*>(f)) {
+      start = combo->SelStart();
+      length = combo->SelLength();
+    }
+    return Start ? start : length;
+  };
+  const TCompleting editor = {[grid] {
+                                if (grid->SpecialEditor() || (grid->NormalEdit() && grid->NormalEdit()->Visible()))
+                                  Key(VK_ESCAPE);
+                                Pump();
+                                grid->SetCells(1, 1, QString());
+                                grid->SetFocus();
+                                grid->SetCol(1);
+                                grid->SetRow(1);
+                                Pump();
+                                Key(VK_F2);
+                                Pump();
+                              },
+                              [focused] { return focused() ? focused()->Text() : QString(); },
+                              [selection] { return selection(true); }, [selection] { return selection(false); }};
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    bool Backwards;
+  } kinds[] = {
+      {"the grid's text editor", edNormal, false},
+      {"the grid's edit combo", edComboEdit, false},
+      {"the grid's detail drop-down editor", edDetailDropDown, true},
+      {"the grid's multi-column drop-down editor", edGridDropDown, false},
+      {"the grid's grid drop-down editor", edKitGridDropDown, true},
+  };
+  for (const auto& k : kinds) {
+    kind = k.Kind;
+    WalkCompletion(editor, {}, failures, k.Name, k.Backwards);
+  }
   EXPECT_EQ(failures, 0) << "completions not taken from the item's own characters";
 }
 

@@ -1,12 +1,16 @@
 // Values nobody changed stay as they were, generated: every editor kind of
-// the grid (the text kinds, the control editors, the ten drop-down editors
-// and a program's own editor links) and every drop-down and picker on its
-// own is opened and left without a change, in every way a person leaves
-// one (Escape, a click on another cell, the focus moved to another control,
-// Enter, Tab, Shift+Tab, an arrow out of the cell, the pop-up cancelled or
-// closed, a second opening, a style or editor kind switched while it is
-// open, a component stream, and in an edit a key that finds nothing to
-// delete (Delete at the end, Back at the start) before a click away), on
+// the grid (the text kinds, the control editors with the push button, the
+// ten drop-down editors and a program's own editor links), every form
+// control a cell's text holds (edits, a password, a mask the value does not
+// fit, combos and list-only combos, with a length shorter than the value
+// or none) and every drop-down and picker on its own is opened and left
+// without a change, in every way a person leaves one (Escape, a click on
+// another cell, the focus moved to another control, Enter, Tab, Shift+Tab,
+// an arrow out of the cell, the pop-up cancelled, closed, or left with
+// Enter before anything in it was chosen, a second opening, a style or
+// editor kind switched while it is open, a component stream, and in an
+// edit a key that finds nothing to delete (Delete at the end, Back at the
+// start) before a click away), on
 // values the control cannot show exactly (a text that is none of its
 // items, an item in another letter case, an item whose twin in another
 // letter case comes first in the list, seconds or milliseconds it does not
@@ -27,8 +31,9 @@
 // The cases are the product of four tables (control, grid setting, start
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
-// of the same editor. Every run takes the product (about 24,400 grid cases
-// and 300 of the controls on their own, some forty-five seconds);
+// of the same editor. Every run takes the product (about 27,800 grid cases,
+// 600 of form controls and 300 of the controls on their own, some forty
+// seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
 // values, one seed each, to the grid's walk. KIT_VALUEKEPT_TRACE=1 names
@@ -47,8 +52,10 @@
 #include <vector>
 
 #include "dropdowns/KitGridDropDownEditors.h"
+#include "foundation/KitMiniHTMLText.h"
 #include "grid/interaction/KitDateTimePicker.h"
 #include "grid/interaction/KitGridEditLink.h"
+#include "grid/interaction/KitGridFormControls.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/interaction/KsgSpin.h"
 #include "grid/model/KitGrid.h"
@@ -166,6 +173,8 @@ struct TGridKind {
   bool Popup;  // Alt+Down opens a pop-up (a list, a calendar, a drop-down)
   TLinkKind Link = lkNone;
   bool ArrowsStay = false;  // Up and Down are the editor's own (they change its value)
+  // Enter is the control's own and leaves it open (a push button clicks).
+  bool EnterStays = false;
 };
 
 const std::vector<TGridKind>& GridKinds() {
@@ -195,6 +204,7 @@ const std::vector<TGridKind>& GridKinds() {
       {"numeric unit edit", edNumericUnitEditBtn, false},
       {"float unit edit", edFloatUnitEditBtn, false},
       {"check box", edCheckBox, false},
+      {"push button", edButton, false, lkNone, false, true},
       {"date", edDateEdit, true, lkNone, true},
       {"up-down date", edDateEditUpDown, false, lkNone, true},
       {"time", edTimeEdit, false, lkNone, true},
@@ -231,6 +241,7 @@ enum TGridWay {
   gwArrowLeft,
   gwPopupEscape,
   gwPopupClosed,
+  gwPopupEnter,
   gwSecondOpening,
   gwStyleSwitched,
   gwKindSwitched,
@@ -265,6 +276,8 @@ const TGridWayInfo kGridWays[] = {
     {gwArrowLeft, "Left", false, true, false},
     {gwPopupEscape, "the pop-up opened and cancelled, then a click away", true},
     {gwPopupClosed, "the pop-up opened and closed, then a click away", true},
+    // (Enter in a pop-up nobody moved in picks nothing.)
+    {gwPopupEnter, "the pop-up opened, Enter, then a click away", true, true},
     {gwSecondOpening, "Escape, a second opening with its pop-up, Escape", false},
     {gwStyleSwitched, "the grid's style switched while open, then Escape", false},
     {gwKindSwitched, "the cell's editor kind switched while open, then a click away", false},
@@ -510,6 +523,12 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
         popup();
         ClickCell(3, 3);
         break;
+      case gwPopupEnter:
+        popup();
+        Key(VK_RETURN);
+        Pump();
+        if (Open()) ClickCell(3, 3);
+        break;
       case gwSecondOpening:
         Key(VK_ESCAPE);
         Pump();
@@ -555,6 +574,11 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
   static QString EditorText() {
     TWinControl* focus = Screen->ActiveControl();
     return focus ? focus->Text() : QString();
+  }
+
+  void FocusOther() {
+    FOther->SetFocus();
+    Pump();
   }
 
   QStringList Fired;
@@ -619,7 +643,7 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           // (A committing key tells of the value it stored in its spelling.)
           if (!Fired.isEmpty() && !respelled) wrong << u"fired "_qs + Fired.join(u"; "_qs);
           if (LinkChanges() != linkChanges) wrong << u"the program's list fired a change"_qs;
-          if (way.Closes && Open()) wrong << u"the editor is still open"_qs;
+          if (way.Closes && Open() && !(way.Way == gwEnter && kind.EnterStays)) wrong << u"the editor is still open"_qs;
           if (way.Way == gwArrowDown && Grid->Row() == 1) wrong << u"the arrow did not leave the cell"_qs;
           if (!KeysChanged.isEmpty()) wrong << KeysChanged;
           if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
@@ -627,6 +651,192 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
       }
     }
   }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// ---------------------------------------------------------------------------
+// The form controls of a cell's text (a CONTROL tag).
+
+namespace {
+
+struct TFormControlKind {
+  const char* Name;
+  const char* Type;
+  const char* Extra;      // the tag's other attributes
+  bool ListOnly = false;  // a combo that picks from its list only
+};
+
+const TFormControlKind kFormControlKinds[] = {
+    {"edit", "EDIT", ""},
+    {"edit with a length shorter than the value", "EDIT", " MAXLEN=\"3\""},
+    {"password", "PASSWORD", ""},
+    {"mask edit whose mask the value does not fit", "MASK", " PROP=\"00:00;1;_\""},
+    {"combo", "COMBO", ""},
+    {"combo with a length shorter than the value", "COMBO", " MAXLEN=\"3\""},
+    {"list-only combo", "COMBO", "", true},
+    {"list-only combo with a length shorter than the value", "COMBO", " MAXLEN=\"3\"", true},
+};
+
+enum TFormControlWay {
+  fwEscape,
+  fwEnter,
+  fwTab,
+  fwClickAway,
+  fwOtherControl,
+  fwListClosed,
+  fwSecondOpening,
+  fwStyleSwitched,
+  fwDeleteAtEnd,
+  fwBackAtStart,
+};
+
+struct TFormControlWayInfo {
+  TFormControlWay Way;
+  const char* Name;
+  bool Combo = true;     // walked with a combo
+  bool TextLike = true;  // walked with an edit
+};
+
+const TFormControlWayInfo kFormControlWays[] = {
+    {fwEscape, "Escape (the list first, then the control)"},
+    {fwEnter, "Enter"},
+    {fwTab, "Tab"},
+    {fwClickAway, "a click on another cell"},
+    {fwOtherControl, "the focus moved to another control"},
+    {fwListClosed, "the list closed with Alt+Up", true, false},
+    {fwSecondOpening, "Escape, a second opening, Escape"},
+    {fwStyleSwitched, "the grid's style switched while open, then Escape"},
+    {fwDeleteAtEnd, "End, Delete (nothing after the caret), then a click away", false, true},
+    {fwBackAtStart, "Home, Back (nothing before the caret), then a click away", false, true},
+};
+
+QString FormControlTag(const TFormControlKind& K, const QString& Value) {
+  return QStringLiteral("<CONTROL TYPE=\"%1\" ID=\"c\" VALUE=\"%2\" WIDTH=\"90\"%3>")
+      .arg(QLatin1String(K.Type), Value, QLatin1String(K.Extra));
+}
+
+}  // namespace
+
+TEST_F(ValueKeptWalk, EveryFormControlOfACellLeftUnchangedKeepsItsTagAndFiresNothing) {
+  QStringList failures;
+  int cases = 0;
+  // The manual clock: the clicks that open a control a second apart, no
+  // double click.
+  vcltest::TManualClock clock;
+  Grid->SetEnableHTML(true);
+  Grid->SetColWidths(1, 200);
+  Grid->SetRowHeights(1, 36);
+  // The program's list: the grid's items, the combo editable unless it is
+  // list-only.
+  const TFormControlKind* current = nullptr;
+  Grid->OnControlComboList = [&current](TObject*, int, int, const QString&, const QString&, const QString&,
+                                        TStringList* Values, bool& Edit, int&) {
+    Values->SetCommaText(u"Alpha,Beta,BETA"_qs);
+    Edit = !current->ListOnly;
+  };
+  Grid->OnControlComboSelect = [this](TObject*, int, int, int Index, const QString&, const QString& Value) {
+    Fired << QStringLiteral("combo select %1 %2").arg(Index).arg(Value);
+  };
+  QStringList done;
+  Grid->OnControlEditDone = [&done](TObject*, int, int, const QString&, const QString&, const QString& Value) {
+    done << Value;
+  };
+  auto open = [this, &clock] {
+    clock.Advance(1000);
+    const TRect r = Grid->FormControlRect(1, 1, u"c"_qs);
+    if (r.IsEmpty()) return false;
+    vcltest::Click(Grid.get(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Pump();
+    return Grid->FormControlEditing();
+  };
+  for (const TFormControlKind& kind : kFormControlKinds) {
+    current = &kind;
+    const bool combo = QLatin1String(kind.Type) == u"COMBO"_qs;
+    for (const TStartText& start : StartTexts()) {
+      // (A tag's value holds no line break.)
+      if (start.Text.contains(u'\n') || start.Text.contains(u'\r')) continue;
+      for (const TFormControlWayInfo& way : kFormControlWays) {
+        if (combo ? !way.Combo : !way.TextLike) continue;
+        const QString name =
+            QStringLiteral("%1, %2, %3").arg(QString::fromLatin1(kind.Name), start.Name, QString::fromLatin1(way.Name));
+        SCOPED_TRACE(name.toStdString());
+        if (qEnvironmentVariableIsSet("KIT_VALUEKEPT_TRACE")) fprintf(stderr, "case %s\n", qPrintable(name));
+        ++cases;
+        const QString cell = u"Value: "_qs + FormControlTag(kind, start.Text);
+        Next(GridKinds().front(), cell);
+        if (!open()) {
+          failures << name + u": the control's editor did not open"_qs;
+          continue;
+        }
+        Fired.clear();
+        done.clear();
+        KeysChanged.clear();
+        auto escape = [combo, this] {
+          // An open list takes the first Escape.
+          if (combo && Grid->FormControlCombo()->DroppedDown()) Key(VK_ESCAPE);
+          Pump();
+          if (Grid->FormControlEditing()) Key(VK_ESCAPE);
+          Pump();
+        };
+        switch (way.Way) {
+          case fwEscape: escape(); break;
+          case fwEnter: Key(VK_RETURN); break;
+          case fwTab: Key(VK_TAB); break;
+          case fwClickAway: ClickCell(3, 3); break;
+          case fwOtherControl: FocusOther(); break;
+          case fwListClosed: Key(VK_UP, TShiftState{ssAlt}); break;
+          case fwSecondOpening:
+            escape();
+            if (!open()) {
+              failures << name + u": the second opening did not open"_qs;
+              continue;
+            }
+            Fired.clear();
+            done.clear();
+            escape();
+            break;
+          case fwStyleSwitched:
+            Grid->SetComponentStyle(tsOffice2019Black);
+            Pump();
+            escape();
+            break;
+          case fwDeleteAtEnd:
+          case fwBackAtStart: {
+            const QString before = EditorText();
+            Key(way.Way == fwDeleteAtEnd ? VK_END : VK_HOME);
+            Key(way.Way == fwDeleteAtEnd ? VK_DELETE : VK_BACK);
+            Pump();
+            if (EditorText() != before)
+              KeysChanged =
+                  QStringLiteral("the keys changed the editor's text from \"%1\" to \"%2\"").arg(before, EditorText());
+            ClickCell(3, 3);
+            break;
+          }
+        }
+        Pump();
+        if (Grid->FormControlEditing() && Grid->FormControlCombo() && Grid->FormControlCombo()->Visible()) {
+          // A combo left by a way that keeps its list ends with the list.
+          if (Grid->FormControlCombo()->DroppedDown()) Key(VK_ESCAPE);
+          Pump();
+        }
+        QStringList wrong;
+        const QString held = Grid->GridCells(1, 1);
+        if (held != cell) wrong << QStringLiteral("the cell holds \"%1\"").arg(held);
+        if (!Fired.isEmpty()) wrong << u"fired "_qs + Fired.join(u"; "_qs);
+        if (Grid->FormControlEditing()) wrong << u"the control is still edited"_qs;
+        // The end of the edit tells the value the control holds.
+        for (const QString& d : done)
+          if (d != start.Text) wrong << QStringLiteral("the end of the edit told \"%1\"").arg(d);
+        if (!KeysChanged.isEmpty()) wrong << KeysChanged;
+        if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+      }
+    }
+  }
+  Grid->OnControlComboList = nullptr;
+  Grid->OnControlComboSelect = nullptr;
+  Grid->OnControlEditDone = nullptr;
   EXPECT_GT(cases, 0);
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
