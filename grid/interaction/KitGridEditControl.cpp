@@ -107,6 +107,8 @@ bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
 TGridSpin* TKitStringGrid::SpinEdit() {
   if (!FEditSpin) {
     FEditSpin = NewEditor<TGridSpin>(this);
+    // The cell's lines frame it: no border of its own.
+    FEditSpin->SetBorderStyle(bsNone);
   }
   return FEditSpin;
 }

@@ -25,6 +25,7 @@
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
@@ -1353,3 +1354,37 @@ TEST_F(GridCellEditors, ACharacterThatOpensNoEditorStartsNoLaterEdit) {
   EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs);
   EXPECT_EQ(Grid->Cells(1, 1), u"true"_qs);
 }
+
+namespace {
+
+// The spin editor lies over its cell without a border of its own (the
+// cell's lines frame it): its buttons reach the cell's right edge, the
+// text keeps its margin, for every spin kind.
+TEST_F(GridCellEditors, TheSpinEditorLiesOverItsCellWithoutABorder) {
+  const struct {
+    TEditorType Kind;
+    const char* Cell;
+  } kinds[] = {{edSpinEdit, "42"}, {edFloatSpinEdit, "4.25"}, {edDateSpinEdit, "05.03.2024"}, {edTimeSpinEdit, "09:30:00"}};
+  for (const auto& tc : kinds) {
+    SCOPED_TRACE(tc.Cell);
+    Restart(tc.Kind, QString::fromLatin1(tc.Cell));
+    Key(VK_F2);
+    vcltest::Pump();
+    TGridSpin* spin = Grid->SpinEdit();
+    ASSERT_TRUE(spin->Visible());
+    EXPECT_EQ(spin->BorderStyle(), bsNone);
+    EXPECT_EQ(spin->ClientWidth(), spin->Width());
+    // Within the cell, and its buttons within it.
+    const TRect cell = Grid->CellRect(1, 1);
+    EXPECT_LE(spin->Top() + spin->Height(), cell.Bottom) << "the editor reaches into the row below";
+    EXPECT_LE(spin->Button()->Top() + spin->Button()->Height(), spin->Height());
+    const TRect b = spin->Button()->BoundsRect();
+    EXPECT_EQ(b.Right, spin->Width() - 1) << "the buttons stand " << spin->Width() - b.Right << " pixels from the right";
+    const QImage shown = vcltest::Grab(Form());
+    EXPECT_TRUE(gridtest::KeepPicture(shown, QStringLiteral("grid-spin-editor-%1").arg(int(tc.Kind))));
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}
+
+}  // namespace
