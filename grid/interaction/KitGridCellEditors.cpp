@@ -537,7 +537,10 @@ void TGridCombo::DoComboChange() {
   const int rc = g->RealColIndex(g->Col());
   const int index = ItemIndex();
   const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  // OnComboChange's handler may free the grid and this combo with it.
+  const TComponentGuard alive(this);
   if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
+  if (!alive) return;
   // Typed text that is none of the items changes the value as well: the
   // event comes with no object then.
   if (g->OnComboObjectChange)
@@ -551,7 +554,11 @@ void TGridCombo::WheelStep(int WheelParam) {
   SetItemIndex(index);
   if (!FGrid) return;
   TKitStringGrid* g = FGrid;
+  // OnEditChange's handler may free the grid and this combo with it: the
+  // step ends there.
+  const TComponentGuard alive(this);
   if (g->OnEditChange) g->OnEditChange(g, g->Col(), g->Row(), Text());
+  if (!alive) return;
   DoComboChange();
 }
 

@@ -19,6 +19,7 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrls.h"
@@ -1384,6 +1385,44 @@ TEST_F(GridCellEditors, TheSpinEditorLiesOverItsCellWithoutABorder) {
     EXPECT_TRUE(gridtest::KeepPicture(shown, QStringLiteral("grid-spin-editor-%1").arg(int(tc.Kind))));
     Key(VK_ESCAPE);
     vcltest::Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel step of the combo editor tells OnEditChange, OnComboChange and
+// OnComboObjectChange in turn; a handler of any of them may free the grid
+// (and the combo with it): the step ends there, and no later event of the
+// step fires. Every event as the freeing one, for a turn either way, from
+// the first, a middle and the last item.
+TEST_F(GridCellEditors, AComboWheelStepWhoseHandlerFreesTheGridEndsThere) {
+  const QStringList order = {u"edit change"_qs, u"combo change"_qs, u"object change"_qs};
+  for (const QString& freeing : order) {
+    for (const char* cell : {"alpha", "beta", "gamma"}) {
+      for (const int notches : {1, -1}) {
+        SCOPED_TRACE(QStringLiteral("%1 frees, %2, %3").arg(freeing, cell).arg(notches).toStdString());
+        Restart(edComboList, QString::fromLatin1(cell));
+        Key(VK_F2);
+        vcltest::Pump();
+        TGridCombo* combo = Grid->Combobox();
+        ASSERT_TRUE(combo->Visible());
+        QStringList fired;
+        auto told = [&](const QString& Event) {
+          fired << Event;
+          if (Event == freeing) Grid.reset();
+        };
+        Grid->OnEditChange = [&](TObject*, int, int, const QString&) { told(order[0]); };
+        Grid->OnComboChange = [&](TObject*, int, int, int, const QString&) { told(order[1]); };
+        Grid->OnComboObjectChange = [&](TObject*, int, int, int, const QString&, TObject*) { told(order[2]); };
+        const TComponentGuard alive(combo);
+        vcltest::Wheel(combo, notches, combo->Width() / 2, combo->Height() / 2);
+        vcltest::Pump();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(fired, order.mid(0, order.indexOf(freeing) + 1));
+      }
+    }
   }
 }
 
