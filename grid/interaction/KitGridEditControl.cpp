@@ -421,7 +421,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         const TGridRect sel = Selection();
         SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
       }
-      if (autoSelected) combo->DoComboChange();
+      if (autoSelected) {
+        // The change's handlers may free the grid: the opening ends there.
+        combo->DoComboChange();
+        if (!alive) return;
+      }
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
       }

@@ -1427,3 +1427,49 @@ TEST_F(GridCellEditors, AComboWheelStepWhoseHandlerFreesTheGridEndsThere) {
 }
 
 }  // namespace
+
+namespace {
+
+// The combo editor tells OnComboChange as it opens on an item chosen for
+// want of the cell's (AutoComboSelect) and as its list closes with
+// DirectComboClose; a handler that frees the grid ends the opening or the
+// closing there.
+TEST_F(GridCellEditors, AComboChangeWhoseHandlerFreesTheGridEndsTheOpeningOrTheClosing) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    std::function<void(TKitStringGrid*)> Set;
+    bool PickInList;  // the list dropped, item 2 chosen, the list closed
+  } cases[] = {
+      {"opened on the first item for want of the cell's", edComboList, u"zzz"_qs,
+       [](TKitStringGrid* G) { G->Navigation()->SetAutoComboSelect(true); }, false},
+      {"the list closed on another item", edComboEdit, u"alpha"_qs,
+       [](TKitStringGrid* G) { G->MouseActions()->SetDirectComboClose(true); }, true},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, tc.Cell);
+    tc.Set(Grid.get());
+    int changes = 0;
+    Grid->OnComboChange = [&](TObject*, int, int, int, const QString&) {
+      ++changes;
+      Grid.reset();
+    };
+    TGridCombo* combo = Grid->Combobox();
+    const TComponentGuard alive(combo);
+    Key(VK_F2);
+    vcltest::Pump();
+    if (tc.PickInList && alive) {
+      combo->SetDroppedDown(true);
+      vcltest::Pump();
+      combo->SetItemIndex(2);
+      combo->SetDroppedDown(false);
+      vcltest::Pump();
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(alive);
+  }
+}
+
+}  // namespace
