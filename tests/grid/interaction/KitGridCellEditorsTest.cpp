@@ -1473,3 +1473,62 @@ TEST_F(GridCellEditors, AComboChangeWhoseHandlerFreesTheGridEndsTheOpeningOrTheC
 }
 
 }  // namespace
+
+namespace {
+
+// A spin button of the grid's spin editor held down repeats its step after
+// 400 ms; the step tells OnEditChange and then the spin-click event of its
+// kind, and a handler of either may free the grid (the editor, its buttons
+// and their repeat timer with it): the repeat ends there. Every spin kind,
+// either button, either event.
+TEST_F(GridCellEditors, AHeldSpinButtonWhoseStepFreesTheGridEndsTheRepeat) {
+  const struct {
+    TEditorType Kind;
+    const char* Cell;
+  } kinds[] = {{edSpinEdit, "42"}, {edFloatSpinEdit, "4.25"}, {edDateSpinEdit, "05.03.2024"}, {edTimeSpinEdit, "09:30:00"}};
+  for (const auto& kind : kinds) {
+    for (const bool up : {true, false}) {
+      for (const bool inClick : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 button, freed in %3")
+                         .arg(kind.Cell, up ? "up" : "down", inClick ? "the spin click" : "OnEditChange")
+                         .toStdString());
+        vcltest::TManualClock clock;
+        Restart(kind.Kind, QString::fromLatin1(kind.Cell));
+        Key(VK_F2);
+        vcltest::Pump();
+        TGridSpin* spin = Grid->SpinEdit();
+        ASSERT_TRUE(spin->Visible());
+        int told = 0;
+        auto freeGrid = [&] {
+          ++told;
+          Grid.reset();
+        };
+        if (inClick) {
+          Grid->OnSpinClick = [&](TObject*, int, int, int, bool) { freeGrid(); };
+          Grid->OnFloatSpinClick = [&](TObject*, int, int, double, bool) { freeGrid(); };
+          Grid->OnDateSpinClick = [&](TObject*, int, int, TDateTime, bool) { freeGrid(); };
+          Grid->OnTimeSpinClick = [&](TObject*, int, int, TDateTime, bool) { freeGrid(); };
+        } else {
+          Grid->OnEditChange = [&](TObject*, int, int, const QString&) { freeGrid(); };
+        }
+        const TComponentGuard alive(spin);
+        KsgSpin::TKitTimerSpeedButton* button = up ? spin->Button()->UpButton() : spin->Button()->DownButton();
+        const TPoint at(button->Width() / 2, button->Height() / 2);
+        vcltest::MouseDown(button, at.X, at.Y);
+        vcltest::Pump();
+        for (int i = 0; i < 6 && alive; ++i) {
+          clock.Advance(100);
+          vcltest::Pump();
+        }
+        if (alive) {
+          vcltest::MouseUp(button, at.X, at.Y);
+          vcltest::Pump();
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(alive);
+      }
+    }
+  }
+}
+
+}  // namespace
