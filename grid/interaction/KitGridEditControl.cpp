@@ -109,6 +109,8 @@ TGridSpin* TKitStringGrid::SpinEdit() {
     FEditSpin = NewEditor<TGridSpin>(this);
     // The cell's lines frame it: no border of its own.
     FEditSpin->SetBorderStyle(bsNone);
+    // Themed buttons as the grid's platform has them.
+    FEditSpin->SetIsWinXP(FIsWinXP);
   }
   return FEditSpin;
 }

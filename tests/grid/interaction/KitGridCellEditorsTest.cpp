@@ -1374,6 +1374,10 @@ TEST_F(GridCellEditors, TheSpinEditorLiesOverItsCellWithoutABorder) {
     TGridSpin* spin = Grid->SpinEdit();
     ASSERT_TRUE(spin->Visible());
     EXPECT_EQ(spin->BorderStyle(), bsNone);
+    // The buttons take the grid's themed look.
+    EXPECT_EQ(spin->IsWinXP(), Grid->IsWinXP());
+    EXPECT_EQ(spin->Button()->UpButton()->IsWinXP(), Grid->IsWinXP());
+    EXPECT_EQ(spin->Button()->DownButton()->IsWinXP(), Grid->IsWinXP());
     EXPECT_EQ(spin->ClientWidth(), spin->Width());
     // Within the cell, and its buttons within it.
     const TRect cell = Grid->CellRect(1, 1);
