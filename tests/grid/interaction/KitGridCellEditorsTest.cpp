@@ -1536,3 +1536,76 @@ TEST_F(GridCellEditors, AHeldSpinButtonWhoseStepFreesTheGridEndsTheRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program's own editor (an editor link) hands the grid its keys; the
+// grid's handlers that a key runs (the validation, the cell changes, the
+// end of the edit, the row change, the selection) may free the grid: the
+// key ends there, and the link, which outlives the grid, is left with no
+// grid. Every key the link hands on, every one of those handlers.
+// The grid freed while a program's editor is open over it: the editor's
+// control, parented to the grid, goes with it, its window going without a
+// word to the grid that is going; the link is left with no grid.
+TEST_F(GridCellEditors, TheGridFreedWhileAProgramsEditorIsOpenLeavesTheEditorItsOwn) {
+  Restart(edCustom, u"12"_qs);
+  auto link = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
+  Grid->SetEditLink(link.get());
+  Key(VK_F2);
+  vcltest::Pump();
+  TWinControl* control = link->GetEditControl();
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->Visible());
+  const TComponentGuard controlAlive(control);
+  Grid.reset();
+  vcltest::Pump();
+  EXPECT_FALSE(controlAlive);
+  EXPECT_EQ(link->GetEditControl(), nullptr);
+}
+
+TEST_F(GridCellEditors, AKeyOfAProgramsEditorWhoseHandlerFreesTheGridEndsThere) {
+  const Word keys[] = {VK_RETURN, VK_TAB, VK_UP, VK_DOWN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END};
+  const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditingDone"_qs,
+                              u"OnEditCellDone"_qs, u"OnRowChanging"_qs,  u"OnRowChanged"_qs,
+                              u"OnSelectCell"_qs};
+  int freed = 0, cases = 0;
+  for (const Word key : keys) {
+    for (const QString& event : events) {
+      SCOPED_TRACE(QStringLiteral("key %1, %2 frees the grid").arg(key).arg(event).toStdString());
+      Restart(edCustom, u"12"_qs);
+      Grid->SetCells(1, 2, u"34"_qs);
+      auto link = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
+      Grid->SetEditLink(link.get());
+      bool once = false;
+      auto freeGrid = [&](const QString& Event) {
+        if (Event != event || once) return;
+        once = true;
+        Grid.reset();
+      };
+      Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { freeGrid(events[0]); };
+      Grid->OnCellsChanged = [&](TObject*, TRect) { freeGrid(events[1]); };
+      Grid->OnEditingDone = [&](TObject*) { freeGrid(events[2]); };
+      Grid->OnEditCellDone = [&](TObject*, int, int) { freeGrid(events[3]); };
+      Grid->OnRowChanging = [&](TObject*, int, int, bool&) { freeGrid(events[4]); };
+      Grid->OnRowChanged = [&](TObject*, int, int) { freeGrid(events[5]); };
+      Grid->OnSelectCell = [&](TObject*, int, int, bool&) { freeGrid(events[6]); };
+      Key(VK_F2);
+      vcltest::Pump();
+      TWinControl* control = link->GetEditControl();
+      ASSERT_NE(control, nullptr);
+      ASSERT_TRUE(control->Focused());
+      Type(u"5"_qs);
+      Key(key);
+      vcltest::Pump();
+      ++cases;
+      if (once) {
+        ++freed;
+        EXPECT_EQ(Grid, nullptr);
+      }
+    }
+  }
+  // Most pairs reach their handler (not every key runs every one).
+  EXPECT_GT(freed, cases / 3) << freed << " of " << cases;
+}
+
+}  // namespace
