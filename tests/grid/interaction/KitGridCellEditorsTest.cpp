@@ -1609,3 +1609,67 @@ TEST_F(GridCellEditors, AKeyOfAProgramsEditorWhoseHandlerFreesTheGridEndsThere) 
 }
 
 }  // namespace
+
+namespace {
+
+// As above with the link owned by the form and the handler freeing the
+// form: the grid and the link go together, and the key ends there.
+TEST(GridProgramsEditor, AKeyWhoseHandlerFreesTheFormWithTheGridAndTheLinkEndsThere) {
+  const Word keys[] = {VK_RETURN, VK_TAB, VK_UP, VK_DOWN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END};
+  const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditingDone"_qs,
+                              u"OnEditCellDone"_qs, u"OnRowChanging"_qs,  u"OnRowChanged"_qs,
+                              u"OnSelectCell"_qs};
+  int freed = 0, cases = 0;
+  for (const Word key : keys) {
+    for (const QString& event : events) {
+      SCOPED_TRACE(QStringLiteral("key %1, %2 frees the form").arg(key).arg(event).toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(0, 0, 520, 320);
+      auto* grid = new TKitStringGrid(form);
+      grid->SetParent(form);
+      grid->SetBounds(0, 0, 500, 300);
+      grid->SetColCount(4);
+      grid->SetRowCount(5);
+      grid->SetOptions(grid->Options() + TGridOptions{goEditing, goTabs});
+      grid->SetCells(1, 1, u"12"_qs);
+      grid->SetCells(1, 2, u"34"_qs);
+      grid->OnGetEditorType = [](TObject*, int, int, TEditorType& AEditor) { AEditor = edCustom; };
+      auto* link = new gridedittest::TPlainEditLink(form);
+      grid->SetEditLink(link);
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      grid->SetFocus();
+      grid->SetCol(1);
+      grid->SetRow(1);
+      vcltest::Pump();
+      // The handlers from here on: the key's.
+      bool once = false;
+      auto freeForm = [&](const QString& Event) {
+        if (Event != event || once) return;
+        once = true;
+        delete form;
+      };
+      grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { freeForm(events[0]); };
+      grid->OnCellsChanged = [&](TObject*, TRect) { freeForm(events[1]); };
+      grid->OnEditingDone = [&](TObject*) { freeForm(events[2]); };
+      grid->OnEditCellDone = [&](TObject*, int, int) { freeForm(events[3]); };
+      grid->OnRowChanging = [&](TObject*, int, int, bool&) { freeForm(events[4]); };
+      grid->OnRowChanged = [&](TObject*, int, int) { freeForm(events[5]); };
+      grid->OnSelectCell = [&](TObject*, int, int, bool&) { freeForm(events[6]); };
+      Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_NE(link->GetEditControl(), nullptr);
+      Type(u"5"_qs);
+      Key(key);
+      vcltest::Pump();
+      ++cases;
+      if (once) ++freed;
+      EXPECT_EQ(bool(formAlive), !once);
+      if (formAlive) delete form;
+      vcltest::Pump();
+    }
+  }
+  EXPECT_GT(freed, cases / 3) << freed << " of " << cases;
+}
+
+}  // namespace
