@@ -490,8 +490,14 @@ void TGridSpin::Change() {
 }
 
 void TGridSpin::DoExit() {
+  // The value pulled into its limits is told to OnEditChange, and closing
+  // the editor stores it: handlers of either may free the grid and this
+  // editor with it, and the leaving ends there.
+  const TComponentGuard alive(this);
   if (FGrid && FGrid->FSpecialEditor) ClampValue();
+  if (!alive) return;
   ExitEdit();
+  if (!alive) return;
   TKsgSpinEdit::DoExit();
 }
 
@@ -819,7 +825,11 @@ void TGridCombo::DoExit() {
   if (FGrid && FGrid->LookupHistory() && !Text().isEmpty() && Items()->IndexOf(Text()) < 0 &&
       Style() != csDropDownList)
     Items()->Add(Text());
+  // Closing the editor stores its value, whose handlers may free the grid
+  // and this editor with it: the leaving ends there.
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgComboBox::DoExit();
 }
 
@@ -1044,7 +1054,10 @@ void TGridEditBtn::Change() {
 
 void TGridEditBtn::DoExit() {
   if (FGrid && FGrid->FocusHelper()->Enabled()) FGrid->HideFocusWindow();
+  // (As the spin editor's leaving.)
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgEditBtn::DoExit();
 }
 
@@ -1180,7 +1193,9 @@ void TGridUnitEditBtn::Change() {
 }
 
 void TGridUnitEditBtn::DoExit() {
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgUnitEditBtn::DoExit();
 }
 
@@ -1242,7 +1257,9 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridCheckBox::DoExit() {
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TCheckBox::DoExit();
 }
 
@@ -1322,7 +1339,9 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridButton::DoExit() {
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TButton::DoExit();
 }
 
@@ -1549,7 +1568,9 @@ void TGridDatePicker::Change() {
 
 void TGridDatePicker::DoExit() {
   // The calendar pop-up takes the focus while it is open; the edit goes on.
+  const TComponentGuard alive(this);
   if (!DroppedDown()) ExitEdit();
+  if (!alive) return;
   TKsgDateTimePicker::DoExit();
 }
 

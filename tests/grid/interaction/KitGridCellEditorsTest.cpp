@@ -1673,3 +1673,119 @@ TEST(GridProgramsEditor, AKeyWhoseHandlerFreesTheFormWithTheGridAndTheLinkEndsTh
 }
 
 }  // namespace
+
+namespace {
+
+// A value typed beyond the spin editor's limits is pulled into them as the
+// focus leaves the editor; that change is told to OnEditChange, whose
+// handler may free the grid: the leaving ends there. The focus leaves for
+// another cell (a click) or for another control of the form; whole and
+// float spins, above and below their limits.
+TEST_F(GridCellEditors, AValuePulledIntoItsLimitsOnLeavingWhoseChangeFreesTheGridEndsTheLeaving) {
+  const struct {
+    TEditorType Kind;
+    const char* Typed;
+  } cases[] = {{edSpinEdit, "500"}, {edSpinEdit, "-7"}, {edFloatSpinEdit, "250.5"}, {edFloatSpinEdit, "-3.5"}};
+  int reached = 0;
+  for (const auto& tc : cases) {
+    for (const bool toOtherControl : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 typed, then %2").arg(tc.Typed, toOtherControl ? "another control" : "a click on another cell").toStdString());
+      Restart(tc.Kind, u"5"_qs);
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(600, 10, 80, 24);
+      Key(VK_F2);
+      vcltest::Pump();
+      TGridSpin* spin = Grid->SpinEdit();
+      ASSERT_TRUE(spin->Visible());
+      spin->SelectAll();
+      Type(QString::fromLatin1(tc.Typed));
+      vcltest::Pump();
+      ASSERT_EQ(spin->Text(), QString::fromLatin1(tc.Typed));
+      QStringList told;
+      Grid->OnEditChange = [&](TObject*, int, int, const QString& Value) {
+        told << Value;
+        Grid.reset();
+      };
+      const TComponentGuard alive(spin);
+      if (toOtherControl) {
+        other->SetFocus();
+      } else {
+        const TPoint p = Centre(3, 3);
+        vcltest::Click(Grid.get(), p.X, p.Y);
+      }
+      vcltest::Pump();
+      if (!told.isEmpty()) {
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(told.size(), 1);
+      }
+      if (!told.isEmpty()) ++reached;
+    }
+  }
+  // The pulled value is told (the leaving reaches the handler).
+  EXPECT_GT(reached, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The focus leaving a control editor for another control closes it and
+// stores its value; the handlers that run (the validation, the cell
+// changes, the end of the edit) may free the grid and the editor with it:
+// the leaving ends there. Every control editor kind, each of the handlers.
+TEST_F(GridCellEditors, LeavingAControlEditorWhoseStoringFreesTheGridEndsTheLeaving) {
+  const struct {
+    TEditorType Kind;
+    const char* Cell;
+    const char* Typed;  // replaces the editor's text; empty: left as opened
+  } kinds[] = {{edSpinEdit, "5", "7"},      {edFloatSpinEdit, "1.5", "2.5"}, {edComboEdit, "alpha", "be"},
+               {edEditBtn, "ab", "cd"},     {edUnitEditBtn, "3", "4"},       {edDateEdit, "05.03.2024", ""},
+               {edCheckBox, "", ""},        {edButton, "", ""}};
+  const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditCellDone"_qs,
+                              u"OnEditingDone"_qs};
+  int reached = 0;
+  for (const auto& kind : kinds) {
+    for (const QString& event : events) {
+      SCOPED_TRACE(QStringLiteral("kind %1, %2 frees the grid").arg(int(kind.Kind)).arg(event).toStdString());
+      Restart(kind.Kind, QString::fromLatin1(kind.Cell));
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(600, 10, 80, 24);
+      Key(VK_F2);
+      vcltest::Pump();
+      TWinControl* editor = Shown();
+      if (!editor) continue;  // (a kind that opens no control on F2)
+      if (*kind.Typed) {
+        Type(QString::fromLatin1(kind.Typed));
+        vcltest::Pump();
+      }
+      bool once = false;
+      auto freeGrid = [&](const QString& Event) {
+        if (Event != event || once) return;
+        once = true;
+        Grid.reset();
+      };
+      Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { freeGrid(events[0]); };
+      Grid->OnCellsChanged = [&](TObject*, TRect) { freeGrid(events[1]); };
+      Grid->OnEditCellDone = [&](TObject*, int, int) { freeGrid(events[2]); };
+      Grid->OnEditingDone = [&](TObject*) { freeGrid(events[3]); };
+      const TComponentGuard alive(editor);
+      int exits = 0;
+      editor->OnExit = [&](TObject*) { ++exits; };
+      other->SetFocus();
+      // Freed within the leaving (not by a message the grid posted for
+      // later): the editor's own leaving goes no further.
+      const bool freedInLeaving = once;
+      vcltest::Pump();
+      if (freedInLeaving) {
+        ++reached;
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(exits, 0) << "the freed editor told of its leaving";
+      }
+    }
+  }
+  EXPECT_GT(reached, 4);
+}
+
+}  // namespace
