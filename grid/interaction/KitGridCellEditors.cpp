@@ -1663,7 +1663,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 void TGridDateTimePicker::DoExit() {
   // Moving between the date and the time part stays in the editor.
   TWinControl* next = FindControl(GetFocus());
+  // (As the other editors' leaving: the storing's handlers may free the
+  // grid and this editor with it.)
+  const TComponentGuard alive(this);
   if (!next || !ContainsControl(next)) ExitEdit();
+  if (!alive) return;
   TKitDateTimePicker::DoExit();
 }
 

@@ -1741,7 +1741,7 @@ TEST_F(GridCellEditors, LeavingAControlEditorWhoseStoringFreesTheGridEndsTheLeav
     const char* Typed;  // replaces the editor's text; empty: left as opened
   } kinds[] = {{edSpinEdit, "5", "7"},      {edFloatSpinEdit, "1.5", "2.5"}, {edComboEdit, "alpha", "be"},
                {edEditBtn, "ab", "cd"},     {edUnitEditBtn, "3", "4"},       {edDateEdit, "05.03.2024", ""},
-               {edCheckBox, "", ""},        {edButton, "", ""}};
+               {edCheckBox, "", ""},        {edButton, "", ""},              {edDateTimeEdit, "05.03.2024 10:30:00", ""}};
   const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditCellDone"_qs,
                               u"OnEditingDone"_qs};
   int reached = 0;
