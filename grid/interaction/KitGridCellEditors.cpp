@@ -494,8 +494,14 @@ void TGridSpin::Change() {
 }
 
 void TGridSpin::DoExit() {
+  // The value pulled into its limits is told to OnEditChange, and closing
+  // the editor stores it: handlers of either may free the grid and this
+  // editor with it, and the leaving ends there.
+  const TComponentGuard alive(this);
   if (FGrid && FGrid->FSpecialEditor) ClampValue();
+  if (!alive) return;
   ExitEdit();
+  if (!alive) return;
   TKsgSpinEdit::DoExit();
 }
 
@@ -541,7 +547,10 @@ void TGridCombo::DoComboChange() {
   const int rc = g->RealColIndex(g->Col());
   const int index = ItemIndex();
   const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  // OnComboChange's handler may free the grid and this combo with it.
+  const TComponentGuard alive(this);
   if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
+  if (!alive) return;
   // Typed text that is none of the items changes the value as well: the
   // event comes with no object then.
   if (g->OnComboObjectChange)
@@ -555,7 +564,11 @@ void TGridCombo::WheelStep(int WheelParam) {
   SetItemIndex(index);
   if (!FGrid) return;
   TKitStringGrid* g = FGrid;
+  // OnEditChange's handler may free the grid and this combo with it: the
+  // step ends there.
+  const TComponentGuard alive(this);
   if (g->OnEditChange) g->OnEditChange(g, g->Col(), g->Row(), Text());
+  if (!alive) return;
   DoComboChange();
 }
 
@@ -816,7 +829,11 @@ void TGridCombo::DoExit() {
   if (FGrid && FGrid->LookupHistory() && !Text().isEmpty() && Items()->IndexOf(Text()) < 0 &&
       Style() != csDropDownList)
     Items()->Add(Text());
+  // Closing the editor stores its value, whose handlers may free the grid
+  // and this editor with it: the leaving ends there.
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgComboBox::DoExit();
 }
 
@@ -1041,7 +1058,10 @@ void TGridEditBtn::Change() {
 
 void TGridEditBtn::DoExit() {
   if (FGrid && FGrid->FocusHelper()->Enabled()) FGrid->HideFocusWindow();
+  // (As the spin editor's leaving.)
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgEditBtn::DoExit();
 }
 
@@ -1177,7 +1197,9 @@ void TGridUnitEditBtn::Change() {
 }
 
 void TGridUnitEditBtn::DoExit() {
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgUnitEditBtn::DoExit();
 }
 
@@ -1239,7 +1261,9 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridCheckBox::DoExit() {
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TCheckBox::DoExit();
 }
 
@@ -1319,7 +1343,9 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridButton::DoExit() {
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TButton::DoExit();
 }
 
@@ -1546,7 +1572,9 @@ void TGridDatePicker::Change() {
 
 void TGridDatePicker::DoExit() {
   // The calendar pop-up takes the focus while it is open; the edit goes on.
+  const TComponentGuard alive(this);
   if (!DroppedDown()) ExitEdit();
+  if (!alive) return;
   TKsgDateTimePicker::DoExit();
 }
 
@@ -1639,7 +1667,11 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 void TGridDateTimePicker::DoExit() {
   // Moving between the date and the time part stays in the editor.
   TWinControl* next = FindControl(GetFocus());
+  // (As the other editors' leaving: the storing's handlers may free the
+  // grid and this editor with it.)
+  const TComponentGuard alive(this);
   if (!next || !ContainsControl(next)) ExitEdit();
+  if (!alive) return;
   TKitDateTimePicker::DoExit();
 }
 

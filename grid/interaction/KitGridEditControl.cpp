@@ -107,6 +107,10 @@ bool TKitStringGrid::IsControlEditor(TEditorType Kind) {
 TGridSpin* TKitStringGrid::SpinEdit() {
   if (!FEditSpin) {
     FEditSpin = NewEditor<TGridSpin>(this);
+    // The cell's lines frame it: no border of its own.
+    FEditSpin->SetBorderStyle(bsNone);
+    // Themed buttons as the grid's platform has them.
+    FEditSpin->SetIsWinXP(FIsWinXP);
   }
   return FEditSpin;
 }
@@ -419,7 +423,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         const TGridRect sel = Selection();
         SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
       }
-      if (autoSelected) combo->DoComboChange();
+      if (autoSelected) {
+        // The change's handlers may free the grid: the opening ends there.
+        combo->DoComboChange();
+        if (!alive) return;
+      }
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
       }

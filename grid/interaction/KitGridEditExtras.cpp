@@ -314,18 +314,27 @@ void TKitStringGrid::ChildCommand(TMessage& Message) {
         if (FMouseActions->DirectComboClose()) {
           const int index = combo->ItemIndex();
           if (index >= 0 && index < combo->Items()->Count()) combo->SetText(combo->Items()->Strings(index));
-          if (combo->Text() != FCellCache) combo->DoComboChange();
+          // The change's handlers may free the grid: the closing ends there.
+          if (combo->Text() != FCellCache) {
+            combo->DoComboChange();
+            if (!alive) return;
+          }
           // The list's choice ends the edit: the combo's text is the value.
           FEditControl = edComboEdit;
           const bool directEdit = FMouseActions->DirectEdit();
           FMouseActions->SetDirectEdit(false);
           struct TRestore {
+            const TComponentGuard& Alive;
             TMouseActions* Actions;
             bool Value;
-            ~TRestore() { Actions->SetDirectEdit(Value); }
-          } restore{FMouseActions.get(), directEdit};
+            ~TRestore() {
+              if (Alive) Actions->SetDirectEdit(Value);
+            }
+          } restore{alive, FMouseActions.get(), directEdit};
           HideInplaceEdit();
+          if (!alive) return;
           if (CanFocus()) SetFocus();
+          if (!alive) return;
         }
         ComboCloseUp(Row(), rc);
         return;

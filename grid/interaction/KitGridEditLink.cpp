@@ -236,27 +236,44 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     default: break;
   }
   if (!candidate) return;
+  // The grid's handlers that the key runs (the validation, the cell
+  // changes, the end of the edit, the row change, the selection) may free
+  // the grid, or the form with this link: the key ends there.
+  const TComponentGuard gridAlive(grid), linkAlive(this);
+  const auto gone = [&] {
+    if (gridAlive && linkAlive) return false;
+    Key = 0;
+    return true;
+  };
   // The value is stored and validated first for the committing keys (the
   // cell's own text while the editor holds what it opened with).
   if (Key == VK_TAB || Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
     QString value = GetEditorValue();
     if (grid->CustomEditorKeepsCell(value, grid->DisplToRealCol(grid->Col()), grid->Row())) value = GetCellValue();
     grid->SetCurrentCell(value);
-    if (!grid->ValidateCell(value)) {
+    if (gone()) return;
+    const bool valid = grid->ValidateCell(value);
+    if (gone()) return;
+    if (!valid) {
       SetEditorValue(GetCellValue());
+      if (gone()) return;
       Key = 0;
       grid->FNoAutoAdvance = true;
       grid->Invalidate();
       return;
     }
     SetEditorValue(GetCellValue());
+    if (gone()) return;
   }
   if (Key == VK_TAB) {
     if (grid->Navigation()->TabToNextAtEnd()) {
       FocusGrid();
+      if (gone()) return;
       grid->HideCustomEditor(grid->Col(), grid->Row());
+      if (gone()) return;
       const TPoint before(grid->Col(), grid->Row());
       grid->AdvanceToNextEdit(Shift.Contains(ssShift));
+      if (gone()) return;
       const bool moved = before != TPoint(grid->Col(), grid->Row());
       if (moved && !grid->HasClickableControl(grid->DisplToRealCol(grid->Col()), grid->Row()))
         grid->PostGridMessage("GridEditShow", grid->Col(), grid->Row());
@@ -268,6 +285,7 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
   // keeps it, whatever the editor makes of it.
   if (Key == VK_ESCAPE) {
     SetEditorValue(grid->OriginalCellValue());
+    if (gone()) return;
     grid->FCustomEditCancelled = true;
   }
   // The value is read while the editor still exists: a pop-up editor is
@@ -275,14 +293,19 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
   const QString value = GetEditorValue();
   if (grid->CustomEditorOpen()) {
     FocusGrid();
+    if (gone()) return;
     grid->HideCustomEditor(grid->Col(), grid->Row());
+    if (gone()) return;
   }
   if (FEditStyle == esPopup) {
     EditExit(this);
+    if (gone()) return;
     SetCellValue(value);
+    if (gone()) return;
   }
   grid->FEditMode = false;
   grid->SelectCell(grid->Col(), grid->Row());
+  if (gone()) return;
   if (Key == VK_RETURN && grid->LastValidation()) {
     grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
     Key = 0;
@@ -306,9 +329,11 @@ void TEditLink::EditKeyDown(TObject*, Word& Key, TShiftState Shift) {
     if (Key != VK_PRIOR && Key != VK_NEXT && Key != VK_END) {
       Word k = Key;
       grid->KeyDown(k, Shift);
+      if (gone()) return;
     }
     if (TWinControl* control = GetEditControl()) control->SetEnabled(false);
     FocusGrid();
+    if (gone()) return;
     if (grid->Options().Contains(goTabs) && Key == VK_TAB &&
         !grid->HasClickableControl(grid->DisplToRealCol(grid->Col()), grid->Row()) && grid->HandleAllocated())
       PostMessage(grid->Handle(), WM_KEYDOWN, VK_F2, 0);

@@ -621,6 +621,11 @@ void TKsgSpinEdit::SetCtl3D(bool Value) {
   SetEditRect();
 }
 
+void TKsgSpinEdit::SetBorderStyle(TFormBorderStyle Value) {
+  TCustomMaskEdit::SetBorderStyle(Value);
+  SetEditRect();
+}
+
 void TKsgSpinEdit::SetSpinTransparent(bool Value) {
   FSpinTransparent = Value;
   FButton->UpButton()->SetTransparent(Value);
@@ -844,17 +849,23 @@ int TKsgSpinEdit::MinHeight() {
   };
   const int h = textHeight(Font()->Handle());
   const int s = textHeight(HFONT(GetStockObject(SYSTEM_FONT)));
-  return h + std::min(h, s) / 4 + 4 * GetSystemMetrics(SM_CYBORDER) + 2;
+  const int border = BorderStyle() == bsNone ? 0 : 4 * GetSystemMetrics(SM_CYBORDER);
+  return h + std::min(h, s) / 4 + border + 2;
 }
 
 void TKsgSpinEdit::SetEditRect() {
   if (!FButton || !HandleAllocated()) return;
   const int bw = FButton->Width();
+  // Without a border the client area is the whole edit: the buttons reach
+  // its right edge and the text keeps a margin of its own.
+  const bool borderless = BorderStyle() == bsNone;
+  const int k = borderless ? 4 : 0;
+  const int a = borderless ? 3 : 0;
   // Inside the edit's sunken border, or at its right edge without the
   // three-dimensional look.
-  if (FCtl3D) FButton->SetBounds(Width() - bw - 5, 0, bw, Height() - 5);
+  if (FCtl3D) FButton->SetBounds(Width() + k - bw - 5, 0, bw, Height() + k - 5);
   else FButton->SetBounds(Width() - bw, 1, bw, Height() - 3);
-  RECT r{0, 0, ClientWidth() - bw - 2, ClientHeight() + 1};
+  RECT r{a, a, ClientWidth() - bw - a - 2, ClientHeight() + 1};
   SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 

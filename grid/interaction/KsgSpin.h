@@ -272,6 +272,9 @@ class TKsgSpinEdit : public TCustomMaskEdit {
   // the top, three less than the height).
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool Value);
+  // The border: without one the buttons reach the edit's right edge and
+  // the text keeps a margin of three pixels (laid out again at once).
+  void SetBorderStyle(TFormBorderStyle Value);
   // The short date format names the month before the day (set by each date
   // step).
   bool UsDates() const { return FUsDates; }

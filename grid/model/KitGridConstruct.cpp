@@ -22,6 +22,7 @@
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitObjAux.h"
@@ -438,6 +439,10 @@ TKitStringGrid::~TKitStringGrid() {
   // Nothing the grid started may call into it once it is gone: a drop
   // whose handler frees the grid goes on without it.
   if (FGridDropTarget) FGridDropTarget->FGrid = nullptr;
+  // A program's editor laid over the grid gets its own window procedure
+  // back: its control outlives the grid, and the grid's procedure would be
+  // asked as the control's window goes with the grid's.
+  if (FEditLink) FEditLink->RestoreWinProc();
   StopGridTimers();
   UnregisterThemeWindow();
   // Nodes, filters and hidden rows go with the records freed below

@@ -18,6 +18,7 @@
 
 #include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/Harness.h"
@@ -30,26 +31,30 @@ namespace gridedittest {
 class TPlainEditLink : public TEditLink {
  public:
   explicit TPlainEditLink(TComponent* AOwner) : TEditLink(AOwner) {}
-  ~TPlainEditLink() override { delete FEdit; }
-  TWinControl* GetEditControl() override { return FEdit; }
+  ~TPlainEditLink() override { delete Edit(); }
+  TWinControl* GetEditControl() override { return Edit(); }
   void CreateEditor(TWinControl* AParent) override {
-    if (FEdit) return;
+    if (Edit()) return;
     FEdit = new TEdit(nullptr);
+    FEditAlive = std::make_unique<TComponentGuard>(FEdit);
     FEdit->SetParent(AParent);
     FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
     FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
   }
   void DestroyEditor() override {
-    delete FEdit;
+    delete Edit();
     FEdit = nullptr;
   }
-  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  QString GetEditorValue() override { return Edit() ? FEdit->Text() : QString(); }
   void SetEditorValue(const QString& S) override {
-    if (FEdit) FEdit->SetText(S);
+    if (Edit()) FEdit->SetText(S);
   }
 
  private:
+  // The edit, while it lives: parented to the grid, it goes with the grid.
+  TEdit* Edit() const { return FEditAlive && *FEditAlive ? FEdit : nullptr; }
   TEdit* FEdit = nullptr;
+  std::unique_ptr<TComponentGuard> FEditAlive;
 };
 
 struct TGridEditorLayout {

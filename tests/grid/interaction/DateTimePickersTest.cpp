@@ -841,3 +841,36 @@ TEST_F(CombinedTest, PicturesOfThePickersInTheirStates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A time the embedded time picker holds (as the person left it there) is
+// not put back to the combined control's earlier time when the picker is
+// laid out again: on a new size, a new colour or a new border.
+TEST_F(PickersTest, TheEmbeddedTimeStaysAsTheLayoutIsRedone) {
+  const struct {
+    const char* Name;
+    std::function<void(TKitDateTimePicker*)> Relayout;
+  } cases[] = {
+      {"a new size", [](TKitDateTimePicker* K) { K->SetBounds(20, 20, 260, 26); }},
+      {"a new colour", [](TKitDateTimePicker* K) { K->SetColor(clYellow); }},
+      {"a new border", [](TKitDateTimePicker* K) { K->SetBorderStyle(bsNone); }},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    auto* kit = Make<TKitDateTimePicker>(20, 20, 220, 24);
+    kit->SetKind(dkDateTime);
+    kit->SetDateTime(At(2024, 3, 5) + EncodeTime(10, 30, 0, 0));
+    Pump();
+    ASSERT_NE(kit->TimePicker(), nullptr);
+    kit->TimePicker()->SetTime(EncodeTime(14, 45, 0, 0));
+    Pump();
+    tc.Relayout(kit);
+    Pump();
+    EXPECT_EQ(FormatDateTime(u"hh:nn:ss"_qs, kit->TimePicker()->Time()), u"14:45:00"_qs);
+    EXPECT_EQ(FormatDateTime(u"dd.mm.yyyy hh:nn:ss"_qs, kit->DateTime()), u"05.03.2024 14:45:00"_qs);
+    delete kit;
+  }
+}
+
+}  // namespace

@@ -19,12 +19,14 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/vcl/Clipbrd.h"
 #include "platform/vcl/Forms.h"
+#include "tests/grid/GridPictures.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
@@ -1386,3 +1388,437 @@ TEST_F(GridCellEditors, ACharacterThatOpensNoEditorStartsNoLaterEdit) {
   EXPECT_EQ(Grid->Cells(2, 1), u"c2r1"_qs);
   EXPECT_EQ(Grid->Cells(1, 1), u"true"_qs);
 }
+
+namespace {
+
+// The spin editor lies over its cell without a border of its own (the
+// cell's lines frame it): its buttons reach the cell's right edge, the
+// text keeps its margin, for every spin kind.
+TEST_F(GridCellEditors, TheSpinEditorLiesOverItsCellWithoutABorder) {
+  const struct {
+    TEditorType Kind;
+    const char* Cell;
+  } kinds[] = {{edSpinEdit, "42"}, {edFloatSpinEdit, "4.25"}, {edDateSpinEdit, "05.03.2024"}, {edTimeSpinEdit, "09:30:00"}};
+  for (const auto& tc : kinds) {
+    SCOPED_TRACE(tc.Cell);
+    Restart(tc.Kind, QString::fromLatin1(tc.Cell));
+    Key(VK_F2);
+    vcltest::Pump();
+    TGridSpin* spin = Grid->SpinEdit();
+    ASSERT_TRUE(spin->Visible());
+    EXPECT_EQ(spin->BorderStyle(), bsNone);
+    // The buttons take the grid's themed look.
+    EXPECT_EQ(spin->IsWinXP(), Grid->IsWinXP());
+    EXPECT_EQ(spin->Button()->UpButton()->IsWinXP(), Grid->IsWinXP());
+    EXPECT_EQ(spin->Button()->DownButton()->IsWinXP(), Grid->IsWinXP());
+    EXPECT_EQ(spin->ClientWidth(), spin->Width());
+    // Within the cell, and its buttons within it.
+    const TRect cell = Grid->CellRect(1, 1);
+    EXPECT_LE(spin->Top() + spin->Height(), cell.Bottom) << "the editor reaches into the row below";
+    EXPECT_LE(spin->Button()->Top() + spin->Button()->Height(), spin->Height());
+    const TRect b = spin->Button()->BoundsRect();
+    EXPECT_EQ(b.Right, spin->Width() - 1) << "the buttons stand " << spin->Width() - b.Right << " pixels from the right";
+    const QImage shown = vcltest::Grab(Form());
+    EXPECT_TRUE(gridtest::KeepPicture(shown, QStringLiteral("grid-spin-editor-%1").arg(int(tc.Kind))));
+    Key(VK_ESCAPE);
+    vcltest::Pump();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel step of the combo editor tells OnEditChange, OnComboChange and
+// OnComboObjectChange in turn; a handler of any of them may free the grid
+// (and the combo with it): the step ends there, and no later event of the
+// step fires. Every event as the freeing one, for a turn either way, from
+// the first, a middle and the last item.
+TEST_F(GridCellEditors, AComboWheelStepWhoseHandlerFreesTheGridEndsThere) {
+  const QStringList order = {u"edit change"_qs, u"combo change"_qs, u"object change"_qs};
+  for (const QString& freeing : order) {
+    for (const char* cell : {"alpha", "beta", "gamma"}) {
+      for (const int notches : {1, -1}) {
+        SCOPED_TRACE(QStringLiteral("%1 frees, %2, %3").arg(freeing, cell).arg(notches).toStdString());
+        Restart(edComboList, QString::fromLatin1(cell));
+        Key(VK_F2);
+        vcltest::Pump();
+        TGridCombo* combo = Grid->Combobox();
+        ASSERT_TRUE(combo->Visible());
+        QStringList fired;
+        auto told = [&](const QString& Event) {
+          fired << Event;
+          if (Event == freeing) Grid.reset();
+        };
+        Grid->OnEditChange = [&](TObject*, int, int, const QString&) { told(order[0]); };
+        Grid->OnComboChange = [&](TObject*, int, int, int, const QString&) { told(order[1]); };
+        Grid->OnComboObjectChange = [&](TObject*, int, int, int, const QString&, TObject*) { told(order[2]); };
+        const TComponentGuard alive(combo);
+        vcltest::Wheel(combo, notches, combo->Width() / 2, combo->Height() / 2);
+        vcltest::Pump();
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(fired, order.mid(0, order.indexOf(freeing) + 1));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The combo editor tells OnComboChange as it opens on an item chosen for
+// want of the cell's (AutoComboSelect) and as its list closes with
+// DirectComboClose; a handler that frees the grid ends the opening or the
+// closing there.
+TEST_F(GridCellEditors, AComboChangeWhoseHandlerFreesTheGridEndsTheOpeningOrTheClosing) {
+  const struct {
+    const char* Name;
+    TEditorType Kind;
+    QString Cell;
+    std::function<void(TKitStringGrid*)> Set;
+    bool PickInList;  // the list dropped, item 2 chosen, the list closed
+  } cases[] = {
+      {"opened on the first item for want of the cell's", edComboList, u"zzz"_qs,
+       [](TKitStringGrid* G) { G->Navigation()->SetAutoComboSelect(true); }, false},
+      {"the list closed on another item", edComboEdit, u"alpha"_qs,
+       [](TKitStringGrid* G) { G->MouseActions()->SetDirectComboClose(true); }, true},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.Name);
+    Restart(tc.Kind, tc.Cell);
+    tc.Set(Grid.get());
+    int changes = 0;
+    Grid->OnComboChange = [&](TObject*, int, int, int, const QString&) {
+      ++changes;
+      Grid.reset();
+    };
+    TGridCombo* combo = Grid->Combobox();
+    const TComponentGuard alive(combo);
+    Key(VK_F2);
+    vcltest::Pump();
+    if (tc.PickInList && alive) {
+      combo->SetDroppedDown(true);
+      vcltest::Pump();
+      combo->SetItemIndex(2);
+      combo->SetDroppedDown(false);
+      vcltest::Pump();
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(alive);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A spin button of the grid's spin editor held down repeats its step after
+// 400 ms; the step tells OnEditChange and then the spin-click event of its
+// kind, and a handler of either may free the grid (the editor, its buttons
+// and their repeat timer with it): the repeat ends there. Every spin kind,
+// either button, either event.
+TEST_F(GridCellEditors, AHeldSpinButtonWhoseStepFreesTheGridEndsTheRepeat) {
+  const struct {
+    TEditorType Kind;
+    const char* Cell;
+  } kinds[] = {{edSpinEdit, "42"}, {edFloatSpinEdit, "4.25"}, {edDateSpinEdit, "05.03.2024"}, {edTimeSpinEdit, "09:30:00"}};
+  for (const auto& kind : kinds) {
+    for (const bool up : {true, false}) {
+      for (const bool inClick : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2 button, freed in %3")
+                         .arg(kind.Cell, up ? "up" : "down", inClick ? "the spin click" : "OnEditChange")
+                         .toStdString());
+        vcltest::TManualClock clock;
+        Restart(kind.Kind, QString::fromLatin1(kind.Cell));
+        Key(VK_F2);
+        vcltest::Pump();
+        TGridSpin* spin = Grid->SpinEdit();
+        ASSERT_TRUE(spin->Visible());
+        int told = 0;
+        auto freeGrid = [&] {
+          ++told;
+          Grid.reset();
+        };
+        if (inClick) {
+          Grid->OnSpinClick = [&](TObject*, int, int, int, bool) { freeGrid(); };
+          Grid->OnFloatSpinClick = [&](TObject*, int, int, double, bool) { freeGrid(); };
+          Grid->OnDateSpinClick = [&](TObject*, int, int, TDateTime, bool) { freeGrid(); };
+          Grid->OnTimeSpinClick = [&](TObject*, int, int, TDateTime, bool) { freeGrid(); };
+        } else {
+          Grid->OnEditChange = [&](TObject*, int, int, const QString&) { freeGrid(); };
+        }
+        const TComponentGuard alive(spin);
+        KsgSpin::TKitTimerSpeedButton* button = up ? spin->Button()->UpButton() : spin->Button()->DownButton();
+        const TPoint at(button->Width() / 2, button->Height() / 2);
+        vcltest::MouseDown(button, at.X, at.Y);
+        vcltest::Pump();
+        for (int i = 0; i < 6 && alive; ++i) {
+          clock.Advance(100);
+          vcltest::Pump();
+        }
+        if (alive) {
+          vcltest::MouseUp(button, at.X, at.Y);
+          vcltest::Pump();
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_FALSE(alive);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A program's own editor (an editor link) hands the grid its keys; the
+// grid's handlers that a key runs (the validation, the cell changes, the
+// end of the edit, the row change, the selection) may free the grid: the
+// key ends there, and the link, which outlives the grid, is left with no
+// grid. Every key the link hands on, every one of those handlers.
+// The grid freed while a program's editor is open over it: the editor's
+// control, parented to the grid, goes with it, its window going without a
+// word to the grid that is going; the link is left with no grid.
+TEST_F(GridCellEditors, TheGridFreedWhileAProgramsEditorIsOpenLeavesTheEditorItsOwn) {
+  Restart(edCustom, u"12"_qs);
+  auto link = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
+  Grid->SetEditLink(link.get());
+  Key(VK_F2);
+  vcltest::Pump();
+  TWinControl* control = link->GetEditControl();
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(control->Visible());
+  const TComponentGuard controlAlive(control);
+  Grid.reset();
+  vcltest::Pump();
+  EXPECT_FALSE(controlAlive);
+  EXPECT_EQ(link->GetEditControl(), nullptr);
+}
+
+TEST_F(GridCellEditors, AKeyOfAProgramsEditorWhoseHandlerFreesTheGridEndsThere) {
+  const Word keys[] = {VK_RETURN, VK_TAB, VK_UP, VK_DOWN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END};
+  const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditingDone"_qs,
+                              u"OnEditCellDone"_qs, u"OnRowChanging"_qs,  u"OnRowChanged"_qs,
+                              u"OnSelectCell"_qs};
+  int freed = 0, cases = 0;
+  for (const Word key : keys) {
+    for (const QString& event : events) {
+      SCOPED_TRACE(QStringLiteral("key %1, %2 frees the grid").arg(key).arg(event).toStdString());
+      Restart(edCustom, u"12"_qs);
+      Grid->SetCells(1, 2, u"34"_qs);
+      auto link = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
+      Grid->SetEditLink(link.get());
+      bool once = false;
+      auto freeGrid = [&](const QString& Event) {
+        if (Event != event || once) return;
+        once = true;
+        Grid.reset();
+      };
+      Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { freeGrid(events[0]); };
+      Grid->OnCellsChanged = [&](TObject*, TRect) { freeGrid(events[1]); };
+      Grid->OnEditingDone = [&](TObject*) { freeGrid(events[2]); };
+      Grid->OnEditCellDone = [&](TObject*, int, int) { freeGrid(events[3]); };
+      Grid->OnRowChanging = [&](TObject*, int, int, bool&) { freeGrid(events[4]); };
+      Grid->OnRowChanged = [&](TObject*, int, int) { freeGrid(events[5]); };
+      Grid->OnSelectCell = [&](TObject*, int, int, bool&) { freeGrid(events[6]); };
+      Key(VK_F2);
+      vcltest::Pump();
+      TWinControl* control = link->GetEditControl();
+      ASSERT_NE(control, nullptr);
+      ASSERT_TRUE(control->Focused());
+      Type(u"5"_qs);
+      Key(key);
+      vcltest::Pump();
+      ++cases;
+      if (once) {
+        ++freed;
+        EXPECT_EQ(Grid, nullptr);
+      }
+    }
+  }
+  // Most pairs reach their handler (not every key runs every one).
+  EXPECT_GT(freed, cases / 3) << freed << " of " << cases;
+}
+
+}  // namespace
+
+namespace {
+
+// As above with the link owned by the form and the handler freeing the
+// form: the grid and the link go together, and the key ends there.
+TEST(GridProgramsEditor, AKeyWhoseHandlerFreesTheFormWithTheGridAndTheLinkEndsThere) {
+  const Word keys[] = {VK_RETURN, VK_TAB, VK_UP, VK_DOWN, VK_ESCAPE, VK_PRIOR, VK_NEXT, VK_END};
+  const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditingDone"_qs,
+                              u"OnEditCellDone"_qs, u"OnRowChanging"_qs,  u"OnRowChanged"_qs,
+                              u"OnSelectCell"_qs};
+  int freed = 0, cases = 0;
+  for (const Word key : keys) {
+    for (const QString& event : events) {
+      SCOPED_TRACE(QStringLiteral("key %1, %2 frees the form").arg(key).arg(event).toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(0, 0, 520, 320);
+      auto* grid = new TKitStringGrid(form);
+      grid->SetParent(form);
+      grid->SetBounds(0, 0, 500, 300);
+      grid->SetColCount(4);
+      grid->SetRowCount(5);
+      grid->SetOptions(grid->Options() + TGridOptions{goEditing, goTabs});
+      grid->SetCells(1, 1, u"12"_qs);
+      grid->SetCells(1, 2, u"34"_qs);
+      grid->OnGetEditorType = [](TObject*, int, int, TEditorType& AEditor) { AEditor = edCustom; };
+      auto* link = new gridedittest::TPlainEditLink(form);
+      grid->SetEditLink(link);
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      grid->SetFocus();
+      grid->SetCol(1);
+      grid->SetRow(1);
+      vcltest::Pump();
+      // The handlers from here on: the key's.
+      bool once = false;
+      auto freeForm = [&](const QString& Event) {
+        if (Event != event || once) return;
+        once = true;
+        delete form;
+      };
+      grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { freeForm(events[0]); };
+      grid->OnCellsChanged = [&](TObject*, TRect) { freeForm(events[1]); };
+      grid->OnEditingDone = [&](TObject*) { freeForm(events[2]); };
+      grid->OnEditCellDone = [&](TObject*, int, int) { freeForm(events[3]); };
+      grid->OnRowChanging = [&](TObject*, int, int, bool&) { freeForm(events[4]); };
+      grid->OnRowChanged = [&](TObject*, int, int) { freeForm(events[5]); };
+      grid->OnSelectCell = [&](TObject*, int, int, bool&) { freeForm(events[6]); };
+      Key(VK_F2);
+      vcltest::Pump();
+      ASSERT_NE(link->GetEditControl(), nullptr);
+      Type(u"5"_qs);
+      Key(key);
+      vcltest::Pump();
+      ++cases;
+      if (once) ++freed;
+      EXPECT_EQ(bool(formAlive), !once);
+      if (formAlive) delete form;
+      vcltest::Pump();
+    }
+  }
+  EXPECT_GT(freed, cases / 3) << freed << " of " << cases;
+}
+
+}  // namespace
+
+namespace {
+
+// A value typed beyond the spin editor's limits is pulled into them as the
+// focus leaves the editor; that change is told to OnEditChange, whose
+// handler may free the grid: the leaving ends there. The focus leaves for
+// another cell (a click) or for another control of the form; whole and
+// float spins, above and below their limits.
+TEST_F(GridCellEditors, AValuePulledIntoItsLimitsOnLeavingWhoseChangeFreesTheGridEndsTheLeaving) {
+  const struct {
+    TEditorType Kind;
+    const char* Typed;
+  } cases[] = {{edSpinEdit, "500"}, {edSpinEdit, "-7"}, {edFloatSpinEdit, "250.5"}, {edFloatSpinEdit, "-3.5"}};
+  int reached = 0;
+  for (const auto& tc : cases) {
+    for (const bool toOtherControl : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 typed, then %2").arg(tc.Typed, toOtherControl ? "another control" : "a click on another cell").toStdString());
+      Restart(tc.Kind, u"5"_qs);
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(600, 10, 80, 24);
+      Key(VK_F2);
+      vcltest::Pump();
+      TGridSpin* spin = Grid->SpinEdit();
+      ASSERT_TRUE(spin->Visible());
+      spin->SelectAll();
+      Type(QString::fromLatin1(tc.Typed));
+      vcltest::Pump();
+      ASSERT_EQ(spin->Text(), QString::fromLatin1(tc.Typed));
+      QStringList told;
+      Grid->OnEditChange = [&](TObject*, int, int, const QString& Value) {
+        told << Value;
+        Grid.reset();
+      };
+      const TComponentGuard alive(spin);
+      if (toOtherControl) {
+        other->SetFocus();
+      } else {
+        const TPoint p = Centre(3, 3);
+        vcltest::Click(Grid.get(), p.X, p.Y);
+      }
+      vcltest::Pump();
+      if (!told.isEmpty()) {
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(told.size(), 1);
+      }
+      if (!told.isEmpty()) ++reached;
+    }
+  }
+  // The pulled value is told (the leaving reaches the handler).
+  EXPECT_GT(reached, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The focus leaving a control editor for another control closes it and
+// stores its value; the handlers that run (the validation, the cell
+// changes, the end of the edit) may free the grid and the editor with it:
+// the leaving ends there. Every control editor kind, each of the handlers.
+TEST_F(GridCellEditors, LeavingAControlEditorWhoseStoringFreesTheGridEndsTheLeaving) {
+  const struct {
+    TEditorType Kind;
+    const char* Cell;
+    const char* Typed;  // replaces the editor's text; empty: left as opened
+  } kinds[] = {{edSpinEdit, "5", "7"},      {edFloatSpinEdit, "1.5", "2.5"}, {edComboEdit, "alpha", "be"},
+               {edEditBtn, "ab", "cd"},     {edUnitEditBtn, "3", "4"},       {edDateEdit, "05.03.2024", ""},
+               {edCheckBox, "", ""},        {edButton, "", ""},              {edDateTimeEdit, "05.03.2024 10:30:00", ""}};
+  const QStringList events = {u"OnCellValidate"_qs, u"OnCellsChanged"_qs, u"OnEditCellDone"_qs,
+                              u"OnEditingDone"_qs};
+  int reached = 0;
+  for (const auto& kind : kinds) {
+    for (const QString& event : events) {
+      SCOPED_TRACE(QStringLiteral("kind %1, %2 frees the grid").arg(int(kind.Kind)).arg(event).toStdString());
+      Restart(kind.Kind, QString::fromLatin1(kind.Cell));
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(600, 10, 80, 24);
+      Key(VK_F2);
+      vcltest::Pump();
+      TWinControl* editor = Shown();
+      if (!editor) continue;  // (a kind that opens no control on F2)
+      if (*kind.Typed) {
+        Type(QString::fromLatin1(kind.Typed));
+        vcltest::Pump();
+      }
+      bool once = false;
+      auto freeGrid = [&](const QString& Event) {
+        if (Event != event || once) return;
+        once = true;
+        Grid.reset();
+      };
+      Grid->OnCellValidate = [&](TObject*, int, int, QString&, bool&) { freeGrid(events[0]); };
+      Grid->OnCellsChanged = [&](TObject*, TRect) { freeGrid(events[1]); };
+      Grid->OnEditCellDone = [&](TObject*, int, int) { freeGrid(events[2]); };
+      Grid->OnEditingDone = [&](TObject*) { freeGrid(events[3]); };
+      const TComponentGuard alive(editor);
+      int exits = 0;
+      editor->OnExit = [&](TObject*) { ++exits; };
+      other->SetFocus();
+      // Freed within the leaving (not by a message the grid posted for
+      // later): the editor's own leaving goes no further.
+      const bool freedInLeaving = once;
+      vcltest::Pump();
+      if (freedInLeaving) {
+        ++reached;
+        EXPECT_FALSE(alive);
+        EXPECT_EQ(exits, 0) << "the freed editor told of its leaving";
+      }
+    }
+  }
+  EXPECT_GT(reached, 4);
+}
+
+}  // namespace

@@ -448,3 +448,72 @@ TEST_F(SpinTest, PicturesInTheirStates) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Show(const TRect& R) {
+  return QStringLiteral("(%1, %2)-(%3, %4)").arg(R.Left).arg(R.Top).arg(R.Right).arg(R.Bottom).toStdString();
+}
+
+// Where the spin buttons stand and where the text is laid out, for every
+// border style with and without the three-dimensional look, over several
+// sizes: the buttons at the right edge of the client area (inside a border,
+// or reaching the edge without one), the text between a margin and the
+// buttons.
+TEST_F(SpinTest, ButtonsAndTextRectangleByBorderAndLook) {
+  struct TLook {
+    TFormBorderStyle Border;
+    bool Ctl3D;
+  };
+  const TLook looks[] = {{bsSingle, true}, {bsNone, true}, {bsSingle, false}, {bsNone, false}};
+  const QSize sizes[] = {{120, 24}, {90, 30}, {200, 40}};
+  for (const TLook& look : looks) {
+    for (const QSize& size : sizes) {
+      SCOPED_TRACE(QStringLiteral("border %1, Ctl3D %2, %3 x %4")
+                       .arg(look.Border == bsNone ? "none" : "single")
+                       .arg(look.Ctl3D)
+                       .arg(size.width())
+                       .arg(size.height())
+                       .toStdString());
+      // The size first: a switch of the border or the look alone lays the
+      // edit out again.
+      Spin->SetBounds(20, 20, size.width(), size.height());
+      Spin->SetBorderStyle(look.Border);
+      Spin->SetCtl3D(look.Ctl3D);
+      Pump();
+      const int w = Spin->Width(), h = Spin->Height();
+      const int bw = Spin->Button()->Width();
+      const bool none = look.Border == bsNone;
+      const int k = none ? 4 : 0;
+      const TRect expectedButton =
+          look.Ctl3D ? TRect(w + k - bw - 5, 0, w + k - 5, h + k - 5) : TRect(w - bw, 1, w, 1 + h - 3);
+      EXPECT_EQ(Show(Spin->Button()->BoundsRect()), Show(expectedButton));
+      const int a = none ? 3 : 0;
+      RECT r{};
+      SendMessage(Spin->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+      EXPECT_EQ(Show(TRect(r.left, r.top, r.right, r.bottom)),
+                Show(TRect(a, a, Spin->ClientWidth() - bw - a - 2, Spin->ClientHeight() + 1)));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The least height the edit takes: the text's height and a quarter more,
+// two pixels, and the border's four lines only when it has a border.
+TEST_F(SpinTest, LeastHeightCountsTheBorderOnlyWhenThereIsOne) {
+  auto least = [this](TFormBorderStyle Border) {
+    Spin->SetBorderStyle(Border);
+    Spin->SetBounds(20, 20, 120, 30);
+    Spin->SetBounds(20, 20, 120, 2);
+    Pump();
+    return Spin->Height();
+  };
+  const int single = least(bsSingle), none = least(bsNone);
+  EXPECT_GT(none, 2);
+  EXPECT_EQ(single - none, 4 * GetSystemMetrics(SM_CYBORDER)) << "single " << single << ", none " << none;
+}
+
+}  // namespace
