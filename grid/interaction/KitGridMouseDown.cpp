@@ -283,15 +283,18 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     return;
   }
 
-  // 13. The merged base cell and its rectangle.
+  // 13. The merged base cell and its rectangle. The cell's real column is
+  // the base cell's: an area whose base column is hidden shows that cell
+  // (its text, its box, its buttons) from its first shown column on.
+  int rc = -1;
   {
     const TPoint base = BaseCell(RealColIndex(ACol), ARow);
     ACol = DisplColIndex(base.X);
     ARow = base.Y;
+    rc = base.X;
   }
   TRect R = CellRect(ACol, ARow);
   if (FFixedColAlways && ACol == 0 && ColCount() == FixedCols()) return;
-  const int rc = RealColIndex(ACol);
 
   // 14. The editor places its caret at the click.
   if (FMouseActions->CaretPositioning()) LButFlg = true;
@@ -985,7 +988,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   CtrlID.clear();
   CtrlType.clear();
   CtrlValue.clear();
-  const int rc = RealColIndex(ACol);
+  const int rc = ShownRealCol(ACol, ARow);
   const QString text = GetCellEx(rc, ARow);
   if (GetCellTextKind(text, FEnableHTML) != 1) return false;
   TRect r = CellRect(ACol, ARow);
@@ -1052,7 +1055,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
 
 void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, const QString& CtrlID,
                                  const QString& CtrlType, const QString& CtrlValue) {
-  const int rc = RealColIndex(ACol);
+  const int rc = ShownRealCol(ACol, ARow);
   bool editable = (Options().Contains(goEditing) || FEditDisable) && !GetReadOnly(rc, ARow);
   FCtrlDownId = CtrlID;
   FAnchorClick = true;
@@ -1127,7 +1130,7 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
 // Check boxes and radio buttons
 
 bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editable) {
-  const int rc = RealColIndex(ACol);
+  const int rc = ShownRealCol(ACol, ARow);
   const bool rowSelectKeep = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
   const int left = LeftCol();
   if (rowSelectKeep) BeginUpdate();
@@ -1198,7 +1201,8 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(DisplToRealRow(r), header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
-          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
+          if (const int boxCol = ShownRealCol(ACol, r); !IsSuppressedRow(r) && HasCheckBox(boxCol, r))
+            SetCheckBoxState(boxCol, DisplToRealRow(r), header);
         if (OnCheckBoxChange) OnCheckBoxChange(this, rc, ARow, header);
         if (!alive) return true;
       }

@@ -23,118 +23,13 @@
 #include <vector>
 
 #include "grid/model/KitGrid.h"
-#include "grid/model/KitGridFilter.h"
-#include "tests/grid/GridTestSupport.h"
-
-using gridtest::NewGrid;
+#include "tests/grid/dataops/HiddenPartTwins.h"
 
 namespace hiddenpartcalls {
 
-constexpr int kCallCols = 6;  // column 0 fixed
-constexpr int kCallRows = 7;  // row 0 fixed
-
-// The text of real cell (c, r) of the full grid: letters in column 1 (a
-// filter reads them), numbers elsewhere.
-QString FullText(int c, int r) {
-  if (r == 0) return QStringLiteral("h%1").arg(c);
-  if (c == 0) return QStringLiteral("r%1").arg(r);
-  if (c == 1) return QString(QChar(u'A' + r - 1));
-  return QString::number(c * 10 + r);
-}
-
-// A merged area of the full grid in real columns.
-struct TArea {
-  int Col = -1, Row = -1, SpanX = 0, SpanY = 0;
-};
-
-struct TState {
-  const char* Name;
-  std::vector<int> HiddenCols;  // real columns A hides
-  std::vector<int> HiddenRows;  // real rows A hides (the kind of hiding below)
-  enum TKind { Columns, HideRow, Filter, Node } Kind;
-  TArea Area;
-};
-
-const TState kCallStates[] = {
-    {"hidden column first", {1}, {}, TState::Columns, {}},
-    {"hidden column in the middle", {3}, {}, TState::Columns, {}},
-    {"hidden column last", {5}, {}, TState::Columns, {}},
-    {"row hidden by HideRow", {}, {3}, TState::HideRow, {}},
-    {"row hidden by a filter", {}, {3}, TState::Filter, {}},
-    {"rows of a contracted node", {}, {3, 4}, TState::Node, {}},
-    {"merged area, base column shown", {3}, {}, TState::Columns, {2, 2, 2, 1}},
-    {"merged area, base column hidden", {2}, {}, TState::Columns, {2, 2, 2, 1}},
-};
-
-struct TTwins {
-  std::unique_ptr<TKitStringGrid> A, B;
-  std::vector<int> ShownCols, ShownRows;  // real indexes A shows, in order
-};
-
-bool Has(const std::vector<int>& List, int V) { return std::find(List.begin(), List.end(), V) != List.end(); }
-
-// The grid with nothing hidden: A before it hid anything.
-std::unique_ptr<TKitStringGrid> Full(const TState& S) {
-  auto g = NewGrid();
-  g->SetColCount(kCallCols);
-  g->SetRowCount(kCallRows);
-  for (int c = 0; c < kCallCols; ++c)
-    for (int r = 0; r < kCallRows; ++r) g->SetCells(c, r, FullText(c, r));
-  if (S.Area.Col >= 0) g->MergeCells(S.Area.Col, S.Area.Row, S.Area.SpanX + 1, S.Area.SpanY + 1);
-  return g;
-}
-
-TTwins Build(const TState& S) {
-  TTwins t;
-  for (int c = 0; c < kCallCols; ++c)
-    if (!Has(S.HiddenCols, c)) t.ShownCols.push_back(c);
-  for (int r = 0; r < kCallRows; ++r)
-    if (!Has(S.HiddenRows, r)) t.ShownRows.push_back(r);
-
-  t.A = NewGrid();
-  t.A->SetColCount(kCallCols);
-  t.A->SetRowCount(kCallRows);
-  for (int c = 0; c < kCallCols; ++c)
-    for (int r = 0; r < kCallRows; ++r) t.A->SetCells(c, r, FullText(c, r));
-  if (S.Area.Col >= 0) t.A->MergeCells(S.Area.Col, S.Area.Row, S.Area.SpanX + 1, S.Area.SpanY + 1);
-
-  t.B = NewGrid();
-  t.B->SetColCount(int(t.ShownCols.size()));
-  t.B->SetRowCount(int(t.ShownRows.size()));
-  for (size_t c = 0; c < t.ShownCols.size(); ++c)
-    for (size_t r = 0; r < t.ShownRows.size(); ++r)
-      t.B->SetCells(int(c), int(r), FullText(t.ShownCols[c], t.ShownRows[r]));
-  if (S.Area.Col >= 0) {
-    // The twin's area: the shown columns of A's, its text the base cell's.
-    int first = -1, last = -1;
-    for (size_t c = 0; c < t.ShownCols.size(); ++c)
-      if (t.ShownCols[c] >= S.Area.Col && t.ShownCols[c] <= S.Area.Col + S.Area.SpanX) {
-        if (first < 0) first = int(c);
-        last = int(c);
-      }
-    for (int r = S.Area.Row; r <= S.Area.Row + S.Area.SpanY; ++r)
-      t.B->SetCells(first, r, FullText(S.Area.Col, r));
-    t.B->MergeCells(first, S.Area.Row, last - first + 1, S.Area.SpanY + 1);
-  }
-
-  switch (S.Kind) {
-    case TState::Columns:
-      for (int c : S.HiddenCols) t.A->HideColumn(c);
-      break;
-    case TState::HideRow:
-      for (int r : S.HiddenRows) t.A->HideRow(r);
-      break;
-    case TState::Filter:
-      for (int r : S.HiddenRows) t.A->Filter()->Add(1, u"!"_qs + FullText(1, r), foNONE);
-      t.A->SetFilterActive(true);
-      break;
-    case TState::Node:
-      t.A->AddNode(S.HiddenRows.front() - 1, int(S.HiddenRows.size()) + 1);
-      t.A->ContractNode(S.HiddenRows.front() - 1);
-      break;
-  }
-  return t;
-}
+using namespace hiddenpart;
+constexpr int kCallCols = kTwinCols;
+constexpr int kCallRows = kTwinRows;
 
 // A call's answer as text, an exception's message included.
 template <class Fn>
@@ -286,19 +181,6 @@ const TAccepted kAccepted[] = {
      "every cell of an area follows its base cell's text, a hidden one too: a load that changes the area "
      "changes them"},
 };
-
-// Whether real column RealCol of A lies in an area whose base column A
-// hides (the first accepted difference).
-bool ValueInHiddenBase(const TState& S, int RealCol) {
-  return S.Area.Col >= 0 && Has(S.HiddenCols, S.Area.Col) && RealCol >= S.Area.Col &&
-         RealCol <= S.Area.Col + S.Area.SpanX;
-}
-bool InArea(const TState& S, int RealCol, int Row) {
-  return S.Area.Col >= 0 && RealCol >= S.Area.Col && RealCol <= S.Area.Col + S.Area.SpanX && Row >= S.Area.Row &&
-         Row <= S.Area.Row + S.Area.SpanY;
-}
-
-void PrintTo(const TState& S, std::ostream* Out) { *Out << S.Name; }
 
 class HiddenPartCalls : public ::testing::TestWithParam<TState> {};
 
@@ -499,7 +381,7 @@ TEST_P(HiddenPartCalls, TheDisjunctSelectionsAnswerAsOnTheTwin) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, HiddenPartCalls, ::testing::ValuesIn(kCallStates),
+INSTANTIATE_TEST_SUITE_P(States, HiddenPartCalls, ::testing::ValuesIn(kTwinStates),
                          [](const ::testing::TestParamInfo<TState>& Info) {
                            QString n = QString::fromUtf8(Info.param.Name);
                            n.replace(QRegularExpression(u"[^A-Za-z0-9]+"_qs), u"_"_qs);
