@@ -534,7 +534,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   const bool comboAlways =
       !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasComboBox(rc, ARow, editor);
 
-  // 29. A press in a merged cell is handed on inside its base cell.
+  // 29. A press in a merged cell is handed on inside its base cell. What
+  // the cell shows (links, form controls, boxes, the edit button) is still
+  // found where the press was.
+  const int pressX = X, pressY = Y, pressLX = LX;
   if (!fixedClick && IsMergedCell(rc, ARow) && !OnMouseDown && !comboAlways) {
     // (The client point of that logical one: right to left, as many
     // pixels further right as the columns between the base column and
@@ -585,7 +588,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (GetCellType(rc, ARow) != ctRowCheckBox) return false;
       bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
       IsCellEditable(rc, ARow, canEdit);
-      return (canEdit || FControlLook->CheckAlwaysActive()) && IsInCheckBox(rc, ARow, LX, Y);
+      return (canEdit || FControlLook->CheckAlwaysActive()) && IsInCheckBox(rc, ARow, pressLX, pressY);
     }();
     const bool keepPicks = shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl() || rowBox;
     const int selRow = RowSelectIndex(ARow);
@@ -614,7 +617,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (kind != 1) {
         if (FURLShow && ContainsUrl(text)) anchor = text.trimmed();
       } else {
-        AnchorAt(ACol, ARow, X, Y, anchor, title, ctrlId, ctrlType, ctrlValue);
+        AnchorAt(ACol, ARow, pressX, pressY, anchor, title, ctrlId, ctrlType, ctrlValue);
       }
       if (anchor.isEmpty()) {
         if (kind == 1 && text.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive)) {
@@ -741,14 +744,14 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     const bool radioButton = HasRadioButton(rc, ARow);
     const bool alwaysActive = radioButton ? FControlLook->RadioAlwaysActive() : FControlLook->CheckAlwaysActive();
     if ((editable || alwaysActive || (ACol == 0 && FMouseActions->HotmailRowSelect())) && (radioButton || hasCheck)) {
-      if (PressCheckBox(ACol, ARow, X, Y, editable)) return;
+      if (PressCheckBox(ACol, ARow, pressX, pressY, editable)) return;
       if (!alive) return;
     }
   }
 
   // 38. An always-visible edit button.
   if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor) &&
-      LX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && LX <= R.Right - 2) {
+      pressLX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && pressLX <= R.Right - 2) {
     HideInplaceEdit();
     if (!alive) return;
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});

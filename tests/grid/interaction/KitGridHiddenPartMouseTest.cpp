@@ -18,6 +18,7 @@
 #include "platform/vcl/Forms.h"
 #include "tests/grid/dataops/HiddenPartTwins.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/PixelProbes.h"
 
 namespace hiddenpartmouse {
 
@@ -294,47 +295,123 @@ INSTANTIATE_TEST_SUITE_P(States, HiddenPartMouse, ::testing::ValuesIn(kTwinState
 
 namespace hiddenpartmouse {
 
-// An area whose base column is hidden shows its base cell's check box at
-// its left, as the twin's area does; a click on that box toggles it there.
-TEST(HiddenPartMouseArea, TheBoxOfAnAreaWhoseBaseColumnIsHiddenIsDrawnAndToggles) {
+// What a merged area's base cell holds, set up on the base cell of each
+// grid (Col: its real column), and where a press on it lands.
+struct TAreaKind {
+  const char* Name;
+  std::function<void(TKitStringGrid&, int Col, int Row)> Put;
+  int PressX;  // from the area's left edge; negative: from its right edge;
+               // 0: at the middle of what the twin's area paints
+  int PressY = 0;  // from the area's top edge; 0: the area's middle
+};
+
+const TAreaKind kAreaKinds[] = {
+    {"check box", [](TKitStringGrid& G, int C, int R) { G.AddCheckBox(C, R, false, false); }, 8},
+    {"radio group",
+     [](TKitStringGrid& G, int C, int R) {
+       // The grid keeps the list it is given: one for all the grids.
+       static TStringList items;
+       if (items.Count() == 0) {
+         items.Add(u"a"_qs);
+         items.Add(u"b"_qs);
+       }
+       G.AddRadio(C, R, 0, -1, &items);
+     },
+     8},
+    {"rating", [](TKitStringGrid& G, int C, int R) { G.AddRating(C, R, 5, clYellow, clSilver); }, 30},
+    {"expand button", [](TKitStringGrid& G, int C, int R) { G.AddExpand(C, R, 40); }, -7, 7},
+    {"cell button",
+     [](TKitStringGrid& G, int C, int R) { G.AddButton(C, R, 30, 16, u"Go"_qs, haRight, vaCenter); },
+     -12},
+    {"link", [](TKitStringGrid& G, int C, int R) { G.SetCells(C, R, u"<a href=\"cell://x\">link text</a>"_qs); }, 0},
+    {"form check",
+     [](TKitStringGrid& G, int C, int R) {
+       G.SetCells(C, R, u"<CONTROL TYPE=\"CHECK\" ID=\"c1\" VALUE=\"FALSE\" WIDTH=\"20\">"_qs);
+     },
+     0},
+};
+
+// A merged area whose base column is hidden shows its base cell (the twin's
+// area shows its base cell from the same place): a press on what it shows
+// acts on the base cell as the twin's press does.
+TEST(HiddenPartMouseArea, APressOnAnAreaWhoseBaseColumnIsHiddenActsOnItsBaseCell) {
   const TState& s = kTwinStates[7];
   ASSERT_TRUE(ValueInHiddenBase(s, s.Area.Col));
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 1000, 280);
-  ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
-  TTwins t = Build(s);
-  int left = 0;
-  QStringList events[2];
-  for (TKitStringGrid* g : {t.A.get(), t.B.get()}) {
-    g->SetParent(form.get());
-    g->SetBounds(left, 0, 480, 240);
-    g->SetOptions(g->Options() << goEditing);
-    left += 500;
-  }
-  t.A->AddCheckBox(s.Area.Col, s.Area.Row, false, false);
-  t.B->AddCheckBox(t.B->DisplToRealCol(2), s.Area.Row, false, false);
-  for (int i = 0; i < 2; ++i) {
-    TKitStringGrid* g = i == 0 ? t.A.get() : t.B.get();
-    g->OnCheckBoxClick = [&events, i, g](TObject*, int ACol, int ARow, bool State) {
-      events[i] << QStringLiteral("box click %1,%2 %3").arg(g->IsHiddenColumn(ACol) ? u"base"_qs : QString::number(g->RealToDisplCol(ACol))).arg(ARow).arg(State);
-    };
-  }
-  vcltest::Pump();
-  const TRect area = t.A->CellRect(2, s.Area.Row);
-  ASSERT_EQ(area, t.B->CellRect(2, s.Area.Row));
-  const QImage a = vcltest::Grab(t.A.get()).copy(area.Left, area.Top, area.Width(), area.Height());
-  const QImage b = vcltest::Grab(t.B.get()).copy(area.Left, area.Top, area.Width(), area.Height());
-  EXPECT_EQ(a, b) << "the area's picture";
-  for (TKitStringGrid* g : {t.A.get(), t.B.get()}) {
-    vcltest::Click(g, area.Left + 8, (area.Top + area.Bottom) / 2);
+  for (const TAreaKind& kind : kAreaKinds) {
+    SCOPED_TRACE(kind.Name);
+    auto form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(0, 0, 1000, 280);
+    ASSERT_TRUE(vcltest::ShowAndActivate(form.get()));
+    TTwins t = Build(s);
+    QStringList events[2];
+    int left = 0;
+    for (int i = 0; i < 2; ++i) {
+      TKitStringGrid* g = i == 0 ? t.A.get() : t.B.get();
+      g->SetParent(form.get());
+      g->SetBounds(left, 0, 480, 240);
+      g->SetOptions(g->Options() << goEditing);
+      g->SetEnableHTML(true);
+      left += 500;
+      const int base = i == 0 ? s.Area.Col : g->DisplToRealCol(2);
+      kind.Put(*g, base, s.Area.Row);
+      // Events name the shown column; the area's hidden base column is named
+      // as its first shown column.
+      const auto shown = [g](int RealCol) { return QString::number(g->RealToDisplCol(RealCol)); };
+      g->OnCheckBoxClick = [&events, i, shown](TObject*, int C, int R, bool State) {
+        events[i] << QStringLiteral("box %1,%2 %3").arg(shown(C)).arg(R).arg(State);
+      };
+      g->OnRadioClick = [&events, i, shown](TObject*, int C, int R, int Idx) {
+        events[i] << QStringLiteral("radio %1,%2 %3").arg(shown(C)).arg(R).arg(Idx);
+      };
+      g->OnRatingChange = [&events, i, shown](TObject*, int C, int R, double& Rate, bool&) {
+        events[i] << QStringLiteral("rating %1,%2 %3").arg(shown(C)).arg(R).arg(Rate);
+      };
+      g->OnExpandClick = [&events, i, shown](TObject*, int C, int R, bool Expanded) {
+        events[i] << QStringLiteral("expand %1,%2 %3").arg(shown(C)).arg(R).arg(Expanded);
+      };
+      g->OnButtonClick = [&events, i, shown](TObject*, int C, int R) {
+        events[i] << QStringLiteral("button %1,%2").arg(shown(C)).arg(R);
+      };
+      g->OnAnchorClick = [&events, i](TObject*, int R, int C, const QString& Anchor, bool& AutoHandle) {
+        AutoHandle = false;
+        events[i] << QStringLiteral("anchor %1,%2 %3").arg(C).arg(R).arg(Anchor);
+      };
+      g->OnControlClick = [&events, i](TObject*, int R, int C, const QString& Id, const QString&, const QString& Val) {
+        events[i] << QStringLiteral("control %1,%2 %3 %4").arg(C).arg(R).arg(Id, Val);
+      };
+    }
     vcltest::Pump();
+    const TRect area = t.A->CellRect(2, s.Area.Row);
+    ASSERT_EQ(area, t.B->CellRect(2, s.Area.Row));
+    const QImage a = vcltest::Grab(t.A.get()).copy(area.Left, area.Top, area.Width(), area.Height());
+    const QImage b = vcltest::Grab(t.B.get()).copy(area.Left, area.Top, area.Width(), area.Height());
+    EXPECT_EQ(a, b) << "the area's picture";
+    int x = kind.PressX > 0 ? area.Left + kind.PressX : area.Right + kind.PressX;
+    int y = kind.PressY > 0 ? area.Top + kind.PressY : (area.Top + area.Bottom) / 2;
+    if (kind.PressX == 0) {
+      // What the area paints: the pixels unlike its ground.
+      const QRect inner(2, 2, b.width() - 4, b.height() - 4);
+      const QRect painted = probe::Box(b, probe::FarFrom(b.pixel(b.width() - 3, b.height() - 3), 40), inner);
+      ASSERT_TRUE(painted.isValid()) << "the twin's area paints its cell";
+      x = area.Left + painted.center().x();
+      y = area.Top + painted.center().y();
+    }
+    for (TKitStringGrid* g : {t.A.get(), t.B.get()}) {
+      vcltest::MouseMove(g, x, y);
+      vcltest::Click(g, x, y);
+      vcltest::Pump();
+    }
+    const auto held = [&](TKitStringGrid& G, int Base) {
+      bool box = false;
+      G.GetCheckBoxState(Base, s.Area.Row, box);
+      int radio = -1;
+      G.GetRadioIdx(Base, s.Area.Row, radio);
+      return QStringLiteral("text %1 box %2 radio %3").arg(G.Cells(Base, s.Area.Row)).arg(box).arg(radio);
+    };
+    EXPECT_FALSE(events[1].isEmpty()) << "the twin's press acts";
+    EXPECT_EQ(events[0], events[1]);
+    EXPECT_EQ(held(*t.A, s.Area.Col), held(*t.B, t.B->DisplToRealCol(2)));
   }
-  bool stateA = false, stateB = false;
-  t.A->GetCheckBoxState(s.Area.Col, s.Area.Row, stateA);
-  t.B->GetCheckBoxState(t.B->DisplToRealCol(2), s.Area.Row, stateB);
-  EXPECT_TRUE(stateB) << "the twin's box";
-  EXPECT_TRUE(stateA) << "the box of the area whose base column is hidden";
-  EXPECT_EQ(events[1], QStringList{u"box click 2,2 1"_qs});
 }
 
 }  // namespace hiddenpartmouse
