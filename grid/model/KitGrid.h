@@ -2567,6 +2567,8 @@ class TKitStringGrid : public TBaseGrid,
   // Whether a column range up to ToRow is read by real row index, hidden
   // rows included (it reaches beyond the shown rows, or the footer asks so).
   bool CalcByRealRow(int ToRow) const;
+  // The start value of ColumnMin and ColumnMax (false: an empty range).
+  bool FirstRowValue(int ACol, int FromRow, int ToRow, double& Value);
   // Set while the footer calculation counts hidden rows: column ranges are
   // then read by real row index.
   bool FCalcRealRows = false;

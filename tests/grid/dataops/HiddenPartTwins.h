@@ -55,6 +55,8 @@ inline const TState kTwinStates[] = {
     {"rows of a contracted node", {}, {3, 4}, TState::Node, {}},
     {"merged area, base column shown", {3}, {}, TState::Columns, {2, 2, 2, 1}},
     {"merged area, base column hidden", {2}, {}, TState::Columns, {2, 2, 2, 1}},
+    {"row hidden above a merged area", {}, {2}, TState::HideRow, {3, 4, 1, 1}},
+    {"row filtered out above a merged area", {}, {2}, TState::Filter, {3, 4, 1, 1}},
 };
 
 struct TTwins {
@@ -103,9 +105,10 @@ inline TTwins Build(const TState& S) {
         if (first < 0) first = int(c);
         last = int(c);
       }
-    for (int r = S.Area.Row; r <= S.Area.Row + S.Area.SpanY; ++r)
-      t.B->SetCells(first, r, FullText(S.Area.Col, r));
-    t.B->MergeCells(first, S.Area.Row, last - first + 1, S.Area.SpanY + 1);
+    // (Its rows are A's shown rows, none of them hidden.)
+    const int top = int(std::find(t.ShownRows.begin(), t.ShownRows.end(), S.Area.Row) - t.ShownRows.begin());
+    for (int r = 0; r <= S.Area.SpanY; ++r) t.B->SetCells(first, top + r, FullText(S.Area.Col, S.Area.Row + r));
+    t.B->MergeCells(first, top, last - first + 1, S.Area.SpanY + 1);
   }
 
   switch (S.Kind) {

@@ -234,6 +234,31 @@ TEST_P(HiddenPartCalls, ASavedFileHoldsWhatTheTwinsFileHolds) {
   }
 }
 
+// A range that reaches past the shown rows is read by real row, the hidden
+// rows included: the sum, the smallest and largest value and the distinct
+// texts are those of the grid with nothing hidden over the same real rows.
+TEST_P(HiddenPartCalls, ARangeBeyondTheShownRowsCountsTheHiddenRowsAsTheFullGridDoes) {
+  const TState& s = GetParam();
+  TTwins t = Build(s);
+  auto full = Full(s);
+  const int last = t.A->AllRowCount();  // past the shown rows whenever a row is hidden
+  for (int c = 1; c < kCallCols; ++c)
+    for (int from = 1; from < kCallRows; ++from) {
+      if (t.A->IsHiddenColumn(c) || t.A->IsHiddenRow(from)) continue;
+      const auto answers = [&](TKitStringGrid& G, int To) {
+        return QStringList{
+            u"ColumnSum "_qs + Answer([&] { return Num(G.ColumnSum(c, from, To)); }),
+            u"ColumnMax "_qs + Answer([&] { return Num(G.ColumnMax(c, from, To)); }),
+            u"ColumnDistinct "_qs + Answer([&] { return Num(G.ColumnDistinct(c, from, To)); }),
+        };
+      };
+      // The full grid reads its real rows as shown rows, up to its last.
+      const QStringList diff = Differences(answers(*t.A, last), answers(*full, kCallRows - 1));
+      EXPECT_TRUE(diff.isEmpty()) << s.Name << ", column " << c << " from row " << from << "\n"
+                                  << diff.join(u'\n').toStdString();
+    }
+}
+
 // With SaveHiddenCells a save writes the columns A hides and the rows of its
 // contracted nodes: the file is the one of the grid with nothing hidden
 // (rows HideRow or a filter hid are not written: the file is the twin's).

@@ -303,6 +303,7 @@ struct TAreaKind {
   int PressX;  // from the area's left edge; negative: from its right edge;
                // 0: at the middle of what the twin's area paints
   int PressY = 0;  // from the area's top edge; 0: the area's middle
+  const char* Typed = nullptr;  // typed after the press, then Enter
 };
 
 const TAreaKind kAreaKinds[] = {
@@ -320,6 +321,11 @@ const TAreaKind kAreaKinds[] = {
      8},
     {"rating", [](TKitStringGrid& G, int C, int R) { G.AddRating(C, R, 5, clYellow, clSilver); }, 30},
     {"expand button", [](TKitStringGrid& G, int C, int R) { G.AddExpand(C, R, 40); }, -7, 7},
+    {"form edit",
+     [](TKitStringGrid& G, int C, int R) {
+       G.SetCells(C, R, u"<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"ab\" WIDTH=\"50\">"_qs);
+     },
+     0, 0, "Z"},
     {"cell button",
      [](TKitStringGrid& G, int C, int R) { G.AddButton(C, R, 30, 16, u"Go"_qs, haRight, vaCenter); },
      -12},
@@ -369,6 +375,10 @@ TEST(HiddenPartMouseArea, APressOnAnAreaWhoseBaseColumnIsHiddenActsOnItsBaseCell
       g->OnExpandClick = [&events, i, shown](TObject*, int C, int R, bool Expanded) {
         events[i] << QStringLiteral("expand %1,%2 %3").arg(shown(C)).arg(R).arg(Expanded);
       };
+      g->OnControlEditDone = [&events, i, shown](TObject*, int R, int C, const QString& Id, const QString&,
+                                                  const QString& Val) {
+        events[i] << QStringLiteral("control done %1,%2 %3 %4").arg(shown(C)).arg(R).arg(Id, Val);
+      };
       g->OnButtonClick = [&events, i, shown](TObject*, int C, int R) {
         events[i] << QStringLiteral("button %1,%2").arg(shown(C)).arg(R);
       };
@@ -400,6 +410,11 @@ TEST(HiddenPartMouseArea, APressOnAnAreaWhoseBaseColumnIsHiddenActsOnItsBaseCell
       vcltest::MouseMove(g, x, y);
       vcltest::Click(g, x, y);
       vcltest::Pump();
+      if (kind.Typed != nullptr) {
+        vcltest::Type(QString::fromUtf8(kind.Typed));
+        vcltest::Key(VK_RETURN);
+        vcltest::Pump();
+      }
     }
     const auto held = [&](TKitStringGrid& G, int Base) {
       bool box = false;
