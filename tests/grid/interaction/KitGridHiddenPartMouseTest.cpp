@@ -16,6 +16,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridSettings.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "tests/grid/dataops/HiddenPartTwins.h"
 #include "tests/harness/Harness.h"
 #include "tests/support/PixelProbes.h"
@@ -281,6 +282,45 @@ TEST_P(HiddenPartMouse, TheHeaderBoxSetsTheShownBoxesAsOnTheTwin) {
     Compare("header box again", {{d, 0, {}, true}});
     for (int r = 1; r < T.B->RowCount(); ++r) Compare("row box", {{d, r, {}, true}});
   }
+}
+
+// A control in each shown cell (outside a merged area) sits on its cell as
+// the twin's does, after the list is rebuilt from the cells and after the
+// rows and columns change their hiding.
+TEST_P(HiddenPartMouse, CellControlsSitOnTheirShownCellsAsOnTheTwin) {
+  Make([](TKitStringGrid&) {});
+  const TState& s = GetParam();
+  std::vector<std::pair<TEdit*, TEdit*>> pairs;
+  for (int d = 1; d < T.B->ColCount(); ++d)
+    for (int r = 1; r < T.B->RowCount(); ++r) {
+      if (InArea(s, T.A->DisplToRealCol(d), T.A->DisplToRealRow(r))) continue;
+      auto* a = new TEdit(T.A.get());
+      auto* b = new TEdit(T.B.get());
+      T.A->SetCellControls(T.A->DisplToRealCol(d), r, a);
+      T.B->SetCellControls(d, r, b);
+      pairs.emplace_back(a, b);
+    }
+  const auto compare = [&](const char* When) {
+    vcltest::Pump();
+    for (const auto& [a, b] : pairs) {
+      const auto place = [](TEdit* E) {
+        return QStringLiteral("%1 (%2,%3) %4x%5")
+            .arg(E->Visible() ? u"shown"_qs : u"hidden"_qs)
+            .arg(E->Left())
+            .arg(E->Top())
+            .arg(E->Width())
+            .arg(E->Height());
+      };
+      EXPECT_EQ(place(a), place(b)) << s.Name << ", " << When;
+    }
+  };
+  T.A->CellControlsUpdate(false);
+  T.B->CellControlsUpdate(false);
+  compare("placed");
+  T.A->CellControlsUpdate(true);
+  T.B->CellControlsUpdate(true);
+  compare("the list rebuilt");
+  EXPECT_FALSE(pairs.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HiddenPartMouse, ::testing::ValuesIn(kTwinStates),
