@@ -31,6 +31,7 @@ struct TClick {
   int Col, Row;
   TShiftState Shift;
   bool Left = false;
+  int ToCol = -1, ToRow = -1;  // a drag to that cell's centre in place of the click
 };
 
 struct TMode {
@@ -67,6 +68,22 @@ const TMode kModes[] = {
      },
      [](int, int Rows) {
        return EachPair(1, Rows, [](int a, int b) { return std::vector<TClick>{{0, a, {}}, {0, b, kShift}}; });
+     }},
+    {"column header drag select",
+     [](TKitStringGrid& G) {
+       G.MouseActions()->SetColSelect(true);
+       G.SetOptions(G.Options() << goRangeSelect);
+     },
+     [](int Cols, int) {
+       return EachPair(1, Cols, [](int a, int b) { return std::vector<TClick>{{a, 0, {}, false, b, 0}}; });
+     }},
+    {"row header drag select",
+     [](TKitStringGrid& G) {
+       G.MouseActions()->SetRowSelect(true);
+       G.SetOptions(G.Options() << goRangeSelect);
+     },
+     [](int, int Rows) {
+       return EachPair(1, Rows, [](int a, int b) { return std::vector<TClick>{{0, a, {}, false, 0, b}}; });
      }},
     {"select all",
      [](TKitStringGrid& G) {
@@ -166,7 +183,12 @@ class HiddenPartMouse : public ::testing::TestWithParam<TState> {
     const int x = C.Left ? r.Left + 8 : (r.Left + r.Right) / 2;
     const int y = (r.Top + r.Bottom) / 2;
     vcltest::MouseMove(&G, x, y, C.Shift);
-    vcltest::Click(&G, x, y, mbLeft, C.Shift);
+    if (C.ToCol >= 0) {
+      const TRect to = G.CellRect(C.ToCol, C.ToRow);
+      vcltest::Drag(&G, TPoint(x, y), TPoint((to.Left + to.Right) / 2, (to.Top + to.Bottom) / 2));
+    } else {
+      vcltest::Click(&G, x, y, mbLeft, C.Shift);
+    }
     vcltest::Pump();
   }
   // What a person and a program see of the selection.
