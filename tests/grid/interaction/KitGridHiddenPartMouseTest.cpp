@@ -40,6 +40,11 @@ struct TMode {
   // The gestures to run, each a list of clicks at shown cells, given the
   // twin's columns and rows.
   std::function<std::vector<std::vector<TClick>>(int Cols, int Rows)> Gestures;
+  // It presses column 0 without MouseActions.RowSelect: in a grid with
+  // nodes that column is the nodes' and a press there only clicks the cell,
+  // where the twin (which has no node) picks the row. Not run on the state
+  // of a contracted node.
+  bool PressesNodeColumn = false;
 };
 
 std::vector<std::vector<TClick>> EachPair(int From, int To, const std::function<std::vector<TClick>(int, int)>& Make) {
@@ -85,6 +90,26 @@ const TMode kModes[] = {
      [](int, int Rows) {
        return EachPair(1, Rows, [](int a, int b) { return std::vector<TClick>{{0, a, {}, false, 0, b}}; });
      }},
+    {"row header picks of disjunct rows kept by real row",
+     [](TKitStringGrid& G) {
+       G.MouseActions()->SetRowSelect(true);
+       G.MouseActions()->SetDisjunctRowSelect(true);
+       G.MouseActions()->SetRowSelectPersistent(true);
+       G.SetOptions(G.Options() << goRangeSelect);
+     },
+     [](int, int Rows) {
+       return EachPair(1, Rows, [](int a, int b) { return std::vector<TClick>{{0, a, {}}, {0, b, kCtrl}}; });
+     }},
+    {"row boxes of column 0 picking rows",
+     [](TKitStringGrid& G) {
+       G.MouseActions()->SetHotmailRowSelect(true);
+       G.MouseActions()->SetDisjunctRowSelect(true);
+     },
+     [](int, int Rows) {
+       return EachPair(1, Rows,
+                       [](int a, int b) { return std::vector<TClick>{{0, a, {}, true}, {0, b, {}, true}}; });
+     },
+     true},
     {"select all",
      [](TKitStringGrid& G) {
        G.MouseActions()->SetAllSelect(true);
@@ -265,6 +290,7 @@ class HiddenPartMouse : public ::testing::TestWithParam<TState> {
 
 TEST_P(HiddenPartMouse, TheSelectionModesSelectAsOnTheTwin) {
   for (const TMode& mode : kModes) {
+    if (mode.PressesNodeColumn && GetParam().Kind == TState::Node) continue;
     Make(mode.Set);
     int gestures = 0, changed = 0;
     for (const std::vector<TClick>& gesture : mode.Gestures(T.B->ColCount(), T.B->RowCount())) {
