@@ -44,6 +44,8 @@ struct TState {
   std::vector<int> HiddenRows;  // real rows A hides (the kind of hiding below)
   enum TKind { Columns, HideRow, Filter, Node } Kind;
   TArea Area;
+  // A node both grids have, contracted (real row of A and its span).
+  int NodeRow = -1, NodeSpan = 0;
 };
 
 inline const TState kTwinStates[] = {
@@ -57,6 +59,9 @@ inline const TState kTwinStates[] = {
     {"merged area, base column hidden", {2}, {}, TState::Columns, {2, 2, 2, 1}},
     {"row hidden above a merged area", {}, {2}, TState::HideRow, {3, 4, 1, 1}},
     {"row filtered out above a merged area", {}, {2}, TState::Filter, {3, 4, 1, 1}},
+    {"row filtered out above a contracted node", {}, {1}, TState::Filter, {}, 3, 2},
+    {"row hidden above a contracted node", {}, {1}, TState::HideRow, {}, 3, 2},
+    {"column hidden beside a contracted node", {1}, {}, TState::Columns, {}, 3, 2},
 };
 
 struct TTwins {
@@ -66,14 +71,19 @@ struct TTwins {
 
 inline bool Has(const std::vector<int>& List, int V) { return std::find(List.begin(), List.end(), V) != List.end(); }
 
-// The grid with nothing hidden: A before it hid anything.
-inline std::unique_ptr<TKitStringGrid> Full(const TState& S) {
+// The grid with nothing hidden: A before it hid anything (its node
+// contracted as A's is, unless WithNode is false: every row shown).
+inline std::unique_ptr<TKitStringGrid> Full(const TState& S, bool WithNode = true) {
   auto g = NewGrid();
   g->SetColCount(kTwinCols);
   g->SetRowCount(kTwinRows);
   for (int c = 0; c < kTwinCols; ++c)
     for (int r = 0; r < kTwinRows; ++r) g->SetCells(c, r, FullText(c, r));
   if (S.Area.Col >= 0) g->MergeCells(S.Area.Col, S.Area.Row, S.Area.SpanX + 1, S.Area.SpanY + 1);
+  if (S.NodeRow >= 0 && WithNode) {
+    g->AddNode(S.NodeRow, S.NodeSpan);
+    g->ContractNode(S.NodeRow);
+  }
   return g;
 }
 
@@ -109,6 +119,14 @@ inline TTwins Build(const TState& S) {
     const int top = int(std::find(t.ShownRows.begin(), t.ShownRows.end(), S.Area.Row) - t.ShownRows.begin());
     for (int r = 0; r <= S.Area.SpanY; ++r) t.B->SetCells(first, top + r, FullText(S.Area.Col, S.Area.Row + r));
     t.B->MergeCells(first, top, last - first + 1, S.Area.SpanY + 1);
+  }
+
+  if (S.NodeRow >= 0) {
+    t.A->AddNode(S.NodeRow, S.NodeSpan);
+    t.A->ContractNode(S.NodeRow);
+    const int b = int(std::find(t.ShownRows.begin(), t.ShownRows.end(), S.NodeRow) - t.ShownRows.begin());
+    t.B->AddNode(b, S.NodeSpan);
+    t.B->ContractNode(b);
   }
 
   switch (S.Kind) {

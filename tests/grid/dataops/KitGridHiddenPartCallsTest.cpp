@@ -240,7 +240,7 @@ TEST_P(HiddenPartCalls, ASavedFileHoldsWhatTheTwinsFileHolds) {
 TEST_P(HiddenPartCalls, ARangeBeyondTheShownRowsCountsTheHiddenRowsAsTheFullGridDoes) {
   const TState& s = GetParam();
   TTwins t = Build(s);
-  auto full = Full(s);
+  auto full = Full(s, false);
   const int last = t.A->AllRowCount();  // past the shown rows whenever a row is hidden
   for (int c = 1; c < kCallCols; ++c)
     for (int from = 1; from < kCallRows; ++from) {
@@ -273,7 +273,9 @@ TEST_P(HiddenPartCalls, ASaveWithHiddenCellsWritesWhatIsHiddenAndLeavesTheGridAs
   const QStringList before = Snapshot(*t.A);
   t.A->SetSaveHiddenCells(true);
   t.A->SaveToCSV(a, false);
-  (HidesColumnsOrNodeRows(s) ? *full : *t.B).SaveToCSV(b, false);
+  TKitStringGrid& other = HidesColumnsOrNodeRows(s) ? *full : *t.B;
+  other.SetSaveHiddenCells(true);
+  other.SaveToCSV(b, false);
   EXPECT_EQ(ReadText(a), ReadText(b)) << s.Name;
   const QStringList diff = Differences(Snapshot(*t.A), before);
   EXPECT_TRUE(diff.isEmpty()) << s.Name << ": the grid after the save\n" << diff.join(u'\n').toStdString();

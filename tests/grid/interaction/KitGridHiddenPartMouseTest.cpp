@@ -42,8 +42,8 @@ struct TMode {
   std::function<std::vector<std::vector<TClick>>(int Cols, int Rows)> Gestures;
   // It presses column 0 without MouseActions.RowSelect: in a grid with
   // nodes that column is the nodes' and a press there only clicks the cell,
-  // where the twin (which has no node) picks the row. Not run on the state
-  // of a contracted node.
+  // where a grid without nodes picks the row. Not run on the states with a
+  // node.
   bool PressesNodeColumn = false;
 };
 
@@ -290,7 +290,7 @@ class HiddenPartMouse : public ::testing::TestWithParam<TState> {
 
 TEST_P(HiddenPartMouse, TheSelectionModesSelectAsOnTheTwin) {
   for (const TMode& mode : kModes) {
-    if (mode.PressesNodeColumn && GetParam().Kind == TState::Node) continue;
+    if (mode.PressesNodeColumn && (GetParam().Kind == TState::Node || GetParam().NodeRow >= 0)) continue;
     Make(mode.Set);
     int gestures = 0, changed = 0;
     for (const std::vector<TClick>& gesture : mode.Gestures(T.B->ColCount(), T.B->RowCount())) {
@@ -369,6 +369,38 @@ TEST_P(HiddenPartMouse, CellControlsSitOnTheirShownCellsAsOnTheTwin) {
   T.B->CellControlsUpdate(true);
   compare("the list rebuilt");
   EXPECT_FALSE(pairs.empty());
+}
+
+// A click on the node of a row opens and closes it as on the twin: the same
+// rows shown, the events naming the same node row and the same real row
+// (told apart by its text).
+TEST_P(HiddenPartMouse, ANodeOpensAndClosesAsOnTheTwin) {
+  const TState& s = GetParam();
+  if (s.NodeRow < 0) GTEST_SKIP() << "no node in this state";
+  Make([](TKitStringGrid&) {});
+  for (int i = 0; i < 2; ++i) {
+    TKitStringGrid* g = i == 0 ? T.A.get() : T.B.get();
+    const auto told = [g, i, this](const char* What, int ARow, int ARowReal) {
+      Events[i] << QStringLiteral("%1 %2 (real row of %3)")
+                       .arg(What)
+                       .arg(ARow)
+                       .arg(g->GetCellByRealRow(g->DisplToRealCol(1), ARowReal));
+    };
+    g->OnExpandNode = [told](TObject*, int ARow, int ARowReal) { told("expanded", ARow, ARowReal); };
+    g->OnContractNode = [told](TObject*, int ARow, int ARowReal) { told("contracted", ARow, ARowReal); };
+  }
+  // The node row as shown: the same in both.
+  int shown = -1;
+  for (int r = 0; r < T.B->RowCount(); ++r)
+    if (T.B->IsNode(r)) shown = r;
+  ASSERT_GE(shown, 0);
+  for (const char* what : {"open", "close", "open again"}) {
+    Compare(what, {{0, shown, {}, true}});
+    QStringList a, b;
+    for (int r = 0; r < T.B->RowCount(); ++r) b << T.B->Cells(1, r);
+    for (int r = 0; r < T.A->RowCount(); ++r) a << T.A->Cells(T.A->DisplToRealCol(1), r);
+    EXPECT_EQ(a, b) << s.Name << ", " << what << ": the rows shown";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HiddenPartMouse, ::testing::ValuesIn(kTwinStates),
