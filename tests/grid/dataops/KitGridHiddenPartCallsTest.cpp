@@ -281,6 +281,27 @@ TEST_P(HiddenPartCalls, ASaveWithHiddenCellsWritesWhatIsHiddenAndLeavesTheGridAs
   EXPECT_TRUE(diff.isEmpty()) << s.Name << ": the grid after the save\n" << diff.join(u'\n').toStdString();
 }
 
+// With SaveHiddenCells a file saved by the grid and loaded into the same
+// grid built again, its cells emptied, gives back every cell, hidden ones
+// included, and leaves the columns, rows and their hiding as they were.
+TEST_P(HiddenPartCalls, AFileSavedWithHiddenCellsLoadsBackEveryCell) {
+  const TState& s = GetParam();
+  TTwins t = Build(s);
+  TTwins again = Build(s);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString file = dir.filePath(u"all.csv"_qs);
+  t.A->SetSaveHiddenCells(true);
+  t.A->SaveToCSV(file, false);
+  for (int c = 0; c < again.A->AllColCount(); ++c)
+    for (int r = 0; r < again.A->AllRowCount(); ++r)
+      if (!again.A->IsHiddenRow(r)) again.A->SetCells(c, again.A->RealToDisplRow(r), QString());
+  again.A->SetSaveHiddenCells(true);
+  again.A->LoadFromCSV(file);
+  const QStringList diff = Differences(Snapshot(*again.A), Snapshot(*t.A));
+  EXPECT_TRUE(diff.isEmpty()) << s.Name << "\n" << diff.join(u'\n').toStdString();
+}
+
 // A file saved without SaveHiddenCells and loaded again fills the shown
 // cells as on the twin; the cells A hides keep their texts.
 TEST_P(HiddenPartCalls, ALoadFillsTheShownCellsAndLeavesTheHiddenOnes) {
