@@ -73,6 +73,10 @@ QStringList SelectionAnswers(TKitStringGrid& G, const TGridRect& R) {
       if (G.IsSelected(c, r)) picked += QStringLiteral("(%1,%2)").arg(c).arg(r);
   out << u"IsSelected "_qs + picked;
   for (int i = 0; i <= R.Bottom - R.Top + 1; ++i) out << u"GetSelectedRow "_qs + QString::number(G.GetSelectedRow(i));
+  const int cells = G.SelectedCellsCount();
+  out << u"SelectedCellsCount "_qs + QString::number(cells);
+  for (int i = 0; i < cells; ++i)
+    out << QStringLiteral("GetSelectedCell %1,%2").arg(G.GetSelectedCell(i).X).arg(G.GetSelectedCell(i).Y);
   return out;
 }
 
