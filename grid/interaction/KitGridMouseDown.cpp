@@ -283,15 +283,18 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     return;
   }
 
-  // 13. The merged base cell and its rectangle.
+  // 13. The merged base cell and its rectangle. The cell's real column is
+  // the base cell's: an area whose base column is hidden shows that cell
+  // (its text, its box, its buttons) from its first shown column on.
+  int rc = -1;
   {
     const TPoint base = BaseCell(RealColIndex(ACol), ARow);
     ACol = DisplColIndex(base.X);
     ARow = base.Y;
+    rc = base.X;
   }
   TRect R = CellRect(ACol, ARow);
   if (FFixedColAlways && ACol == 0 && ColCount() == FixedCols()) return;
-  const int rc = RealColIndex(ACol);
 
   // 14. The editor places its caret at the click.
   if (FMouseActions->CaretPositioning()) LButFlg = true;
@@ -531,7 +534,10 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
   const bool comboAlways =
       !fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasComboBox(rc, ARow, editor);
 
-  // 29. A press in a merged cell is handed on inside its base cell.
+  // 29. A press in a merged cell is handed on inside its base cell. What
+  // the cell shows (links, form controls, boxes, the edit button) is still
+  // found where the press was.
+  const int pressX = X, pressY = Y, pressLX = LX;
   if (!fixedClick && IsMergedCell(rc, ARow) && !OnMouseDown && !comboAlways) {
     // (The client point of that logical one: right to left, as many
     // pixels further right as the columns between the base column and
@@ -582,7 +588,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (GetCellType(rc, ARow) != ctRowCheckBox) return false;
       bool canEdit = Options().Contains(goEditing) || FMouseActions->RangeSelectAndEdit() || FEditDisable;
       IsCellEditable(rc, ARow, canEdit);
-      return (canEdit || FControlLook->CheckAlwaysActive()) && IsInCheckBox(rc, ARow, LX, Y);
+      return (canEdit || FControlLook->CheckAlwaysActive()) && IsInCheckBox(rc, ARow, pressLX, pressY);
     }();
     const bool keepPicks = shift.Contains(ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl() || rowBox;
     const int selRow = RowSelectIndex(ARow);
@@ -611,7 +617,7 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
       if (kind != 1) {
         if (FURLShow && ContainsUrl(text)) anchor = text.trimmed();
       } else {
-        AnchorAt(ACol, ARow, X, Y, anchor, title, ctrlId, ctrlType, ctrlValue);
+        AnchorAt(ACol, ARow, pressX, pressY, anchor, title, ctrlId, ctrlType, ctrlValue);
       }
       if (anchor.isEmpty()) {
         if (kind == 1 && text.contains(QLatin1String("<CONTROL"), Qt::CaseInsensitive)) {
@@ -738,14 +744,14 @@ void TKitStringGrid::LeftButtonDown(TMessage& Message) {
     const bool radioButton = HasRadioButton(rc, ARow);
     const bool alwaysActive = radioButton ? FControlLook->RadioAlwaysActive() : FControlLook->CheckAlwaysActive();
     if ((editable || alwaysActive || (ACol == 0 && FMouseActions->HotmailRowSelect())) && (radioButton || hasCheck)) {
-      if (PressCheckBox(ACol, ARow, X, Y, editable)) return;
+      if (PressCheckBox(ACol, ARow, pressX, pressY, editable)) return;
       if (!alive) return;
     }
   }
 
   // 38. An always-visible edit button.
   if (!fixedClick && !isFixed && FControlLook->DropDownAlwaysVisible() && HasEditBtn(rc, ARow, editor) &&
-      LX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && LX <= R.Right - 2) {
+      pressLX >= R.Right - FControlLook->DropDownButtonWidth() - 2 && pressLX <= R.Right - 2) {
     HideInplaceEdit();
     if (!alive) return;
     TCustomGrid::SetSelection(TGridRect{ACol, ARow, ACol, ARow});
@@ -985,7 +991,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
   CtrlID.clear();
   CtrlType.clear();
   CtrlValue.clear();
-  const int rc = RealColIndex(ACol);
+  const int rc = ShownRealCol(ACol, ARow);
   const QString text = GetCellEx(rc, ARow);
   if (GetCellTextKind(text, FEnableHTML) != 1) return false;
   TRect r = CellRect(ACol, ARow);
@@ -1052,7 +1058,7 @@ bool TKitStringGrid::AnchorAt(int ACol, int ARow, int X, int Y, QString& Anchor,
 
 void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, const QString& CtrlID,
                                  const QString& CtrlType, const QString& CtrlValue) {
-  const int rc = RealColIndex(ACol);
+  const int rc = ShownRealCol(ACol, ARow);
   bool editable = (Options().Contains(goEditing) || FEditDisable) && !GetReadOnly(rc, ARow);
   FCtrlDownId = CtrlID;
   FAnchorClick = true;
@@ -1127,7 +1133,7 @@ void TKitStringGrid::PressAnchor(int ACol, int ARow, const QString& Anchor, cons
 // Check boxes and radio buttons
 
 bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editable) {
-  const int rc = RealColIndex(ACol);
+  const int rc = ShownRealCol(ACol, ARow);
   const bool rowSelectKeep = Options().Contains(goRowSelect) && FNavigation->KeepHorizScroll();
   const int left = LeftCol();
   if (rowSelectKeep) BeginUpdate();
@@ -1198,7 +1204,8 @@ bool TKitStringGrid::PressCheckBox(int ACol, int ARow, int X, int Y, bool Editab
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r) SetRowSelect(DisplToRealRow(r), header);
       } else {
         for (int r = FixedRows(); r < RowCount() - FFixedFooters; ++r)
-          if (!IsSuppressedRow(r) && HasCheckBox(rc, r)) SetCheckBoxState(rc, DisplToRealRow(r), header);
+          if (const int boxCol = ShownRealCol(ACol, r); !IsSuppressedRow(r) && HasCheckBox(boxCol, r))
+            SetCheckBoxState(boxCol, DisplToRealRow(r), header);
         if (OnCheckBoxChange) OnCheckBoxChange(this, rc, ARow, header);
         if (!alive) return true;
       }

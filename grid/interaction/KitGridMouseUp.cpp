@@ -228,6 +228,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
   }
 
   // 6. A pushed cell button comes up and clicks.
+  // (The pushed cell is the base cell shown, by display column: an area
+  // whose base column is hidden has its button at that base cell.)
   if (FPushedCellButton.X >= 0 && FPushedCellButton.Y >= 0) {
     const TPoint P = FPushedCellButton;
     bool enabled = Options().Contains(goEditing);
@@ -247,8 +249,8 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
         // A header pushed as a button clicks as one.
         // A cell button names its real column, as the key path does; a
         // header clicked as a button names the header shown.
-        if (GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) && HasButton(RealColIndex(P.X), P.Y))
-          ButtonClick(RealColIndex(P.X), P.Y);
+        if (GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y)) && HasButton(ShownRealCol(P.X, P.Y), P.Y))
+          ButtonClick(ShownRealCol(P.X, P.Y), P.Y);
         else if (FFixedAsButtons || pFixed)
           ButtonClick(P.X, P.Y);
         if (!alive) return;
@@ -257,10 +259,10 @@ void TKitStringGrid::LeftButtonUp(TMessage& Message) {
             (FFixedAsButtons && P.X < FixedCols())) {
           // The pushed flag only draws the button down (it came up
           // above); the expanded flag is what the click turns.
-          if (HasExpand(RealColIndex(P.X), P.Y)) {
-            const bool expanded = ToggleExpand(RealColIndex(P.X), P.Y);
+          if (HasExpand(ShownRealCol(P.X, P.Y), P.Y)) {
+            const bool expanded = ToggleExpand(ShownRealCol(P.X, P.Y), P.Y);
             RepaintCell(P.X, P.Y);
-            ExpandClick(RealColIndex(P.X), P.Y, expanded);
+            ExpandClick(ShownRealCol(P.X, P.Y), P.Y, expanded);
           }
         }
       }

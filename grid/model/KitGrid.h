@@ -2569,6 +2569,8 @@ class TKitStringGrid : public TBaseGrid,
   // Whether a column range up to ToRow is read by real row index, hidden
   // rows included (it reaches beyond the shown rows, or the footer asks so).
   bool CalcByRealRow(int ToRow) const;
+  // The start value of ColumnMin and ColumnMax (false: an empty range).
+  bool FirstRowValue(int ACol, int FromRow, int ToRow, double& Value);
   // Set while the footer calculation counts hidden rows: column ranges are
   // then read by real row index.
   bool FCalcRealRows = false;
@@ -3933,6 +3935,17 @@ class TKitStringGrid : public TBaseGrid,
   void PressAnchor(int ACol, int ARow, const QString& Anchor, const QString& CtrlID, const QString& CtrlType,
                    const QString& CtrlValue);
   bool PressCheckBox(int ACol, int ARow, int X, int Y, bool Editable);
+  // The real column of what shows at display cell (ACol, ARow): a merged
+  // area whose base column is hidden shows its base cell (its text, its
+  // box, its buttons) from its first shown column on, and in the base row
+  // that column stands for the base column; any other cell is its own real
+  // column.
+  int ShownRealCol(int ACol, int ARow) const {
+    const int rc = DisplToRealCol(ACol);
+    const TPoint base = BaseCell(rc, ARow);
+    if (base.Y == ARow && base.X != rc && IsHiddenColumn(base.X) && RealToDisplCol(base.X) == ACol) return base.X;
+    return rc;
+  }
   void EndTouchGesture(int X, int Y);
   void TouchTapAction(int ACol, int ARow);
   void HeaderClickSort(int ACol, int ARow);

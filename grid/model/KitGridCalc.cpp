@@ -122,12 +122,20 @@ double TKitStringGrid::ColumnAvg(int ACol, int FromRow, int ToRow) {
   return ColumnSum(ACol, FromRow, ToRow) / n;
 }
 
+// The value the minimum and maximum start from: the range's first row,
+// read before any check (it fails when not numeric, and an empty cell
+// starts at 0). A range read by real row starts at its first real row.
+bool TKitStringGrid::FirstRowValue(int ACol, int FromRow, int ToRow, double& Value) {
+  const bool realRows = CalcByRealRow(ToRow);
+  if (ToRow < FromRow || FromRow < 0 || FromRow >= (realRows ? AllRowCount() : RowCount())) return false;
+  Value = realRows ? AllFloats(ACol, FromRow) : Floats(ACol, FromRow);
+  return true;
+}
+
 double TKitStringGrid::ColumnMin(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
-  if (ToRow < FromRow || FromRow < 0 || FromRow >= RowCount()) return 0;
-  // The first row starts the search, read before any check: it fails when
-  // not numeric, and an empty first cell starts at 0.
-  double m = Floats(ACol, FromRow);
+  double m = 0;
+  if (!FirstRowValue(ACol, FromRow, ToRow, m)) return 0;
   ForCountedRows(ACol, FromRow, ToRow, [&m](double v) {
     if (v < m || std::isnan(m)) m = v;
   });
@@ -136,8 +144,8 @@ double TKitStringGrid::ColumnMin(int ACol, int FromRow, int ToRow) {
 
 double TKitStringGrid::ColumnMax(int ACol, int FromRow, int ToRow) {
   DefaultRowRange(FromRow, ToRow);
-  if (ToRow < FromRow || FromRow < 0 || FromRow >= RowCount()) return 0;
-  double m = Floats(ACol, FromRow);
+  double m = 0;
+  if (!FirstRowValue(ACol, FromRow, ToRow, m)) return 0;
   ForCountedRows(ACol, FromRow, ToRow, [&m](double v) {
     if (v > m || std::isnan(m)) m = v;
   });

@@ -753,7 +753,7 @@ QString TKitStringGrid::GetButtonText(int ACol, int ARow) {
 }
 
 void TKitStringGrid::PushButton(int ACol, int ARow, bool Push) {
-  TCellGraphic* g = OwnCellGraphic(DisplToRealCol(ACol), ARow, false);
+  TCellGraphic* g = OwnCellGraphic(ShownRealCol(ACol, ARow), ARow, false);
   if (g == nullptr || g->CellType() == ctNode) return;
   g->SetCellBoolean(Push);
   RepaintCell(ACol, ARow);
@@ -776,8 +776,10 @@ bool TKitStringGrid::HasButton(int ACol, int ARow) { return HasCellType(ACol, AR
 TRect TKitStringGrid::GetButtonRect(int ACol, int ARow) {
   // ACol is a display column. Only a button keeps its place in the graphic's
   // value and its size in the index; any other graphic has no button
-  // rectangle, whatever those numbers hold for it.
-  TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
+  // rectangle, whatever those numbers hold for it. (An area whose base
+  // column is hidden shows its base cell's button from its first shown
+  // column on.)
+  TCellGraphic* g = GetCellGraphic(ShownRealCol(ACol, ARow), ARow);
   if (g == nullptr || !kButtonKinds.Contains(g->CellType())) return TRect(0, 0, 0, 0);
   const TRect cell = CellRect(ACol, ARow);
   const uint32_t offset = uint32_t(int64_t(Round(g->CellValue())));
@@ -799,7 +801,7 @@ TRect TKitStringGrid::GetButtonRect(int ACol, int ARow) {
 }
 
 TRect TKitStringGrid::GetExpandRect(int ACol, int ARow) {
-  TCellGraphic* g = GetCellGraphic(DisplToRealCol(ACol), ARow);
+  TCellGraphic* g = GetCellGraphic(ShownRealCol(ACol, ARow), ARow);
   if (g == nullptr || g->CellType() != ctExpand) return TRect(0, 0, 0, 0);
   const TRect cell = CellRect(ACol, ARow);
   return TRect(cell.Right - 13, cell.Top + 2, cell.Right - 2, cell.Top + 13);
