@@ -239,12 +239,12 @@ TEST_F(MouseTwinSettings, ClicksOnANodeRowDoWhatTheyDoWithoutTheHiddenRow) {
           twin = false;
           {
             TKitStringGrid* g = Build(s, -1, hide, false);
-            for (int k : {0, 1}) a.push_back(clickAt(*g, r));
+            for (int click = 0; click < 2; ++click) a.push_back(clickAt(*g, r));
           }
           twin = true;
           {
             TKitStringGrid* g = Build(s, -1, hide, true);
-            for (int k : {0, 1}) b.push_back(clickAt(*g, r));
+            for (int click = 0; click < 2; ++click) b.push_back(clickAt(*g, r));
           }
           SCOPED_TRACE(testing::Message() << "case " << n++ << ": " << s.Name << ", hidden row " << hide << ", cell "
                                           << c << "," << r);
