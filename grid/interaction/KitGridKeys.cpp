@@ -437,6 +437,8 @@ void TKitStringGrid::WMKeyDown(TMessage& Message) {
 }
 
 bool TKitStringGrid::HomeEndKey(Word Key, TShiftState Shift, bool KeepScroll, bool& ToFramework) {
+  // Columns that are all fixed (FixedColAlways) leave no cell to go to.
+  if (ColCount() <= FixedCols()) return true;
   const THomeEndAction mode = FNavigation->HomeEndKey();
   const bool ctrl = Shift.Contains(ssCtrl);
   const bool withShift = Shift.Contains(ssShift);

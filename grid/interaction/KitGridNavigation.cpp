@@ -687,6 +687,8 @@ int TKitStringGrid::SkipToVisibleCol(int ACol, bool Forward) {
     while (c < rightFixed && ColWidths(c) <= 0) ++c;
     if (c >= rightFixed) return asked;
   } else {
+    // A grid whose columns are all fixed has none to look at.
+    c = std::min(c, ColCount() - 1);
     while (c >= FixedCols() && ColWidths(c) <= 0) --c;
     if (c < FixedCols()) return asked;
   }
@@ -719,9 +721,10 @@ int TKitStringGrid::NearestVisibleRow(int ARow) {
     while (s < footer && RowHeights(s) <= 0) ++s;
     return s >= footer ? r : s;
   }
-  int s = start;
+  // A grid whose rows are all fixed (FixedRowAlways) has none to look at.
+  int s = std::min(start, RowCount() - 1);
   while (s >= FixedRows() && RowHeights(s) <= 0) --s;
-  if (s < FixedRows()) return RowHeights(r) <= 0 ? -1 : r;
+  if (s < FixedRows()) return r < RowCount() && RowHeights(r) <= 0 ? -1 : r;
   return s;
 }
 

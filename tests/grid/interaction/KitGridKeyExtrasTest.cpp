@@ -698,3 +698,53 @@ TEST_F(GridKeyExtras, AnArrowPastAMergedAreaAtTheEdgeKeepsTheCurrentCell) {
   Grid->UnHideColumnsAll();
   Grid->SplitAllCells();
 }
+
+// A grid whose rows or columns are all fixed (a drop-down's grid before the
+// program fills it: FixedRowAlways keeps its header row) has no cell to go
+// to: every arrow and page key raises nothing and leaves the current cell
+// inside the grid. Generated: rows, columns or both all fixed, with and
+// without a fixed column beside them, each key.
+TEST_F(GridKeyExtras, ArrowsInAGridWithOnlyFixedRowsOrColumnsRaiseNothing) {
+  QStringList raised;
+  Application->OnException = [&](TObject*, const Exception& E) { raised << E.Message(); };
+  struct TShape {
+    const char* Name;
+    int Cols, Rows, FixedCols;
+  };
+  const TShape shapes[] = {
+      {"only the fixed row", 5, 1, 0},
+      {"only the fixed row, beside a fixed column", 5, 1, 1},
+      {"only the fixed column", 1, 5, 1},
+      {"one fixed cell", 1, 1, 1},
+  };
+  const WORD keys[] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_HOME, VK_END, VK_PRIOR, VK_NEXT};
+  Grid->SetFixedRowAlways(true);
+  Grid->SetFixedColAlways(true);
+  int cases = 0;
+  for (const TShape& shape : shapes) {
+    Grid->SetColCount(std::max(shape.Cols, 2));
+    Grid->SetRowCount(std::max(shape.Rows, 2));
+    Grid->SetFixedCols(shape.FixedCols);
+    Grid->SetFixedRows(1);
+    Grid->SetColCount(shape.Cols);
+    Grid->SetRowCount(shape.Rows);
+    ASSERT_TRUE(Grid->RowCount() == Grid->FixedRows() || Grid->ColCount() == Grid->FixedCols())
+        << shape.Name << ": " << Grid->ColCount() << " x " << Grid->RowCount() << ", fixed " << Grid->FixedCols()
+        << " x " << Grid->FixedRows();
+    Grid->SetFocus();
+    vcltest::Pump();
+    for (WORD key : keys) {
+      SCOPED_TRACE(testing::Message() << shape.Name << ", key " << key);
+      ++cases;
+      vcltest::Key(key);
+      vcltest::Pump();
+      EXPECT_TRUE(Grid->Col() >= 0 && Grid->Col() < Grid->ColCount() && Grid->Row() >= 0 &&
+                  Grid->Row() < Grid->RowCount())
+          << Grid->Col() << "," << Grid->Row();
+      EXPECT_TRUE(raised.isEmpty()) << raised.join(u"; ").toStdString();
+      raised.clear();
+    }
+  }
+  Application->OnException = nullptr;
+  EXPECT_EQ(cases, 32);
+}
