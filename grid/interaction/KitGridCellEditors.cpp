@@ -1205,6 +1205,14 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  // Closing the editor runs the program's handlers of the edit's end, which
+  // may free the grid (and this editor with it) or build its editors anew:
+  // after it, only the grid is used, and only while it is there.
+  const TComponentGuard gridAlive(grid);
+  const auto focusGrid = [&] {
+    if (gridAlive && grid->CanFocus()) grid->SetFocus();
+    return static_cast<bool>(gridAlive);
+  };
   // Escape leaves the cell as it was, and Tab moves on as in the other
   // editors.
   if (Key == VK_ESCAPE) {
@@ -1214,7 +1222,7 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     SetChecked(grid->FCellCache == checkTrue);
     grid->FEditControlCancelled = true;
     grid->HideInplaceEdit();
-    FocusGrid();
+    focusGrid();
     return;
   }
   if (Key == VK_TAB) {
@@ -1229,7 +1237,7 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
   Word key = Key;
   Key = 0;
   grid->HideInplaceEdit();
-  FocusGrid();
+  if (!focusGrid()) return;
   if (key == VK_RETURN) grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
   else if (key == VK_UP || key == VK_DOWN) grid->KeyDown(key, Shift);
 }
@@ -1267,12 +1275,17 @@ void TGridButton::ExchangeCaption() {
   grid->SetCurrentCell(s);
 }
 
-void TGridButton::HideButton() {
+bool TGridButton::HideButton() {
   TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(this), gridAlive(grid);
   grid->HideInplaceEdit();
-  SetVisible(false);
-  SetEnabled(false);
-  FocusGrid();
+  if (!gridAlive) return false;
+  if (alive) {
+    SetVisible(false);
+    SetEnabled(false);
+  }
+  if (gridAlive && grid->CanFocus()) grid->SetFocus();
+  return static_cast<bool>(gridAlive);
 }
 
 void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1301,16 +1314,19 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(this), gridAlive(grid);
   const Word key = Key;
   Key = 0;
   if (key == VK_ESCAPE) {
-    HideButton();
+    if (!HideButton()) return;
     grid->RestoreCellCache();
     grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
     return;
   }
   grid->Perform(WM_KEYDOWN, key, 0);
-  HideButton();
+  // The grid's move runs the program's handlers too.
+  if (!alive || !gridAlive) return;
+  if (!HideButton()) return;
   grid->Perform(WM_KEYUP, key, 0);
 }
 
@@ -1542,7 +1558,11 @@ void TGridDatePicker::Change() {
 
 void TGridDatePicker::DoExit() {
   // The calendar pop-up takes the focus while it is open; the edit goes on.
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
+  const TComponentGuard alive(this);
   if (!DroppedDown()) ExitEdit();
+  if (!alive) return;
   TKsgDateTimePicker::DoExit();
 }
 
@@ -1634,8 +1654,12 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 
 void TGridDateTimePicker::DoExit() {
   // Moving between the date and the time part stays in the editor.
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
+  const TComponentGuard alive(this);
   TWinControl* next = FindControl(GetFocus());
   if (!next || !ContainsControl(next)) ExitEdit();
+  if (!alive) return;
   TKitDateTimePicker::DoExit();
 }
 
