@@ -344,9 +344,13 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const int row = base.Y;
   QString text;
   {
+    // The text goes through the program's OnGetEditText, whose handler may
+    // free the grid or its form: the opening ends there.
+    const TComponentGuard alive(this);
     const bool tags = FEditWithTags;
     if (link->WantHTML()) FEditWithTags = true;
     text = GetEditText(col, row);
+    if (!alive) return;
     FEditWithTags = tags;
   }
   if (FCustomEditorOpen) {

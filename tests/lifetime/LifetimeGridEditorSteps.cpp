@@ -231,11 +231,28 @@ TFamily GridEditorStepFamily() {
   // The cell's text read into the editor is a relay of the text a program
   // may change there: it gets acting handlers like the steps.
   f.Acting = {QStringLiteral("OnGetEditText")};
+  // Steps no typing here reaches, each with its reason.
+  const QString cellControl = QStringLiteral("a control of the cell (AddCheckBox, AddButton), not an editor");
+  const QString bars = QStringLiteral("the drop-down editors' bars: the grid drop-down editors' family clicks them");
+  const QString button = QStringLiteral(
+      "the editor's own button: a click at the cell's end reaches the grid, not the button (the grid family has "
+      "it unswept too)");
+  f.Unswept = {
+      {QStringLiteral("OnAutoAdvance"), QStringLiteral("a full edit mask's advance: no kind here has a mask")},
+      {QStringLiteral("OnButtonClick"), cellControl},
+      {QStringLiteral("OnCheckBoxChange"), cellControl},
+      {QStringLiteral("OnCheckBoxClick"), cellControl},
+      {QStringLiteral("OnDropDownFooterButtonClick"), bars},
+      {QStringLiteral("OnDropDownHeaderButtonClick"), bars},
+      {QStringLiteral("OnEllipsClick"), button},
+      {QStringLiteral("OnUnitChanged"), button},
+      {QStringLiteral("OnImageSelected"), QStringLiteral("the image picker editor has no pictures here to pick")},
+  };
 #if defined(__SANITIZE_ADDRESS__)
   f.GesturesPerEvent = TFamily::kEveryGesture;
 #else
   f.GesturesPerEvent = 2;
-  f.SampledGesturesPerEvent = 6;
+  f.SampledGesturesPerEvent = 40;
 #endif
   return f;
 }
