@@ -120,7 +120,10 @@ void TKitRichEdit::KeyDown(Word& Key, TShiftState Shift) {
     FSwallowReturn = true;
     if (ctrl || shift) return;
     const QString value = grid->RichEditControlText();
+    // The validation's handlers may free the grid, and this editor with it.
+    const TComponentGuard alive(this);
     if (!StoreAndValidate(value)) {
+      if (!alive) return;
       // The editor stays open with the validated text: the text offered
       // (still to be stored), or the one the validation gave instead.
       if (grid->FNewCellText != value) {
