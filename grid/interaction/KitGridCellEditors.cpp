@@ -491,7 +491,11 @@ void TGridSpin::Change() {
 
 void TGridSpin::DoExit() {
   if (FGrid && FGrid->FSpecialEditor) ClampValue();
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgSpinEdit::DoExit();
 }
 
@@ -537,7 +541,10 @@ void TGridCombo::DoComboChange() {
   const int rc = g->RealColIndex(g->Col());
   const int index = ItemIndex();
   const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
+  // The handler may free the grid (and this combo with it) or its form.
+  const TComponentGuard alive(this), gridAlive(g);
   if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
+  if (!alive || !gridAlive) return;
   // Typed text that is none of the items changes the value as well: the
   // event comes with no object then.
   if (g->OnComboObjectChange)

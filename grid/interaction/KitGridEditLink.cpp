@@ -352,6 +352,8 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
     text = GetEditText(col, row);
     if (!alive) return;
     FEditWithTags = tags;
+    // A handler that closed the editor before it opened ends the opening.
+    if (!FEditMode) return;
   }
   if (FCustomEditorOpen) {
     // Opened again on the same cell (a rejected value): the editor keeps
