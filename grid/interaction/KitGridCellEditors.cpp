@@ -819,7 +819,11 @@ void TGridCombo::DoExit() {
   if (FGrid && FGrid->LookupHistory() && !Text().isEmpty() && Items()->IndexOf(Text()) < 0 &&
       Style() != csDropDownList)
     Items()->Add(Text());
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TKsgComboBox::DoExit();
 }
 
@@ -1250,7 +1254,11 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TGridCheckBox::DoExit() {
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
+  const TComponentGuard alive(this);
   ExitEdit();
+  if (!alive) return;
   TCheckBox::DoExit();
 }
 

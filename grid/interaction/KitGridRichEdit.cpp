@@ -257,7 +257,11 @@ void TKitStringGrid::HideRichEditControl(int RCol, int ARow) {
     FEditMode = false;
     return;
   }
+  // Storing the text runs OnSetEditText, whose handler may free the grid
+  // (and the editor with it).
+  const TComponentGuard alive(this);
   if (editor->Modified()) SetEditorCellText(RCol, ARow, RichToString(editor->RichText()));
+  if (!alive) return;
   if (editor->HandleAllocated() && (editor->Focused() || editor->ContainsControl(FindControl(GetFocus()))))
     FRefocusAfterEdit = true;
   editor->SetVisible(false);

@@ -16,6 +16,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/interaction/KitGridRichEdit.h"
@@ -438,6 +439,10 @@ TKitStringGrid::~TKitStringGrid() {
   // Nothing the grid started may call into it once it is gone: a drop
   // whose handler frees the grid goes on without it.
   if (FGridDropTarget) FGridDropTarget->FGrid = nullptr;
+  // A program's editor still open (a handler freed the grid under its edit)
+  // gets its control's own window procedure back: the control may outlive
+  // the grid, or go with it after the grid has stopped being one.
+  if (FEditLink) FEditLink->RestoreWinProc();
   StopGridTimers();
   UnregisterThemeWindow();
   // Nodes, filters and hidden rows go with the records freed below
