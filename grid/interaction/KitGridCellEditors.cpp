@@ -1486,7 +1486,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     // The cell keeps its own text: the edit is over, not stored.
     Key = 0;
     FCancelled = true;
+    // The edit's end runs the program's handlers, which may free the grid
+    // and this editor with it.
     if (!DroppedDown()) Done(VK_ESCAPE, Shift);
+    if (!alive) return;
     FCancelled = false;
     return;
   }

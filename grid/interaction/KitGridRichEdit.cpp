@@ -183,8 +183,13 @@ void TKitRichEdit::WMKillFocus(TMessage& Message) {
   TKitStringGrid* grid = FGrid;
   if (!grid->InvokedFocusChange && IsGridEditor() && grid->FSpecialEditor && grid->FEditControl == edRichEdit &&
       grid->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == grid->Handle() &&
-      !grid->ComponentState().Contains(csDestroying))
+      !grid->ComponentState().Contains(csDestroying)) {
+    // The edit's end runs the program's handlers, which may free the grid
+    // and this editor with it.
+    const TComponentGuard alive(this);
     grid->HideInplaceEdit();
+    if (!alive) return;
+  }
   Inherited<TCustomRichEdit>(Message);
 }
 
