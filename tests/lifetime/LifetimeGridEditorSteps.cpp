@@ -2,18 +2,19 @@
 // has: the editor of each kind opened on a cell by a click and F2 (a check
 // box toggled by Space), a value typed and stepped, then committed by
 // Enter, by a click on another cell, or by Tab to the form's other control,
-// or cancelled by Escape. Each step that tells the program of a change (the
-// edit's change, the validation, the end of the edit, the text read from
-// and written back to the cell, the spin's, the combo's and the date's
-// changes, the check box's) gets handlers that free the grid, free the
+// cancelled by Escape, dropped down by Alt+Down with a pick made by the
+// keys, or its button clicked. Each step that tells the program of a change
+// (the edit's change, the validation, the end of the edit, the text read
+// from and written back to the cell, the spin's, the combo's and the
+// date's changes and pop-ups) gets handlers that free the grid, free the
 // form, close the editor or rebuild the grid's parts (another component
 // style), the first time they run.
 //
 // The kinds are read from the editor type's names, so a new kind is swept
-// as soon as it is declared. Every kind times every step is many cases: the
-// plain build runs the first gesture of each step and a fixed sample of the
-// rest (within half a minute); the sanitizer build and
-// LIFETIME_SWEEP_PATHS=all run them all.
+// as soon as it is declared. Every kind times every step is some 6,300
+// cases (about a minute in the plain build): the plain build runs the first
+// two gestures of each step and forty more of a fixed sample (about 15 s);
+// the sanitizer build and LIFETIME_SWEEP_PATHS=all run them all.
 
 #include <QRegularExpression>
 
