@@ -16,6 +16,7 @@
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridFilter.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/RtlConsts.h"
 #include "platform/rtl/SysUtils.h"
@@ -222,6 +223,9 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       // grid its suppressed rows, a hiding grid the filter's last level; the
       // rows the user suppressed or hid by picking them stay (a hiding
       // grid's levels of picked rows, above the filter's or below).
+      // The rows coming back tell the program (the rows, the cells), whose
+      // handlers may free the grid: the switch ends there.
+      const TComponentGuard alive(this);
       if (FFilterType == ftSuppress) {
         UnSuppressFilterRows();
       } else {
@@ -232,9 +236,12 @@ void TKitStringGrid::SetFilterActive(bool Value) {
             break;
           }
       }
+      if (!alive) return;
       if (FFilterFixedRows >= 0 && FFilterFixedRows < RowCount() && FFilterFixedRows != FixedRows())
         SetFixedRows(FFilterFixedRows);
+      if (!alive) return;
       if (FSelHidden) UnHideSelection();
+      if (!alive) return;
     }
     if (RowCount() > FixedRows()) SetTopRow(FixedRows());
   }

@@ -648,7 +648,10 @@ void TKitStringGrid::UnHideRowLevel(int Level) {
     if (underContractedNode(item->Idx())) item->SetFilterRecord(false);
     else records.push_back(item);
   }
+  // The rows coming back tell the program, whose handlers may free the grid.
+  const TComponentGuard alive(this);
   UnHideRecords(records);
+  if (!alive) return;
   // The levels above it come down one: their rows keep their records.
   if (level < FFilterLevel - 1)
     for (int i = 0; i < FHiddenRowStore->Count(); ++i) {

@@ -547,10 +547,10 @@ void TGridCombo::DoComboChange() {
   const int rc = g->RealColIndex(g->Col());
   const int index = ItemIndex();
   const QString text = index >= 0 && index < Items()->Count() ? Items()->Strings(index) : Text();
-  // OnComboChange's handler may free the grid and this combo with it.
-  const TComponentGuard alive(this);
+  // The handler may free the grid (and this combo with it) or its form.
+  const TComponentGuard alive(this), gridAlive(g);
   if (g->OnComboChange) g->OnComboChange(g, rc, g->Row(), index, text);
-  if (!alive) return;
+  if (!alive || !gridAlive) return;
   // Typed text that is none of the items changes the value as well: the
   // event comes with no object then.
   if (g->OnComboObjectChange)
@@ -1231,6 +1231,14 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  // Closing the editor runs the program's handlers of the edit's end, which
+  // may free the grid (and this editor with it) or build its editors anew:
+  // after it, only the grid is used, and only while it is there.
+  const TComponentGuard gridAlive(grid);
+  const auto focusGrid = [&] {
+    if (gridAlive && grid->CanFocus()) grid->SetFocus();
+    return static_cast<bool>(gridAlive);
+  };
   // Escape leaves the cell as it was, and Tab moves on as in the other
   // editors.
   if (Key == VK_ESCAPE) {
@@ -1240,7 +1248,7 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
     SetChecked(grid->FCellCache == checkTrue);
     grid->FEditControlCancelled = true;
     grid->HideInplaceEdit();
-    FocusGrid();
+    focusGrid();
     return;
   }
   if (Key == VK_TAB) {
@@ -1255,12 +1263,14 @@ void TGridCheckBox::KeyDown(Word& Key, TShiftState Shift) {
   Word key = Key;
   Key = 0;
   grid->HideInplaceEdit();
-  FocusGrid();
+  if (!focusGrid()) return;
   if (key == VK_RETURN) grid->AdvanceCell(grid->Col(), grid->Row(), true, false, !Shift.Contains(ssShift), false, false);
   else if (key == VK_UP || key == VK_DOWN) grid->KeyDown(key, Shift);
 }
 
 void TGridCheckBox::DoExit() {
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
   const TComponentGuard alive(this);
   ExitEdit();
   if (!alive) return;
@@ -1295,12 +1305,17 @@ void TGridButton::ExchangeCaption() {
   grid->SetCurrentCell(s);
 }
 
-void TGridButton::HideButton() {
+bool TGridButton::HideButton() {
   TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(this), gridAlive(grid);
   grid->HideInplaceEdit();
-  SetVisible(false);
-  SetEnabled(false);
-  FocusGrid();
+  if (!gridAlive) return false;
+  if (alive) {
+    SetVisible(false);
+    SetEnabled(false);
+  }
+  if (gridAlive && grid->CanFocus()) grid->SetFocus();
+  return static_cast<bool>(gridAlive);
 }
 
 void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1329,16 +1344,19 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TKitStringGrid* grid = FGrid;
+  const TComponentGuard alive(this), gridAlive(grid);
   const Word key = Key;
   Key = 0;
   if (key == VK_ESCAPE) {
-    HideButton();
+    if (!HideButton()) return;
     grid->RestoreCellCache();
     grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
     return;
   }
   grid->Perform(WM_KEYDOWN, key, 0);
-  HideButton();
+  // The grid's move runs the program's handlers too.
+  if (!alive || !gridAlive) return;
+  if (!HideButton()) return;
   grid->Perform(WM_KEYUP, key, 0);
 }
 
@@ -1485,7 +1503,10 @@ void TGridDatePicker::KeyDown(Word& Key, TShiftState Shift) {
     // The cell keeps its own text: the edit is over, not stored.
     Key = 0;
     FCancelled = true;
+    // The edit's end runs the program's handlers, which may free the grid
+    // and this editor with it.
     if (!DroppedDown()) Done(VK_ESCAPE, Shift);
+    if (!alive) return;
     FCancelled = false;
     return;
   }
@@ -1572,6 +1593,8 @@ void TGridDatePicker::Change() {
 
 void TGridDatePicker::DoExit() {
   // The calendar pop-up takes the focus while it is open; the edit goes on.
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
   const TComponentGuard alive(this);
   if (!DroppedDown()) ExitEdit();
   if (!alive) return;
@@ -1666,10 +1689,10 @@ void TGridDateTimePicker::KeyDown(Word& Key, TShiftState Shift) {
 
 void TGridDateTimePicker::DoExit() {
   // Moving between the date and the time part stays in the editor.
-  TWinControl* next = FindControl(GetFocus());
-  // (As the other editors' leaving: the storing's handlers may free the
-  // grid and this editor with it.)
+  // The edit's end runs the program's handlers, which may free the grid and
+  // this editor with it.
   const TComponentGuard alive(this);
+  TWinControl* next = FindControl(GetFocus());
   if (!next || !ContainsControl(next)) ExitEdit();
   if (!alive) return;
   TKitDateTimePicker::DoExit();

@@ -302,8 +302,10 @@ class TGridButton : public TButton, public TGridEditorLink {
  private:
   // The caption through OnEllipsClick into the cell.
   void ExchangeCaption();
-  // Invisible, disabled, the grid's edit off, the grid focused.
-  void HideButton();
+  // Invisible, disabled, the grid's edit off, the grid focused. The edit's
+  // end runs the program's handlers, which may free the grid (and this
+  // button with it): false then.
+  bool HideButton();
 };
 
 class TGridDatePicker : public TKsgDateTimePicker, public TGridEditorLink {

@@ -251,6 +251,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   // The program's handlers asked on the way (OnGetEditorProp, the
   // drop-down's opening) may free the grid or its form: the opening ends.
   const TComponentGuard alive(this);
+  // The text the control loads, first: it goes through the program's
+  // OnGetEditText, whose handler may free the grid or its form, or close the
+  // editor before it is open (the opening ends then, with no control shown
+  // and the cell as it was).
+  const QString text = EditorTextOf(ACol, ARow);
+  if (!alive || !FEditMode) return;
   // 1.
   FEditing = true;
   FSpecialEditor = true;
@@ -281,7 +287,6 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   SetGridState(gsNormal);
   FEditCtrl = nullptr;
   if (FEditControl != edCustom) FLastValidation = true;
-  const QString text = EditorTextOf(ACol, ARow);
   const QChar start = FStartEditChar;
   FEditMode = true;
   auto place = [&](TWinControl* C) { C->SetBounds(r.Left, r.Top, w, h); };

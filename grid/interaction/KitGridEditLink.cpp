@@ -369,10 +369,16 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const int row = base.Y;
   QString text;
   {
+    // The text goes through the program's OnGetEditText, whose handler may
+    // free the grid or its form: the opening ends there.
+    const TComponentGuard alive(this);
     const bool tags = FEditWithTags;
     if (link->WantHTML()) FEditWithTags = true;
     text = GetEditText(col, row);
+    if (!alive) return;
     FEditWithTags = tags;
+    // A handler that closed the editor before it opened ends the opening.
+    if (!FEditMode) return;
   }
   if (FCustomEditorOpen) {
     // Opened again on the same cell (a rejected value): the editor keeps

@@ -114,7 +114,11 @@ QString TKitStringGrid::GetEditText(int ACol, int ARow) {
   // The base cell by its real column: a base in a hidden column has no
   // display column of its own (its area is edited from its first shown
   // column).
+  // The text goes through the program's OnGetEditText, which may free the
+  // grid (or its form): the text is then handed back and nothing more read.
+  const TComponentGuard alive(this);
   const QString source = TObjStringGrid::GetEditText(baseCol, baseRow);
+  if (!alive) return source;
   if (FEditWithTags) {
     FEditTextCell = TPoint(-1, -1);
     return source;

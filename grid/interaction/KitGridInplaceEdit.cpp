@@ -70,8 +70,13 @@ void TKitInplaceEdit::UpdateContents() {
   // Loading a cell is no change the application hears of.
   const bool saved = FKitGrid->FNoEditChange;
   FKitGrid->FNoEditChange = true;
+  // The text comes through the program's handlers, which may free the grid
+  // and this editor with it.
+  TKitStringGrid* grid = FKitGrid;
+  const TComponentGuard alive(this), gridAlive(grid);
   TInplaceEdit::UpdateContents();
-  FKitGrid->FNoEditChange = saved;
+  if (gridAlive) grid->FNoEditChange = saved;
+  if (!alive) return;
   FColE = FKitGrid->Col();
   FRowE = FKitGrid->Row();
   FLengthLimit = FKitGrid->MaxEditLength();

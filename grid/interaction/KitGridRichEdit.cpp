@@ -120,7 +120,10 @@ void TKitRichEdit::KeyDown(Word& Key, TShiftState Shift) {
     FSwallowReturn = true;
     if (ctrl || shift) return;
     const QString value = grid->RichEditControlText();
+    // The validation's handlers may free the grid, and this editor with it.
+    const TComponentGuard alive(this);
     if (!StoreAndValidate(value)) {
+      if (!alive) return;
       // The editor stays open with the validated text: the text offered
       // (still to be stored), or the one the validation gave instead.
       if (grid->FNewCellText != value) {
@@ -180,8 +183,13 @@ void TKitRichEdit::WMKillFocus(TMessage& Message) {
   TKitStringGrid* grid = FGrid;
   if (!grid->InvokedFocusChange && IsGridEditor() && grid->FSpecialEditor && grid->FEditControl == edRichEdit &&
       grid->HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == grid->Handle() &&
-      !grid->ComponentState().Contains(csDestroying))
+      !grid->ComponentState().Contains(csDestroying)) {
+    // The edit's end runs the program's handlers, which may free the grid
+    // and this editor with it.
+    const TComponentGuard alive(this);
     grid->HideInplaceEdit();
+    if (!alive) return;
+  }
   Inherited<TCustomRichEdit>(Message);
 }
 
@@ -254,7 +262,11 @@ void TKitStringGrid::HideRichEditControl(int RCol, int ARow) {
     FEditMode = false;
     return;
   }
+  // Storing the text runs OnSetEditText, whose handler may free the grid
+  // (and the editor with it).
+  const TComponentGuard alive(this);
   if (editor->Modified()) SetEditorCellText(RCol, ARow, RichToString(editor->RichText()));
+  if (!alive) return;
   if (editor->HandleAllocated() && (editor->Focused() || editor->ContainsControl(FindControl(GetFocus()))))
     FRefocusAfterEdit = true;
   editor->SetVisible(false);

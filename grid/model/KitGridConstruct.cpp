@@ -16,6 +16,7 @@
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
 #include "grid/interaction/KitGridCellEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
 #include "grid/interaction/KitGridFixedEdit.h"
 #include "grid/interaction/KitGridFormControls.h"
 #include "grid/interaction/KitGridRichEdit.h"

@@ -694,13 +694,25 @@ void TFilterEdit::SetEnabled(bool Value) {
   if (FEnabled == Value) return;
   FEnabled = Value;
   if (FAssigning || FOwner == nullptr || FOwner->ComponentState().Contains(csLoading)) return;
+  // Switching the filter off and clearing the row tell the program (the
+  // rows, the cells), whose handlers may free the grid (and this setting
+  // with it) or switch the filter edit again: the switch ends there, and a
+  // later switch made by a handler stands.
+  TKitStringGrid* grid = FOwner;
+  const TComponentGuard alive(grid);
+  const auto goesOn = [&] { return alive && FEnabled == Value; };
   Repaint();
-  FOwner->SetFilterActive(false);
-  FOwner->Filter()->Clear();
+  grid->SetFilterActive(false);
+  if (!goesOn()) return;
+  grid->Filter()->Clear();
+  if (!goesOn()) return;
   // The row's cells, hidden columns' included (a fixed row is shown).
-  if (FRow >= 0 && FRow < FOwner->RowCount())
-    for (int realCol = 0; realCol < FOwner->TotalColCount(); ++realCol) FOwner->SetCells(realCol, FRow, QString());
-  if (!Value && FOwner->ColumnHeaders()->Count() > 0) FOwner->ShowColumnHeaders();
+  if (FRow >= 0 && FRow < grid->RowCount())
+    for (int realCol = 0; realCol < grid->TotalColCount(); ++realCol) {
+      grid->SetCells(realCol, FRow, QString());
+      if (!goesOn()) return;
+    }
+  if (!Value && grid->ColumnHeaders()->Count() > 0) grid->ShowColumnHeaders();
 }
 
 void TFilterEdit::SetRow(int Value) {

@@ -31,16 +31,25 @@ QWidget* TInplaceEdit::CreateWidget(const TCreateParams& Params, QWidget* Parent
 
 void TInplaceEdit::UpdateContents() {
   if (!FGrid) return;
+  // The mask and the text come from the program's handlers, which may free
+  // the grid and this editor with it: nothing of either is touched then.
+  const TComponentGuard alive(this);
   FLoading = true;
   struct TDone {
+    const TComponentGuard& Alive;
     bool& Flag;
-    ~TDone() { Flag = false; }
-  } done{FLoading};
+    ~TDone() {
+      if (Alive) Flag = false;
+    }
+  } done{alive, FLoading};
   const int col = FGrid->RawCol();
   const int row = FGrid->RawRow();
   SetText(QString());
-  SetEditMask(FGrid->GetEditMask(col, row));
+  const QString mask = FGrid->GetEditMask(col, row);
+  if (!alive) return;
+  SetEditMask(mask);
   const QString text = FGrid->GetEditText(col, row);
+  if (!alive) return;
   SetText(text);
   FOriginalText = text;
   const int limit = FGrid->GetEditLimit();

@@ -133,6 +133,7 @@ QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
   QList<TSweptEvent> events;
   for (const TPropInfo* p : GetPropList(Subject)) {
     if (p->Kind() != tkMethod || !p->HasSetter()) continue;
+    if (Family.Sweeps && !Family.Sweeps(p->Name())) continue;
     events << TSweptEvent{p->Name(), [p](TComponent* s, std::function<void(TObject*)> a) {
                             SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling(std::move(a))});
                           }};
@@ -140,6 +141,7 @@ QList<TSweptEvent> EventsOf(TComponent* Subject, const TFamily& Family) {
   for (auto it = Family.ExtraEvents.begin(); it != Family.ExtraEvents.end(); ++it) {
     const QString name = it.key();
     if (!it.value().Has(Subject)) continue;
+    if (Family.Sweeps && !Family.Sweeps(name)) continue;
     if (std::any_of(events.begin(), events.end(), [&](const TSweptEvent& e) { return e.Name == name; })) continue;
     events << TSweptEvent{name, it.value().Attach};
   }

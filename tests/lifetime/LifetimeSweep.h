@@ -116,6 +116,9 @@ struct TFamily {
   // where a program sets things up rather than answers, and that get
   // acting handlers all the same.
   QSet<QString> Acting;
+  // Only the events it accepts are probed and swept (empty: every event of
+  // the family's classes), for a family that sweeps one kind of step.
+  std::function<bool(const QString& Event)> Sweeps;
   // Bounds: the sweep stops after this many gestures per event unless
   // LIFETIME_SWEEP_PATHS=all; kEveryGesture runs them all in every run.
   static constexpr int kEveryGesture = -1;
@@ -180,6 +183,11 @@ TFamily EditButtonFamily();
 TFamily PickerFamily();
 TFamily GridFamily();
 TFamily GridDropDownEditorFamily();
+TFamily GridEditorStepFamily();
+
+// Every event the string grid declares (published or not), by name, with
+// the way a handler goes into it.
+const QMap<QString, TExtraEvent>& EveryGridEvent();
 
 // Sweeps every registered class Family includes (or only those named in
 // LIFETIME_SWEEP_CLASSES, a regular expression). Failures are appended to

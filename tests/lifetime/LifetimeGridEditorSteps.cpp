@@ -1,0 +1,261 @@
+// The string grid's editing steps for every kind of cell editor the grid
+// has: the editor of each kind opened on a cell by a click and F2 (a check
+// box toggled by Space), a value typed and stepped, then committed by
+// Enter, by a click on another cell, or by Tab to the form's other control,
+// cancelled by Escape, dropped down by Alt+Down with a pick made by the
+// keys, or its button clicked. Each step that tells the program of a change
+// (the edit's change, the validation, the end of the edit, the text read
+// from and written back to the cell, the spin's, the combo's and the
+// date's changes and pop-ups) gets handlers that free the grid, free the
+// form, close the editor or rebuild the grid's parts (another component
+// style), the first time they run.
+//
+// The kinds are read from the editor type's names, so a new kind is swept
+// as soon as it is declared. Every kind times every step is some 6,300
+// cases (about a minute in the plain build): the plain build runs the first
+// two gestures of each step and forty more of a fixed sample (about 15 s);
+// the sanitizer build and LIFETIME_SWEEP_PATHS=all run them all.
+
+#include <QRegularExpression>
+
+#include "dropdowns/KitGridDropDownEditors.h"
+#include "grid/interaction/KitGridEditLink.h"
+#include "grid/model/KitGrid.h"
+#include "platform/vcl/StdCtrls.h"
+#include "tests/lifetime/LifetimeSweep.h"
+
+using namespace vcltest;
+
+namespace lifetime {
+
+namespace {
+
+constexpr int kStepCol = 2, kStepRow = 3;
+constexpr int kStepAwayCol = 4, kStepAwayRow = 6;
+
+TKitStringGrid* StepGrid(TCase& c) { return c.As<TKitStringGrid>(); }
+
+// A program's own editor: a plain edit on the grid.
+class TStepEditLink : public TEditLink {
+ public:
+  explicit TStepEditLink(TComponent* AOwner) : TEditLink(AOwner) {}
+  TWinControl* GetEditControl() override { return FEdit ? dynamic_cast<TEdit*>(FEdit->Get()) : nullptr; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (GetEditControl()) return;
+    auto* edit = new TEdit(AParent);
+    edit->SetParent(AParent);
+    FEdit = std::make_unique<TComponentGuard>(edit);
+  }
+  QString GetEditorValue() override {
+    return GetEditControl() ? static_cast<TEdit*>(GetEditControl())->Text() : QString();
+  }
+  void SetEditorValue(const QString& S) override {
+    if (auto* edit = static_cast<TEdit*>(GetEditControl())) edit->SetText(S);
+  }
+
+ private:
+  std::unique_ptr<TComponentGuard> FEdit;
+};
+
+// The text each kind starts from: one it reads as a value.
+QString StartText(TEditorType Kind) {
+  switch (Kind) {
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edDateSpinEdit:
+      return QStringLiteral("06.03.2024");
+    case edDateTimeEdit:
+      return QStringLiteral("06.03.2024 10:30:00");
+    case edTimeEdit:
+    case edTimeSpinEdit:
+    case edTimePickerDropDown:
+      return QStringLiteral("10:30:00");
+    case edCheckBox:
+    case edDataCheckBox:
+      return QStringLiteral("false");
+    default:
+      return QStringLiteral("5");
+  }
+}
+
+bool Toggled(TEditorType Kind) { return Kind == edCheckBox || Kind == edDataCheckBox; }
+
+// How the editor is left after the value is typed.
+enum class TLeave { Enter, ClickAway, Tab, Escape, PopUpPick, ButtonClick };
+
+void StepClickCell(TCase& c, int ACol, int ARow) {
+  TKitStringGrid* g = StepGrid(c);
+  if (!g) return;
+  const TRect r = g->CellRect(ACol, ARow);
+  Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  c.Settle(20);
+}
+
+// Types a key as long as the grid is there (a handler may free it).
+void KeyWhileAlive(TCase& c, WORD Vk, TShiftState Shift = TShiftState()) {
+  if (!StepGrid(c)) return;
+  Key(Vk, Shift);
+  c.Settle(20);
+}
+
+TGesture StepGesture(TEditorType Kind, TLeave Leave) {
+  static const char* const leaves[] = {"committed by Enter",
+                                       "left by a click on another cell",
+                                       "left by Tab to another control",
+                                       "cancelled by Escape",
+                                       "dropped down by Alt+Down, a pick by the keys and Enter",
+                                       "with its button clicked (at the cell's right end), then Enter"};
+  const QString name = QStringLiteral("the %1 editor %2")
+                           .arg(GetEnumName(TypeInfoOf<TEditorType>(), Kind).mid(2),
+                                QLatin1String(leaves[int(Leave)]));
+  return {name,
+          [Kind, Leave](TCase& c) {
+            TKitStringGrid* g = StepGrid(c);
+            if (!g) return;
+            g->SetDefaultEditor(Kind);
+            g->SetCells(kStepCol, kStepRow, StartText(Kind));
+            if (Kind == edCustom) g->SetEditLink(Create<TStepEditLink>(c.Form()));
+            if (Leave == TLeave::Tab) g->SetOptions(g->Options() - TGridOptions{goTabs});
+          },
+          [Kind, Leave](TCase& c) {
+            StepClickCell(c, kStepCol, kStepRow);
+            c.Settle(400);
+            if (Toggled(Kind)) {
+              KeyWhileAlive(c, VK_SPACE);
+            } else {
+              KeyWhileAlive(c, VK_F2);
+              if (!StepGrid(c)) return;
+              Type(QStringLiteral("7"));
+              c.Settle(20);
+              KeyWhileAlive(c, VK_UP);
+            }
+            switch (Leave) {
+              case TLeave::Enter:
+                KeyWhileAlive(c, VK_RETURN);
+                break;
+              case TLeave::ClickAway:
+                StepClickCell(c, kStepAwayCol, kStepAwayRow);
+                break;
+              case TLeave::Tab:
+                KeyWhileAlive(c, VK_TAB);
+                break;
+              case TLeave::Escape:
+                KeyWhileAlive(c, VK_ESCAPE);
+                break;
+              case TLeave::PopUpPick:
+                KeyWhileAlive(c, VK_DOWN, TShiftState{ssAlt});
+                c.Settle(100);
+                KeyWhileAlive(c, VK_DOWN);
+                KeyWhileAlive(c, VK_RETURN);
+                c.Settle(100);
+                KeyWhileAlive(c, VK_RETURN);
+                break;
+              case TLeave::ButtonClick:
+                if (TKitStringGrid* g = StepGrid(c)) {
+                  const TRect r = g->CellRect(kStepCol, kStepRow);
+                  Click(g, r.Right - 5, (r.Top + r.Bottom) / 2);
+                  c.Settle(100);
+                }
+                KeyWhileAlive(c, VK_RETURN);
+                c.Settle(100);
+                KeyWhileAlive(c, VK_RETURN);
+                break;
+            }
+            c.Settle(50);
+            // The edit's end arrives posted: the next cell edited after it.
+            StepClickCell(c, kStepAwayCol, kStepAwayRow + 1);
+          }};
+}
+
+QList<TGesture> StepGestures() {
+  QList<TGesture> gestures;
+  // By leave first: the first gestures of each step (the ones every run
+  // takes) are then every kind committed by Enter.
+  for (const TLeave leave : {TLeave::Enter, TLeave::ClickAway, TLeave::Tab, TLeave::Escape, TLeave::PopUpPick,
+                             TLeave::ButtonClick})
+    for (int k = 0; k <= int(TypeInfoOf<TEditorType>()->MaxValue()); ++k)
+      if (TEditorType(k) != edNone) gestures << StepGesture(TEditorType(k), leave);
+  return gestures;
+}
+
+// The steps that tell the program of a change an editor makes.
+bool IsStep(const QString& Event) {
+  static const QRegularExpression step(QStringLiteral(
+      "^On(EditChange|CellValidate|EditCellDone|EditingDone|GetEditText|SetEditText|CellsChanged|"
+      "ControlEditDone|CheckBox(Click|Change)|Combo(Change|CloseUp|DropDown)|Spin[A-Za-z]*|DateTimeChange|"
+      "DatePicker(CloseUp|DropDown)|AutoAdvance|EllipsClick|ButtonClick|ColorSelected|ImageSelected|"
+      "DropDown[A-Za-z]*ButtonClick|EditorChange[A-Za-z]*|Validate[A-Za-z]*|Unit[A-Za-z]*)$"));
+  return step.match(Event).hasMatch();
+}
+
+QList<TAction> StepActions() {
+  auto onGrid = [](auto f) {
+    return [f](TCase& c, TObject*) {
+      if (TKitStringGrid* g = c.As<TKitStringGrid>()) f(g);
+    };
+  };
+  return {
+      {QStringLiteral("closes the editor"), {}, onGrid([](TKitStringGrid* g) {
+         g->HideInplaceEdit();
+         g->SetEditorMode(false);
+       })},
+      {QStringLiteral("switches the component style"), {}, onGrid([](TKitStringGrid* g) {
+         g->SetComponentStyle(g->UIStyle() == tsOffice2019Black ? tsWindows10 : tsOffice2019Black);
+       })},
+  };
+}
+
+}  // namespace
+
+TFamily GridEditorStepFamily() {
+  TFamily f;
+  f.Name = QStringLiteral("string grid editing steps");
+  f.Includes = [](TComponent* c) { return c->ClassName() == QLatin1String("TKitStringGrid"); };
+  f.Prepare = [](TCase& c) {
+    RegisterGridDropDownEditors();
+    TKitStringGrid* g = StepGrid(c);
+    if (!g) return;
+    g->SetBounds(10, 10, 480, 340);
+    g->SetColCount(6);
+    g->SetRowCount(12);
+    g->SetDefaultColWidth(70);
+    g->SetColWidths(kStepCol, 140);
+    g->SetOptions(g->Options() + TGridOptions{goEditing});
+    for (int col = 1; col < 6; ++col)
+      for (int row = 1; row < 12; ++row) g->SetCells(col, row, QString::number(col * 10 + row));
+    for (const char* s : {"5", "7", "9"}) g->AddComboString(QString::fromLatin1(s));
+  };
+  f.Gestures = StepGestures();
+  f.Actions = StepActions();
+  f.ExtraEvents = EveryGridEvent();
+  f.Sweeps = IsStep;
+  // The cell's text read into the editor is a relay of the text a program
+  // may change there: it gets acting handlers like the steps.
+  f.Acting = {QStringLiteral("OnGetEditText")};
+  // Steps no typing here reaches, each with its reason.
+  const QString cellControl = QStringLiteral("a control of the cell (AddCheckBox, AddButton), not an editor");
+  const QString bars = QStringLiteral("the drop-down editors' bars: the grid drop-down editors' family clicks them");
+  const QString button = QStringLiteral(
+      "the editor's own button: a click at the cell's end reaches the grid, not the button (the grid family has "
+      "it unswept too)");
+  f.Unswept = {
+      {QStringLiteral("OnAutoAdvance"), QStringLiteral("a full edit mask's advance: no kind here has a mask")},
+      {QStringLiteral("OnButtonClick"), cellControl},
+      {QStringLiteral("OnCheckBoxChange"), cellControl},
+      {QStringLiteral("OnCheckBoxClick"), cellControl},
+      {QStringLiteral("OnDropDownFooterButtonClick"), bars},
+      {QStringLiteral("OnDropDownHeaderButtonClick"), bars},
+      {QStringLiteral("OnEllipsClick"), button},
+      {QStringLiteral("OnUnitChanged"), button},
+      {QStringLiteral("OnImageSelected"), QStringLiteral("the image picker editor has no pictures here to pick")},
+  };
+#if defined(__SANITIZE_ADDRESS__)
+  f.GesturesPerEvent = TFamily::kEveryGesture;
+#else
+  f.GesturesPerEvent = 2;
+  f.SampledGesturesPerEvent = 40;
+#endif
+  return f;
+}
+
+}  // namespace lifetime

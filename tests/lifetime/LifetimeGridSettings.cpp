@@ -1,0 +1,480 @@
+// The string grid's setting groups (every persistent object the grid
+// publishes, the objects they publish one level down, and the filter's
+// conditions) changed by a program while the grid is shown: a setter that
+// adds or takes away rows or columns, hides or shows them, or recalculates,
+// tells the program (the row and column counts, the cells, the footer's
+// sums, the filter, the grouping...) and goes on. A handler of what it
+// tells may free the grid, free the form, or change the same setting again;
+// the setter must stop on a freed grid and stay sound under a setting
+// changed beneath it.
+//
+// The cases are generated: for each way the grid stands (plain, grouped,
+// filtered, with the floating footer), each group and each of its published
+// settings, each value other than the one it has (every value of an
+// enumeration, a flipped boolean, each member of a set toggled, integers
+// around the current one, a text), a probe with a counting handler on every
+// event the grid has finds what the setter tells while it runs; then each
+// of those events gets, on a fresh grid, each kind of handler. Run under the
+// address sanitizer a read of freed memory ends the run with its report.
+//
+// Knobs: LIFETIME_SWEEP_SETTINGS=<regex> (on "Group.Setting"),
+// LIFETIME_SWEEP_EVENTS=<regex>, LIFETIME_SWEEP_VERBOSE=1 (each case named
+// before it runs).
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <iostream>
+
+#include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSettingGroups.h"
+#include "tests/lifetime/LifetimeSweep.h"
+#include "tests/support/SourceFolder.h"
+
+using namespace vcltest;
+
+namespace lifetime {
+namespace {
+
+using G = TKitStringGrid;
+
+// ---------------------------------------------------------------------------
+// The grid's events
+
+// The events of the grid's classes as their headers declare them (a member
+// "TSomethingEvent OnSomething;" inside the class).
+QStringList DeclaredEvents(const QString& Header, const QString& Class) {
+  QFile f(testsupport::ProjectSourceFolder() + u'/' + Header);
+  if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<cannot read %1>").arg(Header)};
+  const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+  static const QRegularExpression member(QStringLiteral("^\\s+T[A-Za-z0-9_]+ (On[A-Za-z0-9_]+);"));
+  const QRegularExpression start(QStringLiteral("^class %1\\b[^;]*$").arg(Class));
+  QStringList events;
+  bool inside = false;
+  for (const QString& line : lines) {
+    if (!inside) {
+      inside = start.match(line).hasMatch();
+      continue;
+    }
+    if (line.startsWith(QLatin1String("};"))) break;
+    if (const auto m = member.match(line); m.hasMatch()) events << m.captured(1);
+  }
+  return events;
+}
+
+TEST(LifetimeGridEventTable, NamesEveryEventTheGridDeclares) {
+  QStringList declared = DeclaredEvents(QStringLiteral("grid/model/BaseGrid.h"), QStringLiteral("TBaseGrid"));
+  declared << DeclaredEvents(QStringLiteral("grid/model/KitGrid.h"), QStringLiteral("TKitStringGrid"));
+  // The grid declares a good many: a reading that finds few read wrong.
+  EXPECT_GT(declared.size(), 150);
+  for (const QString& e : declared)
+    EXPECT_TRUE(EveryGridEvent().contains(e)) << e.toStdString() << " is declared by the grid and missing from the table";
+  for (const QString& e : EveryGridEvent().keys())
+    EXPECT_TRUE(declared.contains(e)) << e.toStdString() << " is in the table and not declared by the grid";
+}
+
+// Every event of the grid, published or not, with the way a handler goes in.
+struct TGridEvent {
+  QString Name;
+  std::function<void(TComponent*, std::function<void(TObject*)>)> Attach;
+};
+
+QList<TGridEvent> EventsOfGrid(TComponent* Grid) {
+  QList<TGridEvent> events;
+  QSet<QString> names;
+  for (const TPropInfo* p : GetPropList(Grid)) {
+    if (p->Kind() != tkMethod || !p->HasSetter()) continue;
+    names << p->Name();
+    events << TGridEvent{p->Name(), [p](TComponent* s, std::function<void(TObject*)> a) {
+                           SetMethodProp(s, p, TMethod{nullptr, nullptr, p->PropType()->HandlerCalling(std::move(a))});
+                         }};
+  }
+  for (auto it = EveryGridEvent().begin(); it != EveryGridEvent().end(); ++it)
+    if (!names.contains(it.key())) events << TGridEvent{it.key(), it.value().Attach};
+  return events;
+}
+
+// Events that ask the program a question (a value, a permission, a text)
+// get no acting handler, as in the other sweeps: the grid asks them inside
+// its own decisions (its painting among them), where a handler answers.
+// The sums the grid asks for as it recalculates (OnCalcFooter and its kin)
+// are where a program sets things up, and get acting handlers.
+// The events the window system's base control fires (OnResize as the
+// scroll bars come and go, the focus, the mouse and the keys) are the
+// control's, not the grid's settings': the sweep gives acting handlers to
+// the events the grid itself declares.
+bool Acts(const QString& Event) {
+  static const QRegularExpression question(QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Custom|RawCompare)"));
+  // The grid's own OnResize is the window's size, which the scroll bars
+  // change deep in the window system's code as rows come and go.
+  if (!EveryGridEvent().contains(Event) || Event == QLatin1String("OnResize")) return false;
+  return !question.match(Event).hasMatch() || Event.contains(QLatin1String("Draw"));
+}
+
+// ---------------------------------------------------------------------------
+// The settings and their values
+
+// A value of a published setting, whatever its kind.
+struct TSettingValue {
+  Int64 Ord = 0;
+  double Float = 0;
+  QString Str;
+};
+
+bool IsOrdinal(TTypeKind K) {
+  return K == tkInteger || K == tkInt64 || K == tkChar || K == tkWChar || K == tkEnumeration || K == tkSet;
+}
+bool IsText(TTypeKind K) { return K == tkString || K == tkLString || K == tkWString || K == tkUString; }
+bool IsSwept(const TPropInfo* P) {
+  return P->HasGetter() && P->HasSetter() && (IsOrdinal(P->Kind()) || P->Kind() == tkFloat || IsText(P->Kind()));
+}
+
+TSettingValue Read(TObject* Object, const TPropInfo* P) {
+  TSettingValue v;
+  if (IsOrdinal(P->Kind())) v.Ord = P->GetOrd(Object);
+  else if (P->Kind() == tkFloat) v.Float = P->GetFloat(Object);
+  else v.Str = P->GetStr(Object);
+  return v;
+}
+
+void Write(TObject* Object, const TPropInfo* P, const TSettingValue& V) {
+  if (IsOrdinal(P->Kind())) P->SetOrd(Object, V.Ord);
+  else if (P->Kind() == tkFloat) P->SetFloat(Object, V.Float);
+  else P->SetStr(Object, V.Str);
+}
+
+QString Spell(const TPropInfo* P, const TSettingValue& V) {
+  switch (P->Kind()) {
+    case tkEnumeration: return GetEnumName(P->PropType(), int(V.Ord));
+    case tkSet: return SetToString(P, V.Ord, true);
+    case tkFloat: return QString::number(V.Float);
+    default:
+      if (IsText(P->Kind())) return u'\'' + V.Str + u'\'';
+      return QString::number(V.Ord);
+  }
+}
+
+// The values other than Current a person would give the setting.
+QList<TSettingValue> OtherValues(const TPropInfo* P, const TSettingValue& Current) {
+  QList<TSettingValue> values;
+  const TTypeInfo* type = P->PropType();
+  if (P->Kind() == tkEnumeration) {
+    for (Int64 v = type->MinValue(); v <= type->MaxValue(); ++v)
+      if (v != Current.Ord) values << TSettingValue{v};
+  } else if (P->Kind() == tkSet) {
+    const TTypeInfo* element = type->CompType();
+    for (Int64 e = element->MinValue(); e <= element->MaxValue() && e < 63; ++e)
+      values << TSettingValue{Current.Ord ^ (Int64(1) << e)};
+  } else if (IsOrdinal(P->Kind())) {
+    QList<Int64> seen{Current.Ord};
+    for (const Int64 v : {Current.Ord + 1, Current.Ord - 1, Int64(0), Int64(1), Int64(3), Current.Ord + 10})
+      if (!seen.contains(v) && v >= type->MinValue() && v <= type->MaxValue()) {
+        seen << v;
+        values << TSettingValue{v};
+      }
+  } else if (P->Kind() == tkFloat) {
+    for (const double v : {Current.Float + 1, 0.0})
+      if (v != Current.Float) values << TSettingValue{0, v};
+  } else {
+    for (const QString& v : {QStringLiteral("x"), QString()})
+      if (v != Current.Str) values << TSettingValue{0, 0, v};
+  }
+  return values;
+}
+
+// ---------------------------------------------------------------------------
+// The groups
+
+struct TGroup {
+  QString Path;
+  std::function<TObject*(G*)> Get;
+};
+
+TObject* PublishedObject(TObject* Owner, const QString& Name) {
+  if (!Owner) return nullptr;
+  const TPropInfo* p = GetPropInfo(Owner, Name);
+  return p && p->Kind() == tkClass ? GetObjectProp(Owner, p) : nullptr;
+}
+
+bool IsGroup(TObject* O) { return dynamic_cast<TPersistent*>(O) && !dynamic_cast<TComponent*>(O); }
+
+// The grid's published persistent objects, those they publish in turn, and
+// the filter's first condition (the filter is the grid's, not published).
+QList<TGroup> Groups(G* Grid) {
+  QList<TGroup> groups;
+  for (const TPropInfo* p : GetPropList(Grid)) {
+    if (p->Kind() != tkClass || !p->HasGetter()) continue;
+    TObject* top = GetObjectProp(Grid, p);
+    if (!IsGroup(top)) continue;
+    const QString name = p->Name();
+    groups << TGroup{name, [name](G* g) { return PublishedObject(g, name); }};
+    for (const TPropInfo* q : GetPropList(top)) {
+      if (q->Kind() != tkClass || !q->HasGetter() || !IsGroup(GetObjectProp(top, q))) continue;
+      const QString inner = q->Name();
+      groups << TGroup{name + u'.' + inner,
+                       [name, inner](G* g) { return PublishedObject(PublishedObject(g, name), inner); }};
+    }
+  }
+  groups << TGroup{QStringLiteral("Filter[0]"),
+                   [](G* g) -> TObject* { return g->Filter()->Count() > 0 ? g->Filter()->Items(0) : nullptr; }};
+  return groups;
+}
+
+// ---------------------------------------------------------------------------
+// The ways the grid stands
+
+struct TState {
+  QString Name;
+  std::function<void(G*)> Set;  // may be empty
+};
+
+QList<TState> States() {
+  return {
+      {QStringLiteral("plain"), {}},
+      {QStringLiteral("grouped"), [](G* g) { g->Group(3); }},
+      {QStringLiteral("filtered"),
+       [](G* g) {
+         g->Filter()->Add(3, QStringLiteral(">310"), foNONE);
+         g->SetFilterActive(true);
+       }},
+      {QStringLiteral("with the floating footer"),
+       [](G* g) {
+         g->FloatingFooter()->SetFooterStyle(fsFixedLastRow);
+         g->FloatingFooter()->SetVisible(true);
+       }},
+      {QStringLiteral("with a column's preview in the footer"),
+       [](G* g) {
+         g->FloatingFooter()->SetColumn(3);
+         g->FloatingFooter()->SetFooterStyle(fsColumnPreview);
+         g->FloatingFooter()->SetVisible(true);
+       }},
+  };
+}
+
+void PrepareGrid(TCase& c) {
+  G* g = c.As<G>();
+  if (!g) return;
+  g->SetBounds(10, 10, 480, 340);
+  g->SetColCount(7);
+  g->SetRowCount(24);
+  g->SetDefaultColWidth(60);
+  g->SetOptions(g->Options() + TGridOptions{goEditing});
+  for (int col = 1; col < 7; ++col)
+    for (int row = 1; row < 24; ++row) g->SetCells(col, row, QString::number(col * 100 + row % 7 + (row > 12 ? 10 : 0)));
+}
+
+// What a handler does the first time it runs.
+enum class THandler { FreesGrid, FreesForm, SetsAgain };
+const char* HandlerName(THandler H) {
+  switch (H) {
+    case THandler::FreesGrid: return "frees the grid";
+    case THandler::FreesForm: return "frees the form";
+    default: return "changes the same setting again";
+  }
+}
+
+struct TSettingCase {
+  int State;
+  QString Group;
+  const TPropInfo* Prop;
+  TSettingValue Value;
+  QString Event;
+};
+
+// A setting found by the probe: its group, property and value, and the
+// events it fired while it ran.
+void Probe(const TState& State, int StateIndex, const TGroup& Group, TManualClock& Clock,
+           const QRegularExpression& Only, QList<TSettingCase>& Cases, int& Probes) {
+  std::unique_ptr<TCase> c;
+  QMap<QString, int> counts;
+  bool counting = false;
+  auto fresh = [&]() -> TObject* {
+    c.reset();
+    c = std::make_unique<TCase>(ClassInfo<G>(), Clock);
+    PrepareGrid(*c);
+    if (State.Set) State.Set(c->As<G>());
+    if (!c->Show() || !c->As<G>()) return nullptr;
+    for (const TGridEvent& e : EventsOfGrid(c->As<G>())) {
+      int* n = &counts[e.Name];
+      e.Attach(c->As<G>(), [n, &counting](TObject*) {
+        if (counting) ++*n;
+      });
+    }
+    return Group.Get(c->As<G>());
+  };
+  TObject* object = fresh();
+  if (!object) return;
+  QList<const TPropInfo*> props;
+  for (const TPropInfo* p : GetPropList(object))
+    if (IsSwept(p) && Only.match(Group.Path + u'.' + p->Name()).hasMatch()) props << p;
+  for (const TPropInfo* p : props) {
+    if (!object) object = fresh();
+    if (!object) return;
+    const TSettingValue original = Read(object, p);
+    for (const TSettingValue& value : OtherValues(p, original)) {
+      if (!object) object = fresh();
+      if (!object) return;
+      ++Probes;
+      if (!qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE"))
+        std::cout << "  probe: " << State.Name.toStdString() << " grid, " << Group.Path.toStdString() << '.'
+                  << p->Name().toStdString() << " set to " << Spell(p, value).toStdString() << std::endl;
+      for (int& n : counts) n = 0;
+      counting = true;
+      bool thrown = false;
+      try {
+        Write(object, p, value);
+      } catch (const Exception&) {
+        // The setter refuses the value: its choice.
+        thrown = true;
+      }
+      counting = false;
+      bool fired = false;
+      for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > 0) {
+          fired = true;
+          Cases << TSettingCase{StateIndex, Group.Path, p, value, it.key()};
+        }
+      if (fired || thrown || !c->As<G>()) {
+        object = nullptr;  // a fresh grid for the next value
+        continue;
+      }
+      try {
+        Write(object, p, original);
+      } catch (const Exception&) {
+        object = nullptr;
+      }
+    }
+  }
+  c.reset();
+}
+
+// ---------------------------------------------------------------------------
+// The sweep
+
+class LifetimeGridSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FPrevious = Application->OnException;
+    Application->OnException = [this](TObject*, const Exception& E) { Exceptions << E.Message(); };
+  }
+  void TearDown() override { Application->OnException = FPrevious; }
+  QStringList Exceptions;
+
+ private:
+  TExceptionEvent FPrevious;
+};
+
+TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
+  const QRegularExpression only(qEnvironmentVariable("LIFETIME_SWEEP_SETTINGS", QStringLiteral(".*")));
+  const QRegularExpression onlyEvent(qEnvironmentVariable("LIFETIME_SWEEP_EVENTS", QStringLiteral(".*")));
+  const bool verbose = !qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_VERBOSE");
+  TManualClock clock;
+  QElapsedTimer timer;
+  timer.start();
+  const QList<TState> states = States();
+
+  // The groups, read from a grid.
+  QList<TGroup> groups;
+  {
+    TCase c(ClassInfo<G>(), clock);
+    groups = Groups(c.As<G>());
+  }
+  ASSERT_GT(groups.size(), 10);
+
+  // Which settings tell what.
+  QList<TSettingCase> found;
+  int probes = 0;
+  for (int s = 0; s < states.size(); ++s)
+    for (const TGroup& group : groups) Probe(states[s], s, group, clock, only, found, probes);
+  EXPECT_TRUE(Exceptions.isEmpty()) << "probing: " << Exceptions.join(QStringLiteral("; ")).toStdString();
+  Exceptions.clear();
+
+  // Each with each kind of handler.
+  int cases = 0;
+  QSet<QString> events, settings;
+  for (const TSettingCase& sc : found) {
+    if (!onlyEvent.match(sc.Event).hasMatch() || !Acts(sc.Event)) continue;
+    const TState& state = states[sc.State];
+    events << sc.Event;
+    settings << sc.Group + u'.' + sc.Prop->Name();
+    for (const THandler kind : {THandler::FreesGrid, THandler::FreesForm, THandler::SetsAgain}) {
+      const QString where = QStringLiteral("%1 grid, %2.%3 set to %4, a handler of %5 that %6")
+                                .arg(state.Name, sc.Group, sc.Prop->Name(), Spell(sc.Prop, sc.Value), sc.Event,
+                                     QLatin1String(HandlerName(kind)));
+      ++cases;
+      if (verbose) std::cout << "  #" << cases << " " << where.toStdString() << std::endl;
+      TCase c(ClassInfo<G>(), clock);
+      PrepareGrid(c);
+      if (state.Set) state.Set(c.As<G>());
+      ASSERT_TRUE(c.Show()) << where.toStdString();
+      G* grid = c.As<G>();
+      TGroup group;
+      for (const TGroup& g : groups)
+        if (g.Path == sc.Group) group = g;
+      TObject* object = group.Get(grid);
+      ASSERT_NE(object, nullptr) << where.toStdString();
+      const TSettingValue original = Read(object, sc.Prop);
+      struct TArm {
+        int Fired = 0;
+        bool Armed = false, Done = false;
+      } arm;
+      TArm* a = &arm;
+      TCase* theCase = &c;
+      const TPropInfo* prop = sc.Prop;
+      for (const TGridEvent& e : EventsOfGrid(grid)) {
+        if (e.Name != sc.Event) continue;
+        e.Attach(grid, [a, theCase, kind, object, prop, original](TObject*) {
+          ++a->Fired;
+          if (!a->Armed || a->Done) return;
+          a->Done = true;
+          switch (kind) {
+            case THandler::FreesGrid: delete theCase->As<G>(); break;
+            case THandler::FreesForm: theCase->FreeForm(); break;
+            case THandler::SetsAgain: Write(object, prop, original); break;
+          }
+        });
+      }
+      arm.Armed = true;
+      try {
+        Write(object, sc.Prop, sc.Value);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << where.toStdString() << ": " << e.Message().toStdString();
+      }
+      arm.Armed = false;
+      if (arm.Fired == 0) ADD_FAILURE() << where.toStdString() << ": the setting did not tell it this time";
+      if (kind != THandler::SetsAgain) EXPECT_EQ(c.As<G>(), nullptr) << where.toStdString();
+      // What is left goes on: the grid (if there) painted, clicked, typed
+      // into, then the form goes.
+      c.Settle(100);
+      if (G* g = c.As<G>()) {
+        const TRect r = g->CellRect(2, 2);
+        Click(g, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        c.Settle(400);
+        if (c.As<G>()) Key(VK_DOWN);
+        if (c.As<G>()) Type(QStringLiteral("7"));
+        if (c.As<G>()) Key(VK_RETURN);
+        c.Settle(100);
+      }
+      c.FreeForm();
+      Pump();
+      for (const QString& ex : Exceptions) ADD_FAILURE() << where.toStdString() << ": " << ex.toStdString();
+      Exceptions.clear();
+    }
+  }
+  std::cout << "[ lifetime ] grid settings: " << groups.size() << " groups, " << probes << " values probed, "
+            << settings.size() << " settings telling " << events.size() << " events, " << cases << " cases in "
+            << timer.elapsed() << " ms" << std::endl;
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS")) {
+    // The settings that change the rows are among them.
+    for (const char* setting : {"FloatingFooter.Visible", "FloatingFooter.FooterStyle", "FilterEdit.Enabled"})
+      EXPECT_TRUE(settings.contains(QLatin1String(setting))) << setting;
+    for (const char* event : {"OnRowCountChange", "OnCellsChanged"})
+      EXPECT_TRUE(events.contains(QLatin1String(event))) << event;
+  }
+}
+
+}  // namespace
+}  // namespace lifetime
