@@ -163,21 +163,21 @@ QList<TSettingValue> OtherValues(const TPropInfo* P, const TSettingValue& Curren
   const TTypeInfo* type = P->PropType();
   if (P->Kind() == tkEnumeration) {
     for (Int64 v = type->MinValue(); v <= type->MaxValue(); ++v)
-      if (v != Current.Ord) values << TSettingValue{v};
+      if (v != Current.Ord) values << TSettingValue{v, 0, QString()};
   } else if (P->Kind() == tkSet) {
     const TTypeInfo* element = type->CompType();
     for (Int64 e = element->MinValue(); e <= element->MaxValue() && e < 63; ++e)
-      values << TSettingValue{Current.Ord ^ (Int64(1) << e)};
+      values << TSettingValue{Current.Ord ^ (Int64(1) << e), 0, QString()};
   } else if (IsOrdinal(P->Kind())) {
     QList<Int64> seen{Current.Ord};
     for (const Int64 v : {Current.Ord + 1, Current.Ord - 1, Int64(0), Int64(1), Int64(3), Current.Ord + 10})
       if (!seen.contains(v) && v >= type->MinValue() && v <= type->MaxValue()) {
         seen << v;
-        values << TSettingValue{v};
+        values << TSettingValue{v, 0, QString()};
       }
   } else if (P->Kind() == tkFloat) {
     for (const double v : {Current.Float + 1, 0.0})
-      if (v != Current.Float) values << TSettingValue{0, v};
+      if (v != Current.Float) values << TSettingValue{0, v, QString()};
   } else {
     for (const QString& v : {QStringLiteral("x"), QString()})
       if (v != Current.Str) values << TSettingValue{0, 0, v};
