@@ -180,8 +180,10 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
   // whichever of style and visibility was set first: only the last-row
   // style takes the grid's last row (hidden there, painted by the panel,
   // counted as a fixed footer). A preview's added row is a row of the grid.
+  // A footer not shown takes nothing: the program's own fixed footer rows
+  // stay.
   const bool lastRow = FVisible && FFooterStyle == fsFixedLastRow;
-  if (!grid->ComponentState().Contains(csLoading)) grid->SetFixedFooters(lastRow ? 1 : 0);
+  if (FVisible && !grid->ComponentState().Contains(csLoading)) grid->SetFixedFooters(lastRow ? 1 : 0);
   if (!alive) return;
   grid->SetHideLastRow(lastRow);
   grid->Invalidate();

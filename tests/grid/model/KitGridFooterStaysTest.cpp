@@ -189,3 +189,26 @@ TEST(GridFooterStays, TheLastChangeToldOfABlockMoveShowsTheMovedRows) {
 }
 
 }  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A footer that is not shown takes nothing of the grid: the program's own
+// fixed footer rows stay whatever style the footer is given.
+TEST(GridFooterStays, AHiddenFooterLeavesTheProgramsFixedFooters) {
+  const TFooterStyle styles[] = {fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  for (int fixed : {1, 2})
+    for (TFooterStyle style : styles) {
+      SCOPED_TRACE(testing::Message() << fixed << " fixed footers, style " << int(style));
+      auto g = NewGrid();
+      g->SetColCount(3);
+      g->SetRowCount(6);
+      g->SetFixedFooters(fixed);
+      ASSERT_FALSE(g->FloatingFooter()->Visible());
+      g->FloatingFooter()->SetFooterStyle(style);
+      EXPECT_EQ(g->FixedFooters(), fixed);
+      EXPECT_FALSE(g->HideLastRow());
+      EXPECT_EQ(g->RowCount(), 6);
+    }
+}
+
+}  // namespace gridfooterstaystest
