@@ -169,6 +169,7 @@ void TFloatingFooter::SetVisible(bool Value) {
 }
 
 void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
+  const bool tookLastRow = FVisible && FFooterStyle == fsFixedLastRow;
   FFooterStyle = Value;
   if (FGrid == nullptr) return;
   // The row count's handler may free the grid, and this footer with it.
@@ -180,10 +181,12 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle Value) {
   // whichever of style and visibility was set first: only the last-row
   // style takes the grid's last row (hidden there, painted by the panel,
   // counted as a fixed footer). A preview's added row is a row of the grid.
-  // A footer not shown takes nothing: the program's own fixed footer rows
-  // stay.
+  // The fixed footer rows change only as the footer takes or gives back
+  // the last row: otherwise (a footer not shown, one preview style for
+  // another) the program's own fixed footer rows stay.
   const bool lastRow = FVisible && FFooterStyle == fsFixedLastRow;
-  if (FVisible && !grid->ComponentState().Contains(csLoading)) grid->SetFixedFooters(lastRow ? 1 : 0);
+  if (lastRow != tookLastRow && !grid->ComponentState().Contains(csLoading))
+    grid->SetFixedFooters(lastRow ? 1 : 0);
   if (!alive) return;
   grid->SetHideLastRow(lastRow);
   grid->Invalidate();

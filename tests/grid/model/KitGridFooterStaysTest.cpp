@@ -211,4 +211,26 @@ TEST(GridFooterStays, AHiddenFooterLeavesTheProgramsFixedFooters) {
     }
 }
 
+// A shown footer takes and gives back the last row only as its style goes
+// to or from the last-row style: from one preview style to another the
+// program's own fixed footer rows stay.
+TEST(GridFooterStays, APreviewFooterRestyledLeavesTheProgramsFixedFooters) {
+  const TFooterStyle previews[] = {fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  for (TFooterStyle from : previews)
+    for (TFooterStyle to : previews) {
+      SCOPED_TRACE(testing::Message() << "style " << int(from) << " then " << int(to));
+      auto g = NewGrid();
+      g->SetColCount(3);
+      g->SetRowCount(6);
+      g->FloatingFooter()->SetFooterStyle(from);
+      g->FloatingFooter()->SetVisible(true);
+      g->SetFixedFooters(2);
+      const int rows = g->RowCount();
+      g->FloatingFooter()->SetFooterStyle(to);
+      EXPECT_EQ(g->FixedFooters(), 2);
+      EXPECT_FALSE(g->HideLastRow());
+      EXPECT_EQ(g->RowCount(), rows);
+    }
+}
+
 }  // namespace gridfooterstaystest
