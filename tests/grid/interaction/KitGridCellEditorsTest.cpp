@@ -694,6 +694,32 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
   }
 }
 
+// An arrow on the push button moves the grid: a handler of the grid's key
+// that frees the button leaves the grid's edit ended, and the key goes up
+// on the grid as for a button that stays.
+TEST_F(GridCellEditors, AnArrowWhoseHandlerFreesTheButtonEndsTheEditOnTheGrid) {
+  Restart(edButton, u"Go"_qs);
+  Key(VK_F2);
+  vcltest::Pump();
+  TGridButton* button = Grid->Btn();
+  ASSERT_TRUE(button->Visible());
+  ASSERT_TRUE(Grid->EditMode());
+  QList<Word> ups;
+  bool freed = false;
+  Grid->OnKeyDown = [&](TObject*, Word& AKey, TShiftState) {
+    if (AKey != VK_DOWN || freed) return;
+    freed = true;
+    delete button;
+  };
+  Grid->OnKeyUp = [&](TObject*, Word& AKey, TShiftState) { ups << AKey; };
+  button->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  vcltest::Pump();
+  ASSERT_TRUE(freed);
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 2));
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_TRUE(ups.contains(Word(VK_DOWN)));
+}
+
 // The editor's button names the cell it is over by its real column, as
 // OnEllipsClick does, also right of a hidden column.
 TEST_F(GridCellEditors, TheButtonNamesItsRealColumnRightOfAHiddenOne) {
