@@ -1354,9 +1354,18 @@ void TGridButton::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   grid->Perform(WM_KEYDOWN, key, 0);
-  // The grid's move runs the program's handlers too.
-  if (!alive || !gridAlive) return;
-  if (!HideButton()) return;
+  // The grid's move runs the program's handlers too: a freed grid ends the
+  // key; a freed button still leaves the edit ended, the grid focused and
+  // the key going up on the grid.
+  if (!gridAlive) return;
+  if (alive) {
+    if (!HideButton()) return;
+  } else {
+    grid->HideInplaceEdit();
+    if (!gridAlive) return;
+    if (grid->CanFocus()) grid->SetFocus();
+    if (!gridAlive) return;
+  }
   grid->Perform(WM_KEYUP, key, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -46,12 +47,18 @@ class TComboHost : public THostWidget<QComboBox> {
     if (auto* combo = dynamic_cast<TCustomComboBox*>(Control)) CallGuarded([combo] { combo->ListShowing(); });
     if (!Control) return;
     QComboBox::showPopup();
-    // Enter picks the row the person moved to; on the row the list opened
-    // with, or before any row is chosen (the list's focus gives it a
-    // current row that is not selected), it closes the list as it stands:
-    // no pick, no selection event, the edit's text kept.
+    // Enter picks the row the person moved to (back to the one the list
+    // opened with as well); on that row unmoved, or before any row is
+    // chosen (the list's focus gives it a current row that is not
+    // selected), it closes the list as it stands: no pick, no selection
+    // event, the edit's text kept.
     if (QAbstractItemView* list = view()) {
       FRowAtOpening = list->currentIndex().row();
+      // A move back to the row the list opened on is a move too.
+      FMoved = false;
+      QObject::disconnect(FMovedWatch);
+      if (QItemSelectionModel* selection = list->selectionModel())
+        FMovedWatch = connect(selection, &QItemSelectionModel::currentChanged, this, [this] { FMoved = true; });
       if (!FFiltering) {
         list->installEventFilter(this);
         FFiltering = true;
@@ -67,8 +74,9 @@ class TComboHost : public THostWidget<QComboBox> {
       const bool enter = pressed->key() == Qt::Key_Return || pressed->key() == Qt::Key_Enter;
       if (enter && (pressed->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && list->isVisible()) {
         const QModelIndex current = list->currentIndex();
-        const bool chosen = current.isValid() && list->selectionModel() &&
-                            list->selectionModel()->isSelected(current) && current.row() != FRowAtOpening;
+        const bool moved = FMoved || current.row() != FRowAtOpening;
+        const bool chosen =
+            current.isValid() && list->selectionModel() && list->selectionModel()->isSelected(current) && moved;
         if (!chosen) {
           pressed->accept();
           hidePopup();
@@ -86,6 +94,8 @@ class TComboHost : public THostWidget<QComboBox> {
 
  private:
   int FRowAtOpening = -1;
+  bool FMoved = false;
+  QMetaObject::Connection FMovedWatch;
   bool FFiltering = false;
 };
 

@@ -424,6 +424,29 @@ TEST_F(GridCellEditors, TheComboWheelStaysWithinTheItems) {
   EXPECT_EQ(Grid->Cells(1, 1), combo->Items()->Strings(reference));
 }
 
+// A wheel step tells the program the item it shows: a text typed back to
+// the one the editor opened with is a change after it, and told.
+TEST_F(GridCellEditors, TheComboTellsATextTypedBackAfterAWheelStep) {
+  Restart(edComboEdit, u"alpha"_qs);
+  QStringList told;
+  Grid->OnEditChange = [&](TObject*, int, int, const QString& Value) { told << Value; };
+  Key(VK_F2);
+  vcltest::Pump();
+  TGridCombo* combo = Grid->Combobox();
+  ASSERT_TRUE(combo->Visible());
+  ASSERT_EQ(combo->Text(), u"alpha"_qs);
+  vcltest::Wheel(combo, -1, combo->Width() / 2, combo->Height() / 2);
+  vcltest::Pump();
+  ASSERT_EQ(combo->Text(), u"beta"_qs);
+  ASSERT_FALSE(told.isEmpty());
+  ASSERT_EQ(told.last(), u"beta"_qs);
+  combo->SelectAll();
+  vcltest::Type(u"alpha"_qs);
+  vcltest::Pump();
+  ASSERT_EQ(combo->Text(), u"alpha"_qs);
+  EXPECT_EQ(told.last(), u"alpha"_qs) << told.join(u'|').toStdString();
+}
+
 // Left and Right leave a list combo: a pick made in it is stored, and one
 // left unchanged on a text that is none of its items keeps the cell's own.
 TEST_F(GridCellEditors, LeftAndRightLeaveTheListComboWithWhatItHolds) {
@@ -669,6 +692,32 @@ TEST_F(GridCellEditors, TheButtonPassesItsCaptionThroughOnEllipsClick) {
     EXPECT_EQ(clicks, tc.Clicks);
     EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), tc.Current);
   }
+}
+
+// An arrow on the push button moves the grid: a handler of the grid's key
+// that frees the button leaves the grid's edit ended, and the key goes up
+// on the grid as for a button that stays.
+TEST_F(GridCellEditors, AnArrowWhoseHandlerFreesTheButtonEndsTheEditOnTheGrid) {
+  Restart(edButton, u"Go"_qs);
+  Key(VK_F2);
+  vcltest::Pump();
+  TGridButton* button = Grid->Btn();
+  ASSERT_TRUE(button->Visible());
+  ASSERT_TRUE(Grid->EditMode());
+  QList<Word> ups;
+  bool freed = false;
+  Grid->OnKeyDown = [&](TObject*, Word& AKey, TShiftState) {
+    if (AKey != VK_DOWN || freed) return;
+    freed = true;
+    delete button;
+  };
+  Grid->OnKeyUp = [&](TObject*, Word& AKey, TShiftState) { ups << AKey; };
+  button->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  vcltest::Pump();
+  ASSERT_TRUE(freed);
+  EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 2));
+  EXPECT_FALSE(Grid->EditMode());
+  EXPECT_TRUE(ups.contains(Word(VK_DOWN)));
 }
 
 // The editor's button names the cell it is over by its real column, as

@@ -276,6 +276,31 @@ TEST_F(ComboBoxTest, ItemMessagesFollowWin32) {
 
 const TColor kItemColours[] = {TColor(0x0000C0), TColor(0x00A000), TColor(0xC00000)};
 
+// Enter takes the row the person moved to in the list, also when the keys
+// brought them back to the row the list opened on: a typed text that is no
+// item gives way to it.
+TEST_F(ComboBoxTest, EnterTakesTheRowMovedBackToInTheList) {
+  TComboBox* combo = MakeCombo(csDropDown);
+  combo->SetItemIndex(0);
+  combo->SetFocus();
+  Pump();
+  combo->SelectAll();
+  Type(QStringLiteral("zed"));
+  Pump();
+  ASSERT_EQ(combo->Text(), QStringLiteral("zed"));
+  Key(VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  const int opened = Qt(combo)->view()->currentIndex().row();
+  Key(VK_DOWN);
+  Key(VK_UP);
+  Pump();
+  ASSERT_EQ(Qt(combo)->view()->currentIndex().row(), opened);
+  Key(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->Text(), Qt(combo)->itemText(opened)) << "row at opening " << opened;
+}
+
 TEST_F(ComboBoxTest, OwnerDrawnItemsPaintInTheListAndTheField) {
   for (TComboBoxStyle style : {csOwnerDrawFixed, csOwnerDrawVariable}) {
     SCOPED_TRACE(style == csOwnerDrawFixed ? "fixed" : "variable");
