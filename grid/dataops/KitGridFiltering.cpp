@@ -338,17 +338,22 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   FIsNarrowDown = !ACondition.isEmpty();
   if (FixedRows() > 0) FFixedRowAlways = true;
   bool handled = false;
+  // The rows going and coming back tell the program (the rows, the cells,
+  // the top row), whose handlers may free the grid: the narrowing ends there.
+  const TComponentGuard alive(this);
   // A suppressing grid gets back the rows the filter suppressed, not those
   // the program or the user suppressed (as switching the filter off does).
   if (ACondition.isEmpty()) {
     if (FFilterType == ftSuppress) UnSuppressFilterRows();
     else RemoveLastFilter();
+    if (!alive) return;
   }
   if (ACondition.size() == FLastFilter.size() + 1 && ACondition.startsWith(FLastFilter)) {
     // One more character: only the rows still shown are tested, as a new
     // level.
     AddNarrowDownItem(ACondition, AOptions, AColumn);
     ApplyFilter();
+    if (!alive) return;
     handled = true;
   } else if (FLastFilter.size() == ACondition.size() + 1 && !ACondition.isEmpty() && FFilterLevel > 1 &&
              FLastFilter.startsWith(ACondition)) {
@@ -359,17 +364,23 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
       RemoveLastFilter();
       handled = true;
     }
+    if (!alive) return;
   }
   if (!handled) {
     // Every filter goes (RemoveAllFilters), its suppressed rows with it;
     // rows suppressed otherwise stay.
     UnSuppressFilterRows();
-    while (FFilterLevel > 0) RemoveLastFilter();
+    if (!alive) return;
+    while (FFilterLevel > 0) {
+      RemoveLastFilter();
+      if (!alive) return;
+    }
     FFilter->Clear();
     FFilterMatchers.clear();
     if (!ACondition.isEmpty()) {
       AddNarrowDownItem(ACondition, AOptions, AColumn);
       ApplyFilter();
+      if (!alive) return;
     }
   }
   FLastFilter = ACondition;

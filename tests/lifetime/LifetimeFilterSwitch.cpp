@@ -61,4 +61,48 @@ TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitch) 
   EXPECT_EQ(cases, 8);
 }
 
+// A narrow-down hides the rows that do not match at once: the rows going
+// scroll the grid, whose handler may free it.
+TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheNarrowDown) {
+  int cases = 0;
+  for (const TGridFilterType type : {ftSuppress, ftHide}) {
+    for (const bool freeForm : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 grid, the handler frees %2")
+                       .arg(type == ftSuppress ? QStringLiteral("suppressing") : QStringLiteral("hiding"),
+                            freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+                       .toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 400, 300);
+      auto* grid = new TKitStringGrid(form);
+      grid->SetParent(form);
+      grid->SetBounds(10, 10, 300, 150);
+      grid->SetColCount(3);
+      grid->SetRowCount(60);
+      grid->SetFilterType(type);
+      for (int row = 1; row < 60; ++row) grid->SetCells(1, row, QString::number(row));
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      vcltest::Pump();
+      grid->SetTopRow(grid->RowCount() - 5);
+      vcltest::Pump();
+      ASSERT_GT(grid->TopRow(), grid->FixedRows());
+      const TComponentGuard alive(grid);
+      int calls = 0;
+      grid->OnTopLeftChanged = [&calls, grid, form, freeForm](TObject*) {
+        if (++calls > 1) return;
+        if (freeForm) delete form;
+        else delete grid;
+      };
+      grid->NarrowDown(QStringLiteral("1"), 1);
+      vcltest::Pump();
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(alive);
+      if (formAlive) delete form;
+      vcltest::Pump();
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 4);
+}
+
 }  // namespace
