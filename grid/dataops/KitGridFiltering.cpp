@@ -167,7 +167,14 @@ void TKitStringGrid::ApplyFilter() {
   if (FFilterType != ftSuppress && HasNodes())
     for (int displayRow = FixedRows(); displayRow < RowCount(); ++displayRow)
       if (IsNode(displayRow) && NodeState(displayRow)) contracted.push_back(DisplToRealRow(displayRow));
-  for (auto it = contracted.rbegin(); it != contracted.rend(); ++it) DoExpandNode(*it);
+  // The program hears of the nodes, the rows tested (OnCustomFilter,
+  // OnFilterProgress) and the rows going: a handler that frees the grid
+  // ends the application there.
+  const TComponentGuard alive(this);
+  for (auto it = contracted.rbegin(); it != contracted.rend(); ++it) {
+    DoExpandNode(*it);
+    if (!alive) return;
+  }
   const int total = RowCount() - FFixedFooters - FFixedRowsMin;
   const auto progress = [&](int Tested) {
     if (OnFilterProgress) OnFilterProgress(this, int(Round(double(Tested) / total * 100)));
@@ -178,9 +185,12 @@ void TKitStringGrid::ApplyFilter() {
   int tested = 0;
   for (int r = FixedRows(); r <= RowCount() - FFixedFooters - 1; ++r) {
     if (FFilterNormalCellsOnly && (IsNode(r) || IsSummary(r))) continue;
-    if (!MatchFilterRow(r)) rows.push_back(r);
+    const bool matches = MatchFilterRow(r);
+    if (!alive) return;
+    if (!matches) rows.push_back(r);
     ++tested;
     progress(tested);
+    if (!alive) return;
   }
   if (FFilterType == ftSuppress) {
     // Each row the filter suppresses is marked as the filter's: switching
@@ -189,6 +199,7 @@ void TKitStringGrid::ApplyFilter() {
     for (int r : rows) {
       if (RowHeights(r) <= 0) continue;
       SuppressRow(r);
+      if (!alive) return;
       if (FFilterSuppressed.size() < size_t(RowCount())) FFilterSuppressed.resize(size_t(RowCount()), 0);
       FFilterSuppressed[size_t(r)] = 1;
     }
@@ -197,25 +208,35 @@ void TKitStringGrid::ApplyFilter() {
     std::erase_if(FSelectionHideLevels, [&](int l) { return l >= level; });
     for (int r : rows) failing.Add(r);
     HideRowList(&failing);
+    if (!alive) return;
     // An application that hides no row is a level too (an empty one):
     // removing the last filter then undoes this application and its item,
     // not the level of the filter before it.
     if (FFilterLevel == level) ++FFilterLevel;
   }
-  for (auto it = contracted.rbegin(); it != contracted.rend(); ++it) ContractNode(*it);
+  for (auto it = contracted.rbegin(); it != contracted.rend(); ++it) {
+    ContractNode(*it);
+    if (!alive) return;
+  }
   progress(tested);
 }
 
 void TKitStringGrid::SetFilterActive(bool Value) {
   if (ComponentState().Contains(csLoading)) return;
+  // The rows going or coming back and the scroll to the first row tell the
+  // program (the rows, the cells, the top row), whose handlers may free the
+  // grid: the switch ends there.
+  const TComponentGuard alive(this);
   if (Value != FFilterActive) {
     FFilterActive = Value;
     if (Value) {
       if (Row() >= RowCount() || Col() >= ColCount()) FocusCell(FixedCols(), FixedRows());
+      if (!alive) return;
       {
         TUpdateGuard update(this);
         ApplyFilter();
       }
+      if (!alive) return;
       FSelHidden = false;
     } else {
       // The rows of a contracted node stay suppressed: they come back when
@@ -223,9 +244,6 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       // grid its suppressed rows, a hiding grid the filter's last level; the
       // rows the user suppressed or hid by picking them stay (a hiding
       // grid's levels of picked rows, above the filter's or below).
-      // The rows coming back tell the program (the rows, the cells), whose
-      // handlers may free the grid: the switch ends there.
-      const TComponentGuard alive(this);
       if (FFilterType == ftSuppress) {
         UnSuppressFilterRows();
       } else {
@@ -244,6 +262,7 @@ void TKitStringGrid::SetFilterActive(bool Value) {
       if (!alive) return;
     }
     if (RowCount() > FixedRows()) SetTopRow(FixedRows());
+    if (!alive) return;
   }
   CalcFooter(-1);
 }
@@ -319,17 +338,22 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
   FIsNarrowDown = !ACondition.isEmpty();
   if (FixedRows() > 0) FFixedRowAlways = true;
   bool handled = false;
+  // The rows going and coming back tell the program (the rows, the cells,
+  // the top row), whose handlers may free the grid: the narrowing ends there.
+  const TComponentGuard alive(this);
   // A suppressing grid gets back the rows the filter suppressed, not those
   // the program or the user suppressed (as switching the filter off does).
   if (ACondition.isEmpty()) {
     if (FFilterType == ftSuppress) UnSuppressFilterRows();
     else RemoveLastFilter();
+    if (!alive) return;
   }
   if (ACondition.size() == FLastFilter.size() + 1 && ACondition.startsWith(FLastFilter)) {
     // One more character: only the rows still shown are tested, as a new
     // level.
     AddNarrowDownItem(ACondition, AOptions, AColumn);
     ApplyFilter();
+    if (!alive) return;
     handled = true;
   } else if (FLastFilter.size() == ACondition.size() + 1 && !ACondition.isEmpty() && FFilterLevel > 1 &&
              FLastFilter.startsWith(ACondition)) {
@@ -340,17 +364,23 @@ void TKitStringGrid::NarrowDown(const QString& ACondition, TNarrowDownOptions AO
       RemoveLastFilter();
       handled = true;
     }
+    if (!alive) return;
   }
   if (!handled) {
     // Every filter goes (RemoveAllFilters), its suppressed rows with it;
     // rows suppressed otherwise stay.
     UnSuppressFilterRows();
-    while (FFilterLevel > 0) RemoveLastFilter();
+    if (!alive) return;
+    while (FFilterLevel > 0) {
+      RemoveLastFilter();
+      if (!alive) return;
+    }
     FFilter->Clear();
     FFilterMatchers.clear();
     if (!ACondition.isEmpty()) {
       AddNarrowDownItem(ACondition, AOptions, AColumn);
       ApplyFilter();
+      if (!alive) return;
     }
   }
   FLastFilter = ACondition;

@@ -174,8 +174,11 @@ void TCustomGrid::ColWidthsChanged() {
 }
 
 void TCustomGrid::RowHeightsChanged() {
+  // The new range may scroll the grid (OnTopLeftChanged), whose handler may
+  // free it.
+  const TComponentGuard alive(this);
   UpdateScrollRange();
-  UpdateEdit();
+  if (alive) UpdateEdit();
 }
 
 bool TCustomGrid::TabStops(int Index) const {
