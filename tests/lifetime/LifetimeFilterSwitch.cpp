@@ -1,10 +1,12 @@
 // Switching the grid's filter off or on scrolls the grid back to its first
-// row and recalculates the footer. The scrolling tells the program
-// (OnTopLeftChanged), whose handler may free the grid or its form: the
-// switch ends there. Run under the address sanitizer, a read of the freed
-// grid ends the run with its report.
+// row and recalculates the footer; a narrow-down scrolls as its rows go.
+// The scrolling tells the program (OnTopLeftChanged), whose handler may
+// free the grid or its form: the switch ends there. Run under the address
+// sanitizer, a read of the freed grid ends the run with its report.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridFilter.h"
@@ -14,13 +16,34 @@
 
 namespace {
 
-TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitch) {
+// What scrolls the grid while it runs: the filter switched off, switched on,
+// or a narrow-down (which hides the rows that do not match at once).
+struct TScrollingAction {
+  const char* Name;
+  std::function<void(TKitStringGrid*)> Prepare;  // before the grid is scrolled down
+  std::function<void(TKitStringGrid*)> Act;
+};
+
+// Generated: each action × a suppressing or hiding grid × a handler of
+// OnTopLeftChanged that frees the grid or its form.
+TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitchAndTheNarrowDown) {
+  const auto withFilter = [](TKitStringGrid* Grid) { Grid->Filter()->Add(1, QStringLiteral(">10"), foNONE); };
+  const TScrollingAction actions[] = {
+      {"the filter switched off",
+       [&](TKitStringGrid* Grid) {
+         withFilter(Grid);
+         Grid->SetFilterActive(true);
+       },
+       [](TKitStringGrid* Grid) { Grid->SetFilterActive(false); }},
+      {"the filter switched on", withFilter, [](TKitStringGrid* Grid) { Grid->SetFilterActive(true); }},
+      {"a narrow-down", [](TKitStringGrid*) {}, [](TKitStringGrid* Grid) { Grid->NarrowDown(QStringLiteral("1"), 1); }},
+  };
   int cases = 0;
-  for (const bool switchOn : {false, true}) {
+  for (const TScrollingAction& action : actions) {
     for (const TGridFilterType type : {ftSuppress, ftHide}) {
       for (const bool freeForm : {false, true}) {
-        SCOPED_TRACE(QStringLiteral("filter switched %1, %2 grid, the handler frees %3")
-                         .arg(switchOn ? QStringLiteral("on") : QStringLiteral("off"),
+        SCOPED_TRACE(QStringLiteral("%1, %2 grid, the handler frees %3")
+                         .arg(QString::fromLatin1(action.Name),
                               type == ftSuppress ? QStringLiteral("suppressing") : QStringLiteral("hiding"),
                               freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
                          .toStdString());
@@ -34,8 +57,7 @@ TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitch) 
         grid->SetRowCount(60);
         grid->SetFilterType(type);
         for (int row = 1; row < 60; ++row) grid->SetCells(1, row, QString::number(row));
-        grid->Filter()->Add(1, QStringLiteral(">10"), foNONE);
-        if (!switchOn) grid->SetFilterActive(true);
+        action.Prepare(grid);
         ASSERT_TRUE(vcltest::ShowAndActivate(form));
         vcltest::Pump();
         grid->SetTopRow(grid->RowCount() - 5);
@@ -48,7 +70,7 @@ TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitch) 
           if (freeForm) delete form;
           else delete grid;
         };
-        grid->SetFilterActive(switchOn);
+        action.Act(grid);
         vcltest::Pump();
         EXPECT_EQ(calls, 1);
         EXPECT_FALSE(alive);
@@ -58,51 +80,7 @@ TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitch) 
       }
     }
   }
-  EXPECT_EQ(cases, 8);
-}
-
-// A narrow-down hides the rows that do not match at once: the rows going
-// scroll the grid, whose handler may free it.
-TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheNarrowDown) {
-  int cases = 0;
-  for (const TGridFilterType type : {ftSuppress, ftHide}) {
-    for (const bool freeForm : {false, true}) {
-      SCOPED_TRACE(QStringLiteral("%1 grid, the handler frees %2")
-                       .arg(type == ftSuppress ? QStringLiteral("suppressing") : QStringLiteral("hiding"),
-                            freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
-                       .toStdString());
-      auto* form = new TForm(nullptr);
-      const TComponentGuard formAlive(form);
-      form->SetBounds(40, 40, 400, 300);
-      auto* grid = new TKitStringGrid(form);
-      grid->SetParent(form);
-      grid->SetBounds(10, 10, 300, 150);
-      grid->SetColCount(3);
-      grid->SetRowCount(60);
-      grid->SetFilterType(type);
-      for (int row = 1; row < 60; ++row) grid->SetCells(1, row, QString::number(row));
-      ASSERT_TRUE(vcltest::ShowAndActivate(form));
-      vcltest::Pump();
-      grid->SetTopRow(grid->RowCount() - 5);
-      vcltest::Pump();
-      ASSERT_GT(grid->TopRow(), grid->FixedRows());
-      const TComponentGuard alive(grid);
-      int calls = 0;
-      grid->OnTopLeftChanged = [&calls, grid, form, freeForm](TObject*) {
-        if (++calls > 1) return;
-        if (freeForm) delete form;
-        else delete grid;
-      };
-      grid->NarrowDown(QStringLiteral("1"), 1);
-      vcltest::Pump();
-      EXPECT_EQ(calls, 1);
-      EXPECT_FALSE(alive);
-      if (formAlive) delete form;
-      vcltest::Pump();
-      ++cases;
-    }
-  }
-  EXPECT_EQ(cases, 4);
+  EXPECT_EQ(cases, 12);
 }
 
 }  // namespace
