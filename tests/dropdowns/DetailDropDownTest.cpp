@@ -616,11 +616,13 @@ TEST_F(DetailDropDownTest, AnOnChangeThatFreesTheDropDownEndsEveryEdit) {
   EXPECT_GE(runs, 5);
 }
 
-// With the editor disabled, typing on the closed drop-down looks the items
-// up from its own item, as in the open list: on a drop-down never opened
-// (its list not filled yet) and after the program moved the item while it
-// was closed. The lookup passes over the item chosen first.
-TEST_F(DetailDropDownTest, TypeAheadOnTheClosedDropDownStartsFromItsOwnItem) {
+// Keys on the closed drop-down start from its own item, as in the open list:
+// on a drop-down never opened (its list not filled yet) and after the
+// program moved the item while it was closed. Typing (with the editor
+// disabled; the lookup passes over the item chosen first) looks the items
+// up; Page Up and Page Down step a page of the list, with the editor
+// enabled or not.
+TEST_F(DetailDropDownTest, KeysOnTheClosedDropDownStartFromItsOwnItem) {
   struct TCase {
     const char* Name;
     bool OpenedBefore;  // opened and closed once, on item 0
@@ -633,49 +635,6 @@ TEST_F(DetailDropDownTest, TypeAheadOnTheClosedDropDownStartsFromItsOwnItem) {
       {"never opened, on Two: T", false, 1, 'T', "Three"},
       {"opened before, moved to Three: T", true, 2, 'T', "Two"},
       {"opened before, moved to Two: F", true, 1, 'F', "Four"},
-  };
-  ASSERT_TRUE(ShowAndActivate(Form.get()));
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TKitDetailDropDown* d =
-        Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
-    d->SetEditorEnabled(false);
-    d->SetFocus();
-    Pump();
-    if (c.OpenedBefore) {
-      d->SetItemIndex(0);
-      Key(VK_F4);
-      Pump();
-      ASSERT_TRUE(d->DroppedDown());
-      Key(VK_RETURN);
-      Pump();
-      ASSERT_FALSE(d->DroppedDown());
-    }
-    d->SetItemIndex(c.Item);
-    Clock->Advance(1000);  // no type-ahead pending
-    Pump();
-    Key(c.Key);
-    Pump();
-    EXPECT_FALSE(d->DroppedDown());
-    EXPECT_EQ(d->Text().toStdString(), std::string(c.Expected));
-    delete d;
-    Clock->Advance(1000);
-    Pump();
-  }
-}
-
-// Page Up and Page Down on the closed drop-down step a page of the list from
-// the drop-down's own item: also on a drop-down never opened and after the
-// program moved the item while it was closed.
-TEST_F(DetailDropDownTest, PageKeysOnTheClosedDropDownStepFromItsOwnItem) {
-  struct TCase {
-    const char* Name;
-    bool OpenedBefore;  // opened and closed once, on item 0
-    int Item;           // set by the program while closed
-    WORD Key;
-    const char* Expected;
-  };
-  const TCase cases[] = {
       {"never opened, on One: Page Down", false, 0, VK_NEXT, "Four"},
       {"never opened, on Four: Page Up", false, 3, VK_PRIOR, "One"},
       {"opened before, moved to Four: Page Up", true, 3, VK_PRIOR, "One"},
@@ -684,6 +643,8 @@ TEST_F(DetailDropDownTest, PageKeysOnTheClosedDropDownStepFromItsOwnItem) {
   ASSERT_TRUE(ShowAndActivate(Form.get()));
   for (const bool editorEnabled : {false, true}) {
     for (const TCase& c : cases) {
+      const bool pageKey = c.Key == VK_NEXT || c.Key == VK_PRIOR;
+      if (editorEnabled && !pageKey) continue;  // typing goes to the editor then
       SCOPED_TRACE(std::string(c.Name) + (editorEnabled ? ", editor enabled" : ", editor disabled"));
       TKitDetailDropDown* d =
           Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")});
@@ -700,6 +661,8 @@ TEST_F(DetailDropDownTest, PageKeysOnTheClosedDropDownStepFromItsOwnItem) {
         ASSERT_FALSE(d->DroppedDown());
       }
       d->SetItemIndex(c.Item);
+      Clock->Advance(1000);  // no type-ahead pending
+      Pump();
       Key(c.Key);
       Pump();
       EXPECT_FALSE(d->DroppedDown());
