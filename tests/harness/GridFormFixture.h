@@ -4,7 +4,9 @@
 // - MouseGridFixture: the grid under the mouse, 64 x 22 pixel cells without
 //   border or scroll bars on the manual clock, in a reading direction;
 // - ShownGridFixture: a grid (or a suite's own grid class) of the suite's
-//   size and layout with the focus, its cells filled by the suite.
+//   size and layout with the focus, its cells filled by the suite;
+// - FreeableGridFixture: an editing grid and its form that a program's
+//   handler may free, each held by a guard.
 // Header only: it needs the grid, which the harness library does not link.
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
 #include "tests/harness/Harness.h"
 
@@ -108,6 +111,38 @@ class ShownGridFixture : public ::testing::Test {
  private:
   TShownGridLayout FLayout;
   std::unique_ptr<TForm> FForm;
+};
+
+// A shown, active form (520 x 320) with an editing grid (500 x 300, owned by
+// the form) that a handler may free, alone or with its form: both are held
+// by guards, and Form() and Grid() answer null once gone. The suite sizes,
+// fills and hooks the grid in PrepareGrid; the focus is in the grid.
+class FreeableGridFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* form = new TForm(nullptr);
+    FForm = std::make_unique<TComponentGuard>(form);
+    form->SetBounds(0, 0, 520, 320);
+    auto* grid = Create<TKitStringGrid>(form);
+    FGrid = std::make_unique<TComponentGuard>(grid);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 500, 300);
+    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+    PrepareGrid(grid);
+    ASSERT_TRUE(vcltest::ShowAndActivate(form));
+    grid->SetFocus();
+    vcltest::Pump();
+  }
+  void TearDown() override {
+    delete Form();
+    vcltest::Pump();
+  }
+  virtual void PrepareGrid(TKitStringGrid* AGrid) = 0;
+  TForm* Form() const { return FForm ? dynamic_cast<TForm*>(FForm->Get()) : nullptr; }
+  TKitStringGrid* Grid() const { return FGrid ? dynamic_cast<TKitStringGrid*>(FGrid->Get()) : nullptr; }
+
+ private:
+  std::unique_ptr<TComponentGuard> FForm, FGrid;
 };
 
 }  // namespace gridformtest

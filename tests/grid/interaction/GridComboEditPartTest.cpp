@@ -14,6 +14,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -22,19 +23,11 @@ using vcltest::Key;
 using vcltest::Pump;
 using vcltest::Type;
 
-class GridComboEditPart : public ::testing::Test {
+class GridComboEditPart : public gridformtest::FreeableGridFixture {
  protected:
-  void SetUp() override {
-    auto* form = new TForm(nullptr);
-    FForm = std::make_unique<TComponentGuard>(form);
-    form->SetBounds(0, 0, 520, 320);
-    auto* grid = Create<TKitStringGrid>(form);
-    FGrid = std::make_unique<TComponentGuard>(grid);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 500, 300);
+  void PrepareGrid(TKitStringGrid* grid) override {
     grid->SetColCount(4);
     grid->SetRowCount(5);
-    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
     grid->Combobox()->Items()->SetCommaText(QStringLiteral("Alpha,Beta"));
     grid->SetMaxComboLength(3);
     // Column 1 edits with the edit combo, column 2 with the list combo.
@@ -42,16 +35,7 @@ class GridComboEditPart : public ::testing::Test {
       if (ACol == 1) AEditor = edComboEdit;
       if (ACol == 2) AEditor = edComboList;
     };
-    ASSERT_TRUE(vcltest::ShowAndActivate(form));
-    grid->SetFocus();
-    Pump();
   }
-  void TearDown() override {
-    delete Form();
-    Pump();
-  }
-  TForm* Form() const { return FForm ? dynamic_cast<TForm*>(FForm->Get()) : nullptr; }
-  TKitStringGrid* Grid() const { return FGrid ? dynamic_cast<TKitStringGrid*>(FGrid->Get()) : nullptr; }
   // Opens the editor of (ACol, ARow) with F2.
   void Edit(int ACol, int ARow, const QString& Cell) {
     Grid()->SetCells(ACol, ARow, Cell);
@@ -61,9 +45,6 @@ class GridComboEditPart : public ::testing::Test {
     Key(VK_F2);
     Pump();
   }
-
- private:
-  std::unique_ptr<TComponentGuard> FForm, FGrid;
 };
 
 TEST_F(GridComboEditPart, TheLimitReadsTheComboThatStandsAfterItsWindowWasBuiltAnew) {

@@ -11,6 +11,7 @@
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
+#include "tests/harness/GridFormFixture.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -19,35 +20,18 @@ using vcltest::Pump;
 
 // A shown form (freed by the test or by a handler) with an editing grid
 // whose columns and rows are not all of one size.
-class GridEditorHandlerFrees : public ::testing::Test {
+class GridEditorHandlerFrees : public gridformtest::FreeableGridFixture {
  protected:
-  void SetUp() override {
-    auto* form = new TForm(nullptr);
-    FForm = std::make_unique<TComponentGuard>(form);
-    form->SetBounds(0, 0, 520, 320);
-    auto* grid = Create<TKitStringGrid>(form);
-    FGrid = std::make_unique<TComponentGuard>(grid);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 500, 300);
+  void PrepareGrid(TKitStringGrid* grid) override {
     grid->SetColCount(5);
     grid->SetRowCount(8);
     grid->SetDefaultColWidth(90);
     // Columns of other widths: the editor changes its size as it moves.
     grid->SetColWidths(3, 120);
     grid->SetRowHeights(6, 30);
-    grid->SetOptions(grid->Options() + TGridOptions{goEditing});
     for (int c = 1; c < 5; ++c)
       for (int r = 1; r < 8; ++r) grid->SetCells(c, r, QStringLiteral("c%1r%2").arg(c).arg(r));
-    ASSERT_TRUE(vcltest::ShowAndActivate(form));
-    grid->SetFocus();
-    Pump();
   }
-  void TearDown() override {
-    delete Form();
-    Pump();
-  }
-  TForm* Form() const { return dynamic_cast<TForm*>(FForm->Get()); }
-  TKitStringGrid* Grid() const { return dynamic_cast<TKitStringGrid*>(FGrid->Get()); }
   void ClickCell(int ACol, int ARow) {
     TKitStringGrid* g = Grid();
     if (!g) return;
@@ -71,7 +55,6 @@ class GridEditorHandlerFrees : public ::testing::Test {
 
  private:
   vcltest::TManualClock Clock;
-  std::unique_ptr<TComponentGuard> FForm, FGrid;
 };
 
 TEST_F(GridEditorHandlerFrees, MovingTheEditorFromCellToCellRunsNoOnEditChange) {
