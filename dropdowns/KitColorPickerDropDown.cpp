@@ -388,6 +388,7 @@ void TKitColorPickerDropDown::PreparePopup() {
   TKitCustomDropDown::PreparePopup();
   if (!alive) return;
   ShowStyleContent();
+  FPopupMoved = false;
 }
 
 void TKitColorPickerDropDown::DockContent() { TKitCustomDropDown::DockContent(); }
@@ -437,6 +438,7 @@ void TKitColorPickerDropDown::ListSelect(TObject*) {
   if (!FList) return;
   // OnSelect may free the drop-down.
   const TComponentGuard alive(this);
+  if (DroppedDown()) FPopupMoved = true;
   SetItemIndex(FList->ItemIndex());
   if (!alive) return;
   if (!FInternal) ClosePopup(false);
@@ -446,6 +448,7 @@ void TKitColorPickerDropDown::PanelSelect(TColor Color, bool CloseAlways) {
   // OnSelect runs for a listed colour and again for the index cleared: its
   // handler may free the picker (the panel with it).
   const TComponentGuard alive(this);
+  if (DroppedDown()) FPopupMoved = true;
   SetSelectedColor(Color);
   if (!alive) return;
   FSelectedColor = Color == clNone ? clNone : ColorToRGB(Color);
@@ -531,6 +534,8 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
   // A handler may free the drop-down: nothing of it runs on.
   const TComponentGuard alive(this);
   const WORD key = WORD(Message.WParam);
+  if (DroppedDown() && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
+    FPopupMoved = true;
   bool handled = false;
   if (key == VK_RETURN && DroppedDown()) {
     if (FStyle == csList && FList && FList->ItemHot() >= 0) {
@@ -541,6 +546,9 @@ void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
       handled = true;
     }
   }
+  // Enter on the pop-up as it opened (no key, click or hot item since)
+  // closes it as it stands: no selection to tell of.
+  if (key == VK_RETURN && DroppedDown() && !handled && !FPopupMoved) handled = true;
   const bool nav =
       key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_UP || key == VK_DOWN;
   const bool alt = GetKeyState(VK_MENU) < 0;

@@ -196,4 +196,8 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   bool FInternal = false;
   int FOpeningIndex = -1;
   TColor FOpeningColor = clNone;
+  // A key or a click in the open pop-up since it opened: Enter tells of a
+  // selection only then (on the pop-up as it opened it closes it as it
+  // stands).
+  bool FPopupMoved = false;
 };

@@ -188,6 +188,7 @@ void TKitDetailDropDown::PreparePopup() {
   if (!FList) return;
   ApplyListSettings();
   FOpeningIndex = FItemIndex;
+  FPopupMoved = false;
 }
 
 void TKitDetailDropDown::ApplyListSettings() {
@@ -242,6 +243,7 @@ void TKitDetailDropDown::ListSelect(TObject*) {
   // The item's text runs OnChange and OnSelect: either may free the
   // drop-down.
   const TComponentGuard alive(this);
+  if (DroppedDown()) FPopupMoved = true;
   SetItemIndex(index);
   if (!alive) return;
   SetText(FItems->Items(index)->Caption());
@@ -393,6 +395,9 @@ void TKitDetailDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_DELETE: FAutoComplete = false; break;
     case VK_ESCAPE: FAutoComplete = false; break;
     case VK_RETURN: {
+      // Enter on the pop-up as it opened closes it as it stands: no item
+      // taken again, no change told.
+      if (DroppedDown() && !FPopupMoved) break;
       const int index = FItems->IndexOf(Text());
       if (index >= 0) {
         SetText(FItems->Items(index)->Caption());
@@ -429,6 +434,7 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     return;
   }
   const bool open = DroppedDown() && FList;
+  if (open && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) FPopupMoved = true;
   // A step runs OnChange and OnSelect, which may free the drop-down.
   const TComponentGuard alive(this);
   switch (key) {

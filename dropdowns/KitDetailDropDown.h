@@ -160,6 +160,9 @@ class TKitDetailDropDown : public TKitCustomDropDown {
   int FItemIndex = -1;
   int FItemHeight = 22;
   int FOpeningIndex = -1;
+  // A key or a click in the open pop-up since it opened: Enter takes the
+  // item only then (on the list as it opened it closes it as it stands).
+  bool FPopupMoved = false;
   TItemLayout FLayout = ilCaptionRight;
   TVerticalAlignment FImageVAlign = taVerticalCenter;
   bool FMatchCase = false;

@@ -207,6 +207,7 @@ void TKitImagePickerDropDown::PreparePopup() {
     else FList->OnDrawItem = nullptr;
   }
   FOpeningIndex = FItemIndex;
+  FPopupMoved = false;
 }
 
 void TKitImagePickerDropDown::MeasurePopup() {
@@ -242,6 +243,7 @@ void TKitImagePickerDropDown::ListSelect(TObject*) {
   if (!FList) return;
   // The pick runs OnChange and OnSelect: either may free the drop-down.
   const TComponentGuard alive(this);
+  if (DroppedDown()) FPopupMoved = true;
   SetItemIndex(FList->ItemIndex());
   if (!alive) return;
   if (!FInternalCall && DroppedDown()) HideDropDown(false);
@@ -286,11 +288,15 @@ void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
   const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   const bool open = DroppedDown() && FList;
+  if (open && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) FPopupMoved = true;
   bool handled = false;
   if (key == VK_RETURN && open && FList->ItemHot() >= 0) {
     FList->SetItemIndex(FList->ItemHot());
     handled = true;
   }
+  // Enter on the pop-up as it opened closes it as it stands: no selection
+  // to tell of.
+  if (key == VK_RETURN && open && !FPopupMoved) handled = true;
   // The framework's keys run also after the hot item was taken (Enter
   // closes, OnKeyDown, ReturnIsTab).
   Inherited<TKitCustomDropDown>(Message);

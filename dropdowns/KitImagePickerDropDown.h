@@ -120,6 +120,9 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   int FItemIndex = -1;
   int FColumns = 1;
   int FOpeningIndex = -1;
+  // A key or a click in the open pop-up since it opened: Enter tells of a
+  // selection only then (on the list as it opened it closes it as it stands).
+  bool FPopupMoved = false;
   TSize FMeasured{-1, -1};  // the pop-up's size as measured at the last opening
   TItemLayout FLayout = ilCaptionRight;
   bool FInternalCall = false;

@@ -643,6 +643,7 @@ void TKitMultiColumnDropDown::PreparePopup() {
   FKitColGrid->OnSelect = nullptr;
   // A row counts as chosen once a key or a click in this opening says so.
   FKitColGrid->SetConfirmSelection(false);
+  FPopupKeyed = false;
   FKitColGrid->LoadFromDropDown(this);
   TGridOptions options = FKitColGrid->Options();
   options.Include(goThumbTracking);
@@ -910,6 +911,8 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const Word pressed = Key;
+  if (DroppedDown() && Key != VK_RETURN && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
+    FPopupKeyed = true;
   switch (Key) {
     case VK_BACK:
     case VK_ESCAPE:
@@ -920,7 +923,10 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
     case VK_RETURN:
       if (!ReadOnly()) {
         const QString text = Text();
-        for (int i = 0; i < FLookupItems.size() && i < FItems->Count(); ++i) {
+        // On the pop-up as it opened Enter takes nothing: the text and the
+        // item stay as they are, nothing is told.
+        const bool untouched = DroppedDown() && !FPopupKeyed && !(FKitColGrid && FKitColGrid->ConfirmSelection());
+        for (int i = 0; !untouched && i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
           SetText(FLookupItems[i]);
           SetItemIndex(i);

@@ -32,7 +32,7 @@
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
 // of the same editor. Every run takes the product (about 27,800 grid cases,
-// 600 of form controls and 300 of the controls on their own, some forty
+// 600 of form controls and 360 of the controls on their own, some forty
 // seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
@@ -867,6 +867,9 @@ struct TPickerKind {
   // Switches the control's kind or mode while its pop-up is open and back
   // (empty: none).
   std::function<void(TWinControl*)> SwitchKind;
+  // Enter in the open pop-up is an edit of the value (a line break typed
+  // into a memo), not a way of leaving it.
+  bool EnterEdits = false;
 };
 
 QString Exact(double V) { return QString::number(V, 'g', 17); }
@@ -1045,7 +1048,8 @@ const std::vector<TPickerKind>& PickerKinds() {
          return d->MemoText()->Text() + u" | "_qs + d->Text();
        },
        {},
-       {}},
+       {},
+       true},
       {"calculator drop-down, two decimals",
        [](TForm* F, int* Events) -> TWinControl* {
          auto* d = PlacedPicker<TKitCalculatorDropdown>(F);
@@ -1172,6 +1176,7 @@ enum TPickerWay {
   pwFocusInOut,
   pwPopupEscape,
   pwPopupClosed,
+  pwPopupEnter,
   pwPopupFocusAway,
   pwSecondOpening,
   pwStyleSwitched,
@@ -1188,6 +1193,9 @@ const TPickerWayInfo kPickerWays[] = {
     {pwFocusInOut, "focus in and out"},
     {pwPopupEscape, "the pop-up opened and cancelled with Escape"},
     {pwPopupClosed, "the pop-up opened and closed with Alt+Down"},
+    // (Enter in a pop-up nobody moved in picks nothing; a date picker's
+    // calendar closed with Enter is the way above.)
+    {pwPopupEnter, "the pop-up opened, Enter at once"},
     {pwPopupFocusAway, "the pop-up opened, then the focus moved away"},
     {pwSecondOpening, "two openings, each cancelled"},
     {pwStyleSwitched, "the component style switched while open, then Escape"},
@@ -1277,6 +1285,16 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             Pump();
             Other->SetFocus();
             break;
+          case pwPopupEnter:
+            if (!drop || kind.EnterEdits) continue;
+            control->SetFocus();
+            Pump();
+            OpenPopup(control);
+            Key(VK_RETURN);
+            Pump();
+            if (drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
+            Other->SetFocus();
+            break;
           case pwPopupFocusAway:
             control->SetFocus();
             Pump();
@@ -1333,6 +1351,107 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
     }
   }
   EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// Enter after a move in the pop-up takes the row as it always did: the
+// pop-up closes on the row moved to (or back to) and tells of it.
+namespace {
+
+struct TMoveKind {
+  const char* Kind;  // the name in PickerKinds
+  std::function<void(TWinControl*)> Start;
+  // The row a program reads (a colour picker's palette box leaves no item,
+  // only its colour).
+  std::function<QString(TWinControl*)> Row;
+};
+
+QString RowOfItems(TWinControl* C) {
+  if (auto* d = dynamic_cast<TKitDetailDropDown*>(C)) return TextAndIndex(d->Text(), d->ItemIndex());
+  if (auto* d = dynamic_cast<TKitImagePickerDropDown*>(C)) return TextAndIndex(d->Text(), d->ItemIndex());
+  if (auto* d = dynamic_cast<TKitMultiColumnDropDown*>(C)) return TextAndIndex(d->Text(), d->ItemIndex());
+  if (auto* d = dynamic_cast<TKitGridDropDown*>(C)) return TextAndIndex(d->Text(), d->ItemIndex());
+  return {};
+}
+
+QString ColourOf(TWinControl* C) {
+  return QStringLiteral("%1").arg(uint(PickerAs<TKitColorPickerDropDown>(C)->SelectedColor()), 8, 16, QLatin1Char('0'));
+}
+
+template <class T>
+std::function<void(TWinControl*)> FirstItem() {
+  return [](TWinControl* C) { PickerAs<T>(C)->SetItemIndex(0); };
+}
+
+// (Red is an item of the list; black a box of the discrete palette too.)
+void Red(TWinControl* C) { PickerAs<TKitColorPickerDropDown>(C)->SetSelectedColor(TColor(0x0000FF)); }
+void Black(TWinControl* C) { PickerAs<TKitColorPickerDropDown>(C)->SetSelectedColor(TColor(0)); }
+
+const TMoveKind kMoveKinds[] = {
+    {"detail drop-down", FirstItem<TKitDetailDropDown>(), RowOfItems},
+    {"image picker drop-down", FirstItem<TKitImagePickerDropDown>(), RowOfItems},
+    {"colour picker, list", Red, ColourOf},
+    {"colour picker, discrete", Black, ColourOf},
+    {"multi-column drop-down", FirstItem<TKitMultiColumnDropDown>(), RowOfItems},
+    {"grid drop-down, lookup", FirstItem<TKitGridDropDown>(), RowOfItems},
+};
+
+struct TMoveWay {
+  const char* Name;
+  std::vector<Word> Keys;
+  bool Moves;  // the row taken is another than the one at opening
+};
+
+const TMoveWay kMoveWays[] = {
+    {"Down, Enter", {VK_DOWN}, true},
+    {"Down, Up back, Enter", {VK_DOWN, VK_UP}, false},
+};
+
+}  // namespace
+
+TEST_F(PickerValueKeptWalk, EnterAfterAMoveInThePopupTakesTheRowAndTellsOfIt) {
+  QStringList failures;
+  int cases = 0;
+  for (const TMoveKind& move : kMoveKinds) {
+    const TPickerKind* kind = nullptr;
+    for (const TPickerKind& k : PickerKinds())
+      if (QLatin1String(k.Name) == QLatin1String(move.Kind)) kind = &k;
+    ASSERT_NE(kind, nullptr) << move.Kind;
+    for (const TMoveWay& way : kMoveWays) {
+      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(move.Kind), QString::fromLatin1(way.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      NewForm();
+      int events = 0;
+      TWinControl* control = kind->Make(Form.get(), &events);
+      move.Start(control);
+      Pump();
+      const QString before = move.Row(control);
+      auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+      control->SetFocus();
+      Pump();
+      OpenPopup(control);
+      QStringList wrong;
+      if (!drop->DroppedDown()) wrong << u"the pop-up did not open"_qs;
+      for (const Word key : way.Keys) Key(key);
+      Pump();
+      const QString moved = move.Row(control);
+      events = 0;
+      Key(VK_RETURN);
+      Pump();
+      const QString after = move.Row(control);
+      if (drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
+      if (way.Moves ? after == before : after != before)
+        wrong << QStringLiteral("took \"%1\" (at opening \"%2\", after the keys \"%3\")").arg(after, before, moved);
+      if (way.Moves && after != moved)
+        wrong << QStringLiteral("took \"%1\", not the row moved to, \"%2\"").arg(after, moved);
+      if (events == 0) wrong << u"Enter told of no selection"_qs;
+      if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+      Form.reset();
+      Pump();
+    }
+  }
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
 }
