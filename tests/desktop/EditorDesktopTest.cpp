@@ -264,3 +264,70 @@ TEST_F(EditorDesktop, TheSpinEditTakesDigitsAndRefusesLetters) {
 }
 
 }  // namespace
+
+// Enter in a combo's list that nobody moved in changes nothing: the flat
+// list combo and the plain editable combo, their lists opened by a click on
+// the arrow and by Alt+Down, closed with Return at once, keep their text
+// and item and fire no selection or change event; Down and Up back, then
+// Return, keep the row the list opened on; Down, then Return, takes the
+// next row.
+TEST_F(EditorDesktop, EnterInAComboListNobodyMovedInChangesNothing) {
+  struct TCombo {
+    const char* Name;
+    QStringList Items;
+    int Index;  // the item at the start
+  };
+  const TCombo combos[] = {{"combo", {"alpha", "beta", "gamma"}, 1}, {"plain", {"Paris", "Lyon", "Nice"}, 1}};
+  struct TStep {
+    const char* Name;
+    bool ByMouse;      // opened by a click on the arrow, else by Alt+Down
+    const char* Keys;  // in the open list before Return ("": none)
+    int Moves;         // the row taken, from the one at the start
+  };
+  const TStep steps[] = {{"arrow-click-return", true, "", 0},
+                         {"alt-down-return", false, "", 0},
+                         {"down-up-return", false, "Down Up", 0},
+                         {"down-return", false, "Down", 1}};
+  for (const TCombo& combo : combos) {
+    const QRect rect = RectOf(Part(State(), combo.Name, "rect"));
+    ASSERT_TRUE(rect.isValid()) << combo.Name;
+    for (const TStep& step : steps) {
+      SCOPED_TRACE(std::string(combo.Name) + ", " + step.Name);
+      const QJsonObject before = State().value(QLatin1String(combo.Name)).toObject();
+      const QString text = before.value(QStringLiteral("text")).toString();
+      const int index = before.value(QStringLiteral("itemIndex")).toInt();
+      const int events = before.value(QStringLiteral("events")).toArray().size();
+      if (step.ByMouse) ASSERT_TRUE(Display->Click(QPoint(rect.right() - 8, rect.center().y())));
+      else ASSERT_TRUE(Display->Keys(QStringLiteral("alt+Down")));
+      ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return Part(s, combo.Name, "droppedDown").toBool(); }))
+          << "the list did not open";
+      if (*step.Keys) ASSERT_TRUE(Display->Keys(QString::fromLatin1(step.Keys)));
+      Shot((std::string(combo.Name) + "-" + step.Name + "-open").c_str());
+      ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+      ASSERT_TRUE(WaitFor([&](const QJsonObject& s) { return !Part(s, combo.Name, "droppedDown").toBool(); }))
+          << "Return did not close the list";
+      Shot((std::string(combo.Name) + "-" + step.Name + "-closed").c_str());
+      const QJsonObject after = State().value(QLatin1String(combo.Name)).toObject();
+      const QJsonArray fired = after.value(QStringLiteral("events")).toArray();
+      const std::string told = QJsonDocument(fired).toJson(QJsonDocument::Compact).toStdString();
+      if (step.Moves == 0) {
+        EXPECT_EQ(after.value(QStringLiteral("text")).toString(), text);
+        EXPECT_EQ(after.value(QStringLiteral("itemIndex")).toInt(), index);
+        if (!*step.Keys) {
+          EXPECT_EQ(fired.size(), events) << told;
+        } else {
+          // Moved and back, Return takes the row the list opened on: at
+          // most its selection is told, nothing else.
+          EXPECT_LE(fired.size(), events + 1) << told;
+          for (int i = events; i < fired.size(); ++i)
+            EXPECT_EQ(fired.at(i).toString(), QStringLiteral("select ") + text) << told;
+        }
+      } else {
+        const QString taken = combo.Items.at(index + step.Moves);
+        EXPECT_EQ(after.value(QStringLiteral("text")).toString(), taken);
+        EXPECT_EQ(after.value(QStringLiteral("itemIndex")).toInt(), index + step.Moves);
+        EXPECT_TRUE(fired.contains(QStringLiteral("select ") + taken)) << told;
+      }
+    }
+  }
+}

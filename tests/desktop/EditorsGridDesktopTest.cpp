@@ -293,6 +293,69 @@ TEST_F(EditorsGridDesktop, AfterAWheelTurnClosesTheSpinEditorTheNextKeyActsOnThe
   EXPECT_EQ(TextOf(State(), 1, 1), QStringLiteral("5")) << "the spin's cell as it was";
 }
 
+// Enter in the grid's combo editor's list that nobody moved in changes
+// nothing: the list combo (on "Paris") and the editable combo (on "Lyon"),
+// their lists opened by a click on the arrow and by Alt+Down, closed with
+// Return at once, keep the editor's text and item and the grid tells of no
+// combo change; Down and Up back, then Return, take the row the list opened
+// on (that row told at most); Return then ends the edit with the cell's text
+// as it was.
+TEST_F(EditorsGridDesktop, EnterInTheComboEditorsListNobodyMovedInChangesNothing) {
+  struct TColumn {
+    int Col;
+    const char* Text;
+    int Index;
+  };
+  const TColumn columns[] = {{2, "Paris", 0}, {3, "Lyon", 1}};
+  struct TStep {
+    const char* Name;
+    bool ByMouse;      // opened by a click on the arrow, else by Alt+Down
+    const char* Keys;  // in the open list before Return ("": none)
+  };
+  const TStep steps[] = {
+      {"arrow-click-return", true, ""}, {"alt-down-return", false, ""}, {"down-up-return", false, "Down Up"}};
+  for (const TColumn& column : columns) {
+    SCOPED_TRACE(column.Text);
+    ASSERT_NO_FATAL_FAILURE(OpenKind(column.Col, 1, QStringLiteral("TGridCombo")));
+    const QRect combo = RectOf(EditorOf(State()).value(QStringLiteral("openRect")));
+    ASSERT_TRUE(combo.isValid());
+    for (const TStep& step : steps) {
+      SCOPED_TRACE(step.Name);
+      const int told = int(GridOf(State()).value(QStringLiteral("comboChanges")).toArray().size());
+      if (step.ByMouse) ASSERT_TRUE(Display->Click(QPoint(combo.right() - 6, combo.center().y())));
+      else ASSERT_TRUE(Display->Keys(QStringLiteral("alt+Down")));
+      ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return EditorOf(s).value(QStringLiteral("comboDropped")).toBool(); }))
+          << "the list did not open";
+      if (*step.Keys) ASSERT_TRUE(Display->Keys(QString::fromLatin1(step.Keys)));
+      Shot((std::string(column.Text) + "-" + step.Name + "-open").c_str());
+      ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+      ASSERT_TRUE(
+          WaitFor([](const QJsonObject& s) { return !EditorOf(s).value(QStringLiteral("comboDropped")).toBool(); }))
+          << "Return did not close the list";
+      const QJsonObject editor = EditorOf(State());
+      EXPECT_EQ(EditorClass(State()), QStringLiteral("TGridCombo")) << "the editor stays open";
+      EXPECT_EQ(editor.value(QStringLiteral("comboText")).toString(), QLatin1String(column.Text));
+      EXPECT_EQ(editor.value(QStringLiteral("comboIndex")).toInt(), column.Index);
+      const QJsonArray changes = GridOf(State()).value(QStringLiteral("comboChanges")).toArray();
+      const std::string all = QJsonDocument(changes).toJson(QJsonDocument::Compact).toStdString();
+      if (!*step.Keys) {
+        EXPECT_EQ(changes.size(), told) << all;
+      } else {
+        // Moved and back, Return takes the row the list opened on: at most
+        // that row is told.
+        EXPECT_LE(changes.size(), told + 1) << all;
+        for (int i = told; i < changes.size(); ++i)
+          EXPECT_EQ(changes.at(i).toString(), QStringLiteral("%1,1: %2 %3").arg(column.Col).arg(column.Index).arg(column.Text))
+              << all;
+      }
+    }
+    const int told = int(GridOf(State()).value(QStringLiteral("comboChanges")).toArray().size());
+    ASSERT_NO_FATAL_FAILURE(Commit("Return", column.Col, 1, QLatin1String(column.Text)));
+    EXPECT_EQ(GridOf(State()).value(QStringLiteral("comboChanges")).toArray().size(), told);
+  }
+  Shot("combos-kept");
+}
+
 // A wheel turn over the open spin editor itself, the wheel scrolling the
 // grid: the editor takes no step, the keyboard goes back to the grid, and
 // the next key (Down) moves the current cell.

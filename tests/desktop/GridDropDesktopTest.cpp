@@ -20,6 +20,13 @@ using namespace desktoptest;
 
 namespace {
 
+// An array as compact JSON, for comparisons that print what they compare.
+std::string ListText(const QJsonArray& A) { return QJsonDocument(A).toJson(QJsonDocument::Compact).toStdString(); }
+
+}  // namespace
+
+namespace {
+
 class GridDropDesktop : public TFormDesktopTest {
  protected:
   void SetUp() override { Start({}); }
@@ -72,6 +79,13 @@ class GridDropDesktop : public TFormDesktopTest {
     ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
     ASSERT_TRUE(Display->Type(Text));
   }
+};
+
+// The same form, the drop-down starting with a text that is none of its
+// items.
+class GridDropNoItemDesktop : public GridDropDesktop {
+ protected:
+  void SetUp() override { Start({QStringLiteral("--text=Zurich")}); }
 };
 
 }  // namespace
@@ -302,4 +316,48 @@ TEST_F(GridDropClosedDesktop, TypingIntoTheClosedFieldNarrowsFromTheWholeEntry) 
   ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }));
   EXPECT_EQ(GridText(), QStringLiteral("Berlin"));
   EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), int(kFormTowns.indexOf(QStringLiteral("Berlin"))));
+}
+
+// Opened by its button on a text that is none of the towns, the pop-up
+// closed with Return at once keeps the text and no item and tells of no
+// selection or change; typing a town's start then Return takes the town
+// found.
+TEST_F(GridDropNoItemDesktop, ReturnOnThePopupAsItOpenedKeepsATextThatIsNoItem) {
+  ASSERT_EQ(GridText(), QStringLiteral("Zurich"));
+  ASSERT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), -1);
+  ASSERT_NO_FATAL_FAILURE(OpenByButton("grid"));
+  Shot("open-by-button");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(
+      WaitFor([](const QJsonObject& s) { return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool(); }))
+      << "Return did not close the pop-up";
+  Shot("return-at-once");
+  const QJsonObject g = Grid();
+  const std::string now = QJsonDocument(g).toJson(QJsonDocument::Compact).toStdString();
+  EXPECT_EQ(g.value(QStringLiteral("text")).toString(), QStringLiteral("Zurich")) << now;
+  EXPECT_EQ(g.value(QStringLiteral("itemIndex")).toInt(), -1) << now;
+  EXPECT_EQ(ListText(g.value(QStringLiteral("picks")).toArray()), ListText(QJsonArray())) << now;
+  EXPECT_EQ(ListText(g.value(QStringLiteral("changes")).toArray()), ListText(QJsonArray())) << now;
+
+  // Opened again, the text selected and "Ly" typed narrows to Lyon; Return
+  // takes it.
+  ASSERT_NO_FATAL_FAILURE(OpenByButton("grid"));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("Ly")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+           Rows(Edit(s, "grid")) == QStringList{QStringLiteral("Lyon")};
+  })) << "rows: "
+      << Rows(Grid()).join(u',').toStdString() << ", text " << GridText().toStdString();
+  Shot("typed-ly");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Edit(s, "grid").value(QStringLiteral("droppedDown")).toBool() &&
+           Edit(s, "grid").value(QStringLiteral("text")).toString() == QStringLiteral("Lyon");
+  })) << "text: "
+      << GridText().toStdString();
+  EXPECT_EQ(Grid().value(QStringLiteral("itemIndex")).toInt(), 6);
+  EXPECT_TRUE(Grid().value(QStringLiteral("picks")).toArray().contains(QStringLiteral("Lyon")))
+      << QJsonDocument(Grid()).toJson(QJsonDocument::Compact).toStdString();
+  Shot("picked-lyon");
 }

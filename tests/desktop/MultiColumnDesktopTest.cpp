@@ -20,10 +20,19 @@ using namespace desktoptest;
 
 namespace {
 
+// An array as compact JSON, for comparisons that print what they compare.
+std::string ArrayText(const QJsonArray& A) { return QJsonDocument(A).toJson(QJsonDocument::Compact).toStdString(); }
+
+}  // namespace
+
+namespace {
+
 class MultiColumnDesktop : public TFormDesktopTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { Start({}); }
+  void Start(const QStringList& Arguments) {
     TFormStart start;
+    start.Arguments = Arguments;
     start.Program = MultiFormProgram();
     start.StateVariable = QStringLiteral("TALLOWFINCH_MULTI_STATE");
     start.Title = QStringLiteral("Multi-column test");
@@ -40,6 +49,13 @@ class MultiColumnDesktop : public TFormDesktopTest {
     return RectOf(Cities(State).value(QStringLiteral("items")).toArray().at(Index));
   }
   std::string Now() const { return QJsonDocument(Cities(State())).toJson(QJsonDocument::Compact).toStdString(); }
+};
+
+// The same form, the drop-down starting with a text that is none of its
+// items.
+class MultiColumnNoItemDesktop : public MultiColumnDesktop {
+ protected:
+  void SetUp() override { Start({QStringLiteral("--text=Zurich")}); }
 };
 
 }  // namespace
@@ -107,4 +123,64 @@ TEST_F(MultiColumnDesktop, TypingLooksUpAndTheKeysAndAClickPick) {
     return !Open(s) && Text(s) == QStringLiteral("Rome") && Index(s) == 5;
   })) << Now();
   Shot("picked-rome");
+}
+
+// Opened by its button on a text that is none of the items, the table
+// closed with Return at once keeps the text and no item and tells of no
+// selection or change; typing into the table then Return takes the city
+// found; a city typed in another letter case stays as typed.
+TEST_F(MultiColumnNoItemDesktop, ReturnOnTheTableAsItOpenedKeepsATextThatIsNoItem) {
+  ASSERT_EQ(Text(State()), QStringLiteral("Zurich"));
+  ASSERT_EQ(Index(State()), -1);
+  const QRect button = RectOf(Cities(State()).value(QStringLiteral("button")));
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Open(s) && ItemRect(s, 0).isValid(); })) << Now();
+  Shot("open-by-button");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Open(s); })) << Now();
+  Shot("return-at-once");
+  QJsonObject s = Cities(State());
+  EXPECT_EQ(s.value(QStringLiteral("text")).toString(), QStringLiteral("Zurich")) << Now();
+  EXPECT_EQ(s.value(QStringLiteral("itemIndex")).toInt(), -1) << Now();
+  EXPECT_EQ(ArrayText(s.value(QStringLiteral("picks")).toArray()), ArrayText(QJsonArray())) << Now();
+  EXPECT_EQ(ArrayText(s.value(QStringLiteral("changes")).toArray()), ArrayText(QJsonArray())) << Now();
+
+  // Opened again, typing r looks up Rome; Return takes it.
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Open(s); })) << Now();
+  ASSERT_TRUE(Display->Type(QStringLiteral("r")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return Open(s) && Text(s) == QStringLiteral("Rome") && Cities(s).value(QStringLiteral("row")).toInt() == 6;
+  })) << Now();
+  Shot("typed-r");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) {
+    return !Open(s) && Text(s) == QStringLiteral("Rome") && Index(s) == 5 &&
+           Cities(s).value(QStringLiteral("picks")).toArray().contains(QStringLiteral("Rome"));
+  })) << Now();
+  Shot("picked-rome");
+
+  // Typed in its own letter case, "mu" completes to "munich" (item 2);
+  // opened by the button and closed with Return at once, the text keeps
+  // the typed letter case and nothing is told.
+  const QRect edit = RectOf(Cities(State()).value(QStringLiteral("rect")));
+  ASSERT_TRUE(Display->Click(QPoint(edit.left() + 30, edit.center().y())));
+  ASSERT_TRUE(Display->Keys(QStringLiteral("ctrl+a BackSpace")));
+  ASSERT_TRUE(Display->Type(QStringLiteral("mu")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Text(s) == QStringLiteral("munich") && Index(s) == 2; }))
+      << Now();
+  s = Cities(State());
+  const QJsonArray picks = s.value(QStringLiteral("picks")).toArray();
+  const QJsonArray changes = s.value(QStringLiteral("changes")).toArray();
+  ASSERT_TRUE(Display->Click(button.center()));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return Open(s); })) << Now();
+  Shot("open-on-typed-munich");
+  ASSERT_TRUE(Display->Keys(QStringLiteral("Return")));
+  ASSERT_TRUE(WaitFor([](const QJsonObject& s) { return !Open(s); })) << Now();
+  Shot("return-on-typed-munich");
+  s = Cities(State());
+  EXPECT_EQ(s.value(QStringLiteral("text")).toString(), QStringLiteral("munich")) << Now();
+  EXPECT_EQ(s.value(QStringLiteral("itemIndex")).toInt(), 2) << Now();
+  EXPECT_EQ(ArrayText(s.value(QStringLiteral("picks")).toArray()), ArrayText(picks)) << Now();
+  EXPECT_EQ(ArrayText(s.value(QStringLiteral("changes")).toArray()), ArrayText(changes)) << Now();
 }

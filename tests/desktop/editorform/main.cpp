@@ -1,12 +1,14 @@
 // A form with the library's editor controls for the desktop tests, which
 // drive it with real X input: a spin edit, a unit edit, a flat date-time
 // picker, the combined date-time picker, a flat combo box and a plain edit
-// after them. With TALLOWFINCH_EDITOR_STATE naming a file it keeps there
+// after them, and a plain editable combo box of towns. With
+// TALLOWFINCH_EDITOR_STATE naming a file it keeps there
 // (JSON, written when it changes) what the controls show and where, in
 // screen coordinates: the spin edit's text and up button, the unit edit's
 // text, unit, events and button, whether a pop-up menu is open, the picker's
 // date and its open calendar with the rectangle of each day, and which part
-// of the combined picker has the focus and on which field.
+// of the combined picker has the focus and on which field, and each combo
+// box's text, item index and the selection and change events it fired.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -79,6 +81,19 @@ int main(int argc, char** argv) {
   combo->SetButtonTextColor(clWhite);
   combo->SetLabelCaption(QStringLiteral("Kind:"));
   combo->SetLabelPosition(KsgCombo::lpTopLeft);
+  // A plain combo box whose text a person may type, after the flat one in
+  // the tab order.
+  auto* plain = Place<TComboBox>(form.get(), "plain", 280, 80, 150, 24);
+  plain->SetStyle(csDropDown);
+  plain->Items()->SetCommaText(QStringLiteral("Paris,Lyon,Nice"));
+  plain->SetItemIndex(1);
+  // The selection and change events each combo fired ("select <text>",
+  // "change <text>").
+  QStringList comboEvents, plainEvents;
+  combo->OnSelect = [&](TObject*) { comboEvents << QStringLiteral("select ") + combo->Text(); };
+  combo->OnChange = [&](TObject*) { comboEvents << QStringLiteral("change ") + combo->Text(); };
+  plain->OnSelect = [&](TObject*) { plainEvents << QStringLiteral("select ") + plain->Text(); };
+  plain->OnChange = [&](TObject*) { plainEvents << QStringLiteral("change ") + plain->Text(); };
 
   QStringList unitEvents;
   unit->OnClickBtn = [&](TObject*) { unitEvents << QStringLiteral("click"); };
@@ -135,9 +150,17 @@ int main(int argc, char** argv) {
         state["combo"] = QJsonObject{{"rect", ScreenRect(combo)},
                                      {"rows", rows},
                                      {"text", combo->Text()},
+                                     {"itemIndex", combo->ItemIndex()},
+                                     {"events", QJsonArray::fromStringList(comboEvents)},
                                      {"droppedDown", combo->DroppedDown()},
                                      {"focused", combo->Focused()},
                                      {"mouseHeld", QWidget::mouseGrabber() != nullptr}};
+        state["plain"] = QJsonObject{{"rect", ScreenRect(plain)},
+                                     {"text", plain->Text()},
+                                     {"itemIndex", plain->ItemIndex()},
+                                     {"events", QJsonArray::fromStringList(plainEvents)},
+                                     {"droppedDown", plain->DroppedDown()},
+                                     {"focused", plain->Focused()}};
         state["next"] = QJsonObject{{"focused", next->Focused()}, {"rect", ScreenRect(next)}, {"text", next->Text()}};
         return state;
       },

@@ -10,7 +10,8 @@
 // editor over it (the focused control, and the class of the editor control
 // shown over the cell with whether its pop-up is open), the date editor's
 // open calendar with the rectangle of each day, and whether the workbook
-// was saved. With TALLOWFINCH_GRID_RTL=1 the grid reads right to left (the
+// was saved, and the grid's combo editor's item index and the combo
+// changes the grid told (OnComboChange). With TALLOWFINCH_GRID_RTL=1 the grid reads right to left (the
 // cells' rectangles are reported where they are painted). With
 // TALLOWFINCH_GRID_REJECT_DATES=1 the first date column refuses every date
 // but 1/1/2024 and offers that date in its place. With
@@ -158,6 +159,10 @@ int main(int argc, char** argv) {
     };
   }
   grid->Combobox()->Items()->SetCommaText(QStringLiteral("Paris,Lyon,Nantes,Lille"));
+  QStringList comboChanges;
+  grid->OnComboChange = [&](TObject*, int ACol, int ARow, int AItemIndex, const QString& ASelection) {
+    comboChanges << QStringLiteral("%1,%2: %3 %4").arg(ACol).arg(ARow).arg(AItemIndex).arg(ASelection);
+  };
   TStringList units;
   units.SetCommaText(QStringLiteral("m,mm,kg"));
   grid->BtnUnitEdit()->SetUnits(&units);
@@ -249,6 +254,11 @@ int main(int argc, char** argv) {
     QJsonObject editor = desktopstate::GridEditor(grid);
     if (grid->EditCheckBox()->Visible()) editor["checked"] = grid->EditCheckBox()->Checked();
     editor["comboDropped"] = grid->Combobox()->Visible() && grid->Combobox()->DroppedDown();
+    if (grid->Combobox()->Visible()) {
+      editor["comboIndex"] = grid->Combobox()->ItemIndex();
+      editor["comboText"] = grid->Combobox()->Text();
+    }
+    g["comboChanges"] = QJsonArray::fromStringList(comboChanges);
     // The editor control shown over the cell, whichever control inside it
     // has the focus.
     QList<TWinControl*> shown{grid->SpinEdit(),       grid->Combobox(),          grid->BtnEdit(),

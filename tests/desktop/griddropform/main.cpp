@@ -4,7 +4,9 @@
 // TALLOWFINCH_GRIDDROP_STATE naming a file it keeps there (JSON, written
 // when it changes) the drop-down's text, item, focus, whether it is open,
 // its rectangle and button, and while open the pop-up and each shown row's
-// lookup text and rectangle, in screen coordinates.
+// lookup text and rectangle, in screen coordinates, and the texts of its
+// selection (OnSelect) and change (OnChange) events. "--text=T" starts it
+// with the text T (a text that may be none of the items).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -57,6 +59,12 @@ int main(int argc, char** argv) {
     if (QLatin1String(argv[i]) == QLatin1String("--closed")) closed = true;
   grid->SetAutoShowDropDown(!closed);
   grid->SetUIStyle(tsOffice2019White);
+  for (int i = 1; i < argc; ++i)
+    if (QLatin1String(argv[i]).startsWith(QLatin1String("--text=")))
+      grid->SetText(QString::fromLocal8Bit(argv[i]).mid(7));
+  QStringList picks, changes;
+  grid->OnSelect = [&](TObject*) { picks << grid->Text(); };
+  grid->OnChange = [&](TObject*) { changes << grid->Text(); };
   auto* other = Create<TEdit>(form.get());
   other->SetName(QStringLiteral("other"));
   other->SetParent(form.get());
@@ -75,6 +83,8 @@ int main(int argc, char** argv) {
     g["itemIndex"] = grid->ItemIndex();
     g["focused"] = grid->Focused();
     g["droppedDown"] = grid->DroppedDown();
+    g["picks"] = QJsonArray::fromStringList(picks);
+    g["changes"] = QJsonArray::fromStringList(changes);
     if (grid->DroppedDown() && grid->GetGrid()) {
       g["popup"] = ScreenRect(grid->Popup());
       TKitStringGrid* k = grid->GetGrid();

@@ -4,8 +4,10 @@
 // TALLOWFINCH_MULTI_STATE naming a file it keeps there (JSON, written when
 // it changes) the drop-down's text, item index, selection, whether it is
 // open and focused, its rectangle, its button's, its pop-up's and, while
-// open, the screen rectangle of each item's row, and the picks it
-// reported (OnSelect).
+// open, the screen rectangle of each item's row, the picks it
+// reported (OnSelect) and the texts of its change events (OnChange).
+// "--text=T" starts it with the text T (a text that may be none of the
+// items).
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -52,8 +54,12 @@ int main(int argc, char** argv) {
   }
   cities->EndUpdate();
   cities->SetComponentStyle(tsWindows7);
-  QStringList picks;
+  for (int i = 1; i < argc; ++i)
+    if (QLatin1String(argv[i]).startsWith(QLatin1String("--text=")))
+      cities->SetText(QString::fromLocal8Bit(argv[i]).mid(7));
+  QStringList picks, changes;
   cities->OnSelect = [&](TObject*) { picks << cities->Text(); };
+  cities->OnChange = [&](TObject*) { changes << cities->Text(); };
   auto* other = Create<TEdit>(form.get());
   other->SetName(QStringLiteral("other"));
   other->SetParent(form.get());
@@ -72,6 +78,7 @@ int main(int argc, char** argv) {
     o["droppedDown"] = cities->DroppedDown();
     o["focused"] = cities->Focused();
     o["picks"] = QJsonArray::fromStringList(picks);
+    o["changes"] = QJsonArray::fromStringList(changes);
     if (cities->DroppedDown() && cities->ColGrid()) {
       o["popup"] = ScreenRect(cities->Popup());
       KitMultiColumnDropDown::TKitColGrid* grid = cities->ColGrid();
