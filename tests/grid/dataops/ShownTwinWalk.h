@@ -625,13 +625,16 @@ inline TScenario Draw(quint32 Seed, bool DropDowns = false) {
   if (s.SearchFooter && rng.bounded(3) == 0) s.SearchColumn = 1 + int(rng.bounded(kTwinCols - 1));
   // (Drawn after all the above.) A search footer of a grid that hides
   // columns searches one of them half the time, and the text searched for
-  // follows the search column.
-  if (s.SearchFooter && !s.HiddenCols.empty() && rng.bounded(2) == 0) {
+  // follows the search column. Not in a grouped grid: the grouping takes a
+  // column out after the search column was set, and the twin's fixed column
+  // (its stand-in for a hidden search column) holds the groups' values.
+  const bool searchHidden = s.SearchFooter && s.GroupCol < 0;
+  if (searchHidden && !s.HiddenCols.empty() && rng.bounded(2) == 0) {
     auto hidden = s.HiddenCols.begin();
     std::advance(hidden, rng.bounded(int(s.HiddenCols.size())));
     s.SearchColumn = *hidden;
   }
-  if (s.SearchFooter && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchText = SearchTextOf(s);
+  if (searchHidden && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchText = SearchTextOf(s);
   return s;
 }
 
