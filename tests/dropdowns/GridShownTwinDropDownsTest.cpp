@@ -26,6 +26,9 @@ const shownTwin::TPinnedSeed kDropDownPinnedSeeds[] = {
      "the text only shown cells hold)",
      19614},
     {"the same character typed over itself in an edit with a button told OnEditChange its unchanged text", 19919},
+    {"Enter with RangeSelectAndEdit opened the calculator drop-down and computed its text, which was stored when "
+     "the editor was left unchanged",
+     20276},
 };
 
 TEST(GridShownTwinDropDowns, ScenariosThatOnceDisagreedAgree) {
