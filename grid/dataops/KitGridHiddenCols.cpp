@@ -28,6 +28,18 @@ int TKitStringGrid::RealToDisplCol(int c) const {
   return c - hidden;
 }
 
+int TKitStringGrid::ShownColOfStored(int ACol, int ARow) const {
+  if (ACol < 0 || ACol >= TotalColCount()) return ACol;
+  if (!IsHiddenColumn(ACol)) return RealToDisplCol(ACol);
+  // The base cell of an area holds the area's text, shown in the first
+  // shown column of the area (a cell the area covers shows nothing).
+  if (ARow < 0 || !IsMergedCell(ACol, ARow) || BaseCell(ACol, ARow) != TPoint(ACol, ARow)) return -1;
+  const int last = std::min(ACol + CellSpan(ACol, ARow).X, TotalColCount() - 1);
+  for (int c = ACol + 1; c <= last; ++c)
+    if (!IsHiddenColumn(c)) return RealToDisplCol(c);
+  return -1;
+}
+
 void TKitStringGrid::HideColumns(int FromCol, int ToCol) {
   HideInplaceEdit();
   bool changed = false;

@@ -886,7 +886,10 @@ void TKitStringGrid::WMChar(TMessage& Message) {
           return;
         }
       }
-      FStartEditChar = pressed;
+      // Enter opens the editor and types nothing into it: a control editor
+      // gets no start character from it (a calculator would compute its
+      // text at once, a text control break a line).
+      FStartEditChar = c == 13 ? QChar() : pressed;
       if (!Options().Contains(goEditing)) SetOptions(Options() + TGridOptions{goEditing});
       if (!alive) return;
       if (Col() < LeftCol() || Col() >= LeftCol() + VisibleColCount() || Row() < TopRow() ||

@@ -1051,11 +1051,9 @@ class TKitStringGrid : public TBaseGrid,
   int GetRealCol() { return RealColIndex(Col()); }
   // The store keeps every column at its real index: a changed cell repaints
   // (and refreshes the current cell's editor) where its column shows; a
-  // hidden column shows nowhere.
-  int ShownColOfStored(int ACol) const override {
-    if (ACol < 0 || ACol >= TotalColCount()) return ACol;
-    return IsHiddenColumn(ACol) ? -1 : RealToDisplCol(ACol);
-  }
+  // hidden column shows nowhere, but for the base cell of a merged area,
+  // whose text shows in the area's first shown column.
+  int ShownColOfStored(int ACol, int ARow) const override;
   // Whether the per-row selection list (RowSelect) is kept by real row:
   // with RowSelectPersistent, and with HotmailRowSelect, whose row boxes of
   // column 0 keep their state in that list at the real row.

@@ -673,10 +673,14 @@ class TStringGrid : public TDrawGrid {
   // The store itself (descendants that move or clear whole lines).
   GridsDetail::TGridCellStore& Store() { return FStore; }
   // The column a cell of the store shows in, -1 when it shows nowhere: a
-  // descendant whose store keeps columns it does not show maps them here,
-  // so that a changed cell repaints where it shows and refreshes the open
-  // editor of the current cell. The store's column by default.
-  virtual int ShownColOfStored(int ACol) const { return ACol; }
+  // descendant whose store keeps columns it does not show maps them here
+  // (a cell of such a column may still show elsewhere in its row), so that
+  // a changed cell repaints where it shows and refreshes the open editor of
+  // the current cell. The store's column by default.
+  virtual int ShownColOfStored(int ACol, int ARow) const {
+    (void)ARow;
+    return ACol;
+  }
 
  private:
   friend class TStringGridStrings;

@@ -121,7 +121,7 @@ void TStringGrid::SetRawObjects(int ACol, int ARow, TObject* Value) {
 
 void TStringGrid::CellChanged(int ACol, int ARow) {
   if (Updating()) return;
-  const int shown = ShownColOfStored(ACol);
+  const int shown = ShownColOfStored(ACol, ARow);
   if (shown < 0) return;
   InvalidateCell(shown, ARow);
   if (FEditUpdate == 0 && EditorMode() && shown == RawCol() && ARow == RawRow()) InvalidateEditor();

@@ -308,6 +308,31 @@ TEST_F(GridDropDownEditors, TheCalculatorsEnterCommitsTheComputedValue) {
   }
 }
 
+// With RangeSelectAndEdit and goEditing off, Enter opens the current cell's
+// editor and types nothing into it: the editor holds the cell's text, and
+// left without a change (by a click on another cell) it leaves the cell as
+// it was.
+TEST_F(GridDropDownEditors, EnterThatOpensAnEditorTypesNothingIntoIt) {
+  const std::pair<TEditorType, const char*> kinds[] = {
+      {edCalculatorDropDown, "23"}, {edMemoDropDown, "two words"}, {edDetailDropDown, "an item"}};
+  for (const auto& [kind, text] : kinds) {
+    SCOPED_TRACE(int(kind));
+    Restart(kind, QString::fromLatin1(text));
+    Grid->SetOptions(Grid->Options() - TGridOptions{goEditing});
+    Grid->MouseActions()->SetRangeSelectAndEdit(true);
+    Pump();
+    Key(VK_RETURN);
+    Pump();
+    ASSERT_TRUE(Grid->EditMode());
+    TWinControl* editor = Shown();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Text(), QString::fromLatin1(text));
+    ClickCell(3, 3);
+    EXPECT_FALSE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 1), QString::fromLatin1(text));
+  }
+}
+
 // With the grid's caret positioning on, a click that opens an editor which
 // edits text puts its caret before the clicked character (after the last
 // one, right of the text); with it off the editor opens with its text

@@ -17,10 +17,18 @@ TEST(GridShownTwinDropDowns, EveryActionAtAShownPlaceGivesTheTwinsResult) {
 // named by what it found.
 const shownTwin::TPinnedSeed kDropDownPinnedSeeds[] = {
     {"Down on the last row from a merged area whose base column is hidden went up a row", 18183},
+    // These two in this order: the first leaves what the second met.
+    {"a right click in the text editor opened its menu (closed by a click beside it)", 19511},
+    {"the first click after the editor's menu of the scenario before was lost: the press that opened the menu "
+     "kept the mouse",
+     19512},
     {"text typed into the search footer's box with SearchHiddenRows found a row A hides (the walk now types there "
      "the text only shown cells hold)",
      19614},
     {"the same character typed over itself in an edit with a button told OnEditChange its unchanged text", 19919},
+    {"Enter with RangeSelectAndEdit opened the calculator drop-down and computed its text, which was stored when "
+     "the editor was left unchanged",
+     20276},
 };
 
 TEST(GridShownTwinDropDowns, ScenariosThatOnceDisagreedAgree) {

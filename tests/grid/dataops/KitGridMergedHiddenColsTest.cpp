@@ -288,6 +288,41 @@ TEST_F(GridMergedHiddenCols, AnEditOfAnAreaRecalculatesTheFooterOfItsShownColumn
   }
 }
 
+// Down in the editor on the last data row above the floating footer's row
+// (which never becomes current) stores the text and ends the edit, as on a
+// cell of its own: for an area over real columns 1..3 whichever of them is
+// hidden (the base column too), and for the area with none hidden.
+TEST_F(GridMergedHiddenCols, DownAboveTheFooterRowEndsTheEditOfAnAreaAsOfAnyCell) {
+  for (int hidden = 0; hidden <= 3; ++hidden) {
+    SCOPED_TRACE(hidden == 0 ? std::string("no column hidden") : "real column " + std::to_string(hidden) + " hidden");
+    TearDown();
+    SetUp();
+    Grid->SetOptions(Grid->Options() + TGridOptions{goEditing});
+    Grid->SetCells(1, 3, u"old"_qs);
+    Grid->MergeCells(1, 3, 3, 1);
+    Grid->FloatingFooter()->SetVisible(true);  // row 4 is the footer's
+    if (hidden > 0) Grid->HideColumn(hidden);
+    QStringList done;
+    Grid->OnEditCellDone = [&](TObject*, int ACol, int ARow) {
+      done << QStringLiteral("%1,%2").arg(ACol).arg(ARow);
+    };
+    Grid->SetCol(1);
+    Grid->SetRow(3);
+    vcltest::Pump();
+    Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    Key('A', TShiftState{ssCtrl});
+    vcltest::Type(u"new"_qs);
+    Key(VK_DOWN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->AllGridCells(1, 3), u"new"_qs);
+    EXPECT_EQ(Grid->Row(), 3);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(done.size(), 1) << qPrintable(done.join(u' '));
+  }
+}
+
 // With CursorWalkEditor, Right at the end of the editor's text walks from
 // an area that holds a hidden column to the column right after it, not to
 // a check box one column further.

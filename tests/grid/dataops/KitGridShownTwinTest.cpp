@@ -159,6 +159,9 @@ TEST(GridShownTwin, EveryActionAtAShownPlaceGivesTheTwinsResult) {
 const TPinnedSeed kGridPinnedSeeds[] = {
     {"a program's list link made at the grid's corner under the pointer was drawn as under it at its cell", 7392},
     {"Right at the last column from a merged area whose base column is hidden went back before the area", 8284},
+    {"Down in the editor of a merged area whose base column is hidden, on the last row above the floating footer, "
+     "left the edit open",
+     7820},
 };
 
 TEST(GridShownTwin, ScenariosThatOnceDisagreedAgree) {

@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -448,26 +449,49 @@ inline QString StartText(const TScenario& S, int c, int r) {
   }
 }
 
+// The column shown at the search column's place: the search column itself
+// when shown; for a hidden one the next shown column, whose display index
+// it has (a search that took that index for the column would search there).
+// -1 without a search column or with no column shown at its place.
+inline int SearchPlaceColumn(const TScenario& S) {
+  if (S.SearchColumn < 0) return -1;
+  for (int c = S.SearchColumn; c < kTwinCols; ++c)
+    if (S.ColShown(c)) return c;
+  return -1;
+}
+
 // The shown cells' texts a search can find: a text that two or more shown
 // cells hold and no hidden one (a search of hidden rows finds hidden cells
 // the twin has not). The search runs at each letter typed: with hidden rows
 // searched, no hidden cell holds any beginning of the text either.
+// With a hidden search column the text is one a shown cell at its place
+// holds (the next shown column, where a search that took the column's
+// display index for it would find it wrongly), and the cells of hidden
+// columns do not rule a text out there: a search reads shown columns only,
+// and a hidden column of words holds every word. (The texts of the other
+// scenarios stay as they were drawn, and the scenarios pinned walk as they
+// did.)
 inline QString SearchTextOf(const TScenario& S) {
+  const bool hiddenColumn = S.SearchColumn >= 0 && !S.ColShown(S.SearchColumn);
+  const int place = hiddenColumn ? SearchPlaceColumn(S) : -1;
   for (const QString& w : kTwinWords) {
-    int shown = 0;
+    int shown = 0, atPlace = 0;
     bool hidden = false;
     for (int c = 1; c < kTwinCols; ++c)
       for (int r = 1; r < kTwinRows; ++r) {
         const QString text = StartText(S, c, r);
         const bool shownCell = S.ColShown(c) && S.RowShown(r);
+        // The cells that may rule the text out.
+        const bool rulesOut = !shownCell && (!hiddenColumn || !S.RowShown(r));
         if (text.contains(w)) {
           if (shownCell) ++shown;
-          else hidden = true;
-        } else if (!shownCell && S.SearchHiddenRows) {
+          else if (rulesOut) hidden = true;
+          if (shownCell && c == place) ++atPlace;
+        } else if (rulesOut && S.SearchHiddenRows) {
           for (qsizetype n = 1; n < w.size() && !hidden; ++n) hidden = text.contains(w.left(n), Qt::CaseInsensitive);
         }
       }
-    if (shown >= 2 && !hidden) return w;
+    if (shown >= 2 && !hidden && (!hiddenColumn || atPlace > 0)) return w;
   }
   return QString();
 }
@@ -599,6 +623,18 @@ inline TScenario Draw(quint32 Seed, bool DropDowns = false) {
       s.FooterCalcs[c] = acSUM;
   }
   if (s.SearchFooter && rng.bounded(3) == 0) s.SearchColumn = 1 + int(rng.bounded(kTwinCols - 1));
+  // (Drawn after all the above.) A search footer of a grid that hides
+  // columns searches one of them half the time, and the text searched for
+  // follows the search column. Not in a grouped grid: the grouping takes a
+  // column out after the search column was set, and the twin's fixed column
+  // (its stand-in for a hidden search column) holds the groups' values.
+  const bool searchHidden = s.SearchFooter && s.GroupCol < 0;
+  if (searchHidden && !s.HiddenCols.empty() && rng.bounded(2) == 0) {
+    auto hidden = s.HiddenCols.begin();
+    std::advance(hidden, rng.bounded(int(s.HiddenCols.size())));
+    s.SearchColumn = *hidden;
+  }
+  if (searchHidden && s.SearchColumn >= 0 && !s.ColShown(s.SearchColumn)) s.SearchText = SearchTextOf(s);
   return s;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "grid/KitGridPopup.h"
@@ -1284,6 +1285,57 @@ TEST_F(GridEditExtras, CtrlWithARightClickTogglesTheRowInThePickedRows) {
   vcltest::Pump();
   EXPECT_EQ(Grid->GetRowSelectCount(), 1);
   EXPECT_TRUE(Grid->GetRowSelect(8));
+}
+
+// A right click in the editor opens its menu, which takes the button's
+// release; once the menu is closed (by a click beside it, which goes no
+// further, or by Escape), the clicks that follow go to their cells: the
+// next one, and one after a date and time picker opened with a key (the
+// picker's focus clicks its first field itself, and that click's release
+// must free the mouse as any other does).
+TEST_F(GridEditExtras, ClicksAfterTheEditorsMenuClosedGoToTheirCells) {
+  Grid->OnGetEditorType = [](TObject*, int ACol, int, TEditorType& AEditor) {
+    if (ACol == 5) AEditor = edDateTimeEdit;
+  };
+  for (int r = 1; r < 12; ++r)
+    Grid->SetCells(5, r, DateTimeToStr(EncodeDate(2024, 3, r + 10) + EncodeTime(r + 8, 30, 0, 0)));
+  const std::pair<const char*, std::function<void()>> closings[] = {
+      {"a click beside the menu", [this] { ClickCell(4, 8); }},
+      {"Escape", [] { vcltest::Key(VK_ESCAPE); }},
+      {"a double click beside the menu, keys and a click",
+       [this] {
+         Clock->Advance(1000);
+         const TPoint at = Centre(3, 6);
+         vcltest::DblClick(Grid, at.X, at.Y);
+         for (const WORD key : {WORD(VK_TAB), WORD(VK_SPACE), WORD(VK_F2)}) vcltest::Key(key);
+         ClickCell(1, 2);
+       }},
+  };
+  for (const auto& [name, close] : closings) {
+    SCOPED_TRACE(name);
+    ClickCell(2, 2);
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    Clock->Advance(1000);
+    const TPoint p = Centre(2, 2);
+    vcltest::Click(Grid, p.X, p.Y, mbRight);
+    vcltest::Pump();
+    ASSERT_NE(vcltest::OpenMenu(), nullptr) << "the editor's menu did not open";
+    close();
+    vcltest::Pump();
+    ASSERT_EQ(vcltest::OpenMenu(), nullptr);
+    ClickCell(3, 5);
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 5));
+    ClickCell(5, 5);
+    vcltest::Key(VK_F2);
+    vcltest::Pump();
+    Clock->Advance(1000);
+    vcltest::Pump();
+    ASSERT_TRUE(Grid->EditorMode());
+    ClickCell(1, 7);
+    EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 7));
+  }
 }
 
 // ---------------------------------------------------------------------------
