@@ -5,7 +5,12 @@
 // another cell, the grid's style switched while open), changed twice as a
 // person changes it (a typed character, a step of a spin or a picker, a
 // letter that picks an item) and left, changed and committed with Enter,
-// changed and refused by the validation on Enter, then left.
+// changed and refused by the validation on Enter, then left; and, in every
+// editor that is an edit (drop-downs with a prefix and a suffix among
+// them), a digit typed over a selection the keys made (the last character,
+// whose selection ends at a suffix; the first, which starts at a prefix;
+// the whole text; what the opening selected), from the cell's text and from
+// a cell of one character, then committed with Enter.
 //
 // An editor that relays its changes tells OnEditChange exactly once per
 // change, with the cell and the text the editor shows after it; its own
@@ -110,7 +115,18 @@ struct TChangeKind {
   std::function<QString(TKitStringGrid*)> Told = {};
   // The editor is an edit a digit can be typed into over a selection.
   bool TypesOver = true;
+  // What the kind sets on the grid's editor before it opens (empty: none).
+  std::function<void(TKitStringGrid*)> Setup = {};
 };
+
+// A prefix and a suffix around the value of a drop-down editor.
+template <class T>
+std::function<void(TKitStringGrid*)> PrefixAndSuffix(T* (*Editor)(TKitStringGrid*)) {
+  return [Editor](TKitStringGrid* G) {
+    Editor(G)->SetPrefix(u"$ "_qs);
+    Editor(G)->SetSuffix(u" kg"_qs);
+  };
+}
 
 QString FocusedText(TKitStringGrid*) {
   TWinControl* focus = Screen->ActiveControl();
@@ -169,6 +185,13 @@ const std::vector<TChangeKind>& ChangeKinds() {
       {"grid drop-down", edKitGridDropDown, u"Alpha"_qs, TypeDigit},
       {"grid drop-down, a letter an item completes", edKitGridDropDown, QString(), TypeCompleted},
       {"control drop-down", edControlDropDown, u"12"_qs, TypeDigit},
+      // (A selection of the value's last or first character ends at the
+      // suffix or starts at the prefix.)
+      {"control drop-down with a prefix and a suffix", edControlDropDown, u"12"_qs, TypeDigit, true, false, true, true,
+       false, [](TKitStringGrid* G) { return ControlDropDown(G)->Text(); }, true, PrefixAndSuffix(ControlDropDown)},
+      {"calculator drop-down with a prefix and a suffix", edCalculatorDropDown, u"12"_qs, TypeDigit, true, false, true,
+       true, false, [](TKitStringGrid* G) { return CalculatorDropDown(G)->Text(); }, true,
+       PrefixAndSuffix(CalculatorDropDown)},
       // (A program's edit link gives the arrows to the grid, which leaves the
       // cell with them: no selection by the keys.)
       {"a program's edit", edCustom, u"12"_qs, TypeDigit, false, true, true, false, false, {}, false},
@@ -249,6 +272,7 @@ class EditChangeWalk : public gridedittest::GridEditorFixture {
   }
   void Begin(const TChangeKind& K, const QString& Cell) {
     Restart(K.Kind, Cell);
+    if (K.Setup) K.Setup(Grid.get());
     FLink.reset();
     if (K.Link) {
       FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
