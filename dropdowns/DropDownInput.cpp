@@ -619,6 +619,7 @@ void TKitCustomDropDown::WMLButtonUp(TMessage& Message) {
 void TKitCustomDropDown::CNCommand(TMessage& Message) {
   if (HIWORD(DWORD(Message.WParam)) == EN_CHANGE && FChangeBlocked) {
     FChangeBlocked = false;
+    ChangeNotTold();
     return;
   }
   Inherited<TCustomMaskEdit>(Message);

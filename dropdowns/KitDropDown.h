@@ -604,6 +604,10 @@ class TKitCustomDropDown : public TCustomMaskEdit, public IVDXStyle, public IVDX
   void WMCopy(TMessage& Message);
   void WMPaste(TMessage& Message);
   void CNCommand(TMessage& Message);
+  // A change of the text whose notification the change-blocked flag
+  // swallowed (no OnChange): a holder that tells every change (the grid's
+  // editors) hears of it here.
+  virtual void ChangeNotTold() {}
   // The caret keys around Prefix and Suffix and the Delete rules; true when
   // the key is taken. After: what follows the edit's own handling.
   bool InputKeyDown(WORD Key);

@@ -378,6 +378,7 @@ void TGridDropDownProtocol::ProtocolClaims(TMessage& Message) {
     Base::Change();                                                                       \
     if (alive) ProtocolChange();                                                          \
   }                                                                                       \
+  void Class::ChangeNotTold() { ProtocolChange(); }                                       \
   void Class::DoExit() {                                                                  \
     const TComponentGuard alive(this);                                                    \
     ProtocolExit();                                                                       \

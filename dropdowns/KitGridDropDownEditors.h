@@ -145,6 +145,7 @@ class TGridDropDownProtocol : public KitGridEditorFactory::TGridDropDownLink,
   void KeyPress(QChar& Key) override;                  \
   void KeyUp(Word& Key, TShiftState Shift) override;   \
   void Change() override;                              \
+  void ChangeNotTold() override;                       \
   void DoExit() override;                              \
   void DoEnter() override;                             \
   void CMWantSpecialKey(TMessage& Message);

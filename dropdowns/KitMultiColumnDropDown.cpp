@@ -966,7 +966,9 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_BACK) return;
   if (ComponentState().Contains(csLoading)) return;
   const QString text = Text();
-  SetModifiedState(!text.isEmpty());
+  // A key that typed nothing and deleted nothing (the key that opened the
+  // editor, a function key) leaves the modified state as it was.
+  if (!typedChars.isEmpty() || Key == VK_DELETE) SetModifiedState(!text.isEmpty());
   // After Backspace, Escape or Delete the completion waits for another key:
   // what the user removed stays removed. A key that typed nothing (an
   // arrow, a page key: the text is an item the program chose) completes

@@ -207,6 +207,9 @@ void TKitStringGrid::ShowDropDownEditor(int ACol, int ARow, const TRect& R, TCol
   const TComponentGuard alive(this), editorAlive(control);
   editor->OpenOverCell(cell);
   if (!alive || !editorAlive) return;
+  // The text loaded is no change of the person's, whatever an earlier
+  // opening of the same editor left.
+  if (auto* edit = dynamic_cast<TCustomEdit*>(control)) edit->SetModified(false);
   // The value as loaded, before a typed start character changes it (it
   // arrives as a posted message).
   RememberEditOpenValue(true);

@@ -377,7 +377,7 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
   if (!edit) return;
   const int col = edit->EditCol();
   const int row = edit->EditRow();
-  const QString typed = edit->Text();
+  const QString typed = edit->EditedText();
   // The edit ends once, whichever way the focus went (the handler may free
   // the grid, or its form).
   const TComponentGuard alive(this);

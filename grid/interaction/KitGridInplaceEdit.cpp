@@ -200,15 +200,18 @@ bool TKitInplaceEdit::ValidateText() {
   // Unchanged, the editor stands for the cell's own text (its tags, what a
   // program's OnGetEditText made of it): that is validated, and the editor
   // goes on showing what it was given.
-  const bool given = grid->FEditTextCell.X >= 0 && Text() == grid->FEditTextPlain &&
+  // (A mask shows a text that does not fit it in its own form: the text as
+  // given stands while that form is unchanged.)
+  const QString edited = EditedText();
+  const bool given = grid->FEditTextCell.X >= 0 && edited == grid->FEditTextPlain &&
                      grid->CurrentStoredText() == grid->FEditTextSource;
-  const bool valid = grid->ValidateCell(given ? grid->FEditTextSource : Text());
+  const bool valid = grid->ValidateCell(given ? grid->FEditTextSource : edited);
   if (!alive) return false;
   // The value the validation left goes back into the editor as the
   // program's: no change the person made (the text as typed was told as it
   // was typed). Its OnChange may free the grid.
   auto showValidated = [this, grid] {
-    if (Text() == grid->FNewCellText) return;
+    if (EditedText() == grid->FNewCellText) return;
     const TComponentGuard gridAlive(grid);
     const bool saved = grid->FNoEditChange;
     grid->FNoEditChange = true;

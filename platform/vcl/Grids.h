@@ -236,6 +236,11 @@ class TInplaceEdit : public TCustomMaskEdit {
   void Deselect();
   // The text the editor was opened with (Escape puts it back).
   const QString& OriginalText() const { return FOriginalText; }
+  // The text the editor gives its cell: the text it was opened with while
+  // what it shows is what it showed then (a mask shows a text that does not
+  // fit it in the mask's form, which is no change of the person's), else
+  // its text.
+  QString EditedText() const;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -253,6 +258,7 @@ class TInplaceEdit : public TCustomMaskEdit {
   void SetGrid(TCustomGrid* Value) { FGrid = Value; }
   TCustomGrid* FGrid = nullptr;
   QString FOriginalText;
+  QString FLoadedText;    // Text() right after FOriginalText was loaded
   bool FLoading = false;  // text set by UpdateContents, not typed
 };
 

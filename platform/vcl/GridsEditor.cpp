@@ -52,6 +52,7 @@ void TInplaceEdit::UpdateContents() {
   if (!alive) return;
   SetText(text);
   FOriginalText = text;
+  FLoadedText = Text();
   const int limit = FGrid->GetEditLimit();
   SetMaxLength(std::max(limit, 0));
   SetReadOnly(limit < 0);
@@ -80,6 +81,11 @@ void TInplaceEdit::Hide() {
   const bool hadFocus = HandleAllocated() && Focused();
   SetVisible(false);
   if (hadFocus && FGrid && FGrid->CanFocus()) FGrid->SetFocus();
+}
+
+QString TInplaceEdit::EditedText() const {
+  const QString shown = Text();
+  return shown == FLoadedText ? FOriginalText : shown;
 }
 
 bool TInplaceEdit::PosEqual(const TRect& Rect) const { return BoundsRect() == Rect; }
@@ -338,5 +344,5 @@ void TCustomGrid::HideEdit() {
 
 void TCustomGrid::UpdateText() {
   if (FInplaceEdit && FInplaceCol != -1 && FInplaceRow != -1)
-    SetEditText(FInplaceCol, FInplaceRow, FInplaceEdit->Text());
+    SetEditText(FInplaceCol, FInplaceRow, FInplaceEdit->EditedText());
 }

@@ -1094,6 +1094,9 @@ QString TCustomMemo::EditText() const {
 
 void TCustomMemo::SetEditText(const QString& Value) {
   HoldingChanges(FSettingText, [&] { FDocument->setPlainText(ToQtLines(Value)); });
+  // The program's text is no edit of the person's (the document counts it
+  // as a modification).
+  FDocument->setModified(false);
   FModified = false;
   DocumentChanged();
 }

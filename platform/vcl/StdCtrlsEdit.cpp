@@ -183,12 +183,16 @@ bool FindVisualLine(QPlainTextEdit* Plain, int Line, QTextBlock& Block, int& InB
 
 }  // namespace
 
-TLayoutChange::TLayoutChange(QTextDocument* Doc) : FDoc(Doc), FOuter(Doc && !InLayoutChange(Doc)) {
+TLayoutChange::TLayoutChange(QTextDocument* Doc)
+    : FDoc(Doc), FOuter(Doc && !InLayoutChange(Doc)), FWasModified(FOuter && Doc->isModified()) {
   if (FOuter) FDoc->setProperty(kLayoutChange, true);
 }
 
 TLayoutChange::~TLayoutChange() {
-  if (FOuter) FDoc->setProperty(kLayoutChange, QVariant());
+  if (!FOuter) return;
+  FDoc->setProperty(kLayoutChange, QVariant());
+  // The text is as it was: so is whether the person modified it.
+  FDoc->setModified(FWasModified);
 }
 
 bool InLayoutChange(const QTextDocument* Doc) { return Doc && Doc->property(kLayoutChange).isValid(); }

@@ -71,8 +71,9 @@ struct TProgrammatic {
 
 // A change of a document's layout that is no change of its text (the margin
 // a formatting rectangle sets): Qt reports it as a change of the contents;
-// the edit's change notification (EN_CHANGE) leaves it out. Held for the
-// scope's lifetime; InLayoutChange answers whether one is running.
+// the edit's change notification (EN_CHANGE) leaves it out, and the
+// document's modified flag is what it was before. Held for the scope's
+// lifetime; InLayoutChange answers whether one is running.
 class TLayoutChange {
  public:
   explicit TLayoutChange(QTextDocument* Doc);
@@ -83,6 +84,7 @@ class TLayoutChange {
  private:
   QTextDocument* FDoc;
   bool FOuter;
+  bool FWasModified;
 };
 bool InLayoutChange(const QTextDocument* Doc);
 

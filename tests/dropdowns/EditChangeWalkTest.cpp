@@ -5,7 +5,12 @@
 // another cell, the grid's style switched while open), changed twice as a
 // person changes it (a typed character, a step of a spin or a picker, a
 // letter that picks an item) and left, changed and committed with Enter,
-// changed and refused by the validation on Enter, then left.
+// changed and refused by the validation on Enter, then left; and, in every
+// editor that is an edit (drop-downs with a prefix and a suffix among
+// them), a digit typed over a selection the keys made (the last character,
+// whose selection ends at a suffix; the first, which starts at a prefix;
+// the whole text; what the opening selected), from the cell's text and from
+// a cell of one character, then committed with Enter.
 //
 // An editor that relays its changes tells OnEditChange exactly once per
 // change, with the cell and the text the editor shows after it; its own
@@ -60,6 +65,39 @@ void PickByLetter(int Step) {
   Type(Step == 0 ? u"g"_qs : u"b"_qs);
 }
 void Space(int) { Key(VK_SPACE); }
+// A digit typed over a selection the person made with the keys: the whole
+// text (Ctrl+A), the last character (Right to the end of the whole text,
+// Shift+Left), the first (Left to its start, Shift+Right). (Home and End
+// are values or moves of some editors, not the caret's.)
+void SelectAll() { Key('A', TShiftState{ssCtrl}); }
+void TypeOverLast(int) {
+  SelectAll();
+  Key(VK_RIGHT);
+  Key(VK_LEFT, TShiftState{ssShift});
+  Type(u"7"_qs);
+}
+void TypeOverFirst(int) {
+  SelectAll();
+  Key(VK_LEFT);
+  Key(VK_RIGHT, TShiftState{ssShift});
+  Type(u"7"_qs);
+}
+void TypeOverAll(int) {
+  SelectAll();
+  Type(u"7"_qs);
+}
+// Over what the opening selected (the whole text, where the editor selects
+// it as it opens).
+void TypeOverOpened(int) { Type(u"7"_qs); }
+
+// The start texts of a kind's cell for the ways that type over a selection:
+// the cell, and the cell cut to its first character (its unit kept).
+QStringList TypedOverStarts(const QString& Cell) {
+  if (Cell.isEmpty()) return {Cell};
+  const qsizetype unit = Cell.indexOf(u' ');
+  const QString one = Cell.left(1) + (unit > 0 && !Cell.contains(u':') ? Cell.mid(unit) : QString());
+  return one == Cell ? QStringList{Cell} : QStringList{Cell, one};
+}
 
 struct TChangeKind {
   const char* Name;
@@ -75,7 +113,20 @@ struct TChangeKind {
   bool EscapeTells = false;
   // The text the editor tells for its value (empty: the focused control's).
   std::function<QString(TKitStringGrid*)> Told = {};
+  // The editor is an edit a digit can be typed into over a selection.
+  bool TypesOver = true;
+  // What the kind sets on the grid's editor before it opens (empty: none).
+  std::function<void(TKitStringGrid*)> Setup = {};
 };
+
+// A prefix and a suffix around the value of a drop-down editor.
+template <class T>
+std::function<void(TKitStringGrid*)> PrefixAndSuffix(T* (*Editor)(TKitStringGrid*)) {
+  return [Editor](TKitStringGrid* G) {
+    Editor(G)->SetPrefix(u"$ "_qs);
+    Editor(G)->SetSuffix(u" kg"_qs);
+  };
+}
 
 QString FocusedText(TKitStringGrid*) {
   TWinControl* focus = Screen->ActiveControl();
@@ -99,7 +150,7 @@ const std::vector<TChangeKind>& ChangeKinds() {
       {"time spin", edTimeSpinEdit, u"10:30:00"_qs, StepUp},
       {"date spin", edDateSpinEdit, u"05.03.2024"_qs, StepUp},
       {"edit combo", edComboEdit, u"Alpha"_qs, TypeDigit},
-      {"list combo", edComboList, u"Alpha"_qs, PickByLetter},
+      {"list combo", edComboList, u"Alpha"_qs, PickByLetter, true, false, true, true, false, {}, false},
       {"edit with button", edEditBtn, u"12"_qs, TypeDigit},
       {"numeric edit with button", edNumericEditBtn, u"12"_qs, TypeDigit},
       {"float edit with button", edFloatEditBtn, u"12"_qs, TypeDigit},
@@ -111,14 +162,14 @@ const std::vector<TChangeKind>& ChangeKinds() {
       {"float unit edit", edFloatUnitEditBtn, u"12 kg"_qs, TypeDigit, true, false, true, true, false,
        [](TKitStringGrid* G) { return G->BtnUnitEdit()->TextAndUnit(); }},
       {"date", edDateEdit, u"05.03.2024"_qs, StepUp, true, false, true, true, false,
-       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }},
+       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }, false},
       {"up-down date", edDateEditUpDown, u"05.03.2024"_qs, StepUp, true, false, true, true, false,
-       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }},
+       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }, false},
       {"time", edTimeEdit, u"10:30:00"_qs, StepUp, true, false, true, true, false,
-       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }},
+       [](TKitStringGrid* G) { return G->DateTimePicker()->Text(); }, false},
       {"check box", edCheckBox, u"N"_qs, Space, false, false, false, true, false,
-       [](TKitStringGrid* G) { return G->EditCheckBox()->Checked() ? u"checked"_qs : u"clear"_qs; }},
-      {"date and time", edDateTimeEdit, u"05.03.2024 10:30"_qs, StepUp, false, false, true, false},
+       [](TKitStringGrid* G) { return G->EditCheckBox()->Checked() ? u"checked"_qs : u"clear"_qs; }, false},
+      {"date and time", edDateTimeEdit, u"05.03.2024 10:30"_qs, StepUp, false, false, true, false, false, {}, false},
       {"rich text", edRichEdit, u"12"_qs, TypeDigit, false},
       {"track bar drop-down", edTrackbarDropDown, u"12"_qs, TypeDigit},
       {"memo drop-down", edMemoDropDown, u"12"_qs, TypeDigit},
@@ -129,22 +180,45 @@ const std::vector<TChangeKind>& ChangeKinds() {
       {"multi-column drop-down", edGridDropDown, u"Alpha"_qs, TypeDigit},
       {"multi-column drop-down, a letter an item completes", edGridDropDown, QString(), TypeCompleted},
       // (The pickers' edits show no text: their picks are not walked here.)
-      {"colour picker drop-down", edColorPickerDropDown, QString(), {}},
-      {"image picker drop-down", edImagePickerDropDown, QString(), {}},
+      {"colour picker drop-down", edColorPickerDropDown, QString(), {}, true, false, true, true, false, {}, false},
+      {"image picker drop-down", edImagePickerDropDown, QString(), {}, true, false, true, true, false, {}, false},
       {"grid drop-down", edKitGridDropDown, u"Alpha"_qs, TypeDigit},
       {"grid drop-down, a letter an item completes", edKitGridDropDown, QString(), TypeCompleted},
       {"control drop-down", edControlDropDown, u"12"_qs, TypeDigit},
-      {"a program's edit", edCustom, u"12"_qs, TypeDigit, false, true, true, false},
+      // (A selection of the value's last or first character ends at the
+      // suffix or starts at the prefix.)
+      {"control drop-down with a prefix and a suffix", edControlDropDown, u"12"_qs, TypeDigit, true, false, true, true,
+       false, [](TKitStringGrid* G) { return ControlDropDown(G)->Text(); }, true, PrefixAndSuffix(ControlDropDown)},
+      {"calculator drop-down with a prefix and a suffix", edCalculatorDropDown, u"12"_qs, TypeDigit, true, false, true,
+       true, false, [](TKitStringGrid* G) { return CalculatorDropDown(G)->Text(); }, true,
+       PrefixAndSuffix(CalculatorDropDown)},
+      // (A program's edit link gives the arrows to the grid, which leaves the
+      // cell with them: no selection by the keys.)
+      {"a program's edit", edCustom, u"12"_qs, TypeDigit, false, true, true, false, false, {}, false},
   };
   return kinds;
 }
 
-enum TChangeWay { wEscape, wClickAway, wStyleSwitched, wTwoChangesEscape, wChangeEnter, wChangeRefused };
+enum TChangeWay {
+  wEscape,
+  wClickAway,
+  wStyleSwitched,
+  wTwoChangesEscape,
+  wChangeEnter,
+  wChangeRefused,
+  wTypedOverLast,
+  wTypedOverFirst,
+  wTypedOverAll,
+  wTypedOverOpened,
+};
 
 struct TChangeWayInfo {
   TChangeWay Way;
   const char* Name;
   int Changes;
+  // The change of this way for every kind that types over a selection
+  // (empty: the kind's own change).
+  TPersonChange Change = {};
 };
 
 const TChangeWayInfo kChangeWays[] = {
@@ -154,6 +228,10 @@ const TChangeWayInfo kChangeWays[] = {
     {wTwoChangesEscape, "two changes, Escape", 2},
     {wChangeEnter, "a change, Enter", 1},
     {wChangeRefused, "a change refused by the validation on Enter, Escape", 1},
+    {wTypedOverLast, "a digit typed over the last character (Shift+Left from the end), Enter", 1, TypeOverLast},
+    {wTypedOverFirst, "a digit typed over the first character (Shift+Right from the start), Enter", 1, TypeOverFirst},
+    {wTypedOverAll, "a digit typed over the whole text (Ctrl+A), Enter", 1, TypeOverAll},
+    {wTypedOverOpened, "a digit typed over what the opening selected, Enter", 1, TypeOverOpened},
 };
 
 class EditChangeWalk : public gridedittest::GridEditorFixture {
@@ -192,8 +270,9 @@ class EditChangeWalk : public gridedittest::GridEditorFixture {
       Told << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
     };
   }
-  void Begin(const TChangeKind& K) {
-    Restart(K.Kind, K.Cell);
+  void Begin(const TChangeKind& K, const QString& Cell) {
+    Restart(K.Kind, Cell);
+    if (K.Setup) K.Setup(Grid.get());
     FLink.reset();
     if (K.Link) {
       FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
@@ -228,54 +307,64 @@ TEST_F(EditChangeWalk, EveryEditorTellsEachChangeOnceAndNothingElse) {
       const bool refused = way.Way == wChangeRefused;
       if (refused && (!kind.EnterCommits || !kind.RefusedStays)) continue;
       if (way.Changes > 0 && !kind.Change) continue;
-      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(kind.Name), QString::fromLatin1(way.Name));
-      SCOPED_TRACE(name.toStdString());
-      ++cases;
-      Begin(kind);
-      Reject = way.Way == wChangeRefused;
-      Key(VK_F2);
-      Pump();
-      QStringList wrong;
-      if (!Open()) {
-        failures << name + u": the editor did not open"_qs;
-        continue;
-      }
-      if (!Told.isEmpty()) wrong << u"the opening told "_qs + Told.join(u"; "_qs);
-      Told.clear();
-      QStringList expected;
-      for (int step = 0; step < way.Changes; ++step) {
-        const QString before = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
-        kind.Change(step);
+      if (way.Change && !kind.TypesOver) continue;
+      if (way.Change && !kind.EnterCommits) continue;
+      for (const QString& cell : way.Change ? TypedOverStarts(kind.Cell) : QStringList{kind.Cell}) {
+        const QString name = QStringLiteral("%1, %2%3")
+                                 .arg(QString::fromLatin1(kind.Name), QString::fromLatin1(way.Name),
+                                      cell == kind.Cell ? QString() : QStringLiteral(", from \"%1\"").arg(cell));
+        SCOPED_TRACE(name.toStdString());
+        ++cases;
+        Begin(kind, cell);
+        Reject = way.Way == wChangeRefused;
+        Key(VK_F2);
         Pump();
-        const QString after = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
-        if (after == before) wrong << QStringLiteral("change %1 left the editor's text \"%2\"").arg(step).arg(after);
-        if (kind.Relays) expected << u"1,1 "_qs + after;
-      }
-      // The text editor tells the cell's text Escape puts back after a change.
-      if (kind.EscapeTells && (way.Way == wTwoChangesEscape || refused)) expected << u"1,1 "_qs + kind.Cell;
-      switch (way.Way) {
-        case wEscape:
-        case wTwoChangesEscape: Key(VK_ESCAPE); break;
-        case wClickAway: ClickCell(3, 3); break;
-        case wStyleSwitched:
-          Grid->SetComponentStyle(tsOffice2019Black);
+        QStringList wrong;
+        if (!Open()) {
+          failures << name + u": the editor did not open"_qs;
+          continue;
+        }
+        if (!Told.isEmpty()) wrong << u"the opening told "_qs + Told.join(u"; "_qs);
+        Told.clear();
+        QStringList expected;
+        for (int step = 0; step < way.Changes; ++step) {
+          const QString before = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
+          (way.Change ? way.Change : kind.Change)(step);
           Pump();
-          Key(VK_ESCAPE);
-          break;
-        case wChangeEnter: Key(VK_RETURN); break;
-        case wChangeRefused:
-          Key(VK_RETURN);
-          Pump();
-          if (!Open()) wrong << u"the refused value closed the editor"_qs;
-          Reject = false;
-          Key(VK_ESCAPE);
-          break;
+          const QString after = kind.Told ? kind.Told(Grid.get()) : FocusedText(Grid.get());
+          if (after == before) wrong << QStringLiteral("change %1 left the editor's text \"%2\"").arg(step).arg(after);
+          if (kind.Relays) expected << u"1,1 "_qs + after;
+        }
+        // The text editor tells the cell's text Escape puts back after a change.
+        if (kind.EscapeTells && (way.Way == wTwoChangesEscape || refused)) expected << u"1,1 "_qs + cell;
+        switch (way.Way) {
+          case wEscape:
+          case wTwoChangesEscape: Key(VK_ESCAPE); break;
+          case wClickAway: ClickCell(3, 3); break;
+          case wStyleSwitched:
+            Grid->SetComponentStyle(tsOffice2019Black);
+            Pump();
+            Key(VK_ESCAPE);
+            break;
+          case wChangeEnter:
+          case wTypedOverLast:
+          case wTypedOverFirst:
+          case wTypedOverAll:
+          case wTypedOverOpened: Key(VK_RETURN); break;
+          case wChangeRefused:
+            Key(VK_RETURN);
+            Pump();
+            if (!Open()) wrong << u"the refused value closed the editor"_qs;
+            Reject = false;
+            Key(VK_ESCAPE);
+            break;
+        }
+        Pump();
+        if (Open()) wrong << u"the editor is still open"_qs;
+        if (Told != expected)
+          wrong << QStringLiteral("told [%1], expected [%2]").arg(Told.join(u"; "_qs), expected.join(u"; "_qs));
+        if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
       }
-      Pump();
-      if (Open()) wrong << u"the editor is still open"_qs;
-      if (Told != expected)
-        wrong << QStringLiteral("told [%1], expected [%2]").arg(Told.join(u"; "_qs), expected.join(u"; "_qs));
-      if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
     }
   }
   EXPECT_GT(cases, 0);

@@ -15,15 +15,19 @@
 // items, an item in another letter case, an item whose twin in another
 // letter case comes first in the list, seconds or milliseconds it does not
 // show, no date, more decimals than it shows, a
-// leading blank). The value read afterwards is byte for byte the value
-// before, and no selection or change event fired while it was open.
+// leading blank, more digits than a mask has places). The value read
+// afterwards is byte for byte the value before, no selection or change
+// event fired while it was open, no error was raised (an error is recorded,
+// never shown), and an edit that only opened reads as unmodified.
 //
 // The grid's editors are walked under each of the grid's settings that put
 // another text between the cell and its editor: none, a program's display
 // hook that decorates every text it shows, the same hook on a grid that
 // edits virtually (VirtualEdit), a program's edit text hook (numbers with
 // two decimals, words in capitals), a length limit of the edits and combos
-// below the lengths of the start texts, and (in a longer run) a display
+// below the lengths of the start texts, an edit mask of hours and minutes
+// that the start texts do not fit (the text kinds and the masked edit with
+// a button), and (in a longer run) a display
 // hook that formats the text (numbers to two decimals, words capitalised,
 // an empty cell as a dash). What the cell holds is read from its store: a
 // shown text is never a value.
@@ -31,8 +35,8 @@
 // The cases are the product of four tables (control, grid setting, start
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
-// of the same editor. Every run takes the product (about 27,800 grid cases,
-// 600 of form controls and 360 of the controls on their own, some forty
+// of the same editor. Every run takes the product (about 32,400 grid cases,
+// 600 of form controls and 370 of the controls on their own, some forty
 // seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
@@ -64,6 +68,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ComCtrlsDateTime.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Mask.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
@@ -114,6 +119,10 @@ const std::vector<TStartText>& StartTexts() {
       // regard to letter case, this text finds the other item.)
       {u"an item whose other letter case comes first"_qs, u"BETA"_qs},
       {u"more decimals than shown"_qs, u"12.345"_qs, {u"12"_qs}},
+      // (More digits than a mask of hours and minutes has places.)
+      // (The spins hold values from 0 to 100: a committing key stores their
+      // reading of it, the top of that range.)
+      {u"a number of five digits"_qs, u"12345"_qs, {u"100"_qs, u"100.00"_qs}},
       {u"a time with seconds"_qs, u"14:30:45"_qs, {u"14"_qs, u"14.00"_qs}},
       {u"an empty cell"_qs, QString()},
       {u"a leading blank"_qs, u" 7"_qs, {u"7"_qs, u"7.00"_qs}},
@@ -322,7 +331,7 @@ bool MovesACaret(const TGridKind& K) {
 
 // The grid's settings that put another text between the cell and its
 // editor.
-enum TGridSetting { gsPlain, gsDecorated, gsFormatted, gsLimited, gsVirtual, gsEditText };
+enum TGridSetting { gsPlain, gsDecorated, gsFormatted, gsLimited, gsVirtual, gsEditText, gsMasked };
 
 struct TGridSettingInfo {
   TGridSetting Setting;
@@ -337,6 +346,7 @@ const TGridSettingInfo kGridSettings[] = {
     {gsLimited, "edits and combos limited to three characters"},
     {gsVirtual, "virtual editing under a display hook that decorates every text"},
     {gsEditText, "an edit text hook that gives numbers two decimals and words in capitals"},
+    {gsMasked, "an edit mask of a time of hours and minutes (00:00;1;_) that the texts do not fit"},
 };
 
 // A text as the formatting hook shows it.
@@ -352,6 +362,26 @@ QString FormattedForEditing(const QString& Value) {
   Extended number = 0;
   if (TryStrToFloat(Value, number)) return FormatFloat(u"0.00"_qs, number);
   return Value.toUpper();
+}
+
+// The kinds whose editor takes the grid's edit mask: the text kinds and
+// the masked edit with a button.
+bool TakesEditMask(TEditorType Kind) {
+  switch (Kind) {
+    case edNormal:
+    case edNumeric:
+    case edPositiveNumeric:
+    case edFloat:
+    case edPositiveFloat:
+    case edCapital:
+    case edMixedCase:
+    case edUpperCase:
+    case edLowerCase:
+    case edPassword:
+    case edValidChars:
+    case edMaskEditBtn: return true;
+    default: return false;
+  }
 }
 
 // The kinds whose editor takes a length limit: the text kinds and the
@@ -394,8 +424,12 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     FormatSettings.TimeSeparator = u':';
     FormatSettings.DecimalSeparator = u'.';
     GridEditorFixture::SetUp();
+    // An error an editor raises is recorded as an event (a message box
+    // would wait for a person).
+    Application->OnException = [this](TObject*, const Exception& E) { Fired << u"raised "_qs + E.Message(); };
   }
   void TearDown() override {
+    Application->OnException = nullptr;
     // A program's editor frees its control while the grid it sits on
     // still exists.
     FLink.reset();
@@ -452,6 +486,10 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
       Grid->SetMaxEditLength(3);
       Grid->SetMaxComboLength(3);
     }
+    if (Setting == gsMasked)
+      Grid->OnGetEditMask = [](TObject*, int ACol, int, QString& Value) {
+        if (ACol == 1) Value = u"00:00;1;_"_qs;
+      };
     FLink.reset();
     if (K.Link == lkList) FLink = std::make_unique<TListLink>(nullptr);
     if (K.Link == lkText) FLink = std::make_unique<gridedittest::TPlainEditLink>(nullptr);
@@ -612,6 +650,7 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
       if (setting.Longer && onlySetting.isEmpty() && qEnvironmentVariable("KIT_VALUEKEPT_SETTINGS") != u"all"_qs)
         continue;
       if (setting.Setting == gsLimited && !TakesLengthLimit(kind.Kind)) continue;
+      if (setting.Setting == gsMasked && !TakesEditMask(kind.Kind)) continue;
       Begin(kind, setting.Setting);
       for (const TStartText& start : TextsOfTheRun()) {
         for (const TGridWayInfo& way : kGridWays) {
@@ -626,11 +665,19 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           if (qEnvironmentVariableIsSet("KIT_VALUEKEPT_TRACE")) fprintf(stderr, "case %s\n", qPrintable(name));
           ++cases;
           Next(kind, start.Text);
+          Fired.clear();
           OpenEditor();
           if (!Open()) {
             failures << name + u": the editor did not open"_qs;
             continue;
           }
+          QStringList wrong;
+          // An editor that only opened holds no change of the person's.
+          if (auto* edit = dynamic_cast<TCustomEdit*>(Screen->ActiveControl()); edit && edit->Modified())
+            wrong << u"the editor reads as modified as it opens"_qs;
+          // (What opening a list fires is walked elsewhere; an error is none.)
+          for (const QString& f : Fired)
+            if (f.startsWith(u"raised "_qs)) wrong << u"the opening "_qs + f;
           Fired.clear();
           KeysChanged.clear();
           const int linkChanges = LinkChanges();
@@ -638,7 +685,6 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           // The stored text, not the text a display hook shows of it.
           const QString cell = Grid->GridCells(1, 1);
           const bool respelled = way.Commits && start.CommitReadings.contains(cell);
-          QStringList wrong;
           if (cell != start.Text && !respelled) wrong << QStringLiteral("the cell holds \"%1\"").arg(cell);
           // (A committing key tells of the value it stored in its spelling.)
           if (!Fired.isEmpty() && !respelled) wrong << u"fired "_qs + Fired.join(u"; "_qs);
@@ -1153,6 +1199,22 @@ const std::vector<TPickerKind>& PickerKinds() {
        [](TWinControl* C) { return Exact(PickerAs<TKitDateTimePicker>(C)->DateTime()); },
        {},
        {}},
+      {"masked edit whose mask the values do not fit",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* m = PlacedPicker<TMaskEdit>(F);
+         m->SetEditMask(u"00:00;1;_"_qs);
+         m->OnChange = [Events](TObject*) { ++*Events; };
+         return m;
+       },
+       {{"a word", [](TWinControl* C) { PickerAs<TMaskEdit>(C)->SetText(u"none"_qs); }},
+        {"five digits", [](TWinControl* C) { PickerAs<TMaskEdit>(C)->SetText(u"12345"_qs); }},
+        {"nothing", [](TWinControl* C) { PickerAs<TMaskEdit>(C)->SetText(QString()); }}},
+       [](TWinControl* C) {
+         auto* m = PickerAs<TMaskEdit>(C);
+         return m->Text() + u" | "_qs + m->EditText() + (m->Modified() ? u" | modified"_qs : QString());
+       },
+       {},
+       {}},
       {"float spin edit, two decimals",
        [](TForm* F, int* Events) -> TWinControl* {
          auto* s = PlacedPicker<TKsgSpinEdit>(F);
@@ -1209,8 +1271,14 @@ class PickerValueKeptWalk : public ::testing::Test {
     FSaved = FormatSettings;
     FormatSettings.TimeSeparator = u':';
     FormatSettings.DecimalSeparator = u'.';
+    // An error a control raises is recorded (a message box would wait for
+    // a person).
+    Application->OnException = [this](TObject*, const Exception& E) { Raised << E.Message(); };
   }
-  void TearDown() override { FormatSettings = FSaved; }
+  void TearDown() override {
+    Application->OnException = nullptr;
+    FormatSettings = FSaved;
+  }
 
   void NewForm() {
     Form = std::make_unique<TForm>(nullptr);
@@ -1233,6 +1301,7 @@ class PickerValueKeptWalk : public ::testing::Test {
 
   std::unique_ptr<TForm> Form;
   TEdit* Other = nullptr;
+  QStringList Raised;
 
  private:
   TFormatSettings FSaved;
@@ -1260,6 +1329,7 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         Pump();
         const QString before = kind.Value(control);
         events = 0;
+        Raised.clear();
         auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
         QStringList wrong;
         switch (way.Way) {
@@ -1344,6 +1414,7 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         const QString after = kind.Value(control);
         if (after != before) wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
         if (events != 0) wrong << QStringLiteral("%1 change or selection events").arg(events);
+        if (!Raised.isEmpty()) wrong << u"raised "_qs + Raised.join(u"; "_qs);
         if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
         Form.reset();
         Pump();

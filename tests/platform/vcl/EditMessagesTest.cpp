@@ -278,11 +278,19 @@ TEST_F(EditMessagesTest, AFormattingRectangleAndANewSizeChangeNoText) {
     Pump();
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(e->Text(), QStringLiteral("text"));
+    // Nor is it an edit of the person's: the edit reads as unmodified.
+    EXPECT_FALSE(e->Modified());
     e->Perform(EM_SETSEL, 4, 4);
     vcltest::Type(QStringLiteral("s"));
     Pump();
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(e->Text(), QStringLiteral("texts"));
+    // A new layout after the person's edit keeps it modified.
+    const RECT again{6, 4, 160, 50};
+    e->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&again));
+    e->SetWidth(e->Width() - 10);
+    Pump();
+    EXPECT_TRUE(e->Modified());
     delete e;
   }
 }
