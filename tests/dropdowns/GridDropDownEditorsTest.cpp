@@ -825,3 +825,78 @@ TEST_F(GridDropDownEditors, TheClockEditorLeftWithNoTimeStoresNoClockTime) {
     EXPECT_EQ(Grid->Cells(1, 1).toStdString(), c.Stored.toStdString());
   }
 }
+
+// The multi-column and the grid drop-down editors, their list opened with
+// F4 over the cell "Alpha": a move in the list (a key, the wheel, a typed
+// lookup) then Enter closes the list on the row moved to and tells the
+// drop-down's OnSelect; a second Enter stores it in the cell.
+TEST_F(GridDropDownEditors, EnterInTheOpenListTakesTheRowMovedToHoweverItWasMoved) {
+  struct TMove {
+    const char* Name;
+    std::function<void(TWinControl* List)> Run;
+    const char* Stored;  // null: the row the wheel went to (the grid's wheel steps several rows)
+  };
+  const TMove moves[] = {
+      {"Down", [](TWinControl*) { Key(VK_DOWN); }, "Beta"},
+      {"the wheel one notch down", [](TWinControl* L) { vcltest::Wheel(L, -1, 20, 40); }, nullptr},
+      {"g typed", [](TWinControl*) { Type(u"g"_qs); }, "Gamma"},
+  };
+  for (const TEditorType kind : {edGridDropDown, edKitGridDropDown}) {
+    for (const TMove& m : moves) {
+      SCOPED_TRACE(QStringLiteral("%1, %2")
+                       .arg(kind == edGridDropDown ? u"multi-column"_qs : u"grid drop-down"_qs,
+                            QString::fromLatin1(m.Name))
+                       .toStdString());
+      Restart(kind, u"Alpha"_qs);
+      int selects = 0;
+      TKitCustomDropDown* dd = nullptr;
+      if (kind == edGridDropDown) {
+        TKitMultiColumnDropDown* d = GridDropDown(Grid.get());
+        d->Columns()->Add();
+        for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+        d->EndUpdate();
+        d->OnSelect = [&selects](TObject*) { ++selects; };
+        dd = d;
+      } else {
+        TKitGridDropDown* d = KitGridDropDown(Grid.get());
+        d->Columns()->Add();
+        for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+        d->EndUpdate();
+        d->OnSelect = [&selects](TObject*) { ++selects; };
+        dd = d;
+      }
+      Key(VK_F2);
+      Pump();
+      ASSERT_EQ(Shown(), dd);
+      Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(dd->DroppedDown());
+      TWinControl* list = kind == edGridDropDown ? static_cast<TWinControl*>(GridDropDown(Grid.get())->ColGrid())
+                                                 : static_cast<TWinControl*>(KitGridDropDown(Grid.get())->GetGrid());
+      ASSERT_NE(list, nullptr);
+      m.Run(list);
+      Pump();
+      ASSERT_TRUE(dd->DroppedDown());
+      // (The multi-column table draws its items; the grid holds its rows' texts.)
+      std::string shown;
+      if (kind == edGridDropDown) {
+        TKitMultiColumnDropDown* d = GridDropDown(Grid.get());
+        shown = d->Items()->Items(d->ColGrid()->Row() - 1)->ColumnText(0).toStdString();
+      } else {
+        TKitStringGrid* g = KitGridDropDown(Grid.get())->GetGrid();
+        shown = g->Cells(0, g->Row()).toStdString();
+      }
+      if (m.Stored) EXPECT_EQ(shown, m.Stored) << "the row the list showed";
+      else EXPECT_NE(shown, "Alpha") << "the wheel moved the row";
+      Key(VK_RETURN);
+      Pump();
+      EXPECT_FALSE(dd->DroppedDown());
+      EXPECT_EQ(dd->Text().toStdString(), shown);
+      EXPECT_GE(selects, 1);
+      if (Shown()) Key(VK_RETURN);
+      Pump();
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), shown);
+      EXPECT_EQ(Shown(), nullptr);
+    }
+  }
+}
