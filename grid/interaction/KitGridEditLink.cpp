@@ -357,6 +357,18 @@ void TKitStringGrid::CustomEditorWndProc(TMessage& Message) {
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 }
 
+bool TKitStringGrid::ReadCustomEditorText(TEditLink* Link, int ACol, int ARow, QString& Text) {
+  // The text goes through the program's OnGetEditText, whose handler may
+  // free the grid or its form, or close the editor: the opening ends there.
+  const TComponentGuard alive(this);
+  const bool tags = FEditWithTags;
+  if (Link->WantHTML()) FEditWithTags = true;
+  Text = GetEditText(ACol, ARow);
+  if (!alive) return false;
+  FEditWithTags = tags;
+  return FEditMode;
+}
+
 void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   TEditLink* link = FEditLink;
   if (link == nullptr) {
@@ -368,21 +380,10 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const int col = DisplColIndex(realCol);
   const int row = base.Y;
   QString text;
-  {
-    // The text goes through the program's OnGetEditText, whose handler may
-    // free the grid or its form: the opening ends there.
-    const TComponentGuard alive(this);
-    const bool tags = FEditWithTags;
-    if (link->WantHTML()) FEditWithTags = true;
-    text = GetEditText(col, row);
-    if (!alive) return;
-    FEditWithTags = tags;
-    // A handler that closed the editor before it opened ends the opening.
-    if (!FEditMode) return;
-  }
   if (FCustomEditorOpen) {
     // Opened again on the same cell (a rejected value): the editor keeps
     // its control and takes the cell's text.
+    if (!ReadCustomEditorText(link, col, row, text)) return;
     link->SetEditorValue(text);
     link->SetFocus(true);
     return;
@@ -443,6 +444,9 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const TComponentGuard alive(this);
   GetEditorProp(realCol, row, link);
   if (!alive) return;
+  // The value's text, asked for after the settings: a program's
+  // OnGetEditText may read what its OnGetEditorProp gave the link.
+  if (!ReadCustomEditorText(link, col, row, text)) return;
   link->SetEditorValue(text);
   FCustomOpenValue = link->GetEditorValue();
   FCustomOpenCellText = StoredCellText(realCol, row);
