@@ -426,9 +426,17 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   // parent's corner: it is hidden before it moves to the cell and shown
   // there, so that a pointer resting where it first showed does not count
   // as over it at the cell (its face would be drawn as under the pointer).
-  if (TWinControl* made = link->GetEditControl(); made && made->Visible() && !made->Focused()) made->SetVisible(false);
+  TWinControl* hidden = nullptr;
+  if (TWinControl* made = link->GetEditControl(); made && made->Visible() && !made->Focused()) {
+    made->SetVisible(false);
+    hidden = made;
+  }
+  const TComponentGuard hiddenAlive(hidden);
   link->SetRect(r);
   link->SetVisible(true);
+  // A link that shows a container of its control (a panel holding it)
+  // leaves the control as the grid left it: shown again, now at the cell.
+  if (hidden && hiddenAlive && !hidden->Visible()) hidden->SetVisible(true);
   {
     TGridDrawState state;
     auto font = std::make_unique<TFont>();
