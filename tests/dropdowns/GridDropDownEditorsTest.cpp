@@ -1010,3 +1010,41 @@ TEST_F(GridDropDownEditors, AKeyUpThatNeverCameHoldsBackNoLaterChange) {
     }
   }
 }
+
+// The grid drop-down editor narrowing down with AutoShowDropDown: a letter
+// typed into the open editor opens the list on the first row that holds
+// it; Enter takes that row, tells OnSelect, and a second Enter stores it.
+TEST_F(GridDropDownEditors, ALetterThatOpensTheNarrowedListIsTakenByEnter) {
+  using namespace kitgriddropdown;
+  for (const TLookupMethod method : {lmLookup, lmNarrowDown}) {
+    SCOPED_TRACE(method == lmLookup ? "lookup" : "narrowing down");
+    Restart(edKitGridDropDown, u"Alpha"_qs);
+    const TListEditor e = PrepareListEditor(Grid.get(), edKitGridDropDown, true);
+    auto* d = static_cast<TKitGridDropDown*>(e.Edit);
+    d->SetLookupMethod(method);
+    QStringList selected;
+    d->OnSelect = [&selected, d](TObject*) { selected << d->Text(); };
+    Key(VK_F2);
+    Pump();
+    ASSERT_EQ(Shown(), e.Edit);
+    Key(VK_END);
+    Key(VK_BACK, TShiftState{ssCtrl});
+    Key(VK_HOME);
+    Key(VK_END, TShiftState{ssShift});
+    Key(VK_DELETE);
+    Pump();
+    ASSERT_EQ(d->Text(), QString());
+    Type(u"G"_qs);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), u"Gamma"_qs);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), u"Gamma"_qs);
+    EXPECT_TRUE(selected.contains(u"Gamma"_qs)) << selected.join(u',').toStdString();
+    if (Shown()) Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), u"Gamma"_qs);
+  }
+}
