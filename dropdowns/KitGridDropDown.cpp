@@ -177,9 +177,10 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Enter takes the row a key or a click chose; on its own it chooses none
-  // (the row the table shows at opening is no choice).
+  // Enter takes the row a key, a click or the wheel chose; on its own it
+  // chooses none (the row the table shows at opening is no choice).
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
+  if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   if (Key == VK_RETURN) {
     // The drop-down's handlers (its OnGridKeyDown) may free it, and this
     // grid with it.
@@ -239,6 +240,19 @@ bool TKitColGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
   const bool handled = TKitStringGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
   FMouseWheelSelection = false;
   return handled;
+}
+
+void TKitColGrid::WndProc(TMessage& Message) {
+  if (WheelMessage() == 0 || Message.Msg != WheelMessage()) {
+    TKitStringGrid::WndProc(Message);
+    return;
+  }
+  // The grid moves its row by the wheel itself; the rows it selects run
+  // the program's handlers, which may free the drop-down and this grid.
+  const TComponentGuard alive(this);
+  const int row = Row();
+  TKitStringGrid::WndProc(Message);
+  if (alive && Row() != row) FWheelMoved = true;
 }
 
 }  // namespace kitgriddropdown
@@ -1169,6 +1183,9 @@ void TCustomKitGridDropDown::ShowNarrowedRow() {
     }
     FSelRow = fixed;
   }
+  // The narrowing moved to the row: Enter takes it (and tells OnSelect),
+  // as it takes a row the user moved to; with no row left there is none.
+  g->SetConfirmSelection(item >= 0);
   FCompleting = true;
   if (Text() != shown) SetText(shown);
   FCompleting = false;

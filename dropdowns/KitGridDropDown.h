@@ -112,7 +112,11 @@ class TKitColGrid : public TKitStringGrid {
   // Set by a key or button press in the grid, cleared by a wheel turn and
   // by a close of the pop-up.
   bool ConfirmSelection() const { return FConfirmSelection; }
-  void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
+  // Cleared, it also forgets a row the wheel moved to.
+  void SetConfirmSelection(bool Value) {
+    FConfirmSelection = Value;
+    if (!Value) FWheelMoved = false;
+  }
   int OldRow() const { return FOldRow; }
 
   // The pop-up's width for the columns: 2 x border + every column's width,
@@ -129,6 +133,7 @@ class TKitColGrid : public TKitStringGrid {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void WndProc(TMessage& Message) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WMGetDlgCodeCol(TMessage& Message);
   void WMKeyDownCol(TMessage& Message);
@@ -148,6 +153,8 @@ class TKitColGrid : public TKitStringGrid {
   int FPressCol = -1;  // the column under a press while the press is handled
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // The wheel moved the row: Enter takes it.
+  bool FWheelMoved = false;
   // Narrowing down, the typed entry was erased: the field is empty and the
   // grid's current row is no choice until the user moves to a row or
   // clicks one.

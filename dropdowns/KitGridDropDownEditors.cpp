@@ -108,12 +108,16 @@ void TGridDropDownProtocol::OpenOverCell(const TDropDownCell& Cell) {
   FSelf->OnDropDownFooterButtonClick = [this](TObject* Sender, int Index) { FooterButtonClick(Sender, Index); };
   EditorProp(Cell.RealCol, Cell.Row);
   if (!alive) return;
+  // The text the value takes, asked for after the settings.
+  TDropDownCell loaded = Cell;
+  if (Cell.ReadText && !Cell.ReadText(loaded.Text)) return;
+  if (!alive) return;
   FSelf->SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, 0, 0);
   FSelf->SetEnabled(true);
   FSelf->SetBounds(Cell.Bounds.Left, Cell.Bounds.Top, Cell.Bounds.Right - Cell.Bounds.Left,
                    Cell.Bounds.Bottom - Cell.Bounds.Top);
   if (EnablesEditor()) FSelf->SetEditorEnabled(true);
-  LoadValue(Cell);
+  LoadValue(loaded);
   if (!alive) return;
   FToldText = FSelf->Text();
   if (Cell.CellColor != clNone) FSelf->SetColor(Cell.CellColor);

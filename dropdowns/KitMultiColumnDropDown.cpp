@@ -247,9 +247,11 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // Enter takes the row a key, a click or the mouse chose; on its own it
-  // chooses none (the row the table shows at opening is no choice).
+  // Enter takes the row a key, a click, the mouse or the wheel chose; on
+  // its own it chooses none (the row the table shows at opening is no
+  // choice).
   if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
+  if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   const Word pressed = Key;
   // The key may choose a row and close the pop-up, whose handlers
   // (OnBeforeDropUp, OnDropUp) may free the drop-down and this grid.
@@ -310,7 +312,10 @@ bool TKitColGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePo
       if (Alive) Flag = false;
     }
   } end{alive, FMouseWheelSelection};
-  return TStringGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+  const int row = Row();
+  const bool handled = TStringGrid::DoMouseWheel(Shift, WheelDelta, MousePos);
+  if (alive && Row() != row) FWheelMoved = true;
+  return handled;
 }
 
 void TKitColGrid::DrawCell(int ACol, int ARow, const TRect& ARect, TGridDrawState AState) {

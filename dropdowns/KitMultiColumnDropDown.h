@@ -158,7 +158,11 @@ class TKitColGrid : public TStringGrid {
   bool AllRowsVisible() const;
 
   bool ConfirmSelection() const { return FConfirmSelection; }
-  void SetConfirmSelection(bool Value) { FConfirmSelection = Value; }
+  // Cleared, it also forgets a row the wheel moved to.
+  void SetConfirmSelection(bool Value) {
+    FConfirmSelection = Value;
+    if (!Value) FWheelMoved = false;
+  }
   bool MouseWheelSelection() const { return FMouseWheelSelection; }
   // The grid's own painting and key handling, reachable for the drop-down.
   using TCustomGrid::MoveCurrent;
@@ -197,6 +201,8 @@ class TKitColGrid : public TStringGrid {
   int FOldRow = -1;
   bool FMouseWheelSelection = false;
   bool FConfirmSelection = false;
+  // The wheel moved the row: Enter takes it.
+  bool FWheelMoved = false;
 };
 
 // Upper case unless CaseSensitive.

@@ -198,7 +198,9 @@ void TKitStringGrid::ShowDropDownEditor(int ACol, int ARow, const TRect& R, TCol
   cell.RealCol = DisplToRealCol(ACol);
   cell.Row = ARow;
   cell.Bounds = R;
-  cell.Text = EditorTextOf(ACol, ARow);
+  // The text is asked for once the editor has its settings: a program's
+  // OnGetEditText may read what its OnGetEditorProp gave the editor.
+  cell.ReadText = [this, ACol, ARow](QString& Text) { return ReadEditControlText(ACol, ARow, Text); };
   cell.CellColor = CellColor;
   cell.FontColor = FontColor;
   cell.StartChar = FStartEditChar;

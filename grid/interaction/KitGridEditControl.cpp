@@ -216,6 +216,19 @@ void TKitStringGrid::DatePickerCloseUp() {
   if (FNavigation->AdvanceOnEnter()) AdvanceCell(Col(), Row(), true, false, true, false, false);
 }
 
+bool TKitStringGrid::ReadEditControlText(int ACol, int ARow, QString& Text) {
+  // Asked while the control is laid over the cell with another cell's
+  // value still in it: an editor the handler closes meanwhile counts as
+  // cancelled (the cell keeps its text, nothing of the control is stored).
+  const TComponentGuard alive(this);
+  FEditControlCancelled = true;
+  Text = EditorTextOf(ACol, ARow);
+  if (!alive) return false;
+  const bool open = FEditMode && FSpecialEditor;
+  if (open) FEditControlCancelled = false;
+  return open;
+}
+
 QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
   kitgrid::TFlagScope align(this, FGetEditTextAlign, true);
   return GetEditText(ACol, ARow);
@@ -251,12 +264,23 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
   // The program's handlers asked on the way (OnGetEditorProp, the
   // drop-down's opening) may free the grid or its form: the opening ends.
   const TComponentGuard alive(this);
-  // The text the control loads, first: it goes through the program's
-  // OnGetEditText, whose handler may free the grid or its form, or close the
-  // editor before it is open (the opening ends then, with no control shown
-  // and the cell as it was).
-  const QString text = EditorTextOf(ACol, ARow);
-  if (!alive || !FEditMode) return;
+  // The text the control loads goes through the program's OnGetEditText,
+  // whose handler may free the grid or its form, or close the editor (the
+  // opening ends then). The kinds that take their settings (OnGetEditorProp)
+  // before the value ask for it after them, so that the handler may read
+  // what the settings gave the editor (a list of the cell's own); the
+  // others ask first, before any control is shown, the cell as it was.
+  // (The drop-down kinds ask as they load; the rich text editor loads the
+  // cell's rich text.)
+  const bool settingsFirst = FEditControl == edSpinEdit || FEditControl == edFloatSpinEdit ||
+                             FEditControl == edTimeSpinEdit || FEditControl == edDateSpinEdit ||
+                             FEditControl == edComboEdit || FEditControl == edComboList ||
+                             FEditControl == edRichEdit || IsDropDownKind(FEditControl);
+  QString text;
+  if (!settingsFirst) {
+    text = EditorTextOf(ACol, ARow);
+    if (!alive || !FEditMode) return;
+  }
   // 1.
   FEditing = true;
   FSpecialEditor = true;
@@ -311,6 +335,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       spin->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
       GetEditorProp(rc, ARow, nullptr);
       if (!alive) return;
+      if (!ReadEditControlText(ACol, ARow, text)) return;
       switch (FEditControl) {
         case edSpinEdit:
           spin->SetSpinType(KsgSpin::sptNormal);
@@ -358,6 +383,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetDropDownCount(FControlLook->DropDownCount());
       GetEditorProp(rc, ARow, nullptr);
       if (!alive) return;
+      if (!ReadEditControlText(ACol, ARow, text)) return;
       combo->SetDroppedDown(false);
       combo->SetStyle(list ? csDropDownList : csDropDown);
       combo->SetEnabled(true);

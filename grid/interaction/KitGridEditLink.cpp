@@ -357,6 +357,18 @@ void TKitStringGrid::CustomEditorWndProc(TMessage& Message) {
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
 }
 
+bool TKitStringGrid::ReadCustomEditorText(TEditLink* Link, int ACol, int ARow, QString& Text) {
+  // The text goes through the program's OnGetEditText, whose handler may
+  // free the grid or its form, or close the editor: the opening ends there.
+  const TComponentGuard alive(this);
+  const bool tags = FEditWithTags;
+  if (Link->WantHTML()) FEditWithTags = true;
+  Text = GetEditText(ACol, ARow);
+  if (!alive) return false;
+  FEditWithTags = tags;
+  return FEditMode;
+}
+
 void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   TEditLink* link = FEditLink;
   if (link == nullptr) {
@@ -368,21 +380,10 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const int col = DisplColIndex(realCol);
   const int row = base.Y;
   QString text;
-  {
-    // The text goes through the program's OnGetEditText, whose handler may
-    // free the grid or its form: the opening ends there.
-    const TComponentGuard alive(this);
-    const bool tags = FEditWithTags;
-    if (link->WantHTML()) FEditWithTags = true;
-    text = GetEditText(col, row);
-    if (!alive) return;
-    FEditWithTags = tags;
-    // A handler that closed the editor before it opened ends the opening.
-    if (!FEditMode) return;
-  }
   if (FCustomEditorOpen) {
     // Opened again on the same cell (a rejected value): the editor keeps
     // its control and takes the cell's text.
+    if (!ReadCustomEditorText(link, col, row, text)) return;
     link->SetEditorValue(text);
     link->SetFocus(true);
     return;
@@ -425,9 +426,17 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   // parent's corner: it is hidden before it moves to the cell and shown
   // there, so that a pointer resting where it first showed does not count
   // as over it at the cell (its face would be drawn as under the pointer).
-  if (TWinControl* made = link->GetEditControl(); made && made->Visible() && !made->Focused()) made->SetVisible(false);
+  TWinControl* hidden = nullptr;
+  if (TWinControl* made = link->GetEditControl(); made && made->Visible() && !made->Focused()) {
+    made->SetVisible(false);
+    hidden = made;
+  }
+  const TComponentGuard hiddenAlive(hidden);
   link->SetRect(r);
   link->SetVisible(true);
+  // A link that shows a container of its control (a panel holding it)
+  // leaves the control as the grid left it: shown again, now at the cell.
+  if (hidden && hiddenAlive && !hidden->Visible()) hidden->SetVisible(true);
   {
     TGridDrawState state;
     auto font = std::make_unique<TFont>();
@@ -443,6 +452,9 @@ void TKitStringGrid::ShowCustomEditor(int ACol, int ARow) {
   const TComponentGuard alive(this);
   GetEditorProp(realCol, row, link);
   if (!alive) return;
+  // The value's text, asked for after the settings: a program's
+  // OnGetEditText may read what its OnGetEditorProp gave the link.
+  if (!ReadCustomEditorText(link, col, row, text)) return;
   link->SetEditorValue(text);
   FCustomOpenValue = link->GetEditorValue();
   FCustomOpenCellText = StoredCellText(realCol, row);

@@ -27,6 +27,11 @@ struct TDropDownCell {
   int Row = 0;
   TRect Bounds;      // Left, Top, Right - Left = width, Bottom - Top = height
   QString Text;      // the editor text of the cell
+  // When set, Text is read through it once the editor has taken its
+  // settings (the program's OnGetEditorProp), just before the value goes
+  // in; its handler may free the grid or close the editor: false then, and
+  // the opening ends.
+  std::function<bool(QString& Text)> ReadText;
   TColor CellColor = clNone;
   TColor FontColor = clNone;
   QChar StartChar;   // the character that opened the editor (null: none)

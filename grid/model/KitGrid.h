@@ -4663,6 +4663,14 @@ class TKitStringGrid : public TBaseGrid,
   friend class KitGridCellEditors::TGridDateTimePicker;
   // The text the editors load: the framework's editor text of the cell.
   QString EditorTextOf(int ACol, int ARow);
+  // The text a program's editor link takes (OnGetEditText, with tags when
+  // the link wants them); false when the handler freed the grid or closed
+  // the editor.
+  bool ReadCustomEditorText(TEditLink* Link, int ACol, int ARow, QString& Text);
+  // The text a control editor takes once it has its settings (OnGetEditText);
+  // false when the handler freed the grid or closed the editor, which then
+  // left the cell as it was.
+  bool ReadEditControlText(int ACol, int ARow, QString& Text);
   TDateTime CellTextToDate(const QString& Text, TDateTime MinDate, TDateTime MaxDate);
 
   TGridSpin* FEditSpin = nullptr;  // owned as components

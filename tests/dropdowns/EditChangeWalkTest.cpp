@@ -426,3 +426,183 @@ TEST(EditChangeHandlerFrees, ALetterAnEditorCompletesEndsTheKeyWhenTheHandlerFre
     Pump();
   }
 }
+
+namespace {
+
+// Where an editor kind's opening asks OnGetEditorProp: before the cell's
+// text goes in, after it, or not at all.
+enum TPropAt { paBefore, paAfter, paNone };
+
+TPropAt PropAt(TEditorType Kind) {
+  switch (Kind) {
+    case edEditBtn:
+    case edNumericEditBtn:
+    case edFloatEditBtn:
+    case edMaskEditBtn:
+    case edUnitEditBtn:
+    case edNumericUnitEditBtn:
+    case edFloatUnitEditBtn:
+    case edDateEdit:
+    case edDateEditUpDown:
+    case edTimeEdit:
+    case edButton:
+    case edDateTimeEdit: return paAfter;
+    case edCheckBox: return paNone;
+    default: return paBefore;
+  }
+}
+
+bool IsTextKind(TEditorType Kind) {
+  switch (Kind) {
+    case edNormal:
+    case edNumeric:
+    case edPositiveNumeric:
+    case edFloat:
+    case edPositiveFloat:
+    case edCapital:
+    case edMixedCase:
+    case edUpperCase:
+    case edLowerCase:
+    case edPassword: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+// Every control kind asks the program's OnGetEditText once for the text
+// that goes in, after OnGetEditorProp for the kinds whose editor
+// takes its settings before the value, before it for the others (the
+// colour and image pickers take the cell's colour or image, not its text).
+TEST_F(EditChangeWalk, EveryControlEditorAsksForItsTextOnceWhereItsValueGoesIn) {
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (IsTextKind(kind.Kind)) continue;
+    SCOPED_TRACE(kind.Name);
+    ++cases;
+    Begin(kind);
+    QStringList seq;
+    Grid->OnGetEditText = [&seq, this](TObject*, int ACol, int ARow, QString&) {
+      seq << QStringLiteral("text %1,%2").arg(ACol).arg(ARow);
+    };
+    Grid->OnGetEditorProp = [&seq](TObject*, int ACol, int ARow, TObject*) {
+      seq << QStringLiteral("prop %1,%2").arg(ACol).arg(ARow);
+    };
+    Key(VK_F2);
+    Pump();
+    // (The pickers take the cell's colour or image, the rich text editor
+    // the cell's rich text.)
+    const bool picker =
+        kind.Kind == edColorPickerDropDown || kind.Kind == edImagePickerDropDown || kind.Kind == edRichEdit;
+    QStringList expected;
+    switch (PropAt(kind.Kind)) {
+      case paBefore: expected = picker ? QStringList{u"prop 1,1"_qs} : QStringList{u"prop 1,1"_qs, u"text 1,1"_qs}; break;
+      case paAfter: expected = {u"text 1,1"_qs, u"prop 1,1"_qs}; break;
+      case paNone: expected = {u"text 1,1"_qs}; break;
+    }
+    // (A picker that asks for the text anyway asks it once, after the
+    // settings.)
+    if (picker && seq.size() == 2) expected << u"text 1,1"_qs;
+    if (seq != expected)
+      failures << QStringLiteral("%1: %2 (expected %3)")
+                      .arg(QString::fromLatin1(kind.Name), seq.join(u", "), expected.join(u", "));
+    Grid->OnGetEditText = nullptr;
+    Grid->OnGetEditorProp = nullptr;
+    Key(VK_ESCAPE);
+    Pump();
+  }
+  EXPECT_GT(cases, 30);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// A program that gives each row its own list in OnGetEditorProp and shows
+// a stored code as its list entry in OnGetEditText: the editor shows the
+// entry of the cell's own list, in the first cell opened and in the next.
+TEST_F(EditChangeWalk, AnEditTextTakenFromTheListTheSettingsGaveShowsTheCellsOwnEntry) {
+  struct TListKind {
+    const char* Name;
+    TEditorType Kind;
+    std::function<void(TKitStringGrid*, const QStringList&)> SetList;
+    std::function<QString(TKitStringGrid*, int)> Entry;
+  };
+  const TListKind kinds[] = {
+      {"edit combo", edComboEdit,
+       [](TKitStringGrid* G, const QStringList& L) { G->Combobox()->Items()->SetCommaText(L.join(u',')); },
+       [](TKitStringGrid* G, int I) {
+         return I < G->Combobox()->Items()->Count() ? G->Combobox()->Items()->Strings(I) : QString();
+       }},
+      {"multi-column drop-down", edGridDropDown,
+       [](TKitStringGrid* G, const QStringList& L) {
+         TKitMultiColumnDropDown* d = GridDropDown(G);
+         d->Items()->Clear();
+         for (const QString& t : L) d->Items()->Add()->Text()->Add(t);
+         d->EndUpdate();
+       },
+       [](TKitStringGrid* G, int I) {
+         TKitMultiColumnDropDown* d = GridDropDown(G);
+         return I < d->Items()->Count() ? d->Items()->Items(I)->ColumnText(0) : QString();
+       }},
+  };
+  const QStringList lists[] = {{}, {u"Red"_qs, u"Green"_qs, u"Blue"_qs}, {u"Small"_qs, u"Medium"_qs, u"Large"_qs}};
+  for (const TListKind& k : kinds) {
+    SCOPED_TRACE(k.Name);
+    Restart(k.Kind, u"2"_qs);
+    Grid->SetCells(1, 2, u"0"_qs);
+    Grid->OnGetEditorProp = [&](TObject*, int, int ARow, TObject*) { k.SetList(Grid.get(), lists[ARow]); };
+    Grid->OnGetEditText = [&](TObject*, int ACol, int ARow, QString& Value) {
+      bool ok = false;
+      const int code = Grid->Cells(ACol, ARow).toInt(&ok);
+      if (ok) Value = k.Entry(Grid.get(), code);
+    };
+    for (const auto& [row, shown] : {std::pair{1, "Blue"}, std::pair{2, "Small"}}) {
+      SCOPED_TRACE(row);
+      Grid->SetRow(row);
+      Pump();
+      Key(VK_F2);
+      Pump();
+      ASSERT_TRUE(Grid->SpecialEditor());
+      EXPECT_EQ(Grid->EditCtrl() ? Grid->EditCtrl()->Text().toStdString() : std::string(), shown);
+      Key(VK_ESCAPE);
+      Pump();
+    }
+  }
+}
+
+// A program's OnGetEditText that closes the editor as it opens, whenever
+// each kind asks it (some after laying the editor, with another cell's
+// value still in it, over the cell): no editor stays open and the cell
+// keeps its text.
+TEST_F(EditChangeWalk, AnEditTextHandlerThatClosesTheEditorLeavesTheCellAsItWas) {
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (IsTextKind(kind.Kind)) continue;
+    SCOPED_TRACE(kind.Name);
+    ++cases;
+    Begin(kind);
+    // Another cell's value left in the editor beforehand.
+    Grid->SetCells(1, 2, kind.Cell);
+    bool closed = false;
+    Grid->OnGetEditText = [this, &closed](TObject*, int, int, QString&) {
+      if (closed) return;
+      closed = true;
+      Grid->HideInplaceEdit();
+      Grid->SetEditorMode(false);
+    };
+    const QString before = Grid->Cells(1, 1);
+    Key(VK_F2);
+    Pump();
+    Grid->OnGetEditText = nullptr;
+    // (The rich text editor loads the cell's rich text: it asks nothing.)
+    if ((closed && Open()) || Grid->Cells(1, 1) != before)
+      failures << QStringLiteral("%1: %2, the cell %3").arg(QString::fromLatin1(kind.Name),
+                                                                Open() ? u"open"_qs : u"closed"_qs, Grid->Cells(1, 1));
+    Key(VK_ESCAPE);
+    Pump();
+  }
+  EXPECT_GT(cases, 30);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
+                                  << failures.join(u'\n').toStdString();
+}

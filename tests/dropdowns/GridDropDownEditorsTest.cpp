@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QThread>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -848,5 +850,226 @@ TEST_F(GridDropDownEditors, TheClockEditorLeftWithNoTimeStoresNoClockTime) {
     else ClickCell(3, 3);
     Pump();
     EXPECT_EQ(Grid->Cells(1, 1).toStdString(), c.Stored.toStdString());
+  }
+}
+
+// The multi-column and the grid drop-down editors, their list opened with
+// F4 over the cell "Alpha": a move in the list (a key, the wheel, a typed
+// lookup) then Enter closes the list on the row moved to and tells the
+// drop-down's OnSelect; a second Enter stores it in the cell.
+TEST_F(GridDropDownEditors, EnterInTheOpenListTakesTheRowMovedToHoweverItWasMoved) {
+  struct TMove {
+    const char* Name;
+    std::function<void(TWinControl* List)> Run;
+    const char* Stored;  // null: the row the wheel went to (the grid's wheel steps several rows)
+  };
+  const TMove moves[] = {
+      {"Down", [](TWinControl*) { Key(VK_DOWN); }, "Beta"},
+      {"the wheel one notch down", [](TWinControl* L) { vcltest::Wheel(L, -1, 20, 40); }, nullptr},
+      {"g typed", [](TWinControl*) { Type(u"g"_qs); }, "Gamma"},
+  };
+  for (const TEditorType kind : {edGridDropDown, edKitGridDropDown}) {
+    for (const TMove& m : moves) {
+      SCOPED_TRACE(QStringLiteral("%1, %2")
+                       .arg(kind == edGridDropDown ? u"multi-column"_qs : u"grid drop-down"_qs,
+                            QString::fromLatin1(m.Name))
+                       .toStdString());
+      Restart(kind, u"Alpha"_qs);
+      int selects = 0;
+      TKitCustomDropDown* dd = nullptr;
+      if (kind == edGridDropDown) {
+        TKitMultiColumnDropDown* d = GridDropDown(Grid.get());
+        d->Columns()->Add();
+        for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+        d->EndUpdate();
+        d->OnSelect = [&selects](TObject*) { ++selects; };
+        dd = d;
+      } else {
+        TKitGridDropDown* d = KitGridDropDown(Grid.get());
+        d->Columns()->Add();
+        for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+        d->EndUpdate();
+        d->OnSelect = [&selects](TObject*) { ++selects; };
+        dd = d;
+      }
+      Key(VK_F2);
+      Pump();
+      ASSERT_EQ(Shown(), dd);
+      Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(dd->DroppedDown());
+      TWinControl* list = kind == edGridDropDown ? static_cast<TWinControl*>(GridDropDown(Grid.get())->ColGrid())
+                                                 : static_cast<TWinControl*>(KitGridDropDown(Grid.get())->GetGrid());
+      ASSERT_NE(list, nullptr);
+      m.Run(list);
+      Pump();
+      ASSERT_TRUE(dd->DroppedDown());
+      // (The multi-column table draws its items; the grid holds its rows' texts.)
+      std::string shown;
+      if (kind == edGridDropDown) {
+        TKitMultiColumnDropDown* d = GridDropDown(Grid.get());
+        shown = d->Items()->Items(d->ColGrid()->Row() - 1)->ColumnText(0).toStdString();
+      } else {
+        TKitStringGrid* g = KitGridDropDown(Grid.get())->GetGrid();
+        shown = g->Cells(0, g->Row()).toStdString();
+      }
+      if (m.Stored) EXPECT_EQ(shown, m.Stored) << "the row the list showed";
+      else EXPECT_NE(shown, "Alpha") << "the wheel moved the row";
+      Key(VK_RETURN);
+      Pump();
+      EXPECT_FALSE(dd->DroppedDown());
+      EXPECT_EQ(dd->Text().toStdString(), shown);
+      EXPECT_GE(selects, 1);
+      if (Shown()) Key(VK_RETURN);
+      Pump();
+      EXPECT_EQ(Grid->Cells(1, 1).toStdString(), shown);
+      EXPECT_EQ(Shown(), nullptr);
+    }
+  }
+}
+
+namespace {
+
+// The multi-column and the grid drop-down editor over cell (1, 1) holding
+// Alpha, items Alpha, Beta and Gamma; each OnEditChange into Changes.
+struct TListEditor {
+  TKitCustomDropDown* Edit = nullptr;
+  std::function<TWinControl*()> List;
+  std::function<TRect(int Item)> ItemRect;
+};
+
+TListEditor PrepareListEditor(TKitStringGrid* Grid, TEditorType Kind, bool AutoShow) {
+  TListEditor e;
+  if (Kind == edGridDropDown) {
+    TKitMultiColumnDropDown* d = GridDropDown(Grid);
+    d->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    d->EndUpdate();
+    e.Edit = d;
+    e.List = [d]() -> TWinControl* { return d->ColGrid(); };
+    e.ItemRect = [d](int Item) { return d->ColGrid()->CellRect(0, Item + 1); };
+  } else {
+    TKitGridDropDown* d = KitGridDropDown(Grid);
+    d->Columns()->Add();
+    for (const char* c : {"Alpha", "Beta", "Gamma"}) d->Items()->Add()->Text()->Add(QString::fromLatin1(c));
+    d->EndUpdate();
+    d->SetAutoShowDropDown(AutoShow);
+    e.Edit = d;
+    e.List = [d]() -> TWinControl* { return d->GetGrid(); };
+    e.ItemRect = [d](int Item) { return d->GetGrid()->CellRect(0, d->ItemToRow(Item)); };
+  }
+  return e;
+}
+
+}  // namespace
+
+// The multi-column and the grid drop-down editors tell a typed character's
+// change as its key goes up. A key whose key-up never reaches the editor
+// (the editor left by a click while the key is down, the list opened by
+// the character taking the key-up) holds back no later change: a pick by
+// a click in the list, in the cell edited next or in the same cell, is
+// told to OnEditChange, once.
+TEST_F(GridDropDownEditors, AKeyUpThatNeverCameHoldsBackNoLaterChange) {
+  struct TWay {
+    const char* Name;
+    bool AutoShow;  // the grid drop-down opens its list at the typed character
+  };
+  const TWay ways[] = {{"left by a click while the key is down", false},
+                       {"the list opened by the character takes the key-up", true}};
+  for (const TEditorType kind : {edGridDropDown, edKitGridDropDown}) {
+    for (const TWay& w : ways) {
+      if (w.AutoShow && kind != edKitGridDropDown) continue;
+      SCOPED_TRACE(QStringLiteral("%1, %2")
+                       .arg(kind == edGridDropDown ? u"multi-column"_qs : u"grid drop-down"_qs,
+                            QString::fromLatin1(w.Name))
+                       .toStdString());
+      Restart(kind, u"Alpha"_qs);
+      Grid->SetCells(1, 2, u"Beta"_qs);
+      QStringList changes;
+      Grid->OnEditChange = [&changes](TObject*, int ACol, int ARow, const QString& Value) {
+        changes << QStringLiteral("%1,%2 %3").arg(ACol).arg(ARow).arg(Value);
+      };
+      const TListEditor e = PrepareListEditor(Grid.get(), kind, w.AutoShow);
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), e.Edit);
+      vcltest::KeyDown('G');  // "g", its key held down
+      Pump();
+      ASSERT_EQ(e.Edit->DroppedDown(), w.AutoShow);
+      const QString typed = e.Edit->Text();
+      int row = 1;
+      if (!w.AutoShow) {
+        ClickCell(1, 2);
+        ASSERT_EQ(Grid->Row(), 2);
+        ASSERT_EQ(Shown(), nullptr);
+        EXPECT_EQ(Grid->Cells(1, 1), typed) << "the first cell kept what the editor showed";
+        EXPECT_EQ(changes, QStringList({u"1,1 "_qs + typed}));
+        changes.clear();
+        // The key goes up on the grid; a click on the current cell, no
+        // double click, opens the editor there (the multi-column's after a
+        // second): no key reaches it in this cell.
+        vcltest::KeyUp('G');
+        for (int n = 0; n < 3 && !Shown(); ++n) {
+          QThread::msleep(QApplication::doubleClickInterval() + 50);
+          ClickCell(1, 2);
+        }
+        ASSERT_EQ(Shown(), e.Edit) << "the editor over the next cell";
+        row = 2;
+        TControl* button = e.Edit->Button()->SpeedButton();
+        vcltest::Click(button, button->Width() / 2, button->Height() / 2);
+        Pump();
+      } else {
+        // The key goes up where the focus now is: in the open list.
+        vcltest::KeyUp('G');
+        Pump();
+        EXPECT_EQ(changes, QStringList({u"1,1 Gamma"_qs}));
+        changes.clear();
+      }
+      ASSERT_TRUE(e.Edit->DroppedDown());
+      const TRect r = e.ItemRect(w.AutoShow ? 1 : 2);
+      const QString picked = w.AutoShow ? u"Beta"_qs : u"Gamma"_qs;
+      vcltest::Click(e.List(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      Pump();
+      EXPECT_FALSE(e.Edit->DroppedDown());
+      EXPECT_EQ(e.Edit->Text(), picked);
+      EXPECT_EQ(changes, QStringList({QStringLiteral("1,%1 ").arg(row) + picked}));
+    }
+  }
+}
+
+// The grid drop-down editor narrowing down with AutoShowDropDown: a letter
+// typed into the open editor opens the list on the first row that holds
+// it; Enter takes that row, tells OnSelect, and a second Enter stores it.
+TEST_F(GridDropDownEditors, ALetterThatOpensTheNarrowedListIsTakenByEnter) {
+  using namespace kitgriddropdown;
+  for (const TLookupMethod method : {lmLookup, lmNarrowDown}) {
+    SCOPED_TRACE(method == lmLookup ? "lookup" : "narrowing down");
+    Restart(edKitGridDropDown, u"Alpha"_qs);
+    const TListEditor e = PrepareListEditor(Grid.get(), edKitGridDropDown, true);
+    auto* d = static_cast<TKitGridDropDown*>(e.Edit);
+    d->SetLookupMethod(method);
+    QStringList selected;
+    d->OnSelect = [&selected, d](TObject*) { selected << d->Text(); };
+    Key(VK_F2);
+    Pump();
+    ASSERT_EQ(Shown(), e.Edit);
+    Key(VK_END);
+    Key(VK_BACK, TShiftState{ssCtrl});
+    Key(VK_HOME);
+    Key(VK_END, TShiftState{ssShift});
+    Key(VK_DELETE);
+    Pump();
+    ASSERT_EQ(d->Text(), QString());
+    Type(u"G"_qs);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), u"Gamma"_qs);
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(d->Text(), u"Gamma"_qs);
+    EXPECT_TRUE(selected.contains(u"Gamma"_qs)) << selected.join(u',').toStdString();
+    if (Shown()) Key(VK_RETURN);
+    Pump();
+    EXPECT_EQ(Grid->Cells(1, 1), u"Gamma"_qs);
   }
 }

@@ -1724,3 +1724,82 @@ TEST_F(GridDropDownTest, AHandlerThatFreesTheDropDownEndsEveryGestureInTheGrid) 
                                                          Clock.get(), prepare, e.Attach, k.Run);
   EXPECT_GE(runs, 8);
 }
+
+// Enter in the open grid takes the row the person moved to, however the
+// move was made (keys, the wheel, a lookup typed into the grid or into the
+// edit that opened it), and OnSelect tells each choice: over the typing
+// and the Enter the program hears of the chosen item at least once. On the
+// row the grid opened with, untouched, Enter closes the list as it stands.
+TEST_F(GridDropDownTest, EnterTakesTheRowTheWheelOrALookupMovedTo) {
+  struct TCase {
+    const char* Name;
+    TLookupMethod Method;
+    bool AutoShow;
+    const char* Typed;                            // into the closed edit (AutoShow opens it) before Enter
+    std::function<void(TKitGridDropDown*)> Move;  // in the open grid
+    const char* Text;                             // null: the row the wheel went to, whichever it is
+    int Index;
+  };
+  const auto none = [](TKitGridDropDown*) {};
+  const TCase cases[] = {
+      {"opened, nothing moved", lmLookup, false, "", none, "Berlin", 1},
+      {"opened, Down", lmLookup, false, "", [](TKitGridDropDown*) { Key(VK_DOWN); }, "Malaga", 2},
+      {"opened, the wheel two rows down", lmLookup, false, "",
+       [](TKitGridDropDown* d) {
+         const TPoint p = CellCentre(d, 0, 2);
+         Wheel(d->GetGrid(), -2, p.X, p.Y);
+       },
+       nullptr, -1},
+      {"opened, L typed into the grid", lmLookup, false, "", [](TKitGridDropDown*) { Type(u"L"_qs); }, "Lyon", 6},
+      {"L typed, opening as typed", lmLookup, true, "L", none, "Lyon", 6},
+      {"Ly typed, opening as typed", lmLookup, true, "Ly", none, "Lyon", 6},
+      {"L typed, narrowing, opening as typed", lmNarrowDown, true, "L", none, "Berlin", 1},
+      {"Ly typed, narrowing, opening as typed", lmNarrowDown, true, "Ly", none, "Lyon", 6},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitGridDropDown* d = Make();
+    d->SetLookupMethod(k.Method);
+    d->SetAutoShowDropDown(k.AutoShow);
+    if (!k.AutoShow) d->SetItemIndex(1);
+    Focus(d);
+    QStringList selected;
+    d->OnSelect = [&selected](TObject* S) {
+      auto* dd = static_cast<TKitGridDropDown*>(S);
+      selected << QString::number(dd->ItemIndex());
+    };
+    if (!k.AutoShow) Key(VK_F4);
+    for (const char* p = k.Typed; *p; ++p) {
+      Type(QString(QLatin1Char(*p)));
+      Pump();
+      Clock->Advance(180);
+      Pump();
+    }
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    k.Move(d);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    TKitStringGrid* g = d->GetGrid();
+    const QString shownRow = g->Cells(0, g->Row());
+    const int shownItem = d->RowToItem(g->Row());
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    if (k.Text) {
+      EXPECT_EQ(shownRow, QString::fromLatin1(k.Text)) << "the row the grid showed";
+      EXPECT_EQ(shownItem, k.Index);
+    } else {
+      EXPECT_NE(shownItem, 1) << "the wheel moved the row";
+    }
+    EXPECT_EQ(d->Text(), shownRow);
+    EXPECT_EQ(d->ItemIndex(), shownItem);
+    if (std::string(k.Name) == "opened, nothing moved")
+      EXPECT_TRUE(selected.isEmpty()) << "OnSelect told " << selected.join(u',').toStdString();
+    else
+      EXPECT_TRUE(selected.contains(QString::number(shownItem)))
+          << "OnSelect told " << selected.join(u',').toStdString();
+    delete d;
+    Pump();
+  }
+}

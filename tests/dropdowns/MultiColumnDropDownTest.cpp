@@ -5,6 +5,8 @@
 // widths, keys, clicks, lookup in the table, Escape and Tab), Assign, the
 // styles, streaming, and pictures of the open pop-up in two styles.
 
+#include <functional>
+
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
@@ -776,4 +778,49 @@ TEST_F(MultiColumnTest, RightToLeftTheVerticalLinesAreMirroredExactly) {
   QList<int> mirrored;
   for (int x : columns[0]) mirrored.prepend(width - 1 - x);
   EXPECT_EQ(columns[1], mirrored);
+}
+
+// Enter in the open table takes the row the person moved to, however the
+// move was made (keys, the wheel, a typed lookup), and tells OnSelect; on
+// the row the table opened with, untouched, it closes the list as it
+// stands. The wheel moves the table's row (not the item) until Enter.
+TEST_F(MultiColumnTest, EnterTakesTheRowTheWheelOrALookupMovedTo) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TKitMultiColumnDropDown*)> Move;  // in the open table
+    int Index, Selects;
+  };
+  const TCase cases[] = {
+      {"nothing moved", [](TKitMultiColumnDropDown*) {}, 1, 0},
+      {"the wheel two rows down",
+       [](TKitMultiColumnDropDown* d) {
+         const TRect cell = d->ColGrid()->CellRect(0, 2);
+         Wheel(d->ColGrid(), -2, cell.Left + 4, cell.Top + 4);
+       },
+       3, 1},
+      {"Down", [](TKitMultiColumnDropDown*) { Key(VK_DOWN); }, 2, 1},
+      {"o typed", [](TKitMultiColumnDropDown*) { Type(u"o"_qs); }, 4, 1},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitMultiColumnDropDown* d = Cities();
+    d->SetItemIndex(1);
+    Focus(d);
+    Key(VK_F4);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    Selects = 0;
+    k.Move(d);
+    Pump();
+    ASSERT_TRUE(d->DroppedDown());
+    const int row = d->ColGrid()->Row();
+    Key(VK_RETURN);
+    Pump();
+    EXPECT_FALSE(d->DroppedDown());
+    EXPECT_EQ(row - 1, k.Index) << "the row the table showed";
+    EXPECT_EQ(d->ItemIndex(), k.Index);
+    EXPECT_EQ(d->Text(), d->Items()->Items(k.Index)->ColumnText(0));
+    EXPECT_EQ(Selects, k.Selects);
+    delete d;
+  }
 }

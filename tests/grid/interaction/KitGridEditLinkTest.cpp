@@ -16,6 +16,7 @@
 #include "grid/model/KitGridSettings.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "tests/grid/GridTestSupport.h"
@@ -809,4 +810,92 @@ TEST_F(GridEditLink, AfterAPopupEditorClosedTheRichTextEditorStillEndsOnTheGrids
   EXPECT_FALSE(Grid->InplaceRichEdit()->Visible());
   EXPECT_FALSE(Grid->EditMode());
   EXPECT_EQ(Grid->GetStrippedCell(3, 1), u"v31x"_qs);
+}
+
+namespace {
+
+// A program's editor whose edit sits in a panel of its own: the link
+// places and shows the panel (its SetRect and SetVisible), the edit is the
+// control that takes the keys. With OwnFocus it focuses the edit itself
+// (its own SetFocus, the base one not called).
+class TPanelLink : public TEditLink {
+ public:
+  TPanelLink(TComponent* AOwner, bool OwnFocus) : TEditLink(AOwner), FOwnFocus(OwnFocus) {}
+  void SetFocus(bool Value) override {
+    if (!FOwnFocus) {
+      TEditLink::SetFocus(Value);
+      return;
+    }
+    if (Value && FEdit && FEdit->CanFocus()) FEdit->SetFocus();
+  }
+  ~TPanelLink() override { delete FPanel; }
+  TWinControl* GetEditControl() override { return FEdit; }
+  void CreateEditor(TWinControl* AParent) override {
+    if (FPanel) return;
+    FPanel = new TPanel(nullptr);
+    FPanel->SetParent(AParent);
+    FPanel->SetVisible(false);
+    FEdit = new TEdit(FPanel);
+    FEdit->SetParent(FPanel);
+    FEdit->SetBounds(2, 2, 80, 18);
+    FEdit->OnKeyDown = [this](TObject* Sender, Word& Key, TShiftState Shift) { EditKeyDown(Sender, Key, Shift); };
+    FEdit->OnExit = [this](TObject* Sender) { EditExit(Sender); };
+  }
+  void DestroyEditor() override {
+    delete FPanel;
+    FPanel = nullptr;
+    FEdit = nullptr;
+  }
+  void SetRect(const TRect& R) override {
+    if (FPanel) FPanel->SetBounds(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
+  }
+  void SetVisible(bool Value) override {
+    if (FPanel) FPanel->SetVisible(Value);
+  }
+  QString GetEditorValue() override { return FEdit ? FEdit->Text() : QString(); }
+  void SetEditorValue(const QString& S) override {
+    if (FEdit) FEdit->SetText(S);
+  }
+  TPanel* Panel() const { return FPanel; }
+  TEdit* Edit() const { return FEdit; }
+
+ private:
+  bool FOwnFocus = false;
+  TPanel* FPanel = nullptr;
+  TEdit* FEdit = nullptr;
+};
+
+}  // namespace
+
+// A link whose control lives in a panel it shows itself, focused by the
+// base link or by its own SetFocus: opened by F2 and by a typed
+// character, the edit shows in the panel over the cell with the cell's
+// text, takes the typing and Enter stores it.
+TEST_F(GridEditLink, ALinksControlInsideAPanelItShowsIsShownAndTyped) {
+  for (const bool ownFocus : {false, true})
+  for (const WORD open : {WORD(VK_F2), WORD(0)}) {
+    SCOPED_TRACE(open ? "F2" : "a typed character");
+    SCOPED_TRACE(ownFocus ? "the link's own focus" : "the base link's focus");
+    TPanelLink panelLink(nullptr, ownFocus);
+    Grid->SetEditLink(&panelLink);
+    Grid->SetCells(2, 2, u"v22"_qs);
+    Grid->SetRow(2);
+    Grid->SetFocus();
+    vcltest::Pump();
+    if (open) vcltest::Key(open);
+    else vcltest::Type(u"q"_qs);
+    vcltest::Pump();
+    ASSERT_NE(panelLink.Edit(), nullptr);
+    EXPECT_TRUE(panelLink.Panel()->Visible());
+    EXPECT_TRUE(panelLink.Edit()->Visible()) << "the edit in the shown panel";
+    EXPECT_TRUE(panelLink.Edit()->Focused());
+    if (open) {
+      EXPECT_EQ(panelLink.Edit()->Text(), u"v22"_qs);
+      vcltest::Type(u"new"_qs);
+    }
+    vcltest::Key(VK_RETURN);
+    vcltest::Pump();
+    EXPECT_EQ(Grid->Cells(2, 2), open ? u"new"_qs : u"q"_qs);
+    Grid->SetEditLink(Link.get());
+  }
 }
