@@ -6,16 +6,17 @@
 // keys, or its button clicked. The kinds with a button of their own (the
 // edits with a button, the unit edits, the button, the drop-downs) have it
 // pressed where the open editor draws it (a unit picked from the unit
-// edit's menu, the drop-down's bar buttons clicked), then are left by a
-// click on another cell; the kinds whose arrows leave the editor (the
-// edits with a button, the button) are also typed into and left by Tab
-// to another control without an arrow, so that their own leaving closes
-// them, and have their button pressed by its key (F4, Space for the
-// button; the mask edit with a button ends the edit after the click).
-// Each step that tells the program of a change
-// (the edit's change, the validation, the end of the edit, the text read
-// from and written back to the cell, the spin's, the combo's and the
-// date's changes and pop-ups) gets handlers that free the grid, free the
+// edit's menu; a pick by the keys in the drop-down's pop-up and its bars'
+// buttons clicked), then are left by a click on another cell. The kinds
+// whose arrows leave the editor (the edits with a button, the button) are
+// also typed into and left by Tab to another control without an arrow, so
+// that their own leaving closes them, and have their button pressed by its
+// key (F4, Space for the button; the mask edit with a button ends the edit
+// after the click). Each step that tells the program of a change (the
+// edit's change, the validation, the end of the edit, the text read from
+// and written back to the cell, the buttons' and the units' clicks, the
+// spin's, the combo's and the date's changes and pop-ups, the pickers'
+// choices, the bars' buttons) gets handlers that free the grid, free the
 // form, close the editor or rebuild the grid's parts (another component
 // style), the first time they run.
 //
