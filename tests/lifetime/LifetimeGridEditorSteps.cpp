@@ -21,7 +21,7 @@
 // style), the first time they run.
 //
 // The kinds are read from the editor type's names, so a new kind is swept
-// as soon as it is declared. Every kind times every step is some 6,300
+// as soon as it is declared. Every kind times every step is some 7,300
 // cases (about a minute in the plain build): the plain build runs the first
 // two gestures of each step and forty more of a fixed sample (about 15 s);
 // the sanitizer build and LIFETIME_SWEEP_PATHS=all run them all.
@@ -89,8 +89,7 @@ QString StartText(TEditorType Kind) {
     case edCheckBox:
     case edDataCheckBox:
       return QStringLiteral("false");
-    case edImagePickerDropDown:
-      return QStringLiteral("1");  // the second of its pictures
+    case edImagePickerDropDown: return QStringLiteral("1");  // the second of its pictures
     default:
       return QStringLiteral("5");
   }
@@ -151,7 +150,8 @@ TWinControl* OpenEditor(TCase& c) {
 // The open editor's own button as it is drawn: the push button inside an
 // edit with a button, the button editor itself, the drop-down's button.
 TControl* OwnButtonOf(TWinControl* Editor) {
-  if (auto* edit = dynamic_cast<KsgEdit::TKsgEditBtn*>(Editor)) return edit->Button() ? edit->Button()->Button() : nullptr;
+  if (auto* edit = dynamic_cast<KsgEdit::TKsgEditBtn*>(Editor))
+    return edit->Button() ? edit->Button()->Button() : nullptr;
   if (auto* button = dynamic_cast<TGridButton*>(Editor)) return button;
   if (auto* d = dynamic_cast<TKitCustomDropDown*>(Editor)) return d->Button() ? d->Button()->SpeedButton() : nullptr;
   return nullptr;
@@ -287,9 +287,7 @@ TGesture StepGesture(TEditorType Kind, TLeave Leave) {
                 PressOwnButton(c);
                 StepClickCell(c, kStepAwayCol, kStepAwayRow);
                 break;
-              case TLeave::TabUnstepped:
-                KeyWhileAlive(c, VK_TAB);
-                break;
+              case TLeave::TabUnstepped: KeyWhileAlive(c, VK_TAB); break;
               case TLeave::OwnButtonKey: {
                 testsupport::FakePopupMenus menus;
                 menus.Choices = {QString::fromLatin1(kStepUnitPicked)};

@@ -57,12 +57,13 @@ TEST_F(GridFloatSpinLeaving, AValueTypedAndSteppedIsStoredHoweverTheEditorIsLeft
                 {TLeave::ClickAway, "a click on another cell"},
                 {TLeave::Enter, "Enter"}};
   const struct {
-    const char* Cell;   // the cell before
-    const char* Typed;  // typed over the whole text
-    int Steps;          // arrow presses: up (> 0) or down (< 0)
-    const char* Shown;  // what the editor shows after the steps
-    const char* Stored; // the cell after leaving ("%.2f")
-  } values[] = {{"1.5", "2.25", 1, "2.35", "2.35"}, {"4", "12.5", -2, "12.3", "12.30"}, {"0.75", "3", 1, "3.1", "3.10"}};
+    const char* Cell;    // the cell before
+    const char* Typed;   // typed over the whole text
+    int Steps;           // arrow presses: up (> 0) or down (< 0)
+    const char* Shown;   // what the editor shows after the steps
+    const char* Stored;  // the cell after leaving ("%.2f")
+  } values[] = {
+      {"1.5", "2.25", 1, "2.35", "2.35"}, {"4", "12.5", -2, "12.3", "12.30"}, {"0.75", "3", 1, "3.1", "3.10"}};
   for (const auto& leave : leaves) {
     for (const bool validating : {false, true}) {
       for (const auto& v : values) {
