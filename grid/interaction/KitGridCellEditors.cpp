@@ -863,12 +863,19 @@ void TGridEditBtn::ClickBtn() {
   if (!FGrid) return;
   TKitStringGrid* grid = FGrid;
   QString s;
-  grid->EllipsClick(Text(), s);  // OnEllipsClick may change the text
+  // OnEllipsClick may change the text, or free the grid (and this editor
+  // with it) or its form: the click ends there.
+  const TComponentGuard alive(this);
+  grid->EllipsClick(Text(), s);
+  if (!alive) return;
   SetText(s);
   SelectAll();
   Invalidate();
   if (FStopEditAfterClick) {
+    // Ending the edit stores the value, whose handlers may free the grid
+    // (and this editor with it) too.
     grid->HideInplaceEdit();
+    if (!alive) return;
     FocusGrid();
   }
 }
@@ -1089,7 +1096,11 @@ void TGridUnitEditBtn::ClickBtn() {
   if (FGrid) {
     TKitStringGrid* grid = FGrid;
     QString s;
-    grid->EllipsClick(Text(), s);  // OnEllipsClick may change the text
+    // OnEllipsClick may change the text, or free the grid (and this
+    // editor with it) or its form: no menu of units then.
+    const TComponentGuard alive(this);
+    grid->EllipsClick(Text(), s);
+    if (!alive) return;
     SetText(s);
     SelectAll();
   }
@@ -1297,12 +1308,17 @@ void TGridButton::CMWantSpecialKey(TMessage& Message) {
   Inherited<TButton>(Message);
 }
 
-void TGridButton::ExchangeCaption() {
+bool TGridButton::ExchangeCaption() {
   TKitStringGrid* grid = FGrid;
   QString s;
-  grid->EllipsClick(Caption(), s);  // OnEllipsClick may change the text
+  // OnEllipsClick may change the text, or free the grid (and this button
+  // with it) or its form: false then.
+  const TComponentGuard alive(this);
+  grid->EllipsClick(Caption(), s);
+  if (!alive) return false;
   SetCaption(s);
   grid->SetCurrentCell(s);
+  return true;
 }
 
 bool TGridButton::HideButton() {
@@ -1323,17 +1339,21 @@ void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     TButton::MouseUp(Button, Shift, X, Y);
     return;
   }
-  ExchangeCaption();
+  if (!ExchangeCaption()) return;
   TButton::MouseUp(Button, Shift, X, Y);
   FGrid->DoButtonClick();
 }
 
 void TGridButton::KeyUp(Word& Key, TShiftState Shift) {
   if (FGrid && Key == VK_SPACE) {
-    ExchangeCaption();
+    // OnEllipsClick and OnButtonClick may free the grid (and this button
+    // with it) or its form: the key ends there.
+    const TComponentGuard alive(this);
+    if (!ExchangeCaption()) return;
     if (CanFocus()) SetFocus();
     Invalidate();
     FGrid->DoButtonClick();
+    if (!alive) return;
   }
   TButton::KeyUp(Key, Shift);
 }

@@ -300,8 +300,9 @@ class TGridButton : public TButton, public TGridEditorLink {
   void CMWantSpecialKey(TMessage& Message);
 
  private:
-  // The caption through OnEllipsClick into the cell.
-  void ExchangeCaption();
+  // The caption through OnEllipsClick into the cell; false when the
+  // handler freed this button (with the grid or its form).
+  bool ExchangeCaption();
   // Invisible, disabled, the grid's edit off, the grid focused. The edit's
   // end runs the program's handlers, which may free the grid (and this
   // button with it): false then.

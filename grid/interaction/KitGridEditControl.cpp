@@ -654,9 +654,12 @@ QString TKitStringGrid::RawEditControlText() {
     case edSpinEdit:
       return FEditSpin ? QString::number(FEditSpin->Value()) : QString();
     case edFloatSpinEdit:
-      return FEditSpin ? FormatFloat(FFloatFormat.isEmpty() ? QStringLiteral("0.##########") : FFloatFormat,
-                                     FEditSpin->FloatValue())
-                       : QString();
+      // In the spelling the cell gets (SetFloats): FloatFormat is a Format
+      // pattern ("%.2f"), not a FormatFloat picture, which would read every
+      // value as the same text and every edit as no change.
+      if (!FEditSpin) return QString();
+      return FFloatFormat.isEmpty() ? FormatFloat(QStringLiteral("0.##########"), FEditSpin->FloatValue())
+                                    : Format(FFloatFormat, {FEditSpin->FloatValue()});
     case edTimeSpinEdit:
       return FEditSpin ? FEditSpin->Text() : QString();
     case edDateSpinEdit:

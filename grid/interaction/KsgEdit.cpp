@@ -266,7 +266,16 @@ void TKsgEditBtn::ValidateEdit() {
 }
 
 void TKsgEditBtn::KeyDown(Word& Key, TShiftState Shift) {
-  if (Key == VK_F4 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) ClickBtn();
+  if (Key == VK_F4 && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt)) {
+    // The click's handlers may free the edit (or its form): the key ends
+    // there.
+    const TComponentGuard alive(this);
+    ClickBtn();
+    if (!alive) {
+      Key = 0;
+      return;
+    }
+  }
   TCustomMaskEdit::KeyDown(Key, Shift);
 }
 

@@ -456,8 +456,10 @@ TFamily GridFamily() {
   // the hover buttons clicked, the automatic advance of a full edit mask).
   for (const char* e : {"OnColumnMoved", "OnRowMoved", "OnAutoAdvance", "OnClipboardCopy", "OnClipboardCopyDone",
                         "OnClipboardPasteDone", "OnComboChange", "OnComboCloseUp", "OnDatePickerCloseUp",
-                        "OnDatePickerDropDown", "OnEllipsClick", "OnExpandClick", "OnHoverButtonClick"})
+                        "OnDatePickerDropDown", "OnExpandClick", "OnHoverButtonClick"})
     f.Unswept.insert(QString::fromLatin1(e), QStringLiteral("no gesture of the sweep reaches it yet"));
+  f.Unswept.insert(QStringLiteral("OnEllipsClick"),
+                   QStringLiteral("the open editors' own buttons: the string grid editing steps press them"));
   // Every gesture of every event is too many cases for each run (see
   // LifetimeSweepTest.cpp): the first two and one more of a fixed sample.
   f.SampledGesturesPerEvent = 1;
