@@ -481,7 +481,7 @@ TEST_F(EditChangeWalk, EveryControlEditorAsksForItsTextOnceWhereItsValueGoesIn) 
     if (IsTextKind(kind.Kind)) continue;
     SCOPED_TRACE(kind.Name);
     ++cases;
-    Begin(kind);
+    Begin(kind, kind.Cell);
     QStringList seq;
     Grid->OnGetEditText = [&seq, this](TObject*, int ACol, int ARow, QString&) {
       seq << QStringLiteral("text %1,%2").arg(ACol).arg(ARow);
@@ -581,7 +581,7 @@ TEST_F(EditChangeWalk, AnEditTextHandlerThatClosesTheEditorLeavesTheCellAsItWas)
     if (IsTextKind(kind.Kind)) continue;
     SCOPED_TRACE(kind.Name);
     ++cases;
-    Begin(kind);
+    Begin(kind, kind.Cell);
     // Another cell's value left in the editor beforehand.
     Grid->SetCells(1, 2, kind.Cell);
     bool closed = false;
