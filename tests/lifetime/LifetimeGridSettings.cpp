@@ -65,6 +65,13 @@ QStringList DeclaredEvents(const QString& Header, const QString& Class) {
   return events;
 }
 
+TEST(LifetimeGridEventTable, ReadsTheDrawGridsEvents) {
+  const QStringList declared =
+      DeclaredEvents(QStringLiteral("platform/vcl/Grids.h"), QStringLiteral("TCustomDrawGrid"));
+  EXPECT_TRUE(declared.contains(QStringLiteral("OnTopLeftChanged"))) << declared.join(u' ').toStdString();
+  EXPECT_TRUE(declared.contains(QStringLiteral("OnSelectCell"))) << declared.join(u' ').toStdString();
+}
+
 TEST(LifetimeGridEventTable, NamesEveryEventTheGridDeclares) {
   QStringList declared = DeclaredEvents(QStringLiteral("grid/model/BaseGrid.h"), QStringLiteral("TBaseGrid"));
   declared << DeclaredEvents(QStringLiteral("grid/model/KitGrid.h"), QStringLiteral("TKitStringGrid"));
@@ -106,11 +113,16 @@ QList<TGridEvent> EventsOfGrid(TComponent* Grid) {
 // scroll bars come and go, the focus, the mouse and the keys) are the
 // control's, not the grid's settings': the sweep gives acting handlers to
 // the events the grid itself declares.
+// The draw grid the string grid is built on declares grid events too (the
+// top row scrolled, a row moved, a cell selected): they are the grid's.
 bool Acts(const QString& Event) {
   static const QRegularExpression question(QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Custom|RawCompare)"));
+  static const QStringList drawGrid =
+      DeclaredEvents(QStringLiteral("platform/vcl/Grids.h"), QStringLiteral("TCustomDrawGrid"));
   // The grid's own OnResize is the window's size, which the scroll bars
   // change deep in the window system's code as rows come and go.
-  if (!EveryGridEvent().contains(Event) || Event == QLatin1String("OnResize")) return false;
+  if (Event == QLatin1String("OnResize")) return false;
+  if (!EveryGridEvent().contains(Event) && !drawGrid.contains(Event)) return false;
   return !question.match(Event).hasMatch() || Event.contains(QLatin1String("Draw"));
 }
 
@@ -228,7 +240,8 @@ QList<TGroup> Groups(G* Grid) {
 
 struct TState {
   QString Name;
-  std::function<void(G*)> Set;  // may be empty
+  std::function<void(G*)> Set;    // may be empty
+  std::function<void(G*)> Shown;  // once the grid shows; may be empty
 };
 
 QList<TState> States() {
@@ -239,6 +252,20 @@ QList<TState> States() {
        [](G* g) {
          g->Filter()->Add(3, QStringLiteral(">310"), foNONE);
          g->SetFilterActive(true);
+       }},
+      // Scrolled away from its first rows: a setting that switches the
+      // filter off or on scrolls back, and tells of it.
+      {QStringLiteral("filtered and scrolled down"),
+       [](G* g) {
+         g->SetRowCount(80);
+         for (int row = 24; row < 80; ++row) g->SetCells(3, row, QString::number(400 + row));
+         g->Filter()->Add(3, QStringLiteral(">310"), foNONE);
+         g->SetFilterActive(true);
+       },
+       [](G* g) {
+         g->SetTopRow(g->RowCount() - 3);
+         // A grid that did not scroll would not stand as this state says.
+         EXPECT_GT(g->TopRow(), g->FixedRows());
        }},
       {QStringLiteral("with the floating footer"),
        [](G* g) {
@@ -297,6 +324,7 @@ void Probe(const TState& State, int StateIndex, const TGroup& Group, TManualCloc
     PrepareGrid(*c);
     if (State.Set) State.Set(c->As<G>());
     if (!c->Show() || !c->As<G>()) return nullptr;
+    if (State.Shown) State.Shown(c->As<G>());
     for (const TGridEvent& e : EventsOfGrid(c->As<G>())) {
       int* n = &counts[e.Name];
       e.Attach(c->As<G>(), [n, &counting](TObject*) {
@@ -410,6 +438,7 @@ TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
       PrepareGrid(c);
       if (state.Set) state.Set(c.As<G>());
       ASSERT_TRUE(c.Show()) << where.toStdString();
+      if (state.Shown) state.Shown(c.As<G>());
       G* grid = c.As<G>();
       TGroup group;
       for (const TGroup& g : groups)
