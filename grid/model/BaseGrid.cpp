@@ -365,7 +365,11 @@ QString TBaseGrid::GetCellEx(int c, int r) {
   }
   QString result = GetGridCell(bc, br);
   if (br < FNormalRowCount) {
+    // The program's handlers answer the text, and may free the grid (or its
+    // form): the text is what they answered.
+    const TComponentGuard alive(this);
     GetDisplText(bc, br, result);
+    if (!alive) return result;
     if (OnGetDisplWideText) {
       QString wide = DecodeWideText(result);
       GetDisplWideText(bc, br, wide);

@@ -83,6 +83,10 @@ void TBaseGrid::PaintCellExt(TCanvas* ACanvas, int ACol, int ARow, TRect ARect, 
 
 void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDrawState AState, TRect R, int ARow) {
   if (Canvas == nullptr) return;
+  // The cell's questions (its look, its alignment) and its painting handlers
+  // run the program's code, which may free the grid (or its form): the
+  // canvas goes with it.
+  const TComponentGuard alive(this);
   const bool inPass = InPaintPass(this);
   // 1. The hidden last row is a plain rectangle in the grid colour.
   if (ARow == RowCount() - 1 && FHideLastRow) {
@@ -133,7 +137,9 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
     }
   }
   // 4, 5.
-  if (WithContent && IsFixed(ACol, ARow)) {
+  const bool fixedCell = WithContent && IsFixed(ACol, ARow);
+  if (!alive) return;
+  if (fixedCell) {
     AState.Exclude(gdSelected);
     AState.Include(gdFixed);
   }
@@ -162,6 +168,7 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
   TCellGradientDirection gd = GradientVertical;
   GetVisualProperties(ACol, ARow, AState, false, true, true, Canvas->Brush(), colorTo, mirror, mirrorTo,
                       Canvas->Font(), ha, va, ww, gd);
+  if (!alive) return;
   Canvas->Pen()->SetColor(Canvas->Brush()->Color());
 
   // 8. Hover row.
@@ -306,8 +313,6 @@ void TBaseGrid::PaintStep(TCanvas* Canvas, int ACol, bool WithContent, TGridDraw
       const int g = GridLineWidth();
       content = TRect(R.Left + g, R.Top + g, R.Right - g, R.Bottom - g);
     }
-    // The cell's painting handlers may free the grid (or its form).
-    const TComponentGuard alive(this);
     DrawGridCell(Canvas, ACol, ARow, content, AState);
     if (!alive) return;
   }

@@ -15,6 +15,7 @@
 #include "grid/model/KitGridBiDi.h"
 #include "grid/model/KitGridDraw.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 
 namespace {
@@ -62,6 +63,9 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   const int rc = Ctx.RealCol;
   const int row = Ctx.Row;
   TColor urlColor = FURLColor;
+  // The cell's questions (its text, its format, whether it hides its text)
+  // may free the grid (or its form), and the canvas with it.
+  const TComponentGuard alive(this);
 
   // 1. Selection colours.
   const bool rowSelected = Options().Contains(goRowSelect) && rc >= RawFixedCols() &&
@@ -82,8 +86,11 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
     }
   }
 
+  if (!alive) return;
+
   // 2. Text.
   QString text = GetFormattedCell(rc, row);
+  if (!alive) return;
 
   // 3. Search highlight.
   if (FSearchFooter->Visible()) text = SearchHighlighted(Ctx, text);
@@ -92,11 +99,14 @@ void TKitStringGrid::DrawCellText(TCellPaintContext& Ctx) {
   int kind = GetCellTextKind(text, FEnableHTML);
   if (kind == 3) {
     text = GetCellValue(rc, row);
+    if (!alive) return;
     kind = GetCellTextKind(text, FEnableHTML);
   }
 
   // 6. Password.
-  if (QueryPasswordCell(rc, row)) text = QString(text.size(), FPasswordChar);
+  const bool password = QueryPasswordCell(rc, row);
+  if (!alive) return;
+  if (password) text = QString(text.size(), FPasswordChar);
 
   // 7. Text rectangle.
   if (Ctx.Fixed) {

@@ -12,6 +12,7 @@
 #include "gdiplus/KitHintInfo.h"
 #include "gdiplus/PictureContainer.h"
 #include "grid/dataops/KitGridFilterLists.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "grid/dataops/KitGridNoActiveForm.h"
 #include "grid/dataops/KitGridRowOpsSupport.h"
 #include "grid/dataops/KitGridSortInternal.h"
@@ -767,8 +768,12 @@ void TKitStringGrid::Invalidate() {
 }
 
 void TKitStringGrid::Resize() {
+  // The program's OnResize may free the grid (or its form).
+  const TComponentGuard alive(this);
   TBaseGrid::Resize();
+  if (!alive) return;
   if (OnResize) OnResize(this);
+  if (!alive) return;
   // A gradient background spans the whole window: it is drawn anew.
   if ((FBackGround->Display() == bdGradientHorz || FBackGround->Display() == bdGradientVert) &&
       FBackGround->ColorTo() != clNone)

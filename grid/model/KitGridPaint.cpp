@@ -20,6 +20,7 @@
 #include "grid/model/KitObjAux.h"
 #include "platform/vcl/StyleDefinitions.h"
 #include "platform/vcl/Themes.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/ScrollBars.h"
 #include "platform/win32/Theme.h"
@@ -30,6 +31,10 @@ bool TKitStringGrid::StyledClient() {
 
 void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   if (Canvas == nullptr) return;
+  // The cell's questions (its text, its editor, its borders) and the
+  // program's painting handlers may free the grid (or its form): the
+  // cell's painting ends there.
+  const TComponentGuard alive(this);
   TCellPaintContext ctx;
   ctx.Canvas = Canvas;
   ctx.Rect = ARect;
@@ -162,9 +167,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     Canvas->Brush()->SetColor(ctx.SavedBrush);
   }
 
-  // 10. The program's painting handlers may free the grid (or its form):
-  // the cell's painting ends there.
-  const TComponentGuard alive(this);
+  // 10.
   if (OnCustomCellBkgDraw) OnCustomCellBkgDraw(this, Canvas, ctx.RealCol, ARow, ctx.State, r, false);
   if (!alive) return;
 
@@ -176,15 +179,21 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
     if (FFlat && FColorTones.Background.BrushColor != clNone) kind = 3;
     bool editable = true;
     IsCellEditable(ctx.RealCol, ARow, editable);
+    if (!alive) return;
     const int state = editable ? 0 : 3;
     TEditorType editor = FDefaultEditor;
     GetCellEditorType(ctx.RealCol, ARow, editor);
+    if (!alive) return;
     if (FControlLook->DropDownAlwaysVisible()) {
-      if (HasComboBox(ctx.RealCol, ARow, editor)) {
+      const bool combo = HasComboBox(ctx.RealCol, ARow, editor);
+      if (!alive) return;
+      const bool button = !combo && HasEditBtn(ctx.RealCol, ARow, editor);
+      if (!alive) return;
+      if (combo) {
         DrawDropDownButton(Canvas, this, TRect(r.Left - 2, r.Top - 1, r.Right + 1, r.Bottom), scale, FColorTones,
                            state, kind);
         r.Right -= int(Round(FControlLook->DropDownButtonWidth() * scale));
-      } else if (HasEditBtn(ctx.RealCol, ARow, editor)) {
+      } else if (button) {
         DrawCellButton(Canvas, this,
                        TRect(r.Right - FControlLook->DropDownButtonWidth() - 3, r.Top - 1, r.Right - 1, r.Bottom - 1),
                        FEditBtn && !FEditBtn->ButtonCaption().isEmpty() ? FEditBtn->ButtonCaption()
@@ -193,7 +202,9 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
         r.Right -= FControlLook->DropDownButtonWidth();
       }
     }
-    if (FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ctx.RealCol, ARow, editor)) {
+    const bool spin = FControlLook->SpinButtonsAlwaysVisible() && HasSpinEdit(ctx.RealCol, ARow, editor);
+    if (!alive) return;
+    if (spin) {
       DrawSpinButtons(Canvas, this, r, scale, FColorTones, state, kind);
       r.Right -= int(Round(16 * scale));
     }
@@ -207,6 +218,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   if (beforeText) {
     TRect g(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1);
     DrawCellGraphic(ctx, g);
+    if (!alive) return;
   }
   const bool noText = (FNoImageAndText && ctx.Graphic != nullptr) ||
                       (FNoDefaultDraw && (OnDrawCell || OnCustomCellDraw));
@@ -214,6 +226,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // cell's.
   const TRect textStepRect = r;
   if (!noText) DrawCellText(ctx);
+  if (!alive) return;
   r = textStepRect;
 
   // 13. Borders (the row indicator's room given back first, so a left
@@ -224,6 +237,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   Canvas->Font()->SetColor(ctx.SavedFont);
   TRect borderRect(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1);
   DrawCellBorders(Canvas, ACol, ARow, borderRect, ctx.Fixed);
+  if (!alive) return;
 
   // 14. Fixed-cell edges.
   if (ctx.Fixed && !HasFilterEdit(ctx.RealCol, ARow) && !FFlat) {
@@ -288,11 +302,13 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
 
   // 16. Tree lines.
   if (FNumNodes > 0) PaintTreeLines(ctx);
+  if (!alive) return;
 
   // 17. The graphic.
   if (ctx.Graphic != nullptr && !beforeText) {
     if (ctx.Fixed) r.Top += 1;
     DrawCellGraphic(ctx, r);
+    if (!alive) return;
   }
 
   // 18. The drawing events.
@@ -308,6 +324,7 @@ void TKitStringGrid::DrawGridCell(TCanvas* Canvas, int ACol, int ARow, TRect ARe
   // 19. Focus rectangle.
   int bc = 0, br = 0;
   ResolveBaseCell(ctx.RealCol, ARow, bc, br);
+  if (!alive) return;
   if (!FHideFocusRect && bc == AreaPaintCol(Col(), Row()) && br == Row() && Focused() && Col() >= RawFixedCols() &&
       Row() >= RawFixedRows()) {
     const int g = GridLineWidth() - 1;
@@ -377,7 +394,11 @@ void TKitStringGrid::DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const 
   TPen pen;
   pen.Assign(Canvas->Pen());
   TCellBorders borders;
+  // The program's border questions may free the grid (or its form), and
+  // the canvas with it.
+  const TComponentGuard alive(this);
   GetCellBorder(DisplToRealCol(ACol), ARow, Canvas->Pen(), borders);
+  if (!alive) return;
   if (borders.Empty()) {
     Canvas->Pen()->Assign(&pen);
     return;
@@ -388,6 +409,7 @@ void TKitStringGrid::DrawCellBorders(TCanvas* Canvas, int ACol, int ARow, const 
   right.Assign(Canvas->Pen());
   bottom.Assign(Canvas->Pen());
   if (OnGetCellBorderProp) OnGetCellBorderProp(this, ARow, DisplToRealCol(ACol), &left, &top, &right, &bottom);
+  if (!alive) return;
   const int half = (Canvas->Pen()->Width() + 1) / 2;
   const int h = Options().Contains(goVertLine) ? half : 0;
   const int v = Options().Contains(goHorzLine) ? half : 0;

@@ -5,6 +5,7 @@
 #include "foundation/KitMiniHTMLText.h"
 #include "grid/model/KitGrid.h"
 #include "grid/model/KitGridUtils.h"
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/RichText.h"
 
@@ -29,7 +30,11 @@ const QStringList& DisplayUrlPrefixes() {
 }  // namespace
 
 void TKitStringGrid::GetDisplText(int ACol, int ARow, QString& Value) {
+  // The program's answer may come from a handler that frees the grid (or
+  // its form): the text stays as it answered.
+  const TComponentGuard alive(this);
   TBaseGrid::GetDisplText(ACol, ARow, Value);
+  if (!alive) return;
   if (FURLShowInText) {
     for (const QString& prefix : DisplayUrlPrefixes()) {
       QString linked;

@@ -297,14 +297,15 @@ void TKitStringGrid::GetCellAlignment(int ACol, int ARow, TAlignment& HA, TVAlig
 }
 
 QString TKitStringGrid::GetFormattedCell(int ACol, int ARow) {
+  // The handlers that answer the text and its format may free the grid or
+  // its form: the text stays as it is.
+  const TComponentGuard alive(this);
   const QString text = ExportCell(ACol, ARow);
-  if (!OnGetFloatFormat) return text;
+  if (!alive || !OnGetFloatFormat) return text;
   const int type = GetNumberTextType(text);
   if (type != 0 && type != 1 && type != 5) return text;
   bool isFloat = true;
   QString format = FFloatFormat;
-  // The handler may free the grid or its form: the text stays as it is.
-  const TComponentGuard alive(this);
   OnGetFloatFormat(this, ACol, ARow, isFloat, format);
   if (!alive || !isFloat || format.isEmpty()) return text;
   try {

@@ -76,6 +76,9 @@ void TKitStringGrid::WMSize(TMessage& Message) {
   // 2.
   UpdateSearchPanel();
   const int newWidth = Message.LParamLo();
+  // The sizes below scroll and resize, and the window's own size handling
+  // runs OnResize: a handler may free the grid (or its form).
+  const TComponentGuard alive(this);
   // 3. Proportional sizes.
   if (FOrigClientWidth > 0 && FColumnSize->SynchWithGrid()) {
     HideInplaceEdit();
@@ -97,24 +100,30 @@ void TKitStringGrid::WMSize(TMessage& Message) {
       const int w = int(std::trunc(scaled));
       lost += scaled - w;
       SetColWidths(c, w);
+      if (!alive) return;
     }
     // The fractions lost go to the last column of the range.
     if (last >= first && RealColIndex(last) < FOrigColSizes->Count())
       SetColWidths(last, ColWidths(last) + int(std::trunc(lost)));
+    if (!alive) return;
   }
   // 4. No stretching: the base grid's size handling, then the bars the
   // grid wants.
   if (!FColumnSize->Stretch() || FScrollBarAlways == saHorz || FScrollBarAlways == saBoth) {
     TCustomGrid::WMSize(Message);
+    if (!alive) return;
     if (FScrollProportional && FScrollType != ssMetro) {
       UpdateVertScrollProportional();
+      if (!alive) return;
       UpdateHorzScrollProportional();
+      if (!alive) return;
     }
     if (!FSizeHandlingDisabled) {
       // Showing or hiding a bar resizes the client area again: that size
       // change does not come back here.
       FSizeHandlingDisabled = true;
       SyncScrollBarsToSize();
+      if (!alive) return;
       FSizeHandlingDisabled = false;
     }
     UpdateAlwaysScrollBars(false);
@@ -129,31 +138,41 @@ void TKitStringGrid::WMSize(TMessage& Message) {
   bool stretched = false;
   if (stretch >= 0 && stretch < ColCount() && others < newWidth) {
     SetColWidths(stretch, newWidth - others);
+    if (!alive) return;
     stretched = true;
   }
   FSizingInProgress = false;
   // The window's own size handling (its children and scroll range) runs
   // first, so the bars below are the last word.
   TCustomGrid::WMSize(Message);
+  if (!alive) return;
   // Showing or hiding a bar resizes the client area again: that size change
   // stretches the column again but shows or hides no bar (as without
   // stretching), or the bars could take turns without end.
   if (HandleAllocated() && !FSizeHandlingDisabled) {
     FSizeHandlingDisabled = true;
     const int stretchWidth = stretch >= 0 && stretch < ColCount() ? ColWidths(stretch) : 0;
+    // A bar shown or hidden resizes the window (OnResize).
     if (kitgrid::HasHorzBar(FScrollBars) && FScrollBarAlways == saNone)
       ShowScrollBar(Handle(), SB_HORZ, newWidth < others + stretchWidth);
+    if (!alive) return;
     if (kitgrid::HasVertBar(FScrollBars) && FScrollBarAlways == saNone)
       ShowScrollBar(Handle(), SB_VERT, VisibleRowCount() < RowCount() - FixedRows());
+    if (!alive) return;
     if (FScrollBarAlways == saVert) ShowScrollBar(Handle(), SB_VERT, TRUE);
+    if (!alive) return;
     FSizeHandlingDisabled = false;
   }
   if (FScrollProportional && FScrollType != ssMetro) {
     UpdateVertScrollProportional();
+    if (!alive) return;
     UpdateHorzScrollProportional();
+    if (!alive) return;
   }
   if (stretched && FScrollBarAlways == saNone && OnResize) OnResize(this);
+  if (!alive) return;
   UpdateAlwaysScrollBars(false);
+  if (!alive) return;
   Message.Result = 1;
 }
 
@@ -162,9 +181,12 @@ void TKitStringGrid::SyncScrollBarsToSize() {
   const bool colsFit = VisibleColCount() + FixedCols() >= ColCount();
   const bool rowsFit = VisibleRowCount() + FixedRows() >= RowCount();
   // A bar is shown when its lines do not all fit; one that ScrollBars
-  // leaves out is hidden whatever the lines.
+  // leaves out is hidden whatever the lines. A bar shown or hidden resizes
+  // the window, whose OnResize may free the grid.
+  const TComponentGuard alive(this);
   if (!kitgrid::HasHorzBar(FScrollBars)) ShowScrollBar(Handle(), SB_HORZ, FALSE);
   else if (!colsFit) ShowScrollBar(Handle(), SB_HORZ, TRUE);
+  if (!alive) return;
   if (!kitgrid::HasVertBar(FScrollBars)) ShowScrollBar(Handle(), SB_VERT, FALSE);
   else if (!rowsFit) ShowScrollBar(Handle(), SB_VERT, TRUE);
 }

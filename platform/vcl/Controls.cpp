@@ -1324,7 +1324,12 @@ void TWinControl::ApplyWindowPos(WINDOWPOS& Pos) {
               (Pos.flags & SWP_NOSIZE) ? FWidth : Pos.cx, (Pos.flags & SWP_NOSIZE) ? FHeight : Pos.cy);
     if (!IsWindow(self)) return;
   }
-  if (Pos.flags & SWP_FRAMECHANGED) WindowFrameChanged();
+  if (Pos.flags & SWP_FRAMECHANGED) {
+    // The new client area tells the window's new size (OnResize), whose
+    // handler may free the control.
+    WindowFrameChanged();
+    if (!IsWindow(self)) return;
+  }
   if (!(Pos.flags & SWP_NOZORDER)) {
     if (Pos.hwndInsertAfter == HWND_TOP || Pos.hwndInsertAfter == HWND_TOPMOST) {
       BringToFront();
@@ -1901,8 +1906,13 @@ void TWinControl::CMCursorChanged(TMessage& Message) {
 }
 
 void TWinControl::WMSize(TMessage& Message) {
+  // The children's and the program's size handlers (OnResize) may free the
+  // control (or its form).
+  const TComponentGuard alive(this);
   Realign();
+  if (!alive) return;
   Resize();
+  if (!alive) return;
   DefaultHandler(Message);
 }
 

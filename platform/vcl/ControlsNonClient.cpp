@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ControlsPrivate.h"
 #include "platform/vcl/Forms.h"
@@ -89,9 +90,11 @@ void TWinControl::SetBorderWidth(int Value) {
   FBorderWidth = Value;
   if (!FHandle) return;
   // The children's places follow the new client corner; aligned ones are
-  // laid out again in the new client area.
+  // laid out again in the new client area. The new size runs OnResize,
+  // whose handler may free the control.
+  const TComponentGuard alive(this);
   UpdateClientArea(true);
-  Realign();
+  if (alive) Realign();
 }
 
 TColor TWinControl::BorderColor() const { return clBtnFace; }
@@ -165,7 +168,11 @@ void TWinControl::UpdateClientArea(bool Notify) {
                        hadFrame != FHasFrame;
   if (resized && FHandle) {
     const TRect client = ClientRect();
+    // The window's size handling runs the program's OnResize, which may
+    // free the control (or its form).
+    const TComponentGuard alive(this);
     Perform(WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(client.Width()), WORD(client.Height())));
+    if (!alive) return;
   }
   if (FWidget) FWidget->update();
 }

@@ -104,7 +104,11 @@ void TCustomGrid::SetRawFixedCols(int Value) {
   FFixedCols = Value;
   Initialize();
   if (!HandleAllocated()) return;
+  // The new range may scroll the grid (OnTopLeftChanged), whose handler may
+  // free it (or its form).
+  const TComponentGuard alive(this);
   UpdateScrollRange();
+  if (!alive) return;
   InvalidateEditor();
   InvalidateGrid();
 }
@@ -116,7 +120,9 @@ void TCustomGrid::SetRawFixedRows(int Value) {
   FFixedRows = Value;
   Initialize();
   if (!HandleAllocated()) return;
+  const TComponentGuard alive(this);
   UpdateScrollRange();
+  if (!alive) return;
   InvalidateEditor();
   InvalidateGrid();
 }
@@ -128,14 +134,16 @@ void TCustomGrid::SizeChanged(int OldColCount, int OldRowCount) {}
 
 void TCustomGrid::SetDefaultColWidth(int Value) {
   FCols.SetDefaultSize(std::max(Value, 0));
+  const TComponentGuard alive(this);
   ColWidthsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 void TCustomGrid::SetDefaultRowHeight(int Value) {
   FRows.SetDefaultSize(std::max(Value, 0));
+  const TComponentGuard alive(this);
   RowHeightsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 // A line sized by the mouse ends in the program's handler (a derived grid
@@ -163,14 +171,17 @@ void TCustomGrid::SetGridLineWidth(int Value) {
   if (Value == FGridLineWidth) return;
   FGridLineWidth = Value;
   SyncLineWidths();
+  const TComponentGuard alive(this);
   ColWidthsChanged();
+  if (!alive) return;
   RowHeightsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 void TCustomGrid::ColWidthsChanged() {
+  const TComponentGuard alive(this);
   UpdateScrollRange();
-  UpdateEdit();
+  if (alive) UpdateEdit();
 }
 
 void TCustomGrid::RowHeightsChanged() {
@@ -200,18 +211,23 @@ void TCustomGrid::SetOptions(TGridOptions Value) {
   const bool rowSelectChanged = Value.Contains(goRowSelect) != FOptions.Contains(goRowSelect);
   FOptions = Value;
   SyncLineWidths();
+  // The editor's text and the scroll run the program's handlers, which may
+  // free the grid (or its form).
+  const TComponentGuard alive(this);
   if (!FEditorMode) {
     if (FOptions.Contains(goAlwaysShowEditor))
       ShowEditor();
     else
       HideEditor();
   }
+  if (!alive) return;
   if (!FOptions.Contains(goEditing) && FEditorMode) HideEditor();
+  if (!alive) return;
   // Under row selection the selection becomes the current row; leaving it,
   // the current cell alone.
   if (rowSelectChanged) FSel.MoveCurrent(FSel.Current(), true, SelMode());
   UpdateScrollRange();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 void TCustomGrid::SetColor(TColor Value) {
@@ -348,7 +364,11 @@ void TCustomGrid::MoveColRow(bool IsColumn, int FromIndex, int ToIndex) {
   if (FromIndex < 0 || ToIndex < 0 || FromIndex >= count || ToIndex >= count)
     InvalidOp(GridsConsts::SIndexOutOfRange);
   if (FromIndex == ToIndex) return;
+  // The editor's text, the move's own event and the new range run the
+  // program's handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   HideEdit();
+  if (!alive) return;
   if (IsColumn) {
     FCols.Move(FromIndex, ToIndex);
     const bool stop = FTabStops[size_t(FromIndex)];
@@ -362,11 +382,12 @@ void TCustomGrid::MoveColRow(bool IsColumn, int FromIndex, int ToIndex) {
     ColumnMoved(FromIndex, ToIndex);
   else
     RowMoved(FromIndex, ToIndex);
+  if (!alive) return;
   if (IsColumn)
     ColWidthsChanged();
   else
     RowHeightsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 void TCustomGrid::ColumnMoved(int FromIndex, int ToIndex) {}
@@ -376,15 +397,17 @@ void TCustomGrid::RowMoved(int FromIndex, int ToIndex) {}
 void TCustomGrid::DeleteColumn(int ACol) {
   if (ACol < 0 || ACol >= ColCount()) InvalidOp(GridsConsts::SIndexOutOfRange);
   if (ColCount() - 1 <= FFixedCols) InvalidOp(GridsConsts::STooManyDeleted);
+  const TComponentGuard alive(this);
   MoveColumn(ACol, ColCount() - 1);
-  SetRawColCount(ColCount() - 1);
+  if (alive) SetRawColCount(ColCount() - 1);
 }
 
 void TCustomGrid::DeleteRow(int ARow) {
   if (ARow < 0 || ARow >= RowCount()) InvalidOp(GridsConsts::SIndexOutOfRange);
   if (RowCount() - 1 <= FFixedRows) InvalidOp(GridsConsts::STooManyDeleted);
+  const TComponentGuard alive(this);
   MoveRow(ARow, RowCount() - 1);
-  SetRawRowCount(RowCount() - 1);
+  if (alive) SetRawRowCount(RowCount() - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,9 +446,11 @@ void TCustomGrid::ChangeScale(int M, int D, bool isDpiChange) {
     if (widths[size_t(i)] > 0) FCols.SetSize(i, MulDiv(widths[size_t(i)], M, D));
   for (int i = 0; i < RowCount(); ++i)
     if (heights[size_t(i)] > 0) FRows.SetSize(i, MulDiv(heights[size_t(i)], M, D));
+  const TComponentGuard alive(this);
   ColWidthsChanged();
+  if (!alive) return;
   RowHeightsChanged();
-  InvalidateGrid();
+  if (alive) InvalidateGrid();
 }
 
 // ---------------------------------------------------------------------------

@@ -38,9 +38,13 @@ TF_MESSAGE_MAP(TCustomGrid, TWinControl) {
 }
 
 void TCustomGrid::WMSize(TMessage& Message) {
+  // The window's OnResize and the new range's scroll run the program's
+  // handlers, which may free the grid (or its form).
+  const TComponentGuard alive(this);
   TWinControl::WMSize(Message);
+  if (!alive) return;
   UpdateScrollRange();
-  UpdateEdit();
+  if (alive) UpdateEdit();
 }
 
 void TCustomGrid::WMHScroll(TMessage& Message) {

@@ -13,13 +13,17 @@
 // settings, each value other than the one it has (every value of an
 // enumeration, a flipped boolean, each member of a set toggled, integers
 // around the current one, a text), a probe with a counting handler on every
-// event the grid has finds what the setter tells while it runs; then each
-// of those events gets, on a fresh grid, each kind of handler. Run under the
-// address sanitizer a read of freed memory ends the run with its report.
+// event the grid has finds what the setter tells (or asks) while it runs;
+// then each of those events gets, on a fresh grid, each kind of handler (a
+// question the grid asks as the setter paints or measures gets the two
+// frees). Run under the address sanitizer a read of freed memory ends the
+// run with its report.
 //
 // Knobs: LIFETIME_SWEEP_SETTINGS=<regex> (on "Group.Setting"),
 // LIFETIME_SWEEP_EVENTS=<regex>, LIFETIME_SWEEP_VERBOSE=1 (each case named
-// before it runs).
+// before it runs), LIFETIME_SWEEP_PATHS=all (every case; the sanitizer
+// build runs them all, the plain build the first cases of each event and a
+// fixed sample of the rest).
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,13 @@ QStringList DeclaredEvents(const QString& Header, const QString& Class) {
   return events;
 }
 
+TEST(LifetimeGridEventTable, ReadsTheDrawGridsEvents) {
+  const QStringList declared =
+      DeclaredEvents(QStringLiteral("platform/vcl/Grids.h"), QStringLiteral("TCustomDrawGrid"));
+  EXPECT_TRUE(declared.contains(QStringLiteral("OnTopLeftChanged"))) << declared.join(u' ').toStdString();
+  EXPECT_TRUE(declared.contains(QStringLiteral("OnSelectCell"))) << declared.join(u' ').toStdString();
+}
+
 TEST(LifetimeGridEventTable, NamesEveryEventTheGridDeclares) {
   QStringList declared = DeclaredEvents(QStringLiteral("grid/model/BaseGrid.h"), QStringLiteral("TBaseGrid"));
   declared << DeclaredEvents(QStringLiteral("grid/model/KitGrid.h"), QStringLiteral("TKitStringGrid"));
@@ -97,21 +108,42 @@ QList<TGridEvent> EventsOfGrid(TComponent* Grid) {
   return events;
 }
 
-// Events that ask the program a question (a value, a permission, a text)
-// get no acting handler, as in the other sweeps: the grid asks them inside
-// its own decisions (its painting among them), where a handler answers.
-// The sums the grid asks for as it recalculates (OnCalcFooter and its kin)
-// are where a program sets things up, and get acting handlers.
-// The events the window system's base control fires (OnResize as the
-// scroll bars come and go, the focus, the mouse and the keys) are the
-// control's, not the grid's settings': the sweep gives acting handlers to
-// the events the grid itself declares.
-bool Acts(const QString& Event) {
+// What a handler does the first time it runs.
+enum class THandler { FreesGrid, FreesForm, SetsAgain };
+const char* HandlerName(THandler H) {
+  switch (H) {
+    case THandler::FreesGrid: return "frees the grid";
+    case THandler::FreesForm: return "frees the form";
+    default: return "changes the same setting again";
+  }
+}
+
+// Events that ask the program a question (a value, a permission, a text,
+// a comparison) rather than tell it something; those that let it paint are
+// no questions.
+bool AsksTheProgram(const QString& Event) {
   static const QRegularExpression question(QStringLiteral("^On(Grid)?(Get|Can|Is|Has|Custom|RawCompare)"));
-  // The grid's own OnResize is the window's size, which the scroll bars
-  // change deep in the window system's code as rows come and go.
-  if (!EveryGridEvent().contains(Event) || Event == QLatin1String("OnResize")) return false;
-  return !question.match(Event).hasMatch() || Event.contains(QLatin1String("Draw"));
+  return question.match(Event).hasMatch() && !Event.contains(QLatin1String("Draw"));
+}
+
+// Events a setting tells that get no acting handler, each with the reason.
+// Every other event a setting tells gets one.
+const QMap<QString, QString>& EventsWithoutActing() {
+  static const QMap<QString, QString> events = {};
+  return events;
+}
+
+// The kinds of handler an event gets. Any event a setter tells may free
+// the grid or its form: the window's size (OnResize, as the scroll bars
+// come and go with the rows), the scroll (OnTopLeftChanged), and a
+// question the grid asks while the setter paints or measures (a cell's
+// alignment, its colour) as well as what the grid tells. A question's
+// handler that changes the setting it is asked under answers for a
+// setting that is no longer the one being made: it gets the two frees.
+QList<THandler> HandlersOf(const QString& Event) {
+  if (EventsWithoutActing().contains(Event)) return {};
+  if (AsksTheProgram(Event)) return {THandler::FreesGrid, THandler::FreesForm};
+  return {THandler::FreesGrid, THandler::FreesForm, THandler::SetsAgain};
 }
 
 // ---------------------------------------------------------------------------
@@ -228,29 +260,47 @@ QList<TGroup> Groups(G* Grid) {
 
 struct TState {
   QString Name;
-  std::function<void(G*)> Set;  // may be empty
+  std::function<void(G*)> Set;    // may be empty
+  std::function<void(G*)> Shown;  // once the grid shows; may be empty
 };
 
 QList<TState> States() {
   return {
-      {QStringLiteral("plain"), {}},
-      {QStringLiteral("grouped"), [](G* g) { g->Group(3); }},
+      {QStringLiteral("plain"), {}, {}},
+      {QStringLiteral("grouped"), [](G* g) { g->Group(3); }, {}},
       {QStringLiteral("filtered"),
        [](G* g) {
          g->Filter()->Add(3, QStringLiteral(">310"), foNONE);
          g->SetFilterActive(true);
+       },
+       {}},
+      // Scrolled away from its first rows: a setting that switches the
+      // filter off or on scrolls back, and tells of it.
+      {QStringLiteral("filtered and scrolled down"),
+       [](G* g) {
+         g->SetRowCount(80);
+         for (int row = 24; row < 80; ++row) g->SetCells(3, row, QString::number(400 + row));
+         g->Filter()->Add(3, QStringLiteral(">310"), foNONE);
+         g->SetFilterActive(true);
+       },
+       [](G* g) {
+         g->SetTopRow(g->RowCount() - 3);
+         // A grid that did not scroll would not stand as this state says.
+         EXPECT_GT(g->TopRow(), g->FixedRows());
        }},
       {QStringLiteral("with the floating footer"),
        [](G* g) {
          g->FloatingFooter()->SetFooterStyle(fsFixedLastRow);
          g->FloatingFooter()->SetVisible(true);
-       }},
+       },
+       {}},
       {QStringLiteral("with a column's preview in the footer"),
        [](G* g) {
          g->FloatingFooter()->SetColumn(3);
          g->FloatingFooter()->SetFooterStyle(fsColumnPreview);
          g->FloatingFooter()->SetVisible(true);
-       }},
+       },
+       {}},
   };
 }
 
@@ -264,16 +314,6 @@ void PrepareGrid(TCase& c) {
   g->SetOptions(g->Options() + TGridOptions{goEditing});
   for (int col = 1; col < 7; ++col)
     for (int row = 1; row < 24; ++row) g->SetCells(col, row, QString::number(col * 100 + row % 7 + (row > 12 ? 10 : 0)));
-}
-
-// What a handler does the first time it runs.
-enum class THandler { FreesGrid, FreesForm, SetsAgain };
-const char* HandlerName(THandler H) {
-  switch (H) {
-    case THandler::FreesGrid: return "frees the grid";
-    case THandler::FreesForm: return "frees the form";
-    default: return "changes the same setting again";
-  }
 }
 
 struct TSettingCase {
@@ -297,6 +337,7 @@ void Probe(const TState& State, int StateIndex, const TGroup& Group, TManualCloc
     PrepareGrid(*c);
     if (State.Set) State.Set(c->As<G>());
     if (!c->Show() || !c->As<G>()) return nullptr;
+    if (State.Shown) State.Shown(c->As<G>());
     for (const TGridEvent& e : EventsOfGrid(c->As<G>())) {
       int* n = &counts[e.Name];
       e.Attach(c->As<G>(), [n, &counting](TObject*) {
@@ -354,6 +395,43 @@ void Probe(const TState& State, int StateIndex, const TGroup& Group, TManualCloc
 // ---------------------------------------------------------------------------
 // The sweep
 
+// Under the sanitizers (or with LIFETIME_SWEEP_PATHS=all) every case runs;
+// otherwise the first cases of each event and of each setting, and a fixed
+// sample of the rest, picked by a hash of the case's name: the same cases in
+// every run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
+bool RunsEveryCase() { return kSanitizedBuild || qEnvironmentVariable("LIFETIME_SWEEP_PATHS") == QLatin1String("all"); }
+
+// FNV-1a over the text: the same in every run and with every Qt.
+quint32 SettingCaseHash(const QString& Text) {
+  quint32 h = 2166136261u;
+  for (const QChar c : Text) {
+    h ^= c.unicode();
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Whether the case named Name, the Index-th of its event, runs; the first
+// case of a setting runs always, so that every setting is swept.
+bool CaseChosen(const QString& Name, int Index, bool FirstOfItsSetting) {
+  constexpr int kFirstCasesPerEvent = 3;
+  constexpr quint32 kSampleOneIn = 8;
+  return RunsEveryCase() || FirstOfItsSetting || Index < kFirstCasesPerEvent ||
+         SettingCaseHash(Name) % kSampleOneIn == 0;
+}
+
 class LifetimeGridSettings : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -391,16 +469,29 @@ TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
     for (const TGroup& group : groups) Probe(states[s], s, group, clock, only, found, probes);
   EXPECT_TRUE(Exceptions.isEmpty()) << "probing: " << Exceptions.join(QStringLiteral("; ")).toStdString();
   Exceptions.clear();
+  // An event a setting tells that gets no acting handler is named, with the
+  // reason; a name no setting tells any more goes.
+  QSet<QString> told;
+  for (const TSettingCase& sc : found) told << sc.Event;
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS") && qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_EVENTS"))
+    for (const QString& e : EventsWithoutActing().keys())
+      EXPECT_TRUE(told.contains(e)) << e.toStdString() << " is named as told without an acting handler, and no setting tells it";
 
   // Each with each kind of handler.
   int cases = 0;
   QSet<QString> events, settings;
+  if (verbose) std::cout << "  " << found.size() << " settings telling an event found" << std::endl;
+  QMap<QString, int> perEvent;  // the cases of each event so far
   for (const TSettingCase& sc : found) {
-    if (!onlyEvent.match(sc.Event).hasMatch() || !Acts(sc.Event)) continue;
+    if (!onlyEvent.match(sc.Event).hasMatch() || HandlersOf(sc.Event).isEmpty()) continue;
     const TState& state = states[sc.State];
+    const QString setting = sc.Group + u'.' + sc.Prop->Name();
+    if (!CaseChosen(state.Name + u'.' + setting + u'=' + Spell(sc.Prop, sc.Value) + u'.' + sc.Event, perEvent[sc.Event]++,
+                    !settings.contains(setting)))
+      continue;
     events << sc.Event;
-    settings << sc.Group + u'.' + sc.Prop->Name();
-    for (const THandler kind : {THandler::FreesGrid, THandler::FreesForm, THandler::SetsAgain}) {
+    settings << setting;
+    for (const THandler kind : HandlersOf(sc.Event)) {
       const QString where = QStringLiteral("%1 grid, %2.%3 set to %4, a handler of %5 that %6")
                                 .arg(state.Name, sc.Group, sc.Prop->Name(), Spell(sc.Prop, sc.Value), sc.Event,
                                      QLatin1String(HandlerName(kind)));
@@ -410,6 +501,7 @@ TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
       PrepareGrid(c);
       if (state.Set) state.Set(c.As<G>());
       ASSERT_TRUE(c.Show()) << where.toStdString();
+      if (state.Shown) state.Shown(c.As<G>());
       G* grid = c.As<G>();
       TGroup group;
       for (const TGroup& g : groups)
@@ -467,7 +559,7 @@ TEST_F(LifetimeGridSettings, EverySettingSurvivesHandlersOfWhatItTells) {
   std::cout << "[ lifetime ] grid settings: " << groups.size() << " groups, " << probes << " values probed, "
             << settings.size() << " settings telling " << events.size() << " events, " << cases << " cases in "
             << timer.elapsed() << " ms" << std::endl;
-  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS")) {
+  if (qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_SETTINGS") && qEnvironmentVariableIsEmpty("LIFETIME_SWEEP_EVENTS")) {
     // The settings that change the rows are among them.
     for (const char* setting : {"FloatingFooter.Visible", "FloatingFooter.FooterStyle", "FilterEdit.Enabled"})
       EXPECT_TRUE(settings.contains(QLatin1String(setting))) << setting;
