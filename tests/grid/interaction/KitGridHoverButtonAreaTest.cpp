@@ -22,21 +22,23 @@ struct TAreaCase {
   const char* Name;
   int SpanX, SpanY;  // the area's extra columns and rows
   bool HideBase;     // the area's base column hidden
+  bool Expand;  // an expand button (at the area's top right) rather than a cell button
   TCellHAlign HAlign;
   TCellVAlign VAlign;
 };
 
 // Generated: areas of one to three columns and one or two rows, the base
-// column shown or hidden, the button filling the area or standing in its
-// bottom-right corner.
+// column shown or hidden, a cell button filling the area or standing in its
+// bottom-right corner, an expand button (in the area's top-right corner).
 std::vector<TAreaCase> AreaCases() {
   std::vector<TAreaCase> out;
   for (int sx : {0, 1, 2})
     for (int sy : {0, 1})
       for (bool hide : {false, true}) {
         if (hide && sx == 0) continue;  // a one-column area with its column hidden shows nothing
-        out.push_back({"filling", sx, sy, hide, haFull, vaFull});
-        out.push_back({"bottom right", sx, sy, hide, haRight, vaBottom});
+        out.push_back({"filling", sx, sy, hide, false, haFull, vaFull});
+        out.push_back({"bottom right", sx, sy, hide, false, haRight, vaBottom});
+        out.push_back({"expand", sx, sy, hide, true, haLeft, vaTop});
       }
   return out;
 }
@@ -59,12 +61,13 @@ TEST(GridHoverButtonArea, TheHoveredButtonIsTheOneAPressThereTakes) {
     // Most of a narrow area: the button straddles its cells when it stands
     // in a corner.
     const int bw = (c.SpanX + 1) * g->DefaultColWidth() - 8, bh = (c.SpanY + 1) * g->DefaultRowHeight() - 6;
-    g->AddButton(1, 1, bw, bh, u"Go"_qs, c.HAlign, c.VAlign);
+    if (c.Expand) g->AddExpand(1, 1, 40);
+    else g->AddButton(1, 1, bw, bh, u"Go"_qs, c.HAlign, c.VAlign);
     if (c.HideBase) g->HideColumn(1);
     vcltest::Pump();
     // The button as drawn: within the area (a button placed before a column
     // of the area was hidden reaches beyond it, and is cut there).
-    const TRect area = g->CellRect(1, 1), placed = g->GetButtonRect(1, 1);
+    const TRect area = g->CellRect(1, 1), placed = c.Expand ? g->GetExpandRect(1, 1) : g->GetButtonRect(1, 1);
     const TRect button(std::max(area.Left, placed.Left), std::max(area.Top, placed.Top),
                        std::min(area.Right, placed.Right), std::min(area.Bottom, placed.Bottom));
     ASSERT_GT(button.Width(), 4);
@@ -89,8 +92,8 @@ TEST(GridHoverButtonArea, TheHoveredButtonIsTheOneAPressThereTakes) {
       }
     g->SetParent(nullptr);
   }
-  EXPECT_EQ(cases, 20);
-  EXPECT_EQ(points, 80);
+  EXPECT_EQ(cases, 30);
+  EXPECT_EQ(points, 120);
 }
 
 }  // namespace gridhoverbuttonareatest
