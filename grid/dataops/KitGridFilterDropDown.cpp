@@ -395,7 +395,12 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
 // Picking and checking
 
 void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
+  // Switching the filter off and on tells the program (the rows, the cells,
+  // the scroll back to the first row), as do the pick's own events: a
+  // handler that frees the grid ends the pick there.
+  const TComponentGuard alive(this);
   FocusGrid(this);
+  if (!alive) return;
   const int col = FFilterCol;
   if (col >= 0 && col < TotalColCount()) {
     BuildFilterList(col, false, false);
@@ -406,6 +411,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       if (dataCheck && v == FFilterDropDown->TextChecked()) v = display = FCheckTrue;
       else if (dataCheck && v == FFilterDropDown->TextUnChecked()) v = display = FCheckFalse;
       if (FAutoFilterUpdate) SetFilterActive(false);
+      if (!alive) return;
       const qsizetype tab = v.indexOf(u'\t');
       if (tab >= 0) v = v.mid(tab + 1);
       if (v == FFilterDropDownClear) v.clear();
@@ -414,6 +420,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       if (IsQuoted(v) && v.size() > 2) v = v.mid(1, v.size() - 2);
       QString condition = v;
       if (OnFilterSelect) OnFilterSelect(this, col, ItemIndex, display, condition);
+      if (!alive) return;
       // Characters the expression reads as its own (an ampersand, brackets,
       // a blank) are taken as the value's when it is enclosed in quotes, as
       // the check list encloses them.
@@ -438,10 +445,14 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       FFilterMatchers.clear();
       if (FAutoFilterUpdate) {
         BeforeFilter();
+        if (!alive) return;
         FFixedRowAlways = true;
         SetFilterActive(true);
+        if (!alive) return;
         if (RowCount() - FFixedFooters > FilterDataRow(*this)) SetRow(FilterDataRow(*this));
+        if (!alive) return;
         FilterDone();
+        if (!alive) return;
       }
     }
   }

@@ -9,9 +9,11 @@
 #include <functional>
 
 #include "grid/model/KitGrid.h"
+#include "grid/dataops/KitGridFilterLists.h"
 #include "grid/model/KitGridFilter.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/PopupForms.h"
 #include "tests/harness/Harness.h"
 
 namespace {
@@ -81,6 +83,70 @@ TEST(LifetimeFilterSwitch, ScrollHandlerThatFreesTheGridOrItsFormEndsTheSwitchAn
     }
   }
   EXPECT_EQ(cases, 12);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's pick in a column's filter list switches the filter off and on
+// again; switching it on scrolls the grid back to its first row. A handler
+// of that scroll that frees the grid or its form ends the pick: nothing of
+// the grid is touched after it (the current row, the filter's done event).
+TEST(LifetimeFilterSwitch, AScrollHandlerThatFreesTheGridOrItsFormEndsAPickInTheFilterList) {
+  int cases = 0;
+  for (const TGridFilterType type : {ftSuppress, ftHide}) {
+    for (const bool freeForm : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("%1 grid, the handler frees %2")
+                       .arg(type == ftSuppress ? QStringLiteral("suppressing") : QStringLiteral("hiding"),
+                            freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+                       .toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 420, 320);
+      auto* grid = new TKitStringGrid(form);
+      grid->SetParent(form);
+      grid->SetBounds(10, 10, 360, 200);
+      grid->SetColCount(3);
+      grid->SetRowCount(60);
+      grid->SetFilterType(type);
+      grid->SetFilterDropDownAuto(true);
+      grid->SetCells(1, 0, QStringLiteral("name"));
+      for (int row = 1; row < 60; ++row) grid->SetCells(1, row, QString(QChar(u'a' + row % 3)));
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      grid->SetFocus();
+      vcltest::Pump();
+      grid->SetTopRow(grid->RowCount() - 5);
+      vcltest::Pump();
+      ASSERT_GT(grid->TopRow(), grid->FixedRows());
+      const TComponentGuard alive(grid);
+      int done = 0;
+      grid->OnFilterDone = [&done](TObject*) { ++done; };
+      const TRect header = grid->CellRect(1, 0);
+      vcltest::Click(grid, header.Right - 10, header.Top + 6);
+      vcltest::Pump();
+      ASSERT_TRUE(grid->FilterPopup()->DroppedDown());
+      TDropList* list = grid->DropList();
+      const int item = list->Items()->IndexOf(QStringLiteral("a"));
+      ASSERT_GE(item, 0);
+      const TRect r = list->ItemRect(item);
+      int calls = 0;
+      grid->OnTopLeftChanged = [&calls, grid, form, freeForm](TObject*) {
+        if (++calls > 1) return;
+        if (freeForm) delete form;
+        else delete grid;
+      };
+      vcltest::Click(list, r.Left + 30, (r.Top + r.Bottom) / 2);
+      vcltest::Pump();
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(alive);
+      EXPECT_EQ(done, 0) << "the filter's done event of a grid freed";
+      if (formAlive) delete form;
+      vcltest::Pump();
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 4);
 }
 
 }  // namespace
