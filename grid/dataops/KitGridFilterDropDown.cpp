@@ -223,8 +223,11 @@ void TDropList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TDropCheckList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FPressIndex = Button == mbLeft ? ItemAtPos(TPoint(X, Y), true) : -1;
+  // The click filters the grid, whose handlers may free it, and this list
+  // with it.
+  const TComponentGuard alive(this);
   TCheckListBox::MouseDown(Button, Shift, X, Y);
-  FPressIndex = -1;
+  if (alive) FPressIndex = -1;
 }
 
 void TDropCheckList::ClickCheck() {
@@ -464,9 +467,16 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   const int col = FFilterCol;
   if (list == nullptr || col < 0 || col >= TotalColCount() || ItemIndex < 0 || ItemIndex >= list->Items()->Count())
     return;
+  // Switching the filter off and on tells the program (the rows, the cells,
+  // the scroll back to the first row), as do the click's own events: a
+  // handler that frees the grid (and the list with it) ends the click there.
+  const TComponentGuard alive(this);
   if (OnFilterCheckMouseDown) OnFilterCheckMouseDown(this, col, ItemIndex, list->Checked(ItemIndex), list);
+  if (!alive) return;
   BuildFilterList(col, false, false);
+  if (!alive) return;
   if (FAutoFilterUpdate) SetFilterActive(false);
+  if (!alive) return;
   if (!FFilterDropDownMultiCol) FFilter->Clear();
   else FFilter->RemoveColumnFilter(col);
   const QString all = FFilterDropDownCheckUnCheckAll;
@@ -480,6 +490,7 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   bool allChecked = count > (hasAll ? 1 : 0);
   for (int i = hasAll ? 1 : 0; i < count && allChecked; ++i) allChecked = list->Checked(i);
   if (OnFilterCheckClick) OnFilterCheckClick(this, col, ItemIndex, list->Checked(ItemIndex), list);
+  if (!alive) return;
   QStringList conditions;
   QStringList names;
   if (!allChecked) {
@@ -506,6 +517,7 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
       }
       if (v == FFilterDropDownClear || (!all.isEmpty() && v == all)) condition.clear();
       if (OnFilterCheck) OnFilterCheck(this, col, i, display, condition, list);
+      if (!alive) return;
       if (condition.isEmpty()) continue;
       conditions << condition;
       names << display;
@@ -525,13 +537,16 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   FFilterMatchers.clear();
   if (FFilter->Count() > 0) {
     BeforeFilter();
+    if (!alive) return;
     SetFilterActive(true);
+    if (!alive) return;
     FilterDone();
   } else if (FFilterActive) {
     // The last value unchecked: no filter is left to keep rows out (with
     // AutoFilterUpdate the filter is off already).
     SetFilterActive(false);
   }
+  if (!alive) return;
   list->Invalidate();
 }
 
@@ -545,7 +560,12 @@ std::vector<TMessageMapEntry> TKitStringGrid::FilterMessageTable() {
 
 void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
   if (ACol < 0 || ACol >= TotalColCount()) return;
+  // Switching the filter off and on tells the program (the rows, the cells,
+  // the scroll back to the first row), as do the edit's own events: a
+  // handler that frees the grid ends the edit's filter there.
+  const TComponentGuard alive(this);
   SetFilterActive(false);
+  if (!alive) return;
   const int row = FFilterEdit->Row();
   if (AFilterType == ftClear) {
     if (row >= 0 && row < RowCount()) SetGridCell(ACol, row, QString());
@@ -567,9 +587,12 @@ void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
   FFilterMatchers.clear();
   DoAutoEditFilter = true;
   FilterEditUpdate(ACol, text, item->FilterType());
+  if (!alive) return;
   if (DoAutoEditFilter) {
     BeforeFilter();
+    if (!alive) return;
     SetFilterActive(true);
+    if (!alive) return;
     RepaintRow(0);
     FilterDone();
   } else {
