@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
@@ -393,6 +394,45 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
   EXPECT_EQ(cases, 9 * 9 * 9 + 9 * 9 * 9 * 9);
   EXPECT_GT(swapped, 2000);
   EXPECT_GT(keyed, 200);
+}
+
+}  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A grid written with its footer shown holds the footer's added row in its
+// row count: read back, it has the rows it was written with, and hiding
+// the footer gives back that row only. Twice round, no row is added.
+TEST(GridFooterStays, AStreamedGridKeepsItsRowsAndTheFootersRow) {
+  const TFooterStyle styles[] = {fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  for (TFooterStyle style : styles)
+    for (bool visible : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "style " << int(style) << (visible ? ", shown" : ", not shown"));
+      auto source = NewGrid();
+      source->SetColCount(3);
+      source->SetRowCount(6);
+      source->FloatingFooter()->SetFooterStyle(style);
+      source->FloatingFooter()->SetVisible(visible);
+      const TFooterGrid written{source->HideLastRow(), source->FixedFooters(), source->RowCount(), visible,
+                                int(style), -1};
+      std::unique_ptr<TKitStringGrid> loaded;
+      TKitStringGrid* from = source.get();
+      for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        TMemoryStream stream;
+        stream.WriteComponent(from);
+        stream.SetPosition(0);
+        auto next = NewGrid();
+        stream.ReadComponent(next.get());
+        loaded = std::move(next);
+        from = loaded.get();
+        EXPECT_EQ((TFooterGrid{loaded->HideLastRow(), loaded->FixedFooters(), loaded->RowCount(),
+                               loaded->FloatingFooter()->Visible(), int(loaded->FloatingFooter()->FooterStyle()), -1}),
+                  written);
+      }
+      loaded->FloatingFooter()->SetVisible(false);
+      EXPECT_EQ(loaded->RowCount(), 6) << "hidden, the footer gives back its row only";
+    }
 }
 
 }  // namespace gridfooterstaystest
