@@ -239,9 +239,10 @@ TEST(GridFooterStays, APreviewFooterRestyledLeavesTheProgramsFixedFooters) {
 namespace gridfooterstaystest {
 
 // What a program does to a grid with a floating footer: give the footer a
-// style, show or hide it, set its own fixed footer rows, set the row count.
+// style, show or hide it, set its own fixed footer rows, set the row count,
+// write the grid to a stream and go on with the grid read back from it.
 struct TFooterStep {
-  enum TKind { Style, Show, Fixed, Rows } Kind;
+  enum TKind { Style, Show, Fixed, Rows, Stream } Kind;
   int Value;
 };
 
@@ -251,16 +252,26 @@ QString StepName(const TFooterStep& s) {
     case TFooterStep::Show: return s.Value ? u"show"_qs : u"hide"_qs;
     case TFooterStep::Fixed: return u"fixed footers "_qs + QString::number(s.Value);
     case TFooterStep::Rows: return u"rows "_qs + QString::number(s.Value);
+    case TFooterStep::Stream: return u"written and read back"_qs;
   }
   return {};
 }
 
-void DoStep(TKitStringGrid& g, const TFooterStep& s) {
+void DoStep(std::unique_ptr<TKitStringGrid>& g, const TFooterStep& s) {
   switch (s.Kind) {
-    case TFooterStep::Style: g.FloatingFooter()->SetFooterStyle(TFooterStyle(s.Value)); break;
-    case TFooterStep::Show: g.FloatingFooter()->SetVisible(s.Value != 0); break;
-    case TFooterStep::Fixed: g.SetFixedFooters(s.Value); break;
-    case TFooterStep::Rows: g.SetRowCount(s.Value); break;
+    case TFooterStep::Style: g->FloatingFooter()->SetFooterStyle(TFooterStyle(s.Value)); break;
+    case TFooterStep::Show: g->FloatingFooter()->SetVisible(s.Value != 0); break;
+    case TFooterStep::Fixed: g->SetFixedFooters(s.Value); break;
+    case TFooterStep::Rows: g->SetRowCount(s.Value); break;
+    case TFooterStep::Stream: {
+      TMemoryStream stream;
+      stream.WriteComponent(g.get());
+      stream.SetPosition(0);
+      auto loaded = NewGrid();
+      stream.ReadComponent(loaded.get());
+      g = std::move(loaded);
+      break;
+    }
   }
 }
 
@@ -291,6 +302,7 @@ struct TFooterModel {
         break;
       case TFooterStep::Fixed: Fixed = s.Value; break;
       case TFooterStep::Rows: Rows = s.Value - (Added() ? 1 : 0); break;
+      case TFooterStep::Stream: break;
     }
   }
 };
@@ -314,7 +326,7 @@ TFooterGrid GridAfter(const std::vector<TFooterStep>& Steps, TForm* Form) {
   auto g = NewGrid();
   g->SetColCount(3);
   g->SetRowCount(6);
-  for (const TFooterStep& s : Steps) DoStep(*g, s);
+  for (const TFooterStep& s : Steps) DoStep(g, s);
   TFooterGrid out{g->HideLastRow(), g->FixedFooters(), g->RowCount(), g->FloatingFooter()->Visible(),
                   int(g->FloatingFooter()->FooterStyle()), -1};
   if (Form != nullptr) {
@@ -332,7 +344,8 @@ TFooterGrid GridAfter(const std::vector<TFooterStep>& Steps, TForm* Form) {
 }
 
 // Every four steps of a program, the program's own fixed footer rows and
-// row count set between the footer's switches: the grid is the one the
+// row count set between the footer's switches (every three steps with a
+// write to a stream and a read back among them): the grid is the one the
 // steps lead to, and a style and a visibility set one after the other give
 // the same grid in either order. After every three steps, Ctrl+End reaches
 // the same row in both orders, and not the hidden last row while there is
@@ -346,6 +359,7 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
   steps.push_back({TFooterStep::Fixed, 2});
   steps.push_back({TFooterStep::Rows, 9});
   steps.push_back({TFooterStep::Rows, 3});
+  steps.push_back({TFooterStep::Stream, 0});  // in three steps only: four would take long
   auto switches = [](const TFooterStep& a, const TFooterStep& b) {
     return (a.Kind == TFooterStep::Style && b.Kind == TFooterStep::Show) ||
            (a.Kind == TFooterStep::Show && b.Kind == TFooterStep::Style);
@@ -356,11 +370,12 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
   int cases = 0, swapped = 0, keyed = 0;
   const size_t n = steps.size();
   for (size_t length : {3, 4}) {
+    const size_t kinds = length == 3 ? n : n - 1;
     size_t all = 1;
-    for (size_t k = 0; k < length; ++k) all *= n;
+    for (size_t k = 0; k < length; ++k) all *= kinds;
     for (size_t i = 0; i < all; ++i) {
       std::vector<TFooterStep> seq;
-      for (size_t k = 0, rest = i; k < length; ++k, rest /= n) seq.push_back(steps[rest % n]);
+      for (size_t k = 0, rest = i; k < length; ++k, rest /= kinds) seq.push_back(steps[rest % kinds]);
       QString name;
       for (const TFooterStep& s : seq) name += StepName(s) + u", "_qs;
       SCOPED_TRACE(testing::Message() << "case " << cases++ << ": " << name.toStdString());
@@ -391,7 +406,7 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
       }
     }
   }
-  EXPECT_EQ(cases, 9 * 9 * 9 + 9 * 9 * 9 * 9);
+  EXPECT_EQ(cases, 10 * 10 * 10 + 9 * 9 * 9 * 9);
   EXPECT_GT(swapped, 2000);
   EXPECT_GT(keyed, 200);
 }
