@@ -223,8 +223,11 @@ void TDropList::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
 
 void TDropCheckList::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   FPressIndex = Button == mbLeft ? ItemAtPos(TPoint(X, Y), true) : -1;
+  // The click filters the grid, whose handlers may free it, and this list
+  // with it.
+  const TComponentGuard alive(this);
   TCheckListBox::MouseDown(Button, Shift, X, Y);
-  FPressIndex = -1;
+  if (alive) FPressIndex = -1;
 }
 
 void TDropCheckList::ClickCheck() {
@@ -395,7 +398,12 @@ bool TKitStringGrid::FilterDropDownRelease(int ACol, int ARow, int X, int Y) {
 // Picking and checking
 
 void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
+  // Switching the filter off and on tells the program (the rows, the cells,
+  // the scroll back to the first row), as do the pick's own events: a
+  // handler that frees the grid ends the pick there.
+  const TComponentGuard alive(this);
   FocusGrid(this);
+  if (!alive) return;
   const int col = FFilterCol;
   if (col >= 0 && col < TotalColCount()) {
     BuildFilterList(col, false, false);
@@ -406,6 +414,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       if (dataCheck && v == FFilterDropDown->TextChecked()) v = display = FCheckTrue;
       else if (dataCheck && v == FFilterDropDown->TextUnChecked()) v = display = FCheckFalse;
       if (FAutoFilterUpdate) SetFilterActive(false);
+      if (!alive) return;
       const qsizetype tab = v.indexOf(u'\t');
       if (tab >= 0) v = v.mid(tab + 1);
       if (v == FFilterDropDownClear) v.clear();
@@ -414,6 +423,7 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       if (IsQuoted(v) && v.size() > 2) v = v.mid(1, v.size() - 2);
       QString condition = v;
       if (OnFilterSelect) OnFilterSelect(this, col, ItemIndex, display, condition);
+      if (!alive) return;
       // Characters the expression reads as its own (an ampersand, brackets,
       // a blank) are taken as the value's when it is enclosed in quotes, as
       // the check list encloses them.
@@ -438,10 +448,14 @@ void TKitStringGrid::FilterListSelect(TObject*, int ItemIndex) {
       FFilterMatchers.clear();
       if (FAutoFilterUpdate) {
         BeforeFilter();
+        if (!alive) return;
         FFixedRowAlways = true;
         SetFilterActive(true);
+        if (!alive) return;
         if (RowCount() - FFixedFooters > FilterDataRow(*this)) SetRow(FilterDataRow(*this));
+        if (!alive) return;
         FilterDone();
+        if (!alive) return;
       }
     }
   }
@@ -453,9 +467,16 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   const int col = FFilterCol;
   if (list == nullptr || col < 0 || col >= TotalColCount() || ItemIndex < 0 || ItemIndex >= list->Items()->Count())
     return;
+  // Switching the filter off and on tells the program (the rows, the cells,
+  // the scroll back to the first row), as do the click's own events: a
+  // handler that frees the grid (and the list with it) ends the click there.
+  const TComponentGuard alive(this);
   if (OnFilterCheckMouseDown) OnFilterCheckMouseDown(this, col, ItemIndex, list->Checked(ItemIndex), list);
+  if (!alive) return;
   BuildFilterList(col, false, false);
+  if (!alive) return;
   if (FAutoFilterUpdate) SetFilterActive(false);
+  if (!alive) return;
   if (!FFilterDropDownMultiCol) FFilter->Clear();
   else FFilter->RemoveColumnFilter(col);
   const QString all = FFilterDropDownCheckUnCheckAll;
@@ -469,6 +490,7 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   bool allChecked = count > (hasAll ? 1 : 0);
   for (int i = hasAll ? 1 : 0; i < count && allChecked; ++i) allChecked = list->Checked(i);
   if (OnFilterCheckClick) OnFilterCheckClick(this, col, ItemIndex, list->Checked(ItemIndex), list);
+  if (!alive) return;
   QStringList conditions;
   QStringList names;
   if (!allChecked) {
@@ -495,6 +517,7 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
       }
       if (v == FFilterDropDownClear || (!all.isEmpty() && v == all)) condition.clear();
       if (OnFilterCheck) OnFilterCheck(this, col, i, display, condition, list);
+      if (!alive) return;
       if (condition.isEmpty()) continue;
       conditions << condition;
       names << display;
@@ -514,13 +537,16 @@ void TKitStringGrid::FilterCheckListClick(TObject*, int ItemIndex) {
   FFilterMatchers.clear();
   if (FFilter->Count() > 0) {
     BeforeFilter();
+    if (!alive) return;
     SetFilterActive(true);
+    if (!alive) return;
     FilterDone();
   } else if (FFilterActive) {
     // The last value unchecked: no filter is left to keep rows out (with
     // AutoFilterUpdate the filter is off already).
     SetFilterActive(false);
   }
+  if (!alive) return;
   list->Invalidate();
 }
 
@@ -534,7 +560,12 @@ std::vector<TMessageMapEntry> TKitStringGrid::FilterMessageTable() {
 
 void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
   if (ACol < 0 || ACol >= TotalColCount()) return;
+  // Switching the filter off and on tells the program (the rows, the cells,
+  // the scroll back to the first row), as do the edit's own events: a
+  // handler that frees the grid ends the edit's filter there.
+  const TComponentGuard alive(this);
   SetFilterActive(false);
+  if (!alive) return;
   const int row = FFilterEdit->Row();
   if (AFilterType == ftClear) {
     if (row >= 0 && row < RowCount()) SetGridCell(ACol, row, QString());
@@ -556,9 +587,12 @@ void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
   FFilterMatchers.clear();
   DoAutoEditFilter = true;
   FilterEditUpdate(ACol, text, item->FilterType());
+  if (!alive) return;
   if (DoAutoEditFilter) {
     BeforeFilter();
+    if (!alive) return;
     SetFilterActive(true);
+    if (!alive) return;
     RepaintRow(0);
     FilterDone();
   } else {

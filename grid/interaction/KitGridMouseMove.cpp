@@ -162,14 +162,19 @@ void TKitStringGrid::MouseMove(TShiftState Shift, int X, int Y) {
     }
   }
 
-  // 8. A hovered cell button or expand button.
+  // 8. A hovered cell button or expand button. A merged area's button is
+  // its base cell's, drawn over the area from the base cell as shown: the
+  // mouse over any cell of the area hovers that cell, the one a press there
+  // pushes and the one painted.
   {
     TGridCoord now{-1, -1};
     if (valid) {
-      const int rc = RealColIndex(ACol);
-      if ((HasButton(rc, ARow) && GetButtonRect(ACol, ARow).Contains(TPoint(LX, Y))) ||
-          (HasCellType(rc, ARow, TCellTypes{ctExpand}) && GetExpandRect(ACol, ARow).Contains(TPoint(LX, Y))))
-        now = TGridCoord{ACol, ARow};
+      const TPoint base = BaseCell(RealColIndex(ACol), ARow);
+      const int bc = DisplColIndex(base.X);
+      const int rc = base.X;
+      if ((HasButton(rc, base.Y) && GetButtonRect(bc, base.Y).Contains(TPoint(LX, Y))) ||
+          (HasCellType(rc, base.Y, TCellTypes{ctExpand}) && GetExpandRect(bc, base.Y).Contains(TPoint(LX, Y))))
+        now = TGridCoord{bc, base.Y};
     }
     if (!(now == FHoverButtonCell)) {
       const TGridCoord old = FHoverButtonCell;

@@ -3937,13 +3937,9 @@ class TKitStringGrid : public TBaseGrid,
   // area whose base column is hidden shows its base cell (its text, its
   // box, its buttons) from its first shown column on, and in the base row
   // that column stands for the base column; any other cell is its own real
-  // column.
-  int ShownRealCol(int ACol, int ARow) const {
-    const int rc = DisplToRealCol(ACol);
-    const TPoint base = BaseCell(rc, ARow);
-    if (base.Y == ARow && base.X != rc && IsHiddenColumn(base.X) && RealToDisplCol(base.X) == ACol) return base.X;
-    return rc;
-  }
+  // column. The column the cell paints from: what shows is what the mouse
+  // acts on.
+  int ShownRealCol(int ACol, int ARow) { return AreaPaintCol(ACol, ARow); }
   void EndTouchGesture(int X, int Y);
   void TouchTapAction(int ACol, int ARow);
   void HeaderClickSort(int ACol, int ARow);

@@ -24,7 +24,6 @@
 #include "grid/interaction/KitStringGridCheck.h"
 #include "grid/io/KitGridDragDrop.h"
 #include "grid/model/KitGrid.h"
-#include "grid/interaction/KitGridEditLink.h"
 #include "grid/model/KitGridHints.h"
 #include "grid/model/KitGridHover.h"
 #include "grid/model/KitObjAux.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "grid/model/KitGrid.h"
+#include "platform/rtl/Streams.h"
 #include "platform/vcl/Forms.h"
 #include "tests/grid/GridTestSupport.h"
 #include "tests/harness/Harness.h"
@@ -230,6 +231,222 @@ TEST(GridFooterStays, APreviewFooterRestyledLeavesTheProgramsFixedFooters) {
       EXPECT_EQ(g->FixedFooters(), 2);
       EXPECT_FALSE(g->HideLastRow());
       EXPECT_EQ(g->RowCount(), rows);
+    }
+}
+
+}  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// What a program does to a grid with a floating footer: give the footer a
+// style, show or hide it, set its own fixed footer rows, set the row count,
+// write the grid to a stream and go on with the grid read back from it.
+struct TFooterStep {
+  enum TKind { Style, Show, Fixed, Rows, Stream } Kind;
+  int Value;
+};
+
+QString StepName(const TFooterStep& s) {
+  switch (s.Kind) {
+    case TFooterStep::Style: return u"style "_qs + QString::number(s.Value);
+    case TFooterStep::Show: return s.Value ? u"show"_qs : u"hide"_qs;
+    case TFooterStep::Fixed: return u"fixed footers "_qs + QString::number(s.Value);
+    case TFooterStep::Rows: return u"rows "_qs + QString::number(s.Value);
+    case TFooterStep::Stream: return u"written and read back"_qs;
+  }
+  return {};
+}
+
+void DoStep(std::unique_ptr<TKitStringGrid>& g, const TFooterStep& s) {
+  switch (s.Kind) {
+    case TFooterStep::Style: g->FloatingFooter()->SetFooterStyle(TFooterStyle(s.Value)); break;
+    case TFooterStep::Show: g->FloatingFooter()->SetVisible(s.Value != 0); break;
+    case TFooterStep::Fixed: g->SetFixedFooters(s.Value); break;
+    case TFooterStep::Rows: g->SetRowCount(s.Value); break;
+    case TFooterStep::Stream: {
+      TMemoryStream stream;
+      stream.WriteComponent(g.get());
+      stream.SetPosition(0);
+      auto loaded = NewGrid();
+      stream.ReadComponent(loaded.get());
+      g = std::move(loaded);
+      break;
+    }
+  }
+}
+
+// The grid a program expects after its steps: the footer's style and
+// visibility as set last; the rows the program set, and one more while a
+// preview style is shown; the last row hidden exactly while the last-row
+// style is shown; the fixed footer rows the program set last, unless the
+// footer was shown or hidden since, or took or gave back the last row
+// (then 1 while it shows the last row, 0 otherwise).
+struct TFooterModel {
+  bool Visible = false;
+  int Style = fsFixedLastRow;
+  int Fixed = 0;
+  int Rows = 6;  // the program's rows, without the footer's added row
+  bool LastRow() const { return Visible && Style == fsFixedLastRow; }
+  bool Added() const { return Visible && Style != fsFixedLastRow; }
+  void Apply(const TFooterStep& s) {
+    const bool took = LastRow();
+    switch (s.Kind) {
+      case TFooterStep::Style:
+        Style = s.Value;
+        if (took != LastRow()) Fixed = LastRow() ? 1 : 0;
+        break;
+      case TFooterStep::Show:
+        if (Visible == (s.Value != 0)) break;
+        Visible = s.Value != 0;
+        Fixed = LastRow() ? 1 : 0;
+        break;
+      case TFooterStep::Fixed: Fixed = s.Value; break;
+      case TFooterStep::Rows: Rows = s.Value - (Added() ? 1 : 0); break;
+      case TFooterStep::Stream: break;
+    }
+  }
+};
+
+struct TFooterGrid {
+  bool Hidden;
+  int Fixed;
+  int Rows;
+  bool Shown;
+  int Style;
+  int LastRow;  // the row Ctrl+End makes current
+  bool operator==(const TFooterGrid&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const TFooterGrid& s) {
+  return os << "hidden " << s.Hidden << ", fixed footers " << s.Fixed << ", rows " << s.Rows << ", shown "
+            << s.Shown << ", style " << s.Style << ", Ctrl+End to " << s.LastRow;
+}
+
+TFooterGrid GridAfter(const std::vector<TFooterStep>& Steps, TForm* Form) {
+  auto g = NewGrid();
+  g->SetColCount(3);
+  g->SetRowCount(6);
+  for (const TFooterStep& s : Steps) DoStep(g, s);
+  TFooterGrid out{g->HideLastRow(), g->FixedFooters(), g->RowCount(), g->FloatingFooter()->Visible(),
+                  int(g->FloatingFooter()->FooterStyle()), -1};
+  if (Form != nullptr) {
+    g->SetParent(Form);
+    g->SetBounds(0, 0, 400, 300);
+    g->SetFocus();
+    g->SetRow(1);
+    vcltest::Pump();
+    vcltest::Key(VK_END, TShiftState{ssCtrl});
+    vcltest::Pump();
+    out.LastRow = g->Row();
+    g->SetParent(nullptr);
+  }
+  return out;
+}
+
+// Every four steps of a program, the program's own fixed footer rows and
+// row count set between the footer's switches (every three steps with a
+// write to a stream and a read back among them): the grid is the one the
+// steps lead to, and a style and a visibility set one after the other give
+// the same grid in either order. After every three steps, Ctrl+End reaches
+// the same row in both orders, and not the hidden last row while there is
+// another row to go to.
+TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
+  std::vector<TFooterStep> steps;
+  for (int s : {fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint})
+    steps.push_back({TFooterStep::Style, s});
+  steps.push_back({TFooterStep::Show, 1});
+  steps.push_back({TFooterStep::Show, 0});
+  steps.push_back({TFooterStep::Fixed, 2});
+  steps.push_back({TFooterStep::Rows, 9});
+  steps.push_back({TFooterStep::Rows, 3});
+  steps.push_back({TFooterStep::Stream, 0});  // in three steps only: four would take long
+  auto switches = [](const TFooterStep& a, const TFooterStep& b) {
+    return (a.Kind == TFooterStep::Style && b.Kind == TFooterStep::Show) ||
+           (a.Kind == TFooterStep::Show && b.Kind == TFooterStep::Style);
+  };
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 400);
+  ASSERT_TRUE(vcltest::ShowAndActivate(&form));
+  int cases = 0, swapped = 0, keyed = 0;
+  const size_t n = steps.size();
+  for (size_t length : {3, 4}) {
+    const size_t kinds = length == 3 ? n : n - 1;
+    size_t all = 1;
+    for (size_t k = 0; k < length; ++k) all *= kinds;
+    for (size_t i = 0; i < all; ++i) {
+      std::vector<TFooterStep> seq;
+      for (size_t k = 0, rest = i; k < length; ++k, rest /= kinds) seq.push_back(steps[rest % kinds]);
+      QString name;
+      for (const TFooterStep& s : seq) name += StepName(s) + u", "_qs;
+      SCOPED_TRACE(testing::Message() << "case " << cases++ << ": " << name.toStdString());
+      TFooterModel m;
+      for (const TFooterStep& s : seq) m.Apply(s);
+      const TFooterGrid got = GridAfter(seq, nullptr);
+      const TFooterGrid want{m.LastRow(), m.Fixed, m.Rows + (m.Added() ? 1 : 0), m.Visible, m.Style, -1};
+      EXPECT_EQ(got, want);
+      // Every sequence meets the grid it leads to (above), the swapped one
+      // too: the two grids are alike when the two expectations are. Ctrl+End
+      // is pressed in both after three steps.
+      for (size_t k = 0; k + 1 < seq.size(); ++k) {
+        if (!switches(seq[k], seq[k + 1])) continue;
+        std::vector<TFooterStep> other = seq;
+        std::swap(other[k], other[k + 1]);
+        ++swapped;
+        TFooterModel o;
+        for (const TFooterStep& s : other) o.Apply(s);
+        EXPECT_EQ((TFooterGrid{o.LastRow(), o.Fixed, o.Rows + (o.Added() ? 1 : 0), o.Visible, o.Style, -1}), want)
+            << "steps " << k << " and " << k + 1 << " swapped";
+        if (length != 3) continue;
+        ++keyed;
+        const TFooterGrid a = GridAfter(seq, &form), b = GridAfter(other, &form);
+        EXPECT_EQ(a.LastRow, b.LastRow) << "steps " << k << " and " << k + 1 << " swapped: Ctrl+End";
+        // One fixed row: data rows remain while the rows above the hidden
+        // one are more than that.
+        if (a.Hidden && a.Rows - 1 > 1) EXPECT_LT(a.LastRow, a.Rows - 1) << "Ctrl+End to the hidden last row";
+      }
+    }
+  }
+  EXPECT_EQ(cases, 10 * 10 * 10 + 9 * 9 * 9 * 9);
+  EXPECT_GT(swapped, 2000);
+  EXPECT_GT(keyed, 200);
+}
+
+}  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A grid written with its footer shown holds the footer's added row in its
+// row count: read back, it has the rows it was written with, and hiding
+// the footer gives back that row only. Twice round, no row is added.
+TEST(GridFooterStays, AStreamedGridKeepsItsRowsAndTheFootersRow) {
+  const TFooterStyle styles[] = {fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  for (TFooterStyle style : styles)
+    for (bool visible : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "style " << int(style) << (visible ? ", shown" : ", not shown"));
+      auto source = NewGrid();
+      source->SetColCount(3);
+      source->SetRowCount(6);
+      source->FloatingFooter()->SetFooterStyle(style);
+      source->FloatingFooter()->SetVisible(visible);
+      const TFooterGrid written{source->HideLastRow(), source->FixedFooters(), source->RowCount(), visible,
+                                int(style), -1};
+      std::unique_ptr<TKitStringGrid> loaded;
+      TKitStringGrid* from = source.get();
+      for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        TMemoryStream stream;
+        stream.WriteComponent(from);
+        stream.SetPosition(0);
+        auto next = NewGrid();
+        stream.ReadComponent(next.get());
+        loaded = std::move(next);
+        from = loaded.get();
+        EXPECT_EQ((TFooterGrid{loaded->HideLastRow(), loaded->FixedFooters(), loaded->RowCount(),
+                               loaded->FloatingFooter()->Visible(), int(loaded->FloatingFooter()->FooterStyle()), -1}),
+                  written);
+      }
+      loaded->FloatingFooter()->SetVisible(false);
+      EXPECT_EQ(loaded->RowCount(), 6) << "hidden, the footer gives back its row only";
     }
 }
 
