@@ -17,8 +17,9 @@
 // show, no date, more decimals than it shows, a
 // leading blank, more digits than a mask has places). The value read
 // afterwards is byte for byte the value before, no selection or change
-// event fired while it was open, no error was raised (an error is recorded,
-// never shown), and an edit that only opened reads as unmodified.
+// event fired as it opened or while it was open, no error was raised (an
+// error is recorded, never shown), and an edit that only opened reads as
+// unmodified.
 //
 // The grid's editors are walked under each of the grid's settings that put
 // another text between the cell and its editor: none, a program's display
