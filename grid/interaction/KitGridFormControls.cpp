@@ -303,7 +303,14 @@ void TKitStringGrid::StartFormControlEdit(const QString& AType, int ARow, int AC
   if (OnControlComboList) OnControlComboList(this, ARow, rc, AID, type, AValue, &values, edit, dropCount);
   combo->SetStyle(edit ? csDropDown : csDropDownList);
   combo->Items()->Assign(&values);
-  combo->SetItemIndex(values.IndexOf(FCtrlValue));
+  // The item spelt exactly as the value is the selected one, else one that
+  // differs in letter case alone: an editable combo whose selected item is
+  // spelt otherwise than its text would select the exact one in its place
+  // once the edit loses the focus (a selection nobody made).
+  int index = -1;
+  for (int i = 0; i < values.Count() && index < 0; ++i)
+    if (values.Strings(i) == FCtrlValue) index = i;
+  combo->SetItemIndex(index >= 0 ? index : values.IndexOf(FCtrlValue));
   if (edit) combo->SetText(FCtrlValue);
   combo->SetDropDownCount(std::max(1, dropCount));
   combo->SetMaxLength(GetHtmlControlMaxLen(text, AID));

@@ -17,8 +17,9 @@
 // show, no date, more decimals than it shows, a
 // leading blank, more digits than a mask has places). The value read
 // afterwards is byte for byte the value before, no selection or change
-// event fired while it was open, no error was raised (an error is recorded,
-// never shown), and an edit that only opened reads as unmodified.
+// event fired as it opened or while it was open, no error was raised (an
+// error is recorded, never shown), and an edit that only opened reads as
+// unmodified.
 //
 // The grid's editors are walked under each of the grid's settings that put
 // another text between the cell and its editor: none, a program's display
@@ -572,9 +573,9 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
         Pump();
         Grid->SetCol(1);
         Grid->SetRow(1);
+        // (What the second opening fires counts with what the leaving
+        // fires: neither is a change.)
         OpenEditor();
-        // What the editor fires as it opens is no change.
-        Fired.clear();
         if (K.Popup) {
           popup();
           Key(VK_ESCAPE);
@@ -675,9 +676,12 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           // An editor that only opened holds no change of the person's.
           if (auto* edit = dynamic_cast<TCustomEdit*>(Screen->ActiveControl()); edit && edit->Modified())
             wrong << u"the editor reads as modified as it opens"_qs;
-          // (What opening a list fires is walked elsewhere; an error is none.)
-          for (const QString& f : Fired)
-            if (f.startsWith(u"raised "_qs)) wrong << u"the opening "_qs + f;
+          // Opening alone is no choice of the person's: it fires none of the
+          // change and selection events recorded, and raises no error. (The
+          // questions the grid asks as an editor opens, OnGetEditorType,
+          // OnGetEditText, OnGetEditorProp, OnGetEditMask and the lists'
+          // before-drop-down calls, are not recorded: they tell of no value.)
+          if (!Fired.isEmpty()) wrong << u"the opening fired "_qs + Fired.join(u"; "_qs);
           Fired.clear();
           KeysChanged.clear();
           const int linkChanges = LinkChanges();
@@ -812,10 +816,13 @@ TEST_F(ValueKeptWalk, EveryFormControlOfACellLeftUnchangedKeepsItsTagAndFiresNot
         ++cases;
         const QString cell = u"Value: "_qs + FormControlTag(kind, start.Text);
         Next(GridKinds().front(), cell);
+        Fired.clear();
         if (!open()) {
           failures << name + u": the control's editor did not open"_qs;
           continue;
         }
+        // Opening alone selects nothing of the person's.
+        const QString opening = Fired.isEmpty() ? QString() : u"the opening fired "_qs + Fired.join(u"; "_qs);
         Fired.clear();
         done.clear();
         KeysChanged.clear();
@@ -839,7 +846,7 @@ TEST_F(ValueKeptWalk, EveryFormControlOfACellLeftUnchangedKeepsItsTagAndFiresNot
               failures << name + u": the second opening did not open"_qs;
               continue;
             }
-            Fired.clear();
+            // (What the second opening fires counts with the leaving.)
             done.clear();
             escape();
             break;
@@ -868,6 +875,7 @@ TEST_F(ValueKeptWalk, EveryFormControlOfACellLeftUnchangedKeepsItsTagAndFiresNot
           Pump();
         }
         QStringList wrong;
+        if (!opening.isEmpty()) wrong << opening;
         const QString held = Grid->GridCells(1, 1);
         if (held != cell) wrong << QStringLiteral("the cell holds \"%1\"").arg(held);
         if (!Fired.isEmpty()) wrong << u"fired "_qs + Fired.join(u"; "_qs);
@@ -1451,7 +1459,7 @@ QString ColourOf(TWinControl* C) {
 }
 
 template <class T>
-std::function<void(TWinControl*)> FirstItem() {
+auto FirstItem() -> std::function<void(TWinControl*)> {
   return [](TWinControl* C) { PickerAs<T>(C)->SetItemIndex(0); };
 }
 
