@@ -645,8 +645,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
   // The value a committing key stores: the combo's, or, left unchanged,
   // the cell's own text (the list shows an item or none for it, a program's
   // edit text may spell it otherwise).
-  const bool unchanged = grid->EditValueUnchanged();
-  const QString value = unchanged ? grid->EditControlText() : Text();
+  const QString value = grid->EditValueUnchanged() ? grid->EditControlText() : Text();
   // 7.
   if (Key == VK_RETURN || Key == VK_UP || Key == VK_DOWN) {
     if (!StoreAndValidate(value)) {
@@ -683,9 +682,7 @@ void TGridCombo::KeyDown(Word& Key, TShiftState Shift) {
     }
     if (grid->Options().Contains(goTabs)) {
       Key = 0;
-      // A list that shows no item for a cell's text it does not hold, left
-      // unchanged, closes like any other: the cell keeps its text.
-      if (!(Style() == csDropDownList && ItemIndex() < 0) || unchanged) {
+      if (!(Style() == csDropDownList && ItemIndex() < 0)) {
         grid->HideInplaceEdit();
         if (!alive || !gridAlive) return;
         FocusGrid();

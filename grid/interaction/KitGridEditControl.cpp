@@ -388,6 +388,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       combo->SetStyle(list ? csDropDownList : csDropDown);
       combo->SetEnabled(true);
       combo->SetBounds(r.Left, r.Top, w, h);
+      bool autoSelected = false;
       // The combo shows the cell's value (not the program's preselection).
       // An item chosen for want of one stands for the cell's text: left
       // or committed unchanged, the cell keeps that text.
@@ -399,11 +400,12 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         for (int i = 0; i < combo->Items()->Count() && index < 0; ++i)
           if (combo->Items()->Strings(i) == cell) index = i;
         combo->SetItemIndex(index);
-        // A text that is none of the items shows no item: picking the first
-        // in its place would tell the program of a value nobody chose, so
-        // AutoComboSelect selects nothing as the editor opens.
         if (FComboIdx == -1 && combo->ItemIndex() < 0) {
           combo->SetItemIndex(combo->Items()->IndexOf(text));
+          if (combo->ItemIndex() < 0 && FNavigation->AutoComboSelect() && combo->Items()->Count() > 0) {
+            combo->SetItemIndex(0);
+            autoSelected = true;
+          }
         } else if (combo->ItemIndex() < 0 || FForceComboSel) {
           combo->SetItemIndex(FComboIdx);
           onCell = false;
@@ -451,6 +453,11 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       if (FMouseActions->DirectEdit() && FMouseActions->DirectComboDrop()) {
         const TGridRect sel = Selection();
         SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
+      }
+      if (autoSelected) {
+        // The change's handlers may free the grid: the opening ends there.
+        combo->DoComboChange();
+        if (!alive) return;
       }
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);

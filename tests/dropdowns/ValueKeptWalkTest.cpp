@@ -532,6 +532,18 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
     return list ? list->Changes : 0;
   }
 
+  // The one choice an opening makes by the grid's settings: a list combo
+  // under AutoComboSelect (on by default) opened on a text that is none of
+  // its items selects its first item and tells the program of it once, as
+  // that setting asks (the cell keeps its text all the same). The walk
+  // accepts those two events of an opening and no other.
+  QStringList WithoutAutoSelection(const TGridKind& K, QStringList Events) const {
+    if (K.Kind != edComboList || !Grid->Navigation()->AutoComboSelect()) return Events;
+    Events.removeIf([](const QString& e) {
+      return e.startsWith(u"combo change 0 "_qs) || e.startsWith(u"combo object change 0 "_qs);
+    });
+    return Events;
+  }
   void Leave(const TGridKind& K, TGridWay Way) {
     auto popup = [] {
       Key(VK_DOWN, TShiftState{ssAlt});
@@ -576,6 +588,7 @@ class ValueKeptWalk : public gridedittest::GridEditorFixture {
         // (What the second opening fires counts with what the leaving
         // fires: neither is a change.)
         OpenEditor();
+        Fired = WithoutAutoSelection(K, Fired);
         if (K.Popup) {
           popup();
           Key(VK_ESCAPE);
@@ -681,7 +694,8 @@ TEST_F(ValueKeptWalk, EveryGridEditorLeftUnchangedKeepsItsCellAndFiresNothing) {
           // questions the grid asks as an editor opens, OnGetEditorType,
           // OnGetEditText, OnGetEditorProp, OnGetEditMask and the lists'
           // before-drop-down calls, are not recorded: they tell of no value.)
-          if (!Fired.isEmpty()) wrong << u"the opening fired "_qs + Fired.join(u"; "_qs);
+          if (const QStringList opening = WithoutAutoSelection(kind, Fired); !opening.isEmpty())
+            wrong << u"the opening fired "_qs + opening.join(u"; "_qs);
           Fired.clear();
           KeysChanged.clear();
           const int linkChanges = LinkChanges();

@@ -493,8 +493,7 @@ struct TListCase {
 TEST_F(GridCellEditors, TheListComboPreselectsAsItsSettingsSay) {
   const std::vector<TListCase> cases = {
       {"the cell's item", u"beta"_qs, -1, false, true, 1, 0},
-      // (AutoComboSelect picks nothing for the person: opening is no choice.)
-      {"no item: none, and no event", u"zzz"_qs, -1, false, true, -1, 0},
+      {"no item: the first, with its events once", u"zzz"_qs, -1, false, true, 0, 1},
       {"no item, no AutoComboSelect: none", u"zzz"_qs, -1, false, false, -1, 0},
       {"no item after SetComboSelection(2)", u"zzz"_qs, 2, false, true, 2, 0},
       {"an item after SetComboSelection(2) keeps it", u"beta"_qs, 2, false, true, 1, 0},
@@ -1517,10 +1516,11 @@ TEST_F(GridCellEditors, AComboWheelStepWhoseHandlerFreesTheGridEndsThere) {
 
 namespace {
 
-// The combo editor tells OnComboChange as its list closes with
-// DirectComboClose on another item; a handler that frees the grid ends the
-// closing there. (Opening alone tells no change.)
-TEST_F(GridCellEditors, AComboChangeWhoseHandlerFreesTheGridEndsTheClosing) {
+// The combo editor tells OnComboChange as it opens on an item chosen for
+// want of the cell's (AutoComboSelect) and as its list closes with
+// DirectComboClose; a handler that frees the grid ends the opening or the
+// closing there.
+TEST_F(GridCellEditors, AComboChangeWhoseHandlerFreesTheGridEndsTheOpeningOrTheClosing) {
   const struct {
     const char* Name;
     TEditorType Kind;
@@ -1528,6 +1528,8 @@ TEST_F(GridCellEditors, AComboChangeWhoseHandlerFreesTheGridEndsTheClosing) {
     std::function<void(TKitStringGrid*)> Set;
     bool PickInList;  // the list dropped, item 2 chosen, the list closed
   } cases[] = {
+      {"opened on the first item for want of the cell's", edComboList, u"zzz"_qs,
+       [](TKitStringGrid* G) { G->Navigation()->SetAutoComboSelect(true); }, false},
       {"the list closed on another item", edComboEdit, u"alpha"_qs,
        [](TKitStringGrid* G) { G->MouseActions()->SetDirectComboClose(true); }, true},
   };

@@ -153,7 +153,7 @@ TEST_F(GridEditorValueKept, AnEditorLeftWithEscapeOrUnchangedKeepsTheCellByteFor
 // show its cell's value as it stands leaves the cell as it was: a unit edit
 // whose units do not name the cell's unit, a check box holding neither check
 // value, a spin cell that holds no number, a list combo whose items do not
-// hold the text (it shows no item), a date or time editor on a text
+// hold the text (it shows its first item), a date or time editor on a text
 // that is no date or time (it shows the current moment).
 TEST_F(GridEditorValueKept, AnEditorCommittedWithoutAChangeKeepsAValueItCannotShow) {
   const struct {
@@ -293,8 +293,7 @@ TEST_F(GridEditorValueKept, AChangedValueIsStoredInTheEditorsSpelling) {
       {"check box toggled", edCheckBox, u"yes"_qs, [] { Key(VK_SPACE); }, QString()},
       // Changed from what they show for a text they cannot show: the
       // changed value (an empty Stored: the value the editor shows then).
-      // (A list that shows no item goes down to its first.)
-      {"list combo on no item, down", edComboList, u"omega"_qs, [] { Key(VK_DOWN); }, u"alpha"_qs},
+      {"list combo on no item, down", edComboList, u"omega"_qs, [] { Key(VK_DOWN); }, u"beta"_qs},
       {"date spin on no date, up", edDateSpinEdit, u"never"_qs, [] { Key(VK_UP); }, QString()},
       {"date on no date, up", edDateEdit, u"never"_qs, [] { Key(VK_UP); }, QString()},
       {"time on no time, up", edTimeEdit, u"never"_qs, [] { Key(VK_UP); }, QString()},
