@@ -19,6 +19,7 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSearchControls.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
@@ -1933,6 +1934,73 @@ TEST_F(GridCellEditors, LeavingAControlEditorWhoseStoringFreesTheGridEndsTheLeav
     }
   }
   EXPECT_GT(reached, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A value the program rejected stays in the text editor on its cell (left
+// by Enter, or for another control: the editor comes back with it); then
+// the program gives the grid itself the focus, no press on it: the
+// rejected text does not stay in the cell, the next click on another cell
+// selects that cell with no editor reopened on the cell edited before, and
+// Escape there puts nothing back. The text kinds; the value rejected at
+// Enter, or as the focus went to another control; the grid focused at
+// once, or after a search in the search footer (its edit focused, Enter).
+TEST_F(GridCellEditors, ARejectedTextLeftAsTheGridTakesTheFocusStaysOutOfItsCell) {
+  int cases = 0;
+  for (const TEditorType kind : {edNormal, edPassword, edNumeric, edUpperCase}) {
+    for (const bool rejectedByEnter : {true, false}) {
+      for (const bool search : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("kind %1, rejected %2, the grid focused %3")
+                         .arg(int(kind))
+                         .arg(rejectedByEnter ? u"at Enter"_qs : u"as the focus left"_qs,
+                              search ? u"after a search"_qs : u"at once"_qs)
+                         .toStdString());
+        Restart(kind, u"12"_qs);
+        Grid->SearchFooter()->SetVisible(true);
+        auto* other = new TEdit(Form());
+        other->SetParent(Form());
+        other->SetBounds(690, 10, 8, 24);
+        vcltest::Pump();
+        Reject = true;
+        const TPoint p = Centre(1, 1);
+        vcltest::DblClick(Grid.get(), p.X, p.Y);
+        vcltest::Pump();
+        ASSERT_TRUE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+        Key(VK_END);
+        Type(u"3"_qs);
+        if (rejectedByEnter) Key(VK_RETURN);
+        else vcltest::Click(other, 3, 3);
+        vcltest::Pump();
+        ASSERT_TRUE(Grid->NormalEdit()->Visible());
+        ASSERT_EQ(Grid->NormalEdit()->Text(), u"123"_qs);
+        if (search) {
+          TSearchPanel* panel = Grid->SearchPanel();
+          ASSERT_NE(panel, nullptr);
+          panel->Edit()->SetFocus();
+          vcltest::Pump();
+          Key(VK_RETURN);
+          vcltest::Pump();
+        }
+        Grid->SetFocus();
+        vcltest::Pump();
+        ++cases;
+        EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+        ClickCell(3, 3);
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3)) << Events.join(u" | ").toStdString();
+        EXPECT_FALSE(Grid->EditMode());
+        EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+        Key(VK_ESCAPE);
+        vcltest::Pump();
+        EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs);
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3));
+        Reject = false;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 16);
 }
 
 }  // namespace
