@@ -233,8 +233,31 @@ void TGridEditorLink::ExitEdit() {
     grid->FEditControlCancelled = true;
     grid->FEditing = false;
     grid->FLastValidation = true;
+  } else if (grid->FEditing && FocusLeftGrid()) {
+    // The focus goes to another control of the form: the edit ends here.
+    // A changed value is validated now, as a committing key validates it,
+    // and stored, or, rejected, leaves the cell as it was (an unchanged one
+    // leaves the cell as it was anyway). Left to the grid's next gain of
+    // the focus, the validation would reopen this editor at the next click
+    // on any other cell and hand it the cell's old text.
+    if (!grid->EditValueUnchanged()) {
+      const TComponentGuard alive(grid);
+      const bool valid = StoreAndValidate(grid->EditControlText());
+      if (!alive) return;
+      if (!grid->FSpecialEditor) return;
+      if (!valid) {
+        grid->FEditControlCancelled = true;
+        grid->FLastValidation = true;
+      }
+    }
+    grid->FEditing = false;
   }
   grid->HideInplaceEdit();
+}
+
+bool TGridEditorLink::FocusLeftGrid() const {
+  TWinControl* next = FindControl(GetFocus());
+  return next && next != FGrid && !FGrid->ContainsControl(next);
 }
 
 void TGridEditorLink::FocusGrid() {

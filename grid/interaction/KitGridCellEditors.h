@@ -114,6 +114,9 @@ class TGridEditorLink {
   void FocusGrid();
   // The control lost the focus: the edit ends (not while the grid goes).
   void ExitEdit();
+  // The focus went to a control outside the grid (not the grid, nor a
+  // control of its own).
+  bool FocusLeftGrid() const;
   // Enter, Escape and Tab while the grid takes Tab (goTabs or a validation
   // handler) are the editor's own keys.
   bool ClaimsEditKey(Word Key) const;

@@ -384,7 +384,25 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
   EndEditing(DisplToRealCol(col), row);
   if (!alive) return;
   const bool toGrid = HandleAllocated() && NewFocus == Handle();
-  if (toGrid || !FEditing || ComponentState().Contains(csDestroying)) return;
+  if (!FEditing || ComponentState().Contains(csDestroying)) return;
+  // The grid itself takes the focus with no press on it (the program gave
+  // it the focus) while the editor held the value the program rejected:
+  // no move of the current cell follows to validate it, and the closed
+  // editor would leave it in the cell until the next click on any other
+  // cell reopened the editor here. The cell is as it was, and the edit is
+  // over, as after Escape. (A press on the grid validates the value as the
+  // current cell moves, and refuses the move.)
+  if (toGrid && GetKeyState(VK_LBUTTON) >= 0 && !FLastValidation && typed == FNewCellText) {
+    const int rc = DisplToRealCol(col);
+    if (rc >= 0 && rc < TotalColCount() && row >= 0 && row < RowCount() && StoredCellText(rc, row) != FOldCellText)
+      SetCellEx(rc, row, FOldCellText);
+    if (!alive) return;
+    FEditing = false;
+    FLastValidation = true;
+    RestoreValidateDblClick();
+    return;
+  }
+  if (toGrid) return;
   // The focus went to another control: the value is validated before it
   // stays in the cell.
   if (ValidateCell(typed)) {

@@ -29,6 +29,12 @@ const shownTwin::TPinnedSeed kDropDownPinnedSeeds[] = {
     {"Enter with RangeSelectAndEdit opened the calculator drop-down and computed its text, which was stored when "
      "the editor was left unchanged",
      20276},
+    {"a control editor left for another control with a changed text opened again on its cell at the next click "
+     "on another cell, and Escape there put back the text the cell had before",
+     20799},
+    {"a rejected text in the password editor stayed in its cell when the grid took the focus after a search, the "
+     "next click reopened the editor on that cell, and Escape put back the text before",
+     21322},
 };
 
 TEST(GridShownTwinDropDowns, ScenariosThatOnceDisagreedAgree) {

@@ -19,6 +19,7 @@
 #include "grid/interaction/KitGridEditorFactory.h"
 #include "grid/interaction/KitGridInplaceEdit.h"
 #include "grid/model/KitGrid.h"
+#include "grid/model/KitGridSearchControls.h"
 #include "platform/rtl/ComponentGuard.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/BalloonTip.h"
@@ -217,6 +218,71 @@ TEST_F(GridCellEditors, EveryKindOpensCommitsAndCancelsByEveryWay) {
       EXPECT_EQ(Shown(), nullptr);
     }
   }
+}
+
+// An editor left for another control of the form with a changed value
+// ends the edit there: the value is validated as the focus leaves and
+// stored, or, rejected, leaves the cell as it was. The next click on
+// another cell of the grid selects that cell and opens nothing on the cell
+// edited before, and Escape there puts nothing back. Every kind of the
+// table, opened by a click and by F2, with and without the drop-down
+// buttons always shown, the value accepted and rejected.
+TEST_F(GridCellEditors, AnEditorLeftForAnotherControlStaysClosedAtTheNextClickOnTheGrid) {
+  const char* const openNames[] = {"click", "F2"};
+  int cases = 0;
+  for (const TKindCase& kc : KindCases()) {
+    for (TOpen open : {opClick, opF2}) {
+      for (const bool alwaysVisible : {false, true}) {
+        // (With the buttons always shown the combo opens with its list
+        // dropped, which takes the keys and the clicks: not this case.)
+        const bool combo = kc.Kind == edComboEdit || kc.Kind == edComboList;
+        if (alwaysVisible && combo) continue;
+        for (const bool rejected : {false, true}) {
+          SCOPED_TRACE(QStringLiteral("%1, opened by %2%3, the value %4")
+                           .arg(QString::fromLatin1(kc.Name), QString::fromLatin1(openNames[open]),
+                                alwaysVisible ? u", drop-down buttons always shown"_qs : QString(),
+                                rejected ? u"rejected"_qs : u"accepted"_qs)
+                           .toStdString());
+          Restart(kc.Kind, kc.Cell);
+          Grid->ControlLook()->SetDropDownAlwaysVisible(alwaysVisible);
+          Reject = rejected;
+          auto* other = new TEdit(Form());
+          other->SetParent(Form());
+          other->SetBounds(690, 10, 8, 24);
+          vcltest::Pump();
+          if (open == opClick) ClickCell(1, 1);
+          else Key(VK_F2);
+          vcltest::Pump();
+          ASSERT_EQ(Shown(), kc.Editor(*Grid));
+          kc.Use();
+          vcltest::Pump();
+          vcltest::Click(other, 3, 3);
+          vcltest::Pump();
+          ASSERT_TRUE(other->Focused());
+          const QString kept = rejected ? kc.Cell : kc.Used;
+          EXPECT_EQ(Grid->Cells(1, 1), kept) << "left for another control: " << Events.join(u" | ").toStdString();
+          EXPECT_EQ(Shown(), nullptr) << "left for another control";
+          EXPECT_FALSE(Grid->EditMode()) << "left for another control";
+          ClickCell(3, 3);
+          ++cases;
+          EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3)) << Events.join(u" | ").toStdString();
+          EXPECT_EQ(Shown(), nullptr) << Events.join(u" | ").toStdString();
+          EXPECT_FALSE(Grid->EditMode());
+          EXPECT_EQ(Grid->Cells(1, 1), kept);
+          Key(VK_ESCAPE);
+          vcltest::Pump();
+          EXPECT_EQ(Grid->Cells(1, 1), kept) << "Escape on the grid";
+          EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3));
+          EXPECT_EQ(Shown(), nullptr);
+          // The value is validated once, and the edit ends once.
+          EXPECT_EQ(Events.count(u"validate 1,1 "_qs + kc.Used), 1) << Events.join(u" | ").toStdString();
+          EXPECT_EQ(Events.count(u"done"_qs), 1) << Events.join(u" | ").toStdString();
+          Reject = false;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, (int(KindCases().size()) * 4 - 2 * 2) * 2);
 }
 
 // A letter beyond Latin-1 typed on a closed cell opens the cell's editor
@@ -1868,6 +1934,73 @@ TEST_F(GridCellEditors, LeavingAControlEditorWhoseStoringFreesTheGridEndsTheLeav
     }
   }
   EXPECT_GT(reached, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A value the program rejected stays in the text editor on its cell (left
+// by Enter, or for another control: the editor comes back with it); then
+// the program gives the grid itself the focus, no press on it: the
+// rejected text does not stay in the cell, the next click on another cell
+// selects that cell with no editor reopened on the cell edited before, and
+// Escape there puts nothing back. The text kinds; the value rejected at
+// Enter, or as the focus went to another control; the grid focused at
+// once, or after a search in the search footer (its edit focused, Enter).
+TEST_F(GridCellEditors, ARejectedTextLeftAsTheGridTakesTheFocusStaysOutOfItsCell) {
+  int cases = 0;
+  for (const TEditorType kind : {edNormal, edPassword, edNumeric, edUpperCase}) {
+    for (const bool rejectedByEnter : {true, false}) {
+      for (const bool search : {false, true}) {
+        SCOPED_TRACE(QStringLiteral("kind %1, rejected %2, the grid focused %3")
+                         .arg(int(kind))
+                         .arg(rejectedByEnter ? u"at Enter"_qs : u"as the focus left"_qs,
+                              search ? u"after a search"_qs : u"at once"_qs)
+                         .toStdString());
+        Restart(kind, u"12"_qs);
+        Grid->SearchFooter()->SetVisible(true);
+        auto* other = new TEdit(Form());
+        other->SetParent(Form());
+        other->SetBounds(690, 10, 8, 24);
+        vcltest::Pump();
+        Reject = true;
+        const TPoint p = Centre(1, 1);
+        vcltest::DblClick(Grid.get(), p.X, p.Y);
+        vcltest::Pump();
+        ASSERT_TRUE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+        Key(VK_END);
+        Type(u"3"_qs);
+        if (rejectedByEnter) Key(VK_RETURN);
+        else vcltest::Click(other, 3, 3);
+        vcltest::Pump();
+        ASSERT_TRUE(Grid->NormalEdit()->Visible());
+        ASSERT_EQ(Grid->NormalEdit()->Text(), u"123"_qs);
+        if (search) {
+          TSearchPanel* panel = Grid->SearchPanel();
+          ASSERT_NE(panel, nullptr);
+          panel->Edit()->SetFocus();
+          vcltest::Pump();
+          Key(VK_RETURN);
+          vcltest::Pump();
+        }
+        Grid->SetFocus();
+        vcltest::Pump();
+        ++cases;
+        EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+        ClickCell(3, 3);
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3)) << Events.join(u" | ").toStdString();
+        EXPECT_FALSE(Grid->EditMode());
+        EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+        Key(VK_ESCAPE);
+        vcltest::Pump();
+        EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs);
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3));
+        Reject = false;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 16);
 }
 
 }  // namespace
