@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include "grid/interaction/KitGridCellEditors.h"
 #include "grid/model/KitGrid.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/StdCtrls.h"
