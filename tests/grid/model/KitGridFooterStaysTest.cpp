@@ -451,3 +451,32 @@ TEST(GridFooterStays, AStreamedGridKeepsItsRowsAndTheFootersRow) {
 }
 
 }  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A grid laid out at design time holds only the program's rows: its
+// preview footer adds its row when the grid is read back to run, and
+// hiding the footer then gives back that row only, no row of the program.
+TEST(GridFooterStays, AGridWrittenAtDesignTimeGetsTheFootersRowWhenReadToRun) {
+  const TFooterStyle styles[] = {fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  for (TFooterStyle style : styles) {
+    SCOPED_TRACE(testing::Message() << "style " << int(style));
+    auto source = NewGrid();
+    source->SetDesigning(true);
+    source->SetColCount(3);
+    source->SetRowCount(6);
+    source->FloatingFooter()->SetFooterStyle(style);
+    source->FloatingFooter()->SetVisible(true);
+    ASSERT_EQ(source->RowCount(), 6) << "at design time the footer adds no row";
+    TMemoryStream stream;
+    stream.WriteComponent(source.get());
+    stream.SetPosition(0);
+    auto loaded = NewGrid();
+    stream.ReadComponent(loaded.get());
+    EXPECT_EQ(loaded->RowCount(), 7) << "the program's six rows and the footer's";
+    loaded->FloatingFooter()->SetVisible(false);
+    EXPECT_EQ(loaded->RowCount(), 6) << "hidden, the footer gives back its row only";
+  }
+}
+
+}  // namespace gridfooterstaystest
