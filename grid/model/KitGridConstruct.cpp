@@ -965,7 +965,16 @@ TF_PUBLISHED(TKitStringGrid, TStringGrid) {
     if (which != kStyle) g.FUIStyle = style;
   };
   return TPublished<G>()
-      .Integer("RowCount", &G::RowCount, &G::SetRowCount)
+      // A stream holds the program's rows: the row a shown preview footer
+      // added is left out, as a grid laid out at design time has it, and the
+      // footer adds it again when the grid is read back (the count comes
+      // before the footer's group).
+      .Integer("RowCount",
+               [](const G& g) {
+                 const bool added = g.ComponentState().Contains(csWriting) && g.FloatingFooter()->DidInc();
+                 return g.RowCount() - (added ? 1 : 0);
+               },
+               &G::SetRowCount)
       .Default(10)
       .Integer("ColCount", &G::ColCount, &G::SetColCount)
       .Default(5)

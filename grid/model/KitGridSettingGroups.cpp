@@ -134,13 +134,6 @@ void TFloatingFooter::UpdateAddedRow() {
   if (FGrid == nullptr || FGrid->ComponentState().Contains(csDesigning)) return;
   const bool wantRow = FVisible && FFooterStyle != fsFixedLastRow;
   if (wantRow == FDidInc) return;
-  // While the grid is read from a stream its row count is the stream's,
-  // which holds the footer's row when the footer showed it as it was
-  // written (the count comes before this group): the row is only noted.
-  if (FGrid->ComponentState().Contains(csLoading)) {
-    FDidInc = wantRow;
-    return;
-  }
   // The row count's handler may free the grid, and this footer with it.
   const TComponentGuard alive(FGrid);
   FGrid->SetRowCount(FGrid->RowCount() + (wantRow ? 1 : -1));

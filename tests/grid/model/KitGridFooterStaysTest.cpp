@@ -268,6 +268,8 @@ void DoStep(std::unique_ptr<TKitStringGrid>& g, const TFooterStep& s) {
       stream.WriteComponent(g.get());
       stream.SetPosition(0);
       auto loaded = NewGrid();
+      // A grid laid out at design time is read back into the designer.
+      if (g->ComponentState().Contains(csDesigning)) loaded->SetDesigning(true);
       stream.ReadComponent(loaded.get());
       g = std::move(loaded);
       break;
@@ -282,6 +284,7 @@ void DoStep(std::unique_ptr<TKitStringGrid>& g, const TFooterStep& s) {
 // footer was shown or hidden since, or took or gave back the last row
 // (then 1 while it shows the last row, 0 otherwise).
 struct TFooterModel {
+  bool Designing = false;  // at design time the footer adds no row
   bool Visible = false;
   int Style = fsFixedLastRow;
   int Fixed = 0;
@@ -301,7 +304,7 @@ struct TFooterModel {
         Fixed = LastRow() ? 1 : 0;
         break;
       case TFooterStep::Fixed: Fixed = s.Value; break;
-      case TFooterStep::Rows: Rows = s.Value - (Added() ? 1 : 0); break;
+      case TFooterStep::Rows: Rows = s.Value - (!Designing && Added() ? 1 : 0); break;
       case TFooterStep::Stream: break;
     }
   }
@@ -322,11 +325,22 @@ std::ostream& operator<<(std::ostream& os, const TFooterGrid& s) {
             << s.Shown << ", style " << s.Style << ", Ctrl+End to " << s.LastRow;
 }
 
-TFooterGrid GridAfter(const std::vector<TFooterStep>& Steps, TForm* Form) {
+// The grid the steps lead to; Designed: the steps lay the grid out at
+// design time, and the grid is then written and read back to run.
+TFooterGrid GridAfter(const std::vector<TFooterStep>& Steps, TForm* Form, bool Designed = false) {
   auto g = NewGrid();
+  if (Designed) g->SetDesigning(true);
   g->SetColCount(3);
   g->SetRowCount(6);
   for (const TFooterStep& s : Steps) DoStep(g, s);
+  if (Designed) {
+    TMemoryStream stream;
+    stream.WriteComponent(g.get());
+    stream.SetPosition(0);
+    auto run = NewGrid();
+    stream.ReadComponent(run.get());
+    g = std::move(run);
+  }
   TFooterGrid out{g->HideLastRow(), g->FixedFooters(), g->RowCount(), g->FloatingFooter()->Visible(),
                   int(g->FloatingFooter()->FooterStyle()), -1};
   if (Form != nullptr) {
@@ -349,7 +363,8 @@ TFooterGrid GridAfter(const std::vector<TFooterStep>& Steps, TForm* Form) {
 // steps lead to, and a style and a visibility set one after the other give
 // the same grid in either order. After every three steps, Ctrl+End reaches
 // the same row in both orders, and not the hidden last row while there is
-// another row to go to.
+// another row to go to. Every three steps taken at design time give, once
+// the grid runs, the grid the steps lead to.
 TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
   std::vector<TFooterStep> steps;
   for (int s : {fsFixedLastRow, fsColumnPreview, fsCustomPreview, fsCustomPaint})
@@ -367,7 +382,7 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 500, 400);
   ASSERT_TRUE(vcltest::ShowAndActivate(&form));
-  int cases = 0, swapped = 0, keyed = 0;
+  int cases = 0, swapped = 0, keyed = 0, designed = 0;
   const size_t n = steps.size();
   for (size_t length : {3, 4}) {
     const size_t kinds = length == 3 ? n : n - 1;
@@ -384,6 +399,17 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
       const TFooterGrid got = GridAfter(seq, nullptr);
       const TFooterGrid want{m.LastRow(), m.Fixed, m.Rows + (m.Added() ? 1 : 0), m.Visible, m.Style, -1};
       EXPECT_EQ(got, want);
+      // The same steps taken at design time lead, once the grid runs, to
+      // the same grid: the program's rows and the footer's row at run time.
+      if (length == 3) {
+        TFooterModel d;
+        d.Designing = true;
+        for (const TFooterStep& s : seq) d.Apply(s);
+        ++designed;
+        EXPECT_EQ(GridAfter(seq, nullptr, true),
+                  (TFooterGrid{d.LastRow(), d.Fixed, d.Rows + (d.Added() ? 1 : 0), d.Visible, d.Style, -1}))
+            << "laid out at design time, then run";
+      }
       // Every sequence meets the grid it leads to (above), the swapped one
       // too: the two grids are alike when the two expectations are. Ctrl+End
       // is pressed in both after three steps.
@@ -409,6 +435,7 @@ TEST(GridFooterStays, EveryStepOrderGivesTheGridItsStepsLeadTo) {
   EXPECT_EQ(cases, 10 * 10 * 10 + 9 * 9 * 9 * 9);
   EXPECT_GT(swapped, 2000);
   EXPECT_GT(keyed, 200);
+  EXPECT_EQ(designed, 10 * 10 * 10);
 }
 
 }  // namespace gridfooterstaystest
@@ -448,6 +475,35 @@ TEST(GridFooterStays, AStreamedGridKeepsItsRowsAndTheFootersRow) {
       loaded->FloatingFooter()->SetVisible(false);
       EXPECT_EQ(loaded->RowCount(), 6) << "hidden, the footer gives back its row only";
     }
+}
+
+}  // namespace gridfooterstaystest
+
+namespace gridfooterstaystest {
+
+// A grid laid out at design time holds only the program's rows: its
+// preview footer adds its row when the grid is read back to run, and
+// hiding the footer then gives back that row only, no row of the program.
+TEST(GridFooterStays, AGridWrittenAtDesignTimeGetsTheFootersRowWhenReadToRun) {
+  const TFooterStyle styles[] = {fsColumnPreview, fsCustomPreview, fsCustomPaint};
+  for (TFooterStyle style : styles) {
+    SCOPED_TRACE(testing::Message() << "style " << int(style));
+    auto source = NewGrid();
+    source->SetDesigning(true);
+    source->SetColCount(3);
+    source->SetRowCount(6);
+    source->FloatingFooter()->SetFooterStyle(style);
+    source->FloatingFooter()->SetVisible(true);
+    ASSERT_EQ(source->RowCount(), 6) << "at design time the footer adds no row";
+    TMemoryStream stream;
+    stream.WriteComponent(source.get());
+    stream.SetPosition(0);
+    auto loaded = NewGrid();
+    stream.ReadComponent(loaded.get());
+    EXPECT_EQ(loaded->RowCount(), 7) << "the program's six rows and the footer's";
+    loaded->FloatingFooter()->SetVisible(false);
+    EXPECT_EQ(loaded->RowCount(), 6) << "hidden, the footer gives back its row only";
+  }
 }
 
 }  // namespace gridfooterstaystest
