@@ -108,6 +108,8 @@ TEST_F(TimePickerTest, ArrowsStepThePartUnderTheCaret) {
       {true, At(12, 0, 0), 5, VK_UP, "12:59:00"},     {true, At(12, 34, 56), 6, VK_UP, "12:34:55"},
       {true, At(12, 34, 59), 8, VK_DOWN, "12:34:00"}, {false, At(12, 34, 0), 5, VK_DOWN, "12:35:00"},
       {false, At(12, 34, 0), 4, VK_UP, "12:33:00"},
+      // Without seconds shown, the seconds the time holds stay as they are.
+      {false, At(12, 34, 56), 4, VK_UP, "12:33:56"},  {false, At(23, 59, 30), 1, VK_DOWN, "00:59:30"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Result);
