@@ -1073,3 +1073,24 @@ TEST_F(GridDropDownEditors, ALetterThatOpensTheNarrowedListIsTakenByEnter) {
     EXPECT_EQ(Grid->Cells(1, 1), u"Gamma"_qs);
   }
 }
+
+// A click moves to a cell; a single click on that cell, now the current
+// one, opens its editor at once: every drop-down kind as the text editor.
+TEST_F(GridDropDownEditors, OneClickOnTheCurrentCellOpensEveryKind) {
+  for (const TKindCase& kc : KindCases()) {
+    SCOPED_TRACE(kc.Name);
+    Restart(kc.Kind, kc.Cell);
+    Grid->SetCells(1, 2, kc.Cell);
+    kc.Prepare(*Grid);
+    ClickCell(1, 2);
+    ASSERT_EQ(Grid->Row(), 2);
+    ASSERT_EQ(Shown(), nullptr) << "a click that moves opens nothing";
+    // A little to the right of the first click (no double click).
+    const TPoint p = Centre(1, 2);
+    vcltest::Click(Grid.get(), p.X + 12, p.Y);
+    Pump();
+    EXPECT_EQ(Shown(), Grid->CreatedDropDownEditor(kc.Kind)) << "one click on the current cell";
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 2).toStdString(), kc.Cell.toStdString());
+  }
+}
