@@ -1,6 +1,8 @@
 // Paths of the calculator that had no test of their own: AutoSelect when
 // the edit gets the focus, Tab and F4 closing the open keypad as accepted,
-// and a keypad on its own making the standard buttons when it is loaded.
+// a keypad on its own making the standard buttons when it is loaded, and
+// chains that go on from square roots, reciprocals, percents, the memory
+// and a result's sign.
 
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -92,4 +94,49 @@ TEST_F(CalculatorPathsTest, AKeypadOnItsOwnMakesTheStandardButtonsWhenLoaded) {
   keypad->Loaded();
   EXPECT_EQ(keypad->Buttons()->Count(), 28);
   delete keypad;
+}
+
+// The keys the reckoning walk does not press (square root, reciprocal,
+// percent, the memory, the sign of a result): a chain goes on from the
+// whole value they give, not from its rounded display.
+TEST_F(CalculatorPathsTest, AChainGoesOnFromTheWholeValueOfEveryKey) {
+  struct TCase {
+    const char* Keys;  // keypad captions, blank-separated
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"2 sqrt * 2 sqrt =", "2.00"},              // 1.41 x 1.41 would show 1.99
+      {"3 1/x * 3 =", "1.00"},                    // 0.33 x 3 would show 0.99
+      {"2 sqrt 1/x * 2 sqrt =", "1.00"},
+      {"1 / 3 = MS C MR * 3 =", "1.00"},
+      {"1 / 3 = MS M+ M+ C MR =", "1.00"},
+      {"1 / 3 = +/- * 3 =", "-1.00"},
+      {"2 0 0 + 1 0 % =", "220.00"},
+      {"2 sqrt + 5 0 % =", "2.12"},              // half of the whole root added
+      {"7 / 3 = - 1 / 3 * 3 =", "1.33"},         // rounded at each step: 1.32
+      {"8 / 0 = 5", "5"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Keys);
+    TKitCalculatorDropdown* c = Make();
+    c->SetFocus();
+    Pump();
+    c->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(c->DroppedDown());
+    TCustomButtonPanel* pad = c->Keypad();
+    for (const QString& caption : QString::fromLatin1(k.Keys).split(u' ')) {
+      int index = -1;
+      for (int i = 0; i < pad->Buttons()->Count(); ++i)
+        if (pad->Buttons()->Items(i)->Caption == caption) index = i;
+      ASSERT_GE(index, 0) << caption.toStdString();
+      const TRect r = pad->Buttons()->Items(index)->Rect;
+      Click(pad, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+      Pump();
+    }
+    EXPECT_EQ(c->Text().toStdString(), std::string(k.Shown));
+    c->HideDropDown(false);
+    Pump();
+    delete c;
+  }
 }
