@@ -2,7 +2,8 @@
 // the edit gets the focus, Tab and F4 closing the open keypad as accepted,
 // a keypad on its own making the standard buttons when it is loaded, and
 // chains that go on from square roots, reciprocals, percents, the memory
-// and a result's sign.
+// and a result's sign, and the typed keys Back, Delete, C, a leading minus
+// and Escape.
 
 #include "dropdowns/KitCalculatorDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
@@ -136,6 +137,56 @@ TEST_F(CalculatorPathsTest, AChainGoesOnFromTheWholeValueOfEveryKey) {
     }
     EXPECT_EQ(c->Text().toStdString(), std::string(k.Shown));
     c->HideDropDown(false);
+    Pump();
+    delete c;
+  }
+}
+
+// Keys typed with the keypad open or closed, and Escape: what they leave in
+// the display.
+TEST_F(CalculatorPathsTest, TypedKeysAndEscapeLeaveTheDisplay) {
+  struct TCase {
+    const char* Name;
+    bool Open;
+    const char* Start;  // the text set before the focus comes
+    QString Keys;       // \b Backspace, \x7f Delete, \x1b Escape, \x01 Home
+    const char* Shown;
+  };
+  const TCase cases[] = {
+      {"Back on the open keypad", true, "0", u"123\b"_qs, "12"},
+      {"Back after a decimal", true, "0", u"12.5\b"_qs, "12."},
+      {"Back on one digit", true, "0", u"7\b"_qs, "0"},
+      {"Back in the closed edit", false, "0", u"123\b"_qs, "12"},
+      {"C clears", true, "0", u"12+3C"_qs, "0"},
+      {"c clears, the chain too", false, "0", u"12+3c5="_qs, "5.00"},
+      {"a minus first is a sign", false, "", u"-4*2="_qs, "-8.00"},
+      {"Delete of the last digit", false, "5", u"\x01\x7f"_qs, "0"},
+      {"Delete of the error", false, "0", u"8/0=\x01\x7f\x7f\x7f\x7f\x7f"_qs, "0"},
+      {"Escape brings the opening text back", true, "12.345", u"5+6=\x1b"_qs, "12.345"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitCalculatorDropdown* c = Make();
+    c->SetText(QString::fromLatin1(k.Start));
+    c->SetFocus();
+    Pump();
+    c->SetSelStart(int(c->Text().size()));
+    c->SetSelLength(0);
+    if (k.Open) {
+      Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(c->DroppedDown());
+    }
+    for (QChar ch : k.Keys) {
+      if (ch == u'\b') Key(VK_BACK);
+      else if (ch == QChar(0x7f)) Key(VK_DELETE);
+      else if (ch == QChar(0x1b)) Key(VK_ESCAPE);
+      else if (ch == QChar(0x01)) Key(VK_HOME);
+      else Type(QString(ch));
+      Pump();
+    }
+    EXPECT_EQ(c->Text().toStdString(), std::string(k.Shown));
+    if (c->DroppedDown()) c->HideDropDown(false);
     Pump();
     delete c;
   }
