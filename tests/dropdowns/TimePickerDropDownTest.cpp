@@ -364,3 +364,44 @@ TEST_F(TimePickerTest, AHandlerThatFreesThePickerEndsEveryStep) {
           [&] { return prepare(k); }, e.Attach, [&k](TKitTimePickerDropDown*) { k.Run(); });
   EXPECT_GE(runs, 4);
 }
+
+// A time the text does not show whole (seconds without ShowSeconds,
+// milliseconds): a clock moved and cancelled leaves it exactly; a clock
+// moved and accepted changes only what the keys moved.
+TEST_F(TimePickerTest, TheClockMovedKeepsWhatTheTextDoesNotShow) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetAnimation(false);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Name;
+    bool Seconds;
+    WORD Close;
+    TDateTime After;
+  };
+  const TDateTime start = EncodeTime(10, 20, 30, 500);
+  const TCase cases[] = {
+      {"seconds shown, cancelled", true, VK_ESCAPE, start},
+      {"no seconds, cancelled", false, VK_ESCAPE, start},
+      {"seconds shown, accepted", true, VK_RETURN, EncodeTime(11, 20, 30, 500)},
+      {"no seconds, accepted", false, VK_RETURN, EncodeTime(11, 20, 30, 500)},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    t->SetShowSeconds(k.Seconds);
+    t->SetTime(start);
+    TimeChanges = 0;
+    t->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    Key(VK_PRIOR);  // the hour on
+    Pump();
+    Key(k.Close);
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(FormatDateTime(u"hh:nn:ss.zzz"_qs, t->Time()).toStdString(),
+              FormatDateTime(u"hh:nn:ss.zzz"_qs, k.After).toStdString());
+    EXPECT_TRUE(Consistent(t));
+  }
+}
