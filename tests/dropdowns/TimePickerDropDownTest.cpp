@@ -405,3 +405,37 @@ TEST_F(TimePickerTest, TheClockMovedKeepsWhatTheTextDoesNotShow) {
     EXPECT_TRUE(Consistent(t));
   }
 }
+
+// The pop-up's time picker moved by its keys: only the part the keys moved
+// changes, accepted; cancelled, the time is the opening one whole.
+TEST_F(TimePickerTest, ThePopupsTimePickerMovedKeepsWhatTheTextDoesNotShow) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetAnimation(false);
+  t->SetShowTimePicker(true);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  const TDateTime start = EncodeTime(10, 20, 30, 500);
+  for (bool seconds : {true, false}) {
+    for (WORD close : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+      SCOPED_TRACE(testing::Message() << (seconds ? "seconds" : "no seconds") << ", "
+                                      << (close == VK_RETURN ? "accepted" : "cancelled"));
+      t->SetShowSeconds(seconds);
+      t->SetTime(start);
+      t->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(t->DroppedDown());
+      ASSERT_NE(t->TimePicker(), nullptr);
+      t->TimePicker()->SetFocus();
+      Pump();
+      Key(VK_UP);  // the picker's first field: the hour
+      Pump();
+      Key(close);
+      Pump();
+      ASSERT_FALSE(t->DroppedDown());
+      EXPECT_EQ(FormatDateTime(u"hh:nn:ss.zzz"_qs, t->Time()).toStdString(),
+                close == VK_RETURN ? "11:20:30.500" : "10:20:30.500");
+      EXPECT_TRUE(Consistent(t));
+    }
+  }
+}
