@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QThread>
 #include <QStringList>
@@ -1004,14 +1003,12 @@ TEST_F(GridDropDownEditors, AKeyUpThatNeverCameHoldsBackNoLaterChange) {
         EXPECT_EQ(Grid->Cells(1, 1), typed) << "the first cell kept what the editor showed";
         EXPECT_EQ(changes, QStringList({u"1,1 "_qs + typed}));
         changes.clear();
-        // The key goes up on the grid; a click on the current cell, no
-        // double click, opens the editor there (the multi-column's after a
-        // second): no key reaches it in this cell.
+        // The key goes up on the grid; a click on the current cell, later
+        // than a double click, opens the editor there: no key reaches it in
+        // this cell.
         vcltest::KeyUp('G');
-        for (int n = 0; n < 3 && !Shown(); ++n) {
-          QThread::msleep(QApplication::doubleClickInterval() + 50);
-          ClickCell(1, 2);
-        }
+        QThread::msleep(GetDoubleClickTime() + 50);
+        ClickCell(1, 2);
         ASSERT_EQ(Shown(), e.Edit) << "the editor over the next cell";
         row = 2;
         TControl* button = e.Edit->Button()->SpeedButton();
