@@ -173,8 +173,10 @@ TDateTime TKitTimePickerDropDown::ReadText() const {
   return t;
 }
 
-bool TKitTimePickerDropDown::TextShowsTime(const QString& Text) const {
-  const dropdowns::TTimeParts p = dropdowns::SplitTime(FTime);
+bool TKitTimePickerDropDown::TextShowsTime(const QString& Text) const { return TextShowsTimeOf(Text, FTime); }
+
+bool TKitTimePickerDropDown::TextShowsTimeOf(const QString& Text, TDateTime T) const {
+  const dropdowns::TTimeParts p = dropdowns::SplitTime(T);
   return Text == FormatTimeText(p.H, p.M, p.S);
 }
 
@@ -389,6 +391,7 @@ void TKitTimePickerDropDown::PreparePopup() {
   if (!FWatchSettings->Auto()) FKitWatch->SetTime(FTime);
   FKitWatch->SetTime(TimeOfText());
   FOpeningClockTime = FKitWatch->Time();
+  FOpeningTime = FTime;
   FKitWatch->OnChange = [this](TObject* S) { WatchChanged(S); };
   if (FShowTimePicker) {
     if (!FDateTimePicker) {
@@ -426,6 +429,9 @@ void TKitTimePickerDropDown::ClosePopup(bool Cancel) {
   if (!alive) return;
   if (!FKitWatch) return;
   if (Cancel) {
+    // The opening text is back: it stands for the opening time whole.
+    if (TextShowsTimeOf(Text(), FOpeningTime)) SetTime(FOpeningTime);
+    if (!alive) return;
     FKitWatch->OnChange = nullptr;
     FKitWatch->SetTime(FTime);
   } else if (FKitWatch->Time() != FOpeningClockTime) {

@@ -113,6 +113,7 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   TDateTime ReadText() const;
   // The text shows Time (its hours, minutes and, when shown, seconds).
   bool TextShowsTime(const QString& Text) const;
+  bool TextShowsTimeOf(const QString& Text, TDateTime T) const;
   // Time when the text shows it, else the time the text reads.
   TDateTime TimeOfText() const;
 
@@ -124,6 +125,10 @@ class TKitTimePickerDropDown : public TKitCustomDropDown {
   TDateTime FTime = 0;
   // The clock's time when the pop-up opened.
   TDateTime FOpeningClockTime = 0;
+  // Time as the pop-up opened: a cancelled pop-up puts it back whole (its
+  // text does not show the milliseconds, nor the seconds without
+  // ShowSeconds).
+  TDateTime FOpeningTime = 0;
   bool FShowSeconds = true;
   int FResolution = 1;
   bool FShowWatchAMPM = true;

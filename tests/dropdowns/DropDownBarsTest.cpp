@@ -5,6 +5,8 @@
 // the face colours by state, a bar painted by its owner, and the checked
 // list of buttons.
 
+#include "dropdowns/KitCalculatorDropDown.h"
+#include "dropdowns/KitTimePickerDropDown.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
 
@@ -533,4 +535,74 @@ TEST_F(DropDownBarsTest, AButtonRepaintsWhenTheFocusComesAndGoes) {
   Pump();
   EXPECT_FALSE(button->Focused());
   EXPECT_GT(button->Paints, focused) << "no repaint when the focus went";
+}
+
+// A footer button that closes the pop-up (accepted or cancelled) on a value
+// the control cannot show exactly, nothing changed in the pop-up: the value
+// stays byte for byte and no change is told.
+TEST_F(DropDownBarsTest, AFooterButtonClosingAnUntouchedPopupKeepsTheValue) {
+  struct TControlCase {
+    const char* Name;
+    std::function<TKitCustomDropDown*()> Make;
+    std::function<QString(TKitCustomDropDown*)> Value;
+  };
+  const auto exactTime = [](TKitCustomDropDown* D) {
+    const TDateTime t = static_cast<TKitTimePickerDropDown*>(D)->Time();
+    return QString::number(double(t), 'g', 17) + u' ' + D->Text();
+  };
+  const auto timePicker = [this](bool Seconds) {
+    auto* t = new TKitTimePickerDropDown(Form.get());
+    t->SetParent(Form.get());
+    t->SetBounds(80, 160, 120, 21);
+    t->SetAnimation(false);
+    t->SetShowSeconds(Seconds);
+    t->SetTime(EncodeTime(14, 30, 45, 500));
+    return static_cast<TKitCustomDropDown*>(t);
+  };
+  const TControlCase controls[] = {
+      {"time picker, seconds shown", [&] { return timePicker(true); }, exactTime},
+      {"time picker, no seconds", [&] { return timePicker(false); }, exactTime},
+      {"calculator, more decimals than shown",
+       [this] {
+         auto* c = new TKitCalculatorDropdown(Form.get());
+         c->SetParent(Form.get());
+         c->SetBounds(80, 160, 200, 21);
+         c->SetText(QStringLiteral("12.345"));
+         return static_cast<TKitCustomDropDown*>(c);
+       },
+       [](TKitCustomDropDown* D) { return D->Text(); }},
+  };
+  for (const TControlCase& cc : controls) {
+    for (TModalResult result : {mrOk, mrCancel}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(cc.Name), result == mrOk ? u"OK"_qs : u"Cancel"_qs)
+                       .toStdString());
+      TKitCustomDropDown* d = cc.Make();
+      d->DropDownFooter()->SetVisible(true);
+      TFooterButton* item = d->DropDownFooter()->Buttons()->Add();
+      item->SetCaption(QStringLiteral("Go"));
+      item->SetModalResult(result);
+      const QString before = cc.Value(d);
+      int changes = 0;
+      d->OnChange = [&changes](TObject*) { ++changes; };
+      if (auto* t = dynamic_cast<TKitTimePickerDropDown*>(d)) t->OnTimeChange = [&changes](TObject*) { ++changes; };
+      d->SetFocus();
+      Pump();
+      d->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(d->DroppedDown());
+      ASSERT_NE(d->Popup()->Footer(), nullptr);
+      ASSERT_EQ(d->Popup()->Footer()->ButtonCount(), 1);
+      Click(d->Popup()->Footer()->Button(0), 3, 3);
+      Pump();
+      EXPECT_FALSE(d->DroppedDown());
+      EXPECT_EQ(cc.Value(d).toStdString(), before.toStdString());
+      Other->SetFocus();
+      Pump();
+      EXPECT_EQ(cc.Value(d).toStdString(), before.toStdString()) << "after the focus left";
+      EXPECT_EQ(changes, 0);
+      delete d;
+      Pump();
+      Clock->Advance(1000);
+    }
+  }
 }

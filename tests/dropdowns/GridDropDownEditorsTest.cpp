@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QThread>
 #include <QStringList>
@@ -1004,14 +1003,12 @@ TEST_F(GridDropDownEditors, AKeyUpThatNeverCameHoldsBackNoLaterChange) {
         EXPECT_EQ(Grid->Cells(1, 1), typed) << "the first cell kept what the editor showed";
         EXPECT_EQ(changes, QStringList({u"1,1 "_qs + typed}));
         changes.clear();
-        // The key goes up on the grid; a click on the current cell, no
-        // double click, opens the editor there (the multi-column's after a
-        // second): no key reaches it in this cell.
+        // The key goes up on the grid; a click on the current cell, later
+        // than a double click, opens the editor there: no key reaches it in
+        // this cell.
         vcltest::KeyUp('G');
-        for (int n = 0; n < 3 && !Shown(); ++n) {
-          QThread::msleep(QApplication::doubleClickInterval() + 50);
-          ClickCell(1, 2);
-        }
+        QThread::msleep(GetDoubleClickTime() + 50);
+        ClickCell(1, 2);
         ASSERT_EQ(Shown(), e.Edit) << "the editor over the next cell";
         row = 2;
         TControl* button = e.Edit->Button()->SpeedButton();
@@ -1071,5 +1068,26 @@ TEST_F(GridDropDownEditors, ALetterThatOpensTheNarrowedListIsTakenByEnter) {
     if (Shown()) Key(VK_RETURN);
     Pump();
     EXPECT_EQ(Grid->Cells(1, 1), u"Gamma"_qs);
+  }
+}
+
+// A click moves to a cell; a single click on that cell, now the current
+// one, opens its editor at once: every drop-down kind as the text editor.
+TEST_F(GridDropDownEditors, OneClickOnTheCurrentCellOpensEveryKind) {
+  for (const TKindCase& kc : KindCases()) {
+    SCOPED_TRACE(kc.Name);
+    Restart(kc.Kind, kc.Cell);
+    Grid->SetCells(1, 2, kc.Cell);
+    kc.Prepare(*Grid);
+    ClickCell(1, 2);
+    ASSERT_EQ(Grid->Row(), 2);
+    ASSERT_EQ(Shown(), nullptr) << "a click that moves opens nothing";
+    // A little to the right of the first click (no double click).
+    const TPoint p = Centre(1, 2);
+    vcltest::Click(Grid.get(), p.X + 12, p.Y);
+    Pump();
+    EXPECT_EQ(Shown(), Grid->CreatedDropDownEditor(kc.Kind)) << "one click on the current cell";
+    EXPECT_TRUE(Grid->EditMode());
+    EXPECT_EQ(Grid->Cells(1, 2).toStdString(), kc.Cell.toStdString());
   }
 }

@@ -108,6 +108,8 @@ TEST_F(TimePickerTest, ArrowsStepThePartUnderTheCaret) {
       {true, At(12, 0, 0), 5, VK_UP, "12:59:00"},     {true, At(12, 34, 56), 6, VK_UP, "12:34:55"},
       {true, At(12, 34, 59), 8, VK_DOWN, "12:34:00"}, {false, At(12, 34, 0), 5, VK_DOWN, "12:35:00"},
       {false, At(12, 34, 0), 4, VK_UP, "12:33:00"},
+      // Without seconds shown, the seconds the time holds stay as they are.
+      {false, At(12, 34, 56), 4, VK_UP, "12:33:56"},  {false, At(23, 59, 30), 1, VK_DOWN, "00:59:30"},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Result);
@@ -361,4 +363,79 @@ TEST_F(TimePickerTest, AHandlerThatFreesThePickerEndsEveryStep) {
           QStringLiteral("%1, %2").arg(QLatin1String(e.Name), QLatin1String(k.Name)), Clock.get(),
           [&] { return prepare(k); }, e.Attach, [&k](TKitTimePickerDropDown*) { k.Run(); });
   EXPECT_GE(runs, 4);
+}
+
+// A time the text does not show whole (seconds without ShowSeconds,
+// milliseconds): a clock moved and cancelled leaves it exactly; a clock
+// moved and accepted changes only what the keys moved.
+TEST_F(TimePickerTest, TheClockMovedKeepsWhatTheTextDoesNotShow) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetAnimation(false);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  struct TCase {
+    const char* Name;
+    bool Seconds;
+    WORD Close;
+    TDateTime After;
+  };
+  const TDateTime start = EncodeTime(10, 20, 30, 500);
+  const TCase cases[] = {
+      {"seconds shown, cancelled", true, VK_ESCAPE, start},
+      {"no seconds, cancelled", false, VK_ESCAPE, start},
+      {"seconds shown, accepted", true, VK_RETURN, EncodeTime(11, 20, 30, 500)},
+      {"no seconds, accepted", false, VK_RETURN, EncodeTime(11, 20, 30, 500)},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    t->SetShowSeconds(k.Seconds);
+    t->SetTime(start);
+    TimeChanges = 0;
+    t->ShowDropDown();
+    Pump();
+    ASSERT_TRUE(t->DroppedDown());
+    Key(VK_PRIOR);  // the hour on
+    Pump();
+    Key(k.Close);
+    Pump();
+    EXPECT_FALSE(t->DroppedDown());
+    EXPECT_EQ(FormatDateTime(u"hh:nn:ss.zzz"_qs, t->Time()).toStdString(),
+              FormatDateTime(u"hh:nn:ss.zzz"_qs, k.After).toStdString());
+    EXPECT_TRUE(Consistent(t));
+  }
+}
+
+// The pop-up's time picker moved by its keys: only the part the keys moved
+// changes, accepted; cancelled, the time is the opening one whole.
+TEST_F(TimePickerTest, ThePopupsTimePickerMovedKeepsWhatTheTextDoesNotShow) {
+  TKitTimePickerDropDown* t = Make();
+  t->SetAnimation(false);
+  t->SetShowTimePicker(true);
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  t->SetFocus();
+  Pump();
+  const TDateTime start = EncodeTime(10, 20, 30, 500);
+  for (bool seconds : {true, false}) {
+    for (WORD close : {WORD(VK_RETURN), WORD(VK_ESCAPE)}) {
+      SCOPED_TRACE(testing::Message() << (seconds ? "seconds" : "no seconds") << ", "
+                                      << (close == VK_RETURN ? "accepted" : "cancelled"));
+      t->SetShowSeconds(seconds);
+      t->SetTime(start);
+      t->ShowDropDown();
+      Pump();
+      ASSERT_TRUE(t->DroppedDown());
+      ASSERT_NE(t->TimePicker(), nullptr);
+      t->TimePicker()->SetFocus();
+      Pump();
+      Key(VK_UP);  // the picker's first field: the hour
+      Pump();
+      Key(close);
+      Pump();
+      ASSERT_FALSE(t->DroppedDown());
+      EXPECT_EQ(FormatDateTime(u"hh:nn:ss.zzz"_qs, t->Time()).toStdString(),
+                close == VK_RETURN ? "11:20:30.500" : "10:20:30.500");
+      EXPECT_TRUE(Consistent(t));
+    }
+  }
 }

@@ -874,3 +874,60 @@ TEST_F(PickersTest, TheEmbeddedTimeStaysAsTheLayoutIsRedone) {
 }
 
 }  // namespace
+
+// The flat pickers on a value they do not show whole (seconds and
+// milliseconds under a format of hours and minutes, a time on a date
+// picker): the focus coming (with AutoTab its click on the first field),
+// Escape and the focus going leave it byte for byte, nothing told.
+TEST_F(PickersTest, FlatPickersLeftUnchangedKeepTheirValue) {
+  const TDateTime value = EncodeDate(2024, 3, 5) + EncodeTime(14, 30, 45, 500);
+  struct TCase {
+    const char* Name;
+    std::function<TDateTimePicker*()> Make;
+  };
+  const TCase cases[] = {
+      {"ksg time HH:mm",
+       [this] {
+         auto* p = Make<TKsgDateTimePicker>(20, 20, 150, 24);
+         p->SetKind(dtkTime);
+         p->SetFormat(u"HH:mm"_qs);
+         return static_cast<TDateTimePicker*>(p);
+       }},
+      {"ksg date", [this] { return static_cast<TDateTimePicker*>(Make<TKsgDateTimePicker>(20, 20, 150, 24)); }},
+      {"flat time HH:mm, AutoTab",
+       [this] {
+         auto* p = Make<TCustomDateTimePicker>(20, 20, 150, 24);
+         p->SetKind(dtkTime);
+         p->SetFormat(u"HH:mm"_qs);
+         p->SetAutoTab(true);
+         return static_cast<TDateTimePicker*>(p);
+       }},
+      {"flat date, AutoTab",
+       [this] {
+         auto* p = Make<TCustomDateTimePicker>(20, 20, 150, 24);
+         p->SetAutoTab(true);
+         return static_cast<TDateTimePicker*>(p);
+       }},
+  };
+  for (const TCase& c : cases) {
+    for (bool escape : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.Name << (escape ? ", Escape" : ""));
+      TDateTimePicker* p = c.Make();
+      p->SetDateTime(value);
+      int changes = 0;
+      p->OnChange = [&changes](TObject*) { ++changes; };
+      p->SetFocus();
+      Pump();
+      if (escape) {
+        Key(VK_ESCAPE);
+        Pump();
+      }
+      Next->SetFocus();
+      Pump();
+      EXPECT_EQ(FormatDateTime(u"yyyy-mm-dd hh:nn:ss.zzz"_qs, p->DateTime()).toStdString(), "2024-03-05 14:30:45.500");
+      EXPECT_EQ(changes, 0);
+      delete p;
+      Pump();
+    }
+  }
+}
