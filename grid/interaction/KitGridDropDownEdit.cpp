@@ -48,6 +48,7 @@ class TGridDropDownAccess {
   static bool& NoEditChange(TKitStringGrid* G) { return G->FNoEditChange; }
   static bool Unchanged(TKitStringGrid* G) { return G->EditValueUnchanged(); }
   static QString OpenCellText(TKitStringGrid* G) { return G->FEditOpenCellText; }
+  static void OpeningEditorProp(TKitStringGrid* G, int RealCol, int Row) { G->OpeningEditorProp(RealCol, Row); }
 };
 
 TGridDropDownLink::TGridDropDownLink(TComponent* AOwner) : TGridEditorLink(AOwner) {}
@@ -92,7 +93,7 @@ QString TGridDropDownLink::UnchangedOr(const QString& Stored) const {
 }
 
 void TGridDropDownLink::EditorProp(int RealCol, int Row) {
-  if (FGrid) FGrid->GetEditorProp(RealCol, Row, nullptr);
+  if (FGrid) TGridDropDownAccess::OpeningEditorProp(FGrid, RealCol, Row);
 }
 
 bool TGridDropDownLink::TakeClickFlag() {

@@ -229,6 +229,13 @@ bool TKitStringGrid::ReadEditControlText(int ACol, int ARow, QString& Text) {
   return open;
 }
 
+void TKitStringGrid::OpeningEditorProp(int RealCol, int ARow) {
+  const TComponentGuard alive(this);
+  FEditControlCancelled = true;
+  GetEditorProp(RealCol, ARow, nullptr);
+  if (alive && FEditMode && FSpecialEditor) FEditControlCancelled = false;
+}
+
 QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
   kitgrid::TFlagScope align(this, FGetEditTextAlign, true);
   return GetEditText(ACol, ARow);
@@ -333,7 +340,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       spin->SetEnabled(true);
       SetGround(spin, cellColor);
       spin->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       if (!ReadEditControlText(ACol, ARow, text)) return;
       switch (FEditControl) {
@@ -381,7 +388,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       const bool list = FEditControl == edComboList;
       if (list) FForceComboSel = false;
       combo->SetDropDownCount(FControlLook->DropDownCount());
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       if (!ReadEditControlText(ACol, ARow, text)) return;
       combo->SetDroppedDown(false);
@@ -479,7 +486,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       SetGround(edit, cellColor);
       edit->SetButtonWidth(FControlLook->DropDownButtonWidth() + 2);
       edit->SetAlignment(ha);
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       edit->SetHeight(h);
       edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
@@ -498,7 +505,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // A value whose unit is none of the units shows its number, the unit
       // kept.
       edit->ShowCellValue(text);
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       edit->SetVisible(true);
       edit->SetEnabled(true);
@@ -545,7 +552,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         picker->SetEnabled(true);
         picker->SetVisible(true);
         picker->SetColor(cellColor);
-        GetEditorProp(rc, ARow, nullptr);
+        OpeningEditorProp(rc, ARow);
         if (!alive) return;
         focusAndStart(picker, false);
         FEditCtrl = picker;
@@ -560,7 +567,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
@@ -580,7 +587,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
       RememberEditOpenValue(true);
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       int left = r.Left;
       int width = w;
@@ -606,7 +613,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       button->SetCaption(text);
       button->SetVisible(true);
       button->SetEnabled(true);
-      GetEditorProp(rc, ARow, nullptr);
+      OpeningEditorProp(rc, ARow);
       if (!alive) return;
       focusAndStart(button, false);
       FEditCtrl = button;

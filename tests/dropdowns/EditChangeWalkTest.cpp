@@ -606,3 +606,50 @@ TEST_F(EditChangeWalk, AnEditTextHandlerThatClosesTheEditorLeavesTheCellAsItWas)
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
                                   << failures.join(u'\n').toStdString();
 }
+
+// A program's OnGetEditorProp that closes the editor as it opens, on a cell
+// whose text differs from what the kind's editor held last (another cell's
+// value, opened and left with Escape): no editor stays open, and the cell
+// keeps its own text (nothing of the other cell's value is stored in it).
+TEST_F(EditChangeWalk, AnEditorPropHandlerThatClosesTheEditorLeavesTheCellAsItWas) {
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (IsTextKind(kind.Kind)) continue;
+    SCOPED_TRACE(kind.Name);
+    ++cases;
+    Begin(kind, kind.Cell);
+    // The editor holds the first row's value.
+    Key(VK_F2);
+    Pump();
+    Key(VK_ESCAPE);
+    Pump();
+    const QString own = kind.Cell.isEmpty() ? u"Beta"_qs : QString();
+    Grid->SetCells(1, 2, own);
+    Key(VK_DOWN);
+    Pump();
+    if (Grid->Row() != 2) {
+      failures << QString::fromLatin1(kind.Name) + u": Down did not reach the second row"_qs;
+      continue;
+    }
+    bool closed = false;
+    Grid->OnGetEditorProp = [this, &closed](TObject*, int, int, TObject*) {
+      if (closed) return;
+      closed = true;
+      Grid->HideInplaceEdit();
+      Grid->SetEditorMode(false);
+    };
+    Key(VK_F2);
+    Pump();
+    Grid->OnGetEditorProp = nullptr;
+    if ((closed && Open()) || Grid->Cells(1, 2) != own || Grid->Cells(1, 1) != kind.Cell)
+      failures << QStringLiteral("%1: %2, the cell \"%3\" (was \"%4\"), the first row \"%5\"")
+                      .arg(QString::fromLatin1(kind.Name), Open() ? u"open"_qs : u"closed"_qs, Grid->Cells(1, 2),
+                           own, Grid->Cells(1, 1));
+    Key(VK_ESCAPE);
+    Pump();
+  }
+  EXPECT_GT(cases, 30);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
+                                  << failures.join(u'\n').toStdString();
+}
