@@ -229,11 +229,14 @@ bool TKitStringGrid::ReadEditControlText(int ACol, int ARow, QString& Text) {
   return open;
 }
 
-void TKitStringGrid::OpeningEditorProp(int RealCol, int ARow) {
+bool TKitStringGrid::OpeningEditorProp(int RealCol, int ARow) {
   const TComponentGuard alive(this);
   FEditControlCancelled = true;
   GetEditorProp(RealCol, ARow, nullptr);
-  if (alive && FEditMode && FSpecialEditor) FEditControlCancelled = false;
+  if (!alive) return false;
+  const bool open = FEditMode && FSpecialEditor;
+  if (open) FEditControlCancelled = false;
+  return open;
 }
 
 QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
@@ -340,8 +343,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       spin->SetEnabled(true);
       SetGround(spin, cellColor);
       spin->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       if (!ReadEditControlText(ACol, ARow, text)) return;
       switch (FEditControl) {
         case edSpinEdit:
@@ -388,8 +390,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       const bool list = FEditControl == edComboList;
       if (list) FForceComboSel = false;
       combo->SetDropDownCount(FControlLook->DropDownCount());
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       if (!ReadEditControlText(ACol, ARow, text)) return;
       combo->SetDroppedDown(false);
       combo->SetStyle(list ? csDropDownList : csDropDown);
@@ -486,8 +487,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       SetGround(edit, cellColor);
       edit->SetButtonWidth(FControlLook->DropDownButtonWidth() + 2);
       edit->SetAlignment(ha);
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       edit->SetHeight(h);
       edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
       edit->SelectAll();
@@ -505,8 +505,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // A value whose unit is none of the units shows its number, the unit
       // kept.
       edit->ShowCellValue(text);
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       edit->SetVisible(true);
       edit->SetEnabled(true);
       SetGround(edit, cellColor);
@@ -552,8 +551,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         picker->SetEnabled(true);
         picker->SetVisible(true);
         picker->SetColor(cellColor);
-        OpeningEditorProp(rc, ARow);
-        if (!alive) return;
+        if (!OpeningEditorProp(rc, ARow)) return;
         focusAndStart(picker, false);
         FEditCtrl = picker;
         break;
@@ -567,8 +565,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
       picker->SetVisible(true);
@@ -587,8 +584,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
       RememberEditOpenValue(true);
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       int left = r.Left;
       int width = w;
       // A cell too narrow for the date and the time side by side gets an
@@ -613,8 +609,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       button->SetCaption(text);
       button->SetVisible(true);
       button->SetEnabled(true);
-      OpeningEditorProp(rc, ARow);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       focusAndStart(button, false);
       FEditCtrl = button;
       break;

@@ -4671,8 +4671,9 @@ class TKitStringGrid : public TBaseGrid,
   // (OnGetEditorProp), while the control is laid over the cell with another
   // cell's value still in it: an editor the handler closes meanwhile counts
   // as cancelled (the cell keeps its text, nothing of the control is
-  // stored).
-  void OpeningEditorProp(int RealCol, int ARow);
+  // stored). False when the handler freed the grid or closed the editor:
+  // the opening ends there.
+  bool OpeningEditorProp(int RealCol, int ARow);
   TDateTime CellTextToDate(const QString& Text, TDateTime MinDate, TDateTime MaxDate);
 
   TGridSpin* FEditSpin = nullptr;  // owned as components

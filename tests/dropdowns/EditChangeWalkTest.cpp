@@ -653,3 +653,57 @@ TEST_F(EditChangeWalk, AnEditorPropHandlerThatClosesTheEditorLeavesTheCellAsItWa
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
                                   << failures.join(u'\n').toStdString();
 }
+
+// An editor the program closes as it opens (from OnGetEditorProp or from
+// OnGetEditText) leaves no trace of itself: the next edit, on a text cell,
+// is in the grid's text editor.
+TEST_F(EditChangeWalk, AnEditorClosedAsItOpensIsNotTheNextEditsEditor) {
+  enum TCloser { cEditorProp, cEditText };
+  const std::pair<TCloser, const char*> closers[] = {{cEditorProp, "OnGetEditorProp"},
+                                                     {cEditText, "OnGetEditText"}};
+  QStringList failures;
+  int cases = 0, asked = 0;
+  for (const auto& [closer, closerName] : closers) {
+    for (const TChangeKind& kind : ChangeKinds()) {
+      if (IsTextKind(kind.Kind)) continue;
+      const QString name = QStringLiteral("%1, closed from %2").arg(QString::fromLatin1(kind.Name),
+                                                                    QString::fromLatin1(closerName));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      Begin(kind, kind.Cell);
+      bool closed = false;
+      auto close = [this, &closed] {
+        if (closed) return;
+        closed = true;
+        Grid->HideInplaceEdit();
+        Grid->SetEditorMode(false);
+      };
+      if (closer == cEditorProp) Grid->OnGetEditorProp = [&close](TObject*, int, int, TObject*) { close(); };
+      else Grid->OnGetEditText = [&close](TObject*, int, int, QString&) { close(); };
+      Key(VK_F2);
+      Pump();
+      Grid->OnGetEditorProp = nullptr;
+      Grid->OnGetEditText = nullptr;
+      // (The check box asks for no settings; the rich text editor loads the
+      // cell's rich text, not its editor text.)
+      if (!closed) continue;
+      ++asked;
+      if (Open()) {
+        failures << name + u": the editor stayed open"_qs;
+        continue;
+      }
+      // Column 2 is a text cell.
+      Key(VK_RIGHT);
+      Key(VK_F2);
+      Pump();
+      if (Grid->Col() != 2 || Grid->CellEditor() != Grid->NormalEdit())
+        failures << QStringLiteral("%1: the text cell's edit is in %2").arg(
+            name, Grid->CellEditor() ? Grid->CellEditor()->ClassName() : u"nothing"_qs);
+      Key(VK_ESCAPE);
+      Pump();
+    }
+  }
+  EXPECT_GT(asked, 60) << "of " << cases;
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << asked << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
