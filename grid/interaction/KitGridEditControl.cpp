@@ -463,9 +463,10 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
       }
       if (autoSelected) {
-        // The change's handlers may free the grid: the opening ends there.
+        // The change's handlers may free the grid or close the editor: the
+        // opening ends there.
         combo->DoComboChange();
-        if (!alive) return;
+        if (!alive || !FEditMode || !FSpecialEditor) return;
       }
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);

@@ -707,3 +707,31 @@ TEST_F(EditChangeWalk, AnEditorClosedAsItOpensIsNotTheNextEditsEditor) {
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << asked << " cases:\n"
                                   << failures.join(u'\n').toStdString();
 }
+
+// A list combo that selects its first item for a cell text that is none of
+// its items (AutoComboSelect) tells the program of it as it opens; a
+// handler that closes the editor there ends the opening: the cell keeps its
+// text and the next edit, on a text cell, is in the grid's text editor.
+TEST_F(EditChangeWalk, AComboChangeHandlerThatClosesTheAutoSelectingComboEndsTheOpening) {
+  const TChangeKind& combo =
+      *std::find_if(ChangeKinds().begin(), ChangeKinds().end(), [](const TChangeKind& K) { return K.Kind == edComboList; });
+  Begin(combo, u"Zeta"_qs);
+  Grid->Navigation()->SetAutoComboSelect(true);
+  int told = 0;
+  Grid->OnComboChange = [this, &told](TObject*, int, int, int, const QString&) {
+    if (told++ > 0) return;
+    Grid->HideInplaceEdit();
+    Grid->SetEditorMode(false);
+  };
+  Key(VK_F2);
+  Pump();
+  Grid->OnComboChange = nullptr;
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Grid->Cells(1, 1), u"Zeta"_qs);
+  Key(VK_RIGHT);
+  Key(VK_F2);
+  Pump();
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->CellEditor(), Grid->NormalEdit());
+}
