@@ -106,8 +106,8 @@ void TGridDropDownProtocol::OpenOverCell(const TDropDownCell& Cell) {
   if (grid->UIStyle() != tsCustom) FSelf->SetComponentStyle(grid->UIStyle());
   FSelf->OnDropDownHeaderButtonClick = [this](TObject* Sender, int Index) { HeaderButtonClick(Sender, Index); };
   FSelf->OnDropDownFooterButtonClick = [this](TObject* Sender, int Index) { FooterButtonClick(Sender, Index); };
-  EditorProp(Cell.RealCol, Cell.Row);
-  if (!alive) return;
+  const bool open = EditorProp(Cell.RealCol, Cell.Row);
+  if (!alive || !open) return;
   // The text the value takes, asked for after the settings.
   TDropDownCell loaded = Cell;
   if (Cell.ReadText && !Cell.ReadText(loaded.Text)) return;

@@ -48,6 +48,7 @@ class TGridDropDownAccess {
   static bool& NoEditChange(TKitStringGrid* G) { return G->FNoEditChange; }
   static bool Unchanged(TKitStringGrid* G) { return G->EditValueUnchanged(); }
   static QString OpenCellText(TKitStringGrid* G) { return G->FEditOpenCellText; }
+  static bool OpeningEditorProp(TKitStringGrid* G, int RealCol, int Row) { return G->OpeningEditorProp(RealCol, Row); }
 };
 
 TGridDropDownLink::TGridDropDownLink(TComponent* AOwner) : TGridEditorLink(AOwner) {}
@@ -91,8 +92,8 @@ QString TGridDropDownLink::UnchangedOr(const QString& Stored) const {
   return EditorUnchanged() ? TGridDropDownAccess::OpenCellText(FGrid) : Stored;
 }
 
-void TGridDropDownLink::EditorProp(int RealCol, int Row) {
-  if (FGrid) FGrid->GetEditorProp(RealCol, Row, nullptr);
+bool TGridDropDownLink::EditorProp(int RealCol, int Row) {
+  return !FGrid || TGridDropDownAccess::OpeningEditorProp(FGrid, RealCol, Row);
 }
 
 bool TGridDropDownLink::TakeClickFlag() {
@@ -209,6 +210,8 @@ void TKitStringGrid::ShowDropDownEditor(int ACol, int ARow, const TRect& R, TCol
   const TComponentGuard alive(this), editorAlive(control);
   editor->OpenOverCell(cell);
   if (!alive || !editorAlive) return;
+  // A handler that closed the editor as it opened ended the opening.
+  if (!FEditMode || !FSpecialEditor) return;
   // The text loaded is no change of the person's, whatever an earlier
   // opening of the same editor left.
   if (auto* edit = dynamic_cast<TCustomEdit*>(control)) edit->SetModified(false);

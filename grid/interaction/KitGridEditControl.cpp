@@ -229,6 +229,16 @@ bool TKitStringGrid::ReadEditControlText(int ACol, int ARow, QString& Text) {
   return open;
 }
 
+bool TKitStringGrid::OpeningEditorProp(int RealCol, int ARow) {
+  const TComponentGuard alive(this);
+  FEditControlCancelled = true;
+  GetEditorProp(RealCol, ARow, nullptr);
+  if (!alive) return false;
+  const bool open = FEditMode && FSpecialEditor;
+  if (open) FEditControlCancelled = false;
+  return open;
+}
+
 QString TKitStringGrid::EditorTextOf(int ACol, int ARow) {
   kitgrid::TFlagScope align(this, FGetEditTextAlign, true);
   return GetEditText(ACol, ARow);
@@ -333,8 +343,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       spin->SetEnabled(true);
       SetGround(spin, cellColor);
       spin->SetExcelStyleDecimalSeparator(FExcelStyleDecimalSeparator);
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       if (!ReadEditControlText(ACol, ARow, text)) return;
       switch (FEditControl) {
         case edSpinEdit:
@@ -381,8 +390,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       const bool list = FEditControl == edComboList;
       if (list) FForceComboSel = false;
       combo->SetDropDownCount(FControlLook->DropDownCount());
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       if (!ReadEditControlText(ACol, ARow, text)) return;
       combo->SetDroppedDown(false);
       combo->SetStyle(list ? csDropDownList : csDropDown);
@@ -455,9 +463,10 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         SelectionChanged(sel.Left, sel.Top, sel.Right, sel.Bottom);
       }
       if (autoSelected) {
-        // The change's handlers may free the grid: the opening ends there.
+        // The change's handlers may free the grid or close the editor: the
+        // opening ends there.
         combo->DoComboChange();
-        if (!alive) return;
+        if (!alive || !FEditMode || !FSpecialEditor) return;
       }
       if (!start.isNull() && combo->HandleAllocated()) {
         PostMessage(combo->Handle(), WM_CHAR, WPARAM(start.unicode()), 0);
@@ -479,8 +488,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       SetGround(edit, cellColor);
       edit->SetButtonWidth(FControlLook->DropDownButtonWidth() + 2);
       edit->SetAlignment(ha);
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       edit->SetHeight(h);
       edit->SetEditMask(FEditControl == edMaskEditBtn ? GetEditMask(ACol, ARow) : QString());
       edit->SelectAll();
@@ -498,8 +506,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // A value whose unit is none of the units shows its number, the unit
       // kept.
       edit->ShowCellValue(text);
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       edit->SetVisible(true);
       edit->SetEnabled(true);
       SetGround(edit, cellColor);
@@ -545,8 +552,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
         picker->SetEnabled(true);
         picker->SetVisible(true);
         picker->SetColor(cellColor);
-        GetEditorProp(rc, ARow, nullptr);
-        if (!alive) return;
+        if (!OpeningEditorProp(rc, ARow)) return;
         focusAndStart(picker, false);
         FEditCtrl = picker;
         break;
@@ -560,8 +566,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       // Typing starts in the first field, whichever field the last edit
       // ended in.
       picker->SelectField(0);
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       picker->SetBounds(r.Left, r.Top, w, picker->Height() != h ? h : picker->Height());
       picker->SetEnabled(true);
       picker->SetVisible(true);
@@ -580,8 +585,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       picker->SetKind(KitDateTimePicker::dkDateTime);
       picker->SetDateTime(value);
       RememberEditOpenValue(true);
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       int left = r.Left;
       int width = w;
       // A cell too narrow for the date and the time side by side gets an
@@ -606,8 +610,7 @@ void TKitStringGrid::ShowEditControl(int ACol, int ARow) {
       button->SetCaption(text);
       button->SetVisible(true);
       button->SetEnabled(true);
-      GetEditorProp(rc, ARow, nullptr);
-      if (!alive) return;
+      if (!OpeningEditorProp(rc, ARow)) return;
       focusAndStart(button, false);
       FEditCtrl = button;
       break;

@@ -103,8 +103,9 @@ class TGridDropDownLink : public KitGridCellEditors::TGridEditorLink {
   bool EditorUnchanged() const;
   // The cell's own text while the editor is unchanged, else Stored.
   QString UnchangedOr(const QString& Stored) const;
-  // The grid's OnGetEditorProp for the cell.
-  void EditorProp(int RealCol, int Row);
+  // The grid's OnGetEditorProp for the cell; false when its handler freed
+  // the grid or closed the editor (the opening ends then).
+  bool EditorProp(int RealCol, int Row);
   // Editing began with a click: true once, the flag is cleared.
   bool TakeClickFlag();
   // The grid's relays and hooks.

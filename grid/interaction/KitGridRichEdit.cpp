@@ -233,11 +233,9 @@ void TKitStringGrid::ShowRichEditControl(int ACol, int ARow, const TRect& R, TCo
     palette.setColor(QPalette::Base, QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF));
     widget->setPalette(palette);
   }
-  // The program's handler may free the grid (or its form): nothing more
-  // opens then.
-  const TComponentGuard alive(this);
-  GetEditorProp(rc, ARow, nullptr);
-  if (!alive) return;
+  // The program's handler may free the grid (or its form) or close the
+  // editor: nothing more opens then.
+  if (!OpeningEditorProp(rc, ARow)) return;
   editor->LockSizing();
   // Text that names no font takes the cell's, as the painter draws it.
   editor->Font()->Assign(Canvas()->Font());

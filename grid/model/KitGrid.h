@@ -4667,6 +4667,13 @@ class TKitStringGrid : public TBaseGrid,
   // false when the handler freed the grid or closed the editor, which then
   // left the cell as it was.
   bool ReadEditControlText(int ACol, int ARow, QString& Text);
+  // The program's settings for a control editor as it opens
+  // (OnGetEditorProp), while the control is laid over the cell with another
+  // cell's value still in it: an editor the handler closes meanwhile counts
+  // as cancelled (the cell keeps its text, nothing of the control is
+  // stored). False when the handler freed the grid or closed the editor:
+  // the opening ends there.
+  bool OpeningEditorProp(int RealCol, int ARow);
   TDateTime CellTextToDate(const QString& Text, TDateTime MinDate, TDateTime MaxDate);
 
   TGridSpin* FEditSpin = nullptr;  // owned as components

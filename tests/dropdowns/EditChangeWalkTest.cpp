@@ -606,3 +606,132 @@ TEST_F(EditChangeWalk, AnEditTextHandlerThatClosesTheEditorLeavesTheCellAsItWas)
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
                                   << failures.join(u'\n').toStdString();
 }
+
+// A program's OnGetEditorProp that closes the editor as it opens, on a cell
+// whose text differs from what the kind's editor held last (another cell's
+// value, opened and left with Escape): no editor stays open, and the cell
+// keeps its own text (nothing of the other cell's value is stored in it).
+TEST_F(EditChangeWalk, AnEditorPropHandlerThatClosesTheEditorLeavesTheCellAsItWas) {
+  QStringList failures;
+  int cases = 0;
+  for (const TChangeKind& kind : ChangeKinds()) {
+    if (IsTextKind(kind.Kind)) continue;
+    SCOPED_TRACE(kind.Name);
+    ++cases;
+    Begin(kind, kind.Cell);
+    // The editor holds the first row's value.
+    Key(VK_F2);
+    Pump();
+    Key(VK_ESCAPE);
+    Pump();
+    const QString own = kind.Cell.isEmpty() ? u"Beta"_qs : QString();
+    Grid->SetCells(1, 2, own);
+    Key(VK_DOWN);
+    Pump();
+    if (Grid->Row() != 2) {
+      failures << QString::fromLatin1(kind.Name) + u": Down did not reach the second row"_qs;
+      continue;
+    }
+    bool closed = false;
+    Grid->OnGetEditorProp = [this, &closed](TObject*, int, int, TObject*) {
+      if (closed) return;
+      closed = true;
+      Grid->HideInplaceEdit();
+      Grid->SetEditorMode(false);
+    };
+    Key(VK_F2);
+    Pump();
+    Grid->OnGetEditorProp = nullptr;
+    if ((closed && Open()) || Grid->Cells(1, 2) != own || Grid->Cells(1, 1) != kind.Cell)
+      failures << QStringLiteral("%1: %2, the cell \"%3\" (was \"%4\"), the first row \"%5\"")
+                      .arg(QString::fromLatin1(kind.Name), Open() ? u"open"_qs : u"closed"_qs, Grid->Cells(1, 2),
+                           own, Grid->Cells(1, 1));
+    Key(VK_ESCAPE);
+    Pump();
+  }
+  EXPECT_GT(cases, 30);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " kinds:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// An editor the program closes as it opens (from OnGetEditorProp or from
+// OnGetEditText) leaves no trace of itself: the next edit, on a text cell,
+// is in the grid's text editor.
+TEST_F(EditChangeWalk, AnEditorClosedAsItOpensIsNotTheNextEditsEditor) {
+  enum TCloser { cEditorProp, cEditText };
+  const std::pair<TCloser, const char*> closers[] = {{cEditorProp, "OnGetEditorProp"},
+                                                     {cEditText, "OnGetEditText"}};
+  QStringList failures;
+  int cases = 0, asked = 0;
+  for (const auto& [closer, closerName] : closers) {
+    for (const TChangeKind& kind : ChangeKinds()) {
+      if (IsTextKind(kind.Kind)) continue;
+      const QString name = QStringLiteral("%1, closed from %2").arg(QString::fromLatin1(kind.Name),
+                                                                    QString::fromLatin1(closerName));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      Begin(kind, kind.Cell);
+      bool closed = false;
+      auto close = [this, &closed] {
+        if (closed) return;
+        closed = true;
+        Grid->HideInplaceEdit();
+        Grid->SetEditorMode(false);
+      };
+      if (closer == cEditorProp) Grid->OnGetEditorProp = [&close](TObject*, int, int, TObject*) { close(); };
+      else Grid->OnGetEditText = [&close](TObject*, int, int, QString&) { close(); };
+      Key(VK_F2);
+      Pump();
+      Grid->OnGetEditorProp = nullptr;
+      Grid->OnGetEditText = nullptr;
+      // (The check box asks for no settings; the rich text editor loads the
+      // cell's rich text, not its editor text.)
+      if (!closed) continue;
+      ++asked;
+      if (Open()) {
+        failures << name + u": the editor stayed open"_qs;
+        continue;
+      }
+      // Column 2 is a text cell.
+      Key(VK_RIGHT);
+      Key(VK_F2);
+      Pump();
+      if (Grid->Col() != 2 || Grid->CellEditor() != Grid->NormalEdit())
+        failures << QStringLiteral("%1: the text cell's edit is in %2").arg(
+            name, Grid->CellEditor() ? Grid->CellEditor()->ClassName() : u"nothing"_qs);
+      Key(VK_ESCAPE);
+      Pump();
+    }
+  }
+  EXPECT_GT(asked, 60) << "of " << cases;
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << asked << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
+
+// A list combo that selects its first item for a cell text that is none of
+// its items (AutoComboSelect) tells the program of it as it opens; a
+// handler that closes the editor there ends the opening: the cell keeps its
+// text and the next edit, on a text cell, is in the grid's text editor.
+TEST_F(EditChangeWalk, AComboChangeHandlerThatClosesTheAutoSelectingComboEndsTheOpening) {
+  const TChangeKind& combo =
+      *std::find_if(ChangeKinds().begin(), ChangeKinds().end(), [](const TChangeKind& K) { return K.Kind == edComboList; });
+  Begin(combo, u"Zeta"_qs);
+  Grid->Navigation()->SetAutoComboSelect(true);
+  int told = 0;
+  Grid->OnComboChange = [this, &told](TObject*, int, int, int, const QString&) {
+    if (told++ > 0) return;
+    Grid->HideInplaceEdit();
+    Grid->SetEditorMode(false);
+  };
+  Key(VK_F2);
+  Pump();
+  Grid->OnComboChange = nullptr;
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(Grid->Cells(1, 1), u"Zeta"_qs);
+  Key(VK_RIGHT);
+  Key(VK_F2);
+  Pump();
+  EXPECT_EQ(Grid->Col(), 2);
+  EXPECT_EQ(Grid->CellEditor(), Grid->NormalEdit());
+}
