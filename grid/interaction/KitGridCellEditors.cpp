@@ -237,10 +237,12 @@ void TGridEditorLink::ExitEdit() {
     // The focus goes to another control of the form: the edit ends here.
     // A changed value is validated now, as a committing key validates it,
     // and stored, or, rejected, leaves the cell as it was (an unchanged one
-    // leaves the cell as it was anyway). Left to the grid's next gain of
-    // the focus, the validation would reopen this editor at the next click
-    // on any other cell and hand it the cell's old text.
-    if (!grid->EditValueUnchanged()) {
+    // leaves the cell as it was anyway, and is validated only with
+    // AlwaysValidate, as a committing key validates it then). Left to the
+    // grid's next gain of the focus, the validation would reopen this
+    // editor at the next click on any other cell and hand it the cell's old
+    // text.
+    if (!grid->EditValueUnchanged() || grid->AlwaysValidate()) {
       const TComponentGuard alive(grid);
       const bool valid = StoreAndValidate(grid->EditControlText());
       if (!alive) return;

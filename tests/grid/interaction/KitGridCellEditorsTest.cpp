@@ -2004,3 +2004,43 @@ TEST_F(GridCellEditors, ARejectedTextLeftAsTheGridTakesTheFocusStaysOutOfItsCell
 }
 
 }  // namespace
+
+namespace {
+
+// With AlwaysValidate the program hears of every edit of a cell, changed
+// or not: an editor of every kind of the table, opened and left as it
+// was, is validated once, whether Enter ends the edit or the focus goes to
+// another control of the form, and the next click on another cell selects
+// it. Refused as the focus leaves, the cell stays as it was.
+TEST_F(GridCellEditors, AlwaysValidateHearsOfAnEditorLeftUnchangedByEveryWayOut) {
+  const char* const wayNames[] = {"Enter", "another control", "another control, refused"};
+  int cases = 0;
+  for (const TKindCase& kc : KindCases()) {
+    for (const int way : {0, 1, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1, left by %2").arg(QString::fromLatin1(kc.Name), QString::fromLatin1(wayNames[way]))
+                       .toStdString());
+      Restart(kc.Kind, kc.Cell);
+      Grid->SetAlwaysValidate(true);
+      Reject = way == 2;
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(690, 10, 8, 24);
+      vcltest::Pump();
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), kc.Editor(*Grid));
+      if (way == 0) Key(VK_RETURN);
+      else vcltest::Click(other, 3, 3);
+      vcltest::Pump();
+      ClickCell(3, 3);
+      ++cases;
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3)) << Events.join(u" | ").toStdString();
+      EXPECT_EQ(Grid->Cells(1, 1), kc.Cell);
+      EXPECT_EQ(Events.filter(u"validate 1,1"_qs).size(), 1) << Events.join(u" | ").toStdString();
+      EXPECT_EQ(Events.count(u"done"_qs), 1) << Events.join(u" | ").toStdString();
+      Reject = false;
+    }
+  }
+  EXPECT_EQ(cases, int(KindCases().size()) * 3);
+}
+
+}  // namespace
