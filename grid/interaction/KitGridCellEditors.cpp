@@ -229,10 +229,14 @@ void TGridEditorLink::ExitEdit() {
   // rejected (the cell kept its old text): that value does not go into the
   // cell, and the edit is over, as after Escape, so that nothing validates
   // it or puts a text back later.
+  // (Either way the edit ends here, and editing on a double click only,
+  // which a refusal suspended so that the editor could come back, holds
+  // again.)
   if (grid->FEditing && !grid->FLastValidation && grid->EditControlText() == grid->FNewCellText) {
     grid->FEditControlCancelled = true;
     grid->FEditing = false;
     grid->FLastValidation = true;
+    grid->RestoreValidateDblClick();
   } else if (grid->FEditing && FocusLeftGrid()) {
     // The focus goes to another control of the form: the edit ends here.
     // A changed value is validated now, as a committing key validates it,
@@ -253,6 +257,7 @@ void TGridEditorLink::ExitEdit() {
       }
     }
     grid->FEditing = false;
+    grid->RestoreValidateDblClick();
   }
   grid->HideInplaceEdit();
 }

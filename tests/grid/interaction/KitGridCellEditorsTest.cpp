@@ -2044,3 +2044,61 @@ TEST_F(GridCellEditors, AlwaysValidateHearsOfAnEditorLeftUnchangedByEveryWayOut)
 }
 
 }  // namespace
+
+namespace {
+
+// With editing on a double click only, an editor of every kind of the
+// table opened by a double click and changed ends its edit as the focus
+// goes to another control of the form, with the value accepted, refused
+// as it is left, or refused at Enter and then left: a single click on
+// another cell of the column then opens no editor, a double click does.
+TEST_F(GridCellEditors, AnEditorLeftForAnotherControlKeepsEditingOnADoubleClickOnly) {
+  enum TWay { wAccepted, wRefusedAsLeft, wRefusedAtEnter };
+  const char* const wayNames[] = {"accepted", "refused as it is left", "refused at Enter, then left"};
+  int cases = 0;
+  for (const TKindCase& kc : KindCases()) {
+    for (const TWay way : {wAccepted, wRefusedAsLeft, wRefusedAtEnter}) {
+      // (Enter closes the check box whatever the validation says.)
+      if (way == wRefusedAtEnter && kc.Kind == edCheckBox) continue;
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(kc.Name), QString::fromLatin1(wayNames[way]))
+                       .toStdString());
+      Restart(kc.Kind, kc.Cell);
+      Grid->MouseActions()->SetEditOnDblClickOnly(true);
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(690, 10, 8, 24);
+      vcltest::Pump();
+      const TPoint p = Centre(1, 1);
+      vcltest::DblClick(Grid.get(), p.X, p.Y);
+      vcltest::Pump();
+      ASSERT_EQ(Shown(), kc.Editor(*Grid));
+      kc.Use();
+      vcltest::Pump();
+      Reject = way != wAccepted;
+      if (way == wRefusedAtEnter) {
+        Key(VK_RETURN);
+        vcltest::Pump();
+        ASSERT_EQ(Shown(), kc.Editor(*Grid)) << "refused at Enter";
+      }
+      vcltest::Click(other, 3, 3);
+      vcltest::Pump();
+      Reject = false;
+      ASSERT_TRUE(other->Focused());
+      ASSERT_EQ(Shown(), nullptr);
+      EXPECT_EQ(Grid->Cells(1, 1), way == wAccepted ? kc.Used : kc.Cell);
+      EXPECT_TRUE(Grid->MouseActions()->EditOnDblClickOnly());
+      ClickCell(1, 3);
+      ++cases;
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 3));
+      EXPECT_EQ(Shown(), nullptr) << "a single click: " << Events.join(u" | ").toStdString();
+      EXPECT_FALSE(Grid->EditMode()) << "a single click";
+      const TPoint q = Centre(1, 4);
+      vcltest::DblClick(Grid.get(), q.X, q.Y);
+      vcltest::Pump();
+      EXPECT_EQ(Shown(), kc.Editor(*Grid)) << "a double click: " << Events.join(u" | ").toStdString();
+    }
+  }
+  EXPECT_EQ(cases, int(KindCases().size()) * 3 - 1);
+}
+
+}  // namespace
