@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <climits>
@@ -2099,6 +2101,91 @@ TEST_F(GridCellEditors, AnEditorLeftForAnotherControlKeepsEditingOnADoubleClickO
     }
   }
   EXPECT_EQ(cases, int(KindCases().size()) * 3 - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's own windows keep the edit going: an item clicked in the
+// open list of the combo, and a window of the program's opened by the
+// button of the edit with a button, which takes the focus and closes
+// again with a value for the editor. Nothing is validated until Enter,
+// which stores the value once. With the editor's text typed in first, or
+// not.
+TEST_F(GridCellEditors, TheEditorsOwnListAndAWindowOpenedByItsButtonKeepTheEditGoing) {
+  int cases = 0;
+  for (const bool typedFirst : {false, true}) {
+    SCOPED_TRACE(typedFirst ? "typed in first" : "nothing typed first");
+    {
+      SCOPED_TRACE("the combo's list");
+      Restart(edComboEdit, u"beta"_qs);
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), Grid->Combobox());
+      if (typedFirst) {
+        Key(VK_END);
+        Type(u"x"_qs);
+      }
+      Key(VK_DOWN, TShiftState{ssAlt});
+      vcltest::Pump();
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_NE(popup, nullptr);
+      auto* view = popup->findChild<QAbstractItemView*>();
+      ASSERT_NE(view, nullptr);
+      const QRect item = view->visualRect(view->model()->index(2, 0));
+      vcltest::ClickWidget(view->viewport(), item.center().x(), item.center().y());
+      vcltest::Pump();
+      ++cases;
+      EXPECT_EQ(Shown(), Grid->Combobox());
+      EXPECT_TRUE(Grid->EditMode());
+      EXPECT_EQ(Grid->Combobox()->Text(), u"gamma"_qs);
+      EXPECT_TRUE(Events.isEmpty()) << Events.join(u" | ").toStdString();
+      Key(VK_RETURN);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), u"gamma"_qs);
+      EXPECT_EQ(Events, QStringList({u"validate 1,1 gamma"_qs, u"done"_qs, u"cell done 1,1"_qs}));
+    }
+    {
+      SCOPED_TRACE("the edit's button");
+      Restart(edEditBtn, u"abc"_qs);
+      auto* window = new TForm(Form());
+      window->SetBounds(100, 100, 200, 100);
+      auto* field = new TEdit(window);
+      field->SetParent(window);
+      bool focused = false;
+      Grid->OnEllipsClick = [&](TObject*, int, int, QString& S) {
+        ASSERT_TRUE(vcltest::ShowAndActivate(window));
+        field->SetFocus();
+        vcltest::Pump();
+        Type(u"q"_qs);
+        focused = field->Focused();
+        window->Hide();
+        ASSERT_TRUE(vcltest::ShowAndActivate(Form()));
+        vcltest::Pump();
+        S = u"picked"_qs;
+      };
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), Grid->BtnEdit());
+      if (typedFirst) {
+        Key(VK_END);
+        Type(u"d"_qs);
+      }
+      TKsgEditButton* button = Grid->BtnEdit()->Button();
+      vcltest::Click(button, button->Width() / 2, button->Height() / 2);
+      vcltest::Pump();
+      ++cases;
+      EXPECT_TRUE(focused) << "the window took the focus";
+      EXPECT_EQ(Shown(), Grid->BtnEdit());
+      EXPECT_TRUE(Grid->EditMode());
+      EXPECT_EQ(Grid->BtnEdit()->Text(), u"picked"_qs);
+      EXPECT_TRUE(Events.isEmpty()) << Events.join(u" | ").toStdString();
+      Key(VK_RETURN);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), u"picked"_qs);
+      EXPECT_EQ(Events, QStringList({u"validate 1,1 picked"_qs, u"done"_qs, u"cell done 1,1"_qs}));
+    }
+  }
+  EXPECT_EQ(cases, 4);
 }
 
 }  // namespace
