@@ -229,18 +229,24 @@ void TGridEditorLink::ExitEdit() {
   // rejected (the cell kept its old text): that value does not go into the
   // cell, and the edit is over, as after Escape, so that nothing validates
   // it or puts a text back later.
+  // (Either way the edit ends here, and editing on a double click only,
+  // which a refusal suspended so that the editor could come back, holds
+  // again.)
   if (grid->FEditing && !grid->FLastValidation && grid->EditControlText() == grid->FNewCellText) {
     grid->FEditControlCancelled = true;
     grid->FEditing = false;
     grid->FLastValidation = true;
+    grid->RestoreValidateDblClick();
   } else if (grid->FEditing && FocusLeftGrid()) {
     // The focus goes to another control of the form: the edit ends here.
     // A changed value is validated now, as a committing key validates it,
     // and stored, or, rejected, leaves the cell as it was (an unchanged one
-    // leaves the cell as it was anyway). Left to the grid's next gain of
-    // the focus, the validation would reopen this editor at the next click
-    // on any other cell and hand it the cell's old text.
-    if (!grid->EditValueUnchanged()) {
+    // leaves the cell as it was anyway, and is validated only with
+    // AlwaysValidate, as a committing key validates it then). Left to the
+    // grid's next gain of the focus, the validation would reopen this
+    // editor at the next click on any other cell and hand it the cell's old
+    // text.
+    if (!grid->EditValueUnchanged() || grid->AlwaysValidate()) {
       const TComponentGuard alive(grid);
       const bool valid = StoreAndValidate(grid->EditControlText());
       if (!alive) return;
@@ -251,6 +257,7 @@ void TGridEditorLink::ExitEdit() {
       }
     }
     grid->FEditing = false;
+    grid->RestoreValidateDblClick();
   }
   grid->HideInplaceEdit();
 }

@@ -371,6 +371,16 @@ void TKitStringGrid::RestoreCellCache() {
   SetRealCells(Col(), Row(), StoredCellText(rc, Row()));
 }
 
+bool TKitStringGrid::PressMovesCell() {
+  if (GetKeyState(VK_LBUTTON) >= 0) return false;
+  POINT screen{};
+  GetCursorPos(&screen);
+  const TPoint at = ScreenToClient(TPoint(screen.x, screen.y));
+  int c = -1, r = -1;
+  MouseToCell(at.X, at.Y, c, r);
+  return c >= FixedCols() && r >= FixedRows() && !IsFixed(c, r);
+}
+
 void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
   FStartEditChar = QChar();
   TKitInplaceEdit* edit = NormalEdit();
@@ -390,9 +400,10 @@ void TKitStringGrid::EditorLostFocus(HWND NewFocus) {
   // no move of the current cell follows to validate it, and the closed
   // editor would leave it in the cell until the next click on any other
   // cell reopened the editor here. The cell is as it was, and the edit is
-  // over, as after Escape. (A press on the grid validates the value as the
-  // current cell moves, and refuses the move.)
-  if (toGrid && GetKeyState(VK_LBUTTON) >= 0 && !FLastValidation && typed == FNewCellText) {
+  // over, as after Escape. (A press on another cell of the grid validates
+  // the value as the current cell moves, and refuses the move; a press on
+  // a fixed cell, or beside the cells, moves nothing, as no press.)
+  if (toGrid && !PressMovesCell() && !FLastValidation && typed == FNewCellText) {
     const int rc = DisplToRealCol(col);
     if (rc >= 0 && rc < TotalColCount() && row >= 0 && row < RowCount() && StoredCellText(rc, row) != FOldCellText)
       SetCellEx(rc, row, FOldCellText);

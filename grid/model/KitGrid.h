@@ -4523,6 +4523,9 @@ class TKitStringGrid : public TBaseGrid,
   bool ClipboardKey(Word Key, TShiftState Shift);
   // The default editor lost the focus to NewFocus (nullptr: none).
   void EditorLostFocus(HWND NewFocus);
+  // The left button is down on a cell the current cell can move to (not a
+  // fixed cell, nor beside the cells).
+  bool PressMovesCell();
 
   bool FEditMode = false;
   bool FEditing = false;

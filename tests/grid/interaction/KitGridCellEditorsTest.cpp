@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <climits>
@@ -2001,6 +2003,258 @@ TEST_F(GridCellEditors, ARejectedTextLeftAsTheGridTakesTheFocusStaysOutOfItsCell
     }
   }
   EXPECT_EQ(cases, 16);
+}
+
+}  // namespace
+
+namespace {
+
+// With AlwaysValidate the program hears of every edit of a cell, changed
+// or not: an editor of every kind of the table, opened and left as it
+// was, is validated once, whether Enter ends the edit or the focus goes to
+// another control of the form, and the next click on another cell selects
+// it. Refused as the focus leaves, the cell stays as it was.
+TEST_F(GridCellEditors, AlwaysValidateHearsOfAnEditorLeftUnchangedByEveryWayOut) {
+  const char* const wayNames[] = {"Enter", "another control", "another control, refused"};
+  int cases = 0;
+  for (const TKindCase& kc : KindCases()) {
+    for (const int way : {0, 1, 2}) {
+      SCOPED_TRACE(QStringLiteral("%1, left by %2").arg(QString::fromLatin1(kc.Name), QString::fromLatin1(wayNames[way]))
+                       .toStdString());
+      Restart(kc.Kind, kc.Cell);
+      Grid->SetAlwaysValidate(true);
+      Reject = way == 2;
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(690, 10, 8, 24);
+      vcltest::Pump();
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), kc.Editor(*Grid));
+      if (way == 0) Key(VK_RETURN);
+      else vcltest::Click(other, 3, 3);
+      vcltest::Pump();
+      ClickCell(3, 3);
+      ++cases;
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 3)) << Events.join(u" | ").toStdString();
+      EXPECT_EQ(Grid->Cells(1, 1), kc.Cell);
+      EXPECT_EQ(Events.filter(u"validate 1,1"_qs).size(), 1) << Events.join(u" | ").toStdString();
+      EXPECT_EQ(Events.count(u"done"_qs), 1) << Events.join(u" | ").toStdString();
+      Reject = false;
+    }
+  }
+  EXPECT_EQ(cases, int(KindCases().size()) * 3);
+}
+
+}  // namespace
+
+namespace {
+
+// With editing on a double click only, an editor of every kind of the
+// table opened by a double click and changed ends its edit as the focus
+// goes to another control of the form, with the value accepted, refused
+// as it is left, or refused at Enter and then left: a single click on
+// another cell of the column then opens no editor, a double click does.
+TEST_F(GridCellEditors, AnEditorLeftForAnotherControlKeepsEditingOnADoubleClickOnly) {
+  enum TWay { wAccepted, wRefusedAsLeft, wRefusedAtEnter };
+  const char* const wayNames[] = {"accepted", "refused as it is left", "refused at Enter, then left"};
+  int cases = 0;
+  for (const TKindCase& kc : KindCases()) {
+    for (const TWay way : {wAccepted, wRefusedAsLeft, wRefusedAtEnter}) {
+      // (Enter closes the check box whatever the validation says.)
+      if (way == wRefusedAtEnter && kc.Kind == edCheckBox) continue;
+      SCOPED_TRACE(QStringLiteral("%1, %2").arg(QString::fromLatin1(kc.Name), QString::fromLatin1(wayNames[way]))
+                       .toStdString());
+      Restart(kc.Kind, kc.Cell);
+      Grid->MouseActions()->SetEditOnDblClickOnly(true);
+      auto* other = new TEdit(Form());
+      other->SetParent(Form());
+      other->SetBounds(690, 10, 8, 24);
+      vcltest::Pump();
+      const TPoint p = Centre(1, 1);
+      vcltest::DblClick(Grid.get(), p.X, p.Y);
+      vcltest::Pump();
+      ASSERT_EQ(Shown(), kc.Editor(*Grid));
+      kc.Use();
+      vcltest::Pump();
+      Reject = way != wAccepted;
+      if (way == wRefusedAtEnter) {
+        Key(VK_RETURN);
+        vcltest::Pump();
+        ASSERT_EQ(Shown(), kc.Editor(*Grid)) << "refused at Enter";
+      }
+      vcltest::Click(other, 3, 3);
+      vcltest::Pump();
+      Reject = false;
+      ASSERT_TRUE(other->Focused());
+      ASSERT_EQ(Shown(), nullptr);
+      EXPECT_EQ(Grid->Cells(1, 1), way == wAccepted ? kc.Used : kc.Cell);
+      EXPECT_TRUE(Grid->MouseActions()->EditOnDblClickOnly());
+      ClickCell(1, 3);
+      ++cases;
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 3));
+      EXPECT_EQ(Shown(), nullptr) << "a single click: " << Events.join(u" | ").toStdString();
+      EXPECT_FALSE(Grid->EditMode()) << "a single click";
+      const TPoint q = Centre(1, 4);
+      vcltest::DblClick(Grid.get(), q.X, q.Y);
+      vcltest::Pump();
+      EXPECT_EQ(Shown(), kc.Editor(*Grid)) << "a double click: " << Events.join(u" | ").toStdString();
+    }
+  }
+  EXPECT_EQ(cases, int(KindCases().size()) * 3 - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's own windows keep the edit going: an item clicked in the
+// open list of the combo, and a window of the program's opened by the
+// button of the edit with a button, which takes the focus and closes
+// again with a value for the editor. Nothing is validated until Enter,
+// which stores the value once. With the editor's text typed in first, or
+// not.
+TEST_F(GridCellEditors, TheEditorsOwnListAndAWindowOpenedByItsButtonKeepTheEditGoing) {
+  int cases = 0;
+  for (const bool typedFirst : {false, true}) {
+    SCOPED_TRACE(typedFirst ? "typed in first" : "nothing typed first");
+    {
+      SCOPED_TRACE("the combo's list");
+      Restart(edComboEdit, u"beta"_qs);
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), Grid->Combobox());
+      if (typedFirst) {
+        Key(VK_END);
+        Type(u"x"_qs);
+      }
+      Key(VK_DOWN, TShiftState{ssAlt});
+      vcltest::Pump();
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_NE(popup, nullptr);
+      auto* view = popup->findChild<QAbstractItemView*>();
+      ASSERT_NE(view, nullptr);
+      const QRect item = view->visualRect(view->model()->index(2, 0));
+      vcltest::ClickWidget(view->viewport(), item.center().x(), item.center().y());
+      vcltest::Pump();
+      ++cases;
+      EXPECT_EQ(Shown(), Grid->Combobox());
+      EXPECT_TRUE(Grid->EditMode());
+      EXPECT_EQ(Grid->Combobox()->Text(), u"gamma"_qs);
+      EXPECT_TRUE(Events.isEmpty()) << Events.join(u" | ").toStdString();
+      Key(VK_RETURN);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), u"gamma"_qs);
+      EXPECT_EQ(Events, QStringList({u"validate 1,1 gamma"_qs, u"done"_qs, u"cell done 1,1"_qs}));
+    }
+    {
+      SCOPED_TRACE("the edit's button");
+      Restart(edEditBtn, u"abc"_qs);
+      auto* window = new TForm(Form());
+      window->SetBounds(100, 100, 200, 100);
+      auto* field = new TEdit(window);
+      field->SetParent(window);
+      bool focused = false;
+      Grid->OnEllipsClick = [&](TObject*, int, int, QString& S) {
+        ASSERT_TRUE(vcltest::ShowAndActivate(window));
+        field->SetFocus();
+        vcltest::Pump();
+        Type(u"q"_qs);
+        focused = field->Focused();
+        window->Hide();
+        ASSERT_TRUE(vcltest::ShowAndActivate(Form()));
+        vcltest::Pump();
+        S = u"picked"_qs;
+      };
+      ClickCell(1, 1);
+      ASSERT_EQ(Shown(), Grid->BtnEdit());
+      if (typedFirst) {
+        Key(VK_END);
+        Type(u"d"_qs);
+      }
+      TKsgEditButton* button = Grid->BtnEdit()->Button();
+      vcltest::Click(button, button->Width() / 2, button->Height() / 2);
+      vcltest::Pump();
+      ++cases;
+      EXPECT_TRUE(focused) << "the window took the focus";
+      EXPECT_EQ(Shown(), Grid->BtnEdit());
+      EXPECT_TRUE(Grid->EditMode());
+      EXPECT_EQ(Grid->BtnEdit()->Text(), u"picked"_qs);
+      EXPECT_TRUE(Events.isEmpty()) << Events.join(u" | ").toStdString();
+      Key(VK_RETURN);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), u"picked"_qs);
+      EXPECT_EQ(Events, QStringList({u"validate 1,1 picked"_qs, u"done"_qs, u"cell done 1,1"_qs}));
+    }
+  }
+  EXPECT_EQ(cases, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A value the program rejected stays in the text editor on its cell (left
+// by Enter); then a press on the grid that moves no current cell (a column
+// header, a row header, the corner, the grid below its last row) takes the
+// focus: the rejected text does not stay in the cell, the edit is over,
+// the next click on another cell selects that cell and Escape there puts
+// nothing back. A press on another cell is the move that validates the
+// value again and is refused. The text kinds, each press.
+TEST_F(GridCellEditors, ARejectedTextLeftByAPressThatMovesNoCellStaysOutOfItsCell) {
+  const struct {
+    const char* Name;
+    int Col, Row;  // the cell pressed; a row of -1: below the last row
+    bool Moves;
+  } presses[] = {
+      {"a column header", 3, 0, false},
+      {"a row header", 0, 3, false},
+      {"the corner", 0, 0, false},
+      {"below the last row", 3, -1, false},
+      {"another cell", 3, 3, true},
+  };
+  int cases = 0;
+  for (const TEditorType kind : {edNormal, edPassword, edNumeric, edUpperCase}) {
+    for (const auto& press : presses) {
+      SCOPED_TRACE(QStringLiteral("kind %1, a press on %2").arg(int(kind)).arg(QString::fromLatin1(press.Name)).toStdString());
+      Restart(kind, u"12"_qs);
+      Reject = true;
+      const TPoint p = Centre(1, 1);
+      vcltest::DblClick(Grid.get(), p.X, p.Y);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+      Key(VK_END);
+      Type(u"3"_qs);
+      Key(VK_RETURN);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->NormalEdit()->Visible());
+      ASSERT_EQ(Grid->NormalEdit()->Text(), u"123"_qs);
+      TPoint at = press.Row >= 0 ? Centre(press.Col, press.Row) : Centre(press.Col, Grid->RowCount() - 1);
+      if (press.Row < 0) at.Y = Grid->ClientHeight() - 4;
+      ASSERT_LT(Grid->CellRect(press.Col, Grid->RowCount() - 1).Bottom, Grid->ClientHeight() - 4);
+      vcltest::Click(Grid.get(), at.X, at.Y);
+      vcltest::Pump();
+      ++cases;
+      if (press.Moves) {
+        // Refused: the editor stays on its cell with the text.
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+        EXPECT_TRUE(Grid->EditMode());
+        Reject = false;
+        continue;
+      }
+      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+      EXPECT_FALSE(Grid->EditMode());
+      Reject = false;
+      Events.clear();
+      ClickCell(3, 4);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 4)) << Events.join(u" | ").toStdString();
+      EXPECT_FALSE(Grid->EditMode());
+      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+      Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << "Escape on the grid";
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 4));
+    }
+  }
+  EXPECT_EQ(cases, 4 * 5);
 }
 
 }  // namespace
