@@ -318,7 +318,6 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       if (!FList) break;
       FList->SetVisible(true);
       ApplyListSettings();
-      FOpeningIndex = FItemIndex;
       SetControl(FList);
       break;
     case csDiscrete:
@@ -358,6 +357,7 @@ void TKitColorPickerDropDown::ShowStyleContent() {
       SetControl(FSpectrum);
       break;
   }
+  FOpeningIndex = FItemIndex;
   FOpeningColor = FSelectedColor;
 }
 
@@ -436,6 +436,9 @@ void TKitColorPickerDropDown::MeasurePopup() {
 
 void TKitColorPickerDropDown::ListSelect(TObject*) {
   if (!FList) return;
+  // A step of the picker's own in the open list that stays on the item
+  // (Home on the first) is no choice.
+  if (DroppedDown() && FInternal && FList->ItemIndex() == FItemIndex) return;
   // OnSelect may free the drop-down.
   const TComponentGuard alive(this);
   if (DroppedDown()) FPopupMoved = true;
@@ -466,13 +469,23 @@ void TKitColorPickerDropDown::ClosePopup(bool Cancel) {
   if (FStyle == csList) {
     // Only a moved selection goes back (and tells of it).
     if (FItemIndex != FOpeningIndex) SetItemIndex(FOpeningIndex);
+    if (!alive) return;
   } else if (FStyle == csDiscrete && FDiscrete) {
     const bool internal = FInternal;
     FInternal = true;
     FDiscrete->SetSelectedColor(FOpeningColor);
+    if (!alive) return;
     FInternal = internal;
-    // The colour of the moment of opening comes back, whether or not the
-    // palette holds it.
+    // The palette reports a colour it holds as a box, not as an item: the
+    // item of the moment of opening comes back too.
+    if (FItemIndex != FOpeningIndex) SetItemIndex(FOpeningIndex);
+    if (!alive) return;
+  } else {
+    return;
+  }
+  // The colour of the moment of opening comes back, whether or not an item
+  // or the palette holds it.
+  if (FSelectedColor != FOpeningColor) {
     FSelectedColor = FOpeningColor;
     Invalidate();
   }
@@ -530,18 +543,36 @@ void TKitColorPickerDropDown::TypeAheadTimer(TObject*) {
   FTypeAhead.clear();
 }
 
+int TKitColorPickerDropDown::PopupSpot() const {
+  if (FStyle == csList && FList) return FList->ItemHot() >= 0 ? FList->ItemHot() : FList->ItemIndex();
+  if (FStyle == csDiscrete && FDiscrete) return FDiscrete->HotIndex() >= 0 ? FDiscrete->HotIndex() : FDiscrete->ItemIndex();
+  return -1;
+}
+
 void TKitColorPickerDropDown::WMKeyDownPicker(TMessage& Message) {
+  // A key in the open pop-up is a move when it leaves another item to take
+  // (a lookup that finds nothing, Home on the first item are none).
+  const TComponentGuard alive(this);
+  const bool open = DroppedDown();
+  const int spot = open ? PopupSpot() : -1;
+  PickerKeyDown(Message);
+  if (alive && open && DroppedDown() && PopupSpot() != spot) FPopupMoved = true;
+}
+
+void TKitColorPickerDropDown::PickerKeyDown(TMessage& Message) {
   // A handler may free the drop-down: nothing of it runs on.
   const TComponentGuard alive(this);
   const WORD key = WORD(Message.WParam);
-  if (DroppedDown() && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
-    FPopupMoved = true;
   bool handled = false;
   if (key == VK_RETURN && DroppedDown()) {
-    if (FStyle == csList && FList && FList->ItemHot() >= 0) {
+    // A hot item is taken when it is another than the selected one, or
+    // after a move.
+    if (FStyle == csList && FList && FList->ItemHot() >= 0 &&
+        (FPopupMoved || FList->ItemHot() != FList->ItemIndex())) {
       FList->SetItemIndex(FList->ItemHot());
       handled = true;
-    } else if (FStyle == csDiscrete && FDiscrete && FDiscrete->HotIndex() >= 0) {
+    } else if (FStyle == csDiscrete && FDiscrete && FDiscrete->HotIndex() >= 0 &&
+               (FPopupMoved || FDiscrete->HotIndex() != FDiscrete->ItemIndex())) {
       FDiscrete->SetItemIndex(FDiscrete->HotIndex());
       handled = true;
     }

@@ -159,6 +159,10 @@ class TKitColorPickerDropDown : public TKitCustomDropDown {
   void MouseWheelUp() override;
   void PaintFocusText(TCanvas* Canvas) override;
   void WMKeyDownPicker(TMessage& Message);
+  void PickerKeyDown(TMessage& Message);
+  // The item Enter in the open pop-up would take (the hot one, else the
+  // selected one): a key that leaves it where it was moved nothing.
+  int PopupSpot() const;
 
  private:
   void LoadListItems();

@@ -226,9 +226,18 @@ void TKitDetailDropDown::MeasurePopup() {
 
 void TKitDetailDropDown::ClosePopup(bool Cancel) {
   const TComponentGuard alive(this);
+  const bool wasOpen = DroppedDown();
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
-  if (Cancel && FOpeningIndex != -1) SetItemIndex(FOpeningIndex);
+  if (!Cancel) return;
+  if (FOpeningIndex != -1) {
+    SetItemIndex(FOpeningIndex);
+  } else if (wasOpen && FItemIndex != -1) {
+    // No item at opening: the text of the moment of opening is back (the
+    // framework's), and no item with it; the setter would clear that text.
+    FItemIndex = -1;
+    Invalidate();
+  }
 }
 
 void TKitDetailDropDown::PopupResized(TObject* Sender) {
@@ -243,7 +252,7 @@ void TKitDetailDropDown::ListSelect(TObject*) {
   // The item's text runs OnChange and OnSelect: either may free the
   // drop-down.
   const TComponentGuard alive(this);
-  if (DroppedDown()) FPopupMoved = true;
+  if (DroppedDown() && index != FItemIndex) FPopupMoved = true;
   SetItemIndex(index);
   if (!alive) return;
   SetText(FItems->Items(index)->Caption());
@@ -434,7 +443,13 @@ void TKitDetailDropDown::WMKeyDownDetail(TMessage& Message) {
     return;
   }
   const bool open = DroppedDown() && FList;
-  if (open && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) FPopupMoved = true;
+  // A step in the open list is a move when it reaches another item (the
+  // list's selection tells of it); any other key (typing into the text) is
+  // one as it stands.
+  const bool step = key == VK_PRIOR || key == VK_NEXT || key == VK_END || key == VK_HOME || key == VK_LEFT ||
+                    key == VK_UP || key == VK_RIGHT || key == VK_DOWN;
+  if (open && !step && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU)
+    FPopupMoved = true;
   // A step runs OnChange and OnSelect, which may free the drop-down.
   const TComponentGuard alive(this);
   switch (key) {

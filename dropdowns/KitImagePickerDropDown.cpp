@@ -243,7 +243,7 @@ void TKitImagePickerDropDown::ListSelect(TObject*) {
   if (!FList) return;
   // The pick runs OnChange and OnSelect: either may free the drop-down.
   const TComponentGuard alive(this);
-  if (DroppedDown()) FPopupMoved = true;
+  if (DroppedDown() && FList->ItemIndex() != FItemIndex) FPopupMoved = true;
   SetItemIndex(FList->ItemIndex());
   if (!alive) return;
   if (!FInternalCall && DroppedDown()) HideDropDown(false);
@@ -283,14 +283,30 @@ void TKitImagePickerDropDown::PaintFocusText(TCanvas* Canvas) {
 
 // --- keys and wheel ----------------------------------------------------------------------
 
+int TKitImagePickerDropDown::PopupSpot() const {
+  if (!FList) return -1;
+  return FList->ItemHot() >= 0 ? FList->ItemHot() : FList->ItemIndex();
+}
+
 void TKitImagePickerDropDown::WMKeyDownImage(TMessage& Message) {
+  // A key in the open pop-up is a move when it leaves another item to take
+  // (a lookup that finds nothing, Home on the first item are none).
+  const TComponentGuard alive(this);
+  const bool open = DroppedDown() && FList;
+  const int spot = open ? PopupSpot() : -1;
+  ImageKeyDown(Message);
+  if (alive && open && DroppedDown() && PopupSpot() != spot) FPopupMoved = true;
+}
+
+void TKitImagePickerDropDown::ImageKeyDown(TMessage& Message) {
   // A handler may free the drop-down: nothing of it runs on.
   const TComponentGuard alive(this);
   const Word key = Word(Message.WParam);
   const bool open = DroppedDown() && FList;
-  if (open && key != VK_RETURN && key != VK_SHIFT && key != VK_CONTROL && key != VK_MENU) FPopupMoved = true;
   bool handled = false;
-  if (key == VK_RETURN && open && FList->ItemHot() >= 0) {
+  // A hot item is taken when it is another than the selected one, or after
+  // a move.
+  if (key == VK_RETURN && open && FList->ItemHot() >= 0 && (FPopupMoved || FList->ItemHot() != FList->ItemIndex())) {
     FList->SetItemIndex(FList->ItemHot());
     handled = true;
   }

@@ -106,6 +106,10 @@ class TKitImagePickerDropDown : public TKitCustomDropDown {
   void MouseWheelUp() override;
   void PaintFocusText(TCanvas* Canvas) override;
   void WMKeyDownImage(TMessage& Message);
+  void ImageKeyDown(TMessage& Message);
+  // The item Enter in the open pop-up would take (the hot one, else the
+  // selected one): a key that leaves it where it was moved nothing.
+  int PopupSpot() const;
 
  private:
   void ApplyListSettings();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "dropdowns/DropDownHelpers.h"
 #include "dropdowns/DropDownPublished.h"
@@ -911,6 +912,7 @@ int TKitMultiColumnDropDown::LookupKey(QChar Ch) {
 // --- keys in the edit ------------------------------------------------------------------
 
 void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
+  FKeyDownText = Text();
   if (FLookupColumn < 0 || FItems->Count() == 0) {
     TKitCustomDropDown::KeyDown(Key, Shift);
     return;
@@ -964,6 +966,7 @@ void TKitMultiColumnDropDown::KeyPress(QChar& Key) {
 void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   const QString typedChars = FTypedChars;
   FTypedChars.clear();
+  const std::optional<QString> keyDownText = std::exchange(FKeyDownText, std::nullopt);
   // OnKeyUp may free the drop-down.
   const TComponentGuard alive(this);
   if (!(Key == VK_RETURN && ReturnIsTab())) TKitCustomDropDown::KeyUp(Key, Shift);
@@ -971,9 +974,11 @@ void TKitMultiColumnDropDown::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_BACK) return;
   if (ComponentState().Contains(csLoading)) return;
   const QString text = Text();
-  // A key that typed nothing and deleted nothing (the key that opened the
-  // editor, a function key) leaves the modified state as it was.
-  if (!typedChars.isEmpty() || Key == VK_DELETE) SetModifiedState(!text.isEmpty());
+  // A key that typed nothing and changed nothing (the key that opened the
+  // editor, a function key) leaves the modified state as it was; Delete,
+  // a cut or a paste (no character typed) set it from the text.
+  const bool edited = keyDownText && *keyDownText != text;
+  if (!typedChars.isEmpty() || Key == VK_DELETE || edited) SetModifiedState(!text.isEmpty());
   // After Backspace, Escape or Delete the completion waits for another key:
   // what the user removed stays removed. A key that typed nothing (an
   // arrow, a page key: the text is an item the program chose) completes

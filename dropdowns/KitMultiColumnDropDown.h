@@ -41,6 +41,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "dropdowns/DropDownColumns.h"
 #include "dropdowns/KitDropDown.h"
@@ -352,6 +353,8 @@ class TKitMultiColumnDropDown : public TKitCustomDropDown {
   QString FLookupStr;
   QString FLookupEntry;
   QString FTypedChars;  // characters typed since the last key-up
+  // The text when the key now down was pressed (none: no key down seen).
+  std::optional<QString> FKeyDownText;
   int FItemIndex = -1;
   int FLookupColumn = 0;
   bool FLookupIncr = false;

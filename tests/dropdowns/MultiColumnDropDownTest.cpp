@@ -10,6 +10,7 @@
 #include "dropdowns/KitMultiColumnDropDown.h"
 #include "platform/rtl/ComponentStreaming.h"
 #include "platform/rtl/Streams.h"
+#include "platform/vcl/Clipbrd.h"
 #include "platform/win32/WinUser.h"
 #include "tests/dropdowns/DropDownTestSupport.h"
 #include "tests/support/PixelProbes.h"
@@ -822,5 +823,40 @@ TEST_F(MultiColumnTest, EnterTakesTheRowTheWheelOrALookupMovedTo) {
     EXPECT_EQ(d->Text(), d->Items()->Items(k.Index)->ColumnText(0));
     EXPECT_EQ(Selects, k.Selects);
     delete d;
+  }
+}
+
+// Cutting and pasting with the keys changes the text as typing does: the
+// key's release sets the modified state from the text (set while text is
+// left, cleared when none is).
+TEST_F(MultiColumnTest, CutAndPasteKeysUpdateTheModifiedState) {
+  struct TClipCase {
+    const char* Name;
+    QString Start;
+    int SelStart, SelLength;
+    Word Key;  // with Ctrl
+    QString Text;
+    bool Modified;
+  };
+  const TClipCase cases[] = {
+      {"Ctrl+X of the whole text", u"Oslo"_qs, 0, 4, 'X', QString(), false},
+      {"Ctrl+X of a part", u"Oslo"_qs, 2, 2, 'X', u"Os"_qs, true},
+      {"Ctrl+V into nothing", QString(), 0, 0, 'V', u"Munich"_qs, true},
+      {"Ctrl+V over the whole text", u"Oslo"_qs, 0, 4, 'V', u"Munich"_qs, true},
+  };
+  TKitMultiColumnDropDown* d = Cities();
+  Focus(d);
+  for (const TClipCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clipboard()->SetAsText(u"Munich"_qs);
+    d->SetTextDirect(c.Start);
+    d->SetSelStart(c.SelStart);
+    d->SetSelLength(c.SelLength);
+    // The opposite of the state the key must leave.
+    d->SetModified(!c.Modified);
+    Key(c.Key, TShiftState{ssCtrl});
+    Pump();
+    EXPECT_EQ(d->Text(), c.Text);
+    EXPECT_EQ(d->Modified(), c.Modified);
   }
 }

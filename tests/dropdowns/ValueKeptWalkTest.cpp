@@ -48,12 +48,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 #include <cstdio>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dropdowns/KitGridDropDownEditors.h"
@@ -1139,7 +1142,8 @@ const std::vector<TPickerKind>& PickerKinds() {
          d->OnSelect = [Events](TObject*) { ++*Events; };
          return d;
        },
-       {{"item 1", [](TWinControl* C) { PickerAs<TKitDetailDropDown>(C)->SetItemIndex(1); }},
+       {{"item 0", [](TWinControl* C) { PickerAs<TKitDetailDropDown>(C)->SetItemIndex(0); }},
+        {"item 1", [](TWinControl* C) { PickerAs<TKitDetailDropDown>(C)->SetItemIndex(1); }},
         {"no item, a text that is none",
          [](TWinControl* C) {
            PickerAs<TKitDetailDropDown>(C)->SetItemIndex(-1);
@@ -1159,7 +1163,8 @@ const std::vector<TPickerKind>& PickerKinds() {
          d->OnSelect = [Events](TObject*) { ++*Events; };
          return d;
        },
-       {{"item 1", [](TWinControl* C) { PickerAs<TKitImagePickerDropDown>(C)->SetItemIndex(1); }},
+       {{"item 0", [](TWinControl* C) { PickerAs<TKitImagePickerDropDown>(C)->SetItemIndex(0); }},
+        {"item 1", [](TWinControl* C) { PickerAs<TKitImagePickerDropDown>(C)->SetItemIndex(1); }},
         {"no item", [](TWinControl* C) { PickerAs<TKitImagePickerDropDown>(C)->SetItemIndex(-1); }}},
        [](TWinControl* C) {
          auto* d = PickerAs<TKitImagePickerDropDown>(C);
@@ -1262,6 +1267,8 @@ enum TPickerWay {
   pwPopupClosed,
   pwPopupEnter,
   pwPopupFocusAway,
+  pwPopupMovedEscape,
+  pwPopupStillKeyEnter,
   pwSecondOpening,
   pwStyleSwitched,
   pwKindSwitched,
@@ -1271,6 +1278,11 @@ enum TPickerWay {
 struct TPickerWayInfo {
   TPickerWay Way;
   const char* Name;
+  // The keys pressed in the open pop-up (the moving ways).
+  std::vector<Word> Keys = {};
+  // For a key that moves nothing: the item the list must stand on (-1 the
+  // first, 1 the last, 0 any).
+  int Edge = 0;
 };
 
 const TPickerWayInfo kPickerWays[] = {
@@ -1281,11 +1293,55 @@ const TPickerWayInfo kPickerWays[] = {
     // calendar closed with Enter is the way above.)
     {pwPopupEnter, "the pop-up opened, Enter at once"},
     {pwPopupFocusAway, "the pop-up opened, then the focus moved away"},
+    {pwPopupMovedEscape, "the pop-up opened, Page Down, Escape", {VK_NEXT}},
+    {pwPopupMovedEscape, "the pop-up opened, Down, Escape", {VK_DOWN}},
+    {pwPopupMovedEscape, "the pop-up opened, Page Down, Page Up, Escape", {VK_NEXT, VK_PRIOR}},
+    // Keys that find or move to nothing in an item list: a letter no item
+    // starts with; Home, Left and Up on the first item; End, Right and Down
+    // on the last.
+    {pwPopupStillKeyEnter, "the pop-up opened, a letter no item starts with, Enter", {'Q'}},
+    {pwPopupStillKeyEnter, "the pop-up opened, Home on the first item, Enter", {VK_HOME}, -1},
+    {pwPopupStillKeyEnter, "the pop-up opened, Left on the first item, Enter", {VK_LEFT}, -1},
+    {pwPopupStillKeyEnter, "the pop-up opened, Up on the first item, Enter", {VK_UP}, -1},
+    {pwPopupStillKeyEnter, "the pop-up opened, End on the last item, Enter", {VK_END}, 1},
+    {pwPopupStillKeyEnter, "the pop-up opened, Right on the last item, Enter", {VK_RIGHT}, 1},
+    {pwPopupStillKeyEnter, "the pop-up opened, Down on the last item, Enter", {VK_DOWN}, 1},
     {pwSecondOpening, "two openings, each cancelled"},
     {pwStyleSwitched, "the component style switched while open, then Escape"},
     {pwKindSwitched, "the selection style or mode switched while open, then Escape"},
     {pwStream, "written to a component stream and read back"},
 };
+
+// The item list of a picker whose pop-up is one (a letter looks up an item
+// in it), with the item it stands on; nullopt for any other control.
+struct TItemList {
+  int Index;
+  int Count;
+  // A typed letter looks up an item (false: it is typed into the text).
+  bool LetterLooksUp = true;
+};
+
+std::optional<TItemList> ItemListOf(TWinControl* C) {
+  if (auto* d = dynamic_cast<TKitDetailDropDown*>(C)) return TItemList{d->ItemIndex(), d->Items()->Count(), false};
+  if (auto* d = dynamic_cast<TKitImagePickerDropDown*>(C)) return TItemList{d->ItemIndex(), d->Items()->Count()};
+  if (auto* d = dynamic_cast<TKitColorPickerDropDown*>(C)) {
+    if (d->ColorSelectionStyle() == csList) return TItemList{d->ItemIndex(), d->Colors()->Count()};
+    if (d->ColorSelectionStyle() == csDiscrete) return TItemList{-2, 0};  // a palette: no edge in items
+  }
+  return std::nullopt;
+}
+
+// Pumps for a few milliseconds, so that a timer running in the pop-up (a
+// clock's hand moving every millisecond) has ticked.
+void PumpAWhile() {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 20) {
+    Pump();
+    QThread::msleep(1);
+  }
+  Pump();
+}
 
 class PickerValueKeptWalk : public ::testing::Test {
  protected:
@@ -1395,6 +1451,32 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             Pump();
             if (drop && drop->DroppedDown()) drop->HideDropDown(true);
             break;
+          case pwPopupMovedEscape:
+          case pwPopupStillKeyEnter: {
+            if (way.Way == pwPopupStillKeyEnter) {
+              const auto list = ItemListOf(control);
+              if (!list) continue;
+              if (way.Edge == 0 && !list->LetterLooksUp) continue;
+              if (way.Edge < 0 && list->Index != 0) continue;
+              if (way.Edge > 0 && (list->Count == 0 || list->Index != list->Count - 1)) continue;
+            }
+            control->SetFocus();
+            Pump();
+            OpenPopup(control);
+            // A control without a pop-up has nothing to move in.
+            if (drop && !drop->DroppedDown()) continue;
+            if (auto* p = dynamic_cast<TDateTimePicker*>(control); p && !p->DroppedDown()) continue;
+            if (dynamic_cast<TMaskEdit*>(control) || dynamic_cast<TKsgSpinEdit*>(control)) continue;
+            for (const Word key : way.Keys) {
+              Key(key);
+              PumpAWhile();
+            }
+            Key(way.Way == pwPopupMovedEscape ? VK_ESCAPE : VK_RETURN);
+            Pump();
+            if (drop && drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
+            Other->SetFocus();
+            break;
+          }
           case pwSecondOpening:
             control->SetFocus();
             Pump();
@@ -1435,7 +1517,10 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         Pump();
         const QString after = kind.Value(control);
         if (after != before) wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
-        if (events != 0) wrong << QStringLiteral("%1 change or selection events").arg(events);
+        // (A move in the pop-up tells of the item moved to, and the cancel
+        // of the item gone back to: only the value is the same.)
+        if (events != 0 && way.Way != pwPopupMovedEscape)
+          wrong << QStringLiteral("%1 change or selection events").arg(events);
         if (!Raised.isEmpty()) wrong << u"raised "_qs + Raised.join(u"; "_qs);
         if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
         Form.reset();
