@@ -918,6 +918,9 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const Word pressed = Key;
   if (DroppedDown() && Key != VK_RETURN && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
     FPopupKeyed = true;
+  // The item Enter takes runs OnChange (its text, the item, the change
+  // told), whose handler may free the drop-down: the key ends there.
+  const TComponentGuard alive(this);
   switch (Key) {
     case VK_BACK:
     case VK_ESCAPE:
@@ -934,8 +937,12 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
         for (int i = 0; !untouched && i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
           SetText(FLookupItems[i]);
-          SetItemIndex(i);
-          Change();
+          if (alive) SetItemIndex(i);
+          if (alive) Change();
+          if (!alive) {
+            Key = 0;
+            return;
+          }
           break;
         }
         // The edit posts the Tab itself when Return is to act as one.
@@ -944,7 +951,6 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: workmode = true; break;
   }
-  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
   // (An index nobody moved is not set again: that would write its item's
