@@ -282,8 +282,11 @@ void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TKitColGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  // A drag that selects a row runs the drop-down's handlers, which may free
+  // it and this grid.
+  const TComponentGuard alive(this);
   TStringGrid::MouseMove(Shift, X, Y);
-  if (!FHoverSelect) return;
+  if (!alive || !FHoverSelect) return;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   if (row >= FixedRows() && row < RowCount() && col >= 0 && row != Row()) {
@@ -293,7 +296,9 @@ void TKitColGrid::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TStringGrid::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   if (row >= FixedRows() && row < RowCount()) Select();
