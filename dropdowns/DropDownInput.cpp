@@ -177,6 +177,8 @@ double TKitCustomDropDown::FloatValue() const {
 
 void TKitCustomDropDown::SetFloatValue(double Value) {
   const bool general = FPrecision < 0;
+  // The new text runs OnChange, whose handler may free the edit.
+  const TComponentGuard alive(this);
   switch (FEditType) {
     case etString:
     case etFloat:
@@ -188,7 +190,7 @@ void TKitCustomDropDown::SetFloatValue(double Value) {
       break;
     case etMoney:
       SetText(general ? Format(QStringLiteral("%g"), {Value}) : FixedText(Value, FPrecision, false));
-      FormatMoney();
+      if (alive) FormatMoney();
       break;
     case etHex:
       // Values beyond the 64-bit range are held at its ends, not wrapped.
@@ -197,10 +199,12 @@ void TKitCustomDropDown::SetFloatValue(double Value) {
     default:
       return;
   }
-  SetModifiedState(true);
+  if (alive) SetModifiedState(true);
 }
 
 void TKitCustomDropDown::SetIntValue(int Value) {
+  // The new text runs OnChange, whose handler may free the edit.
+  const TComponentGuard alive(this);
   switch (FEditType) {
     case etNumeric:
     case etFloat:
@@ -208,7 +212,7 @@ void TKitCustomDropDown::SetIntValue(int Value) {
       break;
     case etMoney:
       SetText(QString::number(Value));
-      FormatMoney();
+      if (alive) FormatMoney();
       break;
     case etHex:
       SetText(IntToHex(Value, 0));
@@ -216,7 +220,7 @@ void TKitCustomDropDown::SetIntValue(int Value) {
     default:
       break;
   }
-  SetModifiedState(true);
+  if (alive) SetModifiedState(true);
 }
 
 void TKitCustomDropDown::SetEditType(TDropDownEditType Value) {
@@ -269,7 +273,12 @@ void TKitCustomDropDown::FormatMoney() {
   if (dot == (negative ? 1 : 0)) integer.clear();
   const QString result = (negative ? QStringLiteral("-") : QString()) + integer + decimals;
   if (result != value) FChangeBlocked = true;
+  // The regrouped text tells no OnChange, but a holder that hears of every
+  // change (ChangeNotTold) runs its program's handlers, which may free the
+  // edit.
+  const TComponentGuard alive(this);
   TControl::SetText(FPrefix + result + FSuffix);
+  if (!alive) return;
   // The caret stays before the same characters of the value, separators
   // not counted: what regrouping changes (separators put in or taken out,
   // a leading zero dropped) lies ahead of it. Delete at the start of
@@ -580,7 +589,12 @@ bool TKitCustomDropDown::InputKeyDown(WORD Key) {
 }
 
 void TKitCustomDropDown::InputAfterKeyDown(WORD Key) {
-  if (Key == VK_DELETE && FEditType == etMoney) FormatMoney();
+  if (Key == VK_DELETE && FEditType == etMoney) {
+    // Regrouping may free the edit (see FormatMoney).
+    const TComponentGuard alive(this);
+    FormatMoney();
+    if (!alive) return;
+  }
   if (!FPrefix.isEmpty() && SelStart() < FPrefix.size()) {
     SetSelStart(int(FPrefix.size()));
     SetSelLength(0);

@@ -1471,15 +1471,21 @@ void TCustomKitGridDropDown::ContentKeyUp(TObject* Sender, Word& Key, TShiftStat
 
 void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
   TKitColGrid* g = FKitColGrid;
+  // The cell stored, the item's text and the change told run the
+  // program's handlers (OnChange may be told more than once), which may
+  // free the drop-down and its grid: the key ends there.
+  const TComponentGuard alive(this);
   if (GridEditsCell() && Key == VK_RETURN && !Shift.Contains(ssShift)) {
     // The editing ends with the row's item (the row of a sorted grid is
     // not the item's number); the lookup column's editor closes the pop-up
     // as accepted, any other only ends its editing.
     const bool lookupCell = g->Col() == FLookupColumn;
-    g->HideInplaceEdit();
-    if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
-    FItemIndex = FUseItems ? RowToItem(g->Row()) : ItemOfRow(g->Row());
     Key = 0;
+    g->HideInplaceEdit();
+    if (!alive) return;
+    if (FLookupColumn >= 0) SetText(g->Cells(FLookupColumn, g->Row()));
+    if (!alive) return;
+    FItemIndex = FUseItems ? RowToItem(g->Row()) : ItemOfRow(g->Row());
     if (lookupCell) HideDropDown(false);
     return;
   }
@@ -1497,8 +1503,12 @@ void TCustomKitGridDropDown::KeyDown(Word& Key, TShiftState Shift) {
       if (FLookupItems.size() != FItems->Count()) BuildLookupList();
       if (const int i = IndexOfLookupText(FLookupItems, Text()); i >= 0) {
         SetText(FLookupItems[i]);
-        FItemIndex = i;
-        Change();
+        if (alive) FItemIndex = i;
+        if (alive) Change();
+        if (!alive) {
+          Key = 0;
+          return;
+        }
       }
       if (ReturnIsTab()) {
         if (HandleAllocated()) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);

@@ -283,8 +283,11 @@ void TKitColGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 void TKitColGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  // A drag that selects a row runs the drop-down's handlers, which may free
+  // it and this grid.
+  const TComponentGuard alive(this);
   TStringGrid::MouseMove(Shift, X, Y);
-  if (!FHoverSelect) return;
+  if (!alive || !FHoverSelect) return;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   if (row >= FixedRows() && row < RowCount() && col >= 0 && row != Row()) {
@@ -294,7 +297,9 @@ void TKitColGrid::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TKitColGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TComponentGuard alive(this);
   TStringGrid::MouseUp(Button, Shift, X, Y);
+  if (!alive) return;
   int col = -1, row = -1;
   MouseToCell(X, Y, col, row);
   if (row >= FixedRows() && row < RowCount()) Select();
@@ -920,6 +925,9 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
   const Word pressed = Key;
   if (DroppedDown() && Key != VK_RETURN && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_MENU)
     FPopupKeyed = true;
+  // The item Enter takes runs OnChange (its text, the item, the change
+  // told), whose handler may free the drop-down: the key ends there.
+  const TComponentGuard alive(this);
   switch (Key) {
     case VK_BACK:
     case VK_ESCAPE:
@@ -936,8 +944,12 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
         for (int i = 0; !untouched && i < FLookupItems.size() && i < FItems->Count(); ++i) {
           if (FLookupItems[i].compare(text, Qt::CaseInsensitive) != 0) continue;
           SetText(FLookupItems[i]);
-          SetItemIndex(i);
-          Change();
+          if (alive) SetItemIndex(i);
+          if (alive) Change();
+          if (!alive) {
+            Key = 0;
+            return;
+          }
           break;
         }
         // The edit posts the Tab itself when Return is to act as one.
@@ -946,7 +958,6 @@ void TKitMultiColumnDropDown::KeyDown(Word& Key, TShiftState Shift) {
       break;
     default: workmode = true; break;
   }
-  const TComponentGuard alive(this);
   TKitCustomDropDown::KeyDown(Key, Shift);
   if (!alive) return;
   // (An index nobody moved is not set again: that would write its item's

@@ -898,7 +898,10 @@ void TGridEditBtn::ClickBtn() {
   const TComponentGuard alive(this);
   grid->EllipsClick(Text(), s);
   if (!alive) return;
+  // The value shown tells OnEditChange, whose handler may free the grid
+  // (and this editor with it) or its form.
   SetText(s);
+  if (!alive) return;
   SelectAll();
   Invalidate();
   if (FStopEditAfterClick) {
@@ -1131,7 +1134,10 @@ void TGridUnitEditBtn::ClickBtn() {
     const TComponentGuard alive(this);
     grid->EllipsClick(Text(), s);
     if (!alive) return;
+    // The value shown tells OnEditChange, whose handler may free the grid
+    // (and this editor) too.
     SetText(s);
+    if (!alive) return;
     SelectAll();
   }
   TKsgUnitEditBtn::ClickBtn();

@@ -435,6 +435,9 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 
 void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
   FLastMouse = TPoint(X, Y);
+  // The cell the drag selects runs the program's handlers (OnSelectCell
+  // and what a selection tells), which may free the grid.
+  const TComponentGuard alive(this);
   switch (FGridState) {
     case gsSelecting: {
       const TAxisInfo h = CalcAxis(true);
@@ -443,6 +446,7 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
       if (cell.X >= FFixedCols && cell.Y >= FFixedRows && cell.X <= h.LastFullVisibleCell + 1 &&
           cell.Y <= v.LastFullVisibleCell + 1 && !(cell == SelectionAnchor()))
         MoveAnchor(cell);
+      if (!alive) return;
       break;
     }
     case gsColSizing:

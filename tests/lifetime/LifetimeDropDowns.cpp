@@ -489,6 +489,7 @@ TFamily DropDownFamily() {
   // reaches (the wheel on the edit, a double click while typing) is found
   // in every run.
   f.GesturesPerEvent = TFamily::kEveryGesture;
+  f.ActOnLastFiring = true;
   return f;
 }
 

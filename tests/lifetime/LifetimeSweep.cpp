@@ -362,6 +362,8 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
 
     // Which gestures fire which events.
     QMap<QString, QList<int>> firedBy;
+    // How many times each gesture fires each event, acting handler none.
+    QMap<QString, QMap<int, int>> firings;
     QStringList eventNames;
     for (int g = 0; g < Family.Gestures.size(); ++g) {
       const TGesture& gesture = Family.Gestures[g];
@@ -369,7 +371,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       chooseMillimetres();
       TCase c(cls, clock, Family.Make);
       current = &c;
-      QMap<QString, int> counts;
+      QMap<QString, int> counts, duringGesture;
       try {
         if (Family.Prepare) Family.Prepare(c);
         if (gesture.Setup) gesture.Setup(c);
@@ -385,6 +387,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           e.Attach(c.Subject(), [count](TObject*) { ++*count; });
         }
         gesture.Run(c);
+        duringGesture = counts;
         c.Settle(300);
         // Counting handlers only: nothing may be freed here.
         if (!c.Alive())
@@ -396,7 +399,10 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
         Failures << QStringLiteral("%1 via '%2' (no handler acting): %3").arg(className, gesture.Name, ex);
       current = nullptr;
       for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > 0) firedBy[it.key()] << g;
+        if (it.value() > 0) {
+          firedBy[it.key()] << g;
+          firings[it.key()][g] = duringGesture.value(it.key());
+        }
     }
 
     // Completeness: every event is fired by some gesture or named.
@@ -434,11 +440,18 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
       }
       for (const int g : gestures) {
         const TGesture& gesture = Family.Gestures[g];
-        for (int a = 0; a < actions.size(); ++a) {
-          if (!applies[a] || !onlyAction.match(actions[a].Name).hasMatch()) continue;
-          const TAction& action = actions[a];
+        // The firing the handler acts on: the first, and the last when the
+        // gesture fires the event more than once.
+        QList<int> actOn{1};
+        const int times = firings.value(eventName).value(g, 1);
+        if (Family.ActOnLastFiring && times > 1) actOn << times;
+        for (int a = 0; a < actions.size() * actOn.size(); ++a) {
+          const int firing = actOn[a / actions.size()];
+          const TAction& action = actions[a % actions.size()];
+          if (!applies[a % actions.size()] || !onlyAction.match(action.Name).hasMatch()) continue;
           const QString where =
-              QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name);
+              QStringLiteral("%1.%2 via '%3', a handler that %4").arg(className, eventName, gesture.Name, action.Name) +
+              (firing > 1 ? QStringLiteral(" on the last of its %1 firings").arg(firing) : QString());
           ++cases;
           if (cases < from) continue;
           if (!runKnown && KnownFaults().contains(where)) {
@@ -453,9 +466,12 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           current = &c;
           struct TArm {
             int Fired = 0;
+            int ArmedFirings = 0;  // while the gesture runs
+            int ActOn = 1;
             bool Armed = false;
             bool Done = false;
           } arm;
+          arm.ActOn = firing;
           try {
             if (Family.Prepare) Family.Prepare(c);
             if (gesture.Setup) gesture.Setup(c);
@@ -471,6 +487,7 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
                 TArm* s = state;
                 ++s->Fired;
                 if (!s->Armed || s->Done) return;
+                if (++s->ArmedFirings < s->ActOn) return;
                 s->Done = true;
                 act->Run(*theCase, Sender);
               });
@@ -485,6 +502,9 @@ void SweepFamily(const TFamily& Family, QStringList& Failures, QStringList& Swep
           for (const QString& ex : c.Exceptions) Failures << where + QStringLiteral(": ") + ex;
           current = nullptr;
           if (arm.Fired == 0) Failures << where + QStringLiteral(": the gesture did not fire the event this time");
+          else if (arm.ActOn > 1 && arm.ArmedFirings < arm.ActOn)
+            Failures << where +
+                            QStringLiteral(": the gesture fired the event %1 times this time").arg(arm.ArmedFirings);
           // A verbose run shows each failure as it happens (a later crash
           // would otherwise take the list with it).
           if (verbose)

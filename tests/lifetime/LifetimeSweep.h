@@ -81,7 +81,8 @@ TExtraEvent ExtraEvent(F C::*Member) {
           }};
 }
 
-// What the armed handler does the first time it runs.
+// What the armed handler does the first time it runs (or, for the
+// families that ask for it, the last time; see ActOnLastFiring).
 struct TAction {
   QString Name;
   // Whether the action means anything for the control (empty: always).
@@ -126,6 +127,11 @@ struct TFamily {
   // Beyond those, this many more of each event's gestures, picked by a
   // fixed hash of the class and event names: the same cases in every run.
   int SampledGesturesPerEvent = 0;
+  // An event a gesture fires more than once (a change told twice, a
+  // question asked per cell) is also swept with the handler acting on its
+  // last firing in the gesture, as many times as the gesture without an
+  // acting handler fired it: the control may free itself there too.
+  bool ActOnLastFiring = false;
 };
 
 // A control of one class on a form of its own, shown and active, beside a
