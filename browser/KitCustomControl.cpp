@@ -316,8 +316,11 @@ void TKitCustomControlBase::MouseUp(TMouseButton Button, TShiftState Shift, int 
 }
 
 void TKitCustomControlBase::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the control
+  // (or its form).
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::ChangeScale(M, D, isDpiChange);
-  UpdateScaleFactors(M, D);
+  if (alive) UpdateScaleFactors(M, D);
 }
 
 void TKitCustomControlBase::DblClick() {
@@ -879,6 +882,8 @@ void TKitCustomControl::CaptureMouse() {
 void TKitCustomControl::ReleaseMouse() { ReleaseCapture(); }
 
 void TKitCustomControl::Resize() {
+  // The program's OnResize may free the control (or its form).
+  const TComponentGuard alive(this);
   TKitCustomControlBase::Resize();
-  UpdateControlAfterResize();
+  if (alive) UpdateControlAfterResize();
 }
