@@ -859,16 +859,18 @@ void TGridEditBtn::CMWantSpecialKey(TMessage& Message) {
 }
 
 void TGridEditBtn::ClickBtn() {
+  // The editor's own OnClickBtn, OnEllipsClick (which may change the text)
+  // and OnEditChange told of the new text may free the grid (and this
+  // editor with it) or its form: the click ends there.
+  const TComponentGuard alive(this);
   TKsgEditBtn::ClickBtn();
-  if (!FGrid) return;
+  if (!alive || !FGrid) return;
   TKitStringGrid* grid = FGrid;
   QString s;
-  // OnEllipsClick may change the text, or free the grid (and this editor
-  // with it) or its form: the click ends there.
-  const TComponentGuard alive(this);
   grid->EllipsClick(Text(), s);
   if (!alive) return;
   SetText(s);
+  if (!alive) return;
   SelectAll();
   Invalidate();
   if (FStopEditAfterClick) {
@@ -1096,12 +1098,14 @@ void TGridUnitEditBtn::ClickBtn() {
   if (FGrid) {
     TKitStringGrid* grid = FGrid;
     QString s;
-    // OnEllipsClick may change the text, or free the grid (and this
-    // editor with it) or its form: no menu of units then.
+    // OnEllipsClick may change the text, and OnEditChange is told of the
+    // new text: either may free the grid (and this editor with it) or its
+    // form: no menu of units then.
     const TComponentGuard alive(this);
     grid->EllipsClick(Text(), s);
     if (!alive) return;
     SetText(s);
+    if (!alive) return;
     SelectAll();
   }
   TKsgUnitEditBtn::ClickBtn();
