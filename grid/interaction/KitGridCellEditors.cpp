@@ -1343,9 +1343,12 @@ void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     TButton::MouseUp(Button, Shift, X, Y);
     return;
   }
+  // The button's own release and click events (a program's) may free the
+  // grid (and this button with it) or its form: the release ends there.
+  const TComponentGuard alive(this);
   if (!ExchangeCaption()) return;
   TButton::MouseUp(Button, Shift, X, Y);
-  FGrid->DoButtonClick();
+  if (alive) FGrid->DoButtonClick();
 }
 
 void TGridButton::KeyUp(Word& Key, TShiftState Shift) {

@@ -1943,3 +1943,58 @@ TEST(GridEditButtonClick, AHandlerThatFreesTheGridOrItsFormEndsTheClick) {
   }
   EXPECT_EQ(cases, 8);
 }
+
+// The push button editor released where it is drawn: the button's own
+// release and click events (a program's) may free the grid or its form;
+// the release ends there, and OnButtonClick is told nothing.
+TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTheRelease) {
+  const char* const events[] = {"OnMouseUp", "OnClick"};
+  int cases = 0;
+  for (const char* event : events) {
+    for (const bool freeForm : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("the button's %1 frees %2")
+                       .arg(QString::fromLatin1(event), freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+                       .toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 420, 240);
+      auto* grid = new TKitStringGrid(form);
+      grid->SetParent(form);
+      grid->SetBounds(10, 10, 380, 180);
+      grid->SetColCount(3);
+      grid->SetRowCount(4);
+      grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+      grid->SetDefaultEditor(edButton);
+      grid->SetCells(1, 1, QStringLiteral("Go"));
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      grid->SetFocus();
+      grid->FocusCell(1, 1);
+      vcltest::Pump();
+      Key(VK_F2);
+      vcltest::Pump();
+      TGridButton* button = grid->Btn();
+      ASSERT_TRUE(button->Visible());
+      const TComponentGuard alive(grid);
+      auto doFree = [form, grid, freeForm, done = std::make_shared<bool>(false)] {
+        if (*done) return;
+        *done = true;
+        if (freeForm) delete form;
+        else delete grid;
+      };
+      int told = 0;
+      grid->OnButtonClick = [&told](TObject*, int, int) { ++told; };
+      if (QLatin1String(event) == QLatin1String("OnMouseUp"))
+        button->OnMouseUp = [doFree](TObject*, TMouseButton, TShiftState, int, int) { doFree(); };
+      else
+        button->OnClick = [doFree](TObject*) { doFree(); };
+      vcltest::Click(button, button->Width() / 2, button->Height() / 2);
+      vcltest::Pump();
+      EXPECT_FALSE(alive) << "the handler ran and freed the grid";
+      EXPECT_EQ(told, 0) << "OnButtonClick of a freed grid";
+      if (formAlive) delete form;
+      vcltest::Pump();
+      ++cases;
+    }
+  }
+  EXPECT_EQ(cases, 4);
+}
