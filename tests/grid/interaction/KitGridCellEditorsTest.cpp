@@ -1886,12 +1886,12 @@ TEST(GridEditButtonClick, AHandlerThatFreesTheGridOrItsFormEndsTheClick) {
   for (const auto& kind : kinds) {
     for (const THandler handler : {THandler::OwnClick, THandler::EditChange}) {
       for (const bool freeForm : {false, true}) {
-        SCOPED_TRACE(QStringLiteral("%1, %2 frees %3")
-                         .arg(QString::fromLatin1(kind.Name),
-                              handler == THandler::OwnClick ? QStringLiteral("its OnClickBtn")
-                                                            : QStringLiteral("OnEditChange"),
-                              freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
-                         .toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1, %2 frees %3")
+                .arg(QString::fromLatin1(kind.Name),
+                     handler == THandler::OwnClick ? QStringLiteral("its OnClickBtn") : QStringLiteral("OnEditChange"),
+                     freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+                .toStdString());
         auto* form = new TForm(nullptr);
         const TComponentGuard formAlive(form);
         form->SetBounds(40, 40, 420, 240);
@@ -1952,9 +1952,10 @@ TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTh
   int cases = 0;
   for (const char* event : events) {
     for (const bool freeForm : {false, true}) {
-      SCOPED_TRACE(QStringLiteral("the button's %1 frees %2")
-                       .arg(QString::fromLatin1(event), freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
-                       .toStdString());
+      SCOPED_TRACE(
+          QStringLiteral("the button's %1 frees %2")
+              .arg(QString::fromLatin1(event), freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+              .toStdString());
       auto* form = new TForm(nullptr);
       const TComponentGuard formAlive(form);
       form->SetBounds(40, 40, 420, 240);
@@ -1983,10 +1984,11 @@ TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTh
       };
       int told = 0;
       grid->OnButtonClick = [&told](TObject*, int, int) { ++told; };
-      if (QLatin1String(event) == QLatin1String("OnMouseUp"))
+      if (QLatin1String(event) == QLatin1String("OnMouseUp")) {
         button->OnMouseUp = [doFree](TObject*, TMouseButton, TShiftState, int, int) { doFree(); };
-      else
+      } else {
         button->OnClick = [doFree](TObject*) { doFree(); };
+      }
       vcltest::Click(button, button->Width() / 2, button->Height() / 2);
       vcltest::Pump();
       EXPECT_FALSE(alive) << "the handler ran and freed the grid";
