@@ -233,8 +233,10 @@ void TKitCustomControlBase::WMEraseBkgnd(TMessage& Message) {
 }
 
 void TKitCustomControlBase::WMPaint(TMessage& Message) {
+  // The parent's painting may free the control (or its form).
+  const TComponentGuard alive(this);
   if (FTransparent) PaintTransparent(Message);
-  TKitCustomControlBaseCommon::WMPaint(Message);
+  if (alive) TKitCustomControlBaseCommon::WMPaint(Message);
 }
 
 // The parent's background and windowless children, and the parent's
@@ -249,18 +251,23 @@ void TKitCustomControlBase::PaintTransparent(TMessage& Message) {
   const bool formBuffered = form && form->DoubleBuffered();
   if (formBuffered) form->SetDoubleBuffered(false);
   const int saved = SaveDC(dc);
+  // The parent's erase and paint run the program's code (its window
+  // procedure, its windowless children's painting), which may free this
+  // control, the parent or the form: the painting ends there, and a form
+  // that lives gets its buffering back.
+  const TComponentGuard alive(this), parentAlive(parent);
   try {
     OffsetWindowOrgEx(dc, Left(), Top(), nullptr);
     parent->Perform(WM_ERASEBKGND, Message.WParam, Message.WParam);
-    parent->Perform(WM_PAINT, Message.WParam, 0);
-    PaintSiblingWindowsBelow(dc);
+    if (alive && parentAlive) parent->Perform(WM_PAINT, Message.WParam, 0);
+    if (alive && parentAlive) PaintSiblingWindowsBelow(dc);
   } catch (...) {
     RestoreDC(dc, saved);
-    if (formBuffered) form->SetDoubleBuffered(true);
+    if (formBuffered && parentAlive) form->SetDoubleBuffered(true);
     throw;
   }
   RestoreDC(dc, saved);
-  if (formBuffered) form->SetDoubleBuffered(true);
+  if (formBuffered && parentAlive) form->SetDoubleBuffered(true);
 }
 
 // The parent's windowed children below this control (earlier in the
@@ -316,8 +323,11 @@ void TKitCustomControlBase::MouseUp(TMouseButton Button, TShiftState Shift, int 
 }
 
 void TKitCustomControlBase::ChangeScale(int M, int D, bool isDpiChange) {
+  // The new bounds run the program's OnResize, which may free the control
+  // (or its form).
+  const TComponentGuard alive(this);
   TKitCustomControlBaseCommon::ChangeScale(M, D, isDpiChange);
-  UpdateScaleFactors(M, D);
+  if (alive) UpdateScaleFactors(M, D);
 }
 
 void TKitCustomControlBase::DblClick() {
@@ -879,6 +889,8 @@ void TKitCustomControl::CaptureMouse() {
 void TKitCustomControl::ReleaseMouse() { ReleaseCapture(); }
 
 void TKitCustomControl::Resize() {
+  // The program's OnResize may free the control (or its form).
+  const TComponentGuard alive(this);
   TKitCustomControlBase::Resize();
-  UpdateControlAfterResize();
+  if (alive) UpdateControlAfterResize();
 }

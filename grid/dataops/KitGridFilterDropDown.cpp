@@ -586,7 +586,10 @@ void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
   item->SetEnabled(!text.isEmpty());
   FFilterMatchers.clear();
   DoAutoEditFilter = true;
-  FilterEditUpdate(ACol, text, item->FilterType());
+  // The handler may rebuild the filter (and free the item): the type it is
+  // told is the one kept for OnFilterEditDone.
+  const TFilterType type = item->FilterType();
+  FilterEditUpdate(ACol, text, type);
   if (!alive) return;
   if (DoAutoEditFilter) {
     BeforeFilter();
@@ -600,7 +603,7 @@ void TKitStringGrid::ApplyFilterEdit(int ACol, TFilterType AFilterType) {
     // input is processed.
     FEditFilterColumn = ACol;
     FEditFilterCondition = text;
-    FEditFilterType = item->FilterType();
+    FEditFilterType = type;
     PostGridMessage("FilterEditUpdate", ACol, 0);
   }
 }

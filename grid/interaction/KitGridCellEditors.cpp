@@ -889,13 +889,14 @@ void TGridEditBtn::CMWantSpecialKey(TMessage& Message) {
 }
 
 void TGridEditBtn::ClickBtn() {
+  // The editor's own OnClickBtn, OnEllipsClick (which may change the text)
+  // and OnEditChange told of the new text may free the grid (and this
+  // editor with it) or its form: the click ends there.
+  const TComponentGuard alive(this);
   TKsgEditBtn::ClickBtn();
-  if (!FGrid) return;
+  if (!alive || !FGrid) return;
   TKitStringGrid* grid = FGrid;
   QString s;
-  // OnEllipsClick may change the text, or free the grid (and this editor
-  // with it) or its form: the click ends there.
-  const TComponentGuard alive(this);
   grid->EllipsClick(Text(), s);
   if (!alive) return;
   // The value shown tells OnEditChange, whose handler may free the grid
@@ -1129,8 +1130,9 @@ void TGridUnitEditBtn::ClickBtn() {
   if (FGrid) {
     TKitStringGrid* grid = FGrid;
     QString s;
-    // OnEllipsClick may change the text, or free the grid (and this
-    // editor with it) or its form: no menu of units then.
+    // OnEllipsClick may change the text, and OnEditChange is told of the
+    // new text: either may free the grid (and this editor with it) or its
+    // form: no menu of units then.
     const TComponentGuard alive(this);
     grid->EllipsClick(Text(), s);
     if (!alive) return;
@@ -1375,9 +1377,12 @@ void TGridButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     TButton::MouseUp(Button, Shift, X, Y);
     return;
   }
+  // The button's own release and click events (a program's) may free the
+  // grid (and this button with it) or its form: the release ends there.
+  const TComponentGuard alive(this);
   if (!ExchangeCaption()) return;
   TButton::MouseUp(Button, Shift, X, Y);
-  FGrid->DoButtonClick();
+  if (alive) FGrid->DoButtonClick();
 }
 
 void TGridButton::KeyUp(Word& Key, TShiftState Shift) {

@@ -777,8 +777,13 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   FWidth = AWidth;
   FHeight = AHeight;
   if (!FAnchorMove) UpdateAnchorRules();
+  // The new size runs the program's OnResize, which may free the control
+  // (or its form).
+  const TComponentGuard alive(this);
   BoundsChanged();
+  if (!alive) return;
   if (!IsWindowed() && sized) Resize();
+  if (!alive) return;
   // While a stream is read the alignment waits for Loaded (the Align read
   // may be another than the control's yet).
   if (FAlign != alNone && !ComponentState().Contains(csLoading)) RequestAlign();
@@ -807,6 +812,9 @@ void TControl::ScaleForPPI(int NewPPI) {
 void TControl::ChangeScale(int M, int D, bool isDpiChange) {
   if (M <= 0 || D <= 0) return;
   if (M != D) {
+    // The new bounds run the program's OnResize, which may free the control
+    // (or its form).
+    const TComponentGuard alive(this);
     const auto* form = dynamic_cast<const TCustomForm*>(this);
     if (form && !FParent) {
       // A window keeps its place on the screen; only its size follows.
@@ -816,6 +824,7 @@ void TControl::ChangeScale(int M, int D, bool isDpiChange) {
       const int y = MulDiv(FTop, M, D);
       SetBounds(x, y, MulDiv(FLeft + FWidth, M, D) - x, MulDiv(FTop + FHeight, M, D) - y);
     }
+    if (!alive) return;
     // A control showing its parent's font gets the parent's scaled font.
     if (!FParentFont || !FParent) FFont->SetHeight(MulDiv(FFont->Height(), M, D));
   }
@@ -1367,16 +1376,26 @@ void TWinControl::Resize() { TControl::Resize(); }
 
 void TWinControl::ChangeScale(int M, int D, bool isDpiChange) {
   if (M <= 0 || D <= 0) return;
+  // A child's new size runs the program's OnResize, which may free that
+  // child, another one, this control or its form: a freed child is passed
+  // over, and the scaling ends with this control.
+  const TComponentGuard alive(this);
   DisableAlign();
   try {
-    for (TControl* c : QList<TControl*>(FControls)) c->ChangeScale(M, D, isDpiChange);
+    std::vector<std::pair<TControl*, std::unique_ptr<TComponentGuard>>> children;
+    for (TControl* c : FControls) children.emplace_back(c, std::make_unique<TComponentGuard>(c));
+    for (const auto& [c, childAlive] : children) {
+      if (*childAlive) c->ChangeScale(M, D, isDpiChange);
+      if (!alive) return;
+    }
     TControl::ChangeScale(M, D, isDpiChange);
+    if (!alive) return;
     // The children's anchors start again from the scaled layout, so that
     // aligning afterwards does not move them a second time.
     for (TControl* c : QList<TControl*>(FControls))
       if (c->FAlign == alNone) c->UpdateAnchorRules();
   } catch (...) {
-    --FAlignLevel;
+    if (alive) --FAlignLevel;
     throw;
   }
   EnableAlign();

@@ -649,3 +649,53 @@ TEST(KitWebBrowserDesignTime, DrawsItsCaptionOnlyWhileDesigned) {
 }
 
 }  // namespace
+
+// Set while a control's own WM_PAINT runs (a window procedure that may see
+// its control freed keeps nothing of its own after the call).
+bool gInControlPaint = false;
+
+// A transparent control paints its parent into itself before its own face:
+// the parent's erase and paint (which a program's WindowProc on the parent
+// sees) may free the control or its whole form, and the control's painting
+// ends there.
+TEST(KitCustomControlPaint, AParentsPaintingThatFreesATransparentControlOrItsFormEndsThePainting) {
+  for (const UINT msg : {UINT(WM_ERASEBKGND), UINT(WM_PAINT)}) {
+    for (const bool freeForm : {false, true}) {
+      SCOPED_TRACE(std::string(msg == WM_PAINT ? "the parent's paint" : "the parent's erase") + " frees " +
+                   (freeForm ? "the form" : "the control"));
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 300, 200);
+      auto* control = new TPaintProbe(form);
+      control->SetParent(form);
+      control->SetBounds(20, 10, 100, 60);
+      control->SetTransparent(true);
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      vcltest::Pump();
+      const TComponentGuard alive(control);
+      control->SetWindowProc([old = control->WindowProc()](TMessage& Message) {
+        if (Message.Msg != WM_PAINT) return old(Message);
+        gInControlPaint = true;
+        old(Message);
+        gInControlPaint = false;
+      });
+      int calls = 0;
+      form->SetWindowProc([&, old = form->WindowProc()](TMessage& Message) {
+        // What the form is sent while the control paints is the control's
+        // painting of its parent.
+        const bool mine = gInControlPaint && Message.Msg == msg;
+        old(Message);
+        if (!mine || ++calls > 1) return;
+        if (freeForm) delete form;
+        else delete control;
+      });
+      control->Repaint();
+      vcltest::Pump();
+      gInControlPaint = false;
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(alive) << "the parent's painting freed the control";
+      if (formAlive) delete form;
+      vcltest::Pump();
+    }
+  }
+}

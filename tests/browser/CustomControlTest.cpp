@@ -673,3 +673,74 @@ TEST(KitCustomControl, AHandlerThatFreesTheControlOrItsFormEndsTheInput) {
     }
   }
 }
+
+namespace {
+
+// The freeing probe that also notes the steps a resize runs after the
+// program's OnResize: the control's own after-resize step and the new
+// scale factors' hook.
+class TResizeProbe : public TFreeingProbe {
+ public:
+  using TFreeingProbe::TFreeingProbe;
+
+ protected:
+  void UpdateControlAfterResize() override { Note("UpdateControlAfterResize"); }
+  void UpdateDPIScale(int M, int D) override {
+    Note("UpdateDPIScale");
+    TFreeingProbe::UpdateDPIScale(M, D);
+  }
+};
+
+}  // namespace
+
+// OnResize may free the control, or its whole form: what a resize runs
+// after the program's handler (the control's after-resize step, the new
+// scale factors) then runs no more. Resized by the program, and by its
+// form scaled to a monitor of another DPI.
+TEST(KitCustomControl, AnOnResizeThatFreesTheControlOrItsFormEndsTheResize) {
+  struct TPath {
+    const char* Name;
+    std::function<void(TForm* Form, TResizeProbe* Control)> Fire;
+  };
+  const TPath paths[] = {
+      {"new bounds", [](TForm*, TResizeProbe* c) { c->SetBounds(10, 10, 150, 90); }},
+      {"the form's monitor at 144 DPI",
+       [](TForm* f, TResizeProbe*) {
+         Screen->SetMonitorPixelsPerInch(0, 144);
+         f->ScaleForCurrentDpi();
+         Screen->SetMonitorPixelsPerInch(0, 0);
+       }},
+  };
+  for (const bool freeForm : {false, true}) {
+    for (const TPath& p : paths) {
+      SCOPED_TRACE(QStringLiteral("%1, OnResize frees %2")
+                       .arg(QString::fromLatin1(p.Name), freeForm ? "the form" : "the control")
+                       .toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 400, 200);
+      auto* control = new TResizeProbe(form);
+      control->SetParent(form);
+      control->SetBounds(10, 10, 120, 80);
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      vcltest::Pump();
+      const TComponentGuard alive(control);
+      int calls = 0;
+      control->OnResize = [&calls, control, form, freeForm](TObject*) {
+        if (++calls > 1) return;
+        if (freeForm) delete form;
+        else delete control;
+      };
+      gFreedControlLog.clear();
+      control->Noting = true;
+      p.Fire(form, control);
+      vcltest::Pump();
+      EXPECT_EQ(calls, 1);
+      EXPECT_FALSE(alive) << "the handler ran and freed the control";
+      EXPECT_EQ(gFreedControlLog.value(gFreedControlLog.size() - 1), QStringLiteral("destroyed"))
+          << gFreedControlLog.join(',').toStdString();
+      if (formAlive) delete form;
+      vcltest::Pump();
+    }
+  }
+}

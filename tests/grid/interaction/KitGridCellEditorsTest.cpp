@@ -34,6 +34,7 @@
 #include "tests/grid/interaction/EditorTestSupport.h"
 #include "tests/harness/GridEditorFixture.h"
 #include "tests/harness/Harness.h"
+#include "tests/support/FakePopupMenus.h"
 #include "tests/support/PixelProbes.h"
 
 using vcltest::Key;
@@ -2183,6 +2184,129 @@ TEST_F(GridCellEditors, TheEditorsOwnListAndAWindowOpenedByItsButtonKeepTheEditG
       vcltest::Pump();
       EXPECT_EQ(Grid->Cells(1, 1), u"picked"_qs);
       EXPECT_EQ(Events, QStringList({u"validate 1,1 picked"_qs, u"done"_qs, u"cell done 1,1"_qs}));
+// The edits with a button, their button clicked where it is drawn: the
+// editor's own OnClickBtn, and OnEditChange told of the text OnEllipsClick
+// gives, may free the grid or its form; the click ends there.
+TEST(GridEditButtonClick, AHandlerThatFreesTheGridOrItsFormEndsTheClick) {
+  enum class THandler { OwnClick, EditChange };
+  const struct {
+    TEditorType Kind;
+    const char* Name;
+  } kinds[] = {{edEditBtn, "the edit with a button"}, {edUnitEditBtn, "the unit edit"}};
+  int cases = 0;
+  for (const auto& kind : kinds) {
+    for (const THandler handler : {THandler::OwnClick, THandler::EditChange}) {
+      for (const bool freeForm : {false, true}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1, %2 frees %3")
+                .arg(QString::fromLatin1(kind.Name),
+                     handler == THandler::OwnClick ? QStringLiteral("its OnClickBtn") : QStringLiteral("OnEditChange"),
+                     freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+                .toStdString());
+        auto* form = new TForm(nullptr);
+        const TComponentGuard formAlive(form);
+        form->SetBounds(40, 40, 420, 240);
+        auto* grid = new TKitStringGrid(form);
+        grid->SetParent(form);
+        grid->SetBounds(10, 10, 380, 180);
+        grid->SetColCount(3);
+        grid->SetRowCount(4);
+        grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+        grid->SetDefaultEditor(kind.Kind);
+        grid->SetCells(1, 1, QStringLiteral("7 m"));
+        TStringList units;
+        units.SetCommaText(QStringLiteral("m,km"));
+        grid->BtnUnitEdit()->SetUnits(&units);
+        ASSERT_TRUE(vcltest::ShowAndActivate(form));
+        grid->SetFocus();
+        grid->FocusCell(1, 1);
+        vcltest::Pump();
+        Key(VK_F2);
+        vcltest::Pump();
+        KsgEdit::TKsgEditBtn* editor =
+            kind.Kind == edEditBtn ? static_cast<KsgEdit::TKsgEditBtn*>(grid->BtnEdit()) : grid->BtnUnitEdit();
+        ASSERT_TRUE(editor->Visible());
+        ASSERT_TRUE(editor->Button() && editor->Button()->Button());
+        TControl* button = editor->Button()->Button();
+        const TComponentGuard alive(grid);
+        auto doFree = [form, grid, freeForm, done = std::make_shared<bool>(false)] {
+          if (*done) return;
+          *done = true;
+          if (freeForm) delete form;
+          else delete grid;
+        };
+        if (handler == THandler::OwnClick) {
+          editor->OnClickBtn = [doFree](TObject*) { doFree(); };
+        } else {
+          grid->OnEllipsClick = [](TObject*, int, int, QString& S) { S = QStringLiteral("9 km"); };
+          grid->OnEditChange = [doFree](TObject*, int, int, const QString&) { doFree(); };
+        }
+        testsupport::FakePopupMenus menus;
+        menus.Choices = {QStringLiteral("km")};
+        vcltest::Click(button, button->Width() / 2, button->Height() / 2);
+        vcltest::Pump();
+        EXPECT_FALSE(alive) << "the handler ran and freed the grid";
+        if (formAlive) delete form;
+        vcltest::Pump();
+        ++cases;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 8);
+}
+
+// The push button editor released where it is drawn: the button's own
+// release and click events (a program's) may free the grid or its form;
+// the release ends there, and OnButtonClick is told nothing.
+TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTheRelease) {
+  const char* const events[] = {"OnMouseUp", "OnClick"};
+  int cases = 0;
+  for (const char* event : events) {
+    for (const bool freeForm : {false, true}) {
+      SCOPED_TRACE(
+          QStringLiteral("the button's %1 frees %2")
+              .arg(QString::fromLatin1(event), freeForm ? QStringLiteral("the form") : QStringLiteral("the grid"))
+              .toStdString());
+      auto* form = new TForm(nullptr);
+      const TComponentGuard formAlive(form);
+      form->SetBounds(40, 40, 420, 240);
+      auto* grid = new TKitStringGrid(form);
+      grid->SetParent(form);
+      grid->SetBounds(10, 10, 380, 180);
+      grid->SetColCount(3);
+      grid->SetRowCount(4);
+      grid->SetOptions(grid->Options() + TGridOptions{goEditing});
+      grid->SetDefaultEditor(edButton);
+      grid->SetCells(1, 1, QStringLiteral("Go"));
+      ASSERT_TRUE(vcltest::ShowAndActivate(form));
+      grid->SetFocus();
+      grid->FocusCell(1, 1);
+      vcltest::Pump();
+      Key(VK_F2);
+      vcltest::Pump();
+      TGridButton* button = grid->Btn();
+      ASSERT_TRUE(button->Visible());
+      const TComponentGuard alive(grid);
+      auto doFree = [form, grid, freeForm, done = std::make_shared<bool>(false)] {
+        if (*done) return;
+        *done = true;
+        if (freeForm) delete form;
+        else delete grid;
+      };
+      int told = 0;
+      grid->OnButtonClick = [&told](TObject*, int, int) { ++told; };
+      if (QLatin1String(event) == QLatin1String("OnMouseUp")) {
+        button->OnMouseUp = [doFree](TObject*, TMouseButton, TShiftState, int, int) { doFree(); };
+      } else {
+        button->OnClick = [doFree](TObject*) { doFree(); };
+      }
+      vcltest::Click(button, button->Width() / 2, button->Height() / 2);
+      vcltest::Pump();
+      EXPECT_FALSE(alive) << "the handler ran and freed the grid";
+      EXPECT_EQ(told, 0) << "OnButtonClick of a freed grid";
+      if (formAlive) delete form;
+      vcltest::Pump();
+      ++cases;
     }
   }
   EXPECT_EQ(cases, 4);

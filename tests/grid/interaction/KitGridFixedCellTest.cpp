@@ -146,6 +146,38 @@ TEST_F(GridFixedCells, TypingIntoTheFilterEditRowNarrowsTheGrid) {
   EXPECT_EQ(cellsDone, 0) << "a filter cell is no edited cell";
 }
 
+// A program that applies the filter edit row itself may rebuild the grid's
+// filter when it is told of the typing (its own conditions in place of the
+// grid's): OnFilterEditDone still tells the column, the text and the type
+// that were typed, once the input is over, and the grid filters nothing.
+TEST_F(GridFixedCells, AProgramThatRebuildsTheFilterWhenToldOfTheFilterEditRowIsToldWhatWasTyped) {
+  Grid->FilterEdit()->SetEnabled(true);
+  Grid->FilterEdit()->SetRow(1);
+  Grid->SetFixedRowAlways(true);
+  QStringList updates, done;
+  Grid->OnFilterEditUpdate = [&](TObject*, int ACol, const QString& Condition, TFilterType Type) {
+    updates << QStringLiteral("%1 %2 %3").arg(ACol).arg(Condition).arg(int(Type));
+    Grid->DoAutoEditFilter = false;
+    Grid->Filter()->Clear();
+  };
+  Grid->OnFilterEditDone = [&](TObject*, int ACol, const QString& Condition, TFilterType Type) {
+    done << QStringLiteral("%1 %2 %3").arg(ACol).arg(Condition).arg(int(Type));
+  };
+  const TRect r = Grid->CellRect(2, 1);
+  Click(r.Left + 40, (r.Top + r.Bottom) / 2);
+  vcltest::Pump();
+  TGridTransEdit* edit = Grid->FixedCellEditor();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->Focused());
+  vcltest::Type(u"york"_qs);
+  vcltest::Key(VK_RETURN);
+  vcltest::Pump();
+  const QString told = QStringLiteral("2 york %1").arg(int(ftContains));
+  EXPECT_EQ(updates, QStringList{told});
+  EXPECT_EQ(done, QStringList{told});
+  EXPECT_EQ(Names(), u"Anna,Bruno,Carla,Dana,Emil,Hannah"_qs) << "the program filters, not the grid";
+}
+
 struct TFilterTypeCase {
   const char* Name;
   int Col;
