@@ -2184,6 +2184,82 @@ TEST_F(GridCellEditors, TheEditorsOwnListAndAWindowOpenedByItsButtonKeepTheEditG
       vcltest::Pump();
       EXPECT_EQ(Grid->Cells(1, 1), u"picked"_qs);
       EXPECT_EQ(Events, QStringList({u"validate 1,1 picked"_qs, u"done"_qs, u"cell done 1,1"_qs}));
+    }
+  }
+  EXPECT_EQ(cases, 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A value the program rejected stays in the text editor on its cell (left
+// by Enter); then a press on the grid that moves no current cell (a column
+// header, a row header, the corner, the grid below its last row) takes the
+// focus: the rejected text does not stay in the cell, the edit is over,
+// the next click on another cell selects that cell and Escape there puts
+// nothing back. A press on another cell is the move that validates the
+// value again and is refused. The text kinds, each press.
+TEST_F(GridCellEditors, ARejectedTextLeftByAPressThatMovesNoCellStaysOutOfItsCell) {
+  const struct {
+    const char* Name;
+    int Col, Row;  // the cell pressed; a row of -1: below the last row
+    bool Moves;
+  } presses[] = {
+      {"a column header", 3, 0, false},
+      {"a row header", 0, 3, false},
+      {"the corner", 0, 0, false},
+      {"below the last row", 3, -1, false},
+      {"another cell", 3, 3, true},
+  };
+  int cases = 0;
+  for (const TEditorType kind : {edNormal, edPassword, edNumeric, edUpperCase}) {
+    for (const auto& press : presses) {
+      SCOPED_TRACE(QStringLiteral("kind %1, a press on %2").arg(int(kind)).arg(QString::fromLatin1(press.Name)).toStdString());
+      Restart(kind, u"12"_qs);
+      Reject = true;
+      const TPoint p = Centre(1, 1);
+      vcltest::DblClick(Grid.get(), p.X, p.Y);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
+      Key(VK_END);
+      Type(u"3"_qs);
+      Key(VK_RETURN);
+      vcltest::Pump();
+      ASSERT_TRUE(Grid->NormalEdit()->Visible());
+      ASSERT_EQ(Grid->NormalEdit()->Text(), u"123"_qs);
+      TPoint at = press.Row >= 0 ? Centre(press.Col, press.Row) : Centre(press.Col, Grid->RowCount() - 1);
+      if (press.Row < 0) at.Y = Grid->ClientHeight() - 4;
+      ASSERT_LT(Grid->CellRect(press.Col, Grid->RowCount() - 1).Bottom, Grid->ClientHeight() - 4);
+      vcltest::Click(Grid.get(), at.X, at.Y);
+      vcltest::Pump();
+      ++cases;
+      if (press.Moves) {
+        // Refused: the editor stays on its cell with the text.
+        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
+        EXPECT_TRUE(Grid->EditMode());
+        Reject = false;
+        continue;
+      }
+      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+      EXPECT_FALSE(Grid->EditMode());
+      Reject = false;
+      Events.clear();
+      ClickCell(3, 4);
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 4)) << Events.join(u" | ").toStdString();
+      EXPECT_FALSE(Grid->EditMode());
+      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
+      Key(VK_ESCAPE);
+      vcltest::Pump();
+      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << "Escape on the grid";
+      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 4));
+    }
+  }
+  EXPECT_EQ(cases, 4 * 5);
+}
+
+}  // namespace
+
 // The edits with a button, their button clicked where it is drawn: the
 // editor's own OnClickBtn, and OnEditChange told of the text OnEllipsClick
 // gives, may free the grid or its form; the click ends there.
@@ -2311,74 +2387,3 @@ TEST(GridEditButtonClick, TheButtonEditorsOwnEventsThatFreeTheGridOrItsFormEndTh
   }
   EXPECT_EQ(cases, 4);
 }
-
-}  // namespace
-
-namespace {
-
-// A value the program rejected stays in the text editor on its cell (left
-// by Enter); then a press on the grid that moves no current cell (a column
-// header, a row header, the corner, the grid below its last row) takes the
-// focus: the rejected text does not stay in the cell, the edit is over,
-// the next click on another cell selects that cell and Escape there puts
-// nothing back. A press on another cell is the move that validates the
-// value again and is refused. The text kinds, each press.
-TEST_F(GridCellEditors, ARejectedTextLeftByAPressThatMovesNoCellStaysOutOfItsCell) {
-  const struct {
-    const char* Name;
-    int Col, Row;  // the cell pressed; a row of -1: below the last row
-    bool Moves;
-  } presses[] = {
-      {"a column header", 3, 0, false},
-      {"a row header", 0, 3, false},
-      {"the corner", 0, 0, false},
-      {"below the last row", 3, -1, false},
-      {"another cell", 3, 3, true},
-  };
-  int cases = 0;
-  for (const TEditorType kind : {edNormal, edPassword, edNumeric, edUpperCase}) {
-    for (const auto& press : presses) {
-      SCOPED_TRACE(QStringLiteral("kind %1, a press on %2").arg(int(kind)).arg(QString::fromLatin1(press.Name)).toStdString());
-      Restart(kind, u"12"_qs);
-      Reject = true;
-      const TPoint p = Centre(1, 1);
-      vcltest::DblClick(Grid.get(), p.X, p.Y);
-      vcltest::Pump();
-      ASSERT_TRUE(Grid->NormalEdit() && Grid->NormalEdit()->Visible());
-      Key(VK_END);
-      Type(u"3"_qs);
-      Key(VK_RETURN);
-      vcltest::Pump();
-      ASSERT_TRUE(Grid->NormalEdit()->Visible());
-      ASSERT_EQ(Grid->NormalEdit()->Text(), u"123"_qs);
-      TPoint at = press.Row >= 0 ? Centre(press.Col, press.Row) : Centre(press.Col, Grid->RowCount() - 1);
-      if (press.Row < 0) at.Y = Grid->ClientHeight() - 4;
-      ASSERT_LT(Grid->CellRect(press.Col, Grid->RowCount() - 1).Bottom, Grid->ClientHeight() - 4);
-      vcltest::Click(Grid.get(), at.X, at.Y);
-      vcltest::Pump();
-      ++cases;
-      if (press.Moves) {
-        // Refused: the editor stays on its cell with the text.
-        EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(1, 1));
-        EXPECT_TRUE(Grid->EditMode());
-        Reject = false;
-        continue;
-      }
-      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
-      EXPECT_FALSE(Grid->EditMode());
-      Reject = false;
-      Events.clear();
-      ClickCell(3, 4);
-      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 4)) << Events.join(u" | ").toStdString();
-      EXPECT_FALSE(Grid->EditMode());
-      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << Events.join(u" | ").toStdString();
-      Key(VK_ESCAPE);
-      vcltest::Pump();
-      EXPECT_EQ(Grid->Cells(1, 1), u"12"_qs) << "Escape on the grid";
-      EXPECT_EQ(QPoint(Grid->Col(), Grid->Row()), QPoint(3, 4));
-    }
-  }
-  EXPECT_EQ(cases, 4 * 5);
-}
-
-}  // namespace
