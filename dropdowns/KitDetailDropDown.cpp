@@ -229,10 +229,12 @@ void TKitDetailDropDown::ClosePopup(bool Cancel) {
   const bool wasOpen = DroppedDown();
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
-  if (!Cancel) return;
+  // Only a cancelled pop-up gives back: Escape on the closed edit goes by
+  // its text alone, not by the item of an earlier opening.
+  if (!Cancel || !wasOpen) return;
   if (FOpeningIndex != -1) {
     SetItemIndex(FOpeningIndex);
-  } else if (wasOpen && FItemIndex != -1) {
+  } else if (FItemIndex != -1) {
     // No item at opening: the text of the moment of opening is back (the
     // framework's), and no item with it; the setter would clear that text.
     FItemIndex = -1;

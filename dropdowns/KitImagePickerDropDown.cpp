@@ -230,13 +230,16 @@ void TKitImagePickerDropDown::MeasurePopup() {
 void TKitImagePickerDropDown::ClosePopup(bool Cancel) {
   // A size the user did not change is not remembered: the next opening
   // measures the items again.
+  const bool wasOpen = DroppedDown();
   const bool measured =
-      Popup() && DroppedDown() && Popup()->Width() == FMeasured.cx && Popup()->Height() == FMeasured.cy;
+      Popup() && wasOpen && Popup()->Width() == FMeasured.cx && Popup()->Height() == FMeasured.cy;
   const TComponentGuard alive(this);
   TKitCustomDropDown::ClosePopup(Cancel);
   if (!alive) return;
   if (measured) ResetPopupSize();
-  if (Cancel) SetItemIndex(FOpeningIndex);
+  // Only a cancelled pop-up gives back: Escape on the closed picker keeps
+  // the picked image.
+  if (Cancel && wasOpen) SetItemIndex(FOpeningIndex);
 }
 
 void TKitImagePickerDropDown::ListSelect(TObject*) {

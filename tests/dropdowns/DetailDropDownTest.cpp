@@ -351,6 +351,33 @@ TEST_F(DetailDropDownTest, EscapeLeavesTheItemTheTextNamesOrNone) {
   }
 }
 
+// Escape on the closed drop-down goes by the text alone: an item of an
+// earlier opening of the pop-up (closed with Escape) does not come back.
+TEST_F(DetailDropDownTest, EscapeOnTheClosedDropDownForgetsAnEarlierOpening) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  TKitDetailDropDown* d = Make({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")});
+  d->SetCanUndo(false);  // Escape is the edit's key, not the undo
+  d->SetItemIndex(1);
+  d->SetFocus();
+  Pump();
+  Key(VK_F4);
+  Pump();
+  ASSERT_TRUE(d->DroppedDown());
+  Key(VK_ESCAPE);
+  Pump();
+  ASSERT_FALSE(d->DroppedDown());
+  ASSERT_EQ(d->ItemIndex(), 1);
+  // Down on the closed edit steps to the third item.
+  Key(VK_DOWN);
+  Pump();
+  ASSERT_EQ(d->ItemIndex(), 2);
+  ASSERT_EQ(d->Text(), QStringLiteral("Three"));
+  Key(VK_ESCAPE);
+  Pump();
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Text(), QStringLiteral("Three"));
+}
+
 // The type-ahead of the open list takes the space too, so captions of two
 // words can be reached.
 TEST_F(DetailDropDownTest, TheListsTypeAheadTakesSpaces) {

@@ -156,6 +156,52 @@ TEST_F(ImagePickerTest, ListKeysOverColumnsAndACancelBringsTheIndexBack) {
   }
 }
 
+// Escape on the closed picker cancels nothing: the picked image stays,
+// whether the pop-up was never opened or opened before on another image.
+TEST_F(ImagePickerTest, EscapeOnTheClosedPickerKeepsThePickedImage) {
+  ASSERT_TRUE(ShowAndActivate(Form.get()));
+  struct TCase {
+    const char* Name;
+    int OpenedOn;  // -2: the pop-up never opened
+    std::vector<WORD> Steps;
+    int Picked;
+  };
+  const TCase cases[] = {
+      {"never opened, the program picked 3", -2, {}, 3},
+      {"opened on 1 and cancelled, Down steps to 2", 1, {VK_DOWN}, 2},
+      {"opened on 1 and cancelled, End steps to 9", 1, {VK_END}, 9},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TKitImagePickerDropDown* p = Make();
+    p->SetImages(MakeImages(10));
+    p->AddImagesFromImageList();
+    p->SetFocus();
+    Pump();
+    if (k.OpenedOn >= -1) {
+      p->SetItemIndex(k.OpenedOn);
+      Key(VK_F4);
+      Pump();
+      ASSERT_TRUE(p->DroppedDown());
+      Key(VK_ESCAPE);
+      Pump();
+      ASSERT_FALSE(p->DroppedDown());
+    } else {
+      p->SetItemIndex(k.Picked);
+    }
+    for (WORD key : k.Steps) Key(key);
+    Pump();
+    ASSERT_EQ(p->ItemIndex(), k.Picked);
+    Selects = 0;
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(p->DroppedDown());
+    EXPECT_EQ(p->ItemIndex(), k.Picked);
+    EXPECT_EQ(Selects, 0);
+    delete p;
+  }
+}
+
 TEST_F(ImagePickerTest, OpenInTwoStyles) {
   struct TStyle {
     const char* Name;
