@@ -1633,3 +1633,240 @@ TEST_F(PickerValueKeptWalk, EnterAfterAMoveInThePopupTakesTheRowAndTellsOfIt) {
   EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
                                   << failures.join(u'\n').toStdString();
 }
+
+// The pointer and the keys in one open pop-up: whatever the person did last
+// decides what Enter takes. A hovered item (hot under the pointer) is taken
+// only while the pointer was the last to move; a key moved after the hover
+// takes the keyed item, the pointer moved off the items takes back what the
+// keys (or the opening) left. Generated over every picker whose pop-up
+// tracks the pointer and several orders of hover, keys and pointer off.
+namespace {
+
+// A picker whose open pop-up makes the item under the pointer hot.
+struct THotKind {
+  const char* Name;
+  std::function<TWinControl*(TForm*, int* Events)> Make;
+  // The panel that tracks the pointer (its pop-up open).
+  std::function<TControl*(TWinControl*)> Panel;
+  // Where item I lies on the panel; its count.
+  std::function<TRect(TWinControl*, int)> ItemRect;
+  std::function<int(TWinControl*)> Count;
+  std::function<int(TWinControl*)> Hot;
+  // The item the keys stand on in the open pop-up.
+  std::function<int(TWinControl*)> Keyed;
+  // The value the picker holds, and the value it holds after taking item I.
+  std::function<QString(TWinControl*)> Value;
+  std::function<QString(TWinControl*, int)> ValueOf;
+};
+
+QString Hex(TColor C) { return QStringLiteral("%1").arg(uint(C), 8, 16, QLatin1Char('0')); }
+
+TCustomItemSelector* SelectorPanel(TKitCustomItemSelector* S) { return S ? S->ItemSelectorPanel() : nullptr; }
+
+template <class T>
+THotKind ItemSelectorKind(const char* Name, std::function<T*(TForm*, int*)> Make,
+                          std::function<TKitCustomItemSelector*(T*)> List,
+                          std::function<QString(T*, int)> ValueOf, std::function<QString(T*)> Value) {
+  return {Name,
+          [Make](TForm* F, int* Events) -> TWinControl* { return Make(F, Events); },
+          [List](TWinControl* C) -> TControl* { return SelectorPanel(List(PickerAs<T>(C))); },
+          [List](TWinControl* C, int I) {
+            TRect r;
+            SelectorPanel(List(PickerAs<T>(C)))->GetItemRect(I, r);
+            return r;
+          },
+          [List](TWinControl* C) { return SelectorPanel(List(PickerAs<T>(C)))->Items()->Count(); },
+          [List](TWinControl* C) { return List(PickerAs<T>(C))->ItemHot(); },
+          [List](TWinControl* C) { return List(PickerAs<T>(C))->ItemIndex(); },
+          [Value](TWinControl* C) { return Value(PickerAs<T>(C)); },
+          [ValueOf](TWinControl* C, int I) { return ValueOf(PickerAs<T>(C), I); }};
+}
+
+const std::vector<THotKind>& HotKinds() {
+  static const std::vector<THotKind> kinds = {
+      ItemSelectorKind<TKitColorPickerDropDown>(
+          "colour picker, list",
+          [](TForm* F, int* Events) {
+            auto* p = PlacedPicker<TKitColorPickerDropDown>(F);
+            p->AddDefaultColors();
+            p->SetColorSelectionStyle(csList);
+            p->SetItemIndex(1);
+            p->OnSelect = [Events](TObject*) { ++*Events; };
+            return p;
+          },
+          [](TKitColorPickerDropDown* P) { return P->ListSelector(); },
+          [](TKitColorPickerDropDown* P, int I) {
+            return Hex(P->Colors()->Items(I)->Color()) + QStringLiteral(" | item %1").arg(I);
+          },
+          [](TKitColorPickerDropDown* P) { return Hex(P->SelectedColor()) + QStringLiteral(" | item %1").arg(P->ItemIndex()); }),
+      ItemSelectorKind<TKitImagePickerDropDown>(
+          "image picker drop-down",
+          [](TForm* F, int* Events) {
+            auto* d = PlacedPicker<TKitImagePickerDropDown>(F);
+            for (int i = 0; i < 8; ++i) d->Items()->Add()->SetCaption(QStringLiteral("item%1").arg(i));
+            d->SetDropDownHeight(300);
+            d->SetItemIndex(1);
+            d->OnSelect = [Events](TObject*) { ++*Events; };
+            return d;
+          },
+          [](TKitImagePickerDropDown* D) { return D->List(); },
+          // (The image picker's edit shows the item's picture, no text.)
+          [](TKitImagePickerDropDown*, int I) { return QStringLiteral("item %1").arg(I); },
+          [](TKitImagePickerDropDown* D) { return QStringLiteral("item %1").arg(D->ItemIndex()); }),
+      ItemSelectorKind<TKitDetailDropDown>(
+          "detail drop-down",
+          [](TForm* F, int* Events) {
+            auto* d = PlacedPicker<TKitDetailDropDown>(F);
+            for (int i = 0; i < 8; ++i) d->Items()->Add()->SetCaption(QStringLiteral("item%1").arg(i));
+            d->SetDropDownHeight(300);
+            d->SetItemIndex(1);
+            d->OnSelect = [Events](TObject*) { ++*Events; };
+            return d;
+          },
+          [](TKitDetailDropDown* D) { return D->List(); },
+          [](TKitDetailDropDown* D, int I) { return TextAndIndex(D->Items()->Items(I)->Caption(), I); },
+          [](TKitDetailDropDown* D) { return TextAndIndex(D->Text(), D->ItemIndex()); }),
+      {"colour picker, discrete",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* p = PlacedPicker<TKitColorPickerDropDown>(F);
+         p->AddDefaultColors();
+         p->SetColorSelectionStyle(csDiscrete);
+         p->SetSelectedColor(TColor(0));
+         p->OnSelect = [Events](TObject*) { ++*Events; };
+         return p;
+       },
+       [](TWinControl* C) -> TControl* { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel(); },
+       [](TWinControl* C, int I) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Items(I).Rect; },
+       [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Count(); },
+       [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->HotIndex(); },
+       [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->ItemIndex(); },
+       [](TWinControl* C) { return Hex(PickerAs<TKitColorPickerDropDown>(C)->SelectedColor()); },
+       [](TWinControl* C, int I) { return Hex(PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Items(I).Color()); }},
+  };
+  return kinds;
+}
+
+// One thing the person does in the open pop-up.
+enum THotStep {
+  hsHover,     // the pointer onto an item neither opened on nor keyed to
+  hsHoverOff,  // the pointer off every item (onto the picker's own edit)
+  hsDown,
+  hsUp,
+};
+
+struct THotOrder {
+  const char* Name;
+  std::vector<THotStep> Steps;
+};
+
+const THotOrder kHotOrders[] = {
+    {"hover, Down, Enter", {hsHover, hsDown}},
+    {"hover, Up, Enter", {hsHover, hsUp}},
+    {"hover, Down, Up, Enter", {hsHover, hsDown, hsUp}},
+    {"Down, hover, Enter", {hsDown, hsHover}},
+    {"hover, pointer off, Enter", {hsHover, hsHoverOff}},
+    {"Down, hover, pointer off, Enter", {hsDown, hsHover, hsHoverOff}},
+    {"hover, Down, pointer off, Enter", {hsHover, hsDown, hsHoverOff}},
+    {"hover, Enter", {hsHover}},
+};
+
+}  // namespace
+
+TEST_F(PickerValueKeptWalk, EnterTakesTheItemOfWhatThePersonDidLast) {
+  QStringList failures;
+  int cases = 0;
+  for (const THotKind& kind : HotKinds()) {
+    for (const THotOrder& order : kHotOrders) {
+      const QString name = QStringLiteral("%1, %2").arg(QString::fromLatin1(kind.Name), QString::fromLatin1(order.Name));
+      SCOPED_TRACE(name.toStdString());
+      ++cases;
+      NewForm();
+      int events = 0;
+      TWinControl* control = kind.Make(Form.get(), &events);
+      Pump();
+      control->SetFocus();
+      Pump();
+      OpenPopup(control);
+      QStringList wrong;
+      auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
+      TControl* panel = kind.Panel(control);
+      if (!drop->DroppedDown() || !panel) {
+        failures << name + u": the pop-up did not open"_qs;
+        Form.reset();
+        continue;
+      }
+      const int opened = kind.Keyed(control);
+      // (A key may tell of the item it reaches at once, or Enter may.)
+      events = 0;
+      // What Enter must take: the last of the keyed item and the hovered
+      // one; the pointer off the items leaves the keyed one (or, with no
+      // key pressed, the one the pop-up opened on).
+      int keyed = opened, expected = opened;
+      for (const THotStep step : order.Steps) {
+        switch (step) {
+          case hsHover: {
+            // An item of the panel's visible part that is neither the
+            // keyed one nor next to it (a key from either reaches it not).
+            int target = -1;
+            for (int i = kind.Count(control) - 1; i >= 0 && target < 0; --i) {
+              if (std::abs(i - keyed) < 2 || std::abs(i - opened) < 2) continue;
+              const TRect r = kind.ItemRect(control, i);
+              const TPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+              const TPoint onParent = panel->ClientToParent(centre);
+              if (panel->Parent() && onParent.X >= 0 && onParent.Y >= 0 && onParent.X < panel->Parent()->ClientWidth() &&
+                  onParent.Y < panel->Parent()->ClientHeight() && panel->Parent()->ClientHeight() > 0)
+                target = i;
+            }
+            if (target < 0) {
+              wrong << u"no item to hover in the pop-up"_qs;
+              break;
+            }
+            // Two moves, as a pointer crossing the item makes them: a move to
+            // where the pointer already is tells nobody of anything.
+            const TRect r = kind.ItemRect(control, target);
+            vcltest::MouseMove(panel, (r.Left + r.Right) / 2 - 1, (r.Top + r.Bottom) / 2);
+            vcltest::MouseMove(panel, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            // (Else the case proves nothing.)
+            if (kind.Hot(control) != target)
+              wrong << QStringLiteral("the pointer on item %1 left item %2 hot").arg(target).arg(kind.Hot(control));
+            expected = target;
+            break;
+          }
+          case hsHoverOff:
+            vcltest::MouseMove(control, 3, 2);
+            vcltest::MouseMove(control, 2, 2);
+            if (kind.Hot(control) >= 0)
+              wrong << QStringLiteral("the pointer off the pop-up left item %1 hot").arg(kind.Hot(control));
+            expected = keyed;
+            break;
+          case hsDown:
+          case hsUp:
+            Key(step == hsDown ? VK_DOWN : VK_UP);
+            keyed = kind.Keyed(control);
+            expected = keyed;
+            break;
+        }
+      }
+      Pump();
+      Key(VK_RETURN);
+      Pump();
+      if (drop->DroppedDown()) wrong << u"the pop-up is still open"_qs;
+      const QString want = expected >= 0 ? kind.ValueOf(control, expected) : QString();
+      const QString got = kind.Value(control);
+      if (got != want)
+        wrong << QStringLiteral("took \"%1\", not item %2 \"%3\" (opened on %4, keyed to %5)")
+                     .arg(got)
+                     .arg(expected)
+                     .arg(want)
+                     .arg(opened)
+                     .arg(keyed);
+      if (expected != opened && events == 0) wrong << u"the choice was told of by no selection event"_qs;
+      if (!wrong.isEmpty()) failures << name + u": "_qs + wrong.join(u", "_qs);
+      Form.reset();
+      Pump();
+    }
+  }
+  EXPECT_GT(cases, 0);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " of " << cases << " cases:\n"
+                                  << failures.join(u'\n').toStdString();
+}
