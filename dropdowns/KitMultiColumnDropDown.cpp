@@ -250,8 +250,10 @@ void TKitColGrid::KeyDown(Word& Key, TShiftState Shift) {
   }
   // Enter takes the row a key, a click, the mouse or the wheel chose; on
   // its own it chooses none (the row the table shows at opening is no
-  // choice).
-  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN) FConfirmSelection = true;
+  // choice). F4 closes the pop-up as Alt+Up and Alt+Down do, choosing no
+  // row.
+  if (Key != VK_MENU && Key != VK_SHIFT && Key != VK_CONTROL && Key != VK_RETURN && Key != VK_F4)
+    FConfirmSelection = true;
   if (Key == VK_RETURN && FWheelMoved) FConfirmSelection = true;
   const Word pressed = Key;
   // The key may choose a row and close the pop-up, whose handlers

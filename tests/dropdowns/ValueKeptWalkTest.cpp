@@ -8,9 +8,12 @@
 // another cell, the focus moved to another control, Enter, Tab, Shift+Tab,
 // an arrow out of the cell, the pop-up cancelled, closed, or left with
 // Enter before anything in it was chosen, a second opening, a style or
-// editor kind switched while it is open, a component stream, and in an
-// edit a key that finds nothing to delete (Delete at the end, Back at the
-// start) before a click away), on
+// editor kind switched while it is open, a component stream, in an edit a
+// key that finds nothing to delete (Delete at the end, Back at the start)
+// before a click away, and for the controls on their own the keys on the
+// closed control: Escape (once, twice, after the pop-up closed, after a
+// pop-up cancelled before the value was set), Alt+Up and F4 opening the
+// pop-up and closing it again), on
 // values the control cannot show exactly (a text that is none of its
 // items, an item in another letter case, an item whose twin in another
 // letter case comes first in the list, seconds or milliseconds it does not
@@ -37,7 +40,7 @@
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
 // of the same editor. Every run takes the product (about 32,400 grid cases,
-// 600 of form controls and 370 of the controls on their own, some forty
+// 600 of form controls and 1,170 of the controls on their own, some fifty
 // seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
@@ -52,6 +55,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -941,6 +945,11 @@ struct TPickerKind {
   // Enter in the open pop-up is an edit of the value (a line break typed
   // into a memo), not a way of leaving it.
   bool EnterEdits = false;
+  // What Escape on the closed edit may leave instead (empty: nothing
+  // else): the grid drop-down looks its text up among the items' lookup
+  // texts, in any letter case, and stands on the item found (the text
+  // stays as it is).
+  std::function<QString(TWinControl*)> EscapeReading = {};
 };
 
 QString Exact(double V) { return QString::number(V, 'g', 17); }
@@ -1065,6 +1074,21 @@ TPickerKind RowsKind(const char* Name, std::function<void(T*)> Setup) {
           {}};
 }
 
+// The grid drop-down's reading of its text on Escape in the closed edit:
+// the item whose lookup text is the text in any letter case, or none.
+TPickerKind WithEscapeLookup(TPickerKind Kind) {
+  Kind.EscapeReading = [](TWinControl* C) {
+    auto* d = PickerAs<TKitGridDropDown>(C);
+    int found = -1;
+    for (int i = 0; i < d->Items()->Count() && found < 0; ++i)
+      if (d->Items()->Items(i)->Text()->Count() > 0 &&
+          QString::compare(d->Items()->Items(i)->Text()->Strings(0), d->Text(), Qt::CaseInsensitive) == 0)
+        found = i;
+    return TextAndIndex(d->Text(), found);
+  };
+  return Kind;
+}
+
 const std::vector<TPickerKind>& PickerKinds() {
   static const std::vector<TPickerKind> kinds = {
       {"plain drop-down",
@@ -1179,9 +1203,10 @@ const std::vector<TPickerKind>& PickerKinds() {
       ColourPickerKind(csColorCube, "colour picker, cube"),
       ColourPickerKind(csSpectrum, "colour picker, spectrum"),
       RowsKind<TKitMultiColumnDropDown>("multi-column drop-down", [](TKitMultiColumnDropDown*) {}),
-      RowsKind<TKitGridDropDown>("grid drop-down, lookup", [](TKitGridDropDown*) {}),
-      RowsKind<TKitGridDropDown>("grid drop-down, narrowing down",
-                                 [](TKitGridDropDown* D) { D->SetLookupMethod(kitgriddropdown::lmNarrowDown); }),
+      WithEscapeLookup(RowsKind<TKitGridDropDown>("grid drop-down, lookup", [](TKitGridDropDown*) {})),
+      WithEscapeLookup(RowsKind<TKitGridDropDown>(
+          "grid drop-down, narrowing down",
+          [](TKitGridDropDown* D) { D->SetLookupMethod(kitgriddropdown::lmNarrowDown); })),
       {"date picker, time shown without seconds",
        [](TForm* F, int* Events) -> TWinControl* {
          auto* p = PlacedPicker<TDateTimePicker>(F);
@@ -1273,6 +1298,13 @@ enum TPickerWay {
   pwStyleSwitched,
   pwKindSwitched,
   pwStream,
+  pwClosedKeys,
+};
+
+// A key pressed on the focused control, with its modifiers.
+struct TPress {
+  Word Key;
+  TShiftState Shift = TShiftState();
 };
 
 struct TPickerWayInfo {
@@ -1283,6 +1315,12 @@ struct TPickerWayInfo {
   // For a key that moves nothing: the item the list must stand on (-1 the
   // first, 1 the last, 0 any).
   int Edge = 0;
+  // The keys pressed on the closed control (the closed ways): each may open
+  // or close a pop-up, and none is left open at the end.
+  std::vector<TPress> Presses = {};
+  // The pop-up was opened and cancelled once before the start value was
+  // set (what it kept of that opening must not come back).
+  bool OpenedBefore = false;
 };
 
 const TPickerWayInfo kPickerWays[] = {
@@ -1310,6 +1348,24 @@ const TPickerWayInfo kPickerWays[] = {
     {pwStyleSwitched, "the component style switched while open, then Escape"},
     {pwKindSwitched, "the selection style or mode switched while open, then Escape"},
     {pwStream, "written to a component stream and read back"},
+    // Keys on the closed control: Escape finds no pop-up to cancel, Alt+Up
+    // and F4 open the pop-up and close it again, Escape after a pop-up
+    // closed without a cancel.
+    {pwClosedKeys, "Escape on the closed control", {}, 0, {{VK_ESCAPE}}},
+    {pwClosedKeys, "Escape twice on the closed control", {}, 0, {{VK_ESCAPE}, {VK_ESCAPE}}},
+    {pwClosedKeys,
+     "a pop-up cancelled before the value was set, Escape on the closed control",
+     {},
+     0,
+     {{VK_ESCAPE}},
+     true},
+    {pwClosedKeys, "Alt+Up on the closed control and again", {}, 0, {{VK_UP, TShiftState{ssAlt}}, {VK_UP, TShiftState{ssAlt}}}},
+    {pwClosedKeys, "F4 on the closed control and again", {}, 0, {{VK_F4}, {VK_F4}}},
+    {pwClosedKeys,
+     "the pop-up opened and closed with Alt+Down, then Escape on the closed control",
+     {},
+     0,
+     {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}}},
 };
 
 // The item list of a picker whose pop-up is one (a letter looks up an item
@@ -1403,9 +1459,19 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         NewForm();
         int events = 0;
         TWinControl* control = kind.Make(Form.get(), &events);
+        if (way.OpenedBefore) {
+          control->SetFocus();
+          Pump();
+          OpenPopup(control);
+          Key(VK_ESCAPE);
+          Pump();
+          Other->SetFocus();
+          Pump();
+        }
         start.Set(control);
         Pump();
         const QString before = kind.Value(control);
+        const QString escapeRead = kind.EscapeReading ? kind.EscapeReading(control) : before;
         events = 0;
         Raised.clear();
         auto* drop = dynamic_cast<TKitCustomDropDown*>(control);
@@ -1500,6 +1566,18 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
             Pump();
             Other->SetFocus();
             break;
+          case pwClosedKeys:
+            control->SetFocus();
+            Pump();
+            for (const TPress& press : way.Presses) {
+              Key(press.Key, press.Shift);
+              Pump();
+            }
+            if (drop && drop->DroppedDown()) wrong << u"the pop-up is left open"_qs;
+            if (auto* p = dynamic_cast<TDateTimePicker*>(control); p && p->DroppedDown())
+              wrong << u"the calendar is left open"_qs;
+            Other->SetFocus();
+            break;
           case pwStream: {
             TMemoryStream stream;
             stream.WriteComponent(control);
@@ -1516,7 +1594,11 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         }
         Pump();
         const QString after = kind.Value(control);
-        if (after != before) wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
+        const bool escapeReading = after == escapeRead && way.Way == pwClosedKeys &&
+                                   std::any_of(way.Presses.begin(), way.Presses.end(),
+                                               [](const TPress& p) { return p.Key == VK_ESCAPE; });
+        if (after != before && !escapeReading)
+          wrong << QStringLiteral("\"%1\" became \"%2\"").arg(before, after);
         // (A move in the pop-up tells of the item moved to, and the cancel
         // of the item gone back to: only the value is the same.)
         if (events != 0 && way.Way != pwPopupMovedEscape)
