@@ -357,6 +357,19 @@ void TKitDetailDropDown::Change() {
   const TComponentGuard alive(this);
   TKitCustomDropDown::Change();
   if (!alive) return;
+  Complete();
+}
+
+// The first letter typed over the whole selected text tells no change, but
+// completes as every other typed letter does.
+void TKitDetailDropDown::ChangeNotTold() {
+  const TComponentGuard alive(this);
+  TKitCustomDropDown::ChangeNotTold();
+  if (alive) Complete();
+}
+
+void TKitDetailDropDown::Complete() {
+  const TComponentGuard alive(this);
   FCompleting = false;
   if (ComponentState().Contains(csDesigning) || !FAutoComplete || FInternalCall || ProgramSetsText()) return;
   const QString text = Text();
