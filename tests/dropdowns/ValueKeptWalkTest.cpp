@@ -1739,6 +1739,9 @@ struct THotKind {
   // The value the picker holds, and the value it holds after taking item I.
   std::function<QString(TWinControl*)> Value;
   std::function<QString(TWinControl*, int)> ValueOf;
+  // The pointer moves the keyed item itself (a list that selects what it
+  // hovers): the keys go on from there, and a pointer moved off keeps it.
+  bool HoverSelects = false;
 };
 
 QString Hex(TColor C) { return QStringLiteral("%1").arg(uint(C), 8, 16, QLatin1Char('0')); }
@@ -1824,6 +1827,29 @@ const std::vector<THotKind>& HotKinds() {
        [](TWinControl* C) { return PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->ItemIndex(); },
        [](TWinControl* C) { return Hex(PickerAs<TKitColorPickerDropDown>(C)->SelectedColor()); },
        [](TWinControl* C, int I) { return Hex(PickerAs<TKitColorPickerDropDown>(C)->ColorPanel()->Items(I).Color()); }},
+      {"multi-column drop-down selecting what it hovers",
+       [](TForm* F, int* Events) -> TWinControl* {
+         auto* d = PlacedPicker<TKitMultiColumnDropDown>(F);
+         d->Columns()->Add();
+         for (int i = 0; i < 8; ++i) d->Items()->Add()->Text()->Add(QStringLiteral("item%1").arg(i));
+         d->EndUpdate();
+         d->SetDropDownHeight(300);
+         d->SetHoverSelect(true);
+         d->SetItemIndex(1);
+         d->OnSelect = [Events](TObject*) { ++*Events; };
+         return d;
+       },
+       [](TWinControl* C) -> TControl* { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid(); },
+       [](TWinControl* C, int I) { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid()->CellRect(0, I + 1); },
+       [](TWinControl* C) { return PickerAs<TKitMultiColumnDropDown>(C)->Items()->Count(); },
+       [](TWinControl* C) { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid()->Row() - 1; },
+       [](TWinControl* C) { return PickerAs<TKitMultiColumnDropDown>(C)->ColGrid()->Row() - 1; },
+       [](TWinControl* C) {
+         auto* d = PickerAs<TKitMultiColumnDropDown>(C);
+         return TextAndIndex(d->Text(), d->ItemIndex());
+       },
+       [](TWinControl*, int I) { return TextAndIndex(QStringLiteral("item%1").arg(I), I); },
+       true},
   };
   return kinds;
 }
@@ -1893,6 +1919,7 @@ TEST_F(PickerValueKeptWalk, EnterTakesTheItemOfWhatThePersonDidLast) {
             for (int i = kind.Count(control) - 1; i >= 0 && target < 0; --i) {
               if (std::abs(i - keyed) < 2 || std::abs(i - opened) < 2) continue;
               const TRect r = kind.ItemRect(control, i);
+              if (r.Width() <= 0 || r.Height() <= 0) continue;  // (not shown)
               const TPoint centre((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
               const TPoint onParent = panel->ClientToParent(centre);
               if (panel->Parent() && onParent.X >= 0 && onParent.Y >= 0 && onParent.X < panel->Parent()->ClientWidth() &&
@@ -1912,12 +1939,13 @@ TEST_F(PickerValueKeptWalk, EnterTakesTheItemOfWhatThePersonDidLast) {
             if (kind.Hot(control) != target)
               wrong << QStringLiteral("the pointer on item %1 left item %2 hot").arg(target).arg(kind.Hot(control));
             expected = target;
+            if (kind.HoverSelects) keyed = target;
             break;
           }
           case hsHoverOff:
             vcltest::MouseMove(control, 3, 2);
             vcltest::MouseMove(control, 2, 2);
-            if (kind.Hot(control) >= 0)
+            if (!kind.HoverSelects && kind.Hot(control) >= 0)
               wrong << QStringLiteral("the pointer off the pop-up left item %1 hot").arg(kind.Hot(control));
             expected = keyed;
             break;
