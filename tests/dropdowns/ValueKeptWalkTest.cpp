@@ -1721,7 +1721,10 @@ TEST_F(PickerValueKeptWalk, EnterAfterAMoveInThePopupTakesTheRowAndTellsOfIt) {
 // only while the pointer was the last to move; a key moved after the hover
 // takes the keyed item, the pointer moved off the items takes back what the
 // keys (or the opening) left. Generated over every picker whose pop-up
-// tracks the pointer and several orders of hover, keys and pointer off.
+// tracks the pointer (the colour list and palette, the image and detail
+// lists, and a multi-column list that selects the row it hovers, where the
+// keys go on from the hovered row) and several orders of hover, keys and
+// pointer off.
 namespace {
 
 // A picker whose open pop-up makes the item under the pointer hot.
