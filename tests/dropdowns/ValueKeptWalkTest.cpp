@@ -1318,9 +1318,12 @@ struct TPickerWayInfo {
   // The keys pressed on the closed control (the closed ways): each may open
   // or close a pop-up, and none is left open at the end.
   std::vector<TPress> Presses = {};
-  // The pop-up was opened and cancelled once before the start value was
-  // set (what it kept of that opening must not come back).
+  // The pop-up was opened on another value and cancelled once before the
+  // start value was set (what it kept of that opening must not come back).
   bool OpenedBefore = false;
+  // A drop-down's undo is off (CanUndo): Escape on the closed edit is the
+  // edit's own key (the other controls have no such setting: not walked).
+  bool NoUndo = false;
 };
 
 const TPickerWayInfo kPickerWays[] = {
@@ -1354,7 +1357,7 @@ const TPickerWayInfo kPickerWays[] = {
     {pwClosedKeys, "Escape on the closed control", {}, 0, {{VK_ESCAPE}}},
     {pwClosedKeys, "Escape twice on the closed control", {}, 0, {{VK_ESCAPE}, {VK_ESCAPE}}},
     {pwClosedKeys,
-     "a pop-up cancelled before the value was set, Escape on the closed control",
+     "a pop-up opened on another value and cancelled before the value was set, Escape on the closed control",
      {},
      0,
      {{VK_ESCAPE}},
@@ -1366,6 +1369,22 @@ const TPickerWayInfo kPickerWays[] = {
      {},
      0,
      {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}}},
+    {pwClosedKeys, "undo off, Escape on the closed control", {}, 0, {{VK_ESCAPE}}, false, true},
+    {pwClosedKeys,
+     "undo off, a pop-up opened on another value and cancelled before the value was set, Escape on the closed "
+     "control",
+     {},
+     0,
+     {{VK_ESCAPE}},
+     true,
+     true},
+    {pwClosedKeys,
+     "undo off, the pop-up opened and closed with Alt+Down, then Escape on the closed control",
+     {},
+     0,
+     {{VK_DOWN, TShiftState{ssAlt}}, {VK_DOWN, TShiftState{ssAlt}}, {VK_ESCAPE}},
+     false,
+     true},
 };
 
 // The item list of a picker whose pop-up is one (a letter looks up an item
@@ -1459,7 +1478,21 @@ TEST_F(PickerValueKeptWalk, EveryDropDownAndPickerLeftUnchangedKeepsItsValueAndF
         NewForm();
         int events = 0;
         TWinControl* control = kind.Make(Form.get(), &events);
+        if (way.NoUndo) {
+          auto* d = dynamic_cast<TKitCustomDropDown*>(control);
+          if (!d) {
+            --cases;
+            Form.reset();
+            continue;
+          }
+          d->SetCanUndo(false);
+        }
         if (way.OpenedBefore) {
+          // On another start value (the next of the kind's), so that what
+          // that opening kept differs from the value set afterwards.
+          const size_t at = size_t(&start - kind.Starts.data());
+          kind.Starts[(at + 1) % kind.Starts.size()].Set(control);
+          Pump();
           control->SetFocus();
           Pump();
           OpenPopup(control);
