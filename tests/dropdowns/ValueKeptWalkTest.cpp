@@ -12,8 +12,9 @@
 // key that finds nothing to delete (Delete at the end, Back at the start)
 // before a click away, and for the controls on their own the keys on the
 // closed control: Escape (once, twice, after the pop-up closed, after a
-// pop-up cancelled before the value was set), Alt+Up and F4 opening the
-// pop-up and closing it again), on
+// pop-up opened on another value and cancelled before the value was set,
+// and with a drop-down's undo off), Alt+Up and F4 opening the pop-up and
+// closing it again), on
 // values the control cannot show exactly (a text that is none of its
 // items, an item in another letter case, an item whose twin in another
 // letter case comes first in the list, seconds or milliseconds it does not
@@ -40,7 +41,7 @@
 // value, way of leaving); each grid editor kind walks all its cases of one
 // setting on one grid, so each opening after the first is a later opening
 // of the same editor. Every run takes the product (about 32,400 grid cases,
-// 600 of form controls and 1,170 of the controls on their own, some fifty
+// 600 of form controls and 1,290 of the controls on their own, some fifty
 // seconds);
 // KIT_VALUEKEPT_SETTINGS=all adds the formatting hook (about 5,000 grid
 // cases more), KIT_VALUEKEPT_SEEDS=N adds N start texts made from pieces of
